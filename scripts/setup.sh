@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need. Safe to run again: it only calls
+# apt-get when something is missing, and then runs `apt-get update` once.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config ccache
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libfreetype-dev
+  libbox2d-dev liblz4-dev lzma-dev libsparsehash-dev libstb-dev libglu1-mesa-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  libcurl4-openssl-dev libssl-dev libfontconfig-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+)
+# Fuzz targets build with clang's libFuzzer; only asked for by scripts/fuzz.sh.
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
