@@ -1,0 +1,58 @@
+#pragma once
+#include <cstddef>
+
+// A fixed list of callbacks. Registration past the limit is refused with a logged error rather
+// than growing: the lists are filled at static initialisation, before any allocator exists.
+enum { kMaxCallback = 64 };
+
+void ReportCallbackRegistrationFailed();
+
+template <class Function>
+struct CallbackArray
+{
+    Function callbacks[kMaxCallback] = {};
+    unsigned count = 0;
+
+    bool Register(Function function)
+    {
+        if (count >= kMaxCallback)
+        {
+            ReportCallbackRegistrationFailed();
+            return false;
+        }
+        callbacks[count++] = function;
+        return true;
+    }
+
+    // Removes the first occurrence and keeps the order of the rest.
+    void Unregister(Function function)
+    {
+        for (unsigned i = 0; i < count; ++i)
+        {
+            if (callbacks[i] == function)
+            {
+                for (unsigned j = i + 1; j < count; ++j)
+                    callbacks[j - 1] = callbacks[j];
+                callbacks[--count] = Function();
+                return;
+            }
+        }
+    }
+
+    bool IsRegistered(Function function) const
+    {
+        for (unsigned i = 0; i < count; ++i)
+            if (callbacks[i] == function)
+                return true;
+        return false;
+    }
+
+    // Calls every entry in registration order with the given arguments.
+    template <class... Args>
+    void Invoke(Args... args) const
+    {
+        for (unsigned i = 0; i < count; ++i)
+            if (callbacks[i])
+                callbacks[i](args...);
+    }
+};
