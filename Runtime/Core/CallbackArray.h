@@ -1,10 +1,10 @@
 #pragma once
-#include <cstddef>
 
 // A fixed list of callbacks. Registration past the limit is refused with a logged error rather
 // than growing: the lists are filled at static initialisation, before any allocator exists.
 enum { kMaxCallback = 64 };
 
+// Logs "Callback registration failed. Increase kMaxCallback.".
 void ReportCallbackRegistrationFailed();
 
 template <class Function>
@@ -13,6 +13,7 @@ struct CallbackArray
     Function callbacks[kMaxCallback] = {};
     unsigned count = 0;
 
+    // False (and logged) when the list is full; the function is then not kept.
     bool Register(Function function)
     {
         if (count >= kMaxCallback)
@@ -24,7 +25,7 @@ struct CallbackArray
         return true;
     }
 
-    // Removes the first occurrence and keeps the order of the rest.
+    // Removes the first occurrence and shifts the later entries down.
     void Unregister(Function function)
     {
         for (unsigned i = 0; i < count; ++i)
@@ -47,9 +48,10 @@ struct CallbackArray
         return false;
     }
 
-    // Calls every entry in registration order with the given arguments.
+    // Calls every entry in registration order. The count is read again after each call, so a
+    // callback that registers another into this list gets it called in the same pass.
     template <class... Args>
-    void Invoke(Args... args) const
+    void Invoke(Args&&... args) const
     {
         for (unsigned i = 0; i < count; ++i)
             if (callbacks[i])

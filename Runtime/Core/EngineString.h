@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -38,5 +40,16 @@ struct LabelAllocator
 
 // Strings that live in engine objects: characters under label "String".
 typedef std::basic_string<char, std::char_traits<char>, LabelAllocator<char, kMemString>> EngineString;
-// Scratch strings of one function on one thread: characters under label "TempAlloc".
-typedef std::basic_string<char, std::char_traits<char>, LabelAllocator<char, kMemTempAlloc>> TempString;
+typedef std::basic_string<char, std::char_traits<char>, LabelAllocator<char, kMemTempAlloc>> TempStringBase;
+
+// Scratch strings of one function on one thread: characters under label "TempAlloc", made and
+// dropped in last-in-first-out order with the thread's other scratch blocks.
+struct TempString : TempStringBase
+{
+    using TempStringBase::TempStringBase;
+    TempString() = default;
+    TempString(const TempStringBase& other) : TempStringBase(other) {}
+    TempString(TempStringBase&& other) noexcept : TempStringBase(std::move(other)) {}
+
+    void Append(const char* characters, size_t length) { append(characters, length); }
+};

@@ -1,16 +1,9 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 
-#include "Runtime/Core/Log.h"
-
-// Static storage, zero-initialised before any static constructor can register into it.
-static GlobalCallbacks s_GlobalCallbacks;
+// Constant-initialised static storage: ready before any static constructor registers into it.
+static constinit GlobalCallbacks s_GlobalCallbacks;
 
 GlobalCallbacks& GetGlobalCallbacks()
 {
     return s_GlobalCallbacks;
-}
-
-void ReportCallbackRegistrationFailed()
-{
-    ErrorString("Callback registration failed. Increase kMaxCallback.");
 }

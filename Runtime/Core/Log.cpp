@@ -10,7 +10,6 @@
 static LogPreprocessCallback s_PreprocessCallback = nullptr;
 static ConsoleCallback s_ConsoleCallback = nullptr;
 static int s_StackTraceLogType = kStackTraceScriptOnly;
-static FILE* s_ConsoleStream = nullptr;
 
 // Set while this thread is inside the sink: a report made from a log or console callback during
 // another report is dropped instead of recursing.
@@ -119,10 +118,10 @@ int ConsoleVPrintf(int logType, const char* format, va_list args)
         if (result != 1)
             return result;
     }
-    if (s_ConsoleStream == nullptr)
-        s_ConsoleStream = stdout;
-    int written = std::vfprintf(s_ConsoleStream, format, args);
-    std::fflush(s_ConsoleStream);
+    // Taken on first use; output errors are ignored, and the stream is flushed after every write.
+    static FILE* const stream = stdout;
+    int written = std::vfprintf(stream, format, args);
+    std::fflush(stream);
     return written;
 }
 

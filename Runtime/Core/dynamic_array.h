@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -12,6 +13,10 @@
 
 // A growable array whose memory is taken under a memory label. It can also view memory it does
 // not own (file data, stack buffers) without copying; the first growth copies it into owned memory.
+//
+// Size and capacity are 32-bit; bit 31 of the capacity word marks borrowed memory, so an array
+// holds at most 0x7fffffff elements. When memory for growth cannot be had (the allocator has
+// reported it already), the operation throws std::bad_alloc and leaves the array as it was.
 template <class T, size_t Align = (alignof(T) > 16 ? alignof(T) : 16)>
 class dynamic_array
 {
@@ -26,6 +31,8 @@ public:
         kGrowExact,
         kGrowDouble,
     };
+
+    static constexpr size_t kMaxCapacity = 0x7fffffff;
 
     dynamic_array() = default;
     explicit dynamic_array(MemoryLabel label) : m_Label(label) {}
@@ -89,6 +96,7 @@ public:
     T& back() { return m_Data[m_Size - 1]; }
     const T& back() const { return m_Data[m_Size - 1]; }
 
+    // Borrowed memory is copied into a new owned block; owned memory is resized in place.
     void reserve(size_t count)
     {
         if (capacity() >= count)
@@ -96,14 +104,8 @@ public:
         Reallocate(count);
     }
 
-    // Grows by doubling (1 from empty) and returns the new last element, constructed.
-    T& emplace_back_slot()
-    {
-        if (m_Size + 1 > capacity())
-            reserve(capacity() == 0 ? 1 : capacity() * 2);
-        new (m_Data + m_Size) T();
-        return m_Data[m_Size++];
-    }
+    // Grows by doubling (1 from empty) and returns the new last element, value-initialised.
+    T& emplace_back_slot() { return emplace_back(); }
 
     template <class... Args>
     T& emplace_back(Args&&... args)
@@ -125,26 +127,37 @@ public:
     void resize_initialized(size_t count, const T& value = T(), GrowthPolicy policy = kGrowExact)
     {
         if (count > capacity())
-            reserve(policy == kGrowDouble && count < capacity() * 2 ? capacity() * 2 : count);
-        for (size_t i = m_Size; i < count; ++i)
-            new (m_Data + i) T(value);
-        for (size_t i = count; i < m_Size; ++i)
-            m_Data[i].~T();
-        m_Size = count;
+        {
+            const T copy(value); // value may live in the block that is about to move
+            reserve(GrowthTarget(count, policy));
+            ConstructFill(count, copy);
+        }
+        else
+            ConstructFill(count, value);
     }
     void resize(size_t count) { resize_initialized(count); }
-    // For trivially constructible elements: new elements are left as the memory holds them.
+    // For plain elements: new elements are left as the memory holds them.
     void resize_uninitialized(size_t count, GrowthPolicy policy = kGrowExact)
     {
         static_assert(std::is_trivially_destructible_v<T>, "resize_uninitialized needs plain elements");
         if (count > capacity())
-            reserve(policy == kGrowDouble && count < capacity() * 2 ? capacity() * 2 : count);
-        m_Size = count;
+            reserve(GrowthTarget(count, policy));
+        m_Size = uint32_t(count);
     }
 
     template <class It>
     void assign(It first, It last)
     {
+        if constexpr (std::is_pointer_v<It>)
+        {
+            if (first >= m_Data && first < m_Data + m_Size && first != last)
+            {
+                dynamic_array copy(m_Label);
+                copy.assign(first, last);
+                swap(copy);
+                return;
+            }
+        }
         clear();
         reserve(size_t(std::distance(first, last)));
         for (; first != last; ++first)
@@ -159,13 +172,13 @@ public:
         if (count == 0)
             return m_Data + index;
         dynamic_array copy(m_Label);
-        const bool aliases = first >= m_Data && first < m_Data + m_Size;
-        if (aliases)
+        if (first >= m_Data && first < m_Data + m_Size)
         {
             copy.assign(first, last);
             first = copy.begin();
         }
-        reserve(std::max(m_Size + count, capacity() * 2));
+        if (m_Size + count > capacity())
+            reserve(std::max<size_t>(m_Size + count, Doubled()));
         for (size_t i = m_Size; i-- > index;)
         {
             new (m_Data + i + count) T(std::move(m_Data[i]));
@@ -173,7 +186,7 @@ public:
         }
         for (size_t i = 0; i < count; ++i)
             new (m_Data + index + i) T(first[i]);
-        m_Size += count;
+        m_Size += uint32_t(count);
         return m_Data + index;
     }
 
@@ -185,7 +198,7 @@ public:
         std::move(last, end(), first);
         for (size_t i = m_Size - count; i < m_Size; ++i)
             m_Data[i].~T();
-        m_Size -= count;
+        m_Size -= uint32_t(count);
         return m_Data + index;
     }
 
@@ -205,6 +218,7 @@ public:
         m_Capacity = 0;
     }
 
+    // Owned memory only: a borrowed view stays as it is.
     void shrink_to_fit()
     {
         if (!owns_data() || capacity() == m_Size)
@@ -221,40 +235,71 @@ public:
     void assign_external(T* first, T* last)
     {
         clear_dealloc();
+        const size_t count = size_t(last - first);
+        if (count > kMaxCapacity)
+            throw std::bad_alloc();
         m_Data = first;
-        m_Size = size_t(last - first);
+        m_Size = uint32_t(count);
         m_Capacity = m_Size | kBorrowedBit;
     }
 
 private:
-    static constexpr size_t kBorrowedBit = size_t(1) << (sizeof(size_t) * 8 - 1);
+    static constexpr uint32_t kBorrowedBit = 0x80000000u;
 
+    size_t Doubled() const { return std::min(capacity() * 2, kMaxCapacity); }
+
+    size_t GrowthTarget(size_t count, GrowthPolicy policy) const
+    {
+        return policy == kGrowDouble && count < Doubled() ? Doubled() : count;
+    }
+
+    void ConstructFill(size_t count, const T& value)
+    {
+        for (size_t i = m_Size; i < count; ++i)
+            new (m_Data + i) T(value);
+        for (size_t i = count; i < m_Size; ++i)
+            m_Data[i].~T();
+        m_Size = uint32_t(count);
+    }
+
+    // Either the array holds room for count elements afterwards, or it is unchanged and the call
+    // throws: nothing is ever written past the block.
     void Reallocate(size_t count)
     {
-        if (count >= kBorrowedBit / sizeof(T))
-            return;
+        if (count > kMaxCapacity || count > SIZE_MAX / sizeof(T))
+            throw std::bad_alloc();
+        const size_t bytes = count * sizeof(T);
         if (std::is_trivially_copyable_v<T> && owns_data())
         {
-            void* block = ReallocWithLabel(m_Data, count * sizeof(T), Align, m_Label, 0, __FILE__, __LINE__);
+            void* block = ReallocWithLabel(m_Data, bytes, Align, m_Label, 0, __FILE__, __LINE__);
             if (block == nullptr)
-                return;
+                throw std::bad_alloc();
             m_Data = static_cast<T*>(block);
         }
         else
         {
-            T* block = static_cast<T*>(MallocWithLabel(count * sizeof(T), Align, m_Label, 0, __FILE__, __LINE__));
+            T* block = static_cast<T*>(MallocWithLabel(bytes, Align, m_Label, 0, __FILE__, __LINE__));
             if (block == nullptr)
-                return;
-            for (size_t i = 0; i < m_Size; ++i)
+                throw std::bad_alloc();
+            if (owns_data())
             {
-                new (block + i) T(std::move(m_Data[i]));
-                m_Data[i].~T();
+                for (size_t i = 0; i < m_Size; ++i)
+                {
+                    new (block + i) T(std::move(m_Data[i]));
+                    m_Data[i].~T();
+                }
+                if (m_Data != nullptr)
+                    FreeWithLabel(m_Data, m_Label);
             }
-            if (owns_data() && m_Data != nullptr)
-                FreeWithLabel(m_Data, m_Label);
+            else
+            {
+                // Borrowed elements belong to someone else: copy them, leave them alone.
+                for (size_t i = 0; i < m_Size; ++i)
+                    new (block + i) T(m_Data[i]);
+            }
             m_Data = block;
         }
-        m_Capacity = count;
+        m_Capacity = uint32_t(count);
     }
 
     // The argument may live inside this array, so it is built before the old block goes away.
@@ -262,24 +307,24 @@ private:
     void GrowForInsert(Args&&... args)
     {
         T value(std::forward<Args>(args)...);
-        reserve(capacity() == 0 ? 1 : capacity() * 2);
+        reserve(capacity() == 0 ? 1 : std::max<size_t>(Doubled(), m_Size + 1));
         new (m_Data + m_Size) T(std::move(value));
     }
 
     T* m_Data = nullptr;
     MemoryLabel m_Label = kMemDynamicArray;
-    size_t m_Size = 0;
-    size_t m_Capacity = 0;
+    uint32_t m_Size = 0;
+    uint32_t m_Capacity = 0;
 };
 
-template <class T>
-void DynamicArrayAssignExternal(dynamic_array<T>& array, T* first, T* last)
+template <class T, size_t Align>
+void DynamicArrayAssignExternal(dynamic_array<T, Align>& array, T* first, T* last)
 {
     array.assign_external(first, last);
 }
 
-template <class T>
-void DynamicArrayClearDealloc(dynamic_array<T>& array)
+template <class T, size_t Align>
+void DynamicArrayClearDealloc(dynamic_array<T, Align>& array)
 {
     array.clear_dealloc();
 }
