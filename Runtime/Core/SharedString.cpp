@@ -35,12 +35,18 @@ void SharedString::Clear()
 
 void SharedString::AssignText(const char* text, MemoryLabel label)
 {
-    Release();
+    // The new text is in place before the old one is released: text may be this string's own.
+    const char* old = m_Text;
+    m_Text = nullptr;
     const char* common = FindCommonString(text);
     if (common != nullptr)
         m_Text = common;
     else
         AssignHeapCopy(text, label);
+    const char* fresh = m_Text;
+    m_Text = old;
+    Release();
+    m_Text = fresh;
 }
 
 void SharedString::AssignHeapCopy(const char* text, MemoryLabel label)
@@ -75,16 +81,8 @@ void SharedString::Assign(const SharedString& other)
     {
         if ((value & 0xFFFFu) == kMaxHolders)
         {
-            const MemoryLabel label = MemoryLabel(value >> 16);
-            // A fresh block for this holder; the old text stays alive through other until it is
-            // copied, even when other is this string.
-            char* old = const_cast<char*>(m_Text);
-            m_Text = nullptr;
-            AssignHeapCopy(text, label);
-            const char* fresh = m_Text;
-            m_Text = old;
-            Release();
-            m_Text = fresh;
+            // A fresh block for this holder, never a wrapped count.
+            AssignText(text, MemoryLabel(value >> 16));
             return;
         }
     } while (!header.compare_exchange_weak(value, value + 1, std::memory_order_seq_cst, std::memory_order_relaxed));

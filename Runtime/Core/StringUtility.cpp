@@ -269,14 +269,17 @@ uint32_t PackVersionNumber(const char* version)
         major = major * 10 + digit(*p++);
     uint32_t minor = 0;
     uint32_t fix = 0;
-    if (*p == '.' && p[1] != 0)
+    // A text that ends right after a '.' is never read past its end.
+    if (*p == '.')
     {
-        minor = digit(p[1]);
-        p += 2;
-        if (*p == '.' && p[1] != 0)
+        ++p;
+        if (*p != 0)
+            minor = digit(*p++);
+        if (*p == '.')
         {
-            fix = digit(p[1]);
-            p += 2;
+            ++p;
+            if (*p != 0)
+                fix = digit(*p++);
         }
     }
     // A version without a release letter is a final release.
