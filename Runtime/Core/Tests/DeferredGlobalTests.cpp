@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/Core/ApplicationVersionCache.h"
 #include "Runtime/Core/DeferredGlobal.h"
 
 namespace
@@ -99,4 +100,14 @@ TEST(DeferredGlobal, OnDemandIsCreatedByItsOwnerAndDestroyedByCleanup)
     EXPECT_EQ(entry->init, nullptr);
     entry->cleanup(entry->userData);
     EXPECT_EQ(s_OnDemand.Get(), nullptr);
+}
+
+TEST(DeferredGlobal, ApplicationVersionCacheStartsEmptyAfterStartup)
+{
+    RunInitCallbacks();
+    ApplicationVersionCache* cache = GetApplicationVersionCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_TRUE(cache->version.empty());
+    cache->version = "1.4.2";
+    EXPECT_EQ(GetApplicationVersionCache()->version, "1.4.2");
 }
