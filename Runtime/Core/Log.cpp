@@ -1,8 +1,6 @@
 #include "Runtime/Core/Log.h"
 
 #include <cstdio>
-#include <cstring>
-#include <pthread.h>
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Threads/MainThread.h"
