@@ -33,36 +33,27 @@ void SharedString::Clear()
     m_Text = EmptyText();
 }
 
-void SharedString::AssignText(const char* text, MemoryLabel label)
-{
-    // The new text is in place before the old one is released: text may be this string's own.
-    const char* old = m_Text;
-    m_Text = nullptr;
-    const char* common = FindCommonString(text);
-    if (common != nullptr)
-        m_Text = common;
-    else
-        AssignHeapCopy(text, label);
-    const char* fresh = m_Text;
-    m_Text = old;
-    Release();
-    m_Text = fresh;
-}
-
-void SharedString::AssignHeapCopy(const char* text, MemoryLabel label)
+// A heap copy with one holder, or the empty string when out of memory (already reported): the name
+// is lost rather than the program.
+static const char* MakeHeapCopy(const char* text, MemoryLabel label)
 {
     const size_t length = std::strlen(text);
     char* block = static_cast<char*>(MallocWithLabel(length + 5, 16, label, 0, __FILE__, __LINE__));
     if (block == nullptr)
-    {
-        // Out of memory has been reported; the name is lost rather than the program.
-        m_Text = EmptyText();
-        return;
-    }
+        return GetEmptyCommonString();
     const uint32_t header = 1u | ((uint32_t(label) & 0xFFFFu) << 16);
     std::memcpy(block, &header, sizeof(header));
     std::memcpy(block + sizeof(header), text, length + 1);
-    m_Text = block + sizeof(header);
+    return block + sizeof(header);
+}
+
+void SharedString::AssignText(const char* text, MemoryLabel label)
+{
+    // The new text is made before the old one is released: text may be this string's own.
+    const char* common = FindCommonString(text);
+    const char* fresh = common != nullptr ? common : MakeHeapCopy(text, label);
+    Release();
+    m_Text = fresh;
 }
 
 void SharedString::Assign(const SharedString& other)

@@ -71,7 +71,6 @@ public:
 private:
     static const char* EmptyText();
     void Release();
-    void AssignHeapCopy(const char* text, MemoryLabel label);
 
     const char* m_Text;
 };
