@@ -1,0 +1,140 @@
+#include "Runtime/Memory/IphoneNewLabelAllocator.h"
+
+#include <cstring>
+
+#include "Runtime/Memory/AllocationHeader.h"
+#include "Runtime/Memory/LowLevelAllocator.h"
+
+IphoneNewLabelAllocator::IphoneNewLabelAllocator() : BaseAllocator("IOS new_delete")
+{
+}
+
+void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
+{
+    if (alignment <= kPlainAlignment)
+    {
+        void* block = LowLevelAllocator::Malloc(size);
+        if (block == nullptr)
+            return nullptr;
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        if (m_Plain.Mark(block))
+            return block;
+        lock.unlock();
+        LowLevelAllocator::Free(block);
+        return nullptr;
+    }
+    const size_t systemSize = AllocationHeader::GetSystemBlockSize(size, alignment);
+    if (systemSize == 0)
+        return nullptr;
+    void* systemBlock = LowLevelAllocator::Malloc(systemSize);
+    if (systemBlock == nullptr)
+        return nullptr;
+    void* ptr = AllocationHeader::Write(systemBlock, size, alignment);
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    if (m_WithHeader.Mark(ptr))
+        return ptr;
+    lock.unlock();
+    LowLevelAllocator::Free(systemBlock);
+    return nullptr;
+}
+
+IphoneNewLabelAllocator::Kind IphoneNewLabelAllocator::Classify(const void* ptr)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Plain.Contains(ptr))
+        return kPlain;
+    return m_WithHeader.Contains(ptr) ? kWithHeader : kNotOurs;
+}
+
+IphoneNewLabelAllocator::Kind IphoneNewLabelAllocator::RemoveLocked(const void* ptr)
+{
+    if (m_Plain.Contains(ptr))
+    {
+        m_Plain.Clear(ptr);
+        return kPlain;
+    }
+    if (m_WithHeader.Contains(ptr))
+    {
+        m_WithHeader.Clear(ptr);
+        return kWithHeader;
+    }
+    return kNotOurs;
+}
+
+void IphoneNewLabelAllocator::FreeBlock(void* ptr, Kind kind)
+{
+    if (kind == kPlain)
+        LowLevelAllocator::Free(ptr);
+    else if (kind == kWithHeader)
+        LowLevelAllocator::Free(AllocationHeader::GetSystemBlock(ptr));
+}
+
+void IphoneNewLabelAllocator::Deallocate(void* ptr)
+{
+    TryDeallocate(ptr);
+}
+
+bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return true;
+    Kind kind;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        kind = RemoveLocked(ptr);
+    }
+    FreeBlock(ptr, kind);
+    return kind != kNotOurs;
+}
+
+void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
+{
+    if (ptr == nullptr)
+        return Allocate(size, alignment);
+    if (size == 0)
+    {
+        Deallocate(ptr);
+        return nullptr;
+    }
+    const Kind kind = Classify(ptr);
+    if (kind == kPlain && alignment <= kPlainAlignment)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (!m_Plain.ReserveSpares())
+                return nullptr;
+        }
+        void* block = LowLevelAllocator::Realloc(ptr, size);
+        if (block == nullptr)
+            return nullptr;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Plain.Clear(ptr);
+        m_Plain.Mark(block);
+        return block;
+    }
+    void* block = Allocate(size, alignment);
+    if (block == nullptr)
+        return nullptr;
+    const size_t oldSize = GetPtrSize(ptr);
+    std::memcpy(block, ptr, oldSize < size ? oldSize : size);
+    Deallocate(ptr);
+    return block;
+}
+
+bool IphoneNewLabelAllocator::Contains(const void* ptr)
+{
+    return Classify(ptr) != kNotOurs;
+}
+
+size_t IphoneNewLabelAllocator::GetPtrSize(const void* ptr)
+{
+    switch (Classify(ptr))
+    {
+        case kPlain:
+            return LowLevelAllocator::GetBlockSize(ptr);
+        case kWithHeader:
+            return AllocationHeader::GetSize(ptr);
+        default:
+            return 0;
+    }
+}

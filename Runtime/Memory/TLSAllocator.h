@@ -1,0 +1,40 @@
+#pragma once
+#include "Runtime/Memory/BaseAllocator.h"
+
+class StackAllocator;
+
+// Label 1's allocator: finds the calling thread's own StackAllocator through a thread-local slot.
+// The allocators of all threads are also listed in a process-wide table (guarded by a
+// process-wide mutex) for the sums of reports and for telling whose stack a block is on. The
+// thread-local slot is a C++ thread_local; one instance is allowed at a time.
+template <class Alloc>
+class TLSAllocator : public BaseAllocator
+{
+public:
+    explicit TLSAllocator(const char* name);
+    ~TLSAllocator() override;
+
+    void* Allocate(size_t size, size_t alignment) override;
+    void* Reallocate(void* ptr, size_t size, size_t alignment) override;
+    void Deallocate(void* ptr) override;
+    bool TryDeallocate(void* ptr) override;
+    bool Contains(const void* ptr) override;
+    size_t GetPtrSize(const void* ptr) override;
+    bool IsAvailableOnThread() const override;
+
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetTotalUsedSize() const override;
+    size_t GetBookkeepingMemorySize() const override;
+
+    void ThreadInitialize(BaseAllocator* allocator) override;
+    void ThreadCleanup() override;
+    void FrameMaintenance(bool cleanup) override;
+
+    Alloc* GetThreadAllocator() const;
+    // Whether the block lies in the stack block of a thread other than the caller.
+    bool IsOnAnotherThreadsStack(const void* ptr) const;
+
+    static const int kMaxThreads = 128;
+};
+
+extern template class TLSAllocator<StackAllocator>;

@@ -1,0 +1,280 @@
+#include "Runtime/Memory/ThreadsafeLinearAllocator.h"
+
+#include <cstring>
+#include <new>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Memory/AllocatorRegistry.h"
+#include "Runtime/Memory/LowLevelAllocator.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Memory/MemoryUtility.h"
+
+static const uint32_t kOverflowFlag = 1u << 8;
+static const uint32_t kMarkerMask = 0x0FFFFFFF;
+
+ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maximumBlocks, const char* name)
+    : BaseAllocator(name), m_CurrentBlock(-1), m_BlockCount(0), m_OverflowCount(0), m_BlockSize(blockSize),
+      m_MaximumBlocks(maximumBlocks), m_FrameSlot(0), m_LeakReported(false), m_Overflows(nullptr),
+      m_OverflowListSize(0), m_OverflowListCapacity(0)
+{
+    for (auto& counter : m_FrameAllocations)
+        counter.store(0);
+    m_Blocks = static_cast<Block*>(LowLevelAllocator::Calloc(size_t(maximumBlocks), sizeof(Block)));
+    if (m_Blocks == nullptr)
+    {
+        m_MaximumBlocks = 0;
+        return;
+    }
+    for (int i = 0; i < maximumBlocks; ++i)
+        new (&m_Blocks[i]) Block{nullptr, {0}, {0}};
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    SelectFreeBlockLocked();
+}
+
+ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    for (int i = 0; i < m_BlockCount.load(); ++i)
+        LowLevelAllocator::Free(m_Blocks[i].memory);
+    LowLevelAllocator::Free(m_Blocks);
+    LowLevelAllocator::Free(m_Overflows);
+}
+
+bool ThreadsafeLinearAllocator::SelectFreeBlockLocked()
+{
+    const int current = m_CurrentBlock.load();
+    const int count = m_BlockCount.load();
+    for (int i = 0; i < count; ++i)
+    {
+        if (i != current && m_Blocks[i].live.load() == 0)
+        {
+            m_Blocks[i].used.store(0);
+            m_CurrentBlock.store(i);
+            return true;
+        }
+    }
+    if (count >= m_MaximumBlocks)
+        return false;
+    unsigned char* memory = static_cast<unsigned char*>(LowLevelAllocator::Malloc(m_BlockSize));
+    if (memory == nullptr)
+        return false;
+    m_Blocks[count].memory = memory;
+    m_Blocks[count].used.store(0);
+    m_Blocks[count].live.store(0);
+    m_BlockCount.store(count + 1);
+    m_CurrentBlock.store(count);
+    return true;
+}
+
+void* ThreadsafeLinearAllocator::Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location)
+{
+    unsigned char* ptr = reinterpret_cast<unsigned char*>(AlignAddress(reinterpret_cast<uintptr_t>(reservation) + kHeaderSize, alignment));
+    const int slot = m_FrameSlot.load();
+    Header* header = HeaderOf(ptr);
+    header->size = size;
+    header->location = location | (uint32_t(ptr - reservation) << 9);
+    header->state = (uint32_t(slot) << 28) | kLiveMarker;
+    m_FrameAllocations[slot].fetch_add(1);
+    return ptr;
+}
+
+void* ThreadsafeLinearAllocator::AllocateOverflow(size_t reservation, size_t size, size_t alignment)
+{
+    std::lock_guard<std::mutex> lock(m_OverflowMutex);
+    if (m_OverflowListSize == m_OverflowListCapacity)
+    {
+        const size_t capacity = m_OverflowListCapacity == 0 ? 16 : m_OverflowListCapacity * 2;
+        void** list = static_cast<void**>(LowLevelAllocator::Realloc(m_Overflows, capacity * sizeof(void*)));
+        if (list == nullptr)
+            return nullptr;
+        m_Overflows = list;
+        m_OverflowListCapacity = capacity;
+    }
+    m_OverflowCount.fetch_add(1);
+    unsigned char* memory = static_cast<unsigned char*>(MallocWithLabel(reservation, 16, kMemTempOverflow, 0, __FILE__, __LINE__));
+    if (memory == nullptr)
+    {
+        m_OverflowCount.fetch_sub(1);
+        return nullptr;
+    }
+    void* ptr = Finish(memory, size, alignment, kOverflowFlag);
+    m_Overflows[m_OverflowListSize++] = ptr;
+    return ptr;
+}
+
+void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
+{
+    size_t reservation;
+    if (__builtin_add_overflow(size, alignment + kHeaderSize - 1, &reservation))
+        return nullptr;
+    if (reservation >= m_BlockSize)
+        return AllocateOverflow(reservation, size, alignment);
+    for (;;)
+    {
+        const int index = m_CurrentBlock.load();
+        if (index < 0)
+            return AllocateOverflow(reservation, size, alignment);
+        Block& block = m_Blocks[index];
+        block.live.fetch_add(1);
+        const size_t used = block.used.fetch_add(reservation) + reservation;
+        if (used <= m_BlockSize)
+            return Finish(block.memory + used - reservation, size, alignment, uint32_t(index));
+        block.live.fetch_sub(1);
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        if (m_CurrentBlock.load() == index && !SelectFreeBlockLocked())
+        {
+            int expected = index;
+            m_CurrentBlock.compare_exchange_strong(expected, -1);
+            return AllocateOverflow(reservation, size, alignment);
+        }
+    }
+}
+
+int ThreadsafeLinearAllocator::FindBlock(const void* ptr) const
+{
+    const unsigned char* p = static_cast<const unsigned char*>(ptr);
+    const int count = m_BlockCount.load();
+    for (int i = 0; i < count; ++i)
+        if (p >= m_Blocks[i].memory && p < m_Blocks[i].memory + m_BlockSize)
+            return i;
+    return -1;
+}
+
+bool ThreadsafeLinearAllocator::IsLiveOverflowLocked(const void* ptr, size_t* index) const
+{
+    for (size_t i = 0; i < m_OverflowListSize; ++i)
+    {
+        if (m_Overflows[i] == ptr)
+        {
+            if (index != nullptr)
+                *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ThreadsafeLinearAllocator::Free(void* ptr)
+{
+    const int blockIndex = FindBlock(ptr);
+    if (blockIndex < 0)
+    {
+        void* reservation;
+        {
+            std::lock_guard<std::mutex> lock(m_OverflowMutex);
+            size_t index;
+            if (!IsLiveOverflowLocked(ptr, &index))
+                return false;
+            m_Overflows[index] = m_Overflows[--m_OverflowListSize];
+            Header* header = HeaderOf(ptr);
+            header->state = (header->state & ~kMarkerMask) | kFreedMarker;
+            m_FrameAllocations[header->state >> 28].fetch_sub(1);
+            reservation = static_cast<unsigned char*>(ptr) - (header->location >> 9);
+        }
+        FreeWithLabel(reservation, kMemTempOverflow);
+        m_OverflowCount.fetch_sub(1);
+        return true;
+    }
+
+    Header* header = HeaderOf(ptr);
+    if ((header->state & kMarkerMask) != kLiveMarker || static_cast<const unsigned char*>(ptr) < m_Blocks[blockIndex].memory + kHeaderSize)
+        return false;
+    header->state = (header->state & ~kMarkerMask) | kFreedMarker;
+    m_FrameAllocations[header->state >> 28].fetch_sub(1);
+    Block& block = m_Blocks[blockIndex];
+    if (block.live.fetch_sub(1) == 1 && m_CurrentBlock.load() < 0)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        if (m_CurrentBlock.load() < 0 && block.live.load() == 0)
+        {
+            block.used.store(0);
+            m_CurrentBlock.store(blockIndex);
+        }
+    }
+    return true;
+}
+
+void ThreadsafeLinearAllocator::Deallocate(void* ptr)
+{
+    if (ptr != nullptr && !Free(ptr))
+        ErrorString("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!");
+}
+
+bool ThreadsafeLinearAllocator::TryDeallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return true;
+    if (!Contains(ptr))
+        return false;
+    Deallocate(ptr);
+    return true;
+}
+
+void* ThreadsafeLinearAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
+{
+    if (ptr == nullptr)
+        return Allocate(size, alignment);
+    const size_t oldSize = HeaderOf(ptr)->size;
+    if (oldSize >= size && IsAligned(ptr, alignment))
+        return ptr;
+    void* block = Allocate(size, alignment);
+    if (block == nullptr)
+        return nullptr;
+    std::memcpy(block, ptr, oldSize < size ? oldSize : size);
+    Deallocate(ptr);
+    return block;
+}
+
+bool ThreadsafeLinearAllocator::Contains(const void* ptr)
+{
+    if (FindBlock(ptr) >= 0)
+        return true;
+    if (m_OverflowCount.load() == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(m_OverflowMutex);
+    return IsLiveOverflowLocked(ptr, nullptr);
+}
+
+size_t ThreadsafeLinearAllocator::GetPtrSize(const void* ptr)
+{
+    return HeaderOf(ptr)->size;
+}
+
+size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
+{
+    size_t total = 0;
+    const int count = m_BlockCount.load();
+    for (int i = 0; i < count; ++i)
+    {
+        if (m_Blocks[i].live.load() > 0)
+        {
+            const size_t used = m_Blocks[i].used.load();
+            total += used < m_BlockSize ? used : m_BlockSize;
+        }
+    }
+    return total;
+}
+
+size_t ThreadsafeLinearAllocator::GetTotalUsedSize() const
+{
+    return size_t(m_BlockCount.load()) * m_BlockSize;
+}
+
+void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
+{
+    const int slot = m_FrameSlot.load();
+    m_FrameAllocations[(slot + 3) & 3].store(0);
+    m_FrameSlot.store((slot + 1) & 3);
+    if (!cleanup || m_LeakReported || m_BlockCount.load() == 0)
+        return;
+    const int count = m_BlockCount.load();
+    for (int i = 0; i < count; ++i)
+    {
+        if (m_Blocks[i].live.load() > 0)
+        {
+            m_LeakReported = true;
+            ErrorString("There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance");
+            return;
+        }
+    }
+}
