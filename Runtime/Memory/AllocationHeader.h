@@ -13,7 +13,7 @@
 struct AllocationHeader
 {
     typedef size_t Word;
-    static const size_t kWordSize = sizeof(Word);
+    static constexpr size_t kWordSize = sizeof(Word);
 
     // 0 when the request cannot be expressed (the caller fails it).
     static size_t GetSystemBlockSize(size_t size, size_t alignment)

@@ -50,12 +50,12 @@ public:
     BaseAllocator* GetRegisteredAllocator(int index) const { return m_Allocators[index]; }
     int GetEarlyTempBlockCount() const { return m_EarlyTempBlocks.load(std::memory_order_relaxed); }
 
-    static const int kMaxAllocators = 16;
-    static const int kCustomSlots = 512;
-    static const size_t kOverflowMargin = 65536;
-    static const size_t kMainThreadBlockSize = 1024 * 1024;
-    static const size_t kThreadBlockSize = 64 * 1024;
-    static const size_t kFallbackPoolSize = 1024 * 1024;
+    static constexpr int kMaxAllocators = 16;
+    static constexpr int kCustomSlots = 512;
+    static constexpr size_t kOverflowMargin = 65536;
+    static constexpr size_t kMainThreadBlockSize = 1024 * 1024;
+    static constexpr size_t kThreadBlockSize = 64 * 1024;
+    static constexpr size_t kFallbackPoolSize = 1024 * 1024;
 
 private:
     void InitializeAllocators();

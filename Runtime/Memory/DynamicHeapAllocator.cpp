@@ -182,24 +182,23 @@ void* DynamicHeapAllocator<LLAlloc>::AllocateLocked(size_t size, size_t alignmen
         if (void* ptr = AllocateFromPool(list, size, alignment))
             return ptr;
     }
-    if (size < m_PoolSize / 4)
+    if (size >= m_PoolSize / 4)
+        return nullptr;
+    if (list != nullptr)
     {
-        if (list != nullptr)
+        // Least recently successful first; a pool that serves moves to the front.
+        PoolRecord* pool = list->prev;
+        for (;;)
         {
-            // Least recently successful first; a pool that serves moves to the front.
-            PoolRecord* pool = list->prev;
-            for (;;)
+            if (void* ptr = AllocateFromPool(pool, size, alignment))
             {
-                if (void* ptr = AllocateFromPool(pool, size, alignment))
-                {
-                    Unlink(list, pool);
-                    PushFront(list, pool);
-                    return ptr;
-                }
-                if (pool == list)
-                    break;
-                pool = pool->prev;
+                Unlink(list, pool);
+                PushFront(list, pool);
+                return ptr;
             }
+            if (pool == list)
+                break;
+            pool = pool->prev;
         }
     }
     if (size < m_PoolSize / 2)

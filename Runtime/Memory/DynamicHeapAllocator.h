@@ -27,7 +27,7 @@ public:
     // The size of the pool that holds the block, 0 when it is not a pool block.
     size_t GetPoolSizeOf(const void* ptr);
 
-    static const int kAllocationProbes = 5;
+    static constexpr int kAllocationProbes = 5;
 
 private:
     struct PoolRecord

@@ -23,7 +23,7 @@ public:
     size_t GetPtrSize(const void* ptr) override;
 
     // The alignment every plain system block has.
-    static const size_t kPlainAlignment = 16;
+    static constexpr size_t kPlainAlignment = 16;
 
 private:
     enum Kind

@@ -27,11 +27,11 @@ public:
     // Bytes held by the tables (root included).
     size_t GetBookkeepingSize() const { return m_TableBytes; }
 
-    static const int kRootBits = 11;
-    static const int kMiddleBits = 11;
-    static const int kInnerBits = 11;
-    static const int kLeafWords = 16;
-    static const int kAddressBits = 47;
+    static constexpr int kRootBits = 11;
+    static constexpr int kMiddleBits = 11;
+    static constexpr int kInnerBits = 11;
+    static constexpr int kLeafWords = 16;
+    static constexpr int kAddressBits = 47;
 
     struct Leaf
     {

@@ -41,7 +41,7 @@ public:
     // whole megabytes.
     static size_t GetGrownBlockSize(size_t required);
 
-    static const size_t kHeaderSize = 16;
+    static constexpr size_t kHeaderSize = 16;
 
 private:
     struct Header

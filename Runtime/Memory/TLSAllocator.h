@@ -34,7 +34,7 @@ public:
     // Whether the block lies in the stack block of a thread other than the caller.
     bool IsOnAnotherThreadsStack(const void* ptr) const;
 
-    static const int kMaxThreads = 128;
+    static constexpr int kMaxThreads = 128;
 };
 
 extern template class TLSAllocator<StackAllocator>;

@@ -35,9 +35,9 @@ public:
     int GetFrameSlot() const { return m_FrameSlot.load(); }
     int GetFrameSlotAllocations(int slot) const { return m_FrameAllocations[slot & 3].load(); }
 
-    static const size_t kHeaderSize = 16;
-    static const uint32_t kLiveMarker = 0x0D06F00D;
-    static const uint32_t kFreedMarker = 0x0DCDCDCD;
+    static constexpr size_t kHeaderSize = 16;
+    static constexpr uint32_t kLiveMarker = 0x0D06F00D;
+    static constexpr uint32_t kFreedMarker = 0x0DCDCDCD;
 
 private:
     struct Block

@@ -21,7 +21,7 @@ public:
     size_t GetPtrSize(const void* ptr) override;
 
     // Per live block: the header word and the slack of the minimum alignment.
-    static const size_t kBookkeepingPerBlock = 16 + sizeof(size_t) - 1;
+    static constexpr size_t kBookkeepingPerBlock = 16 + sizeof(size_t) - 1;
 
 private:
     void UnregisterLocked(void* ptr);

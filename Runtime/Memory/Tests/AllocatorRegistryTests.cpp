@@ -1,0 +1,407 @@
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Memory/AllocatorRegistry.h"
+#include "Runtime/Memory/BaseAllocator.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Memory/MemoryUtility.h"
+#include "Runtime/Memory/StackAllocator.h"
+#include "Runtime/Memory/TLSAllocator.h"
+#include "Runtime/Memory/Tests/MemoryTestSupport.h"
+
+namespace
+{
+struct AlignmentCase
+{
+    size_t size;
+    size_t alignment;
+    size_t expectedAlignment;
+};
+
+const AlignmentCase kAlignmentCases[] = {
+    {0, 1, 16}, {10, 1, 16}, {10, 4, 16}, {10, 8, 16}, {10, 16, 16}, {10, 32, 32},
+    {100, 48, 48}, {100, 80, 80}, {10, 64, 64}, {5000, 4096, 4096},
+};
+
+// Labels served by each kind of allocator once active, across the special rows of the table.
+const MemoryLabel kLabelsToExercise[] = {kMemTempAlloc, kMemTempJobAlloc, kMemTempOverflow, kMemDefault, kMemNewDelete,
+                                         kMemManager, kMemTexture, kMemParticles, kMemBaseObject, kMemProfiler};
+
+void CheckAlignmentTable(MemoryLabel label)
+{
+    for (const AlignmentCase& c : kAlignmentCases)
+    {
+        SCOPED_TRACE(testing::Message() << "label " << label << " size " << c.size << " alignment " << c.alignment);
+        void* ptr = MallocWithLabel(c.size, c.alignment, label);
+        ASSERT_NE(ptr, nullptr);
+        EXPECT_TRUE(IsAligned(ptr, c.expectedAlignment));
+        std::memset(ptr, 0x5A, c.size == 0 ? 1 : c.size);
+        FreeWithLabel(ptr, label);
+    }
+}
+
+void CheckOverflowGuard()
+{
+    const size_t kTooLarge[] = {SIZE_MAX, SIZE_MAX - AllocatorRegistry::kOverflowMargin,
+                                SIZE_MAX - AllocatorRegistry::kOverflowMargin - 15};
+    for (size_t size : kTooLarge)
+    {
+        {
+            ConsoleCapture capture;
+            EXPECT_EQ(MallocWithLabel(size, 16, kMemDefault), nullptr);
+            EXPECT_EQ(capture.Count("Overflow in memory allocator."), 1);
+            EXPECT_EQ(capture.GetErrorCount(), 1);
+        }
+        {
+            ConsoleCapture capture;
+            EXPECT_EQ(MallocWithLabel(size, 16, kMemDefault, kAllocateOptionReturnNullIfOutOfMemory), nullptr);
+            EXPECT_EQ(capture.Count("Overflow in memory allocator."), 1);
+            EXPECT_EQ(capture.GetErrorCount(), 0);
+            EXPECT_EQ(capture.GetWarningCount(), 1);
+        }
+        void* block = MallocWithLabel(16, 16, kMemDefault);
+        ConsoleCapture capture;
+        EXPECT_EQ(ReallocWithLabel(block, size, 16, kMemDefault), nullptr);
+        EXPECT_EQ(capture.Count("Overflow in memory allocator."), 1);
+        FreeWithLabel(block, kMemDefault);
+    }
+}
+}
+
+TEST(AllocatorRegistryFallback, AlignmentAndOverflowGuardBeforeActivation)
+{
+    ASSERT_FALSE(GetAllocatorRegistry().IsActive());
+    for (MemoryLabel label : kLabelsToExercise)
+        CheckAlignmentTable(label);
+    CheckOverflowGuard();
+}
+
+TEST(AllocatorRegistryFallback, EveryLabelIsServedByTheFallbackBeforeActivation)
+{
+    AllocatorRegistry& registry = GetAllocatorRegistry();
+    BaseAllocator* fallback = registry.GetFallbackAllocator();
+    EXPECT_STREQ(fallback->GetName(), "ALLOC_FALLBACK");
+    for (MemoryLabel label = 0; label < kMemLabelCount; ++label)
+        EXPECT_EQ(registry.GetAllocator(label), fallback);
+
+    const int earlyTemp = registry.GetEarlyTempBlockCount();
+    void* temp = MallocWithLabel(40, 16, kMemTempAlloc);
+    void* custom = MallocWithLabel(40, 16, kMemLabelCount + 5);
+    EXPECT_EQ(registry.GetEarlyTempBlockCount(), earlyTemp + 1);
+    EXPECT_TRUE(fallback->Contains(temp));
+    EXPECT_TRUE(fallback->Contains(custom));
+    FreeWithLabel(temp, kMemTempAlloc);
+    FreeWithLabel(custom, kMemLabelCount + 5);
+    EXPECT_EQ(registry.GetEarlyTempBlockCount(), earlyTemp);
+    EXPECT_FALSE(fallback->Contains(temp));
+}
+
+TEST(AllocatorRegistryFallback, ResizeOverflowIsReportedByTheFallback)
+{
+    // Passes the registry's guard but not the fallback's rounding to its list granularity.
+    ConsoleCapture capture;
+    EXPECT_EQ(MallocWithLabel(SIZE_MAX - (size_t(1) << 56), 16, kMemDefault), nullptr);
+    EXPECT_EQ(capture.Count("Size overflow in allocator."), 1);
+}
+
+TEST(AllocatorRegistryFallback, BlocksTakenBeforeActivationGoBackToTheFallback)
+{
+    AllocatorRegistry& registry = GetAllocatorRegistry();
+    BaseAllocator* fallback = registry.GetFallbackAllocator();
+    const MemoryLabel labels[] = {kMemTempAlloc, kMemTempJobAlloc, kMemTempOverflow, kMemString, kMemNewDelete, kMemBaseObject};
+    void* early[6];
+    for (int i = 0; i < 6; ++i)
+    {
+        early[i] = MallocWithLabel(64, 16, labels[i]);
+        FillPattern(early[i], 64, i);
+    }
+    void* moved = MallocWithLabel(64, 16, kMemString);
+    FillPattern(moved, 64, 99);
+
+    InitializeThreadAllocators();
+    ASSERT_TRUE(registry.IsActive());
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(registry.GetAllocatorContainingPtr(early[i]), fallback);
+        const size_t fallbackBlocks = fallback->GetNumberOfAllocations();
+        FreeWithLabel(early[i], labels[i]);
+        EXPECT_EQ(fallback->GetNumberOfAllocations(), fallbackBlocks - 1) << "label " << labels[i];
+    }
+    // Resizing an early block under its label moves it into the label's allocator.
+    moved = ReallocWithLabel(moved, 128, 16, kMemString);
+    EXPECT_TRUE(registry.GetAllocator(kMemString)->Contains(moved));
+    EXPECT_TRUE(HasPattern(moved, 64, 99));
+    FreeWithLabel(moved, kMemString);
+    CleanupThreadAllocators();
+    EXPECT_FALSE(registry.IsActive());
+}
+
+class AllocatorRegistryActive : public ActiveRegistryTest
+{
+};
+
+TEST_F(AllocatorRegistryActive, AlignmentAndOverflowGuard)
+{
+    for (MemoryLabel label : kLabelsToExercise)
+        CheckAlignmentTable(label);
+    CheckOverflowGuard();
+}
+
+TEST_F(AllocatorRegistryActive, LabelsAreRoutedToTheirAllocators)
+{
+    struct Route
+    {
+        MemoryLabel label;
+        const char* allocator;
+    };
+    const Route routes[] = {
+        {kMemTempLabels, "ALLOC_DEFAULT"},    {kMemTempAlloc, "ALLOC_TEMP_THREAD"},  {kMemTempJobAlloc, "ALLOC_TEMP_JOB"},
+        {kMemTempOverflow, "ALLOC_DEFAULT"},  {kMemDefault, "ALLOC_DEFAULT"},       {kMemNewDelete, "IOS new_delete"},
+        {kMemManager, "ALLOC_DEFAULT"},       {kMemDynamicGeometry, "ALLOC_GFX"},   {kMemVertexData, "ALLOC_GFX"},
+        {kMemImmediateGeometry, "ALLOC_GFX"}, {kMemGeometry, "ALLOC_GFX"},          {kMemBatchedGeometry, "ALLOC_GFX"},
+        {kMemParticles, "ALLOC_DEFAULT"},     {kMemTexture, "ALLOC_GFX"},           {kMemBaseObject, "ALLOC_GAMEOBJECT"},
+        {kMemProfiler, "ALLOC_PROFILER"},     {kMemMemoryProfiler, "ALLOC_PROFILER"}, {kMemMemoryProfilerString, "ALLOC_PROFILER"},
+        {kMemEditorMetric, "ALLOC_DEFAULT"},
+    };
+    for (const Route& route : routes)
+        EXPECT_STREQ(registry.GetAllocator(route.label)->GetName(), route.allocator) << "label " << route.label;
+    EXPECT_EQ(registry.GetAllocator(kMemLabelCount), nullptr);
+    EXPECT_EQ(registry.GetAllocator(kMemLabelCount + 600), nullptr);
+
+    const char* order[] = {"ALLOC_DEFAULT", "ALLOC_TEMP_JOB", "IOS new_delete", "ALLOC_GAMEOBJECT", "ALLOC_GFX", "ALLOC_PROFILER", "ALLOC_TEMP_THREAD"};
+    ASSERT_EQ(registry.GetAllocatorCount(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_STREQ(registry.GetRegisteredAllocator(i)->GetName(), order[i]);
+}
+
+TEST_F(AllocatorRegistryActive, ReallocMovesAcrossAllocatorsAndResizesWithinOne)
+{
+    BaseAllocator* defaultAllocator = registry.GetAllocator(kMemDefault);
+    BaseAllocator* gameObject = registry.GetAllocator(kMemBaseObject);
+    const size_t defaultBlocks = defaultAllocator->GetNumberOfAllocations();
+
+    void* block = ReallocWithLabel(nullptr, 100, 16, kMemDefault);
+    ASSERT_NE(block, nullptr);
+    FillPattern(block, 100, 1);
+    EXPECT_EQ(defaultAllocator->GetNumberOfAllocations(), defaultBlocks + 1);
+
+    // Same allocator under another label: resized by that allocator.
+    void* resized = ReallocWithLabel(block, 60, 16, kMemManager);
+    EXPECT_TRUE(defaultAllocator->Contains(resized));
+    EXPECT_EQ(defaultAllocator->GetNumberOfAllocations(), defaultBlocks + 1);
+    EXPECT_EQ(defaultAllocator->GetPtrSize(resized), 60u);
+    EXPECT_TRUE(HasPattern(resized, 60, 1));
+
+    // Another allocator: the block moves with its contents.
+    void* moved = ReallocWithLabel(resized, 200, 16, kMemBaseObject);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_TRUE(gameObject->Contains(moved));
+    EXPECT_FALSE(defaultAllocator->Contains(moved));
+    EXPECT_EQ(defaultAllocator->GetNumberOfAllocations(), defaultBlocks);
+    EXPECT_TRUE(HasPattern(moved, 60, 1));
+
+    EXPECT_EQ(ReallocWithLabel(moved, 0, 16, kMemBaseObject), nullptr);
+    EXPECT_FALSE(gameObject->Contains(moved));
+    EXPECT_EQ(gameObject->GetNumberOfAllocations(), 0u);
+}
+
+TEST_F(AllocatorRegistryActive, TemporaryBlocksResizeAcrossTheirAllocators)
+{
+    // Scratch, job and default blocks resized under each other's labels keep their bytes.
+    StackAllocator* stack = registry.GetTLSAllocator()->GetThreadAllocator();
+    void* scratch = MallocWithLabel(64, 16, kMemTempAlloc);
+    FillPattern(scratch, 64, 3);
+    void* job = ReallocWithLabel(scratch, 128, 16, kMemTempJobAlloc);
+    EXPECT_TRUE(registry.GetAllocator(kMemTempJobAlloc)->Contains(job));
+    EXPECT_TRUE(HasPattern(job, 64, 3));
+    EXPECT_TRUE(stack->IsEmpty());
+    void* regular = ReallocWithLabel(job, 200, 16, kMemDefault);
+    EXPECT_TRUE(registry.GetAllocator(kMemDefault)->Contains(regular));
+    EXPECT_EQ(registry.GetAllocator(kMemTempJobAlloc)->GetAllocatedMemorySize(), 0u);
+    void* back = ReallocWithLabel(regular, 256, 16, kMemTempAlloc);
+    EXPECT_TRUE(stack->IsInBlock(back));
+    EXPECT_TRUE(HasPattern(back, 64, 3));
+    FreeWithLabel(back, kMemTempAlloc);
+    EXPECT_TRUE(stack->IsEmpty());
+}
+
+TEST_F(AllocatorRegistryActive, ScratchMemoryWithoutAThreadStackComesFromTheDefaultAllocator)
+{
+    BaseAllocator* defaultAllocator = registry.GetAllocator(kMemDefault);
+    const size_t before = defaultAllocator->GetNumberOfAllocations();
+    std::thread([&] {
+        void* block = MallocWithLabel(100, 16, kMemTempAlloc);
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(defaultAllocator->Contains(block));
+        FreeWithLabel(block, kMemTempAlloc);
+    }).join();
+    EXPECT_EQ(defaultAllocator->GetNumberOfAllocations(), before);
+}
+
+TEST_F(AllocatorRegistryActive, ThreadsGetTheirOwnScratchStacks)
+{
+    StackAllocator* mainStack = registry.GetTLSAllocator()->GetThreadAllocator();
+    ASSERT_NE(mainStack, nullptr);
+    EXPECT_EQ(mainStack->GetBlockSize(), AllocatorRegistry::kMainThreadBlockSize);
+    EXPECT_EQ(mainStack->GetFallbackLabel(), kMemTempJobAlloc);
+    std::thread([&] {
+        GetAllocatorRegistry().ThreadInitialize(0);
+        StackAllocator* stack = registry.GetTLSAllocator()->GetThreadAllocator();
+        ASSERT_NE(stack, nullptr);
+        EXPECT_NE(stack, mainStack);
+        EXPECT_EQ(stack->GetBlockSize(), AllocatorRegistry::kThreadBlockSize);
+        EXPECT_EQ(stack->GetFallbackLabel(), kMemTempOverflow);
+        void* block = MallocWithLabel(100, 16, kMemTempAlloc);
+        EXPECT_TRUE(stack->IsInBlock(block));
+        FreeWithLabel(block, kMemTempAlloc);
+        GetAllocatorRegistry().SetTempAllocatorBlockSize(256 * 1024);
+        EXPECT_EQ(stack->GetBlockSize(), 256u * 1024);
+        GetAllocatorRegistry().ThreadCleanup();
+        EXPECT_EQ(registry.GetTLSAllocator()->GetThreadAllocator(), nullptr);
+    }).join();
+    EXPECT_TRUE(registry.IsActive());
+    EXPECT_EQ(registry.GetAllocator(kMemManager)->GetNumberOfAllocations(), 1u);
+}
+
+TEST_F(AllocatorRegistryActive, ScratchBlockFreedOnAnotherThreadIsCaught)
+{
+    StackAllocator* mainStack = registry.GetTLSAllocator()->GetThreadAllocator();
+    void* block = MallocWithLabel(256, 16, kMemTempAlloc);
+    FillPattern(block, 256, 7);
+    for (bool withStack : {true, false})
+    {
+        ConsoleCapture capture;
+        std::thread([&] {
+            if (withStack)
+                GetAllocatorRegistry().ThreadInitialize(0);
+            FreeWithLabel(block, kMemTempAlloc);
+            if (withStack)
+                GetAllocatorRegistry().ThreadCleanup();
+        }).join();
+        EXPECT_EQ(capture.Count("freed on a thread that does not own it"), 1);
+        EXPECT_FALSE(mainStack->IsEmpty());
+        EXPECT_TRUE(HasPattern(block, 256, 7));
+    }
+    FreeWithLabel(block, kMemTempAlloc);
+    EXPECT_TRUE(mainStack->IsEmpty());
+}
+
+TEST_F(AllocatorRegistryActive, FailingRequestWithMayFailOptionWritesNothing)
+{
+    ScopedTestHeap heap;
+    heap.FailAll(true);
+    ConsoleCapture capture;
+    EXPECT_EQ(MallocWithLabel(100, 16, kMemDefault, kAllocateOptionReturnNullIfOutOfMemory), nullptr);
+    EXPECT_EQ(MallocWithLabel(100, 16, kMemNewDelete, kAllocateOptionReturnNullIfOutOfMemory), nullptr);
+    EXPECT_EQ(capture.GetText(), "");
+}
+
+TEST_F(AllocatorRegistryActive, OutOfMemoryReportThroughAFailingHeap)
+{
+    void* live = MallocWithLabel(1000, 16, kMemDefault);
+    ScopedTestHeap heap;
+    heap.FailAll(true);
+    ConsoleCapture capture;
+    EXPECT_EQ(MallocWithLabel(100, 32, kMemDefault, 0, "Renderer.cpp", 42), nullptr);
+    const std::string text = capture.GetText();
+    const std::string expectedHead =
+        "Could not allocate memory: System out of memory!\n"
+        "Trying to allocate: 100B with 32 alignment. MemoryLabel: Default\n"
+        "Allocation happend at: Line:42 in Renderer.cpp\n"
+        "Memory overview\n\n";
+    ASSERT_EQ(text.compare(0, expectedHead.size(), expectedHead), 0) << text;
+    // The report's own text lives on the scratch stack while it is written, so that line is
+    // checked by name only.
+    EXPECT_EQ(capture.Count("[ ALLOC_TEMP_THREAD ] used: "), 2);
+    for (int i = 0; i + 1 < registry.GetAllocatorCount(); ++i)
+    {
+        BaseAllocator* allocator = registry.GetRegisteredAllocator(i);
+        char line[256];
+        std::snprintf(line, sizeof(line), "[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n", allocator->GetName(),
+                      allocator->GetAllocatedMemorySize(), allocator->GetPeakAllocatedMemorySize(),
+                      allocator->GetTotalUsedSize());
+        EXPECT_EQ(capture.Count(line), 2) << line;
+    }
+    EXPECT_EQ(capture.Count("[ ALLOC_FALLBACK ]"), 0);
+    // Once on the console, once as a logged error.
+    EXPECT_EQ(capture.Count("Could not allocate memory: System out of memory!"), 2);
+    EXPECT_EQ(capture.GetErrorCount(), 1);
+    heap.FailAll(false);
+    FreeWithLabel(live, kMemDefault);
+}
+
+TEST_F(AllocatorRegistryActive, OutOfMemoryReportNamesTheLabel)
+{
+    {
+        ConsoleCapture capture;
+        EXPECT_EQ(MallocWithLabel(10, 16, kMemLabelCount + 3), nullptr);
+        EXPECT_EQ(capture.Count("MemoryLabel: Custom\n"), 2);
+    }
+    {
+        // Scratch memory that neither the stack nor its overflow can hold is retried as label 3.
+        ScopedTestHeap heap;
+        heap.FailAll(true);
+        ConsoleCapture capture;
+        EXPECT_EQ(MallocWithLabel(4 * 1024 * 1024, 16, kMemTempAlloc), nullptr);
+        EXPECT_GE(capture.Count("MemoryLabel: TempOverflow\n"), 2);
+        EXPECT_EQ(capture.Count("MemoryLabel: TempAlloc\n"), 0);
+    }
+}
+
+TEST_F(AllocatorRegistryActive, TotalsFollowTheAllocators)
+{
+    const size_t allocated = registry.GetTotalAllocatedMemory();
+    const size_t reserved = registry.GetTotalReservedMemory();
+    void* block = MallocWithLabel(100000, 16, kMemTexture);
+    EXPECT_GE(registry.GetTotalAllocatedMemory(), allocated + 100000);
+    EXPECT_GE(registry.GetTotalReservedMemory(), reserved + 100000);
+    FreeWithLabel(block, kMemTexture);
+    EXPECT_EQ(registry.GetTotalAllocatedMemory(), allocated);
+}
+
+namespace
+{
+struct ThrowingObject
+{
+    explicit ThrowingObject(bool fail)
+    {
+        if (fail)
+            throw std::runtime_error("constructor failed");
+    }
+    int value = 5;
+};
+}
+
+TEST_F(AllocatorRegistryActive, LabelledObjectsGiveTheirBlockBackWhenConstructionThrows)
+{
+    BaseAllocator* gameObject = registry.GetAllocator(kMemBaseObject);
+    ThrowingObject* object = NewObjectWithLabel<ThrowingObject>(kMemBaseObject, false);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->value, 5);
+    EXPECT_EQ(gameObject->GetNumberOfAllocations(), 1u);
+    DeleteObjectWithLabel(object, kMemBaseObject);
+    EXPECT_THROW(NewObjectWithLabel<ThrowingObject>(kMemBaseObject, true), std::runtime_error);
+    EXPECT_EQ(gameObject->GetNumberOfAllocations(), 0u);
+}
+
+TEST_F(AllocatorRegistryActive, OnlyOneThreadAllocatorInstance)
+{
+    ConsoleCapture capture;
+    {
+        TLSAllocator<StackAllocator> second("second");
+    }
+    EXPECT_EQ(capture.Count("Only one instance of the TLS allocator is allowed because of TLS implementation"), 1);
+}
+
+TEST_F(AllocatorRegistryActive, ShutDownReportsLiveJobMemoryOnce)
+{
+    void* job = MallocWithLabel(64, 16, kMemTempJobAlloc);
+    ConsoleCapture capture;
+    registry.FrameMaintenance(true);
+    registry.FrameMaintenance(true);
+    EXPECT_EQ(capture.Count("There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance"), 1);
+    FreeWithLabel(job, kMemTempJobAlloc);
+}
