@@ -1,3 +1,7 @@
+#include <atomic>
+#include <mutex>
+#include <random>
+#include <vector>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -404,4 +408,132 @@ TEST_F(AllocatorRegistryActive, ShutDownReportsLiveJobMemoryOnce)
     registry.FrameMaintenance(true);
     EXPECT_EQ(capture.Count("There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance"), 1);
     FreeWithLabel(job, kMemTempJobAlloc);
+}
+
+namespace
+{
+// Each thread takes and frees blocks under a mix of labels and checks their bytes; blocks of the
+// shared labels are handed to the next thread to free.
+void RunMixedLabelThreads(bool threadAllocators, int threadCount)
+{
+    const MemoryLabel labels[] = {kMemTempAlloc, kMemTempJobAlloc, kMemDefault, kMemNewDelete, kMemBaseObject, kMemTexture, kMemString};
+    std::atomic<int> failures{0};
+    std::mutex handoffMutex;
+    std::vector<std::pair<void*, MemoryLabel>> handoff;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+    {
+        threads.emplace_back([&, t] {
+            if (threadAllocators)
+                GetAllocatorRegistry().ThreadInitialize(0);
+            std::mt19937 random(t + 17);
+            struct Live
+            {
+                void* ptr;
+                size_t size;
+                MemoryLabel label;
+                unsigned seed;
+            };
+            std::vector<Live> live;
+            for (int i = 0; i < 2000; ++i)
+            {
+                if (live.size() < 24 && (random() % 3 != 0 || live.empty()))
+                {
+                    const MemoryLabel label = labels[random() % 7];
+                    const size_t size = 1 + random() % (random() % 40 == 0 ? 100000 : 500);
+                    void* ptr = MallocWithLabel(size, 16, label);
+                    if (ptr == nullptr)
+                    {
+                        ++failures;
+                        continue;
+                    }
+                    const unsigned seed = unsigned(t * 10000 + i);
+                    FillPattern(ptr, size, seed);
+                    live.push_back({ptr, size, label, seed});
+                }
+                else
+                {
+                    const size_t index = random() % live.size();
+                    Live entry = live[index];
+                    live[index] = live.back();
+                    live.pop_back();
+                    if (!HasPattern(entry.ptr, entry.size, entry.seed))
+                        ++failures;
+                    if (random() % 4 == 0)
+                    {
+                        void* resized = ReallocWithLabel(entry.ptr, entry.size * 2, 16, entry.label);
+                        if (resized == nullptr || !HasPattern(resized, entry.size, entry.seed))
+                            ++failures;
+                        entry.ptr = resized;
+                    }
+                    if (entry.label != kMemTempAlloc && random() % 2 == 0)
+                    {
+                        std::lock_guard<std::mutex> lock(handoffMutex);
+                        handoff.emplace_back(entry.ptr, entry.label);
+                    }
+                    else
+                        FreeWithLabel(entry.ptr, entry.label);
+                }
+                std::pair<void*, MemoryLabel> foreign{nullptr, 0};
+                {
+                    std::lock_guard<std::mutex> lock(handoffMutex);
+                    if (!handoff.empty())
+                    {
+                        foreign = handoff.back();
+                        handoff.pop_back();
+                    }
+                }
+                FreeWithLabel(foreign.first, foreign.second);
+            }
+            for (const Live& entry : live)
+            {
+                if (!HasPattern(entry.ptr, entry.size, entry.seed))
+                    ++failures;
+                FreeWithLabel(entry.ptr, entry.label);
+            }
+            if (threadAllocators)
+                GetAllocatorRegistry().ThreadCleanup();
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (auto& entry : handoff)
+        FreeWithLabel(entry.first, entry.second);
+    EXPECT_EQ(failures.load(), 0);
+}
+}
+
+TEST(AllocatorRegistryFallbackConcurrency, ThreadsShareTheFallbackBeforeActivation)
+{
+    BaseAllocator* fallback = GetAllocatorRegistry().GetFallbackAllocator();
+    const size_t blocks = fallback->GetNumberOfAllocations();
+    RunMixedLabelThreads(false, 8);
+    EXPECT_EQ(fallback->GetNumberOfAllocations(), blocks);
+    EXPECT_TRUE(fallback->CheckIntegrity());
+}
+
+class AllocatorRegistryConcurrency : public ActiveRegistryTest
+{
+};
+
+TEST_F(AllocatorRegistryConcurrency, EngineThreadsWithTheirOwnStacks)
+{
+    std::atomic<bool> running{true};
+    std::thread frames([&] {
+        while (running.load())
+        {
+            GetAllocatorRegistry().FrameMaintenance(false);
+            std::this_thread::yield();
+        }
+    });
+    RunMixedLabelThreads(true, 8);
+    running = false;
+    frames.join();
+    for (int i = 0; i < registry.GetAllocatorCount(); ++i)
+    {
+        BaseAllocator* allocator = registry.GetRegisteredAllocator(i);
+        if (allocator == registry.GetAllocator(kMemManager) || allocator == registry.GetTLSAllocator())
+            continue;
+        EXPECT_EQ(allocator->GetAllocatedMemorySize(), 0u) << allocator->GetName();
+    }
 }

@@ -1,0 +1,218 @@
+#include <atomic>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Memory/AllocatorRegistry.h"
+#include "Runtime/Memory/BaseAllocator.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Memory/MemoryUtility.h"
+#include "Runtime/Memory/ThreadsafeLinearAllocator.h"
+#include "Runtime/Memory/Tests/MemoryTestSupport.h"
+
+namespace
+{
+const size_t kBlock = 256 * 1024;
+const char* const kInvalidPointer = "Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!";
+
+class JobAllocatorActive : public ActiveRegistryTest
+{
+protected:
+    void SetUp() override
+    {
+        ActiveRegistryTest::SetUp();
+        job = registry.GetAllocator(kMemTempJobAlloc);
+        overflow = registry.GetAllocator(kMemTempOverflow);
+    }
+    BaseAllocator* job = nullptr;
+    BaseAllocator* overflow = nullptr;
+};
+}
+
+TEST_F(JobAllocatorActive, LargeRequestGoesToTheOverflowLabel)
+{
+    const size_t overflowBytes = overflow->GetAllocatedMemorySize();
+    void* ptr = MallocWithLabel(300 * 1024, 16, kMemTempJobAlloc);
+    ASSERT_NE(ptr, nullptr);
+    EXPECT_GE(overflow->GetAllocatedMemorySize(), overflowBytes + 300 * 1024);
+    EXPECT_TRUE(job->Contains(ptr));
+    EXPECT_EQ(job->GetPtrSize(ptr), 300u * 1024);
+    EXPECT_EQ(static_cast<ThreadsafeLinearAllocator*>(job)->GetLiveOverflowCount(), 1);
+    FreeWithLabel(ptr, kMemTempJobAlloc);
+    EXPECT_EQ(overflow->GetAllocatedMemorySize(), overflowBytes);
+    EXPECT_EQ(static_cast<ThreadsafeLinearAllocator*>(job)->GetLiveOverflowCount(), 0);
+    EXPECT_FALSE(job->Contains(ptr));
+}
+
+TEST_F(JobAllocatorActive, SecondFreeIsRefusedWithoutTouchingFreedMemory)
+{
+    void* inBlock = MallocWithLabel(100, 16, kMemTempJobAlloc);
+    void* overflowed = MallocWithLabel(300 * 1024, 16, kMemTempJobAlloc);
+    FreeWithLabel(inBlock, kMemTempJobAlloc);
+    FreeWithLabel(overflowed, kMemTempJobAlloc);
+    const size_t overflowBlocks = overflow->GetNumberOfAllocations();
+
+    ConsoleCapture capture;
+    job->Deallocate(inBlock);
+    // The overflow block's memory went back to the system; address sanitizer would flag a read.
+    job->Deallocate(overflowed);
+    EXPECT_EQ(capture.Count(kInvalidPointer), 2);
+    EXPECT_EQ(overflow->GetNumberOfAllocations(), overflowBlocks);
+}
+
+TEST(JobAllocator, AllocationsCarryTheirHeader)
+{
+    ThreadsafeLinearAllocator allocator(kBlock, 4, "ALLOC_TEMP_JOB_TEST");
+    EXPECT_EQ(allocator.GetBlockCount(), 1);
+    EXPECT_EQ(allocator.GetTotalUsedSize(), kBlock);
+    for (size_t alignment : {16, 32, 48, 64, 4096})
+    {
+        void* ptr = allocator.Allocate(77, alignment);
+        ASSERT_NE(ptr, nullptr);
+        EXPECT_TRUE(IsAligned(ptr, alignment));
+        EXPECT_EQ(allocator.GetPtrSize(ptr), 77u);
+        const uint32_t* words = reinterpret_cast<const uint32_t*>(static_cast<char*>(ptr) - 8);
+        EXPECT_EQ(words[0] & 0xFF, 0u);
+        EXPECT_EQ(words[0] & 0x100, 0u);
+        EXPECT_EQ(words[1] & 0x0FFFFFFF, ThreadsafeLinearAllocator::kLiveMarker);
+        allocator.Deallocate(ptr);
+        EXPECT_EQ(words[1] & 0x0FFFFFFF, ThreadsafeLinearAllocator::kFreedMarker);
+    }
+    // Resizing to a smaller size keeps the allocation where it is.
+    void* ptr = allocator.Allocate(1000, 16);
+    EXPECT_EQ(allocator.Reallocate(ptr, 500, 16), ptr);
+    FillPattern(ptr, 500, 9);
+    void* grown = allocator.Reallocate(ptr, 5000, 16);
+    EXPECT_NE(grown, ptr);
+    EXPECT_TRUE(HasPattern(grown, 500, 9));
+    allocator.Deallocate(grown);
+}
+
+TEST(JobAllocator, BlocksAreReusedAndOverflowWhenAllAreBusy)
+{
+    const size_t block = 4096;
+    ThreadsafeLinearAllocator allocator(block, 4, "ALLOC_TEMP_JOB_TEST");
+    std::vector<void*> live;
+    while (allocator.GetLiveOverflowCount() == 0)
+    {
+        void* ptr = allocator.Allocate(1000, 16);
+        ASSERT_NE(ptr, nullptr);
+        live.push_back(ptr);
+        ASSERT_LT(live.size(), 100u);
+    }
+    EXPECT_EQ(allocator.GetBlockCount(), 4);
+    EXPECT_EQ(allocator.GetTotalUsedSize(), 4 * block);
+    EXPECT_GT(allocator.GetAllocatedMemorySize(), 3 * block);
+    for (void* ptr : live)
+        allocator.Deallocate(ptr);
+    EXPECT_EQ(allocator.GetLiveOverflowCount(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+
+    // An emptied block is taken again: no fifth block, no overflow.
+    for (int i = 0; i < 3; ++i)
+        live[i] = allocator.Allocate(1000, 16);
+    EXPECT_EQ(allocator.GetBlockCount(), 4);
+    EXPECT_EQ(allocator.GetLiveOverflowCount(), 0);
+    for (int i = 0; i < 3; ++i)
+        allocator.Deallocate(live[i]);
+}
+
+TEST(JobAllocator, FrameSlotsCountLiveAllocations)
+{
+    ThreadsafeLinearAllocator allocator(kBlock, 4, "ALLOC_TEMP_JOB_TEST");
+    void* first = allocator.Allocate(10, 16);
+    EXPECT_EQ(allocator.GetFrameSlotAllocations(0), 1);
+    allocator.FrameMaintenance(false);
+    EXPECT_EQ(allocator.GetFrameSlot(), 1);
+    void* second = allocator.Allocate(10, 16);
+    EXPECT_EQ(allocator.GetFrameSlotAllocations(1), 1);
+    allocator.Deallocate(first);
+    EXPECT_EQ(allocator.GetFrameSlotAllocations(0), 0);
+    allocator.Deallocate(second);
+    for (int i = 0; i < 3; ++i)
+        allocator.FrameMaintenance(false);
+    EXPECT_EQ(allocator.GetFrameSlot(), 0);
+}
+
+TEST(JobAllocator, ForeignPointerIsRefused)
+{
+    ThreadsafeLinearAllocator allocator(kBlock, 4, "ALLOC_TEMP_JOB_TEST");
+    int local[8] = {};
+    EXPECT_FALSE(allocator.Contains(&local[4]));
+    EXPECT_FALSE(allocator.TryDeallocate(&local[4]));
+    ConsoleCapture capture;
+    allocator.Deallocate(&local[4]);
+    EXPECT_EQ(capture.Count(kInvalidPointer), 1);
+}
+
+// Eight threads allocate, check and free job memory while the frame advances; small blocks make
+// them switch blocks, reuse emptied ones and overflow often.
+TEST(JobAllocatorConcurrency, EightThreadsWithFrameMaintenance)
+{
+    ThreadsafeLinearAllocator allocator(16 * 1024, 8, "ALLOC_TEMP_JOB_TEST");
+    std::atomic<bool> running{true};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+    {
+        threads.emplace_back([&, t] {
+            std::mt19937 random(t);
+            struct Live
+            {
+                void* ptr;
+                size_t size;
+                unsigned seed;
+            };
+            std::vector<Live> live;
+            for (int i = 0; i < 3000; ++i)
+            {
+                if (live.size() < 16 && (random() % 3 != 0 || live.empty()))
+                {
+                    const size_t size = random() % 50 == 0 ? 20000 : 1 + random() % 700;
+                    const size_t alignment = size_t(16) << (random() % 3);
+                    void* ptr = allocator.Allocate(size, alignment);
+                    if (ptr == nullptr || !IsAligned(ptr, alignment))
+                    {
+                        ++failures;
+                        continue;
+                    }
+                    const unsigned seed = unsigned(t * 100000 + i);
+                    FillPattern(ptr, size, seed);
+                    live.push_back({ptr, size, seed});
+                }
+                else
+                {
+                    const size_t index = random() % live.size();
+                    if (!HasPattern(live[index].ptr, live[index].size, live[index].seed))
+                        ++failures;
+                    allocator.Deallocate(live[index].ptr);
+                    live[index] = live.back();
+                    live.pop_back();
+                }
+            }
+            for (const Live& entry : live)
+            {
+                if (!HasPattern(entry.ptr, entry.size, entry.seed))
+                    ++failures;
+                allocator.Deallocate(entry.ptr);
+            }
+        });
+    }
+    std::thread frames([&] {
+        while (running.load())
+        {
+            allocator.FrameMaintenance(false);
+            std::this_thread::yield();
+        }
+    });
+    for (std::thread& thread : threads)
+        thread.join();
+    running = false;
+    frames.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetLiveOverflowCount(), 0);
+    EXPECT_LE(allocator.GetBlockCount(), 8);
+}
