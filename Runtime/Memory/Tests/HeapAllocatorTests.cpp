@@ -1,0 +1,145 @@
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Memory/IphoneNewLabelAllocator.h"
+#include "Runtime/Memory/LowLevelAllocator.h"
+#include "Runtime/Memory/MemoryUtility.h"
+#include "Runtime/Memory/PointerMap.h"
+#include "Runtime/Memory/Tests/MemoryTestSupport.h"
+#include "Runtime/Memory/TovraDefaultAllocator.h"
+
+typedef TovraDefaultAllocator<LowLevelAllocator> DefaultAllocator;
+
+TEST(TovraDefaultAllocator, CountsBlocksAndKnowsOnlyItsOwn)
+{
+    DefaultAllocator allocator("ALLOC_TEST");
+    const size_t baseBookkeeping = allocator.GetBookkeepingMemorySize();
+    void* a = allocator.Allocate(100, 16);
+    void* b = allocator.Allocate(300, 64);
+    EXPECT_TRUE(IsAligned(b, 64));
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 2u);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 400u);
+    EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), 400u);
+    EXPECT_GE(allocator.GetBookkeepingMemorySize(), baseBookkeeping + 2 * DefaultAllocator::kBookkeepingPerBlock);
+    EXPECT_EQ(allocator.GetPtrSize(b), 300u);
+    EXPECT_TRUE(allocator.Contains(a));
+    EXPECT_FALSE(allocator.Contains(static_cast<char*>(a) + 16));
+    EXPECT_FALSE(allocator.Contains(static_cast<char*>(a) + 1));
+
+    DefaultAllocator other("ALLOC_OTHER");
+    EXPECT_FALSE(other.TryDeallocate(a));
+    EXPECT_TRUE(allocator.TryDeallocate(a));
+    allocator.Deallocate(b);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0u);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), 400u);
+    EXPECT_EQ(allocator.GetBookkeepingMemorySize(), baseBookkeeping);
+    EXPECT_FALSE(allocator.Contains(a));
+}
+
+TEST(TovraDefaultAllocator, HeaderPaddingIsFilledAndRecovered)
+{
+    DefaultAllocator allocator("ALLOC_TEST");
+    for (size_t alignment : {16, 32, 48, 64, 96, 4096})
+    {
+        void* ptr = allocator.Allocate(40, alignment);
+        ASSERT_TRUE(IsAligned(ptr, alignment)) << alignment;
+        size_t word;
+        std::memcpy(&word, static_cast<char*>(ptr) - sizeof(size_t), sizeof(word));
+        EXPECT_EQ(word >> 1, 40u);
+        if (word & 1)
+        {
+            size_t padding;
+            std::memcpy(&padding, static_cast<char*>(ptr) - 2 * sizeof(size_t), sizeof(padding));
+            ASSERT_GE(padding, sizeof(size_t));
+            ASSERT_LT(padding, alignment);
+            const unsigned char* start = static_cast<unsigned char*>(ptr) - sizeof(size_t) - padding;
+            for (size_t i = 0; i + sizeof(size_t) < padding; ++i)
+                EXPECT_EQ(start[i], 0xAA);
+        }
+        allocator.Deallocate(ptr);
+    }
+}
+
+TEST(TovraDefaultAllocator, ReallocKeepsContentsWhenTheAlignmentChanges)
+{
+    DefaultAllocator allocator("ALLOC_TEST");
+    void* ptr = allocator.Allocate(10, 4096);
+    FillPattern(ptr, 10, 3);
+    // Shrinking the alignment drops padding that a plain system resize would cut off.
+    ptr = allocator.Reallocate(ptr, 10, 16);
+    EXPECT_TRUE(HasPattern(ptr, 10, 3));
+    ptr = allocator.Reallocate(ptr, 5000, 256);
+    EXPECT_TRUE(IsAligned(ptr, 256));
+    EXPECT_TRUE(HasPattern(ptr, 10, 3));
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 5000u);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 1u);
+    EXPECT_TRUE(allocator.Contains(ptr));
+
+    ScopedTestHeap heap;
+    heap.FailAll(true);
+    EXPECT_EQ(allocator.Reallocate(ptr, 100000, 16), nullptr);
+    EXPECT_EQ(allocator.Allocate(10, 16), nullptr);
+    heap.FailAll(false);
+    EXPECT_TRUE(allocator.Contains(ptr));
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 5000u);
+    allocator.Deallocate(ptr);
+}
+
+TEST(PointerMap, TablesComeAndGoWithTheirMarks)
+{
+    PointerMap map;
+    const size_t empty = map.GetBookkeepingSize();
+    alignas(16) static char blocks[4][64];
+    for (auto& block : blocks)
+        EXPECT_TRUE(map.Mark(block));
+    EXPECT_GT(map.GetBookkeepingSize(), empty);
+    EXPECT_TRUE(map.Contains(blocks[2]));
+    EXPECT_FALSE(map.Contains(blocks[2] + 16));
+    EXPECT_FALSE(map.Mark(blocks[0] + 8));
+    EXPECT_FALSE(map.Mark(reinterpret_cast<void*>(uintptr_t(1) << 50)));
+    for (auto& block : blocks)
+        map.Clear(block);
+    EXPECT_EQ(map.GetBookkeepingSize(), empty);
+    EXPECT_FALSE(map.Contains(blocks[0]));
+}
+
+TEST(IphoneNewLabelAllocator, ServesAnyAlignmentAndKnowsOnlyWholeBlocks)
+{
+    IphoneNewLabelAllocator allocator;
+    EXPECT_STREQ(allocator.GetName(), "IOS new_delete");
+    void* plain = allocator.Allocate(100, 16);
+    void* aligned = allocator.Allocate(100, 256);
+    void* odd = allocator.Allocate(100, 48);
+    EXPECT_TRUE(IsAligned(plain, 16));
+    EXPECT_TRUE(IsAligned(aligned, 256));
+    EXPECT_TRUE(IsAligned(odd, 48));
+    for (void* ptr : {plain, aligned, odd})
+    {
+        EXPECT_TRUE(allocator.Contains(ptr));
+        EXPECT_FALSE(allocator.Contains(static_cast<char*>(ptr) + 32));
+        EXPECT_GE(allocator.GetPtrSize(ptr), 100u);
+    }
+    // No counters of its own.
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0u);
+
+    FillPattern(plain, 100, 1);
+    plain = allocator.Reallocate(plain, 1000, 16);
+    EXPECT_TRUE(HasPattern(plain, 100, 1));
+    FillPattern(odd, 100, 2);
+    odd = allocator.Reallocate(odd, 1000, 48);
+    EXPECT_TRUE(IsAligned(odd, 48));
+    EXPECT_TRUE(HasPattern(odd, 100, 2));
+    plain = allocator.Reallocate(plain, 64, 128);
+    EXPECT_TRUE(IsAligned(plain, 128));
+    EXPECT_TRUE(HasPattern(plain, 64, 1));
+
+    int local = 0;
+    EXPECT_FALSE(allocator.TryDeallocate(&local));
+    for (void* ptr : {plain, aligned, odd})
+    {
+        EXPECT_TRUE(allocator.TryDeallocate(ptr));
+        EXPECT_FALSE(allocator.Contains(ptr));
+    }
+}
