@@ -1,12 +1,19 @@
 #include "Runtime/Memory/IphoneNewLabelAllocator.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "Runtime/Memory/AllocationHeader.h"
 #include "Runtime/Memory/LowLevelAllocator.h"
 
 IphoneNewLabelAllocator::IphoneNewLabelAllocator() : BaseAllocator("IOS new_delete")
 {
+}
+
+bool IphoneNewLabelAllocator::Record(PointerMap& map, void* ptr)
+{
+    std::lock_guard<SpinLock> lock(m_Stripes.For(ptr).lock);
+    return map.Mark(ptr);
 }
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
@@ -16,10 +23,8 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
         void* block = LowLevelAllocator::Malloc(size);
         if (block == nullptr)
             return nullptr;
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        if (m_Plain.Mark(block))
+        if (Record(m_Plain, block))
             return block;
-        lock.unlock();
         LowLevelAllocator::Free(block);
         return nullptr;
     }
@@ -30,17 +35,15 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
     if (systemBlock == nullptr)
         return nullptr;
     void* ptr = AllocationHeader::Write(systemBlock, size, alignment);
-    std::unique_lock<std::mutex> lock(m_Mutex);
-    if (m_WithHeader.Mark(ptr))
+    if (Record(m_WithHeader, ptr))
         return ptr;
-    lock.unlock();
     LowLevelAllocator::Free(systemBlock);
     return nullptr;
 }
 
 IphoneNewLabelAllocator::Kind IphoneNewLabelAllocator::Classify(const void* ptr)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<SpinLock> lock(m_Stripes.For(ptr).lock);
     if (m_Plain.Contains(ptr))
         return kPlain;
     return m_WithHeader.Contains(ptr) ? kWithHeader : kNotOurs;
@@ -80,7 +83,7 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
         return true;
     Kind kind;
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<SpinLock> lock(m_Stripes.For(ptr).lock);
         kind = RemoveLocked(ptr);
     }
     FreeBlock(ptr, kind);
@@ -96,22 +99,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignme
         Deallocate(ptr);
         return nullptr;
     }
-    const Kind kind = Classify(ptr);
-    if (kind == kPlain && alignment <= kPlainAlignment)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            if (!m_Plain.ReserveSpares())
-                return nullptr;
-        }
-        void* block = LowLevelAllocator::Realloc(ptr, size);
-        if (block == nullptr)
-            return nullptr;
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Plain.Clear(ptr);
-        m_Plain.Mark(block);
-        return block;
-    }
+    // A new block first: when it cannot be had, the old block stays as it was.
     void* block = Allocate(size, alignment);
     if (block == nullptr)
         return nullptr;

@@ -1,6 +1,5 @@
 #pragma once
-#include <mutex>
-
+#include "Runtime/Memory/AddressLocks.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/PointerMap.h"
 
@@ -9,7 +8,8 @@
 // about a foreign or interior pointer is undefined), so live blocks are recorded in pointer maps
 // to keep the ownership test exact. Blocks whose alignment the heap's plain allocation already
 // gives are plain system blocks; larger or non-power-of-two alignments carry the allocation
-// header and sit in a map of their own.
+// header and sit in a map of their own. The maps are locked by address stripe, so threads
+// allocating in their own heap regions do not wait for each other.
 class IphoneNewLabelAllocator : public BaseAllocator
 {
 public:
@@ -34,9 +34,10 @@ private:
     };
     Kind Classify(const void* ptr);
     Kind RemoveLocked(const void* ptr);
+    bool Record(PointerMap& map, void* ptr);
     static void FreeBlock(void* ptr, Kind kind);
 
-    std::mutex m_Mutex;
+    AddressStripes<16> m_Stripes;
     PointerMap m_Plain;
     PointerMap m_WithHeader;
 };

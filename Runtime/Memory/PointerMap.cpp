@@ -1,7 +1,5 @@
 #include "Runtime/Memory/PointerMap.h"
 
-#include <cstring>
-
 #include "Runtime/Memory/LowLevelAllocator.h"
 
 namespace
@@ -25,19 +23,22 @@ bool Split(const void* ptr, Index& index)
 }
 }
 
-PointerMap::PointerMap() : m_Count(0), m_TableBytes(sizeof(m_Root)), m_SpareMiddle(nullptr), m_SpareInner(nullptr), m_SpareLeaf(nullptr)
+PointerMap::PointerMap() : m_TableBytes(sizeof(m_Root))
 {
-    std::memset(m_Root, 0, sizeof(m_Root));
+    for (auto& entry : m_Root)
+        entry.store(nullptr, std::memory_order_relaxed);
 }
 
 PointerMap::~PointerMap()
 {
-    for (Middle* middle : m_Root)
+    for (auto& rootEntry : m_Root)
     {
+        Middle* middle = rootEntry.load(std::memory_order_relaxed);
         if (middle == nullptr)
             continue;
-        for (Inner* inner : middle->entries)
+        for (auto& middleEntry : middle->entries)
         {
+            Inner* inner = middleEntry.load(std::memory_order_relaxed);
             if (inner == nullptr)
                 continue;
             for (Leaf* leaf : inner->entries)
@@ -46,47 +47,23 @@ PointerMap::~PointerMap()
         }
         LowLevelAllocator::Free(middle);
     }
-    LowLevelAllocator::Free(m_SpareMiddle);
-    LowLevelAllocator::Free(m_SpareInner);
-    LowLevelAllocator::Free(m_SpareLeaf);
 }
 
-template <class Table>
-Table* PointerMap::TakeTable(Table*& spare)
+PointerMap::Middle* PointerMap::GetMiddle(unsigned index, bool create)
 {
-    Table* table = static_cast<Table*>(LowLevelAllocator::Calloc(1, sizeof(Table)));
-    if (table == nullptr)
+    Middle* middle = m_Root[index].load(std::memory_order_acquire);
+    if (middle != nullptr || !create)
+        return middle;
+    Middle* created = static_cast<Middle*>(LowLevelAllocator::Calloc(1, sizeof(Middle)));
+    if (created == nullptr)
+        return nullptr;
+    if (m_Root[index].compare_exchange_strong(middle, created, std::memory_order_acq_rel))
     {
-        table = spare;
-        spare = nullptr;
+        m_TableBytes.fetch_add(sizeof(Middle), std::memory_order_relaxed);
+        return created;
     }
-    if (table != nullptr)
-        m_TableBytes += sizeof(Table);
-    return table;
-}
-
-template <class Table>
-void PointerMap::ReleaseTable(Table* table, Table*& spare)
-{
-    m_TableBytes -= sizeof(Table);
-    if (spare == nullptr)
-    {
-        std::memset(table, 0, sizeof(Table));
-        spare = table;
-        return;
-    }
-    LowLevelAllocator::Free(table);
-}
-
-bool PointerMap::ReserveSpares()
-{
-    if (m_SpareMiddle == nullptr)
-        m_SpareMiddle = static_cast<Middle*>(LowLevelAllocator::Calloc(1, sizeof(Middle)));
-    if (m_SpareInner == nullptr)
-        m_SpareInner = static_cast<Inner*>(LowLevelAllocator::Calloc(1, sizeof(Inner)));
-    if (m_SpareLeaf == nullptr)
-        m_SpareLeaf = static_cast<Leaf*>(LowLevelAllocator::Calloc(1, sizeof(Leaf)));
-    return m_SpareMiddle != nullptr && m_SpareInner != nullptr && m_SpareLeaf != nullptr;
+    LowLevelAllocator::Free(created);
+    return middle;
 }
 
 bool PointerMap::Mark(const void* ptr)
@@ -94,35 +71,34 @@ bool PointerMap::Mark(const void* ptr)
     Index index;
     if (!Split(ptr, index))
         return false;
-    Middle*& middle = m_Root[index.root];
-    const bool newMiddle = middle == nullptr;
-    if (newMiddle && (middle = TakeTable(m_SpareMiddle)) == nullptr)
+    Middle* middle = GetMiddle(index.root, true);
+    if (middle == nullptr)
         return false;
-    Inner*& inner = middle->entries[index.middle];
+    std::atomic<Inner*>& innerEntry = middle->entries[index.middle];
+    Inner* inner = innerEntry.load(std::memory_order_relaxed);
     const bool newInner = inner == nullptr;
-    if (newInner && (inner = TakeTable(m_SpareInner)) == nullptr)
+    if (newInner)
     {
-        if (newMiddle)
-        {
-            ReleaseTable(middle, m_SpareMiddle);
-            middle = nullptr;
-        }
-        return false;
+        inner = static_cast<Inner*>(LowLevelAllocator::Calloc(1, sizeof(Inner)));
+        if (inner == nullptr)
+            return false;
     }
     Leaf*& leaf = inner->entries[index.inner];
-    if (leaf == nullptr && (leaf = TakeTable(m_SpareLeaf)) == nullptr)
+    if (leaf == nullptr)
     {
-        if (newInner)
+        leaf = static_cast<Leaf*>(LowLevelAllocator::Calloc(1, sizeof(Leaf)));
+        if (leaf == nullptr)
         {
-            ReleaseTable(inner, m_SpareInner);
-            inner = nullptr;
+            if (newInner)
+                LowLevelAllocator::Free(inner);
+            return false;
         }
-        if (newMiddle)
-        {
-            ReleaseTable(middle, m_SpareMiddle);
-            middle = nullptr;
-        }
-        return false;
+        m_TableBytes.fetch_add(sizeof(Leaf), std::memory_order_relaxed);
+    }
+    if (newInner)
+    {
+        m_TableBytes.fetch_add(sizeof(Inner), std::memory_order_relaxed);
+        innerEntry.store(inner, std::memory_order_release);
     }
     const uint64_t mask = uint64_t(1) << index.bit;
     if (leaf->bits[index.word] & mask)
@@ -130,8 +106,6 @@ bool PointerMap::Mark(const void* ptr)
     leaf->bits[index.word] |= mask;
     ++leaf->count;
     ++inner->count;
-    ++middle->count;
-    ++m_Count;
     return true;
 }
 
@@ -140,10 +114,11 @@ void PointerMap::Clear(const void* ptr)
     Index index;
     if (!Split(ptr, index))
         return;
-    Middle*& middle = m_Root[index.root];
+    Middle* middle = GetMiddle(index.root, false);
     if (middle == nullptr)
         return;
-    Inner*& inner = middle->entries[index.middle];
+    std::atomic<Inner*>& innerEntry = middle->entries[index.middle];
+    Inner* inner = innerEntry.load(std::memory_order_relaxed);
     if (inner == nullptr)
         return;
     Leaf*& leaf = inner->entries[index.inner];
@@ -153,21 +128,17 @@ void PointerMap::Clear(const void* ptr)
     if ((leaf->bits[index.word] & mask) == 0)
         return;
     leaf->bits[index.word] &= ~mask;
-    --m_Count;
     if (--leaf->count == 0)
     {
-        ReleaseTable(leaf, m_SpareLeaf);
+        LowLevelAllocator::Free(leaf);
         leaf = nullptr;
+        m_TableBytes.fetch_sub(sizeof(Leaf), std::memory_order_relaxed);
     }
     if (--inner->count == 0)
     {
-        ReleaseTable(inner, m_SpareInner);
-        inner = nullptr;
-    }
-    if (--middle->count == 0)
-    {
-        ReleaseTable(middle, m_SpareMiddle);
-        middle = nullptr;
+        innerEntry.store(nullptr, std::memory_order_relaxed);
+        LowLevelAllocator::Free(inner);
+        m_TableBytes.fetch_sub(sizeof(Inner), std::memory_order_relaxed);
     }
 }
 
@@ -176,10 +147,10 @@ bool PointerMap::Contains(const void* ptr) const
     Index index;
     if (!Split(ptr, index))
         return false;
-    const Middle* middle = m_Root[index.root];
+    const Middle* middle = m_Root[index.root].load(std::memory_order_acquire);
     if (middle == nullptr)
         return false;
-    const Inner* inner = middle->entries[index.middle];
+    const Inner* inner = middle->entries[index.middle].load(std::memory_order_acquire);
     if (inner == nullptr)
         return false;
     const Leaf* leaf = inner->entries[index.inner];

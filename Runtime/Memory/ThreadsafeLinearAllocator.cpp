@@ -26,7 +26,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxim
         return;
     }
     for (int i = 0; i < maximumBlocks; ++i)
-        new (&m_Blocks[i]) Block{nullptr, {0}, {0}};
+        new (&m_Blocks[i]) Block{nullptr, {0}};
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     SelectFreeBlockLocked();
 }
@@ -40,15 +40,25 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     LowLevelAllocator::Free(m_Overflows);
 }
 
+bool ThreadsafeLinearAllocator::TryReuse(Block& block)
+{
+    uint64_t usage = block.usage.load();
+    while (LiveOf(usage) == 0)
+    {
+        if (block.usage.compare_exchange_weak(usage, 0))
+            return true;
+    }
+    return false;
+}
+
 bool ThreadsafeLinearAllocator::SelectFreeBlockLocked()
 {
     const int current = m_CurrentBlock.load();
     const int count = m_BlockCount.load();
     for (int i = 0; i < count; ++i)
     {
-        if (i != current && m_Blocks[i].live.load() == 0)
+        if (i != current && TryReuse(m_Blocks[i]))
         {
-            m_Blocks[i].used.store(0);
             m_CurrentBlock.store(i);
             return true;
         }
@@ -59,8 +69,7 @@ bool ThreadsafeLinearAllocator::SelectFreeBlockLocked()
     if (memory == nullptr)
         return false;
     m_Blocks[count].memory = memory;
-    m_Blocks[count].used.store(0);
-    m_Blocks[count].live.store(0);
+    m_Blocks[count].usage.store(0);
     m_BlockCount.store(count + 1);
     m_CurrentBlock.store(count);
     return true;
@@ -115,11 +124,11 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
         if (index < 0)
             return AllocateOverflow(reservation, size, alignment);
         Block& block = m_Blocks[index];
-        block.live.fetch_add(1);
-        const size_t used = block.used.fetch_add(reservation) + reservation;
+        const size_t used = UsedOf(block.usage.fetch_add(kLiveOne + reservation)) + reservation;
         if (used <= m_BlockSize)
             return Finish(block.memory + used - reservation, size, alignment, uint32_t(index));
-        block.live.fetch_sub(1);
+        // The used bytes stay raised: the block reads as full until it is reused.
+        block.usage.fetch_sub(kLiveOne);
         std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         if (m_CurrentBlock.load() == index && !SelectFreeBlockLocked())
         {
@@ -154,7 +163,7 @@ bool ThreadsafeLinearAllocator::IsLiveOverflowLocked(const void* ptr, size_t* in
     return false;
 }
 
-bool ThreadsafeLinearAllocator::Free(void* ptr)
+ThreadsafeLinearAllocator::FreeResult ThreadsafeLinearAllocator::Free(void* ptr)
 {
     const int blockIndex = FindBlock(ptr);
     if (blockIndex < 0)
@@ -164,7 +173,7 @@ bool ThreadsafeLinearAllocator::Free(void* ptr)
             std::lock_guard<std::mutex> lock(m_OverflowMutex);
             size_t index;
             if (!IsLiveOverflowLocked(ptr, &index))
-                return false;
+                return kNotOwned;
             m_Overflows[index] = m_Overflows[--m_OverflowListSize];
             Header* header = HeaderOf(ptr);
             header->state = (header->state & ~kMarkerMask) | kFreedMarker;
@@ -173,30 +182,28 @@ bool ThreadsafeLinearAllocator::Free(void* ptr)
         }
         FreeWithLabel(reservation, kMemTempOverflow);
         m_OverflowCount.fetch_sub(1);
-        return true;
+        return kFreed;
     }
 
     Header* header = HeaderOf(ptr);
-    if ((header->state & kMarkerMask) != kLiveMarker || static_cast<const unsigned char*>(ptr) < m_Blocks[blockIndex].memory + kHeaderSize)
-        return false;
+    if (static_cast<const unsigned char*>(ptr) < m_Blocks[blockIndex].memory + kHeaderSize ||
+        (header->state & kMarkerMask) != kLiveMarker)
+        return kNotLive;
     header->state = (header->state & ~kMarkerMask) | kFreedMarker;
     m_FrameAllocations[header->state >> 28].fetch_sub(1);
     Block& block = m_Blocks[blockIndex];
-    if (block.live.fetch_sub(1) == 1 && m_CurrentBlock.load() < 0)
+    if (LiveOf(block.usage.fetch_sub(kLiveOne)) == 1 && m_CurrentBlock.load() < 0)
     {
         std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-        if (m_CurrentBlock.load() < 0 && block.live.load() == 0)
-        {
-            block.used.store(0);
+        if (m_CurrentBlock.load() < 0 && TryReuse(block))
             m_CurrentBlock.store(blockIndex);
-        }
     }
-    return true;
+    return kFreed;
 }
 
 void ThreadsafeLinearAllocator::Deallocate(void* ptr)
 {
-    if (ptr != nullptr && !Free(ptr))
+    if (ptr != nullptr && Free(ptr) != kFreed)
         ErrorString("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!");
 }
 
@@ -204,10 +211,10 @@ bool ThreadsafeLinearAllocator::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr)
         return true;
-    if (!Contains(ptr))
-        return false;
-    Deallocate(ptr);
-    return true;
+    const FreeResult result = Free(ptr);
+    if (result == kNotLive)
+        ErrorString("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!");
+    return result != kNotOwned;
 }
 
 void* ThreadsafeLinearAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
@@ -246,11 +253,9 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
     const int count = m_BlockCount.load();
     for (int i = 0; i < count; ++i)
     {
-        if (m_Blocks[i].live.load() > 0)
-        {
-            const size_t used = m_Blocks[i].used.load();
-            total += used < m_BlockSize ? used : m_BlockSize;
-        }
+        const uint64_t usage = m_Blocks[i].usage.load();
+        if (LiveOf(usage) > 0)
+            total += UsedOf(usage) < m_BlockSize ? UsedOf(usage) : m_BlockSize;
     }
     return total;
 }
@@ -270,7 +275,7 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     const int count = m_BlockCount.load();
     for (int i = 0; i < count; ++i)
     {
-        if (m_Blocks[i].live.load() > 0)
+        if (LiveOf(m_Blocks[i].usage.load()) > 0)
         {
             m_LeakReported = true;
             ErrorString("There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance");

@@ -40,12 +40,20 @@ public:
     static constexpr uint32_t kFreedMarker = 0x0DCDCDCD;
 
 private:
+    // A block's used bytes and live allocations share one atomic word (live count in the top 24
+    // bits), so an allocation costs a single atomic add and a reuse can test "no live
+    // allocations" and reset the used bytes in one compare-and-swap.
     struct Block
     {
         unsigned char* memory;
-        std::atomic<size_t> used;
-        std::atomic<int> live;
+        std::atomic<uint64_t> usage;
     };
+    static constexpr int kLiveShift = 40;
+    static constexpr uint64_t kLiveOne = uint64_t(1) << kLiveShift;
+    static constexpr uint64_t kUsedMask = kLiveOne - 1;
+    static size_t UsedOf(uint64_t usage) { return size_t(usage & kUsedMask); }
+    static uint64_t LiveOf(uint64_t usage) { return usage >> kLiveShift; }
+    static bool TryReuse(Block& block);
     struct Header
     {
         uint64_t size;
@@ -61,7 +69,13 @@ private:
     void* AllocateOverflow(size_t reservation, size_t size, size_t alignment);
     void* Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location);
     bool IsLiveOverflowLocked(const void* ptr, size_t* index) const;
-    bool Free(void* ptr);
+    enum FreeResult
+    {
+        kFreed,
+        kNotOwned,
+        kNotLive,
+    };
+    FreeResult Free(void* ptr);
 
     Block* m_Blocks;
     std::atomic<int> m_CurrentBlock;

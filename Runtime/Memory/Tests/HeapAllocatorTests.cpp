@@ -34,7 +34,8 @@ TEST(TovraDefaultAllocator, CountsBlocksAndKnowsOnlyItsOwn)
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 0u);
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
     EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), 400u);
-    EXPECT_EQ(allocator.GetBookkeepingMemorySize(), baseBookkeeping);
+    // Only second-level tables outlive their marks.
+    EXPECT_EQ((allocator.GetBookkeepingMemorySize() - baseBookkeeping) % sizeof(PointerMap::Middle), 0u);
     EXPECT_FALSE(allocator.Contains(a));
 }
 
@@ -99,9 +100,12 @@ TEST(PointerMap, TablesComeAndGoWithTheirMarks)
     EXPECT_FALSE(map.Contains(blocks[2] + 16));
     EXPECT_FALSE(map.Mark(blocks[0] + 8));
     EXPECT_FALSE(map.Mark(reinterpret_cast<void*>(uintptr_t(1) << 50)));
+    const size_t marked = map.GetBookkeepingSize();
     for (auto& block : blocks)
         map.Clear(block);
-    EXPECT_EQ(map.GetBookkeepingSize(), empty);
+    // Leaves and third-level tables go with their last mark; the second-level table stays.
+    EXPECT_EQ(map.GetBookkeepingSize(), empty + sizeof(PointerMap::Middle));
+    EXPECT_EQ(marked, empty + sizeof(PointerMap::Middle) + sizeof(PointerMap::Inner) + sizeof(PointerMap::Leaf));
     EXPECT_FALSE(map.Contains(blocks[0]));
 }
 

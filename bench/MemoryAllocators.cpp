@@ -1,0 +1,223 @@
+// The label allocators beside the system malloc in one process. Each engine benchmark has a
+// malloc twin running the same allocation pattern; the ratios (engine time / malloc time) are
+// printed at the end. Scratch (label 1) and job (label 2) memory must beat malloc clearly; the
+// default label must stay within 1.5x of it.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Runtime/Memory/AllocatorRegistry.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Memory/StackAllocator.h"
+#include "Runtime/Memory/TLSAllocator.h"
+
+namespace
+{
+struct SystemMalloc
+{
+    static void* Allocate(size_t size) { return std::malloc(size); }
+    static void Free(void* ptr) { std::free(ptr); }
+};
+
+template <MemoryLabel Label>
+struct Labelled
+{
+    static void* Allocate(size_t size) { return MallocWithLabel(size, 16, Label); }
+    static void Free(void* ptr) { FreeWithLabel(ptr, Label); }
+};
+
+// Engine threads run ThreadInitialize at their start and ThreadCleanup at their end.
+struct EngineThreadScope
+{
+    EngineThreadScope() { GetAllocatorRegistry().ThreadInitialize(0); }
+    ~EngineThreadScope() { GetAllocatorRegistry().ThreadCleanup(); }
+};
+
+void EnsureEngineThread()
+{
+    if (GetAllocatorRegistry().GetTLSAllocator()->GetThreadAllocator() == nullptr)
+        static thread_local EngineThreadScope scope;
+}
+
+std::vector<size_t> MakeSizes(size_t count, size_t smallest, size_t largest, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<size_t> sizes(count);
+    for (size_t& size : sizes)
+        size = smallest + random() % (largest - smallest + 1);
+    return sizes;
+}
+
+std::vector<size_t> MakeOrder(size_t count, unsigned seed)
+{
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::mt19937 random(seed);
+    for (size_t i = count - 1; i > 0; --i)
+        std::swap(order[i], order[random() % (i + 1)]);
+    return order;
+}
+
+// Small blocks of mixed sizes, freed in random order: general heap traffic.
+template <class Api>
+void SmallBlocks(benchmark::State& state)
+{
+    EnsureEngineThread();
+    const size_t count = 1000;
+    const std::vector<size_t> sizes = MakeSizes(count, 16, 256, 1 + state.thread_index());
+    const std::vector<size_t> order = MakeOrder(count, 2 + state.thread_index());
+    std::vector<void*> blocks(count);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            blocks[i] = Api::Allocate(sizes[i]);
+            static_cast<char*>(blocks[i])[0] = char(i);
+        }
+        for (size_t i : order)
+            Api::Free(blocks[i]);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(count));
+}
+
+// Scratch memory of nested calls (temporary strings and arrays): a few blocks taken and given
+// back in reverse order. Threads run their per-frame upkeep, so a stack that overflowed grows.
+template <class Api>
+void Scratch(benchmark::State& state)
+{
+    EnsureEngineThread();
+    const size_t depth = 8;
+    const std::vector<size_t> sizes = MakeSizes(depth * 16, 64, 8192, 3 + state.thread_index());
+    void* blocks[depth];
+    size_t round = 0;
+    for (auto _ : state)
+    {
+        const size_t* roundSizes = &sizes[(round++ % 16) * depth];
+        for (size_t i = 0; i < depth; ++i)
+        {
+            blocks[i] = Api::Allocate(roundSizes[i]);
+            static_cast<char*>(blocks[i])[0] = char(i);
+        }
+        for (size_t i = depth; i-- > 0;)
+            Api::Free(blocks[i]);
+        if (round % 1024 == 0)
+            GetAllocatorRegistry().ThreadTempFrameMaintenance();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(depth));
+}
+
+// Job memory: a batch of blocks (job data: arrays of a few hundred bytes to 16 KB) handed out
+// during a frame and freed by the jobs in any order.
+template <class Api, size_t Smallest = 64, size_t Largest = 16384>
+void JobBatch(benchmark::State& state)
+{
+    EnsureEngineThread();
+    const size_t count = 128;
+    const std::vector<size_t> sizes = MakeSizes(count, Smallest, Largest, 5 + state.thread_index());
+    const std::vector<size_t> order = MakeOrder(count, 6 + state.thread_index());
+    std::vector<void*> blocks(count);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            blocks[i] = Api::Allocate(sizes[i]);
+            static_cast<char*>(blocks[i])[0] = char(i);
+        }
+        for (size_t i : order)
+            Api::Free(blocks[i]);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(count));
+}
+
+const int kManyThreads = 8;
+
+BENCHMARK_TEMPLATE(SmallBlocks, SystemMalloc)->Name("SmallBlocks/malloc");
+BENCHMARK_TEMPLATE(SmallBlocks, Labelled<kMemDefault>)->Name("SmallBlocks/DefaultLabel");
+BENCHMARK_TEMPLATE(Scratch, SystemMalloc)->Name("Scratch/malloc");
+BENCHMARK_TEMPLATE(Scratch, Labelled<kMemTempAlloc>)->Name("Scratch/TempAlloc");
+BENCHMARK_TEMPLATE(JobBatch, SystemMalloc)->Name("JobBatch/malloc");
+BENCHMARK_TEMPLATE(JobBatch, Labelled<kMemTempJobAlloc>)->Name("JobBatch/TempJobAlloc");
+// Tiny job blocks, where the C library's per-thread caches are at their best.
+BENCHMARK_TEMPLATE(JobBatch, SystemMalloc, 32, 512)->Name("JobBatchTiny/malloc");
+BENCHMARK_TEMPLATE(JobBatch, Labelled<kMemTempJobAlloc>, 32, 512)->Name("JobBatchTiny/TempJobAlloc");
+BENCHMARK_TEMPLATE(SmallBlocks, SystemMalloc)->Name("ManyThreads/SmallBlocks/malloc")->Threads(kManyThreads)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallBlocks, Labelled<kMemDefault>)->Name("ManyThreads/SmallBlocks/DefaultLabel")->Threads(kManyThreads)->UseRealTime();
+BENCHMARK_TEMPLATE(Scratch, SystemMalloc)->Name("ManyThreads/Scratch/malloc")->Threads(kManyThreads)->UseRealTime();
+BENCHMARK_TEMPLATE(Scratch, Labelled<kMemTempAlloc>)->Name("ManyThreads/Scratch/TempAlloc")->Threads(kManyThreads)->UseRealTime();
+BENCHMARK_TEMPLATE(JobBatch, SystemMalloc)->Name("ManyThreads/JobBatch/malloc")->Threads(kManyThreads)->UseRealTime();
+BENCHMARK_TEMPLATE(JobBatch, Labelled<kMemTempJobAlloc>)->Name("ManyThreads/JobBatch/TempJobAlloc")->Threads(kManyThreads)->UseRealTime();
+
+// Keeps every run's time per item so the ratios can be printed after the console report.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            std::string name = run.benchmark_name();
+            const size_t suffix = name.find("/real_time");
+            if (suffix != std::string::npos)
+                name.erase(suffix);
+            const size_t threads = name.find("/threads:");
+            if (threads != std::string::npos)
+                name.erase(threads);
+            m_NanosecondsPerIteration[name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const
+    {
+        struct Pair
+        {
+            const char* engine;
+            const char* baseline;
+            const char* goal;
+        };
+        const Pair pairs[] = {
+            {"SmallBlocks/DefaultLabel", "SmallBlocks/malloc", "within 1.5x"},
+            {"Scratch/TempAlloc", "Scratch/malloc", "clearly below 1"},
+            {"JobBatch/TempJobAlloc", "JobBatch/malloc", "clearly below 1"},
+            {"JobBatchTiny/TempJobAlloc", "JobBatchTiny/malloc", "(tiny blocks)"},
+            {"ManyThreads/SmallBlocks/DefaultLabel", "ManyThreads/SmallBlocks/malloc", "(contended)"},
+            {"ManyThreads/Scratch/TempAlloc", "ManyThreads/Scratch/malloc", "clearly below 1"},
+            {"ManyThreads/JobBatch/TempJobAlloc", "ManyThreads/JobBatch/malloc", "(one shared block)"},
+        };
+        std::printf("\nRatio (engine time / malloc time):\n");
+        for (const Pair& pair : pairs)
+        {
+            auto engine = m_NanosecondsPerIteration.find(pair.engine);
+            auto baseline = m_NanosecondsPerIteration.find(pair.baseline);
+            if (engine == m_NanosecondsPerIteration.end() || baseline == m_NanosecondsPerIteration.end())
+                continue;
+            std::printf("  %-40s %6.2f  goal: %s\n", pair.engine, engine->second / baseline->second, pair.goal);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_NanosecondsPerIteration;
+};
+}
+
+int main(int argc, char** argv)
+{
+    InitializeThreadAllocators();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    CleanupThreadAllocators();
+    return 0;
+}
