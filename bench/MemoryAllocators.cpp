@@ -1,11 +1,13 @@
 // The label allocators beside the system malloc in one process. Each engine benchmark has a
 // malloc twin running the same allocation pattern; the ratios (engine time / malloc time) are
 // printed at the end. Scratch (label 1) and job (label 2) memory must beat malloc clearly; the
-// default label must stay within 1.5x of it.
+// default label must stay within 1.5x of it. On a busy machine run with repetitions
+// (--benchmark_repetitions=5): the ratios then use the medians.
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,9 +161,11 @@ class RatioReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // With repetitions the median is kept; a single run is kept as it is.
         for (const Run& run : runs)
         {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && (run.run_type != Run::RT_Iteration || run.iterations == 0))
                 continue;
             std::string name = run.benchmark_name();
             const size_t suffix = name.find("/real_time");
@@ -170,7 +174,13 @@ public:
             const size_t threads = name.find("/threads:");
             if (threads != std::string::npos)
                 name.erase(threads);
-            m_NanosecondsPerIteration[name] = run.GetAdjustedRealTime();
+            const size_t aggregate = name.find("_median");
+            if (aggregate != std::string::npos)
+                name.erase(aggregate);
+            if (median || m_Medians.count(name) == 0)
+                m_NanosecondsPerIteration[name] = run.GetAdjustedRealTime();
+            if (median)
+                m_Medians.insert(name);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -199,12 +209,13 @@ public:
             auto baseline = m_NanosecondsPerIteration.find(pair.baseline);
             if (engine == m_NanosecondsPerIteration.end() || baseline == m_NanosecondsPerIteration.end())
                 continue;
-            std::printf("  %-40s %6.2f  goal: %s\n", pair.engine, engine->second / baseline->second, pair.goal);
+            std::printf("  %-40s %7.3f  goal: %s\n", pair.engine, engine->second / baseline->second, pair.goal);
         }
     }
 
 private:
     std::map<std::string, double> m_NanosecondsPerIteration;
+    std::set<std::string> m_Medians;
 };
 }
 

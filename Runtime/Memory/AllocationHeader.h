@@ -8,8 +8,8 @@
 // The header of heap blocks (the default allocator's and the fallback's direct blocks). The
 // returned pointer is preceded by one size word holding size << 1, bit 0 set when padding lies
 // before it; the padding bytes are 0xAA and its last word holds the padding length. The word is
-// pointer-sized here, so a system block is size + alignment + 7 bytes and, with the system heap's
-// 8-byte alignment, any padding is a multiple of 8 and always has room for its length word.
+// pointer-sized here and the system heap's blocks are 16-byte aligned, so the padding is at least
+// 8 bytes (room for its length word) and a system block of size + alignment always suffices.
 struct AllocationHeader
 {
     typedef size_t Word;
@@ -19,7 +19,7 @@ struct AllocationHeader
     static size_t GetSystemBlockSize(size_t size, size_t alignment)
     {
         size_t total;
-        if (size > (SIZE_MAX >> 1) || __builtin_add_overflow(size, alignment + kWordSize - 1, &total))
+        if (size > (SIZE_MAX >> 1) || __builtin_add_overflow(size, alignment, &total))
             return 0;
         return total;
     }
@@ -36,7 +36,8 @@ struct AllocationHeader
         unsigned char* bytes = static_cast<unsigned char*>(systemBlock);
         if (padding != 0)
         {
-            std::memset(bytes, 0xAA, padding - kWordSize);
+            if (padding > kWordSize)
+                std::memset(bytes, 0xAA, padding - kWordSize);
             std::memcpy(bytes + padding - kWordSize, &padding, kWordSize);
         }
         const Word word = (Word(size) << 1) | (padding != 0 ? 1 : 0);

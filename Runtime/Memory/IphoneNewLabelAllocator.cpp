@@ -51,17 +51,9 @@ IphoneNewLabelAllocator::Kind IphoneNewLabelAllocator::Classify(const void* ptr)
 
 IphoneNewLabelAllocator::Kind IphoneNewLabelAllocator::RemoveLocked(const void* ptr)
 {
-    if (m_Plain.Contains(ptr))
-    {
-        m_Plain.Clear(ptr);
+    if (m_Plain.Clear(ptr))
         return kPlain;
-    }
-    if (m_WithHeader.Contains(ptr))
-    {
-        m_WithHeader.Clear(ptr);
-        return kWithHeader;
-    }
-    return kNotOurs;
+    return m_WithHeader.Clear(ptr) ? kWithHeader : kNotOurs;
 }
 
 void IphoneNewLabelAllocator::FreeBlock(void* ptr, Kind kind)

@@ -109,24 +109,24 @@ bool PointerMap::Mark(const void* ptr)
     return true;
 }
 
-void PointerMap::Clear(const void* ptr)
+bool PointerMap::Clear(const void* ptr)
 {
     Index index;
     if (!Split(ptr, index))
-        return;
+        return false;
     Middle* middle = GetMiddle(index.root, false);
     if (middle == nullptr)
-        return;
+        return false;
     std::atomic<Inner*>& innerEntry = middle->entries[index.middle];
     Inner* inner = innerEntry.load(std::memory_order_relaxed);
     if (inner == nullptr)
-        return;
+        return false;
     Leaf*& leaf = inner->entries[index.inner];
     if (leaf == nullptr)
-        return;
+        return false;
     const uint64_t mask = uint64_t(1) << index.bit;
     if ((leaf->bits[index.word] & mask) == 0)
-        return;
+        return false;
     leaf->bits[index.word] &= ~mask;
     if (--leaf->count == 0)
     {
@@ -140,6 +140,7 @@ void PointerMap::Clear(const void* ptr)
         LowLevelAllocator::Free(inner);
         m_TableBytes.fetch_sub(sizeof(Inner), std::memory_order_relaxed);
     }
+    return true;
 }
 
 bool PointerMap::Contains(const void* ptr) const

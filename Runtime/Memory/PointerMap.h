@@ -25,7 +25,8 @@ public:
     // False when the address is not 16-byte aligned, lies outside the mapped space or a table
     // cannot be had.
     bool Mark(const void* ptr);
-    void Clear(const void* ptr);
+    // Answers whether the address was marked.
+    bool Clear(const void* ptr);
     bool Contains(const void* ptr) const;
     // Bytes held by the tables (root included).
     size_t GetBookkeepingSize() const { return m_TableBytes.load(std::memory_order_relaxed); }

@@ -3,7 +3,7 @@
 
 // The system heap and the wait between allocation probes, as one replaceable table: tests swap
 // in a heap that fails or refuses certain sizes so out-of-memory paths run deterministically.
-// Every block the table hands out must be aligned to at least 8 bytes.
+// Every block the table hands out must be aligned to at least 16 bytes.
 struct SystemHeapFunctions
 {
     void* (*allocate)(size_t size);

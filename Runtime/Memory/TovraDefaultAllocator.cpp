@@ -51,9 +51,8 @@ void* TovraDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
 }
 
 template <class LLAlloc>
-void TovraDefaultAllocator<LLAlloc>::UnregisterLocked(AddressStripe& stripe, void* ptr)
+void TovraDefaultAllocator<LLAlloc>::Uncount(AddressStripe& stripe, void* ptr)
 {
-    m_Map.Clear(ptr);
     stripe.allocatedBytes.store(stripe.allocatedBytes.load(std::memory_order_relaxed) - AllocationHeader::GetSize(ptr),
                                 std::memory_order_relaxed);
     stripe.allocations.store(stripe.allocations.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
@@ -67,7 +66,8 @@ void TovraDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
     AddressStripe& stripe = m_Stripes.For(ptr);
     {
         std::lock_guard<SpinLock> lock(stripe.lock);
-        UnregisterLocked(stripe, ptr);
+        m_Map.Clear(ptr);
+        Uncount(stripe, ptr);
     }
     LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
 }
@@ -80,9 +80,9 @@ bool TovraDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
     AddressStripe& stripe = m_Stripes.For(ptr);
     {
         std::lock_guard<SpinLock> lock(stripe.lock);
-        if (!m_Map.Contains(ptr))
+        if (!m_Map.Clear(ptr))
             return false;
-        UnregisterLocked(stripe, ptr);
+        Uncount(stripe, ptr);
     }
     LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
     return true;

@@ -30,12 +30,13 @@ public:
     size_t GetBookkeepingMemorySize() const override;
     size_t GetTotalUsedSize() const override;
 
-    // Per live block: the header word and the slack of the minimum alignment.
-    static constexpr size_t kBookkeepingPerBlock = 16 + sizeof(size_t) - 1;
+    // Per live block: the header word and the padding before it, at the minimum alignment.
+    static constexpr size_t kBookkeepingPerBlock = 16;
     static constexpr int kStripeCount = 16;
 
 private:
-    void UnregisterLocked(AddressStripe& stripe, void* ptr);
+    // Takes a freed block out of its stripe's counters; the caller holds the stripe's lock.
+    static void Uncount(AddressStripe& stripe, void* ptr);
 
     AddressStripes<kStripeCount> m_Stripes;
     PointerMap m_Map;

@@ -48,7 +48,7 @@ TEST_F(DynamicHeapAllocatorTest, RequestsAboveAQuarterPoolUseOnlyTheFirstPoolOrA
     EXPECT_EQ(allocator.GetPoolCount(), 0);
     EXPECT_EQ(allocator.GetDirectBlockCount(), 2);
     EXPECT_EQ(allocator.GetPtrSize(direct), quarterAndMore);
-    EXPECT_EQ(allocator.GetBookkeepingMemorySize(), 2 * (16 + sizeof(size_t) - 1));
+    EXPECT_EQ(allocator.GetBookkeepingMemorySize(), 2u * 16);
 
     // With a pool, such a request is tried in the first pool of its list.
     void* small = allocator.Allocate(100, 16);
