@@ -14,7 +14,7 @@ public:
             while (m_Locked.load(std::memory_order_relaxed))
             {
                 if (++spins < 64)
-                    __builtin_ia32_pause();
+                    Pause();
                 else
                     std::this_thread::yield();
             }
@@ -23,5 +23,12 @@ public:
     void unlock() { m_Locked.store(false, std::memory_order_release); }
 
 private:
+    static void Pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
     std::atomic<bool> m_Locked{false};
 };
