@@ -337,6 +337,19 @@ TEST_F(AllocatorRegistryActive, OutOfMemoryReportThroughAFailingHeap)
     FreeWithLabel(live, kMemDefault);
 }
 
+TEST_F(AllocatorRegistryActive, OutOfMemoryReportDoesNotRecurseWhenItsOwnTextCannotBeHad)
+{
+    // A thread without a scratch stack: the report's text would come from the failing heap too.
+    ScopedTestHeap heap;
+    heap.FailAll(true);
+    ConsoleCapture capture;
+    std::thread([] { EXPECT_EQ(MallocWithLabel(100, 16, kMemDefault, 0, "Audio.cpp", 7), nullptr); }).join();
+    EXPECT_EQ(capture.GetText(),
+              "Could not allocate memory: System out of memory!\n"
+              "Trying to allocate: 100B with 16 alignment. MemoryLabel: Default\n"
+              "Allocation happend at: Line:7 in Audio.cpp\n");
+}
+
 TEST_F(AllocatorRegistryActive, OutOfMemoryReportNamesTheLabel)
 {
     {
