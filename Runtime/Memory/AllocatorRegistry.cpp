@@ -68,7 +68,7 @@ AllocatorRegistry& GetAllocatorRegistry()
 
 AllocatorRegistry::AllocatorRegistry()
     : m_AllocatorCount(0), m_ThreadsInitialized(false), m_Active(false), m_TLSAllocator(nullptr),
-      m_FallbackAllocator(nullptr), m_EarlyTempBlocks(0), m_FirstFreeCustomSlot(0)
+      m_FallbackAllocator(nullptr), m_EarlyTempBlocks(0)
 {
     std::memset(m_Allocators, 0, sizeof(m_Allocators));
     for (int i = 0; i < kCustomSlots; ++i)

@@ -77,8 +77,8 @@ private:
     // Taken only while the custom slots are searched or summed.
     std::recursive_mutex m_Mutex;
     // A free slot holds the index of the next free one, so any value up to kCustomSlots means empty.
+    // Nothing registers custom allocators; the slots keep custom labels answering "no allocator".
     uintptr_t m_CustomSlots[kCustomSlots];
-    int m_FirstFreeCustomSlot;
     BaseAllocator* m_LabelMap[kMemLabelCount];
 };
 

@@ -30,7 +30,7 @@ const AlignmentCase kAlignmentCases[] = {
     {100, 48, 48}, {100, 80, 80}, {10, 64, 64}, {5000, 4096, 4096},
 };
 
-// Labels served by each kind of allocator once active, across the special rows of the table.
+// Labels that reach every kind of allocator once active, and the label between the GFX ones.
 const MemoryLabel kLabelsToExercise[] = {kMemTempAlloc, kMemTempJobAlloc, kMemTempOverflow, kMemDefault, kMemNewDelete,
                                          kMemManager, kMemTexture, kMemParticles, kMemBaseObject, kMemProfiler};
 
