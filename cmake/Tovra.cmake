@@ -89,9 +89,17 @@ function(tovra_add_tests)
   endforeach()
 endfunction()
 
-# Links GoogleTest and registers every test case of a program with CTest.
+# Links GoogleTest and registers every test case of a program with CTest. The main starts the
+# engine's allocators and start-up table (cmake/TestMain.cpp); RAW keeps GoogleTest's own main for
+# programs that test that start-up itself.
 function(tovra_test_program target)
-  target_link_libraries(${target} PRIVATE GTest::gtest_main GTest::gmock)
+  cmake_parse_arguments(ARG "RAW" "" "" ${ARGN})
+  if(ARG_RAW)
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  else()
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/TestMain.cpp)
+  endif()
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE TOVRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
