@@ -315,7 +315,8 @@ int AnimationCurveTpl<T>::AddKey(const Key& key)
     if (position != m_Curve.end() && position->time == key.time)
         return -1;
     const int index = int(position - m_Curve.begin());
-    m_Curve.insert(position, key);
+    m_Curve.push_back(key);
+    std::rotate(m_Curve.begin() + index, m_Curve.end() - 1, m_Curve.end());
     return index;
 }
 

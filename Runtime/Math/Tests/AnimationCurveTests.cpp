@@ -188,6 +188,14 @@ TEST(AnimationCurve, KeyEditing)
     EXPECT_EQ(curve.GetKey(0).outSlope, 0.5f);
     EXPECT_EQ(curve.GetKey(1).value, 1.0f);
 
+    // Keys added in any order end up sorted; many insertions must not grow memory without bound.
+    AnimationCurve many;
+    for (int i = 199; i >= 0; --i)
+        EXPECT_GE(many.AddKey(Key(float((i * 7) % 200), float(i))), 0);
+    ASSERT_EQ(many.GetKeyCount(), 200);
+    for (int i = 1; i < 200; ++i)
+        ASSERT_LT(many.GetKey(i - 1).time, many.GetKey(i).time);
+
     AnimationCurve dirty;
     const Keyframe keys[] = {Key(0, 0), Key(NAN, 1), Key(2, kInf)};
     dirty.AssignKeys(keys, keys + 3);
