@@ -50,7 +50,6 @@ struct ByteReadTransfer
             Transfer(element, "data");
     }
 
-    bool IsReading() const { return true; }
 };
 
 template <class Curve>

@@ -1,11 +1,12 @@
 #include "Runtime/Core/FixedBlockPool.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "Runtime/Core/EngineString.h"
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 namespace
@@ -73,10 +74,8 @@ void* FixedBlockPool::Allocate(size_t requestedSize)
 {
     if (requestedSize > size_t(m_BlockSize))
     {
-        char message[128];
-        std::snprintf(message, sizeof(message), "requested larger amount than block size! requested: %d, blocksize: %d",
-                      int(requestedSize), m_BlockSize);
-        ErrorString(static_cast<const char*>(message));
+        ErrorString(FormatString("requested larger amount than block size! requested: %d, blocksize: %d",
+                                 int(requestedSize), m_BlockSize));
         return nullptr;
     }
     if (m_FreeList == nullptr && m_MayGrow)
@@ -122,6 +121,12 @@ void RegisterStaticBlockPool(FixedBlockPool* pool)
     InitializeStaticBlockPools();
     gStaticPools->push_back(pool);
 }
+
+namespace
+{
+InitCleanupRegistrar gStaticBlockPoolsRegistrar([](void*) { InitializeStaticBlockPools(); },
+                                                [](void*) { CleanupStaticBlockPools(); }, 0);
+} // namespace
 
 size_t GetStaticBlockPoolCount()
 {

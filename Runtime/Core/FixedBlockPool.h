@@ -45,8 +45,9 @@ private:
     MemoryLabel m_Label;
 };
 
-// The process-wide list of pools created on demand per block size. Initialize and Cleanup are the
-// start-up table's init and clean-up callbacks (order 0); Cleanup destroys every registered pool.
+// The process-wide list of pools created on demand per block size. The start-up table runs
+// Initialize (order 0) and Cleanup, which destroys every registered pool; a pool registered before
+// the init pass creates the list itself.
 void InitializeStaticBlockPools();
 void CleanupStaticBlockPools();
 void RegisterStaticBlockPool(FixedBlockPool* pool);

@@ -54,6 +54,8 @@ float WrapAngle(float a)
 // two are arctangents of element pairs; the signs depend on whether the axes run cyclically.
 void EulerFromQuaternion(Vector3f& out, const Quaternionf& q, int order)
 {
+    if (order < 0 || order >= kRotationOrderCount)
+        return;
     const int i = kOrderAxes[order][0], j = kOrderAxes[order][1], k = kOrderAxes[order][2];
     const float sign = ((j - i + 3) % 3 == 1) ? 1.0f : -1.0f; // +1 for cyclic orders
 

@@ -89,7 +89,7 @@ enum RotationOrder
 
 // Radians. An order outside 0-5 leaves out unchanged.
 void QuaternionFromEuler(Quaternionf& out, const Vector3f& euler, int order);
-// Angles come back in about 0 … 2π.
+// Angles come back in about 0 … 2π. An order outside 0-5 leaves out unchanged.
 void EulerFromQuaternion(Vector3f& out, const Quaternionf& q, int order);
 void QuaternionFromMatrix3x3(const Matrix3x3f& m, Quaternionf& out);
 void QuaternionFromMatrix4x4(const Matrix4x4f& m, Quaternionf& out);

@@ -18,15 +18,6 @@ bool TransferIsStoredVersion(TransferFunction& transfer, int version)
         return false;
 }
 
-template <class TransferFunction>
-bool TransferIsReading(TransferFunction& transfer)
-{
-    if constexpr (requires { transfer.IsReading(); })
-        return transfer.IsReading();
-    else
-        return false;
-}
-
 // True when the data being read has the other byte order.
 template <class TransferFunction>
 bool TransferNeedsByteSwap(TransferFunction& transfer)

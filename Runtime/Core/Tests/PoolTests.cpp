@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/FixedBlockPool.h"
@@ -182,4 +183,25 @@ TEST(PoolWeakPtr, NoticesTheDeathOfItsTarget)
     EXPECT_EQ(weak.Get(), nullptr);
     EXPECT_FALSE(copy.IsAlive());
     // The shared block outlives the target until the last weak pointer lets go (ASan checks the free).
+}
+
+TEST(PoolWeakPtrConcurrency, ReferenceCountSurvivesCopiesOnManyThreads)
+{
+    auto* channel = new Channel();
+    WeakPtr<Channel> root(channel->shared);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&root]() {
+            for (int i = 0; i < 5000; ++i)
+            {
+                WeakPtr<Channel> copy = root;
+                WeakPtr<Channel> moved = std::move(copy);
+                (void)moved.Get();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(channel->shared->GetRefCount(), 2);
+    delete channel;
+    EXPECT_EQ(root.Get(), nullptr);
 }

@@ -68,7 +68,6 @@ struct ReplayTransfer
 
     void SetVersion(int) {}
     bool IsStoredVersion(int v) const { return v == storedVersion; }
-    bool IsReading() const { return true; }
     bool NeedsByteSwap() const { return swapBytes; }
     void Align() {}
 };
