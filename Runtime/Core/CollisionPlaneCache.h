@@ -72,6 +72,8 @@ private:
         size_type max_size() const { return size_type(-1) / sizeof(T); }
     };
 
+    static_assert(sizeof(std::pair<const uint64_t, Entry>) == 32, "a bucket is 32 bytes");
+
     typedef google::dense_hash_map<uint64_t, Entry, KeyHash, std::equal_to<uint64_t>,
                                    BucketAllocator<std::pair<const uint64_t, Entry>>>
         Map;

@@ -111,13 +111,23 @@ public:
 
     int GetKeyCount() const { return int(m_Curve.size()); }
     const Key& GetKey(int i) const { return m_Curve[i]; }
+    // Editing a key in place leaves the caches to the caller (ResetEvaluationCache).
     Key& GetKey(int i) { return m_Curve[i]; }
     const KeyArray& GetKeys() const { return m_Curve; }
 
     int GetPreInfinity() const { return m_PreInfinity; }
     int GetPostInfinity() const { return m_PostInfinity; }
-    void SetPreInfinity(int mode) { m_PreInfinity = mode; }
-    void SetPostInfinity(int mode) { m_PostInfinity = mode; }
+    // The cached segment may encode the old mode (a clamped span), so it is dropped.
+    void SetPreInfinity(int mode)
+    {
+        m_PreInfinity = mode;
+        ResetEvaluationCache();
+    }
+    void SetPostInfinity(int mode)
+    {
+        m_PostInfinity = mode;
+        ResetEvaluationCache();
+    }
     int GetRotationOrder() const { return m_RotationOrder; }
     void SetRotationOrder(int order) { m_RotationOrder = order; }
 
