@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Open modes of FileAccessorHandler::Open.
-enum FileMode
+enum FileMode : int
 {
     kFileReadMode = 0,
     kFileWriteMode = 1,
@@ -12,7 +12,7 @@ enum FileMode
 };
 
 // Seek origins; any other value counts from the start.
-enum FileOrigin
+enum FileOrigin : int
 {
     kSeekBegin = 1,
     kSeekCurrent = 2,
@@ -20,7 +20,7 @@ enum FileOrigin
 };
 
 // Lock operations carry the values of the POSIX flock operations.
-enum FileLockOperation
+enum FileLockOperation : int
 {
     kFileLockShared = 1,
     kFileLockExclusive = 2,

@@ -53,9 +53,11 @@ uint8_t* RingBufferMemoryFileData::GetWritePointer(uint64_t offset, uint64_t* ro
     std::unique_lock<std::mutex> lock(m_Lock);
     if (!m_NoWait && m_Stored > uint64_t(kMaxStoredBlocks) * m_BlockSize)
     {
+        m_ProducerWaiting = true;
         lock.unlock();
         m_Space.Wait();
         lock.lock();
+        m_ProducerWaiting = false;
     }
     if (offset < m_Base)
         return nullptr;
@@ -138,7 +140,11 @@ void RingBufferMemoryFileData::DiscardUntil(uint64_t offset)
             m_Stored = m_Stored > m_BlockSize ? m_Stored - m_BlockSize : 0;
             moved = true;
         }
-        signal = moved && !m_NoWait;
+        // Only a waiting producer is signalled: signals banked while nobody waits would let the
+        // producer run past the limit later.
+        signal = moved && !m_NoWait && m_ProducerWaiting;
+        if (signal)
+            m_ProducerWaiting = false;
     }
     if (signal)
         m_Space.Signal();

@@ -53,5 +53,6 @@ private:
     std::mutex m_Lock;
     bool m_Closed = false;
     bool m_NoWait = true;
+    bool m_ProducerWaiting = false;
     SpaceSemaphore m_Space;
 };
