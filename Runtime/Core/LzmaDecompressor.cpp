@@ -80,7 +80,11 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* source, uint32_
     SizeT consumed = 0;
     if (!stream->headerRead)
     {
-        if (*sourceSize < kPropertiesSize ||
+        if (*sourceSize < kPropertiesSize)
+            return false;
+        uint32_t dictionarySize = uint32_t(input[1]) | uint32_t(input[2]) << 8 | uint32_t(input[3]) << 16 |
+                                  uint32_t(input[4]) << 24;
+        if (dictionarySize > kMaxStreamDictionarySize ||
             LzmaDec_Allocate(&stream->decoder, input, kPropertiesSize, &gLzmaAllocator) != SZ_OK)
             return false;
         LzmaDec_Init(&stream->decoder);

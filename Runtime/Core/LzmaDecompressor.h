@@ -9,6 +9,9 @@ class LzmaDecompressor : public IDecompressor
 {
 public:
     static constexpr uint32_t kPropertiesSize = 5;
+    // The stream decoder allocates the dictionary the header asks for; a damaged or hostile
+    // header must not make it allocate gigabytes, so larger dictionaries are refused.
+    static constexpr uint32_t kMaxStreamDictionarySize = 256u << 20;
 
     int GetCompressionType() const override { return kCompressionLzma; }
     bool Decompress(const void* source, uint32_t* sourceSize, void* destination, uint32_t* destinationSize) override;

@@ -266,5 +266,15 @@ TEST(Compression, LzmaStreamRefusesAShortHeaderWithoutTouchingTheState)
     EXPECT_EQ(out, data);
     decompressor.DestroyStreamState(state);
     decompressor.DestroyStreamState(nullptr);
+
+    // A header asking for a 4 GiB dictionary is refused before anything is allocated.
+    std::vector<uint8_t> hostile = packed;
+    hostile[1] = hostile[2] = hostile[3] = hostile[4] = 0xFF;
+    state = nullptr;
+    ASSERT_TRUE(decompressor.CreateStreamState(&state));
+    in = uint32_t(hostile.size());
+    room = uint32_t(out.size());
+    EXPECT_FALSE(decompressor.DecompressStream(state, hostile.data(), &in, out.data(), &room, kDecompressFinishAny));
+    decompressor.DestroyStreamState(state);
     EXPECT_FALSE(decompressor.DecompressStream(nullptr, packed.data(), &in, out.data(), &room, kDecompressFinishAny));
 }
