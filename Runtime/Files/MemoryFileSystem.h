@@ -48,6 +48,8 @@ public:
     bool CreateAsFile(FileEntry& entry) override;
     bool CreateDirectory(FileEntry& entry) override;
     bool Delete(FileEntry& entry, bool recursive) override;
+    // Not offered here; recursive deletion goes through Delete (entry, true).
+    bool DeleteRecursive(FileEntry&) override { return false; }
     bool Lock(FileEntry& entry, FileLockOperation operation) override;
     bool Move(FileEntry& source, FileEntry& destination) override;
     bool Enumerate(FileEntry& entry, FileSystemEntryInfoArray& out, bool recursive, void* reserved,
