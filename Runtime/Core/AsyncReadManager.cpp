@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -44,7 +45,7 @@ File* AsyncFileCache::Get(const std::string& path)
     if (!file->Open(path.c_str(), kFileReadMode))
     {
         DeleteObjectWithLabel(file, kMemFile);
-        ErrorString(std::string("Could not open file ") + path + " for read");
+        ErrorString(FormatString("Could not open file %s for read", path.c_str()));
         return nullptr;
     }
     oldest->file = file;

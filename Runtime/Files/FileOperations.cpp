@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystemHandler.h"
@@ -21,22 +22,15 @@ bool IsFallbackError(FileSystemError error)
     return error == kFileErrorDifferentFileSystem || error == kFileErrorNotSupported;
 }
 
-std::string Format(const char* format, const char* a, const char* b, const char* c = "")
-{
-    char buffer[3 * kMaxPathLength + 256];
-    snprintf(buffer, sizeof(buffer), format, a, b, c);
-    return buffer;
-}
-
 void LogCleanupFailure(const FileEntry& source, const FileEntry& destination)
 {
-    ErrorString(Format("Unable to cleanup copied data after failed file move operation from '%s' to '%s'.",
+    ErrorString(FormatString("Unable to cleanup copied data after failed file move operation from '%s' to '%s'.",
                        source.m_Path, destination.m_Path));
 }
 
 void LogRollbackFailure(const char* source, const char* destination, const char* backup)
 {
-    WriteLogMessage(Format("Error while rolling data back after failed file move operation from '%s' to '%s'. "
+    WriteLogMessage(FormatString("Error while rolling data back after failed file move operation from '%s' to '%s'. "
                            "Backup is located at '%s'",
                            source, destination, backup)
                         .c_str(),
@@ -257,7 +251,7 @@ bool CopyFileOrDirectory(FileEntry& source, FileEntry& destination, uint32_t fla
         // Names come from the source's listing; one that would climb out of the destination is refused.
         if (PathText::IsUnsafePathComponent(name))
         {
-            ErrorString(Format("Refusing to copy '%s': its name leaves the destination '%s'.", element.path,
+            ErrorString(FormatString("Refusing to copy '%s': its name leaves the destination '%s'.", element.path,
                                destination.m_Path));
             return false;
         }
@@ -347,7 +341,7 @@ bool MoveFileOrDirectory(FileEntry& source, FileEntry& destination, uint32_t fla
     if (MoveFileOrDirectoryByCopy(source, destination, flags))
     {
         if (madeBackup && (backup.m_Handler == nullptr || !Delete(backup, true)))
-            ErrorString(Format("Unable to delete backup after file move operation from '%s' to '%s'.", source.m_Path,
+            ErrorString(FormatString("Unable to delete backup after file move operation from '%s' to '%s'.", source.m_Path,
                                destination.m_Path));
         return true;
     }
