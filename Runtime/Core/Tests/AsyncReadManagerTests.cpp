@@ -134,6 +134,25 @@ TEST_F(AsyncReadTest, ReadsRangesAndReportsFailures)
     AsyncReadCloseFile((m_Dir + "/never-read").c_str()); // not cached: completes at once
 }
 
+TEST_F(AsyncReadTest, ReadThreadIsNamed)
+{
+    // Linux keeps 15 characters of a thread name. The thread names itself once it runs.
+    bool found = false;
+    for (int attempt = 0; attempt < 200 && !found; ++attempt)
+    {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            found |= name == std::string("AsyncReadManager").substr(0, 15);
+        }
+        if (!found)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(AsyncReadTest, CachedHandlesSurviveDeletionUntilClosed)
 {
     std::string path = MakeFile("victim", 4096, 2);

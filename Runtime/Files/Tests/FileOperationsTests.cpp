@@ -50,9 +50,14 @@ public:
             return false;
         return MemoryFileSystem::Move(source, destination);
     }
+    bool Delete(FileEntry& entry, bool recursive) override
+    {
+        return !refuseDelete && MemoryFileSystem::Delete(entry, recursive);
+    }
     uint64_t budget = ~0ull;
     int writes = 0;
     bool refuseRestore = false;
+    bool refuseDelete = false;
 };
 
 class FileOperationsTest : public ::testing::Test
@@ -188,6 +193,32 @@ TEST_F(FileOperationsTest, FailedRollBackNamesTheBackup)
     EXPECT_TRUE(console.Contains("Error while rolling data back after failed file move operation from '" +
                                  (m_Dir / "source") + "' to 'fail:/held'. Backup is located at 'fail:/held.bak'"));
     EXPECT_EQ(ReadMemory("fail:/held.bak"), "precious");
+}
+
+TEST_F(FileOperationsTest, DirectoryMoveRestoresTheSourceWhenItCannotBeDeleted)
+{
+    ASSERT_TRUE(CreateDirectoryAtPath("fail:/src"));
+    ASSERT_TRUE(WriteBytesToFile("one", 3, "fail:/src/a"));
+    ASSERT_TRUE(WriteBytesToFile("two", 3, "fail:/src/b"));
+    m_Failing.refuseDelete = true;
+    FileEntry source("fail:/src");
+    FileEntry destination("mem:/dst");
+    ConsoleCapture console;
+    EXPECT_FALSE(MoveFileOrDirectory(source, destination, 0));
+    EXPECT_EQ(ReadMemory("fail:/src/a"), "one");
+    EXPECT_EQ(ReadMemory("mem:/dst/b"), "two") << "the copy stays where the data is safe";
+    EXPECT_FALSE(console.Contains("rolling data back"));
+
+    // When copying back fails as well, the message says where the data lies.
+    m_Failing.budget = 0;
+    FileEntry again("fail:/src");
+    FileEntry otherDestination("mem:/dst2");
+    EXPECT_FALSE(MoveFileOrDirectory(again, otherDestination, 0));
+    EXPECT_TRUE(console.Contains("Error while rolling data back after failed file move operation from 'fail:/src' to "
+                                 "'mem:/dst2'. Backup is located at 'mem:/dst2'"));
+    m_Failing.refuseDelete = false;
+    DeleteFileOrDirectory("mem:/dst");
+    DeleteFileOrDirectory("mem:/dst2");
 }
 
 TEST(FileOperations, ReadStringAndWriteBytes)
