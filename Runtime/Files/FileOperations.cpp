@@ -50,11 +50,18 @@ bool CopyThroughAccessors(FileEntry& source, FileEntry& destination)
     FileAccessor writer;
     if (!reader.Open(source, kFileReadMode) || !writer.Open(destination, kFileWriteMode))
         return false;
-    uint64_t length = source.m_AccessorHandler != nullptr ? reader.GetFileLength() : 0;
+    return CopyOpenFile(reader, writer);
+}
+} // namespace
+
+bool CopyOpenFile(FileAccessor& reader, FileAccessor& writer)
+{
+    uint64_t length = reader.GetFileLength();
     if (length == 0)
         return true;
     uint64_t chunk = length < 65536 ? length : 65536;
-    void* buffer = MallocWithLabel(size_t(chunk), 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    void* buffer = MallocWithLabel(size_t(chunk), 16, kMemTempAlloc, kAllocateOptionReturnNullIfOutOfMemory,
+                                   __FILE__, __LINE__);
     if (buffer == nullptr)
         return false;
     uint64_t written = 0;
@@ -62,7 +69,8 @@ bool CopyThroughAccessors(FileEntry& source, FileEntry& destination)
     while (written < length)
     {
         uint64_t got = 0, put = 0;
-        if (!reader.Read(chunk, buffer, &got) || !writer.Write(got, buffer, &put))
+        // A source that gives no bytes before its stated length would never let the loop end.
+        if (!reader.Read(chunk, buffer, &got) || got == 0 || !writer.Write(got, buffer, &put))
         {
             ok = false;
             break;
@@ -72,7 +80,6 @@ bool CopyThroughAccessors(FileEntry& source, FileEntry& destination)
     FreeWithLabel(buffer, kMemTempAlloc);
     return ok && writer.Close();
 }
-} // namespace
 
 bool Exists(FileEntry& entry)
 {

@@ -42,6 +42,9 @@ enum FileCopyFlags : uint32_t
     kMoveKeepBackup = 2,
 };
 
+// Copies an open source to an open destination in chunks of at most 64 KiB, then closes the
+// destination; an empty source copies nothing.
+bool CopyOpenFile(FileAccessor& reader, FileAccessor& writer);
 bool CopyFileOrDirectory(FileEntry& source, FileEntry& destination, uint32_t flags);
 bool MoveFileOrDirectory(FileEntry& source, FileEntry& destination, uint32_t flags);
 bool MoveFileOrDirectoryByCopy(FileEntry& source, FileEntry& destination, uint32_t flags);

@@ -18,7 +18,6 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/PathText.h"
-#include "Runtime/Memory/MemoryManager.h"
 
 namespace
 {
@@ -324,21 +323,7 @@ bool LocalFileSystemPosix::Copy(FileEntry& source, FileEntry& destination)
     FileAccessor writer;
     if (!reader.OpenPath(source.m_Path, kFileReadMode) || !writer.OpenPath(destination.m_Path, kFileWriteMode))
         return false;
-    uint64_t length = reader.GetFileLength();
-    if (length == 0)
-        return true;
-    uint64_t chunk = length < 65536 ? length : 65536;
-    void* buffer = MallocWithLabel(size_t(chunk), 16, kMemTempAlloc, 0, __FILE__, __LINE__);
-    uint64_t written = 0;
-    bool ok = buffer != nullptr;
-    while (ok && written < length)
-    {
-        uint64_t got = 0, put = 0;
-        ok = reader.Read(chunk, buffer, &got) && writer.Write(got, buffer, &put);
-        written += put;
-    }
-    FreeWithLabel(buffer, kMemTempAlloc);
-    return writer.Close() && ok;
+    return CopyOpenFile(reader, writer);
 }
 
 bool LocalFileSystemPosix::Move(FileEntry& source, FileEntry& destination)
