@@ -10,6 +10,8 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/IFileAdapter.h"
+#include "Runtime/Files/MemoryFile.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Files/Tests/FileTestSupport.h"
 
@@ -219,6 +221,34 @@ TEST_F(FileOperationsTest, DirectoryMoveRestoresTheSourceWhenItCannotBeDeleted)
     m_Failing.refuseDelete = false;
     DeleteFileOrDirectory("mem:/dst");
     DeleteFileOrDirectory("mem:/dst2");
+}
+
+namespace
+{
+// Claims more bytes than it gives, as a damaged archive entry might.
+class ShortFile : public MemoryFile
+{
+public:
+    ShortFile() : MemoryFile(kMemFile, nullptr, kFileReadWriteMode) {}
+    uint64_t GetLength() override { return 1000; }
+};
+} // namespace
+
+TEST_F(FileOperationsTest, CopyOfASourceThatStopsShortFails)
+{
+    ShortFile* file = NewObjectWithLabel<ShortFile>(kMemFile);
+    uint64_t count = 0;
+    file->Write(10, "ten bytes!", &count);
+    FileEntry source;
+    MakeFileAdapterEntry(source, kMemFile, file, true);
+    FileAccessor reader;
+    ASSERT_TRUE(reader.Open(source, kFileReadMode));
+    reader.Seek(0, kSeekBegin);
+    FileAccessor writer;
+    ASSERT_TRUE(writer.OpenPath("mem:/short", kFileWriteMode));
+    EXPECT_FALSE(CopyOpenFile(reader, writer));
+    writer.Close();
+    DeleteFileOrDirectory("mem:/short");
 }
 
 TEST(FileOperations, ReadStringAndWriteBytes)
