@@ -16,6 +16,10 @@ File::~File()
 
 void File::Release()
 {
+    // A lock still held lives in its own open of the file; closing the File gives it up rather
+    // than leaking the stream and the lock with it.
+    if (m_Entry != nullptr && m_Entry->m_File != nullptr && m_Entry->m_Handler != nullptr)
+        m_Entry->m_Handler->Lock(*m_Entry, kFileUnlock);
     DeleteObjectWithLabel(m_Entry, kMemResource);
     DeleteObjectWithLabel(m_Accessor, kMemResource);
     m_Entry = nullptr;

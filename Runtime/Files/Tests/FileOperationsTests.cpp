@@ -331,6 +331,9 @@ TEST(FileObject, LockUsesASeparateOpen)
     EXPECT_TRUE(IsPathLocked((dir / "f").c_str()));
     EXPECT_TRUE(file.Lock(kFileUnlock));
     EXPECT_FALSE(IsPathLocked((dir / "f").c_str()));
+    EXPECT_TRUE(file.Lock(kFileLockExclusive));
+    EXPECT_TRUE(file.Close());
+    EXPECT_FALSE(IsPathLocked((dir / "f").c_str())) << "closing the File gives up its lock";
 
     FileEntry entry((dir / "f").c_str());
     FileAccessor accessor;
