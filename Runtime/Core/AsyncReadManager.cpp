@@ -144,8 +144,11 @@ void AsyncReadManager::Wait(AsyncReadCommand* request)
 void AsyncReadManager::Complete(AsyncReadCommand* request, int32_t status)
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    // A caller that sees the new status may reuse or free the request at once, so the status is
+    // the last thing touched unless a waiter is blocked on the semaphore.
+    bool wake = request->waiting;
     request->status.store(status);
-    if (request->waiting)
+    if (wake)
         request->completion.release();
 }
 
