@@ -1,0 +1,235 @@
+#include "Runtime/Core/AsyncReadManager.h"
+
+#include <pthread.h>
+
+#include <cstring>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Memory/MemoryManager.h"
+
+namespace
+{
+std::atomic<AsyncReadManager*> gAsyncReadManager{nullptr};
+
+void SetCurrentThreadName(const char* name)
+{
+    // Linux keeps at most 15 characters of a thread name.
+    if (pthread_setname_np(pthread_self(), name) != 0)
+    {
+        char shortName[16];
+        strncpy(shortName, name, sizeof(shortName) - 1);
+        shortName[sizeof(shortName) - 1] = '\0';
+        pthread_setname_np(pthread_self(), shortName);
+    }
+}
+} // namespace
+
+File* AsyncFileCache::Get(const std::string& path)
+{
+    ++m_UseCounter;
+    Slot* oldest = &m_Slots[0];
+    for (Slot& slot : m_Slots)
+    {
+        if (slot.stamp != 0 && slot.path == path)
+        {
+            slot.stamp = m_UseCounter;
+            return slot.file;
+        }
+        if (slot.stamp < oldest->stamp)
+            oldest = &slot;
+    }
+    CloseSlot(*oldest);
+    File* file = NewObjectWithLabel<File>(kMemFile);
+    if (!file->Open(path.c_str(), kFileReadMode))
+    {
+        DeleteObjectWithLabel(file, kMemFile);
+        ErrorString(FormatString("Could not open file %s for read", path.c_str()));
+        return nullptr;
+    }
+    oldest->file = file;
+    oldest->path = path;
+    oldest->stamp = m_UseCounter;
+    return file;
+}
+
+void AsyncFileCache::CloseSlot(Slot& slot)
+{
+    if (slot.file != nullptr)
+    {
+        slot.file->Close();
+        DeleteObjectWithLabel(slot.file, kMemFile);
+    }
+    slot.file = nullptr;
+    slot.path.clear();
+    slot.stamp = 0;
+}
+
+void AsyncFileCache::Close(const std::string& path)
+{
+    for (Slot& slot : m_Slots)
+        if (slot.stamp != 0 && slot.path == path)
+            CloseSlot(slot);
+}
+
+void AsyncFileCache::CloseAll()
+{
+    for (Slot& slot : m_Slots)
+        CloseSlot(slot);
+}
+
+bool AsyncFileCache::IsCached(const std::string& path) const
+{
+    for (const Slot& slot : m_Slots)
+        if (slot.stamp != 0 && slot.path == path)
+            return true;
+    return false;
+}
+
+AsyncReadManager::AsyncReadManager() : m_Queue(kMemDynamicArray)
+{
+    m_Queue.reserve(16);
+    m_Thread = std::thread([this] { ThreadLoop(); });
+}
+
+AsyncReadManager::~AsyncReadManager()
+{
+    m_Quit.store(true, std::memory_order_seq_cst);
+    m_Wake.release();
+    m_Thread.join();
+    // Requests queued after the thread's last batch would never be served: fail them, so that no
+    // waiter hangs, and fail any request that arrives from now on.
+    dynamic_array<AsyncReadCommand*> abandoned(kMemFile);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        m_Stopped = true;
+        abandoned.swap(m_Queue);
+    }
+    for (AsyncReadCommand* request : abandoned)
+        Complete(request, AsyncReadCommand::kReadFailed);
+    m_Cache.CloseAll();
+}
+
+void AsyncReadManager::QueueRequest(AsyncReadCommand* request)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        if (!m_Stopped)
+        {
+            request->status.store(AsyncReadCommand::kReadQueued);
+            m_Queue.push_back(request);
+            m_Wake.release();
+            return;
+        }
+    }
+    Complete(request, AsyncReadCommand::kReadFailed);
+}
+
+void AsyncReadManager::Wait(AsyncReadCommand* request)
+{
+    if (request->status.load() != AsyncReadCommand::kReadQueued)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        if (request->status.load() != AsyncReadCommand::kReadQueued)
+            return;
+        request->waiting = true;
+    }
+    request->completion.acquire();
+    // The completion was the request's last touch by the manager, which may be gone by now.
+    request->waiting = false;
+}
+
+void AsyncReadManager::Complete(AsyncReadCommand* request, int32_t status)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    // A caller that sees the new status may reuse or free the request at once, so the status is
+    // the last thing touched unless a waiter is blocked on the semaphore.
+    bool wake = request->waiting;
+    request->status.store(status);
+    if (wake)
+        request->completion.release();
+}
+
+void AsyncReadManager::Handle(AsyncReadCommand* request)
+{
+    switch (request->kind)
+    {
+        case AsyncReadCommand::kKindCloseAllFiles:
+            m_Cache.CloseAll();
+            Complete(request, AsyncReadCommand::kReadDone);
+            return;
+        case AsyncReadCommand::kKindCloseFile:
+            m_Cache.Close(request->path);
+            Complete(request, AsyncReadCommand::kReadDone);
+            return;
+        case AsyncReadCommand::kKindRead:
+        {
+            File* file = m_Cache.Get(request->path);
+            bool ok = file != nullptr && file->ReadAt(request->offset, request->buffer, request->size) == request->size;
+            Complete(request, ok ? AsyncReadCommand::kReadDone : AsyncReadCommand::kReadFailed);
+            return;
+        }
+        default: Complete(request, AsyncReadCommand::kReadFailed);
+    }
+}
+
+void AsyncReadManager::ThreadLoop()
+{
+    SetCurrentThreadName("AsyncReadManager");
+    dynamic_array<AsyncReadCommand*> batch(kMemFile);
+    batch.reserve(16);
+    while (!m_Quit.load(std::memory_order_seq_cst))
+    {
+        m_Wake.acquire();
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+            batch.swap(m_Queue);
+        }
+        for (AsyncReadCommand* request : batch)
+            Handle(request);
+        batch.clear();
+    }
+}
+
+void CreateAsyncReadManager()
+{
+    if (gAsyncReadManager.load() == nullptr)
+        gAsyncReadManager.store(NewObjectWithLabel<AsyncReadManager>(kMemFile));
+}
+
+void DestroyAsyncReadManager()
+{
+    DeleteObjectWithLabel(gAsyncReadManager.exchange(nullptr), kMemFile);
+}
+
+AsyncReadManager* GetAsyncReadManager()
+{
+    return gAsyncReadManager.load();
+}
+
+void AsyncReadRequest(AsyncReadCommand* request)
+{
+    AsyncReadManager* manager = GetAsyncReadManager();
+    if (manager != nullptr)
+        manager->QueueRequest(request);
+    else
+        request->status.store(AsyncReadCommand::kReadFailed);
+}
+
+void AsyncReadWait(AsyncReadCommand* request)
+{
+    AsyncReadManager* manager = GetAsyncReadManager();
+    if (manager != nullptr)
+        manager->Wait(request);
+}
+
+void AsyncReadCloseFile(const char* path)
+{
+    AsyncReadCommand request;
+    request.path = path;
+    request.kind = AsyncReadCommand::kKindCloseFile;
+    AsyncReadRequest(&request);
+    AsyncReadWait(&request);
+}

@@ -1,0 +1,196 @@
+// The asynchronous read path beside plain positioned reads of the same file, and the LZ4
+// wrapper beside a direct LZ4_decompress_safe of the same blocks. Prints engine/raw ratios.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <lz4.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/AsyncReadManager.h"
+#include "Runtime/Core/Compression.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Memory/MemoryManager.h"
+
+namespace
+{
+const size_t kFileSize = 32 << 20;
+const size_t kReadSize = 1 << 20;
+const size_t kBlockSize = 128 << 10;
+const int kBatch = 8;
+
+std::string gPath;
+std::vector<std::vector<char>> gBlocks; // compressed
+std::vector<int> gBlockSizes;
+
+std::vector<char> SampleData(size_t size)
+{
+    static const char* const kWords[] = {"tovra ", "engine ", "asset ", "bundle ", "block ", "mesh ", "\n", "42 "};
+    std::mt19937 random(5);
+    std::vector<char> data;
+    data.reserve(size);
+    while (data.size() < size)
+    {
+        if (random() % 8 == 0)
+            data.push_back(char(random()));
+        else
+            for (const char* c = kWords[random() % 8]; *c != '\0' && data.size() < size; ++c)
+                data.push_back(*c);
+    }
+    return data;
+}
+
+void Prepare()
+{
+    std::vector<char> data = SampleData(kFileSize);
+    gPath = (std::filesystem::temp_directory_path() / "tovra-bench-asyncread.bin").string();
+    FILE* file = fopen(gPath.c_str(), "wb");
+    fwrite(data.data(), 1, data.size(), file);
+    fclose(file);
+    for (size_t offset = 0; offset < 8 * kBlockSize; offset += kBlockSize)
+    {
+        std::vector<char> packed(LZ4_compressBound(int(kBlockSize)));
+        int size = LZ4_compress_default(data.data() + offset, packed.data(), int(kBlockSize), int(packed.size()));
+        packed.resize(size_t(size));
+        gBlocks.push_back(packed);
+    }
+}
+
+void BM_RawRead(benchmark::State& state)
+{
+    // The same eight destination buffers as the batched path, so both touch as much memory.
+    int fd = open(gPath.c_str(), O_RDONLY);
+    std::vector<std::vector<char>> buffers(kBatch, std::vector<char>(kReadSize));
+    size_t offset = 0;
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        std::vector<char>& buffer = buffers[next++ % kBatch];
+        if (pread(fd, buffer.data(), kReadSize, off_t(offset)) != ssize_t(kReadSize))
+            state.SkipWithError("short read");
+        benchmark::DoNotOptimize(buffer.data());
+        offset = (offset + kReadSize) % kFileSize;
+    }
+    close(fd);
+    state.SetBytesProcessed(int64_t(state.iterations() * kReadSize));
+}
+
+void BM_AsyncRead(benchmark::State& state)
+{
+    // Requests are queued a batch at a time, as loading code does, and then waited for.
+    std::vector<std::vector<char>> buffers(kBatch, std::vector<char>(kReadSize));
+    std::vector<AsyncReadCommand> requests(kBatch);
+    size_t offset = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBatch; ++i)
+        {
+            requests[i].path = gPath;
+            requests[i].buffer = buffers[i].data();
+            requests[i].size = uint32_t(kReadSize);
+            requests[i].offset = offset;
+            offset = (offset + kReadSize) % kFileSize;
+            AsyncReadRequest(&requests[i]);
+        }
+        for (int i = 0; i < kBatch; ++i)
+        {
+            AsyncReadWait(&requests[i]);
+            if (requests[i].status.load() != AsyncReadCommand::kReadDone)
+                state.SkipWithError("read failed");
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * kBatch));
+    state.SetBytesProcessed(int64_t(state.iterations() * kBatch * kReadSize));
+}
+
+void BM_RawLz4Decode(benchmark::State& state)
+{
+    std::vector<char> out(kBlockSize);
+    size_t block = 0;
+    for (auto _ : state)
+    {
+        const std::vector<char>& packed = gBlocks[block];
+        int produced = LZ4_decompress_safe(packed.data(), out.data(), int(packed.size()), int(out.size()));
+        benchmark::DoNotOptimize(produced);
+        block = (block + 1) % gBlocks.size();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * kBlockSize));
+}
+
+void BM_Lz4Decompressor(benchmark::State& state)
+{
+    IDecompressor* decompressor = CreateDecompressor(kCompressionLz4, kMemTempAlloc);
+    std::vector<char> out(kBlockSize);
+    size_t block = 0;
+    for (auto _ : state)
+    {
+        const std::vector<char>& packed = gBlocks[block];
+        uint32_t sourceSize = uint32_t(packed.size());
+        uint32_t outSize = uint32_t(out.size());
+        bool ok = decompressor->Decompress(packed.data(), &sourceSize, out.data(), &outSize);
+        benchmark::DoNotOptimize(ok);
+        block = (block + 1) % gBlocks.size();
+    }
+    DeleteObjectWithLabel(decompressor, kMemTempAlloc);
+    state.SetBytesProcessed(int64_t(state.iterations() * kBlockSize));
+}
+
+// Per byte, so the batched async read and the single raw read compare fairly.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        // The best of the repetitions: the machine may be busy with other work meanwhile.
+        for (const Run& run : runs)
+        {
+            auto bytes = run.counters.find("bytes_per_second");
+            if (run.run_type != Run::RT_Iteration || bytes == run.counters.end())
+                continue;
+            std::string name = run.benchmark_name();
+            double& best = m_Rates[name.substr(0, name.find('/'))];
+            best = std::max(best, bytes->second.value);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* engine, const char* raw)
+    {
+        if (m_Rates.count(engine) == 0 || m_Rates.count(raw) == 0)
+            return;
+        double ratio = m_Rates[raw] / m_Rates[engine];
+        printf("%-20s / %-16s time per byte ratio %.3f (target <= 1.10) %s\n", engine, raw, ratio,
+               ratio <= 1.10 ? "ok" : "SLOWER");
+    }
+
+private:
+    std::map<std::string, double> m_Rates;
+};
+} // namespace
+
+BENCHMARK(BM_RawRead)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_AsyncRead)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_RawLz4Decode)->Repetitions(5);
+BENCHMARK(BM_Lz4Decompressor)->Repetitions(5);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Prepare();
+    CreateFileSystem();
+    CreateAsyncReadManager();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("BM_AsyncRead", "BM_RawRead");
+    reporter.PrintRatio("BM_Lz4Decompressor", "BM_RawLz4Decode");
+    DestroyAsyncReadManager();
+    DestroyFileSystem();
+    std::filesystem::remove(gPath);
+    return 0;
+}
