@@ -64,7 +64,8 @@ public:
         ResizeSerializedArray(container, count);
         if constexpr (kIsBlockSerializeType<Element>)
         {
-            m_Cursor.Read(container.data(), count * sizeof(Element));
+            if (count > 0)
+                m_Cursor.Read(container.data(), count * sizeof(Element));
             if constexpr (kSwap && sizeof(Element) > 1)
                 for (Element& element : container)
                     SwapEndianBytes(element);

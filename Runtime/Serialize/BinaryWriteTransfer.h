@@ -41,7 +41,10 @@ public:
         const UInt32 count = UInt32(container.size());
         m_Cursor.WriteValue(count);
         if constexpr (kIsBlockSerializeType<Element>)
-            m_Cursor.Write(container.data(), count * sizeof(Element));
+        {
+            if (count > 0)
+                m_Cursor.Write(container.data(), count * sizeof(Element));
+        }
         else
             for (Element& element : container)
                 Transfer(element, "data");
@@ -78,7 +81,7 @@ public:
     void TransferTypelessDataBytes(UInt32 byteCount, const void* buffer)
     {
         // Without a buffer the stored layout is kept with zero bytes.
-        if (buffer != nullptr)
+        if (buffer != nullptr && byteCount > 0)
             m_Cursor.Write(buffer, byteCount);
         else
             for (UInt32 i = 0; i < byteCount; ++i)

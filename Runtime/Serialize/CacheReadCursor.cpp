@@ -58,23 +58,15 @@ bool CacheReadCursor::CheckRange(size_t position, size_t size)
     if (m_OutOfRange)
         return false;
     const size_t end = position + size;
-    bool fits = true;
-    auto report = [&]() {
-        std::string message = "The file '";
-        message += m_Reader->GetSourceName();
-        message += "' is corrupted! Remove it and launch tovra again!\n[Position out of bounds!]";
-        ErrorString(message);
-        fits = false;
-    };
-    if (end < position || end > m_Reader->GetLength())
-        report();
-    if (end < position || end > m_RangeEnd)
-        report();
-    if (position < m_RangeStart)
-        report();
-    if (!fits)
-        m_OutOfRange = true;
-    return fits;
+    const bool fits = end >= position && end <= m_Reader->GetLength() && end <= m_RangeEnd && position >= m_RangeStart;
+    if (fits)
+        return true;
+    std::string message = "The file '";
+    message += m_Reader->GetSourceName();
+    message += "' is corrupted! Remove it and launch tovra again!\n[Position out of bounds!]";
+    ErrorString(message);
+    m_OutOfRange = true;
+    return false;
 }
 
 size_t CacheReadCursor::GetRemaining() const
