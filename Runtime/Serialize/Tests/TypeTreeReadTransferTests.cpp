@@ -1,0 +1,545 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Runtime/Serialize/FieldRenameRegistry.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
+#include "Runtime/Serialize/Tests/SerializeTestClasses.h"
+#include "Runtime/Serialize/Tests/TransferTestUtility.h"
+#include "Runtime/Serialize/TypeConverterRegistry.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
+
+namespace
+{
+// Objects are stored after this many bytes, so alignment is tested at odd absolute positions.
+const size_t kPrefix = 3;
+
+template <class New>
+struct SafeRead
+{
+    New value;
+    size_t consumed = 0;
+    size_t stored = 0;
+    int corrupt = 0;
+};
+
+// Writes old as className with its own layout, then reads it into a New under the stored tree.
+template <class New, class Old>
+SafeRead<New> ReadWithOldLayout(Old& old, const char* className, New initial = New(), UInt32 flags = 0,
+                                const FieldRenameTable* renames = nullptr)
+{
+    LogCapture log;
+    dynamic_array<UInt8> stream = WriteBinary(old, kPrefix);
+    TypeTree tree;
+    GenerateTypeTree(old, className, tree, 0);
+    SafeRead<New> result{std::move(initial)};
+    MemoryCacheReader reader(stream);
+    TypeTreeReadTransfer transfer(flags);
+    transfer.SetRenameTable(renames);
+    transfer.SetupRead(reader, tree.Root(), kPrefix, stream.size() - kPrefix);
+    transfer.TransferRoot(result.value, className);
+    result.consumed = transfer.EndReading() - kPrefix;
+    result.stored = stream.size() - kPrefix;
+    result.corrupt = log.Count("is corrupted!");
+    return result;
+}
+
+struct Item
+{
+    SInt32 id = 0;
+    std::string label;
+    static const char* GetTypeString() { return "Item"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(id, "id");
+        transfer.TransferString(label, "label");
+        transfer.Align();
+    }
+    bool operator==(const Item&) const = default;
+};
+
+// The reference layout most cases start from.
+struct OldLayout
+{
+    UInt8 flag = 1;
+    SInt32 count = -7;
+    std::string title = "abc";
+    std::vector<Item> items = {{1, "one"}, {2, "two2"}, {3, ""}};
+    float speed = 2.5f;
+    static const char* GetTypeString() { return "Sample"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(flag, "flag");
+        transfer.Align();
+        transfer.Transfer(count, "count");
+        transfer.TransferString(title, "title");
+        transfer.Align();
+        transfer.TransferArray(items, "items");
+        transfer.Transfer(speed, "speed");
+    }
+};
+}
+
+TEST(TypeTreeReadTransfer, SameLayoutReadsEverything)
+{
+    AllValues original = AllValues::Sample();
+    SafeRead<AllValues> read = ReadWithOldLayout<AllValues>(original, "AllValues");
+    EXPECT_TRUE(read.value == original);
+    EXPECT_EQ(read.stored, read.consumed);
+    EXPECT_EQ(0, read.corrupt);
+}
+
+struct FieldAdded
+{
+    UInt8 flag = 0;
+    SInt32 count = 0;
+    SInt32 added = 77;
+    std::string title;
+    std::vector<Item> items;
+    float speed = 0;
+    static const char* GetTypeString() { return "Sample"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(flag, "flag");
+        transfer.Align();
+        transfer.Transfer(count, "count");
+        transfer.Transfer(added, "added");
+        transfer.TransferString(title, "title");
+        transfer.Align();
+        transfer.TransferArray(items, "items");
+        transfer.Transfer(speed, "speed");
+    }
+};
+
+struct FieldsRemovedAndReordered
+{
+    float speed = 0;
+    std::vector<Item> items;
+    UInt8 flag = 0;
+    static const char* GetTypeString() { return "Sample"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(speed, "speed");
+        transfer.TransferArray(items, "items");
+        transfer.Transfer(flag, "flag");
+    }
+};
+
+struct TypesChanged
+{
+    float flag = 0;           // UInt8 -> float: no converter, unchanged
+    SInt64 count = 0;         // int -> SInt64 sign-extends
+    std::string title;
+    std::vector<Item> items;
+    double speed = 0;         // float -> double
+    static const char* GetTypeString() { return "Sample"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(flag, "flag");
+        transfer.Transfer(count, "count");
+        transfer.TransferString(title, "title");
+        transfer.TransferArray(items, "items");
+        transfer.Transfer(speed, "speed");
+    }
+};
+
+struct Camera
+{
+    bool orthographic = false;
+    float nearClip = 0;
+    static const char* GetTypeString() { return "Camera"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(orthographic, "orthographic");
+        transfer.Align();
+        transfer.Transfer(nearClip, "near clip plane");
+    }
+};
+
+struct OldCamera
+{
+    bool ortho = true;
+    float nearClip = 0.25f;
+    static const char* GetTypeString() { return "Camera"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(ortho, "is ortho graphic");
+        transfer.Align();
+        transfer.Transfer(nearClip, "near clip plane");
+    }
+};
+
+struct OldNarrowInts
+{
+    UInt8 a = 200;
+    SInt16 b = -3;
+    SInt64 wide = 5;
+    SInt32 asFloat = 7;
+    bool flag = true;
+    std::vector<SInt32> values = {1, -2, 3};
+    static const char* GetTypeString() { return "Numbers"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(a, "a");
+        transfer.Transfer(b, "b");
+        transfer.Align();
+        transfer.Transfer(wide, "wide");
+        transfer.Transfer(asFloat, "asFloat");
+        transfer.Transfer(flag, "flag");
+        transfer.Align();
+        transfer.TransferArray(values, "values");
+    }
+};
+
+struct NewWideInts
+{
+    SInt64 a = 0;
+    bool b = false;
+    SInt32 wide = 99;
+    float asFloat = 0;
+    UInt16 flag = 0;
+    std::vector<float> values;
+    static const char* GetTypeString() { return "Numbers"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(a, "a");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(wide, "wide");
+        transfer.Transfer(asFloat, "asFloat");
+        transfer.Transfer(flag, "flag");
+        transfer.TransferArray(values, "values");
+    }
+};
+
+struct StringsThenValue
+{
+    std::vector<std::string> names;
+    SInt32 after = 0;
+    static const char* GetTypeString() { return "Strings"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferArray(names, "names");
+        transfer.Transfer(after, "after");
+    }
+};
+
+struct OldStrings
+{
+    std::string removed = "xy";
+    std::vector<std::string> names = {"a", "", "three", "four", "seventeen chars!!"};
+    SInt32 after = 31337;
+    static const char* GetTypeString() { return "Strings"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferString(removed, "removed");
+        transfer.Align();
+        transfer.TransferArray(names, "names");
+        transfer.Transfer(after, "after");
+    }
+};
+
+TEST(TypeTreeReadTransfer, LayoutChangesWrittenOldReadNew)
+{
+    RegisterBuiltinTypeConverters();
+    RegisterEngineFieldRenames();
+    const std::vector<Item> items = {{1, "one"}, {2, "two2"}, {3, ""}};
+    struct Case
+    {
+        const char* change;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"field added keeps its default",
+         [&] {
+             OldLayout old;
+             auto read = ReadWithOldLayout<FieldAdded>(old, "Sample");
+             EXPECT_EQ(77, read.value.added);
+             EXPECT_EQ(-7, read.value.count);
+             EXPECT_EQ("abc", read.value.title);
+             EXPECT_EQ(items, read.value.items);
+             EXPECT_EQ(2.5f, read.value.speed);
+             EXPECT_EQ(read.stored, read.consumed);
+             EXPECT_EQ(0, read.corrupt);
+         }},
+        {"fields removed and reordered are stepped over",
+         [&] {
+             OldLayout old;
+             auto read = ReadWithOldLayout<FieldsRemovedAndReordered>(old, "Sample");
+             EXPECT_EQ(2.5f, read.value.speed);
+             EXPECT_EQ(items, read.value.items);
+             EXPECT_EQ(1, read.value.flag);
+             EXPECT_EQ(read.stored, read.consumed);
+             EXPECT_EQ(0, read.corrupt);
+         }},
+        {"types changed with and without a converter",
+         [&] {
+             OldLayout old;
+             TypesChanged initial;
+             initial.flag = 9.5f;
+             auto read = ReadWithOldLayout<TypesChanged>(old, "Sample", initial);
+             EXPECT_EQ(9.5f, read.value.flag);
+             EXPECT_EQ(-7, read.value.count);
+             EXPECT_EQ(2.5, read.value.speed);
+             EXPECT_EQ(items, read.value.items);
+             EXPECT_EQ(read.stored, read.consumed);
+         }},
+        {"integer widths, bool and int to float",
+         [&] {
+             OldNarrowInts old;
+             auto read = ReadWithOldLayout<NewWideInts>(old, "Numbers");
+             EXPECT_EQ(200, read.value.a);        // unsigned widens with zeros
+             EXPECT_TRUE(read.value.b);           // non-zero to bool
+             EXPECT_EQ(99, read.value.wide);      // SInt64 to int has no converter
+             EXPECT_EQ(7.0f, read.value.asFloat); // int to float
+             EXPECT_EQ(1, read.value.flag);       // bool source
+             EXPECT_EQ((std::vector<float>{1, -2, 3}), read.value.values); // element by element
+             EXPECT_EQ(read.stored, read.consumed);
+         }},
+        {"renamed through the engine's rename table",
+         [&] {
+             OldCamera old;
+             auto read = ReadWithOldLayout<Camera>(old, "Camera");
+             EXPECT_TRUE(read.value.orthographic);
+             EXPECT_EQ(0.25f, read.value.nearClip);
+         }},
+        {"renamed through a per-transfer table",
+         [&] {
+             OldLayout old;
+             FieldRenameTable renames(true);
+             {
+                 std::string former = "count", className = "Sample";
+                 renames.Add(className.c_str(), former.c_str(), "added");
+             }
+             auto read = ReadWithOldLayout<FieldAdded>(old, "Sample", FieldAdded(), 0, &renames);
+             EXPECT_EQ(-7, read.value.added);
+             EXPECT_EQ(-7, read.value.count);
+         }},
+        {"array of strings after a removed string",
+         [&] {
+             OldStrings old;
+             auto read = ReadWithOldLayout<StringsThenValue>(old, "Strings");
+             EXPECT_EQ(old.names, read.value.names);
+             EXPECT_EQ(31337, read.value.after);
+             EXPECT_EQ(read.stored, read.consumed);
+             EXPECT_EQ(0, read.corrupt);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        c.check();
+    }
+}
+
+TEST(TypeTreeReadTransfer, BigEndianArraySizeIsSwappedBeforeUse)
+{
+    RegisterBuiltinTypeConverters();
+    OldStrings layout;
+    TypeTree tree;
+    GenerateTypeTree(layout, "Strings", tree, 0);
+    dynamic_array<UInt8> stream = Bytes({0, 0, 0, 1, 'z', 0, 0, 0,        // removed = "z"
+                                         0, 0, 0, 2,                      // two names
+                                         0, 0, 0, 2, 'h', 'i', 0, 0,      // "hi"
+                                         0, 0, 0, 5, 'w', 'o', 'r', 'l', 'd', 0, 0, 0, // "world"
+                                         0x12, 0x34, 0x56, 0x78});        // after
+    MemoryCacheReader reader(stream);
+    TypeTreeReadTransfer transfer(kTransferSwapBytes);
+    transfer.SetupRead(reader, tree.Root(), 0, stream.size());
+    StringsThenValue value;
+    transfer.TransferRoot(value, "Strings");
+    EXPECT_EQ(stream.size(), transfer.EndReading());
+    EXPECT_EQ((std::vector<std::string>{"hi", "world"}), value.names);
+    EXPECT_EQ(0x12345678, value.after);
+}
+
+struct Pair
+{
+    Item first;
+    Item second;
+    static const char* GetTypeString() { return "Pair"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
+};
+
+struct SecondOnly
+{
+    Item second;
+    static const char* GetTypeString() { return "Pair"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(second, "second");
+    }
+};
+
+TEST(TypeTreeReadTransfer, SameFieldNamesUnderDifferentParentsStayApart)
+{
+    Pair old;
+    old.first = {1, "first"};
+    old.second = {2, "second"};
+    auto read = ReadWithOldLayout<SecondOnly>(old, "Pair");
+    EXPECT_EQ(2, read.value.second.id);
+    EXPECT_EQ("second", read.value.second.label);
+}
+
+struct Versioned
+{
+    SInt32 value = 0;
+    int storedVersion = 0;
+    bool current = false;
+    int version;
+    explicit Versioned(int v = 1) : version(v) {}
+    static const char* GetTypeString() { return "Versioned"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        current = transfer.IsCurrentVersion();
+        storedVersion = transfer.IsStoredVersionAtMost(1) ? 1 : transfer.IsStoredVersion(2) ? 2 : 3;
+        transfer.Transfer(value, "value");
+    }
+};
+
+TEST(TypeTreeReadTransfer, VersionQueriesAnswerForTheStoredLayout)
+{
+    Versioned old(1);
+    auto read = ReadWithOldLayout<Versioned>(old, "Versioned", Versioned(2));
+    EXPECT_FALSE(read.value.current);
+    EXPECT_EQ(1, read.value.storedVersion);
+    Versioned same(2);
+    auto again = ReadWithOldLayout<Versioned>(same, "Versioned", Versioned(2));
+    EXPECT_TRUE(again.value.current);
+    EXPECT_EQ(2, again.value.storedVersion);
+}
+
+TEST(TypeTreeReadTransfer, WrongRootNameIsLoggedAndIgnored)
+{
+    OldLayout old;
+    TypeTree tree;
+    GenerateTypeTree(old, "Sample", tree, 0);
+    tree.GetNode(0).m_NameStrOffset = tree.AddString("Other");
+    dynamic_array<UInt8> stream = WriteBinary(old);
+    LogCapture log;
+    MemoryCacheReader reader(stream);
+    TypeTreeReadTransfer transfer;
+    transfer.SetupRead(reader, tree.Root(), 0, stream.size());
+    FieldAdded value;
+    transfer.TransferRoot(value, "Sample");
+    EXPECT_EQ(1, log.Count("name != m_OldBaseType.Name ()"));
+    EXPECT_EQ(2.5f, value.speed);
+}
+
+struct Subset
+{
+    std::vector<UInt8> blob;
+    ObjectRef ref;
+    StreamingInfo stream;
+    static const char* GetTypeString() { return "AllValues"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        UInt32 size = 0;
+        transfer.TransferTypelessData(size, "blob");
+        blob.resize(size);
+        transfer.TransferTypelessDataBytes(size, blob.data());
+        transfer.TransferPPtr(ref, "ref");
+        transfer.TransferStreamingInfo(stream, "stream");
+    }
+};
+
+TEST(TypeTreeReadTransfer, TypelessDataAndReferences)
+{
+    AllValues original = AllValues::Sample();
+    auto read = ReadWithOldLayout<Subset>(original, "AllValues");
+    EXPECT_EQ(original.blob, read.value.blob);
+    EXPECT_EQ(42, read.value.ref.GetInstanceID());
+    EXPECT_EQ(original.stream.path, read.value.stream.path);
+    EXPECT_EQ(1024u, read.value.stream.size);
+}
+
+template <class T>
+struct CountingAllocator
+{
+    typedef T value_type;
+    static inline size_t largest = 0;
+    CountingAllocator() = default;
+    template <class U>
+    CountingAllocator(const CountingAllocator<U>&)
+    {
+    }
+    T* allocate(size_t n)
+    {
+        largest = std::max(largest, n * sizeof(T));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n) { std::allocator<T>().deallocate(p, n); }
+    template <class U>
+    bool operator==(const CountingAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+struct HostileTarget
+{
+    std::vector<Item, CountingAllocator<Item>> items;
+    std::vector<SInt32, CountingAllocator<SInt32>> ints;
+    SInt32 after = 0;
+    static const char* GetTypeString() { return "Hostile"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferArray(items, "items");
+        transfer.TransferArray(ints, "ints");
+        transfer.Transfer(after, "after");
+    }
+};
+
+TEST(TypeTreeReadTransfer, HostileCountsFailWithoutAllocating)
+{
+    HostileTarget layout;
+    TypeTree tree;
+    GenerateTypeTree(layout, "Hostile", tree, 0);
+    struct Case
+    {
+        const char* what;
+        dynamic_array<UInt8> stream;
+    };
+    Case cases[] = {
+        {"negative item count", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"item count beyond the data", Bytes({0, 0, 0, 0x20, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"int count beyond the data", Bytes({0, 0, 0, 0, 0x40, 0, 0, 0, 1, 0, 0, 0})},
+        {"negative int count", Bytes({0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0})},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        CountingAllocator<Item>::largest = 0;
+        CountingAllocator<SInt32>::largest = 0;
+        MemoryCacheReader reader(c.stream);
+        TypeTreeReadTransfer transfer;
+        transfer.SetupRead(reader, tree.Root(), 0, c.stream.size());
+        HostileTarget value;
+        transfer.TransferRoot(value, "Hostile");
+        transfer.EndReading();
+        EXPECT_GE(log.Count("is corrupted!"), 1);
+        EXPECT_LE(CountingAllocator<Item>::largest + CountingAllocator<SInt32>::largest, 64u);
+    }
+}

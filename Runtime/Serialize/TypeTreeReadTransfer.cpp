@@ -1,0 +1,306 @@
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Serialize/FieldRenameRegistry.h"
+#include "Runtime/Serialize/TypeConverterRegistry.h"
+
+TypeTreeReadTransfer::TypeTreeReadTransfer(UInt32 flags, MemoryLabel label) : TransferBase(flags), m_MemoryLabel(label)
+{
+    m_FieldStack.reserve(64);
+    m_ArrayStack.reserve(64);
+}
+
+void TypeTreeReadTransfer::SetupRead(CacheReaderBase& reader, const TypeTreeIterator& storedRoot, size_t position,
+                                     size_t byteSize)
+{
+    m_Cursor.Init(reader, position, byteSize);
+    m_Start = position;
+    m_End = position + byteSize;
+    m_StoredRoot = storedRoot;
+    m_FieldStack.clear();
+    m_ArrayStack.clear();
+    m_Current = nullptr;
+}
+
+void TypeTreeReadTransfer::PushField(const TypeTreeIterator& node, const char* requestedType, size_t position)
+{
+    FieldEntry entry;
+    entry.node = node;
+    entry.requestedType = requestedType;
+    entry.position = position;
+    entry.version = 1;
+    entry.searchNode = node.FirstChild();
+    entry.searchPosition = position;
+    m_FieldStack.push_back(entry);
+    m_Current = &m_FieldStack.back();
+}
+
+UInt32 TypeTreeReadTransfer::ReadStoredCount(size_t position)
+{
+    UInt32 count = 0;
+    m_Cursor.Read32At(&count, position);
+    if (ConvertEndianess())
+        SwapEndianBytes(count);
+    return count;
+}
+
+// Positions past the object's end are kept just beyond it, so that sums cannot wrap and every
+// read there fails the cursor's range check.
+size_t TypeTreeReadTransfer::StepOver(const TypeTreeIterator& node, size_t position)
+{
+    const size_t beyond = m_End + 1;
+    if (position > m_End)
+        return beyond;
+    const TypeTreeNode& stored = node.GetNode();
+    if (stored.m_ByteSize != -1 && !(stored.m_MetaFlag & kMetaChildAligns))
+    {
+        position += size_t(stored.m_ByteSize);
+    }
+    else if (stored.m_IsArray)
+    {
+        const UInt32 count = ReadStoredCount(position);
+        position += 4;
+        const TypeTreeIterator element = node.FirstChild().NextSibling();
+        if (element.IsNull() || count == 0)
+            return position;
+        const TypeTreeNode& elementNode = element.GetNode();
+        if (elementNode.m_ByteSize == -1 || (elementNode.m_MetaFlag & (kMetaAlignAfter | kMetaChildAligns)))
+        {
+            // Every element takes at least one byte, or all of them take none.
+            if (position > m_End || count > m_End - position)
+            {
+                m_Cursor.CheckRange(position, count);
+                return beyond;
+            }
+            for (UInt32 k = 0; k < count && position <= m_End; ++k)
+            {
+                const size_t next = StepOver(element, position);
+                if (next == position)
+                    break;
+                position = next;
+            }
+        }
+        else
+        {
+            position += size_t(count) * size_t(elementNode.m_ByteSize);
+        }
+    }
+    else
+    {
+        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull() && position <= m_End;
+             child = child.NextSibling())
+            position = StepOver(child, position);
+    }
+    if (stored.m_MetaFlag & kMetaAlignAfter)
+        position = (position + 3) & ~size_t(3);
+    return position > m_End ? beyond : position;
+}
+
+TypeTreeIterator TypeTreeReadTransfer::FindStoredChild(FieldEntry& parent, const char* name, size_t& position)
+{
+    // Fields come in stored order, so the search goes on from the last match.
+    size_t at = parent.searchPosition;
+    for (TypeTreeIterator child = parent.searchNode; !child.IsNull(); child = child.NextSibling())
+    {
+        if (std::strcmp(child.GetName(), name) == 0)
+        {
+            parent.searchNode = child;
+            parent.searchPosition = at;
+            position = at;
+            return child;
+        }
+        at = StepOver(child, at);
+    }
+    // Moved, renamed or missing: every stored child once more, former names included.
+    const FieldRenameTable& registry = GetFieldRenameRegistry();
+    at = parent.position;
+    for (TypeTreeIterator child = parent.node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+    {
+        const char* stored = child.GetName();
+        if (std::strcmp(stored, name) == 0 ||
+            (m_RenameTable != nullptr && m_RenameTable->IsFormerName(parent.requestedType, name, stored)) ||
+            registry.IsFormerName(parent.requestedType, name, stored))
+        {
+            parent.searchNode = child;
+            parent.searchPosition = at;
+            position = at;
+            return child;
+        }
+        at = StepOver(child, at);
+    }
+    return TypeTreeIterator();
+}
+
+size_t TypeTreeReadTransfer::ElementPosition(const TypeTreeIterator& element)
+{
+    ArrayEntry& array = m_ArrayStack.back();
+    const SInt32 index = array.nextIndex++;
+    const TypeTreeNode& node = element.GetNode();
+    if (node.m_ByteSize != -1 && !(node.m_MetaFlag & (kMetaAlignAfter | kMetaChildAligns)))
+    {
+        const size_t position = array.firstElement + size_t(index) * size_t(node.m_ByteSize);
+        return position > m_End ? m_End + 1 : position;
+    }
+    // Variable elements: walk on from the last element reached.
+    SInt32 k = 0;
+    size_t position = array.firstElement;
+    if (array.cachedIndex <= index)
+    {
+        k = array.cachedIndex;
+        position = array.cachedPosition;
+    }
+    for (; k < index && position <= m_End; ++k)
+        position = StepOver(element, position);
+    array.cachedIndex = index;
+    array.cachedPosition = position;
+    return position;
+}
+
+int TypeTreeReadTransfer::BeginTransfer(const char* name, const char* typeName, TypeConverter* converter,
+                                        bool ignoreTypeDifference)
+{
+    if (m_FieldStack.empty())
+    {
+        if (m_StoredRoot.IsNull())
+            return kNotFound;
+        if (std::strcmp(m_StoredRoot.GetName(), name) != 0)
+            ErrorString("name != m_OldBaseType.Name ()");
+        PushField(m_StoredRoot, typeName, m_Start);
+        return kMatchesType;
+    }
+
+    FieldEntry& parent = m_FieldStack.back();
+    size_t position = 0;
+    const TypeTreeIterator match = FindStoredChild(parent, name, position);
+    if (match.IsNull())
+        return kNotFound;
+    const size_t parentIndex = m_FieldStack.size() - 1;
+    if (parent.node.GetNode().m_IsArray && !(match == parent.node.FirstChild()) && !m_ArrayStack.empty() &&
+        m_ArrayStack.back().field == parentIndex)
+        position = ElementPosition(match);
+    PushField(match, typeName, position);
+
+    const TypeTreeNode& stored = match.GetNode();
+    if (ignoreTypeDifference || std::strcmp(match.GetType(), typeName) == 0)
+    {
+        if (stored.m_ByteSize != -1 && !(stored.m_MetaFlag & (kMetaAlignAfter | kMetaChildAligns)))
+            return kFastPathMatchesType;
+        return kMatchesType;
+    }
+    if (converter != nullptr)
+        *converter = FindTypeConverter(match.GetType(), typeName);
+    return kNeedConversion;
+}
+
+void TypeTreeReadTransfer::EndTransfer()
+{
+    m_FieldStack.pop_back();
+    m_Current = m_FieldStack.empty() ? nullptr : &m_FieldStack.back();
+    m_DidReadField = true;
+}
+
+int TypeTreeReadTransfer::BeginArrayTransfer(const char* name, const char* typeName, SInt32& count)
+{
+    if (BeginTransfer(name, typeName, nullptr, true) == kNotFound)
+        return kNotFound;
+    const TypeTreeIterator array = m_Current->node;
+    const TypeTreeIterator sizeNode = array.FirstChild();
+    if (!array.GetNode().m_IsArray || sizeNode.IsNull())
+    {
+        EndTransfer();
+        return kNotFound;
+    }
+    const size_t position = m_Current->position;
+    UInt32 stored = 0;
+    if (std::strcmp(sizeNode.GetType(), "int") == 0)
+    {
+        stored = ReadStoredCount(position);
+    }
+    else
+    {
+        TypeConverter converter = FindTypeConverter(sizeNode.GetType(), "int");
+        PushField(sizeNode, "int", position);
+        if (converter != nullptr)
+            converter(&stored, *this);
+        m_FieldStack.pop_back();
+        m_Current = &m_FieldStack.back();
+    }
+
+    ArrayEntry entry;
+    entry.firstElement = position + 4;
+    entry.field = m_FieldStack.size() - 1;
+    // Every element takes at least one stored byte, so a count beyond the bytes left is damage.
+    const TypeTreeIterator element = sizeNode.NextSibling();
+    const size_t elementSize =
+        !element.IsNull() && element.GetNode().m_ByteSize > 0 ? size_t(element.GetNode().m_ByteSize) : 1;
+    const size_t left = entry.firstElement <= m_End ? m_End - entry.firstElement : 0;
+    if (stored > left / elementSize || stored > UInt32(INT_MAX))
+    {
+        m_Cursor.CheckRange(entry.firstElement, size_t(stored) * elementSize);
+        stored = 0;
+    }
+    count = SInt32(stored);
+    m_ArrayStack.push_back(entry);
+    return kMatchesType;
+}
+
+void TypeTreeReadTransfer::EndArrayTransfer()
+{
+    m_ArrayStack.pop_back();
+    EndTransfer();
+}
+
+void TypeTreeReadTransfer::SetVersion(int version)
+{
+    if (m_Current != nullptr)
+        m_Current->version = SInt16(version);
+}
+
+bool TypeTreeReadTransfer::IsCurrentVersion() const
+{
+    return m_Current == nullptr || m_Current->node.GetNode().m_Version == m_Current->version;
+}
+
+bool TypeTreeReadTransfer::IsStoredVersion(int version) const
+{
+    return m_Current != nullptr && m_Current->node.GetNode().m_Version == version;
+}
+
+bool TypeTreeReadTransfer::IsStoredVersionAtMost(int version) const
+{
+    return m_Current != nullptr && m_Current->node.GetNode().m_Version <= version;
+}
+
+void TypeTreeReadTransfer::SetRequestedTypeName(const char* typeName)
+{
+    if (m_Current != nullptr)
+        m_Current->requestedType = typeName;
+}
+
+void TypeTreeReadTransfer::TransferTypelessData(UInt32& byteCount, const char* name, UInt32)
+{
+    byteCount = 0;
+    if (BeginTransfer(name, "TypelessData", nullptr, true) == kNotFound)
+        return;
+    if (m_Current->node.GetNode().m_IsArray)
+    {
+        const size_t position = m_Current->position;
+        UInt32 stored = ReadStoredCount(position);
+        const size_t left = position + 4 <= m_End ? m_End - position - 4 : 0;
+        if (stored > left)
+        {
+            m_Cursor.CheckRange(position + 4, stored);
+            stored = 0;
+        }
+        byteCount = stored;
+    }
+    EndTransfer();
+}
+
+void TypeTreeReadTransfer::TransferTypelessDataBytes(UInt32 byteCount, void* buffer)
+{
+    if (byteCount != 0 && buffer != nullptr)
+        m_Cursor.Read(buffer, byteCount);
+}
