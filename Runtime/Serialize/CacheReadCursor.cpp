@@ -172,7 +172,7 @@ void CacheReadCursor::ReadAt(void* destination, size_t position, size_t size)
         return;
     }
     SetPosition(position);
-    ReadAcrossBlocks(destination, size);
+    Read(destination, size);
 }
 
 void CacheReadCursor::Skip(size_t size)

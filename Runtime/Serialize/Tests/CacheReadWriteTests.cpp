@@ -106,6 +106,10 @@ TEST(CacheReadCursor, PositionedReadsRelocateAcrossBlocks)
     cursor.ReadUInt16At(&half, 31); // straddles blocks 1 and 2
     EXPECT_EQ(0, std::memcmp(&half, &bytes[31], 2));
     EXPECT_EQ(33u, cursor.GetPosition());
+    std::vector<UInt8> many(70);
+    cursor.ReadAt(many.data(), 5, many.size()); // spans five blocks
+    EXPECT_EQ(0, std::memcmp(many.data(), &bytes[5], many.size()));
+    EXPECT_EQ(75u, cursor.GetPosition());
 }
 
 TEST(CacheReadCursor, AlignUsesTheAbsolutePositionAndSkipMovesBlocks)
