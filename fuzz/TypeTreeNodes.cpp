@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     if (nodeCount > 0)
         std::memcpy(tree.GetNodes().data(), bytes + header, nodeCount * sizeof(TypeTreeNode));
     const uint8_t* strings = bytes + header + nodeCount * sizeof(TypeTreeNode);
-    tree.GetStringBuffer().assign(strings, strings + stringBytes);
+    const char* text = reinterpret_cast<const char*>(strings);
+    tree.GetStringBuffer().assign(text, text + stringBytes);
     if (!tree.IsValid())
         return 0;
 

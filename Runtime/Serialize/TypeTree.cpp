@@ -3,7 +3,27 @@
 #include <cstring>
 
 #include "Runtime/Serialize/TransferFlags.h"
-#include "Runtime/Serialize/TypeTreeCommonStrings.h"
+#include "Runtime/Core/CommonStrings.h"
+
+// The offset of a named common string (the final empty string is not one), or -1.
+static SInt32 FindCommonStringOffset(const char* text)
+{
+    const char* found = nullptr;
+    if (const CommonStringTable* table = GetCommonStringTable())
+    {
+        found = table->Find(text);
+    }
+    else
+    {
+        for (const char* s = kCommonStringBuffer; s < kCommonStringBuffer + kCommonStringEmptyOffset;
+             s += std::strlen(s) + 1)
+            if (std::strcmp(s, text) == 0)
+                found = s;
+    }
+    if (found == nullptr || found == GetEmptyCommonString())
+        return -1;
+    return SInt32(found - kCommonStringBuffer);
+}
 
 TypeTree::TypeTree(MemoryLabel label) : m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label)
 {
@@ -23,7 +43,7 @@ const char* TypeTree::GetString(UInt32 offset) const
     if (offset & kTypeTreeCommonStringBit)
     {
         const UInt32 common = offset & ~kTypeTreeCommonStringBit;
-        return common < GetTypeTreeCommonStringsSize() ? GetTypeTreeCommonStrings() + common : "";
+        return common < UInt32(kCommonStringBufferSize) ? kCommonStringBuffer + common : "";
     }
     // The buffer's last byte is a terminator in every valid tree; a tree that lacks it has no
     // readable names.
@@ -34,7 +54,7 @@ const char* TypeTree::GetString(UInt32 offset) const
 
 UInt32 TypeTree::AddString(const char* text)
 {
-    const SInt32 common = FindTypeTreeCommonString(text);
+    const SInt32 common = FindCommonStringOffset(text);
     if (common >= 0)
         return UInt32(common) | kTypeTreeCommonStringBit;
     size_t position = 0;
@@ -79,7 +99,7 @@ bool TypeTree::IsValid() const
         {
             if (offset & kTypeTreeCommonStringBit)
             {
-                if ((offset & ~kTypeTreeCommonStringBit) >= GetTypeTreeCommonStringsSize())
+                if ((offset & ~kTypeTreeCommonStringBit) >= UInt32(kCommonStringBufferSize))
                     return false;
             }
             else if (offset >= m_StringBuffer.size())

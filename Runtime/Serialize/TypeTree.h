@@ -4,6 +4,12 @@
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 
+enum : UInt32
+{
+    // A name offset with this bit addresses the engine's common strings (Runtime/Core/CommonStrings.h).
+    kTypeTreeCommonStringBit = 0x80000000u,
+};
+
 // One field of a stored layout. The same 24 bytes are stored in serialized files.
 struct TypeTreeNode
 {

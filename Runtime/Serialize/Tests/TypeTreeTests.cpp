@@ -5,19 +5,18 @@
 
 #include "Runtime/Serialize/Tests/SerializeTestClasses.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
-#include "Runtime/Serialize/TypeTreeCommonStrings.h"
 
-TEST(TypeTreeCommonStrings, OffsetsArePartOfTheFormat)
+TEST(TypeTree, CommonNamesAreStoredByTheirFormatOffsets)
 {
-    EXPECT_EQ(0, FindTypeTreeCommonString("AABB"));
-    EXPECT_EQ(224, FindTypeTreeCommonString("int"));
-    EXPECT_EQ(433, FindTypeTreeCommonString("m_Name"));
-    EXPECT_EQ(850, FindTypeTreeCommonString("string"));
-    EXPECT_EQ(944, FindTypeTreeCommonString("unsigned int"));
-    EXPECT_EQ(-1, FindTypeTreeCommonString("PPtr<Shader>"));
-    // 99 names in 1052 bytes, then the empty string.
-    EXPECT_EQ(1053u, GetTypeTreeCommonStringsSize());
-    EXPECT_STREQ("m_ScriptingClassIdentifier", GetTypeTreeCommonStrings() + 1052 - 27);
+    TypeTree tree;
+    EXPECT_EQ(0x80000000u | 0, tree.AddString("AABB"));
+    EXPECT_EQ(0x80000000u | 433, tree.AddString("m_Name"));
+    EXPECT_EQ(0x80000000u | 850, tree.AddString("string"));
+    EXPECT_EQ(0x80000000u | 944, tree.AddString("unsigned int"));
+    EXPECT_EQ(0x80000000u | 1025, tree.AddString("m_ScriptingClassIdentifier"));
+    EXPECT_STREQ("unsigned int", tree.GetString(0x80000000u | 944));
+    EXPECT_TRUE(tree.GetStringBuffer().empty());
+    EXPECT_EQ(0u, tree.AddString("")); // the empty string is the tree's own
 }
 
 TEST(TypeTree, StringsPreferCommonThenReuseThenAppend)
