@@ -21,8 +21,8 @@ public:
     void* GetUserData() const { return m_UserData; }
     void SetUserData(void* userData) { m_UserData = userData; }
 
-    // One field: a basic value, a string, an array, a reference, a StreamingInfo or a structure
-    // whose own Transfer routine runs inside.
+    // One field: a basic value (or an enum, stored as its integer type), a string, an array, a
+    // reference, a StreamingInfo or a structure whose own Transfer routine runs inside.
     template <class T>
     void Transfer(T& data, const char* name, UInt32 metaFlags = 0)
     {
@@ -37,6 +37,8 @@ public:
             self.TransferPPtr(data, name, metaFlags);
         else if constexpr (std::is_same_v<T, StreamingInfo>)
             self.TransferStreamingInfo(data, name);
+        else if constexpr (std::is_enum_v<T>)
+            Transfer(reinterpret_cast<std::underlying_type_t<T>&>(data), name, metaFlags); // stored as its integer
         else
             self.TransferStructure(data, name, metaFlags);
     }

@@ -30,10 +30,16 @@ TEST(BinaryTransfer, EveryValueTypeRoundTripsAtAnyAbsoluteOffset)
     }
 }
 
+enum class Mode : SInt32
+{
+    kOff = 0,
+    kOn = 0x11223344,
+};
+
 struct ByteThenAligned
 {
     UInt8 flag = 0;
-    SInt32 value = 0;
+    Mode value = Mode::kOff;
     static const char* GetTypeString() { return "ByteThenAligned"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -48,7 +54,7 @@ TEST(BinaryTransfer, AlignPadsToTheAbsolutePositionNotTheObjectStart)
 {
     ByteThenAligned object;
     object.flag = 0xAB;
-    object.value = 0x11223344;
+    object.value = Mode::kOn;
     dynamic_array<UInt8> stream = WriteBinary(object, 13);
     ASSERT_EQ(20u, stream.size());
     EXPECT_EQ(0xAB, stream[13]);
@@ -56,7 +62,7 @@ TEST(BinaryTransfer, AlignPadsToTheAbsolutePositionNotTheObjectStart)
     EXPECT_EQ(0x44, stream[16]);
     ByteThenAligned copy;
     EXPECT_EQ(20u, ReadBinary(stream, copy, 13));
-    EXPECT_EQ(0x11223344, copy.value);
+    EXPECT_EQ(Mode::kOn, copy.value);
 }
 
 struct OneString
