@@ -23,6 +23,7 @@ public:
 
     static constexpr bool IsReading() { return true; }
     static constexpr bool IsWriting() { return false; }
+    static constexpr bool NeedsByteSwap() { return kSwap; }
 
     void SetupRead(CacheReaderBase& reader, size_t position, size_t length) { m_Cursor.Init(reader, position, length); }
     // The absolute position reached; the caller compares it with the stored end.

@@ -17,7 +17,9 @@ public:
     UInt32 GetFlags() const { return m_Flags; }
     void SetFlags(UInt32 flags) { m_Flags = flags; }
     bool NeedsInstanceIDRemapping() const { return (m_Flags & kTransferFileReferences) != 0; }
-    bool ConvertEndianess() const { return (m_Flags & kTransferSwapBytes) != 0; }
+    // True while reading data of the other byte order; value types that store words of packed
+    // bytes undo the swap with it. The reading kinds answer for themselves.
+    bool NeedsByteSwap() const { return false; }
     void* GetUserData() const { return m_UserData; }
     void SetUserData(void* userData) { m_UserData = userData; }
 

@@ -41,7 +41,7 @@ UInt32 TypeTreeReadTransfer::ReadStoredCount(size_t position)
 {
     UInt32 count = 0;
     m_Cursor.Read32At(&count, position);
-    if (ConvertEndianess())
+    if (NeedsByteSwap())
         SwapEndianBytes(count);
     return count;
 }

@@ -35,6 +35,7 @@ public:
 
     static constexpr bool IsReading() { return true; }
     static constexpr bool IsWriting() { return false; }
+    bool NeedsByteSwap() const { return (m_Flags & kTransferSwapBytes) != 0; }
 
     // The object's stored bytes are [position, position + byteSize) of the reader's stream.
     void SetupRead(CacheReaderBase& reader, const TypeTreeIterator& storedRoot, size_t position, size_t byteSize);
@@ -65,7 +66,7 @@ public:
     void ReadStoredValue(T& value)
     {
         m_Cursor.ReadAt(&value, m_Current->position, sizeof(T));
-        if (ConvertEndianess())
+        if (NeedsByteSwap())
             SwapEndianBytes(value);
     }
 
@@ -231,7 +232,7 @@ private:
                 {
                     // Plain values of the same type and size lie back to back: one read.
                     m_Cursor.ReadAt(container.data(), m_ArrayStack.back().firstElement, size_t(count) * sizeof(Element));
-                    if (ConvertEndianess())
+                    if (NeedsByteSwap())
                         for (Element& element : container)
                             SwapEndianBytes(element);
                     EndTransfer();

@@ -2,10 +2,14 @@
 
 #include <map>
 
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestClasses.h"
 #include "Runtime/Serialize/Tests/TransferTestUtility.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
 TEST(BinaryTransfer, EveryValueTypeRoundTripsAtAnyAbsoluteOffset)
 {
@@ -350,4 +354,59 @@ TEST(PPtrRemapTransfer, VisitsEveryReferenceWithItsMetaFlagsAndWritesBackOnReque
         EXPECT_EQ(writeBack ? 1042 : 42, holder.values.ref.GetInstanceID());
         EXPECT_EQ(writeBack ? 1102 : 102, holder.values.refs[2].GetInstanceID());
     }
+}
+
+
+struct MathHolder
+{
+    AnimationCurve curve;
+    ColorRGBA32 color;
+    static const char* GetTypeString() { return "MathHolder"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(color, "color");
+    }
+};
+
+TEST(BinaryTransfer, MathValueTypesGoThroughEveryReadingKind)
+{
+    MathHolder holder;
+    const Keyframe keys[] = {Keyframe(0, 1), Keyframe(0.5f, 3), Keyframe(2, -1)};
+    holder.curve.AssignKeys(keys, keys + 3);
+    holder.curve.SetPostInfinity(2);
+    holder.color = ColorRGBA32(10, 20, 30, 40);
+    dynamic_array<UInt8> stream = WriteBinary(holder, 1);
+    // Keyframes are 16 bytes; the color word keeps its bytes in r, g, b, a order.
+    EXPECT_EQ(1u + 4 + 48 + 12 + 4, stream.size());
+    EXPECT_EQ(10, stream[stream.size() - 4]);
+
+    MathHolder copy;
+    EXPECT_EQ(stream.size(), ReadBinary(stream, copy, 1));
+    EXPECT_EQ(3u, copy.curve.GetKeys().size());
+    EXPECT_EQ(3.0f, copy.curve.GetKeys()[1].value);
+    EXPECT_EQ(holder.color, copy.color);
+
+    TypeTree tree;
+    GenerateTypeTree(holder, "MathHolder", tree, 0);
+    EXPECT_STREQ("Keyframe", tree.Root().FindByPath("curve.m_Curve.Array.data").GetType());
+    EXPECT_EQ(2, tree.Root().FindByPath("color").GetNode().m_Version);
+    MemoryCacheReader reader(stream);
+    TypeTreeReadTransfer safe;
+    safe.SetupRead(reader, tree.Root(), 1, stream.size() - 1);
+    MathHolder safeCopy;
+    safe.TransferRoot(safeCopy, "MathHolder");
+    EXPECT_EQ(stream.size(), safe.EndReading());
+    EXPECT_EQ(-1.0f, safeCopy.curve.GetKeys()[2].value);
+    EXPECT_EQ(holder.color, safeCopy.color);
+
+    // In data of the other byte order the color's bytes still come in r, g, b, a order.
+    dynamic_array<UInt8> swapped = Bytes({10, 20, 30, 40});
+    ColorRGBA32 color;
+    MemoryCacheReader swappedReader(swapped);
+    SwappedBinaryReadTransfer swappedTransfer;
+    swappedTransfer.SetupRead(swappedReader, 0, 4);
+    swappedTransfer.TransferRoot(color, "ColorRGBA");
+    EXPECT_EQ(ColorRGBA32(10, 20, 30, 40), color);
 }

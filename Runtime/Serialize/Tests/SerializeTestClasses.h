@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/EngineString.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/PersistentReference.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferFlags.h"
@@ -16,20 +17,6 @@ struct ObjectRef : PPtrBase
 struct ShaderRef : PPtrBase
 {
     static const char* GetTypeString() { return "PPtr<Shader>"; }
-};
-
-struct Vector3f
-{
-    float x = 0, y = 0, z = 0;
-    static const char* GetTypeString() { return "Vector3f"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-    }
-    bool operator==(const Vector3f&) const = default;
 };
 
 // One field of every kind the transfers know.
