@@ -79,7 +79,9 @@ inline constexpr bool kIsPPtrSerializeType = std::is_base_of_v<PPtrBase, T>;
 template <class T>
 const char* SerializeTypeName()
 {
-    if constexpr (kIsBasicSerializeType<T>)
+    if constexpr (std::is_enum_v<T>)
+        return SerializeTypeName<std::underlying_type_t<T>>();
+    else if constexpr (kIsBasicSerializeType<T>)
         return BasicSerializeType<T>::GetTypeString();
     else if constexpr (kIsStringSerializeType<T>)
         return "string";
@@ -104,7 +106,7 @@ void ResizeSerializedArray(Container& container, size_t count)
 template <class T>
 constexpr size_t MinimumSerializedSize()
 {
-    if constexpr (kIsBasicSerializeType<T>)
+    if constexpr (kIsBasicSerializeType<T> || std::is_enum_v<T>)
         return sizeof(T);
     else if constexpr (kIsStringSerializeType<T> || kIsArraySerializeType<T>)
         return 4;

@@ -44,6 +44,7 @@ struct ByteThenAligned
 {
     UInt8 flag = 0;
     Mode value = Mode::kOff;
+    std::vector<Mode> modes;
     static const char* GetTypeString() { return "ByteThenAligned"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -51,6 +52,7 @@ struct ByteThenAligned
         transfer.Transfer(flag, "flag");
         transfer.Align();
         transfer.Transfer(value, "value");
+        transfer.TransferArray(modes, "modes");
     }
 };
 
@@ -60,13 +62,24 @@ TEST(BinaryTransfer, AlignPadsToTheAbsolutePositionNotTheObjectStart)
     object.flag = 0xAB;
     object.value = Mode::kOn;
     dynamic_array<UInt8> stream = WriteBinary(object, 13);
-    ASSERT_EQ(20u, stream.size());
+    ASSERT_EQ(24u, stream.size());
     EXPECT_EQ(0xAB, stream[13]);
     EXPECT_EQ(0, stream[14] | stream[15]);
     EXPECT_EQ(0x44, stream[16]);
     ByteThenAligned copy;
-    EXPECT_EQ(20u, ReadBinary(stream, copy, 13));
+    EXPECT_EQ(24u, ReadBinary(stream, copy, 13));
     EXPECT_EQ(Mode::kOn, copy.value);
+    TypeTree tree;
+    GenerateTypeTree(object, "ByteThenAligned", tree, 0);
+    EXPECT_STREQ("int", tree.Root().FindByPath("modes.Array.data").GetType());
+    object.modes = {Mode::kOn, Mode::kOff};
+    dynamic_array<UInt8> withModes = WriteBinary(object);
+    MemoryCacheReader reader(withModes);
+    TypeTreeReadTransfer safe;
+    safe.SetupRead(reader, tree.Root(), 0, withModes.size());
+    ByteThenAligned safeCopy;
+    safe.TransferRoot(safeCopy, "ByteThenAligned");
+    EXPECT_EQ(object.modes, safeCopy.modes);
 }
 
 struct OneString
