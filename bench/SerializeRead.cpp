@@ -21,8 +21,7 @@ struct Vector3f
 {
     float x = 0, y = 0, z = 0;
     static const char* GetTypeString() { return "Vector3f"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
@@ -38,8 +37,7 @@ struct Particle
     SInt32 id = 0;
     UInt8 alive = 0;
     static const char* GetTypeString() { return "Particle"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(position, "position");
         transfer.Transfer(velocity, "velocity");
@@ -54,8 +52,7 @@ struct PodArray
 {
     dynamic_array<float> values;
     static const char* GetTypeString() { return "PodArray"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferArray(values, "values");
     }
@@ -65,15 +62,13 @@ struct Particles
 {
     std::vector<Particle> particles;
     static const char* GetTypeString() { return "Particles"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferArray(particles, "particles");
     }
 };
 
-template <class T>
-dynamic_array<UInt8> Write(T& object)
+template <class T> dynamic_array<UInt8> Write(T& object)
 {
     dynamic_array<UInt8> buffer;
     MemoryCacheWriter writer(buffer);
@@ -89,7 +84,8 @@ const size_t kParticleCount = 100000;
 
 const dynamic_array<UInt8>& PodStream()
 {
-    static dynamic_array<UInt8> stream = [] {
+    static dynamic_array<UInt8> stream = []
+    {
         PodArray source;
         source.values.resize_uninitialized(kPodCount);
         for (size_t i = 0; i < kPodCount; ++i)
@@ -101,7 +97,8 @@ const dynamic_array<UInt8>& PodStream()
 
 const dynamic_array<UInt8>& ParticleStream()
 {
-    static dynamic_array<UInt8> stream = [] {
+    static dynamic_array<UInt8> stream = []
+    {
         Particles source;
         source.particles.resize(kParticleCount);
         for (size_t i = 0; i < kParticleCount; ++i)
@@ -123,8 +120,7 @@ void Memcpy(benchmark::State& state, const dynamic_array<UInt8>& stream)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
 }
 
-template <class T>
-void BinaryRead(benchmark::State& state, const dynamic_array<UInt8>& stream)
+template <class T> void BinaryRead(benchmark::State& state, const dynamic_array<UInt8>& stream)
 {
     T object;
     for (auto _ : state)
@@ -139,8 +135,7 @@ void BinaryRead(benchmark::State& state, const dynamic_array<UInt8>& stream)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
 }
 
-template <class T>
-void TypeTreeRead(benchmark::State& state, const dynamic_array<UInt8>& stream)
+template <class T> void TypeTreeRead(benchmark::State& state, const dynamic_array<UInt8>& stream)
 {
     T object;
     TypeTree tree;
@@ -157,12 +152,30 @@ void TypeTreeRead(benchmark::State& state, const dynamic_array<UInt8>& stream)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
 }
 
-void PodMemcpy(benchmark::State& state) { Memcpy(state, PodStream()); }
-void PodBinaryRead(benchmark::State& state) { BinaryRead<PodArray>(state, PodStream()); }
-void PodTypeTreeRead(benchmark::State& state) { TypeTreeRead<PodArray>(state, PodStream()); }
-void ClassesMemcpy(benchmark::State& state) { Memcpy(state, ParticleStream()); }
-void ClassesBinaryRead(benchmark::State& state) { BinaryRead<Particles>(state, ParticleStream()); }
-void ClassesTypeTreeRead(benchmark::State& state) { TypeTreeRead<Particles>(state, ParticleStream()); }
+void PodMemcpy(benchmark::State& state)
+{
+    Memcpy(state, PodStream());
+}
+void PodBinaryRead(benchmark::State& state)
+{
+    BinaryRead<PodArray>(state, PodStream());
+}
+void PodTypeTreeRead(benchmark::State& state)
+{
+    TypeTreeRead<PodArray>(state, PodStream());
+}
+void ClassesMemcpy(benchmark::State& state)
+{
+    Memcpy(state, ParticleStream());
+}
+void ClassesBinaryRead(benchmark::State& state)
+{
+    BinaryRead<Particles>(state, ParticleStream());
+}
+void ClassesTypeTreeRead(benchmark::State& state)
+{
+    TypeTreeRead<Particles>(state, ParticleStream());
+}
 
 BENCHMARK(PodMemcpy);
 BENCHMARK(PodBinaryRead);
@@ -183,14 +196,15 @@ public:
     }
     std::map<std::string, double> times;
 };
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* path, const char* baseline) {
+    auto ratio = [&](const char* path, const char* baseline)
+    {
         if (reporter.times.count(path) && reporter.times.count(baseline))
             std::printf("%-22s %.2fx %s\n", path, reporter.times[path] / reporter.times[baseline], baseline);
     };

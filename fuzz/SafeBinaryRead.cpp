@@ -12,8 +12,7 @@
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "fuzz/SafeBinaryReadClasses.h"
 
-template <class Transfer>
-static void ReadBinary(const dynamic_array<UInt8>& data)
+template <class Transfer> static void ReadBinary(const dynamic_array<UInt8>& data)
 {
     MemoryCacheReader reader(data);
     Transfer transfer;
@@ -23,8 +22,7 @@ static void ReadBinary(const dynamic_array<UInt8>& data)
     transfer.EndReading();
 }
 
-template <class Stored>
-static void ReadSafely(const dynamic_array<UInt8>& data, UInt32 flags)
+template <class Stored> static void ReadSafely(const dynamic_array<UInt8>& data, UInt32 flags)
 {
     Stored layout;
     TypeTree tree;
@@ -41,18 +39,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     static const bool registered = (RegisterBuiltinTypeConverters(), true);
     (void)registered;
-    if (size < 1)
-        return 0;
+    if (size < 1) return 0;
     dynamic_array<UInt8> data;
     data.assign(bytes + 1, bytes + size);
     switch (bytes[0] % 6)
     {
-        case 0: ReadBinary<BinaryReadTransfer>(data); break;
-        case 1: ReadBinary<SwappedBinaryReadTransfer>(data); break;
-        case 2: ReadSafely<FuzzTarget>(data, 0); break;
-        case 3: ReadSafely<FuzzTarget>(data, kTransferSwapBytes); break;
-        case 4: ReadSafely<FuzzTargetOld>(data, 0); break;
-        default: ReadSafely<FuzzTargetOld>(data, kTransferSwapBytes); break;
+    case 0:
+        ReadBinary<BinaryReadTransfer>(data);
+        break;
+    case 1:
+        ReadBinary<SwappedBinaryReadTransfer>(data);
+        break;
+    case 2:
+        ReadSafely<FuzzTarget>(data, 0);
+        break;
+    case 3:
+        ReadSafely<FuzzTarget>(data, kTransferSwapBytes);
+        break;
+    case 4:
+        ReadSafely<FuzzTargetOld>(data, 0);
+        break;
+    default:
+        ReadSafely<FuzzTargetOld>(data, kTransferSwapBytes);
+        break;
     }
     return 0;
 }

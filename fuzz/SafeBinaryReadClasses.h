@@ -16,8 +16,7 @@ struct FuzzItem
     SInt32 id = 0;
     std::string label;
     static const char* GetTypeString() { return "FuzzItem"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(id, "id");
         transfer.TransferString(label, "label");
@@ -37,8 +36,7 @@ struct FuzzTarget
     FuzzRef ref;
     std::vector<std::vector<std::string>> nested;
     static const char* GetTypeString() { return "FuzzTarget"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(flag, "flag");
         transfer.Align();
@@ -51,8 +49,7 @@ struct FuzzTarget
         transfer.Transfer(speed, "speed");
         UInt32 size = UInt32(blob.size());
         transfer.TransferTypelessData(size, "blob");
-        if (transfer.IsReading())
-            blob.resize(size);
+        if (transfer.IsReading()) blob.resize(size);
         transfer.TransferTypelessDataBytes(size, blob.data());
         transfer.TransferPPtr(ref, "ref");
         transfer.TransferArray(nested, "nested");
@@ -85,8 +82,7 @@ struct FuzzTargetOld
     std::vector<FuzzItem> items;
     double speed = 0;
     static const char* GetTypeString() { return "FuzzTarget"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(count, "count");
         transfer.Align();

@@ -15,7 +15,8 @@
 
 static void Walk(const TypeTreeIterator& node, size_t& visited)
 {
-    for (TypeTreeIterator child = node.FirstChild(); !child.IsNull() && visited < 100000; child = child.NextSibling())
+    for (TypeTreeIterator child = node.FirstChild(); !child.IsNull() && visited < 100000;
+         child = child.NextSibling())
     {
         ++visited;
         visited += std::strlen(child.GetName()) > 0 && std::strlen(child.GetType()) > 0 ? 0 : 1;
@@ -30,28 +31,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     static const bool registered = (RegisterBuiltinTypeConverters(), true);
     (void)registered;
     const size_t header = 9;
-    if (size < header)
-        return 0;
+    if (size < header) return 0;
     UInt32 nodeCount, stringBytes;
     std::memcpy(&nodeCount, bytes, 4);
     std::memcpy(&stringBytes, bytes + 4, 4);
     const UInt8 flags = bytes[8];
     size_t left = size - header;
-    if (nodeCount > left / sizeof(TypeTreeNode))
-        return 0;
+    if (nodeCount > left / sizeof(TypeTreeNode)) return 0;
     left -= nodeCount * sizeof(TypeTreeNode);
-    if (stringBytes > left)
-        return 0;
+    if (stringBytes > left) return 0;
 
     TypeTree tree;
     tree.GetNodes().resize_uninitialized(nodeCount);
-    if (nodeCount > 0)
-        std::memcpy(tree.GetNodes().data(), bytes + header, nodeCount * sizeof(TypeTreeNode));
+    if (nodeCount > 0) std::memcpy(tree.GetNodes().data(), bytes + header, nodeCount * sizeof(TypeTreeNode));
     const uint8_t* strings = bytes + header + nodeCount * sizeof(TypeTreeNode);
     const char* text = reinterpret_cast<const char*>(strings);
     tree.GetStringBuffer().assign(text, text + stringBytes);
-    if (!tree.IsValid())
-        return 0;
+    if (!tree.IsValid()) return 0;
 
     size_t visited = 0;
     Walk(tree.Root(), visited);

@@ -15,43 +15,28 @@ public:
     bool CompleteWriting() { return m_Cursor.Complete(); }
     CacheWriteCursor& GetCursor() { return m_Cursor; }
 
-    template <class T>
-    void TransferBasicData(T& data, const char*, UInt32)
-    {
-        m_Cursor.WriteValue(data);
-    }
+    template <class T> void TransferBasicData(T& data, const char*, UInt32) { m_Cursor.WriteValue(data); }
 
-    template <class T>
-    void TransferStructure(T& data, const char*, UInt32)
-    {
-        TransferNested(data);
-    }
+    template <class T> void TransferStructure(T& data, const char*, UInt32) { TransferNested(data); }
 
     // The root of an object: its class routine without an enclosing field.
-    template <class T>
-    void TransferRoot(T& data, const char*)
-    {
-        data.Transfer(*this);
-    }
+    template <class T> void TransferRoot(T& data, const char*) { data.Transfer(*this); }
 
-    template <class Container>
-    void TransferArray(Container& container, const char* = nullptr, UInt32 = 0)
+    template <class Container> void TransferArray(Container& container, const char* = nullptr, UInt32 = 0)
     {
         typedef typename ArraySerializeType<Container>::Element Element;
         const UInt32 count = UInt32(container.size());
         m_Cursor.WriteValue(count);
         if constexpr (kIsBlockSerializeType<Element>)
         {
-            if (count > 0)
-                m_Cursor.Write(container.data(), count * sizeof(Element));
+            if (count > 0) m_Cursor.Write(container.data(), count * sizeof(Element));
         }
         else
             for (Element& element : container)
                 Transfer(element, "data");
     }
 
-    template <class String>
-    void TransferString(String& text, const char* = nullptr, UInt32 = 0)
+    template <class String> void TransferString(String& text, const char* = nullptr, UInt32 = 0)
     {
         const UInt32 count = UInt32(text.size());
         m_Cursor.WriteValue(count);
@@ -59,8 +44,7 @@ public:
         m_Cursor.Align();
     }
 
-    template <class Reference>
-    void TransferPPtr(Reference& reference, const char* = nullptr, UInt32 = 0)
+    template <class Reference> void TransferPPtr(Reference& reference, const char* = nullptr, UInt32 = 0)
     {
         if (NeedsInstanceIDRemapping())
         {
@@ -77,7 +61,10 @@ public:
         }
     }
 
-    void TransferTypelessData(UInt32& byteCount, const char* = nullptr, UInt32 = 0) { m_Cursor.WriteValue(byteCount); }
+    void TransferTypelessData(UInt32& byteCount, const char* = nullptr, UInt32 = 0)
+    {
+        m_Cursor.WriteValue(byteCount);
+    }
     void TransferTypelessDataBytes(UInt32 byteCount, const void* buffer)
     {
         // Without a buffer the stored layout is kept with zero bytes.

@@ -17,8 +17,7 @@ void CacheReadCursor::Init(CacheReaderBase& reader, size_t position, size_t leng
     const size_t streamLength = reader.GetLength();
     size_t block = position / m_BlockSize;
     // A range that starts at the very end of the stream stays in the last block.
-    if (position == streamLength && position > 0 && position % m_BlockSize == 0)
-        --block;
+    if (position == streamLength && position > 0 && position % m_BlockSize == 0) --block;
     LockBlockAt(block);
     SetPosition(position);
 }
@@ -27,8 +26,7 @@ size_t CacheReadCursor::End()
 {
     const size_t position = GetPosition();
     CheckRange(position, 0);
-    if (m_Block >= 0)
-        m_Reader->UnlockBlock(size_t(m_Block));
+    if (m_Block >= 0) m_Reader->UnlockBlock(size_t(m_Block));
     m_Block = -1;
     m_Current = m_BlockStart = m_BlockEnd = nullptr;
     return position;
@@ -38,13 +36,11 @@ size_t CacheReadCursor::End()
 // the range without passing the check.
 void CacheReadCursor::LockBlockAt(size_t block)
 {
-    if (m_Block >= 0)
-        m_Reader->UnlockBlock(size_t(m_Block));
+    if (m_Block >= 0) m_Reader->UnlockBlock(size_t(m_Block));
     UInt8* start = nullptr;
     UInt8* end = nullptr;
     m_Reader->LockBlock(block, start, end);
-    if (start == nullptr)
-        end = nullptr;
+    if (start == nullptr) end = nullptr;
     const size_t blockPosition = block * m_BlockSize;
     if (m_RangeEnd < blockPosition + size_t(end - start))
         end = m_RangeEnd > blockPosition ? start + (m_RangeEnd - blockPosition) : start;
@@ -55,12 +51,11 @@ void CacheReadCursor::LockBlockAt(size_t block)
 
 bool CacheReadCursor::CheckRange(size_t position, size_t size)
 {
-    if (m_OutOfRange)
-        return false;
+    if (m_OutOfRange) return false;
     const size_t end = position + size;
-    const bool fits = end >= position && end <= m_Reader->GetLength() && end <= m_RangeEnd && position >= m_RangeStart;
-    if (fits)
-        return true;
+    const bool fits =
+        end >= position && end <= m_Reader->GetLength() && end <= m_RangeEnd && position >= m_RangeStart;
+    if (fits) return true;
     std::string message = "The file '";
     message += m_Reader->GetSourceName();
     message += "' is corrupted! Remove it and launch tovra again!\n[Position out of bounds!]";
@@ -78,15 +73,13 @@ size_t CacheReadCursor::GetRemaining() const
 
 void CacheReadCursor::SetPosition(size_t position)
 {
-    if (!CheckRange(position, 0))
-        return;
+    if (!CheckRange(position, 0)) return;
     size_t block = position / m_BlockSize;
     // The end of the stream is reached inside its last block, not in a block that does not exist.
     if (m_Block >= 0 && block == size_t(m_Block) + 1 && position == block * m_BlockSize &&
         position >= m_Reader->GetLength())
         block = size_t(m_Block);
-    if (block != size_t(m_Block))
-        LockBlockAt(block);
+    if (block != size_t(m_Block)) LockBlockAt(block);
     m_Current = m_BlockStart + (position - block * m_BlockSize);
 }
 
@@ -136,8 +129,7 @@ void CacheReadCursor::ReadAcrossBlocks(void* destination, size_t size)
     }
     SetPosition(position);
     const size_t inBlock = m_Current <= m_BlockEnd ? std::min(size, size_t(m_BlockEnd - m_Current)) : 0;
-    if (inBlock > 0)
-        std::memcpy(out, m_Current, inBlock);
+    if (inBlock > 0) std::memcpy(out, m_Current, inBlock);
     if (inBlock == size)
     {
         m_Current += size;
@@ -146,8 +138,7 @@ void CacheReadCursor::ReadAcrossBlocks(void* destination, size_t size)
     LockBlockAt(size_t(m_Block) + 1);
     const size_t rest = size - inBlock;
     const size_t available = std::min(rest, size_t(m_BlockEnd - m_BlockStart));
-    if (available > 0)
-        std::memcpy(out + inBlock, m_BlockStart, available);
+    if (available > 0) std::memcpy(out + inBlock, m_BlockStart, available);
     std::memset(out + inBlock + available, 0, rest - available);
     m_Current = m_BlockStart + available;
 }

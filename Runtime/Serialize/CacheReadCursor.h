@@ -39,11 +39,7 @@ public:
         }
         ReadSlow(destination, size);
     }
-    template <class T>
-    void ReadValue(T& value)
-    {
-        Read(&value, sizeof(T));
-    }
+    template <class T> void ReadValue(T& value) { Read(&value, sizeof(T)); }
 
     // Reads at an absolute position and leaves the cursor after the value.
     void ReadAt(void* destination, size_t position, size_t size);
@@ -53,10 +49,7 @@ public:
     void Read64At(void* destination, size_t position) { ReadAt(destination, position, 8); }
 
     void Skip(size_t size);
-    void Align()
-    {
-        m_Current = m_BlockStart + ((size_t(m_Current - m_BlockStart) + 3) & ~size_t(3));
-    }
+    void Align() { m_Current = m_BlockStart + ((size_t(m_Current - m_BlockStart) + 3) & ~size_t(3)); }
 
     // Checks [position, position + size) against the stream and the range; a violation logs the
     // corruption message (once per cursor) and sets the out-of-range state. True when it fits.

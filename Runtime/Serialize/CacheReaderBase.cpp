@@ -7,8 +7,7 @@
 
 void CacheReaderBase::ReadDirect(void* destination, size_t position, size_t size)
 {
-    if (size == 0)
-        return;
+    if (size == 0) return;
     const size_t blockSize = GetBlockSize();
     UInt8* out = static_cast<UInt8*>(destination);
     for (size_t block = position / blockSize; block <= (position + size - 1) / blockSize; ++block)

@@ -58,13 +58,11 @@ void CacheWriteCursor::WriteSlow(const void* source, size_t size)
 
 void CacheWriteCursor::WriteAcrossBlocks(const void* source, size_t size)
 {
-    if (size > m_Writer->GetBlockSize())
-        return;
+    if (size > m_Writer->GetBlockSize()) return;
     const UInt8* in = static_cast<const UInt8*>(source);
     const size_t position = GetPosition();
     const size_t fits = std::min(size, size_t(m_BlockEnd - m_Current));
     std::memcpy(m_Current, in, fits);
     SetPosition(position + size);
-    if (fits < size)
-        std::memcpy(m_BlockStart, in + fits, size - fits);
+    if (fits < size) std::memcpy(m_BlockStart, in + fits, size - fits);
 }

@@ -27,15 +27,14 @@ public:
         }
         WriteSlow(source, size);
     }
-    template <class T>
-    void WriteValue(const T& value)
-    {
-        Write(&value, sizeof(T));
-    }
+    template <class T> void WriteValue(const T& value) { Write(&value, sizeof(T)); }
     void Write8(UInt8 value) { Write(&value, 1); }
     void Align();
 
-    size_t GetPosition() const { return size_t(m_Current - m_BlockStart) + size_t(m_Block) * m_Writer->GetBlockSize(); }
+    size_t GetPosition() const
+    {
+        return size_t(m_Current - m_BlockStart) + size_t(m_Block) * m_Writer->GetBlockSize();
+    }
     // Moves within the current block or into the next one; any other position is ignored.
     void SetPosition(size_t position);
 

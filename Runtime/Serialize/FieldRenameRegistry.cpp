@@ -2,8 +2,7 @@
 
 const char* FieldRenameTable::Keep(const char* text)
 {
-    if (!m_CopyStrings)
-        return text;
+    if (!m_CopyStrings) return text;
     m_Copies.emplace_back(text);
     return m_Copies.back().c_str();
 }
@@ -12,13 +11,15 @@ void FieldRenameTable::Add(const char* className, const char* formerName, const 
 {
     auto found = m_Renames.find({className, currentName});
     if (found == m_Renames.end())
-        found = m_Renames.emplace(std::make_pair(Keep(className), Keep(currentName)),
-                                  std::set<const char*, CStringLess>()).first;
-    if (found->second.count(formerName) == 0)
-        found->second.insert(Keep(formerName));
+        found = m_Renames
+                    .emplace(std::make_pair(Keep(className), Keep(currentName)),
+                             std::set<const char*, CStringLess>())
+                    .first;
+    if (found->second.count(formerName) == 0) found->second.insert(Keep(formerName));
 }
 
-bool FieldRenameTable::IsFormerName(const char* className, const char* currentName, const char* formerName) const
+bool FieldRenameTable::IsFormerName(const char* className, const char* currentName,
+                                    const char* formerName) const
 {
     auto found = m_Renames.find({className, currentName});
     return found != m_Renames.end() && found->second.count(formerName) != 0;

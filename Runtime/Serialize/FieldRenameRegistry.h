@@ -26,7 +26,8 @@ private:
     };
     struct KeyLess
     {
-        bool operator()(const std::pair<const char*, const char*>& a, const std::pair<const char*, const char*>& b) const
+        bool operator()(const std::pair<const char*, const char*>& a,
+                        const std::pair<const char*, const char*>& b) const
         {
             const int first = std::strcmp(a.first, b.first);
             return first != 0 ? first < 0 : std::strcmp(a.second, b.second) < 0;

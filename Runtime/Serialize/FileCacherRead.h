@@ -10,7 +10,10 @@ class FileCacherRead : public CacheReaderBase
 {
 public:
     // Serialized files are read in blocks of this size.
-    enum { kSerializedFileBlockSize = 7168 };
+    enum
+    {
+        kSerializedFileBlockSize = 7168
+    };
 
     FileCacherRead(const char* path, size_t blockSize);
     ~FileCacherRead() override;

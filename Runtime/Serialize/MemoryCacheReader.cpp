@@ -7,8 +7,7 @@ void MemoryCacheReader::ReadDirect(void* destination, size_t position, size_t si
 {
     const size_t length = m_Data->size();
     const size_t available = position < length ? std::min(size, length - position) : 0;
-    if (available > 0)
-        std::memcpy(destination, m_Data->data() + position, available);
+    if (available > 0) std::memcpy(destination, m_Data->data() + position, available);
     std::memset(static_cast<UInt8*>(destination) + available, 0, size - available);
 }
 

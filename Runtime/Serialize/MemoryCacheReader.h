@@ -6,7 +6,10 @@
 class MemoryCacheReader : public CacheReaderBase
 {
 public:
-    enum { kBlockSize = 256 };
+    enum
+    {
+        kBlockSize = 256
+    };
 
     explicit MemoryCacheReader(const dynamic_array<UInt8>& data) : m_Data(&data) {}
 

@@ -14,8 +14,7 @@ void MemoryCacheWriter::LockBlock(size_t block, UInt8*& start, UInt8*& end)
     const size_t needed = (block + 1) * kBlockSize;
     if (m_Data->size() < needed)
     {
-        if (m_Data->capacity() < needed)
-            m_Data->reserve(std::max(needed, m_Data->capacity() * 2));
+        if (m_Data->capacity() < needed) m_Data->reserve(std::max(needed, m_Data->capacity() * 2));
         m_Data->resize_uninitialized(needed);
     }
     start = m_Data->data() + block * kBlockSize;

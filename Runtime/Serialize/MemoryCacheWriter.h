@@ -6,7 +6,10 @@
 class MemoryCacheWriter : public CacheWriterBase
 {
 public:
-    enum { kBlockSize = 256 };
+    enum
+    {
+        kBlockSize = 256
+    };
 
     explicit MemoryCacheWriter(dynamic_array<UInt8>& data) : m_Data(&data) {}
 

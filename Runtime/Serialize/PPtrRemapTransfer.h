@@ -22,24 +22,16 @@ public:
     bool GetWriteBack() const { return m_WriteBack; }
     void SetWriteBack(bool writeBack) { m_WriteBack = writeBack; }
 
-    template <class T>
-    void TransferBasicData(T&, const char*, UInt32)
-    {
-    }
+    template <class T> void TransferBasicData(T&, const char*, UInt32) {}
 
-    template <class T>
-    void TransferStructure(T& data, const char*, UInt32 metaFlags)
+    template <class T> void TransferStructure(T& data, const char*, UInt32 metaFlags)
     {
         PushMetaFlags(metaFlags);
         TransferNested(data);
         PopMetaFlags(metaFlags);
     }
 
-    template <class T>
-    void TransferRoot(T& data, const char*)
-    {
-        data.Transfer(*this);
-    }
+    template <class T> void TransferRoot(T& data, const char*) { data.Transfer(*this); }
 
     template <class Container>
     void TransferArray(Container& container, const char* = nullptr, UInt32 metaFlags = 0)
@@ -61,10 +53,7 @@ public:
         }
     }
 
-    template <class String>
-    void TransferString(String&, const char* = nullptr, UInt32 = 0)
-    {
-    }
+    template <class String> void TransferString(String&, const char* = nullptr, UInt32 = 0) {}
 
     template <class Reference>
     void TransferPPtr(Reference& reference, const char* = nullptr, UInt32 metaFlags = 0)
@@ -82,25 +71,21 @@ public:
     UInt32 GetCurrentMetaFlags() const { return m_CurrentMetaFlags; }
 
 private:
-    template <class Reference>
-    void Remap(Reference& reference)
+    template <class Reference> void Remap(Reference& reference)
     {
         const SInt32 newID = m_Functor->GenerateInstanceID(reference.GetInstanceID(), m_CurrentMetaFlags);
-        if (m_WriteBack)
-            reference.SetInstanceID(newID);
+        if (m_WriteBack) reference.SetInstanceID(newID);
     }
 
     void PushMetaFlags(UInt32 metaFlags)
     {
-        if (metaFlags == 0)
-            return;
+        if (metaFlags == 0) return;
         m_CurrentMetaFlags |= metaFlags;
         m_MetaFlagStack.push_back(m_CurrentMetaFlags);
     }
     void PopMetaFlags(UInt32 metaFlags)
     {
-        if (metaFlags == 0)
-            return;
+        if (metaFlags == 0) return;
         m_MetaFlagStack.pop_back();
         m_CurrentMetaFlags = m_MetaFlagStack.back();
     }

@@ -17,15 +17,13 @@ PersistentReferenceResolver* GetPersistentReferenceResolver()
 FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32 transferFlags)
 {
     PersistentReferenceResolver* resolver = GetPersistentReferenceResolver();
-    if (resolver == nullptr || instanceID == 0)
-        return FileReference();
+    if (resolver == nullptr || instanceID == 0) return FileReference();
     return resolver->InstanceIDToFileReference(instanceID, transferFlags);
 }
 
 SInt32 FileReferenceToInstanceID(const FileReference& reference, UInt32 transferFlags)
 {
     PersistentReferenceResolver* resolver = GetPersistentReferenceResolver();
-    if (resolver == nullptr || (reference.fileID == 0 && reference.pathID == 0))
-        return 0;
+    if (resolver == nullptr || (reference.fileID == 0 && reference.pathID == 0)) return 0;
     return resolver->FileReferenceToInstanceID(reference, transferFlags);
 }

@@ -11,17 +11,15 @@
 // How the transfers see a field's C++ type: a basic value, a string, an array, a reference, a
 // StreamingInfo, or a structure with its own Transfer routine and GetTypeString.
 
-template <class T>
-struct BasicSerializeType
+template <class T> struct BasicSerializeType
 {
     static constexpr bool value = false;
 };
-#define TOVRA_BASIC_SERIALIZE_TYPE(Type, Name)            \
-    template <>                                           \
-    struct BasicSerializeType<Type>                       \
-    {                                                     \
-        static constexpr bool value = true;               \
-        static const char* GetTypeString() { return Name; } \
+#define TOVRA_BASIC_SERIALIZE_TYPE(Type, Name)                                                               \
+    template <> struct BasicSerializeType<Type>                                                              \
+    {                                                                                                        \
+        static constexpr bool value = true;                                                                  \
+        static const char* GetTypeString() { return Name; }                                                  \
     }
 TOVRA_BASIC_SERIALIZE_TYPE(bool, "bool");
 TOVRA_BASIC_SERIALIZE_TYPE(char, "char");
@@ -37,47 +35,38 @@ TOVRA_BASIC_SERIALIZE_TYPE(float, "float");
 TOVRA_BASIC_SERIALIZE_TYPE(double, "double");
 #undef TOVRA_BASIC_SERIALIZE_TYPE
 
-template <class T>
-inline constexpr bool kIsBasicSerializeType = BasicSerializeType<T>::value;
+template <class T> inline constexpr bool kIsBasicSerializeType = BasicSerializeType<T>::value;
 
 // Basic values other than bool may be copied in bulk: every bit pattern is a valid value.
 template <class T>
 inline constexpr bool kIsBlockSerializeType = kIsBasicSerializeType<T> && !std::is_same_v<T, bool>;
 
-template <class T>
-struct StringSerializeType : std::false_type
+template <class T> struct StringSerializeType : std::false_type
 {
 };
 template <class Traits, class Allocator>
 struct StringSerializeType<std::basic_string<char, Traits, Allocator>> : std::true_type
 {
 };
-template <class T>
-inline constexpr bool kIsStringSerializeType = StringSerializeType<T>::value;
+template <class T> inline constexpr bool kIsStringSerializeType = StringSerializeType<T>::value;
 
-template <class T>
-struct ArraySerializeType : std::false_type
+template <class T> struct ArraySerializeType : std::false_type
 {
 };
-template <class T, class Allocator>
-struct ArraySerializeType<std::vector<T, Allocator>> : std::true_type
+template <class T, class Allocator> struct ArraySerializeType<std::vector<T, Allocator>> : std::true_type
 {
     typedef T Element;
 };
-template <class T, size_t Align>
-struct ArraySerializeType<dynamic_array<T, Align>> : std::true_type
+template <class T, size_t Align> struct ArraySerializeType<dynamic_array<T, Align>> : std::true_type
 {
     typedef T Element;
 };
-template <class T>
-inline constexpr bool kIsArraySerializeType = ArraySerializeType<T>::value;
+template <class T> inline constexpr bool kIsArraySerializeType = ArraySerializeType<T>::value;
 
-template <class T>
-inline constexpr bool kIsPPtrSerializeType = std::is_base_of_v<PPtrBase, T>;
+template <class T> inline constexpr bool kIsPPtrSerializeType = std::is_base_of_v<PPtrBase, T>;
 
 // The serialized type name of a field of type T.
-template <class T>
-const char* SerializeTypeName()
+template <class T> const char* SerializeTypeName()
 {
     if constexpr (std::is_enum_v<T>)
         return SerializeTypeName<std::underlying_type_t<T>>();
@@ -92,8 +81,7 @@ const char* SerializeTypeName()
 }
 
 // Resizes a container for reading; plain elements are left for the read to fill.
-template <class Container>
-void ResizeSerializedArray(Container& container, size_t count)
+template <class Container> void ResizeSerializedArray(Container& container, size_t count)
 {
     typedef typename ArraySerializeType<Container>::Element Element;
     if constexpr (kIsBlockSerializeType<Element> && requires { container.resize_uninitialized(count); })
@@ -103,8 +91,7 @@ void ResizeSerializedArray(Container& container, size_t count)
 }
 
 // The fewest stored bytes one element of type T can take; bounds element counts read from data.
-template <class T>
-constexpr size_t MinimumSerializedSize()
+template <class T> constexpr size_t MinimumSerializedSize()
 {
     if constexpr (kIsBasicSerializeType<T> || std::is_enum_v<T>)
         return sizeof(T);

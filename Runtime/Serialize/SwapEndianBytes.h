@@ -5,8 +5,7 @@
 #include "Runtime/Serialize/SerializationTypes.h"
 
 // Reverses the bytes of a 1-, 2-, 4- or 8-byte value in place (8-byte values as a whole).
-template <class T>
-inline void SwapEndianBytes(T& value)
+template <class T> inline void SwapEndianBytes(T& value)
 {
     static_assert(std::is_trivially_copyable_v<T>, "only plain values are swapped");
     if constexpr (sizeof(T) == 2)

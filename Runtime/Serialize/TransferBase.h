@@ -8,8 +8,7 @@
 // and the dispatch of Transfer (value, name, meta flags) by the field's C++ type. Each kind
 // (Derived) supplies TransferBasicData, TransferStructure, TransferArray, TransferString,
 // TransferPPtr, TransferTypelessData, TransferTypelessDataBytes, TransferStreamingInfo and Align.
-template <class Derived>
-class TransferBase
+template <class Derived> class TransferBase
 {
 public:
     explicit TransferBase(UInt32 flags = 0) : m_Flags(flags) {}
@@ -25,8 +24,7 @@ public:
 
     // One field: a basic value (or an enum, stored as its integer type), a string, an array, a
     // reference, a StreamingInfo or a structure whose own Transfer routine runs inside.
-    template <class T>
-    void Transfer(T& data, const char* name, UInt32 metaFlags = 0)
+    template <class T> void Transfer(T& data, const char* name, UInt32 metaFlags = 0)
     {
         Derived& self = static_cast<Derived&>(*this);
         if constexpr (kIsBasicSerializeType<T>)
@@ -40,7 +38,8 @@ public:
         else if constexpr (std::is_same_v<T, StreamingInfo>)
             self.TransferStreamingInfo(data, name);
         else if constexpr (std::is_enum_v<T>)
-            Transfer(reinterpret_cast<std::underlying_type_t<T>&>(data), name, metaFlags); // stored as its integer
+            Transfer(reinterpret_cast<std::underlying_type_t<T>&>(data), name,
+                     metaFlags); // stored as its integer
         else
             self.TransferStructure(data, name, metaFlags);
     }
@@ -54,8 +53,7 @@ public:
 
 protected:
     // A nested structure starts at version 1 and the outer class's version returns after it.
-    template <class T>
-    void TransferNested(T& data)
+    template <class T> void TransferNested(T& data)
     {
         const SInt16 outerVersion = m_Version;
         m_Version = 1;

@@ -8,7 +8,8 @@ namespace
 {
 struct KeyLess
 {
-    bool operator()(const std::pair<const char*, const char*>& a, const std::pair<const char*, const char*>& b) const
+    bool operator()(const std::pair<const char*, const char*>& a,
+                    const std::pair<const char*, const char*>& b) const
     {
         const int first = std::strcmp(a.first, b.first);
         return first != 0 ? first < 0 : std::strcmp(a.second, b.second) < 0;
@@ -23,8 +24,7 @@ std::map<std::pair<const char*, const char*>, TypeConverter, KeyLess>& Converter
 
 // Reads the stored value at its own width (bool: one byte, any non-zero is true) and stores it
 // as the requested type with the language's conversion.
-template <class Stored, class Requested>
-bool ConvertValue(void* destination, TypeTreeReadTransfer& transfer)
+template <class Stored, class Requested> bool ConvertValue(void* destination, TypeTreeReadTransfer& transfer)
 {
     Stored stored;
     if constexpr (std::is_same_v<Stored, bool>)
@@ -44,20 +44,18 @@ bool ConvertValue(void* destination, TypeTreeReadTransfer& transfer)
     return true;
 }
 
-template <class Stored, class... Requested>
-void RegisterFrom()
+template <class Stored, class... Requested> void RegisterFrom()
 {
-    (RegisterTypeConverter(BasicSerializeType<Stored>::GetTypeString(), BasicSerializeType<Requested>::GetTypeString(),
-                           &ConvertValue<Stored, Requested>),
+    (RegisterTypeConverter(BasicSerializeType<Stored>::GetTypeString(),
+                           BasicSerializeType<Requested>::GetTypeString(), &ConvertValue<Stored, Requested>),
      ...);
 }
 
-template <class... Stored>
-void RegisterIntegerPairs()
+template <class... Stored> void RegisterIntegerPairs()
 {
     (RegisterFrom<Stored, UInt64, SInt64, SInt32, UInt32, UInt16, SInt16, UInt8, SInt8, bool>(), ...);
 }
-}
+} // namespace
 
 void RegisterTypeConverter(const char* storedType, const char* requestedType, TypeConverter converter)
 {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Core/CommonStrings.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 // The offset of a named common string (the final empty string is not one), or -1.
 static SInt32 FindCommonStringOffset(const char* text)
@@ -17,11 +17,9 @@ static SInt32 FindCommonStringOffset(const char* text)
     {
         for (const char* s = kCommonStringBuffer; s < kCommonStringBuffer + kCommonStringEmptyOffset;
              s += std::strlen(s) + 1)
-            if (std::strcmp(s, text) == 0)
-                found = s;
+            if (std::strcmp(s, text) == 0) found = s;
     }
-    if (found == nullptr || found == GetEmptyCommonString())
-        return -1;
+    if (found == nullptr || found == GetEmptyCommonString()) return -1;
     return SInt32(found - kCommonStringBuffer);
 }
 
@@ -47,22 +45,19 @@ const char* TypeTree::GetString(UInt32 offset) const
     }
     // The buffer's last byte is a terminator in every valid tree; a tree that lacks it has no
     // readable names.
-    if (offset >= m_StringBuffer.size() || m_StringBuffer.back() != '\0')
-        return "";
+    if (offset >= m_StringBuffer.size() || m_StringBuffer.back() != '\0') return "";
     return m_StringBuffer.data() + offset;
 }
 
 UInt32 TypeTree::AddString(const char* text)
 {
     const SInt32 common = FindCommonStringOffset(text);
-    if (common >= 0)
-        return UInt32(common) | kTypeTreeCommonStringBit;
+    if (common >= 0) return UInt32(common) | kTypeTreeCommonStringBit;
     size_t position = 0;
     while (position < m_StringBuffer.size())
     {
         const char* stored = m_StringBuffer.data() + position;
-        if (std::strcmp(stored, text) == 0)
-            return UInt32(position);
+        if (std::strcmp(stored, text) == 0) return UInt32(position);
         position += std::strlen(stored) + 1;
     }
     const size_t length = std::strlen(text) + 1;
@@ -84,23 +79,18 @@ TypeTreeIterator TypeTree::AddChild(const TypeTreeIterator& parent)
 
 bool TypeTree::IsValid() const
 {
-    if (m_Nodes.empty() || m_Nodes[0].m_Level != 0)
-        return false;
-    if (!m_StringBuffer.empty() && m_StringBuffer.back() != '\0')
-        return false;
+    if (m_Nodes.empty() || m_Nodes[0].m_Level != 0) return false;
+    if (!m_StringBuffer.empty() && m_StringBuffer.back() != '\0') return false;
     for (size_t i = 0; i < m_Nodes.size(); ++i)
     {
         const TypeTreeNode& node = m_Nodes[i];
-        if (i > 0 && (node.m_Level == 0 || node.m_Level > m_Nodes[i - 1].m_Level + 1))
-            return false;
-        if (node.m_ByteSize < -1)
-            return false;
+        if (i > 0 && (node.m_Level == 0 || node.m_Level > m_Nodes[i - 1].m_Level + 1)) return false;
+        if (node.m_ByteSize < -1) return false;
         for (UInt32 offset : {node.m_TypeStrOffset, node.m_NameStrOffset})
         {
             if (offset & kTypeTreeCommonStringBit)
             {
-                if ((offset & ~kTypeTreeCommonStringBit) >= UInt32(kCommonStringBufferSize))
-                    return false;
+                if ((offset & ~kTypeTreeCommonStringBit) >= UInt32(kCommonStringBufferSize)) return false;
             }
             else if (offset >= m_StringBuffer.size())
             {
@@ -110,8 +100,7 @@ bool TypeTree::IsValid() const
         if (node.m_IsArray)
         {
             TypeTreeIterator size = TypeTreeIterator(this, i).FirstChild();
-            if (size.IsNull() || size.NextSibling().IsNull())
-                return false;
+            if (size.IsNull() || size.NextSibling().IsNull()) return false;
         }
     }
     return true;
@@ -140,45 +129,37 @@ SInt32 TypeTreeIterator::GetByteOffset() const
 
 TypeTreeIterator TypeTreeIterator::FirstChild() const
 {
-    if (m_Tree == nullptr || m_Index + 1 >= m_Tree->GetNodeCount())
-        return TypeTreeIterator();
-    if (m_Tree->GetNode(m_Index + 1).m_Level != GetNode().m_Level + 1)
-        return TypeTreeIterator();
+    if (m_Tree == nullptr || m_Index + 1 >= m_Tree->GetNodeCount()) return TypeTreeIterator();
+    if (m_Tree->GetNode(m_Index + 1).m_Level != GetNode().m_Level + 1) return TypeTreeIterator();
     return TypeTreeIterator(m_Tree, m_Index + 1);
 }
 
 TypeTreeIterator TypeTreeIterator::NextSibling() const
 {
-    if (m_Tree == nullptr)
-        return TypeTreeIterator();
+    if (m_Tree == nullptr) return TypeTreeIterator();
     const UInt8 level = GetNode().m_Level;
     for (size_t i = m_Index + 1; i < m_Tree->GetNodeCount(); ++i)
     {
         const UInt8 other = m_Tree->GetNode(i).m_Level;
-        if (other == level)
-            return TypeTreeIterator(m_Tree, i);
-        if (other < level)
-            break;
+        if (other == level) return TypeTreeIterator(m_Tree, i);
+        if (other < level) break;
     }
     return TypeTreeIterator();
 }
 
 TypeTreeIterator TypeTreeIterator::Parent() const
 {
-    if (m_Tree == nullptr)
-        return TypeTreeIterator();
+    if (m_Tree == nullptr) return TypeTreeIterator();
     const UInt8 level = GetNode().m_Level;
     for (size_t i = m_Index; i-- > 0;)
-        if (m_Tree->GetNode(i).m_Level + 1 == level)
-            return TypeTreeIterator(m_Tree, i);
+        if (m_Tree->GetNode(i).m_Level + 1 == level) return TypeTreeIterator(m_Tree, i);
     return TypeTreeIterator();
 }
 
 TypeTreeIterator TypeTreeIterator::LastChild() const
 {
     TypeTreeIterator child = FirstChild();
-    if (child.IsNull())
-        return child;
+    if (child.IsNull()) return child;
     for (TypeTreeIterator next = child.NextSibling(); !next.IsNull(); next = next.NextSibling())
         child = next;
     return child;
@@ -209,7 +190,6 @@ bool TypeTreeEqual(const TypeTreeIterator& a, const TypeTreeIterator& b)
     TypeTreeIterator childA = a.FirstChild();
     TypeTreeIterator childB = b.FirstChild();
     for (; !childA.IsNull() && !childB.IsNull(); childA = childA.NextSibling(), childB = childB.NextSibling())
-        if (!TypeTreeEqual(childA, childB))
-            return false;
+        if (!TypeTreeEqual(childA, childB)) return false;
     return childA.IsNull() && childB.IsNull();
 }

@@ -54,7 +54,10 @@ public:
     // Field names joined by dots, looked up from this node's children down.
     TypeTreeIterator FindByPath(const char* path) const;
 
-    bool operator==(const TypeTreeIterator& other) const { return m_Tree == other.m_Tree && m_Index == other.m_Index; }
+    bool operator==(const TypeTreeIterator& other) const
+    {
+        return m_Tree == other.m_Tree && m_Index == other.m_Index;
+    }
 
 private:
     const TypeTree* m_Tree = nullptr;

@@ -1,25 +1,26 @@
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
-TypeTreeBuildTransfer::TypeTreeBuildTransfer(TypeTree& tree, UInt32 flags, const void* objectBase, size_t objectSize)
-    : TransferBase(flags), m_Tree(&tree), m_ObjectBase(static_cast<const UInt8*>(objectBase)), m_ObjectSize(objectSize)
+TypeTreeBuildTransfer::TypeTreeBuildTransfer(TypeTree& tree, UInt32 flags, const void* objectBase,
+                                             size_t objectSize)
+    : TransferBase(flags), m_Tree(&tree), m_ObjectBase(static_cast<const UInt8*>(objectBase)),
+      m_ObjectSize(objectSize)
 {
 }
 
 void TypeTreeBuildTransfer::RecordOffset(size_t node, const void* data)
 {
     dynamic_array<SInt32>& offsets = m_Tree->GetByteOffsets();
-    if (offsets.size() <= node)
-        offsets.resize_initialized(node + 1, -1);
+    if (offsets.size() <= node) offsets.resize_initialized(node + 1, -1);
     const UInt8* address = static_cast<const UInt8*>(data);
-    if (address == nullptr)
-        return;
+    if (address == nullptr) return;
     if (m_ObjectBase != nullptr && address >= m_ObjectBase && address < m_ObjectBase + m_ObjectSize)
         offsets[node] = SInt32(address - m_ObjectBase);
     else if (m_ScriptBase != nullptr && address >= m_ScriptBase && address < m_ScriptBase + m_ScriptSize)
         offsets[node] = SInt32(UInt32(address - m_ScriptBase) | 0x80000000u);
 }
 
-void TypeTreeBuildTransfer::BeginTransfer(const char* name, const char* typeName, const void* data, UInt32 metaFlags)
+void TypeTreeBuildTransfer::BeginTransfer(const char* name, const char* typeName, const void* data,
+                                          UInt32 metaFlags)
 {
     if (m_Current.IsNull())
     {
@@ -47,16 +48,14 @@ void TypeTreeBuildTransfer::EndTransfer()
 {
     const TypeTreeIterator child = m_Current;
     m_Current = child.Parent();
-    if (m_Current.IsNull())
-        return;
+    if (m_Current.IsNull()) return;
     const TypeTreeNode& childNode = m_Tree->GetNode(child.GetIndex());
     TypeTreeNode& parent = Current();
     if (childNode.m_ByteSize != -1 && parent.m_ByteSize != -1)
         parent.m_ByteSize += childNode.m_ByteSize;
     else
         parent.m_ByteSize = -1;
-    if (childNode.m_MetaFlag & kMetaChildAligns)
-        parent.m_MetaFlag |= kMetaChildAligns;
+    if (childNode.m_MetaFlag & kMetaChildAligns) parent.m_MetaFlag |= kMetaChildAligns;
 }
 
 void TypeTreeBuildTransfer::BeginArrayTransfer(const char* name, const char* typeName, const void* data,
@@ -81,13 +80,13 @@ void TypeTreeBuildTransfer::SetVersion(int version)
 void TypeTreeBuildTransfer::Align()
 {
     TypeTreeIterator last = m_Current.LastChild();
-    if (last.IsNull())
-        return;
+    if (last.IsNull()) return;
     m_Tree->GetNode(last.GetIndex()).m_MetaFlag |= kMetaAlignAfter;
     Current().m_MetaFlag |= kMetaChildAligns;
 }
 
-void TypeTreeBuildTransfer::DescribeBasic(const char* name, const char* typeName, SInt32 size, UInt32 metaFlags)
+void TypeTreeBuildTransfer::DescribeBasic(const char* name, const char* typeName, SInt32 size,
+                                          UInt32 metaFlags)
 {
     BeginTransfer(name, typeName, nullptr, metaFlags);
     SetCurrentByteSize(size);

@@ -9,7 +9,8 @@ class TypeTreeBuildTransfer : public TransferBase<TypeTreeBuildTransfer>
 {
 public:
     // objectBase/objectSize: the object whose field offsets are recorded (null for none).
-    TypeTreeBuildTransfer(TypeTree& tree, UInt32 flags, const void* objectBase = nullptr, size_t objectSize = 0);
+    TypeTreeBuildTransfer(TypeTree& tree, UInt32 flags, const void* objectBase = nullptr,
+                          size_t objectSize = 0);
 
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return false; }
@@ -29,24 +30,21 @@ public:
     void Align();
 
     // The root field "Base" whose type is the class name.
-    template <class T>
-    void TransferRoot(T& data, const char* className)
+    template <class T> void TransferRoot(T& data, const char* className)
     {
         BeginTransfer("Base", className, &data, 0);
         data.Transfer(*this);
         EndTransfer();
     }
 
-    template <class T>
-    void TransferBasicData(T& data, const char* name, UInt32 metaFlags)
+    template <class T> void TransferBasicData(T& data, const char* name, UInt32 metaFlags)
     {
         BeginTransfer(name, BasicSerializeType<T>::GetTypeString(), &data, metaFlags);
         SetCurrentByteSize(sizeof(T));
         EndTransfer();
     }
 
-    template <class T>
-    void TransferStructure(T& data, const char* name, UInt32 metaFlags)
+    template <class T> void TransferStructure(T& data, const char* name, UInt32 metaFlags)
     {
         BeginTransfer(name, T::GetTypeString(), &data, metaFlags);
         data.Transfer(*this);
@@ -65,8 +63,7 @@ public:
         EndTransfer();
     }
 
-    template <class String>
-    void TransferString(String& text, const char* name, UInt32 metaFlags = 0)
+    template <class String> void TransferString(String& text, const char* name, UInt32 metaFlags = 0)
     {
         BeginTransfer(name, "string", &text, metaFlags);
         DescribeArrayOf("Array", "Array", "char", 1, kMetaHideInEditor);
@@ -74,8 +71,7 @@ public:
         EndTransfer();
     }
 
-    template <class Reference>
-    void TransferPPtr(Reference& reference, const char* name, UInt32 metaFlags = 0)
+    template <class Reference> void TransferPPtr(Reference& reference, const char* name, UInt32 metaFlags = 0)
     {
         BeginTransfer(name, Reference::GetTypeString(), &reference, metaFlags);
         DescribeBasic("m_FileID", "int", 4, kMetaHideInEditor);
@@ -105,8 +101,7 @@ private:
 };
 
 // Empties the tree and describes data, an object of class className, in it.
-template <class T>
-void GenerateTypeTree(T& data, const char* className, TypeTree& tree, UInt32 flags)
+template <class T> void GenerateTypeTree(T& data, const char* className, TypeTree& tree, UInt32 flags)
 {
     tree.Clear();
     TypeTreeBuildTransfer transfer(tree, flags, &data, sizeof(T));

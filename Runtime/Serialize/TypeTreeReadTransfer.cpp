@@ -6,14 +6,15 @@
 #include "Runtime/Serialize/FieldRenameRegistry.h"
 #include "Runtime/Serialize/TypeConverterRegistry.h"
 
-TypeTreeReadTransfer::TypeTreeReadTransfer(UInt32 flags, MemoryLabel label) : TransferBase(flags), m_MemoryLabel(label)
+TypeTreeReadTransfer::TypeTreeReadTransfer(UInt32 flags, MemoryLabel label)
+    : TransferBase(flags), m_MemoryLabel(label)
 {
     m_FieldStack.reserve(64);
     m_ArrayStack.reserve(64);
 }
 
-void TypeTreeReadTransfer::SetupRead(CacheReaderBase& reader, const TypeTreeIterator& storedRoot, size_t position,
-                                     size_t byteSize)
+void TypeTreeReadTransfer::SetupRead(CacheReaderBase& reader, const TypeTreeIterator& storedRoot,
+                                     size_t position, size_t byteSize)
 {
     m_Cursor.Init(reader, position, byteSize);
     m_Start = position;
@@ -41,8 +42,7 @@ UInt32 TypeTreeReadTransfer::ReadStoredCount(size_t position)
 {
     UInt32 count = 0;
     m_Cursor.Read32At(&count, position);
-    if (NeedsByteSwap())
-        SwapEndianBytes(count);
+    if (NeedsByteSwap()) SwapEndianBytes(count);
     return count;
 }
 
@@ -51,8 +51,7 @@ UInt32 TypeTreeReadTransfer::ReadStoredCount(size_t position)
 size_t TypeTreeReadTransfer::StepOver(const TypeTreeIterator& node, size_t position)
 {
     const size_t beyond = m_End + 1;
-    if (position > m_End)
-        return beyond;
+    if (position > m_End) return beyond;
     const TypeTreeNode& stored = node.GetNode();
     if (stored.m_ByteSize != -1 && !(stored.m_MetaFlag & kMetaChildAligns))
     {
@@ -63,8 +62,7 @@ size_t TypeTreeReadTransfer::StepOver(const TypeTreeIterator& node, size_t posit
         const UInt32 count = ReadStoredCount(position);
         position += 4;
         const TypeTreeIterator element = node.FirstChild().NextSibling();
-        if (element.IsNull() || count == 0)
-            return position;
+        if (element.IsNull() || count == 0) return position;
         const TypeTreeNode& elementNode = element.GetNode();
         if (elementNode.m_ByteSize == -1 || (elementNode.m_MetaFlag & (kMetaAlignAfter | kMetaChildAligns)))
         {
@@ -77,8 +75,7 @@ size_t TypeTreeReadTransfer::StepOver(const TypeTreeIterator& node, size_t posit
             for (UInt32 k = 0; k < count && position <= m_End; ++k)
             {
                 const size_t next = StepOver(element, position);
-                if (next == position)
-                    break;
+                if (next == position) break;
                 position = next;
             }
         }
@@ -93,8 +90,7 @@ size_t TypeTreeReadTransfer::StepOver(const TypeTreeIterator& node, size_t posit
              child = child.NextSibling())
             position = StepOver(child, position);
     }
-    if (stored.m_MetaFlag & kMetaAlignAfter)
-        position = (position + 3) & ~size_t(3);
+    if (stored.m_MetaFlag & kMetaAlignAfter) position = (position + 3) & ~size_t(3);
     return position > m_End ? beyond : position;
 }
 
@@ -163,10 +159,8 @@ int TypeTreeReadTransfer::BeginTransfer(const char* name, const char* typeName, 
 {
     if (m_FieldStack.empty())
     {
-        if (m_StoredRoot.IsNull())
-            return kNotFound;
-        if (std::strcmp(m_StoredRoot.GetName(), name) != 0)
-            ErrorString("name != m_OldBaseType.Name ()");
+        if (m_StoredRoot.IsNull()) return kNotFound;
+        if (std::strcmp(m_StoredRoot.GetName(), name) != 0) ErrorString("name != m_OldBaseType.Name ()");
         PushField(m_StoredRoot, typeName, m_Start);
         return kMatchesType;
     }
@@ -174,8 +168,7 @@ int TypeTreeReadTransfer::BeginTransfer(const char* name, const char* typeName, 
     FieldEntry& parent = m_FieldStack.back();
     size_t position = 0;
     const TypeTreeIterator match = FindStoredChild(parent, name, position);
-    if (match.IsNull())
-        return kNotFound;
+    if (match.IsNull()) return kNotFound;
     const size_t parentIndex = m_FieldStack.size() - 1;
     if (parent.node.GetNode().m_IsArray && !(match == parent.node.FirstChild()) && !m_ArrayStack.empty() &&
         m_ArrayStack.back().field == parentIndex)
@@ -189,8 +182,7 @@ int TypeTreeReadTransfer::BeginTransfer(const char* name, const char* typeName, 
             return kFastPathMatchesType;
         return kMatchesType;
     }
-    if (converter != nullptr)
-        *converter = FindTypeConverter(match.GetType(), typeName);
+    if (converter != nullptr) *converter = FindTypeConverter(match.GetType(), typeName);
     return kNeedConversion;
 }
 
@@ -203,8 +195,7 @@ void TypeTreeReadTransfer::EndTransfer()
 
 int TypeTreeReadTransfer::BeginArrayTransfer(const char* name, const char* typeName, SInt32& count)
 {
-    if (BeginTransfer(name, typeName, nullptr, true) == kNotFound)
-        return kNotFound;
+    if (BeginTransfer(name, typeName, nullptr, true) == kNotFound) return kNotFound;
     const TypeTreeIterator array = m_Current->node;
     const TypeTreeIterator sizeNode = array.FirstChild();
     if (!array.GetNode().m_IsArray || sizeNode.IsNull())
@@ -222,8 +213,7 @@ int TypeTreeReadTransfer::BeginArrayTransfer(const char* name, const char* typeN
     {
         TypeConverter converter = FindTypeConverter(sizeNode.GetType(), "int");
         PushField(sizeNode, "int", position);
-        if (converter != nullptr)
-            converter(&stored, *this);
+        if (converter != nullptr) converter(&stored, *this);
         m_FieldStack.pop_back();
         m_Current = &m_FieldStack.back();
     }
@@ -254,8 +244,7 @@ void TypeTreeReadTransfer::EndArrayTransfer()
 
 void TypeTreeReadTransfer::SetVersion(int version)
 {
-    if (m_Current != nullptr)
-        m_Current->version = SInt16(version);
+    if (m_Current != nullptr) m_Current->version = SInt16(version);
 }
 
 bool TypeTreeReadTransfer::IsCurrentVersion() const
@@ -275,15 +264,13 @@ bool TypeTreeReadTransfer::IsStoredVersionAtMost(int version) const
 
 void TypeTreeReadTransfer::SetRequestedTypeName(const char* typeName)
 {
-    if (m_Current != nullptr)
-        m_Current->requestedType = typeName;
+    if (m_Current != nullptr) m_Current->requestedType = typeName;
 }
 
 void TypeTreeReadTransfer::TransferTypelessData(UInt32& byteCount, const char* name, UInt32)
 {
     byteCount = 0;
-    if (BeginTransfer(name, "TypelessData", nullptr, true) == kNotFound)
-        return;
+    if (BeginTransfer(name, "TypelessData", nullptr, true) == kNotFound) return;
     if (m_Current->node.GetNode().m_IsArray)
     {
         const size_t position = m_Current->position;
@@ -301,6 +288,5 @@ void TypeTreeReadTransfer::TransferTypelessData(UInt32& byteCount, const char* n
 
 void TypeTreeReadTransfer::TransferTypelessDataBytes(UInt32 byteCount, void* buffer)
 {
-    if (byteCount != 0 && buffer != nullptr)
-        m_Cursor.Read(buffer, byteCount);
+    if (byteCount != 0 && buffer != nullptr) m_Cursor.Read(buffer, byteCount);
 }

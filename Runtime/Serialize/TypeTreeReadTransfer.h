@@ -38,14 +38,16 @@ public:
     bool NeedsByteSwap() const { return (m_Flags & kTransferSwapBytes) != 0; }
 
     // The object's stored bytes are [position, position + byteSize) of the reader's stream.
-    void SetupRead(CacheReaderBase& reader, const TypeTreeIterator& storedRoot, size_t position, size_t byteSize);
+    void SetupRead(CacheReaderBase& reader, const TypeTreeIterator& storedRoot, size_t position,
+                   size_t byteSize);
     size_t EndReading() { return m_Cursor.End(); }
     CacheReadCursor& GetCursor() { return m_Cursor; }
     MemoryLabel GetMemoryLabel() const { return m_MemoryLabel; }
     // Former field names for this transfer only, looked up before the global registry.
     void SetRenameTable(const FieldRenameTable* table) { m_RenameTable = table; }
 
-    int BeginTransfer(const char* name, const char* typeName, TypeConverter* converter, bool ignoreTypeDifference);
+    int BeginTransfer(const char* name, const char* typeName, TypeConverter* converter,
+                      bool ignoreTypeDifference);
     void EndTransfer();
     // kNotFound, or kMatchesType with the stored element count (0 after a count that cannot fit).
     int BeginArrayTransfer(const char* name, const char* typeName, SInt32& count);
@@ -62,39 +64,31 @@ public:
     // For converters: the stored field being read and a read of its value at its stored width.
     TypeTreeIterator GetStoredField() const { return m_Current->node; }
     size_t GetStoredPosition() const { return m_Current->position; }
-    template <class T>
-    void ReadStoredValue(T& value)
+    template <class T> void ReadStoredValue(T& value)
     {
         m_Cursor.ReadAt(&value, m_Current->position, sizeof(T));
-        if (NeedsByteSwap())
-            SwapEndianBytes(value);
+        if (NeedsByteSwap()) SwapEndianBytes(value);
     }
 
-    template <class T>
-    void TransferRoot(T& data, const char* className)
+    template <class T> void TransferRoot(T& data, const char* className)
     {
-        if (BeginTransfer("Base", className, nullptr, true) == kNotFound)
-            return;
+        if (BeginTransfer("Base", className, nullptr, true) == kNotFound) return;
         data.Transfer(*this);
         EndTransfer();
         // The cursor ends where the stored object ends, so the caller's size check sees whether
         // the stored layout and the stored size agree.
         const size_t end = StepOver(m_StoredRoot, m_Start);
-        if (end <= m_End)
-            m_Cursor.SetPosition(end);
+        if (end <= m_End) m_Cursor.SetPosition(end);
     }
 
-    template <class T>
-    void TransferBasicData(T& data, const char* name, UInt32)
+    template <class T> void TransferBasicData(T& data, const char* name, UInt32)
     {
         TypeConverter converter = nullptr;
         const int found = BeginTransfer(name, BasicSerializeType<T>::GetTypeString(), &converter, false);
-        if (found == kNotFound)
-            return;
+        if (found == kNotFound) return;
         if (found == kNeedConversion)
         {
-            if (converter != nullptr)
-                converter(&data, *this);
+            if (converter != nullptr) converter(&data, *this);
         }
         else
         {
@@ -103,17 +97,14 @@ public:
         EndTransfer();
     }
 
-    template <class T>
-    void TransferStructure(T& data, const char* name, UInt32)
+    template <class T> void TransferStructure(T& data, const char* name, UInt32)
     {
         TypeConverter converter = nullptr;
         const int found = BeginTransfer(name, T::GetTypeString(), &converter, false);
-        if (found == kNotFound)
-            return;
+        if (found == kNotFound) return;
         if (found == kNeedConversion)
         {
-            if (converter != nullptr)
-                converter(&data, *this);
+            if (converter != nullptr) converter(&data, *this);
         }
         else
         {
@@ -122,36 +113,29 @@ public:
         EndTransfer();
     }
 
-    template <class Container>
-    void TransferArray(Container& container, const char* name, UInt32 = 0)
+    template <class Container> void TransferArray(Container& container, const char* name, UInt32 = 0)
     {
-        if (BeginTransfer(name, "vector", nullptr, true) == kNotFound)
-            return;
+        if (BeginTransfer(name, "vector", nullptr, true) == kNotFound) return;
         TransferArrayElements(container);
         EndTransfer();
     }
 
-    template <class String>
-    void TransferString(String& text, const char* name, UInt32 = 0)
+    template <class String> void TransferString(String& text, const char* name, UInt32 = 0)
     {
-        if (BeginTransfer(name, "string", nullptr, true) == kNotFound)
-            return;
+        if (BeginTransfer(name, "string", nullptr, true) == kNotFound) return;
         SInt32 count = SInt32(text.size());
         if (BeginArrayTransfer("Array", "Array", count) == kMatchesType)
         {
             text.resize(size_t(count));
-            if (count > 0)
-                m_Cursor.ReadAt(text.data(), m_ArrayStack.back().firstElement, size_t(count));
+            if (count > 0) m_Cursor.ReadAt(text.data(), m_ArrayStack.back().firstElement, size_t(count));
             EndArrayTransfer();
         }
         EndTransfer();
     }
 
-    template <class Reference>
-    void TransferPPtr(Reference& reference, const char* name, UInt32 = 0)
+    template <class Reference> void TransferPPtr(Reference& reference, const char* name, UInt32 = 0)
     {
-        if (BeginTransfer(name, Reference::GetTypeString(), nullptr, true) == kNotFound)
-            return;
+        if (BeginTransfer(name, Reference::GetTypeString(), nullptr, true) == kNotFound) return;
         FileReference stored;
         TransferBasicData(stored.fileID, "m_FileID", 0);
         TransferBasicData(stored.pathID, "m_PathID", 0);
@@ -168,8 +152,7 @@ public:
 
     void TransferStreamingInfo(StreamingInfo& info, const char* name)
     {
-        if (BeginTransfer(name, "StreamingInfo", nullptr, true) == kNotFound)
-            return;
+        if (BeginTransfer(name, "StreamingInfo", nullptr, true) == kNotFound) return;
         TransferBasicData(info.offset, "offset", 0);
         TransferBasicData(info.size, "size", 0);
         TransferString(info.path, "path");
@@ -199,8 +182,7 @@ private:
         size_t field = 0;
     };
 
-    template <class T>
-    void ReadBasicValue(T& data)
+    template <class T> void ReadBasicValue(T& data)
     {
         if constexpr (std::is_same_v<T, bool>)
         {
@@ -214,13 +196,11 @@ private:
         }
     }
 
-    template <class Container>
-    void TransferArrayElements(Container& container)
+    template <class Container> void TransferArrayElements(Container& container)
     {
         typedef typename ArraySerializeType<Container>::Element Element;
         SInt32 count = SInt32(container.size());
-        if (BeginArrayTransfer("Array", "Array", count) != kMatchesType)
-            return;
+        if (BeginArrayTransfer("Array", "Array", count) != kMatchesType) return;
         ResizeSerializedArray(container, size_t(count));
         if (count > 0)
         {
@@ -228,10 +208,12 @@ private:
             m_ArrayStack.back().nextIndex = 0;
             if constexpr (kIsBlockSerializeType<Element>)
             {
-                if (found == kFastPathMatchesType && m_Current->node.GetNode().m_ByteSize == SInt32(sizeof(Element)))
+                if (found == kFastPathMatchesType &&
+                    m_Current->node.GetNode().m_ByteSize == SInt32(sizeof(Element)))
                 {
                     // Plain values of the same type and size lie back to back: one read.
-                    m_Cursor.ReadAt(container.data(), m_ArrayStack.back().firstElement, size_t(count) * sizeof(Element));
+                    m_Cursor.ReadAt(container.data(), m_ArrayStack.back().firstElement,
+                                    size_t(count) * sizeof(Element));
                     if (NeedsByteSwap())
                         for (Element& element : container)
                             SwapEndianBytes(element);
@@ -240,8 +222,7 @@ private:
                     return;
                 }
             }
-            if (found != kNotFound)
-                EndTransfer();
+            if (found != kNotFound) EndTransfer();
             for (Element& element : container)
                 Transfer(element, "data");
         }

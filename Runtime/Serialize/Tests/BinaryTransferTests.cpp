@@ -26,8 +26,7 @@ TEST(BinaryTransfer, EveryValueTypeRoundTripsAtAnyAbsoluteOffset)
         {
             EXPECT_EQ(previousSize + 4, stream.size());
         }
-        if (prefix == 0)
-            previousSize = stream.size();
+        if (prefix == 0) previousSize = stream.size();
         AllValues copy;
         EXPECT_EQ(stream.size(), ReadBinary(stream, copy, prefix));
         EXPECT_TRUE(copy == original);
@@ -46,8 +45,7 @@ struct ByteThenAligned
     Mode value = Mode::kOff;
     std::vector<Mode> modes;
     static const char* GetTypeString() { return "ByteThenAligned"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(flag, "flag");
         transfer.Align();
@@ -86,8 +84,7 @@ struct OneString
 {
     std::string text;
     static const char* GetTypeString() { return "OneString"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferString(text, "text");
         transfer.Align();
@@ -112,13 +109,11 @@ struct Blob
     SInt32 after = 0;
     bool skip = false;
     static const char* GetTypeString() { return "Blob"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         UInt32 size = UInt32(data.size());
         transfer.TransferTypelessData(size, "data");
-        if (transfer.IsReading() && !skip)
-            data.resize(size);
+        if (transfer.IsReading() && !skip) data.resize(size);
         transfer.TransferTypelessDataBytes(size, skip ? nullptr : data.data());
         transfer.Transfer(after, "after");
     }
@@ -143,8 +138,7 @@ struct References
     ObjectRef single;
     std::vector<ShaderRef> list;
     static const char* GetTypeString() { return "References"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferPPtr(single, "single");
         transfer.TransferArray(list, "list");
@@ -162,8 +156,7 @@ public:
     SInt32 FileReferenceToInstanceID(const FileReference& reference, UInt32) override
     {
         for (auto& [id, home] : homes)
-            if (home.fileID == reference.fileID && home.pathID == reference.pathID)
-                return id;
+            if (home.fileID == reference.fileID && home.pathID == reference.pathID) return id;
         return 0;
     }
     std::map<SInt32, FileReference> homes;
@@ -217,8 +210,7 @@ struct BigEndianFields
     std::string text;
     ObjectRef ref;
     static const char* GetTypeString() { return "BigEndianFields"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(s16, "s16");
         transfer.Align();
@@ -235,14 +227,15 @@ struct BigEndianFields
 
 TEST(SwappedBinaryReadTransfer, ReadsBigEndianData)
 {
-    dynamic_array<UInt8> stream = Bytes({0xFF, 0xFE, 0, 0,                 // s16 = -2, padding
-                                         0x01, 0x02, 0x03, 0x04,           // i
-                                         0x3F, 0xC0, 0, 0,                 // f = 1.5
-                                         0xC0, 0x02, 0, 0, 0, 0, 0, 0,     // d = -2.25
-                                         0x01, 2, 3, 4, 5, 6, 7, 8,        // u64
-                                         0, 0, 0, 2, 0, 0, 0, 7, 0xFF, 0xFF, 0xFF, 0xF9, // ints {7, -7}
-                                         0, 0, 0, 3, 'a', 'b', 'c', 0,     // text, aligned
-                                         0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0}); // ref 9
+    dynamic_array<UInt8> stream =
+        Bytes({0xFF, 0xFE, 0,    0,                                              // s16 = -2, padding
+               0x01, 0x02, 0x03, 0x04,                                           // i
+               0x3F, 0xC0, 0,    0,                                              // f = 1.5
+               0xC0, 0x02, 0,    0,    0,   0,   0,   0,                         // d = -2.25
+               0x01, 2,    3,    4,    5,   6,   7,   8,                         // u64
+               0,    0,    0,    2,    0,   0,   0,   7, 0xFF, 0xFF, 0xFF, 0xF9, // ints {7, -7}
+               0,    0,    0,    3,    'a', 'b', 'c', 0,                         // text, aligned
+               0,    0,    0,    9,    0,   0,   0,   0, 0,    0,    0,    0});  // ref 9
     BigEndianFields object;
     EXPECT_EQ(stream.size(), ReadBinary<SwappedBinaryReadTransfer>(stream, object));
     EXPECT_EQ(-2, object.s16);
@@ -256,27 +249,19 @@ TEST(SwappedBinaryReadTransfer, ReadsBigEndianData)
 }
 
 // Counts what a container allocates, to show hostile counts never reach the allocator.
-template <class T>
-struct CountingAllocator
+template <class T> struct CountingAllocator
 {
     typedef T value_type;
     static inline size_t largest = 0;
     CountingAllocator() = default;
-    template <class U>
-    CountingAllocator(const CountingAllocator<U>&)
-    {
-    }
+    template <class U> CountingAllocator(const CountingAllocator<U>&) {}
     T* allocate(size_t n)
     {
         largest = std::max(largest, n * sizeof(T));
         return std::allocator<T>().allocate(n);
     }
     void deallocate(T* p, size_t n) { std::allocator<T>().deallocate(p, n); }
-    template <class U>
-    bool operator==(const CountingAllocator<U>&) const
-    {
-        return true;
-    }
+    template <class U> bool operator==(const CountingAllocator<U>&) const { return true; }
 };
 
 struct HostileArrays
@@ -285,8 +270,7 @@ struct HostileArrays
     std::vector<SInt32, CountingAllocator<SInt32>> ints;
     std::basic_string<char, std::char_traits<char>, CountingAllocator<char>> text;
     static const char* GetTypeString() { return "HostileArrays"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferArray(points, "points");
         transfer.TransferArray(ints, "ints");
@@ -340,8 +324,7 @@ struct Holder
     ObjectRef owner;
     AllValues values;
     static const char* GetTypeString() { return "Holder"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferPPtr(owner, "owner", 0x10041);
         transfer.Transfer(values, "values", 0x100);
@@ -369,14 +352,12 @@ TEST(PPtrRemapTransfer, VisitsEveryReferenceWithItsMetaFlagsAndWritesBackOnReque
     }
 }
 
-
 struct MathHolder
 {
     AnimationCurve curve;
     ColorRGBA32 color;
     static const char* GetTypeString() { return "MathHolder"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(curve, "curve");
         transfer.Transfer(color, "color");

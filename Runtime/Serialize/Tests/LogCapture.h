@@ -21,8 +21,7 @@ public:
     {
         int count = 0;
         for (const std::string& line : Lines())
-            if (line.find(part) != std::string::npos)
-                ++count;
+            if (line.find(part) != std::string::npos) ++count;
         return count;
     }
     size_t Total() const { return Lines().size(); }

@@ -47,8 +47,7 @@ struct AllValues
 
     static const char* GetTypeString() { return "AllValues"; }
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(b, "b");
         transfer.Align();
@@ -76,8 +75,7 @@ struct AllValues
         transfer.TransferArray(refs, "refs", kMetaFollowReference);
         UInt32 blobSize = UInt32(blob.size());
         transfer.TransferTypelessData(blobSize, "blob");
-        if (transfer.IsReading())
-            blob.resize(blobSize);
+        if (transfer.IsReading()) blob.resize(blobSize);
         transfer.TransferTypelessDataBytes(blobSize, blob.data());
         transfer.TransferStreamingInfo(stream, "stream");
     }
@@ -119,11 +117,13 @@ struct AllValues
     bool operator==(const AllValues& o) const
     {
         return b == o.b && c == o.c && s8 == o.s8 && u8 == o.u8 && s16 == o.s16 && u16 == o.u16 && i == o.i &&
-               u == o.u && s64 == o.s64 && u64 == o.u64 && f == o.f && d == o.d && v == o.v && name == o.name &&
-               ints == o.ints && std::equal(bytes.begin(), bytes.end(), o.bytes.begin(), o.bytes.end()) &&
-               names == o.names && points == o.points && ref.GetInstanceID() == o.ref.GetInstanceID() &&
+               u == o.u && s64 == o.s64 && u64 == o.u64 && f == o.f && d == o.d && v == o.v &&
+               name == o.name && ints == o.ints &&
+               std::equal(bytes.begin(), bytes.end(), o.bytes.begin(), o.bytes.end()) && names == o.names &&
+               points == o.points && ref.GetInstanceID() == o.ref.GetInstanceID() &&
                std::equal(refs.begin(), refs.end(), o.refs.begin(), o.refs.end(),
-                          [](const ShaderRef& x, const ShaderRef& y) { return x.GetInstanceID() == y.GetInstanceID(); }) &&
+                          [](const ShaderRef& x, const ShaderRef& y)
+                          { return x.GetInstanceID() == y.GetInstanceID(); }) &&
                blob == o.blob && stream.offset == o.stream.offset && stream.size == o.stream.size &&
                stream.path == o.stream.path;
     }

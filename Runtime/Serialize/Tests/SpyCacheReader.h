@@ -9,7 +9,10 @@
 class SpyCacheReader : public CacheReaderBase
 {
 public:
-    SpyCacheReader(std::vector<UInt8> data, size_t blockSize) : m_Data(std::move(data)), m_BlockSize(blockSize) {}
+    SpyCacheReader(std::vector<UInt8> data, size_t blockSize)
+        : m_Data(std::move(data)), m_BlockSize(blockSize)
+    {
+    }
 
     void ReadDirect(void* destination, size_t position, size_t size) override
     {

@@ -6,8 +6,7 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 
 // Writes prefix zero bytes, then the object; answers the stream.
-template <class T>
-dynamic_array<UInt8> WriteBinary(T& object, size_t prefix = 0, UInt32 flags = 0)
+template <class T> dynamic_array<UInt8> WriteBinary(T& object, size_t prefix = 0, UInt32 flags = 0)
 {
     dynamic_array<UInt8> buffer;
     MemoryCacheWriter writer(buffer);

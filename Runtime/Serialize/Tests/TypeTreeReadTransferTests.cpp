@@ -15,8 +15,7 @@ namespace
 // Objects are stored after this many bytes, so alignment is tested at odd absolute positions.
 const size_t kPrefix = 3;
 
-template <class New>
-struct SafeRead
+template <class New> struct SafeRead
 {
     New value;
     size_t consumed = 0;
@@ -50,8 +49,7 @@ struct Item
     SInt32 id = 0;
     std::string label;
     static const char* GetTypeString() { return "Item"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(id, "id");
         transfer.TransferString(label, "label");
@@ -69,8 +67,7 @@ struct OldLayout
     std::vector<Item> items = {{1, "one"}, {2, "two2"}, {3, ""}};
     float speed = 2.5f;
     static const char* GetTypeString() { return "Sample"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(flag, "flag");
         transfer.Align();
@@ -81,7 +78,7 @@ struct OldLayout
         transfer.Transfer(speed, "speed");
     }
 };
-}
+} // namespace
 
 TEST(TypeTreeReadTransfer, SameLayoutReadsEverything)
 {
@@ -101,8 +98,7 @@ struct FieldAdded
     std::vector<Item> items;
     float speed = 0;
     static const char* GetTypeString() { return "Sample"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(flag, "flag");
         transfer.Align();
@@ -121,8 +117,7 @@ struct FieldsRemovedAndReordered
     std::vector<Item> items;
     UInt8 flag = 0;
     static const char* GetTypeString() { return "Sample"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(speed, "speed");
         transfer.TransferArray(items, "items");
@@ -132,14 +127,13 @@ struct FieldsRemovedAndReordered
 
 struct TypesChanged
 {
-    float flag = 0;           // UInt8 -> float: no converter, unchanged
-    SInt64 count = 0;         // int -> SInt64 sign-extends
+    float flag = 0;   // UInt8 -> float: no converter, unchanged
+    SInt64 count = 0; // int -> SInt64 sign-extends
     std::string title;
     std::vector<Item> items;
-    double speed = 0;         // float -> double
+    double speed = 0; // float -> double
     static const char* GetTypeString() { return "Sample"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(flag, "flag");
         transfer.Transfer(count, "count");
@@ -154,8 +148,7 @@ struct Camera
     bool orthographic = false;
     float nearClip = 0;
     static const char* GetTypeString() { return "Camera"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(orthographic, "orthographic");
         transfer.Align();
@@ -168,8 +161,7 @@ struct OldCamera
     bool ortho = true;
     float nearClip = 0.25f;
     static const char* GetTypeString() { return "Camera"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(ortho, "is ortho graphic");
         transfer.Align();
@@ -186,8 +178,7 @@ struct OldNarrowInts
     bool flag = true;
     std::vector<SInt32> values = {1, -2, 3};
     static const char* GetTypeString() { return "Numbers"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(a, "a");
         transfer.Transfer(b, "b");
@@ -209,8 +200,7 @@ struct NewWideInts
     UInt16 flag = 0;
     std::vector<float> values;
     static const char* GetTypeString() { return "Numbers"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(a, "a");
         transfer.Transfer(b, "b");
@@ -226,8 +216,7 @@ struct StringsThenValue
     std::vector<std::string> names;
     SInt32 after = 0;
     static const char* GetTypeString() { return "Strings"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferArray(names, "names");
         transfer.Transfer(after, "after");
@@ -240,8 +229,7 @@ struct OldStrings
     std::vector<std::string> names = {"a", "", "three", "four", "seventeen chars!!"};
     SInt32 after = 31337;
     static const char* GetTypeString() { return "Strings"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferString(removed, "removed");
         transfer.Align();
@@ -262,7 +250,8 @@ TEST(TypeTreeReadTransfer, LayoutChangesWrittenOldReadNew)
     };
     const Case cases[] = {
         {"field added keeps its default",
-         [&] {
+         [&]
+         {
              OldLayout old;
              auto read = ReadWithOldLayout<FieldAdded>(old, "Sample");
              EXPECT_EQ(77, read.value.added);
@@ -274,7 +263,8 @@ TEST(TypeTreeReadTransfer, LayoutChangesWrittenOldReadNew)
              EXPECT_EQ(0, read.corrupt);
          }},
         {"fields removed and reordered are stepped over",
-         [&] {
+         [&]
+         {
              OldLayout old;
              auto read = ReadWithOldLayout<FieldsRemovedAndReordered>(old, "Sample");
              EXPECT_EQ(2.5f, read.value.speed);
@@ -284,7 +274,8 @@ TEST(TypeTreeReadTransfer, LayoutChangesWrittenOldReadNew)
              EXPECT_EQ(0, read.corrupt);
          }},
         {"types changed with and without a converter",
-         [&] {
+         [&]
+         {
              OldLayout old;
              TypesChanged initial;
              initial.flag = 9.5f;
@@ -296,26 +287,29 @@ TEST(TypeTreeReadTransfer, LayoutChangesWrittenOldReadNew)
              EXPECT_EQ(read.stored, read.consumed);
          }},
         {"integer widths, bool and int to float",
-         [&] {
+         [&]
+         {
              OldNarrowInts old;
              auto read = ReadWithOldLayout<NewWideInts>(old, "Numbers");
-             EXPECT_EQ(200, read.value.a);        // unsigned widens with zeros
-             EXPECT_TRUE(read.value.b);           // non-zero to bool
-             EXPECT_EQ(99, read.value.wide);      // SInt64 to int has no converter
-             EXPECT_EQ(7.0f, read.value.asFloat); // int to float
-             EXPECT_EQ(1, read.value.flag);       // bool source
+             EXPECT_EQ(200, read.value.a);                                 // unsigned widens with zeros
+             EXPECT_TRUE(read.value.b);                                    // non-zero to bool
+             EXPECT_EQ(99, read.value.wide);                               // SInt64 to int has no converter
+             EXPECT_EQ(7.0f, read.value.asFloat);                          // int to float
+             EXPECT_EQ(1, read.value.flag);                                // bool source
              EXPECT_EQ((std::vector<float>{1, -2, 3}), read.value.values); // element by element
              EXPECT_EQ(read.stored, read.consumed);
          }},
         {"renamed through the engine's rename table",
-         [&] {
+         [&]
+         {
              OldCamera old;
              auto read = ReadWithOldLayout<Camera>(old, "Camera");
              EXPECT_TRUE(read.value.orthographic);
              EXPECT_EQ(0.25f, read.value.nearClip);
          }},
         {"renamed through a per-transfer table",
-         [&] {
+         [&]
+         {
              OldLayout old;
              FieldRenameTable renames(true);
              {
@@ -327,7 +321,8 @@ TEST(TypeTreeReadTransfer, LayoutChangesWrittenOldReadNew)
              EXPECT_EQ(-7, read.value.count);
          }},
         {"array of strings after a removed string",
-         [&] {
+         [&]
+         {
              OldStrings old;
              auto read = ReadWithOldLayout<StringsThenValue>(old, "Strings");
              EXPECT_EQ(old.names, read.value.names);
@@ -349,11 +344,11 @@ TEST(TypeTreeReadTransfer, BigEndianArraySizeIsSwappedBeforeUse)
     OldStrings layout;
     TypeTree tree;
     GenerateTypeTree(layout, "Strings", tree, 0);
-    dynamic_array<UInt8> stream = Bytes({0, 0, 0, 1, 'z', 0, 0, 0,        // removed = "z"
-                                         0, 0, 0, 2,                      // two names
-                                         0, 0, 0, 2, 'h', 'i', 0, 0,      // "hi"
-                                         0, 0, 0, 5, 'w', 'o', 'r', 'l', 'd', 0, 0, 0, // "world"
-                                         0x12, 0x34, 0x56, 0x78});        // after
+    dynamic_array<UInt8> stream = Bytes({0,    0,    0,    1,   'z', 0,   0,   0, // removed = "z"
+                                         0,    0,    0,    2,                     // two names
+                                         0,    0,    0,    2,   'h', 'i', 0,   0, // "hi"
+                                         0,    0,    0,    5,   'w', 'o', 'r', 'l', 'd', 0, 0, 0, // "world"
+                                         0x12, 0x34, 0x56, 0x78});                                // after
     MemoryCacheReader reader(stream);
     TypeTreeReadTransfer transfer(kTransferSwapBytes);
     transfer.SetupRead(reader, tree.Root(), 0, stream.size());
@@ -369,8 +364,7 @@ struct Pair
     Item first;
     Item second;
     static const char* GetTypeString() { return "Pair"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(first, "first");
         transfer.Transfer(second, "second");
@@ -381,8 +375,7 @@ struct SecondOnly
 {
     Item second;
     static const char* GetTypeString() { return "Pair"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(second, "second");
     }
@@ -406,8 +399,7 @@ struct Versioned
     int version;
     explicit Versioned(int v = 1) : version(v) {}
     static const char* GetTypeString() { return "Versioned"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(version);
         current = transfer.IsCurrentVersion();
@@ -451,8 +443,7 @@ struct Subset
     ObjectRef ref;
     StreamingInfo stream;
     static const char* GetTypeString() { return "AllValues"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         UInt32 size = 0;
         transfer.TransferTypelessData(size, "blob");
@@ -473,27 +464,19 @@ TEST(TypeTreeReadTransfer, TypelessDataAndReferences)
     EXPECT_EQ(1024u, read.value.stream.size);
 }
 
-template <class T>
-struct CountingAllocator
+template <class T> struct CountingAllocator
 {
     typedef T value_type;
     static inline size_t largest = 0;
     CountingAllocator() = default;
-    template <class U>
-    CountingAllocator(const CountingAllocator<U>&)
-    {
-    }
+    template <class U> CountingAllocator(const CountingAllocator<U>&) {}
     T* allocate(size_t n)
     {
         largest = std::max(largest, n * sizeof(T));
         return std::allocator<T>().allocate(n);
     }
     void deallocate(T* p, size_t n) { std::allocator<T>().deallocate(p, n); }
-    template <class U>
-    bool operator==(const CountingAllocator<U>&) const
-    {
-        return true;
-    }
+    template <class U> bool operator==(const CountingAllocator<U>&) const { return true; }
 };
 
 struct HostileTarget
@@ -502,8 +485,7 @@ struct HostileTarget
     std::vector<SInt32, CountingAllocator<SInt32>> ints;
     SInt32 after = 0;
     static const char* GetTypeString() { return "Hostile"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferArray(items, "items");
         transfer.TransferArray(ints, "ints");

@@ -37,8 +37,7 @@ struct Inner
     SInt32 a = 0;
     std::string s;
     static const char* GetTypeString() { return "Inner"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(a, "a");
         transfer.TransferString(s, "s");
@@ -54,8 +53,7 @@ struct Outer
     ShaderRef shader;
     std::vector<float> weights;
     static const char* GetTypeString() { return "Outer"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(3);
         transfer.Transfer(flag, "flag");
@@ -132,7 +130,8 @@ TEST(TypeTreeBuildTransfer, NestedClassesArraysAndReferencesMatchTheHandWrittenT
     EXPECT_EQ(1, tree.GetNode(2).m_Version);
 
     TypeTreeIterator root = tree.Root();
-    EXPECT_EQ(SInt32(offsetof(Outer, inner) + offsetof(Inner, s)), root.FindByPath("inner.s").GetByteOffset());
+    EXPECT_EQ(SInt32(offsetof(Outer, inner) + offsetof(Inner, s)),
+              root.FindByPath("inner.s").GetByteOffset());
     EXPECT_EQ(SInt32(offsetof(Outer, items)), root.FindByPath("items").GetByteOffset());
     EXPECT_EQ(-1, root.FindByPath("items.Array.data.a").GetByteOffset()); // the element is not in the object
     EXPECT_EQ(-1, root.FindByPath("inner.s.Array").GetByteOffset());
