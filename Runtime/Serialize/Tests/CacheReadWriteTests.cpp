@@ -4,6 +4,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/CacheReadCursor.h"
 #include "Runtime/Serialize/CacheWriteCursor.h"
 #include "Runtime/Serialize/FileCacherRead.h"
@@ -276,4 +277,25 @@ TEST(FileCacherRead, MissingFileIsAnEmptyStreamWithAnError)
     cursor.ReadValue(value);
     EXPECT_EQ(0u, value);
     EXPECT_TRUE(cursor.IsOutOfRange());
+}
+
+TEST(BlockMemoryCacheWriter, WrittenBlocksReadBackThroughTheBlockReader)
+{
+    BlockMemoryCacheWriter writer(kMemTempAlloc);
+    CacheWriteCursor cursor;
+    cursor.Init(writer);
+    const std::vector<UInt8> bytes = CountingBytes(700);
+    cursor.Write(bytes.data(), 100);
+    cursor.Write(bytes.data() + 100, 600); // crosses two block edges
+    ASSERT_TRUE(cursor.Complete());
+    EXPECT_EQ(700u, writer.GetLength());
+    EXPECT_EQ(3u, writer.GetBlockCount());
+
+    MemoryCacherReadBlocks reader(writer.GetBlocks(), writer.GetLength(), writer.GetBlockSize());
+    CacheReadCursor readCursor;
+    readCursor.Init(reader, 0, writer.GetLength());
+    std::vector<UInt8> out(700);
+    readCursor.Read(out.data(), out.size());
+    EXPECT_EQ(bytes, out);
+    EXPECT_EQ(700u, readCursor.End());
 }
