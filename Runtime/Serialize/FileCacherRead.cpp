@@ -1,38 +1,27 @@
 #include "Runtime/Serialize/FileCacherRead.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Memory/MemoryManager.h"
 
-static std::string AbsolutePath(const char* path)
+FileCacherRead::FileCacherRead(const char* path, size_t blockSize) : m_BlockSize(blockSize)
 {
-    if (path[0] == '/') return path;
-    char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof(buffer)) == nullptr) return path;
-    std::string result = buffer;
-    result += '/';
-    result += path;
-    return result;
-}
-
-FileCacherRead::FileCacherRead(const char* path, size_t blockSize)
-    : m_BlockSize(blockSize), m_Path(AbsolutePath(path))
-{
-    m_File = open(m_Path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info;
-    if (m_File >= 0 && fstat(m_File, &info) == 0)
-        m_FileSize = size_t(info.st_size);
+    if (GetFileSystemIfExists() != nullptr)
+    {
+        m_Path = PathToAbsolutePath(path);
+        m_FileSize = size_t(GetFileLengthAtPath(m_Path.c_str()));
+        if (m_FileSize == 0 && !FileExists(m_Path.c_str()))
+            ErrorString(std::string("Could not open file '") + m_Path + "' for reading");
+    }
     else
-        ErrorString(std::string("Could not open file '") + m_Path + "' for reading: " + std::strerror(errno));
+    {
+        m_Path = path;
+        ErrorString(std::string("Could not open file '") + m_Path + "' for reading: no file system");
+    }
     for (Slot& slot : m_Slots)
         slot.buffer = static_cast<UInt8*>(MallocWithLabel(m_BlockSize, 16, kMemFile, 0, __FILE__, __LINE__));
 }
@@ -40,46 +29,78 @@ FileCacherRead::FileCacherRead(const char* path, size_t blockSize)
 FileCacherRead::~FileCacherRead()
 {
     for (Slot& slot : m_Slots)
+    {
+        AsyncReadWait(&slot.request);
         FreeWithLabel(slot.buffer, kMemFile);
-    if (m_File >= 0) close(m_File);
+    }
+    if (GetAsyncReadManager() != nullptr) AsyncReadCloseFile(m_Path.c_str());
 }
 
-size_t FileCacherRead::ReadAt(void* destination, size_t position, size_t size)
+void FileCacherRead::Issue(AsyncReadCommand& request)
 {
-    size_t done = 0;
-    while (m_File >= 0 && done < size)
+    if (GetAsyncReadManager() != nullptr)
     {
-        const ssize_t got =
-            pread(m_File, static_cast<UInt8*>(destination) + done, size - done, off_t(position + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += size_t(got);
+        AsyncReadRequest(&request);
+        return;
     }
-    std::memset(static_cast<UInt8*>(destination) + done, 0, size - done);
-    return done;
+    const bool read = ReadFileRange(request.path.c_str(), request.buffer, request.offset, request.size);
+    request.status.store(read ? AsyncReadCommand::kReadDone : AsyncReadCommand::kReadFailed);
+}
+
+// A failed read leaves zeros, which the caller's size and content checks then reject.
+void FileCacherRead::Finish(AsyncReadCommand& request)
+{
+    AsyncReadWait(&request);
+    if (request.status.load() != AsyncReadCommand::kReadFailed) return;
+    std::memset(request.buffer, 0, request.size);
+    if (!m_ReportedFailure) ErrorString(std::string("Could not read file '") + m_Path + "'");
+    m_ReportedFailure = true;
+}
+
+void FileCacherRead::StartRead(Slot& slot, size_t block)
+{
+    const size_t position = block * m_BlockSize;
+    if (position >= m_FileSize) return;
+    slot.block = int(block);
+    slot.request.path = m_Path;
+    slot.request.buffer = slot.buffer;
+    slot.request.size = UInt32(std::min(m_BlockSize, m_FileSize - position));
+    slot.request.offset = position;
+    slot.request.kind = AsyncReadCommand::kKindRead;
+    Issue(slot.request);
 }
 
 void FileCacherRead::LockBlock(size_t block, UInt8*& start, UInt8*& end)
 {
+    if (block * m_BlockSize >= m_FileSize)
+    {
+        start = end = nullptr;
+        return;
+    }
     int chosen = -1;
     for (int i = 0; i < 2; ++i)
         if (m_Slots[i].block == int(block)) chosen = i;
     if (chosen < 0)
     {
-        // The slot used least recently, unless it is locked.
-        chosen = 1 - m_LastUsedSlot;
-        if (m_Slots[chosen].locked) chosen = m_LastUsedSlot;
-        Slot& slot = m_Slots[chosen];
-        const size_t position = block * m_BlockSize;
-        slot.block = int(block);
-        slot.size = position < m_FileSize ? std::min(m_BlockSize, m_FileSize - position) : 0;
-        if (slot.size > 0) ReadAt(slot.buffer, position, slot.size);
+        // The last slot that is neither reading nor locked; else slot 0 once its read is done.
+        for (int i = 1; i >= 0 && chosen < 0; --i)
+            if (!IsPending(m_Slots[i].request) && !m_Slots[i].locked) chosen = i;
+        if (chosen < 0)
+        {
+            chosen = m_Slots[0].locked ? 1 : 0;
+            Finish(m_Slots[chosen].request);
+        }
+        StartRead(m_Slots[chosen], block);
     }
+    Slot& other = m_Slots[1 - chosen];
+    if (!IsPending(other.request) && !other.locked && other.block != int(block) + 1)
+        StartRead(other, block + 1);
+
     Slot& slot = m_Slots[chosen];
+    Finish(slot.request);
     slot.locked = true;
-    m_LastUsedSlot = chosen;
     start = slot.buffer;
-    end = slot.buffer + slot.size;
+    end = slot.buffer + std::min(m_BlockSize, m_FileSize - block * m_BlockSize);
 }
 
 void FileCacherRead::UnlockBlock(size_t block)
@@ -90,6 +111,25 @@ void FileCacherRead::UnlockBlock(size_t block)
 
 void FileCacherRead::ReadDirect(void* destination, size_t position, size_t size)
 {
-    if (position > m_FileSize || m_FileSize - position < size) ErrorString("m_FileSize - position < size");
-    ReadAt(destination, position, size);
+    if (position > m_FileSize || m_FileSize - position < size)
+    {
+        ErrorString("m_FileSize - position < size");
+        const size_t available = position < m_FileSize ? m_FileSize - position : 0;
+        std::memset(static_cast<UInt8*>(destination) + available, 0, size - available);
+        size = available;
+    }
+    // A request carries a 32-bit size.
+    const size_t kMaxRequest = size_t(1) << 30;
+    for (size_t done = 0; done < size;)
+    {
+        const size_t piece = std::min(size - done, kMaxRequest);
+        m_DirectRequest.path = m_Path;
+        m_DirectRequest.buffer = static_cast<UInt8*>(destination) + done;
+        m_DirectRequest.size = UInt32(piece);
+        m_DirectRequest.offset = position + done;
+        m_DirectRequest.kind = AsyncReadCommand::kKindRead;
+        Issue(m_DirectRequest);
+        Finish(m_DirectRequest);
+        done += piece;
+    }
 }

@@ -1,11 +1,12 @@
 #pragma once
 #include <string>
 
+#include "Runtime/Core/AsyncReadManager.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 
-// Reads a file on disk through two cached blocks. The file is read with plain POSIX reads on the
-// calling thread; the asynchronous read manager takes over the block reads (and the read-ahead of
-// the next block) once it exists, behind the same interface.
+// Reads a file of the file system through two cached blocks, filled by the asynchronous read
+// manager; while one block is used the next one is read ahead. Without a read manager (tools,
+// start-up) the blocks are read at once on the calling thread.
 class FileCacherRead : public CacheReaderBase
 {
 public:
@@ -32,16 +33,22 @@ private:
     {
         UInt8* buffer = nullptr;
         int block = -1;
-        size_t size = 0;
         bool locked = false;
+        AsyncReadCommand request;
     };
 
-    size_t ReadAt(void* destination, size_t position, size_t size);
+    void StartRead(Slot& slot, size_t block);
+    void Issue(AsyncReadCommand& request);
+    void Finish(AsyncReadCommand& request);
+    static bool IsPending(const AsyncReadCommand& request)
+    {
+        return request.status.load() == AsyncReadCommand::kReadQueued;
+    }
 
     size_t m_BlockSize;
     size_t m_FileSize = 0;
     std::string m_Path;
-    int m_File = -1;
     Slot m_Slots[2];
-    int m_LastUsedSlot = 0;
+    AsyncReadCommand m_DirectRequest;
+    bool m_ReportedFailure = false;
 };

@@ -4,6 +4,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "Runtime/Core/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/CacheReadCursor.h"
 #include "Runtime/Serialize/CacheWriteCursor.h"
@@ -233,39 +235,88 @@ TEST(CacheReaderBase, AddressOfMemoryIsRefusedByDefault)
     EXPECT_EQ(1, log.Count("GetAddressOfMemory called on CacheReaderBase which does not support it"));
 }
 
-TEST(FileCacherRead, ReadsAFileThroughTheCursor)
+// A file of counting bytes and the file system to reach it.
+class FileCacherReadTest : public testing::Test
 {
-    const std::vector<UInt8> bytes = CountingBytes(20000);
-    char path[] = "/tmp/FileCacherReadXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ssize_t(bytes.size()), write(fd, bytes.data(), bytes.size()));
-    close(fd);
+protected:
+    void SetUp() override
     {
-        FileCacherRead reader(path, FileCacherRead::kSerializedFileBlockSize);
-        EXPECT_EQ(bytes.size(), reader.GetLength());
-        EXPECT_STREQ(path, reader.GetSourceName());
+        CreateFileSystem();
+        char path[] = "/tmp/FileCacherReadXXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        m_Path = path;
+        m_Bytes = CountingBytes(20000);
+        ASSERT_EQ(ssize_t(m_Bytes.size()), write(fd, m_Bytes.data(), m_Bytes.size()));
+        close(fd);
+    }
+    void TearDown() override
+    {
+        unlink(m_Path.c_str());
+        DestroyAsyncReadManager();
+        DestroyFileSystem();
+    }
+
+    void ReadThroughTheCursor()
+    {
+        FileCacherRead reader(m_Path.c_str(), FileCacherRead::kSerializedFileBlockSize);
+        EXPECT_EQ(m_Bytes.size(), reader.GetLength());
+        EXPECT_EQ(m_Path, reader.GetSourceName());
         CacheReadCursor cursor;
         cursor.Init(reader, 7000, 13000);
         std::vector<UInt8> out(13000);
         cursor.Read(out.data(), 200); // straddles blocks 0 and 1
         cursor.Read(out.data() + 200, 12800);
-        EXPECT_EQ(0, std::memcmp(out.data(), &bytes[7000], out.size()));
+        EXPECT_EQ(0, std::memcmp(out.data(), &m_Bytes[7000], out.size()));
         EXPECT_EQ(20000u, cursor.End());
+        // Back to the start after the read-ahead has moved on.
+        cursor.Init(reader, 0, 20000);
+        UInt32 first = 0;
+        cursor.ReadValue(first);
+        EXPECT_EQ(0, std::memcmp(&first, m_Bytes.data(), 4));
+        UInt64 wide = 0;
+        cursor.Read64At(&wide, 14330); // straddles blocks 1 and 2
+        EXPECT_EQ(0, std::memcmp(&wide, &m_Bytes[14330], 8));
+        cursor.End();
     }
+
+    std::string m_Path;
+    std::vector<UInt8> m_Bytes;
+};
+
+// The same reads with the blocks filled by the asynchronous read thread.
+class FileCacherReadConcurrency : public FileCacherReadTest
+{
+protected:
+    void SetUp() override
     {
-        LogCapture log;
-        FileCacherRead reader(path, FileCacherRead::kSerializedFileBlockSize);
-        std::vector<UInt8> out(100);
-        reader.ReadDirect(out.data(), 19950, 100);
-        EXPECT_EQ(1, log.Count("m_FileSize - position < size"));
-        EXPECT_EQ(bytes[19999], out[49]);
-        EXPECT_EQ(0, out[50]);
+        FileCacherReadTest::SetUp();
+        CreateAsyncReadManager();
     }
-    unlink(path);
+};
+
+TEST_F(FileCacherReadTest, ReadsAFileThroughTheCursorOnTheCallingThread)
+{
+    ReadThroughTheCursor();
 }
 
-TEST(FileCacherRead, MissingFileIsAnEmptyStreamWithAnError)
+TEST_F(FileCacherReadConcurrency, ReadsAFileThroughTheCursorWithReadAhead)
+{
+    ReadThroughTheCursor();
+}
+
+TEST_F(FileCacherReadConcurrency, DirectReadPastTheEndIsReportedAndZeroFilled)
+{
+    LogCapture log;
+    FileCacherRead reader(m_Path.c_str(), FileCacherRead::kSerializedFileBlockSize);
+    std::vector<UInt8> out(100, 0xEE);
+    reader.ReadDirect(out.data(), 19950, 100);
+    EXPECT_EQ(1, log.Count("m_FileSize - position < size"));
+    EXPECT_EQ(m_Bytes[19999], out[49]);
+    EXPECT_EQ(0, out[50]);
+}
+
+TEST_F(FileCacherReadTest, MissingFileIsAnEmptyStreamWithAnError)
 {
     LogCapture log;
     FileCacherRead reader("/nonexistent/dir/file", 7168);
