@@ -1,0 +1,62 @@
+// Registers the core library's classes at start-up so they can be found by name before C++
+// code first names them.
+#include "Kits/Qorvax/Qorvax.h"
+
+namespace qorvax
+{
+
+void RegisterCoreClasses()
+{
+    ClassOf<Object>();
+    ClassOf<ValueType>();
+    ClassOf<Enum>();
+    ClassOf<Void>();
+    ClassOf<bool>();
+    ClassOf<char16_t>();
+    ClassOf<int8_t>();
+    ClassOf<uint8_t>();
+    ClassOf<int16_t>();
+    ClassOf<uint16_t>();
+    ClassOf<int32_t>();
+    ClassOf<uint32_t>();
+    ClassOf<int64_t>();
+    ClassOf<uint64_t>();
+    ClassOf<float>();
+    ClassOf<double>();
+    ClassOf<IntPtr>();
+    ClassOf<String>();
+    ClassOf<ArrayBase>();
+    ClassOf<SystemType>();
+    ClassOf<Attribute>();
+    ClassOf<FlagsAttribute>();
+    ClassOf<NonSerializedAttribute>();
+    ClassOf<Exception>();
+    ClassOf<SystemException>();
+    ClassOf<NullReferenceException>();
+    ClassOf<InvalidOperationException>();
+    ClassOf<ObjectDisposedException>();
+    ClassOf<InvalidCastException>();
+    ClassOf<IndexOutOfRangeException>();
+    ClassOf<FormatException>();
+    ClassOf<ArithmeticException>();
+    ClassOf<OverflowException>();
+    ClassOf<DivideByZeroException>();
+    ClassOf<NotSupportedException>();
+    ClassOf<NotImplementedException>();
+    ClassOf<OutOfMemoryException>();
+    ClassOf<ExecutionEngineException>();
+    ClassOf<MissingMethodException>();
+    ClassOf<KeyNotFoundException>();
+    ClassOf<SecurityException>();
+    ClassOf<UnauthorizedAccessException>();
+    ClassOf<IOException>();
+    ClassOf<FileNotFoundException>();
+    ClassOf<DirectoryNotFoundException>();
+    ClassOf<EndOfStreamException>();
+    ClassOf<XmlException>();
+    ClassOf<ArgumentException>();
+    ClassOf<ArgumentNullException>();
+    ClassOf<ArgumentOutOfRangeException>();
+}
+
+} // namespace qorvax
