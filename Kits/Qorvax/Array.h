@@ -57,7 +57,7 @@ public:
 ArrayBase* ArrayNew(Class* elementClass, intptr_t length);
 template <class T> Array<T>* NewArray(intptr_t length)
 {
-    return static_cast<Array<T>*>(ArrayNew(detail::ClassOfStored<T>(), length));
+    return static_cast<Array<T>*>(ArrayNew(ClassOf<Array<T>>()->GetElementClass(), length));
 }
 // 0 for a null array.
 size_t ArrayLength(const ArrayBase* array);

@@ -52,6 +52,16 @@ Class* ClassBuilderBase::Create(const ClassName& name, ClassKind kind, size_t cp
     return k;
 }
 
+void ClassBuilderBase::SetTypedConstruct(Class* klass, void (*construct)(void*))
+{
+    std::lock_guard<std::recursive_mutex> lock(detail::ClassBuildMutex());
+    if (!klass->m_Layout.typedConstruct)
+    {
+        klass->m_Layout.construct = construct;
+        klass->m_Layout.typedConstruct = true;
+    }
+}
+
 void ClassBuilderBase::SetParent(Class* parent)
 {
     m_Class->m_Parent = parent;

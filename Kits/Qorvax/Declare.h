@@ -63,6 +63,7 @@ public:
     void SetGenericInstance(std::vector<Class*> arguments);
     void SetEnumBase(Class* base) { m_Class->m_EnumBase = base; }
     void SetConstruct(void (*construct)(void*)) { m_Class->m_Layout.construct = construct; }
+    static void SetTypedConstruct(Class* klass, void (*construct)(void*));
     void SetNativeReferences() { m_Class->m_Layout.hasNativeReferences = true; }
     void AddInterface(Class* interfaceClass);
     Field* AddField(const char* name, const Type* type, int32_t offset, uint16_t flags, void* staticAddress);
@@ -404,10 +405,19 @@ template <class E> void ClassTraits<E, std::enable_if_t<std::is_enum_v<E>>>::Des
     QorvaxDescribeEnum(static_cast<E*>(nullptr), values);
 }
 
-// Array<T>: the array class of T's class.
+// Array<T>: the array class of T's class. Its objects are built as Array<T>, so C++ code sees
+// the dynamic type it casts to.
 template <class T> struct ClassTraits<Array<T>, void>
 {
-    static Class* Get() { return detail::ClassOfStored<T>()->GetArrayClass(1); }
+    static Class* Get()
+    {
+        static Class* const k = [] {
+            Class* array = detail::ClassOfStored<T>()->GetArrayClass(1);
+            ClassBuilderBase::SetTypedConstruct(array, [](void* memory) { ::new (memory) Array<T>(); });
+            return array;
+        }();
+        return k;
+    }
 };
 
 template <class T> Class* BuildClass()

@@ -208,6 +208,7 @@ struct ClassLayout
     void (*construct)(void* memory) = nullptr; // placement-constructs the C++ object
     std::vector<int32_t> referenceOffsets;     // reference slots of an instance (or of value data)
     bool hasNativeReferences = false;          // VisitReferences is overridden
+    bool typedConstruct = false;               // an array class built as one Array<T>
 };
 
 class Class
