@@ -42,3 +42,9 @@ inline Object* AttributeInstance(const CustomAttribute& attribute)
 }
 
 } // namespace qorvax
+
+// Names the enclosing managed method in stack traces when it is called directly from C++ (calls
+// through Invoke push their frame themselves): QORVAX_METHOD_FRAME(Enemy, "Damage");
+#define QORVAX_METHOD_FRAME(Class, Name)                                                                   \
+    static const ::qorvax::Method* const qorvaxFrameMethod = ::qorvax::ClassOf<Class>()->GetMethod(Name);  \
+    ::qorvax::ManagedFrame qorvaxFrame(qorvaxFrameMethod)
