@@ -1,6 +1,6 @@
 // Registers the core library's classes at start-up so they can be found by name before C++
 // code first names them.
-#include "Kits/Qorvax/Qorvax.h"
+#include "Kits/Qorvax/Dictionary.h"
 
 namespace qorvax
 {
@@ -57,6 +57,19 @@ void RegisterCoreClasses()
     ClassOf<ArgumentException>();
     ClassOf<ArgumentNullException>();
     ClassOf<ArgumentOutOfRangeException>();
+    ClassOf<IDisposable>();
+    ClassOf<IEnumerator>();
+    ClassOf<IEnumerable>();
+    ClassOf<IList>();
+    ClassOf<IDictionary>();
+    ClassOf<IDictionaryEnumerator>();
+    ClassOf<DictionaryEntry>();
+    ClassOf<Iterator>();
+    ClassOf<List<Object*>>();
+    ClassOf<ArrayList>();
+    ClassOf<Hashtable>();
+    ClassOf<Dictionary<Object*, Object*>>();
+    ClassOf<float>()->GetArrayClass(1);
 }
 
 } // namespace qorvax

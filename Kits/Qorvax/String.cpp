@@ -16,6 +16,18 @@ void ClassTraits<String>::Describe(ClassBuilder<String>& c)
     c.Field("m_firstChar", &String::m_FirstChar, kFieldPrivate);
 }
 
+int32_t StringHash(const String* text);
+
+bool String::Equals(Object* other)
+{
+    return other && other->GetClass() == GetClass() && View() == static_cast<String*>(other)->View();
+}
+
+int32_t String::GetHashCode()
+{
+    return StringHash(this);
+}
+
 std::string String::ToUTF8() const
 {
     return Utf16ToUtf8(View());

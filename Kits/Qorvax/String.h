@@ -16,6 +16,9 @@ public:
     char16_t* GetMutableChars() { return &m_FirstChar; }
     std::u16string_view View() const { return {&m_FirstChar, static_cast<size_t>(m_Length)}; }
     std::string ToUTF8() const;
+    String* ToString() override { return this; }
+    bool Equals(Object* other) override;
+    int32_t GetHashCode() override;
 
 private:
     friend String* StringAllocate(int32_t length);
