@@ -197,7 +197,7 @@ void ClassBuilderBase::Finish()
     {
         std::string lookup = k->m_Name;
         for (Class* outer = k->m_DeclaringType; outer; outer = outer->m_DeclaringType)
-            lookup = outer->m_Name + "/" + lookup;
+            lookup.insert(0, outer->m_Name + "/");
         std::string nameSpace = k->m_Namespace;
         k->m_Image->AddClass(k, lookup);
     }
@@ -226,7 +226,10 @@ void DescribePrimitive(ClassBuilderBase& builder, bool hasValue)
 Class* MakeArrayClass(Class* element, int32_t rank)
 {
     auto* k = new Class();
-    k->m_Name = element->m_Name + (rank == 1 ? "[]" : "[" + std::string(size_t(rank - 1), ',') + "]");
+    k->m_Name = element->m_Name;
+    k->m_Name += '[';
+    k->m_Name.append(size_t(rank - 1), ',');
+    k->m_Name += ']';
     k->m_Namespace = element->m_Namespace;
     k->m_Image = element->m_Image;
     k->m_DeclaringType = element->m_DeclaringType;

@@ -61,7 +61,9 @@ std::string Fixed(double value, int decimals, bool grouping)
         text = Group(text.substr(0, dot)) + (dot == std::string::npos ? "" : text.substr(dot));
     }
     bool negative = std::signbit(value) && text.find_first_not_of("0.,") != std::string::npos;
-    return negative ? "-" + text : text;
+    if (negative)
+        text.insert(text.begin(), '-');
+    return text;
 }
 
 std::string General(double value, int precision)
@@ -87,7 +89,7 @@ std::string Exponential(double value, int precision, char letter)
     size_t e = text.find_first_of("eE");
     std::string exponent = text.substr(e + 2);
     while (exponent.size() < 3)
-        exponent = "0" + exponent;
+        exponent.insert(exponent.begin(), '0');
     return text.substr(0, e + 2) + exponent;
 }
 
@@ -119,13 +121,20 @@ std::string Custom(double value, std::string_view format)
     if (whole == "0" && minInteger == 0)
         whole.clear();
     while (static_cast<int>(whole.size()) < minInteger)
-        whole = "0" + whole;
+        whole.insert(whole.begin(), '0');
     if (grouping && !whole.empty())
         whole = Group(whole);
-    std::string out = whole + (decimals.empty() ? "" : "." + decimals);
+    std::string out = whole;
+    if (!decimals.empty())
+    {
+        out += '.';
+        out += decimals;
+    }
     if (out.empty())
         out = "0";
-    return negative ? "-" + out : out;
+    if (negative)
+        out.insert(out.begin(), '-');
+    return out;
 }
 
 bool IsCustom(std::string_view format)
@@ -171,8 +180,10 @@ std::string FormatInt64(int64_t value, std::string_view format)
         uint64_t magnitude = value < 0 ? uint64_t(-(value + 1)) + 1 : uint64_t(value);
         std::string digits = std::to_string(magnitude);
         while (static_cast<int>(digits.size()) < precision)
-            digits = "0" + digits;
-        return value < 0 ? "-" + digits : digits;
+            digits.insert(digits.begin(), '0');
+        if (value < 0)
+            digits.insert(digits.begin(), '-');
+        return digits;
     }
     case 'X':
     {
@@ -181,7 +192,7 @@ std::string FormatInt64(int64_t value, std::string_view format)
                       static_cast<unsigned long long>(value));
         std::string digits = buffer;
         while (static_cast<int>(digits.size()) < precision)
-            digits = "0" + digits;
+            digits.insert(digits.begin(), '0');
         return digits;
     }
     case 'G':

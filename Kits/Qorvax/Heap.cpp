@@ -31,6 +31,7 @@ namespace
 constexpr size_t kChunkSize = 64 * 1024;
 constexpr size_t kChunkHeader = 64;
 constexpr size_t kMaxSmallSize = kSizeClassCount * 16;
+constexpr size_t kMaxSpareChunks = 1024;
 
 } // namespace
 
@@ -90,6 +91,7 @@ struct HeapState
     std::mutex heapMutex;
     std::unordered_set<uintptr_t> chunkSet;
     std::vector<Chunk*> chunks;
+    std::vector<Chunk*> spare; // empty chunks kept zeroed for reuse
     std::vector<Chunk*> available[kSizeClassCount];
     std::map<uintptr_t, size_t> large;
 
@@ -305,10 +307,19 @@ Chunk* AcquireChunk(HeapState& s, size_t sizeClass, ThreadRecord* owner)
             return chunk;
         }
     }
-    void* memory = std::aligned_alloc(kChunkSize, kChunkSize);
-    if (!memory)
-        return nullptr;
-    std::memset(memory, 0, kChunkSize);
+    void* memory;
+    if (!s.spare.empty())
+    {
+        memory = s.spare.back();
+        s.spare.pop_back();
+    }
+    else
+    {
+        memory = std::aligned_alloc(kChunkSize, kChunkSize);
+        if (!memory)
+            return nullptr;
+        std::memset(memory, 0, kChunkSize);
+    }
     auto* chunk = static_cast<Chunk*>(memory);
     chunk->slotSize = static_cast<uint32_t>((sizeClass + 1) * 16);
     chunk->slotCount = static_cast<uint32_t>((kChunkSize - kChunkHeader) / chunk->slotSize);
@@ -360,8 +371,12 @@ void Sweep(HeapState& s)
         live += used;
         if (used == 0)
         {
+            // Every slot was zeroed as it died: the chunk can be handed out again as it is.
             s.chunkSet.erase(reinterpret_cast<uintptr_t>(chunk));
-            std::free(chunk);
+            if (s.spare.size() < kMaxSpareChunks)
+                s.spare.push_back(chunk);
+            else
+                std::free(chunk);
             continue;
         }
         InitChunkFreeList(chunk);

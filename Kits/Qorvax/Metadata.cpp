@@ -212,7 +212,11 @@ std::string TypeName(const Type& type)
         name += "[";
         const auto& args = type.klass->GetGenericArguments();
         for (size_t i = 0; i < args.size(); ++i)
-            name += (i ? "," : "") + args[i]->GetFullName();
+        {
+            if (i)
+                name += ",";
+            name += args[i]->GetFullName();
+        }
         name += "]";
     }
     return type.byRef ? name + "&" : name;
