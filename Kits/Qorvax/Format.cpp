@@ -76,7 +76,7 @@ std::string General(double value, int precision)
     std::snprintf(buffer, sizeof buffer, "%.*G", precision, value);
     std::string text = buffer;
     if (text == "-0")
-        text = "0";
+        text.assign(1, '0');
     return text;
 }
 
@@ -131,7 +131,7 @@ std::string Custom(double value, std::string_view format)
         out += decimals;
     }
     if (out.empty())
-        out = "0";
+        out.assign(1, '0');
     if (negative)
         out.insert(out.begin(), '-');
     return out;
