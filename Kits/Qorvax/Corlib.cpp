@@ -1,6 +1,9 @@
 // Registers the core library's classes at start-up so they can be found by name before C++
 // code first names them.
+#include "Kits/Qorvax/Delegate.h"
 #include "Kits/Qorvax/Dictionary.h"
+#include "Kits/Qorvax/Time.h"
+#include "Kits/Qorvax/Xml.h"
 
 namespace qorvax
 {
@@ -70,6 +73,21 @@ void RegisterCoreClasses()
     ClassOf<Hashtable>();
     ClassOf<Dictionary<Object*, Object*>>();
     ClassOf<float>()->GetArrayClass(1);
+    ClassOf<Delegate>();
+    ClassOf<MulticastDelegate>();
+    ClassOf<StringBuilder>();
+    ClassOf<TimeSpan>();
+    ClassOf<DateTime>();
+    ClassOf<DateTimeKind>();
+    ClassOf<Guid>();
+    ClassOf<Random>();
+    ClassOf<Stream>();
+    ClassOf<MemoryStream>();
+    ClassOf<FileStream>();
+    ClassOf<BinaryReader>();
+    ClassOf<BinaryWriter>();
+    ClassOf<XmlReader>();
+    ClassOf<XmlWriter>();
 }
 
 } // namespace qorvax
