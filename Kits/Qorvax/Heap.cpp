@@ -126,6 +126,17 @@ HeapState& State()
 
 thread_local ThreadRecord* t_Record = nullptr;
 
+// A thread that ends while attached is detached on its way out, so no collector waits for it.
+struct DetachAtExit
+{
+    ~DetachAtExit()
+    {
+        if (t_Record)
+            UnregisterThread(t_Record);
+    }
+};
+thread_local DetachAtExit t_DetachAtExit;
+
 uintptr_t StackHighOfCurrentThread()
 {
     pthread_attr_t attr;
@@ -593,6 +604,7 @@ ThreadRecord* RegisterThread(Domain* domain)
     record->id = std::this_thread::get_id();
     record->domain = domain;
     record->stackHigh = StackHighOfCurrentThread();
+    (void)&t_DetachAtExit;
     std::unique_lock<std::mutex> lock(s.worldMutex);
     s.worldChanged.wait(lock, [&] { return !s.stopping; });
     s.threads.push_back(record);

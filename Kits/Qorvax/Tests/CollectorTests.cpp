@@ -231,3 +231,51 @@ TEST(QorvaxCollectorConcurrency, AttachedThreadsAllocateWhileOthersCollect)
 }
 
 } // namespace
+
+namespace
+{
+
+struct Walked
+{
+    std::vector<Object*> seen;
+    static void Batch(Object** objects, int32_t count, void* user)
+    {
+        auto* self = static_cast<Walked*>(user);
+        self->seen.insert(self->seen.end(), objects, objects + count);
+    }
+};
+
+TEST(QorvaxCollector, ReachabilityWalkReportsFilteredObjectsFromRootsAndStatics)
+{
+    Shape* root = New<Shape>();
+    root->next = New<Square>();
+    root->next->next = New<Shape>();
+    Shape::s_Registry = New<Square>();
+    static int s_Stops = 0, s_Starts = 0;
+    Walked walked;
+    LivenessState* state = LivenessBegin(ClassOf<Square>(), -1, &Walked::Batch, &walked, [] { ++s_Stops; },
+                                         [] { ++s_Starts; });
+    LivenessFromRoot(root, state);
+    LivenessFromStatics(state);
+    LivenessEnd(state);
+    EXPECT_EQ(s_Stops, 1);
+    EXPECT_EQ(s_Starts, 1);
+    ASSERT_EQ(walked.seen.size(), 2u);
+    EXPECT_EQ(walked.seen[0], root->next);
+    EXPECT_EQ(walked.seen[1], Shape::s_Registry);
+    Shape::s_Registry = nullptr;
+}
+
+TEST(QorvaxCollectorConcurrency, ThreadEndingWhileAttachedDoesNotBlockCollections)
+{
+    std::thread forgetful([] {
+        ThreadAttach(GetRootDomain());
+        New<Shape>();
+    });
+    BlockingRegion([&] { forgetful.join(); });
+    uint64_t before = GCCollectionCount();
+    GCCollect();
+    EXPECT_EQ(GCCollectionCount(), before + 1);
+}
+
+} // namespace

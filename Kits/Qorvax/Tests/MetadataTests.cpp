@@ -116,6 +116,13 @@ TEST(QorvaxMetadata, FieldOffsetsCountTheHeader)
     EXPECT_EQ(point->GetField("x")->GetOffset(), int32_t(kObjectHeaderSize));
     EXPECT_EQ(point->GetField("label")->GetOffset(), int32_t(kObjectHeaderSize + offsetof(Point, label)));
 
+    const Field* next = shape->GetField("next");
+    ASSERT_EQ(next->GetAttributes().size(), 1u);
+    auto* renamed = static_cast<RenamedFrom*>(AttributeInstance(next->GetAttributes()[0]));
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(StringToUTF8(renamed->oldName), "link");
+    EXPECT_TRUE(next->HasAttribute(ClassOf<Attribute>()));
+
     const Field* tint = shape->GetField("tint");
     EXPECT_FALSE(tint->IsPublic());
     EXPECT_TRUE(tint->HasAttribute(ClassOf<NonSerializedAttribute>()));

@@ -63,6 +63,18 @@ struct Point
     }
 };
 
+// An attribute that carries an argument, like a former field name.
+class RenamedFrom : public Attribute
+{
+public:
+    String* oldName;
+    void ctor(String* name) { oldName = name; }
+    QORVAX_CLASS(RenamedFrom, Attribute, "Tests.dll", "Shapes", "RenamedFrom")
+    {
+        c.Field("oldName", &RenamedFrom::oldName);
+    }
+};
+
 class Shape : public Object
 {
 public:
@@ -82,7 +94,7 @@ public:
         c.Field("id", &Shape::id);
         c.Field("origin", &Shape::origin);
         c.Field("tint", &Shape::tint, kFieldPrivate).Attribute(type<NonSerializedAttribute>);
-        c.Field("next", &Shape::next);
+        c.Field("next", &Shape::next).Attribute(type<RenamedFrom>, StringNew("link"));
         c.StaticField("s_Registry", &Shape::s_Registry);
         c.Method("Twice", &Shape::Twice);
         c.VirtualMethod("Describe", &Shape::Describe);
