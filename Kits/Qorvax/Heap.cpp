@@ -619,14 +619,17 @@ void UnregisterThread(ThreadRecord* record)
         return;
     HeapState& s = State();
     std::unique_lock<std::mutex> lock(s.worldMutex);
+    // Leaving counts as parked at once: a collector stopping the world must not wait for us.
+    record->scanFrom = 0;
+    record->parked = true;
+    --s.running;
+    s.worldChanged.notify_all();
     s.worldChanged.wait(lock, [&] { return !s.stopping; });
     {
         std::lock_guard<std::mutex> heapLock(s.heapMutex);
         ReleaseThreadChunks(s, record);
     }
     s.threads.erase(std::find(s.threads.begin(), s.threads.end(), record));
-    --s.running;
-    s.worldChanged.notify_all();
     t_Record = nullptr;
     delete record;
 }
