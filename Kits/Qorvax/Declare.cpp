@@ -93,6 +93,7 @@ void ClassBuilderBase::SetGenericInstance(std::vector<Class*> arguments)
         image->AddClass(definition, definition->m_Name);
     }
     k->m_GenericDefinition = definition;
+    definition->m_GenericInstances.push_back(k);
 }
 
 void ClassBuilderBase::AddInterface(Class* interfaceClass)

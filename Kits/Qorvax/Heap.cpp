@@ -10,6 +10,10 @@
 
 #include <pthread.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -254,9 +258,12 @@ void VisitStatics(HeapState& s, Tracer& tracer)
         }
 }
 
-// Conservative scan of a stack range: any word that points into a heap object keeps it.
+// Conservative scan of a stack range: any word that points into a heap object keeps it. With
+// AddressSanitizer's detection of use after return, locals may live in "fake" frames off the
+// stack, reached from words on it; those frames are scanned too.
 __attribute__((no_sanitize("address", "thread"))) void ScanRange(HeapState& s, Marker& marker, uintptr_t from,
-                                                                  uintptr_t to)
+                                                                  uintptr_t to, void* fakeStack,
+                                                                  std::unordered_set<uintptr_t>& fakeFrames)
 {
     from &= ~uintptr_t(7);
     for (uintptr_t p = from; p + sizeof(uintptr_t) <= to; p += sizeof(uintptr_t))
@@ -266,6 +273,17 @@ __attribute__((no_sanitize("address", "thread"))) void ScanRange(HeapState& s, M
             continue;
         if (Object* object = ObjectContaining(s, word))
             marker.Visit(object);
+#if defined(__SANITIZE_ADDRESS__)
+        void* begin = nullptr;
+        void* end = nullptr;
+        if (fakeStack && __asan_addr_is_in_fake_stack(fakeStack, reinterpret_cast<void*>(word), &begin, &end) &&
+            fakeFrames.insert(reinterpret_cast<uintptr_t>(begin)).second)
+            ScanRange(s, marker, reinterpret_cast<uintptr_t>(begin), reinterpret_cast<uintptr_t>(end), fakeStack,
+                      fakeFrames);
+#else
+        (void)fakeStack;
+        (void)fakeFrames;
+#endif
     }
 }
 
@@ -430,9 +448,10 @@ void CollectStopped(HeapState& s)
         for (Object* object : s.finalizerQueue)
             marker.Visit(object);
     }
+    std::unordered_set<uintptr_t> fakeFrames;
     for (ThreadRecord* record : s.threads)
         if (record->scanFrom)
-            ScanRange(s, marker, record->scanFrom, record->stackHigh);
+            ScanRange(s, marker, record->scanFrom, record->stackHigh, record->fakeStack, fakeFrames);
     Drain(marker);
 
     // Weak handles let go of what nothing else holds, before finalisers can resurrect it.
@@ -485,6 +504,9 @@ __attribute__((noinline)) void Park(ParkReason reason, void (*work)(void*), void
     ThreadRecord* self = t_Record;
     __builtin_unwind_init();
     uintptr_t sp = CurrentStackPointer();
+#if defined(__SANITIZE_ADDRESS__)
+    self->fakeStack = __asan_get_current_fake_stack();
+#endif
     std::unique_lock<std::mutex> lock(s.worldMutex);
     self->scanFrom = sp;
     self->parked = true;

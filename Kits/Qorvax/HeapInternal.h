@@ -24,6 +24,7 @@ struct ThreadRecord
     Domain* domain = nullptr;
     uintptr_t stackHigh = 0;
     uintptr_t scanFrom = 0; // lowest live stack address while parked
+    void* fakeStack = nullptr; // AddressSanitizer's frames of this thread moved off the stack
     bool parked = false;
     bool isFinalizer = false;
     std::vector<FrameEntry> frames;

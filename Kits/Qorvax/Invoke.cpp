@@ -4,12 +4,25 @@
 #include "Kits/Qorvax/Thread.h"
 
 #include <new>
+#include <string>
 
 namespace qorvax
 {
 
 namespace
 {
+
+Exception* AsManaged(const char* nameSpace, const char* name, const std::string& message)
+{
+    try
+    {
+        RaiseByName(nameSpace, name, message);
+    }
+    catch (const ManagedException& e)
+    {
+        return e.Get();
+    }
+}
 
 // The boundary: whatever escapes the method becomes a managed exception object.
 Exception* CaptureCurrent()
@@ -24,25 +37,15 @@ Exception* CaptureCurrent()
     }
     catch (const std::bad_alloc&)
     {
-        try
-        {
-            RaiseByName("System", "OutOfMemoryException", "Out of memory.");
-        }
-        catch (const ManagedException& e)
-        {
-            return e.Get();
-        }
+        return AsManaged("System", "OutOfMemoryException", "Out of memory.");
     }
     catch (const std::exception& e)
     {
-        try
-        {
-            RaiseByName("System", "ExecutionEngineException", e.what());
-        }
-        catch (const ManagedException& inner)
-        {
-            return inner.Get();
-        }
+        return AsManaged("System", "ExecutionEngineException", e.what());
+    }
+    catch (...)
+    {
+        return AsManaged("System", "ExecutionEngineException", "A native exception crossed into managed code.");
     }
 }
 

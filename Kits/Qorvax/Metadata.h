@@ -230,6 +230,8 @@ public:
     bool IsGenericDefinition() const { return m_IsGenericDefinition; }
     bool IsGenericInstance() const { return m_GenericDefinition != nullptr; }
     Class* GetGenericDefinition() const { return m_GenericDefinition; }
+    // For a generic definition: the instances built so far.
+    const std::vector<Class*>& GetGenericInstances() const { return m_GenericInstances; }
     const std::vector<Class*>& GetGenericArguments() const { return m_GenericArguments; }
     Class* GetEnumBaseType() const { return m_EnumBase; }
     const std::vector<Class*>& GetInterfaces() const { return m_Interfaces; }
@@ -283,6 +285,7 @@ private:
     bool m_IsGenericDefinition = false;
     Class* m_GenericDefinition = nullptr;
     std::vector<Class*> m_GenericArguments;
+    std::vector<Class*> m_GenericInstances;
     Class* m_EnumBase = nullptr;
     std::vector<Class*> m_Interfaces;
     int32_t m_InstanceSize = 0;

@@ -211,3 +211,32 @@ TEST(QorvaxMetadata, MethodsAndVirtualOverride)
 }
 
 } // namespace
+
+#include "Kits/Qorvax/Reflection.h"
+
+namespace
+{
+
+TEST(QorvaxMetadata, ReflectionByNamesAndTypes)
+{
+    using namespace qorvax;
+    using namespace shapes;
+    ClassOf<Corner>();
+    EXPECT_EQ(FindTypeByQualifiedName("Shapes.Square, Tests"), ClassOf<Square>());
+    EXPECT_EQ(FindTypeByQualifiedName("Shapes.Square+Corner, Tests, Version=1.0.0.0"), ClassOf<Corner>());
+    EXPECT_EQ(FindTypeByQualifiedName("System.Int32"), ClassOf<int32_t>());
+    EXPECT_EQ(FindTypeByQualifiedName("Shapes.Square, Elsewhere"), nullptr);
+    EXPECT_EQ(FindMethodByParameters(ClassOf<Square>(), "Twice", {ClassOf<int32_t>()}),
+              ClassOf<Shape>()->GetMethod("Twice"));
+    EXPECT_EQ(FindMethodByParameters(ClassOf<Shape>(), "Twice", {ClassOf<float>()}), nullptr);
+    Class* holderOfInt = ClassOf<Holder<int32_t>>();
+    EXPECT_EQ(MakeGenericInstance(holderOfInt->GetGenericDefinition(), {ClassOf<int32_t>()}), holderOfInt);
+    EXPECT_EQ(MakeGenericInstance(holderOfInt->GetGenericDefinition(), {ClassOf<double>()}), nullptr);
+    char* name = TypeGetNameAllocated(TypeOf<Array<Shape*>*>());
+    EXPECT_STREQ(name, "Shapes.Shape[]");
+    RuntimeFree(name);
+    EXPECT_EQ(TypeGetClassOrElementClass(TypeOf<Array<Shape*>*>()), ClassOf<Shape>());
+    EXPECT_EQ(ObjectNewOrNull(ClassOf<IShape>()), nullptr);
+}
+
+} // namespace
