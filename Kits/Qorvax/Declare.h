@@ -379,6 +379,9 @@ template <class T, class Enable = void> struct ClassTraits
     {
         static_assert(std::is_same_v<typename T::QorvaxSelf, T>,
                       "every managed class declares itself (QORVAX_CLASS inside its own body)");
+        static_assert(std::is_base_of_v<Object, T> || std::is_base_of_v<Interface, T> ||
+                          (std::is_trivially_copyable_v<T> && !std::is_polymorphic_v<T>),
+                      "a value type is trivially copyable and has no virtual functions");
         if constexpr (requires { typename T::QorvaxParent; })
         {
             static_assert(std::is_base_of_v<typename T::QorvaxParent, T>);
