@@ -211,3 +211,37 @@ TEST(QorvaxArrays, ZeroedWithHeaderAndBoundsChecks)
 }
 
 } // namespace
+
+namespace
+{
+
+using namespace qorvax;
+
+// An exception class of another image, raised by a constructor.
+class GameError : public Exception
+{
+    QORVAX_CLASS(GameError, Exception, "Tests.dll", "Shapes", "GameError") {}
+};
+
+struct FailingCtor : Object
+{
+    void ctor() { Raise(ExceptionFromName(AssemblyGetImage(AssemblyOpen(GetRootDomain(), "Tests")), "Shapes",
+                                          "GameError", "no default state")); }
+    QORVAX_CLASS(FailingCtor, Object, "Tests.dll", "Shapes", "FailingCtor") { c.Constructor(&FailingCtor::ctor); }
+};
+
+TEST(QorvaxInvocation, DefaultConstructorCapturedOrPropagated)
+{
+    ClassOf<GameError>();
+    Object* object = ObjectNew(ClassOf<FailingCtor>());
+    Exception* exception = nullptr;
+    ObjectInit(object, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->GetClass(), ClassOf<GameError>());
+    EXPECT_EQ(exception->GetMessage(), "no default state");
+    EXPECT_NE(exception->GetStackTrace().find("Shapes.FailingCtor:.ctor ()"), std::string::npos);
+    EXPECT_THROW(ObjectInit(object), ManagedException);
+    EXPECT_EQ(ManagedDepth(), 0);
+}
+
+} // namespace
