@@ -37,3 +37,6 @@ target_link_libraries(tovra_deps INTERFACE
   Threads::Threads ZLIB::ZLIB PNG::PNG JPEG::JPEG ${TURBOJPEG_LIBRARY} Freetype::Freetype
   OpenSSL::Crypto PkgConfig::LZ4 PkgConfig::CURL PkgConfig::FONTCONFIG
   PkgConfig::EGL PkgConfig::GLES PkgConfig::GLU PkgConfig::BOX2D lzma_sdk ${CMAKE_DL_LIBS})
+
+# XML reading and writing under the managed class library (Kits/Qorvax).
+find_package(pugixml REQUIRED)

@@ -1,0 +1,529 @@
+#pragma once
+// How C++ classes declare themselves to the metadata. See README.md for the four forms:
+// QORVAX_CLASS (reference class or interface), QORVAX_STRUCT (value type), QORVAX_ENUM and
+// generic classes (QORVAX_CLASS inside a class template plus c.GenericInstance).
+#include "Kits/Qorvax/Metadata.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <type_traits>
+#include <utility>
+
+namespace qorvax
+{
+
+struct ClassName
+{
+    const char* image;
+    const char* nameSpace;
+    const char* name;
+};
+
+template <class T> struct TypeTag
+{
+};
+// Names a C++ type as an argument: c.Implements(type<IEnumerator>).
+template <class T> inline constexpr TypeTag<T> type{};
+
+template <class T> Class* ClassOf();
+template <class T> const Type* TypeOf();
+class String;
+class ArrayBase;
+template <class T> class Array;
+Object* Box(Class* klass, const void* data);
+[[noreturn]] void RaiseNullReference(const char* message);
+[[noreturn]] void RaiseInvalidCast(Class* from, Class* to);
+
+// System.Void, as a class to name in signatures.
+struct Void
+{
+};
+
+enum class ClassKind
+{
+    Reference,
+    Interface,
+    ValueType,
+    Enum,
+    Primitive,
+};
+
+// The non-template part of building a class; ClassBuilder<T> feeds it.
+class ClassBuilderBase
+{
+public:
+    ClassBuilderBase(Class* klass) : m_Class(klass) {}
+    Class* GetClass() const { return m_Class; }
+
+    static Class* Create(const ClassName& name, ClassKind kind, size_t cppSize, ElementType code);
+    void SetParent(Class* parent);
+    void SetDeclaringType(Class* outer);
+    void AddFlags(uint32_t flags) { m_Class->m_Flags |= flags; }
+    void SetGenericInstance(std::vector<Class*> arguments);
+    void SetEnumBase(Class* base) { m_Class->m_EnumBase = base; }
+    void SetConstruct(void (*construct)(void*)) { m_Class->m_Layout.construct = construct; }
+    static void SetTypedConstruct(Class* klass, void (*construct)(void*));
+    void SetNativeReferences() { m_Class->m_Layout.hasNativeReferences = true; }
+    void AddInterface(Class* interfaceClass);
+    Field* AddField(const char* name, const Type* type, int32_t offset, uint16_t flags, void* staticAddress);
+    Field* AddLiteral(const char* name, const Type* type, int64_t value);
+    Method* AddMethod(const char* name, const Type* returnType, std::vector<const Type*> parameters,
+                      uint16_t flags, InvokerThunk thunk, const void* function, size_t functionSize);
+    Property* AddProperty(const char* name, Method* get, Method* set);
+    void SetFinalizer(Method* method) { m_Class->m_Finalizer = method; }
+    static void AddAttribute(std::vector<CustomAttribute>& list, Class* attribute, Object* instance);
+    std::vector<CustomAttribute>& ClassAttributes() { return m_Class->m_Attributes; }
+    static std::vector<CustomAttribute>& AttributesOf(Field* f) { return f->m_Attributes; }
+    static std::vector<CustomAttribute>& AttributesOf(Method* m) { return m->m_Attributes; }
+    static std::vector<CustomAttribute>& AttributesOf(Property* p) { return p->m_Attributes; }
+    // Computes the collector's reference slots and registers the class with its image.
+    void Finish();
+
+protected:
+    Class* m_Class;
+};
+
+namespace detail
+{
+std::recursive_mutex& ClassBuildMutex();
+
+template <class T> struct ClassSlot
+{
+    static inline std::atomic<Class*> ready{nullptr};
+    static inline Class* building = nullptr;
+};
+
+template <class T>
+concept HasDeclaration = requires { T::kQorvaxName; };
+
+// Managed references are pointers to Object-derived classes (or to interfaces in signatures).
+template <class P>
+concept ManagedPointer = std::is_pointer_v<P> && (std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<P>>> ||
+                                                  std::is_base_of_v<Interface, std::remove_cv_t<std::remove_pointer_t<P>>>);
+
+template <class U> Class* ClassOfStored()
+{
+    if constexpr (std::is_pointer_v<U>)
+        return ClassOf<std::remove_cv_t<std::remove_pointer_t<U>>>();
+    else
+        return ClassOf<U>();
+}
+
+template <class D> int32_t OffsetOfMember(D member)
+{
+    // Itanium C++ ABI: a data member pointer is the member's byte offset.
+    static_assert(sizeof(D) == sizeof(ptrdiff_t));
+    ptrdiff_t offset;
+    std::memcpy(&offset, &member, sizeof offset);
+    return static_cast<int32_t>(offset);
+}
+
+// Argument i of an invocation, as the C++ parameter type A wants it.
+template <class A> decltype(auto) ArgumentFrom(void* slot)
+{
+    using D = std::remove_cvref_t<A>;
+    if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>)
+        return *static_cast<D*>(slot);
+    else if constexpr (ManagedPointer<D>)
+    {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<D>>;
+        Object* object = static_cast<Object*>(slot);
+        if constexpr (std::is_base_of_v<Object, Pointee>)
+            return static_cast<D>(object);
+        else
+            return object ? dynamic_cast<D>(object) : static_cast<D>(nullptr);
+    }
+    else
+        return static_cast<const D&>(*static_cast<const D*>(slot));
+}
+
+template <class R> Object* ResultToObject(R&& value)
+{
+    using D = std::remove_cvref_t<R>;
+    if constexpr (ManagedPointer<D>)
+    {
+        if constexpr (std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<D>>>)
+            return const_cast<Object*>(static_cast<const Object*>(value));
+        else
+            return value ? dynamic_cast<Object*>(value) : nullptr;
+    }
+    else
+        return Box(ClassOf<D>(), &value);
+}
+
+template <class T> T* TargetAs(void* target)
+{
+    if (!target)
+        RaiseNullReference("");
+    if constexpr (std::is_base_of_v<Object, T>)
+        return static_cast<T*>(static_cast<Object*>(target));
+    else if constexpr (std::is_base_of_v<Interface, T>)
+    {
+        T* self = dynamic_cast<T*>(static_cast<Object*>(target));
+        if (!self)
+            RaiseNullReference("");
+        return self;
+    }
+    else
+        return static_cast<T*>(target); // value type: the address of its data
+}
+
+template <class R, class Call> Object* CallAndConvert(Call&& call)
+{
+    if constexpr (std::is_void_v<R>)
+    {
+        call();
+        return nullptr;
+    }
+    else
+        return ResultToObject<R>(call());
+}
+
+template <class Fn> Fn LoadFunction(const Method& method)
+{
+    Fn fn;
+    std::memcpy(&fn, method.GetFunctionStorage(), sizeof fn);
+    return fn;
+}
+
+template <class T, class Fn, class R, class... A, size_t... I>
+Object* InvokeMember(const Method& method, void* target, void** args, std::index_sequence<I...>)
+{
+    Fn fn = LoadFunction<Fn>(method);
+    T* self = TargetAs<T>(target);
+    return CallAndConvert<R>([&]() -> decltype(auto) { return (self->*fn)(ArgumentFrom<A>(args[I])...); });
+}
+
+template <class T, class Fn, class R, class... A> Object* MemberThunk(const Method& method, void* target, void** args)
+{
+    return InvokeMember<T, Fn, R, A...>(method, target, args, std::index_sequence_for<A...>{});
+}
+
+template <class R, class... A, size_t... I>
+Object* InvokeStatic(const Method& method, void** args, std::index_sequence<I...>)
+{
+    auto fn = LoadFunction<R (*)(A...)>(method);
+    return CallAndConvert<R>([&]() -> decltype(auto) { return fn(ArgumentFrom<A>(args[I])...); });
+}
+
+template <class R, class... A> Object* StaticThunk(const Method& method, void*, void** args)
+{
+    return InvokeStatic<R, A...>(method, args, std::index_sequence_for<A...>{});
+}
+
+} // namespace detail
+
+// A declared member: lets the declaration chain attributes.
+template <class Member> class MemberRef
+{
+public:
+    explicit MemberRef(Member* member) : m_Member(member) {}
+    template <class A, class... Args> MemberRef& Attribute(TypeTag<A>, Args&&... args);
+    Member* Get() const { return m_Member; }
+
+private:
+    Member* m_Member;
+};
+
+template <class T> class ClassBuilder : public ClassBuilderBase
+{
+public:
+    using ClassBuilderBase::ClassBuilderBase;
+
+    // An instance field: a data member of T (or of a base of T).
+    template <class U, class Owner>
+    MemberRef<qorvax::Field> Field(const char* name, U Owner::*member, uint16_t flags = kFieldPublic)
+    {
+        static_assert(!std::is_pointer_v<U> || detail::ManagedPointer<U>, "reference fields point to managed classes");
+        static_assert(!std::is_pointer_v<U> ||
+                          std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<U>>>,
+                      "store interface-typed fields as Object* and name the interface: Field(name, &T::m, flags, type<I>)");
+        U T::*own = member;
+        return MemberRef<qorvax::Field>(AddField(name, TypeOf<U>(), FieldOffset(own), flags, nullptr));
+    }
+    // An instance field whose managed type differs from its C++ type (interface-typed references).
+    template <class U, class Owner, class Declared>
+    MemberRef<qorvax::Field> Field(const char* name, U Owner::*member, uint16_t flags, TypeTag<Declared>)
+    {
+        static_assert(sizeof(U) == sizeof(void*) || !std::is_pointer_v<U>);
+        U T::*own = member;
+        return MemberRef<qorvax::Field>(AddField(name, TypeOf<Declared>(), FieldOffset(own), flags, nullptr));
+    }
+    template <class U> MemberRef<qorvax::Field> StaticField(const char* name, U* address, uint16_t flags = kFieldPublic)
+    {
+        return MemberRef<qorvax::Field>(AddField(name, TypeOf<U>(), 0, flags | kFieldStatic, address));
+    }
+    template <class U> MemberRef<qorvax::Field> Constant(const char* name, U value)
+    {
+        return MemberRef<qorvax::Field>(AddLiteral(name, TypeOf<U>(), static_cast<int64_t>(value)));
+    }
+
+    template <class R, class Owner, class... A>
+    MemberRef<qorvax::Method> Method(const char* name, R (Owner::*fn)(A...), uint16_t flags = kMethodPublic)
+    {
+        return AddMember<R, A...>(name, static_cast<R (T::*)(A...)>(fn), flags);
+    }
+    template <class R, class Owner, class... A>
+    MemberRef<qorvax::Method> Method(const char* name, R (Owner::*fn)(A...) const, uint16_t flags = kMethodPublic)
+    {
+        return AddMember<R, A...>(name, static_cast<R (T::*)(A...) const>(fn), flags);
+    }
+    template <class R, class... A>
+    MemberRef<qorvax::Method> Method(const char* name, R (*fn)(A...), uint16_t flags = kMethodPublic)
+    {
+        qorvax::Method* m = AddMethod(name, TypeOf<R>(), {TypeOf<A>()...}, flags | kMethodStatic,
+                                      &detail::StaticThunk<R, A...>, &fn, sizeof fn);
+        return MemberRef<qorvax::Method>(m);
+    }
+    template <class F> MemberRef<qorvax::Method> VirtualMethod(const char* name, F fn, uint16_t flags = kMethodPublic)
+    {
+        return Method(name, fn, flags | kMethodVirtual);
+    }
+    // The managed constructor `.ctor`: an ordinary method, run after allocation.
+    template <class F> MemberRef<qorvax::Method> Constructor(F fn) { return Method(".ctor", fn); }
+    // `Finalize`, run on the finaliser thread once the object is unreachable.
+    template <class Owner> void Finalizer(void (Owner::*fn)())
+    {
+        SetFinalizer(Method("Finalize", fn, kMethodVirtual | 0x4).Get());
+    }
+    template <class G, class S = std::nullptr_t>
+    MemberRef<qorvax::Property> Property(const char* name, G getter, S setter = nullptr)
+    {
+        std::string base(name);
+        qorvax::Method* get = nullptr;
+        qorvax::Method* set = nullptr;
+        if constexpr (!std::is_null_pointer_v<G>)
+            get = Method(Intern("get_" + base), getter).Get();
+        if constexpr (!std::is_null_pointer_v<S>)
+            set = Method(Intern("set_" + base), setter).Get();
+        return MemberRef<qorvax::Property>(AddProperty(name, get, set));
+    }
+
+    template <class I> void Implements(TypeTag<I>)
+    {
+        static_assert(std::is_base_of_v<I, T> || !std::is_base_of_v<Object, T>,
+                      "a class implements an interface by deriving from it");
+        AddInterface(ClassOf<I>());
+    }
+    template <class Outer> void DeclaringType(TypeTag<Outer>) { SetDeclaringType(ClassOf<Outer>()); }
+    template <class... Args> void GenericInstance(TypeTag<Args>...)
+    {
+        SetGenericInstance({detail::ClassOfStored<Args>()...});
+    }
+    void Serializable() { AddFlags(kTypeSerializable); }
+    void Abstract() { AddFlags(kTypeAbstract); }
+    void Sealed() { AddFlags(kTypeSealed); }
+    // T overrides Object::VisitReferences for references kept in native storage.
+    void NativeReferences() { SetNativeReferences(); }
+    template <class A, class... Args> void Attribute(TypeTag<A>, Args&&... args);
+
+private:
+    template <class M> static int32_t FieldOffset(M member)
+    {
+        int32_t offset = detail::OffsetOfMember(member);
+        if constexpr (!std::is_base_of_v<Object, T>)
+            offset += static_cast<int32_t>(kObjectHeaderSize);
+        return offset;
+    }
+    static const char* Intern(std::string text);
+    template <class R, class... A, class Fn> MemberRef<qorvax::Method> AddMember(const char* name, Fn fn, uint16_t flags)
+    {
+        qorvax::Method* m = AddMethod(name, TypeOf<R>(), {TypeOf<A>()...}, flags,
+                                      &detail::MemberThunk<T, Fn, R, A...>, &fn, sizeof fn);
+        return MemberRef<qorvax::Method>(m);
+    }
+};
+
+const char* InternName(std::string text);
+void MarkFlagsEnum(ClassBuilderBase& builder);
+template <class T> const char* ClassBuilder<T>::Intern(std::string text) { return InternName(std::move(text)); }
+
+// Enum members are literal fields of the enum class.
+template <class E> class EnumBuilder : public ClassBuilderBase
+{
+public:
+    using ClassBuilderBase::ClassBuilderBase;
+    void Value(const char* name, E value)
+    {
+        AddLiteral(name, m_Class->GetType(), static_cast<int64_t>(value));
+    }
+    // [Flags]: ToString and Parse use comma lists.
+    void Flags() { MarkFlagsEnum(*this); }
+};
+
+// Describes how ClassOf<T> builds T's class. Specialised for the core classes; the default reads
+// the declaration macros.
+template <class T, class Enable = void> struct ClassTraits
+{
+    static ClassName Name() { return T::kQorvaxName; }
+    static constexpr ClassKind Kind()
+    {
+        if constexpr (std::is_base_of_v<Object, T>)
+            return ClassKind::Reference;
+        else if constexpr (std::is_base_of_v<Interface, T>)
+            return ClassKind::Interface;
+        else
+            return ClassKind::ValueType;
+    }
+    static constexpr ElementType Code()
+    {
+        if constexpr (requires { T::kQorvaxGeneric; })
+            return ElementType::GenericInst;
+        else if constexpr (std::is_base_of_v<Object, T> || std::is_base_of_v<Interface, T>)
+            return ElementType::Class;
+        else
+            return ElementType::ValueType;
+    }
+    static void Describe(ClassBuilder<T>& c)
+    {
+        static_assert(std::is_same_v<typename T::QorvaxSelf, T>,
+                      "every managed class declares itself (QORVAX_CLASS inside its own body)");
+        static_assert(std::is_base_of_v<Object, T> || std::is_base_of_v<Interface, T> ||
+                          (std::is_trivially_copyable_v<T> && !std::is_polymorphic_v<T>),
+                      "a value type is trivially copyable and has no virtual functions");
+        if constexpr (requires { typename T::QorvaxParent; })
+        {
+            static_assert(std::is_base_of_v<typename T::QorvaxParent, T>);
+            c.SetParent(ClassOf<typename T::QorvaxParent>());
+        }
+        T::QorvaxDescribe(c);
+    }
+};
+
+template <class E> struct ClassTraits<E, std::enable_if_t<std::is_enum_v<E>>>
+{
+    static ClassName Name() { return QorvaxEnumName(static_cast<E*>(nullptr)); }
+    static constexpr ClassKind Kind() { return ClassKind::Enum; }
+    static constexpr ElementType Code() { return ElementType::ValueType; }
+    static void Describe(ClassBuilder<E>& c);
+};
+
+void FinishEnum(ClassBuilderBase& builder, Class* underlying);
+
+template <class E> void ClassTraits<E, std::enable_if_t<std::is_enum_v<E>>>::Describe(ClassBuilder<E>& c)
+{
+    FinishEnum(c, ClassOf<std::underlying_type_t<E>>());
+    EnumBuilder<E> values(c.GetClass());
+    QorvaxDescribeEnum(static_cast<E*>(nullptr), values);
+}
+
+// Array<T>: the array class of T's class. Its objects are built as Array<T>, so C++ code sees
+// the dynamic type it casts to.
+template <class T> struct ClassTraits<Array<T>, void>
+{
+    static Class* Get()
+    {
+        static Class* const k = [] {
+            Class* array = detail::ClassOfStored<T>()->GetArrayClass(1);
+            ClassBuilderBase::SetTypedConstruct(array, [](void* memory) { ::new (memory) Array<T>(); });
+            return array;
+        }();
+        return k;
+    }
+};
+
+template <class T> Class* BuildClass()
+{
+    using Traits = ClassTraits<T>;
+    if constexpr (requires { Traits::Get(); })
+        return Traits::Get();
+    else
+    {
+        std::lock_guard<std::recursive_mutex> lock(detail::ClassBuildMutex());
+        if (Class* done = detail::ClassSlot<T>::ready.load(std::memory_order_acquire))
+            return done;
+        if (Class* inProgress = detail::ClassSlot<T>::building)
+            return inProgress; // a member of T refers to T
+        size_t size = 0;
+        if constexpr (!std::is_same_v<T, Void>)
+            size = sizeof(T);
+        ClassBuilder<T> builder(ClassBuilderBase::Create(Traits::Name(), Traits::Kind(), size, Traits::Code()));
+        detail::ClassSlot<T>::building = builder.GetClass();
+        if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T>)
+            builder.SetConstruct([](void* memory) { ::new (memory) T(); });
+        Traits::Describe(builder);
+        builder.Finish();
+        detail::ClassSlot<T>::building = nullptr;
+        detail::ClassSlot<T>::ready.store(builder.GetClass(), std::memory_order_release);
+        return builder.GetClass();
+    }
+}
+
+// The class of a C++ managed type (built on first use).
+template <class T> Class* ClassOf()
+{
+    using D = std::remove_cv_t<T>;
+    if constexpr (requires { ClassTraits<D>::Get(); })
+        return ClassTraits<D>::Get();
+    else
+    {
+        if (Class* k = detail::ClassSlot<D>::ready.load(std::memory_order_acquire))
+            return k;
+        return BuildClass<D>();
+    }
+}
+
+// The type descriptor of a C++ field, parameter or return type.
+template <class T> const Type* TypeOf()
+{
+    if constexpr (std::is_void_v<T>)
+        return ClassOf<Void>()->GetType();
+    else if constexpr (std::is_lvalue_reference_v<T> && !std::is_const_v<std::remove_reference_t<T>>)
+        return detail::ClassOfStored<std::remove_cvref_t<T>>()->GetByRefType();
+    else
+        return detail::ClassOfStored<std::remove_cvref_t<T>>()->GetType();
+}
+
+template <class T> inline T* DownCast(Object* object)
+{
+    // Managed casts: null stays null, another class raises InvalidCastException.
+    if (!object)
+        return nullptr;
+    Class* target = ClassOf<T>();
+    if (!object->GetClass()->IsSubclassOf(target))
+        RaiseInvalidCast(object->GetClass(), target);
+    if constexpr (std::is_base_of_v<Object, T>)
+        return static_cast<T*>(object);
+    else
+        return dynamic_cast<T*>(object);
+}
+
+} // namespace qorvax
+
+// Inside a reference class, an interface or a generic class body. `Self` derives from `Parent`
+// (use qorvax::Object for the root class); follow with the describing body { c.Field(...); }.
+#define QORVAX_CLASS(Self, Parent, ImageName, NameSpace, Name)                                            \
+public:                                                                                                    \
+    using QorvaxSelf = Self;                                                                               \
+    using QorvaxParent = Parent;                                                                           \
+    static constexpr ::qorvax::ClassName kQorvaxName{ImageName, NameSpace, Name};                         \
+    template <class QorvaxBuilder> static void QorvaxDescribe([[maybe_unused]] QorvaxBuilder& c)
+
+// Inside an interface body (no parent class).
+#define QORVAX_INTERFACE(Self, ImageName, NameSpace, Name)                                                 \
+public:                                                                                                    \
+    using QorvaxSelf = Self;                                                                               \
+    static constexpr ::qorvax::ClassName kQorvaxName{ImageName, NameSpace, Name};                         \
+    template <class QorvaxBuilder> static void QorvaxDescribe([[maybe_unused]] QorvaxBuilder& c)
+
+// Inside a generic class template: the instance's class, named like its definition ("List`1").
+#define QORVAX_GENERIC_CLASS(Self, Parent, ImageName, NameSpace, Name)                                    \
+public:                                                                                                    \
+    using QorvaxSelf = Self;                                                                               \
+    using QorvaxParent = Parent;                                                                           \
+    static constexpr bool kQorvaxGeneric = true;                                                           \
+    static constexpr ::qorvax::ClassName kQorvaxName{ImageName, NameSpace, Name};                         \
+    template <class QorvaxBuilder> static void QorvaxDescribe([[maybe_unused]] QorvaxBuilder& c)
+
+// Inside a value-type struct (trivially copyable, no virtual functions).
+#define QORVAX_STRUCT(Self, ImageName, NameSpace, Name)                                                    \
+public:                                                                                                    \
+    using QorvaxSelf = Self;                                                                               \
+    static constexpr ::qorvax::ClassName kQorvaxName{ImageName, NameSpace, Name};                         \
+    template <class QorvaxBuilder> static void QorvaxDescribe([[maybe_unused]] QorvaxBuilder& c)
+
+// After an enum, in the enum's namespace: QORVAX_ENUM(PlayMode, ...) { c.Value("A", PlayMode::A); }
+#define QORVAX_ENUM(Enum, ImageName, NameSpace, Name)                                                      \
+    inline ::qorvax::ClassName QorvaxEnumName(Enum*) { return {ImageName, NameSpace, Name}; }               \
+    inline void QorvaxDescribeEnum(Enum*, ::qorvax::EnumBuilder<Enum>& c)

@@ -1,0 +1,983 @@
+// A non-moving mark-and-sweep collector. Objects live in 64 KiB chunks of one size class (or alone
+// when large). Roots: strong handles, static fields, objects waiting for finalisation and, scanned
+// conservatively, the stacks and spilled registers of every attached thread. The world stops only
+// when every attached thread has parked at a safe point or is inside a blocking region.
+#include "Kits/Qorvax/Array.h"
+#include "Kits/Qorvax/Exception.h"
+#include "Kits/Qorvax/HeapInternal.h"
+#include "Kits/Qorvax/Invoke.h"
+#include "Kits/Qorvax/Runtime.h"
+
+#include <pthread.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+
+namespace qorvax
+{
+
+namespace
+{
+
+constexpr size_t kChunkSize = 64 * 1024;
+constexpr size_t kChunkHeader = 64;
+constexpr size_t kMaxSmallSize = kSizeClassCount * 16;
+constexpr size_t kMaxSpareChunks = 1024;
+
+} // namespace
+
+struct Chunk
+{
+    uint32_t slotSize;
+    uint32_t slotCount;
+    uint32_t freeCount;
+    uint32_t sizeClass;
+    void* freeList;
+    ThreadRecord* owner;
+    char* FirstSlot() { return reinterpret_cast<char*>(this) + kChunkHeader; }
+};
+static_assert(sizeof(Chunk) <= kChunkHeader);
+
+// Header access for the collector (Object's class word carries the mark and finalised bits).
+class Heap
+{
+public:
+    static uintptr_t& Word(Object* o) { return o->m_ClassWord; }
+    static uintptr_t Word(const void* slot) { return *reinterpret_cast<const uintptr_t*>(static_cast<const char*>(slot) + 8); }
+    static bool IsMarked(Object* o) { return (o->m_ClassWord & Object::kMarkBit) != 0; }
+    static void SetMark(Object* o) { o->m_ClassWord |= Object::kMarkBit; }
+    static void ClearMark(Object* o) { o->m_ClassWord &= ~Object::kMarkBit; }
+    static bool IsFinalized(Object* o) { return (o->m_ClassWord & Object::kFinalizedBit) != 0; }
+    static void SetFinalized(Object* o) { o->m_ClassWord |= Object::kFinalizedBit; }
+    static void SetClass(Object* o, Class* k) { o->m_ClassWord = reinterpret_cast<uintptr_t>(k); }
+};
+
+namespace
+{
+
+struct HandleEntry
+{
+    Object* target = nullptr;
+    uint8_t kind = 0; // 0 free, 1 strong, 2 weak
+    uint8_t generation = 0;
+};
+
+enum : uint8_t
+{
+    kHandleFree = 0,
+    kHandleStrong = 1,
+    kHandleWeak = 2,
+};
+
+struct HeapState
+{
+    // The world: attached threads and the stop protocol.
+    std::mutex worldMutex;
+    std::condition_variable worldChanged;
+    std::vector<ThreadRecord*> threads;
+    int running = 0;
+    std::atomic<bool> stopping{false};
+
+    // Chunks and large objects (heap mutex; the collector owns them while the world is stopped).
+    std::mutex heapMutex;
+    std::unordered_set<uintptr_t> chunkSet;
+    std::vector<Chunk*> chunks;
+    std::vector<Chunk*> spare; // empty chunks kept zeroed for reuse
+    std::vector<Chunk*> available[kSizeClassCount];
+    std::map<uintptr_t, size_t> large;
+
+    std::atomic<size_t> allocatedSinceCollection{0};
+    size_t threshold = 64 << 20;
+    std::atomic<bool> pending{false};
+    std::atomic<uint64_t> collections{0};
+    size_t liveObjects = 0;
+
+    std::mutex handleMutex;
+    std::vector<HandleEntry> handles;
+    std::vector<uint32_t> freeHandles;
+
+    std::mutex staticsMutex;
+    std::vector<Class*> classes;
+
+    // Finalisation.
+    std::mutex finalizerMutex;
+    std::condition_variable finalizerWork;
+    std::condition_variable finalizerIdle;
+    std::deque<Object*> finalizerQueue;
+    bool finalizerBusy = false;
+    bool finalizerStop = false;
+    std::thread* finalizerThread = nullptr;
+};
+
+HeapState& State()
+{
+    static HeapState* state = new HeapState(); // lives to process exit (the finaliser uses it)
+    return *state;
+}
+
+thread_local ThreadRecord* t_Record = nullptr;
+
+// A thread that ends while attached is detached on its way out, so no collector waits for it.
+struct DetachAtExit
+{
+    ~DetachAtExit()
+    {
+        if (t_Record)
+            UnregisterThread(t_Record);
+    }
+};
+thread_local DetachAtExit t_DetachAtExit;
+
+uintptr_t StackHighOfCurrentThread()
+{
+    pthread_attr_t attr;
+    void* address = nullptr;
+    size_t size = 0;
+    pthread_getattr_np(pthread_self(), &attr);
+    pthread_attr_getstack(&attr, &address, &size);
+    pthread_attr_destroy(&attr);
+    return reinterpret_cast<uintptr_t>(address) + size;
+}
+
+inline uintptr_t CurrentStackPointer()
+{
+    uintptr_t sp;
+    asm volatile("mov %%rsp, %0" : "=r"(sp));
+    return sp;
+}
+
+// --- Object lookup and tracing --------------------------------------------------------------
+
+Object* ObjectContaining(HeapState& s, uintptr_t address)
+{
+    uintptr_t base = address & ~(kChunkSize - 1);
+    if (s.chunkSet.count(base))
+    {
+        Chunk* chunk = reinterpret_cast<Chunk*>(base);
+        uintptr_t first = reinterpret_cast<uintptr_t>(chunk->FirstSlot());
+        if (address < first)
+            return nullptr;
+        size_t index = (address - first) / chunk->slotSize;
+        if (index >= chunk->slotCount)
+            return nullptr;
+        char* slot = chunk->FirstSlot() + index * chunk->slotSize;
+        return Heap::Word(slot) ? reinterpret_cast<Object*>(slot) : nullptr;
+    }
+    auto it = s.large.upper_bound(address);
+    if (it == s.large.begin())
+        return nullptr;
+    --it;
+    if (address < it->first + it->second)
+        return reinterpret_cast<Object*>(it->first);
+    return nullptr;
+}
+
+class Marker final : public Tracer
+{
+public:
+    std::vector<Object*> stack;
+    void Visit(Object* object) override
+    {
+        if (object && !Heap::IsMarked(object))
+        {
+            Heap::SetMark(object);
+            stack.push_back(object);
+        }
+    }
+};
+
+void VisitValueReferences(Tracer& tracer, const Class* valueClass, char* data)
+{
+    for (int32_t offset : valueClass->GetLayout().referenceOffsets)
+        tracer.Visit(*reinterpret_cast<Object**>(data + offset));
+}
+
+// Reports every reference an object holds.
+void TraceObject(Tracer& tracer, Object* object)
+{
+    Class* klass = object->GetClass();
+    char* base = reinterpret_cast<char*>(object);
+    if (Class* element = klass->GetElementClass())
+    {
+        auto* array = static_cast<ArrayBase*>(object);
+        size_t length = array->GetLength();
+        if (IsReferenceType(*element->GetType()))
+            tracer.VisitAll(static_cast<Object**>(array->GetData()), length);
+        else if (element->IsValueType() && !element->GetLayout().referenceOffsets.empty())
+        {
+            size_t size = klass->GetArrayElementSize();
+            for (size_t i = 0; i < length; ++i)
+                VisitValueReferences(tracer, element, static_cast<char*>(array->ElementAddress(i, size)));
+        }
+    }
+    else if (klass->IsValueType())
+        VisitValueReferences(tracer, klass, base + kObjectHeaderSize);
+    else
+        for (int32_t offset : klass->GetLayout().referenceOffsets)
+            tracer.Visit(*reinterpret_cast<Object**>(base + offset));
+    if (klass->GetLayout().hasNativeReferences)
+        object->VisitReferences(tracer);
+}
+
+void Drain(Marker& marker)
+{
+    while (!marker.stack.empty())
+    {
+        Object* object = marker.stack.back();
+        marker.stack.pop_back();
+        TraceObject(marker, object);
+    }
+}
+
+void VisitStatics(HeapState& s, Tracer& tracer)
+{
+    std::lock_guard<std::mutex> lock(s.staticsMutex);
+    for (Class* klass : s.classes)
+        for (Field* field : klass->GetFields())
+        {
+            if (!field->IsStatic() || !field->GetStaticAddress())
+                continue;
+            const Type* type = field->GetType();
+            if (IsReferenceType(*type))
+                tracer.Visit(*static_cast<Object**>(field->GetStaticAddress()));
+            else if (type->klass && type->klass->IsValueType())
+                VisitValueReferences(tracer, type->klass, static_cast<char*>(field->GetStaticAddress()));
+        }
+}
+
+// Conservative scan of a stack range: any word that points into a heap object keeps it. With
+// AddressSanitizer's detection of use after return, locals may live in "fake" frames off the
+// stack, reached from words on it; those frames are scanned too.
+__attribute__((no_sanitize("address", "thread"))) void ScanRange(HeapState& s, Marker& marker, uintptr_t from,
+                                                                  uintptr_t to, void* fakeStack,
+                                                                  std::unordered_set<uintptr_t>& fakeFrames)
+{
+    from &= ~uintptr_t(7);
+    for (uintptr_t p = from; p + sizeof(uintptr_t) <= to; p += sizeof(uintptr_t))
+    {
+        uintptr_t word = *reinterpret_cast<volatile const uintptr_t*>(p);
+        if (word < 4096)
+            continue;
+        if (Object* object = ObjectContaining(s, word))
+            marker.Visit(object);
+#if defined(__SANITIZE_ADDRESS__)
+        void* begin = nullptr;
+        void* end = nullptr;
+        if (fakeStack && __asan_addr_is_in_fake_stack(fakeStack, reinterpret_cast<void*>(word), &begin, &end) &&
+            fakeFrames.insert(reinterpret_cast<uintptr_t>(begin)).second)
+            ScanRange(s, marker, reinterpret_cast<uintptr_t>(begin), reinterpret_cast<uintptr_t>(end), fakeStack,
+                      fakeFrames);
+#else
+        (void)fakeStack;
+        (void)fakeFrames;
+#endif
+    }
+}
+
+template <class F> void ForEachObject(HeapState& s, F&& f)
+{
+    for (Chunk* chunk : s.chunks)
+        for (uint32_t i = 0; i < chunk->slotCount; ++i)
+        {
+            char* slot = chunk->FirstSlot() + size_t(i) * chunk->slotSize;
+            if (Heap::Word(slot))
+                f(reinterpret_cast<Object*>(slot));
+        }
+    for (auto& [address, size] : s.large)
+        f(reinterpret_cast<Object*>(address));
+}
+
+void DestroyObject(Object* object)
+{
+    object->~Object();
+}
+
+// --- Chunks ---------------------------------------------------------------------------------
+
+void InitChunkFreeList(Chunk* chunk)
+{
+    chunk->freeList = nullptr;
+    chunk->freeCount = 0;
+    for (uint32_t i = chunk->slotCount; i-- > 0;)
+    {
+        char* slot = chunk->FirstSlot() + size_t(i) * chunk->slotSize;
+        if (Heap::Word(slot))
+            continue;
+        *reinterpret_cast<void**>(slot) = chunk->freeList;
+        chunk->freeList = slot;
+        ++chunk->freeCount;
+    }
+}
+
+Chunk* AcquireChunk(HeapState& s, size_t sizeClass, ThreadRecord* owner)
+{
+    std::lock_guard<std::mutex> lock(s.heapMutex);
+    auto& list = s.available[sizeClass];
+    while (!list.empty())
+    {
+        Chunk* chunk = list.back();
+        list.pop_back();
+        if (chunk->freeList && !chunk->owner)
+        {
+            chunk->owner = owner;
+            return chunk;
+        }
+    }
+    void* memory;
+    if (!s.spare.empty())
+    {
+        memory = s.spare.back();
+        s.spare.pop_back();
+    }
+    else
+    {
+        memory = std::aligned_alloc(kChunkSize, kChunkSize);
+        if (!memory)
+            return nullptr;
+        std::memset(memory, 0, kChunkSize);
+    }
+    auto* chunk = static_cast<Chunk*>(memory);
+    chunk->slotSize = static_cast<uint32_t>((sizeClass + 1) * 16);
+    chunk->slotCount = static_cast<uint32_t>((kChunkSize - kChunkHeader) / chunk->slotSize);
+    chunk->sizeClass = static_cast<uint32_t>(sizeClass);
+    chunk->owner = owner;
+    InitChunkFreeList(chunk);
+    s.chunks.push_back(chunk);
+    s.chunkSet.insert(reinterpret_cast<uintptr_t>(chunk));
+    return chunk;
+}
+
+void ReleaseThreadChunks(HeapState& s, ThreadRecord* record)
+{
+    for (Chunk*& chunk : record->current)
+    {
+        if (chunk)
+            chunk->owner = nullptr;
+        chunk = nullptr;
+    }
+    (void)s;
+}
+
+// --- The collection -------------------------------------------------------------------------
+
+void Sweep(HeapState& s)
+{
+    size_t live = 0;
+    std::vector<Chunk*> kept;
+    for (auto& list : s.available)
+        list.clear();
+    for (Chunk* chunk : s.chunks)
+    {
+        uint32_t used = 0;
+        for (uint32_t i = 0; i < chunk->slotCount; ++i)
+        {
+            char* slot = chunk->FirstSlot() + size_t(i) * chunk->slotSize;
+            if (!Heap::Word(slot))
+                continue;
+            auto* object = reinterpret_cast<Object*>(slot);
+            if (Heap::IsMarked(object))
+            {
+                Heap::ClearMark(object);
+                ++used;
+                continue;
+            }
+            DestroyObject(object);
+            std::memset(slot, 0, chunk->slotSize);
+        }
+        live += used;
+        if (used == 0)
+        {
+            // Every slot was zeroed as it died: the chunk can be handed out again as it is.
+            s.chunkSet.erase(reinterpret_cast<uintptr_t>(chunk));
+            if (s.spare.size() < kMaxSpareChunks)
+                s.spare.push_back(chunk);
+            else
+                std::free(chunk);
+            continue;
+        }
+        InitChunkFreeList(chunk);
+        chunk->owner = nullptr;
+        if (chunk->freeList)
+            s.available[chunk->sizeClass].push_back(chunk);
+        kept.push_back(chunk);
+    }
+    s.chunks.swap(kept);
+    for (auto it = s.large.begin(); it != s.large.end();)
+    {
+        auto* object = reinterpret_cast<Object*>(it->first);
+        if (Heap::IsMarked(object))
+        {
+            Heap::ClearMark(object);
+            ++live;
+            ++it;
+            continue;
+        }
+        DestroyObject(object);
+        std::free(object);
+        it = s.large.erase(it);
+    }
+    s.liveObjects = live;
+}
+
+// Runs with the world stopped; `self` is the collecting thread, already parked.
+void CollectStopped(HeapState& s)
+{
+    Marker marker;
+    {
+        std::lock_guard<std::mutex> lock(s.handleMutex);
+        for (HandleEntry& entry : s.handles)
+            if (entry.kind == kHandleStrong)
+                marker.Visit(entry.target);
+    }
+    VisitStatics(s, marker);
+    {
+        std::lock_guard<std::mutex> lock(s.finalizerMutex);
+        for (Object* object : s.finalizerQueue)
+            marker.Visit(object);
+    }
+    std::unordered_set<uintptr_t> fakeFrames;
+    for (ThreadRecord* record : s.threads)
+        if (record->scanFrom)
+            ScanRange(s, marker, record->scanFrom, record->stackHigh, record->fakeStack, fakeFrames);
+    Drain(marker);
+
+    // Weak handles let go of what nothing else holds, before finalisers can resurrect it.
+    {
+        std::lock_guard<std::mutex> lock(s.handleMutex);
+        for (HandleEntry& entry : s.handles)
+            if (entry.kind == kHandleWeak && entry.target && !Heap::IsMarked(entry.target))
+                entry.target = nullptr;
+    }
+
+    std::vector<Object*> toFinalize;
+    ForEachObject(s, [&](Object* object) {
+        if (!Heap::IsMarked(object) && !Heap::IsFinalized(object) && object->GetClass()->GetFinalizer())
+            toFinalize.push_back(object);
+    });
+    for (Object* object : toFinalize)
+    {
+        Heap::SetFinalized(object);
+        marker.Visit(object);
+    }
+    Drain(marker);
+
+    Sweep(s);
+    s.allocatedSinceCollection.store(0, std::memory_order_relaxed);
+    s.pending.store(false, std::memory_order_relaxed);
+    s.collections.fetch_add(1, std::memory_order_relaxed);
+
+    if (!toFinalize.empty())
+    {
+        std::lock_guard<std::mutex> lock(s.finalizerMutex);
+        for (Object* object : toFinalize)
+            s.finalizerQueue.push_back(object);
+        s.finalizerWork.notify_all();
+    }
+}
+
+// Parks the calling thread: its stack above this frame and its callee-saved registers (spilled
+// here) stay visible to a collector until it resumes. Then runs `work` (the collection itself, a
+// blocking region, or nothing) and waits for the world to run again.
+enum class ParkReason
+{
+    SafePoint,
+    Collect,
+    Blocking,
+};
+
+__attribute__((noinline)) void Park(ParkReason reason, void (*work)(void*), void* context)
+{
+    HeapState& s = State();
+    ThreadRecord* self = t_Record;
+    __builtin_unwind_init();
+    uintptr_t sp = CurrentStackPointer();
+#if defined(__SANITIZE_ADDRESS__)
+    self->fakeStack = __asan_get_current_fake_stack();
+#endif
+    std::unique_lock<std::mutex> lock(s.worldMutex);
+    self->scanFrom = sp;
+    self->parked = true;
+    --s.running;
+    s.worldChanged.notify_all();
+    if (reason == ParkReason::Collect)
+    {
+        // Another collector may be running: let it finish, then stop the world ourselves.
+        s.worldChanged.wait(lock, [&] { return !s.stopping; });
+        s.stopping = true;
+        s.worldChanged.wait(lock, [&] { return s.running == 0; });
+        ReleaseThreadChunks(s, self);
+        for (ThreadRecord* record : s.threads)
+            ReleaseThreadChunks(s, record);
+        CollectStopped(s);
+        s.stopping = false;
+        s.worldChanged.notify_all();
+    }
+    else if (reason == ParkReason::Blocking)
+    {
+        lock.unlock();
+        work(context);
+        lock.lock();
+    }
+    s.worldChanged.wait(lock, [&] { return !s.stopping; });
+    self->parked = false;
+    self->scanFrom = 0;
+    ++s.running;
+}
+
+[[noreturn]] void Fatal(const char* message)
+{
+    std::fprintf(stderr, "qorvax: %s\n", message);
+    std::abort();
+}
+
+ThreadRecord* RequireRecord()
+{
+    ThreadRecord* record = t_Record;
+    if (!record)
+        Fatal("managed heap used from a thread that is not attached to the runtime");
+    return record;
+}
+
+Object* AllocateSlot(HeapState& s, ThreadRecord* record, size_t size)
+{
+    if (size <= kMaxSmallSize)
+    {
+        size_t sizeClass = size / 16 - 1;
+        Chunk* chunk = record->current[sizeClass];
+        if (!chunk || !chunk->freeList)
+        {
+            if (chunk)
+                chunk->owner = nullptr;
+            chunk = record->current[sizeClass] = AcquireChunk(s, sizeClass, record);
+            if (!chunk)
+                return nullptr;
+        }
+        void* slot = chunk->freeList;
+        chunk->freeList = *static_cast<void**>(slot);
+        --chunk->freeCount;
+        std::memset(slot, 0, size);
+        return static_cast<Object*>(slot);
+    }
+    void* memory = std::aligned_alloc(16, size);
+    if (!memory)
+        return nullptr;
+    std::memset(memory, 0, size);
+    std::lock_guard<std::mutex> lock(s.heapMutex);
+    s.large.emplace(reinterpret_cast<uintptr_t>(memory), size);
+    return static_cast<Object*>(memory);
+}
+
+} // namespace
+
+// --- Allocation -----------------------------------------------------------------------------
+
+Object* ObjectNewSized(Class* klass, size_t size)
+{
+    HeapState& s = State();
+    ThreadRecord* record = RequireRecord();
+    if (!klass->GetLayout().construct && !klass->IsValueType())
+        RaiseByName("System", "MissingMethodException",
+                    "Cannot create an instance of " + klass->GetFullName() + " because it is abstract.");
+    size = std::max<size_t>((std::max<size_t>(size, kObjectHeaderSize) + 15) & ~size_t(15), 16);
+    Object* object = AllocateSlot(s, record, size);
+    if (!object)
+        RaiseByName("System", "OutOfMemoryException", "Out of memory.");
+    if (klass->GetLayout().construct)
+        klass->GetLayout().construct(object);
+    else
+        ::new (static_cast<void*>(object)) Object();
+    Heap::SetClass(object, klass);
+    if (s.allocatedSinceCollection.fetch_add(size, std::memory_order_relaxed) + size > s.threshold)
+        s.pending.store(true, std::memory_order_relaxed);
+    return object;
+}
+
+Object* ObjectNew(Class* klass)
+{
+    return ObjectNewSized(klass, static_cast<size_t>(klass->GetInstanceSize()));
+}
+
+// --- Threads --------------------------------------------------------------------------------
+
+ThreadRecord* CurrentRecord()
+{
+    return t_Record;
+}
+
+ThreadRecord* RegisterThread(Domain* domain)
+{
+    if (t_Record)
+        return t_Record;
+    HeapState& s = State();
+    auto* record = new ThreadRecord();
+    record->id = std::this_thread::get_id();
+    record->domain = domain;
+    record->stackHigh = StackHighOfCurrentThread();
+    (void)&t_DetachAtExit;
+    std::unique_lock<std::mutex> lock(s.worldMutex);
+    s.worldChanged.wait(lock, [&] { return !s.stopping; });
+    s.threads.push_back(record);
+    ++s.running;
+    t_Record = record;
+    return record;
+}
+
+void UnregisterThread(ThreadRecord* record)
+{
+    if (!record || record != t_Record)
+        return;
+    HeapState& s = State();
+    std::unique_lock<std::mutex> lock(s.worldMutex);
+    // Leaving counts as parked at once: a collector stopping the world must not wait for us.
+    record->scanFrom = 0;
+    record->parked = true;
+    --s.running;
+    s.worldChanged.notify_all();
+    s.worldChanged.wait(lock, [&] { return !s.stopping; });
+    {
+        std::lock_guard<std::mutex> heapLock(s.heapMutex);
+        ReleaseThreadChunks(s, record);
+    }
+    s.threads.erase(std::find(s.threads.begin(), s.threads.end(), record));
+    t_Record = nullptr;
+    delete record;
+}
+
+void RunBlocking(void (*fn)(void*), void* context)
+{
+    if (!t_Record)
+    {
+        fn(context);
+        return;
+    }
+    Park(ParkReason::Blocking, fn, context);
+}
+
+// --- Collection requests --------------------------------------------------------------------
+
+void GCCollect()
+{
+    ThreadRecord* record = RequireRecord();
+    if (!record->frames.empty())
+    {
+        State().pending.store(true, std::memory_order_relaxed);
+        return;
+    }
+    Park(ParkReason::Collect, nullptr, nullptr);
+}
+
+void SafePoint()
+{
+    HeapState& s = State();
+    ThreadRecord* record = t_Record;
+    if (!record)
+        return;
+    if (s.pending.load(std::memory_order_relaxed) && !record->isFinalizer)
+    {
+        Park(ParkReason::Collect, nullptr, nullptr);
+        return;
+    }
+    if (s.stopping.load(std::memory_order_acquire))
+        Park(ParkReason::SafePoint, nullptr, nullptr);
+}
+
+bool GCCollectionPending()
+{
+    return State().pending.load(std::memory_order_relaxed);
+}
+
+uint64_t GCCollectionCount()
+{
+    return State().collections.load(std::memory_order_relaxed);
+}
+
+size_t GCLiveObjectCount()
+{
+    HeapState& s = State();
+    std::lock_guard<std::mutex> lock(s.worldMutex);
+    return s.liveObjects;
+}
+
+bool GCIsHeapObject(const void* address)
+{
+    HeapState& s = State();
+    std::lock_guard<std::mutex> lock(s.heapMutex);
+    return ObjectContaining(s, reinterpret_cast<uintptr_t>(address)) != nullptr;
+}
+
+void SetCollectionThreshold(size_t bytes)
+{
+    State().threshold = bytes;
+}
+
+void RegisterClassForStatics(Class* klass)
+{
+    HeapState& s = State();
+    std::lock_guard<std::mutex> lock(s.staticsMutex);
+    s.classes.push_back(klass);
+}
+
+// --- Handles --------------------------------------------------------------------------------
+
+namespace
+{
+
+GCHandle NewHandle(Object* object, uint8_t kind)
+{
+    HeapState& s = State();
+    std::lock_guard<std::mutex> lock(s.handleMutex);
+    uint32_t index;
+    if (!s.freeHandles.empty())
+    {
+        index = s.freeHandles.back();
+        s.freeHandles.pop_back();
+    }
+    else
+    {
+        index = static_cast<uint32_t>(s.handles.size());
+        if (index >= (1u << 24) - 1)
+            Fatal("out of GC handles");
+        s.handles.emplace_back();
+    }
+    HandleEntry& entry = s.handles[index];
+    entry.kind = kind;
+    entry.target = object;
+    return (uint32_t(entry.generation) << 24) | (index + 1);
+}
+
+HandleEntry* FindHandle(HeapState& s, GCHandle handle)
+{
+    uint32_t index = (handle & 0xFFFFFF);
+    if (index == 0 || index > s.handles.size())
+        return nullptr;
+    HandleEntry& entry = s.handles[index - 1];
+    if (entry.kind == kHandleFree || entry.generation != (handle >> 24))
+        return nullptr;
+    return &entry;
+}
+
+} // namespace
+
+GCHandle GCHandleNew(Object* object, bool)
+{
+    return NewHandle(object, kHandleStrong);
+}
+
+GCHandle GCHandleNewWeak(Object* object)
+{
+    return NewHandle(object, kHandleWeak);
+}
+
+Object* GCHandleGetTarget(GCHandle handle)
+{
+    HeapState& s = State();
+    std::lock_guard<std::mutex> lock(s.handleMutex);
+    HandleEntry* entry = FindHandle(s, handle);
+    return entry ? entry->target : nullptr;
+}
+
+void GCHandleFree(GCHandle handle)
+{
+    HeapState& s = State();
+    std::lock_guard<std::mutex> lock(s.handleMutex);
+    HandleEntry* entry = FindHandle(s, handle);
+    if (!entry)
+        return;
+    entry->kind = kHandleFree;
+    entry->target = nullptr;
+    entry->generation = static_cast<uint8_t>(entry->generation + 1);
+    s.freeHandles.push_back(static_cast<uint32_t>(entry - s.handles.data()));
+}
+
+// --- Finalisation ---------------------------------------------------------------------------
+
+namespace
+{
+
+void FinalizerLoop()
+{
+    HeapState& s = State();
+    ThreadRecord* record = RegisterThread(GetRootDomain());
+    record->isFinalizer = true;
+    for (;;)
+    {
+        bool stop = false;
+        BlockingRegion([&] {
+            std::unique_lock<std::mutex> lock(s.finalizerMutex);
+            s.finalizerWork.wait(lock, [&] { return !s.finalizerQueue.empty() || s.finalizerStop; });
+            stop = s.finalizerQueue.empty();
+            if (!stop)
+                s.finalizerBusy = true;
+        });
+        if (stop)
+            break;
+        Object* object;
+        {
+            std::lock_guard<std::mutex> lock(s.finalizerMutex);
+            object = s.finalizerQueue.front(); // stays queued (a root) until finalised
+        }
+        if (Method* finalizer = object->GetClass()->GetFinalizer())
+        {
+            Exception* exception = nullptr;
+            Invoke(finalizer, object, nullptr, &exception);
+            if (exception)
+                std::fprintf(stderr, "qorvax: exception in finaliser of %s: %s\n",
+                             object->GetClass()->GetFullName().c_str(), exception->GetMessage().c_str());
+        }
+        {
+            std::lock_guard<std::mutex> lock(s.finalizerMutex);
+            s.finalizerQueue.pop_front();
+            s.finalizerBusy = false;
+            s.finalizerIdle.notify_all();
+        }
+        SafePoint();
+    }
+    UnregisterThread(record);
+}
+
+} // namespace
+
+void StartFinalizerThread()
+{
+    HeapState& s = State();
+    std::lock_guard<std::mutex> lock(s.finalizerMutex);
+    if (s.finalizerThread)
+        return;
+    s.finalizerStop = false;
+    s.finalizerThread = new std::thread(FinalizerLoop);
+}
+
+void StopFinalizerThread()
+{
+    HeapState& s = State();
+    std::thread* thread;
+    {
+        std::lock_guard<std::mutex> lock(s.finalizerMutex);
+        thread = s.finalizerThread;
+        s.finalizerThread = nullptr;
+        s.finalizerStop = true;
+        s.finalizerWork.notify_all();
+    }
+    if (!thread)
+        return;
+    BlockingRegion([&] { thread->join(); });
+    delete thread;
+}
+
+void WaitForPendingFinalizers()
+{
+    HeapState& s = State();
+    BlockingRegion([&] {
+        std::unique_lock<std::mutex> lock(s.finalizerMutex);
+        s.finalizerIdle.wait(lock, [&] { return s.finalizerQueue.empty() || !s.finalizerThread; });
+    });
+}
+
+// --- Reachability walk ----------------------------------------------------------------------
+
+struct LivenessState
+{
+    Class* filter;
+    int32_t maxObjects;
+    LivenessBatchCallback callback;
+    void* userData;
+    LivenessWorldCallback startWorld;
+    std::unordered_set<Object*> visited;
+    std::vector<Object*> batch;
+    int32_t reported = 0;
+};
+
+namespace
+{
+
+constexpr size_t kLivenessBatch = 64;
+
+class LivenessTracer final : public Tracer
+{
+public:
+    explicit LivenessTracer(LivenessState& state) : m_State(state) {}
+    std::vector<Object*> stack;
+    void Visit(Object* object) override
+    {
+        if (object && m_State.visited.insert(object).second)
+            stack.push_back(object);
+    }
+
+private:
+    LivenessState& m_State;
+};
+
+void Report(LivenessState& state, Object* object)
+{
+    if (state.filter && !object->GetClass()->IsSubclassOf(state.filter))
+        return;
+    if (state.maxObjects >= 0 && state.reported >= state.maxObjects)
+        return;
+    ++state.reported;
+    state.batch.push_back(object);
+    if (state.batch.size() >= kLivenessBatch)
+    {
+        state.callback(state.batch.data(), static_cast<int32_t>(state.batch.size()), state.userData);
+        state.batch.clear();
+    }
+}
+
+void WalkFrom(LivenessState& state, LivenessTracer& tracer)
+{
+    while (!tracer.stack.empty())
+    {
+        Object* object = tracer.stack.back();
+        tracer.stack.pop_back();
+        Report(state, object);
+        TraceObject(tracer, object);
+    }
+}
+
+} // namespace
+
+LivenessState* LivenessBegin(Class* filter, int32_t maxObjects, LivenessBatchCallback callback, void* userData,
+                             LivenessWorldCallback stopWorld, LivenessWorldCallback startWorld)
+{
+    if (stopWorld)
+        stopWorld();
+    auto* state = new LivenessState{filter, maxObjects, callback, userData, startWorld, {}, {}, 0};
+    return state;
+}
+
+void LivenessFromRoot(Object* root, LivenessState* state)
+{
+    LivenessTracer tracer(*state);
+    tracer.Visit(root);
+    WalkFrom(*state, tracer);
+}
+
+void LivenessFromStatics(LivenessState* state)
+{
+    LivenessTracer tracer(*state);
+    VisitStatics(State(), tracer);
+    WalkFrom(*state, tracer);
+}
+
+void LivenessEnd(LivenessState* state)
+{
+    if (!state->batch.empty())
+        state->callback(state->batch.data(), static_cast<int32_t>(state->batch.size()), state->userData);
+    if (state->startWorld)
+        state->startWorld();
+    delete state;
+}
+
+} // namespace qorvax

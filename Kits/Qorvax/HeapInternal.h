@@ -1,0 +1,44 @@
+#pragma once
+// Shared between the heap, the thread table and the invocation layer; not for users of the kit.
+#include "Kits/Qorvax/Heap.h"
+#include "Kits/Qorvax/Thread.h"
+
+#include <thread>
+#include <vector>
+
+namespace qorvax
+{
+
+struct Chunk;
+inline constexpr size_t kSizeClassCount = 64; // 16-byte steps up to 1 KiB
+
+struct FrameEntry
+{
+    const Method* method;
+    const char* name;
+};
+
+struct ThreadRecord
+{
+    std::thread::id id;
+    Domain* domain = nullptr;
+    uintptr_t stackHigh = 0;
+    uintptr_t scanFrom = 0; // lowest live stack address while parked
+    void* fakeStack = nullptr; // AddressSanitizer's frames of this thread moved off the stack
+    bool parked = false;
+    bool isFinalizer = false;
+    std::vector<FrameEntry> frames;
+    Chunk* current[kSizeClassCount] = {};
+};
+
+ThreadRecord* CurrentRecord();
+// Registers the calling thread with the collector (and back out).
+ThreadRecord* RegisterThread(Domain* domain);
+void UnregisterThread(ThreadRecord* record);
+void StartFinalizerThread();
+void StopFinalizerThread();
+// Every class built, for the collector's walk of static fields.
+void RegisterClassForStatics(Class* klass);
+void SetCollectionThreshold(size_t bytes);
+
+} // namespace qorvax

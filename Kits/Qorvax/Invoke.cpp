@@ -1,0 +1,119 @@
+#include "Kits/Qorvax/Invoke.h"
+
+#include "Kits/Qorvax/Exception.h"
+#include "Kits/Qorvax/Thread.h"
+
+#include <new>
+#include <string>
+
+namespace qorvax
+{
+
+namespace
+{
+
+Exception* AsManaged(const char* nameSpace, const char* name, const std::string& message)
+{
+    try
+    {
+        RaiseByName(nameSpace, name, message);
+    }
+    catch (const ManagedException& e)
+    {
+        return e.Get();
+    }
+}
+
+// The boundary: whatever escapes the method becomes a managed exception object.
+Exception* CaptureCurrent()
+{
+    try
+    {
+        throw;
+    }
+    catch (const ManagedException& e)
+    {
+        return e.Get();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return AsManaged("System", "OutOfMemoryException", "Out of memory.");
+    }
+    catch (const std::exception& e)
+    {
+        return AsManaged("System", "ExecutionEngineException", e.what());
+    }
+    catch (...)
+    {
+        return AsManaged("System", "ExecutionEngineException", "A native exception crossed into managed code.");
+    }
+}
+
+} // namespace
+
+Object* Invoke(const Method* method, void* target, void** args, Exception** exception)
+{
+    if (exception)
+        *exception = nullptr;
+    Object* result = nullptr;
+    {
+        ManagedFrame frame(method);
+        if (!exception)
+            result = method->CallRaw(target, args);
+        else
+        {
+            try
+            {
+                result = method->CallRaw(target, args);
+            }
+            catch (...)
+            {
+                *exception = CaptureCurrent();
+            }
+        }
+    }
+    if (ManagedDepth() == 0)
+        SafePoint();
+    return result;
+}
+
+Method* GetVirtualMethod(Object* object, const Method* method)
+{
+    if (!object || !method)
+        return nullptr;
+    if (!method->IsVirtual() && !method->GetClass()->IsInterface())
+        return const_cast<Method*>(method);
+    for (Class* k = object->GetClass(); k; k = k->GetParent())
+    {
+        if (k == method->GetClass())
+            return const_cast<Method*>(method);
+        for (Method* candidate : k->GetMethods())
+            if (candidate->IsInstance() && candidate->SameSignature(*method))
+                return candidate;
+    }
+    // An interface method that the class declares no method for: its C++ override dispatches.
+    return method->GetClass()->IsInterface() && object->GetClass()->IsSubclassOf(method->GetClass())
+               ? const_cast<Method*>(method)
+               : nullptr;
+}
+
+void ObjectInit(Object* object, Exception** exception)
+{
+    if (exception)
+        *exception = nullptr;
+    if (!object)
+        return;
+    Class* k = object->GetClass();
+    Method* ctor = nullptr;
+    for (Class* c = k; c && !ctor; c = c->GetParent())
+        for (Method* m : c->GetMethods())
+            if (m->GetName() == ".ctor" && m->GetParameterCount() == 0)
+            {
+                ctor = m;
+                break;
+            }
+    if (ctor)
+        Invoke(ctor, object, nullptr, exception);
+}
+
+} // namespace qorvax

@@ -1,0 +1,22 @@
+#pragma once
+// Invocation of managed methods from native code: the managed/native boundary.
+#include "Kits/Qorvax/Metadata.h"
+
+namespace qorvax
+{
+
+class Exception;
+
+// Runs the method on the target (null for static methods; the value's address for methods of
+// value types) with one pointer per parameter. Answers the result, boxed for value types, or
+// null for void. A managed exception is caught here and stored in `*exception` (the answer is
+// then null); with `exception` null it propagates as ManagedException.
+Object* Invoke(const Method* method, void* target, void** args, Exception** exception);
+
+// The method `method` resolves to for the object's class (virtual and interface dispatch).
+Method* GetVirtualMethod(Object* object, const Method* method);
+
+// Runs the class's parameterless `.ctor`; without `exception` an exception propagates.
+void ObjectInit(Object* object, Exception** exception = nullptr);
+
+} // namespace qorvax

@@ -1,0 +1,195 @@
+#include "Kits/Qorvax/String.h"
+
+#include "Kits/Qorvax/Core.h"
+#include "Kits/Qorvax/Exception.h"
+
+#include <cstring>
+
+namespace qorvax
+{
+
+void ClassTraits<String>::Describe(ClassBuilder<String>& c)
+{
+    c.SetParent(ClassOf<Object>());
+    c.Sealed();
+    c.Field("m_stringLength", &String::m_Length, kFieldPrivate);
+    c.Field("m_firstChar", &String::m_FirstChar, kFieldPrivate);
+}
+
+int32_t StringHash(const String* text);
+
+bool String::Equals(Object* other)
+{
+    return other && other->GetClass() == GetClass() && View() == static_cast<String*>(other)->View();
+}
+
+int32_t String::GetHashCode()
+{
+    return StringHash(this);
+}
+
+std::string String::ToUTF8() const
+{
+    return Utf16ToUtf8(View());
+}
+
+String* StringAllocate(int32_t length)
+{
+    if (length < 0)
+        RaiseArgumentOutOfRange("length");
+    size_t size = kStringCharsOffset + (size_t(length) + 1) * sizeof(char16_t);
+    auto* text = static_cast<String*>(ObjectNewSized(ClassOf<String>(), size));
+    text->m_Length = length;
+    return text;
+}
+
+String* StringNew(std::u16string_view chars)
+{
+    String* text = StringAllocate(static_cast<int32_t>(chars.size()));
+    if (!chars.empty())
+        std::memcpy(text->GetMutableChars(), chars.data(), chars.size() * sizeof(char16_t));
+    return text;
+}
+
+String* StringNew(const char* utf8)
+{
+    return utf8 ? StringNewLength(utf8, std::strlen(utf8)) : nullptr;
+}
+
+String* StringNewLength(const char* utf8, size_t byteCount)
+{
+    return StringNew(std::u16string_view(Utf8ToUtf16(std::string_view(utf8, byteCount))));
+}
+
+std::string StringToUTF8(const String* text)
+{
+    return text ? text->ToUTF8() : std::string();
+}
+
+int32_t StringLength(const String* text)
+{
+    return text ? text->GetLength() : 0;
+}
+
+const char16_t* StringChars(const String* text)
+{
+    return text ? text->GetChars() : u"";
+}
+
+bool StringEquals(const String* a, const String* b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b)
+        return false;
+    return a->View() == b->View();
+}
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+        {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else if (c < 0x800)
+        {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size())
+    {
+        auto b = static_cast<unsigned char>(text[i]);
+        uint32_t c;
+        size_t extra;
+        if (b < 0x80)
+        {
+            c = b;
+            extra = 0;
+        }
+        else if ((b & 0xE0) == 0xC0)
+        {
+            c = b & 0x1F;
+            extra = 1;
+        }
+        else if ((b & 0xF0) == 0xE0)
+        {
+            c = b & 0x0F;
+            extra = 2;
+        }
+        else if ((b & 0xF8) == 0xF0)
+        {
+            c = b & 0x07;
+            extra = 3;
+        }
+        else
+        {
+            out += u'\xFFFD';
+            ++i;
+            continue;
+        }
+        if (extra && i + extra >= text.size())
+        {
+            out += u'\xFFFD';
+            break;
+        }
+        bool ok = true;
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            auto n = static_cast<unsigned char>(text[i + k]);
+            if ((n & 0xC0) != 0x80)
+            {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (n & 0x3F);
+        }
+        if (!ok)
+        {
+            out += u'\xFFFD';
+            ++i;
+            continue;
+        }
+        i += extra + 1;
+        if (c >= 0x10000)
+        {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        }
+        else
+            out += static_cast<char16_t>(c);
+    }
+    return out;
+}
+
+} // namespace qorvax

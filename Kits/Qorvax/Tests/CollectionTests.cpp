@@ -1,0 +1,196 @@
+#include "Kits/Qorvax/Dictionary.h"
+#include "Kits/Qorvax/Tests/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace qorvax;
+using namespace shapes;
+
+template <class F> void ExpectRaises(Class* klass, F&& f)
+{
+    try
+    {
+        f();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ManagedException& e)
+    {
+        EXPECT_EQ(e.Get()->GetClass(), klass) << e.Get()->GetMessage();
+    }
+}
+
+TEST(QorvaxCollections, ListLayoutAsNativeCodeReadsIt)
+{
+    auto* list = New<List<int32_t>>();
+    for (int i = 0; i < 5; ++i)
+        list->Add(i * 10);
+    Class* k = list->GetClass();
+    EXPECT_EQ(k->GetName(), "List`1");
+    EXPECT_EQ(k->GetImage(), GetCorlibImage());
+    // The items field is the second declared field; the size word follows the array reference.
+    const Field* items = k->GetFields().at(1);
+    EXPECT_EQ(items->GetName(), "_items");
+    const Field* size = k->GetField("_size");
+    EXPECT_EQ(size->GetOffset(), items->GetOffset() + int32_t(sizeof(void*)));
+    auto* array = *reinterpret_cast<ArrayBase**>(reinterpret_cast<char*>(list) + items->GetOffset());
+    int32_t count = *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + size->GetOffset());
+    EXPECT_EQ(count, 5);
+    EXPECT_GE(array->GetLength(), 5u);
+    EXPECT_EQ(*static_cast<int32_t*>(array->ElementAddress(3, 4)), 30);
+}
+
+TEST(QorvaxCollections, ListOperationsAndErrors)
+{
+    auto* list = New<List<String*>>();
+    list->Add(StringNew("b"));
+    list->Insert(0, StringNew("a"));
+    list->Add(StringNew("c"));
+    EXPECT_EQ(list->IndexOf(StringNew("c")), 2);
+    EXPECT_TRUE(list->Remove(StringNew("b")));
+    EXPECT_EQ(list->get_Count(), 2);
+    EXPECT_EQ(StringToUTF8(list->get_Item(1)), "c");
+    ExpectRaises(ClassOf<ArgumentOutOfRangeException>(), [&] { list->get_Item(2); });
+    ExpectRaises(ClassOf<ArgumentOutOfRangeException>(), [&] { list->Insert(5, nullptr); });
+
+    IEnumerator* e = list->GetEnumerator();
+    ExpectRaises(ClassOf<InvalidOperationException>(), [&] { e->get_Current(); });
+    ASSERT_TRUE(e->MoveNext());
+    EXPECT_EQ(StringToUTF8(static_cast<String*>(e->get_Current())), "a");
+    list->Add(StringNew("d"));
+    ExpectRaises(ClassOf<InvalidOperationException>(), [&] { e->MoveNext(); });
+
+    auto* numbers = New<List<int32_t>>();
+    for (int v : {3, 1, 2})
+        numbers->Add(v);
+    numbers->Sort([](int32_t a, int32_t b) { return a < b; });
+    EXPECT_EQ(numbers->get_Item(0), 1);
+    Array<int32_t>* copy = numbers->ToArray();
+    EXPECT_EQ(copy->Length(), 3);
+    // Through metadata: Invoke on a generic instance method.
+    int32_t four = 4;
+    void* args[] = {&four};
+    Exception* exception = nullptr;
+    Invoke(numbers->GetClass()->GetMethod("Add"), numbers, args, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(numbers->get_Count(), 4);
+}
+
+TEST(QorvaxCollections, DictionaryHashtableAndEnumeration)
+{
+    auto* map = New<Dictionary<String*, int32_t>>();
+    map->Add(StringNew("one"), 1);
+    map->Add(StringNew("two"), 2);
+    map->set_Item(StringNew("one"), 11);
+    EXPECT_EQ(map->get_Count(), 2);
+    EXPECT_EQ(map->get_Item(StringNew("one")), 11);
+    int32_t value = 0;
+    EXPECT_FALSE(map->TryGetValue(StringNew("three"), value));
+    ExpectRaises(ClassOf<KeyNotFoundException>(), [&] { map->get_Item(StringNew("three")); });
+    ExpectRaises(ClassOf<ArgumentException>(), [&] { map->Add(StringNew("two"), 3); });
+    ExpectRaises(ClassOf<ArgumentNullException>(), [&] { map->Add(nullptr, 3); });
+    EXPECT_TRUE(map->Remove(StringNew("two")));
+    EXPECT_FALSE(map->ContainsKey(StringNew("two")));
+
+    auto* table = New<Hashtable>();
+    int32_t seven = 7;
+    table->Add(StringNew("name"), StringNew("value"));
+    table->Add(BoxValue(seven), BoxValue(2.5f));
+    EXPECT_EQ(StringToUTF8(static_cast<String*>(table->get_Item(StringNew("name")))), "value");
+    EXPECT_EQ(UnboxValue<float>(table->get_Item(BoxValue(seven))), 2.5f);
+    EXPECT_EQ(table->get_Item(StringNew("missing")), nullptr);
+
+    // Enumerate through the IDictionary interface, as native code does.
+    IDictionary* dictionary = table;
+    IDictionaryEnumerator* e = dictionary->GetDictionaryEnumerator();
+    int seen = 0;
+    while (e->MoveNext())
+    {
+        EXPECT_NE(e->get_Key(), nullptr);
+        EXPECT_EQ(e->get_Entry().value, e->get_Value());
+        ++seen;
+    }
+    EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(table->GetClass()->IsSubclassOf(FindClass(GetCorlibImage(), "System.Collections", "IDictionary")));
+
+    // Entries in native storage survive a collection.
+    GCHandle keep = GCHandleNew(table);
+    GCCollect();
+    EXPECT_EQ(StringToUTF8(static_cast<String*>(table->get_Item(StringNew("name")))), "value");
+    GCHandleFree(keep);
+}
+
+TEST(QorvaxCollections, QueueStackAndArrayList)
+{
+    auto* queue = New<Queue<int32_t>>();
+    for (int i = 0; i < 6; ++i)
+        queue->Enqueue(i);
+    EXPECT_EQ(queue->Dequeue(), 0);
+    queue->Enqueue(6);
+    EXPECT_EQ(queue->get_Count(), 6);
+    EXPECT_TRUE(queue->Contains(6));
+    auto* stack = New<Stack<String*>>();
+    stack->Push(StringNew("x"));
+    EXPECT_EQ(StringToUTF8(stack->Pop()), "x");
+    ExpectRaises(ClassOf<InvalidOperationException>(), [&] { stack->Pop(); });
+    ExpectRaises(ClassOf<InvalidOperationException>(), [&] { New<Queue<int32_t>>()->Peek(); });
+
+    auto* list = New<ArrayList>();
+    EXPECT_EQ(list->AddObject(StringNew("a")), 0);
+    EXPECT_EQ(list->AddObject(nullptr), 1);
+    EXPECT_TRUE(list->GetClass()->IsSubclassOf(ClassOf<IList>()));
+    EXPECT_EQ(FindClass(GetCorlibImage(), "System.Collections", "ArrayList"), ClassOf<ArrayList>());
+}
+
+// An iterator method as a C++ state machine: yields 1, 2, 3.
+class CountToThree : public Iterator
+{
+public:
+    int32_t i;
+    bool MoveNext() override
+    {
+        switch (state)
+        {
+        case 0:
+            i = 1;
+            break;
+        case 1:
+            ++i;
+            break;
+        default:
+            return false;
+        }
+        if (i > 3)
+        {
+            state = -1;
+            return false;
+        }
+        current = BoxValue(i);
+        state = 1;
+        return true;
+    }
+    QORVAX_CLASS(CountToThree, Iterator, "Tests.dll", "Shapes", "CountToThree")
+    {
+        c.Field("i", &CountToThree::i, kFieldPrivate);
+        c.VirtualMethod("MoveNext", &CountToThree::MoveNext);
+    }
+};
+
+TEST(QorvaxCollections, IteratorStateMachineThroughMetadata)
+{
+    Object* routine = New<CountToThree>();
+    Method* moveNext = GetVirtualMethod(routine, ClassOf<IEnumerator>()->GetMethod("MoveNext"));
+    Method* current = GetVirtualMethod(routine, ClassOf<IEnumerator>()->GetMethod("get_Current"));
+    ASSERT_NE(moveNext, nullptr);
+    ASSERT_NE(current, nullptr);
+    std::vector<int32_t> seen;
+    Exception* exception = nullptr;
+    while (UnboxValue<bool>(Invoke(moveNext, routine, nullptr, &exception)))
+        seen.push_back(UnboxValue<int32_t>(Invoke(current, routine, nullptr, &exception)));
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(exception, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+#include "Kits/Qorvax/Tests/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+
+using namespace qorvax;
+using namespace shapes;
+
+// The collector scans stacks conservatively: whatever touches objects meant to die runs in
+// frames far below the test's own (past a padding frame), which ScrubStack then overwrites.
+template <class F> __attribute__((noinline)) auto DeepInner(F& f)
+{
+    return f();
+}
+
+template <class F> __attribute__((noinline)) auto Deep(F&& f)
+{
+    volatile char padding[4096];
+    padding[0] = 0;
+    auto result = DeepInner(f);
+    padding[sizeof padding - 1] = 0;
+    return result;
+}
+
+template <class F> GCHandle MakeWeak(F&& make)
+{
+    return Deep([&] { return GCHandleNewWeak(make()); });
+}
+
+__attribute__((noinline)) void ScrubStack()
+{
+    volatile char scratch[32768];
+    for (size_t i = 0; i < sizeof scratch; ++i)
+        scratch[i] = 0;
+}
+
+bool Alive(GCHandle handle)
+{
+    return Deep([&] { return GCHandleGetTarget(handle) != nullptr; });
+}
+
+int32_t IdOf(GCHandle handle)
+{
+    return Deep([&] { return static_cast<Shape*>(GCHandleGetTarget(handle))->id; });
+}
+
+std::string TextOf(GCHandle handle)
+{
+    return Deep([&] { return StringToUTF8(static_cast<String*>(GCHandleGetTarget(handle))); });
+}
+
+void CollectClean()
+{
+    ScrubStack();
+    GCCollect();
+}
+
+TEST(QorvaxCollector, ReclaimsUnreachableCyclesAndClearsWeakHandles)
+{
+    GCHandle weak = MakeWeak([] {
+        Shape* a = New<Shape>();
+        Shape* b = New<Shape>();
+        a->next = b;
+        b->next = a;
+        return a;
+    });
+    ASSERT_TRUE(Alive(weak));
+    CollectClean();
+    EXPECT_FALSE(Alive(weak));
+    GCHandleFree(weak);
+}
+
+TEST(QorvaxCollector, StrongHandleAndStaticFieldKeepObjectsAlive)
+{
+    GCHandle strong = 0;
+    GCHandle viaStrong = MakeWeak([&] {
+        Shape* root = New<Shape>();
+        root->next = New<Shape>();
+        root->next->id = 7;
+        strong = GCHandleNew(root);
+        return root->next;
+    });
+    GCHandle viaStatic = MakeWeak([] {
+        Shape::s_Registry = New<Shape>();
+        Shape::s_Registry->origin.label = StringNew("kept by a value field");
+        return Shape::s_Registry->origin.label;
+    });
+    CollectClean();
+    ASSERT_TRUE(Alive(viaStrong));
+    ASSERT_TRUE(Alive(viaStatic));
+    EXPECT_EQ(IdOf(viaStrong), 7);
+    EXPECT_EQ(TextOf(viaStatic), "kept by a value field");
+
+    GCHandleFree(strong);
+    EXPECT_EQ(GCHandleGetTarget(strong), nullptr);
+    Shape::s_Registry = nullptr;
+    CollectClean();
+    EXPECT_FALSE(Alive(viaStrong));
+    EXPECT_FALSE(Alive(viaStatic));
+    GCHandleFree(viaStrong);
+    GCHandleFree(viaStatic);
+}
+
+TEST(QorvaxCollector, FreedHandleStaysNullWhenItsSlotIsReused)
+{
+    GCHandle first = GCHandleNew(New<Shape>());
+    GCHandleFree(first);
+    GCHandle second = GCHandleNew(New<Shape>());
+    EXPECT_EQ(GCHandleGetTarget(first), nullptr);
+    EXPECT_NE(GCHandleGetTarget(second), nullptr);
+    GCHandleFree(second);
+}
+
+TEST(QorvaxCollector, ReferencesInArraysAndStackLocalsSurvive)
+{
+    Array<Shape*>* shapes = NewArray<Shape*>(3);
+    Array<Point>* points = NewArray<Point>(2);
+    for (int i = 0; i < 3; ++i)
+        (*shapes)[i] = New<Shape>();
+    (*points)[1].label = StringNew("in a struct element");
+    GCHandle weak = GCHandleNewWeak((*shapes)[2]);
+    GCCollect();
+    EXPECT_EQ(GCHandleGetTarget(weak), (*shapes)[2]);
+    EXPECT_EQ(StringToUTF8((*points)[1].label), "in a struct element");
+    EXPECT_TRUE(GCIsHeapObject(shapes));
+    GCHandleFree(weak);
+}
+
+// A collection asked for inside managed code waits for the next safe point: here, the return of
+// the outermost invocation.
+struct Probe : Object
+{
+    static inline GCHandle s_Weak = 0;
+    static inline uint64_t s_CountInside = 0;
+    static inline bool s_PendingInside = false;
+    static void Work()
+    {
+        s_Weak = MakeWeak([] { return New<Shape>(); });
+        ScrubStack();
+        GCCollect();
+        s_PendingInside = GCCollectionPending();
+        s_CountInside = GCCollectionCount();
+    }
+    QORVAX_CLASS(Probe, Object, "Tests.dll", "Shapes", "Probe") { c.Method("Work", &Probe::Work); }
+};
+
+TEST(QorvaxCollector, CollectionRequestedDuringCallRunsAtNextSafePoint)
+{
+    uint64_t before = GCCollectionCount();
+    Exception* exception = nullptr;
+    Invoke(ClassOf<Probe>()->GetMethod("Work"), nullptr, nullptr, &exception);
+    ASSERT_EQ(exception, nullptr);
+    EXPECT_TRUE(Probe::s_PendingInside);
+    EXPECT_EQ(Probe::s_CountInside, before);
+    EXPECT_EQ(GCCollectionCount(), before + 1);
+    EXPECT_FALSE(GCCollectionPending());
+    EXPECT_FALSE(Alive(Probe::s_Weak));
+    GCHandleFree(Probe::s_Weak);
+}
+
+struct Finalizable : Object
+{
+    static inline std::atomic<int> s_Finalized{0};
+    static inline std::atomic<bool> s_OnMainThread{false};
+    static inline std::thread::id s_Main;
+    void Finalize()
+    {
+        ++s_Finalized;
+        if (std::this_thread::get_id() == s_Main)
+            s_OnMainThread = true;
+    }
+    QORVAX_CLASS(Finalizable, Object, "Tests.dll", "Shapes", "Finalizable") { c.Finalizer(&Finalizable::Finalize); }
+};
+
+TEST(QorvaxCollector, FinalizersRunOnTheFinalizerThreadAndObjectsGoAfterwards)
+{
+    Finalizable::s_Main = std::this_thread::get_id();
+    GCHandle weak = MakeWeak([] { return New<Finalizable>(); });
+    for (int i = 0; i < 9; ++i)
+        MakeWeak([] { return New<Finalizable>(); });
+    CollectClean();
+    WaitForPendingFinalizers();
+    EXPECT_EQ(Finalizable::s_Finalized.load(), 10);
+    EXPECT_FALSE(Finalizable::s_OnMainThread.load());
+    EXPECT_FALSE(Alive(weak));
+    // Finalised once: the next collection reclaims them without running finalisers again.
+    CollectClean();
+    WaitForPendingFinalizers();
+    EXPECT_EQ(Finalizable::s_Finalized.load(), 10);
+    GCHandleFree(weak);
+}
+
+TEST(QorvaxCollectorConcurrency, AttachedThreadsAllocateWhileOthersCollect)
+{
+    std::atomic<int> done{0};
+    auto worker = [&] {
+        ThreadAttach(GetRootDomain());
+        for (int round = 0; round < 50; ++round)
+        {
+            Shape* head = nullptr;
+            for (int i = 0; i < 100; ++i)
+            {
+                Shape* s = New<Shape>();
+                s->id = i;
+                s->next = head;
+                head = s;
+            }
+            int count = 0;
+            for (Shape* s = head; s; s = s->next)
+                ++count;
+            EXPECT_EQ(count, 100);
+            if (round % 10 == 0)
+                GCCollect();
+            SafePoint();
+        }
+        ++done;
+        ThreadDetach(ThreadCurrent());
+    };
+    std::thread a(worker), b(worker);
+    BlockingRegion([&] {
+        a.join();
+        b.join();
+    });
+    EXPECT_EQ(done.load(), 2);
+    EXPECT_EQ(ThreadCurrent() != nullptr, true);
+}
+
+} // namespace
+
+namespace
+{
+
+struct Walked
+{
+    std::vector<Object*> seen;
+    static void Batch(Object** objects, int32_t count, void* user)
+    {
+        auto* self = static_cast<Walked*>(user);
+        self->seen.insert(self->seen.end(), objects, objects + count);
+    }
+};
+
+TEST(QorvaxCollector, ReachabilityWalkReportsFilteredObjectsFromRootsAndStatics)
+{
+    Shape* root = New<Shape>();
+    root->next = New<Square>();
+    root->next->next = New<Shape>();
+    Shape::s_Registry = New<Square>();
+    static int s_Stops = 0, s_Starts = 0;
+    Walked walked;
+    LivenessState* state = LivenessBegin(ClassOf<Square>(), -1, &Walked::Batch, &walked, [] { ++s_Stops; },
+                                         [] { ++s_Starts; });
+    LivenessFromRoot(root, state);
+    LivenessFromStatics(state);
+    LivenessEnd(state);
+    EXPECT_EQ(s_Stops, 1);
+    EXPECT_EQ(s_Starts, 1);
+    ASSERT_EQ(walked.seen.size(), 2u);
+    EXPECT_EQ(walked.seen[0], root->next);
+    EXPECT_EQ(walked.seen[1], Shape::s_Registry);
+    Shape::s_Registry = nullptr;
+}
+
+TEST(QorvaxCollectorConcurrency, ThreadEndingWhileAttachedDoesNotBlockCollections)
+{
+    std::thread forgetful([] {
+        ThreadAttach(GetRootDomain());
+        New<Shape>();
+    });
+    BlockingRegion([&] { forgetful.join(); });
+    uint64_t before = GCCollectionCount();
+    GCCollect();
+    EXPECT_EQ(GCCollectionCount(), before + 1);
+}
+
+} // namespace

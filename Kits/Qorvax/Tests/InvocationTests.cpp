@@ -1,0 +1,247 @@
+#include "Kits/Qorvax/Tests/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace qorvax;
+using namespace shapes;
+
+// Managed code that calls native code that calls managed code that throws.
+struct Thrower : Object
+{
+    static void C()
+    {
+        QORVAX_METHOD_FRAME(Thrower, "C");
+        RaiseInvalidOperation("deep failure");
+    }
+    static void B()
+    {
+        QORVAX_METHOD_FRAME(Thrower, "B");
+        C();
+    }
+    QORVAX_CLASS(Thrower, Object, "Tests.dll", "Shapes", "Thrower")
+    {
+        c.Method("B", &Thrower::B);
+        c.Method("C", &Thrower::C);
+    }
+};
+
+Exception* g_CaughtByNative = nullptr;
+GCHandle g_CaughtHandle = 0;
+
+void NativeCallsBack()
+{
+    Exception* exception = nullptr;
+    Object* result = Invoke(ClassOf<Thrower>()->GetMethod("B"), nullptr, nullptr, &exception);
+    EXPECT_EQ(result, nullptr);
+    g_CaughtByNative = exception;
+    g_CaughtHandle = GCHandleNew(exception);
+}
+
+struct Caller : Object
+{
+    static inline bool s_ContinuedAfterNative = false;
+    static void A()
+    {
+        static InternalCall<void()> s_Native("Shapes.Caller::NativeCallsBack()");
+        s_Native();
+        s_ContinuedAfterNative = true;
+    }
+    QORVAX_CLASS(Caller, Object, "Tests.dll", "Shapes", "Caller") { c.Method("A", &Caller::A); }
+};
+
+TEST(QorvaxInvocation, ExceptionLandsInTheInnermostInvokeWithItsStackTrace)
+{
+    RegisterInternalCall("Shapes.Caller::NativeCallsBack", &NativeCallsBack);
+    Exception* outer = nullptr;
+    Invoke(ClassOf<Caller>()->GetMethod("A"), nullptr, nullptr, &outer);
+    EXPECT_EQ(outer, nullptr);
+    EXPECT_TRUE(Caller::s_ContinuedAfterNative);
+    ASSERT_NE(g_CaughtByNative, nullptr);
+    EXPECT_EQ(g_CaughtByNative->GetClass(), ClassOf<InvalidOperationException>());
+    EXPECT_EQ(g_CaughtByNative->GetMessage(), "deep failure");
+    std::string trace = g_CaughtByNative->GetStackTrace();
+    size_t c = trace.find("Shapes.Thrower:C ()");
+    size_t b = trace.find("Shapes.Thrower:B ()");
+    size_t a = trace.find("Shapes.Caller:A ()");
+    EXPECT_NE(c, std::string::npos) << trace;
+    EXPECT_LT(c, b) << trace;
+    EXPECT_LT(b, a) << trace;
+    EXPECT_EQ(ManagedDepth(), 0);
+    GCHandleFree(g_CaughtHandle);
+}
+
+TEST(QorvaxInvocation, ExceptionPropagatesWhenNoSlotIsGiven)
+{
+    try
+    {
+        Invoke(ClassOf<Thrower>()->GetMethod("C"), nullptr, nullptr, nullptr);
+        FAIL() << "no exception";
+    }
+    catch (const ManagedException& e)
+    {
+        EXPECT_EQ(e.Get()->GetMessage(), "deep failure");
+    }
+    EXPECT_EQ(ManagedDepth(), 0);
+}
+
+TEST(QorvaxInternalCalls, MissingCallRaisesWithFullSignatureAndCachesNothing)
+{
+    static InternalCall<int32_t(int32_t)> s_Call("Shapes.Late::Triple(System.Int32)");
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        try
+        {
+            s_Call(1);
+            FAIL() << "no exception";
+        }
+        catch (const ManagedException& e)
+        {
+            EXPECT_EQ(e.Get()->GetClass(), ClassOf<MissingMethodException>());
+            EXPECT_EQ(e.Get()->GetMessage(), "Shapes.Late::Triple(System.Int32)");
+        }
+        EXPECT_FALSE(s_Call.IsBound());
+    }
+    RegisterInternalCall("Shapes.Late::Triple", +[](int32_t v) { return v * 3; });
+    EXPECT_EQ(s_Call(5), 15);
+    EXPECT_TRUE(s_Call.IsBound());
+}
+
+TEST(QorvaxInternalCalls, FullSignatureFallsBackToTheShortName)
+{
+    auto first = +[]() { return 1; };
+    auto second = +[]() { return 2; };
+    RegisterInternalCall("X::M", first);
+    EXPECT_EQ(ResolveInternalCall("X::M(a,b)"), reinterpret_cast<const void*>(first));
+    EXPECT_EQ(ResolveInternalCall("X::M"), reinterpret_cast<const void*>(first));
+    EXPECT_EQ(ResolveInternalCall("X::N(a,b)"), nullptr);
+    RegisterInternalCall("X::M", second);
+    EXPECT_EQ(ResolveInternalCall("X::M(a,b)"), reinterpret_cast<const void*>(second));
+    // An exact full-signature registration wins over the short name.
+    RegisterInternalCall("X::M(a,b)", first);
+    EXPECT_EQ(ResolveInternalCall("X::M(a,b)"), reinterpret_cast<const void*>(first));
+}
+
+TEST(QorvaxInvocation, ArgumentPointersAndBoxedResults)
+{
+    Shape* shape = New<Shape>();
+    int32_t value = 21;
+    void* args[] = {&value};
+    Exception* exception = nullptr;
+    Object* result = Invoke(ClassOf<Shape>()->GetMethod("Twice"), shape, args, &exception);
+    ASSERT_EQ(exception, nullptr);
+    EXPECT_EQ(result->GetClass(), ClassOf<int32_t>());
+    EXPECT_EQ(UnboxValue<int32_t>(result), 42);
+
+    // A value-type result of a static method comes back boxed.
+    float x = 1.5f, y = 2.0f;
+    void* pointArgs[] = {&x, &y};
+    result = Invoke(ClassOf<Shape>()->GetMethod("MakePoint"), nullptr, pointArgs, &exception);
+    ASSERT_EQ(result->GetClass(), ClassOf<Point>());
+    Point p = UnboxValue<Point>(result);
+    EXPECT_EQ(p.x, 1.5f);
+
+    // An instance method of a value type runs on unboxed data.
+    result = Invoke(ClassOf<Point>()->GetMethod("Length"), &p, nullptr, &exception);
+    EXPECT_EQ(UnboxValue<float>(result), 3.5f);
+    result = Invoke(ClassOf<Point>()->GetMethod("Length"), Unbox(Box(ClassOf<Point>(), &p)), nullptr, &exception);
+    EXPECT_EQ(UnboxValue<float>(result), 3.5f);
+
+    // A null target of an instance method is a NullReferenceException at the boundary.
+    result = Invoke(ClassOf<Shape>()->GetMethod("Twice"), nullptr, args, &exception);
+    EXPECT_EQ(result, nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->GetClass(), ClassOf<NullReferenceException>());
+}
+
+TEST(QorvaxInvocation, ExceptionsByNameAndCasts)
+{
+    Exception* e = ExceptionFromName(GetCorlibImage(), "System", "ArgumentException", "bad value");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetMessage(), "bad value");
+    EXPECT_TRUE(e->GetClass()->IsSubclassOf(ClassOf<SystemException>()));
+    EXPECT_EQ(ExceptionFromName(GetCorlibImage(), "System", "String", "not an exception"), nullptr);
+    EXPECT_EQ(ExceptionFromName(GetCorlibImage(), "System", "NoSuchException", ""), nullptr);
+
+    int32_t seven = 7;
+    Object* boxed = Box(ClassOf<int32_t>(), &seven);
+    EXPECT_EQ(*static_cast<int32_t*>(Unbox(boxed)), 7);
+    EXPECT_EQ(static_cast<char*>(Unbox(boxed)) - reinterpret_cast<char*>(boxed), ptrdiff_t(kObjectHeaderSize));
+    EXPECT_THROW(UnboxValue<float>(boxed), ManagedException);
+    EXPECT_THROW(DownCast<Shape>(boxed), ManagedException);
+    EXPECT_EQ(DownCast<Shape>(nullptr), nullptr);
+    EXPECT_EQ(StringToUTF8(boxed->ToString()), "7");
+    Layer layers = static_cast<Layer>(3);
+    EXPECT_EQ(StringToUTF8(BoxValue(layers)->ToString()), "Ground, Water");
+    EXPECT_TRUE(BoxValue(seven)->Equals(BoxValue(seven)));
+}
+
+TEST(QorvaxStrings, Utf16AndUtf8Conversion)
+{
+    EXPECT_EQ(StringToUTF8(nullptr), "");
+    EXPECT_EQ(StringToUTF8(StringNew("")), "");
+    String* text = StringNew("a\xC3\xA9\xF0\x9F\x98\x80");
+    EXPECT_EQ(text->GetLength(), 4); // a, e-acute, and a surrogate pair
+    EXPECT_EQ(text->GetChars()[2], u'\xD83D');
+    EXPECT_EQ(StringToUTF8(text), "a\xC3\xA9\xF0\x9F\x98\x80");
+    const char16_t lone[] = {u'x', 0xD800, u'y'};
+    EXPECT_EQ(Utf16ToUtf8(std::u16string_view(lone, 3)), "x\xED\xA0\x80y");
+    EXPECT_EQ(reinterpret_cast<const char*>(text->GetChars()) - reinterpret_cast<const char*>(text),
+              ptrdiff_t(kStringCharsOffset));
+    EXPECT_EQ(text->GetChars()[4], 0);
+}
+
+TEST(QorvaxArrays, ZeroedWithHeaderAndBoundsChecks)
+{
+    Array<int64_t>* numbers = NewArray<int64_t>(5);
+    EXPECT_EQ(numbers->Length(), 5);
+    for (int64_t n : *numbers)
+        EXPECT_EQ(n, 0);
+    EXPECT_EQ(static_cast<char*>(numbers->ElementAddress(0, 8)) - reinterpret_cast<char*>(numbers),
+              ptrdiff_t(kArrayHeaderSize));
+    EXPECT_EQ(numbers->GetClass()->GetElementClass(), ClassOf<int64_t>());
+    EXPECT_THROW((*numbers)[5], ManagedException);
+    EXPECT_THROW((*numbers)[-1], ManagedException);
+    EXPECT_THROW(NewArray<int32_t>(-1), ManagedException);
+    EXPECT_EQ(ArrayLength(nullptr), 0u);
+    ArrayBase* byClass = ArrayNew(ClassOf<Point>(), 3);
+    EXPECT_EQ(byClass->GetClass()->GetArrayElementSize(), int32_t(sizeof(Point)));
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace qorvax;
+
+// An exception class of another image, raised by a constructor.
+class GameError : public Exception
+{
+    QORVAX_CLASS(GameError, Exception, "Tests.dll", "Shapes", "GameError") {}
+};
+
+struct FailingCtor : Object
+{
+    void ctor() { Raise(ExceptionFromName(AssemblyGetImage(AssemblyOpen(GetRootDomain(), "Tests")), "Shapes",
+                                          "GameError", "no default state")); }
+    QORVAX_CLASS(FailingCtor, Object, "Tests.dll", "Shapes", "FailingCtor") { c.Constructor(&FailingCtor::ctor); }
+};
+
+TEST(QorvaxInvocation, DefaultConstructorCapturedOrPropagated)
+{
+    ClassOf<GameError>();
+    Object* object = ObjectNew(ClassOf<FailingCtor>());
+    Exception* exception = nullptr;
+    ObjectInit(object, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->GetClass(), ClassOf<GameError>());
+    EXPECT_EQ(exception->GetMessage(), "no default state");
+    EXPECT_NE(exception->GetStackTrace().find("Shapes.FailingCtor:.ctor ()"), std::string::npos);
+    EXPECT_THROW(ObjectInit(object), ManagedException);
+    EXPECT_EQ(ManagedDepth(), 0);
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "Kits/Qorvax/HeapInternal.h"
+#include "Kits/Qorvax/Thread.h"
+
+namespace qorvax
+{
+
+Thread* ThreadCurrent()
+{
+    return CurrentRecord();
+}
+
+Thread* ThreadAttach(Domain* domain)
+{
+    return RegisterThread(domain);
+}
+
+void ThreadDetach(Thread* thread)
+{
+    UnregisterThread(thread);
+}
+
+ManagedFrame::ManagedFrame(const Method* method)
+{
+    if (ThreadRecord* record = CurrentRecord())
+        record->frames.push_back({method, nullptr});
+}
+
+ManagedFrame::ManagedFrame(const char* name)
+{
+    if (ThreadRecord* record = CurrentRecord())
+        record->frames.push_back({nullptr, name});
+}
+
+ManagedFrame::~ManagedFrame()
+{
+    if (ThreadRecord* record = CurrentRecord(); record && !record->frames.empty())
+        record->frames.pop_back();
+}
+
+int32_t ManagedDepth()
+{
+    ThreadRecord* record = CurrentRecord();
+    return record ? static_cast<int32_t>(record->frames.size()) : 0;
+}
+
+namespace
+{
+
+std::string FrameText(const FrameEntry& frame)
+{
+    if (!frame.method)
+        return frame.name;
+    const Method& m = *frame.method;
+    std::string text = m.GetClass()->GetFullName() + ":" + m.GetName() + " (";
+    for (int32_t i = 0; i < m.GetParameterCount(); ++i)
+    {
+        if (i)
+            text += ",";
+        text += TypeName(*m.GetParameterType(i));
+    }
+    return text + ")";
+}
+
+} // namespace
+
+std::string CurrentStackTrace()
+{
+    ThreadRecord* record = CurrentRecord();
+    if (!record)
+        return {};
+    std::string text;
+    for (auto it = record->frames.rbegin(); it != record->frames.rend(); ++it)
+        text += "  at " + FrameText(*it) + "\n";
+    return text;
+}
+
+} // namespace qorvax

@@ -1,0 +1,162 @@
+// Invocation through metadata and field access by offset beside direct C++ calls; allocation and
+// collection of 1M small objects beside make_shared. Ratios print as counters.
+#include "Kits/Qorvax/Qorvax.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using namespace qorvax;
+
+class Counter : public Object
+{
+public:
+    int32_t value;
+    Counter* next;
+    __attribute__((noinline)) int32_t Add(int32_t amount) { return value += amount; }
+    QORVAX_CLASS(Counter, Object, "Bench.dll", "Bench", "Counter")
+    {
+        c.Field("value", &Counter::value);
+        c.Field("next", &Counter::next);
+        c.Method("Add", &Counter::Add);
+    }
+};
+
+struct Plain
+{
+    int32_t value;
+    Plain* next;
+};
+
+void EnsureRuntime()
+{
+    if (!IsInitialized())
+        Initialize("Bench");
+}
+
+void BM_DirectCall(benchmark::State& state)
+{
+    EnsureRuntime();
+    Counter* counter = New<Counter>();
+    int32_t amount = 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(counter->Add(amount));
+}
+BENCHMARK(BM_DirectCall);
+
+void BM_InvokeByMetadata(benchmark::State& state)
+{
+    EnsureRuntime();
+    Counter* counter = New<Counter>();
+    Method* add = ClassOf<Counter>()->GetMethod("Add");
+    int32_t amount = 1;
+    void* args[] = {&amount};
+    Exception* exception = nullptr;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Invoke(add, counter, args, &exception));
+}
+BENCHMARK(BM_InvokeByMetadata);
+
+void BM_DirectField(benchmark::State& state)
+{
+    EnsureRuntime();
+    Counter* counter = New<Counter>();
+    for (auto _ : state)
+    {
+        counter->value += 1;
+        benchmark::DoNotOptimize(counter->value);
+    }
+}
+BENCHMARK(BM_DirectField);
+
+void BM_FieldByOffset(benchmark::State& state)
+{
+    EnsureRuntime();
+    Counter* counter = New<Counter>();
+    int32_t offset = ClassOf<Counter>()->GetField("value")->GetOffset();
+    for (auto _ : state)
+    {
+        auto* field = reinterpret_cast<int32_t*>(reinterpret_cast<char*>(counter) + offset);
+        *field += 1;
+        benchmark::DoNotOptimize(*field);
+    }
+}
+BENCHMARK(BM_FieldByOffset);
+
+constexpr int kObjects = 1'000'000;
+
+void BM_MakeShared1M(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        std::vector<std::shared_ptr<Plain>> keep;
+        keep.reserve(kObjects);
+        for (int i = 0; i < kObjects; ++i)
+            keep.push_back(std::make_shared<Plain>());
+        benchmark::DoNotOptimize(keep.data());
+    }
+}
+BENCHMARK(BM_MakeShared1M)->Unit(benchmark::kMillisecond);
+
+void BM_AllocateAndCollect1M(benchmark::State& state)
+{
+    EnsureRuntime();
+    Class* klass = ClassOf<Counter>();
+    for (auto _ : state)
+    {
+        Counter* head = nullptr;
+        for (int i = 0; i < kObjects; ++i)
+        {
+            auto* c = static_cast<Counter*>(ObjectNew(klass));
+            c->next = head;
+            head = c;
+        }
+        benchmark::DoNotOptimize(head);
+        head = nullptr;
+        GCCollect();
+    }
+}
+BENCHMARK(BM_AllocateAndCollect1M)->Unit(benchmark::kMillisecond);
+
+// Prints each engine path's time over its baseline's.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        Ratio("BM_InvokeByMetadata", "BM_DirectCall");
+        Ratio("BM_FieldByOffset", "BM_DirectField");
+        Ratio("BM_AllocateAndCollect1M", "BM_MakeShared1M");
+    }
+
+private:
+    void Ratio(const std::string& path, const std::string& baseline)
+    {
+        if (m_Times.count(path) && m_Times.count(baseline) && m_Times[baseline] > 0)
+            std::printf("ratio %s / %s = %.2f\n", path.c_str(), baseline.c_str(), m_Times[path] / m_Times[baseline]);
+    }
+    std::map<std::string, double> m_Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return 0;
+}
