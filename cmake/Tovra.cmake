@@ -80,12 +80,15 @@ function(tovra_add_tests)
       continue()
     endif()
     add_executable(${target} ${srcs})
+    # Kit tests link their kit alone (kits never depend on the engine), so they keep
+    # GoogleTest's own main rather than the engine's start-up.
     if(area MATCHES "^Kits/([^/]+)")
       target_link_libraries(${target} PRIVATE TovraKit_${CMAKE_MATCH_1})
+      tovra_test_program(${target} RAW)
     else()
       target_link_libraries(${target} PRIVATE tovra_engine)
+      tovra_test_program(${target})
     endif()
-    tovra_test_program(${target})
   endforeach()
 endfunction()
 
