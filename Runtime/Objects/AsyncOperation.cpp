@@ -1,0 +1,43 @@
+#include "Runtime/Objects/AsyncOperation.h"
+
+#include "Runtime/Objects/BaseObject.h"
+
+void AsyncOperation::SetCoroutineCallback(CoroutineCallback callback, Object* object, void* userData,
+                                          CoroutineCleanup cleanup)
+{
+    m_CoroutineCallback = callback;
+    m_CoroutineCleanup = cleanup;
+    m_CoroutineUserData = userData;
+    m_CoroutineTargetInstanceID = object ? object->GetInstanceID() : 0;
+}
+
+void AsyncOperation::InvokeCoroutineCallback()
+{
+    if (m_CoroutineCallback == nullptr)
+        return;
+    // Cleared first: the continuation may resume a coroutine that touches this operation again.
+    CoroutineCallback callback = m_CoroutineCallback;
+    CoroutineCleanup cleanup = m_CoroutineCleanup;
+    void* userData = m_CoroutineUserData;
+    Object* target = PPtrToObject(m_CoroutineTargetInstanceID);
+    m_CoroutineCallback = nullptr;
+    m_CoroutineCleanup = nullptr;
+    m_CoroutineUserData = nullptr;
+    if (target != nullptr)
+        callback(target, userData);
+    if (cleanup != nullptr)
+        cleanup(userData);
+}
+
+void AsyncOperation::CleanupCoroutineCallback()
+{
+    if (m_CoroutineCallback == nullptr)
+        return;
+    CoroutineCleanup cleanup = m_CoroutineCleanup;
+    void* userData = m_CoroutineUserData;
+    m_CoroutineCallback = nullptr;
+    m_CoroutineCleanup = nullptr;
+    m_CoroutineUserData = nullptr;
+    if (cleanup != nullptr)
+        cleanup(userData);
+}

@@ -1,0 +1,465 @@
+#include "Runtime/Objects/BaseObject.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <mutex>
+#include <sparsehash/dense_hash_map>
+
+#include "Runtime/Core/EngineString.h"
+#include "Runtime/Objects/ClassRegistry.h"
+
+namespace
+{
+// Robert Jenkins' 32-bit integer hash.
+struct InstanceIDHash
+{
+    size_t operator()(int key) const
+    {
+        uint32_t a = uint32_t(key);
+        a = (a + 0x7ed55d16) + (a << 12);
+        a = (a ^ 0xc761c23c) ^ (a >> 19);
+        a = (a + 0x165667b1) + (a << 5);
+        a = (a + 0xd3a2646c) ^ (a << 9);
+        a = (a + 0xfd7046c5) + (a << 3);
+        a = (a ^ 0xb55a4f09) ^ (a >> 16);
+        return a;
+    }
+};
+
+// The map's bucket array lives under "STL". The library wants the pre-C++11 allocator members.
+template <class T>
+struct InstanceIDMapAllocator
+{
+    typedef T value_type;
+    typedef T* pointer;
+    typedef const T* const_pointer;
+    typedef T& reference;
+    typedef const T& const_reference;
+    typedef size_t size_type;
+    typedef ptrdiff_t difference_type;
+    template <class U>
+    struct rebind
+    {
+        typedef InstanceIDMapAllocator<U> other;
+    };
+
+    InstanceIDMapAllocator() = default;
+    template <class U>
+    InstanceIDMapAllocator(const InstanceIDMapAllocator<U>&)
+    {
+    }
+
+    pointer allocate(size_type count, const void* = nullptr)
+    {
+        void* block = MallocWithLabel(count * sizeof(T), 16, kMemSTL, 0, __FILE__, __LINE__);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return static_cast<pointer>(block);
+    }
+    void deallocate(pointer ptr, size_type) { FreeWithLabel(ptr, kMemSTL); }
+    size_type max_size() const { return size_type(-1) / sizeof(T); }
+    template <class U, class... Args>
+    void construct(U* ptr, Args&&... args)
+    {
+        new (ptr) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    void destroy(U* ptr)
+    {
+        ptr->~U();
+    }
+    pointer address(reference value) const { return &value; }
+    const_pointer address(const_reference value) const { return &value; }
+    bool operator==(const InstanceIDMapAllocator&) const { return true; }
+    bool operator!=(const InstanceIDMapAllocator&) const { return false; }
+};
+
+typedef google::dense_hash_map<int, Object*, InstanceIDHash, std::equal_to<int>,
+                               InstanceIDMapAllocator<std::pair<const int, Object*>>>
+    InstanceIDMap;
+
+enum
+{
+    kInstanceIDMapEmptyKey = -1,
+    kInstanceIDMapDeletedKey = -2,
+    // The largest element count whose table still fits 131072 buckets at the library's 50% load.
+    kInstanceIDMapExpectedElements = 0x10000 - 1,
+};
+
+std::recursive_mutex gObjectRegistryLock;
+InstanceIDMap* gInstanceIDMap = nullptr;
+int gLowestInstanceID = -10;
+bool gDisallowDestroyImmediate = false;
+PersistentManagerInterface* gPersistentManager = nullptr;
+ScriptingObjectInterface* gScripting = nullptr;
+
+void InsertIntoMap(Object* object)
+{
+    gInstanceIDMap->resize(gInstanceIDMap->size() + 1);
+    gInstanceIDMap->insert(std::make_pair(object->GetInstanceID(), object));
+}
+} // namespace
+
+void SetPersistentManagerInterface(PersistentManagerInterface* manager)
+{
+    gPersistentManager = manager;
+}
+
+PersistentManagerInterface* GetPersistentManagerInterface()
+{
+    return gPersistentManager;
+}
+
+void SetScriptingObjectInterface(ScriptingObjectInterface* scripting)
+{
+    gScripting = scripting;
+}
+
+ScriptingObjectInterface* GetScriptingObjectInterface()
+{
+    return gScripting;
+}
+
+void LockObjectRegistry()
+{
+    gObjectRegistryLock.lock();
+}
+
+void UnlockObjectRegistry()
+{
+    gObjectRegistryLock.unlock();
+}
+
+void InitializeObjectRegistry()
+{
+    InitializeClassRegistryTables();
+    if (gInstanceIDMap == nullptr)
+    {
+        gInstanceIDMap = NewObjectWithLabel<InstanceIDMap>(kMemBaseObject, kInstanceIDMapExpectedElements);
+        gInstanceIDMap->set_empty_key(kInstanceIDMapEmptyKey);
+        gInstanceIDMap->set_deleted_key(kInstanceIDMapDeletedKey);
+    }
+}
+
+void CleanupObjectRegistry()
+{
+    DeleteObjectWithLabel(gInstanceIDMap, kMemBaseObject);
+    gInstanceIDMap = nullptr;
+    CleanupClassRegistryTables();
+}
+
+size_t GetInstanceIDMapBucketCount()
+{
+    return gInstanceIDMap ? gInstanceIDMap->bucket_count() : 0;
+}
+
+size_t GetLoadedObjectCount()
+{
+    return gInstanceIDMap ? gInstanceIDMap->size() : 0;
+}
+
+Object::Object(MemoryLabel label)
+    : m_InstanceID(0), m_Bits(uint32_t(label) & kLabelMask), m_EventListeners(nullptr), m_ManagedHandle(0),
+      m_ManagedObject(nullptr)
+{
+    // The class identifier bits are written when the object is registered.
+}
+
+Object::~Object() = default;
+
+void Object::WriteClassIDBits()
+{
+    m_Bits = (m_Bits & ((1u << kClassIDShift) - 1)) | (uint32_t(GetClassID()) << kClassIDShift);
+}
+
+void Object::SetHideFlags(int flags)
+{
+    m_Bits = (m_Bits & ~(0x3Fu << kHideFlagsShift)) | ((uint32_t(flags) & 0x3F) << kHideFlagsShift);
+}
+
+void Object::SetPersistent(bool persistent)
+{
+    if (persistent)
+        m_Bits |= kPersistentBit;
+    else
+        m_Bits &= ~kPersistentBit;
+}
+
+Object* Object::AssignNewInstanceID(Object* object)
+{
+    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
+    gLowestInstanceID -= 2;
+    object->m_InstanceID = gLowestInstanceID;
+    object->WriteClassIDBits();
+    RegisterInstanceID(object);
+    return object;
+}
+
+void Object::RegisterInstanceID(Object* object)
+{
+    InsertIntoMap(object);
+}
+
+void Object::RegisterInstanceIDLocked(Object* object)
+{
+    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
+    RegisterInstanceID(object);
+}
+
+void Object::RegisterLoadedObject(Object* object)
+{
+    object->WriteClassIDBits();
+    RegisterInstanceID(object);
+}
+
+void Object::SetInstanceIDAndClassBits(int instanceID)
+{
+    m_InstanceID = instanceID;
+    WriteClassIDBits();
+}
+
+int AllocateRuntimeInstanceID()
+{
+    gLowestInstanceID -= 2;
+    return gLowestInstanceID;
+}
+
+void ReserveLowInstanceIDs()
+{
+    if (gLowestInstanceID > -10000)
+        gLowestInstanceID = -10000;
+}
+
+Object* Object::Produce(int classID, int instanceID, MemoryLabel label, ObjectCreationMode mode)
+{
+    const ClassRecord* record = FindClassRecord(classID);
+    if (record == nullptr || record->factory == nullptr)
+        return nullptr;
+    Object* object = record->factory(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    if (instanceID != 0)
+    {
+        object->SetInstanceIDAndClassBits(instanceID);
+        if (mode == kCreateObjectDefault)
+            RegisterInstanceIDLocked(object);
+        else if (mode == kCreateObjectDefaultNoLock)
+            RegisterInstanceID(object);
+    }
+    else if (mode == kCreateObjectDefaultNoLock)
+    {
+        object->SetInstanceIDAndClassBits(AllocateRuntimeInstanceID());
+        RegisterInstanceID(object);
+    }
+    else
+    {
+        AssignNewInstanceID(object);
+    }
+    return object;
+}
+
+void Object::DeleteObjectNow(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent() && gPersistentManager != nullptr)
+        gPersistentManager->MakeObjectUnpersistent(object->GetInstanceID(), 1);
+    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
+    DeleteUnderRegistryLock(object);
+}
+
+void Object::DeleteUnderRegistryLock(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->m_EventListeners != nullptr)
+    {
+        EventManager& pool = GetEventListenerPool();
+        pool.InvokeListeners(object->m_EventListeners, object, kWillDestroyEvent);
+        pool.FreeListeners(object->m_EventListeners);
+        object->m_EventListeners = nullptr;
+    }
+    if (gInstanceIDMap != nullptr)
+        gInstanceIDMap->erase(object->m_InstanceID);
+    object->CleanupBeforeDestroy();
+    object->m_InstanceID = 0;
+    if (object->m_ManagedObject != nullptr)
+    {
+        if (gScripting != nullptr)
+            gScripting->SetInstanceID(object->m_ManagedObject, 0);
+        object->SetCachedManagedObject(nullptr);
+    }
+    DestroyUnregistered(object);
+}
+
+void Object::DestroyUnregistered(Object* object)
+{
+    if (object == nullptr)
+        return;
+    MemoryLabel label = object->GetAllocationLabel();
+    object->~Object();
+    FreeWithLabel(object, label);
+}
+
+void Object::SetCachedManagedObject(ScriptingObjectPtr managed)
+{
+    if (managed != nullptr)
+    {
+        m_ManagedHandle = gScripting ? gScripting->GCHandleNew(managed) : 0;
+        m_ManagedObject = managed;
+        return;
+    }
+    if (m_ManagedObject == nullptr)
+        return;
+    if (gScripting != nullptr)
+    {
+        gScripting->SetCachedPtr(m_ManagedObject, nullptr);
+        gScripting->GCHandleFree(m_ManagedHandle);
+    }
+    m_ManagedHandle = 0;
+    m_ManagedObject = nullptr;
+}
+
+void Object::AddEventListener(EventCallback callback, void* userData)
+{
+    m_EventListeners = GetEventListenerPool().AddListener(callback, userData, m_EventListeners);
+}
+
+void Object::RemoveEventListener(EventCallback callback, void* userData)
+{
+    if (m_EventListeners != nullptr)
+        m_EventListeners = GetEventListenerPool().RemoveListener(m_EventListeners, callback, userData);
+}
+
+bool Object::HasEventListener(EventCallback callback, void* userData) const
+{
+    return m_EventListeners != nullptr && GetEventListenerPool().HasListener(m_EventListeners, callback, userData);
+}
+
+void Object::NotifyEventListeners(int event)
+{
+    if (m_EventListeners != nullptr)
+        GetEventListenerPool().InvokeListeners(m_EventListeners, this, event);
+}
+
+Object* FindInstanceIDInMap(int instanceID)
+{
+    if (gInstanceIDMap == nullptr)
+        return nullptr;
+    InstanceIDMap::const_iterator found = gInstanceIDMap->find(instanceID);
+    return found == gInstanceIDMap->end() ? nullptr : found->second;
+}
+
+Object* LoadObjectFromPersistentManager(int instanceID)
+{
+    if (instanceID <= 0 || gPersistentManager == nullptr)
+        return nullptr;
+    return gPersistentManager->LoadObject(instanceID);
+}
+
+Object* PPtrToObject(int instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* object = FindInstanceIDInMap(instanceID))
+        return object;
+    return LoadObjectFromPersistentManager(instanceID);
+}
+
+Object* InstanceIDToObjectThreadSafe(int instanceID, bool threaded)
+{
+    if (!threaded)
+        return PPtrToObject(instanceID);
+    {
+        std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
+        if (Object* object = FindInstanceIDInMap(instanceID))
+            return object;
+    }
+    return gPersistentManager ? gPersistentManager->FindObjectBeingLoaded(instanceID) : nullptr;
+}
+
+void FilterLoadedInstanceIDs(int* instanceIDs, int count)
+{
+    if (gInstanceIDMap == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+        if (gInstanceIDMap->find(instanceIDs[i]) != gInstanceIDMap->end())
+            instanceIDs[i] = 0;
+}
+
+bool IsObjectAvailable(int instanceID)
+{
+    if (FindInstanceIDInMap(instanceID) != nullptr)
+        return true;
+    return gPersistentManager != nullptr && gPersistentManager->IsLoadableInstanceID(instanceID);
+}
+
+void InstanceIDToFileIDAndPathID(int instanceID, SerializedObjectReference& out)
+{
+    out = SerializedObjectReference();
+    if (gPersistentManager != nullptr)
+        gPersistentManager->InstanceIDToSerializedReference(instanceID, out);
+}
+
+int FileIDAndPathIDToInstanceID(const SerializedObjectReference& reference, int& out)
+{
+    out = gPersistentManager ? gPersistentManager->SerializedReferenceToInstanceID(reference) : 0;
+    return out;
+}
+
+Object* InstanceIDToObjectWhileLoading(int instanceID, bool threaded)
+{
+    if (threaded)
+        return gPersistentManager ? gPersistentManager->ReadObjectWhileLoading(instanceID) : nullptr;
+    return PPtrToObject(instanceID);
+}
+
+void DeleteObjectByInstanceID(int instanceID)
+{
+    if (gPersistentManager != nullptr)
+        gPersistentManager->MakeObjectUnpersistent(instanceID, 0);
+    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
+    if (Object* object = FindInstanceIDInMap(instanceID))
+        Object::DeleteUnderRegistryLock(object);
+}
+
+void SetDisallowDestroyImmediate(bool disallow)
+{
+    gDisallowDestroyImmediate = disallow;
+}
+
+bool GetDisallowDestroyImmediate()
+{
+    return gDisallowDestroyImmediate;
+}
+
+namespace
+{
+template <class Visit>
+void ForEachObjectOfClass(int classID, Visit visit)
+{
+    if (gInstanceIDMap == nullptr)
+        return;
+    for (const auto& entry : *gInstanceIDMap)
+        if (entry.second != nullptr && Object::IsDerivedFrom(entry.second->GetRegisteredClassID(), classID))
+            visit(entry.second);
+}
+} // namespace
+
+void Object::CollectObjectsOfClass(int classID, dynamic_array<Object*>& out, int sort)
+{
+    const size_t first = out.size();
+    ForEachObjectOfClass(classID, [&out](Object* object) { out.push_back(object); });
+    if (sort == 1)
+        std::sort(out.begin() + first, out.end(),
+                  [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+}
+
+void Object::CollectObjectIDsOfClass(int classID, dynamic_array<int>& out, int sort)
+{
+    const size_t first = out.size();
+    ForEachObjectOfClass(classID, [&out](Object* object) { out.push_back(object->GetInstanceID()); });
+    if (sort == 1)
+        std::sort(out.begin() + first, out.end());
+}

@@ -1,0 +1,148 @@
+// The class list of the program: every class identifier that serialized data may name, with its
+// name, base and abstract flag, and the callbacks each class registers. A class that is not built
+// yet is registered from its row alone (no factory), so files naming it still resolve its record;
+// its own register function replaces the row's when the class arrives.
+#include <cstddef>
+
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/EditorExtension.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/NamedObject.h"
+
+namespace
+{
+struct ListedClass
+{
+    int classID;
+    const char* name;
+    int baseClassID;
+    bool isAbstract;
+};
+
+const ListedClass kListedClasses[] = {
+    {4, "Transform", 2, false},
+    {5, "TimeManager", 6, false},           
+    {8, "Behaviour", 2, true},              
+    {11, "AudioManager", 6, false},         {13, "InputManager", 6, false},
+    {19, "Physics2DSettings", 6, false},    {20, "Camera", 8, false},
+    {21, "Material", 130, false},           {23, "MeshRenderer", 25, false},
+    {25, "Renderer", 2, true},              {27, "Texture", 130, true},
+    {28, "Texture2D", 27, false},           {29, "SceneSettings", 3, false},
+    {30, "GraphicsSettings", 6, false},     {33, "MeshFilter", 2, false},
+    {43, "Mesh", 130, false},               {47, "QualitySettings", 6, false},
+    {48, "Shader", 49, false},              {49, "TextAsset", 130, false},
+    {53, "Collider2D", 8, true},            {54, "Rigidbody", 2, false},
+    {55, "PhysicsManager", 6, false},       {56, "Collider", 2, true},
+    {58, "CircleCollider2D", 53, false},    {64, "MeshCollider", 56, false},
+    {65, "BoxCollider", 56, false},         {74, "AnimationClip", 207, false},
+    {78, "TagManager", 6, false},           {81, "AudioListener", 180, false},
+    {82, "AudioSource", 180, false},        {83, "AudioClip", 271, false},
+    {84, "RenderTexture", 27, false},       {88, "ParticleEmitter", 2, true},
+    {89, "Cubemap", 28, false},             {92, "GUILayer", 8, false},
+    {93, "RuntimeAnimatorController", 130, true},
+    {94, "ScriptMapper", 6, false},         {95, "Animator", 320, false},
+    {98, "DelayedCallManager", 6, false},   {102, "TextMesh", 2, false},
+    {104, "RenderSettings", 3, false},      {108, "Light", 8, false},
+    {111, "Animation", 8, false},           {114, "QorvaxBehaviour", 8, false},
+    {115, "QorvaxScript", 49, false},       {116, "QorvaxManager", 6, false},
+    {117, "Texture3D", 27, false},          {124, "FlareLayer", 8, false},
+    {128, "Font", 130, false},              {129, "PlayerSettings", 6, false},
+    {131, "GUITexture", 133, false},        {132, "GUIText", 133, false},
+    {133, "GUIElement", 8, true},           {136, "CapsuleCollider", 56, false},
+    {137, "SkinnedMeshRenderer", 25, false},{141, "BuildSettings", 6, false},
+    {143, "CharacterController", 56, false},{147, "ResourceManager", 6, false},
+    {148, "NetworkView", 8, false},         {149, "NetworkManager", 6, false},
+    {150, "PreloadData", 130, false},       {155, "MasterServerInterface", 6, false},
+    {157, "LightmapSettings", 3, false},    {180, "AudioBehaviour", 8, true},
+    {198, "ParticleSystem", 2, false},      {199, "ParticleSystemRenderer", 25, false},
+    {207, "Motion", 130, true},             {212, "SpriteRenderer", 25, false},
+    {213, "Sprite", 130, false},            {222, "CanvasRenderer", 2, false},
+    {223, "Canvas", 8, false},              {224, "RectTransform", 4, false},
+    {225, "CanvasGroup", 8, false},         {258, "LightProbes", 130, false},
+    {271, "SampleClip", 130, false},        {300, "RuntimeInitializeOnLoadManager", 6, false},
+    {320, "DirectorPlayer", 8, true},
+};
+
+const ListedClass* FindListedClass(int classID)
+{
+    for (const ListedClass& listed : kListedClasses)
+        if (listed.classID == classID)
+            return &listed;
+    return nullptr;
+}
+
+ClassCallback RegisterCallbackOf(int classID);
+
+void RegisterListedClass(int classID)
+{
+    const ListedClass* listed = FindListedClass(classID);
+    if (listed == nullptr || Object::FindClassRecord(classID) != nullptr)
+        return;
+    if (listed->baseClassID != -1 && Object::FindClassRecord(listed->baseClassID) == nullptr)
+    {
+        if (ClassCallback registerBase = RegisterCallbackOf(listed->baseClassID))
+            registerBase();
+    }
+    Object::InsertClassRecord(listed->classID, listed->baseClassID, listed->name, 0, nullptr, listed->isAbstract);
+}
+
+template <int ClassID>
+void RegisterListed()
+{
+    RegisterListedClass(ClassID);
+}
+
+struct ClassEntry
+{
+    int classID;
+    ClassCallback registerCallback;
+    ClassCallback initCallback;
+    ClassCallback postInitCallback;
+    ClassCallback cleanupCallback;
+};
+
+#define LISTED(id) {id, &RegisterListed<id>, nullptr, nullptr, nullptr}
+
+const ClassEntry kClassEntries[] = {
+    {1, &Tovra::GameObject::RegisterInClassRegistry, &Tovra::GameObject::InitializeClass, nullptr,
+     &Tovra::GameObject::CleanupClass},
+    {2, &Tovra::Component::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {3, &LevelGameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    LISTED(4),
+    LISTED(5),
+    {6, &GlobalGameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    LISTED(8),
+    {9, &GameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    LISTED(11), LISTED(13),
+    {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    LISTED(19), LISTED(20), LISTED(21), LISTED(23), LISTED(25), LISTED(27), LISTED(28), LISTED(29), LISTED(30),
+    LISTED(33), LISTED(43), LISTED(47), LISTED(48), LISTED(49), LISTED(53), LISTED(54), LISTED(55), LISTED(56),
+    LISTED(58), LISTED(64), LISTED(65), LISTED(74), LISTED(78), LISTED(81), LISTED(82), LISTED(83), LISTED(84),
+    LISTED(88), LISTED(89), LISTED(92), LISTED(93), LISTED(94), LISTED(95), LISTED(98), LISTED(102), LISTED(104),
+    LISTED(108), LISTED(111), LISTED(114), LISTED(115), LISTED(116), LISTED(117), LISTED(124), LISTED(128),
+    LISTED(129),
+    {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    LISTED(131), LISTED(132), LISTED(133), LISTED(136), LISTED(137), LISTED(141), LISTED(143), LISTED(147),
+    LISTED(148), LISTED(149), LISTED(150), LISTED(155), LISTED(157), LISTED(180), LISTED(198), LISTED(199),
+    LISTED(207), LISTED(212), LISTED(213), LISTED(222), LISTED(223), LISTED(224), LISTED(225), LISTED(258),
+    LISTED(271), LISTED(300), LISTED(320),
+};
+
+#undef LISTED
+
+ClassCallback RegisterCallbackOf(int classID)
+{
+    for (const ClassEntry& entry : kClassEntries)
+        if (entry.classID == classID)
+            return entry.registerCallback;
+    return nullptr;
+}
+} // namespace
+
+void RegisterGeneratedClassList()
+{
+    for (const ClassEntry& entry : kClassEntries)
+        RegisterClassIDCallbacks(entry.classID, entry.registerCallback, entry.initCallback, entry.postInitCallback,
+                                 entry.cleanupCallback);
+}

@@ -1,0 +1,143 @@
+#include "Runtime/Objects/EventManager.h"
+
+#include "Runtime/Memory/MemoryManager.h"
+
+namespace
+{
+EventManager* gEventListenerPool = nullptr;
+}
+
+EventManager::EventManager()
+    : m_Chunks(kMemPoolAlloc), m_FreeList(nullptr), m_Allocated(0), m_InvokeDepth(0), m_Deferred(kMemPoolAlloc)
+{
+}
+
+EventManager::~EventManager()
+{
+    for (void* chunk : m_Chunks)
+        FreeWithLabel(chunk, kMemPoolAlloc);
+}
+
+EventListenerEntry* EventManager::AllocateEntry()
+{
+    if (m_FreeList == nullptr)
+    {
+        char* chunk = static_cast<char*>(MallocWithLabel(kChunkSize, 16, kMemPoolAlloc, 0, __FILE__, __LINE__));
+        if (chunk == nullptr)
+            return nullptr;
+        m_Chunks.push_back(chunk);
+        const size_t blockSize = sizeof(EventListenerEntry);
+        for (size_t offset = 0; offset + blockSize <= kChunkSize; offset += blockSize)
+        {
+            FreeBlock* block = reinterpret_cast<FreeBlock*>(chunk + offset);
+            block->next = m_FreeList;
+            m_FreeList = block;
+        }
+    }
+    FreeBlock* block = m_FreeList;
+    m_FreeList = block->next;
+    ++m_Allocated;
+    return reinterpret_cast<EventListenerEntry*>(block);
+}
+
+void EventManager::ReleaseEntry(EventListenerEntry* entry)
+{
+    if (m_InvokeDepth > 0)
+    {
+        // Keep the successor link readable for the walk in progress; skip it when met.
+        entry->callback = nullptr;
+        m_Deferred.push_back(entry);
+        return;
+    }
+    FreeBlock* block = reinterpret_cast<FreeBlock*>(entry);
+    block->next = m_FreeList;
+    m_FreeList = block;
+    --m_Allocated;
+}
+
+void EventManager::FlushDeferred()
+{
+    dynamic_array<EventListenerEntry*> deferred(kMemPoolAlloc);
+    deferred.swap(m_Deferred);
+    for (EventListenerEntry* entry : deferred)
+        ReleaseEntry(entry);
+}
+
+EventListenerEntry* EventManager::AddListener(EventCallback callback, void* userData, EventListenerEntry* head)
+{
+    EventListenerEntry* entry = AllocateEntry();
+    if (entry == nullptr)
+        return head;
+    entry->userData = userData;
+    entry->callback = callback;
+    entry->next = head;
+    return entry;
+}
+
+EventListenerEntry* EventManager::RemoveListener(EventListenerEntry* head, EventCallback callback, void* userData)
+{
+    EventListenerEntry** link = &head;
+    for (EventListenerEntry* entry = head; entry != nullptr; entry = entry->next)
+    {
+        if (entry->callback == callback && entry->userData == userData)
+        {
+            *link = entry->next;
+            ReleaseEntry(entry);
+            return head;
+        }
+        link = &entry->next;
+    }
+    return head;
+}
+
+bool EventManager::HasListener(const EventListenerEntry* head, EventCallback callback, void* userData) const
+{
+    for (const EventListenerEntry* entry = head; entry != nullptr; entry = entry->next)
+        if (entry->callback == callback && entry->userData == userData)
+            return true;
+    return false;
+}
+
+void EventManager::InvokeListeners(EventListenerEntry* head, Object* sender, int event)
+{
+    ++m_InvokeDepth;
+    for (EventListenerEntry* entry = head; entry != nullptr;)
+    {
+        EventListenerEntry* next = entry->next;
+        if (entry->callback != nullptr)
+            entry->callback(entry->userData, sender, event);
+        entry = next;
+    }
+    if (--m_InvokeDepth == 0 && !m_Deferred.empty())
+        FlushDeferred();
+}
+
+void EventManager::FreeListeners(EventListenerEntry* head)
+{
+    while (head != nullptr)
+    {
+        EventListenerEntry* next = head->next;
+        ReleaseEntry(head);
+        head = next;
+    }
+}
+
+EventManager& GetEventListenerPool()
+{
+    // The start-up table creates the pool; this keeps a listener attached before it from failing.
+    if (gEventListenerPool == nullptr)
+        CreateEventListenerPool();
+    return *gEventListenerPool;
+}
+
+void CreateEventListenerPool()
+{
+    if (gEventListenerPool == nullptr)
+        gEventListenerPool = NewObjectWithLabel<EventManager>(kMemManager);
+}
+
+void DestroyEventListenerPool()
+{
+    DeleteObjectWithLabel(gEventListenerPool, kMemManager);
+    gEventListenerPool = nullptr;
+}

@@ -1,0 +1,155 @@
+#include "Runtime/Objects/GameManager.h"
+
+#include <cstdio>
+
+#include "Runtime/Objects/ClassRegistry.h"
+
+namespace
+{
+const char* const kSlotClassNames[kManagerCount] = {
+    "PlayerSettings",    "InputManager",           "TagManager",
+    "AudioManager",      "ScriptMapper",           "QorvaxManager",
+    "GraphicsSettings",  "TimeManager",            "DelayedCallManager",
+    "PhysicsManager",    "BuildSettings",          "QualitySettings",
+    "ResourceManager",   "NetworkManager",         "MasterServerInterface",
+    "NavMeshAreas",      "Physics2DSettings",      "TovraAdsSettings",
+    "ClusterInputManager", "RuntimeInitializeOnLoadManager", "CloudWebServicesManager",
+    "TovraAnalyticsManager", "TovraConnectSettings", "SceneSettings",
+    "RenderSettings",    "LightmapSettings",       "NavMeshSettings",
+};
+
+GlobalManagerTable gManagers = {{}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                     -1, -1, -1, -1, -1, -1, -1, -1}};
+PreloadDataAssetsFunction gPreloadDataAssets = nullptr;
+
+const int kPreloadDataClassID = 150;
+
+Object* LoadFileObject(const char* fileName, int localIdentifier)
+{
+    PersistentManagerInterface* persistent = GetPersistentManagerInterface();
+    if (persistent == nullptr)
+        return nullptr;
+    return PPtrToObject(persistent->InstanceIDOfFileObject(fileName, localIdentifier));
+}
+} // namespace
+
+void GameManager::RegisterInClassRegistry()
+{
+    REGISTER_CLASS_RECORD(GameManager, Object, nullptr, true);
+}
+
+void GlobalGameManager::RegisterInClassRegistry()
+{
+    REGISTER_CLASS_RECORD(GlobalGameManager, GameManager, nullptr, true);
+}
+
+void LevelGameManager::RegisterInClassRegistry()
+{
+    REGISTER_CLASS_RECORD(LevelGameManager, GameManager, nullptr, true);
+}
+
+void GameManager::CleanupBeforeDestroy()
+{
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        if (gManagers.managers[slot] == this)
+            gManagers.managers[slot] = nullptr;
+    Super::CleanupBeforeDestroy();
+}
+
+void InitializeGlobalManagerSlots()
+{
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        gManagers.classIDs[slot] = -1;
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        gManagers.classIDs[slot] = Object::FindClassIDByName(kSlotClassNames[slot]);
+}
+
+Object* GetGlobalManagerSlot(int slot)
+{
+    return gManagers.managers[slot];
+}
+
+GameManager* GetGameManagerBySlot(int slot)
+{
+    return dynamic_cast<GameManager*>(gManagers.managers[slot]);
+}
+
+void SetGlobalManagerSlot(int slot, Object* manager)
+{
+    gManagers.managers[slot] = manager;
+}
+
+bool IsGlobalManagerSlotFilled(int slot)
+{
+    return gManagers.managers[slot] != nullptr;
+}
+
+GlobalManagerTable& GetGlobalManagerTable()
+{
+    return gManagers;
+}
+
+const char* GetGlobalManagerSlotClassName(int slot)
+{
+    return kSlotClassNames[slot];
+}
+
+void SetPreloadDataAssetsFunction(PreloadDataAssetsFunction function)
+{
+    gPreloadDataAssets = function;
+}
+
+void LoadGlobalGameManagersNoGraphics(EngineString& error, const char* fileName)
+{
+    error.clear();
+    static const int kSlots[] = {kPlayerSettings, kInputManager,   kBuildSettings,
+                                 kGraphicsSettings, kQualitySettings, kRuntimeInitializeOnLoadManager};
+    for (int slot : kSlots)
+    {
+        Object* manager = LoadFileObject(fileName, slot + 1);
+        gManagers.managers[slot] = manager;
+        const int classID = gManagers.classIDs[slot];
+        if (manager == nullptr || !Object::IsDerivedFrom(manager->GetClassID(), classID))
+        {
+            char text[512];
+            std::snprintf(text, sizeof(text),
+                          "Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or built "
+                          "with mismatching\r\neditor and platform support versions.",
+                          Object::GetClassNameForID(classID), slot);
+            error.assign(text);
+            return;
+        }
+    }
+}
+
+void LoadGlobalGameManagerAssets(EngineString& error, const char* managersFileName, const char* assetsFileName,
+                                 uint32_t slotMask)
+{
+    error.clear();
+    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
+    {
+        if ((slotMask & (1u << slot)) == 0 || gManagers.classIDs[slot] == -1)
+            continue;
+        gManagers.managers[slot] = LoadFileObject(managersFileName, slot + 1);
+    }
+
+    Object* preloadData = LoadFileObject(assetsFileName, 1);
+    if (preloadData == nullptr || preloadData->GetClassID() != kPreloadDataClassID)
+    {
+        error.assign("PreloadData is missing. It should always be there.");
+        return;
+    }
+
+    PersistentManagerInterface* persistent = GetPersistentManagerInterface();
+    dynamic_array<int> assets(kMemTempAlloc);
+    if (gPreloadDataAssets != nullptr)
+        gPreloadDataAssets(preloadData, assets);
+    persistent->LoadObjectList(assets.data(), int(assets.size()));
+
+    if (persistent->LoadAllObjectsOfFile(assetsFileName) != 0)
+    {
+        error.assign("PlayerInitEngineGraphics: Loading game manager assets failed");
+        return;
+    }
+    persistent->RaiseHighestInstanceID();
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include "Runtime/Objects/MessageHandler.h"
+
+// Every engine message of the program, declared once.
+extern MessageIdentifier kDestroyedComponent;
+extern MessageIdentifier kForceRecreateCollider;
+extern MessageIdentifier kAnimatorIK;
+extern MessageIdentifier kAnimatorMove;
+extern MessageIdentifier kAnimatorMoveBuiltin;
+extern MessageIdentifier kApplicationFocus;
+extern MessageIdentifier kApplicationPause;
+extern MessageIdentifier kApplicationQuit;
+extern MessageIdentifier kBecameInvisible;
+extern MessageIdentifier kBecameVisible;
+extern MessageIdentifier kBeforeTransformParentChanged;
+extern MessageIdentifier kCanvasGroupChanged;
+extern MessageIdentifier kCanvasHierarchyChanged;
+extern MessageIdentifier kChangeAudioMixerBypassGroupEffects;
+extern MessageIdentifier kChangeAudioMixerBypassSingleEffect;
+extern MessageIdentifier kChangeAudioMixerFloat;
+extern MessageIdentifier kChangeAudioMixerMute;
+extern MessageIdentifier kChangeAudioMixerSolo;
+extern MessageIdentifier kCollisionEnter;
+extern MessageIdentifier kCollisionEnter2D;
+extern MessageIdentifier kCollisionExit;
+extern MessageIdentifier kCollisionExit2D;
+extern MessageIdentifier kCollisionStay;
+extern MessageIdentifier kCollisionStay2D;
+extern MessageIdentifier kConnectedToServer;
+extern MessageIdentifier kControllerColliderHit;
+extern MessageIdentifier kDidAddComponent;
+extern MessageIdentifier kDidDeleteBillboard;
+extern MessageIdentifier kDidDeleteMotion;
+extern MessageIdentifier kDidModifyAnimatorController;
+extern MessageIdentifier kDidModifyAudioMixer;
+extern MessageIdentifier kDidModifyAvatar;
+extern MessageIdentifier kDidModifyBillboardBounds;
+extern MessageIdentifier kDidModifyMesh;
+extern MessageIdentifier kDidModifyMeshBounds;
+extern MessageIdentifier kDidModifyMeshDelete;
+extern MessageIdentifier kDidModifyMeshValidity;
+extern MessageIdentifier kDidModifyMotion;
+extern MessageIdentifier kDidRemoveComponent;
+extern MessageIdentifier kDidVelocityChange;
+extern MessageIdentifier kDisconnectedFromMasterServer;
+extern MessageIdentifier kDisconnectedFromServer;
+extern MessageIdentifier kFailedToConnect;
+extern MessageIdentifier kFailedToConnectToMasterServer;
+extern MessageIdentifier kJointBreak;
+extern MessageIdentifier kJointBreak2D;
+extern MessageIdentifier kLayersChanged;
+extern MessageIdentifier kLevelWasLoaded;
+extern MessageIdentifier kMasterServerEvent;
+extern MessageIdentifier kMovieEvent;
+extern MessageIdentifier kParticleCollision;
+extern MessageIdentifier kPlayerConnected;
+extern MessageIdentifier kPlayerDisconnected;
+extern MessageIdentifier kPostRender;
+extern MessageIdentifier kPreCull;
+extern MessageIdentifier kPreRender;
+extern MessageIdentifier kRectTransformDimensionsChange;
+extern MessageIdentifier kRectTransformRemoved;
+extern MessageIdentifier kServerInitialized;
+extern MessageIdentifier kTerrainChanged;
+extern MessageIdentifier kTransformChanged;
+extern MessageIdentifier kTransformChildrenChanged;
+extern MessageIdentifier kTransformParentChanged;
+extern MessageIdentifier kTriggerEnter;
+extern MessageIdentifier kTriggerEnter2D;
+extern MessageIdentifier kTriggerExit;
+extern MessageIdentifier kTriggerExit2D;
+extern MessageIdentifier kTriggerStay;
+extern MessageIdentifier kTriggerStay2D;
+extern MessageIdentifier kUpdateCollider2D;
+extern MessageIdentifier kWillRenderObject;
+
+// All declarations, in declaration order.
+MessageIdentifier* const* GetDeclaredMessageIdentifiers(size_t& count);

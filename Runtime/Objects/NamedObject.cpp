@@ -1,0 +1,18 @@
+#include "Runtime/Objects/NamedObject.h"
+
+#include <cstring>
+
+#include "Runtime/Objects/ClassRegistry.h"
+
+void NamedObject::RegisterInClassRegistry()
+{
+    REGISTER_CLASS_RECORD(NamedObject, EditorExtension, nullptr, true);
+}
+
+void NamedObject::SetName(const char* name)
+{
+    if (name == nullptr)
+        name = "";
+    if (std::strcmp(m_Name.c_str(), name) != 0)
+        m_Name.assign(name);
+}

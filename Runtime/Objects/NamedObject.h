@@ -1,0 +1,28 @@
+#pragma once
+#include "Runtime/Core/EngineString.h"
+#include "Runtime/Objects/EditorExtension.h"
+
+// Base of every asset that carries a serialized name.
+class NamedObject : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(NamedObject, EditorExtension, 130, "NamedObject")
+
+    explicit NamedObject(MemoryLabel label) : EditorExtension(label) {}
+
+    const char* GetName() const override { return m_Name.c_str(); }
+    // An equal text keeps the stored name; a different one replaces it.
+    void SetName(const char* name) override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.TransferString(m_Name, "m_Name", kNameMetaFlags);
+        transfer.Align();
+    }
+
+    enum { kNameMetaFlags = 1 };
+
+protected:
+    EngineString m_Name;
+};
