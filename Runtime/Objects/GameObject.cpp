@@ -9,7 +9,7 @@
 
 namespace
 {
-Tovra::ActiveGameObjectLists* gActiveGameObjects = nullptr;
+ActiveGameObjectLists* gActiveGameObjects = nullptr;
 TransformHierarchyInterface* gTransformHierarchy = nullptr;
 AwakeActivatedObjectsFunction gAwakeActivatedObjects = nullptr;
 AddComponentFunction gAddComponent = nullptr;
@@ -68,13 +68,11 @@ void SetCreateGameObjectFunction(CreateGameObjectFunction function)
     gCreateGameObject = function;
 }
 
-Tovra::ActiveGameObjectLists& GetActiveGameObjectLists()
+ActiveGameObjectLists& GetActiveGameObjectLists()
 {
     return *gActiveGameObjects;
 }
 
-namespace Tovra
-{
 // ---- Active lists ----
 
 void GameObjectListNode::RemoveFromList()
@@ -114,6 +112,8 @@ size_t GameObjectList::size() const
     return count;
 }
 
+namespace Tovra
+{
 // ---- Component ----
 
 void Component::RegisterInClassRegistry()

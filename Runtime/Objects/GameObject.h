@@ -63,11 +63,13 @@ private:
     GameObject* m_GameObject;
 };
 
+} // namespace Tovra
+
 // One entry of a game object's component list.
 struct ComponentPair
 {
     int classID;
-    Component* component;
+    Tovra::Component* component;
 
     static const char* GetTypeString() { return "pair"; }
     template <class TransferFunction>
@@ -83,7 +85,7 @@ struct GameObjectListNode
 {
     GameObjectListNode* prev = nullptr;
     GameObjectListNode* next = nullptr;
-    GameObject* owner = nullptr;
+    Tovra::GameObject* owner = nullptr;
 
     bool IsInList() const { return prev != nullptr; }
     void RemoveFromList();
@@ -108,7 +110,7 @@ public:
         for (const GameObjectListNode* node = m_Head.next; node != &m_Head; node = node->next)
             visit(*node->owner);
     }
-    GameObject* front() const { return empty() ? nullptr : m_Head.next->owner; }
+    Tovra::GameObject* front() const { return empty() ? nullptr : m_Head.next->owner; }
 
 private:
     GameObjectListNode m_Head;
@@ -119,6 +121,9 @@ struct ActiveGameObjectLists
     GameObjectList tagged;   // list 0: active game objects with a tag
     GameObjectList untagged; // list 1: active game objects without a tag
 };
+
+namespace Tovra
+{
 
 class GameObject : public EditorExtension
 {
@@ -228,7 +233,7 @@ void GameObject::Transfer(TransferFunction& transfer)
 using Tovra::Component;
 using Tovra::GameObject;
 
-Tovra::ActiveGameObjectLists& GetActiveGameObjectLists();
+ActiveGameObjectLists& GetActiveGameObjectLists();
 
 // Wakes the objects that an activation pass collected, given by instance identifier in the order
 // of collection. The loader's awake queue installs its priority order here; without it objects

@@ -120,16 +120,6 @@ protected:
         m_GameObjects.push_back(go);
         return go;
     }
-    static void DestroyGameObjectAndComponents(GameObject* go)
-    {
-        while (go->GetComponentCount() > 0)
-        {
-            Component* component = &go->GetComponentAtIndex(0);
-            go->GetComponentContainerInternal().erase(go->GetComponentContainerInternal().begin());
-            Object::DeleteObjectNow(component);
-        }
-        Object::DeleteObjectNow(go);
-    }
     std::vector<GameObject*> m_GameObjects;
 };
 } // namespace

@@ -171,3 +171,14 @@ GameObject* NewGameObjectWithTransform(const char* name, int transformClassID)
     gameObject->AddComponentInternal(NewFakeComponent(transformClassID));
     return gameObject;
 }
+
+void DestroyGameObjectAndComponents(GameObject* gameObject)
+{
+    while (gameObject->GetComponentCount() > 0)
+    {
+        Component* component = &gameObject->GetComponentAtIndex(0);
+        gameObject->GetComponentContainerInternal().erase(gameObject->GetComponentContainerInternal().begin());
+        Object::DeleteObjectNow(component);
+    }
+    Object::DeleteObjectNow(gameObject);
+}

@@ -33,6 +33,7 @@ class FakeComponent : public Component
 public:
     FakeComponent(MemoryLabel label, int classID) : Component(label), m_ClassID(classID) {}
     int GetClassID() const override { return m_ClassID; }
+    void SetInstanceIDForTest(int instanceID) { SetInstanceIDAndClassBits(instanceID); }
 
     void AwakeAfterLoad(int mode) override;
     void Deactivate(int mode) override;
@@ -82,3 +83,5 @@ GameObject* NewGameObjectWithTransform(const char* name, int transformClassID = 
 // The identifiers of the first two objects created in the process (by the test environment).
 int FirstRuntimeInstanceID(int index);
 size_t InstanceIDMapBucketsAtCreation();
+// Deletes the components (in list order) and then the game object; no messages are sent.
+void DestroyGameObjectAndComponents(GameObject* gameObject);
