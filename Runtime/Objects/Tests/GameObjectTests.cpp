@@ -367,11 +367,11 @@ TEST_F(GameObjectFixture, PrefabWithTwoTransformsKeepsBoth)
 TEST_F(GameObjectFixture, AddingTheOtherTransformKindReplacesTheExistingOne)
 {
     GameObject* go = Make("switch");
-    Component* plain = go->QueryTransform();
+    const int plainID = go->QueryTransform()->GetInstanceID();
     Component* rect = TestAddComponent(*go, kRectTransformClassID, nullptr, nullptr);
     ASSERT_EQ(go->GetComponentCount(), 1);
     EXPECT_EQ(go->QueryTransform(), rect);
-    EXPECT_EQ(FindInstanceIDInMap(plain ? 0 : 1), nullptr);
+    EXPECT_EQ(FindInstanceIDInMap(plainID), nullptr);
 
     Component* again = TestAddComponent(*go, kTransformClassID, nullptr, nullptr);
     ASSERT_EQ(go->GetComponentCount(), 1);

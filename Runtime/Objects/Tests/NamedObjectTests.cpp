@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Objects/AsyncOperation.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/Tests/ObjectTestSupport.h"
+#include "Runtime/Objects/Tests/RecordingTransfer.h"
+
+namespace
+{
+// NamedObject is abstract; assets derive from it.
+class TestAsset : public NamedObject
+{
+public:
+    explicit TestAsset(MemoryLabel label) : NamedObject(label) {}
+    int GetClassID() const override { return 49; }
+    const char* NameStorage() const { return m_Name.data(); }
+};
+} // namespace
+
+TEST(NamedObject, SetNameKeepsAnEqualNameAndReplacesADifferentOne)
+{
+    TestAsset* asset = NewObjectWithLabel<TestAsset>(kMemBaseObject, kMemBaseObject);
+    Object::AssignNewInstanceID(asset);
+    EXPECT_STREQ(asset->GetName(), "");
+    asset->SetName("a fairly long asset name that is not stored inline");
+    const char* storage = asset->NameStorage();
+    asset->SetName("a fairly long asset name that is not stored inline");
+    EXPECT_EQ(asset->NameStorage(), storage);
+    asset->SetName("other");
+    EXPECT_STREQ(asset->GetName(), "other");
+
+    RecordingTransfer transfer;
+    asset->Transfer(transfer);
+    EXPECT_EQ(transfer.fields, (std::vector<std::string>{"m_Name:string:1", "align"}));
+    Object::DeleteObjectNow(asset);
+}
+
+TEST(EventManagerPool, EntriesComeFromChunksAndReturnToThem)
+{
+    EventManager pool;
+    EventListenerEntry* head = nullptr;
+    const size_t perChunk = EventManager::kChunkSize / sizeof(EventListenerEntry);
+    for (size_t i = 0; i <= perChunk; ++i)
+        head = pool.AddListener([](void*, Object*, int) {}, reinterpret_cast<void*>(i), head);
+    EXPECT_EQ(pool.GetChunkCount(), 2u);
+    EXPECT_EQ(pool.GetAllocatedEntryCount(), perChunk + 1);
+    pool.FreeListeners(head);
+    EXPECT_EQ(pool.GetAllocatedEntryCount(), 0u);
+    head = pool.AddListener([](void*, Object*, int) {}, nullptr, nullptr);
+    EXPECT_EQ(pool.GetChunkCount(), 2u);
+    pool.FreeListeners(head);
+}
+
+namespace
+{
+std::vector<std::string> gAsyncCalls;
+void Continue(Object* object, void* userData)
+{
+    gAsyncCalls.push_back(std::string("continue:") + static_cast<const char*>(userData) +
+                          (object ? ":object" : ":null"));
+}
+void Cleanup(void* userData)
+{
+    gAsyncCalls.push_back(std::string("cleanup:") + static_cast<const char*>(userData));
+}
+} // namespace
+
+TEST(AsyncOperationCallbacks, ContinuationRunsOnceWhileItsTargetLives)
+{
+    AsyncOperation operation;
+    Object* behaviour = Object::Produce(18, 0, kMemBaseObject, kCreateObjectDefault);
+    char data[] = "co";
+    gAsyncCalls.clear();
+    operation.SetCoroutineCallback(&Continue, behaviour, data, &Cleanup);
+    operation.InvokeCoroutineCallback();
+    operation.InvokeCoroutineCallback();
+    EXPECT_EQ(gAsyncCalls, (std::vector<std::string>{"continue:co:object", "cleanup:co"}));
+
+    gAsyncCalls.clear();
+    operation.SetCoroutineCallback(&Continue, behaviour, data, &Cleanup);
+    Object::DeleteObjectNow(behaviour);
+    operation.InvokeCoroutineCallback();
+    EXPECT_EQ(gAsyncCalls, std::vector<std::string>{"cleanup:co"});
+}
+
+TEST(AsyncOperationCallbacks, CleanupDropsTheContinuationAndIsIdempotent)
+{
+    AsyncOperation operation;
+    char data[] = "drop";
+    gAsyncCalls.clear();
+    operation.CleanupCoroutineCallback();
+    EXPECT_TRUE(gAsyncCalls.empty());
+    operation.SetCoroutineCallback(&Continue, nullptr, data, &Cleanup);
+    EXPECT_TRUE(operation.HasCoroutineCallback());
+    operation.CleanupCoroutineCallback();
+    operation.CleanupCoroutineCallback();
+    operation.InvokeCoroutineCallback();
+    EXPECT_EQ(gAsyncCalls, std::vector<std::string>{"cleanup:drop"});
+    operation.SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(operation.HasCoroutineCallback());
+}
