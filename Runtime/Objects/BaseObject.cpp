@@ -6,6 +6,7 @@
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/Core/EngineString.h"
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/ClassRegistry.h"
 
 namespace
@@ -147,6 +148,19 @@ void CleanupObjectRegistry()
     gInstanceIDMap = nullptr;
     CleanupClassRegistryTables();
 }
+
+namespace
+{
+void InitializeObjectRegistryCallback(void*)
+{
+    InitializeObjectRegistry();
+}
+void CleanupObjectRegistryCallback(void*)
+{
+    CleanupObjectRegistry();
+}
+InitCleanupRegistrar gObjectRegistryRegistrar(&InitializeObjectRegistryCallback, &CleanupObjectRegistryCallback, 0);
+} // namespace
 
 size_t GetInstanceIDMapBucketCount()
 {

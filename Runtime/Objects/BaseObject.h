@@ -186,7 +186,7 @@ inline bool IsApplicationPlaying()
     return true;
 }
 
-// Creation and destruction of the registry's tables: the start-up table runs them.
+// Creation and destruction of the registry's tables; the start-up and clean-up table runs them.
 void InitializeObjectRegistry();
 void CleanupObjectRegistry();
 // Bucket count of the instance-identifier map (tests and reports).

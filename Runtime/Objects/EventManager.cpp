@@ -1,11 +1,22 @@
 #include "Runtime/Objects/EventManager.h"
 
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 namespace
 {
 EventManager* gEventListenerPool = nullptr;
+
+void CreatePoolCallback(void*)
+{
+    CreateEventListenerPool();
 }
+void DestroyPoolCallback(void*)
+{
+    DestroyEventListenerPool();
+}
+InitCleanupRegistrar gEventListenerPoolRegistrar(&CreatePoolCallback, &DestroyPoolCallback, 0);
+} // namespace
 
 EventManager::EventManager()
     : m_Chunks(kMemPoolAlloc), m_FreeList(nullptr), m_Allocated(0), m_InvokeDepth(0), m_Deferred(kMemPoolAlloc)

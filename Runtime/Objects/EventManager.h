@@ -58,8 +58,8 @@ private:
     dynamic_array<EventListenerEntry*> m_Deferred;
 };
 
-// The process-wide pool; created by CreateEventListenerPool (start-up table, before any object
-// gets a listener) and destroyed by DestroyEventListenerPool.
+// The process-wide pool; the start-up table creates it before any object gets a listener and the
+// clean-up table destroys it.
 EventManager& GetEventListenerPool();
 void CreateEventListenerPool();
 void DestroyEventListenerPool();

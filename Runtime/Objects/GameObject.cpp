@@ -198,7 +198,7 @@ GameObject::~GameObject()
 
 void GameObject::SetName(const char* name)
 {
-    m_Name.assign(name ? name : "");
+    m_Name.AssignText(name ? name : "", GetAllocationLabel());
 }
 
 void GameObject::SetHideFlags(int flags)

@@ -2,8 +2,10 @@
 #include <cstdint>
 
 #include "Runtime/Core/EngineString.h"
+#include "Runtime/Core/SharedString.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/SharedStringTransfer.h"
 
 enum
 {
@@ -207,7 +209,7 @@ private:
     bool m_IsDestroying;
     bool m_IsActivating;
     uint32_t m_MessageMask;
-    EngineString m_Name;
+    SharedString m_Name;
     GameObjectListNode m_ActiveListNode;
 };
 
@@ -219,8 +221,7 @@ void GameObject::Transfer(TransferFunction& transfer)
     if ((transfer.GetFlags() & kTransferCopyObject) == 0)
         transfer.TransferArray(m_Component, "m_Component", kComponentMetaFlags);
     transfer.Transfer(m_Layer, "m_Layer");
-    transfer.TransferString(m_Name, "m_Name");
-    transfer.Align();
+    TransferSharedString(transfer, m_Name, "m_Name", 0);
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");
     // Before version 4 an asset's switch was not meaningful: prefabs load active.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -37,6 +38,16 @@ void GrowHandlers(MessageForwarder& forwarder, size_t count)
         forwarder.handlerParameterClasses.resize_initialized(count, 0);
     }
 }
+
+void RegisterDeclaredMessagesCallback(void*)
+{
+    RegisterDeclaredMessageIdentifiers();
+}
+void ClearDeclaredMessagesCallback(void*)
+{
+    ClearDeclaredMessageIdentifiers();
+}
+InitCleanupRegistrar gDeclaredMessagesRegistrar(&RegisterDeclaredMessagesCallback, &ClearDeclaredMessagesCallback, 0);
 
 void DestroyForwardersInProgress()
 {

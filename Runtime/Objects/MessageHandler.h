@@ -163,8 +163,8 @@ void DestroyMessageRegistry();
 MessageHandlerRegistry& GetMessageHandlerRegistry();
 bool HasMessageHandlerRegistry();
 
-// The process-wide list of declared messages: filled from the declarations at start-up, freed at
-// clean-up.
+// The process-wide list of declared messages: the start-up table fills it from the declarations,
+// the clean-up table frees it.
 void RegisterDeclaredMessageIdentifiers();
 void ClearDeclaredMessageIdentifiers();
 // Adds a declaration to the list (the static declarations do this at start-up; tests add their own).

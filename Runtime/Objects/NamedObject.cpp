@@ -14,5 +14,5 @@ void NamedObject::SetName(const char* name)
     if (name == nullptr)
         name = "";
     if (std::strcmp(m_Name.c_str(), name) != 0)
-        m_Name.assign(name);
+        m_Name.AssignText(name, GetAllocationLabel());
 }

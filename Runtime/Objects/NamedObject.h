@@ -1,6 +1,7 @@
 #pragma once
-#include "Runtime/Core/EngineString.h"
+#include "Runtime/Core/SharedString.h"
 #include "Runtime/Objects/EditorExtension.h"
+#include "Runtime/Objects/SharedStringTransfer.h"
 
 // Base of every asset that carries a serialized name.
 class NamedObject : public EditorExtension
@@ -17,12 +18,11 @@ class NamedObject : public EditorExtension
     void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
-        transfer.TransferString(m_Name, "m_Name", kNameMetaFlags);
-        transfer.Align();
+        TransferSharedString(transfer, m_Name, "m_Name", kNameMetaFlags);
     }
 
     enum { kNameMetaFlags = 1 };
 
 protected:
-    EngineString m_Name;
+    SharedString m_Name;
 };

@@ -13,7 +13,8 @@ class TestAsset : public NamedObject
 public:
     explicit TestAsset(MemoryLabel label) : NamedObject(label) {}
     int GetClassID() const override { return 49; }
-    const char* NameStorage() const { return m_Name.data(); }
+    const char* NameStorage() const { return m_Name.c_str(); }
+    MemoryLabel NameLabel() const { return m_Name.GetLabel(); }
 };
 } // namespace
 
@@ -26,12 +27,22 @@ TEST(NamedObject, SetNameKeepsAnEqualNameAndReplacesADifferentOne)
     const char* storage = asset->NameStorage();
     asset->SetName("a fairly long asset name that is not stored inline");
     EXPECT_EQ(asset->NameStorage(), storage);
-    asset->SetName("other");
-    EXPECT_STREQ(asset->GetName(), "other");
+    // Set by code: stored under the object's own label.
+    EXPECT_EQ(asset->NameLabel(), kMemBaseObject);
+    asset->SetName("other name");
+    EXPECT_STREQ(asset->GetName(), "other name");
 
     RecordingTransfer transfer;
     asset->Transfer(transfer);
     EXPECT_EQ(transfer.fields, (std::vector<std::string>{"m_Name:string:1", "align"}));
+    EXPECT_STREQ(asset->GetName(), "other name");
+
+    // Read from data: stored under "String".
+    RecordingTransfer reader;
+    reader.ReadValues(nullptr, "read name");
+    asset->Transfer(reader);
+    EXPECT_STREQ(asset->GetName(), "read name");
+    EXPECT_EQ(asset->NameLabel(), kMemString);
     Object::DeleteObjectNow(asset);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/GameManager.h"
@@ -19,8 +20,7 @@ class ObjectsEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        InitializeObjectRegistry();
-        CreateEventListenerPool();
+        RunInitCallbacks();
         gBucketsAtCreation = GetInstanceIDMapBucketCount();
         // Nothing has been created yet: these are the first run-time identifiers of the process.
         for (int& id : gFirstRuntimeIDs)
@@ -31,7 +31,6 @@ public:
         }
         RegisterGeneratedClassList();
         RegisterAllClasses();
-        RegisterDeclaredMessageIdentifiers();
         CreateMessageRegistry();
         InitializeGlobalManagerSlots();
         InitializeAllClasses();
@@ -40,9 +39,7 @@ public:
     void TearDown() override
     {
         CleanupAllClasses();
-        ClearDeclaredMessageIdentifiers();
-        DestroyEventListenerPool();
-        CleanupObjectRegistry();
+        RunCleanupCallbacks();
     }
 };
 
