@@ -15,9 +15,9 @@ enum
     // Awake mode of objects woken by activation.
     kActivateAwakeMode = 8,
     kDefaultAwakeMode = 0,
-    // Transfer options read by the game object and component routines.
-    kTransferCopyObject = 0x4000,
-    kTransferLoadingThread = 0x00800000,
+    // Transfer option under which component lists and component back references are left out
+    // (copying one live object into another rebuilds them itself).
+    kTransferSkipComponentReferences = 0x4000,
 };
 
 namespace Tovra
@@ -54,7 +54,7 @@ class Component : public EditorExtension
     void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
-        if ((transfer.GetFlags() & kTransferCopyObject) == 0)
+        if ((transfer.GetFlags() & kTransferSkipComponentReferences) == 0)
             transfer.TransferPPtr(m_GameObject, "m_GameObject", kGameObjectMetaFlags);
     }
 
@@ -218,7 +218,7 @@ void GameObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
-    if ((transfer.GetFlags() & kTransferCopyObject) == 0)
+    if ((transfer.GetFlags() & kTransferSkipComponentReferences) == 0)
         transfer.TransferArray(m_Component, "m_Component", kComponentMetaFlags);
     transfer.Transfer(m_Layer, "m_Layer");
     TransferSharedString(transfer, m_Name, "m_Name", 0);

@@ -517,7 +517,7 @@ TEST(GameObjectTransfer, FieldsInOrderWithVersion4AndCopyOptionLeavesReferencesO
     EXPECT_EQ(write.fields, expected);
     EXPECT_EQ(write.references, std::vector<const void*>{go->QueryTransform()});
 
-    RecordingTransfer copy(kTransferCopyObject);
+    RecordingTransfer copy(kTransferSkipComponentReferences);
     go->Transfer(copy);
     EXPECT_EQ(copy.fields.front(), "m_Layer:unsigned int:0");
 
@@ -525,7 +525,7 @@ TEST(GameObjectTransfer, FieldsInOrderWithVersion4AndCopyOptionLeavesReferencesO
     RecordingTransfer component;
     transform.Transfer(component);
     EXPECT_EQ(component.fields, std::vector<std::string>{"m_GameObject:PPtr<GameObject>:65601"});
-    RecordingTransfer componentCopy(kTransferCopyObject);
+    RecordingTransfer componentCopy(kTransferSkipComponentReferences);
     transform.Transfer(componentCopy);
     EXPECT_TRUE(componentCopy.fields.empty());
     DestroyGameObjectAndComponents(go);
