@@ -169,6 +169,7 @@ size_t GetInstanceIDMapBucketCount()
 
 size_t GetLoadedObjectCount()
 {
+    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
     return gInstanceIDMap ? gInstanceIDMap->size() : 0;
 }
 
@@ -357,8 +358,11 @@ void Object::NotifyEventListeners(int event)
         GetEventListenerPool().InvokeListeners(m_EventListeners, this, event);
 }
 
+// Lookups take the registry lock too: the loading thread inserts while the main thread reads, and
+// an insert may rehash the table under a reader.
 Object* FindInstanceIDInMap(int instanceID)
 {
+    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
     if (gInstanceIDMap == nullptr)
         return nullptr;
     InstanceIDMap::const_iterator found = gInstanceIDMap->find(instanceID);
@@ -385,16 +389,14 @@ Object* InstanceIDToObjectThreadSafe(int instanceID, bool threaded)
 {
     if (!threaded)
         return PPtrToObject(instanceID);
-    {
-        std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
-        if (Object* object = FindInstanceIDInMap(instanceID))
-            return object;
-    }
+    if (Object* object = FindInstanceIDInMap(instanceID))
+        return object;
     return gPersistentManager ? gPersistentManager->FindObjectBeingLoaded(instanceID) : nullptr;
 }
 
 void FilterLoadedInstanceIDs(int* instanceIDs, int count)
 {
+    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
     if (gInstanceIDMap == nullptr)
         return;
     for (int i = 0; i < count; ++i)
@@ -453,6 +455,7 @@ namespace
 template <class Visit>
 void ForEachObjectOfClass(int classID, Visit visit)
 {
+    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
     if (gInstanceIDMap == nullptr)
         return;
     for (const auto& entry : *gInstanceIDMap)
