@@ -5,6 +5,7 @@
 #include "Runtime/Core/SharedString.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectPointerTransfer.h"
 #include "Runtime/Objects/SharedStringTransfer.h"
 
 enum
@@ -55,7 +56,7 @@ class Component : public EditorExtension
     {
         Super::Transfer(transfer);
         if ((transfer.GetFlags() & kTransferSkipComponentReferences) == 0)
-            transfer.TransferPPtr(m_GameObject, "m_GameObject", kGameObjectMetaFlags);
+            TransferObjectPointer(transfer, m_GameObject, "m_GameObject", kGameObjectMetaFlags);
     }
 
     enum { kGameObjectMetaFlags = 0x10041 };
@@ -78,7 +79,7 @@ struct ComponentPair
     void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(classID, "first");
-        transfer.TransferPPtr(component, "second", 0);
+        TransferObjectPointer(transfer, component, "second", 0);
     }
 };
 

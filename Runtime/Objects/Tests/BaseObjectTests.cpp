@@ -142,6 +142,13 @@ void RemoveNextAndAddAnother(void* userData, Object* sender, int event)
     sender->AddEventListener(&Record, reinterpret_cast<void*>(99));
 }
 
+void DeleteSender(void* userData, Object* sender, int event)
+{
+    Record(userData, sender, event);
+    if (event != kWillDestroyEvent)
+        Object::DeleteObjectNow(sender);
+}
+
 class CleanupProbe : public EditorExtension
 {
 public:
@@ -223,6 +230,24 @@ TEST(EventListeners, RemovingTheNextEntryDoesNotSendTheWalkIntoARecycledEntry)
     EXPECT_EQ(gCalls[0].sender, other);
     Object::DeleteObjectNow(object);
     Object::DeleteObjectNow(other);
+}
+
+TEST(EventListeners, ListenerDestroyingTheSenderEndsTheWalkSafely)
+{
+    Object* object = Object::Produce(18, 0, kMemBaseObject, kCreateObjectDefault);
+    object->AddEventListener(&Record, reinterpret_cast<void*>(1));
+    object->AddEventListener(&DeleteSender, reinterpret_cast<void*>(2));
+    const size_t before = GetEventListenerPool().GetAllocatedEntryCount();
+    gCalls.clear();
+    object->NotifyEventListeners(kBecameVisibleEvent);
+
+    // The destruction notifies both listeners with code 2; the interrupted walk then finds only
+    // released entries and calls nobody with the original event.
+    std::vector<std::pair<int, int>> calls;
+    for (const Call& call : gCalls)
+        calls.emplace_back(call.tag, call.event);
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{2, 0}, {2, 2}, {1, 2}}));
+    EXPECT_EQ(GetEventListenerPool().GetAllocatedEntryCount(), before - 2);
 }
 
 TEST(Destruction, IdentifierNoLongerResolvesDuringCleanupBeforeDestroy)
