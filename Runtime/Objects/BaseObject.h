@@ -13,6 +13,7 @@ class PPtrRemapTransfer;
 class TypeTreeBuildTransfer;
 class TypeTreeReadTransfer;
 struct ClassRecord;
+class Object;
 
 // Objects are owned by the registry and freed under their memory label; never copied.
 class NonCopyable
@@ -27,7 +28,7 @@ public:
 enum ObjectCreationMode
 {
     kCreateObjectDefault = 0,          // register under the object-registry lock
-    kCreateObjectFromNonMainThread = 1, // leave unregistered
+    kCreateObjectFromNonMainThread = 1, // leave an object with a given identifier unregistered
     kCreateObjectDefaultNoLock = 2,     // register; the caller holds the lock
 };
 
