@@ -4,7 +4,8 @@
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Objects/EventManager.h"
-#include "Runtime/Objects/ObjectNeighbours.h"
+#include "Runtime/Objects/PersistentManagerInterface.h"
+#include "Runtime/Objects/ScriptingObjectInterface.h"
 
 class BinaryWriteTransfer;
 class BinaryReadTransfer;
