@@ -1,7 +1,7 @@
 #include "Runtime/Objects/GameManager.h"
 
-#include <cstdio>
 
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Objects/ClassRegistry.h"
 
 namespace
@@ -111,12 +111,10 @@ void LoadGlobalGameManagersNoGraphics(EngineString& error, const char* fileName)
         const int classID = gManagers.classIDs[slot];
         if (manager == nullptr || !Object::IsDerivedFrom(manager->GetClassID(), classID))
         {
-            char text[512];
-            std::snprintf(text, sizeof(text),
-                          "Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or built "
-                          "with mismatching\r\neditor and platform support versions.",
-                          Object::GetClassNameForID(classID), slot);
-            error.assign(text);
+            error.assign(FormatString("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, "
+                                      "or built with mismatching\r\neditor and platform support versions.",
+                                      Object::GetClassNameForID(classID), slot)
+                             .c_str());
             return;
         }
     }

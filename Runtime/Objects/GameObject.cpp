@@ -1,8 +1,8 @@
 #include "Runtime/Objects/GameObject.h"
 
-#include <cstdio>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/TransformHierarchyInterface.h"
@@ -30,9 +30,7 @@ void LogForGameObject(const char* text, const GameObject& gameObject)
 template <class... Args>
 void LogFormattedForGameObject(const GameObject& gameObject, const char* format, Args... args)
 {
-    char text[1024];
-    std::snprintf(text, sizeof(text), format, args...);
-    LogForGameObject(static_cast<const char*>(text), gameObject);
+    LogForGameObject(FormatString(format, args...).c_str(), gameObject);
 }
 
 void AwakeInCollectionOrder(const dynamic_array<int>& instanceIDs, int awakeMode)
@@ -732,10 +730,7 @@ ScriptingObjectPtr AddComponentWithType(GameObject& gameObject, ScriptingObjectP
         const int classID = Object::FindClassIDByName(className);
         if (classID == -1)
         {
-            char text[512];
-            std::snprintf(text, sizeof(text), "AddComponent asking for \"%s\" which is not a Tovra engine type.",
-                          className);
-            WarningString(static_cast<const char*>(text));
+            WarningString(FormatString("AddComponent asking for \"%s\" which is not a Tovra engine type.", className));
             return nullptr;
         }
         if (gAddComponent != nullptr)
