@@ -19,36 +19,18 @@ InitCleanupRegistrar gEventListenerPoolRegistrar(&CreatePoolCallback, &DestroyPo
 } // namespace
 
 EventManager::EventManager()
-    : m_Chunks(kMemPoolAlloc), m_FreeList(nullptr), m_Allocated(0), m_InvokeDepth(0), m_Deferred(kMemPoolAlloc)
+    : m_Pool(false, "EventManager", int(sizeof(EventListenerEntry)), kChunkSize, kMemPoolAlloc, 16), m_Allocated(0),
+      m_InvokeDepth(0), m_Deferred(kMemPoolAlloc)
 {
-}
-
-EventManager::~EventManager()
-{
-    for (void* chunk : m_Chunks)
-        FreeWithLabel(chunk, kMemPoolAlloc);
 }
 
 EventListenerEntry* EventManager::AllocateEntry()
 {
-    if (m_FreeList == nullptr)
-    {
-        char* chunk = static_cast<char*>(MallocWithLabel(kChunkSize, 16, kMemPoolAlloc, 0, __FILE__, __LINE__));
-        if (chunk == nullptr)
-            return nullptr;
-        m_Chunks.push_back(chunk);
-        const size_t blockSize = sizeof(EventListenerEntry);
-        for (size_t offset = 0; offset + blockSize <= kChunkSize; offset += blockSize)
-        {
-            FreeBlock* block = reinterpret_cast<FreeBlock*>(chunk + offset);
-            block->next = m_FreeList;
-            m_FreeList = block;
-        }
-    }
-    FreeBlock* block = m_FreeList;
-    m_FreeList = block->next;
+    void* block = m_Pool.Allocate();
+    if (block == nullptr)
+        return nullptr;
     ++m_Allocated;
-    return reinterpret_cast<EventListenerEntry*>(block);
+    return static_cast<EventListenerEntry*>(block);
 }
 
 void EventManager::ReleaseEntry(EventListenerEntry* entry)
@@ -60,9 +42,7 @@ void EventManager::ReleaseEntry(EventListenerEntry* entry)
         m_Deferred.push_back(entry);
         return;
     }
-    FreeBlock* block = reinterpret_cast<FreeBlock*>(entry);
-    block->next = m_FreeList;
-    m_FreeList = block;
+    m_Pool.Deallocate(entry);
     --m_Allocated;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 
+#include "Runtime/Core/FixedBlockPool.h"
 #include "Runtime/Core/dynamic_array.h"
 
 class Object;
@@ -15,8 +16,9 @@ struct EventListenerEntry
     EventCallback callback;
 };
 
-// The pool of listener entries. Blocks come from 4096-byte chunks under "PoolAlloc", so attaching
-// a listener allocates nothing once a chunk exists.
+// The pool of listener entries: a fixed block pool "EventManager" of 4096-byte chunks under
+// "PoolAlloc", so attaching a listener allocates nothing once a chunk exists. (A block is one entry:
+// 24 bytes on this 64-bit build.)
 //
 // While listeners are being invoked, a removed entry is unlinked but kept out of the pool until
 // the outermost invocation ends: the walk has already read its successor pointer, and recycling
@@ -30,7 +32,6 @@ public:
     };
 
     EventManager();
-    ~EventManager();
 
     EventListenerEntry* AddListener(EventCallback callback, void* userData, EventListenerEntry* head);
     EventListenerEntry* RemoveListener(EventListenerEntry* head, EventCallback callback, void* userData);
@@ -38,7 +39,7 @@ public:
     void InvokeListeners(EventListenerEntry* head, Object* sender, int event);
     void FreeListeners(EventListenerEntry* head);
 
-    size_t GetChunkCount() const { return m_Chunks.size(); }
+    size_t GetChunkCount() const { return m_Pool.GetChunkCount(); }
     size_t GetAllocatedEntryCount() const { return m_Allocated; }
 
 private:
@@ -46,13 +47,7 @@ private:
     void ReleaseEntry(EventListenerEntry* entry);
     void FlushDeferred();
 
-    struct FreeBlock
-    {
-        FreeBlock* next;
-    };
-
-    dynamic_array<void*> m_Chunks;
-    FreeBlock* m_FreeList;
+    FixedBlockPool m_Pool;
     size_t m_Allocated;
     int m_InvokeDepth;
     dynamic_array<EventListenerEntry*> m_Deferred;
