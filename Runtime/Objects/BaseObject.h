@@ -162,6 +162,14 @@ public:                                                    \
     int GetClassID() const override { return ID; }         \
     static void RegisterInClassRegistry();
 
+// The per-kind transfer operations of a class with stored fields; ObjectTransfer.h implements them
+// over the class's Transfer template.
+#define DECLARE_OBJECT_SERIALIZE()                                                  \
+    void TransferBinaryWrite(BinaryWriteTransfer& transfer) override;              \
+    void TransferBinaryRead(BinaryReadTransfer& transfer) override;                \
+    void TransferPPtrRemap(PPtrRemapTransfer& transfer) override;                  \
+    void TransferSwappedBinaryRead(SwappedBinaryReadTransfer& transfer) override;
+
 // The object-registry lock guards the instance-identifier map (recursive).
 void LockObjectRegistry();
 void UnlockObjectRegistry();

@@ -5,6 +5,7 @@
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/TransformHierarchyInterface.h"
 
 namespace
@@ -114,6 +115,8 @@ namespace Tovra
 {
 // ---- Component ----
 
+IMPLEMENT_OBJECT_SERIALIZE(Component)
+
 void Component::RegisterInClassRegistry()
 {
     REGISTER_CLASS_RECORD(Component, EditorExtension, &ProduceHelper<Component>, false);
@@ -162,6 +165,8 @@ void Component::HandleMessage(const MessageIdentifier& message, MessageData& dat
 }
 
 // ---- GameObject ----
+
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
 void GameObject::RegisterInClassRegistry()
 {

@@ -16,9 +16,6 @@ enum
     // Awake mode of objects woken by activation.
     kActivateAwakeMode = 8,
     kDefaultAwakeMode = 0,
-    // Transfer option under which component lists and component back references are left out
-    // (copying one live object into another rebuilds them itself).
-    kTransferSkipComponentReferences = 0x4000,
 };
 
 namespace Tovra
@@ -32,6 +29,7 @@ class Component : public EditorExtension
 
     explicit Component(MemoryLabel label) : EditorExtension(label), m_GameObject(nullptr) {}
 
+    DECLARE_OBJECT_SERIALIZE()
     void AwakeAfterLoad(int) override {}
     void CheckConsistency() override;
     const char* GetName() const override;
@@ -55,7 +53,7 @@ class Component : public EditorExtension
     void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
-        if ((transfer.GetFlags() & kTransferSkipComponentReferences) == 0)
+        if ((transfer.GetFlags() & kTransferCopyObject) == 0)
             TransferObjectPointer(transfer, m_GameObject, "m_GameObject", kGameObjectMetaFlags);
     }
 
@@ -140,6 +138,8 @@ class GameObject : public EditorExtension
     static void InitializeClass();
     static void CleanupClass();
 
+    DECLARE_OBJECT_SERIALIZE()
+
     void AwakeAfterLoad(int mode) override;
     void CheckConsistency() override;
     void Reset() override;
@@ -219,7 +219,7 @@ void GameObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
-    if ((transfer.GetFlags() & kTransferSkipComponentReferences) == 0)
+    if ((transfer.GetFlags() & kTransferCopyObject) == 0)
         transfer.TransferArray(m_Component, "m_Component", kComponentMetaFlags);
     transfer.Transfer(m_Layer, "m_Layer");
     TransferSharedString(transfer, m_Name, "m_Name", 0);

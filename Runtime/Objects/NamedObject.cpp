@@ -3,11 +3,14 @@
 #include <cstring>
 
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 
 void NamedObject::RegisterInClassRegistry()
 {
     REGISTER_CLASS_RECORD(NamedObject, EditorExtension, nullptr, true);
 }
+
+IMPLEMENT_OBJECT_SERIALIZE(NamedObject)
 
 void NamedObject::SetName(const char* name)
 {

@@ -9,6 +9,7 @@ class NamedObject : public EditorExtension
     DECLARE_OBJECT_CLASS(NamedObject, EditorExtension, 130, "NamedObject")
 
     explicit NamedObject(MemoryLabel label) : EditorExtension(label) {}
+    DECLARE_OBJECT_SERIALIZE()
 
     const char* GetName() const override { return m_Name.c_str(); }
     // An equal text keeps the stored name; a different one replaces it.

@@ -1,9 +1,20 @@
 #pragma once
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 // Transfers a member that keeps a referenced object as a direct pointer (a component's game
-// object, a game object's components) as a persistent reference of the pointee's type.
+// object, a game object's components) as a persistent reference of the pointee's type. When the
+// transfer stored another identifier (reading, remapping) the pointer is resolved again; an
+// object of the wrong class from damaged data resolves to null, which the repair after loading
+// reports.
 template <class TransferFunction, class T>
-void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* name, int metaFlags)
+void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* name, UInt32 metaFlags)
 {
-    transfer.TransferPPtr(pointer, name, metaFlags);
+    const int before = pointer ? pointer->GetInstanceID() : 0;
+    PPtr<T> reference(before);
+    transfer.Transfer(reference, name, metaFlags);
+    if (reference.GetInstanceID() == before)
+        return;
+    const bool threaded = (transfer.GetFlags() & kTransferLoadingThread) != 0;
+    pointer = dynamic_cast<T*>(InstanceIDToObjectWhileLoading(reference.GetInstanceID(), threaded));
 }

@@ -515,9 +515,9 @@ TEST(GameObjectTransfer, FieldsInOrderWithVersion4AndCopyOptionLeavesReferencesO
         "m_IsActive:bool:0",
     };
     EXPECT_EQ(write.fields, expected);
-    EXPECT_EQ(write.references, std::vector<const void*>{go->QueryTransform()});
+    EXPECT_EQ(write.references, std::vector<int>{go->QueryTransform()->GetInstanceID()});
 
-    RecordingTransfer copy(kTransferSkipComponentReferences);
+    RecordingTransfer copy(kTransferCopyObject);
     go->Transfer(copy);
     EXPECT_EQ(copy.fields.front(), "m_Layer:unsigned int:0");
 
@@ -525,7 +525,7 @@ TEST(GameObjectTransfer, FieldsInOrderWithVersion4AndCopyOptionLeavesReferencesO
     RecordingTransfer component;
     transform.Transfer(component);
     EXPECT_EQ(component.fields, std::vector<std::string>{"m_GameObject:PPtr<GameObject>:65601"});
-    RecordingTransfer componentCopy(kTransferSkipComponentReferences);
+    RecordingTransfer componentCopy(kTransferCopyObject);
     transform.Transfer(componentCopy);
     EXPECT_TRUE(componentCopy.fields.empty());
     DestroyGameObjectAndComponents(go);

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/EngineString.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Serialize/PersistentReference.h"
 
 // A transfer visitor that records the field sequence a class routine produces ("name:type:meta",
 // "align" for alignments); in reading mode it also stores given values into basic fields.
@@ -27,7 +28,11 @@ public:
     template <class T>
     void Transfer(T& value, const char* name, int meta = 0)
     {
-        if constexpr (std::is_class_v<T>)
+        if constexpr (std::is_base_of_v<PPtrBase, T>)
+        {
+            TransferPPtr(value, name, meta);
+        }
+        else if constexpr (std::is_class_v<T>)
         {
             Record(name, T::GetTypeString(), meta);
             value.Transfer(*this);
@@ -52,11 +57,11 @@ public:
         if (m_ReadString != nullptr)
             text = m_ReadString;
     }
-    template <class T>
-    void TransferPPtr(T*& pointer, const char* name, int meta = 0)
+    template <class Reference>
+    void TransferPPtr(Reference& reference, const char* name, int meta = 0)
     {
-        Record(name, std::string("PPtr<") + T::kClassName + ">", meta);
-        references.push_back(pointer);
+        Record(name, Reference::GetTypeString(), meta);
+        references.push_back(reference.GetInstanceID());
     }
     void Align() { fields.push_back("align"); }
 
@@ -68,7 +73,7 @@ public:
     }
 
     std::vector<std::string> fields;
-    std::vector<const void*> references;
+    std::vector<int> references;
 
 private:
     void Record(const char* name, const std::string& type, int meta)
