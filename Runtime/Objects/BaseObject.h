@@ -168,7 +168,9 @@ public:                                                    \
     void TransferBinaryWrite(BinaryWriteTransfer& transfer) override;              \
     void TransferBinaryRead(BinaryReadTransfer& transfer) override;                \
     void TransferPPtrRemap(PPtrRemapTransfer& transfer) override;                  \
-    void TransferSwappedBinaryRead(SwappedBinaryReadTransfer& transfer) override;
+    void TransferSwappedBinaryRead(SwappedBinaryReadTransfer& transfer) override; \
+    void TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer) override;          \
+    void TransferTypeTreeRead(TypeTreeReadTransfer& transfer) override;
 
 // The object-registry lock guards the instance-identifier map (recursive).
 void LockObjectRegistry();

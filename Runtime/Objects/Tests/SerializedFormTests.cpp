@@ -36,6 +36,32 @@ size_t Read(Object& object, const std::vector<int>& bytes, UInt32 flags = 0)
     return transfer.EndReading();
 }
 
+// One line per node: depth, name, type, version when not 1, meta flags when not 0.
+std::vector<std::string> DescribeTypeTree(Object& object)
+{
+    TypeTree tree;
+    tree.Clear();
+    TypeTreeBuildTransfer transfer(tree, 0);
+    object.TransferTypeTreeBuild(transfer);
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < tree.GetNodeCount(); ++i)
+    {
+        const TypeTreeNode& node = tree.GetNode(i);
+        TypeTreeIterator it(&tree, i);
+        std::string line = std::string(node.m_Level, ' ') + it.GetName() + " " + it.GetType();
+        if (node.m_Version != 1)
+            line += " v" + std::to_string(node.m_Version);
+        if (node.m_MetaFlag != 0)
+        {
+            char meta[16];
+            std::snprintf(meta, sizeof(meta), " 0x%X", node.m_MetaFlag);
+            line += meta;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 std::vector<int> Int32(int value)
 {
     return {value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF, (value >> 24) & 0xFF};
@@ -191,4 +217,109 @@ TEST(SerializedForms, DamagedGameObjectDataLoadsNothingHarmful)
 
     Object::DeleteObjectNow(loaded);
     Object::DeleteObjectNow(dangling);
+}
+
+TEST(SerializedForms, TypeTreesOfTheThreeClasses)
+{
+    GameObject* go = NewGameObjectWithTransform("tree");
+    const std::vector<std::string> gameObject = {
+        "Base GameObject v4 0x8000",
+        " m_Component vector 0x10041",
+        "  Array Array 0x10041",
+        "   size int 0x10041",
+        "   data pair 0x10041",
+        "    first int 0x10041",
+        "    second PPtr<Component> 0x10041",
+        "     m_FileID int 0x10041",
+        "     m_PathID SInt64 0x10041",
+        " m_Layer unsigned int",
+        " m_Name string 0xC000",
+        "  Array Array 0x4001",
+        "   size int 0x1",
+        "   data char 0x1",
+        " m_Tag UInt16",
+        " m_IsActive bool",
+    };
+    EXPECT_EQ(DescribeTypeTree(*go), gameObject);
+
+    // A component's tree is named after its own class.
+    const std::vector<std::string> transform = {
+        "Base Transform",
+        " m_GameObject PPtr<GameObject> 0x10041",
+        "  m_FileID int 0x10041",
+        "  m_PathID SInt64 0x10041",
+    };
+    EXPECT_EQ(DescribeTypeTree(*go->QueryTransform()), transform);
+
+    TestAsset* asset = NewObjectWithLabel<TestAsset>(kMemBaseObject, kMemBaseObject);
+    Object::AssignNewInstanceID(asset);
+    const std::vector<std::string> named = {
+        "Base TextAsset 0x8000", " m_Name string 0xC001", "  Array Array 0x4001", "   size int 0x1", "   data char 0x1",
+    };
+    EXPECT_EQ(DescribeTypeTree(*asset), named);
+    Object::DeleteObjectNow(asset);
+    DestroyGameObjectAndComponents(go);
+}
+
+namespace
+{
+// The stored layout of a game object before version 4, with the same fields.
+struct StoredGameObject
+{
+    explicit StoredGameObject(int storedVersion) : version(storedVersion) {}
+    int version;
+    dynamic_array<ComponentPair> components;
+    UInt32 layer = 0;
+    std::string name = "prefab";
+    UInt16 tag = 0;
+    bool active = false;
+    static const char* GetTypeString() { return "GameObject"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.TransferArray(components, "m_Component", GameObject::kComponentMetaFlags);
+        transfer.Transfer(layer, "m_Layer");
+        transfer.TransferString(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(tag, "m_Tag");
+        transfer.Transfer(active, "m_IsActive");
+    }
+};
+
+bool ReadStoredGameObject(int version, bool persistent)
+{
+    StoredGameObject stored(version);
+    TypeTree tree;
+    tree.Clear();
+    TypeTreeBuildTransfer build(tree, 0);
+    build.TransferRoot(stored, "GameObject");
+    dynamic_array<UInt8> buffer;
+    MemoryCacheWriter writer(buffer);
+    BinaryWriteTransfer write(0);
+    write.SetupWrite(writer);
+    write.TransferRoot(stored, "GameObject");
+    write.CompleteWriting();
+
+    GameObject* go = static_cast<GameObject*>(Object::Produce(1, 0, kMemBaseObject, kCreateObjectDefault));
+    go->SetPersistent(persistent);
+    MemoryCacheReader reader(buffer);
+    TypeTreeReadTransfer read(0);
+    read.SetupRead(reader, tree.Root(), 0, buffer.size());
+    go->TransferTypeTreeRead(read);
+    EXPECT_EQ(read.EndReading(), buffer.size());
+    EXPECT_STREQ(go->GetName(), "prefab");
+    const bool active = go->IsActive();
+    go->SetPersistent(false);
+    Object::DeleteObjectNow(go);
+    return active;
+}
+} // namespace
+
+TEST(SerializedForms, Version3PrefabGameObjectsLoadActive)
+{
+    EXPECT_TRUE(ReadStoredGameObject(3, true));
+    EXPECT_TRUE(ReadStoredGameObject(2, true));
+    EXPECT_FALSE(ReadStoredGameObject(3, false));
+    EXPECT_FALSE(ReadStoredGameObject(4, true));
 }
