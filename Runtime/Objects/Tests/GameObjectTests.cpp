@@ -4,7 +4,6 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Objects/Tests/PersistentManagerDouble.h"
-#include "Runtime/Objects/Tests/RecordingTransfer.h"
 
 namespace
 {
@@ -486,65 +485,4 @@ TEST_F(GameObjectFixture, CopyFieldsForCloneAndReset)
     copy->Reset();
     EXPECT_EQ(copy->GetLayer(), 0u);
     EXPECT_EQ(copy->GetTag(), 0);
-}
-
-TEST_F(GameObjectFixture, AwakeAfterLoadLinksIntoTheActiveLists)
-{
-    GameObject* go = NewGameObject("");
-    m_GameObjects.push_back(go);
-    RecordingTransfer reader(0, 4);
-    const int one = 1;
-    reader.ReadValues(&one, "loaded");
-    go->Transfer(reader);
-    go->AwakeAfterLoad(3);
-    EXPECT_TRUE(go->IsActive());
-    // Every basic field read 1, the tag included.
-    EXPECT_EQ(go->GetTag(), 1);
-    EXPECT_TRUE(InList(GetActiveGameObjectLists().tagged, go));
-}
-
-TEST(GameObjectTransfer, FieldsInOrderWithVersion4AndCopyOptionLeavesReferencesOut)
-{
-    GameObject* go = NewGameObjectWithTransform("serialized");
-    RecordingTransfer write;
-    go->Transfer(write);
-    EXPECT_EQ(write.GetVersion(), 4);
-    const std::vector<std::string> expected = {
-        "m_Component:vector:65601", "data:pair:0", "first:int:0", "second:PPtr<Component>:0",
-        "m_Layer:unsigned int:0",   "m_Name:string:0", "align",     "m_Tag:UInt16:0",
-        "m_IsActive:bool:0",
-    };
-    EXPECT_EQ(write.fields, expected);
-    EXPECT_EQ(write.references, std::vector<int>{go->QueryTransform()->GetInstanceID()});
-
-    RecordingTransfer copy(kTransferCopyObject);
-    go->Transfer(copy);
-    EXPECT_EQ(copy.fields.front(), "m_Layer:unsigned int:0");
-
-    Component& transform = *go->QueryTransform();
-    RecordingTransfer component;
-    transform.Transfer(component);
-    EXPECT_EQ(component.fields, std::vector<std::string>{"m_GameObject:PPtr<GameObject>:65601"});
-    RecordingTransfer componentCopy(kTransferCopyObject);
-    transform.Transfer(componentCopy);
-    EXPECT_TRUE(componentCopy.fields.empty());
-    DestroyGameObjectAndComponents(go);
-}
-
-TEST(GameObjectTransfer, Version3PrefabDataLoadsActive)
-{
-    const int zero = 0;
-    for (int storedVersion : {3, 4})
-        for (bool persistent : {false, true})
-        {
-            GameObject* go = NewGameObject("");
-            go->SetPersistent(persistent);
-            RecordingTransfer reader(0, storedVersion);
-            reader.ReadValues(&zero, "prefab");
-            go->Transfer(reader);
-            EXPECT_EQ(go->IsActive(), storedVersion == 3 && persistent) << storedVersion << " " << persistent;
-            EXPECT_STREQ(go->GetName(), "prefab");
-            go->SetPersistent(false);
-            Object::DeleteObjectNow(go);
-        }
 }

@@ -3,7 +3,6 @@
 #include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
-#include "Runtime/Objects/Tests/RecordingTransfer.h"
 
 namespace
 {
@@ -31,18 +30,6 @@ TEST(NamedObject, SetNameKeepsAnEqualNameAndReplacesADifferentOne)
     EXPECT_EQ(asset->NameLabel(), kMemBaseObject);
     asset->SetName("other name");
     EXPECT_STREQ(asset->GetName(), "other name");
-
-    RecordingTransfer transfer;
-    asset->Transfer(transfer);
-    EXPECT_EQ(transfer.fields, (std::vector<std::string>{"m_Name:string:1", "align"}));
-    EXPECT_STREQ(asset->GetName(), "other name");
-
-    // Read from data: stored under "String".
-    RecordingTransfer reader;
-    reader.ReadValues(nullptr, "read name");
-    asset->Transfer(reader);
-    EXPECT_STREQ(asset->GetName(), "read name");
-    EXPECT_EQ(asset->NameLabel(), kMemString);
     Object::DeleteObjectNow(asset);
 }
 

@@ -197,6 +197,17 @@ TEST(SerializedForms, GameObjectVersion4Layout)
     DestroyGameObjectAndComponents(go);
 }
 
+TEST(SerializedForms, LoadedGameObjectJoinsTheActiveListsWhenWoken)
+{
+    GameObject* loaded = static_cast<GameObject*>(Object::Produce(1, 0, kMemBaseObject, kCreateObjectDefault));
+    Read(*loaded, Concat({Int32(0), Int32(0), Int32(0), {3, 0}, {1}}));
+    loaded->AwakeAfterLoad(3);
+    bool listed = false;
+    GetActiveGameObjectLists().tagged.ForEach([&](GameObject& entry) { listed |= &entry == loaded; });
+    EXPECT_TRUE(listed);
+    Object::DeleteObjectNow(loaded);
+}
+
 TEST(SerializedForms, DamagedGameObjectDataLoadsNothingHarmful)
 {
     // A component count far beyond the data: the read is refused and the list stays empty.
