@@ -40,3 +40,6 @@ target_link_libraries(tovra_deps INTERFACE
 
 # XML reading and writing under the managed class library (Kits/Qorvax).
 find_package(pugixml REQUIRED)
+
+# 16-byte compare-and-swap of the lock-free tagged words (Runtime/Threads/AtomicTaggedWord.h).
+target_link_libraries(tovra_deps INTERFACE atomic)

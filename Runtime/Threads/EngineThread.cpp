@@ -1,0 +1,177 @@
+#include "Runtime/Threads/EngineThread.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <sched.h>
+#include <time.h>
+
+#include "Runtime/Core/Log.h"
+
+namespace
+{
+typedef int (*SetNameFunction)(pthread_t, const char*);
+
+// Looked up by name in the running system: a C library without it leaves threads unnamed.
+SetNameFunction LookUpSetName()
+{
+    static SetNameFunction function = reinterpret_cast<SetNameFunction>(dlsym(RTLD_DEFAULT, "pthread_setname_np"));
+    return function;
+}
+} // namespace
+
+void CutThreadNameForOS(const char* name, char (&out)[kMaxOSThreadNameLength + 1])
+{
+    size_t length = strlen(name);
+    if (length > kMaxOSThreadNameLength)
+    {
+        length = kMaxOSThreadNameLength;
+        // Never end on half a UTF-8 sequence: back up over continuation bytes to a lead byte.
+        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    memcpy(out, name, length);
+    out[length] = '\0';
+}
+
+int ComputeSchedulingPriority(int priority, int minimum, int maximum, int defaultPriority)
+{
+    switch (priority)
+    {
+    case EngineThread::kHighestPriority:
+        return maximum;
+    case EngineThread::kNormalPriority:
+        return defaultPriority;
+    case EngineThread::kBelowNormalPriority:
+        return minimum + (defaultPriority - minimum) / 2;
+    default:
+        return minimum;
+    }
+}
+
+void* EngineThread::ThreadBody(void* argument)
+{
+    EngineThread* self = static_cast<EngineThread*>(argument);
+    if (self->m_Name != nullptr)
+    {
+        if (SetNameFunction setName = LookUpSetName())
+        {
+            char name[kMaxOSThreadNameLength + 1];
+            CutThreadNameForOS(self->m_Name, name);
+            setName(pthread_self(), name);
+        }
+    }
+    void* result = self->m_EntryFunction(self->m_UserData);
+    self->m_Running.store(false);
+    return result;
+}
+
+void EngineThread::Start(ThreadEntryFunction entry, void* userData, uint32_t stackSize, int startValue)
+{
+    m_QuitRequested.store(false);
+    m_EntryFunction = entry;
+    m_UserData = userData;
+    m_StartValue = startValue;
+    m_Running.store(true);
+
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    if (stackSize != 0)
+        pthread_attr_setstacksize(&attributes, stackSize);
+    int error = pthread_create(&m_Thread, &attributes, ThreadBody, this);
+    pthread_attr_destroy(&attributes);
+    if (error != 0)
+    {
+        char message[64];
+        snprintf(message, sizeof(message), "Error creating thread: %d", error);
+        ErrorString(static_cast<const char*>(message));
+        m_HasThread = false;
+        m_Running.store(false);
+        return;
+    }
+    m_HasThread = true;
+
+    int policy = 0;
+    sched_param parameters{};
+    if (pthread_getschedparam(m_Thread, &policy, &parameters) == 0)
+        m_DefaultPriority = parameters.sched_priority;
+    if (m_Priority != kNormalPriority)
+        ApplyPriority();
+}
+
+void EngineThread::Join(bool signalQuit)
+{
+    if (m_Running.load() && signalQuit)
+        SignalQuit();
+    if (m_HasThread && pthread_equal(m_Thread, pthread_self()))
+    {
+        char message[256];
+        snprintf(message, sizeof(message), "***Thread '%s' tried to join itself!***", m_Name ? m_Name : "");
+        ErrorString(static_cast<const char*>(message));
+    }
+    if (m_HasThread)
+    {
+        int error = pthread_join(m_Thread, nullptr);
+        if (error != 0)
+        {
+            char message[64];
+            snprintf(message, sizeof(message), "Error joining threads: %d", error);
+            ErrorString(static_cast<const char*>(message));
+        }
+    }
+    m_HasThread = false;
+    m_Thread = pthread_t();
+    m_Running.store(false);
+}
+
+void EngineThread::SetPriority(int priority)
+{
+    if (priority == m_Priority)
+        return;
+    m_Priority = priority;
+    if (m_Running.load() && m_HasThread)
+        ApplyPriority();
+}
+
+void EngineThread::ApplyPriority()
+{
+    int policy = 0;
+    sched_param parameters{};
+    if (pthread_getschedparam(m_Thread, &policy, &parameters) != 0)
+        return;
+    int wanted = ComputeSchedulingPriority(m_Priority, sched_get_priority_min(policy), sched_get_priority_max(policy),
+                                           m_DefaultPriority);
+    if (wanted == parameters.sched_priority)
+        return;
+    parameters.sched_priority = wanted;
+    pthread_setschedparam(m_Thread, policy, &parameters);
+}
+
+ThreadID CurrentThreadID()
+{
+    return pthread_self();
+}
+
+void ThreadSleepSeconds(double seconds)
+{
+    if (!(seconds > 0.0))
+        return;
+    timespec duration;
+    double whole = std::floor(seconds);
+    duration.tv_sec = time_t(whole);
+    duration.tv_nsec = long((seconds - whole) * 1000000.0) * 1000;
+    while (nanosleep(&duration, &duration) != 0 && errno == EINTR)
+    {
+    }
+}
+
+void SpinYield()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
+}
