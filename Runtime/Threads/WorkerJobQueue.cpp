@@ -1,0 +1,626 @@
+#include "Runtime/Threads/WorkerJobQueue.h"
+
+#include <climits>
+#include <new>
+#include <sched.h>
+
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/MainThread.h"
+#include "Runtime/Threads/RecursiveMutex.h"
+
+namespace
+{
+// Free holders (each keeping its group record) and free job nodes, shared by every queue and
+// freed when the last queue goes away: a queue that shuts down while another still runs must not
+// free records the other is using.
+struct JobPools
+{
+    LockFreeStack freeHolders;
+    LockFreeStack freeNodes;
+};
+
+JobPools* s_Pools = nullptr;
+int s_PoolUsers = 0;
+
+RecursiveMutex& PoolsMutex()
+{
+    static RecursiveMutex mutex;
+    return mutex;
+}
+
+void AcquirePools()
+{
+    RecursiveMutexGuard guard(PoolsMutex());
+    if (s_PoolUsers++ == 0)
+        s_Pools = NewObjectWithLabel<JobPools>(kMemThread);
+}
+
+JobGroup* HolderGroup(JobGroupHolder* holder)
+{
+    return reinterpret_cast<JobGroup*>(holder->payload[0].load(std::memory_order_relaxed));
+}
+
+void ReleasePools()
+{
+    RecursiveMutexGuard guard(PoolsMutex());
+    if (--s_PoolUsers != 0)
+        return;
+    while (JobGroupHolder* holder = static_cast<JobGroupHolder*>(s_Pools->freeHolders.Pop()))
+    {
+        DeleteObjectWithLabel(HolderGroup(holder), kMemThread);
+        DeleteObjectWithLabel(holder, kMemThread);
+    }
+    while (JobNode* node = static_cast<JobNode*>(s_Pools->freeNodes.Pop()))
+        DeleteObjectWithLabel(node, kMemThread);
+    DeleteObjectWithLabel(s_Pools, kMemThread);
+    s_Pools = nullptr;
+}
+
+JobGroupHolder* TakeHolder()
+{
+    if (JobGroupHolder* holder = static_cast<JobGroupHolder*>(s_Pools->freeHolders.Pop()))
+        return holder;
+    JobGroupHolder* holder = NewObjectWithLabel<JobGroupHolder>(kMemThread);
+    JobGroup* group = holder ? NewObjectWithLabel<JobGroup>(kMemThread) : nullptr;
+    if (group == nullptr)
+    {
+        DeleteObjectWithLabel(holder, kMemThread);
+        return nullptr;
+    }
+    holder->payload[0].store(reinterpret_cast<uintptr_t>(group), std::memory_order_relaxed);
+    return holder;
+}
+
+JobNode* TakeNode()
+{
+    if (JobNode* node = static_cast<JobNode*>(s_Pools->freeNodes.Pop()))
+        return node;
+    return NewObjectWithLabel<JobNode>(kMemThread);
+}
+
+void ReturnNode(JobNode* node)
+{
+    s_Pools->freeNodes.Push(node);
+}
+
+// Waiting threads spin with the processor's hint first and then give their time slice away, so
+// that a waiter never starves the worker it waits for on a busy machine.
+void Backoff(unsigned& spins)
+{
+    if (++spins < 64)
+        SpinYield();
+    else
+        sched_yield();
+}
+
+void RunJobsInline(const JobListEntry* jobs, int count)
+{
+    for (int i = 0; i < count; ++i)
+        jobs[i].function(jobs[i].userData, 0);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Worker semaphore
+
+void WorkerSemaphore::Signal()
+{
+    int32_t count = m_Count.load();
+    while (count < m_Limit)
+    {
+        if (m_Count.compare_exchange_weak(count, count + 1))
+        {
+            if (count < 0)
+                m_Semaphore.Signal();
+            return;
+        }
+    }
+}
+
+void WorkerSemaphore::Signal(int count)
+{
+    for (int i = 0; i < count; ++i)
+        Signal();
+}
+
+void WorkerSemaphore::Wait()
+{
+    const int32_t floor = INT32_MIN + 1;
+    int32_t count = m_Count.load();
+    for (;;)
+    {
+        if (count == floor)
+        {
+            m_Semaphore.Wait();
+            return;
+        }
+        if (m_Count.compare_exchange_weak(count, count - 1))
+        {
+            if (count <= 0)
+                m_Semaphore.Wait();
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queue lifetime
+
+WorkerJobQueue::WorkerJobQueue(const char* name, const char* threadName, int workerCount)
+    : m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Workers(nullptr), m_WorkerSemaphore(m_WorkerCount),
+      m_Name(name), m_ThreadName(threadName)
+{
+    AcquirePools();
+    m_PendingGroups = CreateLockFreeQueue();
+    m_MainThreadGroups = CreateLockFreeQueue();
+
+    // The permanent group that stands for "no dependency".
+    JobGroupHolder* rootHolder = TakeHolder();
+    m_RootGroup = HolderGroup(rootHolder);
+    m_RootGroup->holder = rootHolder;
+    m_RootVersion = m_RootGroup->state.LoadTag() + 2;
+
+    if (m_WorkerCount > 0)
+    {
+        m_Workers = static_cast<EngineThread*>(
+            MallocWithLabel(sizeof(EngineThread) * m_WorkerCount, 16, kMemThread, 0, __FILE__, __LINE__));
+        for (int i = 0; i < m_WorkerCount; ++i)
+        {
+            new (&m_Workers[i]) EngineThread();
+            m_Workers[i].SetName(m_ThreadName);
+            m_Workers[i].Start(WorkerLoop, this);
+        }
+    }
+}
+
+WorkerJobQueue::~WorkerJobQueue()
+{
+    Shutdown(1);
+}
+
+void WorkerJobQueue::Shutdown(int mode)
+{
+    int running = 0;
+    if (!m_QuitMode.compare_exchange_strong(running, mode == 0 ? 1 : mode))
+        return;
+
+    m_WorkerSemaphore.Signal(m_WorkerCount);
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        m_Workers[i].Join(true);
+        m_Workers[i].~EngineThread();
+    }
+    FreeWithLabel(m_Workers, kMemThread);
+    m_Workers = nullptr;
+
+    // What is still queued runs here, so that no handle stays incomplete and no record is lost:
+    // the main-thread groups first, then anything the workers did not reach.
+    while (TakeQueuedGroup(m_MainThreadGroups, false))
+    {
+    }
+    while (ExecuteOneReadyJob() || ProcessPendingGroup())
+    {
+    }
+
+    ReturnGroupToPool(m_RootGroup);
+    m_RootGroup = nullptr;
+    DestroyLockFreeQueue(m_PendingGroups);
+    DestroyLockFreeQueue(m_MainThreadGroups);
+    m_PendingGroups = m_MainThreadGroups = nullptr;
+    ReleasePools();
+}
+
+void WorkerJobQueue::SetWorkerPriority(int priority)
+{
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_Workers[i].SetPriority(priority);
+}
+
+void* WorkerJobQueue::WorkerLoop(void* argument)
+{
+    WorkerJobQueue* queue = static_cast<WorkerJobQueue*>(argument);
+    while (queue->m_QuitMode.load() != 1)
+    {
+        if (queue->ExecuteOneReadyJob() || queue->ProcessPendingGroup())
+            continue;
+        // A thread in the middle of taking a pending group may be about to push jobs.
+        if (queue->m_ThreadsTakingPending.load() == 0)
+            queue->m_WorkerSemaphore.Wait();
+        else
+            SpinYield();
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Groups
+
+JobGroup* WorkerJobQueue::CreateGroup(int count, JobGroupHandle dependency, int flags)
+{
+    if (count <= 0)
+        return nullptr;
+    JobGroupHolder* holder = TakeHolder();
+    if (holder == nullptr)
+        return nullptr;
+    JobGroup* group = HolderGroup(holder);
+    group->holder = holder;
+    holder->payload[1].store(0, std::memory_order_relaxed);
+    holder->payload[2].store(0, std::memory_order_relaxed);
+
+    JobNode* first = nullptr;
+    JobNode* last = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        JobNode* node = TakeNode();
+        if (node == nullptr)
+        {
+            // Out of memory half way: give everything back and let the caller run inline.
+            while (first != nullptr)
+            {
+                JobNode* next = static_cast<JobNode*>(first->next.load(std::memory_order_relaxed));
+                ReturnNode(first);
+                first = next;
+            }
+            ReturnGroupToPool(group);
+            return nullptr;
+        }
+        node->group = group;
+        node->index = 0;
+        node->next.store(nullptr, std::memory_order_relaxed);
+        if (last != nullptr)
+            last->next.store(node, std::memory_order_relaxed);
+        else
+            first = node;
+        last = node;
+    }
+
+    group->lastJob = last;
+    group->remaining.store(uint32_t(count));
+    group->completion = nullptr;
+    group->completionData = nullptr;
+    if (!dependency.IsEmpty())
+    {
+        group->dependency = dependency.group;
+        group->dependencyVersion = dependency.version;
+    }
+    else if (flags & kJobScheduleNoRootDependency)
+    {
+        group->dependency = nullptr;
+        group->dependencyVersion = 0;
+    }
+    else
+    {
+        group->dependency = m_RootGroup;
+        group->dependencyVersion = m_RootVersion;
+    }
+    group->kind.store(flags & ~kJobScheduleNoRootDependency, std::memory_order_relaxed);
+    group->state.Store(first, group->state.LoadTag());
+    return group;
+}
+
+void WorkerJobQueue::ReturnGroupToPool(JobGroup* group)
+{
+    JobGroupHolder* holder = group->holder;
+    holder->payload[0].store(reinterpret_cast<uintptr_t>(group), std::memory_order_relaxed);
+    holder->payload[1].store(0, std::memory_order_relaxed);
+    holder->payload[2].store(0, std::memory_order_relaxed);
+    s_Pools->freeHolders.Push(holder);
+}
+
+JobGroupHandle WorkerJobQueue::ScheduleGroup(JobGroup* group, int kind)
+{
+    // Everything about the group is read before it is published: from then on it may complete
+    // and be reused at any moment.
+    const uint64_t tag = group->state.LoadTag();
+    const JobGroupHandle handle{group, tag + 2};
+    const int count = int(group->remaining.load() & kJobGroupCountMask);
+
+    if (kind == kJobScheduleNow)
+    {
+        JobNode* first = static_cast<JobNode*>(group->state.Exchange(tag + 1).pointer);
+        if (HasRealDependency(group))
+            ChainBehindDependency(first, group->lastJob, group->dependency, group->dependencyVersion);
+        else
+        {
+            m_ReadyJobs.PushList(first, group->lastJob);
+            WakeWorkers(count);
+        }
+    }
+    else if (kind == kJobScheduleMainThread)
+    {
+        group->remaining.fetch_or(kJobGroupQueuedFlag);
+        m_MainThreadGroups->Enqueue(group->holder);
+    }
+    else
+    {
+        group->remaining.fetch_or(kJobGroupQueuedFlag);
+        m_PendingGroups->Enqueue(group->holder);
+        WakeWorkers(count);
+    }
+    return handle;
+}
+
+void WorkerJobQueue::EnqueuePendingList(JobGroupHolder* first, JobGroupHolder* last, int jobCount)
+{
+    m_PendingGroups->EnqueueList(first, last);
+    WakeWorkers(jobCount);
+}
+
+JobGroupHandle WorkerJobQueue::EnqueueList(const JobListEntry* jobs, int count, JobGroupHandle dependency, int flags)
+{
+    JobGroup* group = CreateGroup(count, dependency, flags);
+    if (group == nullptr)
+    {
+        RunJobsInline(jobs, count);
+        return JobGroupHandle();
+    }
+    int i = 0;
+    for (JobNode* node = FirstJob(group); node != nullptr;
+         node = static_cast<JobNode*>(node->next.load(std::memory_order_relaxed)), ++i)
+    {
+        node->function = jobs[i].function;
+        node->userData = jobs[i].userData;
+    }
+    return ScheduleGroup(group, flags & ~kJobScheduleNoRootDependency);
+}
+
+JobGroupHandle WorkerJobQueue::EnqueueParallel(JobFunc* function, void* userData, int count,
+                                               JobCompletionFunc* completion, JobGroupHandle dependency, int flags)
+{
+    if (count <= 0)
+        return JobGroupHandle();
+    JobGroup* group = CreateGroup(count, dependency, flags);
+    if (group == nullptr)
+    {
+        for (int i = 0; i < count; ++i)
+            function(userData, uint32_t(i));
+        if (completion != nullptr)
+            completion(userData);
+        return JobGroupHandle();
+    }
+    uint32_t i = 0;
+    for (JobNode* node = FirstJob(group); node != nullptr;
+         node = static_cast<JobNode*>(node->next.load(std::memory_order_relaxed)), ++i)
+    {
+        node->function = function;
+        node->userData = userData;
+        node->index = i | kParallelJobIndexFlag;
+    }
+    group->completion = completion;
+    group->completionData = userData;
+    return ScheduleGroup(group, flags & ~kJobScheduleNoRootDependency);
+}
+
+bool WorkerJobQueue::IsGroupDone(JobGroup* group, uint64_t version) const
+{
+    const uint64_t tag = group->state.LoadTag();
+    return tag != version - 2 && tag != version - 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Starting and running
+
+int WorkerJobQueue::KickGroup(JobGroup* group, JobNode* list, uint64_t tag)
+{
+    TaggedPointer expected{list, tag};
+    if (!group->state.CompareExchange(expected, TaggedPointer{nullptr, tag + 1}))
+        return 0;
+    return RunStartedGroup(group, list);
+}
+
+int WorkerJobQueue::RunStartedGroup(JobGroup* group, JobNode* list)
+{
+    // The group is ours until its jobs run: its fields are stable here.
+    if (HasRealDependency(group))
+    {
+        ChainBehindDependency(list, group->lastJob, group->dependency, group->dependencyVersion);
+        return 0;
+    }
+    JobNode* rest = static_cast<JobNode*>(list->next.load(std::memory_order_relaxed));
+    if (rest != nullptr)
+    {
+        const int others = int(group->remaining.load() & kJobGroupCountMask) - 1;
+        m_ReadyJobs.PushList(rest, group->lastJob);
+        WakeWorkers(others);
+    }
+    ExecuteJob(list);
+    return rest == nullptr ? 1 : -1;
+}
+
+void WorkerJobQueue::ChainBehindDependency(JobNode* first, JobNode* last, JobGroup* dependency, uint64_t version)
+{
+    while (dependency != nullptr && dependency != m_RootGroup)
+    {
+        TaggedPointer state = dependency->state.Load();
+        if (state.tag == version - 1)
+        {
+            // Running: park the list on it; its last job releases it.
+            if (dependency->state.AttachList(first, last, state.tag))
+                return;
+            continue;
+        }
+        if (state.tag == version - 2 && state.pointer != nullptr &&
+            dependency->kind.load(std::memory_order_relaxed) != kJobScheduleMainThread)
+        {
+            // Not started: start it by taking its jobs and parking ours in their place, then
+            // place its jobs behind its own dependency.
+            last->next.store(nullptr, std::memory_order_relaxed);
+            if (!dependency->state.CompareExchange(state, TaggedPointer{first, state.tag + 1}))
+                continue;
+            first = static_cast<JobNode*>(state.pointer);
+            last = dependency->lastJob;
+            version = dependency->dependencyVersion;
+            dependency = dependency->dependency;
+            continue;
+        }
+        if (state.tag == version - 2)
+        {
+            // A main-thread group that has not run yet: only the main thread may start it, so
+            // the jobs go to the ready stack and wait for it there (ExecuteJob helps).
+            break;
+        }
+        break; // complete
+    }
+    PushReadyList(first);
+}
+
+void WorkerJobQueue::PushReadyList(JobNode* first)
+{
+    JobNode* last = first;
+    int count = 1;
+    while (JobNode* next = static_cast<JobNode*>(last->next.load(std::memory_order_relaxed)))
+    {
+        last = next;
+        ++count;
+    }
+    m_ReadyJobs.PushList(first, last);
+    WakeWorkers(count);
+}
+
+void WorkerJobQueue::HelpUntilDone(JobGroup* group, uint64_t version)
+{
+    unsigned spins = 0;
+    while (!IsGroupDone(group, version))
+    {
+        TaggedPointer state = group->state.Load();
+        if (state.tag == version - 2 && state.pointer != nullptr &&
+            group->kind.load(std::memory_order_relaxed) != kJobScheduleMainThread)
+        {
+            KickGroup(group, static_cast<JobNode*>(state.pointer), state.tag);
+            continue;
+        }
+        if (ExecuteOneReadyJob())
+            continue;
+        if (CurrentThreadIsMainThread() && TakeQueuedGroup(m_MainThreadGroups, false))
+            continue;
+        Backoff(spins);
+    }
+}
+
+void WorkerJobQueue::ExecuteJob(JobNode* node)
+{
+    JobGroup* group = node->group;
+    if (HasRealDependency(group))
+        HelpUntilDone(group->dependency, group->dependencyVersion);
+
+    JobFunc* function = node->function;
+    void* userData = node->userData;
+    const uint32_t index = node->index & ~kParallelJobIndexFlag;
+    ReturnNode(node);
+    function(userData, index);
+
+    const uint32_t before = group->remaining.fetch_sub(1);
+    if ((before & kJobGroupCountMask) != 1)
+        return;
+    if (group->completion != nullptr)
+        group->completion(group->completionData);
+    // Complete: the tag steps from running to done and the jobs parked on the group are released.
+    const uint64_t tag = group->state.LoadTag();
+    JobNode* waiting = static_cast<JobNode*>(group->state.Exchange(tag + 1).pointer);
+    // Still flagged as queued: whoever takes it from its queue returns it to the pool.
+    if (((before - 1) & kJobGroupQueuedFlag) == 0)
+        ReturnGroupToPool(group);
+    if (waiting != nullptr)
+        PushReadyList(waiting);
+}
+
+bool WorkerJobQueue::ExecuteOneReadyJob()
+{
+    JobNode* node = static_cast<JobNode*>(m_ReadyJobs.Pop());
+    if (node == nullptr)
+        return false;
+    ExecuteJob(node);
+    return true;
+}
+
+bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll)
+{
+    JobGroupHolder* holder = queue->Dequeue();
+    if (holder == nullptr)
+        return false;
+    JobGroup* group = HolderGroup(holder);
+    // The node handed back by the queue is not the one enqueued: it becomes the group's holder.
+    group->holder = holder;
+
+    TaggedPointer state = group->state.Load();
+    JobNode* list = nullptr;
+    if (state.pointer != nullptr && (state.tag & 1) == 0)
+    {
+        TaggedPointer expected = state;
+        if (group->state.CompareExchange(expected, TaggedPointer{nullptr, state.tag + 1}))
+            list = static_cast<JobNode*>(state.pointer);
+    }
+    const uint32_t after = group->remaining.fetch_sub(kJobGroupQueuedFlag) - kJobGroupQueuedFlag;
+    if (list == nullptr)
+    {
+        // Someone else started it. When it has also finished, the pool return falls to us once
+        // its last job has published completion.
+        if (after == 0)
+        {
+            unsigned spins = 0;
+            while (group->state.LoadTag() & 1)
+                Backoff(spins);
+            ReturnGroupToPool(group);
+        }
+        return true;
+    }
+    if (runAll)
+        RunStartedGroup(group, list);
+    else
+        ExecuteJob(list); // main-thread groups: only the first job ever runs
+    return true;
+}
+
+bool WorkerJobQueue::ProcessPendingGroup()
+{
+    m_ThreadsTakingPending.fetch_add(1);
+    bool took = TakeQueuedGroup(m_PendingGroups, true);
+    m_ThreadsTakingPending.fetch_sub(1);
+    return took;
+}
+
+bool WorkerJobQueue::RunOneMainThreadGroup()
+{
+    if (!CurrentThreadIsMainThread())
+        return false;
+    return TakeQueuedGroup(m_MainThreadGroups, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waiting
+
+void WorkerJobQueue::WaitForGroup(JobGroup* group, uint64_t version, bool helpMainThread)
+{
+    if (IsGroupDone(group, version))
+        return;
+    const bool onMainThread = CurrentThreadIsMainThread();
+    unsigned spins = 0;
+
+    if (group->kind.load(std::memory_order_relaxed) == kJobScheduleMainThread)
+    {
+        while (!IsGroupDone(group, version))
+        {
+            if (onMainThread ? TakeQueuedGroup(m_MainThreadGroups, false) : ExecuteOneReadyJob())
+                continue;
+            Backoff(spins);
+        }
+        return;
+    }
+
+    TaggedPointer state = group->state.Load();
+    if (state.tag == version - 2 && state.pointer != nullptr)
+    {
+        if (KickGroup(group, static_cast<JobNode*>(state.pointer), state.tag) == 1)
+            return;
+    }
+    while (!IsGroupDone(group, version))
+    {
+        if (ExecuteOneReadyJob())
+            continue;
+        if (helpMainThread && onMainThread && TakeQueuedGroup(m_MainThreadGroups, false))
+            continue;
+        if (m_WorkerCount == 0 && ProcessPendingGroup())
+            continue;
+        Backoff(spins);
+    }
+}
