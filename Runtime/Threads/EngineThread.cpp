@@ -119,6 +119,9 @@ void EngineThread::Join(bool signalQuit)
             char message[64];
             snprintf(message, sizeof(message), "Error joining threads: %d", error);
             ErrorString(static_cast<const char*>(message));
+            // Nobody can join a thread whose handle is dropped: let it clean up after itself.
+            if (error == EDEADLK)
+                pthread_detach(m_Thread);
         }
     }
     m_HasThread = false;

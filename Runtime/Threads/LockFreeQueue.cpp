@@ -52,14 +52,24 @@ LockFreeQueueNode* LockFreeQueue::Dequeue()
     }
 }
 
+LockFreeQueueNode* CreateLockFreeQueueNode()
+{
+    return NewObjectWithLabel<LockFreeQueueNode>(kMemThread);
+}
+
+void DestroyLockFreeQueueNode(LockFreeQueueNode* node)
+{
+    DeleteObjectWithLabel(node, kMemThread);
+}
+
 LockFreeQueue* CreateLockFreeQueue()
 {
-    LockFreeQueueNode* dummy = NewObjectWithLabel<LockFreeQueueNode>(kMemThread);
+    LockFreeQueueNode* dummy = CreateLockFreeQueueNode();
     if (dummy == nullptr)
         return nullptr;
     LockFreeQueue* queue = NewObjectWithLabel<LockFreeQueue>(kMemThread, dummy);
     if (queue == nullptr)
-        DeleteObjectWithLabel(dummy, kMemThread);
+        DestroyLockFreeQueueNode(dummy);
     return queue;
 }
 
@@ -67,6 +77,6 @@ void DestroyLockFreeQueue(LockFreeQueue* queue)
 {
     if (queue == nullptr)
         return;
-    DeleteObjectWithLabel(queue->Detach(), kMemThread);
+    DestroyLockFreeQueueNode(queue->Detach());
     DeleteObjectWithLabel(queue, kMemThread);
 }

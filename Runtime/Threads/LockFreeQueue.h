@@ -13,7 +13,9 @@ struct LockFreeQueueNode : LockFreeNode
     LockFreeQueueNode* Next() const { return static_cast<LockFreeQueueNode*>(next.load(std::memory_order_acquire)); }
 };
 
-// A queue for any number of enqueuing and dequeuing threads. The head is a tagged word on the
+// A queue for any number of enqueuing and dequeuing threads. Nodes are exchanged, not kept: the
+// queue hands back other nodes than it was given and frees whichever is its dummy at the end, so
+// every node given to it comes from CreateLockFreeQueueNode (or label Thread, aligned 16). The head is a tagged word on the
 // current dummy node; enqueuers swap the tail and link after it, so an item becomes visible only
 // once its predecessor is linked.
 class LockFreeQueue
@@ -35,6 +37,9 @@ private:
     AtomicTaggedWord m_Head;
     std::atomic<LockFreeQueueNode*> m_Tail;
 };
+
+LockFreeQueueNode* CreateLockFreeQueueNode();
+void DestroyLockFreeQueueNode(LockFreeQueueNode* node);
 
 LockFreeQueue* CreateLockFreeQueue();
 // Frees the remaining dummy node and the queue; nodes still queued are the caller's.

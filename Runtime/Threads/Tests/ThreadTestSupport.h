@@ -1,0 +1,59 @@
+#pragma once
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Platform/iOS/PlatformLayer.h"
+#include "Runtime/Core/GlobalCallbacks.h"
+
+// Collects the messages that reach the log sink while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_Messages().clear();
+        GetGlobalCallbacks().logMessage.Register(Collect);
+    }
+    ~LogCapture() { GetGlobalCallbacks().logMessage.Unregister(Collect); }
+    std::vector<std::string> Messages() const
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex());
+        return s_Messages();
+    }
+
+private:
+    static void Collect(const char* message, const char*, int, bool)
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex());
+        s_Messages().push_back(message);
+    }
+    static std::vector<std::string>& s_Messages()
+    {
+        static std::vector<std::string> messages;
+        return messages;
+    }
+    static std::mutex& s_Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+};
+
+// Pretends the machine has the given number of processors while it lives.
+class ScopedProcessorCount
+{
+public:
+    explicit ScopedProcessorCount(int count)
+    {
+        s_Count = count;
+        m_Layer = GetDefaultPlatformLayer();
+        m_Layer.GetHardwareProcessorCount = [] { return s_Count; };
+        SetPlatformLayer(&m_Layer);
+    }
+    ~ScopedProcessorCount() { SetPlatformLayer(nullptr); }
+
+private:
+    static inline int s_Count = 1;
+    PlatformLayer m_Layer;
+};
