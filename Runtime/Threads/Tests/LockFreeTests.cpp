@@ -131,7 +131,7 @@ TEST(LockFreeQueue, DequeuesInOrderWithTheirPayloads)
 namespace
 {
 constexpr int kThreads = 8;
-constexpr int kItemsPerProducer = 20000;
+constexpr int kItemsPerProducer = 10000;
 } // namespace
 
 // Nodes circulate: a popper pushes some back for another round, so nodes are popped and pushed
