@@ -16,28 +16,45 @@ struct LockFreeNode
 // packed beside a 48-bit pointer could not promise.
 struct alignas(16) TaggedPointer
 {
-    LockFreeNode* pointer;
-    uint64_t tag;
+    TaggedPointer() = default;
+    TaggedPointer(LockFreeNode* pointer_, uint64_t tag_) : tag(tag_), pointer(pointer_) {}
+
+    // The tag comes first: a tag-only load then reads the word's own address, which is where
+    // race detectors look for the synchronisation of the 16-byte updates.
+    uint64_t tag = 0;
+    LockFreeNode* pointer = nullptr;
 };
 
 class AtomicTaggedWord
 {
 public:
-    AtomicTaggedWord() : m_Word(TaggedPointer{nullptr, 0}) {}
+    AtomicTaggedWord() = default;
 
-    void Clear() { m_Word.store(TaggedPointer{nullptr, 0}); }
-    TaggedPointer Load() const { return m_Word.load(); }
-    LockFreeNode* LoadPointer() const { return Load().pointer; }
-    uint64_t LoadTag() const { return Load().tag; }
-    void Store(LockFreeNode* pointer, uint64_t tag) { m_Word.store(TaggedPointer{pointer, tag}); }
+    void Clear() { Store(nullptr, 0); }
+    // The halves are read one after the other: a pair torn by a concurrent update only makes the
+    // compare-and-exchange that follows every such read fail and hand back the current word.
+    // This spares the locked 16-byte exchange that an exact 16-byte load would cost.
+    TaggedPointer Load() const { return TaggedPointer{LoadPointer(), LoadTag()}; }
+    LockFreeNode* LoadPointer() const { return __atomic_load_n(&m_Word.pointer, __ATOMIC_ACQUIRE); }
+    uint64_t LoadTag() const { return __atomic_load_n(&m_Word.tag, __ATOMIC_ACQUIRE); }
+    void Store(LockFreeNode* pointer, uint64_t tag)
+    {
+        TaggedPointer value{pointer, tag};
+        __atomic_store(&m_Word, &value, __ATOMIC_SEQ_CST);
+    }
 
     // Stores (null, tag) and answers the old word.
-    TaggedPointer Exchange(uint64_t tag) { return m_Word.exchange(TaggedPointer{nullptr, tag}); }
+    TaggedPointer Exchange(uint64_t tag)
+    {
+        TaggedPointer value{nullptr, tag}, old;
+        __atomic_exchange(&m_Word, &value, &old, __ATOMIC_SEQ_CST);
+        return old;
+    }
 
     // On failure `expected` receives the word found.
     bool CompareExchange(TaggedPointer& expected, TaggedPointer desired)
     {
-        return m_Word.compare_exchange_strong(expected, desired);
+        return __atomic_compare_exchange(&m_Word, &expected, &desired, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
     }
 
     // Puts the chain first..last in front of the word's list, keeping the tag; fails once the tag
@@ -62,5 +79,5 @@ public:
     }
 
 private:
-    std::atomic<TaggedPointer> m_Word;
+    TaggedPointer m_Word;
 };

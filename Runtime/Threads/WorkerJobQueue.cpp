@@ -533,11 +533,15 @@ bool WorkerJobQueue::ExecuteOneReadyJob()
     return true;
 }
 
-bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll)
+bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll, std::atomic<int>* takingCount)
 {
     JobGroupHolder* holder = queue->Dequeue();
     if (holder == nullptr)
+    {
+        if (takingCount)
+            takingCount->fetch_sub(1);
         return false;
+    }
     JobGroup* group = HolderGroup(holder);
     // The node handed back by the queue is not the one enqueued: it becomes the group's holder.
     group->holder = holder;
@@ -551,6 +555,9 @@ bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll)
             list = static_cast<JobNode*>(state.pointer);
     }
     const uint32_t after = group->remaining.fetch_sub(kJobGroupQueuedFlag) - kJobGroupQueuedFlag;
+    // Taken: idle workers may sleep again; the jobs below wake them as they are pushed.
+    if (takingCount)
+        takingCount->fetch_sub(1);
     if (list == nullptr)
     {
         // Someone else started it. When it has also finished, the pool return falls to us once
@@ -574,9 +581,7 @@ bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll)
 bool WorkerJobQueue::ProcessPendingGroup()
 {
     m_ThreadsTakingPending.fetch_add(1);
-    bool took = TakeQueuedGroup(m_PendingGroups, true);
-    m_ThreadsTakingPending.fetch_sub(1);
-    return took;
+    return TakeQueuedGroup(m_PendingGroups, true, &m_ThreadsTakingPending);
 }
 
 bool WorkerJobQueue::RunOneMainThreadGroup()

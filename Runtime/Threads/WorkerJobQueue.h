@@ -107,7 +107,8 @@ private:
     }
     int KickGroup(JobGroup* group, JobNode* list, uint64_t tag);
     int RunStartedGroup(JobGroup* group, JobNode* list);
-    bool TakeQueuedGroup(LockFreeQueue* queue, bool runAll);
+    // `takingCount`, when given, is decremented once the group is taken, before any job runs.
+    bool TakeQueuedGroup(LockFreeQueue* queue, bool runAll, std::atomic<int>* takingCount = nullptr);
     void ChainBehindDependency(JobNode* first, JobNode* last, JobGroup* dependency, uint64_t version);
     void PushReadyList(JobNode* first);
     void ExecuteJob(JobNode* node);
