@@ -18,7 +18,7 @@ public:
     void Wait();
     // Increments the count, waking one waiter.
     void Signal();
-    // Drops pending signals: a fresh semaphore with count 0.
+    // Drops pending signals: a fresh semaphore with count 0. No thread may be waiting meanwhile.
     void Reset();
 
 private:

@@ -1,0 +1,90 @@
+#include "Platform/iOS/SystemFonts.h"
+
+#include <cstring>
+#include <fontconfig/fontconfig.h>
+
+namespace
+{
+const char* const kFallbackFonts[] = {
+    "Hiragino Kaku Gothic ProN",
+    "Heiti TC",
+    "Heiti SC",
+    "AppleSDGothic Neo",
+    "Apple SD Gothic Neo",
+    ".Sukhumvit Set UI",
+    "AppleGothic",
+    "Noto Sans Yi",
+    "Helvetica",
+    "Helvetica Neue",
+    "Arial Hebrew",
+    "Kohinoor Devanagari",
+    "Kohinoor Bangla",
+    "Kohinoor Telugu",
+    "Lao Sangam MN",
+    ".LastResort",
+    nullptr,
+};
+
+EngineString PatternString(FcPattern* pattern, const char* object, int index = 0)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, index, &value) != FcResultMatch || value == nullptr)
+        return EngineString();
+    return EngineString(reinterpret_cast<const char*>(value));
+}
+
+bool HasFamily(FcPattern* pattern, const char* familyName)
+{
+    FcChar8* family = nullptr;
+    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+        if (FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(familyName)) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+FontDescription FindSystemFont(const char* familyName, bool bold, bool italic)
+{
+    FontDescription description;
+    if (familyName == nullptr || familyName[0] == '\0')
+        return description;
+
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr)
+        return description;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr)
+        return description;
+
+    // fontconfig always offers its best font; only one of the asked family counts as a match.
+    if (result == FcResultMatch && HasFamily(match, familyName))
+    {
+        description.familyName = PatternString(match, FC_FAMILY);
+        description.styleName = PatternString(match, FC_STYLE);
+        description.name = PatternString(match, FC_POSTSCRIPT_NAME);
+        if (description.name.empty())
+            description.name = PatternString(match, FC_FULLNAME);
+        EngineString path = PatternString(match, FC_FILE);
+        if (path.size() < kMaxFontPathLength)
+            description.path = path;
+        int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+        description.bold = weight >= FC_WEIGHT_BOLD;
+        description.italic = slant != FC_SLANT_ROMAN;
+    }
+    FcPatternDestroy(match);
+    return description;
+}
+
+const char* const* GetPlatformFallbackFonts()
+{
+    return kFallbackFonts;
+}
