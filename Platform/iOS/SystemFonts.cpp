@@ -1,7 +1,8 @@
 #include "Platform/iOS/SystemFonts.h"
 
-#include <cstring>
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
+#include <mutex>
 
 namespace
 {
@@ -33,6 +34,17 @@ EngineString PatternString(FcPattern* pattern, const char* object, int index = 0
     return EngineString(reinterpret_cast<const char*>(value));
 }
 
+// fontconfig keeps its configuration for the life of the process; it is handed back at exit so
+// that leak checkers see a clean process.
+void InitializeFontconfig()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        FcInit();
+        atexit(FcFini);
+    });
+}
+
 bool HasFamily(FcPattern* pattern, const char* familyName)
 {
     FcChar8* family = nullptr;
@@ -49,6 +61,7 @@ FontDescription FindSystemFont(const char* familyName, bool bold, bool italic)
     if (familyName == nullptr || familyName[0] == '\0')
         return description;
 
+    InitializeFontconfig();
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr)
         return description;
