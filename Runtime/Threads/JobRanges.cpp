@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/Threads/JobSystem.h"
 
 namespace
@@ -42,4 +43,35 @@ int SplitIntoJobRanges(JobRange* ranges, int size, int minimumBatch)
         ranges[i].rangeCount = count;
     }
     return count;
+}
+
+PackedJob PackListIntoJobs(JobPackingState& state, int itemCount, JobItemRange* ranges, int* listNumbers)
+{
+    PackedJob result{state.rangeCount, 0};
+    const int perJob = std::max(state.maxItemsPerJob, 1);
+    int start = 0;
+    while (start < itemCount)
+    {
+        if (state.jobCount == 0 || state.itemsInCurrentJob >= perJob)
+        {
+            if (state.jobCount >= state.maxJobs)
+                break;
+            state.jobs[state.jobCount++] = PackedJob{state.rangeCount, 0};
+            state.itemsInCurrentJob = 0;
+        }
+        if (state.rangeCount >= state.maxRanges)
+            break;
+        const int take = std::min(itemCount - start, perJob - state.itemsInCurrentJob);
+        ranges[state.rangeCount] = JobItemRange{start, take};
+        listNumbers[state.rangeCount] = state.listCount;
+        state.jobs[state.jobCount - 1].rangeCount++;
+        state.rangeCount++;
+        state.itemsInCurrentJob += take;
+        start += take;
+        result.rangeCount++;
+    }
+    if (start < itemCount)
+        ErrorString("PackListIntoJobs: not enough room for the ranges of the list");
+    state.listCount++;
+    return result;
 }

@@ -504,3 +504,49 @@ TEST(JobFenceBatch, AnUnsubmittedBatchIsSubmittedByAWait)
     JobFenceBatch::Begin(fence, 0);
     EXPECT_TRUE(fence.IsEmpty());
 }
+
+TEST(JobRanges, PackListsFillEachJobBeforeTheNext)
+{
+    PackedJob jobs[8];
+    JobItemRange ranges[16];
+    int lists[16];
+    JobPackingState state{10, jobs, 8, 16};
+
+    PackedJob first = PackListIntoJobs(state, 7, ranges, lists);   // job 0: 7
+    PackedJob second = PackListIntoJobs(state, 25, ranges, lists); // job 0: +3, job 1: 10, job 2: 10, job 3: 2
+    PackedJob empty = PackListIntoJobs(state, 0, ranges, lists);
+    PackedJob third = PackListIntoJobs(state, 8, ranges, lists);   // job 3: +8
+
+    EXPECT_EQ(first.firstRange, 0);
+    EXPECT_EQ(first.rangeCount, 1);
+    EXPECT_EQ(second.firstRange, 1);
+    EXPECT_EQ(second.rangeCount, 4);
+    EXPECT_EQ(empty.rangeCount, 0);
+    EXPECT_EQ(third.firstRange, 5);
+    EXPECT_EQ(third.rangeCount, 1);
+    EXPECT_EQ(state.listCount, 4);
+    ASSERT_EQ(state.jobCount, 4);
+
+    const JobItemRange expectedRanges[] = {{0, 7}, {0, 3}, {3, 10}, {13, 10}, {23, 2}, {0, 8}};
+    const int expectedLists[] = {0, 1, 1, 1, 1, 3};
+    ASSERT_EQ(state.rangeCount, 6);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(ranges[i].startIndex, expectedRanges[i].startIndex) << i;
+        EXPECT_EQ(ranges[i].count, expectedRanges[i].count) << i;
+        EXPECT_EQ(lists[i], expectedLists[i]) << i;
+    }
+    const PackedJob expectedJobs[] = {{0, 2}, {2, 1}, {3, 1}, {4, 2}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(jobs[i].firstRange, expectedJobs[i].firstRange) << i;
+        EXPECT_EQ(jobs[i].rangeCount, expectedJobs[i].rangeCount) << i;
+    }
+
+    // Out of room: what fits is kept and the rest is reported.
+    LogCapture log;
+    JobPackingState tight{10, jobs, 1, 16};
+    PackedJob cut = PackListIntoJobs(tight, 25, ranges, lists);
+    EXPECT_EQ(cut.rangeCount, 1);
+    EXPECT_EQ(log.Messages().size(), 1u);
+}
