@@ -1,9 +1,9 @@
 #include "Platform/iOS/Semaphore.h"
 
 #include <cerrno>
-#include <cstdio>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 void Semaphore::Create()
@@ -14,9 +14,7 @@ void Semaphore::Create()
         return;
     if (sem_init(semaphore, 0, 0) != 0)
     {
-        char message[64];
-        snprintf(message, sizeof(message), "Failed to create semaphore: %d", errno);
-        ErrorString(static_cast<const char*>(message));
+        ErrorString(FormatString("Failed to create semaphore: %d", errno));
         FreeWithLabel(semaphore, kMemThread);
         return;
     }

@@ -1,6 +1,7 @@
 #include "Runtime/Threads/BackgroundWorkerPool.h"
 
 #include "Platform/iOS/ProcessorCount.h"
+#include "Runtime/Core/DeferredGlobal.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/WorkerJobQueue.h"
 
@@ -69,17 +70,16 @@ void BackgroundWorkerPool::RunMainThreadCallbacks()
         callback.function(callback.userData);
 }
 
-static BackgroundWorkerPool* s_BackgroundWorkerPool = nullptr;
+// Nothing creates the pool at start-up; the clean-up pass of the init/clean-up table destroys it.
+static DeferredGlobal<BackgroundWorkerPool> s_BackgroundWorkerPool(kMemJobScheduler, 16, "", "",
+                                                                    kDeferredGlobalCreateOnDemand, 0);
 
 BackgroundWorkerPool& GetBackgroundWorkerPool()
 {
-    if (s_BackgroundWorkerPool == nullptr)
-        s_BackgroundWorkerPool = NewObjectWithLabel<BackgroundWorkerPool>(kMemJobScheduler);
-    return *s_BackgroundWorkerPool;
+    return *s_BackgroundWorkerPool.GetOrCreate();
 }
 
 void DestroyBackgroundWorkerPool()
 {
-    DeleteObjectWithLabel(s_BackgroundWorkerPool, kMemJobScheduler);
-    s_BackgroundWorkerPool = nullptr;
+    s_BackgroundWorkerPool.Destroy();
 }

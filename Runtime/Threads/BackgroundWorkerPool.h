@@ -43,5 +43,6 @@ private:
 
 // Created on the first call (the player loop's first frame).
 BackgroundWorkerPool& GetBackgroundWorkerPool();
-// Engine clean-up: stops and destroys the pool when it exists.
+// Stops and destroys the pool when it exists (engine shut-down, before DestroyJobSystem); the
+// clean-up pass of the init/clean-up table does the same.
 void DestroyBackgroundWorkerPool();

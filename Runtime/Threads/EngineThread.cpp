@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <sched.h>
 #include <time.h>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
 
 namespace
 {
@@ -84,9 +84,7 @@ void EngineThread::Start(ThreadEntryFunction entry, void* userData, uint32_t sta
     pthread_attr_destroy(&attributes);
     if (error != 0)
     {
-        char message[64];
-        snprintf(message, sizeof(message), "Error creating thread: %d", error);
-        ErrorString(static_cast<const char*>(message));
+        ErrorString(FormatString("Error creating thread: %d", error));
         m_HasThread = false;
         m_Running.store(false);
         return;
@@ -107,18 +105,14 @@ void EngineThread::Join(bool signalQuit)
         SignalQuit();
     if (m_HasThread && pthread_equal(m_Thread, pthread_self()))
     {
-        char message[256];
-        snprintf(message, sizeof(message), "***Thread '%s' tried to join itself!***", m_Name ? m_Name : "");
-        ErrorString(static_cast<const char*>(message));
+        ErrorString(FormatString("***Thread '%s' tried to join itself!***", m_Name ? m_Name : ""));
     }
     if (m_HasThread)
     {
         int error = pthread_join(m_Thread, nullptr);
         if (error != 0)
         {
-            char message[64];
-            snprintf(message, sizeof(message), "Error joining threads: %d", error);
-            ErrorString(static_cast<const char*>(message));
+            ErrorString(FormatString("Error joining threads: %d", error));
             // Nobody can join a thread whose handle is dropped: let it clean up after itself.
             if (error == EDEADLK)
                 pthread_detach(m_Thread);
