@@ -151,14 +151,22 @@ ThreadID CurrentThreadID()
     return pthread_self();
 }
 
-void ThreadSleepSeconds(double seconds)
+timespec ThreadSleepDuration(double seconds)
 {
+    timespec duration{0, 0};
     if (!(seconds > 0.0))
-        return;
-    timespec duration;
-    double whole = std::floor(seconds);
+        return duration;
+    const double whole = std::floor(seconds);
     duration.tv_sec = time_t(whole);
     duration.tv_nsec = long((seconds - whole) * 1000000.0) * 1000;
+    return duration;
+}
+
+void ThreadSleepSeconds(double seconds)
+{
+    timespec duration = ThreadSleepDuration(seconds);
+    if (duration.tv_sec == 0 && duration.tv_nsec == 0)
+        return;
     while (nanosleep(&duration, &duration) != 0 && errno == EINTR)
     {
     }

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <pthread.h>
+#include <time.h>
 
 typedef void* (*ThreadEntryFunction)(void* userData);
 typedef pthread_t ThreadID;
@@ -72,5 +73,7 @@ void CutThreadNameForOS(const char* name, char (&out)[kMaxOSThreadNameLength + 1
 ThreadID CurrentThreadID();
 // Sleeps floor(seconds) whole seconds and the fraction truncated to whole microseconds.
 void ThreadSleepSeconds(double seconds);
+// The nanosleep request ThreadSleepSeconds makes (negative times give none).
+timespec ThreadSleepDuration(double seconds);
 // The processor's yield hint, for busy-wait loops.
 void SpinYield();

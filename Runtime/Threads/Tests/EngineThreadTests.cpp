@@ -155,6 +155,30 @@ TEST(EngineThread, PriorityChangesAreKeptAndAppliedWithoutErrors)
     EXPECT_TRUE(log.Messages().empty());
 }
 
+TEST(ThreadSleep, DurationKeepsWholeSecondsAndTruncatesToMicroseconds)
+{
+    struct Case
+    {
+        double seconds;
+        time_t wholeSeconds;
+        long nanoseconds;
+    };
+    const Case cases[] = {
+        {0.0025, 0, 2500000},
+        {double(0.01f), 0, 9999000}, // a 32-bit 0.01 widened is just under 10 ms
+        {2.75, 2, 750000000},
+        {1.0000004, 1, 0},
+        {0.0, 0, 0},
+        {-3.0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        timespec duration = ThreadSleepDuration(c.seconds);
+        EXPECT_EQ(duration.tv_sec, c.wholeSeconds) << c.seconds;
+        EXPECT_EQ(duration.tv_nsec, c.nanoseconds) << c.seconds;
+    }
+}
+
 TEST(ThreadSleep, SleepsTheWholeAndFractionalParts)
 {
     auto start = std::chrono::steady_clock::now();
