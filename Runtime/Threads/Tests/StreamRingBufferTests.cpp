@@ -271,3 +271,32 @@ TEST(StreamRingBuffer, RequestsLargerThanTheRingAreRefused)
     EXPECT_EQ(ring.GetWritePointer(65), nullptr);
     EXPECT_EQ(log.Messages().size(), 1u);
 }
+
+// Over 4 GiB of traffic (records are reserved, stamped and released, not filled): positions
+// counted in 32 bits would wrap here and let the writer overrun the reader.
+TEST(StreamRingBufferConcurrency, PositionsKeepCountingPastFourGigabytes)
+{
+    const size_t kRingSize = 1 << 20;
+    const size_t kRecordSize = 192 * 1024 + 12; // not a divisor of the ring: records wrap at varying points
+    const uint64_t kRecords = ((uint64_t(1) << 32) + kRingSize * 4) / kRecordSize;
+    StreamRingBuffer ring(StreamRingBuffer::kModeThreaded, kRingSize);
+    std::atomic<uint64_t> wrong{0};
+    std::thread reader([&] {
+        for (uint64_t i = 0; i < kRecords; ++i)
+        {
+            const uint64_t* record = static_cast<const uint64_t*>(ring.GetReadPointer(kRecordSize, 8));
+            if (record[0] != i || record[kRecordSize / 8 - 1] != ~i)
+                wrong.fetch_add(1);
+            ring.ReleaseReadData();
+        }
+    });
+    for (uint64_t i = 0; i < kRecords; ++i)
+    {
+        uint64_t* record = static_cast<uint64_t*>(ring.GetWritePointer(kRecordSize, 8));
+        record[0] = i;
+        record[kRecordSize / 8 - 1] = ~i;
+        ring.SubmitWriteData();
+    }
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0u);
+}
