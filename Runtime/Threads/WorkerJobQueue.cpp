@@ -403,9 +403,13 @@ bool WorkerJobQueue::IsGroupDone(JobGroup* group, uint64_t version) const
 int WorkerJobQueue::KickGroup(JobGroup* group, JobNode* list, uint64_t tag)
 {
     TaggedPointer expected{list, tag};
-    if (!group->state.CompareExchange(expected, TaggedPointer{nullptr, tag + 1}))
-        return 0;
-    return RunStartedGroup(group, list);
+    while (!group->state.CompareExchange(expected, TaggedPointer{nullptr, tag + 1}))
+    {
+        // Only a started group leaves this tag; a differing pointer came from a torn read.
+        if (expected.tag != tag || expected.pointer == nullptr)
+            return 0;
+    }
+    return RunStartedGroup(group, static_cast<JobNode*>(expected.pointer));
 }
 
 int WorkerJobQueue::RunStartedGroup(JobGroup* group, JobNode* list)
@@ -548,11 +552,14 @@ bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll, std::ato
 
     TaggedPointer state = group->state.Load();
     JobNode* list = nullptr;
-    if (state.pointer != nullptr && (state.tag & 1) == 0)
+    while (state.pointer != nullptr && (state.tag & 1) == 0)
     {
-        TaggedPointer expected = state;
-        if (group->state.CompareExchange(expected, TaggedPointer{nullptr, state.tag + 1}))
+        const uint64_t tag = state.tag;
+        if (group->state.CompareExchange(state, TaggedPointer{nullptr, tag + 1}))
+        {
             list = static_cast<JobNode*>(state.pointer);
+            break;
+        }
     }
     const uint32_t after = group->remaining.fetch_sub(kJobGroupQueuedFlag) - kJobGroupQueuedFlag;
     // Taken: idle workers may sleep again; the jobs below wake them as they are pushed.
