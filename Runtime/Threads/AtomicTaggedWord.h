@@ -58,7 +58,7 @@ public:
     }
 
     // Puts the chain first..last in front of the word's list, keeping the tag; fails once the tag
-    // differs from `tag`.
+    // differs from `tag`, leaving last's next pointing at whatever list it last tried to join.
     bool AttachList(LockFreeNode* first, LockFreeNode* last, uint64_t tag)
     {
         TaggedPointer current = Load();

@@ -465,17 +465,27 @@ void WorkerJobQueue::ChainBehindDependency(JobNode* first, JobNode* last, JobGro
         }
         break; // complete
     }
-    PushReadyList(first);
+    // A failed attach may have linked `last` to the dependency's parked jobs, which its completion
+    // releases itself: only first..last are ours to push.
+    PushReadyList(first, last);
 }
 
-void WorkerJobQueue::PushReadyList(JobNode* first)
+void WorkerJobQueue::PushReadyList(JobNode* first, JobNode* last)
 {
-    JobNode* last = first;
     int count = 1;
-    while (JobNode* next = static_cast<JobNode*>(last->next.load(std::memory_order_relaxed)))
+    if (last == nullptr)
     {
-        last = next;
-        ++count;
+        last = first;
+        while (JobNode* next = static_cast<JobNode*>(last->next.load(std::memory_order_relaxed)))
+        {
+            last = next;
+            ++count;
+        }
+    }
+    else
+    {
+        for (JobNode* node = first; node != last; node = static_cast<JobNode*>(node->next.load(std::memory_order_relaxed)))
+            ++count;
     }
     m_ReadyJobs.PushList(first, last);
     WakeWorkers(count);
@@ -525,7 +535,7 @@ void WorkerJobQueue::ExecuteJob(JobNode* node)
     if (((before - 1) & kJobGroupQueuedFlag) == 0)
         ReturnGroupToPool(group);
     if (waiting != nullptr)
-        PushReadyList(waiting);
+        PushReadyList(waiting, nullptr);
 }
 
 bool WorkerJobQueue::ExecuteOneReadyJob()

@@ -110,7 +110,8 @@ private:
     // `takingCount`, when given, is decremented once the group is taken, before any job runs.
     bool TakeQueuedGroup(LockFreeQueue* queue, bool runAll, std::atomic<int>* takingCount = nullptr);
     void ChainBehindDependency(JobNode* first, JobNode* last, JobGroup* dependency, uint64_t version);
-    void PushReadyList(JobNode* first);
+    // first..last, or up to the end of the chain when `last` is null.
+    void PushReadyList(JobNode* first, JobNode* last);
     void ExecuteJob(JobNode* node);
     void HelpUntilDone(JobGroup* group, uint64_t version);
     void ReturnGroupToPool(JobGroup* group);
