@@ -1,7 +1,5 @@
 #include "Platform/iOS/PlatformLayer.h"
 
-#include <cstdlib>
-#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -30,22 +28,7 @@ int SystemProcessorCount()
     return int(sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-void* SystemAllocateAligned(size_t size, size_t alignment)
-{
-    void* block = nullptr;
-    if (alignment < sizeof(void*))
-        alignment = sizeof(void*);
-    return posix_memalign(&block, alignment, size) == 0 ? block : nullptr;
-}
-
-size_t SystemBlockSize(const void* block)
-{
-    return block ? malloc_usable_size(const_cast<void*>(block)) : 0;
-}
-
-const PlatformLayer s_DefaultLayer = {
-    SystemTicks, SystemTimebase, SystemProcessorCount, malloc, SystemAllocateAligned, realloc, free, SystemBlockSize,
-};
+const PlatformLayer s_DefaultLayer = {SystemTicks, SystemTimebase, SystemProcessorCount};
 
 const PlatformLayer* s_Layer = &s_DefaultLayer;
 } // namespace

@@ -1,11 +1,10 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
-// What the engine asks of the operating system for time, processors and the system heap, in one
-// table. Tests install their own table to make timing, processor counts and out-of-memory paths
-// deterministic; everything else reaches these services through the functions below, never
-// through the system directly.
+// What the engine asks of the operating system for time and processors, in one table. Tests
+// install their own table to make timing and processor counts deterministic; everything else
+// reaches these services through the functions below, never through the system directly. (The
+// system heap has its own replaceable table beside the allocators: Runtime/Memory/SystemHeap.h.)
 struct PlatformLayer
 {
     // Monotonic clock in ticks and the tick length as numerator / denominator nanoseconds.
@@ -15,13 +14,6 @@ struct PlatformLayer
 
     // Processors of the machine; 0 or less when the system cannot say.
     int (*GetHardwareProcessorCount)();
-
-    // The system heap.
-    void* (*HeapAllocate)(size_t size);
-    void* (*HeapAllocateAligned)(size_t size, size_t alignment);
-    void* (*HeapReallocate)(void* block, size_t size);
-    void (*HeapFree)(void* block);
-    size_t (*HeapBlockSize)(const void* block);
 };
 
 const PlatformLayer& GetPlatformLayer();

@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Memory/AllocatorRegistry.h"
 
 namespace
 {
@@ -54,6 +55,8 @@ int ComputeSchedulingPriority(int priority, int minimum, int maximum, int defaul
 void* EngineThread::ThreadBody(void* argument)
 {
     EngineThread* self = static_cast<EngineThread*>(argument);
+    // Block size 0: the thread's 64 KB scratch stack for temporary allocations.
+    GetAllocatorRegistry().ThreadInitialize(0);
     if (self->m_Name != nullptr)
     {
         if (SetNameFunction setName = LookUpSetName())
@@ -64,7 +67,9 @@ void* EngineThread::ThreadBody(void* argument)
         }
     }
     void* result = self->m_EntryFunction(self->m_UserData);
+    // The owner may destroy the object as soon as this is seen: it is not touched afterwards.
     self->m_Running.store(false);
+    GetAllocatorRegistry().ThreadCleanup();
     return result;
 }
 
