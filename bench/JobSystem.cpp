@@ -155,10 +155,11 @@ void BM_ParallelFor_PlainPool(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 
-BENCHMARK(BM_EmptyJobs_JobSystem)->UseRealTime();
-BENCHMARK(BM_EmptyJobs_PlainPool)->UseRealTime();
-BENCHMARK(BM_ParallelFor_JobSystem)->UseRealTime();
-BENCHMARK(BM_ParallelFor_PlainPool)->UseRealTime();
+// Medians of several repetitions: the ratio must not hinge on one run on a busy machine.
+BENCHMARK(BM_EmptyJobs_JobSystem)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EmptyJobs_PlainPool)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParallelFor_JobSystem)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParallelFor_PlainPool)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 // Remembers the time per iteration of every run so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -186,10 +187,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"EmptyJobs", "ParallelFor"})
     {
-        const double jobs = reporter.times[std::string("BM_") + name + "_JobSystem/real_time"];
-        const double plain = reporter.times[std::string("BM_") + name + "_PlainPool/real_time"];
+        const double jobs = reporter.times[std::string("BM_") + name + "_JobSystem/repeats:7/real_time_median"];
+        const double plain = reporter.times[std::string("BM_") + name + "_PlainPool/repeats:7/real_time_median"];
         if (jobs > 0 && plain > 0)
-            std::printf("%-12s job system / plain pool time: %.3f (%s)\n", name, jobs / plain,
+            std::printf("%-12s job system / plain pool median time: %.3f (%s)\n", name, jobs / plain,
                         jobs <= plain ? "job system not slower" : "JOB SYSTEM SLOWER");
     }
     s_Pool = nullptr;
