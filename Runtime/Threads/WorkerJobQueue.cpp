@@ -219,15 +219,25 @@ void WorkerJobQueue::SetWorkerPriority(int priority)
 void* WorkerJobQueue::WorkerLoop(void* argument)
 {
     WorkerJobQueue* queue = static_cast<WorkerJobQueue*>(argument);
+    // Work often follows work: a worker looks again for a little while before it sleeps, which
+    // spares the enqueuing thread a wake-up system call per job. Looking only reads.
+    const int kIdleChecksBeforeSleep = 512;
+    int idleChecks = 0;
     while (queue->m_QuitMode.load() != 1)
     {
         if (queue->ExecuteOneReadyJob() || queue->ProcessPendingGroup())
+        {
+            idleChecks = 0;
             continue;
+        }
         // A thread in the middle of taking a pending group may be about to push jobs.
-        if (queue->m_ThreadsTakingPending.load() == 0)
-            queue->m_WorkerSemaphore.Wait();
-        else
+        if (++idleChecks < kIdleChecksBeforeSleep || queue->m_ThreadsTakingPending.load() != 0)
+        {
             SpinYield();
+            continue;
+        }
+        idleChecks = 0;
+        queue->m_WorkerSemaphore.Wait();
     }
     return nullptr;
 }
@@ -597,6 +607,9 @@ bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll, std::ato
 
 bool WorkerJobQueue::ProcessPendingGroup()
 {
+    // Looking is free; counting ourselves in is a write every idle worker would contend on.
+    if (m_PendingGroups->IsEmpty())
+        return false;
     m_ThreadsTakingPending.fetch_add(1);
     return TakeQueuedGroup(m_PendingGroups, true, &m_ThreadsTakingPending);
 }

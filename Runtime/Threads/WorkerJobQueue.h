@@ -116,16 +116,17 @@ private:
     void HelpUntilDone(JobGroup* group, uint64_t version);
     void ReturnGroupToPool(JobGroup* group);
 
-    LockFreeStack m_ReadyJobs;
-    LockFreeQueue* m_PendingGroups;
+    // The words every thread writes each sit on a cache line of their own.
+    alignas(64) LockFreeStack m_ReadyJobs;
+    alignas(64) LockFreeQueue* m_PendingGroups;
     LockFreeQueue* m_MainThreadGroups;
     JobGroup* m_RootGroup;
     uint64_t m_RootVersion;
     int m_WorkerCount;
     EngineThread* m_Workers;
-    WorkerSemaphore m_WorkerSemaphore;
-    std::atomic<int> m_QuitMode{0};
-    std::atomic<int> m_ThreadsTakingPending{0};
+    alignas(64) WorkerSemaphore m_WorkerSemaphore;
+    alignas(64) std::atomic<int> m_ThreadsTakingPending{0};
+    alignas(64) std::atomic<int> m_QuitMode{0};
     const char* m_Name;
     const char* m_ThreadName;
 };
