@@ -219,25 +219,15 @@ void WorkerJobQueue::SetWorkerPriority(int priority)
 void* WorkerJobQueue::WorkerLoop(void* argument)
 {
     WorkerJobQueue* queue = static_cast<WorkerJobQueue*>(argument);
-    // Work often follows work: a worker looks again for a little while before it sleeps, which
-    // spares the enqueuing thread a wake-up system call per job. Looking only reads.
-    const int kIdleChecksBeforeSleep = 512;
-    int idleChecks = 0;
     while (queue->m_QuitMode.load() != 1)
     {
         if (queue->ExecuteOneReadyJob() || queue->ProcessPendingGroup())
-        {
-            idleChecks = 0;
             continue;
-        }
         // A thread in the middle of taking a pending group may be about to push jobs.
-        if (++idleChecks < kIdleChecksBeforeSleep || queue->m_ThreadsTakingPending.load() != 0)
-        {
+        if (queue->m_ThreadsTakingPending.load() == 0)
+            queue->m_WorkerSemaphore.Wait();
+        else
             SpinYield();
-            continue;
-        }
-        idleChecks = 0;
-        queue->m_WorkerSemaphore.Wait();
     }
     return nullptr;
 }
