@@ -87,6 +87,9 @@ TEST(EngineThread, SelfJoinLogsBothMessages)
     selfJoin.thread.Start(JoinSelf, &selfJoin);
     while (selfJoin.thread.IsRunning())
         ThreadSleepSeconds(0.001);
+    // Nobody can join a thread that dropped its own handle: give its last steps (the allocator
+    // clean-up after the running flag) time to end before the process does.
+    ThreadSleepSeconds(0.1);
     // The thread's own join cleared its handle; the owner's join then has nothing left to do.
     selfJoin.thread.Join(false);
     std::vector<std::string> messages = log.Messages();
