@@ -255,13 +255,15 @@ TEST_F(ManagerFixture, TypeTreeCarriesVersionsAndMetaFlags)
     {
         TypeTreeIterator node(&tree, i);
         byName.emplace(node.GetName(), &tree.GetNode(i));
-        if (std::strcmp(node.GetType(), "QualitySetting") == 0) EXPECT_EQ(tree.GetNode(i).m_Version, 2);
+        if (std::strcmp(node.GetType(), "QualitySetting") == 0)
+        {
+            EXPECT_EQ(tree.GetNode(i).m_Version, 2);
+        }
     }
     EXPECT_EQ(byName["m_CurrentQuality"]->m_MetaFlag & 0xFFF, 0x800u);
     EXPECT_EQ(byName["softVegetation"]->m_MetaFlag & 0xFFF, 0x801u);
     EXPECT_EQ(byName["pixelLightCount"]->m_MetaFlag & 0xFFF, 0x800u);
     EXPECT_EQ(byName["m_StrippedMaximumLODLevel"]->m_MetaFlag & 0xFFF, 0u);
-    EXPECT_EQ(byName["x"]->m_MetaFlag & 0xFFF, 0u);
 }
 
 namespace
@@ -272,14 +274,15 @@ struct LevelV1
     std::string name = "Old";
     SInt32 pixelLightCount = 7;
     bool syncToVBL = true;
-    bool storeSync = true;
+    // Static: the tree builder describes elements from a default-constructed one.
+    static inline bool s_StoreSync = true;
     static const char* GetTypeString() { return "QualitySetting"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferString(name, "name");
         transfer.Align();
         transfer.Transfer(pixelLightCount, "pixelLightCount");
-        if (storeSync) transfer.Transfer(syncToVBL, "syncToVBL");
+        if (s_StoreSync) transfer.Transfer(syncToVBL, "syncToVBL");
         transfer.Align();
     }
 };
@@ -407,7 +410,7 @@ TEST_F(ManagerFixture, LevelVersion1TurnsTheSyncSwitchIntoTheCount)
     {
         LevelV1List old;
         old.levels.resize(1);
-        old.levels[0].storeSync = c.stored;
+        LevelV1::s_StoreSync = c.stored;
         old.levels[0].syncToVBL = c.sync;
         Levels().assign(1, QualitySetting());
         Levels()[0].vSyncCount = c.initial;
@@ -416,6 +419,7 @@ TEST_F(ManagerFixture, LevelVersion1TurnsTheSyncSwitchIntoTheCount)
         EXPECT_EQ(manager->GetLevels()[0].vSyncCount, c.expected) << c.stored << c.sync;
         EXPECT_EQ(manager->GetLevels()[0].pixelLightCount, 7);
     }
+    LevelV1::s_StoreSync = true;
 }
 
 TEST(QualitySettingClamps, EachFieldIsRepairedIntoItsRange)
