@@ -3,6 +3,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Settings/ShaderServicesInterface.h"
 
 namespace
@@ -22,7 +23,7 @@ void GraphicsSettings::InitializeClass() {}
 
 void GraphicsSettings::CleanupClass() {}
 
-IMPLEMENT_SETTINGS_TRANSFERS(GraphicsSettings)
+IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
 
 void GraphicsSettings::Reset()
 {

@@ -47,7 +47,7 @@ class GraphicsSettings : public GlobalGameManager
 
     void Reset() override;
     void AwakeAfterLoad(int) override {}
-    DECLARE_SETTINGS_TRANSFERS
+    DECLARE_OBJECT_SERIALIZE()
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Kind 2 the legacy deferred settings, 1 the deferred reflections, any other the deferred.

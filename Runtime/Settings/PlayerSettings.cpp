@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Serialize/FieldRenameRegistry.h"
 
 namespace
@@ -32,7 +33,7 @@ void PlayerSettings::InitializeClass()
 
 void PlayerSettings::CleanupClass() {}
 
-IMPLEMENT_SETTINGS_TRANSFERS(PlayerSettings)
+IMPLEMENT_OBJECT_SERIALIZE(PlayerSettings)
 
 void PlayerSettings::Reset()
 {

@@ -4,6 +4,7 @@
 
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Settings/SettingsReferences.h"
 #include "Runtime/Settings/SettingsTransfer.h"
@@ -38,7 +39,7 @@ class PlayerSettings : public GlobalGameManager
     void Reset() override;
     void FullReset() override {}
     void CheckConsistency() override;
-    DECLARE_SETTINGS_TRANSFERS
+    DECLARE_OBJECT_SERIALIZE()
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -134,7 +135,7 @@ class PlayerSettings : public GlobalGameManager
     AspectRatios m_SupportedAspectRatios;
     std::string bundleIdentifier;
     std::string bundleVersion;
-    std::vector<ObjectReference> preloadedAssets;
+    std::vector<PPtr<Object>> preloadedAssets;
     bool metroEnableIndependentInputSource = false;
     bool metroEnableLowLatencyPresentationAPI = false;
     bool xboxOneDisableKinectGpuReservation = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Settings/PreferenceStoreInterface.h"
 #include "Runtime/Settings/QualityTargetsInterface.h"
 
@@ -105,7 +106,7 @@ void QualitySettings::InitializeClass() {}
 
 void QualitySettings::CleanupClass() {}
 
-IMPLEMENT_SETTINGS_TRANSFERS(QualitySettings)
+IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
 
 void QualitySettings::Reset()
 {

@@ -54,7 +54,7 @@ class QualitySettings : public GlobalGameManager
     void Reset() override;
     void CheckConsistency() override;
     void AwakeAfterLoad(int mode) override;
-    DECLARE_SETTINGS_TRANSFERS
+    DECLARE_OBJECT_SERIALIZE()
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Settings/ScriptingInvocationInterface.h"
 
 namespace
@@ -55,7 +56,7 @@ void RuntimeInitializeOnLoadManager::CleanupClass()
     GetGlobalCallbacks().sceneLoadedAfterAwake.Unregister(&SceneLoadedAfterAwake);
 }
 
-IMPLEMENT_SETTINGS_TRANSFERS(RuntimeInitializeOnLoadManager)
+IMPLEMENT_OBJECT_SERIALIZE(RuntimeInitializeOnLoadManager)
 
 void RuntimeInitializeOnLoadManager::ExecuteMethods(bool beforeAwake)
 {

@@ -58,7 +58,7 @@ class RuntimeInitializeOnLoadManager : public GlobalGameManager
 
     explicit RuntimeInitializeOnLoadManager(MemoryLabel label) : GlobalGameManager(label) {}
 
-    DECLARE_SETTINGS_TRANSFERS
+    DECLARE_OBJECT_SERIALIZE()
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void ExecuteMethods(bool beforeAwake);

@@ -1,8 +1,9 @@
 #pragma once
 #include "Runtime/Serialize/PersistentReference.h"
 
-// Typed references to classes the settings managers name but whose areas are not built here;
-// each stores as "m_FileID" and "m_PathID" under its serialized type name.
+// References to classes that are not built yet (PPtr<T> needs the class); each stores as
+// "m_FileID" and "m_PathID" under its serialized type name. They become PPtr<T> when the classes
+// arrive.
 #define DECLARE_SETTINGS_REFERENCE(Name, TypeText)                  \
     struct Name : public PPtrBase                                  \
     {                                                              \
@@ -11,7 +12,6 @@
     };
 
 DECLARE_SETTINGS_REFERENCE(Texture2DReference, "PPtr<Texture2D>")
-DECLARE_SETTINGS_REFERENCE(ObjectReference, "PPtr<Object>")
 DECLARE_SETTINGS_REFERENCE(ShaderReference, "PPtr<Shader>")
 DECLARE_SETTINGS_REFERENCE(ShaderVariantCollectionReference, "PPtr<ShaderVariantCollection>")
 

@@ -1,85 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Settings/PreferenceStoreInterface.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/QualityTargetsInterface.h"
+#include "Runtime/Settings/Tests/QualitySettingsTestSupport.h"
 
 namespace
 {
-// Little-endian bytes as the binary transfers store them.
-struct Bytes
-{
-    std::vector<UInt8> data;
-    void Int(SInt32 value) { Raw(&value, 4); }
-    void Float(float value) { Raw(&value, 4); }
-    void Bool(bool value) { data.push_back(value ? 1 : 0); }
-    void Align()
-    {
-        while (data.size() % 4 != 0)
-            data.push_back(0);
-    }
-    void String(const char* text)
-    {
-        Int(SInt32(std::strlen(text)));
-        Raw(text, std::strlen(text));
-        Align();
-    }
-    void Raw(const void* bytes, size_t count)
-    {
-        const UInt8* begin = static_cast<const UInt8*>(bytes);
-        data.insert(data.end(), begin, begin + count);
-    }
-};
-
-template <class T> std::vector<UInt8> Write(T& object, const char* className)
-{
-    dynamic_array<UInt8> buffer;
-    MemoryCacheWriter writer(buffer);
-    BinaryWriteTransfer transfer;
-    transfer.SetupWrite(writer);
-    transfer.TransferRoot(object, className);
-    transfer.CompleteWriting();
-    return std::vector<UInt8>(buffer.begin(), buffer.end());
-}
-
-template <class T> size_t Read(const std::vector<UInt8>& bytes, T& object, const char* className)
-{
-    dynamic_array<UInt8> buffer;
-    for (UInt8 byte : bytes)
-        buffer.push_back(byte);
-    MemoryCacheReader reader(buffer);
-    BinaryReadTransfer transfer;
-    transfer.SetupRead(reader, 0, buffer.size());
-    transfer.TransferRoot(object, className);
-    return transfer.EndReading();
-}
-
-// Stores old as className in its own layout and reads it into target under the stored tree.
-template <class Old, class New> void ReadUnderStoredLayout(Old& old, New& target, const char* className)
-{
-    dynamic_array<UInt8> stream;
-    MemoryCacheWriter writer(stream);
-    BinaryWriteTransfer write;
-    write.SetupWrite(writer);
-    write.TransferRoot(old, className);
-    write.CompleteWriting();
-    TypeTree tree;
-    GenerateTypeTree(old, className, tree, 0);
-    MemoryCacheReader reader(stream);
-    TypeTreeReadTransfer read;
-    read.SetupRead(reader, tree.Root(), 0, stream.size());
-    read.TransferRoot(target, className);
-    EXPECT_EQ(read.EndReading(), stream.size());
-}
-
 struct ManagerFixture : ::testing::Test
 {
     QualitySettings* manager = nullptr;
