@@ -88,10 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool swapped = (data[0] & 1) != 0;
     switch ((data[0] >> 1) & 3)
     {
-    case 0: CheckQuality(data + 1, size - 1, swapped); break;
-    case 1: CheckPlayer(data + 1, size - 1, swapped); break;
-    case 2: CheckGraphics(data + 1, size - 1, swapped); break;
-    default: CheckRunOnLoad(data + 1, size - 1, swapped); break;
+    case 0:
+        CheckQuality(data + 1, size - 1, swapped);
+        break;
+    case 1:
+        CheckPlayer(data + 1, size - 1, swapped);
+        break;
+    case 2:
+        CheckGraphics(data + 1, size - 1, swapped);
+        break;
+    default:
+        CheckRunOnLoad(data + 1, size - 1, swapped);
+        break;
     }
     return 0;
 }

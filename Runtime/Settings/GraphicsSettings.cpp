@@ -10,7 +10,7 @@ namespace
 {
 // Hidden and never saved: the material exists only for the render loop.
 const int kCustomShaderMaterialHideFlags = 61;
-}
+} // namespace
 
 void GraphicsSettings::RegisterInClassRegistry()
 {
@@ -39,13 +39,17 @@ const BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSettings(int kind
 {
     switch (kind)
     {
-    case kBuiltinShaderLegacyDeferred: return m_LegacyDeferred;
-    case kBuiltinShaderDeferredReflections: return m_DeferredReflections;
-    default: return m_Deferred;
+    case kBuiltinShaderLegacyDeferred:
+        return m_LegacyDeferred;
+    case kBuiltinShaderDeferredReflections:
+        return m_DeferredReflections;
+    default:
+        return m_Deferred;
     }
 }
 
-void GraphicsSettings::ApplyCustomShader(const BuiltinShaderSettings& settings, Object*& material, int minimumPasses)
+void GraphicsSettings::ApplyCustomShader(const BuiltinShaderSettings& settings, Object*& material,
+                                         int minimumPasses)
 {
     Object* shader = PPtrToObject(settings.m_Shader.GetInstanceID());
     ShaderServicesInterface* shaders = GetShaderServicesInterface();
@@ -59,9 +63,9 @@ void GraphicsSettings::ApplyCustomShader(const BuiltinShaderSettings& settings, 
             shaders->SetMaterialShader(*material, *shader);
         return;
     }
-    ErrorStringWithInstanceID(FormatString("This custom render path shader needs to have at least %i passes.",
-                                           minimumPasses),
-                              shader->GetInstanceID());
+    ErrorStringWithInstanceID(
+        FormatString("This custom render path shader needs to have at least %i passes.", minimumPasses),
+        shader->GetInstanceID());
 }
 
 void GraphicsSettings::PreloadShaderVariants()

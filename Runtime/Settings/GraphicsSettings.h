@@ -53,7 +53,8 @@ class GraphicsSettings : public GlobalGameManager
     // Kind 2 the legacy deferred settings, 1 the deferred reflections, any other the deferred.
     const BuiltinShaderSettings& GetBuiltinShaderSettings(int kind) const;
     // Keeps the cached material on the settings' shader when that shader has enough passes.
-    static void ApplyCustomShader(const BuiltinShaderSettings& settings, Object*& material, int minimumPasses);
+    static void ApplyCustomShader(const BuiltinShaderSettings& settings, Object*& material,
+                                  int minimumPasses);
     // Warms up every preloaded shader variant collection that can be loaded.
     void PreloadShaderVariants();
 

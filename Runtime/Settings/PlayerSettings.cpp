@@ -138,11 +138,17 @@ bool PlayerSettings::IsOrientationAllowed(int orientation) const
 {
     switch (orientation)
     {
-    case 0: return allowedAutorotateToPortrait;
-    case 1: return allowedAutorotateToPortraitUpsideDown;
-    case 2: return allowedAutorotateToLandscapeRight;
-    case 3: return allowedAutorotateToLandscapeLeft;
-    default: ErrorString("orientation out of range"); return false;
+    case 0:
+        return allowedAutorotateToPortrait;
+    case 1:
+        return allowedAutorotateToPortraitUpsideDown;
+    case 2:
+        return allowedAutorotateToLandscapeRight;
+    case 3:
+        return allowedAutorotateToLandscapeLeft;
+    default:
+        ErrorString("orientation out of range");
+        return false;
     }
 }
 

@@ -40,7 +40,10 @@ struct QualitySetting
     void CheckConsistency();
 };
 
-enum { kQualityLevelCount = 6 };
+enum
+{
+    kQualityLevelCount = 6
+};
 
 // The six default levels, lowest first ("Fastest" ... "Fantastic").
 void GetDefaultQualityLevels(std::vector<QualitySetting>& levels);

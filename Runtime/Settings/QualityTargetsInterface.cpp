@@ -4,7 +4,7 @@ namespace
 {
 TextureSettingsInterface* gTextureSettings = nullptr;
 LODManagerInterface* gLODManager = nullptr;
-}
+} // namespace
 
 void SetTextureSettingsInterface(TextureSettingsInterface* textures)
 {

@@ -63,7 +63,8 @@ void RuntimeInitializeOnLoadManager::ExecuteMethods(bool beforeAwake)
     // Copies: a method may load data that replaces the lists while they run.
     const std::vector<SInt32> engineMethods =
         beforeAwake ? m_BeforeTovraMethodExecutionOrders : m_AfterTovraMethodExecutionOrders;
-    const std::vector<SInt32> gameMethods = beforeAwake ? m_BeforeMethodExecutionOrders : m_AfterMethodExecutionOrders;
+    const std::vector<SInt32> gameMethods =
+        beforeAwake ? m_BeforeMethodExecutionOrders : m_AfterMethodExecutionOrders;
     for (SInt32 index : engineMethods)
         ExecuteMethod(index);
     for (SInt32 index : gameMethods)
@@ -75,35 +76,36 @@ void RuntimeInitializeOnLoadManager::ExecuteMethod(SInt32 methodIndex)
     // The indices come from data: each is checked before it is followed.
     if (!IsValidIndex(methodIndex, m_ClassMethodInfos))
     {
-        ErrorString(FormatString("RuntimeInitializeOnLoadManager: method index %d is out of range (%d methods)",
-                                 int(methodIndex), int(m_ClassMethodInfos.size())));
+        ErrorString(
+            FormatString("RuntimeInitializeOnLoadManager: method index %d is out of range (%d methods)",
+                         int(methodIndex), int(m_ClassMethodInfos.size())));
         return;
     }
     const RuntimeInitializeMethodInfo& method = m_ClassMethodInfos[size_t(methodIndex)];
     if (!IsValidIndex(method.m_ClassIndex, m_ClassInfos))
     {
-        ErrorString(FormatString("RuntimeInitializeOnLoadManager: method %s has class index %d out of range (%d "
-                                 "classes)",
-                                 method.m_MethodName.c_str(), int(method.m_ClassIndex), int(m_ClassInfos.size())));
+        ErrorString(
+            FormatString("RuntimeInitializeOnLoadManager: method %s has class index %d out of range (%d "
+                         "classes)",
+                         method.m_MethodName.c_str(), int(method.m_ClassIndex), int(m_ClassInfos.size())));
         return;
     }
     const RuntimeInitializeClassInfo& klass = m_ClassInfos[size_t(method.m_ClassIndex)];
     if (!IsValidIndex(klass.m_AssemblyNameIndex, m_AssemblyNames) ||
         !IsValidIndex(klass.m_NamespaceIndex, m_NamespaceNames))
     {
-        ErrorString(FormatString("RuntimeInitializeOnLoadManager: class %s has assembly index %d or namespace index "
-                                 "%d out of range",
-                                 klass.m_ClassName.c_str(), int(klass.m_AssemblyNameIndex),
-                                 int(klass.m_NamespaceIndex)));
+        ErrorString(FormatString(
+            "RuntimeInitializeOnLoadManager: class %s has assembly index %d or namespace index "
+            "%d out of range",
+            klass.m_ClassName.c_str(), int(klass.m_AssemblyNameIndex), int(klass.m_NamespaceIndex)));
         return;
     }
 
     ScriptingInvocationInterface* scripting = GetScriptingInvocationInterface();
     if (scripting == nullptr) return;
-    ScriptingClassPtr managedClass =
-        scripting->GetScriptingClass(m_AssemblyNames[size_t(klass.m_AssemblyNameIndex)].c_str(),
-                                     m_NamespaceNames[size_t(klass.m_NamespaceIndex)].c_str(),
-                                     klass.m_ClassName.c_str());
+    ScriptingClassPtr managedClass = scripting->GetScriptingClass(
+        m_AssemblyNames[size_t(klass.m_AssemblyNameIndex)].c_str(),
+        m_NamespaceNames[size_t(klass.m_NamespaceIndex)].c_str(), klass.m_ClassName.c_str());
     if (managedClass == nullptr) return;
     ScriptingMethodPtr managedMethod = scripting->FindMethod(managedClass, method.m_MethodName.c_str(), -1);
     if (managedMethod == nullptr) return;
@@ -111,9 +113,10 @@ void RuntimeInitializeOnLoadManager::ExecuteMethod(SInt32 methodIndex)
     // is refused rather than called with missing ones.
     if (!scripting->IsStaticMethod(managedMethod) || scripting->GetParameterCount(managedMethod) != 0)
     {
-        ErrorString(FormatString("RuntimeInitializeOnLoadManager: %s.%s is not a static method without parameters; "
-                                 "it is not run",
-                                 klass.m_ClassName.c_str(), method.m_MethodName.c_str()));
+        ErrorString(
+            FormatString("RuntimeInitializeOnLoadManager: %s.%s is not a static method without parameters; "
+                         "it is not run",
+                         klass.m_ClassName.c_str(), method.m_MethodName.c_str()));
         return;
     }
     scripting->InvokeStatic(managedMethod);
@@ -121,5 +124,6 @@ void RuntimeInitializeOnLoadManager::ExecuteMethod(SInt32 methodIndex)
 
 RuntimeInitializeOnLoadManager* GetRuntimeInitializeOnLoadManager()
 {
-    return dynamic_cast<RuntimeInitializeOnLoadManager*>(GetGlobalManagerSlot(kRuntimeInitializeOnLoadManager));
+    return dynamic_cast<RuntimeInitializeOnLoadManager*>(
+        GetGlobalManagerSlot(kRuntimeInitializeOnLoadManager));
 }

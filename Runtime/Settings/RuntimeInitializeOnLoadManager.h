@@ -54,7 +54,8 @@ struct RuntimeInitializeMethodInfo
 // ahead of the game's, once before the loaded objects are woken and once after.
 class RuntimeInitializeOnLoadManager : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(RuntimeInitializeOnLoadManager, GlobalGameManager, 300, "RuntimeInitializeOnLoadManager")
+    DECLARE_OBJECT_CLASS(RuntimeInitializeOnLoadManager, GlobalGameManager, 300,
+                         "RuntimeInitializeOnLoadManager")
 
     explicit RuntimeInitializeOnLoadManager(MemoryLabel label) : GlobalGameManager(label) {}
 

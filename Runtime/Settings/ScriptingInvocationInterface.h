@@ -16,7 +16,8 @@ public:
     virtual ScriptingClassPtr GetScriptingClass(const char* assemblyName, const char* namespaceName,
                                                 const char* className) = 0;
     // The method with that name and parameter count (-1: any), base classes searched; null when absent.
-    virtual ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* methodName, int parameterCount) = 0;
+    virtual ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* methodName,
+                                          int parameterCount) = 0;
     virtual bool IsStaticMethod(ScriptingMethodPtr method) = 0;
     virtual int GetParameterCount(ScriptingMethodPtr method) = 0;
     // Calls a static method without arguments. A managed exception is caught and logged by the

@@ -101,8 +101,9 @@ TEST_F(GraphicsSettingsFixture, CustomShaderNeedsItsPassCount)
         MessageLog log;
         GraphicsSettings::ApplyCustomShader(settings->m_Deferred, material, 2);
         GraphicsSettings::ApplyCustomShader(settings->m_Deferred, material, 2);
-        EXPECT_EQ(log.Messages(), std::vector<std::string>(2, "This custom render path shader needs to have at least "
-                                                              "2 passes."));
+        EXPECT_EQ(log.Messages(),
+                  std::vector<std::string>(2, "This custom render path shader needs to have at least "
+                                              "2 passes."));
     }
     EXPECT_EQ(material, nullptr);
 

@@ -55,8 +55,9 @@ Bytes ResetDefaultsBytes()
     b.Ints({-1, -1, 0, 1});
     b.Bools({true, true, true, true, true, true, true, false}); // HTTP ... depth-stencil
     b.Align();
-    b.Bools({true, true, false, false, false, false, true, true, false, false, false, false, false, false, false,
-             false, false, false, false, true}); // full screen ... fullscreen switch
+    b.Bools(
+        {true,  true,  false, false, false, false, true,  true,  false, false, false,
+         false, false, false, false, false, false, false, false, true}); // full screen ... fullscreen switch
     b.Align();
     b.Ints({2, 1, 1}); // mac, d3d9, d3d11 full-screen modes
     b.Align();
@@ -77,8 +78,8 @@ Bytes ResetDefaultsBytes()
     b.Ints({0, 1});
     b.Bools({false, false, false, false, false, true});
     b.Align();
-    b.Int(0);                                     // wiiUControllerCount
-    b.Bools({true, true, true, true, true});      // aspect ratios
+    b.Int(0);                                // wiiUControllerCount
+    b.Bools({true, true, true, true, true}); // aspect ratios
     b.Align();
     b.String("com.Company.ProductName");
     b.String("1.0");
@@ -162,7 +163,8 @@ TEST_F(PlayerSettingsFixture, OrientationsAndColorSpace)
         MessageLog log;
         EXPECT_FALSE(settings->IsOrientationAllowed(4));
         EXPECT_FALSE(settings->IsOrientationAllowed(-1));
-        EXPECT_EQ(log.Messages(), (std::vector<std::string>{"orientation out of range", "orientation out of range"}));
+        EXPECT_EQ(log.Messages(),
+                  (std::vector<std::string>{"orientation out of range", "orientation out of range"}));
     }
 
     settings->m_ActiveColorSpace = 1;

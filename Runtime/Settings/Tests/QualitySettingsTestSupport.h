@@ -3,6 +3,7 @@
 // under a stored layout, and a capture of logged messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,8 +17,16 @@
 struct Bytes
 {
     std::vector<UInt8> data;
-    void Int(SInt32 value) { Raw(&value, 4); }
-    void Float(float value) { Raw(&value, 4); }
+    // Numbers in the other byte order, as the byte-swapped read expects them.
+    bool bigEndian = false;
+    void Int(SInt32 value) { Number(&value, 4); }
+    void Float(float value) { Number(&value, 4); }
+    void Number(const void* bytes, size_t count)
+    {
+        const size_t at = data.size();
+        Raw(bytes, count);
+        if (bigEndian) std::reverse(data.begin() + long(at), data.end());
+    }
     void Bool(bool value) { data.push_back(value ? 1 : 0); }
     void Bools(std::initializer_list<bool> values)
     {
@@ -34,7 +43,7 @@ struct Bytes
     {
         const SInt64 none = 0;
         Int(instanceID);
-        Raw(&none, 8);
+        Number(&none, 8);
     }
     void Align()
     {
@@ -65,20 +74,22 @@ template <class T> inline std::vector<UInt8> Write(T& object, const char* classN
     return std::vector<UInt8>(buffer.begin(), buffer.end());
 }
 
-template <class T> inline size_t Read(const std::vector<UInt8>& bytes, T& object, const char* className)
+template <class T, class ReadTransfer = BinaryReadTransfer>
+inline size_t Read(const std::vector<UInt8>& bytes, T& object, const char* className)
 {
     dynamic_array<UInt8> buffer;
     for (UInt8 byte : bytes)
         buffer.push_back(byte);
     MemoryCacheReader reader(buffer);
-    BinaryReadTransfer transfer;
+    ReadTransfer transfer;
     transfer.SetupRead(reader, 0, buffer.size());
     transfer.TransferRoot(object, className);
     return transfer.EndReading();
 }
 
 // Stores old as className in its own layout and reads it into target under the stored tree.
-template <class Old, class New> inline void ReadUnderStoredLayout(Old& old, New& target, const char* className)
+template <class Old, class New>
+inline void ReadUnderStoredLayout(Old& old, New& target, const char* className)
 {
     dynamic_array<UInt8> stream;
     MemoryCacheWriter writer(stream);
@@ -99,7 +110,11 @@ template <class Old, class New> inline void ReadUnderStoredLayout(Old& old, New&
 class MessageLog
 {
 public:
-    MessageLog() { GetGlobalCallbacks().logMessage.Register(&Callback); Messages().clear(); }
+    MessageLog()
+    {
+        GetGlobalCallbacks().logMessage.Register(&Callback);
+        Messages().clear();
+    }
     ~MessageLog() { GetGlobalCallbacks().logMessage.Unregister(&Callback); }
     static std::vector<std::string>& Messages()
     {

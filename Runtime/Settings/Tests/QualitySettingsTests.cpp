@@ -27,7 +27,10 @@ struct ManagerFixture : ::testing::Test
         SetTextureSettingsInterface(nullptr);
         SetLODManager(nullptr);
     }
-    std::vector<QualitySetting>& Levels() { return const_cast<std::vector<QualitySetting>&>(manager->GetLevels()); }
+    std::vector<QualitySetting>& Levels()
+    {
+        return const_cast<std::vector<QualitySetting>&>(manager->GetLevels());
+    }
 };
 
 class PreferenceDouble : public PreferenceStoreInterface
@@ -363,24 +366,41 @@ TEST(QualitySettingClamps, EachFieldIsRepairedIntoItsRange)
         std::function<float(const QualitySetting&)> get;
         float input, expected;
     };
-#define INT_FIELD(f) #f, [](QualitySetting& q, float v) { q.f = int(v); }, [](const QualitySetting& q) { return float(q.f); }
-#define FLOAT_FIELD(f) #f, [](QualitySetting& q, float v) { q.f = v; }, [](const QualitySetting& q) { return q.f; }
+#define INT_FIELD(f)                                                                                         \
+#f, [](QualitySetting & q, float v) { q.f = int(v); }, [](const QualitySetting& q) { return float(q.f); }
+#define FLOAT_FIELD(f)                                                                                       \
+#f, [](QualitySetting & q, float v) { q.f = v; }, [](const QualitySetting& q) { return q.f; }
     const Case cases[] = {
-        {INT_FIELD(pixelLightCount), -3, 0},      {INT_FIELD(pixelLightCount), 40, 40},
-        {INT_FIELD(shadows), 3, 2},               {INT_FIELD(shadows), -1, 0},
-        {INT_FIELD(shadowResolution), 4, 3},      {INT_FIELD(shadowProjection), 2, 1},
-        {INT_FIELD(shadowCascades), 3, 2},        {INT_FIELD(shadowCascades), 0, 1},
-        {INT_FIELD(shadowCascades), 9, 4},        {INT_FIELD(antiAliasing), 1, 0},
-        {INT_FIELD(antiAliasing), 3, 2},          {INT_FIELD(antiAliasing), 5, 4},
-        {INT_FIELD(antiAliasing), 7, 4},          {INT_FIELD(antiAliasing), 16, 8},
-        {INT_FIELD(antiAliasing), -4, 0},         {FLOAT_FIELD(shadowDistance), -1, 0},
-        {FLOAT_FIELD(shadowNearPlaneOffset), -2, 0}, {INT_FIELD(blendWeights), 3, 2},
-        {INT_FIELD(blendWeights), 0, 1},          {INT_FIELD(blendWeights), 8, 4},
-        {INT_FIELD(textureQuality), 11, 10},      {INT_FIELD(textureQuality), -1, 0},
-        {INT_FIELD(anisotropicTextures), 5, 2},   {INT_FIELD(vSyncCount), 3, 2},
-        {INT_FIELD(vSyncCount), -1, 0},           {FLOAT_FIELD(lodBias), -1, 0},
-        {FLOAT_FIELD(lodBias), 0.5f, 0.5f},       {INT_FIELD(maximumLODLevel), 9, 7},
-        {INT_FIELD(maximumLODLevel), -1, 0},      {FLOAT_FIELD(shadowCascade2Split), -5, -5},
+        {INT_FIELD(pixelLightCount), -3, 0},
+        {INT_FIELD(pixelLightCount), 40, 40},
+        {INT_FIELD(shadows), 3, 2},
+        {INT_FIELD(shadows), -1, 0},
+        {INT_FIELD(shadowResolution), 4, 3},
+        {INT_FIELD(shadowProjection), 2, 1},
+        {INT_FIELD(shadowCascades), 3, 2},
+        {INT_FIELD(shadowCascades), 0, 1},
+        {INT_FIELD(shadowCascades), 9, 4},
+        {INT_FIELD(antiAliasing), 1, 0},
+        {INT_FIELD(antiAliasing), 3, 2},
+        {INT_FIELD(antiAliasing), 5, 4},
+        {INT_FIELD(antiAliasing), 7, 4},
+        {INT_FIELD(antiAliasing), 16, 8},
+        {INT_FIELD(antiAliasing), -4, 0},
+        {FLOAT_FIELD(shadowDistance), -1, 0},
+        {FLOAT_FIELD(shadowNearPlaneOffset), -2, 0},
+        {INT_FIELD(blendWeights), 3, 2},
+        {INT_FIELD(blendWeights), 0, 1},
+        {INT_FIELD(blendWeights), 8, 4},
+        {INT_FIELD(textureQuality), 11, 10},
+        {INT_FIELD(textureQuality), -1, 0},
+        {INT_FIELD(anisotropicTextures), 5, 2},
+        {INT_FIELD(vSyncCount), 3, 2},
+        {INT_FIELD(vSyncCount), -1, 0},
+        {FLOAT_FIELD(lodBias), -1, 0},
+        {FLOAT_FIELD(lodBias), 0.5f, 0.5f},
+        {INT_FIELD(maximumLODLevel), 9, 7},
+        {INT_FIELD(maximumLODLevel), -1, 0},
+        {FLOAT_FIELD(shadowCascade2Split), -5, -5},
         {INT_FIELD(particleRaycastBudget), -5, -5},
     };
 #undef INT_FIELD
@@ -444,7 +464,8 @@ TEST_F(ManagerFixture, ApplySettingsPushesTexturesAndLevelOfDetail)
     Levels()[5].maximumLODLevel = 0;
     manager->SetStrippedMaximumLODLevel(1);
     manager->ApplySettings();
-    EXPECT_EQ(targets.calls, (std::vector<std::string>{"aniso 2", "limit 0 reload", "bias 2.000000", "maxlod 1"}));
+    EXPECT_EQ(targets.calls,
+              (std::vector<std::string>{"aniso 2", "limit 0 reload", "bias 2.000000", "maxlod 1"}));
 
     targets.calls.clear();
     Levels()[5].maximumLODLevel = 3;
@@ -472,4 +493,40 @@ TEST_F(ManagerFixture, ShadowDistanceOfTheCurrentLevel)
     manager->SetShadowDistance(33.0f);
     EXPECT_EQ(manager->GetLevels()[5].shadowDistance, 33.0f);
     EXPECT_EQ(manager->GetLevels()[4].shadowDistance, 70.0f);
+}
+
+TEST_F(ManagerFixture, SwappedReadReversesEveryNumber)
+{
+    Bytes stored;
+    stored.bigEndian = true;
+    stored.Int(1);
+    stored.Int(2);
+    for (const char* name : {"Low", "High"})
+    {
+        stored.String(name);
+        stored.Ints({1, 2, 3, 1, 4});
+        for (float value : {25.0f, 2.0f, 0.5f, 0.1f, 0.2f, 0.3f})
+            stored.Float(value);
+        stored.Ints({4, 1, 2, 8});
+        stored.Bools({true, true, false, true});
+        stored.Int(1);
+        stored.Float(0.75f);
+        stored.Ints({6, 300, 5, 32});
+    }
+    stored.Int(3);
+    EXPECT_EQ((Read<QualitySettings, SwappedBinaryReadTransfer>(stored.data, *manager, "QualitySettings")),
+              stored.data.size());
+    ASSERT_EQ(manager->GetLevels().size(), 2u);
+    const QualitySetting& high = manager->GetLevels()[1];
+    EXPECT_EQ(high.name, "High");
+    EXPECT_EQ(high.shadowCascades, 4);
+    EXPECT_EQ(high.shadowDistance, 25.0f);
+    EXPECT_EQ(high.shadowCascade4Split.z, 0.3f);
+    EXPECT_EQ(high.antiAliasing, 8);
+    EXPECT_TRUE(high.billboardsFaceCameraPosition);
+    EXPECT_FALSE(high.realtimeReflectionProbes);
+    EXPECT_EQ(high.lodBias, 0.75f);
+    EXPECT_EQ(high.asyncUploadBufferSize, 32);
+    EXPECT_EQ(manager->GetCurrentIndex(), 1);
+    EXPECT_EQ(manager->GetStrippedMaximumLODLevel(), 3);
 }

@@ -34,7 +34,10 @@ class GameBase : public qorvax::Object
 {
 public:
     static void Inherited() { Calls().push_back("game Inherited"); }
-    QORVAX_CLASS(GameBase, qorvax::Object, "Game.dll", "Game", "GameBase") { c.Method("Inherited", &GameBase::Inherited); }
+    QORVAX_CLASS(GameBase, qorvax::Object, "Game.dll", "Game", "GameBase")
+    {
+        c.Method("Inherited", &GameBase::Inherited);
+    }
 };
 
 class GameBoot : public GameBase
@@ -74,7 +77,8 @@ public:
         return reinterpret_cast<ScriptingClassPtr>(
             qorvax::FindClass(qorvax::AssemblyGetImage(assembly), namespaceName, className));
     }
-    ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* methodName, int parameterCount) override
+    ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* methodName,
+                                  int parameterCount) override
     {
         return reinterpret_cast<ScriptingMethodPtr>(
             reinterpret_cast<qorvax::Class*>(klass)->GetMethod(methodName, parameterCount));
@@ -89,7 +93,10 @@ public:
     }
 
 private:
-    static const qorvax::Method* Get(ScriptingMethodPtr method) { return reinterpret_cast<qorvax::Method*>(method); }
+    static const qorvax::Method* Get(ScriptingMethodPtr method)
+    {
+        return reinterpret_cast<qorvax::Method*>(method);
+    }
 };
 
 struct RunOnLoadFixture : ::testing::Test
@@ -180,23 +187,26 @@ TEST_F(RunOnLoadFixture, IndicesOutOfRangeAreRefusedWithAnError)
     const SInt32 start = AddMethod(1, "Start");
     const SInt32 badClass = AddMethod(17, "Start");
     const SInt32 negativeClass = AddMethod(-1, "Start");
-    AddClass(5, 0, "EngineSetup", true); // class 4: assembly index out of range
+    AddClass(5, 0, "EngineSetup", true);  // class 4: assembly index out of range
     AddClass(0, -3, "EngineSetup", true); // class 5: namespace index out of range
     const SInt32 badAssembly = AddMethod(4, "Prepare");
     const SInt32 badNamespace = AddMethod(5, "Prepare");
-    manager->m_BeforeMethodExecutionOrders = {99, -1, badClass, negativeClass, badAssembly, badNamespace, start};
+    manager->m_BeforeMethodExecutionOrders = {99,          -1,           badClass, negativeClass,
+                                              badAssembly, badNamespace, start};
     MessageLog log;
     manager->ExecuteMethods(true);
     EXPECT_EQ(Calls(), Strings({"game Start"}));
-    EXPECT_EQ(log.Messages(),
-              Strings({"RuntimeInitializeOnLoadManager: method index 99 is out of range (5 methods)",
-                       "RuntimeInitializeOnLoadManager: method index -1 is out of range (5 methods)",
-                       "RuntimeInitializeOnLoadManager: method Start has class index 17 out of range (6 classes)",
-                       "RuntimeInitializeOnLoadManager: method Start has class index -1 out of range (6 classes)",
-                       "RuntimeInitializeOnLoadManager: class EngineSetup has assembly index 5 or namespace index 0 "
-                       "out of range",
-                       "RuntimeInitializeOnLoadManager: class EngineSetup has assembly index 0 or namespace index -3 "
-                       "out of range"}));
+    EXPECT_EQ(
+        log.Messages(),
+        Strings(
+            {"RuntimeInitializeOnLoadManager: method index 99 is out of range (5 methods)",
+             "RuntimeInitializeOnLoadManager: method index -1 is out of range (5 methods)",
+             "RuntimeInitializeOnLoadManager: method Start has class index 17 out of range (6 classes)",
+             "RuntimeInitializeOnLoadManager: method Start has class index -1 out of range (6 classes)",
+             "RuntimeInitializeOnLoadManager: class EngineSetup has assembly index 5 or namespace index 0 "
+             "out of range",
+             "RuntimeInitializeOnLoadManager: class EngineSetup has assembly index 0 or namespace index -3 "
+             "out of range"}));
 }
 
 TEST_F(RunOnLoadFixture, OnlyStaticParameterlessMethodsAreInvokedAndExceptionsDoNotStopTheList)
@@ -209,11 +219,13 @@ TEST_F(RunOnLoadFixture, OnlyStaticParameterlessMethodsAreInvokedAndExceptionsDo
     MessageLog log;
     manager->ExecuteMethods(false);
     EXPECT_EQ(Calls(), Strings({"game Throws", "caught", "game Late"}));
-    EXPECT_EQ(log.Messages(),
-              Strings({"RuntimeInitializeOnLoadManager: GameBoot.Instance is not a static method without parameters; "
-                       "it is not run",
-                       "RuntimeInitializeOnLoadManager: GameBoot.WithArgument is not a static method without "
-                       "parameters; it is not run"}));
+    EXPECT_EQ(
+        log.Messages(),
+        Strings(
+            {"RuntimeInitializeOnLoadManager: GameBoot.Instance is not a static method without parameters; "
+             "it is not run",
+             "RuntimeInitializeOnLoadManager: GameBoot.WithArgument is not a static method without "
+             "parameters; it is not run"}));
 }
 
 TEST_F(RunOnLoadFixture, SceneLoadsInModes2And4RunTheMethods)
