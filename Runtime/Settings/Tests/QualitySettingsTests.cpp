@@ -530,3 +530,15 @@ TEST_F(ManagerFixture, SwappedReadReversesEveryNumber)
     EXPECT_EQ(manager->GetCurrentIndex(), 1);
     EXPECT_EQ(manager->GetStrippedMaximumLODLevel(), 3);
 }
+
+TEST_F(ManagerFixture, CurrentLayoutReadsBackUnderItsOwnTypeTree)
+{
+    manager->Reset();
+    manager->SetStrippedMaximumLODLevel(4);
+    Levels()[2].name = "Middle";
+    Levels()[2].vSyncCount = 2;
+    QualitySettings* copy = NewObjectWithLabel<QualitySettings>(kMemBaseObject, kMemBaseObject);
+    ReadUnderStoredLayout(*manager, *copy, "QualitySettings");
+    EXPECT_EQ(Write(*copy, "QualitySettings"), Write(*manager, "QualitySettings"));
+    DeleteObjectWithLabel(copy, kMemBaseObject);
+}
