@@ -208,3 +208,27 @@ TEST_F(GraphicsSettingsFixture, GettersFollowTheGlobalSlot)
     EXPECT_EQ(&GetGraphicsSettings(), settings);
     SetGlobalManagerSlot(kGraphicsSettings, nullptr);
 }
+
+TEST_F(GraphicsSettingsFixture, RemapVisitsTheThreeShadersAndBothLists)
+{
+    struct Collect : GenerateIDFunctor
+    {
+        std::vector<SInt32> seen;
+        SInt32 GenerateInstanceID(SInt32 id, UInt32) override
+        {
+            seen.push_back(id);
+            return id;
+        }
+    } functor;
+    settings->m_Deferred.m_Shader.SetInstanceID(1);
+    settings->m_DeferredReflections.m_Shader.SetInstanceID(2);
+    settings->m_LegacyDeferred.m_Shader.SetInstanceID(3);
+    settings->m_AlwaysIncludedShaders.resize(2);
+    settings->m_AlwaysIncludedShaders[0].SetInstanceID(4);
+    settings->m_AlwaysIncludedShaders[1].SetInstanceID(5);
+    settings->m_PreloadedShaders.resize(1);
+    settings->m_PreloadedShaders[0].SetInstanceID(6);
+    PPtrRemapTransfer remap(0, functor, false);
+    settings->TransferPPtrRemap(remap);
+    EXPECT_EQ(functor.seen, (std::vector<SInt32>{1, 2, 3, 4, 5, 6}));
+}
