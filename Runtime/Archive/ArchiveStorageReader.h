@@ -83,6 +83,7 @@ private:
     void RetargetCachedBlock(CachedBlock* slot, int blockIndex);
     int DecodeNextWindow(CachedBlock* slot);
     int DecodeWholeBlock(CachedBlock* slot);
+    int DecodeBlockInto(uint32_t blockIndex, uint8_t* output, dynamic_array<uint8_t>& input);
     void FreeCachedBlocks();
     IDecompressor* GetDecompressor(int compressionType);
     void DiscoverDirectory(uint64_t offset, const void* bytes, uint64_t size);

@@ -101,6 +101,17 @@ int ArchiveStorageReader::ReadFromBlock(uint32_t blockIndex, uint32_t offset, ui
         return 0;
     }
 
+    // A read of a whole block gains nothing from the cache: decode straight into the caller's buffer.
+    if (!block.IsStreamed() && offset == 0 && count == block.uncompressedSize)
+    {
+        dynamic_array<uint8_t> input(kMemTempAlloc);
+        const int result = DecodeBlockInto(blockIndex, buffer, input);
+        if (result < 0)
+            return result;
+        *bytesRead = result == kDecodeOk ? count : 0;
+        return 0;
+    }
+
     CachedBlock* slot = FindCachedBlock(blockIndex, offset);
     if (slot == nullptr)
     {
@@ -291,7 +302,7 @@ int ArchiveStorageReader::DecodeNextWindow(CachedBlock* slot)
         return kDecodeError;
     slot->windowStart += uint32_t(slot->output.size());
     const uint32_t windowLength = std::min(block.uncompressedSize - slot->windowStart, kStreamWindowSize);
-    slot->output.resize_initialized(windowLength, 0);
+    slot->output.resize_uninitialized(windowLength);
     if (windowLength == 0)
         return kDecodeEnd;
 
@@ -303,14 +314,14 @@ int ArchiveStorageReader::DecodeNextWindow(CachedBlock* slot)
         if (slot->inputConsumed == slot->input.size() && slot->compressedRead < block.compressedSize)
         {
             const uint32_t n = std::min(block.compressedSize - slot->compressedRead, kStreamWindowSize);
-            slot->input.resize_initialized(n, 0);
+            slot->input.resize_uninitialized(n);
             uint64_t read = 0;
             if (ReadRaw(m_CompressedOffsets[slot->block] + slot->compressedRead, n, slot->input.data(), &read) != 0)
             {
                 result = kDecodeReadError;
                 break;
             }
-            slot->input.resize_initialized(size_t(read), 0);
+            slot->input.resize_uninitialized(size_t(read));
             slot->inputConsumed = 0;
             slot->compressedRead += uint32_t(read);
             // Stored data shorter than recorded: no more input will come.
@@ -326,9 +337,10 @@ int ArchiveStorageReader::DecodeNextWindow(CachedBlock* slot)
         }
         uint32_t consumed = available;
         uint32_t made = windowLength - produced;
-        if (!decompressor->DecompressStream(slot->streamState,
-                                            available > 0 ? slot->input.data() + slot->inputConsumed : nullptr,
-                                            &consumed, slot->output.data() + produced, &made,
+        // The codec library copies from its input even when given none, so it always gets a pointer.
+        static const uint8_t kNoInput = 0;
+        const uint8_t* input = available > 0 ? slot->input.data() + slot->inputConsumed : &kNoInput;
+        if (!decompressor->DecompressStream(slot->streamState, input, &consumed, slot->output.data() + produced, &made,
                                             final ? kDecompressFinishEnd : kDecompressFinishAny))
         {
             result = kDecodeError;
@@ -342,7 +354,7 @@ int ArchiveStorageReader::DecodeNextWindow(CachedBlock* slot)
         slot->inputConsumed += consumed;
         produced += made;
     }
-    slot->output.resize_initialized(produced, 0);
+    slot->output.resize_uninitialized(produced);
     if (result == kDecodeOk || produced > 0)
         return result < 0 ? result : kDecodeOk;
     return result;
@@ -350,30 +362,35 @@ int ArchiveStorageReader::DecodeNextWindow(CachedBlock* slot)
 
 int ArchiveStorageReader::DecodeWholeBlock(CachedBlock* slot)
 {
-    const StorageBlock& block = m_BlocksInfo.blocks[slot->block];
-    const uint64_t position = m_CompressedOffsets[slot->block];
     slot->windowStart = 0;
-    slot->output.resize_initialized(block.uncompressedSize, 0);
+    slot->output.resize_uninitialized(m_BlocksInfo.blocks[slot->block].uncompressedSize);
+    return DecodeBlockInto(uint32_t(slot->block), slot->output.data(), slot->input);
+}
+
+int ArchiveStorageReader::DecodeBlockInto(uint32_t blockIndex, uint8_t* output, dynamic_array<uint8_t>& input)
+{
+    const StorageBlock& block = m_BlocksInfo.blocks[blockIndex];
+    const uint64_t position = m_CompressedOffsets[blockIndex];
+    if (block.uncompressedSize == 0)
+        return kDecodeOk;
     uint64_t read = 0;
     if (block.uncompressedSize == block.compressedSize)
     {
-        if (ReadRaw(position, block.compressedSize, slot->output.data(), &read) != 0)
+        if (ReadRaw(position, block.compressedSize, output, &read) != 0)
             return kDecodeReadError;
         return read == block.compressedSize ? kDecodeOk : kDecodeEnd;
     }
-    slot->input.resize_initialized(block.compressedSize, 0);
-    if (ReadRaw(position, block.compressedSize, slot->input.data(), &read) != 0)
+    input.resize_uninitialized(block.compressedSize);
+    if (ReadRaw(position, block.compressedSize, input.data(), &read) != 0)
         return kDecodeReadError;
     if (read != block.compressedSize)
         return kDecodeEnd;
     IDecompressor* decompressor = GetDecompressor(block.CompressionType());
     uint32_t consumed = block.compressedSize;
     uint32_t produced = block.uncompressedSize;
-    if (decompressor == nullptr ||
-        !decompressor->Decompress(slot->input.data(), &consumed, slot->output.data(), &produced) ||
+    if (decompressor == nullptr || !decompressor->Decompress(input.data(), &consumed, output, &produced) ||
         produced != block.uncompressedSize)
         return kDecodeError;
-    slot->input.clear_dealloc();
     return kDecodeOk;
 }
 
