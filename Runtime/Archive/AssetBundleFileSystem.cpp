@@ -44,6 +44,7 @@ AssetBundleFileSystem::~AssetBundleFileSystem()
 
 bool AssetBundleFileSystem::MountArchive(ArchiveStorageReader* reader)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
     if (!m_Registered)
     {
         if (FileSystem* fileSystem = GetFileSystemIfExists())
@@ -57,6 +58,7 @@ bool AssetBundleFileSystem::MountArchive(ArchiveStorageReader* reader)
 
 void AssetBundleFileSystem::UnmountArchive(ArchiveStorageReader* reader)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
     if (m_ArchiveFileSystem == nullptr)
         return;
     m_ArchiveFileSystem->RemoveArchive(reader);
@@ -70,6 +72,7 @@ void AssetBundleFileSystem::UnmountArchive(ArchiveStorageReader* reader)
 
 void AssetBundleFileSystem::AddRedirect(const std::string& relativePath, const std::string& target)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
     m_Redirects[relativePath] = target;
 }
 
@@ -98,13 +101,17 @@ void AssetBundleFileSystem::InitEntry(FileEntry& entry)
         relative += m_Prefix.size();
     while (*relative == '/')
         ++relative;
-    auto redirect = m_Redirects.find(relative);
-    if (redirect == m_Redirects.end())
+    std::string target;
     {
-        BindToArchives(entry);
-        return;
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        auto redirect = m_Redirects.find(relative);
+        if (redirect == m_Redirects.end())
+        {
+            BindToArchives(entry);
+            return;
+        }
+        target = redirect->second;
     }
-    const std::string target = redirect->second;
     CopyPathText(entry.m_Path, target.c_str());
     FileSystem* fileSystem = GetFileSystemIfExists();
     FileSystemHandler* handler = fileSystem != nullptr ? fileSystem->GetHandlerForPath(entry.Path()) : nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -61,6 +62,8 @@ private:
     }
     void BindToArchives(FileEntry& entry);
 
+    // Bundles are mounted and unmounted from loading threads as well as the main thread.
+    std::recursive_mutex m_Lock;
     std::unordered_map<std::string, std::string> m_Redirects;
     ArchiveFileSystem* m_ArchiveFileSystem = nullptr;
     std::string m_Prefix = "archive:/";

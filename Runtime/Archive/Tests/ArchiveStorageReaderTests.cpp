@@ -481,4 +481,29 @@ TEST(ArchiveReadsConcurrency, EightThreadsReadRandomRanges)
     // Slots are made only when none is idle: never more than the readers at once (each holds one).
     EXPECT_LE(archive->GetCachedBlockCount(), 8u);
 }
+// Readers of one block while it is being decoded wait for it and share the slot.
+TEST(ArchiveReadsConcurrency, OneBlockIsDecodedOnceAndShared)
+{
+    const std::vector<FixtureBlock> blocks = {{1, false, MakeTestData(131072, 31)}};
+    OpenedArchive archive(BuildTovraFS(blocks, {}));
+    ASSERT_EQ(archive.Result(), 0);
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i)
+            {
+                const size_t offset = size_t(t) * 1000 + size_t(i) * 37;
+                Bytes out(500);
+                uint64_t read = 0;
+                if (!archive->Read(offset, 500, out.data(), &read) || read != 500 ||
+                    !std::equal(out.begin(), out.end(), blocks[0].data.begin() + offset))
+                    ++mismatches;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(archive->GetCachedBlockCount(), 1u);
+}
 } // namespace
