@@ -9,6 +9,10 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Settings/GraphicsSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Settings/RuntimeInitializeOnLoadManager.h"
 
 namespace
 {
@@ -116,17 +120,22 @@ const ClassEntry kClassEntries[] = {
     {9, &GameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(11), LISTED(13),
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(19), LISTED(20), LISTED(21), LISTED(23), LISTED(25), LISTED(27), LISTED(28), LISTED(29), LISTED(30),
-    LISTED(33), LISTED(43), LISTED(47), LISTED(48), LISTED(49), LISTED(53), LISTED(54), LISTED(55), LISTED(56),
+    LISTED(19), LISTED(20), LISTED(21), LISTED(23), LISTED(25), LISTED(27), LISTED(28), LISTED(29),
+    {30, &GraphicsSettings::RegisterInClassRegistry, &GraphicsSettings::InitializeClass, nullptr, &GraphicsSettings::CleanupClass},
+    LISTED(33), LISTED(43),
+    {47, &QualitySettings::RegisterInClassRegistry, &QualitySettings::InitializeClass, nullptr, &QualitySettings::CleanupClass},
+    LISTED(48), LISTED(49), LISTED(53), LISTED(54), LISTED(55), LISTED(56),
     LISTED(58), LISTED(64), LISTED(65), LISTED(74), LISTED(78), LISTED(81), LISTED(82), LISTED(83), LISTED(84),
     LISTED(88), LISTED(89), LISTED(92), LISTED(93), LISTED(94), LISTED(95), LISTED(98), LISTED(102), LISTED(104),
     LISTED(108), LISTED(111), LISTED(114), LISTED(115), LISTED(116), LISTED(117), LISTED(124), LISTED(128),
-    LISTED(129),
+    {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(131), LISTED(132), LISTED(133), LISTED(136), LISTED(137), LISTED(141), LISTED(143), LISTED(147),
     LISTED(148), LISTED(149), LISTED(150), LISTED(155), LISTED(157), LISTED(180), LISTED(198), LISTED(199),
     LISTED(207), LISTED(212), LISTED(213), LISTED(222), LISTED(223), LISTED(224), LISTED(225), LISTED(258),
-    LISTED(271), LISTED(300), LISTED(320),
+    LISTED(271),
+    {300, &RuntimeInitializeOnLoadManager::RegisterInClassRegistry, &RuntimeInitializeOnLoadManager::InitializeClass, nullptr, &RuntimeInitializeOnLoadManager::CleanupClass},
+    LISTED(320),
 };
 
 #undef LISTED
