@@ -3,6 +3,8 @@
 // same data. Prints each pair's ratio (target: the archive path within 1.25x of the raw codec).
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioReporter.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -250,29 +252,6 @@ BENCHMARK(BM_RawLz4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveLzmaStreamed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLzmaStreamed)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* engine, const char* baseline) const
-    {
-        const auto e = m_Times.find(engine), b = m_Times.find(baseline);
-        if (e == m_Times.end() || b == m_Times.end() || b->second <= 0.0)
-            return;
-        std::printf("ratio %s / %s: %.2fx the raw codec's time (target 1.25x or less)\n", engine, baseline,
-                    e->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -280,8 +259,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_ArchiveLz4", "BM_RawLz4");
-    reporter.PrintRatio("BM_ArchiveLzmaStreamed", "BM_RawLzmaStreamed");
+    reporter.PrintRatio("BM_ArchiveLz4", "BM_RawLz4", "(target 1.25 or less)");
+    reporter.PrintRatio("BM_ArchiveLzmaStreamed", "BM_RawLzmaStreamed", "(target 1.25 or less)");
     std::error_code ignored;
     std::filesystem::remove_all(GetFixture().folder, ignored);
     benchmark::Shutdown();

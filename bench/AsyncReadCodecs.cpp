@@ -1,6 +1,8 @@
 // The asynchronous read path beside plain positioned reads of the same file, and the LZ4
 // wrapper beside a direct LZ4_decompress_safe of the same blocks. Prints engine/raw ratios.
 #include <benchmark/benchmark.h>
+
+#include "bench/RatioReporter.h"
 #include <fcntl.h>
 #include <lz4.h>
 #include <unistd.h>
@@ -142,36 +144,6 @@ void BM_Lz4Decompressor(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations() * kBlockSize));
 }
 
-// Per byte, so the batched async read and the single raw read compare fairly.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // The best of the repetitions: the machine may be busy with other work meanwhile.
-        for (const Run& run : runs)
-        {
-            auto bytes = run.counters.find("bytes_per_second");
-            if (run.run_type != Run::RT_Iteration || bytes == run.counters.end())
-                continue;
-            std::string name = run.benchmark_name();
-            double& best = m_Rates[name.substr(0, name.find('/'))];
-            best = std::max(best, bytes->second.value);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char* engine, const char* raw)
-    {
-        if (m_Rates.count(engine) == 0 || m_Rates.count(raw) == 0)
-            return;
-        double ratio = m_Rates[raw] / m_Rates[engine];
-        printf("%-20s / %-16s time per byte ratio %.3f (target <= 1.10) %s\n", engine, raw, ratio,
-               ratio <= 1.10 ? "ok" : "SLOWER");
-    }
-
-private:
-    std::map<std::string, double> m_Rates;
-};
 } // namespace
 
 BENCHMARK(BM_RawRead)->UseRealTime()->Repetitions(5);
@@ -187,8 +159,8 @@ int main(int argc, char** argv)
     CreateAsyncReadManager();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_AsyncRead", "BM_RawRead");
-    reporter.PrintRatio("BM_Lz4Decompressor", "BM_RawLz4Decode");
+    reporter.PrintRatio("BM_AsyncRead", "BM_RawRead", "(time per byte; target 1.10 or less)");
+    reporter.PrintRatio("BM_Lz4Decompressor", "BM_RawLz4Decode", "(time per byte; target 1.10 or less)");
     DestroyAsyncReadManager();
     DestroyFileSystem();
     std::filesystem::remove(gPath);

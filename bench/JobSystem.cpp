@@ -2,6 +2,8 @@
 // same number of worker threads: the cost of an empty job and a parallel-for over 1M items.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioReporter.h"
+
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -161,18 +163,6 @@ BENCHMARK(BM_EmptyJobs_PlainPool)->UseRealTime()->Repetitions(7)->ReportAggregat
 BENCHMARK(BM_ParallelFor_JobSystem)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ParallelFor_PlainPool)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
-// Remembers the time per iteration of every run so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -186,13 +176,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"EmptyJobs", "ParallelFor"})
-    {
-        const double jobs = reporter.times[std::string("BM_") + name + "_JobSystem/repeats:7/real_time_median"];
-        const double plain = reporter.times[std::string("BM_") + name + "_PlainPool/repeats:7/real_time_median"];
-        if (jobs > 0 && plain > 0)
-            std::printf("%-12s job system / plain pool median time: %.3f (%s)\n", name, jobs / plain,
-                        jobs <= plain ? "job system not slower" : "JOB SYSTEM SLOWER");
-    }
+        reporter.PrintRatio(std::string("BM_") + name + "_JobSystem", std::string("BM_") + name + "_PlainPool",
+                            "(median; target 1 or less)");
     s_Pool = nullptr;
     DestroyJobSystem();
     benchmark::Shutdown();

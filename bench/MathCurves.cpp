@@ -2,6 +2,8 @@
 // against a naive triple loop. Prints each pair's ratio after the runs.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioReporter.h"
+
 #include <cstdio>
 #include <map>
 #include <random>
@@ -115,29 +117,6 @@ BENCHMARK(BM_CurveUncached);
 BENCHMARK(BM_MatrixMultiply);
 BENCHMARK(BM_MatrixMultiplyNaive);
 
-// Console output as usual, plus the time per iteration of each run for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* engine, const char* baseline) const
-    {
-        const auto e = m_Times.find(engine), b = m_Times.find(baseline);
-        if (e == m_Times.end() || b == m_Times.end() || e->second <= 0.0)
-            return;
-        std::printf("ratio %s / %s: %.2fx faster\n", baseline, engine, b->second / e->second);
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -145,8 +124,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_CurveCached", "BM_CurveUncached");
-    reporter.PrintRatio("BM_MatrixMultiply", "BM_MatrixMultiplyNaive");
+    reporter.PrintRatio("BM_CurveCached", "BM_CurveUncached", "(below 1: cached is faster)");
+    reporter.PrintRatio("BM_MatrixMultiply", "BM_MatrixMultiplyNaive", "(below 1: faster than the naive loop)");
     benchmark::Shutdown();
     return 0;
 }

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioReporter.h"
+
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Memory/StackAllocator.h"
@@ -155,68 +157,6 @@ BENCHMARK_TEMPLATE(Scratch, Labelled<kMemTempAlloc>)->Name("ManyThreads/Scratch/
 BENCHMARK_TEMPLATE(JobBatch, SystemMalloc)->Name("ManyThreads/JobBatch/malloc")->Threads(kManyThreads)->UseRealTime();
 BENCHMARK_TEMPLATE(JobBatch, Labelled<kMemTempJobAlloc>)->Name("ManyThreads/JobBatch/TempJobAlloc")->Threads(kManyThreads)->UseRealTime();
 
-// Keeps every run's time per item so the ratios can be printed after the console report.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With repetitions the median is kept; a single run is kept as it is.
-        for (const Run& run : runs)
-        {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!median && (run.run_type != Run::RT_Iteration || run.iterations == 0))
-                continue;
-            std::string name = run.benchmark_name();
-            const size_t suffix = name.find("/real_time");
-            if (suffix != std::string::npos)
-                name.erase(suffix);
-            const size_t threads = name.find("/threads:");
-            if (threads != std::string::npos)
-                name.erase(threads);
-            const size_t aggregate = name.find("_median");
-            if (aggregate != std::string::npos)
-                name.erase(aggregate);
-            if (median || m_Medians.count(name) == 0)
-                m_NanosecondsPerIteration[name] = run.GetAdjustedRealTime();
-            if (median)
-                m_Medians.insert(name);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const
-    {
-        struct Pair
-        {
-            const char* engine;
-            const char* baseline;
-            const char* goal;
-        };
-        const Pair pairs[] = {
-            {"SmallBlocks/DefaultLabel", "SmallBlocks/malloc", "within 1.5x"},
-            {"Scratch/TempAlloc", "Scratch/malloc", "clearly below 1"},
-            {"JobBatch/TempJobAlloc", "JobBatch/malloc", "clearly below 1"},
-            {"JobBatchTiny/TempJobAlloc", "JobBatchTiny/malloc", "(tiny blocks)"},
-            {"ManyThreads/SmallBlocks/DefaultLabel", "ManyThreads/SmallBlocks/malloc", "(contended)"},
-            {"ManyThreads/Scratch/TempAlloc", "ManyThreads/Scratch/malloc", "clearly below 1"},
-            {"ManyThreads/JobBatch/TempJobAlloc", "ManyThreads/JobBatch/malloc", "(one shared block)"},
-        };
-        std::printf("\nRatio (engine time / malloc time):\n");
-        for (const Pair& pair : pairs)
-        {
-            auto engine = m_NanosecondsPerIteration.find(pair.engine);
-            auto baseline = m_NanosecondsPerIteration.find(pair.baseline);
-            if (engine == m_NanosecondsPerIteration.end() || baseline == m_NanosecondsPerIteration.end())
-                continue;
-            std::printf("  %-40s %7.3f  goal: %s\n", pair.engine, engine->second / baseline->second, pair.goal);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_NanosecondsPerIteration;
-    std::set<std::string> m_Medians;
-};
 }
 
 int main(int argc, char** argv)
@@ -227,7 +167,14 @@ int main(int argc, char** argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    // Engine time over malloc time.
+    reporter.PrintRatio("SmallBlocks/DefaultLabel", "SmallBlocks/malloc", "(goal: within 1.5)");
+    reporter.PrintRatio("Scratch/TempAlloc", "Scratch/malloc", "(goal: clearly below 1)");
+    reporter.PrintRatio("JobBatch/TempJobAlloc", "JobBatch/malloc", "(goal: clearly below 1)");
+    reporter.PrintRatio("JobBatchTiny/TempJobAlloc", "JobBatchTiny/malloc", "(tiny blocks)");
+    reporter.PrintRatio("ManyThreads/SmallBlocks/DefaultLabel", "ManyThreads/SmallBlocks/malloc", "(contended)");
+    reporter.PrintRatio("ManyThreads/Scratch/TempAlloc", "ManyThreads/Scratch/malloc", "(goal: clearly below 1)");
+    reporter.PrintRatio("ManyThreads/JobBatch/TempJobAlloc", "ManyThreads/JobBatch/malloc", "(one shared block)");
     benchmark::Shutdown();
     CleanupThreadAllocators();
     return 0;

@@ -1,8 +1,10 @@
 // Invocation through metadata and field access by offset beside direct C++ calls; allocation and
-// collection of 1M small objects beside make_shared. Ratios print as counters.
+// collection of 1M small objects beside make_shared. Ratios print at the end.
 #include "Kits/Qorvax/Qorvax.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/RatioReporter.h"
 
 #include <cstdio>
 #include <map>
@@ -124,32 +126,6 @@ void BM_AllocateAndCollect1M(benchmark::State& state)
 }
 BENCHMARK(BM_AllocateAndCollect1M)->Unit(benchmark::kMillisecond);
 
-// Prints each engine path's time over its baseline's.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        Ratio("BM_InvokeByMetadata", "BM_DirectCall");
-        Ratio("BM_FieldByOffset", "BM_DirectField");
-        Ratio("BM_AllocateAndCollect1M", "BM_MakeShared1M");
-    }
-
-private:
-    void Ratio(const std::string& path, const std::string& baseline)
-    {
-        if (m_Times.count(path) && m_Times.count(baseline) && m_Times[baseline] > 0)
-            std::printf("ratio %s / %s = %.2f\n", path.c_str(), baseline.c_str(), m_Times[path] / m_Times[baseline]);
-    }
-    std::map<std::string, double> m_Times;
-};
 
 } // namespace
 
@@ -158,5 +134,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("BM_InvokeByMetadata", "BM_DirectCall");
+    reporter.PrintRatio("BM_FieldByOffset", "BM_DirectField");
+    reporter.PrintRatio("BM_AllocateAndCollect1M", "BM_MakeShared1M");
     return 0;
 }

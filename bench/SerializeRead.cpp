@@ -2,6 +2,8 @@
 // values (target: within 2x of memcpy) and a stream of many small structures read field by field.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioReporter.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -184,18 +186,6 @@ BENCHMARK(ClassesMemcpy);
 BENCHMARK(ClassesBinaryRead);
 BENCHMARK(ClassesTypeTreeRead);
 
-// Keeps each benchmark's time per iteration to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -203,16 +193,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* path, const char* baseline)
-    {
-        if (reporter.times.count(path) && reporter.times.count(baseline))
-            std::printf("%-22s %.2fx %s\n", path, reporter.times[path] / reporter.times[baseline], baseline);
-    };
-    ratio("PodBinaryRead", "PodMemcpy");
-    ratio("PodTypeTreeRead", "PodMemcpy");
-    ratio("ClassesBinaryRead", "ClassesMemcpy");
-    ratio("ClassesTypeTreeRead", "ClassesMemcpy");
-    std::printf("target: PodBinaryRead within 2x of PodMemcpy\n");
+    reporter.PrintRatio("PodBinaryRead", "PodMemcpy", "(target 2 or less)");
+    reporter.PrintRatio("PodTypeTreeRead", "PodMemcpy");
+    reporter.PrintRatio("ClassesBinaryRead", "ClassesMemcpy");
+    reporter.PrintRatio("ClassesTypeTreeRead", "ClassesMemcpy");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,0 +1,63 @@
+#pragma once
+// Console output as usual, plus each benchmark's cost under its plain name (the function name and
+// its arguments, without the repetition, timing and thread suffixes), so a program can print how
+// its engine paths compare with their baselines run in the same process.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && (run.run_type != Run::RT_Iteration || run.iterations == 0))
+                continue;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
+            // With repetitions the median stands; without, the single run.
+            if (median || m_Medians.count(name) == 0)
+                m_Costs[name] = CostOf(run);
+            if (median)
+                m_Medians[name] = true;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Nanoseconds per byte when the benchmark counts bytes (so paths that move different amounts
+    // per iteration compare fairly), else time per iteration; 0 when the benchmark did not run.
+    double Cost(const std::string& name) const
+    {
+        auto found = m_Costs.find(name);
+        return found == m_Costs.end() ? 0.0 : found->second;
+    }
+
+    // Prints engine cost over baseline cost (below 1: the engine path is faster) with its goal.
+    double PrintRatio(const std::string& engine, const std::string& baseline, const char* goal = "")
+    {
+        const double e = Cost(engine), b = Cost(baseline);
+        if (e <= 0.0 || b <= 0.0)
+            return 0.0;
+        std::printf("ratio %s / %s: %.3f %s\n", engine.c_str(), baseline.c_str(), e / b, goal);
+        return e / b;
+    }
+
+private:
+    static double CostOf(const Run& run)
+    {
+        auto bytes = run.counters.find("bytes_per_second");
+        if (bytes != run.counters.end() && bytes->second.value > 0.0)
+            return 1e9 / bytes->second.value;
+        return run.GetAdjustedRealTime();
+    }
+
+    std::map<std::string, double> m_Costs;
+    std::map<std::string, bool> m_Medians;
+};
