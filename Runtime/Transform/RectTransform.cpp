@@ -7,6 +7,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Serialize/FieldRenameRegistry.h"
 
 namespace
 {
@@ -66,6 +67,8 @@ void RectTransform::RegisterInClassRegistry()
 
 void RectTransform::InitializeClass()
 {
+    // Older data stored the anchored position as "m_Position".
+    RegisterFieldRename("RectTransform", "m_Position", "m_AnchoredPosition");
     RegisterMessageHandler(kClassID, kTransformChanged, &OnTransformChangedMessage, kMessageParameterInt);
 }
 

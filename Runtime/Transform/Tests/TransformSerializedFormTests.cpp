@@ -58,6 +58,34 @@ std::vector<std::string> DescribeTypeTree(Object& object)
     return lines;
 }
 
+// A RectTransform as older data stored it: the anchored position under "m_Position".
+struct StoredRectTransform
+{
+    PPtr<GameObject> gameObject;
+    Quaternionf rotation{0, 0, 0, 1};
+    Vector3f position{0, 0, 0};
+    Vector3f scale{1, 1, 1};
+    dynamic_array<PPtr<Transform>> children{kMemTempAlloc};
+    PPtr<Transform> father;
+    Vector2f anchorMin{0, 0}, anchorMax{1, 1}, anchored{12, -7}, sizeDelta{-20, -30}, pivot{0.5f, 0.5f};
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(rotation, "m_LocalRotation");
+        transfer.Transfer(position, "m_LocalPosition");
+        transfer.Transfer(scale, "m_LocalScale");
+        transfer.TransferArray(children, "m_Children");
+        transfer.Transfer(father, "m_Father");
+        transfer.Transfer(anchorMin, "m_AnchorMin");
+        transfer.Transfer(anchorMax, "m_AnchorMax");
+        transfer.Transfer(anchored, "m_Position");
+        transfer.Transfer(sizeDelta, "m_SizeDelta");
+        transfer.Transfer(pivot, "m_Pivot");
+    }
+};
+
 float FloatAt(const std::vector<UInt8>& bytes, size_t offset)
 {
     float value;
@@ -130,4 +158,30 @@ TEST_F(TransformFixture, TypeTreeOfARectTransform)
         expected.push_back("  y float 0x200000");
     }
     EXPECT_EQ(DescribeTypeTree(*rect), expected);
+}
+
+TEST_F(TransformFixture, OlderDataWithMPositionLoadsTheAnchoredPosition)
+{
+    UI::RectTransform* rect = MakeRect("rect");
+    StoredRectTransform stored;
+    stored.gameObject = PPtr<GameObject>(&rect->GetGameObject());
+    TypeTree tree;
+    tree.Clear();
+    TypeTreeBuildTransfer build(tree, 0);
+    build.TransferRoot(stored, "RectTransform");
+    dynamic_array<UInt8> buffer;
+    MemoryCacheWriter writer(buffer);
+    BinaryWriteTransfer write(0);
+    write.SetupWrite(writer);
+    write.TransferRoot(stored, "RectTransform");
+    write.CompleteWriting();
+
+    MemoryCacheReader reader(buffer);
+    TypeTreeReadTransfer read(0);
+    read.SetupRead(reader, tree.Root(), 0, buffer.size());
+    rect->TransferTypeTreeRead(read);
+    EXPECT_EQ(read.EndReading(), buffer.size());
+    EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(12, -7));
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(-20, -30));
+    EXPECT_EQ(rect->GetAnchorMax(), Vector2f(1, 1));
 }
