@@ -6,6 +6,9 @@
 
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer.h"
 
 namespace
 {
@@ -199,4 +202,31 @@ TEST(BehaviourManagers, DestroyingAManagerWithRegisteredNodesFreesOnlyItsHeads)
     }
     EXPECT_FALSE(b.IsInList());
     EXPECT_TRUE(a.IsInList());
+}
+
+TEST_F(BehaviourFixture, EnabledIsOneByteAlignedToFour)
+{
+    RecordingBehaviour* b = Make("stored");
+    b->SetEnabled(false);
+    dynamic_array<UInt8> buffer;
+    MemoryCacheWriter writer(buffer);
+    BinaryWriteTransfer write(0);
+    write.SetupWrite(writer);
+    b->TransferBinaryWrite(write);
+    write.CompleteWriting();
+    // The game object reference (4 + 8 bytes), then the flag and three bytes of padding.
+    ASSERT_EQ(buffer.size(), 16u);
+    EXPECT_EQ(buffer[12], 0);
+
+    buffer[12] = 1;
+    MemoryCacheReader reader(buffer);
+    BinaryReadTransfer read(0);
+    read.SetupRead(reader, 0, buffer.size());
+    b->TransferBinaryRead(read);
+    EXPECT_EQ(read.EndReading(), 16u);
+    EXPECT_TRUE(b->GetEnabled());
+    // Reading stores the flag only; registration follows at the next awake.
+    EXPECT_FALSE(b->IsActiveAndEnabled());
+    b->AwakeAfterLoad(kDefaultAwakeMode);
+    EXPECT_TRUE(b->IsActiveAndEnabled());
 }

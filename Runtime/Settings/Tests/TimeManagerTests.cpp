@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer.h"
 #include "Runtime/Settings/TimeManager.h"
 
 namespace
@@ -274,5 +278,38 @@ TEST(TimeManager, SettingsTransferInOrder)
     const std::vector<std::string> expected = {"Fixed Timestep", "Maximum Allowed Timestep", "m_TimeScale"};
     EXPECT_EQ(transfer.names, expected);
     EXPECT_EQ(transfer.flags, std::vector<int>(3, 0x800));
+    DeleteObjectWithLabel(time, kMemBaseObject);
+}
+
+TEST(TimeManager, StoredFormIsThreeFloats)
+{
+    TimeManager* time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
+    time->Reset();
+    time->SetTimeScale(2.0f);
+    dynamic_array<UInt8> buffer;
+    MemoryCacheWriter writer(buffer);
+    BinaryWriteTransfer write(0);
+    write.SetupWrite(writer);
+    time->TransferBinaryWrite(write);
+    write.CompleteWriting();
+    ASSERT_EQ(buffer.size(), 12u);
+    float values[3];
+    std::memcpy(values, buffer.data(), sizeof(values));
+    EXPECT_EQ(values[0], 0.02f);
+    EXPECT_EQ(values[1], 1.0f / 3.0f);
+    EXPECT_EQ(values[2], 2.0f);
+
+    TimeManager* loaded = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
+    const float stored[3] = {0.05f, 0.5f, 0.25f};
+    std::memcpy(buffer.data(), stored, sizeof(stored));
+    MemoryCacheReader reader(buffer);
+    BinaryReadTransfer read(0);
+    read.SetupRead(reader, 0, buffer.size());
+    loaded->TransferBinaryRead(read);
+    EXPECT_EQ(read.EndReading(), 12u);
+    EXPECT_EQ(loaded->GetFixedDeltaTime(), 0.05f);
+    EXPECT_EQ(loaded->GetMaximumAllowedTimestep(), 0.5f);
+    EXPECT_EQ(loaded->GetTimeScale(), 0.25f);
+    DeleteObjectWithLabel(loaded, kMemBaseObject);
     DeleteObjectWithLabel(time, kMemBaseObject);
 }
