@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Runtime/Core/FixedBlockPool.h"
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Settings/TimeManager.h"
@@ -15,19 +16,28 @@ const int kNodeChunkSize = 32768;
 
 FixedBlockPool* gNodePool = nullptr;
 size_t gNodePoolBlockSize = 0;
-std::once_flag gNodePoolOnce;
+std::mutex gNodePoolMutex;
 
-// The queue allocates one node size only; the pool is sized by the first request.
+// The queue allocates one node size only; the pool is sized by the first request. The list of
+// static pools owns it and frees it at clean-up, when it is forgotten here too, so a later
+// start-up creates a fresh one.
 FixedBlockPool* GetNodePool(size_t size)
 {
-    std::call_once(gNodePoolOnce, [size] {
+    std::lock_guard<std::mutex> lock(gNodePoolMutex);
+    if (gNodePool == nullptr)
+    {
         gNodePoolBlockSize = size;
         gNodePool = NewObjectWithLabel<FixedBlockPool>(kMemPoolAlloc, false, "mempoolalloc", int(size),
                                                        kNodeChunkSize, kMemPoolAlloc, 16);
         RegisterStaticBlockPool(gNodePool);
-    });
+    }
     return size == gNodePoolBlockSize ? gNodePool : nullptr;
 }
+
+InitCleanupRegistrar gNodePoolRegistrar(nullptr, [](void*) {
+    std::lock_guard<std::mutex> lock(gNodePoolMutex);
+    gNodePool = nullptr;
+});
 
 struct EngineClocks
 {
