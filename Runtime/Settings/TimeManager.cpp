@@ -1,8 +1,8 @@
 #include "Runtime/Settings/TimeManager.h"
 
-#include <chrono>
 #include <cmath>
 
+#include "Platform/iOS/PlatformTime.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
@@ -13,25 +13,7 @@ const float kFixedTimestepDefault = 0.02f;
 const float kMaximumAllowedTimestepDefault = 1.0f / 3.0f;
 const float kNominalDelta = 0.02f;
 const float kMinimumElapsed = 0.00001f;
-
-double MonotonicSeconds()
-{
-    static const auto origin = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
-}
-
-RealtimeFunction gRealtime = nullptr;
-
-double ReadRealtime()
-{
-    return gRealtime != nullptr ? gRealtime() : MonotonicSeconds();
-}
 } // namespace
-
-void SetTimeManagerRealtimeFunction(RealtimeFunction function)
-{
-    gRealtime = function;
-}
 
 float ComputeInverseDelta(float delta)
 {
@@ -107,7 +89,7 @@ void TimeManager::ResetClocks(bool playing)
     m_FrameCount = 0;
     m_RenderFrameCount = 0;
 
-    const double now = ReadRealtime();
+    const double now = GetTimeSinceStartup();
     m_ClockOrigin = now;
     m_StartupRealtime = now;
 
@@ -121,7 +103,7 @@ void TimeManager::Update()
     ++m_FrameCount;
     ++m_RenderFrameCount;
 
-    const double now = ReadRealtime();
+    const double now = GetTimeSinceStartup();
     m_UnscaledDeltaTime = (now - m_StartupRealtime) - m_UnscaledTime;
     m_UnscaledTime = now - m_StartupRealtime;
 
@@ -217,7 +199,7 @@ void TimeManager::SetTimeScale(float scale)
 
 double TimeManager::GetRealtime() const
 {
-    return ReadRealtime() - m_StartupRealtime;
+    return GetTimeSinceStartup() - m_StartupRealtime;
 }
 
 TimeManager* GetTimeManagerPtr()

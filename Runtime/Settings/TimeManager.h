@@ -92,8 +92,3 @@ float ComputeInverseDelta(float delta);
 
 TimeManager& GetTimeManager();
 TimeManager* GetTimeManagerPtr();
-
-// The real-time source of the clocks, seconds since start-up. Null restores the default
-// monotonic clock; tests install their own to script frame timings.
-typedef double (*RealtimeFunction)();
-void SetTimeManagerRealtimeFunction(RealtimeFunction function);

@@ -1,19 +1,43 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
+#include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Settings/TimeManager.h"
 
 namespace
 {
+// Real time comes from the platform layer's clock; the tests move it by hand (ticks are
+// nanoseconds).
 double gNow = 0.0;
-double ScriptedClock()
+uint64_t ScriptedTicks()
 {
-    return gNow;
+    return uint64_t(std::llround(gNow * 1e9));
 }
+bool NanosecondTimebase(uint32_t* numerator, uint32_t* denominator)
+{
+    *numerator = 1;
+    *denominator = 1;
+    return true;
+}
+
+struct ScopedScriptedClock
+{
+    PlatformLayer layer = GetDefaultPlatformLayer();
+    ScopedScriptedClock()
+    {
+        layer.GetTicks = &ScriptedTicks;
+        layer.GetTimebase = &NanosecondTimebase;
+        SetPlatformLayer(&layer);
+    }
+    ~ScopedScriptedClock() { SetPlatformLayer(nullptr); }
+};
 
 std::vector<std::string>& Log()
 {
@@ -41,7 +65,6 @@ public:
     void SetUp() override
     {
         gNow = 50.0;
-        SetTimeManagerRealtimeFunction(&ScriptedClock);
         m_Time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
         m_Calls = NewObjectWithLabel<DelayedCallManager>(kMemBaseObject, kMemBaseObject);
         SetGlobalManagerSlot(kTimeManager, m_Time);
@@ -58,7 +81,6 @@ public:
         DeleteObjectWithLabel(m_Time, kMemBaseObject);
         if (m_Target != nullptr)
             Object::DeleteObjectNow(m_Target);
-        SetTimeManagerRealtimeFunction(nullptr);
         Log().clear();
     }
 
@@ -82,6 +104,7 @@ public:
         return log;
     }
 
+    ScopedScriptedClock m_Clock;
     TimeManager* m_Time = nullptr;
     DelayedCallManager* m_Calls = nullptr;
     Object* m_Target = nullptr;

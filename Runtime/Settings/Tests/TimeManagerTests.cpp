@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -11,15 +14,36 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer.h"
+#include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Settings/TimeManager.h"
 
 namespace
 {
+// Real time comes from the platform layer's clock; the tests move it by hand (ticks are
+// nanoseconds).
 double gNow = 0.0;
-double ScriptedClock()
+uint64_t ScriptedTicks()
 {
-    return gNow;
+    return uint64_t(std::llround(gNow * 1e9));
 }
+bool NanosecondTimebase(uint32_t* numerator, uint32_t* denominator)
+{
+    *numerator = 1;
+    *denominator = 1;
+    return true;
+}
+
+struct ScopedScriptedClock
+{
+    PlatformLayer layer = GetDefaultPlatformLayer();
+    ScopedScriptedClock()
+    {
+        layer.GetTicks = &ScriptedTicks;
+        layer.GetTimebase = &NanosecondTimebase;
+        SetPlatformLayer(&layer);
+    }
+    ~ScopedScriptedClock() { SetPlatformLayer(nullptr); }
+};
 
 std::vector<std::string>* gLogged = nullptr;
 void CaptureLog(const char* message, const char*, int, bool)
@@ -42,7 +66,6 @@ protected:
     void SetUp() override
     {
         gNow = 1000.0;
-        SetTimeManagerRealtimeFunction(&ScriptedClock);
         m_Time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
         m_Time->Reset();
         m_Time->ResetClocks(true);
@@ -50,7 +73,6 @@ protected:
     void TearDown() override
     {
         DeleteObjectWithLabel(m_Time, kMemBaseObject);
-        SetTimeManagerRealtimeFunction(nullptr);
     }
 
     // Advances real time, runs the time update and the fixed-step loop as the player loop does.
@@ -75,6 +97,7 @@ protected:
         return result;
     }
 
+    ScopedScriptedClock m_Clock;
     TimeManager* m_Time = nullptr;
 };
 } // namespace
