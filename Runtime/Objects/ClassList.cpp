@@ -4,7 +4,9 @@
 // its own register function replaces the row's when the class arrives.
 #include <cstddef>
 
+#include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -13,6 +15,9 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Settings/TimeManager.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace
 {
@@ -113,10 +118,10 @@ const ClassEntry kClassEntries[] = {
      &Tovra::GameObject::CleanupClass},
     {2, &Tovra::Component::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {3, &LevelGameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(4),
-    LISTED(5),
+    {4, &Transform::RegisterInClassRegistry, &Transform::InitializeClass, nullptr, &Transform::CleanupClass},
+    {5, &TimeManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {6, &GlobalGameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(8),
+    {8, &Behaviour::RegisterInClassRegistry, &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers},
     {9, &GameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(11), LISTED(13),
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
@@ -126,13 +131,17 @@ const ClassEntry kClassEntries[] = {
     {47, &QualitySettings::RegisterInClassRegistry, &QualitySettings::InitializeClass, nullptr, &QualitySettings::CleanupClass},
     LISTED(48), LISTED(49), LISTED(53), LISTED(54), LISTED(55), LISTED(56),
     LISTED(58), LISTED(64), LISTED(65), LISTED(74), LISTED(78), LISTED(81), LISTED(82), LISTED(83), LISTED(84),
-    LISTED(88), LISTED(89), LISTED(92), LISTED(93), LISTED(94), LISTED(95), LISTED(98), LISTED(102), LISTED(104),
+    LISTED(88), LISTED(89), LISTED(92), LISTED(93), LISTED(94), LISTED(95),
+    {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    LISTED(102), LISTED(104),
     LISTED(108), LISTED(111), LISTED(114), LISTED(115), LISTED(116), LISTED(117), LISTED(124), LISTED(128),
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(131), LISTED(132), LISTED(133), LISTED(136), LISTED(137), LISTED(141), LISTED(143), LISTED(147),
     LISTED(148), LISTED(149), LISTED(150), LISTED(155), LISTED(157), LISTED(180), LISTED(198), LISTED(199),
-    LISTED(207), LISTED(212), LISTED(213), LISTED(222), LISTED(223), LISTED(224), LISTED(225), LISTED(258),
+    LISTED(207), LISTED(212), LISTED(213), LISTED(222), LISTED(223),
+    {224, &UI::RectTransform::RegisterInClassRegistry, &UI::RectTransform::InitializeClass, nullptr, nullptr},
+    LISTED(225), LISTED(258),
     LISTED(271),
     {300, &RuntimeInitializeOnLoadManager::RegisterInClassRegistry, &RuntimeInitializeOnLoadManager::InitializeClass, nullptr, &RuntimeInitializeOnLoadManager::CleanupClass},
     LISTED(320),

@@ -1,0 +1,99 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <set>
+
+#include "Runtime/Objects/GameManager.h"
+
+// Passes a call may run in, and how its due time is counted.
+enum DelayedCallMode
+{
+    DelayedCallModeFixedStep = 1,
+    DelayedCallModeFrame = 2,
+    DelayedCallModeStartOfFrame = 4,
+    DelayedCallModeNextFrame = 8,
+    DelayedCallModeAfterSceneLoad = 16,
+    DelayedCallModeEndOfFrame = 32,
+    DelayedCallModeRunOnClear = 64,
+};
+
+typedef void DelayedCall(Object* object, void* userData);
+typedef void CleanupUserData(void* userData);
+typedef bool ShouldCancelCall(void* userData, void* predicateData);
+
+// Node storage of the call queue: one fixed block pool shared by every manager, created on first
+// use. Requests of another size (none are made by the queue) go to the heap.
+void* AllocateDelayedCallNode(size_t size);
+void FreeDelayedCallNode(void* node, size_t size);
+
+template <class T>
+struct DelayedCallNodeAllocator
+{
+    typedef T value_type;
+    DelayedCallNodeAllocator() = default;
+    template <class U>
+    DelayedCallNodeAllocator(const DelayedCallNodeAllocator<U>&)
+    {
+    }
+    T* allocate(size_t count) { return static_cast<T*>(AllocateDelayedCallNode(count * sizeof(T))); }
+    void deallocate(T* node, size_t count) { FreeDelayedCallNode(node, count * sizeof(T)); }
+    template <class U>
+    bool operator==(const DelayedCallNodeAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+// Calls that run later on behalf of an object, in the passes their mode names.
+class DelayedCallManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(DelayedCallManager, GlobalGameManager, 98, "DelayedCallManager")
+
+    struct Callback
+    {
+        double m_DueTime;
+        int32_t m_Frame;
+        float m_RepeatRate;
+        bool m_Repeat;
+        void* m_UserData;
+        DelayedCall* m_Call;
+        CleanupUserData* m_Cleanup;
+        int32_t m_Object;
+        uint32_t m_Mode;
+        int32_t m_TimeStamp;
+
+        // Equal times keep queuing order: a multiset inserts after its equals.
+        bool operator<(const Callback& other) const { return m_DueTime < other.m_DueTime; }
+    };
+
+    typedef std::multiset<Callback, std::less<Callback>, DelayedCallNodeAllocator<Callback>> Container;
+
+    explicit DelayedCallManager(MemoryLabel label);
+    ~DelayedCallManager() override;
+
+    void CleanupBeforeDestroy() override;
+
+    void ScheduleCall(DelayedCall* call, int objectInstanceID, float delay, void* userData, float repeatRate,
+                      CleanupUserData* cleanup, uint32_t mode);
+    void CancelCalls(int objectInstanceID, DelayedCall* call, ShouldCancelCall* predicate = nullptr,
+                     void* predicateData = nullptr);
+    void CancelCallsOfEither(int objectInstanceID, DelayedCall* callA, DelayedCall* callB);
+    bool HasDelayedCall(int objectInstanceID, DelayedCall* call, ShouldCancelCall* predicate = nullptr,
+                        void* predicateData = nullptr) const;
+    virtual void Update(uint32_t modeMask);
+    void ClearAll();
+
+    size_t GetQueuedCallCount() const { return m_CallObjects.size(); }
+    int GetTimeStamp() const { return m_TimeStamp; }
+
+private:
+    template <class Match>
+    void CancelMatching(Match match);
+    void Remove(Container::iterator call);
+
+    Container m_CallObjects;
+    Container::iterator m_NextIterator;
+    int32_t m_TimeStamp;
+};
+
+DelayedCallManager& GetDelayedCallManager();

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/Tests/ObjectTestSupport.h"
+#include "Platform/iOS/PlatformLayer.h"
+#include "Runtime/Settings/TimeManager.h"
+
+namespace
+{
+// Real time comes from the platform layer's clock; the tests move it by hand (ticks are
+// nanoseconds).
+double gNow = 0.0;
+uint64_t ScriptedTicks()
+{
+    return uint64_t(std::llround(gNow * 1e9));
+}
+bool NanosecondTimebase(uint32_t* numerator, uint32_t* denominator)
+{
+    *numerator = 1;
+    *denominator = 1;
+    return true;
+}
+
+struct ScopedScriptedClock
+{
+    PlatformLayer layer = GetDefaultPlatformLayer();
+    ScopedScriptedClock()
+    {
+        layer.GetTicks = &ScriptedTicks;
+        layer.GetTimebase = &NanosecondTimebase;
+        SetPlatformLayer(&layer);
+    }
+    ~ScopedScriptedClock() { SetPlatformLayer(nullptr); }
+};
+
+std::vector<std::string>& Log()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+// User data: a label; calls and clean-ups log "label" and "~label".
+void LogCall(Object*, void* userData)
+{
+    Log().push_back(static_cast<const char*>(userData));
+}
+void LogCleanup(void* userData)
+{
+    Log().push_back(std::string("~") + static_cast<const char*>(userData));
+}
+void OtherCall(Object*, void* userData)
+{
+    Log().push_back(std::string("other:") + static_cast<const char*>(userData));
+}
+
+class DelayedCallFixture : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        gNow = 50.0;
+        m_Time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
+        m_Calls = NewObjectWithLabel<DelayedCallManager>(kMemBaseObject, kMemBaseObject);
+        SetGlobalManagerSlot(kTimeManager, m_Time);
+        SetGlobalManagerSlot(kDelayedCallManager, m_Calls);
+        m_Target = Object::Produce(18, 0, kMemBaseObject, kCreateObjectDefault);
+        Log().clear();
+    }
+    void TearDown() override
+    {
+        m_Calls->ClearAll();
+        SetGlobalManagerSlot(kTimeManager, nullptr);
+        SetGlobalManagerSlot(kDelayedCallManager, nullptr);
+        DeleteObjectWithLabel(m_Calls, kMemBaseObject);
+        DeleteObjectWithLabel(m_Time, kMemBaseObject);
+        if (m_Target != nullptr)
+            Object::DeleteObjectNow(m_Target);
+        Log().clear();
+    }
+
+    void Schedule(const char* label, float delay, uint32_t mode, float repeat = 0.0f, DelayedCall* call = &LogCall)
+    {
+        m_Calls->ScheduleCall(call, m_Target->GetInstanceID(), delay, const_cast<char*>(label), repeat, &LogCleanup,
+                              mode);
+    }
+
+    // One frame of the time manager; fixed steps are not run.
+    void NextFrame(double seconds)
+    {
+        gNow += seconds;
+        m_Time->Update();
+    }
+
+    std::vector<std::string> TakeLog()
+    {
+        std::vector<std::string> log = Log();
+        Log().clear();
+        return log;
+    }
+
+    ScopedScriptedClock m_Clock;
+    TimeManager* m_Time = nullptr;
+    DelayedCallManager* m_Calls = nullptr;
+    Object* m_Target = nullptr;
+};
+
+using Strings = std::vector<std::string>;
+
+DelayedCallFixture* gFixture = nullptr;
+uint32_t gQueuedMode = 0;
+// Queues the call under test from inside a running pass.
+void QueueDuringPass(Object*, void*)
+{
+    gFixture->m_Calls->ScheduleCall(&LogCall, gFixture->m_Target->GetInstanceID(), -1.0f, const_cast<char*>("late"),
+                                    0.0f, &LogCleanup, gQueuedMode);
+}
+} // namespace
+
+TEST_F(DelayedCallFixture, ModesPassesAndCallsQueuedDuringAPass)
+{
+    gFixture = this;
+    const uint32_t modes[] = {1, 2, 4, 16, 32, 3, 7, 10, 67, 2 | 8, 4 | 8};
+    const uint32_t passes[] = {1, 2, 4, 16, 32};
+    NextFrame(0.0);
+    for (uint32_t mode : modes)
+        for (uint32_t pass : passes)
+            for (bool queuedDuringPass : {false, true})
+            {
+                const bool matches = (mode & pass) != 0;
+                const bool nextFrame = (mode & DelayedCallModeNextFrame) != 0;
+                SCOPED_TRACE(::testing::Message() << "mode " << mode << " pass " << pass
+                                                  << (queuedDuringPass ? " queued during the pass" : ""));
+                if (queuedDuringPass)
+                {
+                    gQueuedMode = mode;
+                    m_Calls->ScheduleCall(&QueueDuringPass, m_Target->GetInstanceID(), -1.0f, nullptr, 0.0f, nullptr,
+                                          pass);
+                    m_Calls->Update(pass);
+                    // Due already, but queued in this pass: it waits.
+                    EXPECT_TRUE(TakeLog().empty());
+                }
+                else
+                {
+                    Schedule("late", -1.0f, mode);
+                }
+                m_Calls->Update(pass);
+                EXPECT_EQ(TakeLog(), (matches && !nextFrame ? Strings{"late", "~late"} : Strings{}));
+                if (matches && nextFrame)
+                {
+                    NextFrame(0.016);
+                    m_Calls->Update(pass);
+                    EXPECT_EQ(TakeLog(), (Strings{"late", "~late"}));
+                }
+                m_Calls->ClearAll();
+                TakeLog();
+            }
+    gFixture = nullptr;
+}
+
+TEST_F(DelayedCallFixture, OrderTimesAndClocks)
+{
+    NextFrame(0.0);
+    NextFrame(0.0); // frame clock 0.02
+    Schedule("b", 0.5f, 3);
+    Schedule("a", 0.25f, 3);
+    Schedule("c", 0.5f, 3);
+    Schedule("start", -10.0f, 7);
+    m_Calls->Update(2);
+    EXPECT_EQ(TakeLog(), (Strings{"start", "~start"}));
+    NextFrame(0.3);
+    m_Calls->Update(2);
+    EXPECT_EQ(TakeLog(), (Strings{"a", "~a"}));
+    NextFrame(0.3);
+    m_Calls->Update(2);
+    EXPECT_EQ(TakeLog(), (Strings{"b", "~b", "c", "~c"}));
+
+    // A fixed-step call counts on the fixed clock, which lags the frame clock.
+    NextFrame(0.016);
+    EXPECT_LT(m_Time->GetFixedTime(), m_Time->GetFrameTime());
+    Schedule("fixed", 0.0f, 1);
+    m_Calls->Update(1);
+    EXPECT_EQ(TakeLog(), (Strings{"fixed", "~fixed"}));
+}
+
+TEST_F(DelayedCallFixture, RepeatingCalls)
+{
+    NextFrame(0.0);
+    NextFrame(0.0);
+    // Two seconds behind with a half-second period: alone in the queue it catches up one run per
+    // pass, since its new time never sorts after the end of the pass.
+    Schedule("r", -2.0f, 3, 0.5f);
+    for (int i = 0; i < 4; ++i)
+    {
+        m_Calls->Update(2);
+        EXPECT_EQ(TakeLog(), Strings{"r"}) << i;
+    }
+    m_Calls->Update(2);
+    EXPECT_EQ(TakeLog(), Strings{"r"});
+    m_Calls->Update(2);
+    EXPECT_TRUE(TakeLog().empty());
+    m_Calls->CancelCalls(m_Target->GetInstanceID(), &LogCall);
+    EXPECT_EQ(TakeLog(), Strings{"~r"});
+
+    // Behind a later call the new time sorts after the call chosen next: visited again at once.
+    Schedule("fast", -2.0f, 3, 0.5f);
+    Schedule("marker", -1.72f, 3);
+    m_Calls->Update(2);
+    EXPECT_EQ(TakeLog(), (Strings{"fast", "marker", "~marker", "fast"}));
+    m_Calls->CancelCalls(m_Target->GetInstanceID(), &LogCall);
+    TakeLog();
+
+    // Repeat rate -1 with mode 10: once per frame until cancelled.
+    Schedule("poll", 0.0f, 10, -1.0f);
+    m_Calls->Update(2);
+    EXPECT_TRUE(TakeLog().empty());
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        NextFrame(0.016);
+        m_Calls->Update(2);
+        m_Calls->Update(2);
+        EXPECT_EQ(TakeLog(), Strings{"poll"}) << frame;
+    }
+    EXPECT_TRUE(m_Calls->HasDelayedCall(m_Target->GetInstanceID(), &LogCall));
+    m_Calls->CancelCalls(m_Target->GetInstanceID(), &LogCall);
+    EXPECT_EQ(TakeLog(), Strings{"~poll"});
+    EXPECT_FALSE(m_Calls->HasDelayedCall(m_Target->GetInstanceID(), &LogCall));
+}
+
+namespace
+{
+bool LabelIs(void* userData, void* predicateData)
+{
+    return std::string(static_cast<const char*>(userData)) == static_cast<const char*>(predicateData);
+}
+void CancelOwnCalls(Object* object, void*)
+{
+    GetDelayedCallManager().CancelCalls(object->GetInstanceID(), &LogCall);
+    GetDelayedCallManager().CancelCalls(object->GetInstanceID(), &CancelOwnCalls);
+    Log().push_back("canceller");
+}
+} // namespace
+
+TEST_F(DelayedCallFixture, CancellingAndGoneObjects)
+{
+    Schedule("x", 1.0f, 3);
+    Schedule("y", 2.0f, 3);
+    Schedule("o", 3.0f, 3, 0.0f, &OtherCall);
+    char keep[] = "y";
+    EXPECT_TRUE(m_Calls->HasDelayedCall(m_Target->GetInstanceID(), &LogCall, &LabelIs, keep));
+    m_Calls->CancelCalls(m_Target->GetInstanceID(), &LogCall, &LabelIs, keep);
+    EXPECT_EQ(TakeLog(), Strings{"~y"});
+    m_Calls->CancelCallsOfEither(m_Target->GetInstanceID(), &OtherCall, &LogCall);
+    EXPECT_EQ(TakeLog(), (Strings{"~x", "~o"}));
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 0u);
+
+    // A call cancelling itself and the next one from inside the pass.
+    m_Calls->ScheduleCall(&CancelOwnCalls, m_Target->GetInstanceID(), -1.0f, nullptr, 0.0f, nullptr, 2);
+    Schedule("next", -0.5f, 2);
+    m_Calls->Update(2);
+    EXPECT_EQ(TakeLog(), (Strings{"~next", "canceller"}));
+
+    // The object is gone at the call's turn: only the clean-up runs.
+    Schedule("orphan", -1.0f, 2);
+    Object::DeleteObjectNow(m_Target);
+    m_Target = nullptr;
+    m_Calls->Update(2);
+    EXPECT_EQ(TakeLog(), Strings{"~orphan"});
+}
+
+TEST_F(DelayedCallFixture, ClearingRunsTheRunOnClearCallsOfLiveObjects)
+{
+    Schedule("later", 5.0f, 67);
+    Schedule("plain", 1.0f, 3);
+    Schedule("sooner", 2.0f, 67);
+    Object* other = Object::Produce(18, 0, kMemBaseObject, kCreateObjectDefault);
+    m_Calls->ScheduleCall(&LogCall, other->GetInstanceID(), 3.0f, const_cast<char*>("gone"), 0.0f, &LogCleanup, 67);
+    Object::DeleteObjectNow(other);
+    m_Calls->ClearAll();
+    EXPECT_EQ(TakeLog(), (Strings{"~plain", "sooner", "~sooner", "~gone", "later", "~later"}));
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 0u);
+
+    const int stamp = m_Calls->GetTimeStamp();
+    m_Calls->Update(0xFF);
+    EXPECT_EQ(m_Calls->GetTimeStamp(), stamp + 1);
+}
