@@ -5,6 +5,7 @@
 // field sequence ("name:type:meta").
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -233,5 +234,41 @@ private:
         fields.push_back(std::string(size_t(m_Depth) * 2, ' ') + name + ":" + type + ":" + std::to_string(meta));
     }
     int m_Depth = 0;
+};
+// Reads fields by name as a read under a stored type tree does: a field the stored data lacks
+// leaves the member unchanged. Holds strings and string lists only.
+class NamedFieldReader
+{
+public:
+    explicit NamedFieldReader(int storedVersion) : m_StoredVersion(storedVersion) {}
+
+    static constexpr bool IsReading() { return true; }
+    static constexpr bool IsWriting() { return false; }
+    void SetVersion(int) {}
+    bool IsStoredVersionAtMost(int version) const { return m_StoredVersion <= version; }
+
+    template <class T>
+    void Transfer(T& value, const char* name, int = 0)
+    {
+        if constexpr (std::is_same_v<T, std::string>)
+        {
+            auto found = strings.find(name);
+            if (found != strings.end())
+                value = found->second;
+        }
+        else if constexpr (std::is_same_v<T, std::vector<std::string>>)
+        {
+            auto found = lists.find(name);
+            if (found != lists.end())
+                value = found->second;
+        }
+    }
+    void Align() {}
+
+    std::map<std::string, std::string> strings;
+    std::map<std::string, std::vector<std::string>> lists;
+
+private:
+    int m_StoredVersion;
 };
 } // namespace TestTransfer
