@@ -29,6 +29,7 @@ TEST(ModuleInterfaces, SlotsAreEmptyBeforeStartUp)
 
 TEST(ModuleInterfaces, ModuleRegisteredAtStaticInitialisationIsReachedThroughItsInterface)
 {
+    const TestAudioModuleCalls before = g_TestAudioModuleCalls;
     EngineModuleCallbacks& callbacks = GetEngineModuleCallbacks();
     callbacks.initialize.Invoke();
     callbacks.stage.Invoke();
@@ -40,12 +41,12 @@ TEST(ModuleInterfaces, ModuleRegisteredAtStaticInitialisationIsReachedThroughIts
     audio->Update();
     audio->Update();
     EXPECT_TRUE(g_TestAudioModuleCalls.lastPause);
-    EXPECT_EQ(g_TestAudioModuleCalls.fixedUpdates, 1);
-    EXPECT_EQ(g_TestAudioModuleCalls.updates, 2);
+    EXPECT_EQ(g_TestAudioModuleCalls.fixedUpdates, before.fixedUpdates + 1);
+    EXPECT_EQ(g_TestAudioModuleCalls.updates, before.updates + 2);
 
     callbacks.shutdown.Invoke();
     EXPECT_EQ(GetAudioModule(), nullptr);
-    EXPECT_EQ(g_TestAudioModuleCalls.destroyed, 1);
+    EXPECT_EQ(g_TestAudioModuleCalls.destroyed, before.destroyed + 1);
 }
 
 TEST(ModuleInterfaces, SetterStoresWithoutTakingOwnership)
