@@ -10,6 +10,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/PreferenceFlags.h"
+#include "Runtime/Core/UserAuthorization.h"
 
 namespace
 {
@@ -215,4 +216,13 @@ TEST(PathApplicationState, CopyBufferKeepsACopy)
     text = "changed";
     EXPECT_EQ(GetCopyBuffer(), "copied");
     SetCopyBuffer("");
+}
+
+TEST(PathApplicationState, UserAuthorizationStartsGrantedWithoutARequest)
+{
+    const UserAuthorizationState& state = GetUserAuthorizationState();
+    EXPECT_EQ(state.grantedMask, 3);
+    EXPECT_EQ(state.pendingRequest, nullptr);
+    EXPECT_EQ(state.dialogInstanceID, 0);
+    EXPECT_EQ(&state, &GetUserAuthorizationState());
 }
