@@ -1,36 +1,29 @@
 #include "Runtime/Settings/RaycastBoxes.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
 RaycastMinMaxBox RaycastBoundsOfEntries(const RaycastMinMaxBox* entries, size_t count)
 {
     const float infinity = std::numeric_limits<float>::infinity();
-    RaycastMinMaxBox bounds = {{infinity, infinity, infinity}, {-infinity, -infinity, -infinity}};
+    RaycastMinMaxBox bounds = {Vector3f(infinity, infinity, infinity), Vector3f(-infinity, -infinity, -infinity)};
     for (size_t i = 0; i < count; ++i)
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            bounds.min[axis] = std::min(bounds.min[axis], entries[i].min[axis]);
-            bounds.max[axis] = std::max(bounds.max[axis], entries[i].max[axis]);
-        }
+    {
+        bounds.min = Min(bounds.min, entries[i].min);
+        bounds.max = Max(bounds.max, entries[i].max);
+    }
     return bounds;
 }
 
-bool RaycastBoxOverlapsAny(const RaycastMinMaxBox& entry, const RaycastCenterExtentBox* boxes, size_t count)
+bool RaycastBoxOverlapsAny(const RaycastMinMaxBox& entry, const AABB* boxes, size_t count)
 {
-    float center[3];
-    float extent[3];
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        center[axis] = (entry.min[axis] + entry.max[axis]) * 0.5f;
-        extent[axis] = (entry.max[axis] - entry.min[axis]) * 0.5f;
-    }
+    const AABB box = AABB::FromMinMax(entry.min, entry.max);
     for (size_t i = 0; i < count; ++i)
     {
         bool overlaps = true;
         for (int axis = 0; axis < 3 && overlaps; ++axis)
-            overlaps = std::fabs(center[axis] - boxes[i].center[axis]) <= extent[axis] + boxes[i].extent[axis];
+            overlaps = std::fabs(box.m_Center[axis] - boxes[i].m_Center[axis]) <=
+                       box.m_Extent[axis] + boxes[i].m_Extent[axis];
         if (overlaps)
             return true;
     }

@@ -75,30 +75,26 @@ TEST(ModuleInterfaces, RaycastBounds)
         EXPECT_TRUE(std::isinf(empty.max[axis]) && empty.max[axis] < 0);
     }
 
-    const RaycastMinMaxBox one[] = {{{-1, 2, 3}, {4, 5, 6}}};
+    const RaycastMinMaxBox one[] = {{Vector3f(-1, 2, 3), Vector3f(4, 5, 6)}};
     const RaycastMinMaxBox single = RaycastBoundsOfEntries(one, 1);
-    EXPECT_EQ(single.min[0], -1);
-    EXPECT_EQ(single.max[2], 6);
+    EXPECT_EQ(single.min, Vector3f(-1, 2, 3));
+    EXPECT_EQ(single.max, Vector3f(4, 5, 6));
 
-    const RaycastMinMaxBox two[] = {{{0, 0, 0}, {1, 1, 1}}, {{-2, 0.5f, 3}, {0, 4, 5}}};
+    const RaycastMinMaxBox two[] = {{Vector3f(0, 0, 0), Vector3f(1, 1, 1)}, {Vector3f(-2, 0.5f, 3), Vector3f(0, 4, 5)}};
     const RaycastMinMaxBox both = RaycastBoundsOfEntries(two, 2);
-    EXPECT_EQ(both.min[0], -2);
-    EXPECT_EQ(both.min[1], 0);
-    EXPECT_EQ(both.min[2], 0);
-    EXPECT_EQ(both.max[0], 1);
-    EXPECT_EQ(both.max[1], 4);
-    EXPECT_EQ(both.max[2], 5);
+    EXPECT_EQ(both.min, Vector3f(-2, 0, 0));
+    EXPECT_EQ(both.max, Vector3f(1, 4, 5));
 }
 
 TEST(ModuleInterfaces, RaycastOverlapCountsTouchingFaces)
 {
-    const RaycastMinMaxBox entry = {{0, 0, 0}, {2, 2, 2}};
-    const RaycastCenterExtentBox touching = {{3, 1, 1}, {1, 1, 1}};
-    const RaycastCenterExtentBox apart = {{3.5f, 1, 1}, {1, 1, 1}};
-    const RaycastCenterExtentBox apartOnZ = {{1, 1, 10}, {1, 1, 1}};
+    const RaycastMinMaxBox entry = {Vector3f(0, 0, 0), Vector3f(2, 2, 2)};
+    const AABB touching(Vector3f(3, 1, 1), Vector3f(1, 1, 1));
+    const AABB apart(Vector3f(3.5f, 1, 1), Vector3f(1, 1, 1));
+    const AABB apartOnZ(Vector3f(1, 1, 10), Vector3f(1, 1, 1));
     EXPECT_TRUE(RaycastBoxOverlapsAny(entry, &touching, 1));
     EXPECT_FALSE(RaycastBoxOverlapsAny(entry, &apart, 1));
-    const RaycastCenterExtentBox list[] = {apart, apartOnZ, touching};
+    const AABB list[] = {apart, apartOnZ, touching};
     EXPECT_FALSE(RaycastBoxOverlapsAny(entry, list, 2));
     EXPECT_TRUE(RaycastBoxOverlapsAny(entry, list, 3));
     EXPECT_FALSE(RaycastBoxOverlapsAny(entry, list, 0));
