@@ -9,41 +9,54 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Files/FileEntry.h"
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/LocalFileSystemHandler.h"
+#include "Runtime/Files/SandboxFolders.h"
 
 namespace
 {
-std::string SandboxHome()
-{
-    if (const char* home = std::getenv("TOVRA_SANDBOX_HOME"); home != nullptr && *home != 0)
-        return home;
-    const char* user = std::getenv("HOME");
-    return JoinPath(user != nullptr ? user : "", ".tovra-sandbox");
-}
-
 std::string SystemApplicationContentsFolder()
 {
-    return JoinPath(SandboxHome(), "Tovra.app");
+    if (FileSystem* fileSystem = GetFileSystemIfExists())
+        return fileSystem->GetLocalFileSystem()->GetApplicationFolder();
+    return SandboxFolders::GetApplicationBundlePath();
 }
 
 std::string SystemDocumentsFolder()
 {
-    return JoinPath(SandboxHome(), "Documents");
+    return JoinPath(SandboxFolders::GetHome(), "Documents");
 }
 
+// Through the file system once it exists; before that (early start-up, tests without one) the
+// local disk is asked directly.
 bool SystemDirectoryExists(const char* path)
 {
+    if (GetFileSystemIfExists() != nullptr)
+        return DirectoryExists(path);
     struct stat info;
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool SystemPathExists(const char* path)
 {
+    if (GetFileSystemIfExists() != nullptr)
+    {
+        FileEntry entry(PathToAbsolutePath(path).c_str());
+        return Exists(entry);
+    }
     struct stat info;
     return stat(path, &info) == 0;
 }
 
 bool SystemCreateDirectory(const char* path)
 {
+    if (GetFileSystemIfExists() != nullptr)
+    {
+        FileEntry entry(PathToAbsolutePath(path).c_str());
+        return CreateDirectory(entry);
+    }
     return mkdir(path, 0755) == 0;
 }
 

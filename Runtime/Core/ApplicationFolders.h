@@ -17,9 +17,9 @@ struct ApplicationFolderServices
     void (*CreateUUIDBytes)(uint8_t bytes[16]);
 };
 
-// On this machine the application lives under one sandbox home: the environment variable
-// "TOVRA_SANDBOX_HOME", else "<HOME>/.tovra-sandbox"; the bundle is "<home>/Tovra.app" and the
-// documents folder "<home>/Documents".
+// The default answers through the file system (its local handler's application folder, its
+// entries) and, before the file system exists, the local disk; the documents folder is
+// "Documents" under the sandbox home of the device folders.
 const ApplicationFolderServices& GetDefaultApplicationFolderServices();
 const ApplicationFolderServices& GetApplicationFolderServices();
 // Replaces the table; null restores the default. Not thread-safe: called before threads run.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/PreferenceFlags.h"
 #include "Runtime/Core/UserAuthorization.h"
+#include "Runtime/Files/FileSystem.h"
 
 namespace
 {
@@ -226,3 +230,54 @@ TEST(PathApplicationState, UserAuthorizationStartsGrantedWithoutARequest)
     EXPECT_EQ(state.dialogInstanceID, 0);
     EXPECT_EQ(&state, &GetUserAuthorizationState());
 }
+
+namespace
+{
+// The default folder services on a real scratch folder, without and with the file system.
+class PathDiskFolderTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tovra-folders-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        if (GetParam() && GetFileSystemIfExists() == nullptr)
+        {
+            CreateFileSystem();
+            ownsFileSystem = true;
+        }
+    }
+    void TearDown() override
+    {
+        if (ownsFileSystem)
+            DestroyFileSystem();
+        std::filesystem::remove_all(root);
+    }
+
+    std::string root;
+    bool ownsFileSystem = false;
+};
+} // namespace
+
+TEST_P(PathDiskFolderTest, CreatesFoldersAndTemporaryCacheFolders)
+{
+    const std::string nested = root + "/a/b/c";
+    EXPECT_TRUE(CreateDirectoryRecursive(nested));
+    EXPECT_TRUE(std::filesystem::is_directory(nested));
+    EXPECT_TRUE(CreateDirectoryRecursive(nested));
+
+    const std::string file = root + "/plain";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    EXPECT_FALSE(CreateDirectoryRecursive(file));
+    EXPECT_FALSE(CreateDirectoryRecursive(file + "/below"));
+
+    const std::string first = CreateTemporaryCacheDirectory(root + "/", 3);
+    const std::string second = CreateTemporaryCacheDirectory(root + "/", 3);
+    ASSERT_EQ(first.size(), root.size() + 1 + 32);
+    EXPECT_TRUE(std::filesystem::is_directory(first));
+    EXPECT_TRUE(std::filesystem::is_directory(second));
+    EXPECT_NE(first, second);
+}
+
+INSTANTIATE_TEST_SUITE_P(PathOnDisk, PathDiskFolderTest, ::testing::Bool());
