@@ -187,10 +187,10 @@ TEST(PathApplicationState, FileDateTimeFromPosixSeconds)
     const FileDateTime empty;
     EXPECT_EQ(empty.highSeconds, 0);
     EXPECT_EQ(empty.lowSeconds, 0u);
-    const FileDateTime later(1700000000);
+    const FileDateTime later = FileDateTime::FromPosixSeconds(1700000000);
     EXPECT_EQ(later.highSeconds, 0);
     EXPECT_EQ(later.lowSeconds, 1700000000u);
-    const FileDateTime earlier(-5);
+    const FileDateTime earlier = FileDateTime::FromPosixSeconds(-5);
     EXPECT_EQ(earlier.highSeconds, 0xFFFF);
     EXPECT_EQ(earlier.lowSeconds, 0xFFFFFFFBu);
     EXPECT_EQ(earlier.fraction, 0);
