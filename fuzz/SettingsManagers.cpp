@@ -9,7 +9,7 @@
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/InputManager.h"
 #include "Runtime/Settings/TagManager.h"
-#include "Runtime/Settings/Tests/TestTransfer.h"
+#include "Runtime/Settings/Tests/SettingsTransfer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,27 +21,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
 
-    TestTransfer::Reader reader(data + 1, size - 1);
     switch (data[0] % 3)
     {
     case 0:
     {
         TagManager tags;
-        tags.Transfer(reader);
+        ReadStored(data + 1, size - 1, tags);
         if (!tags.IsSortingLayerIDValid(0) || tags.StringToTag("Player") != kPlayerTag)
             std::abort();
         for (uint32_t layer = 0; layer < kLayerCount; ++layer)
             tags.NameToLayer(tags.LayerToName(layer));
         for (const SortingLayerEntry& entry : tags.GetSortingLayers())
             tags.GetSortingLayerValueFromID(entry.uniqueID);
-        TestTransfer::Writer writer;
-        tags.Transfer(writer);
+        WriteStored(tags);
         break;
     }
     case 1:
     {
         BuildSettings settings;
-        settings.Transfer(reader);
+        ReadStored(data + 1, size - 1, settings);
         settings.AwakeAfterLoad();
         for (size_t i = 0; i < settings.scenes.size() && i < 16; ++i)
         {
@@ -52,14 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const RuntimeClassHashEntry& entry : settings.runtimeClassHashes)
             if (settings.GetRuntimeClassHash(entry.first) == Hash128() && entry.second != Hash128())
                 std::abort();
-        TestTransfer::Writer writer;
-        settings.Transfer(writer);
+        WriteStored(settings);
         break;
     }
     default:
     {
         InputManager input;
-        input.Transfer(reader);
+        ReadStored(data + 1, size - 1, input);
         input.CheckConsistency();
         input.SetKeyState(StringToKey("space"), true);
         input.SetJoystickPosition(1, 0, 0.5f);
@@ -69,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             input.GetAxisRaw(axis.GetName());
             input.GetButtonDown(axis.GetName());
         }
-        TestTransfer::Writer writer;
-        input.Transfer(writer);
+        WriteStored(input);
         break;
     }
     }

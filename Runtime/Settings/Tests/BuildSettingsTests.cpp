@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Settings/BuildSettings.h"
-#include "Runtime/Settings/Tests/TestTransfer.h"
+#include "Runtime/Settings/Tests/SettingsTransfer.h"
 
 namespace
 {
@@ -50,12 +50,9 @@ BuildSettings WithScenes(std::vector<std::string> scenes)
 
 TEST(BuildSettings, FixtureReadsAndWritesBackByteExact)
 {
-    const std::vector<uint8_t> bytes(kFixture, kFixture + sizeof(kFixture));
+    const std::vector<UInt8> bytes(kFixture, kFixture + sizeof(kFixture));
     BuildSettings settings;
-    TestTransfer::Reader reader(bytes);
-    settings.Transfer(reader);
-    ASSERT_FALSE(reader.Failed());
-    EXPECT_TRUE(reader.AtEnd());
+    ASSERT_TRUE(ReadStored(bytes, settings));
     settings.AwakeAfterLoad();
 
     EXPECT_EQ(settings.scenes, (std::vector<std::string>{"Levels/Town/Market.lvl"}));
@@ -79,9 +76,7 @@ TEST(BuildSettings, FixtureReadsAndWritesBackByteExact)
     EXPECT_EQ(settings.GetScriptHash(key).hashData.bytes[0], 0xBB);
     EXPECT_EQ(settings.GetLevelName(0), "level0");
 
-    TestTransfer::Writer writer;
-    settings.Transfer(writer);
-    EXPECT_EQ(writer.bytes, bytes);
+    EXPECT_EQ(WriteStored(settings), bytes);
 }
 
 TEST(BuildSettings, DefaultsOfANeverLoadedManager)
@@ -176,12 +171,8 @@ TEST(BuildSettings, ScriptHashKeysOrderByLittleEndianHalves)
     b.second = HashOf(2, 0);
     stored.runtimeClassHashes = {a, b};
 
-    TestTransfer::Writer writer;
-    stored.Transfer(writer);
     BuildSettings loaded;
-    TestTransfer::Reader reader(writer.bytes);
-    loaded.Transfer(reader);
-    ASSERT_FALSE(reader.Failed());
+    ASSERT_TRUE(ReadStored(WriteStored(stored), loaded));
     for (uint64_t key : keys)
         EXPECT_EQ(loaded.GetScriptHash(HashOf(key, key)), HashOf(key + 1, 0)) << key;
     EXPECT_FALSE(loaded.GetScriptHash(HashOf(3, 4)).IsValid());
@@ -193,18 +184,39 @@ TEST(BuildSettings, DamagedDataFailsTheRead)
 {
     for (size_t cut = 0; cut < sizeof(kFixture); cut += 5)
     {
-        const std::vector<uint8_t> damaged(kFixture, kFixture + cut);
         BuildSettings settings;
-        TestTransfer::Reader reader(damaged);
-        settings.Transfer(reader);
-        EXPECT_TRUE(reader.Failed()) << cut;
+        EXPECT_FALSE(ReadStored(kFixture, cut, settings)) << cut;
         settings.AwakeAfterLoad();
+        EXPECT_EQ(settings.GetSceneIndex("nothing"), -1);
     }
-    std::vector<uint8_t> hugeCount(kFixture, kFixture + sizeof(kFixture));
+    std::vector<UInt8> hugeCount(kFixture, kFixture + sizeof(kFixture));
     hugeCount[0] = 0xFF;
     hugeCount[3] = 0x7F;
     BuildSettings settings;
-    TestTransfer::Reader reader(hugeCount);
-    settings.Transfer(reader);
-    EXPECT_TRUE(reader.Failed());
+    EXPECT_FALSE(ReadStored(hugeCount, settings));
+}
+
+TEST(BuildSettings, SerializedLayout)
+{
+    BuildSettings settings;
+    const std::vector<std::string> fields = DescribeFields(settings);
+    std::vector<std::string> topLevel;
+    for (const std::string& line : fields)
+        if (line.compare(0, 2, "  ") == 0 && line[2] != ' ')
+            topLevel.push_back(line.substr(2));
+    const std::vector<std::string> expected = {
+        "scenes:vector",        "preloadedPlugins:vector", "m_UnusedFlag0:bool",       "m_UnusedFlag1:bool",
+        "m_UnusedFlag2:bool",   "m_UnusedFlag3:bool",      "m_UnusedFlag4:bool",       "m_UnusedFlag5:bool",
+        "hasShadows:bool",      "hasSoftShadows:bool",     "hasLocalLightShadows:bool", "m_UnusedFlag6:bool",
+        "enableDynamicBatching:bool", "isDebugBuild:bool", "usesOnMouseEvents:bool",   "hasClusterRendering:bool",
+        "m_Version:string",     "m_AuthToken:string",      "runtimeClassHashes:vector", "scriptHashes:vector",
+        "m_GraphicsAPIs:vector",
+    };
+    EXPECT_EQ(topLevel, expected);
+    EXPECT_NE(FieldMetaFlags(settings, "hasClusterRendering") & kMetaAlignAfter, 0u);
+    TypeTree tree;
+    GenerateTypeTree(settings, "BuildSettings", tree, 0);
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 2);
+    EXPECT_STREQ(tree.Root().FindByPath("runtimeClassHashes.Array.data").GetType(), "pair");
+    EXPECT_STREQ(tree.Root().FindByPath("runtimeClassHashes.Array.data.second").GetType(), "Hash128");
 }

@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Settings/InputManager.h"
-#include "Runtime/Settings/Tests/TestTransfer.h"
+#include "Runtime/Settings/Tests/SettingsTransfer.h"
 
 namespace
 {
@@ -376,32 +376,85 @@ TEST_F(InputAxisTest, NewAxisDefaults)
 
 TEST_F(InputAxisTest, SerializedLayoutOfAnAxis)
 {
-    TestTransfer::Recorder recorder;
-    input.Transfer(recorder);
     const std::vector<std::string> expected = {
-        "version 2",
-        "m_Axes:vector:2048",
-        "  data:InputAxis:0",
-        "    version 3",
-        "    m_Name:string:0",
-        "    descriptiveName:string:0",
-        "    descriptiveNegativeName:string:0",
-        "    negativeButton:string:2048",
-        "    positiveButton:string:2048",
-        "    altNegativeButton:string:2048",
-        "    altPositiveButton:string:2048",
-        "    gravity:float:0",
-        "    dead:float:0",
-        "    sensitivity:float:2048",
-        "    snap:bool:0",
-        "    invert:bool:0",
-        "    align",
-        "    type:int:2048",
-        "    axis:int:0",
-        "    joyNum:int:0",
+        "Base:InputManager",
+        "  m_Axes:vector",
+        "    Array:Array",
+        "      size:int",
+        "      data:InputAxis",
+        "        m_Name:string",
+        "        descriptiveName:string",
+        "        descriptiveNegativeName:string",
+        "        negativeButton:string",
+        "        positiveButton:string",
+        "        altNegativeButton:string",
+        "        altPositiveButton:string",
+        "        gravity:float",
+        "        dead:float",
+        "        sensitivity:float",
+        "        snap:bool",
+        "        invert:bool",
+        "        type:int",
+        "        axis:int",
+        "        joyNum:int",
     };
-    EXPECT_EQ(recorder.fields, expected);
+    EXPECT_EQ(DescribeFields(input), expected);
+    EXPECT_NE(FieldMetaFlags(input, "m_Axes") & 0x800, 0u);
+    for (const char* field : {"negativeButton", "positiveButton", "altNegativeButton", "altPositiveButton",
+                              "sensitivity", "type"})
+        EXPECT_NE(FieldMetaFlags(input, (std::string("m_Axes.Array.data.") + field).c_str()) & 0x800, 0u) << field;
+    EXPECT_NE(FieldMetaFlags(input, "m_Axes.Array.data.invert") & kMetaAlignAfter, 0u);
+
+    TypeTree tree;
+    GenerateTypeTree(input, "InputManager", tree, 0);
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 2);
+    EXPECT_EQ(tree.Root().FindByPath("m_Axes.Array.data").GetNode().m_Version, 3);
 }
+
+namespace
+{
+// One axis as stored, with its buttons as names.
+struct StoredAxis
+{
+    std::string name, descriptive, descriptiveNegative, negative, positive, altNegative, altPositive;
+    float gravity = 1, dead = 0.1f, sensitivity = 2;
+    bool snap = false, invert = false;
+    int type = 0, axis = 0, joyNum = 0;
+
+    static const char* GetTypeString() { return "InputAxis"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(descriptive, "descriptiveName");
+        transfer.Transfer(descriptiveNegative, "descriptiveNegativeName");
+        transfer.Transfer(negative, "negativeButton");
+        transfer.Transfer(positive, "positiveButton");
+        transfer.Transfer(altNegative, "altNegativeButton");
+        transfer.Transfer(altPositive, "altPositiveButton");
+        transfer.Transfer(gravity, "gravity");
+        transfer.Transfer(dead, "dead");
+        transfer.Transfer(sensitivity, "sensitivity");
+        transfer.Transfer(snap, "snap");
+        transfer.Transfer(invert, "invert");
+        transfer.Align();
+        transfer.Transfer(type, "type");
+        transfer.Transfer(axis, "axis");
+        transfer.Transfer(joyNum, "joyNum");
+    }
+};
+
+struct StoredInputManager
+{
+    std::vector<StoredAxis> m_Axes;
+    static const char* GetTypeString() { return "InputManager"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Axes, "m_Axes");
+    }
+};
+} // namespace
 
 TEST_F(InputAxisTest, AxesRoundTripWithButtonsByName)
 {
@@ -417,17 +470,13 @@ TEST_F(InputAxisTest, AxesRoundTripWithButtonsByName)
     custom.gravity = 2.5f;
     input.GetAxes() = {custom};
 
-    TestTransfer::Writer writer;
-    input.Transfer(writer);
-    // count, "Custom"(4+6+2), "desc"(4+4), ""(4), four buttons, 3 floats, 2 bools + 2 pad, 3 ints
+    const std::vector<UInt8> bytes = WriteStored(input);
+    // count, "Custom" (4+6+2), "desc" (4+4), "" (4), the four buttons, 3 floats, 2 bools + 2, 3 ints
     const size_t buttons = 4 + 4 + (4 + 20) + (4 + 4);
-    EXPECT_EQ(writer.bytes.size(), 4 + 12 + 8 + 4 + buttons + 12 + 4 + 12);
+    EXPECT_EQ(bytes.size(), 4 + 12 + 8 + 4 + buttons + 12 + 4 + 12);
 
     InputManager loaded;
-    TestTransfer::Reader reader(writer.bytes);
-    loaded.Transfer(reader);
-    ASSERT_FALSE(reader.Failed());
-    EXPECT_TRUE(reader.AtEnd());
+    ASSERT_TRUE(ReadStored(bytes, loaded));
     ASSERT_EQ(loaded.GetAxes().size(), 1u);
     const InputAxis& back = loaded.GetAxes()[0];
     EXPECT_EQ(back.GetName(), "Custom");
@@ -440,60 +489,40 @@ TEST_F(InputAxisTest, AxesRoundTripWithButtonsByName)
     EXPECT_EQ(back.joyNum, 3);
     EXPECT_TRUE(back.snap && back.invert);
     EXPECT_EQ(back.gravity, 2.5f);
+    EXPECT_EQ(WriteStored(loaded), bytes);
 }
 
 TEST_F(InputAxisTest, UnknownButtonNameReadsAsNoKeyAndWritesEmpty)
 {
-    TestTransfer::Writer data;
-    uint32_t one = 1;
-    data.Transfer(one);
-    std::string texts[] = {"Odd", "", "", "left", "Hyper Key", "", ""};
-    for (std::string& text : texts)
-        data.Transfer(text);
-    float floats[] = {1, 0.1f, 2};
-    for (float& value : floats)
-        data.Transfer(value);
-    bool flags[] = {false, false};
-    data.Transfer(flags[0]);
-    data.Transfer(flags[1]);
-    data.Align();
-    int ints[] = {0, 0, 0};
-    for (int& value : ints)
-        data.Transfer(value);
+    StoredInputManager stored;
+    StoredAxis axis;
+    axis.name = "Odd";
+    axis.negative = "left";
+    axis.positive = "Hyper Key";
+    stored.m_Axes.push_back(axis);
 
     InputManager loaded;
-    TestTransfer::Reader reader(data.bytes);
-    loaded.Transfer(reader);
-    ASSERT_FALSE(reader.Failed());
+    ASSERT_TRUE(ReadStored(WriteStored(stored), loaded));
     ASSERT_EQ(loaded.GetAxes().size(), 1u);
     EXPECT_EQ(loaded.GetAxes()[0].negativeButton, StringToKey("left"));
     EXPECT_EQ(loaded.GetAxes()[0].positiveButton, 0);
+    EXPECT_TRUE(loaded.GetAxes()[0].HasName("Odd", HashInputAxisName("Odd")));
 
-    TestTransfer::Writer written;
-    loaded.Transfer(written);
-    TestTransfer::Reader again(written.bytes);
-    uint32_t count = 0;
-    std::string name, descriptive, negativeDescriptive, negative, positive;
-    again.Transfer(count);
-    again.Transfer(name);
-    again.Transfer(descriptive);
-    again.Transfer(negativeDescriptive);
-    again.Transfer(negative);
-    again.Transfer(positive);
-    EXPECT_EQ(negative, "left");
-    EXPECT_EQ(positive, "");
+    StoredInputManager written;
+    ASSERT_TRUE(ReadStored(WriteStored(loaded), written));
+    ASSERT_EQ(written.m_Axes.size(), 1u);
+    EXPECT_EQ(written.m_Axes[0].negative, "left");
+    EXPECT_EQ(written.m_Axes[0].positive, "");
 }
 
 TEST_F(InputAxisTest, TruncatedAxesFailTheRead)
 {
-    TestTransfer::Writer writer;
-    input.Transfer(writer);
-    for (size_t cut : {size_t(2), size_t(20), writer.bytes.size() / 2, writer.bytes.size() - 1})
+    const std::vector<UInt8> bytes = WriteStored(input);
+    for (size_t cut : {size_t(2), size_t(20), bytes.size() / 2, bytes.size() - 1})
     {
-        std::vector<uint8_t> damaged(writer.bytes.begin(), writer.bytes.begin() + cut);
         InputManager loaded;
-        TestTransfer::Reader reader(damaged);
-        loaded.Transfer(reader);
-        EXPECT_TRUE(reader.Failed()) << cut;
+        EXPECT_FALSE(ReadStored(bytes.data(), cut, loaded)) << cut;
+        loaded.CheckConsistency();
+        loaded.ProcessInput(kFrame);
     }
 }

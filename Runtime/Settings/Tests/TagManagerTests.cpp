@@ -6,19 +6,54 @@
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Settings/TagManager.h"
 #include "Runtime/Settings/Tests/LogCapture.h"
-#include "Runtime/Settings/Tests/TestTransfer.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
+#include "Runtime/Settings/Tests/SettingsTransfer.h"
 
 namespace
 {
-std::vector<uint8_t> StoredTagManager(std::vector<std::string> tags, std::vector<std::string> layers,
-                                      std::vector<SortingLayerEntry> sortingLayers)
+struct StoredTags
 {
-    TestTransfer::Writer writer;
-    writer.Transfer(tags);
-    writer.Transfer(layers);
-    writer.Transfer(sortingLayers);
-    return writer.bytes;
+    std::vector<std::string> tags;
+    std::vector<std::string> layers;
+    std::vector<SortingLayerEntry> sortingLayers;
+
+    static const char* GetTypeString() { return "TagManager"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(tags, "tags");
+        transfer.Transfer(layers, "layers");
+        transfer.Transfer(sortingLayers, "m_SortingLayers");
+    }
+};
+
+std::vector<UInt8> StoredTagManager(std::vector<std::string> tags, std::vector<std::string> layers,
+                                    std::vector<SortingLayerEntry> sortingLayers)
+{
+    StoredTags stored{std::move(tags), std::move(layers), std::move(sortingLayers)};
+    return WriteStored(stored);
 }
+
+// The layout of stored data of type version 1: the layers as 32 named fields, no sorting layers.
+struct StoredTagsVersion1
+{
+    std::vector<std::string> tags;
+    std::string layers[32];
+
+    static const char* GetTypeString() { return "TagManager"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(tags, "tags");
+        for (int i = 0; i < 32; ++i)
+        {
+            const std::string field =
+                i < 8 ? "Builtin Layer " + std::to_string(i) : "User Layer " + std::to_string(i);
+            transfer.Transfer(layers[i], field.c_str());
+        }
+    }
+};
 
 SortingLayerEntry Entry(const char* name, uint32_t id)
 {
@@ -39,13 +74,7 @@ class TagManagerTest : public ::testing::Test
 protected:
     void SetUp() override { RunInitCallbacks(); }
 
-    void Load(const std::vector<uint8_t>& bytes)
-    {
-        TestTransfer::Reader reader(bytes);
-        tags.Transfer(reader);
-        ASSERT_FALSE(reader.Failed());
-        EXPECT_TRUE(reader.AtEnd());
-    }
+    void Load(const std::vector<UInt8>& bytes) { ASSERT_TRUE(ReadStored(bytes, tags)); }
 
     TagManager tags;
 };
@@ -101,12 +130,9 @@ TEST_F(TagManagerTest, UserTagsAreNumberedSkippingEmptyNamesAndWrittenBack)
     EXPECT_EQ(tags.TagToString(20001), "Pickup");
     EXPECT_EQ(tags.StringToTag("Player"), 6);
 
-    TestTransfer::Writer writer;
-    tags.Transfer(writer);
-    TestTransfer::Reader reader(writer.bytes);
-    std::vector<std::string> writtenTags;
-    reader.Transfer(writtenTags);
-    EXPECT_EQ(writtenTags, (std::vector<std::string>{"Enemy", "Pickup"}));
+    StoredTags written;
+    ASSERT_TRUE(ReadStored(WriteStored(tags), written));
+    EXPECT_EQ(written.tags, (std::vector<std::string>{"Enemy", "Pickup"}));
 }
 
 TEST_F(TagManagerTest, WriteReadRoundTripIsByteExact)
@@ -116,14 +142,10 @@ TEST_F(TagManagerTest, WriteReadRoundTripIsByteExact)
     layers[31] = "Last";
     Load(StoredTagManager({"A", "B"}, layers, {Entry("Back", 123), Entry("Default", 0), Entry("Front", 456)}));
 
-    TestTransfer::Writer first;
-    tags.Transfer(first);
+    const std::vector<UInt8> first = WriteStored(tags);
     TagManager again;
-    TestTransfer::Reader reader(first.bytes);
-    again.Transfer(reader);
-    TestTransfer::Writer second;
-    again.Transfer(second);
-    EXPECT_EQ(first.bytes, second.bytes);
+    ASSERT_TRUE(ReadStored(first, again));
+    EXPECT_EQ(WriteStored(again), first);
     EXPECT_EQ(again.NameToLayer("Last"), 31);
     EXPECT_EQ(again.LayerToName(0), "Default");
     EXPECT_EQ(again.GetSortingLayerValueFromID(123), -1);
@@ -135,7 +157,7 @@ TEST_F(TagManagerTest, WriteReadRoundTripIsByteExact)
     expectedLayers[2] = "Ignore Raycast";
     expectedLayers[4] = "Water";
     expectedLayers[5] = "UI";
-    EXPECT_EQ(first.bytes, StoredTagManager({"A", "B"}, expectedLayers,
+    EXPECT_EQ(first, StoredTagManager({"A", "B"}, expectedLayers,
                                             {Entry("Back", 123), Entry("Default", 0), Entry("Front", 456)}));
 }
 
@@ -230,21 +252,30 @@ TEST_F(TagManagerTest, SortingLayersGainDefaultAtTheFront)
 
 TEST_F(TagManagerTest, OldLayerFieldsOfVersionOne)
 {
-    TestTransfer::NamedFieldReader reader(1);
-    reader.lists["tags"] = {"Enemy"};
-    reader.strings["Builtin Layer 0"] = "Ground";
-    reader.strings["Builtin Layer 3"] = "Three";
-    reader.strings["User Layer 8"] = "Terrain";
-    reader.strings["User Layer 31"] = "Top";
-    // A layers list is not part of version 1 data and is not read.
-    reader.lists["layers"] = std::vector<std::string>(32, "Wrong");
-    tags.Transfer(reader);
+    StoredTagsVersion1 old;
+    old.tags = {"Enemy"};
+    old.layers[0] = "Ground";
+    old.layers[3] = "Three";
+    old.layers[8] = "Terrain";
+    old.layers[31] = "Top";
+    const std::vector<UInt8> stream = WriteStored(old);
+    TypeTree tree;
+    GenerateTypeTree(old, "TagManager", tree, 0);
+
+    dynamic_array<UInt8> bytes;
+    bytes.assign(stream.begin(), stream.end());
+    MemoryCacheReader reader(bytes);
+    TypeTreeReadTransfer transfer;
+    transfer.SetupRead(reader, tree.Root(), 0, bytes.size());
+    transfer.TransferRoot(tags, "TagManager");
+    EXPECT_EQ(transfer.EndReading(), bytes.size());
+
     EXPECT_EQ(tags.StringToTag("Enemy"), 20000);
     EXPECT_EQ(tags.LayerToName(0), "Default");
     EXPECT_EQ(tags.LayerToName(3), "");
     EXPECT_EQ(tags.LayerToName(8), "Terrain");
     EXPECT_EQ(tags.LayerToName(31), "Top");
-    EXPECT_EQ(tags.NameToLayer("Wrong"), -1);
+    EXPECT_EQ(tags.NameToLayer("Ground"), -1);
     // No stored sorting layers: the one that Reset made stays.
     ASSERT_EQ(tags.GetSortingLayers().size(), 1u);
     EXPECT_EQ(tags.GetSortingLayers()[0].uniqueID, 0u);
@@ -253,45 +284,50 @@ TEST_F(TagManagerTest, OldLayerFieldsOfVersionOne)
 TEST_F(TagManagerTest, SerializedLayout)
 {
     tags.Reset();
-    TestTransfer::Recorder recorder;
-    tags.Transfer(recorder);
     const std::vector<std::string> expected = {
-        "version 2",
-        "tags:vector:2048",
-        "  data:string:0",
-        "layers:vector:2048",
-        "  data:string:0",
-        "m_SortingLayers:vector:0",
-        "  data:SortingLayerEntry:0",
-        "    name:string:0",
-        "    uniqueID:unsigned int:0",
+        "Base:TagManager",
+        "  tags:vector",
+        "    Array:Array",
+        "      size:int",
+        "      data:string",
+        "  layers:vector",
+        "    Array:Array",
+        "      size:int",
+        "      data:string",
+        "  m_SortingLayers:vector",
+        "    Array:Array",
+        "      size:int",
+        "      data:SortingLayerEntry",
+        "        name:string",
+        "        uniqueID:unsigned int",
     };
-    EXPECT_EQ(recorder.fields, expected);
+    EXPECT_EQ(DescribeFields(tags), expected);
+    EXPECT_NE(FieldMetaFlags(tags, "tags") & 2048, 0u);
+    EXPECT_NE(FieldMetaFlags(tags, "layers") & 2048, 0u);
+    EXPECT_EQ(FieldMetaFlags(tags, "m_SortingLayers") & 2048, 0u);
+    TypeTree tree;
+    GenerateTypeTree(tags, "TagManager", tree, 0);
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 2);
     EXPECT_EQ(SortingLayerEntry().uniqueID, 1u);
 }
 
 TEST_F(TagManagerTest, DamagedDataFailsTheRead)
 {
     std::vector<std::string> layers = ThirtyTwoLayers();
-    const std::vector<uint8_t> good = StoredTagManager({"Enemy"}, layers, {Entry("Back", 123)});
+    const std::vector<UInt8> good = StoredTagManager({"Enemy"}, layers, {Entry("Back", 123)});
     for (size_t cut = 0; cut < good.size(); cut += 7)
     {
-        std::vector<uint8_t> damaged(good.begin(), good.begin() + cut);
         TagManager loaded;
-        TestTransfer::Reader reader(damaged);
-        loaded.Transfer(reader);
-        EXPECT_TRUE(reader.Failed()) << cut;
+        EXPECT_FALSE(ReadStored(good.data(), cut, loaded)) << cut;
         // Whatever was read, the manager is usable and keeps its default sorting layer.
         EXPECT_TRUE(loaded.IsSortingLayerIDValid(0));
         EXPECT_EQ(loaded.StringToTag("Player"), 6);
     }
-    std::vector<uint8_t> huge = good;
+    std::vector<UInt8> huge = good;
     huge[0] = 0xFF;
     huge[1] = 0xFF;
     huge[2] = 0xFF;
     huge[3] = 0x7F;
     TagManager loaded;
-    TestTransfer::Reader reader(huge);
-    loaded.Transfer(reader);
-    EXPECT_TRUE(reader.Failed());
+    EXPECT_FALSE(ReadStored(huge, loaded));
 }

@@ -5,8 +5,26 @@
 
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Settings/TagManager.h"
-#include "Runtime/Settings/Tests/TestTransfer.h"
+#include "Runtime/Settings/Tests/SettingsTransfer.h"
 #include "Runtime/Support/BaseRenderer.h"
+
+namespace
+{
+struct StoredTags
+{
+    std::vector<std::string>* tags;
+    std::vector<std::string>* layers;
+    std::vector<SortingLayerEntry>* sortingLayers;
+    static const char* GetTypeString() { return "TagManager"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(*tags, "tags");
+        transfer.Transfer(*layers, "layers");
+        transfer.Transfer(*sortingLayers, "m_SortingLayers");
+    }
+};
+} // namespace
 
 struct BaseRendererTestAccess
 {
@@ -69,13 +87,8 @@ TEST(RendererBaseState, SortingKeyFromTheTagManagersLayers)
     sortingLayers[1].uniqueID = 0;
     sortingLayers[2].name = "Front";
     sortingLayers[2].uniqueID = 456;
-    TestTransfer::Writer stored;
-    stored.Transfer(tagNames);
-    stored.Transfer(layers);
-    stored.Transfer(sortingLayers);
-    TestTransfer::Reader reader(stored.bytes);
-    tags.Transfer(reader);
-    ASSERT_FALSE(reader.Failed());
+    StoredTags stored{&tagNames, &layers, &sortingLayers};
+    ASSERT_TRUE(ReadStored(WriteStored(stored), tags));
     SetTagManager(&tags);
 
     renderer.UpdateSortingKey(123, 0);
