@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Settings/InputManager.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Settings/Tests/SettingsTransfer.h"
 
 namespace
@@ -525,4 +526,80 @@ TEST_F(InputAxisTest, TruncatedAxesFailTheRead)
         loaded.CheckConsistency();
         loaded.ProcessInput(kFrame);
     }
+}
+
+namespace
+{
+// An older stored axis without the alternative buttons and the invert flag.
+struct StoredAxisWithoutAlternates
+{
+    std::string name = "Old", descriptive, descriptiveNegative, negative = "left", positive = "right";
+    float gravity = 1, dead = 0.1f, sensitivity = 2;
+    bool snap = true;
+    int type = 0, axis = 0, joyNum = 0;
+
+    static const char* GetTypeString() { return "InputAxis"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(descriptive, "descriptiveName");
+        transfer.Transfer(descriptiveNegative, "descriptiveNegativeName");
+        transfer.Transfer(negative, "negativeButton");
+        transfer.Transfer(positive, "positiveButton");
+        transfer.Transfer(gravity, "gravity");
+        transfer.Transfer(dead, "dead");
+        transfer.Transfer(sensitivity, "sensitivity");
+        transfer.Transfer(snap, "snap");
+        transfer.Align();
+        transfer.Transfer(type, "type");
+        transfer.Transfer(axis, "axis");
+        transfer.Transfer(joyNum, "joyNum");
+    }
+};
+
+struct StoredOldInputManager
+{
+    std::vector<StoredAxisWithoutAlternates> m_Axes = {StoredAxisWithoutAlternates()};
+    static const char* GetTypeString() { return "InputManager"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Axes, "m_Axes");
+    }
+};
+} // namespace
+
+TEST_F(InputAxisTest, FieldsMissingFromTheStoredTreeKeepTheirValues)
+{
+    StoredOldInputManager old;
+    const std::vector<UInt8> stream = WriteStored(old);
+    TypeTree tree;
+    GenerateTypeTree(old, "InputManager", tree, 0);
+    dynamic_array<UInt8> bytes;
+    bytes.assign(stream.begin(), stream.end());
+
+    // The read fills the axis already in place; what the stored tree lacks stays as it was.
+    InputAxis existing("Existing");
+    existing.altPositiveButton = StringToKey("x");
+    existing.altNegativeButton = StringToKey("z");
+    existing.invert = true;
+    input.GetAxes() = {existing};
+    MemoryCacheReader reader(bytes);
+    TypeTreeReadTransfer transfer;
+    transfer.SetupRead(reader, tree.Root(), 0, bytes.size());
+    transfer.TransferRoot(input, "InputManager");
+    EXPECT_EQ(transfer.EndReading(), bytes.size());
+
+    ASSERT_EQ(input.GetAxes().size(), 1u);
+    const InputAxis& axis = input.GetAxes()[0];
+    EXPECT_EQ(axis.GetName(), "Old");
+    EXPECT_EQ(axis.GetNameHash(), HashInputAxisName("Old"));
+    EXPECT_EQ(axis.positiveButton, StringToKey("right"));
+    EXPECT_EQ(axis.negativeButton, StringToKey("left"));
+    EXPECT_EQ(axis.altPositiveButton, StringToKey("x"));
+    EXPECT_EQ(axis.altNegativeButton, StringToKey("z"));
+    EXPECT_TRUE(axis.invert);
+    EXPECT_TRUE(axis.snap);
+    EXPECT_EQ(axis.sensitivity, 2.0f);
 }
