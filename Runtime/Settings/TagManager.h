@@ -124,6 +124,9 @@ void TagManager::Transfer(TransferFunction& transfer)
             transfer.Transfer(layers, "layers", 2048);
         RegisterUserLayers(layers);
 
+        // Stored entries start from default-constructed ones; without stored sorting layers the
+        // default one is put back below.
+        m_SortingLayers.clear();
         transfer.Transfer(m_SortingLayers, "m_SortingLayers");
         EnsureDefaultSortingLayer();
         UpdateDefaultSortingLayerPosition();
