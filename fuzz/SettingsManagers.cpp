@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
     case 0:
     {
-        TagManager tags;
+        TagManager tags{kMemBaseObject};
         ReadStored(data + 1, size - 1, tags);
         if (!tags.IsSortingLayerIDValid(0) || tags.StringToTag("Player") != kPlayerTag)
             std::abort();
@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 1:
     {
-        BuildSettings settings;
+        BuildSettings settings{kMemBaseObject};
         ReadStored(data + 1, size - 1, settings);
-        settings.AwakeAfterLoad();
+        settings.AwakeAfterLoad(0);
         for (size_t i = 0; i < settings.scenes.size() && i < 16; ++i)
         {
             settings.GetSceneIndex(settings.scenes[i]);
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     default:
     {
-        InputManager input;
+        InputManager input{kMemBaseObject};
         ReadStored(data + 1, size - 1, input);
         input.CheckConsistency();
         input.SetKeyState(StringToKey("space"), true);

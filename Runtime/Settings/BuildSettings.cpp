@@ -5,11 +5,12 @@
 
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 
 namespace
 {
 const char kDefaultVersion[] = "1.6.0";
-BuildSettings* s_BuildSettings = nullptr;
 
 uint64_t LittleEndianWord(const Hash128& hash, int half)
 {
@@ -28,30 +29,32 @@ bool ScriptHashKeyLess(const Hash128& a, const Hash128& b)
     return LittleEndianWord(a, 1) < LittleEndianWord(b, 1);
 }
 
+IMPLEMENT_OBJECT_SERIALIZE(BuildSettings)
+
+void BuildSettings::RegisterInClassRegistry()
+{
+    REGISTER_CLASS_RECORD(BuildSettings, GlobalGameManager, &ProduceHelper<BuildSettings>, false);
+}
+
 BuildSettings* GetBuildSettings()
 {
-    return s_BuildSettings;
+    return static_cast<BuildSettings*>(GetGlobalManagerSlot(kBuildSettings));
 }
 
 BuildSettings* GetBuildSettingsPtr()
 {
-    return s_BuildSettings;
+    return GetBuildSettings();
 }
 
-void SetBuildSettings(BuildSettings* settings)
-{
-    s_BuildSettings = settings;
-}
-
-BuildSettings::BuildSettings()
-    : hasShadows(true), hasSoftShadows(true), hasLocalLightShadows(true), enableDynamicBatching(true),
+BuildSettings::BuildSettings(MemoryLabel label)
+    : GlobalGameManager(label), hasShadows(true), hasSoftShadows(true), hasLocalLightShadows(true), enableDynamicBatching(true),
       isDebugBuild(true), usesOnMouseEvents(true), hasClusterRendering(false), m_Version(kDefaultVersion),
       m_GraphicsAPIs(kMemDynamicArray), m_NumericVersion(PackVersionNumber(kDefaultVersion))
 {
     std::memset(m_UnusedFlags, 0, sizeof(m_UnusedFlags));
 }
 
-void BuildSettings::AwakeAfterLoad()
+void BuildSettings::AwakeAfterLoad(int /*mode*/)
 {
     m_LevelNames.resize(scenes.size());
     for (size_t i = 0; i < scenes.size(); ++i)

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Hash128.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Objects/GameManager.h"
 
 struct RuntimeClassHashEntry
 {
@@ -37,13 +38,15 @@ struct ScriptHashEntry
 // Facts about the game as it was built: its scenes in build order, the engine version that made
 // its data, the rendering and input features in use, type hashes for asset bundles and the
 // graphics APIs it was built for. Loaded from the global settings; read-only afterwards.
-class BuildSettings
+class BuildSettings : public GlobalGameManager
 {
-public:
-    BuildSettings();
+    DECLARE_OBJECT_CLASS(BuildSettings, GlobalGameManager, 141, "BuildSettings")
+    DECLARE_OBJECT_SERIALIZE()
 
-    // Object::AwakeAfterLoad: level names and the numeric version follow the loaded data.
-    void AwakeAfterLoad();
+    explicit BuildSettings(MemoryLabel label);
+
+    // Level names and the numeric version follow the loaded data.
+    void AwakeAfterLoad(int mode) override;
 
     // "level<index>", or empty for an index outside the scenes.
     std::string GetLevelName(int index) const;
@@ -71,7 +74,6 @@ public:
     std::vector<ScriptHashEntry> scriptHashes;
     dynamic_array<int> m_GraphicsAPIs;
 
-    static const char* GetTypeString() { return "BuildSettings"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -90,11 +92,11 @@ bool ScriptHashKeyLess(const Hash128& a, const Hash128& b);
 // The manager of global manager slot 10; null when none was loaded.
 BuildSettings* GetBuildSettings();
 BuildSettings* GetBuildSettingsPtr();
-void SetBuildSettings(BuildSettings* settings);
 
 template <class TransferFunction>
 void BuildSettings::Transfer(TransferFunction& transfer)
 {
+    Super::Transfer(transfer);
     transfer.SetVersion(2);
     transfer.Transfer(scenes, "scenes");
     transfer.Transfer(preloadedPlugins, "preloadedPlugins");

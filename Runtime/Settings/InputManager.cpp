@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ObjectTransfer.h"
+
 namespace
 {
 const size_t kKeyWords = (kKeyCodeCount + 31) / 32;
-InputManager* s_InputManager = nullptr;
 
 struct DefaultAxis
 {
@@ -46,18 +48,20 @@ const DefaultAxis kDefaultAxes[] = {
 };
 } // namespace
 
+IMPLEMENT_OBJECT_SERIALIZE(InputManager)
+
+void InputManager::RegisterInClassRegistry()
+{
+    REGISTER_CLASS_RECORD(InputManager, GlobalGameManager, &ProduceHelper<InputManager>, false);
+}
+
 InputManager* GetInputManager()
 {
-    return s_InputManager;
+    return static_cast<InputManager*>(GetGlobalManagerSlot(kInputManager));
 }
 
-void SetInputManager(InputManager* manager)
-{
-    s_InputManager = manager;
-}
-
-InputManager::InputManager()
-    : m_CurrentKeyState(kKeyWords, 0u, kMemDefault), m_ThisFrameKeyDown(kKeyWords, 0u, kMemDefault),
+InputManager::InputManager(MemoryLabel label)
+    : GlobalGameManager(label), m_CurrentKeyState(kKeyWords, 0u, kMemDefault), m_ThisFrameKeyDown(kKeyWords, 0u, kMemDefault),
       m_ThisFrameKeyUp(kKeyWords, 0u, kMemDefault),
       m_JoystickAxes(kJoystickRowCount, std::vector<float>(kJoystickAxisCount, 0.0f)), m_ShouldQuit(false),
       m_TouchesDriveMouse(true)

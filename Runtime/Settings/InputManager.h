@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Settings/InputAxis.h"
 #include "Runtime/Settings/KeyCodes.h"
 
@@ -17,15 +18,17 @@ enum
 // The frame's input state and the configured axes. The platform layer records transitions and
 // movements as they arrive, ProcessInput steps the axes once per frame, scripts query, and
 // ClearFrameState ends the frame. Main thread only.
-class InputManager
+class InputManager : public GlobalGameManager
 {
-public:
-    InputManager();
+    DECLARE_OBJECT_CLASS(InputManager, GlobalGameManager, 13, "InputManager")
+    DECLARE_OBJECT_SERIALIZE()
 
-    // Object::Reset: the default axes and no composition text.
-    void Reset();
-    // Object::CheckConsistency: loaded data starts from a clean input state.
-    void CheckConsistency() { ResetInputAxes(); }
+    explicit InputManager(MemoryLabel label);
+
+    // The default axes and no composition text.
+    void Reset() override;
+    // Loaded data starts from a clean input state.
+    void CheckConsistency() override { ResetInputAxes(); }
 
     // deltaTime is the time manager's active delta time of the frame.
     void ProcessInput(float deltaTime);
@@ -68,7 +71,6 @@ public:
     bool GetTouchesDriveMouse() const { return m_TouchesDriveMouse; }
     void SetTouchesDriveMouse(bool drive) { m_TouchesDriveMouse = drive; }
 
-    static const char* GetTypeString() { return "InputManager"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -99,11 +101,11 @@ private:
 
 // The manager of global manager slot 1; null until the settings are loaded.
 InputManager* GetInputManager();
-void SetInputManager(InputManager* manager);
 
 template <class TransferFunction>
 void InputManager::Transfer(TransferFunction& transfer)
 {
+    Super::Transfer(transfer);
     transfer.SetVersion(2);
     transfer.Transfer(m_Axes, "m_Axes", 0x800);
     // Name look-ups trust the hash, so every path that can change names refreshes it.

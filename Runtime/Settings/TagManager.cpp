@@ -4,11 +4,18 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ObjectTransfer.h"
+
+IMPLEMENT_OBJECT_SERIALIZE(TagManager)
+
+void TagManager::RegisterInClassRegistry()
+{
+    REGISTER_CLASS_RECORD(TagManager, GlobalGameManager, &ProduceHelper<TagManager>, false);
+}
 
 namespace
 {
-TagManager* s_TagManager = nullptr;
-
 const std::string& EmptyName()
 {
     static const std::string s_Empty;
@@ -23,17 +30,12 @@ void LogTagMessage(const std::string& message, int line, int mode, int context)
 
 TagManager* GetTagManager()
 {
-    return s_TagManager;
+    return static_cast<TagManager*>(GetGlobalManagerSlot(kTagManager));
 }
 
-void SetTagManager(TagManager* manager)
-{
-    s_TagManager = manager;
-}
-
-TagManager::TagManager()
-    : m_TagsByName(nullptr), m_NamesByTag(nullptr), m_LayersByName(nullptr), m_DefaultSortingLayerPosition(0),
-      m_LogContext(0)
+TagManager::TagManager(MemoryLabel label)
+    : GlobalGameManager(label), m_TagsByName(nullptr), m_NamesByTag(nullptr), m_LayersByName(nullptr),
+      m_DefaultSortingLayerPosition(0)
 {
     m_TagsByName = NewObjectWithLabel<TagsByName>(kMemResource);
     m_NamesByTag = NewObjectWithLabel<NamesByTag>(kMemResource);
@@ -103,7 +105,7 @@ const std::string& TagManager::LayerToName(uint32_t index) const
 {
     if (index >= kLayerCount)
     {
-        LogTagMessage("Layer index out of bounds", 296, kLogModeError, m_LogContext);
+        LogTagMessage("Layer index out of bounds", 296, kLogModeError, GetInstanceID());
         return EmptyName();
     }
     return m_LayerNames[index];
@@ -112,24 +114,24 @@ const std::string& TagManager::LayerToName(uint32_t index) const
 void TagManager::RegisterDefaultTag(uint32_t tag, const std::string& name)
 {
     if (!m_TagsByName->emplace(name, tag).second && !name.empty())
-        LogTagMessage("Default GameObject Tag: " + name + " already registered", 88, kLogModeLog, m_LogContext);
+        LogTagMessage("Default GameObject Tag: " + name + " already registered", 88, kLogModeLog, GetInstanceID());
     if (!m_NamesByTag->emplace(tag, name).second)
         LogTagMessage("Default GameObject Tag for name: " + name + " already registered", 91, kLogModeLog,
-                      m_LogContext);
+                      GetInstanceID());
 }
 
 void TagManager::RegisterDefaultLayer(uint32_t index, const std::string& name)
 {
     if (index >= kLayerCount)
     {
-        LogTagMessage("Layer index out of bounds", 296, kLogModeError, m_LogContext);
+        LogTagMessage("Layer index out of bounds", 296, kLogModeError, GetInstanceID());
         return;
     }
     if (!m_LayersByName->emplace(name, int(index)).second && !name.empty())
-        LogTagMessage("Default GameObject BitMask: " + name + " already registered", 98, kLogModeLog, m_LogContext);
+        LogTagMessage("Default GameObject BitMask: " + name + " already registered", 98, kLogModeLog, GetInstanceID());
     if (!m_LayerNames[index].empty())
         LogTagMessage("Default GameObject BitMask for name: " + name + " already registered", 103, kLogModeLog,
-                      m_LogContext);
+                      GetInstanceID());
     else
         m_LayerNames[index] = name;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Objects/GameManager.h"
 
 enum
 {
@@ -41,16 +42,17 @@ struct SortingLayerEntry
 
 // Names the game-object tags, the 32 layers and the sorting layers, and turns names into numbers
 // and back. A constructed manager is empty; Reset or a read brings the built-in entries.
-class TagManager
+class TagManager : public GlobalGameManager
 {
-public:
-    TagManager();
-    ~TagManager();
-    TagManager(const TagManager&) = delete;
-    TagManager& operator=(const TagManager&) = delete;
+    DECLARE_OBJECT_CLASS(TagManager, GlobalGameManager, 78, "TagManager")
+    DECLARE_OBJECT_SERIALIZE()
 
-    // Object::Reset: only the built-in tags and layers and the "Default" sorting layer.
-    void Reset();
+    explicit TagManager(MemoryLabel label);
+    ~TagManager() override;
+
+    // Only the built-in tags and layers and the "Default" sorting layer.
+    void Reset() override;
+    bool BooleanClassQuery() const override { return true; }
 
     int StringToTag(const std::string& name) const;
     const std::string& TagToString(uint32_t tag) const;
@@ -68,10 +70,6 @@ public:
     const std::vector<SortingLayerEntry>& GetSortingLayers() const { return m_SortingLayers; }
     int GetDefaultSortingLayerPosition() const { return m_DefaultSortingLayerPosition; }
 
-    // The context object handed to the log with duplicate registrations.
-    void SetLogContext(int instanceID) { m_LogContext = instanceID; }
-
-    static const char* GetTypeString() { return "TagManager"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -92,16 +90,15 @@ private:
     std::string m_LayerNames[kLayerCount];
     std::vector<SortingLayerEntry> m_SortingLayers;
     int m_DefaultSortingLayerPosition;
-    int m_LogContext;
 };
 
 // The manager of global manager slot 2; null until the settings are loaded.
 TagManager* GetTagManager();
-void SetTagManager(TagManager* manager);
 
 template <class TransferFunction>
 void TagManager::Transfer(TransferFunction& transfer)
 {
+    Super::Transfer(transfer);
     transfer.SetVersion(2);
     if (transfer.IsReading())
     {

@@ -39,21 +39,24 @@ const uint8_t kFixture[] = {
     0x02, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00,
 };
 
-BuildSettings WithScenes(std::vector<std::string> scenes)
+// A loaded build whose scenes are the given paths.
+struct LoadedBuild
 {
-    BuildSettings settings;
-    settings.scenes = std::move(scenes);
-    settings.AwakeAfterLoad();
-    return settings;
-}
+    explicit LoadedBuild(std::vector<std::string> scenes)
+    {
+        settings.scenes = std::move(scenes);
+        settings.AwakeAfterLoad(0);
+    }
+    BuildSettings settings{kMemBaseObject};
+};
 } // namespace
 
 TEST(BuildSettings, FixtureReadsAndWritesBackByteExact)
 {
     const std::vector<UInt8> bytes(kFixture, kFixture + sizeof(kFixture));
-    BuildSettings settings;
+    BuildSettings settings{kMemBaseObject};
     ASSERT_TRUE(ReadStored(bytes, settings));
-    settings.AwakeAfterLoad();
+    settings.AwakeAfterLoad(0);
 
     EXPECT_EQ(settings.scenes, (std::vector<std::string>{"Levels/Town/Market.lvl"}));
     EXPECT_EQ(settings.preloadedPlugins, (std::vector<std::string>{"p"}));
@@ -81,7 +84,7 @@ TEST(BuildSettings, FixtureReadsAndWritesBackByteExact)
 
 TEST(BuildSettings, DefaultsOfANeverLoadedManager)
 {
-    const BuildSettings settings;
+    const BuildSettings settings{kMemBaseObject};
     EXPECT_EQ(settings.m_Version, "1.6.0");
     EXPECT_EQ(settings.GetNumericVersion(), PackVersionNumber("1.6.0"));
     EXPECT_TRUE(settings.hasShadows && settings.hasSoftShadows && settings.hasLocalLightShadows);
@@ -93,7 +96,8 @@ TEST(BuildSettings, DefaultsOfANeverLoadedManager)
 
 TEST(BuildSettings, LevelNamesFollowTheScenes)
 {
-    const BuildSettings settings = WithScenes({"a.lvl", "b.lvl", "c.lvl"});
+    const LoadedBuild build({"a.lvl", "b.lvl", "c.lvl"});
+    const BuildSettings& settings = build.settings;
     EXPECT_EQ(settings.GetLevelName(0), "level0");
     EXPECT_EQ(settings.GetLevelName(1), "level1");
     EXPECT_EQ(settings.GetLevelName(2), "level2");
@@ -103,7 +107,8 @@ TEST(BuildSettings, LevelNamesFollowTheScenes)
 
 TEST(BuildSettings, SceneIndexLookups)
 {
-    const BuildSettings settings = WithScenes({"Menu.lvl", "Levels/Town/Market.lvl", "Levels/Market.lvl", "Market"});
+    const LoadedBuild build({"Menu.lvl", "Levels/Town/Market.lvl", "Levels/Market.lvl", "Market"});
+    const BuildSettings& settings = build.settings;
     const struct
     {
         const char* name;
@@ -123,13 +128,13 @@ TEST(BuildSettings, SceneIndexLookups)
         EXPECT_EQ(settings.GetSceneIndex(c.name), c.index) << c.name;
 
     // A scene without folders matches only by its file name.
-    EXPECT_EQ(WithScenes({"Market"}).GetSceneIndex("Market"), 0);
-    EXPECT_EQ(WithScenes({}).GetSceneIndex("Market"), -1);
+    EXPECT_EQ(LoadedBuild({"Market"}).settings.GetSceneIndex("Market"), 0);
+    EXPECT_EQ(LoadedBuild({}).settings.GetSceneIndex("Market"), -1);
 }
 
 TEST(BuildSettings, RuntimeClassHashLookup)
 {
-    BuildSettings settings;
+    BuildSettings settings{kMemBaseObject};
     for (int id : {1, 4, 141, 200})
     {
         RuntimeClassHashEntry entry;
@@ -155,7 +160,7 @@ TEST(BuildSettings, ScriptHashKeysOrderByLittleEndianHalves)
     EXPECT_TRUE(ScriptHashKeyLess(HashOf(5, 1), HashOf(5, 2)));
 
     // Stored out of order: reading puts the tables in order so the searches find every key.
-    BuildSettings stored;
+    BuildSettings stored{kMemBaseObject};
     const uint64_t keys[] = {900, 3, 0x0100000000000000ull, 40};
     for (uint64_t key : keys)
     {
@@ -171,7 +176,7 @@ TEST(BuildSettings, ScriptHashKeysOrderByLittleEndianHalves)
     b.second = HashOf(2, 0);
     stored.runtimeClassHashes = {a, b};
 
-    BuildSettings loaded;
+    BuildSettings loaded{kMemBaseObject};
     ASSERT_TRUE(ReadStored(WriteStored(stored), loaded));
     for (uint64_t key : keys)
         EXPECT_EQ(loaded.GetScriptHash(HashOf(key, key)), HashOf(key + 1, 0)) << key;
@@ -184,21 +189,21 @@ TEST(BuildSettings, DamagedDataFailsTheRead)
 {
     for (size_t cut = 0; cut < sizeof(kFixture); cut += 5)
     {
-        BuildSettings settings;
+        BuildSettings settings{kMemBaseObject};
         EXPECT_FALSE(ReadStored(kFixture, cut, settings)) << cut;
-        settings.AwakeAfterLoad();
+        settings.AwakeAfterLoad(0);
         EXPECT_EQ(settings.GetSceneIndex("nothing"), -1);
     }
     std::vector<UInt8> hugeCount(kFixture, kFixture + sizeof(kFixture));
     hugeCount[0] = 0xFF;
     hugeCount[3] = 0x7F;
-    BuildSettings settings;
+    BuildSettings settings{kMemBaseObject};
     EXPECT_FALSE(ReadStored(hugeCount, settings));
 }
 
 TEST(BuildSettings, SerializedLayout)
 {
-    BuildSettings settings;
+    BuildSettings settings{kMemBaseObject};
     const std::vector<std::string> fields = DescribeFields(settings);
     std::vector<std::string> topLevel;
     for (const std::string& line : fields)

@@ -34,7 +34,7 @@ protected:
     }
     void EndFrame() { input.ClearFrameState(); }
 
-    InputManager input;
+    InputManager input{kMemBaseObject};
 };
 } // namespace
 
@@ -476,7 +476,7 @@ TEST_F(InputAxisTest, AxesRoundTripWithButtonsByName)
     const size_t buttons = 4 + 4 + (4 + 20) + (4 + 4);
     EXPECT_EQ(bytes.size(), 4 + 12 + 8 + 4 + buttons + 12 + 4 + 12);
 
-    InputManager loaded;
+    InputManager loaded{kMemBaseObject};
     ASSERT_TRUE(ReadStored(bytes, loaded));
     ASSERT_EQ(loaded.GetAxes().size(), 1u);
     const InputAxis& back = loaded.GetAxes()[0];
@@ -502,7 +502,7 @@ TEST_F(InputAxisTest, UnknownButtonNameReadsAsNoKeyAndWritesEmpty)
     axis.positive = "Hyper Key";
     stored.m_Axes.push_back(axis);
 
-    InputManager loaded;
+    InputManager loaded{kMemBaseObject};
     ASSERT_TRUE(ReadStored(WriteStored(stored), loaded));
     ASSERT_EQ(loaded.GetAxes().size(), 1u);
     EXPECT_EQ(loaded.GetAxes()[0].negativeButton, StringToKey("left"));
@@ -521,7 +521,7 @@ TEST_F(InputAxisTest, TruncatedAxesFailTheRead)
     const std::vector<UInt8> bytes = WriteStored(input);
     for (size_t cut : {size_t(2), size_t(20), bytes.size() / 2, bytes.size() - 1})
     {
-        InputManager loaded;
+        InputManager loaded{kMemBaseObject};
         EXPECT_FALSE(ReadStored(bytes.data(), cut, loaded)) << cut;
         loaded.CheckConsistency();
         loaded.ProcessInput(kFrame);

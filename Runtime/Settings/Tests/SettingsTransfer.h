@@ -10,6 +10,16 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
+// Engine objects are stored under their class name, value types under their type name.
+template <class T>
+const char* StoredRootName()
+{
+    if constexpr (requires { T::kClassName; })
+        return T::kClassName;
+    else
+        return T::GetTypeString();
+}
+
 template <class T>
 std::vector<UInt8> WriteStored(T& object)
 {
@@ -17,7 +27,7 @@ std::vector<UInt8> WriteStored(T& object)
     MemoryCacheWriter writer(buffer);
     BinaryWriteTransfer transfer;
     transfer.SetupWrite(writer);
-    transfer.TransferRoot(object, T::GetTypeString());
+    transfer.TransferRoot(object, StoredRootName<T>());
     transfer.CompleteWriting();
     return std::vector<UInt8>(buffer.begin(), buffer.end());
 }
@@ -31,7 +41,7 @@ bool ReadStored(const UInt8* data, size_t size, T& object)
     MemoryCacheReader reader(bytes);
     BinaryReadTransfer transfer;
     transfer.SetupRead(reader, 0, bytes.size());
-    transfer.TransferRoot(object, T::GetTypeString());
+    transfer.TransferRoot(object, StoredRootName<T>());
     const size_t end = transfer.EndReading();
     return !transfer.GetCursor().IsOutOfRange() && end == bytes.size();
 }
@@ -63,7 +73,7 @@ template <class T>
 std::vector<std::string> DescribeFields(T& object)
 {
     TypeTree tree;
-    GenerateTypeTree(object, T::GetTypeString(), tree, 0);
+    GenerateTypeTree(object, StoredRootName<T>(), tree, 0);
     std::vector<std::string> lines;
     int stringLevel = -1;
     for (size_t i = 0; i < tree.GetNodeCount(); ++i)
@@ -83,7 +93,7 @@ template <class T>
 UInt32 FieldMetaFlags(T& object, const char* path)
 {
     TypeTree tree;
-    GenerateTypeTree(object, T::GetTypeString(), tree, 0);
+    GenerateTypeTree(object, StoredRootName<T>(), tree, 0);
     const TypeTreeIterator node = tree.Root().FindByPath(path);
     return node.IsNull() ? 0xFFFFFFFFu : node.GetNode().m_MetaFlag;
 }

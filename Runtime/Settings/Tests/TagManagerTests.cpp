@@ -76,7 +76,7 @@ protected:
 
     void Load(const std::vector<UInt8>& bytes) { ASSERT_TRUE(ReadStored(bytes, tags)); }
 
-    TagManager tags;
+    TagManager tags{kMemBaseObject};
 };
 } // namespace
 
@@ -111,7 +111,6 @@ TEST_F(TagManagerTest, ResetRegistersTheBuiltIns)
 TEST_F(TagManagerTest, LayerIndexOutOfBoundsLogsAnError)
 {
     tags.Reset();
-    tags.SetLogContext(1234);
     LogCapture log;
     EXPECT_EQ(tags.LayerToName(32), "");
     EXPECT_EQ(tags.LayerToName(uint32_t(-1)), "");
@@ -119,7 +118,7 @@ TEST_F(TagManagerTest, LayerIndexOutOfBoundsLogsAnError)
     EXPECT_EQ(log.entries()[0].message, "Layer index out of bounds");
     EXPECT_EQ(log.entries()[0].mode, kLogModeError);
     EXPECT_EQ(log.entries()[0].line, 296);
-    EXPECT_EQ(log.entries()[0].context, 1234);
+    EXPECT_EQ(log.entries()[0].context, tags.GetInstanceID());
 }
 
 TEST_F(TagManagerTest, UserTagsAreNumberedSkippingEmptyNamesAndWrittenBack)
@@ -143,7 +142,7 @@ TEST_F(TagManagerTest, WriteReadRoundTripIsByteExact)
     Load(StoredTagManager({"A", "B"}, layers, {Entry("Back", 123), Entry("Default", 0), Entry("Front", 456)}));
 
     const std::vector<UInt8> first = WriteStored(tags);
-    TagManager again;
+    TagManager again{kMemBaseObject};
     ASSERT_TRUE(ReadStored(first, again));
     EXPECT_EQ(WriteStored(again), first);
     EXPECT_EQ(again.NameToLayer("Last"), 31);
@@ -187,7 +186,6 @@ TEST_F(TagManagerTest, DuplicateUserLayerNameIsLoggedAndStillStored)
 {
     std::vector<std::string> layers = ThirtyTwoLayers();
     layers[9] = "Water";
-    tags.SetLogContext(77);
     LogCapture log;
     Load(StoredTagManager({}, layers, {}));
     ASSERT_EQ(log.entries().size(), 1u);
@@ -196,7 +194,7 @@ TEST_F(TagManagerTest, DuplicateUserLayerNameIsLoggedAndStillStored)
     EXPECT_EQ(entry.mode, kLogModeLog);
     EXPECT_EQ(entry.line, 98);
     EXPECT_EQ(entry.file, "");
-    EXPECT_EQ(entry.context, 77);
+    EXPECT_EQ(entry.context, tags.GetInstanceID());
     EXPECT_EQ(tags.LayerToName(9), "Water");
     EXPECT_EQ(tags.NameToLayer("Water"), 4);
 }
@@ -317,7 +315,7 @@ TEST_F(TagManagerTest, DamagedDataFailsTheRead)
     const std::vector<UInt8> good = StoredTagManager({"Enemy"}, layers, {Entry("Back", 123)});
     for (size_t cut = 0; cut < good.size(); cut += 7)
     {
-        TagManager loaded;
+        TagManager loaded{kMemBaseObject};
         EXPECT_FALSE(ReadStored(good.data(), cut, loaded)) << cut;
         // Whatever was read, the manager is usable and keeps its default sorting layer.
         EXPECT_TRUE(loaded.IsSortingLayerIDValid(0));
@@ -328,6 +326,6 @@ TEST_F(TagManagerTest, DamagedDataFailsTheRead)
     huge[1] = 0xFF;
     huge[2] = 0xFF;
     huge[3] = 0x7F;
-    TagManager loaded;
+    TagManager loaded{kMemBaseObject};
     EXPECT_FALSE(ReadStored(huge, loaded));
 }

@@ -77,7 +77,7 @@ TEST(RendererBaseState, SortingKeyFromTheTagManagersLayers)
     renderer.UpdateSortingKey(123, 5);
     EXPECT_EQ(renderer.GetSortingKey(), BaseRenderer::ComputeSortingKey(0, 5)) << "no tag manager";
 
-    TagManager tags;
+    TagManager tags{kMemBaseObject};
     std::vector<std::string> tagNames;
     std::vector<std::string> layers(32);
     std::vector<SortingLayerEntry> sortingLayers(3);
@@ -89,7 +89,7 @@ TEST(RendererBaseState, SortingKeyFromTheTagManagersLayers)
     sortingLayers[2].uniqueID = 456;
     StoredTags stored{&tagNames, &layers, &sortingLayers};
     ASSERT_TRUE(ReadStored(WriteStored(stored), tags));
-    SetTagManager(&tags);
+    SetGlobalManagerSlot(kTagManager, &tags);
 
     renderer.UpdateSortingKey(123, 0);
     EXPECT_EQ(renderer.GetSortingKey(), BaseRenderer::ComputeSortingKey(-1, 0));
@@ -97,5 +97,5 @@ TEST(RendererBaseState, SortingKeyFromTheTagManagersLayers)
     EXPECT_EQ(renderer.GetSortingKey(), BaseRenderer::ComputeSortingKey(1, -3));
     renderer.UpdateSortingKey(999, 0);
     EXPECT_EQ(renderer.GetSortingKey(), 0x80008000u);
-    SetTagManager(nullptr);
+    SetGlobalManagerSlot(kTagManager, nullptr);
 }
