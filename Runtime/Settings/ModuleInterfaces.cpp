@@ -1,0 +1,53 @@
+#include "Runtime/Settings/ModuleInterfaces.h"
+
+// Constant-initialised, so a slot read during static initialisation already answers null.
+#define TOVRA_MODULE_SLOT(Interface, Getter, Setter) \
+    static constinit Interface* s_##Getter = nullptr; \
+    Interface* Getter()                               \
+    {                                                 \
+        return s_##Getter;                            \
+    }                                                 \
+    void Setter(Interface* module)                    \
+    {                                                 \
+        s_##Getter = module;                          \
+    }
+
+TOVRA_MODULE_SLOT(IParticleSystem, GetParticlesModule, SetParticlesModule)
+TOVRA_MODULE_SLOT(IPhysics, GetPhysicsModule, SetPhysicsModule)
+TOVRA_MODULE_SLOT(IRaycast, GetPhysicsKitRaycast, SetPhysicsKitRaycast)
+TOVRA_MODULE_SLOT(IPhysics2D, GetPhysics2DManager, SetPhysics2DManager)
+TOVRA_MODULE_SLOT(IAudio, GetAudioModule, SetAudioModule)
+TOVRA_MODULE_SLOT(IOcclusionKit, GetOcclusionKitModule, SetOcclusionKitModule)
+TOVRA_MODULE_SLOT(IAnimation, GetDizezidAnimation, SetDizezidAnimation)
+TOVRA_MODULE_SLOT(IAnimationStateNetworkProvider, GetAnimationStateNetworkProvider, SetAnimationStateNetworkProvider)
+TOVRA_MODULE_SLOT(IIMGUI, GetIMGUIModule, SetIMGUIModule)
+TOVRA_MODULE_SLOT(TextRendering::ITextRendering, GetTextRenderingModule, SetTextRenderingModule)
+TOVRA_MODULE_SLOT(IGIKit, GetGIKitRuntimeManager, SetGIKitRuntimeManager)
+
+#undef TOVRA_MODULE_SLOT
+
+IAudioPauseAndGIHooks* GetAudioPauseAndGIHooks()
+{
+    return nullptr;
+}
+
+ITerrain* GetTerrainInterface()
+{
+    return nullptr;
+}
+
+ITimeStepGate* GetTimeStepGate()
+{
+    return nullptr;
+}
+
+IVirtualRealityDevice* GetVirtualRealityDevice()
+{
+    return nullptr;
+}
+
+int AdjustPauseStateForVirtualReality(int requestedPauseState)
+{
+    // No device can be installed, so there is nothing to adjust for.
+    return requestedPauseState;
+}

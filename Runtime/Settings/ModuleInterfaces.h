@@ -1,0 +1,133 @@
+#pragma once
+
+// The slots through which the engine reaches its optional modules. Each module implements one
+// interface, creates its implementation at start-up, installs it with the setter and clears the
+// slot at shut-down; everyone else asks the getter and treats null as "module absent".
+// Slots are written on the main thread during start-up and shut-down only, so reads need no lock.
+//
+// The operations of each interface are the implementing module's; a module adds them here as it
+// arrives. Interfaces whose modules hold a pointer to them elsewhere are not copyable.
+
+#define TOVRA_MODULE_INTERFACE_NONCOPYABLE(Name) \
+    Name() = default;                            \
+    Name(const Name&) = delete;                  \
+    Name& operator=(const Name&) = delete
+
+class IParticleSystem
+{
+public:
+    virtual ~IParticleSystem() {}
+};
+
+class IPhysics
+{
+public:
+    virtual ~IPhysics() {}
+};
+
+class IRaycast
+{
+public:
+    TOVRA_MODULE_INTERFACE_NONCOPYABLE(IRaycast);
+    virtual ~IRaycast() {}
+};
+
+class IPhysics2D
+{
+public:
+    virtual ~IPhysics2D() {}
+};
+
+class IAudio
+{
+public:
+    virtual ~IAudio() {}
+    // The application-pause flag of the audio manager: paused sources keep the time out of the
+    // audio clock.
+    virtual void SetPause(bool paused) = 0;
+    virtual void FixedUpdate() = 0;
+    virtual void Update() = 0;
+};
+
+class IOcclusionKit
+{
+public:
+    TOVRA_MODULE_INTERFACE_NONCOPYABLE(IOcclusionKit);
+    virtual ~IOcclusionKit() {}
+};
+
+class IAnimation
+{
+public:
+    TOVRA_MODULE_INTERFACE_NONCOPYABLE(IAnimation);
+    virtual ~IAnimation() {}
+};
+
+class IAnimationStateNetworkProvider
+{
+public:
+    virtual ~IAnimationStateNetworkProvider() {}
+};
+
+class IIMGUI
+{
+public:
+    TOVRA_MODULE_INTERFACE_NONCOPYABLE(IIMGUI);
+    virtual ~IIMGUI() {}
+};
+
+namespace TextRendering
+{
+class ITextRendering
+{
+public:
+    virtual ~ITextRendering() {}
+};
+} // namespace TextRendering
+
+class IGIKit
+{
+public:
+    virtual ~IGIKit() {}
+};
+
+// Never installed in this program: their getters always answer null, and callers take the
+// module-absent path.
+class IAudioPauseAndGIHooks;
+class ITerrain;
+class ITimeStepGate;
+class IVirtualRealityDevice;
+
+#undef TOVRA_MODULE_INTERFACE_NONCOPYABLE
+
+IParticleSystem* GetParticlesModule();
+void SetParticlesModule(IParticleSystem* module);
+IPhysics* GetPhysicsModule();
+void SetPhysicsModule(IPhysics* module);
+IRaycast* GetPhysicsKitRaycast();
+void SetPhysicsKitRaycast(IRaycast* module);
+IPhysics2D* GetPhysics2DManager();
+void SetPhysics2DManager(IPhysics2D* module);
+IAudio* GetAudioModule();
+void SetAudioModule(IAudio* module);
+IOcclusionKit* GetOcclusionKitModule();
+void SetOcclusionKitModule(IOcclusionKit* module);
+IAnimation* GetDizezidAnimation();
+void SetDizezidAnimation(IAnimation* module);
+IAnimationStateNetworkProvider* GetAnimationStateNetworkProvider();
+void SetAnimationStateNetworkProvider(IAnimationStateNetworkProvider* module);
+IIMGUI* GetIMGUIModule();
+void SetIMGUIModule(IIMGUI* module);
+TextRendering::ITextRendering* GetTextRenderingModule();
+void SetTextRenderingModule(TextRendering::ITextRendering* module);
+IGIKit* GetGIKitRuntimeManager();
+void SetGIKitRuntimeManager(IGIKit* module);
+
+IAudioPauseAndGIHooks* GetAudioPauseAndGIHooks();
+ITerrain* GetTerrainInterface();
+ITimeStepGate* GetTimeStepGate();
+IVirtualRealityDevice* GetVirtualRealityDevice();
+
+// The pause state that takes effect for a requested one; without a virtual-reality device it is
+// the requested state.
+int AdjustPauseStateForVirtualReality(int requestedPauseState);
