@@ -17,8 +17,7 @@ struct GIKitRendererInformation
     Hash128 instanceHash;
 
     static const char* GetTypeString() { return "GIKitRendererInformation"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(renderer, "renderer");
         transfer.Transfer(dynamicLightmapSTInSystem, "dynamicLightmapSTInSystem", 0x200000);
@@ -38,8 +37,7 @@ struct GIKitSystemInformation
     Hash128 radiositySystemHash;
 
     static const char* GetTypeString() { return "GIKitSystemInformation"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(rendererIndex, "rendererIndex");
         transfer.Transfer(rendererSize, "rendererSize");
@@ -58,8 +56,7 @@ struct GIKitSystemAtlasInformation
     int32_t firstSystemId = 0;
 
     static const char* GetTypeString() { return "GIKitSystemAtlasInformation"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(atlasSize, "atlasSize");
         transfer.Transfer(atlasHash, "atlasHash");
@@ -74,8 +71,7 @@ struct GIKitTerrainChunksInformation
     int32_t numChunksInY = 0;
 
     static const char* GetTypeString() { return "GIKitTerrainChunksInformation"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(firstSystemId, "firstSystemId");
         transfer.Transfer(numChunksInX, "numChunksInX");
@@ -92,8 +88,7 @@ struct GIKitSceneMapping
     dynamic_array<GIKitTerrainChunksInformation> m_TerrainChunks;
 
     static const char* GetTypeString() { return "GIKitSceneMapping"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferArray(m_Renderers, "m_Renderers");
         transfer.TransferArray(m_Systems, "m_Systems");

@@ -13,8 +13,7 @@ struct GISettings
     bool m_EnableRealtimeLightmaps = true;
 
     static const char* GetTypeString() { return "GISettings"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
         transfer.Transfer(m_BounceScale, "m_BounceScale");

@@ -13,8 +13,7 @@ struct LightmapData
     Texture2DReference m_IndirectLightmap;
 
     static const char* GetTypeString() { return "LightmapData"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Lightmap, "m_Lightmap");
         transfer.Transfer(m_IndirectLightmap, "m_IndirectLightmap");
@@ -31,8 +30,7 @@ public:
     // Settings back to their defaults; the lightmaps, the mapping and the probes stay.
     void Reset();
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     GIKitSceneMapping m_GIKitSceneMapping;
     LightProbesReference m_LightProbes;
@@ -42,8 +40,7 @@ public:
     int32_t m_RuntimeCPUUsage = 25;
 };
 
-template <class TransferFunction>
-void LightmapSettings::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void LightmapSettings::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(6);
     transfer.Transfer(m_GIKitSceneMapping, "m_GIKitSceneMapping");
@@ -57,8 +54,7 @@ void LightmapSettings::Transfer(TransferFunction& transfer)
     // Only reads convert: the building of a type tree does not answer for a stored version.
     if constexpr (TransferFunction::IsReading())
     {
-        if (transfer.IsStoredVersionAtMost(3))
-            m_LightmapsMode = 1;
+        if (transfer.IsStoredVersionAtMost(3)) m_LightmapsMode = 1;
         if (transfer.IsStoredVersionAtMost(1))
         {
             m_GISettings.m_EnableBakedLightmaps = true;

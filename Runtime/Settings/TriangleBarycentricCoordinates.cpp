@@ -11,7 +11,8 @@ inline float Area(const Vector3f& u, const Vector3f& v, const Vector3f& w, int i
 }
 } // namespace
 
-Vector3f TriangleBarycentricCoordinates(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p)
+Vector3f TriangleBarycentricCoordinates(const Vector3f& a, const Vector3f& b, const Vector3f& c,
+                                        const Vector3f& p)
 {
     const Vector3f n = Cross(b - a, c - a);
     const float nx = std::fabs(n.x), ny = std::fabs(n.y), nz = std::fabs(n.z);

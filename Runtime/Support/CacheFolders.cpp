@@ -21,16 +21,13 @@ using PathText::LastPathComponent;
 
 bool IsRelativePathInsideRoot(const std::string& name)
 {
-    if (name.empty() || name.front() == '/')
-        return false;
+    if (name.empty() || name.front() == '/') return false;
     size_t start = 0;
     while (start <= name.size())
     {
         size_t end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
         start = end + 1;
     }
     return true;
@@ -38,8 +35,7 @@ bool IsRelativePathInsideRoot(const std::string& name)
 
 bool CreateDirectoryRecursive(const std::string& path)
 {
-    if (path.empty() || DirectoryExists(path.c_str()))
-        return true;
+    if (path.empty() || DirectoryExists(path.c_str())) return true;
     const size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !CreateDirectoryRecursive(path.substr(0, slash)))
         return false;
@@ -57,8 +53,7 @@ std::recursive_mutex& FolderCreationMutex()
 std::string GetCacheRootPath()
 {
     const std::string library = SandboxFolders::GetLibraryFolder();
-    if (library.empty())
-        return std::string();
+    if (library.empty()) return std::string();
     return JoinPath(library, "TovraCache");
 }
 
@@ -66,10 +61,8 @@ std::string GetCachePath(const std::string& relative, bool create)
 {
     const std::string root = GetCacheRootPath();
     // Without a root every path would resolve against the current folder.
-    if (root.empty())
-        return std::string();
-    if (relative.empty() && !create)
-        return root;
+    if (root.empty()) return std::string();
+    if (relative.empty() && !create) return root;
     // Names of cache folders come from downloads: none may lead out of the root.
     if (!relative.empty() && !IsRelativePathInsideRoot(relative))
     {
@@ -77,8 +70,7 @@ std::string GetCachePath(const std::string& relative, bool create)
         return std::string();
     }
     const std::string path = JoinPath(root, relative);
-    if (!create || DirectoryExists(path.c_str()))
-        return path;
+    if (!create || DirectoryExists(path.c_str())) return path;
 
     std::lock_guard<std::recursive_mutex> lock(FolderCreationMutex());
     return CreateDirectoryRecursive(path) ? path : std::string();
@@ -94,22 +86,21 @@ bool MoveCacheFolder(const std::string& from, const std::string& to)
         return false;
     }
     FileEntry source(from.c_str());
-    if (MoveFileOrDirectory(source, destination, 0))
-        return true;
-    ErrorString(FormatString("Unable to move cache folder '%s' to '%s': error code - %d", from.c_str(), to.c_str(),
-                             int(source.m_Error)));
+    if (MoveFileOrDirectory(source, destination, 0)) return true;
+    ErrorString(FormatString("Unable to move cache folder '%s' to '%s': error code - %d", from.c_str(),
+                             to.c_str(), int(source.m_Error)));
     return false;
 }
 
 uint64_t GetFolderSizeRecursive(const std::string& path)
 {
-    if (!DirectoryExists(path.c_str()))
-        return 0;
+    if (!DirectoryExists(path.c_str())) return 0;
     std::set<std::string> entries;
     GetFolderContentsAtPath(path.c_str(), 0, entries);
     uint64_t size = 0;
     for (const std::string& entry : entries)
-        size += DirectoryExists(entry.c_str()) ? GetFolderSizeRecursive(entry) : GetFileLengthAtPath(entry.c_str());
+        size += DirectoryExists(entry.c_str()) ? GetFolderSizeRecursive(entry)
+                                               : GetFileLengthAtPath(entry.c_str());
     return size;
 }
 
@@ -117,14 +108,13 @@ std::string GetCachedFileName(const std::string& url, const Hash128& hash)
 {
     std::string name = LastPathComponent(url);
     const size_t query = name.find('?');
-    if (query != std::string::npos)
-        name.resize(query);
-    if (hash.IsValid())
-        name += Hash128ToHexString(hash);
+    if (query != std::string::npos) name.resize(query);
+    if (hash.IsValid()) name += Hash128ToHexString(hash);
 
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
-    if (EVP_Digest(name.data(), name.size(), digest, &digestLength, EVP_sha1(), nullptr) != 1 || digestLength != 20)
+    if (EVP_Digest(name.data(), name.size(), digest, &digestLength, EVP_sha1(), nullptr) != 1 ||
+        digestLength != 20)
     {
         ErrorString("GetCachedFileName: SHA-1 digest failed");
         return std::string();

@@ -24,11 +24,9 @@ void GLTextureSettings::CheckConsistency()
 
 int32_t GLTextureSettings::GetEffectiveAniso() const
 {
-    if (m_FilterMode == 0 || m_Aniso == 0)
-        return 1;
+    if (m_FilterMode == 0 || m_Aniso == 0) return 1;
     // The minimum is tested first: with limits crossed, a low level still gets the minimum.
-    if (m_Aniso < gUserMinAniso)
-        return gUserMinAniso;
+    if (m_Aniso < gUserMinAniso) return gUserMinAniso;
     return std::min(m_Aniso, gUserMaxAniso);
 }
 
@@ -39,21 +37,19 @@ void GLTextureSettings::Apply(int32_t textureID, int32_t dimension, bool hasMipM
         Apply(*device, textureID, dimension, hasMipMap, colorSpace, compareMode);
 }
 
-void GLTextureSettings::Apply(TextureParamsDevice& device, int32_t textureID, int32_t dimension, bool hasMipMap,
-                              int32_t colorSpace, int32_t compareMode) const
+void GLTextureSettings::Apply(TextureParamsDevice& device, int32_t textureID, int32_t dimension,
+                              bool hasMipMap, int32_t colorSpace, int32_t compareMode) const
 {
-    device.SetTextureParams(textureID, dimension, m_FilterMode, m_WrapMode, GetEffectiveAniso(), m_MipBias, hasMipMap,
-                            colorSpace, compareMode);
+    device.SetTextureParams(textureID, dimension, m_FilterMode, m_WrapMode, GetEffectiveAniso(), m_MipBias,
+                            hasMipMap, colorSpace, compareMode);
 }
 
 void SetGlobalAnisoLimits(int32_t minimum, int32_t maximum)
 {
     gUserMinAniso = minimum;
     gUserMaxAniso = maximum;
-    if (minimum <= 0)
-        ErrorString("gUserMinAniso < 1");
-    if (maximum > 16)
-        ErrorString("gUserMaxAniso > 16");
+    if (minimum <= 0) ErrorString("gUserMinAniso < 1");
+    if (maximum > 16) ErrorString("gUserMaxAniso > 16");
 }
 
 void GetGlobalAnisoLimits(int32_t& minimum, int32_t& maximum)

@@ -18,12 +18,12 @@ struct GLTextureSettings
     int32_t GetEffectiveAniso() const;
 
     // Applies the settings to a texture on the current device; without one, nothing happens.
-    void Apply(int32_t textureID, int32_t dimension, bool hasMipMap, int32_t colorSpace, int32_t compareMode) const;
+    void Apply(int32_t textureID, int32_t dimension, bool hasMipMap, int32_t colorSpace,
+               int32_t compareMode) const;
     void Apply(TextureParamsDevice& device, int32_t textureID, int32_t dimension, bool hasMipMap,
                int32_t colorSpace, int32_t compareMode) const;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_FilterMode, "m_FilterMode");
         transfer.Transfer(m_Aniso, "m_Aniso");

@@ -2,9 +2,7 @@
 
 #include "Runtime/Core/Log.h"
 
-PeerLinkList::PeerLinkList(Object* owner) : m_Owner(owner), m_Entries(kMemDynamicArray)
-{
-}
+PeerLinkList::PeerLinkList(Object* owner) : m_Owner(owner), m_Entries(kMemDynamicArray) {}
 
 PeerLinkList::~PeerLinkList()
 {
@@ -52,8 +50,7 @@ void PeerLinkList::LinkLists(PeerLinkList& a, PeerLinkList& b)
 void PeerLinkList::RemoveAt(int index)
 {
     const int last = int(m_Entries.size()) - 1;
-    if (index < 0 || index > last)
-        return;
+    if (index < 0 || index > last) return;
     if (index != last)
     {
         const Entry moved = m_Entries[last];
@@ -86,8 +83,7 @@ void PeerLinkList::Clear()
 
 void PeerLink::Unlink()
 {
-    if (m_List == nullptr)
-        return;
+    if (m_List == nullptr) return;
     m_List->RemoveAt(m_Index);
     m_List = nullptr;
     m_Index = -1;

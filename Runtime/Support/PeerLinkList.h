@@ -43,8 +43,7 @@ public:
     void Clear();
     // Calls deliver(owner) for the owner of every peer, last entry first. deliver may remove
     // links, its own or others', during the walk: no entry is visited past the end.
-    template <class Deliver>
-    void ForEachPeerOwner(Deliver deliver);
+    template <class Deliver> void ForEachPeerOwner(Deliver deliver);
 
 private:
     friend class PeerLink;
@@ -79,8 +78,7 @@ private:
     int32_t m_Index = -1;
 };
 
-template <class Deliver>
-void PeerLinkList::ForEachPeerOwner(Deliver deliver)
+template <class Deliver> void PeerLinkList::ForEachPeerOwner(Deliver deliver)
 {
     // After each delivery the walk continues below the index just used and never past the end,
     // since the receiver may have shrunk the list.

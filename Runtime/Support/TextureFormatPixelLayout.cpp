@@ -30,7 +30,8 @@ constexpr TextureFormatPixelLayout Layout(uint32_t kind, uint32_t bytes, Texture
 
 const FormatRow kRows[] = {
     {1, Layout(kPixelKindInteger, 1, Int(8, 0, 0xFF), kNone, kNone, kNone)},
-    {2, Layout(kPixelKindInteger, 2, Int(4, 12, 0xF000), Int(4, 8, 0x0F00), Int(4, 4, 0x00F0), Int(4, 0, 0x000F))},
+    {2, Layout(kPixelKindInteger, 2, Int(4, 12, 0xF000), Int(4, 8, 0x0F00), Int(4, 4, 0x00F0),
+               Int(4, 0, 0x000F))},
     {3, Layout(kPixelKindInteger, 3, kNone, Int(8, 0, 0xFF), Int(8, 8, 0xFF00), Int(8, 16, 0xFF0000))},
     {5, Layout(kPixelKindInteger, 4, Int(8, 0, 0xFF), Int(8, 8, 0xFF00), Int(8, 16, 0xFF0000),
                Int(8, 24, 0xFF000000))},
@@ -38,7 +39,8 @@ const FormatRow kRows[] = {
     {6, Layout(kPixelKindFloat, 16, Comp(0), Comp(1), Comp(2), Comp(3))},
     {7, Layout(kPixelKindInteger, 2, kNone, Int(5, 11, 0xF800), Int(6, 5, 0x07E0), Int(5, 0, 0x001F))},
     {8, Layout(kPixelKindInteger, 3, kNone, Int(8, 16, 0xFF0000), Int(8, 8, 0xFF00), Int(8, 0, 0xFF))},
-    {13, Layout(kPixelKindInteger, 2, Int(4, 0, 0x000F), Int(4, 12, 0xF000), Int(4, 8, 0x0F00), Int(4, 4, 0x00F0))},
+    {13, Layout(kPixelKindInteger, 2, Int(4, 0, 0x000F), Int(4, 12, 0xF000), Int(4, 8, 0x0F00),
+                Int(4, 4, 0x00F0))},
     {14, Layout(kPixelKindInteger, 4, Int(8, 24, 0xFF000000), Int(8, 16, 0xFF0000), Int(8, 8, 0xFF00),
                 Int(8, 0, 0xFF))},
     {15, Layout(kPixelKindHalf, 2, kNone, Comp(0), kNone, kNone)},
@@ -52,16 +54,15 @@ const FormatRow kRows[] = {
                   Int(8, 8, 0xFF00))},
 };
 
-const TextureFormatPixelLayout kOtherFormats = Layout(kPixelKindInteger, 4, Int(8, 24, 0xFF000000), Int(8, 0, 0xFF),
-                                                      Int(8, 8, 0xFF00), Int(8, 16, 0xFF0000));
+const TextureFormatPixelLayout kOtherFormats = Layout(
+    kPixelKindInteger, 4, Int(8, 24, 0xFF000000), Int(8, 0, 0xFF), Int(8, 8, 0xFF00), Int(8, 16, 0xFF0000));
 } // namespace
 
 const TextureFormatPixelLayout* GetTextureFormatPixelLayout(int32_t format)
 {
     for (const FormatRow& row : kRows)
     {
-        if (row.format == format)
-            return &row.layout;
+        if (row.format == format) return &row.layout;
     }
     return &kOtherFormats;
 }

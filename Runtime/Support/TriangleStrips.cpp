@@ -7,14 +7,12 @@ inline bool IsDegenerate(uint16_t a, uint16_t b, uint16_t c)
     return a == b || a == c || b == c;
 }
 
-template <class Index>
-void WriteTriangles(const uint16_t* strip, int count, Index* out)
+template <class Index> void WriteTriangles(const uint16_t* strip, int count, Index* out)
 {
     for (int i = 0; i + 2 < count; ++i)
     {
         const uint16_t a = strip[i], b = strip[i + 1], c = strip[i + 2];
-        if (IsDegenerate(a, b, c))
-            continue;
+        if (IsDegenerate(a, b, c)) continue;
         if ((i & 1) == 0)
         {
             *out++ = a;
@@ -35,8 +33,7 @@ int CountTrianglesInStrip(const uint16_t* strip, int count)
     int triangles = 0;
     for (int i = 0; i + 2 < count; ++i)
     {
-        if (!IsDegenerate(strip[i], strip[i + 1], strip[i + 2]))
-            ++triangles;
+        if (!IsDegenerate(strip[i], strip[i + 1], strip[i + 2])) ++triangles;
     }
     return triangles;
 }
@@ -55,8 +52,7 @@ void AppendStripAsTriangles(const uint16_t* strip, int count, dynamic_array<uint
 {
     const size_t start = triangles.size();
     const size_t added = size_t(CountTrianglesInStrip(strip, count)) * 3;
-    if (added == 0)
-        return;
+    if (added == 0) return;
     triangles.resize_uninitialized(start + added, dynamic_array<uint32_t>::kGrowDouble);
     StripToTriangleListUInt32(strip, count, triangles.data() + start);
 }

@@ -30,8 +30,7 @@ inline bool RecordsMatch(const WeldVertexRecord& a, const WeldVertexRecord& b)
 {
     for (int c = 0; c < 4; ++c)
     {
-        if (!(std::fabs(a.values[c] - b.values[c]) <= 0.000001f) || a.words[c] != b.words[c])
-            return false;
+        if (!(std::fabs(a.values[c] - b.values[c]) <= 0.000001f) || a.words[c] != b.words[c]) return false;
     }
     return true;
 }
@@ -64,8 +63,9 @@ bool WeldVerticesWithData(dynamic_array<Vector3f>& positions, dynamic_array<Weld
         valid = indices[i] < n;
     if (!valid)
     {
-        ErrorString(FormatString("WeldVertices: mesh of %zu vertices, %zu records and %zu indices cannot be welded",
-                                 n, records.size(), indices.size()));
+        ErrorString(
+            FormatString("WeldVertices: mesh of %zu vertices, %zu records and %zu indices cannot be welded",
+                         n, records.size(), indices.size()));
         SetIdentity(remap, n <= kMaxWeldVertices ? n : 0);
         return false;
     }
@@ -97,7 +97,8 @@ bool WeldVerticesWithData(dynamic_array<Vector3f>& positions, dynamic_array<Weld
         for (int32_t k = heads[bucket]; k != -1; k = links[k])
         {
             const Vector3f& q = positions[k];
-            if (q.x == p.x && q.y == p.y && q.z == p.z && (!withRecords || RecordsMatch(records[k], records[j])))
+            if (q.x == p.x && q.y == p.y && q.z == p.z &&
+                (!withRecords || RecordsMatch(records[k], records[j])))
             {
                 match = k;
                 break;
@@ -110,20 +111,17 @@ bool WeldVerticesWithData(dynamic_array<Vector3f>& positions, dynamic_array<Weld
         }
         remap[j] = uint16_t(kept);
         positions[kept] = p;
-        if (withRecords)
-            records[kept] = records[j];
+        if (withRecords) records[kept] = records[j];
         links[kept] = heads[bucket];
         heads[bucket] = int32_t(kept);
         ++kept;
     }
     FreeWithLabel(block, kMemTempAlloc);
 
-    if (kept == n)
-        return false;
+    if (kept == n) return false;
 
     positions.resize_uninitialized(kept);
-    if (withRecords)
-        records.resize_uninitialized(kept);
+    if (withRecords) records.resize_uninitialized(kept);
     for (size_t i = 0; i < indices.size(); ++i)
         indices[i] = remap[indices[i]];
     return true;

@@ -16,9 +16,24 @@ struct BarycentricCase
 const BarycentricCase kCases[] = {
     {"p at a", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}},
     {"p at b", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}},
-    {"height above the plane is ignored", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.25f, 0.25f, 5}, {0.5f, 0.25f, 0.25f}},
-    {"plane x = 0 projects onto (y, z)", {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {7, 0.25f, 0.5f}, {0.25f, 0.25f, 0.5f}},
-    {"plane y = 0 projects onto (x, z)", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0.25f, 9, 0.5f}, {0.25f, 0.25f, 0.5f}},
+    {"height above the plane is ignored",
+     {0, 0, 0},
+     {1, 0, 0},
+     {0, 1, 0},
+     {0.25f, 0.25f, 5},
+     {0.5f, 0.25f, 0.25f}},
+    {"plane x = 0 projects onto (y, z)",
+     {0, 0, 0},
+     {0, 1, 0},
+     {0, 0, 1},
+     {7, 0.25f, 0.5f},
+     {0.25f, 0.25f, 0.5f}},
+    {"plane y = 0 projects onto (x, z)",
+     {0, 0, 0},
+     {1, 0, 0},
+     {0, 0, 1},
+     {0.25f, 9, 0.5f},
+     {0.25f, 0.25f, 0.5f}},
     {"reversed winding", {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0.25f, 0.5f, 0}, {0.25f, 0.5f, 0.25f}},
     {"point outside gives a negative weight", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {-1, 2, 0}},
     // Normal (-1, 0, -1): x and z tie, x wins, so p projects onto (y, z) and lands on a; the
@@ -45,10 +60,10 @@ TEST(LightmapSettingsBarycentric, TrianglesWithoutAreaGiveEqualFiniteWeights)
     {
         Vector3f a, b, c, p;
     } cases[] = {
-        {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {0, 0, 0}},         // one point
-        {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {1, 0, 0}},         // collinear
+        {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {0, 0, 0}},           // one point
+        {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {1, 0, 0}},           // collinear
         {{0, 0, 0}, {1e-30f, 0, 0}, {0, 1e-30f, 0}, {1, 1, 0}}, // area below what a float holds
-        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {inf, 0, 0}},       // a point at infinity
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {inf, 0, 0}},         // a point at infinity
     };
     for (const auto& c : cases)
     {

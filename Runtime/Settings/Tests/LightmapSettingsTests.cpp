@@ -119,14 +119,14 @@ std::vector<uint8_t> SampleBytes(bool bigEndian)
     StoredBytes b(bigEndian);
     b.I32(1).Ref(7).F32(0.5f).F32(0.25f).F32(0.125f).F32(1.0f).I32(3).Hash(0x10); // m_Renderers
     b.I32(1).I32(1).I32(2).I32(-3).I32(4).I32(5).Hash(0x20).Hash(0x30);           // m_Systems
-    b.I32(1).Hash(0x40);                                                           // m_Probesets
-    b.I32(1).I32(1024).Hash(0x50).I32(9);                                          // m_SystemAtlases
-    b.I32(0);                                                                      // m_TerrainChunks
-    b.Ref(11);                                                                     // m_LightProbes
-    b.I32(2).Ref(21).Ref(22).Ref(23).Ref(24);                                      // m_Lightmaps
-    b.I32(2).Align();                                                              // m_LightmapsMode
-    b.F32(0.5f).F32(2.0f).F32(1.5f).F32(0.25f).I32(1).U8(1).U8(0).Align();         // m_GISettings
-    b.I32(50);                                                                     // m_RuntimeCPUUsage
+    b.I32(1).Hash(0x40);                                                          // m_Probesets
+    b.I32(1).I32(1024).Hash(0x50).I32(9);                                         // m_SystemAtlases
+    b.I32(0);                                                                     // m_TerrainChunks
+    b.Ref(11);                                                                    // m_LightProbes
+    b.I32(2).Ref(21).Ref(22).Ref(23).Ref(24);                                     // m_Lightmaps
+    b.I32(2).Align();                                                             // m_LightmapsMode
+    b.F32(0.5f).F32(2.0f).F32(1.5f).F32(0.25f).I32(1).U8(1).U8(0).Align();        // m_GISettings
+    b.I32(50);                                                                    // m_RuntimeCPUUsage
     return b.bytes;
 }
 
@@ -171,8 +171,7 @@ dynamic_array<UInt8> Write(LightmapSettings& s)
     return buffer;
 }
 
-template <class Transfer>
-size_t Read(const std::vector<uint8_t>& bytes, LightmapSettings& s)
+template <class Transfer> size_t Read(const std::vector<uint8_t>& bytes, LightmapSettings& s)
 {
     dynamic_array<UInt8> buffer;
     buffer.assign(bytes.begin(), bytes.end());
@@ -325,7 +324,8 @@ TEST(LightmapSettings, TypeTreeNamesEveryField)
         EXPECT_STREQ(node.GetType(), f.type) << f.path;
     }
     EXPECT_EQ(tree.Root().FindByPath("m_GISettings").GetNode().m_Version, 2);
-    EXPECT_NE(tree.Root().FindByPath("m_GIKitSceneMapping.m_Renderers.Array.data.dynamicLightmapSTInSystem")
+    EXPECT_NE(tree.Root()
+                      .FindByPath("m_GIKitSceneMapping.m_Renderers.Array.data.dynamicLightmapSTInSystem")
                       .GetNode()
                       .m_MetaFlag &
                   0x200000u,

@@ -46,8 +46,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        if (s_MadeFileSystem)
-            DestroyFileSystem();
+        if (s_MadeFileSystem) DestroyFileSystem();
         s_MadeFileSystem = false;
     }
 
@@ -240,15 +239,17 @@ TEST_F(CacheFoldersConcurrency, ThreadsCreatingTheSameFoldersAllSucceed)
     Cache cache("c");
     threads.clear();
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&cache, t] {
-            for (int i = 0; i < 200; ++i)
+        threads.emplace_back(
+            [&cache, t]
             {
-                const std::string name = "f" + std::to_string((i + t) % 10);
-                cache.MarkFolderInUse(name);
-                cache.UnmarkFolderInUse(name);
-            }
-            cache.MarkFolderInUse("t" + std::to_string(t));
-        });
+                for (int i = 0; i < 200; ++i)
+                {
+                    const std::string name = "f" + std::to_string((i + t) % 10);
+                    cache.MarkFolderInUse(name);
+                    cache.UnmarkFolderInUse(name);
+                }
+                cache.MarkFolderInUse("t" + std::to_string(t));
+            });
     for (std::thread& thread : threads)
         thread.join();
     for (int t = 0; t < 4; ++t)

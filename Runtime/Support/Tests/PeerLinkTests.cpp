@@ -156,25 +156,29 @@ TEST(PeerLink, DeliveryWalksBackwardsAndSurvivesRemovals)
         links.push_back(std::make_unique<PeerLink>(Owner(i + 1)));
         list.AddLink(*links.back());
     }
-    EXPECT_EQ(OwnersInDeliveryOrder(list), (std::vector<Object*>{Owner(5), Owner(4), Owner(3), Owner(2), Owner(1)}));
+    EXPECT_EQ(OwnersInDeliveryOrder(list),
+              (std::vector<Object*>{Owner(5), Owner(4), Owner(3), Owner(2), Owner(1)}));
 
     // The receiver at index 3 unlinks itself: entry 4 moves into its place, already visited.
     std::vector<Object*> seen;
-    list.ForEachPeerOwner([&](Object* owner) {
-        seen.push_back(owner);
-        if (owner == Owner(4))
-            links[3]->Unlink();
-    });
+    list.ForEachPeerOwner(
+        [&](Object* owner)
+        {
+            seen.push_back(owner);
+            if (owner == Owner(4)) links[3]->Unlink();
+        });
     EXPECT_EQ(seen, (std::vector<Object*>{Owner(5), Owner(4), Owner(3), Owner(2), Owner(1)}));
     EXPECT_EQ(list.size(), 4u);
 
     // A receiver that unlinks everyone ends the walk.
     seen.clear();
-    list.ForEachPeerOwner([&](Object* owner) {
-        seen.push_back(owner);
-        for (auto& link : links)
-            link->Unlink();
-    });
+    list.ForEachPeerOwner(
+        [&](Object* owner)
+        {
+            seen.push_back(owner);
+            for (auto& link : links)
+                link->Unlink();
+        });
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(list.size(), 0u);
 }
@@ -192,7 +196,8 @@ TEST(PeerLink, RandomLinkAndUnlinkSequencesKeepBothSidesConsistent)
             links.push_back(std::make_unique<PeerLink>(Owner(i + 100)));
         // The model: how often each pair of sides is linked.
         std::map<std::pair<const void*, const void*>, int> model;
-        auto key = [](const void* a, const void* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
+        auto key = [](const void* a, const void* b)
+        { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
 
         for (int step = 0; step < 400; ++step)
         {
@@ -201,8 +206,7 @@ TEST(PeerLink, RandomLinkAndUnlinkSequencesKeepBothSidesConsistent)
             switch (random() % 6)
             {
             case 0:
-                if (link.IsLinked())
-                    --model[key(link.GetList(), &link)];
+                if (link.IsLinked()) --model[key(link.GetList(), &link)];
                 list.AddLink(link);
                 ++model[key(&list, &link)];
                 break;
@@ -217,8 +221,7 @@ TEST(PeerLink, RandomLinkAndUnlinkSequencesKeepBothSidesConsistent)
                 break;
             }
             case 2:
-                if (link.IsLinked())
-                    --model[key(link.GetList(), &link)];
+                if (link.IsLinked()) --model[key(link.GetList(), &link)];
                 link.Unlink();
                 break;
             case 3:
@@ -261,8 +264,7 @@ TEST(PeerLink, RandomLinkAndUnlinkSequencesKeepBothSidesConsistent)
             }
             }
             ExpectConsistent(lists, links);
-            if (HasFatalFailure())
-                return;
+            if (HasFatalFailure()) return;
         }
 
         // Count what the structures hold against the model.

@@ -45,8 +45,9 @@ void ExpectRow(const TextureFormatPixelLayout* layout, const LayoutRow& row, int
     // Read back as the 17 words the blitter sees.
     uint32_t words[17];
     std::memcpy(words, layout, sizeof(words));
-    const uint32_t expected[17] = {row.kind, row.bytes, 0, 0, 0, row.a[0], row.a[1], row.a[2], row.r[0], row.r[1],
-                                   row.r[2], row.g[0], row.g[1], row.g[2], row.b[0], row.b[1], row.b[2]};
+    const uint32_t expected[17] = {row.kind, row.bytes, 0,        0,        0,        row.a[0],
+                                   row.a[1], row.a[2],  row.r[0], row.r[1], row.r[2], row.g[0],
+                                   row.g[1], row.g[2],  row.b[0], row.b[1], row.b[2]};
     for (int w = 0; w < 17; ++w)
         EXPECT_EQ(words[w], expected[w]) << "format " << format << " word " << w + 1;
 }
@@ -74,14 +75,13 @@ TEST(PixelLayout, IntegerMasksMatchTheirBitsAndShift)
 {
     for (const LayoutRow& row : kTable)
     {
-        if (row.kind != kPixelKindInteger)
-            continue;
+        if (row.kind != kPixelKindInteger) continue;
         const TextureFormatPixelLayout* layout = GetTextureFormatPixelLayout(row.format);
         uint32_t covered = 0;
-        for (const TextureFormatPixelChannel* c : {&layout->alpha, &layout->red, &layout->green, &layout->blue})
+        for (const TextureFormatPixelChannel* c :
+             {&layout->alpha, &layout->red, &layout->green, &layout->blue})
         {
-            if (c->bits == 0)
-                continue;
+            if (c->bits == 0) continue;
             const uint64_t mask = ((uint64_t(1) << c->bits) - 1) << c->shift;
             EXPECT_EQ(c->mask, uint32_t(mask)) << "format " << row.format;
             EXPECT_EQ(covered & c->mask, 0u) << "channels overlap in format " << row.format;

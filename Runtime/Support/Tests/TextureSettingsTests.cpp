@@ -57,8 +57,8 @@ public:
                           int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
                           int32_t compareMode) override
     {
-        calls.push_back({textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMap, colorSpace,
-                         compareMode});
+        calls.push_back({textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMap,
+                         colorSpace, compareMode});
     }
 
     std::vector<TextureParamsCall> calls;
@@ -95,19 +95,13 @@ TEST_F(TextureSettings, EffectiveAnisotropy)
         int32_t filter, aniso, minimum, maximum, effective;
     };
     const Case cases[] = {
-        {0, 9, 1, 16, 1},   // point filtering never filters anisotropically
-        {2, 9, 1, 16, 9},
-        {2, 9, 1, 4, 4},
-        {2, 9, 12, 16, 12},
-        {1, 0, 1, 16, 1},   // 0 turns it off whatever the limits
-        {1, 0, 9, 16, 1},
-        {1, 16, 1, 16, 16},
-        {1, 17, 1, 16, 16},
-        {1, 3, 9, 4, 9},    // crossed limits: the minimum is tested first
-        {1, 6, 9, 4, 9},
-        {1, 12, 9, 4, 4},
-        {1, -3, 1, 16, 1},
-        {7, 5, 1, 16, 5},   // unchecked filter modes other than 0 count as filtering
+        {0, 9, 1, 16, 1}, // point filtering never filters anisotropically
+        {2, 9, 1, 16, 9},   {2, 9, 1, 4, 4},
+        {2, 9, 12, 16, 12}, {1, 0, 1, 16, 1}, // 0 turns it off whatever the limits
+        {1, 0, 9, 16, 1},   {1, 16, 1, 16, 16},
+        {1, 17, 1, 16, 16}, {1, 3, 9, 4, 9}, // crossed limits: the minimum is tested first
+        {1, 6, 9, 4, 9},    {1, 12, 9, 4, 4},
+        {1, -3, 1, 16, 1},  {7, 5, 1, 16, 5}, // unchecked filter modes other than 0 count as filtering
     };
     for (const Case& c : cases)
     {
@@ -194,6 +188,7 @@ TEST_F(TextureSettings, RenderTextureFormatSets)
         EXPECT_EQ(RTFormatNeedsHalfFiltering(format),
                   format == 1 || format == 2 || format == 3 || format == 13 || format == 15)
             << format;
-        EXPECT_EQ(RTFormatNeedsFloatFiltering(format), format == 11 || format == 12 || format == 14) << format;
+        EXPECT_EQ(RTFormatNeedsFloatFiltering(format), format == 11 || format == 12 || format == 14)
+            << format;
     }
 }

@@ -7,8 +7,7 @@
 
 namespace
 {
-template <class T>
-std::vector<T> Values(const dynamic_array<T>& array)
+template <class T> std::vector<T> Values(const dynamic_array<T>& array)
 {
     return std::vector<T>(array.begin(), array.end());
 }
@@ -92,8 +91,10 @@ TEST(WeldVertices, RecordsMustAgreeToMerge)
 
 TEST(WeldVertices, RecordsAreCompactedWithTheirPositions)
 {
-    dynamic_array<Vector3f> positions{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(2, 0, 0)};
-    dynamic_array<WeldVertexRecord> records{Record(1.0f, 1), Record(1.0f, 2), Record(1.0f, 1), Record(1.0f, 4)};
+    dynamic_array<Vector3f> positions{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 0),
+                                      Vector3f(2, 0, 0)};
+    dynamic_array<WeldVertexRecord> records{Record(1.0f, 1), Record(1.0f, 2), Record(1.0f, 1),
+                                            Record(1.0f, 4)};
     dynamic_array<uint16_t> indices{3, 2, 1};
     dynamic_array<uint16_t> remap;
     ASSERT_TRUE(WeldVerticesWithData(positions, records, indices, remap));
