@@ -15,21 +15,21 @@ template <class Transfer> static void ReadBinary(const dynamic_array<UInt8>& dat
     MemoryCacheReader reader(data);
     Transfer transfer;
     transfer.SetupRead(reader, 0, data.size());
-    LightmapSettings settings;
+    LightmapSettings settings(kMemBaseObject);
     transfer.TransferRoot(settings, "LightmapSettings");
     transfer.EndReading();
 }
 
 static void ReadSafely(const dynamic_array<UInt8>& data, UInt32 flags, int storedVersion)
 {
-    LightmapSettings layout;
+    LightmapSettings layout(kMemBaseObject);
     TypeTree tree;
     GenerateTypeTree(layout, "LightmapSettings", tree, 0);
     tree.GetNode(0).m_Version = SInt16(storedVersion);
     MemoryCacheReader reader(data);
     TypeTreeReadTransfer transfer(flags);
     transfer.SetupRead(reader, tree.Root(), 0, data.size());
-    LightmapSettings settings;
+    LightmapSettings settings(kMemBaseObject);
     transfer.TransferRoot(settings, "LightmapSettings");
     transfer.EndReading();
 }

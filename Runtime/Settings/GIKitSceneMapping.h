@@ -4,14 +4,14 @@
 #include "Runtime/Core/Hash128.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Settings/LightmapReferences.h"
+#include "Runtime/Objects/PPtr.h"
 
 // How a scene's renderers map onto the realtime global-illumination systems; stored in the
 // scene's lightmap settings and read by the global-illumination code.
 
 struct GIKitRendererInformation
 {
-    ObjectReference renderer;
+    PPtr<Object> renderer;
     Vector4f dynamicLightmapSTInSystem;
     int32_t systemId = 0;
     Hash128 instanceHash;

@@ -1,14 +1,9 @@
 #pragma once
 #include "Runtime/Serialize/PersistentReference.h"
 
-// The typed references the lightmap settings store, each an instance identifier in memory.
-// TODO(objects): the object model's PPtr<Object>, PPtr<LightProbes> and PPtr<Texture2D> once
-// they exist; the stored form is the same.
-struct ObjectReference : PPtrBase
-{
-    static const char* GetTypeString() { return "PPtr<Object>"; }
-};
-
+// References to classes the lightmap settings name before those classes are built: each holds an
+// instance identifier and stores as the typed reference would.
+// TODO(rendering): PPtr<LightProbes> and PPtr<Texture2D> once those classes exist.
 struct LightProbesReference : PPtrBase
 {
     static const char* GetTypeString() { return "PPtr<LightProbes>"; }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Settings/GIKitSceneMapping.h"
 #include "Runtime/Settings/GISettings.h"
 #include "Runtime/Settings/LightmapReferences.h"
@@ -21,14 +22,18 @@ struct LightmapData
 };
 
 // The per-scene manager naming the scene's lightmaps, its baked light-probe asset, its
-// global-illumination settings and the renderers' mapping onto the realtime GI systems.
-class LightmapSettings
+// global-illumination settings and the renderers' mapping onto the realtime GI systems. Kept in
+// the global manager table's slot for it.
+class LightmapSettings : public LevelGameManager
 {
+    DECLARE_OBJECT_CLASS(LightmapSettings, LevelGameManager, 157, "LightmapSettings")
+    DECLARE_OBJECT_SERIALIZE()
+
 public:
-    static const char* GetTypeString() { return "LightmapSettings"; }
+    explicit LightmapSettings(MemoryLabel label) : LevelGameManager(label) {}
 
     // Settings back to their defaults; the lightmaps, the mapping and the probes stay.
-    void Reset();
+    void Reset() override;
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -42,6 +47,7 @@ public:
 
 template <class TransferFunction> void LightmapSettings::Transfer(TransferFunction& transfer)
 {
+    Super::Transfer(transfer);
     transfer.SetVersion(6);
     transfer.Transfer(m_GIKitSceneMapping, "m_GIKitSceneMapping");
     transfer.Transfer(m_LightProbes, "m_LightProbes");
@@ -62,3 +68,6 @@ template <class TransferFunction> void LightmapSettings::Transfer(TransferFuncti
         }
     }
 }
+
+// The scene's lightmap settings, or null when the scene has none.
+LightmapSettings* GetLightmapSettings();

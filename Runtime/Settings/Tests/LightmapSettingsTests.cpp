@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -69,9 +70,8 @@ Hash128 CountingHash(uint8_t first)
     return hash;
 }
 
-LightmapSettings MakeSample()
+void FillSample(LightmapSettings& s)
 {
-    LightmapSettings s;
     GIKitRendererInformation renderer;
     renderer.renderer.SetInstanceID(7);
     renderer.dynamicLightmapSTInSystem = Vector4f(0.5f, 0.25f, 0.125f, 1.0f);
@@ -110,10 +110,9 @@ LightmapSettings MakeSample()
     s.m_GISettings.m_EnableBakedLightmaps = true;
     s.m_GISettings.m_EnableRealtimeLightmaps = false;
     s.m_RuntimeCPUUsage = 50;
-    return s;
 }
 
-// The stored form of MakeSample at version 6, written out field by field.
+// The stored form of FillSample at version 6, written out field by field.
 std::vector<uint8_t> SampleBytes(bool bigEndian)
 {
     StoredBytes b(bigEndian);
@@ -166,7 +165,7 @@ dynamic_array<UInt8> Write(LightmapSettings& s)
     MemoryCacheWriter writer(buffer);
     BinaryWriteTransfer transfer(0);
     transfer.SetupWrite(writer);
-    transfer.TransferRoot(s, "LightmapSettings");
+    s.TransferBinaryWrite(transfer);
     transfer.CompleteWriting();
     return buffer;
 }
@@ -178,25 +177,49 @@ template <class Transfer> size_t Read(const std::vector<uint8_t>& bytes, Lightma
     MemoryCacheReader reader(buffer);
     Transfer transfer(0);
     transfer.SetupRead(reader, 0, buffer.size());
-    transfer.TransferRoot(s, "LightmapSettings");
+    if constexpr (std::is_same_v<Transfer, BinaryReadTransfer>)
+        s.TransferBinaryRead(transfer);
+    else
+        s.TransferSwappedBinaryRead(transfer);
     return transfer.EndReading();
 }
 
+void BuildTypeTree(LightmapSettings& s, TypeTree& tree)
+{
+    TypeTreeBuildTransfer transfer(tree, 0);
+    s.TransferTypeTreeBuild(transfer);
+}
+
 // Reads bytes written in the current layout under a stored tree whose root claims version.
-LightmapSettings ReadAsStoredVersion(LightmapSettings& stored, int version)
+void ReadAsStoredVersion(LightmapSettings& stored, int version, LightmapSettings& result)
 {
     dynamic_array<UInt8> buffer = Write(stored);
     TypeTree tree;
-    GenerateTypeTree(stored, "LightmapSettings", tree, 0);
+    BuildTypeTree(stored, tree);
     tree.GetNode(0).m_Version = SInt16(version);
-    LightmapSettings result;
     MemoryCacheReader reader(buffer);
     TypeTreeReadTransfer transfer(0);
     transfer.SetupRead(reader, tree.Root(), 0, buffer.size());
-    transfer.TransferRoot(result, "LightmapSettings");
+    result.TransferTypeTreeRead(transfer);
     EXPECT_EQ(transfer.EndReading(), buffer.size());
-    return result;
 }
+
+// The class registered as the engine registers it, with its own record in place of the class
+// list's row.
+class LightmapSettingsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (Object::FindClassRecord(LightmapSettings::kClassID) == nullptr)
+        {
+            LightmapSettings::RegisterInClassRegistry();
+            RegisterGeneratedClassList();
+            RegisterAllClasses();
+            InitializeGlobalManagerSlots();
+        }
+    }
+};
 
 class RecordingFunctor : public GenerateIDFunctor
 {
@@ -210,9 +233,9 @@ public:
 };
 } // namespace
 
-TEST(LightmapSettings, NewAndResetValues)
+TEST_F(LightmapSettingsTest, NewAndResetValues)
 {
-    LightmapSettings s;
+    LightmapSettings s(kMemBaseObject);
     EXPECT_EQ(s.m_LightmapsMode, 1);
     EXPECT_EQ(s.m_RuntimeCPUUsage, 25);
     EXPECT_EQ(s.m_GISettings.m_BounceScale, 1.0f);
@@ -222,7 +245,7 @@ TEST(LightmapSettings, NewAndResetValues)
     EXPECT_TRUE(s.m_GISettings.m_EnableRealtimeLightmaps);
     EXPECT_EQ(s.m_LightProbes.GetInstanceID(), 0);
 
-    s = MakeSample();
+    FillSample(s);
     s.Reset();
     EXPECT_EQ(s.m_LightmapsMode, 1);
     EXPECT_EQ(s.m_RuntimeCPUUsage, 25);
@@ -234,26 +257,27 @@ TEST(LightmapSettings, NewAndResetValues)
     EXPECT_EQ(s.m_LightProbes.GetInstanceID(), 11);
 }
 
-TEST(LightmapSettings, StoredBytesAtVersion6)
+TEST_F(LightmapSettingsTest, StoredBytesAtVersion6)
 {
-    LightmapSettings sample = MakeSample();
+    LightmapSettings sample(kMemBaseObject);
+    FillSample(sample);
     const dynamic_array<UInt8> written = Write(sample);
     EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), SampleBytes(false));
 
-    LightmapSettings read;
+    LightmapSettings read(kMemBaseObject);
     const std::vector<uint8_t> fixture = SampleBytes(false);
     EXPECT_EQ(Read<BinaryReadTransfer>(fixture, read), fixture.size());
     ExpectSameAsSample(read);
 
-    LightmapSettings swapped;
+    LightmapSettings swapped(kMemBaseObject);
     const std::vector<uint8_t> bigEndian = SampleBytes(true);
     EXPECT_EQ(Read<SwappedBinaryReadTransfer>(bigEndian, swapped), bigEndian.size());
     ExpectSameAsSample(swapped);
 }
 
-TEST(LightmapSettings, EmptyManagerStoresZeroCounts)
+TEST_F(LightmapSettingsTest, EmptyManagerStoresZeroCounts)
 {
-    LightmapSettings empty;
+    LightmapSettings empty(kMemBaseObject);
     const dynamic_array<UInt8> written = Write(empty);
     StoredBytes b(false);
     b.I32(0).I32(0).I32(0).I32(0).I32(0).Ref(0).I32(0).I32(1);
@@ -261,12 +285,12 @@ TEST(LightmapSettings, EmptyManagerStoresZeroCounts)
     EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), b.bytes);
 }
 
-TEST(LightmapSettings, DamagedDataDoesNotReadPastTheEnd)
+TEST_F(LightmapSettingsTest, DamagedDataDoesNotReadPastTheEnd)
 {
     const std::vector<uint8_t> fixture = SampleBytes(false);
     for (size_t cut : {size_t(0), size_t(3), size_t(40), fixture.size() / 2, fixture.size() - 1})
     {
-        LightmapSettings read;
+        LightmapSettings read(kMemBaseObject);
         const std::vector<uint8_t> truncated(fixture.begin(), fixture.begin() + cut);
         Read<BinaryReadTransfer>(truncated, read);
         EXPECT_LE(read.m_Lightmaps.size(), 2u) << cut;
@@ -274,16 +298,17 @@ TEST(LightmapSettings, DamagedDataDoesNotReadPastTheEnd)
     // A count far beyond what remains is refused rather than allocated.
     std::vector<uint8_t> huge = fixture;
     huge[0] = 0xFF, huge[1] = 0xFF, huge[2] = 0xFF, huge[3] = 0x7F;
-    LightmapSettings read;
+    LightmapSettings read(kMemBaseObject);
     Read<BinaryReadTransfer>(huge, read);
     EXPECT_LT(read.m_GIKitSceneMapping.m_Renderers.size(), 100u);
 }
 
-TEST(LightmapSettings, TypeTreeNamesEveryField)
+TEST_F(LightmapSettingsTest, TypeTreeNamesEveryField)
 {
-    LightmapSettings s = MakeSample();
+    LightmapSettings s(kMemBaseObject);
+    FillSample(s);
     TypeTree tree;
-    GenerateTypeTree(s, "LightmapSettings", tree, 0);
+    BuildTypeTree(s, tree);
     ExpectSameAsSample(s); // building the tree changes nothing
     EXPECT_STREQ(tree.Root().GetName(), "Base");
     EXPECT_STREQ(tree.Root().GetType(), "LightmapSettings");
@@ -333,46 +358,69 @@ TEST(LightmapSettings, TypeTreeNamesEveryField)
     EXPECT_NE(tree.Root().FindByPath("m_LightmapsMode").GetNode().m_MetaFlag & kMetaAlignAfter, 0u);
 }
 
-TEST(LightmapSettings, OlderStoredVersionsAreConverted)
+TEST_F(LightmapSettingsTest, OlderStoredVersionsAreConverted)
 {
-    LightmapSettings stored = MakeSample(); // mode 2, baked on, realtime off
+    LightmapSettings stored(kMemBaseObject);
+    FillSample(stored); // mode 2
     stored.m_GISettings.m_EnableBakedLightmaps = false;
     stored.m_GISettings.m_EnableRealtimeLightmaps = true;
 
-    const LightmapSettings v6 = ReadAsStoredVersion(stored, 6);
+    LightmapSettings v6(kMemBaseObject);
+    ReadAsStoredVersion(stored, 6, v6);
     EXPECT_EQ(v6.m_LightmapsMode, 2);
     EXPECT_FALSE(v6.m_GISettings.m_EnableBakedLightmaps);
     EXPECT_TRUE(v6.m_GISettings.m_EnableRealtimeLightmaps);
     EXPECT_EQ(v6.m_Lightmaps.size(), 2u);
 
-    const LightmapSettings v4 = ReadAsStoredVersion(stored, 4);
+    LightmapSettings v4(kMemBaseObject);
+    ReadAsStoredVersion(stored, 4, v4);
     EXPECT_EQ(v4.m_LightmapsMode, 2);
 
-    const LightmapSettings v3 = ReadAsStoredVersion(stored, 3);
+    LightmapSettings v3(kMemBaseObject);
+    ReadAsStoredVersion(stored, 3, v3);
     EXPECT_EQ(v3.m_LightmapsMode, 1);
     EXPECT_FALSE(v3.m_GISettings.m_EnableBakedLightmaps);
     EXPECT_TRUE(v3.m_GISettings.m_EnableRealtimeLightmaps);
 
-    const LightmapSettings v1 = ReadAsStoredVersion(stored, 1);
+    LightmapSettings v1(kMemBaseObject);
+    ReadAsStoredVersion(stored, 1, v1);
     EXPECT_EQ(v1.m_LightmapsMode, 1);
     EXPECT_TRUE(v1.m_GISettings.m_EnableBakedLightmaps);
     EXPECT_FALSE(v1.m_GISettings.m_EnableRealtimeLightmaps);
     EXPECT_EQ(v1.m_RuntimeCPUUsage, 50);
 }
 
-TEST(LightmapSettings, RemappingVisitsEveryReferenceInOrder)
+TEST_F(LightmapSettingsTest, RemappingVisitsEveryReferenceInOrder)
 {
-    LightmapSettings s = MakeSample();
+    LightmapSettings s(kMemBaseObject);
+    FillSample(s);
     RecordingFunctor functor;
     PPtrRemapTransfer look(0, functor, false);
-    look.TransferRoot(s, "LightmapSettings");
+    s.TransferPPtrRemap(look);
     EXPECT_EQ(functor.seen, (std::vector<SInt32>{7, 11, 21, 22, 23, 24}));
     EXPECT_EQ(s.m_LightProbes.GetInstanceID(), 11);
 
     functor.seen.clear();
     PPtrRemapTransfer remap(0, functor, true);
-    remap.TransferRoot(s, "LightmapSettings");
+    s.TransferPPtrRemap(remap);
     EXPECT_EQ(s.m_GIKitSceneMapping.m_Renderers[0].renderer.GetInstanceID(), 107);
     EXPECT_EQ(s.m_LightProbes.GetInstanceID(), 111);
     EXPECT_EQ(s.m_Lightmaps[1].m_IndirectLightmap.GetInstanceID(), 124);
+}
+
+TEST_F(LightmapSettingsTest, ManagerOfItsSlot)
+{
+    EXPECT_EQ(GetLightmapSettings(), nullptr);
+    Object* produced = Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(produced, nullptr);
+    LightmapSettings* settings = dynamic_cast<LightmapSettings*>(produced);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_STREQ(Object::GetClassNameForID(LightmapSettings::kClassID), "LightmapSettings");
+    EXPECT_TRUE(Object::IsDerivedFrom(LightmapSettings::kClassID, LevelGameManager::kClassID));
+
+    SetGlobalManagerSlot(kLightmapSettings, settings);
+    EXPECT_EQ(GetLightmapSettings(), settings);
+    SetGlobalManagerSlot(kLightmapSettings, nullptr);
+    EXPECT_EQ(GetLightmapSettings(), nullptr);
+    Object::DeleteObjectNow(produced);
 }
