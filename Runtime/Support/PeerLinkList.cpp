@@ -1,6 +1,29 @@
 #include "Runtime/Support/PeerLinkList.h"
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+
+namespace
+{
+void DeliverToOwner(Object* owner, const MessageIdentifier& message)
+{
+    if (owner == nullptr) return;
+    MessageData data;
+    if (Component* component = dynamic_cast<Component*>(owner))
+    {
+        component->HandleMessage(message, data);
+        return;
+    }
+    // Owners that are not components (motions) take the message the same way: through the
+    // handler their class registered for it.
+    if (!HasMessageHandlerRegistry() || message.messageID < 0) return;
+    const MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
+    const int classID = owner->GetRegisteredClassID();
+    if (registry.HasMessage(classID, message.messageID))
+        registry.GetForwarder(classID)->Dispatch(owner, message.messageID, data);
+}
+} // namespace
 
 PeerLinkList::PeerLinkList(Object* owner) : m_Owner(owner), m_Entries(kMemDynamicArray) {}
 
@@ -79,6 +102,11 @@ void PeerLinkList::Clear()
             entry.peer.list->RemoveAt(entry.backIndex);
     }
     m_Entries.clear_dealloc();
+}
+
+void PeerLinkList::SendMessageToPeers(const MessageIdentifier& message)
+{
+    ForEachPeerOwner([&message](Object* owner) { DeliverToOwner(owner, message); });
 }
 
 void PeerLink::Unlink()

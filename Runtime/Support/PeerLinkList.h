@@ -5,6 +5,7 @@
 
 class Object;
 class PeerLink;
+struct MessageIdentifier;
 
 // Links between objects kept consistent from both sides, so either side drops a link in constant
 // time. A PeerLinkList holds many links; a PeerLink holds at most one. Each list entry points at
@@ -41,6 +42,9 @@ public:
     void RemoveAt(int index);
     // Unlinks every entry from the other side, then releases the entries.
     void Clear();
+    // Sends message, with empty data, to the owner of every peer whose class handles it; last entry
+    // first, and receivers may remove links during the walk (see ForEachPeerOwner).
+    void SendMessageToPeers(const MessageIdentifier& message);
     // Calls deliver(owner) for the owner of every peer, last entry first. deliver may remove
     // links, its own or others', during the walk: no entry is visited past the end.
     template <class Deliver> void ForEachPeerOwner(Deliver deliver);

@@ -6,6 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Support/PeerLinkList.h"
 
 namespace
@@ -283,4 +287,114 @@ TEST(PeerLink, RandomLinkAndUnlinkSequencesKeepBothSidesConsistent)
         for (const auto& [pair, count] : model)
             EXPECT_EQ(held[pair], count);
     }
+}
+
+namespace
+{
+// A motion (not a component) and an animator, each registered so its class handles messages.
+class TestMotion : public Object
+{
+public:
+    explicit TestMotion(MemoryLabel label) : Object(label) {}
+    int GetClassID() const override { return 74; }
+    PeerLinkList users{this};
+};
+
+class TestAnimator : public Component
+{
+public:
+    explicit TestAnimator(MemoryLabel label) : Component(label) {}
+    int GetClassID() const override { return 95; }
+    PeerLink motionLink{this};
+};
+
+struct Received
+{
+    Object* receiver;
+    int messageID;
+};
+std::vector<Received> gReceived;
+// When set, its owner unlinks it on receiving a message.
+PeerLink* gUnlinkOnReceive = nullptr;
+
+void RecordMessage(Object* receiver, int messageID, MessageData& data)
+{
+    EXPECT_EQ(data.type, 0);
+    gReceived.push_back({receiver, messageID});
+    if (gUnlinkOnReceive != nullptr && gUnlinkOnReceive->GetOwner() == receiver) gUnlinkOnReceive->Unlink();
+}
+
+class PeerLinkMessages : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (Object::FindClassRecord(95) == nullptr)
+        {
+            RegisterGeneratedClassList();
+            RegisterAllClasses();
+        }
+        CreateMessageRegistry();
+        RegisterMessageHandler(95, kDidModifyMotion, &RecordMessage, 0);
+        BuildMessageHandlerTable();
+    }
+    void SetUp() override
+    {
+        gReceived.clear();
+        gUnlinkOnReceive = nullptr;
+    }
+    void TearDown() override
+    {
+        for (Object* object : m_Objects)
+            Object::DeleteObjectNow(object);
+    }
+    template <class T> T* Make()
+    {
+        T* object = NewObjectWithLabel<T>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(object);
+        m_Objects.insert(m_Objects.begin(), object); // deleted before what was made earlier
+        return object;
+    }
+
+    std::vector<Object*> m_Objects;
+};
+} // namespace
+
+TEST_F(PeerLinkMessages, OwnersWhoseClassHandlesTheMessageReceiveIt)
+{
+    TestMotion* motion = Make<TestMotion>();
+    TestAnimator* first = Make<TestAnimator>();
+    TestAnimator* second = Make<TestAnimator>();
+    TestMotion* other = Make<TestMotion>();
+    motion->users.AddLink(first->motionLink);
+    motion->users.AddLink(second->motionLink);
+    PeerLinkList::LinkLists(motion->users, other->users); // the motion class has no handler
+
+    motion->users.SendMessageToPeers(kDidModifyMotion);
+    ASSERT_EQ(gReceived.size(), 2u);
+    EXPECT_EQ(gReceived[0].receiver, second);
+    EXPECT_EQ(gReceived[1].receiver, first);
+    EXPECT_EQ(gReceived[0].messageID, kDidModifyMotion.messageID);
+
+    gReceived.clear();
+    motion->users.SendMessageToPeers(kDidDeleteMotion); // nobody handles it
+    EXPECT_TRUE(gReceived.empty());
+}
+
+TEST_F(PeerLinkMessages, AReceiverUnlinkingItselfSkipsNobody)
+{
+    TestMotion* motion = Make<TestMotion>();
+    std::vector<TestAnimator*> animators;
+    for (int i = 0; i < 4; ++i)
+    {
+        animators.push_back(Make<TestAnimator>());
+        motion->users.AddLink(animators.back()->motionLink);
+    }
+    gUnlinkOnReceive = &animators[2]->motionLink;
+    motion->users.SendMessageToPeers(kDidModifyMotion);
+    std::vector<Object*> receivers;
+    for (const Received& r : gReceived)
+        receivers.push_back(r.receiver);
+    EXPECT_EQ(receivers, (std::vector<Object*>{animators[3], animators[2], animators[1], animators[0]}));
+    EXPECT_EQ(motion->users.size(), 3u);
 }
