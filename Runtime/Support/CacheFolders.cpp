@@ -2,15 +2,14 @@
 
 #include <openssl/evp.h>
 
-#include <chrono>
-#include <thread>
-
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathText.h"
 #include "Runtime/Files/SandboxFolders.h"
+#include "Runtime/Threads/EngineThread.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 namespace
 {
@@ -43,9 +42,9 @@ bool CreateDirectoryRecursive(const std::string& path)
 }
 
 // Serialises folder creation across threads; made on first use, destroyed at exit.
-std::recursive_mutex& FolderCreationMutex()
+RecursiveMutex& FolderCreationMutex()
 {
-    static std::recursive_mutex mutex;
+    static RecursiveMutex mutex;
     return mutex;
 }
 } // namespace
@@ -72,7 +71,7 @@ std::string GetCachePath(const std::string& relative, bool create)
     const std::string path = JoinPath(root, relative);
     if (!create || DirectoryExists(path.c_str())) return path;
 
-    std::lock_guard<std::recursive_mutex> lock(FolderCreationMutex());
+    RecursiveMutexGuard lock(FolderCreationMutex());
     return CreateDirectoryRecursive(path) ? path : std::string();
 }
 
@@ -131,8 +130,8 @@ std::string GetCachedFileName(const std::string& url, const Hash128& hash)
 
 void PauseLoadQueueWait()
 {
-    // TODO(threads): ThreadSleepSeconds(double(0.01f)) once it is on main.
-    std::this_thread::sleep_for(std::chrono::microseconds(9999));
+    // The float 0.01 widened to double: 9,999 microseconds once truncated to whole microseconds.
+    ThreadSleepSeconds(double(0.01f));
 }
 
 std::string Cache::GetFolderPath(const std::string& name, bool create) const

@@ -12,6 +12,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/SandboxFolders.h"
 #include "Runtime/Support/CacheFolders.h"
+#include "Runtime/Threads/EngineThread.h"
 
 namespace fs = std::filesystem;
 
@@ -221,6 +222,9 @@ TEST_F(CacheFolders, PauseLoadQueueWaitSleepsAboutTenMilliseconds)
     const auto start = std::chrono::steady_clock::now();
     PauseLoadQueueWait();
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(9999));
+    const timespec request = ThreadSleepDuration(double(0.01f));
+    EXPECT_EQ(request.tv_sec, 0);
+    EXPECT_EQ(request.tv_nsec, 9999000);
 }
 
 using CacheFoldersConcurrency = CacheFolders;
