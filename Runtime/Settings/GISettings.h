@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+// The scene's global-illumination settings.
+struct GISettings
+{
+    float m_BounceScale = 1.0f;
+    float m_IndirectOutputScale = 1.0f;
+    float m_AlbedoBoost = 1.0f;
+    float m_TemporalCoherenceThreshold = 1.0f;
+    uint32_t m_EnvironmentLightingMode = 0;
+    bool m_EnableBakedLightmaps = true;
+    bool m_EnableRealtimeLightmaps = true;
+
+    static const char* GetTypeString() { return "GISettings"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_BounceScale, "m_BounceScale");
+        transfer.Transfer(m_IndirectOutputScale, "m_IndirectOutputScale");
+        transfer.Transfer(m_AlbedoBoost, "m_AlbedoBoost");
+        transfer.Transfer(m_TemporalCoherenceThreshold, "m_TemporalCoherenceThreshold");
+        transfer.Transfer(m_EnvironmentLightingMode, "m_EnvironmentLightingMode");
+        transfer.Transfer(m_EnableBakedLightmaps, "m_EnableBakedLightmaps");
+        transfer.Transfer(m_EnableRealtimeLightmaps, "m_EnableRealtimeLightmaps");
+        transfer.Align();
+    }
+};
