@@ -6,12 +6,17 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFileMetadataReader.h"
 #include "Runtime/Serialize/StoredTypeTree.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
 namespace
 {
@@ -465,4 +470,112 @@ void SerializedFile::GetAllFileIDs(std::vector<SInt64>& out) const
     out.reserve(out.size() + m_Objects.size());
     for (const auto& entry : m_Objects)
         out.push_back(entry.first);
+}
+
+void SerializedFile::CollectProducibleObjects(std::vector<SInt64>& out) const
+{
+    for (const auto& entry : m_Objects)
+    {
+        const ClassRecord* record = Object::FindClassRecord(entry.second.classID);
+        if (record != nullptr && record->factory != nullptr)
+            out.push_back(entry.first);
+    }
+}
+
+namespace
+{
+// The full class name of the script a behaviour uses, when it can be found.
+typedef std::string (*BehaviourScriptNameFunction)(Object& behaviour);
+BehaviourScriptNameFunction gBehaviourScriptName = nullptr;
+
+void ReportMismatch(Object& object, int classID, size_t read, UInt32 stored)
+{
+    if (classID == kClassQorvaxBehaviour)
+    {
+        std::string script = gBehaviourScriptName != nullptr ? gBehaviourScriptName(object) : std::string();
+        script = script.empty() ? std::string("script unknown or not yet loaded") : "probably " + script + "?";
+        ErrorString(FormatString("A script behaviour (%s) has a different serialization layout when loading. (Read %d "
+                                 "bytes but expected %d bytes)\nDid you #ifdef TOVRA_EDITOR a section of your "
+                                 "serialized properties in any of your scripts?",
+                                 script.c_str(), int(read), int(stored)));
+        return;
+    }
+    ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
+                             Object::GetClassNameForID(classID), int(read), int(stored)));
+}
+} // namespace
+
+void SetBehaviourScriptNameFunction(std::string (*function)(Object& behaviour))
+{
+    gBehaviourScriptName = function;
+}
+
+bool SerializedFile::ReadObject(SInt64 pathID, int mode, bool isPersistent, const TypeTree** typeTree,
+                                bool* didTypeTreeRead, Object& object)
+{
+    if (typeTree != nullptr)
+        *typeTree = nullptr;
+    if (didTypeTreeRead != nullptr)
+        *didTypeTreeRead = false;
+    const SerializedObjectInfo* info = Find(pathID);
+    if (info == nullptr)
+        return false;
+    SerializedType& type = m_Types[info->typeID];
+
+    if (m_HasTypeTrees && type.typeTree != nullptr && info->typeID == object.GetClassID() && type.equalState == -1)
+    {
+        TypeTree current(kMemTypeTree);
+        TypeTreeBuildTransfer build(current, m_Options | kTransferCompareLayout);
+        object.TransferTypeTreeBuild(build);
+        type.equalState = TypeTreeEqual(current.Root(), type.typeTree->Root()) ? 0 : 1;
+    }
+
+    object.SetPersistent(isPersistent);
+    UInt32 flags = m_Options | kTransferFileReferences;
+    if (m_ByteOrder != 0)
+        flags |= kTransferSwapBytes;
+    if (mode == 1)
+        flags |= kTransferLoadingThread;
+    const size_t position = size_t(m_FileOffset + info->byteStart);
+
+    if (type.typeTree != nullptr && type.equalState != 0)
+    {
+        TypeTreeReadTransfer transfer(flags, object.GetAllocationLabel());
+        transfer.SetupRead(*m_Reader, type.typeTree->Root(), position, info->byteSize);
+        object.Reset();
+        object.TransferTypeTreeRead(transfer);
+        const size_t read = transfer.EndReading() - position;
+        if (read > info->byteSize)
+            ReportMismatch(object, info->classID, read, info->byteSize);
+        if (didTypeTreeRead != nullptr)
+            *didTypeTreeRead = true;
+    }
+    else
+    {
+        size_t read;
+        if (m_ByteOrder != 0)
+        {
+            SwappedBinaryReadTransfer transfer(flags, object.GetAllocationLabel());
+            transfer.SetupRead(*m_Reader, position, info->byteSize);
+            transfer.GetCursor().SetResourceImages(m_ResourceImages);
+            object.TransferSwappedBinaryRead(transfer);
+            read = transfer.EndReading() - position;
+        }
+        else
+        {
+            BinaryReadTransfer transfer(flags, object.GetAllocationLabel());
+            transfer.SetupRead(*m_Reader, position, info->byteSize);
+            transfer.GetCursor().SetResourceImages(m_ResourceImages);
+            object.TransferBinaryRead(transfer);
+            read = transfer.EndReading() - position;
+        }
+        if (read != info->byteSize)
+            ReportMismatch(object, info->classID, read, info->byteSize);
+    }
+
+    if (typeTree != nullptr)
+        *typeTree = type.typeTree.get();
+    if (m_Options & kTransferBuiltinResourceFile)
+        object.SetHideFlags(0x3F);
+    return true;
 }

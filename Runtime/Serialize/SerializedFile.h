@@ -186,3 +186,7 @@ private:
 };
 
 SerializedFile* CreateSerializedFile();
+
+// Names the script of a behaviour for the layout-mismatch message (namespace and class joined by
+// a dot, empty when unknown). Installed by the scripting side.
+void SetBehaviourScriptNameFunction(std::string (*function)(Object& behaviour));
