@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -89,7 +90,9 @@ private:
     SerializedFile* GetStreamIfObjectAvailable(int instanceID, SInt64& localIdentifier);
     void CloseStream(int fileIndex, bool dropDestroyedList);
 
-    std::vector<StreamNameSpace> m_Streams;
+    // A deque: opening a file inserts its references' paths, and the name space handed out by
+    // GetStream must survive that growth.
+    std::deque<StreamNameSpace> m_Streams;
     std::vector<SortedIntMap> m_GlobalToLocalNameSpace;
     std::vector<SortedIntMap> m_LocalToGlobalNameSpace;
     Remapper m_Remapper;
