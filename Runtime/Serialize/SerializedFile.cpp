@@ -49,6 +49,24 @@ bool EqualsIgnoringAsciiCase(const std::string& a, const char* b)
     }
     return true;
 }
+// A referenced path must stay under the roots the engine resolves it against: no parent-folder
+// components and no absolute path.
+bool IsContainedReferencePath(const std::string& path)
+{
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\'))
+        return false;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
 } // namespace
 
 SerializedFile::SerializedFile() : m_ScriptTypes(kMemSerialization)
@@ -318,6 +336,14 @@ bool SerializedFile::ReadMetadata(const UInt8* data, size_t size, UInt64 dataOff
         reader.ReadString(identifier.pathName);
         if (reader.Failed())
             return false;
+        if (!IsContainedReferencePath(identifier.pathName))
+        {
+            // The reference is kept (file identifiers count positions) but names no file.
+            WarningString(FormatString("Ignoring the reference to \"%s\" in \"%s\": referenced paths must not leave "
+                                       "their folder.",
+                                       identifier.pathName.c_str(), m_Reader->GetSourceName()));
+            identifier.pathName.clear();
+        }
         m_Externals.push_back(std::move(identifier));
     }
     if (version >= 5)

@@ -115,9 +115,10 @@ TEST_F(PersistentManagerTest, PreallocatedRangeMapsOnlyWhileSet)
 
 TEST_F(PersistentManagerTest, FilesOpenLazilyAndResolveTheirReferences)
 {
-    const std::string shared = m_Folder + "/sharedassets0.assets";
+    // References name files relative to the data folder; the remap points this one at the test's.
+    const std::string shared = "sharedassets0.assets";
     const std::string level = WriteFile("level0", {1, 5}, {shared});
-    WriteFile("sharedassets0.assets", {3});
+    Manager().SetPathRemap(shared, WriteFile("sharedassets0.assets", {3}));
 
     EXPECT_FALSE(Manager().IsFileLoaded(level));
     const int id = Manager().GetInstanceIDInFile(level, 5);

@@ -510,6 +510,24 @@ TEST(SerializedFile, ScriptExtractionWithoutTheScriptFieldFails)
     EXPECT_EQ(log.Count("Script extraction failure"), 1);
 }
 
+TEST(SerializedFile, ReferencesLeavingTheirFolderNameNoFile)
+{
+    SerializedFileWriter writer(15);
+    for (const char* path : {"../secret", "a/../../b", "/etc/passwd", "library/tovra default resources", "a..b/c"})
+        writer.AddExternal(path);
+    LogCapture log;
+    MemorySerializedFile file;
+    ASSERT_EQ(file.Open(writer.Write()), 0);
+    const std::deque<FileIdentifier>& externals = file->GetExternalRefs();
+    ASSERT_EQ(externals.size(), 5u);
+    EXPECT_EQ(externals[0].pathName, "");
+    EXPECT_EQ(externals[1].pathName, "");
+    EXPECT_EQ(externals[2].pathName, "");
+    EXPECT_EQ(externals[3].pathName, "library/tovra default resources");
+    EXPECT_EQ(externals[4].pathName, "a..b/c");
+    EXPECT_EQ(log.Count("referenced paths must not leave their folder"), 3);
+}
+
 // --- Files on disk --------------------------------------------------------------------------
 
 class SerializedFileOnDisk : public testing::Test
