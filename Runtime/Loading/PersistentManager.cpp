@@ -94,6 +94,13 @@ std::string PersistentManager::RemapToAbsolutePath(const std::string& path) cons
 StreamNameSpace& PersistentManager::GetStream(int fileIndex)
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    if (fileIndex < 0 || size_t(fileIndex) >= m_Streams.size())
+    {
+        // An index this manager never gave out: an empty name space, never opened.
+        static StreamNameSpace unknown;
+        unknown = StreamNameSpace();
+        return unknown;
+    }
     StreamNameSpace& space = m_Streams[size_t(fileIndex)];
     if (space.stream != nullptr)
         return space;
