@@ -2,6 +2,21 @@
 
 #include "Runtime/Core/Log.h"
 
+namespace
+{
+// A map node on this 64-bit build is the tree links (32 bytes) plus the entry (24 bytes): the
+// 32-byte blocks of 4-byte pointers become 64-byte blocks.
+const int kRemapperNodeBlockSize = 64;
+} // namespace
+
+Remapper::Remapper()
+    : m_NodePool(false, "Remapper pool", kRemapperNodeBlockSize, 16384, kMemPoolAlloc, 16),
+      m_IdentifierToInstanceID(std::less<SerializedObjectIdentifier>(),
+                               IdentifierMap::allocator_type(&m_NodePool)),
+      m_InstanceIDToIdentifier(std::less<int>(), InstanceIDMap::allocator_type(&m_NodePool))
+{
+}
+
 int Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier)
 {
     if (identifier.serializedFileIndex == -1)

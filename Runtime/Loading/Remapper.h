@@ -4,6 +4,8 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/Core/FixedBlockPool.h"
+#include "Runtime/Loading/PoolNodeAllocator.h"
 #include "Runtime/Loading/SerializedObjectIdentifier.h"
 
 // Binds stored objects (file index, local identifier) to persistent instance IDs, both ways.
@@ -11,6 +13,10 @@
 class Remapper
 {
 public:
+    Remapper();
+    Remapper(const Remapper&) = delete;
+    Remapper& operator=(const Remapper&) = delete;
+
     // 0 for file index -1; inside the preallocated file the ID follows from the local identifier.
     int GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier);
     bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& out) const;
@@ -41,8 +47,17 @@ public:
     size_t GetCount() const { return m_InstanceIDToIdentifier.size(); }
 
 private:
-    std::map<SerializedObjectIdentifier, int> m_IdentifierToInstanceID;
-    std::map<int, SerializedObjectIdentifier> m_InstanceIDToIdentifier;
+    typedef std::map<SerializedObjectIdentifier, int, std::less<SerializedObjectIdentifier>,
+                     PoolNodeAllocator<std::pair<const SerializedObjectIdentifier, int>>>
+        IdentifierMap;
+    typedef std::map<int, SerializedObjectIdentifier, std::less<int>,
+                     PoolNodeAllocator<std::pair<const int, SerializedObjectIdentifier>>>
+        InstanceIDMap;
+
+    // Both maps' nodes come from this pool; declared first so it outlives them.
+    FixedBlockPool m_NodePool;
+    IdentifierMap m_IdentifierToInstanceID;
+    InstanceIDMap m_InstanceIDToIdentifier;
     int m_HighestID = 0;
     int m_PreallocatedBase = 0;
     int m_PreallocatedEnd = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -279,4 +280,29 @@ TEST_F(PersistentManagerTest, CollectsOnlyLiveObjectsOfAFile)
     Manager().CollectLoadedObjectsOfFile("unknown", loaded);
     EXPECT_EQ(loaded.size(), 1u);
     Object::DeleteObjectNow(object);
+}
+
+TEST(Remapper, RemovingAFileForgetsExactlyItsObjects)
+{
+    Remapper remapper;
+    std::vector<int> middle;
+    for (SInt32 file = 0; file < 3; ++file)
+        for (SInt64 local = -2000; local < 2000; ++local)
+        {
+            const int id = remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(file, local));
+            if (file == 1)
+                middle.push_back(id);
+        }
+    EXPECT_EQ(remapper.GetCount(), 12000u);
+    std::vector<int> removed = remapper.RemoveCompleteSerializedFileIndex(1);
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, middle);
+    EXPECT_EQ(remapper.GetCount(), 8000u);
+    SerializedObjectIdentifier location;
+    EXPECT_FALSE(remapper.InstanceIDToSerializedObjectIdentifier(middle[0], location));
+    ASSERT_TRUE(remapper.InstanceIDToSerializedObjectIdentifier(2, location));
+    EXPECT_EQ(location, SerializedObjectIdentifier(0, -2000));
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(-1, 5)), 0);
+    remapper.Remove(2);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(0, -2000)), 24002);
 }
