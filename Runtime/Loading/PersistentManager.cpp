@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/AsyncReadManager.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Files/FileOperations.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TypeConverterRegistry.h"
 
 namespace
 {
@@ -36,6 +38,7 @@ PersistentManager::~PersistentManager()
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     for (size_t i = 0; i < m_Streams.size(); ++i)
         CloseStream(int(i), true);
+    ClearTypeConverters();
 }
 
 int PersistentManager::InsertPathName(const EngineString& path, bool create)
@@ -466,6 +469,8 @@ EngineString PathNamePersistentManager::GetPathNameEngine(int fileIndex) const
 void InitPathNamePersistentManager()
 {
     gPersistentManager = NewObjectWithLabel<PathNamePersistentManager>(kMemManager);
+    // Stored values whose type changed since are converted while type-tree reading.
+    RegisterBuiltinTypeConverters();
 }
 
 void CleanupPersistentManager()
@@ -474,6 +479,7 @@ void CleanupPersistentManager()
     gPersistentManager = nullptr;
     if (manager != nullptr)
         DeleteObjectWithLabel(manager, kMemManager);
+    DestroyAsyncReadManager();
 }
 
 PersistentManager& GetPersistentManager()
