@@ -313,6 +313,18 @@ void PersistentManager::InstanceIDToLocalSerializedObjectIdentifier(int instance
     pathID = identifier.localIdentifierInFile;
 }
 
+FileReference PersistentManager::InstanceIDToFileReference(SInt32 instanceID, UInt32)
+{
+    FileReference reference;
+    InstanceIDToLocalSerializedObjectIdentifier(instanceID, reference.fileID, reference.pathID);
+    return reference;
+}
+
+SInt32 PersistentManager::FileReferenceToInstanceID(const FileReference& reference, UInt32)
+{
+    return LocalSerializedObjectIdentifierToInstanceID(reference.fileID, reference.pathID);
+}
+
 SerializedFile* PersistentManager::GetStreamIfObjectAvailable(int instanceID, SInt64& localIdentifier)
 {
     SerializedObjectIdentifier identifier;
@@ -469,6 +481,7 @@ EngineString PathNamePersistentManager::GetPathNameEngine(int fileIndex) const
 void InitPathNamePersistentManager()
 {
     gPersistentManager = NewObjectWithLabel<PathNamePersistentManager>(kMemManager);
+    SetPersistentReferenceResolver(gPersistentManager);
     // Stored values whose type changed since are converted while type-tree reading.
     RegisterBuiltinTypeConverters();
 }
@@ -477,6 +490,8 @@ void CleanupPersistentManager()
 {
     PersistentManager* manager = gPersistentManager;
     gPersistentManager = nullptr;
+    if (GetPersistentReferenceResolver() == manager)
+        SetPersistentReferenceResolver(nullptr);
     if (manager != nullptr)
         DeleteObjectWithLabel(manager, kMemManager);
     DestroyAsyncReadManager();

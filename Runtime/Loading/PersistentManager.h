@@ -11,6 +11,7 @@
 #include "Runtime/Loading/Remapper.h"
 #include "Runtime/Loading/SerializedObjectIdentifier.h"
 #include "Runtime/Loading/SortedIntMap.h"
+#include "Runtime/Serialize/PersistentReference.h"
 
 class SerializedFile;
 
@@ -27,12 +28,13 @@ struct StreamNameSpace
 };
 
 // The registry of serialized files and of the identity of every object stored in one. Operations
-// that touch files, name spaces or the remapper take the main lock (recursive).
-class PersistentManager
+// that touch files, name spaces or the remapper take the main lock (recursive). It resolves the
+// references the transfers read and write (installed as the reference resolver while it lives).
+class PersistentManager : public PersistentReferenceResolver
 {
 public:
     PersistentManager();
-    virtual ~PersistentManager();
+    ~PersistentManager() override;
     PersistentManager(const PersistentManager&) = delete;
     PersistentManager& operator=(const PersistentManager&) = delete;
 
@@ -70,6 +72,9 @@ public:
     bool ForgetFileObjects(const std::string& path);
     void MakeObjectUnpersistent(int instanceID, int mode);
     void ApplyInstanceIDFloors();
+
+    FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32 transferFlags) override;
+    SInt32 FileReferenceToInstanceID(const FileReference& reference, UInt32 transferFlags) override;
 
     // The file whose references are being read or written; -1 when none.
     int GetLoadingFileIndex() const { return m_LoadingFileIndex; }

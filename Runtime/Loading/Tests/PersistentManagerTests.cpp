@@ -13,6 +13,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
 
@@ -138,6 +139,9 @@ TEST_F(PersistentManagerTest, FilesOpenLazilyAndResolveTheirReferences)
     EXPECT_EQ(Manager().LocalSerializedObjectIdentifierToInstanceID(0, 5), id);
     const int sharedID = Manager().LocalSerializedObjectIdentifierToInstanceID(1, 3);
     EXPECT_EQ(Manager().LocalSerializedObjectIdentifierToInstanceID(2, 3), 0);
+    // The transfers resolve the references they read through the manager.
+    ASSERT_EQ(GetPersistentReferenceResolver(), &Manager());
+    EXPECT_EQ(FileReferenceToInstanceID(FileReference{1, 3}, kTransferFileReferences), sharedID);
     Manager().SetLoadingFileIndex(-1);
     SerializedObjectIdentifier location;
     ASSERT_TRUE(Manager().GetFileLocation(sharedID, location));
