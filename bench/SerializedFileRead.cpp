@@ -30,8 +30,14 @@ public:
         transfer.Transfer(m_Scale, "m_Scale");
         transfer.Transfer(m_Values, "m_Values");
     }
-    void TransferBinaryRead(BinaryReadTransfer& transfer) override { transfer.TransferRoot(*this, "SmallObject"); }
-    void TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer) override { transfer.TransferRoot(*this, "SmallObject"); }
+    void TransferBinaryRead(BinaryReadTransfer& transfer) override
+    {
+        transfer.TransferRoot(*this, "SmallObject");
+    }
+    void TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer) override
+    {
+        transfer.TransferRoot(*this, "SmallObject");
+    }
 
     SInt32 m_Index = 0;
     float m_Scale = 0;

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
             SerializedProduceData produce;
             file->GetProduceData(entry.first, produce);
             if (const TypeTree* tree = file->GetTypeTree(entry.first))
-                for (TypeTreeIterator child = tree->Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+                for (TypeTreeIterator child = tree->Root().FirstChild(); !child.IsNull();
+                     child = child.NextSibling())
                     child.GetName();
             // The object's bytes must lie inside the input.
             std::vector<UInt8> stored(entry.second.byteSize);

@@ -23,8 +23,7 @@ std::string ToLowerAscii(const std::string& text)
 {
     std::string lower = text;
     for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return lower;
 }
 
@@ -56,8 +55,7 @@ void PersistentManager::AddStream()
 void PersistentManager::CloseStream(int fileIndex, bool dropDestroyedList)
 {
     StreamNameSpace& space = m_Streams[size_t(fileIndex)];
-    if (space.stream != nullptr)
-        space.stream->Release();
+    if (space.stream != nullptr) space.stream->Release();
     space.stream = nullptr;
     if (dropDestroyedList && space.destroyedObjects != nullptr)
     {
@@ -72,12 +70,12 @@ void PersistentManager::SetPathRemap(const std::string& path, const std::string&
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     auto it = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), path,
-                               [](const std::pair<std::string, std::string>& e, const std::string& p) { return e.first < p; });
+                               [](const std::pair<std::string, std::string>& e, const std::string& p)
+                               { return e.first < p; });
     const bool present = it != m_PathRemap.end() && it->first == path;
     if (absolutePath.empty())
     {
-        if (present)
-            m_PathRemap.erase(it);
+        if (present) m_PathRemap.erase(it);
     }
     else if (present)
         it->second = absolutePath;
@@ -88,9 +86,9 @@ void PersistentManager::SetPathRemap(const std::string& path, const std::string&
 std::string PersistentManager::RemapToAbsolutePath(const std::string& path) const
 {
     auto it = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), path,
-                               [](const std::pair<std::string, std::string>& e, const std::string& p) { return e.first < p; });
-    if (it != m_PathRemap.end() && it->first == path)
-        return it->second;
+                               [](const std::pair<std::string, std::string>& e, const std::string& p)
+                               { return e.first < p; });
+    if (it != m_PathRemap.end() && it->first == path) return it->second;
     return PathToAbsolutePath(path.c_str());
 }
 
@@ -105,19 +103,17 @@ StreamNameSpace& PersistentManager::GetStream(int fileIndex)
         return unknown;
     }
     StreamNameSpace& space = m_Streams[size_t(fileIndex)];
-    if (space.stream != nullptr)
-        return space;
+    if (space.stream != nullptr) return space;
     const std::string pathName = GetPathName(fileIndex);
-    if (pathName.empty())
-        return space;
+    if (pathName.empty()) return space;
     const std::string absolutePath = RemapToAbsolutePath(pathName);
-    if (!FileExists(absolutePath.c_str()))
-        return space;
+    if (!FileExists(absolutePath.c_str())) return space;
 
     const std::string lowerName = ToLowerAscii(pathName);
-    const UInt32 flags = lowerName == "library/tovra default resources" || lowerName == "library/tovra editor resources"
-                             ? UInt32(kTransferBuiltinResourceFile)
-                             : 0u;
+    const UInt32 flags =
+        lowerName == "library/tovra default resources" || lowerName == "library/tovra editor resources"
+            ? UInt32(kTransferBuiltinResourceFile)
+            : 0u;
     SerializedFile* file = CreateSerializedFile();
 
     ResourceImageGroup images;
@@ -128,7 +124,8 @@ StreamNameSpace& PersistentManager::GetStream(int fileIndex)
         if (slot != 2 && FileExists(imagePath.c_str()))
             images.resourceImages[slot] = NewObjectWithLabel<ResourceImage>(kMemFile, imagePath.c_str());
     }
-    space.loadResult = file->InitializeRead(absolutePath.c_str(), &images, FileCacherRead::kSerializedFileBlockSize, flags, 0, -1);
+    space.loadResult = file->InitializeRead(absolutePath.c_str(), &images,
+                                            FileCacherRead::kSerializedFileBlockSize, flags, 0, -1);
     if (space.loadResult != kSerializedFileReadOK)
     {
         file->Release();
@@ -168,8 +165,8 @@ bool PersistentManager::IsFileLoaded(const std::string& path)
     return index >= 0 && m_Streams[size_t(index)].stream != nullptr;
 }
 
-bool PersistentManager::LoadExternalStream(const std::string& pathName, const std::string& absolutePath, UInt32 flags,
-                                           UInt64 offset, SInt64 size)
+bool PersistentManager::LoadExternalStream(const std::string& pathName, const std::string& absolutePath,
+                                           UInt32 flags, UInt64 offset, SInt64 size)
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     const int index = InsertPathName(pathName, true);
@@ -179,11 +176,10 @@ bool PersistentManager::LoadExternalStream(const std::string& pathName, const st
         ErrorString("Tryng to load a stream which is already loaded.");
         return false;
     }
-    if (!FileExists(absolutePath.c_str()))
-        return false;
+    if (!FileExists(absolutePath.c_str())) return false;
     SerializedFile* file = CreateSerializedFile();
-    space.loadResult = file->InitializeRead(absolutePath.c_str(), nullptr, FileCacherRead::kSerializedFileBlockSize, flags,
-                                            offset, size);
+    space.loadResult = file->InitializeRead(absolutePath.c_str(), nullptr,
+                                            FileCacherRead::kSerializedFileBlockSize, flags, offset, size);
     if (space.loadResult != kSerializedFileReadOK)
     {
         file->Release();
@@ -208,8 +204,7 @@ void PersistentManager::UnloadFile(const std::string& path, bool dropDestroyedLi
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     const int index = InsertPathName(path, false);
-    if (index < 0 || m_Streams[size_t(index)].stream == nullptr)
-        return;
+    if (index < 0 || m_Streams[size_t(index)].stream == nullptr) return;
     CloseStream(index, dropDestroyedList);
     std::lock_guard<std::recursive_mutex> pathsLock(m_ExternalPathsMutex);
     m_ExternalStreamPaths.erase(path);
@@ -222,8 +217,7 @@ void PersistentManager::UnloadUnusedSerializedFiles()
     for (size_t i = 0; i < m_Streams.size(); ++i)
     {
         StreamNameSpace& space = m_Streams[i];
-        if (space.stream == nullptr)
-            continue;
+        if (space.stream == nullptr) continue;
         const bool hasDestroyed = space.destroyedObjects != nullptr && !space.destroyedObjects->empty();
         if (space.stream->IsExternalStream() || hasDestroyed)
         {
@@ -233,7 +227,8 @@ void PersistentManager::UnloadUnusedSerializedFiles()
         CloseStream(int(i), true);
         ++unloaded;
     }
-    ConsolePrintf("Unloading %d Unused Serialized files (Serialized files now loaded: %d)\n", unloaded, stillLoaded);
+    ConsolePrintf("Unloading %d Unused Serialized files (Serialized files now loaded: %d)\n", unloaded,
+                  stillLoaded);
 }
 
 std::string PersistentManager::GetLoadErrorMessage(const std::string& path)
@@ -242,11 +237,11 @@ std::string PersistentManager::GetLoadErrorMessage(const std::string& path)
     const int index = InsertPathName(path, true);
     const int result = index < 0 ? -1 : m_Streams[size_t(index)].loadResult;
     if (result == kSerializedFileReadNewerVersion)
-        return FormatString("Failed to load '%s' because its serialized file version is higher than what this version "
-                            "of Tovra supports.",
-                            path.c_str());
-    if (result == kSerializedFileReadOK)
-        return std::string();
+        return FormatString(
+            "Failed to load '%s' because its serialized file version is higher than what this version "
+            "of Tovra supports.",
+            path.c_str());
+    if (result == kSerializedFileReadOK) return std::string();
     return FormatString("Unknown error occurred while loading '%s'.", path.c_str());
 }
 
@@ -265,35 +260,30 @@ bool PersistentManager::GetFileLocation(int instanceID, SerializedObjectIdentifi
 
 int PersistentManager::LocalSerializedObjectIdentifierToInstanceID(SInt32 fileID, SInt64 pathID)
 {
-    if (pathID == 0)
-        return 0;
+    if (pathID == 0) return 0;
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     int globalIndex = m_LoadingFileIndex;
     if (fileID != 0)
     {
-        if (m_LoadingFileIndex < 0 || size_t(m_LoadingFileIndex) >= m_LocalToGlobalNameSpace.size())
-            return 0;
+        if (m_LoadingFileIndex < 0 || size_t(m_LoadingFileIndex) >= m_LocalToGlobalNameSpace.size()) return 0;
         const int* found = m_LocalToGlobalNameSpace[size_t(m_LoadingFileIndex)].Find(fileID);
-        if (found == nullptr)
-            return 0;
+        if (found == nullptr) return 0;
         globalIndex = *found;
     }
     return m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(globalIndex, pathID));
 }
 
-void PersistentManager::InstanceIDToLocalSerializedObjectIdentifier(int instanceID, SInt32& fileID, SInt64& pathID)
+void PersistentManager::InstanceIDToLocalSerializedObjectIdentifier(int instanceID, SInt32& fileID,
+                                                                    SInt64& pathID)
 {
     fileID = 0;
     pathID = 0;
-    if (instanceID == 0)
-        return;
+    if (instanceID == 0) return;
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     SerializedObjectIdentifier identifier;
-    if (!m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
-        return;
+    if (!m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier)) return;
     // Without a file being written there is no name space to express the reference in.
-    if (m_WritingFileIndex < 0 || size_t(m_WritingFileIndex) >= m_Streams.size())
-        return;
+    if (m_WritingFileIndex < 0 || size_t(m_WritingFileIndex) >= m_Streams.size()) return;
     const size_t writing = size_t(m_WritingFileIndex);
     if (const int* found = m_GlobalToLocalNameSpace[writing].Find(identifier.serializedFileIndex))
     {
@@ -302,8 +292,7 @@ void PersistentManager::InstanceIDToLocalSerializedObjectIdentifier(int instance
         return;
     }
     SerializedFile* file = m_Streams[writing].stream;
-    if (file == nullptr)
-        return;
+    if (file == nullptr) return;
     FileIdentifier external;
     external.pathName = GetPathName(identifier.serializedFileIndex);
     file->AddExternalRef(external);
@@ -335,8 +324,8 @@ SerializedFile* PersistentManager::GetStreamIfObjectAvailable(int instanceID, SI
     if (space.stream == nullptr || !space.stream->IsAvailable(identifier.localIdentifierInFile))
         return nullptr;
     if (space.destroyedObjects != nullptr &&
-        std::find(space.destroyedObjects->begin(), space.destroyedObjects->end(), identifier.localIdentifierInFile) !=
-            space.destroyedObjects->end())
+        std::find(space.destroyedObjects->begin(), space.destroyedObjects->end(),
+                  identifier.localIdentifierInFile) != space.destroyedObjects->end())
         return nullptr;
     localIdentifier = identifier.localIdentifierInFile;
     return space.stream;
@@ -363,8 +352,7 @@ bool PersistentManager::IsObjectAvailable(int instanceID)
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     SInt64 local = 0;
     SerializedFile* file = GetStreamIfObjectAvailable(instanceID, local);
-    if (file == nullptr)
-        return false;
+    if (file == nullptr) return false;
     const ClassRecord* record = Object::FindClassRecord(file->GetClassID(local));
     return record != nullptr && !record->isAbstract;
 }
@@ -374,8 +362,7 @@ void PersistentManager::GetAllFileIDs(const std::string& path, std::vector<SInt6
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     const int index = InsertPathName(path, true);
     StreamNameSpace& space = GetStream(index);
-    if (space.stream == nullptr)
-        return;
+    if (space.stream == nullptr) return;
     for (const auto& entry : space.stream->GetObjects())
     {
         if (space.destroyedObjects != nullptr &&
@@ -401,20 +388,19 @@ void PersistentManager::CollectLoadedObjectsOfFile(const std::string& path, std:
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     const int index = InsertPathName(path, false);
-    if (index < 0)
-        return;
-    m_Remapper.ForEachOfFile(index, [&out](const SerializedObjectIdentifier&, int instanceID) {
-        if (FindInstanceIDInMap(instanceID) != nullptr)
-            out.insert(instanceID);
-    });
+    if (index < 0) return;
+    m_Remapper.ForEachOfFile(index,
+                             [&out](const SerializedObjectIdentifier&, int instanceID)
+                             {
+                                 if (FindInstanceIDInMap(instanceID) != nullptr) out.insert(instanceID);
+                             });
 }
 
 bool PersistentManager::ForgetFileObjects(const std::string& path)
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     const int index = InsertPathName(path, false);
-    if (index < 0)
-        return false;
+    if (index < 0) return false;
     m_Remapper.RemoveCompleteSerializedFileIndex(index);
     return true;
 }
@@ -422,8 +408,7 @@ bool PersistentManager::ForgetFileObjects(const std::string& path)
 void PersistentManager::MakeObjectUnpersistent(int instanceID, int mode)
 {
     Object* object = FindInstanceIDInMap(instanceID);
-    if (object != nullptr && !object->IsPersistent())
-        return;
+    if (object != nullptr && !object->IsPersistent()) return;
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     SerializedObjectIdentifier identifier;
     if (mode == 1 && m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier) &&
@@ -431,19 +416,18 @@ void PersistentManager::MakeObjectUnpersistent(int instanceID, int mode)
     {
         StreamNameSpace& space = m_Streams[size_t(identifier.serializedFileIndex)];
         if (space.destroyedObjects == nullptr)
-            space.destroyedObjects = NewObjectWithLabel<dynamic_array<SInt64>>(kMemSerialization, kMemDynamicArray);
+            space.destroyedObjects =
+                NewObjectWithLabel<dynamic_array<SInt64>>(kMemSerialization, kMemDynamicArray);
         space.destroyedObjects->push_back(identifier.localIdentifierInFile);
     }
     m_Remapper.Remove(instanceID);
-    if (object != nullptr)
-        object->SetPersistent(false);
+    if (object != nullptr) object->SetPersistent(false);
 }
 
 void PersistentManager::ApplyInstanceIDFloors()
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-    if (m_Remapper.GetHighestInstanceID() <= 9999)
-        m_Remapper.SetHighestInstanceID(10000);
+    if (m_Remapper.GetHighestInstanceID() <= 9999) m_Remapper.SetHighestInstanceID(10000);
     ReserveLowInstanceIDs();
 }
 
@@ -468,8 +452,7 @@ int PathNamePersistentManager::InsertPathName(const std::string& path, bool crea
 
 std::string PathNamePersistentManager::GetPathName(int fileIndex) const
 {
-    if (fileIndex < 0 || size_t(fileIndex) >= m_PathNames.size())
-        return std::string();
+    if (fileIndex < 0 || size_t(fileIndex) >= m_PathNames.size()) return std::string();
     return m_PathNames[size_t(fileIndex)];
 }
 
@@ -490,10 +473,8 @@ void CleanupPersistentManager()
 {
     PersistentManager* manager = gPersistentManager;
     gPersistentManager = nullptr;
-    if (GetPersistentReferenceResolver() == manager)
-        SetPersistentReferenceResolver(nullptr);
-    if (manager != nullptr)
-        DeleteObjectWithLabel(manager, kMemManager);
+    if (GetPersistentReferenceResolver() == manager) SetPersistentReferenceResolver(nullptr);
+    if (manager != nullptr) DeleteObjectWithLabel(manager, kMemManager);
     DestroyAsyncReadManager();
 }
 

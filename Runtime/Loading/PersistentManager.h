@@ -67,7 +67,8 @@ public:
     int GetClassIDInFile(const std::string& path, SInt64 localIdentifier);
     bool IsObjectAvailable(int instanceID);
     void GetAllFileIDs(const std::string& path, std::vector<SInt64>& out);
-    void GetAllFileIDsAndClassIDs(const std::string& path, std::vector<SInt64>& fileIDs, std::vector<int>& classIDs);
+    void GetAllFileIDsAndClassIDs(const std::string& path, std::vector<SInt64>& fileIDs,
+                                  std::vector<int>& classIDs);
     void CollectLoadedObjectsOfFile(const std::string& path, std::set<int>& out);
     bool ForgetFileObjects(const std::string& path);
     void MakeObjectUnpersistent(int instanceID, int mode);

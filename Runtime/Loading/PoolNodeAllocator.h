@@ -16,8 +16,7 @@ public:
 
     T* allocate(size_t count)
     {
-        if (FitsBlock(count))
-            return static_cast<T*>(m_Pool->Allocate());
+        if (FitsBlock(count)) return static_cast<T*>(m_Pool->Allocate());
         return static_cast<T*>(::operator new(count * sizeof(T)));
     }
     void deallocate(T* pointer, size_t count)
@@ -29,8 +28,14 @@ public:
     }
 
     FixedBlockPool* GetPool() const { return m_Pool; }
-    template <class U> bool operator==(const PoolNodeAllocator<U>& other) const { return m_Pool == other.GetPool(); }
-    template <class U> bool operator!=(const PoolNodeAllocator<U>& other) const { return m_Pool != other.GetPool(); }
+    template <class U> bool operator==(const PoolNodeAllocator<U>& other) const
+    {
+        return m_Pool == other.GetPool();
+    }
+    template <class U> bool operator!=(const PoolNodeAllocator<U>& other) const
+    {
+        return m_Pool != other.GetPool();
+    }
 
 private:
     bool FitsBlock(size_t count) const

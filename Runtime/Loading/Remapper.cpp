@@ -19,13 +19,11 @@ Remapper::Remapper()
 
 int Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier)
 {
-    if (identifier.serializedFileIndex == -1)
-        return 0;
+    if (identifier.serializedFileIndex == -1) return 0;
     if (identifier.serializedFileIndex == m_PreallocatedFileIndex)
         return m_PreallocatedBase + 2 * SInt32(UInt32(UInt64(identifier.localIdentifierInFile)));
     auto found = m_IdentifierToInstanceID.find(identifier);
-    if (found != m_IdentifierToInstanceID.end())
-        return found->second;
+    if (found != m_IdentifierToInstanceID.end()) return found->second;
     m_HighestID += 2;
     m_IdentifierToInstanceID.emplace(identifier, m_HighestID);
     m_InstanceIDToIdentifier.emplace(m_HighestID, identifier);
@@ -54,8 +52,7 @@ std::vector<int> Remapper::RemoveCompleteSerializedFileIndex(SInt32 fileIndex)
     std::vector<int> removed;
     auto begin = m_IdentifierToInstanceID.lower_bound(SerializedObjectIdentifier(fileIndex, INT64_MIN));
     auto end = m_IdentifierToInstanceID.lower_bound(SerializedObjectIdentifier(fileIndex + 1, INT64_MIN));
-    if (fileIndex == INT32_MAX)
-        end = m_IdentifierToInstanceID.end();
+    if (fileIndex == INT32_MAX) end = m_IdentifierToInstanceID.end();
     for (auto it = begin; it != end; ++it)
     {
         if (it->first.serializedFileIndex != fileIndex)
@@ -70,8 +67,7 @@ std::vector<int> Remapper::RemoveCompleteSerializedFileIndex(SInt32 fileIndex)
 void Remapper::Remove(int instanceID)
 {
     auto found = m_InstanceIDToIdentifier.find(instanceID);
-    if (found == m_InstanceIDToIdentifier.end())
-        return;
+    if (found == m_InstanceIDToIdentifier.end()) return;
     m_IdentifierToInstanceID.erase(found->second);
     m_InstanceIDToIdentifier.erase(found);
 }

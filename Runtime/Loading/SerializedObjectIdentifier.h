@@ -21,6 +21,7 @@ struct SerializedObjectIdentifier
     }
     bool operator==(const SerializedObjectIdentifier& other) const
     {
-        return serializedFileIndex == other.serializedFileIndex && localIdentifierInFile == other.localIdentifierInFile;
+        return serializedFileIndex == other.serializedFileIndex &&
+               localIdentifierInFile == other.localIdentifierInFile;
     }
 };

@@ -42,26 +42,16 @@ AwakeFromLoadQueue::AwakeFromLoadQueue(MemoryLabel label)
 
 int AwakeFromLoadQueue::DetermineQueueIndex(int classID)
 {
-    if (classID == kClassAnimator)
-        return 8;
-    if (classID == kClassQorvaxBehaviour)
-        return 9;
-    if (classID == kClass156)
-        return 1;
-    if (classID == kClassRigidbody2D || classID == kClassRigidbody)
-        return 5;
-    if (Object::IsDerivedFrom(classID, kClassCollider2D))
-        return 6;
-    if (classID == kClassGameObject)
-        return 7;
-    if (classID == kClassCanvas)
-        return 3;
-    if (classID == kClassRectTransform)
-        return 4;
-    if (Object::IsDerivedFrom(classID, kClassComponent))
-        return 7;
-    if (Object::IsDerivedFrom(classID, kClassGameManager))
-        return 0;
+    if (classID == kClassAnimator) return 8;
+    if (classID == kClassQorvaxBehaviour) return 9;
+    if (classID == kClass156) return 1;
+    if (classID == kClassRigidbody2D || classID == kClassRigidbody) return 5;
+    if (Object::IsDerivedFrom(classID, kClassCollider2D)) return 6;
+    if (classID == kClassGameObject) return 7;
+    if (classID == kClassCanvas) return 3;
+    if (classID == kClassRectTransform) return 4;
+    if (Object::IsDerivedFrom(classID, kClassComponent)) return 7;
+    if (Object::IsDerivedFrom(classID, kClassGameManager)) return 0;
     return 2;
 }
 
@@ -94,10 +84,10 @@ void AwakeFromLoadQueue::AwakeSortedByInstanceID()
 {
     for (dynamic_array<Item>& queue : m_Queues)
     {
-        std::sort(queue.begin(), queue.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+        std::sort(queue.begin(), queue.end(),
+                  [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
         for (const Item& item : queue)
-            if (Object* object = PPtrToObject(item.instanceID))
-                object->AwakeAfterLoad(kAwakeSortedMode);
+            if (Object* object = PPtrToObject(item.instanceID)) object->AwakeAfterLoad(kAwakeSortedMode);
     }
 }
 
@@ -117,21 +107,20 @@ void AwakeFromLoadQueue::AwakeFromLoad(int mode, bool checkConsistency)
             keyed.reserve(queue.size());
             for (const Item& item : queue)
                 keyed.push_back(Keyed{GetScriptExecutionOrder(item.instanceID), item});
-            std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-                if (a.order != b.order)
-                    return a.order < b.order;
-                return a.item.instanceID > b.item.instanceID;
-            });
+            std::sort(keyed.begin(), keyed.end(),
+                      [](const Keyed& a, const Keyed& b)
+                      {
+                          if (a.order != b.order) return a.order < b.order;
+                          return a.item.instanceID > b.item.instanceID;
+                      });
             for (size_t i = 0; i < queue.size(); ++i)
                 queue[i] = keyed[i].item;
         }
         if (checkConsistency)
             for (const Item& item : queue)
-                if (Object* object = PPtrToObject(item.instanceID))
-                    object->CheckConsistency();
+                if (Object* object = PPtrToObject(item.instanceID)) object->CheckConsistency();
         for (const Item& item : queue)
-            if (Object* object = PPtrToObject(item.instanceID))
-                object->AwakeAfterLoad(mode);
+            if (Object* object = PPtrToObject(item.instanceID)) object->AwakeAfterLoad(mode);
     }
 }
 

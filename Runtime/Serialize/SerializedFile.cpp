@@ -37,15 +37,13 @@ UInt32 ReadBigEndian32(const UInt8* bytes)
 bool EqualsIgnoringAsciiCase(const std::string& a, const char* b)
 {
     const size_t length = std::strlen(b);
-    if (a.size() != length)
-        return false;
+    if (a.size() != length) return false;
     for (size_t i = 0; i < length; ++i)
     {
         char x = a[i], y = b[i];
         if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
         if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
+        if (x != y) return false;
     }
     return true;
 }
@@ -53,25 +51,20 @@ bool EqualsIgnoringAsciiCase(const std::string& a, const char* b)
 // components and no absolute path.
 bool IsContainedReferencePath(const std::string& path)
 {
-    if (!path.empty() && (path[0] == '/' || path[0] == '\\'))
-        return false;
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return false;
     size_t start = 0;
     while (start <= path.size())
     {
         size_t end = path.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (path.compare(start, end - start, "..") == 0)
-            return false;
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0) return false;
         start = end + 1;
     }
     return true;
 }
 } // namespace
 
-SerializedFile::SerializedFile() : m_ScriptTypes(kMemSerialization)
-{
-}
+SerializedFile::SerializedFile() : m_ScriptTypes(kMemSerialization) {}
 
 SerializedFile* CreateSerializedFile()
 {
@@ -82,8 +75,7 @@ SerializedFile::~SerializedFile()
 {
     for (ResourceImage*& image : m_ResourceImages.resourceImages)
     {
-        if (image != nullptr)
-            DeleteObjectWithLabel(image, kMemFile);
+        if (image != nullptr) DeleteObjectWithLabel(image, kMemFile);
         image = nullptr;
     }
 }
@@ -97,18 +89,16 @@ void SerializedFile::Release()
 int SerializedFile::InitializeRead(const char* path, ResourceImageGroup* resourceImages, size_t blockSize,
                                    UInt32 options, UInt64 fileOffset, SInt64 fileSize)
 {
-    return InitializeRead(new FileCacherRead(path, blockSize), resourceImages, options,
-                          fileOffset, fileSize);
+    return InitializeRead(new FileCacherRead(path, blockSize), resourceImages, options, fileOffset, fileSize);
 }
 
-int SerializedFile::InitializeRead(CacheReaderBase* reader, ResourceImageGroup* resourceImages, UInt32 options,
-                                   UInt64 fileOffset, SInt64 fileSize)
+int SerializedFile::InitializeRead(CacheReaderBase* reader, ResourceImageGroup* resourceImages,
+                                   UInt32 options, UInt64 fileOffset, SInt64 fileSize)
 {
     m_Reader.reset(reader);
     m_FileOffset = fileOffset;
     m_FileSize = fileSize < 0 ? UInt64(reader->GetLength()) : UInt64(fileSize);
-    if (resourceImages != nullptr)
-        m_ResourceImages = *resourceImages;
+    if (resourceImages != nullptr) m_ResourceImages = *resourceImages;
     m_Options = options | kTransferFromSerializedFile;
     return ReadHeader();
 }
@@ -128,13 +118,10 @@ int SerializedFile::ReadHeader()
     header.dataOffset = ReadBigEndian32(bytes + 12);
     header.endianess = bytes[16];
 
-    if (header.metadataSize == 0xFFFFFFFFu || header.version == 1)
-        return kSerializedFileReadFailed;
-    if (header.version > UInt32(kCurrentSerializeVersion))
-        return kSerializedFileReadNewerVersion;
+    if (header.metadataSize == 0xFFFFFFFFu || header.version == 1) return kSerializedFileReadFailed;
+    if (header.version > UInt32(kCurrentSerializeVersion)) return kSerializedFileReadNewerVersion;
     // Version 0 (an empty or foreign file) has no defined layout.
-    if (header.version < UInt32(kMinimumSerializeVersion))
-        return kSerializedFileReadFailed;
+    if (header.version < UInt32(kMinimumSerializeVersion)) return kSerializedFileReadFailed;
 
     UInt64 metadataStart, metadataSize, dataOffset, dataEnd;
     UInt8 byteOrder;
@@ -164,8 +151,7 @@ int SerializedFile::ReadHeader()
         dataOffset = 0;
         dataEnd = metadataStart - 1;
     }
-    if (byteOrder > 1)
-        return kSerializedFileReadFailed;
+    if (byteOrder > 1) return kSerializedFileReadFailed;
     m_ByteOrder = byteOrder;
 
     dynamic_array<UInt8> metadata(kMemSerialization);
@@ -174,8 +160,7 @@ int SerializedFile::ReadHeader()
         m_Reader->ReadDirect(metadata.data(), size_t(m_FileOffset + metadataStart), size_t(metadataSize));
     if (!ReadMetadata(metadata.data(), metadata.size(), dataOffset, dataEnd))
         return kSerializedFileReadFailed;
-    if (header.version <= 10 && !ExtractScriptTypes())
-        return kSerializedFileReadFailed;
+    if (header.version <= 10 && !ExtractScriptTypes()) return kSerializedFileReadFailed;
     RemapClassIDs();
     return kSerializedFileReadOK;
 }
@@ -185,64 +170,53 @@ bool SerializedFile::ReadMetadata(const UInt8* data, size_t size, UInt64 dataOff
     const int version = int(m_Header.version);
     SerializedFileMetadataReader reader(data, size, m_ByteOrder != 0);
 
-    if (version >= 7 && !reader.ReadString(m_EngineVersion))
-        return false;
+    if (version >= 7 && !reader.ReadString(m_EngineVersion)) return false;
     if (version >= 8)
     {
         m_TargetPlatform = reader.Read<SInt32>();
-        if (reader.Failed())
-            return false;
+        if (reader.Failed()) return false;
         if (m_TargetPlatform != kSerializedFileTargetPlatform)
         {
-            ErrorString(FormatString("The file can not be loaded because it was created for another build target "
-                                     "that is not compatible with this platform.\nPlease make sure to build "
-                                     "AssetBundles using the build target platform that it is used by.\nFile's "
-                                     "Build target is: %d\n",
-                                     m_TargetPlatform));
+            ErrorString(
+                FormatString("The file can not be loaded because it was created for another build target "
+                             "that is not compatible with this platform.\nPlease make sure to build "
+                             "AssetBundles using the build target platform that it is used by.\nFile's "
+                             "Build target is: %d\n",
+                             m_TargetPlatform));
             return false;
         }
     }
 
     // Types.
-    if (version >= 13)
-        m_HasTypeTrees = reader.Read<UInt8>();
+    if (version >= 13) m_HasTypeTrees = reader.Read<UInt8>();
     const SInt32 typeCount = reader.Read<SInt32>();
-    if (reader.Failed() || typeCount < 0)
-        return false;
-    if (version < 13)
-        m_HasTypeTrees = typeCount > 0;
+    if (reader.Failed() || typeCount < 0) return false;
+    if (version < 13) m_HasTypeTrees = typeCount > 0;
     for (SInt32 i = 0; i < typeCount; ++i)
     {
         const SInt32 classID = reader.Read<SInt32>();
-        if (reader.Failed())
-            return false;
+        if (reader.Failed()) return false;
         SerializedType& type = m_Types[classID];
         if (version >= 13)
         {
-            if (classID < 0)
-                reader.ReadBytes(type.scriptID, sizeof(type.scriptID));
+            if (classID < 0) reader.ReadBytes(type.scriptID, sizeof(type.scriptID));
             reader.ReadBytes(type.hash, sizeof(type.hash));
         }
-        if (reader.Failed())
-            return false;
+        if (reader.Failed()) return false;
         if (version < 13 || m_HasTypeTrees)
         {
             type.typeTree.reset(new TypeTree(kMemTypeTree));
-            if (!ReadStoredTypeTree(reader, version, *type.typeTree))
-                return false;
+            if (!ReadStoredTypeTree(reader, version, *type.typeTree)) return false;
         }
     }
-    if (version >= 7 && version <= 13)
-        reader.Read<UInt32>();
+    if (version >= 7 && version <= 13) reader.Read<UInt32>();
 
     // Objects.
     const SInt32 objectCount = reader.Read<SInt32>();
-    if (reader.Failed() || objectCount < 0)
-        return false;
+    if (reader.Failed() || objectCount < 0) return false;
     // Every entry takes at least 16 bytes: a count larger than the block can hold is refused before
     // anything is reserved for it.
-    if (UInt64(objectCount) * 16 > reader.Remaining())
-        return false;
+    if (UInt64(objectCount) * 16 > reader.Remaining()) return false;
     m_Objects.reserve(size_t(objectCount));
     for (SInt32 i = 0; i < objectCount; ++i)
     {
@@ -265,30 +239,28 @@ bool SerializedFile::ReadMetadata(const UInt8* data, size_t size, UInt64 dataOff
             info.scriptTypeIndex = reader.Read<SInt16>();
         else
             reader.Read<SInt16>();
-        if (version >= 15)
-            info.stripped = reader.Read<UInt8>();
-        if (reader.Failed())
-            return false;
+        if (version >= 15) info.stripped = reader.Read<UInt8>();
+        if (reader.Failed()) return false;
         info.byteStart = dataOffset + start;
-        if (info.byteStart + info.byteSize > dataEnd)
-            return false;
+        if (info.byteStart + info.byteSize > dataEnd) return false;
         // Lookups are binary searches: a table out of order (or with a repeated identifier) would
         // hide objects, so it is refused.
-        if (!m_Objects.empty() && m_Objects.back().first >= pathID)
-            return false;
+        if (!m_Objects.empty() && m_Objects.back().first >= pathID) return false;
         m_Objects.emplace_back(pathID, info);
     }
 
     if (!m_Objects.empty() && !m_HasTypeTrees && (m_Options & kTransferBuiltinResourceFile) == 0)
     {
         const size_t lineFeed = m_EngineVersion.find('\n');
-        const bool valid = lineFeed != std::string::npos ? m_EngineVersion.compare(lineFeed + 1, std::string::npos, "2") == 0
-                                                         : m_EngineVersion == kExpectedEngineVersion;
+        const bool valid = lineFeed != std::string::npos
+                               ? m_EngineVersion.compare(lineFeed + 1, std::string::npos, "2") == 0
+                               : m_EngineVersion == kExpectedEngineVersion;
         if (!valid)
         {
-            ErrorString(FormatString("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual "
-                                     "version: %s.",
-                                     m_Reader->GetSourceName(), kExpectedEngineVersion, m_EngineVersion.c_str()));
+            ErrorString(
+                FormatString("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual "
+                             "version: %s.",
+                             m_Reader->GetSourceName(), kExpectedEngineVersion, m_EngineVersion.c_str()));
             return false;
         }
     }
@@ -296,8 +268,7 @@ bool SerializedFile::ReadMetadata(const UInt8* data, size_t size, UInt64 dataOff
     if (version >= 11)
     {
         const SInt32 scriptCount = reader.Read<SInt32>();
-        if (reader.Failed() || scriptCount < 0 || UInt64(scriptCount) * 8 > reader.Remaining())
-            return false;
+        if (reader.Failed() || scriptCount < 0 || UInt64(scriptCount) * 8 > reader.Remaining()) return false;
         m_ScriptTypes.reserve(size_t(scriptCount));
         for (SInt32 i = 0; i < scriptCount; ++i)
         {
@@ -312,36 +283,33 @@ bool SerializedFile::ReadMetadata(const UInt8* data, size_t size, UInt64 dataOff
             {
                 script.localIdentifierInFile = reader.Read<SInt32>();
             }
-            if (reader.Failed())
-                return false;
+            if (reader.Failed()) return false;
             m_ScriptTypes.push_back(script);
         }
     }
 
     const SInt32 externalCount = reader.Read<SInt32>();
     // Even the shortest reference is one string terminator.
-    if (reader.Failed() || externalCount < 0 || UInt64(externalCount) > reader.Remaining())
-        return false;
+    if (reader.Failed() || externalCount < 0 || UInt64(externalCount) > reader.Remaining()) return false;
     for (SInt32 i = 0; i < externalCount; ++i)
     {
         FileIdentifier identifier;
         std::string dropped;
-        if (version >= 6)
-            reader.ReadString(dropped);
+        if (version >= 6) reader.ReadString(dropped);
         if (version >= 5)
         {
             reader.ReadBytes(identifier.guid, sizeof(identifier.guid));
             identifier.type = reader.Read<SInt32>();
         }
         reader.ReadString(identifier.pathName);
-        if (reader.Failed())
-            return false;
+        if (reader.Failed()) return false;
         if (!IsContainedReferencePath(identifier.pathName))
         {
             // The reference is kept (file identifiers count positions) but names no file.
-            WarningString(FormatString("Ignoring the reference to \"%s\" in \"%s\": referenced paths must not leave "
-                                       "their folder.",
-                                       identifier.pathName.c_str(), m_Reader->GetSourceName()));
+            WarningString(
+                FormatString("Ignoring the reference to \"%s\" in \"%s\": referenced paths must not leave "
+                             "their folder.",
+                             identifier.pathName.c_str(), m_Reader->GetSourceName()));
             identifier.pathName.clear();
         }
         m_Externals.push_back(std::move(identifier));
@@ -349,8 +317,7 @@ bool SerializedFile::ReadMetadata(const UInt8* data, size_t size, UInt64 dataOff
     if (version >= 5)
     {
         std::string dropped;
-        if (!reader.ReadString(dropped))
-            return false;
+        if (!reader.ReadString(dropped)) return false;
     }
     return true;
 }
@@ -360,8 +327,7 @@ bool SerializedFile::ExtractScriptTypes()
     for (auto& entry : m_Objects)
     {
         SerializedObjectInfo& info = entry.second;
-        if (info.classID != kClassQorvaxBehaviour)
-            continue;
+        if (info.classID != kClassQorvaxBehaviour) continue;
         auto type = m_Types.find(info.typeID);
         if (type == m_Types.end() || type->second.typeTree == nullptr)
         {
@@ -379,11 +345,9 @@ bool SerializedFile::ExtractScriptTypes()
                 break;
             }
             const TypeTreeNode& node = child.GetNode();
-            if (node.m_ByteSize == -1)
-                break;
+            if (node.m_ByteSize == -1) break;
             offset += UInt64(node.m_ByteSize);
-            if (node.m_MetaFlag & kScriptAlignMetaFlag)
-                offset = (offset + 3) & ~UInt64(3);
+            if (node.m_MetaFlag & kScriptAlignMetaFlag) offset = (offset + 3) & ~UInt64(3);
         }
         // The reference must lie inside the object's own data.
         if (!found || offset + 8 > info.byteSize)
@@ -404,8 +368,7 @@ bool SerializedFile::ExtractScriptTypes()
                (m_ScriptTypes[index].localSerializedFileIndex != script.localSerializedFileIndex ||
                 m_ScriptTypes[index].localIdentifierInFile != script.localIdentifierInFile))
             ++index;
-        if (index == m_ScriptTypes.size())
-            m_ScriptTypes.push_back(script);
+        if (index == m_ScriptTypes.size()) m_ScriptTypes.push_back(script);
         info.scriptTypeIndex = SInt16(index);
     }
     return true;
@@ -420,16 +383,24 @@ void SerializedFile::RemapClassIDs()
         {
             switch (info.classID)
             {
-                case 245: info.classID = 272; break;
-                case 1012: info.classID = 1011; break;
-                case 241: info.classID = 240; break;
-                case 243: info.classID = 273; break;
-                default: break;
+            case 245:
+                info.classID = 272;
+                break;
+            case 1012:
+                info.classID = 1011;
+                break;
+            case 241:
+                info.classID = 240;
+                break;
+            case 243:
+                info.classID = 273;
+                break;
+            default:
+                break;
             }
             continue;
         }
-        if (info.scriptTypeIndex < 0 || size_t(info.scriptTypeIndex) >= m_ScriptTypes.size())
-            continue;
+        if (info.scriptTypeIndex < 0 || size_t(info.scriptTypeIndex) >= m_ScriptTypes.size()) continue;
         const LocalScriptType& script = m_ScriptTypes[size_t(info.scriptTypeIndex)];
         if (script.localSerializedFileIndex <= 0 || script.localIdentifierInFile != 12000 ||
             size_t(script.localSerializedFileIndex) > m_Externals.size())
@@ -450,7 +421,8 @@ void SerializedFile::RemapClassIDs()
 SerializedFile::ObjectTable::const_iterator SerializedFile::LowerBound(SInt64 pathID) const
 {
     return std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
-                            [](const std::pair<SInt64, SerializedObjectInfo>& entry, SInt64 id) { return entry.first < id; });
+                            [](const std::pair<SInt64, SerializedObjectInfo>& entry, SInt64 id)
+                            { return entry.first < id; });
 }
 
 const SerializedObjectInfo* SerializedFile::Find(SInt64 pathID) const
@@ -468,8 +440,7 @@ int SerializedFile::GetClassID(SInt64 pathID) const
 const TypeTree* SerializedFile::GetTypeTree(SInt64 pathID) const
 {
     const SerializedObjectInfo* info = Find(pathID);
-    if (info == nullptr)
-        return nullptr;
+    if (info == nullptr) return nullptr;
     auto type = m_Types.find(info->typeID);
     return type != m_Types.end() ? type->second.typeTree.get() : nullptr;
 }
@@ -477,8 +448,7 @@ const TypeTree* SerializedFile::GetTypeTree(SInt64 pathID) const
 bool SerializedFile::GetProduceData(SInt64 pathID, SerializedProduceData& out) const
 {
     const SerializedObjectInfo* info = Find(pathID);
-    if (info == nullptr)
-        return false;
+    if (info == nullptr) return false;
     out.classID = info->classID;
     out.scriptFileIndex = -1;
     out.scriptPathID = 0;
@@ -503,8 +473,7 @@ void SerializedFile::CollectProducibleObjects(std::vector<SInt64>& out) const
     for (const auto& entry : m_Objects)
     {
         const ClassRecord* record = Object::FindClassRecord(entry.second.classID);
-        if (record != nullptr && record->factory != nullptr)
-            out.push_back(entry.first);
+        if (record != nullptr && record->factory != nullptr) out.push_back(entry.first);
     }
 }
 
@@ -519,15 +488,18 @@ void ReportMismatch(Object& object, int classID, size_t read, UInt32 stored)
     if (classID == kClassQorvaxBehaviour)
     {
         std::string script = gBehaviourScriptName != nullptr ? gBehaviourScriptName(object) : std::string();
-        script = script.empty() ? std::string("script unknown or not yet loaded") : "probably " + script + "?";
-        ErrorString(FormatString("A script behaviour (%s) has a different serialization layout when loading. (Read %d "
-                                 "bytes but expected %d bytes)\nDid you #ifdef TOVRA_EDITOR a section of your "
-                                 "serialized properties in any of your scripts?",
-                                 script.c_str(), int(read), int(stored)));
+        script =
+            script.empty() ? std::string("script unknown or not yet loaded") : "probably " + script + "?";
+        ErrorString(FormatString(
+            "A script behaviour (%s) has a different serialization layout when loading. (Read %d "
+            "bytes but expected %d bytes)\nDid you #ifdef TOVRA_EDITOR a section of your "
+            "serialized properties in any of your scripts?",
+            script.c_str(), int(read), int(stored)));
         return;
     }
-    ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
-                             Object::GetClassNameForID(classID), int(read), int(stored)));
+    ErrorString(FormatString(
+        "Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
+        Object::GetClassNameForID(classID), int(read), int(stored)));
 }
 } // namespace
 
@@ -539,16 +511,14 @@ void SetBehaviourScriptNameFunction(std::string (*function)(Object& behaviour))
 bool SerializedFile::ReadObject(SInt64 pathID, int mode, bool isPersistent, const TypeTree** typeTree,
                                 bool* didTypeTreeRead, Object& object)
 {
-    if (typeTree != nullptr)
-        *typeTree = nullptr;
-    if (didTypeTreeRead != nullptr)
-        *didTypeTreeRead = false;
+    if (typeTree != nullptr) *typeTree = nullptr;
+    if (didTypeTreeRead != nullptr) *didTypeTreeRead = false;
     const SerializedObjectInfo* info = Find(pathID);
-    if (info == nullptr)
-        return false;
+    if (info == nullptr) return false;
     SerializedType& type = m_Types[info->typeID];
 
-    if (m_HasTypeTrees && type.typeTree != nullptr && info->typeID == object.GetClassID() && type.equalState == -1)
+    if (m_HasTypeTrees && type.typeTree != nullptr && info->typeID == object.GetClassID() &&
+        type.equalState == -1)
     {
         TypeTree current(kMemTypeTree);
         TypeTreeBuildTransfer build(current, m_Options | kTransferCompareLayout);
@@ -558,10 +528,8 @@ bool SerializedFile::ReadObject(SInt64 pathID, int mode, bool isPersistent, cons
 
     object.SetPersistent(isPersistent);
     UInt32 flags = m_Options | kTransferFileReferences;
-    if (m_ByteOrder != 0)
-        flags |= kTransferSwapBytes;
-    if (mode == 1)
-        flags |= kTransferLoadingThread;
+    if (m_ByteOrder != 0) flags |= kTransferSwapBytes;
+    if (mode == 1) flags |= kTransferLoadingThread;
     const size_t position = size_t(m_FileOffset + info->byteStart);
 
     if (type.typeTree != nullptr && type.equalState != 0)
@@ -571,10 +539,8 @@ bool SerializedFile::ReadObject(SInt64 pathID, int mode, bool isPersistent, cons
         object.Reset();
         object.TransferTypeTreeRead(transfer);
         const size_t read = transfer.EndReading() - position;
-        if (read > info->byteSize)
-            ReportMismatch(object, info->classID, read, info->byteSize);
-        if (didTypeTreeRead != nullptr)
-            *didTypeTreeRead = true;
+        if (read > info->byteSize) ReportMismatch(object, info->classID, read, info->byteSize);
+        if (didTypeTreeRead != nullptr) *didTypeTreeRead = true;
     }
     else
     {
@@ -595,13 +561,10 @@ bool SerializedFile::ReadObject(SInt64 pathID, int mode, bool isPersistent, cons
             object.TransferBinaryRead(transfer);
             read = transfer.EndReading() - position;
         }
-        if (read != info->byteSize)
-            ReportMismatch(object, info->classID, read, info->byteSize);
+        if (read != info->byteSize) ReportMismatch(object, info->classID, read, info->byteSize);
     }
 
-    if (typeTree != nullptr)
-        *typeTree = type.typeTree.get();
-    if (m_Options & kTransferBuiltinResourceFile)
-        object.SetHideFlags(0x3F);
+    if (typeTree != nullptr) *typeTree = type.typeTree.get();
+    if (m_Options & kTransferBuiltinResourceFile) object.SetHideFlags(0x3F);
     return true;
 }

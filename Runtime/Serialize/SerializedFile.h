@@ -108,8 +108,8 @@ public:
 
     // Opens the file at path (the whole file when fileSize is -1) and reads header and metadata.
     // resourceImages may be null. Takes ownership of the images. 0 ok, 1 newer format, -1 failure.
-    int InitializeRead(const char* path, ResourceImageGroup* resourceImages, size_t blockSize,
-                       UInt32 options, UInt64 fileOffset = 0, SInt64 fileSize = -1);
+    int InitializeRead(const char* path, ResourceImageGroup* resourceImages, size_t blockSize, UInt32 options,
+                       UInt64 fileOffset = 0, SInt64 fileSize = -1);
     // The same over a reader (allocated with new) the file takes ownership of: in-memory content.
     int InitializeRead(CacheReaderBase* reader, ResourceImageGroup* resourceImages, UInt32 options,
                        UInt64 fileOffset = 0, SInt64 fileSize = -1);

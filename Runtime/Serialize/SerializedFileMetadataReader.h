@@ -26,8 +26,7 @@ public:
         }
         std::memcpy(&value, m_Current, sizeof(T));
         m_Current += sizeof(T);
-        if (m_Swap)
-            SwapEndianBytes(value);
+        if (m_Swap) SwapEndianBytes(value);
         return value;
     }
 
@@ -47,7 +46,8 @@ public:
     // A NUL-terminated string that must end inside the block.
     bool ReadString(std::string& out)
     {
-        const void* terminator = m_Current != m_End ? std::memchr(m_Current, 0, size_t(m_End - m_Current)) : nullptr;
+        const void* terminator =
+            m_Current != m_End ? std::memchr(m_Current, 0, size_t(m_End - m_Current)) : nullptr;
         if (terminator == nullptr)
         {
             m_Failed = true;

@@ -14,13 +14,15 @@ public:
     ByteSink(std::vector<UInt8>& out, bool swap) : m_Out(out), m_Swap(swap) {}
     template <class T> void Put(T value)
     {
-        if (m_Swap)
-            SwapEndianBytes(value);
+        if (m_Swap) SwapEndianBytes(value);
         const UInt8* bytes = reinterpret_cast<const UInt8*>(&value);
         m_Out.insert(m_Out.end(), bytes, bytes + sizeof(T));
     }
     void PutBytes(const UInt8* bytes, size_t size) { m_Out.insert(m_Out.end(), bytes, bytes + size); }
-    void PutString(const std::string& text) { m_Out.insert(m_Out.end(), text.c_str(), text.c_str() + text.size() + 1); }
+    void PutString(const std::string& text)
+    {
+        m_Out.insert(m_Out.end(), text.c_str(), text.c_str() + text.size() + 1);
+    }
     void Align4()
     {
         while (m_Out.size() % 4 != 0)
@@ -41,17 +43,17 @@ void PutBigEndian32(std::vector<UInt8>& out, size_t at, UInt32 value)
 }
 } // namespace
 
-SerializedFileWriter::SerializedFileWriter(int version, bool bigEndian) : m_Version(version), m_BigEndian(bigEndian)
+SerializedFileWriter::SerializedFileWriter(int version, bool bigEndian)
+    : m_Version(version), m_BigEndian(bigEndian)
 {
 }
 
-void SerializedFileWriter::AddType(SInt32 typeID, const TypeTree* tree, const UInt8* scriptID, const UInt8* hash)
+void SerializedFileWriter::AddType(SInt32 typeID, const TypeTree* tree, const UInt8* scriptID,
+                                   const UInt8* hash)
 {
     Type& type = m_Types[typeID];
-    if (scriptID != nullptr)
-        std::memcpy(type.scriptID, scriptID, 16);
-    if (hash != nullptr)
-        std::memcpy(type.hash, hash, 16);
+    if (scriptID != nullptr) std::memcpy(type.scriptID, scriptID, 16);
+    if (hash != nullptr) std::memcpy(type.hash, hash, 16);
     type.hasTree = tree != nullptr;
     if (tree != nullptr)
     {
@@ -60,10 +62,11 @@ void SerializedFileWriter::AddType(SInt32 typeID, const TypeTree* tree, const UI
     }
 }
 
-void SerializedFileWriter::AddObject(SInt64 pathID, SInt16 classID, const UInt8* data, size_t size, SInt32 typeID,
-                                     SInt16 scriptTypeIndex, UInt8 stripped)
+void SerializedFileWriter::AddObject(SInt64 pathID, SInt16 classID, const UInt8* data, size_t size,
+                                     SInt32 typeID, SInt16 scriptTypeIndex, UInt8 stripped)
 {
-    m_Objects[pathID] = Entry{classID, typeID, scriptTypeIndex, stripped, std::vector<UInt8>(data, data + size)};
+    m_Objects[pathID] =
+        Entry{classID, typeID, scriptTypeIndex, stripped, std::vector<UInt8>(data, data + size)};
 }
 
 void SerializedFileWriter::AddExternal(const std::string& path, const UInt8* guid, SInt32 type)
@@ -71,8 +74,7 @@ void SerializedFileWriter::AddExternal(const std::string& path, const UInt8* gui
     FileIdentifier identifier;
     identifier.pathName = path;
     identifier.type = type;
-    if (guid != nullptr)
-        std::memcpy(identifier.guid, guid, 16);
+    if (guid != nullptr) std::memcpy(identifier.guid, guid, 16);
     m_Externals.push_back(identifier);
 }
 
@@ -83,12 +85,9 @@ std::vector<UInt8> SerializedFileWriter::WriteMetadata(const std::map<SInt64, UI
     const int v = m_Version;
     const bool trees = v < 13 || m_WriteTypeTrees;
 
-    if (v >= 7)
-        sink.PutString(m_EngineVersion);
-    if (v >= 8)
-        sink.Put<SInt32>(m_TargetPlatform);
-    if (v >= 13)
-        sink.Put<UInt8>(m_WriteTypeTrees ? 1 : 0);
+    if (v >= 7) sink.PutString(m_EngineVersion);
+    if (v >= 8) sink.Put<SInt32>(m_TargetPlatform);
+    if (v >= 13) sink.Put<UInt8>(m_WriteTypeTrees ? 1 : 0);
     // Before version 13 listing a type means storing its tree, so a file without trees lists none.
     const bool listTypes = v >= 13 || m_WriteTypeTrees;
     sink.Put<SInt32>(listTypes ? SInt32(m_Types.size()) : 0);
@@ -99,16 +98,13 @@ std::vector<UInt8> SerializedFileWriter::WriteMetadata(const std::map<SInt64, UI
             sink.Put<SInt32>(id);
             if (v >= 13)
             {
-                if (id < 0)
-                    sink.PutBytes(type.scriptID, 16);
+                if (id < 0) sink.PutBytes(type.scriptID, 16);
                 sink.PutBytes(type.hash, 16);
             }
-            if (trees)
-                WriteStoredTypeTree(out, v, m_BigEndian, type.tree);
+            if (trees) WriteStoredTypeTree(out, v, m_BigEndian, type.tree);
         }
     }
-    if (v >= 7 && v <= 13)
-        sink.Put<UInt32>(0);
+    if (v >= 7 && v <= 13) sink.Put<UInt32>(0);
 
     sink.Put<SInt32>(SInt32(m_Objects.size()));
     for (const auto& [pathID, entry] : m_Objects)
@@ -127,8 +123,7 @@ std::vector<UInt8> SerializedFileWriter::WriteMetadata(const std::map<SInt64, UI
         sink.Put<SInt32>(entry.typeID);
         sink.Put<SInt16>(entry.classID);
         sink.Put<SInt16>(v >= 11 ? entry.scriptTypeIndex : SInt16(0));
-        if (v >= 15)
-            sink.Put<UInt8>(entry.stripped);
+        if (v >= 15) sink.Put<UInt8>(entry.stripped);
     }
     if (v >= 11)
     {
@@ -150,8 +145,7 @@ std::vector<UInt8> SerializedFileWriter::WriteMetadata(const std::map<SInt64, UI
     sink.Put<SInt32>(SInt32(m_Externals.size()));
     for (const FileIdentifier& external : m_Externals)
     {
-        if (v >= 6)
-            sink.PutString("");
+        if (v >= 6) sink.PutString("");
         if (v >= 5)
         {
             sink.PutBytes(external.guid, 16);
@@ -159,8 +153,7 @@ std::vector<UInt8> SerializedFileWriter::WriteMetadata(const std::map<SInt64, UI
         }
         sink.PutString(external.pathName);
     }
-    if (v >= 5)
-        sink.PutString(m_Trailing);
+    if (v >= 5) sink.PutString(m_Trailing);
     return out;
 }
 

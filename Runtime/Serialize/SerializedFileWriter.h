@@ -26,7 +26,8 @@ public:
     void SetTrailingString(const std::string& text) { m_Trailing = text; }
 
     // A type: its layout (copied; may be null when the file has no type trees) and hash.
-    void AddType(SInt32 typeID, const TypeTree* tree, const UInt8* scriptID = nullptr, const UInt8* hash = nullptr);
+    void AddType(SInt32 typeID, const TypeTree* tree, const UInt8* scriptID = nullptr,
+                 const UInt8* hash = nullptr);
     void AddObject(SInt64 pathID, SInt16 classID, const UInt8* data, size_t size, SInt32 typeID,
                    SInt16 scriptTypeIndex = -1, UInt8 stripped = 0);
     void AddScriptType(SInt32 fileIndex, SInt64 pathID) { m_ScriptTypes.push_back({fileIndex, pathID}); }
@@ -34,7 +35,8 @@ public:
 
     // Writes data through its transfer routine and adds its generated layout as the class's type
     // (the type is added once per class).
-    template <class T> void AddObjectFromTransfer(SInt64 pathID, SInt16 classID, T& data, const char* className)
+    template <class T>
+    void AddObjectFromTransfer(SInt64 pathID, SInt16 classID, T& data, const char* className)
     {
         dynamic_array<UInt8> bytes(kMemTempAlloc);
         MemoryCacheWriter writer(bytes);

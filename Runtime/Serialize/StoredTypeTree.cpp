@@ -20,12 +20,10 @@ static bool ReadBlockTypeTree(SerializedFileMetadataReader& reader, TypeTree& tr
 {
     const UInt32 nodeCount = reader.Read<UInt32>();
     const UInt32 stringSize = reader.Read<UInt32>();
-    if (reader.Failed())
-        return false;
+    if (reader.Failed()) return false;
     // 64-bit sums cannot overflow for 32-bit counts; the two counts were already consumed.
     const UInt64 needed = UInt64(nodeCount) * sizeof(TypeTreeNode) + UInt64(stringSize);
-    if (nodeCount == 0 || needed > reader.Remaining())
-        return false;
+    if (nodeCount == 0 || needed > reader.Remaining()) return false;
 
     dynamic_array<TypeTreeNode>& nodes = tree.GetNodes();
     nodes.resize_uninitialized(nodeCount);
@@ -43,10 +41,8 @@ static bool ReadBlockTypeTree(SerializedFileMetadataReader& reader, TypeTree& tr
     }
     dynamic_array<char>& strings = tree.GetStringBuffer();
     strings.resize_uninitialized(stringSize);
-    if (stringSize != 0)
-        reader.ReadBytes(strings.data(), stringSize);
-    if (reader.Failed() || !tree.IsValid())
-        return false;
+    if (stringSize != 0) reader.ReadBytes(strings.data(), stringSize);
+    if (reader.Failed() || !tree.IsValid()) return false;
 
     // The nested form's limits hold for blocks as well, so no stored tree is deeper or wider.
     SInt32 childCounts[kMaxTypeTreeDepth] = {};
@@ -58,8 +54,7 @@ static bool ReadBlockTypeTree(SerializedFileMetadataReader& reader, TypeTree& tr
             ErrorString(kHeaderInvalid);
             return false;
         }
-        if (level < kMaxTypeTreeDepth - 1)
-            childCounts[level] = 0;
+        if (level < kMaxTypeTreeDepth - 1) childCounts[level] = 0;
     }
     return true;
 }
@@ -68,8 +63,7 @@ static bool ReadNestedNode(SerializedFileMetadataReader& reader, int version, Ty
                            size_t nodeIndex, int depth)
 {
     std::string type, name;
-    if (!reader.ReadString(type) || !reader.ReadString(name))
-        return false;
+    if (!reader.ReadString(type) || !reader.ReadString(name)) return false;
     if (type == "SInt32")
         type = "int";
     else if (type == "UInt32")
@@ -84,16 +78,14 @@ static bool ReadNestedNode(SerializedFileMetadataReader& reader, int version, Ty
     }
     else
     {
-        if (version == 2)
-            reader.Read<SInt32>();
+        if (version == 2) reader.Read<SInt32>();
         index = reader.Read<SInt32>();
         isArray = reader.Read<SInt32>();
         nodeVersion = reader.Read<SInt32>();
         metaFlags = reader.Read<SInt32>();
     }
     SInt32 childCount = reader.Read<SInt32>();
-    if (reader.Failed())
-        return false;
+    if (reader.Failed()) return false;
 
     TypeTreeNode& node = tree.GetNode(nodeIndex);
     node.m_TypeStrOffset = tree.AddString(type.c_str());
@@ -104,8 +96,7 @@ static bool ReadNestedNode(SerializedFileMetadataReader& reader, int version, Ty
     node.m_Version = SInt16(nodeVersion);
     node.m_MetaFlag = UInt32(metaFlags);
 
-    if (reader.Swaps() && childCount < 0)
-        childCount = 0;
+    if (reader.Swaps() && childCount < 0) childCount = 0;
     if (UInt32(childCount) > UInt32(kMaxTypeTreeChildren) || depth >= kMaxTypeTreeDepth)
     {
         ErrorString(kHeaderInvalid);
@@ -115,11 +106,9 @@ static bool ReadNestedNode(SerializedFileMetadataReader& reader, int version, Ty
     {
         // Each child needs at least its two string terminators; a count the block cannot hold
         // fails here rather than after building thousands of empty nodes.
-        if (reader.Remaining() < 2)
-            return false;
+        if (reader.Remaining() < 2) return false;
         TypeTreeIterator child = tree.AddChild(TypeTreeIterator(&tree, nodeIndex));
-        if (!ReadNestedNode(reader, version, tree, child.GetIndex(), depth + 1))
-            return false;
+        if (!ReadNestedNode(reader, version, tree, child.GetIndex(), depth + 1)) return false;
     }
     return true;
 }
@@ -127,15 +116,13 @@ static bool ReadNestedNode(SerializedFileMetadataReader& reader, int version, Ty
 bool ReadStoredTypeTree(SerializedFileMetadataReader& reader, int version, TypeTree& tree)
 {
     tree.Clear();
-    if (IsTypeTreeBlockFormat(version))
-        return ReadBlockTypeTree(reader, tree);
+    if (IsTypeTreeBlockFormat(version)) return ReadBlockTypeTree(reader, tree);
     return ReadNestedNode(reader, version, tree, 0, 0) && tree.IsValid();
 }
 
 template <class T> static void Append(std::vector<UInt8>& out, T value, bool swap)
 {
-    if (swap)
-        SwapEndianBytes(value);
+    if (swap) SwapEndianBytes(value);
     const UInt8* bytes = reinterpret_cast<const UInt8*>(&value);
     out.insert(out.end(), bytes, bytes + sizeof(T));
 }
@@ -158,8 +145,7 @@ static void WriteNestedNode(std::vector<UInt8>& out, int version, bool swap, Typ
     }
     else
     {
-        if (version == 2)
-            Append<SInt32>(out, 0, swap);
+        if (version == 2) Append<SInt32>(out, 0, swap);
         Append<SInt32>(out, node.m_Index, swap);
         Append<SInt32>(out, node.m_IsArray, swap);
         Append<SInt32>(out, node.m_Version, swap);

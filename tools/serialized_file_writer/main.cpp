@@ -31,7 +31,8 @@ struct SampleObject
 std::vector<UInt8> SwappedBytes(const SampleObject& object)
 {
     std::vector<UInt8> out;
-    auto put = [&out](auto value) {
+    auto put = [&out](auto value)
+    {
         SwapEndianBytes(value);
         const UInt8* bytes = reinterpret_cast<const UInt8*>(&value);
         out.insert(out.end(), bytes, bytes + sizeof(value));
@@ -46,8 +47,9 @@ std::vector<UInt8> SwappedBytes(const SampleObject& object)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees] "
-                         "[--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... output\n");
+    std::fprintf(stderr,
+                 "usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees] "
+                 "[--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... output\n");
     return 2;
 }
 } // namespace
@@ -84,8 +86,8 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if (output == nullptr || version < kMinimumSerializeVersion || version > kCurrentSerializeVersion || objects < 0 ||
-        objects > 10000000)
+    if (output == nullptr || version < kMinimumSerializeVersion || version > kCurrentSerializeVersion ||
+        objects < 0 || objects > 10000000)
         return Usage();
 
     CreateFileSystem();

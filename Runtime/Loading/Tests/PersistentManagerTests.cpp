@@ -13,9 +13,9 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
-#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 class PersistentManagerTest : public testing::Test
 {
@@ -36,8 +36,8 @@ protected:
     }
 
     // A file of objects with the given local identifiers (class 49) and external references.
-    std::string WriteFile(const std::string& name, std::vector<SInt64> ids, std::vector<std::string> externals = {},
-                          int version = 15)
+    std::string WriteFile(const std::string& name, std::vector<SInt64> ids,
+                          std::vector<std::string> externals = {}, int version = 15)
     {
         SerializedFileWriter writer(version);
         writer.SetWriteTypeTrees(false);
@@ -204,10 +204,12 @@ TEST_F(PersistentManagerTest, LoadErrorMessagesFollowTheOpenResult)
     EXPECT_EQ(Manager().GetSerializedFile(newer), nullptr);
     EXPECT_EQ(Manager().GetSerializedFile(missing), nullptr);
     EXPECT_EQ(Manager().GetLoadErrorMessage(good), "");
-    EXPECT_EQ(Manager().GetLoadErrorMessage(newer), "Failed to load '" + newer +
-                                                        "' because its serialized file version is higher than what "
-                                                        "this version of Tovra supports.");
-    EXPECT_EQ(Manager().GetLoadErrorMessage(missing), "Unknown error occurred while loading '" + missing + "'.");
+    EXPECT_EQ(Manager().GetLoadErrorMessage(newer),
+              "Failed to load '" + newer +
+                  "' because its serialized file version is higher than what "
+                  "this version of Tovra supports.");
+    EXPECT_EQ(Manager().GetLoadErrorMessage(missing),
+              "Unknown error occurred while loading '" + missing + "'.");
 }
 
 TEST_F(PersistentManagerTest, UnusedFilesUnloadUnlessTheyHaveDestroyedObjects)
@@ -260,7 +262,8 @@ TEST_F(PersistentManagerTest, ExternalStreamsRegisterOnceAndStayLoaded)
     EXPECT_EQ(Manager().GetClassIDInFile("archive:/cab/file", 4), 49);
     {
         LogCapture log;
-        EXPECT_FALSE(Manager().LoadExternalStream("archive:/cab/file", archive, 0x100, 64, SInt64(inner.size())));
+        EXPECT_FALSE(
+            Manager().LoadExternalStream("archive:/cab/file", archive, 0x100, 64, SInt64(inner.size())));
         EXPECT_EQ(log.Count("Tryng to load a stream which is already loaded."), 1);
         Manager().UnloadUnusedSerializedFiles();
         EXPECT_EQ(log.Count("Unloading 0 Unused Serialized files (Serialized files now loaded: 1)\n"), 1);
@@ -294,8 +297,7 @@ TEST(Remapper, RemovingAFileForgetsExactlyItsObjects)
         for (SInt64 local = -2000; local < 2000; ++local)
         {
             const int id = remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(file, local));
-            if (file == 1)
-                middle.push_back(id);
+            if (file == 1) middle.push_back(id);
         }
     EXPECT_EQ(remapper.GetCount(), 12000u);
     std::vector<int> removed = remapper.RemoveCompleteSerializedFileIndex(1);

@@ -62,7 +62,8 @@ protected:
 
     QueueObject& Make(int classID)
     {
-        Object* object = Object::AssignNewInstanceID(NewObjectWithLabel<QueueObject>(kMemBaseObject, kMemBaseObject, classID));
+        Object* object = Object::AssignNewInstanceID(
+            NewObjectWithLabel<QueueObject>(kMemBaseObject, kMemBaseObject, classID));
         m_Objects.push_back(object);
         return static_cast<QueueObject&>(*object);
     }
@@ -75,8 +76,7 @@ protected:
     {
         std::vector<int> ids;
         for (auto& event : Events())
-            if (event.second != -1)
-                ids.push_back(event.first);
+            if (event.second != -1) ids.push_back(event.first);
         return ids;
     }
 
@@ -86,14 +86,12 @@ protected:
 TEST_F(AwakeFromLoadQueueTest, ClassesGoToTheirBuckets)
 {
     const std::pair<int, int> cases[] = {
-        {95, 8},  // Animator, a component, still goes to its own bucket
-        {114, 9}, {156, 1}, {50, 5}, {54, 5},
-        {53, 6},  // Collider2D
-        {1, 7},   {223, 3}, {224, 4},
-        {4, 7},   // Transform derives from Component
-        {6, 0},   // a global manager
-        {3, 0},   // a level manager
-        {49, 2},  // an asset
+        {95, 8},                                        // Animator, a component, still goes to its own bucket
+        {114, 9}, {156, 1}, {50, 5},  {54, 5}, {53, 6}, // Collider2D
+        {1, 7},   {223, 3}, {224, 4}, {4, 7},           // Transform derives from Component
+        {6, 0},                                         // a global manager
+        {3, 0},                                         // a level manager
+        {49, 2},                                        // an asset
     };
     for (const auto& [classID, bucket] : cases)
         EXPECT_EQ(AwakeFromLoadQueue::DetermineQueueIndex(classID), bucket) << classID;
@@ -115,8 +113,8 @@ TEST_F(AwakeFromLoadQueueTest, AwakesBucketByBucketInAddOrderWithConsistencyChec
     queue.AwakeFromLoad(7, true);
 
     const std::vector<std::pair<int, int>> expected = {
-        {manager.GetInstanceID(), -1},   {manager.GetInstanceID(), 7},   {asset.GetInstanceID(), -1},
-        {asset.GetInstanceID(), 7},      {body.GetInstanceID(), -1},     {body.GetInstanceID(), 7},
+        {manager.GetInstanceID(), -1},   {manager.GetInstanceID(), 7},     {asset.GetInstanceID(), -1},
+        {asset.GetInstanceID(), 7},      {body.GetInstanceID(), -1},       {body.GetInstanceID(), 7},
         {component.GetInstanceID(), -1}, {gameObject.GetInstanceID(), -1}, {component.GetInstanceID(), 7},
         {gameObject.GetInstanceID(), 7},
     };
@@ -126,7 +124,7 @@ TEST_F(AwakeFromLoadQueueTest, AwakesBucketByBucketInAddOrderWithConsistencyChec
 TEST_F(AwakeFromLoadQueueTest, ScriptsAwakeInExecutionOrderAndLargerIdentifierFirstOnTies)
 {
     AwakeFromLoadQueue queue(kMemTempAlloc);
-    QueueObject& first = Make(114);  // the largest identifier: made first
+    QueueObject& first = Make(114); // the largest identifier: made first
     QueueObject& second = Make(114);
     QueueObject& early = Make(114);
     QueueObject& third = Make(114);

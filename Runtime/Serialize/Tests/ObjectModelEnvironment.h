@@ -7,8 +7,7 @@
 inline void EnsureClassRegistry()
 {
     static bool registered = false;
-    if (registered)
-        return;
+    if (registered) return;
     registered = true;
     RegisterGeneratedClassList();
     RegisterAllClasses();

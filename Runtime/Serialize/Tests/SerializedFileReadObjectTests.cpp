@@ -27,13 +27,22 @@ public:
         transfer.Transfer(m_Weight, "m_Weight");
         transfer.Transfer(m_Values, "m_Values");
     }
-    void TransferBinaryRead(BinaryReadTransfer& transfer) override { transfer.TransferRoot(*this, "StoredThing"); }
+    void TransferBinaryRead(BinaryReadTransfer& transfer) override
+    {
+        transfer.TransferRoot(*this, "StoredThing");
+    }
     void TransferSwappedBinaryRead(SwappedBinaryReadTransfer& transfer) override
     {
         transfer.TransferRoot(*this, "StoredThing");
     }
-    void TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer) override { transfer.TransferRoot(*this, "StoredThing"); }
-    void TransferTypeTreeRead(TypeTreeReadTransfer& transfer) override { transfer.TransferRoot(*this, "StoredThing"); }
+    void TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer) override
+    {
+        transfer.TransferRoot(*this, "StoredThing");
+    }
+    void TransferTypeTreeRead(TypeTreeReadTransfer& transfer) override
+    {
+        transfer.TransferRoot(*this, "StoredThing");
+    }
 
     int m_ClassID;
     SInt32 m_Count = 0;
@@ -182,11 +191,15 @@ TEST_F(SerializedFileReadObject, SizeMismatchesAreReportedByKind)
     LogCapture log;
     StoredThing asset;
     ASSERT_TRUE(file->ReadObject(1, 0, true, nullptr, nullptr, asset));
-    EXPECT_EQ(log.Count("Mismatched serialization in the builtin class 'TextAsset'. (Read 12 bytes but expected 16 bytes)"), 1);
+    EXPECT_EQ(log.Count("Mismatched serialization in the builtin class 'TextAsset'. (Read 12 bytes but "
+                        "expected 16 bytes)"),
+              1);
     StoredThing behaviour(114);
     ASSERT_TRUE(file->ReadObject(2, 0, true, nullptr, nullptr, behaviour));
-    EXPECT_EQ(log.Count("A script behaviour (script unknown or not yet loaded) has a different serialization layout "
-                        "when loading. (Read 12 bytes but expected 16 bytes)\nDid you #ifdef TOVRA_EDITOR a section of "
-                        "your serialized properties in any of your scripts?"),
-              1);
+    EXPECT_EQ(
+        log.Count(
+            "A script behaviour (script unknown or not yet loaded) has a different serialization layout "
+            "when loading. (Read 12 bytes but expected 16 bytes)\nDid you #ifdef TOVRA_EDITOR a section of "
+            "your serialized properties in any of your scripts?"),
+        1);
 }

@@ -14,15 +14,13 @@ public:
     MemorySerializedFile& operator=(const MemorySerializedFile&) = delete;
     ~MemorySerializedFile()
     {
-        if (m_File != nullptr)
-            m_File->Release();
+        if (m_File != nullptr) m_File->Release();
     }
 
     int Open(const std::vector<UInt8>& bytes, UInt32 options = 0)
     {
         m_Bytes.assign(bytes.begin(), bytes.end());
-        if (m_File != nullptr)
-            m_File->Release();
+        if (m_File != nullptr) m_File->Release();
         m_File = CreateSerializedFile();
         return m_File->InitializeRead(new MemoryCacheReader(m_Bytes), nullptr, options);
     }
@@ -34,9 +32,9 @@ public:
     std::vector<UInt8> ObjectBytes(SInt64 pathID) const
     {
         const SerializedObjectInfo* info = m_File->Find(pathID);
-        if (info == nullptr)
-            return {};
-        return std::vector<UInt8>(m_Bytes.begin() + info->byteStart, m_Bytes.begin() + info->byteStart + info->byteSize);
+        if (info == nullptr) return {};
+        return std::vector<UInt8>(m_Bytes.begin() + info->byteStart,
+                                  m_Bytes.begin() + info->byteStart + info->byteSize);
     }
 
 private:

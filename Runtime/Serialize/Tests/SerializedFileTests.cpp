@@ -124,7 +124,8 @@ TEST_P(SerializedFileVersions, WrittenFilesReadBackWithEveryField)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, SerializedFileVersions,
-                         testing::Combine(testing::Values(2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), testing::Bool()));
+                         testing::Combine(testing::Values(2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                          testing::Bool()));
 
 TEST(SerializedFile, Version15EntriesAreAlignedSixtyFourBitIdentifiersAndSeventeenBytes)
 {
@@ -190,18 +191,19 @@ TEST_P(SerializedFileEngineVersion, FilesWithoutTypeTreesMustMatchTheEngine)
     LogCapture log;
     MemorySerializedFile file;
     EXPECT_EQ(file.Open(writer.Write(), c.options), c.result);
-    const std::string message = std::string("Invalid serialized file version. File: \"MemoryStream\". Expected version: "
-                                            "5.3.5f1. Actual version: ") + c.version + ".";
+    const std::string message =
+        std::string("Invalid serialized file version. File: \"MemoryStream\". Expected version: "
+                    "5.3.5f1. Actual version: ") +
+        c.version + ".";
     EXPECT_EQ(log.Count(message), c.result == 0 ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SerializedFileEngineVersion,
-                         testing::Values(EngineVersionCase{"5.3.5f1", false, 0, 0},
-                                         EngineVersionCase{"5.3.5f2", false, 0, -1},
-                                         EngineVersionCase{"5.3.5f2", true, 0, 0},
-                                         EngineVersionCase{"anything\n2", false, 0, 0},
-                                         EngineVersionCase{"anything\n3", false, 0, -1},
-                                         EngineVersionCase{"5.3.5f2", false, kTransferBuiltinResourceFile, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SerializedFileEngineVersion,
+    testing::Values(EngineVersionCase{"5.3.5f1", false, 0, 0}, EngineVersionCase{"5.3.5f2", false, 0, -1},
+                    EngineVersionCase{"5.3.5f2", true, 0, 0}, EngineVersionCase{"anything\n2", false, 0, 0},
+                    EngineVersionCase{"anything\n3", false, 0, -1},
+                    EngineVersionCase{"5.3.5f2", false, kTransferBuiltinResourceFile, 0}));
 
 TEST(SerializedFile, WrongPlatformIsRefusedWithItsMessage)
 {
@@ -210,10 +212,11 @@ TEST(SerializedFile, WrongPlatformIsRefusedWithItsMessage)
     LogCapture log;
     MemorySerializedFile file;
     EXPECT_EQ(file.Open(writer.Write()), -1);
-    EXPECT_EQ(log.Count("The file can not be loaded because it was created for another build target that is not "
-                        "compatible with this platform.\nPlease make sure to build AssetBundles using the build "
-                        "target platform that it is used by.\nFile's Build target is: 5\n"),
-              1);
+    EXPECT_EQ(
+        log.Count("The file can not be loaded because it was created for another build target that is not "
+                  "compatible with this platform.\nPlease make sure to build AssetBundles using the build "
+                  "target platform that it is used by.\nFile's Build target is: 5\n"),
+        1);
 }
 
 TEST(SerializedFile, EmptyFileWithoutObjectsSkipsTheEngineVersionCheck)
@@ -269,20 +272,26 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"newer version", [](std::vector<UInt8>& b) { PutBigEndian32(b, 8, 16); }, 1},
         DamageCase{"version 1", [](std::vector<UInt8>& b) { PutBigEndian32(b, 8, 1); }, -1},
         DamageCase{"version 0", [](std::vector<UInt8>& b) { PutBigEndian32(b, 8, 0); }, -1},
-        DamageCase{"metadata size all ones", [](std::vector<UInt8>& b) { PutBigEndian32(b, 0, 0xFFFFFFFF); }, -1},
-        DamageCase{"metadata past the file", [](std::vector<UInt8>& b) { PutBigEndian32(b, 0, 0x7FFFFFFF); }, -1},
+        DamageCase{"metadata size all ones", [](std::vector<UInt8>& b) { PutBigEndian32(b, 0, 0xFFFFFFFF); },
+                   -1},
+        DamageCase{"metadata past the file", [](std::vector<UInt8>& b) { PutBigEndian32(b, 0, 0x7FFFFFFF); },
+                   -1},
         DamageCase{"file size 0", [](std::vector<UInt8>& b) { PutBigEndian32(b, 4, 0); }, -1},
         DamageCase{"file size all ones", [](std::vector<UInt8>& b) { PutBigEndian32(b, 4, 0xFFFFFFFF); }, -1},
-        DamageCase{"file longer than the data", [](std::vector<UInt8>& b) { PutBigEndian32(b, 4, UInt32(b.size() + 1)); }, -1},
-        DamageCase{"data offset past the file", [](std::vector<UInt8>& b) { PutBigEndian32(b, 12, UInt32(b.size() + 1)); }, -1},
+        DamageCase{"file longer than the data",
+                   [](std::vector<UInt8>& b) { PutBigEndian32(b, 4, UInt32(b.size() + 1)); }, -1},
+        DamageCase{"data offset past the file",
+                   [](std::vector<UInt8>& b) { PutBigEndian32(b, 12, UInt32(b.size() + 1)); }, -1},
         DamageCase{"byte order 2", [](std::vector<UInt8>& b) { b[16] = 2; }, -1},
         DamageCase{"metadata cut short", [](std::vector<UInt8>& b) { PutBigEndian32(b, 0, 30); }, -1},
         DamageCase{"hostile object count", [](std::vector<UInt8>& b) { PutLittle32(b, 37, 0x7FFFFFFF); }, -1},
-        DamageCase{"negative object count", [](std::vector<UInt8>& b) { PutLittle32(b, 37, 0x80000000); }, -1},
+        DamageCase{"negative object count", [](std::vector<UInt8>& b) { PutLittle32(b, 37, 0x80000000); },
+                   -1},
         DamageCase{"object overruns the data", [](std::vector<UInt8>& b) { PutLittle32(b, 56, 5); }, -1},
         DamageCase{"object start wraps", [](std::vector<UInt8>& b) { PutLittle32(b, 52, 0xFFFFFFFF); }, -1},
         DamageCase{"hostile type count", [](std::vector<UInt8>& b) { PutLittle32(b, 33, 0x7FFFFFFF); }, -1},
-        DamageCase{"unterminated engine version", [](std::vector<UInt8>& b) { std::memset(&b[20], 'x', b.size() - 20); }, -1}));
+        DamageCase{"unterminated engine version",
+                   [](std::vector<UInt8>& b) { std::memset(&b[20], 'x', b.size() - 20); }, -1}));
 
 TEST(SerializedFile, EveryTruncationFailsCleanly)
 {
@@ -299,7 +308,8 @@ TEST(SerializedFile, EveryMetadataTruncationOfAnOldFileFailsCleanly)
 {
     // Shrinking the stored metadata size leaves the block at the file's end shorter than its fields.
     const std::vector<UInt8> whole = MakeWriter(8, true).Write();
-    UInt32 metadataSize = (UInt32(whole[0]) << 24) | (UInt32(whole[1]) << 16) | (UInt32(whole[2]) << 8) | whole[3];
+    UInt32 metadataSize =
+        (UInt32(whole[0]) << 24) | (UInt32(whole[1]) << 16) | (UInt32(whole[2]) << 8) | whole[3];
     LogCapture log;
     for (UInt32 size = 1; size < metadataSize; ++size)
     {
@@ -480,8 +490,10 @@ TEST(SerializedFile, OldFilesTakeScriptTypesFromTheBehaviourData)
         SerializedFileWriter writer(10, bigEndian);
         TypeTree tree = OldBehaviourTree(true);
         writer.AddType(114, &tree);
-        auto data = [&](UInt8 path) {
-            return bigEndian ? Bytes({1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, path}) : Bytes({1, 0, 0, 0, 2, 0, 0, 0, path, 0, 0, 0});
+        auto data = [&](UInt8 path)
+        {
+            return bigEndian ? Bytes({1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, path})
+                             : Bytes({1, 0, 0, 0, 2, 0, 0, 0, path, 0, 0, 0});
         };
         writer.AddObject(1, 114, data(40).data(), 12, 114);
         writer.AddObject(2, 114, data(41).data(), 12, 114);
@@ -513,7 +525,8 @@ TEST(SerializedFile, ScriptExtractionWithoutTheScriptFieldFails)
 TEST(SerializedFile, ReferencesLeavingTheirFolderNameNoFile)
 {
     SerializedFileWriter writer(15);
-    for (const char* path : {"../secret", "a/../../b", "/etc/passwd", "library/tovra default resources", "a..b/c"})
+    for (const char* path :
+         {"../secret", "a/../../b", "/etc/passwd", "library/tovra default resources", "a..b/c"})
         writer.AddExternal(path);
     LogCapture log;
     MemorySerializedFile file;
@@ -560,7 +573,9 @@ TEST_F(SerializedFileOnDisk, OpensAFileInsideALargerFileAndNamesItInMessages)
     LogCapture log;
     SerializedFile* file = CreateSerializedFile();
     EXPECT_EQ(file->InitializeRead(path.c_str(), nullptr, 7168, 0, 100, SInt64(inner.size())), -1);
-    EXPECT_EQ(log.Count("Invalid serialized file version. File: \"" + path + "\". Expected version: 5.3.5f1. Actual version: 4.0."), 1);
+    EXPECT_EQ(log.Count("Invalid serialized file version. File: \"" + path +
+                        "\". Expected version: 5.3.5f1. Actual version: 4.0."),
+              1);
     file->Release();
 
     file = CreateSerializedFile();
