@@ -34,7 +34,7 @@ PersistentManager::PersistentManager() = default;
 
 PersistentManager::~PersistentManager()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     for (size_t i = 0; i < m_Streams.size(); ++i)
         CloseStream(int(i), true);
     ClearTypeConverters();
@@ -68,7 +68,7 @@ void PersistentManager::CloseStream(int fileIndex, bool dropDestroyedList)
 
 void PersistentManager::SetPathRemap(const std::string& path, const std::string& absolutePath)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     auto it = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), path,
                                [](const std::pair<std::string, std::string>& e, const std::string& p)
                                { return e.first < p; });
@@ -94,7 +94,7 @@ std::string PersistentManager::RemapToAbsolutePath(const std::string& path) cons
 
 StreamNameSpace& PersistentManager::GetStream(int fileIndex)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     if (fileIndex < 0 || size_t(fileIndex) >= m_Streams.size())
     {
         // An index this manager never gave out: an empty name space, never opened.
@@ -153,14 +153,14 @@ void PersistentManager::AddExternalReferences(int fileIndex)
 
 SerializedFile* PersistentManager::GetSerializedFile(const std::string& path)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     const int index = InsertPathName(path, true);
     return index < 0 ? nullptr : GetStream(index).stream;
 }
 
 bool PersistentManager::IsFileLoaded(const std::string& path)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     const int index = InsertPathName(path, false);
     return index >= 0 && m_Streams[size_t(index)].stream != nullptr;
 }
@@ -168,7 +168,7 @@ bool PersistentManager::IsFileLoaded(const std::string& path)
 bool PersistentManager::LoadExternalStream(const std::string& pathName, const std::string& absolutePath,
                                            UInt32 flags, UInt64 offset, SInt64 size)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     const int index = InsertPathName(pathName, true);
     StreamNameSpace& space = m_Streams[size_t(index)];
     if (space.stream != nullptr)
@@ -189,30 +189,30 @@ bool PersistentManager::LoadExternalStream(const std::string& pathName, const st
     file->SetIsExternalStream(true);
     space.stream = file;
     AddExternalReferences(index);
-    std::lock_guard<std::recursive_mutex> pathsLock(m_ExternalPathsMutex);
+    RecursiveMutexGuard pathsLock(m_ExternalPathsMutex);
     m_ExternalStreamPaths.insert(pathName);
     return true;
 }
 
 bool PersistentManager::IsExternalStreamPath(const std::string& path)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_ExternalPathsMutex);
+    RecursiveMutexGuard lock(m_ExternalPathsMutex);
     return m_ExternalStreamPaths.count(path) != 0;
 }
 
 void PersistentManager::UnloadFile(const std::string& path, bool dropDestroyedList)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     const int index = InsertPathName(path, false);
     if (index < 0 || m_Streams[size_t(index)].stream == nullptr) return;
     CloseStream(index, dropDestroyedList);
-    std::lock_guard<std::recursive_mutex> pathsLock(m_ExternalPathsMutex);
+    RecursiveMutexGuard pathsLock(m_ExternalPathsMutex);
     m_ExternalStreamPaths.erase(path);
 }
 
 void PersistentManager::UnloadUnusedSerializedFiles()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     int unloaded = 0, stillLoaded = 0;
     for (size_t i = 0; i < m_Streams.size(); ++i)
     {
@@ -233,7 +233,7 @@ void PersistentManager::UnloadUnusedSerializedFiles()
 
 std::string PersistentManager::GetLoadErrorMessage(const std::string& path)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     const int index = InsertPathName(path, true);
     const int result = index < 0 ? -1 : m_Streams[size_t(index)].loadResult;
     if (result == kSerializedFileReadNewerVersion)
@@ -247,21 +247,21 @@ std::string PersistentManager::GetLoadErrorMessage(const std::string& path)
 
 int PersistentManager::GetInstanceIDInFile(const std::string& path, SInt64 localIdentifier)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     const int index = InsertPathName(path, true);
     return m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(index, localIdentifier));
 }
 
 bool PersistentManager::GetFileLocation(int instanceID, SerializedObjectIdentifier& out)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     return m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, out);
 }
 
 int PersistentManager::LocalSerializedObjectIdentifierToInstanceID(SInt32 fileID, SInt64 pathID)
 {
     if (pathID == 0) return 0;
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     int globalIndex = m_LoadingFileIndex;
     if (fileID != 0)
     {
@@ -279,7 +279,7 @@ void PersistentManager::InstanceIDToLocalSerializedObjectIdentifier(int instance
     fileID = 0;
     pathID = 0;
     if (instanceID == 0) return;
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     SerializedObjectIdentifier identifier;
     if (!m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier)) return;
     // Without a file being written there is no name space to express the reference in.
@@ -333,7 +333,7 @@ SerializedFile* PersistentManager::GetStreamIfObjectAvailable(int instanceID, SI
 
 int PersistentManager::GetClassIDOfInstance(int instanceID)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     SInt64 local = 0;
     SerializedFile* file = GetStreamIfObjectAvailable(instanceID, local);
     return file != nullptr ? file->GetClassID(local) : -1;
@@ -341,7 +341,7 @@ int PersistentManager::GetClassIDOfInstance(int instanceID)
 
 int PersistentManager::GetClassIDInFile(const std::string& path, SInt64 localIdentifier)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     const int index = InsertPathName(path, true);
     SerializedFile* file = GetStream(index).stream;
     return file != nullptr ? file->GetClassID(localIdentifier) : -1;
@@ -349,7 +349,7 @@ int PersistentManager::GetClassIDInFile(const std::string& path, SInt64 localIde
 
 bool PersistentManager::IsObjectAvailable(int instanceID)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     SInt64 local = 0;
     SerializedFile* file = GetStreamIfObjectAvailable(instanceID, local);
     if (file == nullptr) return false;
@@ -359,7 +359,7 @@ bool PersistentManager::IsObjectAvailable(int instanceID)
 
 void PersistentManager::GetAllFileIDs(const std::string& path, std::vector<SInt64>& out)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     const int index = InsertPathName(path, true);
     StreamNameSpace& space = GetStream(index);
     if (space.stream == nullptr) return;
@@ -376,7 +376,7 @@ void PersistentManager::GetAllFileIDs(const std::string& path, std::vector<SInt6
 void PersistentManager::GetAllFileIDsAndClassIDs(const std::string& path, std::vector<SInt64>& fileIDs,
                                                  std::vector<int>& classIDs)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     const size_t first = fileIDs.size();
     GetAllFileIDs(path, fileIDs);
     SerializedFile* file = GetSerializedFile(path);
@@ -386,7 +386,7 @@ void PersistentManager::GetAllFileIDsAndClassIDs(const std::string& path, std::v
 
 void PersistentManager::CollectLoadedObjectsOfFile(const std::string& path, std::set<int>& out)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     const int index = InsertPathName(path, false);
     if (index < 0) return;
     m_Remapper.ForEachOfFile(index,
@@ -398,7 +398,7 @@ void PersistentManager::CollectLoadedObjectsOfFile(const std::string& path, std:
 
 bool PersistentManager::ForgetFileObjects(const std::string& path)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     const int index = InsertPathName(path, false);
     if (index < 0) return false;
     m_Remapper.RemoveCompleteSerializedFileIndex(index);
@@ -409,7 +409,7 @@ void PersistentManager::MakeObjectUnpersistent(int instanceID, int mode)
 {
     Object* object = FindInstanceIDInMap(instanceID);
     if (object != nullptr && !object->IsPersistent()) return;
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     SerializedObjectIdentifier identifier;
     if (mode == 1 && m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier) &&
         identifier.serializedFileIndex >= 0 && size_t(identifier.serializedFileIndex) < m_Streams.size())
@@ -426,7 +426,7 @@ void PersistentManager::MakeObjectUnpersistent(int instanceID, int mode)
 
 void PersistentManager::ApplyInstanceIDFloors()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     if (m_Remapper.GetHighestInstanceID() <= 9999) m_Remapper.SetHighestInstanceID(10000);
     ReserveLowInstanceIDs();
 }

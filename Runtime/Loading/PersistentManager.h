@@ -1,7 +1,7 @@
 #pragma once
+#include "Runtime/Threads/RecursiveMutex.h"
 #include <deque>
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,8 +55,8 @@ public:
     void SetPathRemap(const std::string& path, const std::string& absolutePath);
     std::string RemapToAbsolutePath(const std::string& path) const;
     std::string GetLoadErrorMessage(const std::string& path);
-    void Lock() { m_Mutex.lock(); }
-    void Unlock() { m_Mutex.unlock(); }
+    void Lock() { m_Mutex.Lock(); }
+    void Unlock() { m_Mutex.Unlock(); }
 
     // Identifiers.
     int GetInstanceIDInFile(const std::string& path, SInt64 localIdentifier);
@@ -84,7 +84,7 @@ public:
     void SetWritingFileIndex(int fileIndex) { m_WritingFileIndex = fileIndex; }
 
     Remapper& GetRemapper() { return m_Remapper; }
-    std::recursive_mutex& GetIntegrationMutex() { return m_IntegrationMutex; }
+    RecursiveMutex& GetIntegrationMutex() { return m_IntegrationMutex; }
     int GetFileCount() const { return int(m_Streams.size()); }
 
 protected:
@@ -106,9 +106,9 @@ private:
     int m_LoadingFileIndex = -1;
     int m_WritingFileIndex = -1;
     std::set<std::string> m_ExternalStreamPaths;
-    std::recursive_mutex m_Mutex;
-    std::recursive_mutex m_IntegrationMutex;
-    std::recursive_mutex m_ExternalPathsMutex;
+    RecursiveMutex m_Mutex;
+    RecursiveMutex m_IntegrationMutex;
+    RecursiveMutex m_ExternalPathsMutex;
 };
 
 // Path names kept as first registered, indexed case-insensitively (ASCII letters only).

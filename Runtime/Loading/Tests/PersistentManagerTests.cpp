@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -311,4 +313,33 @@ TEST(Remapper, RemovingAFileForgetsExactlyItsObjects)
     EXPECT_EQ(remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(-1, 5)), 0);
     remapper.Remove(2);
     EXPECT_EQ(remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(0, -2000)), 24002);
+}
+
+class PersistentManagerConcurrency : public PersistentManagerTest
+{
+};
+
+TEST_F(PersistentManagerConcurrency, IdentifiersStayUniqueAcrossThreads)
+{
+    const std::string level = WriteFile("level0", {1, 2, 3});
+    std::vector<int> results[2];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                GetAllocatorRegistry().ThreadInitialize(0);
+                for (SInt64 local = 1; local <= 2000; ++local)
+                {
+                    results[t].push_back(Manager().GetInstanceIDInFile(level, local));
+                    if (local % 500 == 0) Manager().GetClassIDInFile(level, 1);
+                }
+                GetAllocatorRegistry().ThreadCleanup();
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(results[0], results[1]);
+    std::set<int> unique(results[0].begin(), results[0].end());
+    EXPECT_EQ(unique.size(), 2000u);
+    EXPECT_EQ(*unique.rbegin(), 4000);
 }
