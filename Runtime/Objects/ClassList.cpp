@@ -11,10 +11,14 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/GraphicsSettings.h"
+#include "Runtime/Settings/InputManager.h"
+#include "Runtime/Settings/LightmapSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Settings/TagManager.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -123,22 +127,22 @@ const ClassEntry kClassEntries[] = {
     {6, &GlobalGameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {8, &Behaviour::RegisterInClassRegistry, &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers},
     {9, &GameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(11), LISTED(13),
+    LISTED(11), {13, &InputManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(19), LISTED(20), LISTED(21), LISTED(23), LISTED(25), LISTED(27), LISTED(28), LISTED(29),
     {30, &GraphicsSettings::RegisterInClassRegistry, &GraphicsSettings::InitializeClass, nullptr, &GraphicsSettings::CleanupClass},
     LISTED(33), LISTED(43),
     {47, &QualitySettings::RegisterInClassRegistry, &QualitySettings::InitializeClass, nullptr, &QualitySettings::CleanupClass},
     LISTED(48), LISTED(49), LISTED(53), LISTED(54), LISTED(55), LISTED(56),
-    LISTED(58), LISTED(64), LISTED(65), LISTED(74), LISTED(78), LISTED(81), LISTED(82), LISTED(83), LISTED(84),
+    LISTED(58), LISTED(64), LISTED(65), LISTED(74), {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), LISTED(83), LISTED(84),
     LISTED(88), LISTED(89), LISTED(92), LISTED(93), LISTED(94), LISTED(95),
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(102), LISTED(104),
     LISTED(108), LISTED(111), LISTED(114), LISTED(115), LISTED(116), LISTED(117), LISTED(124), LISTED(128),
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(131), LISTED(132), LISTED(133), LISTED(136), LISTED(137), LISTED(141), LISTED(143), LISTED(147),
-    LISTED(148), LISTED(149), LISTED(150), LISTED(155), LISTED(157), LISTED(180), LISTED(198), LISTED(199),
+    LISTED(131), LISTED(132), LISTED(133), LISTED(136), LISTED(137), {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), LISTED(147),
+    LISTED(148), LISTED(149), LISTED(150), LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(180), LISTED(198), LISTED(199),
     LISTED(207), LISTED(212), LISTED(213), LISTED(222), LISTED(223),
     {224, &UI::RectTransform::RegisterInClassRegistry, &UI::RectTransform::InitializeClass, nullptr, nullptr},
     LISTED(225), LISTED(258),

@@ -5,7 +5,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Settings/GIKitSceneMapping.h"
 #include "Runtime/Settings/GISettings.h"
-#include "Runtime/Settings/LightmapReferences.h"
+#include "Runtime/Settings/SettingsReferences.h"
 
 // One lightmap of the scene and its indirect companion.
 struct LightmapData

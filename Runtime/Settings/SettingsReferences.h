@@ -14,5 +14,6 @@
 DECLARE_SETTINGS_REFERENCE(Texture2DReference, "PPtr<Texture2D>")
 DECLARE_SETTINGS_REFERENCE(ShaderReference, "PPtr<Shader>")
 DECLARE_SETTINGS_REFERENCE(ShaderVariantCollectionReference, "PPtr<ShaderVariantCollection>")
+DECLARE_SETTINGS_REFERENCE(LightProbesReference, "PPtr<LightProbes>")
 
 #undef DECLARE_SETTINGS_REFERENCE
