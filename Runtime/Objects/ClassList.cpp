@@ -20,6 +20,7 @@
 #include "Runtime/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Settings/TagManager.h"
 #include "Runtime/Settings/TimeManager.h"
+#include "Runtime/Support/DirectorPlayer.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -148,7 +149,7 @@ const ClassEntry kClassEntries[] = {
     LISTED(225), LISTED(258),
     LISTED(271),
     {300, &RuntimeInitializeOnLoadManager::RegisterInClassRegistry, &RuntimeInitializeOnLoadManager::InitializeClass, nullptr, &RuntimeInitializeOnLoadManager::CleanupClass},
-    LISTED(320),
+    {320, &DirectorPlayer::RegisterInClassRegistry, nullptr, nullptr, nullptr},
 };
 
 #undef LISTED
