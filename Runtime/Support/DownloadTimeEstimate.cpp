@@ -1,5 +1,7 @@
 #include "Runtime/Support/DownloadTimeEstimate.h"
 
+#include "Platform/iOS/PlatformTime.h"
+
 double EstimateRemainingDownloadTime(int32_t received, int32_t expected, double start, double now)
 {
     double elapsed = now - start;
@@ -13,4 +15,9 @@ double EstimateRemainingDownloadTime(int32_t received, int32_t expected, double 
         return 0.0;
     const double rate = double(received) / elapsed;
     return double(remaining) / rate;
+}
+
+double EstimateRemainingDownloadTime(int32_t received, int32_t expected, double start)
+{
+    return EstimateRemainingDownloadTime(received, expected, start, GetTimeSinceStartup());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/Tests/QualitySettingsTestSupport.h"
 
@@ -173,6 +174,24 @@ TEST_F(PlayerSettingsFixture, OrientationsAndColorSpace)
     EXPECT_EQ(settings->GetDesiredColorSpace(), 0);
     SetSRGBSupportQuery(&WithSRGB);
     EXPECT_EQ(settings->GetDesiredColorSpace(), 1);
+}
+
+TEST_F(PlayerSettingsFixture, ActiveColorSpaceNeedsSettingsAndSRGB)
+{
+    const int cachedBefore = GetCachedActiveColorSpace();
+    ASSERT_EQ(GetPlayerSettings(), nullptr);
+    EXPECT_EQ(GetActiveColorSpace(), -1);
+    EXPECT_EQ(GetCachedActiveColorSpace(), cachedBefore); // nothing computed without settings
+
+    SetGlobalManagerSlot(kPlayerSettings, settings);
+    settings->m_ActiveColorSpace = 1;
+    SetSRGBSupportQuery(&WithoutSRGB);
+    EXPECT_EQ(GetActiveColorSpace(), 0); // linear asked, but the device lacks sRGB
+    EXPECT_EQ(GetCachedActiveColorSpace(), 0);
+    SetSRGBSupportQuery(&WithSRGB);
+    EXPECT_EQ(GetActiveColorSpace(), 1);
+    EXPECT_EQ(GetCachedActiveColorSpace(), 1);
+    SetGlobalManagerSlot(kPlayerSettings, nullptr);
 }
 
 namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Platform/iOS/PlatformTime.h"
 #include "Runtime/Support/DownloadTimeEstimate.h"
 
 TEST(DownloadTimeEstimate, AverageRateOverTheWholeDownload)
@@ -28,4 +29,11 @@ TEST(DownloadTimeEstimate, AverageRateOverTheWholeDownload)
         EXPECT_TRUE(std::isfinite(answer));
         EXPECT_NEAR(answer, c.seconds, 1e-9) << c.received << " of " << c.expected;
     }
+}
+
+TEST(DownloadTimeEstimate, ReadsTheStartupClockWhenNoTimeIsGiven)
+{
+    // Started two seconds ago with a quarter received: 500 bytes per second, 6 s to go.
+    const double start = GetTimeSinceStartup() - 2.0;
+    EXPECT_NEAR(EstimateRemainingDownloadTime(1000, 4000, start), 6.0, 0.05);
 }
