@@ -288,6 +288,12 @@ void Object::DeleteUnderRegistryLock(Object* object)
 {
     if (object == nullptr)
         return;
+    PrepareDelete(object);
+    DestroyUnregistered(object);
+}
+
+void Object::PrepareDelete(Object* object)
+{
     if (object->m_EventListeners != nullptr)
     {
         EventManager& pool = GetEventListenerPool();
@@ -305,7 +311,6 @@ void Object::DeleteUnderRegistryLock(Object* object)
             gScripting->SetInstanceID(object->m_ManagedObject, 0);
         object->SetCachedManagedObject(nullptr);
     }
-    DestroyUnregistered(object);
 }
 
 void Object::DestroyUnregistered(Object* object)

@@ -111,6 +111,9 @@ public:
     static Object* Produce(int classID, int instanceID, MemoryLabel label, ObjectCreationMode mode);
     static void DeleteObjectNow(Object* object);
     static void DeleteUnderRegistryLock(Object* object);
+    // The engine-side half of a deletion (listeners, map entry, clean-up, managed binding); the
+    // caller holds the registry lock and frees the memory later with DestroyUnregistered.
+    static void PrepareDelete(Object* object);
     static void DestroyUnregistered(Object* object);
 
     // Class registry (ClassRegistry.cpp).

@@ -193,6 +193,14 @@ GameObject::GameObject(MemoryLabel label)
     m_ActiveListNode.owner = this;
 }
 
+// The active lists belong to the main thread; leave them here, before the destructor may run on
+// the deletion thread.
+void GameObject::CleanupBeforeDestroy()
+{
+    m_ActiveListNode.RemoveFromList();
+    Super::CleanupBeforeDestroy();
+}
+
 GameObject::~GameObject()
 {
     // A destroyed game object must not stay reachable from the active lists.

@@ -143,6 +143,7 @@ class GameObject : public EditorExtension
     void AwakeAfterLoad(int mode) override;
     void CheckConsistency() override;
     void Reset() override;
+    void CleanupBeforeDestroy() override;
     const char* GetName() const override { return m_Name.c_str(); }
     void SetName(const char* name) override;
     void SetHideFlags(int flags) override;

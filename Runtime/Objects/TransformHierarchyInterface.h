@@ -20,6 +20,8 @@ public:
     // Moves the source's parent slot and children to the destination; with values, the
     // destination also takes the source's local position, rotation and scale.
     virtual void MergeTransform(Tovra::Component& source, Tovra::Component& destination, bool withValues) = 0;
+    // Detaches the transform from its parent, so that the parent may be freed before it.
+    virtual void RemoveFromParent(Tovra::Component& /*transform*/) {}
 };
 
 void SetTransformHierarchyInterface(TransformHierarchyInterface* hierarchy);
