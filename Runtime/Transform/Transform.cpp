@@ -93,6 +93,11 @@ public:
         return &static_cast<Transform&>(transform).GetChild(index);
     }
     void MergeTransform(Component& source, Component& destination, bool withValues) override;
+    void RemoveFromParent(Component& transform) override
+    {
+        if (Transform* t = dynamic_cast<Transform*>(&transform))
+            t->RemoveFromParent(true);
+    }
 };
 
 void TransformHierarchy::MergeTransform(Component& sourceComponent, Component& destinationComponent,
