@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Objects/CloneObject.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/BatchDelete.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+Transform& TransformOf(GameObject& go)
+{
+    return *static_cast<Transform*>(go.QueryTransform());
+}
+
+TEST(CloneObject, ThreeLevelHierarchyIsCopiedWithLinksInsideTheCopy)
+{
+    GameObject* root = CreateGameObject("Cube", "Transform", nullptr);
+    GameObject* child = CreateGameObject("Arm", "Transform", nullptr);
+    GameObject* grandChild = CreateGameObject("Hand", "Transform", nullptr);
+    TransformOf(*child).SetParent(&TransformOf(*root));
+    TransformOf(*grandChild).SetParent(&TransformOf(*child));
+    TransformOf(*child).SetLocalPosition(Vector3f(1, 2, 3));
+    root->SetHideFlags(1);
+    child->SetHideFlags(1);
+
+    // Cloning a component clones its whole game object and returns the copy of that component.
+    Object* copy = CloneObject(TransformOf(*root));
+    ASSERT_NE(copy, nullptr);
+    Transform* copyRoot = static_cast<Transform*>(copy);
+    GameObject& copyGo = copyRoot->GetGameObject();
+    EXPECT_NE(&copyGo, root);
+    EXPECT_STREQ(copyGo.GetName(), "Cube(Clone)");
+    EXPECT_EQ(copyRoot->GetParent(), nullptr);
+    ASSERT_EQ(copyRoot->GetChildrenCount(), 1);
+    Transform& copyChild = copyRoot->GetChild(0);
+    EXPECT_NE(&copyChild, &TransformOf(*child));
+    EXPECT_EQ(copyChild.GetParent(), copyRoot);
+    EXPECT_STREQ(copyChild.GetGameObject().GetName(), "Arm");
+    EXPECT_EQ(copyChild.GetGameObject().GetHideFlags(), 0);
+    EXPECT_EQ(copyChild.GetLocalPosition(), Vector3f(1, 2, 3));
+    ASSERT_EQ(copyChild.GetChildrenCount(), 1);
+    EXPECT_STREQ(copyChild.GetChild(0).GetGameObject().GetName(), "Hand");
+    EXPECT_EQ(TransformOf(*root).GetChildrenCount(), 1);
+
+    DestroyObjectWithChecks(&copyGo, false);
+    DestroyObjectWithChecks(root, false);
+    StopBatchDeleteThread();
+}
+} // namespace
