@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Objects/DestroyObject.h"
+
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -223,11 +225,14 @@ TEST(SerializedForms, DamagedGameObjectDataLoadsNothingHarmful)
     EXPECT_EQ(dangling->GetComponentContainer()[0].component, nullptr);
     LogCapture log;
     dangling->CheckConsistency();
-    EXPECT_EQ(dangling->GetComponentCount(), 0);
     EXPECT_EQ(log.Count("Component Transform could not be loaded when loading game object. Cleaning up!"), 1);
+    // The dangling entry is gone; the repair then gives the game object the Transform it needs.
+    ASSERT_EQ(dangling->GetComponentCount(), 1);
+    ASSERT_NE(dangling->GetComponentContainer()[0].component, nullptr);
+    EXPECT_EQ(dangling->GetComponentContainer()[0].component->GetClassID(), int(kTransformClassID));
 
     Object::DeleteObjectNow(loaded);
-    Object::DeleteObjectNow(dangling);
+    DestroyGameObjectHierarchy(*dangling);
 }
 
 TEST(SerializedForms, TypeTreesOfTheThreeClasses)
