@@ -278,7 +278,7 @@ String* StringFormat(const String* format, Array<Object*>* args)
             BadNumber();
         std::string_view item(text.data() + i + 1, close - i - 1);
         size_t colon = item.find(':');
-        std::string_view spec = colon == std::string_view::npos ? std::string_view{} : item.substr(colon + 1);
+        std::string_view itemFormat = colon == std::string_view::npos ? std::string_view{} : item.substr(colon + 1);
         item = item.substr(0, colon);
         size_t comma = item.find(',');
         int64_t index, width = 0;
@@ -288,7 +288,7 @@ String* StringFormat(const String* format, Array<Object*>* args)
         if (index >= count)
             RaiseFormat("Index (zero based) must be greater than or equal to zero and less than the size of the "
                         "argument list.");
-        std::string piece = FormatObject(args->Data()[index], spec);
+        std::string piece = FormatObject(args->Data()[index], itemFormat);
         size_t pad = size_t(std::llabs(width)) > piece.size() ? size_t(std::llabs(width)) - piece.size() : 0;
         if (width > 0)
             out.append(pad, ' ');
