@@ -13,15 +13,6 @@ namespace qorvax
 namespace
 {
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool SameName(std::string_view a, std::string_view b, bool ignoreCase)
 {
     if (a.size() != b.size())
@@ -93,7 +84,7 @@ std::string EnumToString(const Class* enumClass, int64_t value)
 
 bool EnumTryParse(const Class* enumClass, std::string_view text, bool ignoreCase, int64_t& out)
 {
-    text = Trim(text);
+    text = TrimWhiteSpace(text);
     if (text.empty())
         return false;
     if (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '+')
@@ -102,7 +93,7 @@ bool EnumTryParse(const Class* enumClass, std::string_view text, bool ignoreCase
     while (!text.empty())
     {
         size_t comma = text.find(',');
-        std::string_view part = Trim(text.substr(0, comma));
+        std::string_view part = TrimWhiteSpace(text.substr(0, comma));
         text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
         bool found = false;
         for (const Field* f : enumClass->GetFields())
@@ -125,7 +116,7 @@ int64_t EnumParse(const Class* enumClass, std::string_view text, bool ignoreCase
         RaiseArgumentNull("enumType");
     if (!enumClass->IsEnum())
         RaiseArgument("Type provided must be an Enum.");
-    if (Trim(text).empty())
+    if (TrimWhiteSpace(text).empty())
         RaiseArgument("Must specify valid information for parsing in the string.");
     int64_t value;
     if (!EnumTryParse(enumClass, text, ignoreCase, value))

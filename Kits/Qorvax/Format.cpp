@@ -145,15 +145,6 @@ bool IsCustom(std::string_view format)
     return !format.empty();
 }
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
-
 [[noreturn]] void BadFormat()
 {
     RaiseFormat("Input string was not in a correct format.");
@@ -256,7 +247,7 @@ std::string FormatDouble(double value, std::string_view format, int precision)
 
 bool TryParseInt64(std::string_view text, int64_t min, int64_t max, int64_t& out)
 {
-    text = Trim(text);
+    text = TrimWhiteSpace(text);
     bool negative = false;
     if (!text.empty() && (text[0] == '-' || text[0] == '+'))
     {
@@ -287,7 +278,7 @@ bool TryParseInt64(std::string_view text, int64_t min, int64_t max, int64_t& out
 
 bool TryParseUInt64(std::string_view text, uint64_t max, uint64_t& out)
 {
-    text = Trim(text);
+    text = TrimWhiteSpace(text);
     if (!text.empty() && text[0] == '+')
         text.remove_prefix(1);
     if (text.empty())
@@ -302,7 +293,7 @@ bool TryParseUInt64(std::string_view text, uint64_t max, uint64_t& out)
 
 bool TryParseDouble(std::string_view text, double& out)
 {
-    text = Trim(text);
+    text = TrimWhiteSpace(text);
     if (text == "NaN")
     {
         out = NAN;
@@ -326,6 +317,15 @@ bool TryParseDouble(std::string_view text, double& out)
         return false;
     auto [end, error] = std::from_chars(clean.data(), clean.data() + clean.size(), out);
     return error == std::errc() && end == clean.data() + clean.size();
+}
+
+std::string_view TrimWhiteSpace(std::string_view s)
+{
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
 }
 
 } // namespace qorvax

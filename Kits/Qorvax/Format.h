@@ -20,4 +20,7 @@ bool TryParseInt64(std::string_view text, int64_t min, int64_t max, int64_t& out
 bool TryParseUInt64(std::string_view text, uint64_t max, uint64_t& out);
 bool TryParseDouble(std::string_view text, double& out);
 
+// The text without leading and trailing white space, as the parsers accept it.
+std::string_view TrimWhiteSpace(std::string_view text);
+
 } // namespace qorvax
