@@ -217,6 +217,17 @@ TEST_F(ObjectLoading, SceneModeUsesAPreallocatedRangeOnlyWhileLoading)
     EXPECT_EQ(first->m_Strong.GetInstanceID(), ids[1]);
     EXPECT_EQ(static_cast<LoadTestAsset*>(FindInstanceIDInMap(ids[1]))->m_Strong.GetInstanceID(), ids[2]);
 
+    // A scene reference outside the range is null instead of naming someone else's ID.
+    const int levelIndex = Manager().InsertPathName(path, false);
+    Manager().GetRemapper().SetPreallocatedRange(levelIndex, 100, 110);
+    EXPECT_EQ(Manager().GetRemapper().GetOrCreateInstanceID(SerializedObjectIdentifier(levelIndex, 5)), 110);
+    EXPECT_EQ(Manager().GetRemapper().GetOrCreateInstanceID(SerializedObjectIdentifier(levelIndex, 6)), 0);
+    EXPECT_EQ(Manager().GetRemapper().GetOrCreateInstanceID(SerializedObjectIdentifier(levelIndex, -3)), 0);
+    EXPECT_EQ(Manager().GetRemapper().GetOrCreateInstanceID(
+                  SerializedObjectIdentifier(levelIndex, (SInt64(1) << 32) + 2)),
+              0);
+    Manager().GetRemapper().ClearPreallocatedRange();
+
     // An empty scene sets and clears its range and reads nothing.
     FixtureFileWriter empty;
     empty.Write(PathOf("level1"));
