@@ -7,7 +7,8 @@
 
 namespace
 {
-const char kRecursionError[] = "Recursive Serialization is not supported. You can't dereference a PPtr while loading.";
+const char kRecursionError[] =
+    "Recursive Serialization is not supported. You can't dereference a PPtr while loading.";
 
 class ObjectLoading : public LoadingFixture
 {
@@ -263,8 +264,8 @@ TEST_F(ObjectLoading, WholeFileLoadIntegratesEverythingAndSkipsWhatCannotBeProdu
     LogCapture log;
     EXPECT_EQ(Manager().LoadFileCompletely(PathOf("globalgamemanagers.assets")), 0);
     EXPECT_EQ(log.Count("Could not produce class with ID 1099."), 1);
-    LoadTestAsset* loaded =
-        dynamic_cast<LoadTestAsset*>(FindInstanceIDInMap(Manager().GetInstanceIDInFile(PathOf("globalgamemanagers.assets"), 3)));
+    LoadTestAsset* loaded = dynamic_cast<LoadTestAsset*>(
+        FindInstanceIDInMap(Manager().GetInstanceIDInFile(PathOf("globalgamemanagers.assets"), 3)));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->m_Value, 7);
     EXPECT_EQ(Manager().GetActivationQueueSize(), 0u);
