@@ -90,7 +90,8 @@ void Cache::AddEntry(const std::string& folder, uint32_t size)
     if (!ReadEntryInfoFile(folder, &time, nullptr)) time = 0;
 
     RecursiveMutexGuard lock(m_Mutex);
-    if (time > 0 && int64_t(time) < int64_t(Now()) - m_ExpirationDelay)
+    // An entry a bundle still uses stays, however old.
+    if (time > 0 && int64_t(time) < int64_t(Now()) - m_ExpirationDelay && m_FoldersInUse.count(folder) == 0)
     {
         DeleteFileOrDirectory(folder.c_str());
         RemoveRecordLocked(folder);

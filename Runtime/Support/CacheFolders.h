@@ -96,8 +96,8 @@ public:
     bool TrimToFit(uint32_t need);
 
     // Records the entry at folder with its time from its information file; an entry unused for
-    // longer than the expiration delay is deleted instead. Recording a folder again replaces its
-    // record.
+    // longer than the expiration delay is deleted instead, unless it is in use. Recording a folder
+    // again replaces its record.
     void AddEntry(const std::string& folder, uint32_t size);
     // Moves a complete entry folder from a temporary place to its folder in the cache, marks it
     // in use and records it. An older entry at to is moved aside first and deleted only once

@@ -201,6 +201,13 @@ TEST_F(CacheEntries, AddingAgainReplacesTheRecordAndExpiredEntriesAreDeleted)
     EXPECT_FALSE(Exists(entry));
     EXPECT_TRUE(cache.GetEntries().empty());
     EXPECT_EQ(0u, cache.GetBytesUsed());
+
+    // One still in use is recorded instead.
+    const std::string used = MakeEntry(folder, "used", 5, DaysAgo(151));
+    cache.MarkFolderInUse(used);
+    cache.AddEntry(used, 5);
+    EXPECT_TRUE(Exists(used));
+    EXPECT_EQ(5u, cache.GetBytesUsed());
 }
 
 TEST_F(CacheEntries, SetEntryTimeMovesTheEntryBehindEqualTimes)

@@ -416,3 +416,30 @@ TEST_F(ScreenshotCaptureTest, ALaterRequestReplacesAPendingOne)
     EXPECT_EQ("", TakeLog());
 }
 } // namespace
+
+namespace
+{
+using ScreenshotCaptureConcurrency = ScreenshotCaptureTest;
+
+// Captures follow each other faster than the writer encodes: each waits for the previous write,
+// and every file comes out whole with its own frame.
+TEST_F(ScreenshotCaptureConcurrency, BackToBackCapturesEachGetTheirFrame)
+{
+    const int kCaptures = 6;
+    for (int i = 0; i < kCaptures; ++i)
+    {
+        std::vector<uint8_t> pixels(size_t(kScreenWidth) * kScreenHeight * 4, uint8_t(40 * i));
+        m_Scene.device.SetBackBuffer(kScreenWidth, kScreenHeight, pixels);
+        RequestScreenshot(m_Folder + "/frame" + std::to_string(i) + ".png", 1);
+        CapturePendingScreenshot();
+    }
+    WaitForScreenshotWriter();
+    for (int i = 0; i < kCaptures; ++i)
+    {
+        DecodedPNG png;
+        ASSERT_TRUE(DecodePNG(m_Folder + "/frame" + std::to_string(i) + ".png", png)) << i;
+        EXPECT_EQ(std::vector<uint8_t>(png.rgb.size(), uint8_t(40 * i)), png.rgb) << i;
+    }
+    EXPECT_EQ("", TakeLog());
+}
+} // namespace
