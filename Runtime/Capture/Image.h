@@ -16,7 +16,10 @@ class Image
 {
 public:
     // The largest texture side a device takes; also bounds a super-size capture's memory.
-    enum { kMaxSide = 16384 };
+    enum
+    {
+        kMaxSide = 16384
+    };
     // An empty image (no pixels) for a side outside 1 to kMaxSide.
     Image(int width, int height, ImageFormat format);
 
