@@ -251,6 +251,32 @@ TEST_F(RuntimeSceneManagerTest, DontDestroyOnLoadKeepsRootGameObjectsOnly)
     (void)other;
 }
 
+TEST_F(RuntimeSceneManagerTest, CollectingKeptObjectsFollowsTheHierarchyAndDropsDestroyedEntries)
+{
+    Manager().CreateAndActivateEmptyScene();
+    GameObject* kept = MakeGameObject("kept");
+    GameObject* child = MakeGameObject("child", kept);
+    GameObject* gone = MakeGameObject("gone");
+    GameObject* elsewhere = MakeGameObject("elsewhere");
+    EXPECT_TRUE(Manager().DontDestroyOnLoad(kept));
+    EXPECT_TRUE(Manager().DontDestroyOnLoad(gone));
+    EXPECT_TRUE(Manager().DontDestroyOnLoad(kept));
+    const int goneID = gone->GetInstanceID();
+    DestroyObjectWithChecks(gone, false);
+
+    std::set<int> collected = {12345};
+    Manager().CollectDontDestroyOnLoadObjects(collected);
+
+    const std::set<int> expected = {kept->GetInstanceID(), TransformOf(kept)->GetInstanceID(), child->GetInstanceID(),
+                                    TransformOf(child)->GetInstanceID()};
+    EXPECT_EQ(collected, expected);
+    EXPECT_EQ(collected.count(elsewhere->GetInstanceID()), 0u);
+    // The destroyed entry was replaced by the last one.
+    EXPECT_EQ(Manager().GetDontDestroyOnLoadObjects().size(), 2u);
+    for (int id : Manager().GetDontDestroyOnLoadObjects())
+        EXPECT_NE(id, goneID);
+}
+
 TEST_F(RuntimeSceneManagerTest, LevelManagersKeepTheFirstOfEachClassAndCreateMissingDefaults)
 {
     RuntimeScene* scene = Manager().CreateEmptyScene();
