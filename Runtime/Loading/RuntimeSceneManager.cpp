@@ -9,6 +9,7 @@
 #include "Runtime/Loading/RuntimeScene.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/CopySerialized.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -45,6 +46,16 @@ void DestroyRuntimeSceneManager(void*)
     gManager = nullptr;
 }
 
+// The scenes' level managers are roots of the unused-asset collection.
+void MarkLevelManagers(GenericSlowGarbageCollector& collector)
+{
+    if (gManager == nullptr)
+        return;
+    for (int i = 0; i < gManager->GetSceneCount(); ++i)
+        for (int slot = 0; slot < RuntimeScene::kLevelManagerCount; ++slot)
+            GenericSlowGarbageCollector::MarkReachable(gManager->GetSceneAt(i)->GetLevelManagerInstanceID(slot), collector);
+}
+
 InitCleanupRegistrar gRegistrar(&CreateRuntimeSceneManager, &DestroyRuntimeSceneManager);
 
 Transform* TransformOf(GameObject& gameObject)
@@ -69,10 +80,12 @@ RuntimeSceneManager::RuntimeSceneManager()
       m_IntegratingScenes(kMemSceneManager),
       m_DontDestroyOnLoadObjects(kMemSceneManager)
 {
+    GetGlobalCallbacks().unusedAssetMark.Register(&MarkLevelManagers);
 }
 
 RuntimeSceneManager::~RuntimeSceneManager()
 {
+    GetGlobalCallbacks().unusedAssetMark.Unregister(&MarkLevelManagers);
     // Records still listed at shut-down are freed too: their root lists must not outlive the
     // manager with transforms pointing into them.
     for (RuntimeScene* scene : m_Scenes)
