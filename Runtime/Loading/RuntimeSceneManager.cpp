@@ -6,7 +6,11 @@
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Loading/LoadSceneOperation.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/RuntimeScene.h"
+#include "Runtime/Loading/ScenePaths.h"
+#include "Runtime/Loading/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/UnloadUnusedAssets.h"
@@ -135,6 +139,52 @@ bool RuntimeSceneManager::MergeScenes(RuntimeScene* source, RuntimeScene* destin
     for (Transform* transform : roots)
         LinkTransformToSceneRoots(destination->GetRootList(), *transform);
     return UnloadScene(source);
+}
+
+LoadSceneOperation* RuntimeSceneManager::LoadScene(const std::string& scenePath, const std::string& levelFilePath,
+                                                   const std::string& sharedAssetsPath, int buildIndex, int mode,
+                                                   bool mustCompleteNow, RuntimeScene** outScene)
+{
+    if (outScene != nullptr)
+        *outScene = nullptr;
+    for (const std::string* path : {&levelFilePath, &sharedAssetsPath})
+    {
+        if (!IsSceneFilePathAllowed(*path))
+        {
+            ErrorString(FormatString("Scene '%s' is not loaded: its file '%s' lies outside the data folder.",
+                                     scenePath.c_str(), path->c_str()));
+            return nullptr;
+        }
+    }
+
+    RuntimeScene* scene = NewScene();
+    scene->SetPath(scenePath);
+    scene->SetSharedAssetsPath(sharedAssetsPath);
+    scene->SetBuildIndex(buildIndex);
+    LoadSceneOperation* operation =
+        NewObjectWithLabel<LoadSceneOperation>(kAsyncOperationLabel, scene, levelFilePath, mode, mustCompleteNow);
+    scene->SetLoadingState(RuntimeScene::kLoading);
+    GetPreloadManager().AddToQueue(operation);
+    if (mode == kSceneLoadSingle)
+        CreateUnloadUnusedAssetsOperation(1)->Release();
+    if (outScene != nullptr)
+        *outScene = scene;
+    return operation;
+}
+
+RuntimeScene* RuntimeSceneManager::LoadSceneImmediately(const std::string& scenePath, const std::string& levelFilePath,
+                                                        const std::string& sharedAssetsPath, int buildIndex, int mode)
+{
+    RuntimeScene* scene = nullptr;
+    LoadSceneOperation* operation =
+        LoadScene(scenePath, levelFilePath, sharedAssetsPath, buildIndex, mode, true, &scene);
+    if (operation == nullptr)
+        return nullptr;
+    const int handle = scene->GetHandle();
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    operation->Release();
+    // A load that failed removed its record.
+    return GetSceneByHandle(handle);
 }
 
 RuntimeScene* RuntimeSceneManager::CreateEmptyScene()

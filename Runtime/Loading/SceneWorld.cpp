@@ -92,3 +92,9 @@ void FinishSceneLoad()
     if (QualitySettings* quality = GetQualitySettings())
         quality->ApplySettings();
 }
+
+CallbackArray<CallbackFunction>& GetSceneLoadedCallbacks()
+{
+    static CallbackArray<CallbackFunction> callbacks;
+    return callbacks;
+}
