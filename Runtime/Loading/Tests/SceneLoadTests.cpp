@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/LoadSceneOperation.h"
@@ -42,6 +43,13 @@ Object* FindLiveNamed(int classID, const char* name)
         if (std::string(object->GetName()) == name)
             return object;
     return nullptr;
+}
+
+std::vector<int> gActiveWhileAwaking;
+void RecordActiveWhileAwaking(int handle, AwakeFromLoadQueue&, int)
+{
+    RuntimeScene* active = GetRuntimeSceneManager().GetActiveScene();
+    gActiveWhileAwaking.push_back(active != nullptr && active->GetHandle() == handle ? handle : 0);
 }
 
 // A Data folder with build settings for two scenes and an empty active start-up scene; level files
@@ -205,7 +213,10 @@ TEST_F(SceneLoadTest, FirstSceneLoadsLevelZeroWithItsSharedAssets)
     const int startManager = startScene->GetLevelManagerInstanceID(kLightmapSlot);
 
     SceneLogCapture log;
+    gActiveWhileAwaking.clear();
+    GetGlobalCallbacks().sceneLoadedBeforeAwake.Register(&RecordActiveWhileAwaking);
     RuntimeScene* scene = LoadFirstScene();
+    GetGlobalCallbacks().sceneLoadedBeforeAwake.Unregister(&RecordActiveWhileAwaking);
 
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetLoadingState(), RuntimeScene::kLoaded);
@@ -245,6 +256,9 @@ TEST_F(SceneLoadTest, FirstSceneLoadsLevelZeroWithItsSharedAssets)
     EXPECT_EQ(Callbacks().activeChanges[0].first, nullptr);
     EXPECT_EQ(Callbacks().activeChanges[0].second, scene);
     EXPECT_EQ(GetActiveSceneHandle(), scene->GetHandle());
+
+    // While the scene woke it stood in for the active scene, the start-up scene being gone.
+    EXPECT_EQ(gActiveWhileAwaking, std::vector<int>{scene->GetHandle()});
 
     // The files were closed once read.
     EXPECT_FALSE(GetPersistentManager().IsFileLoaded("level0"));
@@ -423,6 +437,59 @@ TEST_F(SceneLoadTest, AFirstFailedLoadIsReportedAndLeavesTheWorldAsItWas)
     operation->Release();
     EXPECT_EQ(log.Count("Failed to load 'level1' because its serialized file version is higher"), 1);
     EXPECT_EQ(Manager().GetSceneCount(), 1);
+}
+
+class SceneLoadConcurrency : public SceneLoadTest
+{
+};
+
+// Two additive loads queued at once read on the loading thread while the main thread runs frames;
+// they integrate in queue order.
+TEST_F(SceneLoadConcurrency, QueuedLoadsReadOnTheLoadingThreadAndIntegrateInOrder)
+{
+    WriteLevel(0, "Root");
+    WriteSharedAssets(0, 11, 12);
+    WriteLevel(1, "One");
+    WriteSharedAssets(1, 21, 22);
+    WriteLevel(2, "Two", false);
+    ASSERT_NE(LoadFirstScene(), nullptr);
+
+    LoadSceneOperation* first = LoadSceneAsyncNameIndex("Second", -1, true, false);
+    LoadSceneOperation* second = LoadSceneAsyncNameIndex("", 2, true, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    bool secondBeforeFirst = false;
+    for (int frame = 0; frame < 2000 && !second->IsDone(); ++frame)
+    {
+        GetPreloadManager().UpdatePreloading();
+        secondBeforeFirst = secondBeforeFirst || (second->IsDone() && !first->IsDone());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(first->IsDone());
+    EXPECT_TRUE(second->IsDone());
+    EXPECT_FALSE(secondBeforeFirst);
+    ASSERT_EQ(Manager().GetSceneCount(), 3);
+    EXPECT_EQ(RootNames(*Manager().GetSceneAt(1)), (std::vector<std::string>{"One"}));
+    EXPECT_EQ(RootNames(*Manager().GetSceneAt(2)), (std::vector<std::string>{"Two"}));
+    first->Release();
+    second->Release();
+}
+
+// A load that must complete now is drained by the next frame.
+TEST_F(SceneLoadConcurrency, AMustCompleteLoadFinishesInTheNextFrame)
+{
+    WriteLevel(0, "Root");
+    WriteSharedAssets(0, 11, 12);
+    WriteLevel(1, "Now");
+    ASSERT_NE(LoadFirstScene(), nullptr);
+
+    LoadSceneOperation* operation = LoadSceneAsyncNameIndex("Second", -1, false, true);
+    ASSERT_NE(operation, nullptr);
+    EXPECT_TRUE(operation->MustCompleteNow());
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(RootNames(*Manager().GetActiveScene()), (std::vector<std::string>{"Now"}));
+    operation->Release();
 }
 
 TEST_F(SceneLoadTest, LoadsThatCannotStartLeaveNoRecord)
