@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -256,6 +257,8 @@ TEST_F(SceneLoadTest, FirstSceneLoadsLevelZeroWithItsSharedAssets)
     EXPECT_EQ(Callbacks().activeChanges[0].first, nullptr);
     EXPECT_EQ(Callbacks().activeChanges[0].second, scene);
     EXPECT_EQ(GetActiveSceneHandle(), scene->GetHandle());
+    // The first scene hears no "OnLevelWasLoaded".
+    EXPECT_TRUE(Callbacks().levelWasLoaded.empty());
 
     // While the scene woke it stood in for the active scene, the start-up scene being gone.
     EXPECT_EQ(gActiveWhileAwaking, std::vector<int>{scene->GetHandle()});
@@ -320,6 +323,11 @@ TEST_F(SceneLoadTest, SingleLoadKeepsOnlyKeptPersistentAndHiddenObjects)
     EXPECT_EQ(Callbacks().unloadedHandles.size(), 1u);
     EXPECT_EQ(Callbacks().activeChanges.size(), 1u);
     EXPECT_TRUE(HasAssetWithValue(21));
+    // Every active game object hears "OnLevelWasLoaded" with the build index, the kept ones too.
+    std::vector<std::pair<std::string, int>> heard = Callbacks().levelWasLoaded;
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, int>>{
+                         {"Next", 1}, {"NextChild", 1}, {"asset", 1}, {"hidden", 1}, {"kept", 1}, {"keptChild", 1}}));
 
     // A single load queues an unload of unused assets behind it.
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();

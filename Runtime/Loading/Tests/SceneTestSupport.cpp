@@ -14,6 +14,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
 #include "Runtime/Settings/BuildSettings.h"
 
@@ -37,6 +38,12 @@ void OnWorldCleanup()
 void OnLoadIntegrated()
 {
     ++gCallbacks.loadsIntegrated;
+}
+
+void OnLevelWasLoaded(Object* receiver, int, MessageData& data)
+{
+    Component* component = static_cast<Component*>(receiver);
+    gCallbacks.levelWasLoaded.emplace_back(component->GetGameObject().GetName(), data.GetInt());
 }
 
 // Drops every scene record and every live game object, so each test starts from nothing.
@@ -79,6 +86,7 @@ void EnsureSceneTestEngine()
     CreateMessageRegistry();
     InitializeGlobalManagerSlots();
     InitializeAllClasses();
+    RegisterMessageHandler(Transform::kClassID, kLevelWasLoaded, &OnLevelWasLoaded, kMessageParameterInt);
     BuildMessageHandlerTable();
     GetGlobalCallbacks().activeSceneChanged.Register(&OnActiveSceneChanged);
     GetGlobalCallbacks().sceneUnloaded.Register(&OnSceneUnloaded);
