@@ -9,6 +9,9 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Loading/ResourceScriptingInterface.h"
+#include "Runtime/Loading/ResourcesLoad.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -354,4 +357,81 @@ TEST_F(ResourceManagerFileTest, ScriptsReachableThroughOtherObjectsLoadInTheFirs
     RecordingLoader loader;
     m_Manager->PreloadDependencies(asset);
     EXPECT_EQ(loader.loads, (std::vector<int>{script, material, asset, script, texture}));
+}
+
+namespace
+{
+// Managed classes stand for themselves by address: a parent pointer makes the hierarchy.
+struct FakeClass
+{
+    const FakeClass* parent;
+};
+const FakeClass kObjectClass{nullptr};
+const FakeClass kTextureClass{&kObjectClass};
+const FakeClass kGameObjectClass{&kObjectClass};
+const FakeClass kAudioSourceClass{&kObjectClass};
+
+ScriptingClassPtr Class(const FakeClass& klass)
+{
+    return reinterpret_cast<ScriptingClassPtr>(const_cast<FakeClass*>(&klass));
+}
+
+// Wrappers are the native objects' addresses; the game object carries one audio source, whose
+// wrapper is the address of the class.
+class FakeResourceScripting : public ResourceScriptingInterface
+{
+public:
+    FakeResourceScripting() { SetResourceScriptingInterface(this); }
+    ~FakeResourceScripting() override { SetResourceScriptingInterface(nullptr); }
+
+    ScriptingObjectPtr GetOrCreateScriptingWrapper(Object& object) override
+    {
+        return reinterpret_cast<ScriptingObjectPtr>(&object);
+    }
+    ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object) override
+    {
+        Object* native = reinterpret_cast<Object*>(object);
+        return Class(dynamic_cast<Tovra::GameObject*>(native) ? kGameObjectClass : kTextureClass);
+    }
+    bool ScriptingClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr parent) override
+    {
+        for (const FakeClass* c = reinterpret_cast<const FakeClass*>(klass); c != nullptr; c = c->parent)
+            if (Class(*c) == parent) return true;
+        return false;
+    }
+    ScriptingObjectPtr GetComponentOfType(Tovra::GameObject&, ScriptingClassPtr type) override
+    {
+        return type == Class(kAudioSourceClass) ? reinterpret_cast<ScriptingObjectPtr>(type) : nullptr;
+    }
+    void RaiseNullReferenceException(const char* message) override { exceptions.push_back(message); }
+
+    std::vector<std::string> exceptions;
+};
+} // namespace
+
+TEST_F(ResourceManagerTest, ScriptLoadReturnsTheFirstEntryOfTheTypeOrAComponentOfIt)
+{
+    FakeResourceScripting scripting;
+    RecordingLoader loader;
+    SetGlobalManagerSlot(kResourceManager, m_Manager);
+    Object* texture = Object::Produce(ResourceManager::kClassID, 0, kMemResource, kCreateObjectDefault);
+    Object* gameObject = Object::Produce(1, 0, kMemBaseObject, kCreateObjectDefault);
+    AddEntry("sounds/click", texture->GetInstanceID());
+    AddEntry("sounds/click", gameObject->GetInstanceID());
+    AddEntry("sounds/missing", 123456); // cannot be resolved: skipped
+    AddRecord(texture->GetInstanceID(), {777});
+
+    EXPECT_EQ(ResourcesLoad("Sounds\\Click", Class(kObjectClass)), reinterpret_cast<ScriptingObjectPtr>(texture));
+    EXPECT_EQ(loader.loads, (std::vector<int>{777})); // the entry's dependencies were preloaded
+    EXPECT_EQ(ResourcesLoad("sounds/click", Class(kAudioSourceClass)),
+              reinterpret_cast<ScriptingObjectPtr>(Class(kAudioSourceClass)));
+    EXPECT_EQ(ResourcesLoad("sounds/click", Class(kGameObjectClass)),
+              reinterpret_cast<ScriptingObjectPtr>(gameObject));
+    EXPECT_EQ(ResourcesLoad("sounds/missing", Class(kObjectClass)), nullptr);
+    EXPECT_EQ(ResourcesLoad("", Class(kObjectClass)), nullptr); // no key is empty
+
+    EXPECT_EQ(ResourcesLoad("sounds/click", nullptr), nullptr);
+    EXPECT_EQ(scripting.exceptions, std::vector<std::string>{"(null)"});
+    Object::DeleteObjectNow(gameObject);
+    Object::DeleteObjectNow(texture);
 }
