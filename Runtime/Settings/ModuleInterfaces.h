@@ -17,12 +17,20 @@ class IParticleSystem
 {
 public:
     virtual ~IParticleSystem() {}
+    // Waits for the particle jobs and applies their results; once per frame before rendering.
+    virtual void SyncJobs() = 0;
 };
+
+namespace Tovra
+{
+class Component;
+}
 
 class IPhysics
 {
 public:
     virtual ~IPhysics() {}
+    virtual void SetCapsuleColliderHeight(Tovra::Component& capsuleCollider, float height) = 0;
 };
 
 class IRaycast
