@@ -41,8 +41,7 @@ Object* FindLiveNamed(int classID, const char* name)
     dynamic_array<Object*> objects(kMemTempAlloc);
     Object::CollectObjectsOfClass(classID, objects, 0);
     for (Object* object : objects)
-        if (std::string(object->GetName()) == name)
-            return object;
+        if (std::string(object->GetName()) == name) return object;
     return nullptr;
 }
 
@@ -67,7 +66,8 @@ protected:
         m_Folder = folder;
         m_PreviousDirectory = SetCurrentDirectory(m_Folder.c_str());
         InitPathNamePersistentManager();
-        InstallBuildSettings({"Assets/Scenes/Start.tovra", "Assets/Scenes/Second.tovra", "Assets/Scenes/Missing.tovra"});
+        InstallBuildSettings(
+            {"Assets/Scenes/Start.tovra", "Assets/Scenes/Second.tovra", "Assets/Scenes/Missing.tovra"});
         Manager().CreateAndActivateEmptyScene();
         Callbacks() = SceneCallbackLog();
     }
@@ -84,8 +84,7 @@ protected:
             dynamic_array<int> ids(kMemTempAlloc);
             Object::CollectObjectIDsOfClass(classID, ids, 0);
             for (int id : ids)
-                if (Object* object = FindInstanceIDInMap(id))
-                    Object::DeleteObjectNow(object);
+                if (Object* object = FindInstanceIDInMap(id)) Object::DeleteObjectNow(object);
         }
         std::set<Object*> live;
         {
@@ -93,8 +92,7 @@ protected:
             live = LoadingTestLog::Get().live;
         }
         for (Object* object : live)
-            if (FindInstanceIDInMap(object->GetInstanceID()) == object)
-                Object::DeleteObjectNow(object);
+            if (FindInstanceIDInMap(object->GetInstanceID()) == object) Object::DeleteObjectNow(object);
         CleanupPersistentManager();
         SetCurrentDirectory(m_PreviousDirectory.c_str());
         DeleteFileOrDirectory(m_Folder.c_str());
@@ -120,12 +118,14 @@ protected:
             writer.Add(*TransformOf(root), 2);
             writer.Add(*child, 3);
             writer.Add(*TransformOf(child), 4);
-            Object* first = Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+            Object* first =
+                Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
             writer.Add(*first, 5);
             written.push_back(first);
             if (duplicateManagers)
             {
-                Object* second = Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+                Object* second =
+                    Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
                 writer.Add(*second, 6);
                 written.push_back(second);
             }
@@ -144,8 +144,8 @@ protected:
     // that only the whole-file read loads.
     void WriteSharedAssets(int index, int listedValue, int unlistedValue)
     {
-        PreloadData* preload =
-            static_cast<PreloadData*>(Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        PreloadData* preload = static_cast<PreloadData*>(
+            Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         LoadTestAsset* listed = NewAsset(listedValue);
         LoadTestAsset* unlisted = NewAsset(unlistedValue);
         preload->m_Assets.push_back(PPtr<Object>(listed));
@@ -161,8 +161,8 @@ protected:
 
     LoadTestAsset* NewAsset(int value)
     {
-        LoadTestAsset* asset =
-            static_cast<LoadTestAsset*>(Object::Produce(LoadTestAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        LoadTestAsset* asset = static_cast<LoadTestAsset*>(
+            Object::Produce(LoadTestAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         asset->m_Value = value;
         return asset;
     }
@@ -187,8 +187,8 @@ protected:
     RuntimeScene* LoadFirstScene()
     {
         Manager().ClearDontDestroyOnLoadObjects();
-        return Manager().LoadSceneImmediately("Assets/Scenes/Start.tovra", "level0", "sharedassets0.assets", 0,
-                                              kSceneLoadFirstScene);
+        return Manager().LoadSceneImmediately("Assets/Scenes/Start.tovra", "level0", "sharedassets0.assets",
+                                              0, kSceneLoadFirstScene);
     }
 
     // Runs player-loop frames until the operation is done (or the bound is reached).
@@ -286,9 +286,9 @@ TEST_F(SceneLoadTest, SingleLoadKeepsOnlyKeptPersistentAndHiddenObjects)
     asset->SetPersistent(true);
     asset->SetHideFlags(32);
     GameObject* plain = MakeGameObject("plain");
-    const int ids[] = {kept->GetInstanceID(), keptChild->GetInstanceID(), hidden->GetInstanceID(),
-                       asset->GetInstanceID(), plain->GetInstanceID(),
-                       FindLiveNamed(GameObject::kClassID, "Root")->GetInstanceID()};
+    const int ids[] = {kept->GetInstanceID(),   keptChild->GetInstanceID(),
+                       hidden->GetInstanceID(), asset->GetInstanceID(),
+                       plain->GetInstanceID(),  FindLiveNamed(GameObject::kClassID, "Root")->GetInstanceID()};
     EXPECT_TRUE(Manager().DontDestroyOnLoad(kept));
     Callbacks() = SceneCallbackLog();
 
@@ -326,8 +326,10 @@ TEST_F(SceneLoadTest, SingleLoadKeepsOnlyKeptPersistentAndHiddenObjects)
     // Every active game object hears "OnLevelWasLoaded" with the build index, the kept ones too.
     std::vector<std::pair<std::string, int>> heard = Callbacks().levelWasLoaded;
     std::sort(heard.begin(), heard.end());
-    EXPECT_EQ(heard, (std::vector<std::pair<std::string, int>>{
-                         {"Next", 1}, {"NextChild", 1}, {"asset", 1}, {"hidden", 1}, {"kept", 1}, {"keptChild", 1}}));
+    EXPECT_EQ(
+        heard,
+        (std::vector<std::pair<std::string, int>>{
+            {"Next", 1}, {"NextChild", 1}, {"asset", 1}, {"hidden", 1}, {"kept", 1}, {"keptChild", 1}}));
 
     // A single load queues an unload of unused assets behind it.
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
@@ -421,8 +423,8 @@ TEST_F(SceneLoadTest, AFirstFailedLoadIsReportedAndLeavesTheWorldAsItWas)
 
     // Build index 2 has no "level2" in the Data folder.
     SceneLogCapture log;
-    RuntimeScene* missing =
-        Manager().LoadSceneImmediately("Assets/Scenes/Missing.tovra", "level2", "sharedassets2.assets", 2, kSceneLoadSingle);
+    RuntimeScene* missing = Manager().LoadSceneImmediately("Assets/Scenes/Missing.tovra", "level2",
+                                                           "sharedassets2.assets", 2, kSceneLoadSingle);
     EXPECT_EQ(missing, nullptr);
     EXPECT_EQ(log.Count("Unknown error occurred while loading 'level2'."), 1);
     EXPECT_EQ(Manager().GetSceneCount(), 1);
@@ -512,8 +514,8 @@ TEST_F(SceneLoadTest, LoadsThatCannotStartLeaveNoRecord)
                                   kSceneLoadAdditive, false, &scene),
               nullptr);
     EXPECT_EQ(scene, nullptr);
-    EXPECT_EQ(Manager().LoadScene("Assets/Evil.tovra", "level0", "/etc/sharedassets0.assets", 0, kSceneLoadAdditive,
-                                  false),
+    EXPECT_EQ(Manager().LoadScene("Assets/Evil.tovra", "level0", "/etc/sharedassets0.assets", 0,
+                                  kSceneLoadAdditive, false),
               nullptr);
     EXPECT_EQ(log.Count("lies outside the data folder"), 2);
     EXPECT_EQ(Manager().GetSceneCount(), 1);
@@ -525,8 +527,8 @@ TEST_F(SceneLoadTest, AnOperationDestroyedBeforeIntegrationTakesItsRecordAlong)
     RuntimeScene* scene = Manager().CreateEmptyScene();
     scene->SetLoadingState(RuntimeScene::kLoading);
     const int handle = scene->GetHandle();
-    LoadSceneOperation* operation =
-        NewObjectWithLabel<LoadSceneOperation>(kAsyncOperationLabel, scene, "level7", kSceneLoadAdditive, false);
+    LoadSceneOperation* operation = NewObjectWithLabel<LoadSceneOperation>(
+        kAsyncOperationLabel, scene, "level7", kSceneLoadAdditive, false);
     operation->Release();
     EXPECT_EQ(Manager().GetSceneByHandle(handle), nullptr);
 }

@@ -15,8 +15,9 @@
 
 namespace
 {
-const char* kNotInBuild = "couldn't be loaded because it has not been added to the build settings or the AssetBundle "
-                          "has not been loaded.\nTo add a scene to the build settings use the menu File->Build Settings...";
+const char* kNotInBuild =
+    "couldn't be loaded because it has not been added to the build settings or the AssetBundle "
+    "has not been loaded.\nTo add a scene to the build settings use the menu File->Build Settings...";
 
 class ScenePathsTest : public SceneFixture
 {
@@ -24,8 +25,8 @@ protected:
     void SetUp() override
     {
         SceneFixture::SetUp();
-        InstallBuildSettings({"Assets/Scenes/level2.tovra", "Assets/Menu.tovra", "Assets/A/B/Deep.tovra", "Top.tovra",
-                              "Assets/Scenes/Level2.tovra"});
+        InstallBuildSettings({"Assets/Scenes/level2.tovra", "Assets/Menu.tovra", "Assets/A/B/Deep.tovra",
+                              "Top.tovra", "Assets/Scenes/Level2.tovra"});
     }
 };
 
@@ -77,7 +78,8 @@ TEST_F(ScenePathsTest, NamesAndIndicesResolveThroughTheBuildSettings)
             EXPECT_TRUE(IsSceneFilePathAllowed(paths.levelFilePath));
             EXPECT_TRUE(IsSceneFilePathAllowed(paths.sharedAssetsPath));
         }
-        const std::string expected = "Scene '" + std::string(c.name) + "' (" + std::to_string(c.buildIndex) + ") " + kNotInBuild;
+        const std::string expected =
+            "Scene '" + std::string(c.name) + "' (" + std::to_string(c.buildIndex) + ") " + kNotInBuild;
         EXPECT_EQ(log.Count(expected), c.logsNotInBuild ? 1 : 0);
         EXPECT_EQ(log.Entries().size(), c.logsNotInBuild ? 1u : 0u);
     }
@@ -107,9 +109,8 @@ protected:
         const std::string file = m_Folder + "/scene";
         ASSERT_TRUE(SerializedFileWriter().WriteToFile(file.c_str()));
         ASSERT_TRUE(GetPersistentManager().LoadExternalStream(kBundleScene, file, 0));
-        GetSceneLoadServices().bundleScenePath = [](const std::string& name) {
-            return name == "Level2" ? std::string(kBundleScene) : std::string();
-        };
+        GetSceneLoadServices().bundleScenePath = [](const std::string& name)
+        { return name == "Level2" ? std::string(kBundleScene) : std::string(); };
     }
     void TearDown() override
     {
