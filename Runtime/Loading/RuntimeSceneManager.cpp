@@ -140,14 +140,13 @@ LoadSceneOperation* RuntimeSceneManager::LoadScene(const std::string& scenePath,
                                                    int mode, bool mustCompleteNow, RuntimeScene** outScene)
 {
     if (outScene != nullptr) *outScene = nullptr;
-    for (const std::string* path : {&levelFilePath, &sharedAssetsPath})
+    const bool levelAllowed = IsSceneFilePathAllowed(levelFilePath);
+    if (!levelAllowed || !IsSharedAssetsPathAllowed(sharedAssetsPath, levelFilePath))
     {
-        if (!IsSceneFilePathAllowed(*path))
-        {
-            ErrorString(FormatString("Scene '%s' is not loaded: its file '%s' lies outside the data folder.",
-                                     scenePath.c_str(), path->c_str()));
-            return nullptr;
-        }
+        ErrorString(FormatString("Scene '%s' is not loaded: its file '%s' lies outside the data folder.",
+                                 scenePath.c_str(),
+                                 (levelAllowed ? sharedAssetsPath : levelFilePath).c_str()));
+        return nullptr;
     }
 
     RuntimeScene* scene = NewScene();

@@ -34,6 +34,12 @@ bool IsSceneFilePathAllowed(const std::string& path)
     return path.find(':') == std::string::npos && IsRelativePathInsideRoot(path);
 }
 
+bool IsSharedAssetsPathAllowed(const std::string& sharedAssetsPath, const std::string& levelFilePath)
+{
+    if (IsLoadedBundleFile(levelFilePath) && sharedAssetsPath == levelFilePath + ".sharedAssets") return true;
+    return IsSceneFilePathAllowed(sharedAssetsPath);
+}
+
 bool ResolveScenePaths(const std::string& name, int buildIndex, ScenePaths& out)
 {
     out = ScenePaths();

@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/Loading/LoadSceneOperation.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/RuntimeScene.h"
+#include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Loading/ScenePaths.h"
+#include "Runtime/Loading/SceneScriptCalls.h"
 #include "Runtime/Loading/Tests/SceneTestSupport.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
@@ -145,6 +150,32 @@ TEST_F(BundleScenePathsTest, ASceneInALoadedBundleWinsOverTheBuildScene)
     EXPECT_FALSE(IsSceneInLoadedAssetBundle("Level2"));
     ASSERT_TRUE(ResolveScenePaths("Level2", -1, paths));
     EXPECT_EQ(paths.levelFilePath, "level0");
+}
+
+TEST_F(BundleScenePathsTest, ABundleSceneLoadsByNameWithItsSharedAssetsBesideIt)
+{
+    const std::string shared = std::string(kBundleScene) + ".sharedAssets";
+    EXPECT_TRUE(IsSharedAssetsPathAllowed(shared, kBundleScene));
+    EXPECT_FALSE(IsSharedAssetsPathAllowed("archive:/CAB-1234/other.sharedAssets", kBundleScene));
+    EXPECT_FALSE(IsSharedAssetsPathAllowed("archive:/CAB-9999/x.sharedAssets", "archive:/CAB-9999/x"));
+    EXPECT_TRUE(IsSharedAssetsPathAllowed("sharedassets0.assets", "level0"));
+
+    GetRuntimeSceneManager().CreateAndActivateEmptyScene();
+    LoadSceneOperation* operation = LoadSceneAsyncNameIndex("Level2", -1, true, false);
+    ASSERT_NE(operation, nullptr);
+    RuntimeScene* scene = operation->GetScene();
+    EXPECT_EQ(scene->GetBuildIndex(), -1);
+    EXPECT_EQ(scene->GetName(), "Level2");
+    EXPECT_EQ(scene->GetSharedAssetsPath(), shared);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FALSE(operation->HasFailed());
+    EXPECT_EQ(scene->GetLoadingState(), RuntimeScene::kLoaded);
+    operation->Release();
+    // The bundle's file stays open for the bundle.
+    EXPECT_TRUE(GetPersistentManager().IsExternalStreamPath(kBundleScene));
+    StopPreloadManager();
+    ReleasePreloadManager();
 }
 
 TEST_F(BundleScenePathsTest, SceneFilesOutsideTheDataFolderAreRefused)
