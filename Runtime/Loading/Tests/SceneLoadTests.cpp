@@ -16,6 +16,7 @@
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/RuntimeScene.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
+#include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Loading/SceneScriptCalls.h"
 #include "Runtime/Loading/SceneWorld.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
@@ -142,10 +143,12 @@ protected:
 
     // "sharedassets<index>.assets": a PreloadData at 1 listing the asset at 2; one more asset at 3
     // that only the whole-file read loads.
-    void WriteSharedAssets(int index, int listedValue, int unlistedValue)
+    void WriteSharedAssets(int index, int listedValue, int unlistedValue,
+                           std::vector<std::string> dependencies = {})
     {
         PreloadData* preload = static_cast<PreloadData*>(
             Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        preload->m_Dependencies = dependencies;
         LoadTestAsset* listed = NewAsset(listedValue);
         LoadTestAsset* unlisted = NewAsset(unlistedValue);
         preload->m_Assets.push_back(PPtr<Object>(listed));
@@ -447,6 +450,25 @@ TEST_F(SceneLoadTest, AFirstFailedLoadIsReportedAndLeavesTheWorldAsItWas)
     operation->Release();
     EXPECT_EQ(log.Count("Failed to load 'level1' because its serialized file version is higher"), 1);
     EXPECT_EQ(Manager().GetSceneCount(), 1);
+}
+
+std::vector<std::string> gDependenciesAsked;
+
+TEST_F(SceneLoadTest, ThePreloadDataNamesTheBundlesWhoseObjectsLoadFirst)
+{
+    WriteLevel(0, "Root");
+    WriteSharedAssets(0, 11, 12, {"bundle-a", "bundle-b"});
+    gDependenciesAsked.clear();
+    GetSceneLoadServices().collectBundlePreloadObjects =
+        [](const std::vector<std::string>& names, dynamic_array<int>& preload)
+    {
+        gDependenciesAsked = names;
+        // Whatever the bundles need is read with the preload list; an ID naming nothing is skipped.
+        preload.push_back(123456);
+    };
+    ASSERT_NE(LoadFirstScene(), nullptr);
+    EXPECT_EQ(gDependenciesAsked, (std::vector<std::string>{"bundle-a", "bundle-b"}));
+    EXPECT_TRUE(HasAssetWithValue(11));
 }
 
 class SceneLoadConcurrency : public SceneLoadTest
