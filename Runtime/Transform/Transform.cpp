@@ -1023,6 +1023,29 @@ void Transform::AwakeAfterLoad(int mode)
     LinkToSceneAfterLoad();
 }
 
+bool Transform::IsOnFatherLoop() const
+{
+    const Transform* slow = this;
+    const Transform* fast = this;
+    while (fast != nullptr && fast->m_Father != nullptr)
+    {
+        slow = slow->m_Father;
+        fast = fast->m_Father->m_Father;
+        if (slow == fast)
+            break;
+    }
+    if (fast == nullptr || fast->m_Father == nullptr)
+        return false;
+    const Transform* onLoop = slow;
+    do
+    {
+        if (onLoop == this)
+            return true;
+        onLoop = onLoop->m_Father;
+    } while (onLoop != slow);
+    return false;
+}
+
 void Transform::CheckConsistency()
 {
     Super::CheckConsistency();
@@ -1034,6 +1057,19 @@ void Transform::CheckConsistency()
         if (IsNonFinite(*value))
             *value = 0.0f;
     m_LocalRotation = NormalizeSafe(m_LocalRotation);
+
+    // Damaged data can make a transform its own ancestor; every walk over the hierarchy would then
+    // recurse forever, so the loop is cut here. The chain is walked at two speeds, so a loop further
+    // up (which that transform's own check cuts) cannot trap this walk.
+    if (IsOnFatherLoop())
+    {
+        ErrorStringWithInstanceID("CheckConsistency: Transform is its own ancestor; detached from its parent",
+                                  GetInstanceID());
+        iterator link = m_Father->FindChild(this);
+        if (link != m_Father->m_Children.end())
+            m_Father->m_Children.erase(link);
+        m_Father = nullptr;
+    }
 
     if (m_Father != nullptr && m_Father->FindChild(this) == m_Father->m_Children.end())
         m_Father->m_Children.push_back(this);

@@ -118,6 +118,8 @@ class Transform : public Component
     void SetSiblingIndex(int index, bool notify = true);
     int GetSiblingIndex() const;
     iterator FindChild(const Transform* child);
+    // True when following the fathers from here comes back here (only damaged data does that).
+    bool IsOnFatherLoop() const;
     void RemoveChildFromList(Transform* child);
     // A copy made through the transfer keeps the source's father, whose children do not list it:
     // such a one-sided father is dropped and the copy starts as a root. Answers whether it was.

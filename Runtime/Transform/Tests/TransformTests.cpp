@@ -384,6 +384,35 @@ TEST_F(TransformFixture, ConsistencyRepairsLoadedLinks)
     stranger->SetParentInternal(nullptr);
 }
 
+TEST_F(TransformFixture, ConsistencyCutsAFatherLoop)
+{
+    // a -> b -> c -> b: c's check must finish although its chain loops above it, and b's check cuts it.
+    Transform* a = Make("a");
+    Transform* b = Make("b");
+    Transform* c = Make("c");
+    a->SetParentInternal(b);
+    b->SetParentInternal(c);
+    c->SetParentInternal(b);
+    b->GetChildrenInternal().push_back(a);
+    b->GetChildrenInternal().push_back(c);
+    c->GetChildrenInternal().push_back(b);
+
+    TransformLogCapture log;
+    a->CheckConsistency();
+    EXPECT_TRUE(log.Messages().empty());
+    b->CheckConsistency();
+    const std::vector<std::string> expected = {"CheckConsistency: Transform is its own ancestor; detached from its parent"};
+    EXPECT_EQ(log.Messages(), expected);
+    EXPECT_EQ(b->GetParent(), nullptr);
+    EXPECT_TRUE(c->GetChildrenInternal().empty());
+    c->CheckConsistency();
+    EXPECT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(a->GetParent(), b);
+    EXPECT_EQ(c->GetParent(), b);
+    EXPECT_EQ(b->GetChildrenInternal().size(), 2u);
+    b->InvalidateCachedMatrices();
+}
+
 TEST_F(TransformFixture, ConsistencyRepairsLoadedValues)
 {
     Transform* t = Make("t");
