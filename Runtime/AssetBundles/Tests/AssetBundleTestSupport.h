@@ -68,7 +68,14 @@ protected:
     void TearDown() override
     {
         for (int instanceID : m_Bundles)
-            if (Object* object = FindInstanceIDInMap(instanceID)) Object::DeleteObjectNow(object);
+        {
+            Object* object = FindInstanceIDInMap(instanceID);
+            AssetBundle* bundle = dynamic_cast<AssetBundle*>(object);
+            if (bundle != nullptr && bundle->GetArchive() != nullptr)
+                UnloadAssetBundle(*bundle, true);
+            else if (object != nullptr)
+                Object::DeleteObjectNow(object);
+        }
         CleanupPersistentManager();
     }
 
