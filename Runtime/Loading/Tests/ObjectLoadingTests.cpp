@@ -7,7 +7,8 @@
 
 namespace
 {
-const char kRecursionError[] = "Recursive Serialization is not supported. You can't dereference a PPtr while loading.";
+const char kRecursionError[] =
+    "Recursive Serialization is not supported. You can't dereference a PPtr while loading.";
 
 class ObjectLoading : public LoadingFixture
 {
@@ -263,8 +264,8 @@ TEST_F(ObjectLoading, WholeFileLoadIntegratesEverythingAndSkipsWhatCannotBeProdu
     LogCapture log;
     EXPECT_EQ(Manager().LoadFileCompletely(PathOf("globalgamemanagers.assets")), 0);
     EXPECT_EQ(log.Count("Could not produce class with ID 1099."), 1);
-    LoadTestAsset* loaded =
-        dynamic_cast<LoadTestAsset*>(FindInstanceIDInMap(Manager().GetInstanceIDInFile(PathOf("globalgamemanagers.assets"), 3)));
+    LoadTestAsset* loaded = dynamic_cast<LoadTestAsset*>(
+        FindInstanceIDInMap(Manager().GetInstanceIDInFile(PathOf("globalgamemanagers.assets"), 3)));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->m_Value, 7);
     EXPECT_EQ(Manager().GetActivationQueueSize(), 0u);
@@ -296,6 +297,24 @@ TEST_F(ObjectLoading, ReloadFromDiskRestoresStoredData)
     EXPECT_FALSE(Manager().ReloadFromDisk(*asset));
     EXPECT_EQ(log.Count("Trying to reload asset but can't find object on disk"), 1);
     EXPECT_EQ(asset->m_Value, 1);
+}
+
+TEST_F(ObjectLoading, DestroyedObjectsNeverLoadAgainWhileUnloadedOnesDo)
+{
+    const std::string path = WriteAssetChain("destroyed.assets", {1, 2});
+    const int destroyedID = Manager().GetInstanceIDInFile(path, 1);
+    const int unloadedID = Manager().GetInstanceIDInFile(path, 2);
+    Object::DeleteObjectNow(PPtrToObject(destroyedID));
+    EXPECT_EQ(PPtrToObject(destroyedID), nullptr);
+    EXPECT_FALSE(IsObjectAvailable(destroyedID));
+
+    // Unloaded without being destroyed: the same object comes back from its file.
+    DeleteObjectByInstanceID(unloadedID);
+    EXPECT_EQ(FindInstanceIDInMap(unloadedID), nullptr);
+    const int again = Manager().GetInstanceIDInFile(path, 2);
+    LoadTestAsset* reloaded = dynamic_cast<LoadTestAsset*>(PPtrToObject(again));
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->m_Value, 2);
 }
 
 TEST_F(ObjectLoading, ObjectsWaitingAtShutDownAreDestroyedWithTheManager)
