@@ -13,6 +13,7 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/SandboxFolders.h"
 #include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 namespace
@@ -365,4 +366,20 @@ TEST_F(AssetBundleLoadConcurrency, AnOperationDestroyedMidConversionStopsItsThre
     FeedBundle(operation, archive, 13, archive.size() / 2, false);
     ReleaseOperation(operation);
     EXPECT_FALSE(DirectoryExists((CacheFolder() + "/abandoned").c_str()));
+}
+
+TEST_F(AssetBundleLoadConcurrency, AFinishedDownloadCompletesThroughThePreloadQueue)
+{
+    const ByteData archive = MakeBundleArchive(BundleFixtureSpec(), m_Scratch);
+    AssetBundleLoadFromStreamAsyncOperation& operation = NewOperation();
+    operation.SetThreadedConversion(true);
+    ASSERT_TRUE(FeedBundle(operation, archive, 21).finished) << operation.GetErrorMessage();
+    GetPreloadManager().AddToQueue(&operation);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(operation.IsDone());
+    ASSERT_NE(0, operation.GetAssetBundleInstanceID());
+    Track(operation.GetAssetBundleInstanceID());
+    EXPECT_NE(nullptr, GetAssetBundleManager().FindByName("level1"));
+    StopPreloadManager();
+    ReleasePreloadManager();
 }
