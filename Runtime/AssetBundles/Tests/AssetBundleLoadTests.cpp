@@ -383,3 +383,15 @@ TEST_F(AssetBundleLoadConcurrency, AFinishedDownloadCompletesThroughThePreloadQu
     StopPreloadManager();
     ReleasePreloadManager();
 }
+
+TEST_F(AssetBundleLoadTest, ASceneBundleServesItsScenePathUntilUnloaded)
+{
+    BundleFixtureSpec spec;
+    spec.sceneBundle = true;
+    AssetBundle* bundle = Load(MakeBundleArchive(spec, m_Scratch));
+    ASSERT_NE(nullptr, bundle);
+    EXPECT_EQ("archive:/CAB-0123456789abcdef/BuildPlayer-Town", GetAssetBundleManager().ScenePathFor("Town"));
+    EXPECT_EQ("", GetAssetBundleManager().ScenePathFor("Port"));
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_EQ("", GetAssetBundleManager().ScenePathFor("Town"));
+}

@@ -50,7 +50,8 @@ ByteData MakeBundleArchive(const BundleFixtureSpec& spec, const std::string& scr
     bundle->m_AssetBundleName.AssignText(spec.bundleName.c_str());
     AssetInfo info;
     info.asset.SetInstanceID(asset->GetInstanceID());
-    bundle->m_Container.emplace("assets/Thing.asset", info);
+    bundle->m_Container.emplace(spec.sceneBundle ? "Levels/Town.scene" : "assets/Thing.asset", info);
+    bundle->m_IsStreamedSceneAssetBundle = spec.sceneBundle;
     bundle->m_MainAsset = info;
 
     FixtureResolver resolver;

@@ -19,6 +19,8 @@ struct BundleFixtureSpec
     bool withBundleObject = true;
     // A non-zero stored hash for the bundle class, which the program does not know.
     bool wrongClassHash = false;
+    // A scene bundle listing "Levels/Town.scene" instead of the asset.
+    bool sceneBundle = false;
     // 0 stored blocks, 2 LZ4.
     int compression = 0;
 };
