@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
-#include "Runtime/AssetBundles/AssetBundle.h"
 
 static void Exercise(const AssetBundle& bundle)
 {

@@ -35,7 +35,6 @@ std::vector<std::string> SerializedFilePathsOf(const ArchiveNodeArray& nodes, co
 {
     std::vector<std::string> paths;
     for (const ArchiveNode& node : nodes)
-        if ((node.flags & kArchiveNodeSerializedFile) != 0)
-            paths.push_back(JoinPath(mountPath, node.path));
+        if ((node.flags & kArchiveNodeSerializedFile) != 0) paths.push_back(JoinPath(mountPath, node.path));
     return paths;
 }

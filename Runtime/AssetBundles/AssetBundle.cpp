@@ -51,8 +51,7 @@ AssetBundle::AssetBundle(MemoryLabel label) : NamedObject(label)
 
 AssetBundle::~AssetBundle()
 {
-    if (m_Archive != nullptr)
-        m_Archive->Release();
+    if (m_Archive != nullptr) m_Archive->Release();
 }
 
 void AssetBundle::RebuildLookups()
@@ -71,8 +70,7 @@ void AssetBundle::RebuildLookups()
 
 const AssetInfo* AssetBundle::FindByInstanceID(int instanceID) const
 {
-    if (instanceID == 0 || instanceID == -1)
-        return nullptr;
+    if (instanceID == 0 || instanceID == -1) return nullptr;
     InstanceLookup::const_iterator found = m_InstanceLookup.find(instanceID);
     return found == m_InstanceLookup.end() ? nullptr : found->second;
 }
@@ -80,12 +78,12 @@ const AssetInfo* AssetBundle::FindByInstanceID(int instanceID) const
 bool AssetBundle::AppendPreloadEntries(int instanceID, dynamic_array<int>& out) const
 {
     const AssetInfo* info = FindByInstanceID(instanceID);
-    if (info == nullptr)
-        return false;
+    if (info == nullptr) return false;
     // The slice comes from the bundle's own data: clamp it to the table.
     const int64_t tableSize = int64_t(m_PreloadTable.size());
     const int64_t begin = std::max<int64_t>(0, info->preloadIndex);
-    const int64_t end = std::min<int64_t>(tableSize, int64_t(info->preloadIndex) + int64_t(info->preloadSize));
+    const int64_t end =
+        std::min<int64_t>(tableSize, int64_t(info->preloadIndex) + int64_t(info->preloadSize));
     for (int64_t i = begin; i < end; ++i)
         out.push_back(m_PreloadTable[size_t(i)].GetInstanceID());
     return true;
@@ -93,18 +91,15 @@ bool AssetBundle::AppendPreloadEntries(int instanceID, dynamic_array<int>& out) 
 
 void AssetBundle::ListSceneNames(std::vector<std::string>& out) const
 {
-    if (!m_IsStreamedSceneAssetBundle)
-        return;
+    if (!m_IsStreamedSceneAssetBundle) return;
     for (const auto& entry : m_Container)
         out.push_back(FileNameWithoutExtension(entry.first));
 }
 
 void AssetBundle::SetArchive(ArchiveStorageReader* archive)
 {
-    if (archive == m_Archive)
-        return;
-    if (m_Archive != nullptr)
-        m_Archive->Release();
+    if (archive == m_Archive) return;
+    if (m_Archive != nullptr) m_Archive->Release();
     m_Archive = archive;
 }
 
@@ -115,22 +110,22 @@ ArchiveStorageReader* AssetBundle::ReleaseArchive()
     return archive;
 }
 
-bool CheckBundleRuntimeCompatibility(const AssetBundle& bundle, const std::string& bundleName, std::string& message)
+bool CheckBundleRuntimeCompatibility(const AssetBundle& bundle, const std::string& bundleName,
+                                     std::string& message)
 {
     message.clear();
-    if (bundle.m_RuntimeCompatibility != 0)
-        return true;
-    message = FormatString("The AssetBundle '%s' could not be loaded because it is not compatible with this newer "
-                           "version of the Tovra runtime. Rebuild the AssetBundle to fix this error.",
-                           bundleName.c_str());
+    if (bundle.m_RuntimeCompatibility != 0) return true;
+    message =
+        FormatString("The AssetBundle '%s' could not be loaded because it is not compatible with this newer "
+                     "version of the Tovra runtime. Rebuild the AssetBundle to fix this error.",
+                     bundleName.c_str());
     return false;
 }
 
 bool CheckFileTypeHashes(const std::string& path, const std::string& bundleName, std::string& message)
 {
     SerializedFile* file = GetPersistentManager().GetSerializedFile(path);
-    if (file == nullptr || file->HasTypeTrees())
-        return true;
+    if (file == nullptr || file->HasTypeTrees()) return true;
     const BuildSettings* settings = GetBuildSettingsPtr();
     for (const auto& entry : file->GetTypes())
     {
@@ -151,16 +146,17 @@ bool CheckFileTypeHashes(const std::string& path, const std::string& bundleName,
                 expected = settings->GetRuntimeClassHash(classID);
             }
         }
-        if (std::memcmp(expected.hashData.bytes, type.hash, sizeof(type.hash)) == 0)
-            continue;
+        if (std::memcmp(expected.hashData.bytes, type.hash, sizeof(type.hash)) == 0) continue;
         message = isScript
-                      ? FormatString("The AssetBundle '%s' could not be loaded because it references scripts that "
-                                     "are not compatible with the currently loaded ones. Rebuild the AssetBundle to "
-                                     "fix this error.",
-                                     bundleName.c_str())
-                      : FormatString("The AssetBundle '%s' could not be loaded because it contains run-time classes "
-                                     "of incompatible version. Rebuild the AssetBundle to fix this error.",
-                                     bundleName.c_str());
+                      ? FormatString(
+                            "The AssetBundle '%s' could not be loaded because it references scripts that "
+                            "are not compatible with the currently loaded ones. Rebuild the AssetBundle to "
+                            "fix this error.",
+                            bundleName.c_str())
+                      : FormatString(
+                            "The AssetBundle '%s' could not be loaded because it contains run-time classes "
+                            "of incompatible version. Rebuild the AssetBundle to fix this error.",
+                            bundleName.c_str());
         return false;
     }
     return true;
@@ -178,7 +174,8 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     const std::string dataFolder = bundle.GetDataFolder();
     const bool dataFolderIsCached = bundle.IsDataFolderCached();
     ArchiveStorageReader* archive = bundle.ReleaseArchive();
-    const std::vector<std::string> paths = SerializedFilePathsOf(archive->GetNodes(), ArchiveMountPath(*archive));
+    const std::vector<std::string> paths =
+        SerializedFilePathsOf(archive->GetNodes(), ArchiveMountPath(*archive));
     const int bundleInstanceID = bundle.GetInstanceID();
 
     PersistentManager& manager = GetPersistentManager();
@@ -192,10 +189,8 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
             for (int instanceID : loaded)
             {
                 // The bundle itself goes below, after its files are forgotten.
-                if (instanceID == bundleInstanceID)
-                    continue;
-                if (Object* object = FindInstanceIDInMap(instanceID))
-                    Object::DeleteUnderRegistryLock(object);
+                if (instanceID == bundleInstanceID) continue;
+                if (Object* object = FindInstanceIDInMap(instanceID)) Object::DeleteUnderRegistryLock(object);
             }
             UnlockObjectRegistry();
         }
@@ -210,8 +205,7 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     GetAssetBundleFileSystem().UnmountArchive(archive);
     archive->Release();
 
-    if (dataFolder.empty())
-        return;
+    if (dataFolder.empty()) return;
     if (dataFolderIsCached)
         GetCachingManager().ReleaseInUse(dataFolder);
     else

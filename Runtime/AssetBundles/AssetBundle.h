@@ -23,8 +23,7 @@ struct AssetInfo
     PPtr<Object> asset;
 
     static const char* GetTypeString() { return "AssetInfo"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(preloadIndex, "preloadIndex");
         transfer.Transfer(preloadSize, "preloadSize");
@@ -48,8 +47,7 @@ class AssetBundle : public NamedObject
 
     bool BooleanClassQuery() const override { return true; }
     DECLARE_OBJECT_SERIALIZE()
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Rebuilds the name and instance lookups from the container.
     void RebuildLookups();
@@ -82,11 +80,9 @@ class AssetBundle : public NamedObject
     bool m_IsStreamedSceneAssetBundle = false;
 
 private:
-    template <class TransferFunction>
-    void TransferContainer(TransferFunction& transfer);
+    template <class TransferFunction> void TransferContainer(TransferFunction& transfer);
     // The layout of version 1: assets as plain references, no preload table.
-    template <class TransferFunction>
-    void TransferOldLayout(TransferFunction& transfer);
+    template <class TransferFunction> void TransferOldLayout(TransferFunction& transfer);
 
     AssetMap m_NameLookup;
     InstanceLookup m_InstanceLookup;
@@ -97,15 +93,15 @@ private:
 
 // Clears message and answers true when the bundle may be used by this runtime; else sets the
 // "newer version" message.
-bool CheckBundleRuntimeCompatibility(const AssetBundle& bundle, const std::string& bundleName, std::string& message);
+bool CheckBundleRuntimeCompatibility(const AssetBundle& bundle, const std::string& bundleName,
+                                     std::string& message);
 // Compares the stored class and script hashes of a bundle's serialized file with the program's.
 bool CheckFileTypeHashes(const std::string& path, const std::string& bundleName, std::string& message);
 // Unregisters and destroys the bundle, unloads its files and unmounts its archive; with
 // unloadAllLoadedObjects the objects loaded from it are destroyed too.
 void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects);
 
-template <class TransferFunction>
-void AssetBundle::TransferContainer(TransferFunction& transfer)
+template <class TransferFunction> void AssetBundle::TransferContainer(TransferFunction& transfer)
 {
     // Through the stored map form; starting from the current entries keeps them when the stored
     // layout lacks the field.
@@ -128,8 +124,7 @@ void AssetBundle::TransferContainer(TransferFunction& transfer)
     }
 }
 
-template <class TransferFunction>
-void AssetBundle::TransferOldLayout(TransferFunction& transfer)
+template <class TransferFunction> void AssetBundle::TransferOldLayout(TransferFunction& transfer)
 {
     SerializedMap<std::string, PPtr<Object>> container;
     for (const auto& entry : m_Container)
@@ -151,13 +146,11 @@ void AssetBundle::TransferOldLayout(TransferFunction& transfer)
     }
 }
 
-template <class TransferFunction>
-void AssetBundle::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void AssetBundle::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(3);
-    if constexpr (TransferFunction::IsReading())
-        m_RuntimeCompatibility = 0;
+    if constexpr (TransferFunction::IsReading()) m_RuntimeCompatibility = 0;
 
     if (transfer.IsStoredVersion(1))
     {
@@ -169,8 +162,7 @@ void AssetBundle::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_PreloadTable, "m_PreloadTable");
     TransferContainer(transfer);
     transfer.Transfer(m_MainAsset, "m_MainAsset");
-    if (!transfer.IsStoredVersion(2))
-        transfer.Transfer(m_RuntimeCompatibility, "m_RuntimeCompatibility");
+    if (!transfer.IsStoredVersion(2)) transfer.Transfer(m_RuntimeCompatibility, "m_RuntimeCompatibility");
 
     TransferSharedString(transfer, m_AssetBundleName, "m_AssetBundleName", 0);
 

@@ -27,11 +27,9 @@ std::string RemoveUrlCredentials(const std::string& url)
     const size_t scheme = url.find("://");
     const size_t authorityStart = scheme == std::string::npos ? 0 : scheme + 3;
     size_t authorityEnd = url.find_first_of("/?#", authorityStart);
-    if (authorityEnd == std::string::npos)
-        authorityEnd = url.size();
+    if (authorityEnd == std::string::npos) authorityEnd = url.size();
     const size_t at = url.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
-    if (at == std::string::npos || at < authorityStart || at >= authorityEnd)
-        return url;
+    if (at == std::string::npos || at < authorityStart || at >= authorityEnd) return url;
     return url.substr(0, authorityStart) + url.substr(at + 1);
 }
 
@@ -43,8 +41,7 @@ AssetBundleLoadFromAsyncOperation::AssetBundleLoadFromAsyncOperation(const std::
 AssetBundleLoadFromAsyncOperation::~AssetBundleLoadFromAsyncOperation()
 {
     DestroyArchive();
-    if (m_DataFolder.empty())
-        return;
+    if (m_DataFolder.empty()) return;
     if (m_DataFolderIsCached)
         GetCachingManager().ReleaseInUse(m_DataFolder);
     else
@@ -56,23 +53,40 @@ std::string AssetBundleLoadFromAsyncOperation::ResultMessage(int code, const std
     const char* format = nullptr;
     switch (code)
     {
-    case kResultSuccess: return std::string();
-    case kResultCancelled: format = "Cancelled loading AssetBundle '%s'."; break;
-    case kResultInvalidCrc: format = "AssetBundle '%s' has invalid crc!"; break;
-    case kResultCacheInitFailed: format = "Failed to initialize cache for the AssetBundle '%s'."; break;
-    case kResultNotAnAssetBundle: format = "The '%s' file is not a valid AssetBundle."; break;
+    case kResultSuccess:
+        return std::string();
+    case kResultCancelled:
+        format = "Cancelled loading AssetBundle '%s'.";
+        break;
+    case kResultInvalidCrc:
+        format = "AssetBundle '%s' has invalid crc!";
+        break;
+    case kResultCacheInitFailed:
+        format = "Failed to initialize cache for the AssetBundle '%s'.";
+        break;
+    case kResultNotAnAssetBundle:
+        format = "The '%s' file is not a valid AssetBundle.";
+        break;
     case kResultNoSerializedData:
         format = "The AssetBundle '%s' can't be loaded because it doesn't have serialized data.";
         break;
     case kResultIncompatible:
-        format = "The AssetBundle '%s' can't be loaded because it was not built with the right version or build target.";
+        format = "The AssetBundle '%s' can't be loaded because it was not built with the right version or "
+                 "build target.";
         break;
     case kResultAlreadyLoaded:
-        format = "The AssetBundle '%s' can't be loaded because another AssetBundle with the same files is already loaded.";
+        format = "The AssetBundle '%s' can't be loaded because another AssetBundle with the same files is "
+                 "already loaded.";
         break;
-    case kResultReadFailed: format = "Failed to read data for the AssetBundle '%s'."; break;
-    case kResultDecompressFailed: format = "Failed to decompress data for the AssetBundle '%s'."; break;
-    default: format = "The AssetBundle '%s' can't be loaded because of internal error."; break;
+    case kResultReadFailed:
+        format = "Failed to read data for the AssetBundle '%s'.";
+        break;
+    case kResultDecompressFailed:
+        format = "Failed to decompress data for the AssetBundle '%s'.";
+        break;
+    default:
+        format = "The AssetBundle '%s' can't be loaded because of internal error.";
+        break;
     }
     return FormatString(format, name.c_str());
 }
@@ -81,7 +95,8 @@ void AssetBundleLoadFromAsyncOperation::SetResult(int code, const std::string& m
 {
     RecursiveMutexGuard lock(m_Lock);
     int expected = kResultSuccess;
-    if (code == kResultSuccess || !m_Result.compare_exchange_strong(expected, code, std::memory_order_acq_rel))
+    if (code == kResultSuccess ||
+        !m_Result.compare_exchange_strong(expected, code, std::memory_order_acq_rel))
         return;
     m_ErrorMessage = message.empty() ? ResultMessage(code, m_Name) : message;
 }
@@ -94,8 +109,7 @@ std::string AssetBundleLoadFromAsyncOperation::GetErrorMessage()
 
 void AssetBundleLoadFromAsyncOperation::DestroyArchive()
 {
-    if (m_Archive == nullptr)
-        return;
+    if (m_Archive == nullptr) return;
     m_Archive->Release();
     m_Archive = nullptr;
 }
@@ -129,41 +143,38 @@ int AssetBundleLoadFromAsyncOperation::OpenArchive(const std::string& path, uint
 
 bool AssetBundleLoadFromAsyncOperation::VerifyArchiveCrc()
 {
-    if (m_Archive == nullptr)
-        return false;
-    if (m_ExpectedCrc == 0)
-        return true;
+    if (m_Archive == nullptr) return false;
+    if (m_ExpectedCrc == 0) return true;
 
     uint64_t total = 0;
     for (const StorageBlock& block : m_Archive->GetBlocks())
         total += block.uncompressedSize;
 
-    uint8_t* buffer = static_cast<uint8_t*>(MallocWithLabel(kCrcReadSize, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
+    uint8_t* buffer =
+        static_cast<uint8_t*>(MallocWithLabel(kCrcReadSize, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
     uLong crc = crc32(0L, Z_NULL, 0);
     for (uint64_t offset = 0; offset < total;)
     {
         const uint64_t want = std::min<uint64_t>(kCrcReadSize, total - offset);
         uint64_t read = 0;
-        if (!m_Archive->Read(offset, want, buffer, &read) || read == 0)
-            break;
+        if (!m_Archive->Read(offset, want, buffer, &read) || read == 0) break;
         crc = crc32(crc, buffer, uInt(read));
         offset += read;
     }
     FreeWithLabel(buffer, kMemTempAlloc);
 
     const uint32_t calculated = uint32_t(crc);
-    if (calculated == m_ExpectedCrc)
-        return true;
-    SetResult(kResultInvalidCrc, FormatString("CRC Mismatch. Provided %x, calculated %x from data. Will not load "
-                                              "AssetBundle '%s'",
-                                              m_ExpectedCrc, calculated, m_Name.c_str()));
+    if (calculated == m_ExpectedCrc) return true;
+    SetResult(kResultInvalidCrc,
+              FormatString("CRC Mismatch. Provided %x, calculated %x from data. Will not load "
+                           "AssetBundle '%s'",
+                           m_ExpectedCrc, calculated, m_Name.c_str()));
     return false;
 }
 
 void AssetBundleLoadFromAsyncOperation::IntegrateMainThread()
 {
-    if (!CompleteLoad())
-        LogFailure();
+    if (!CompleteLoad()) LogFailure();
 }
 
 void AssetBundleLoadFromAsyncOperation::UnloadFiles(const std::vector<std::string>& paths)
@@ -183,9 +194,10 @@ bool AssetBundleLoadFromAsyncOperation::CompleteLoad()
     {
         // The download stopped before its data ended (or the archive never opened): say so
         // rather than end without a bundle and without a word.
-        SetResult(kResultReadFailed, FormatString("The data of the AssetBundle '%s' did not arrive whole: the download "
-                                                  "ended before its data was complete.",
-                                                  m_Name.c_str()));
+        SetResult(kResultReadFailed,
+                  FormatString("The data of the AssetBundle '%s' did not arrive whole: the download "
+                               "ended before its data was complete.",
+                               m_Name.c_str()));
         return false;
     }
 
@@ -253,8 +265,7 @@ bool AssetBundleLoadFromAsyncOperation::CreateBundleObject(const std::string& fi
     AssetBundle* bundle = nullptr;
     for (SInt64 localIdentifier : {SInt64(1), SInt64(2)})
     {
-        if (manager.GetClassIDInFile(firstPath, localIdentifier) != AssetBundle::kClassID)
-            continue;
+        if (manager.GetClassIDInFile(firstPath, localIdentifier) != AssetBundle::kClassID) continue;
         const int instanceID = manager.GetInstanceIDInFile(firstPath, localIdentifier);
         bundle = dynamic_cast<AssetBundle*>(PPtrToObject(instanceID));
         break;
@@ -290,7 +301,6 @@ bool AssetBundleLoadFromAsyncOperation::CreateBundleObject(const std::string& fi
 void AssetBundleLoadFromAsyncOperation::LogFailure()
 {
     const int result = GetResult();
-    if (result == kResultSuccess || result == kResultCancelled)
-        return;
+    if (result == kResultSuccess || result == kResultCancelled) return;
     ErrorString(GetErrorMessage());
 }

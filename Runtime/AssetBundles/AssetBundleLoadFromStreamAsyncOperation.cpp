@@ -37,10 +37,8 @@ std::string CreateUniqueTemporaryDirectory(const std::string& base, int attempts
             suffix = random();
         }
         const std::string path = FormatString("%s-%08x", base.c_str(), suffix);
-        if (DirectoryExists(path.c_str()) || FileExists(path.c_str()))
-            continue;
-        if (CreateDirectoryAtPath(path.c_str()))
-            return path;
+        if (DirectoryExists(path.c_str()) || FileExists(path.c_str())) continue;
+        if (CreateDirectoryAtPath(path.c_str())) return path;
     }
     return std::string();
 }
@@ -66,8 +64,7 @@ float AssetBundleLoadFromStreamAsyncOperation::GetProgress()
 void AssetBundleLoadFromStreamAsyncOperation::SetPriority(int priority)
 {
     AssetBundleLoadFromAsyncOperation::SetPriority(priority);
-    if (m_Converter != nullptr)
-        m_Converter->SetThreadPriority(priority);
+    if (m_Converter != nullptr) m_Converter->SetThreadPriority(priority);
 }
 
 uint64_t AssetBundleLoadFromStreamAsyncOperation::GetTotalSize() const
@@ -77,16 +74,14 @@ uint64_t AssetBundleLoadFromStreamAsyncOperation::GetTotalSize() const
 
 void AssetBundleLoadFromStreamAsyncOperation::ReleaseLockFile()
 {
-    if (!m_LockFile.IsOpen())
-        return;
+    if (!m_LockFile.IsOpen()) return;
     m_LockFile.Lock(kFileUnlock);
     m_LockFile.Close();
 }
 
 bool AssetBundleLoadFromStreamAsyncOperation::FeedData(const void* data, size_t size)
 {
-    if (GetResult() != kResultSuccess || HasArchive())
-        return false;
+    if (GetResult() != kResultSuccess || HasArchive()) return false;
     if (m_Converter == nullptr)
     {
         m_Converter = std::make_unique<ArchiveStorageConverter>(this, m_ThreadedConversion);
@@ -102,8 +97,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::FeedData(const void* data, size_t 
 
 bool AssetBundleLoadFromStreamAsyncOperation::FinishData()
 {
-    if (GetResult() != kResultSuccess || HasArchive())
-        return false;
+    if (GetResult() != kResultSuccess || HasArchive()) return false;
     if (!FinishConversion())
     {
         SetResult(kResultDecompressFailed);
@@ -114,32 +108,32 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinishData()
 
 bool AssetBundleLoadFromStreamAsyncOperation::FinishConversion()
 {
-    if (m_Converter == nullptr)
-        return false;
+    if (m_Converter == nullptr) return false;
     uint32_t converterCrc = 0;
     const bool finished = m_Converter->Finish(&converterCrc);
     m_Converter.reset();
-    if (!finished)
-        return false;
+    if (!finished) return false;
 
     if (GetExpectedCrc() != 0 && converterCrc != 0)
     {
         if (converterCrc != GetExpectedCrc())
         {
-            SetResult(kResultInvalidCrc,
-                      FormatString("CRC Mismatch. Provided %x, calculated %x from data. Will not load AssetBundle '%s'",
-                                   GetExpectedCrc(), converterCrc, GetName().c_str()));
+            SetResult(
+                kResultInvalidCrc,
+                FormatString(
+                    "CRC Mismatch. Provided %x, calculated %x from data. Will not load AssetBundle '%s'",
+                    GetExpectedCrc(), converterCrc, GetName().c_str()));
             return false;
         }
         SetExpectedCrc(0);
     }
 
-    if (!CommitToCache())
-        return false;
+    if (!CommitToCache()) return false;
     return OpenArchive(JoinPath(m_DataFolder, kDataFileName), 0) == 0;
 }
 
-bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderRead(ArchiveStorageConverter& converter, ArchiveStorageReader&)
+bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderRead(ArchiveStorageConverter& converter,
+                                                           ArchiveStorageReader&)
 {
     if (!PrepareCacheFolder(converter) && !PrepareMemoryFolder(converter))
     {
@@ -157,7 +151,8 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderRead(ArchiveStorageConvert
     // Keeps the start-up clean-up of "Temp" away while the data is written; best effort.
     m_LockFile.Lock(kFileLockExclusive);
 
-    const int compression = GetCachingManager().GetCompression() ? kArchiveCompressionLZ4 : kArchiveCompressionNone;
+    const int compression =
+        GetCachingManager().GetCompression() ? kArchiveCompressionLZ4 : kArchiveCompressionNone;
     const std::string dataPath = JoinPath(m_DataFolder, kDataFileName);
     if (!converter.OpenOutput(dataPath.c_str(), compression, kOutputBlockSize))
     {
@@ -167,19 +162,18 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderRead(ArchiveStorageConvert
     return true;
 }
 
-bool AssetBundleLoadFromStreamAsyncOperation::OnDirectoryRead(ArchiveStorageConverter&, ArchiveStorageReader& reader)
+bool AssetBundleLoadFromStreamAsyncOperation::OnDirectoryRead(ArchiveStorageConverter&,
+                                                              ArchiveStorageReader& reader)
 {
     for (const ArchiveNode& node : reader.GetNodes())
-        if ((node.flags & kArchiveNodeSerializedFile) != 0)
-            return true;
+        if ((node.flags & kArchiveNodeSerializedFile) != 0) return true;
     SetResult(kResultNotAnAssetBundle);
     return false;
 }
 
 bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheFolder(ArchiveStorageConverter& converter)
 {
-    if (m_CacheFolderName.empty())
-        return false;
+    if (m_CacheFolderName.empty()) return false;
     Cache& cache = GetCachingManager().GetCurrentCache();
     // An existing entry of the same name stays until the new one has arrived whole and replaces
     // it (CommitToCache): a download that fails half-way must not cost the cached copy.
@@ -210,10 +204,10 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareMemoryFolder(ArchiveStorage
     m_CacheFolderName.clear();
     GetFileSystem().AcquireMemoryFileSystem();
     const ArchiveNodeArray* nodes = converter.GetNodes();
-    const std::string base = nodes != nullptr && !nodes->empty() ? (*nodes)[0].path : std::string("TovraAssetBundle");
+    const std::string base =
+        nodes != nullptr && !nodes->empty() ? (*nodes)[0].path : std::string("TovraAssetBundle");
     const std::string folder = CreateUniqueTemporaryDirectory("mem:/" + base, kUniqueDirectoryAttempts);
-    if (folder.empty())
-        return false;
+    if (folder.empty()) return false;
     m_DataFolder = folder;
     m_DataFolderIsCached = false;
     return true;
@@ -221,15 +215,15 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareMemoryFolder(ArchiveStorage
 
 bool AssetBundleLoadFromStreamAsyncOperation::CommitToCache()
 {
-    if (m_CacheFolderName.empty())
-        return true;
+    if (m_CacheFolderName.empty()) return true;
 
     const std::string infoPath = JoinPath(m_DataFolder, "__info");
     const size_t infoLength = WriteEntryInfoFileNow(m_DataFolder, {kDataFileName});
     if (infoLength == 0)
     {
         SetResult(kResultCacheInitFailed,
-                  FormatString("Couldn't write cache header file when caching AssetBundle '%s'.", GetName().c_str()));
+                  FormatString("Couldn't write cache header file when caching AssetBundle '%s'.",
+                               GetName().c_str()));
         return false;
     }
     const std::string dataPath = JoinPath(m_DataFolder, kDataFileName);
@@ -240,8 +234,9 @@ bool AssetBundleLoadFromStreamAsyncOperation::CommitToCache()
     Cache& cache = GetCachingManager().GetCurrentCache();
     if (cache.GetFolderPath(std::string(), true).empty())
     {
-        SetResult(kResultCacheInitFailed, FormatString("Couldn't create cache folder '%s' when caching AssetBundle '%s'.",
-                                                       m_DataFolder.c_str(), GetName().c_str()));
+        SetResult(kResultCacheInitFailed,
+                  FormatString("Couldn't create cache folder '%s' when caching AssetBundle '%s'.",
+                               m_DataFolder.c_str(), GetName().c_str()));
         return false;
     }
 
@@ -256,7 +251,8 @@ bool AssetBundleLoadFromStreamAsyncOperation::CommitToCache()
                                m_DataFolder.c_str(), destination.c_str(), GetName().c_str()));
         return false;
     }
-    SetFileFlagsAtPath(JoinPath(destination, kDataFileName).c_str(), kDataFolderFileFlags, kDataFolderFileFlags);
+    SetFileFlagsAtPath(JoinPath(destination, kDataFileName).c_str(), kDataFolderFileFlags,
+                       kDataFolderFileFlags);
     m_DataFolder = destination;
     m_DataFolderIsCached = true;
     return true;

@@ -11,7 +11,7 @@
 // (when the download names one and the cache has room) or in a private folder of the memory
 // file system, then loaded on the main thread like any bundle archive.
 class AssetBundleLoadFromStreamAsyncOperation : public AssetBundleLoadFromAsyncOperation,
-                                                 public IArchiveStorageConverterListener
+                                                public IArchiveStorageConverterListener
 {
 public:
     explicit AssetBundleLoadFromStreamAsyncOperation(const std::string& name);

@@ -20,8 +20,7 @@ std::unique_ptr<AssetBundleManager> gAssetBundleManager;
 
 void CreateAssetBundleManager(void*)
 {
-    if (gAssetBundleManager == nullptr)
-        gAssetBundleManager = std::make_unique<AssetBundleManager>();
+    if (gAssetBundleManager == nullptr) gAssetBundleManager = std::make_unique<AssetBundleManager>();
 }
 
 void DestroyAssetBundleManager(void*)
@@ -77,7 +76,8 @@ void AssetBundleManager::Register(AssetBundle& bundle)
     for (const std::string& scene : scenes)
     {
         if (!m_Scenes.emplace(scene, &bundle).second)
-            WarningString(FormatString("Level '%s' is already registered with another AssetBundle", scene.c_str()));
+            WarningString(
+                FormatString("Level '%s' is already registered with another AssetBundle", scene.c_str()));
     }
 }
 
@@ -96,35 +96,32 @@ void AssetBundleManager::Unregister(AssetBundle& bundle)
     for (const std::string& scene : scenes)
     {
         std::map<std::string, AssetBundle*>::iterator found = m_Scenes.find(scene);
-        if (found != m_Scenes.end() && found->second == &bundle)
-            m_Scenes.erase(found);
+        if (found != m_Scenes.end() && found->second == &bundle) m_Scenes.erase(found);
     }
 }
 
 AssetBundle* AssetBundleManager::FindByName(const char* name) const
 {
     BundleList::const_iterator at = LowerBound(name);
-    if (at != m_BundlesByName.end() && std::strcmp(at->first.c_str(), name) == 0)
-        return at->second;
+    if (at != m_BundlesByName.end() && std::strcmp(at->first.c_str(), name) == 0) return at->second;
     return nullptr;
 }
 
 std::string AssetBundleManager::ScenePathFor(const std::string& sceneName) const
 {
     std::map<std::string, AssetBundle*>::const_iterator found = m_Scenes.find(sceneName);
-    if (found == m_Scenes.end())
-        return std::string();
+    if (found == m_Scenes.end()) return std::string();
     const ArchiveStorageReader* archive = found->second->GetArchive();
     if (archive == nullptr || !archive->IsDirectoryComplete() || archive->GetNodes().empty())
         return std::string();
     return JoinPath(ArchiveMountPath(*archive), "BuildPlayer-" + sceneName);
 }
 
-void AssetBundleManager::CollectPreloadObjects(AssetBundle* bundle, const std::vector<SharedString>& dependencies,
+void AssetBundleManager::CollectPreloadObjects(AssetBundle* bundle,
+                                               const std::vector<SharedString>& dependencies,
                                                bool scriptsOnly, dynamic_array<int>& instanceIDs) const
 {
-    if (instanceIDs.empty())
-        return;
+    if (instanceIDs.empty()) return;
 
     dynamic_array<int> members(kMemTempAlloc);
     if (dependencies.empty())
@@ -151,13 +148,10 @@ void AssetBundleManager::CollectPreloadObjects(AssetBundle* bundle, const std::v
             stack.pop_back();
             for (int instanceID : current.ids)
             {
-                if (instanceID == 0 || instanceID == -1)
-                    continue;
-                if (!visited.insert(std::make_pair(instanceID, true)).second)
-                    continue;
+                if (instanceID == 0 || instanceID == -1) continue;
+                if (!visited.insert(std::make_pair(instanceID, true)).second) continue;
                 members.push_back(instanceID);
-                if (FindInstanceIDInMap(instanceID) != nullptr)
-                    continue;
+                if (FindInstanceIDInMap(instanceID) != nullptr) continue;
                 dynamic_array<int> needed(kMemTempAlloc);
                 AssetBundle* holder = nullptr;
                 if (current.bundle != nullptr && current.bundle->AppendPreloadEntries(instanceID, needed))
@@ -191,14 +185,13 @@ void AssetBundleManager::CollectPreloadObjects(AssetBundle* bundle, const std::v
         int classID = 0;
         if (manager != nullptr)
         {
-            if (!manager->GetFileLocation(instanceID, location))
-                location = SerializedObjectIdentifier(0, 0);
+            if (!manager->GetFileLocation(instanceID, location)) location = SerializedObjectIdentifier(0, 0);
             classID = manager->GetClassIDOfInstance(instanceID);
         }
         const bool isScript = classID == kQorvaxScriptClassID;
-        if (scriptsOnly && !isScript)
-            continue;
-        records.push_back({instanceID, location.serializedFileIndex, location.localIdentifierInFile, isScript ? -1 : 0});
+        if (scriptsOnly && !isScript) continue;
+        records.push_back(
+            {instanceID, location.serializedFileIndex, location.localIdentifierInFile, isScript ? -1 : 0});
     }
     std::sort(records.begin(), records.end(),
               [](const PreloadRecord& a, const PreloadRecord& b)

@@ -10,44 +10,35 @@ BundleAssetRequest::BundleAssetRequest(AssetBundle& bundle, ScriptingClassPtr ty
 }
 
 BundleAssetRequest::BundleAssetRequest(AssetBundle& bundle, ScriptingClassPtr type)
-    : m_Bundle(bundle.GetInstanceID()),
-      m_Type(type),
-      m_First(bundle.m_Container.end()),
-      m_End(bundle.m_Container.end()),
-      m_MainAsset(true)
+    : m_Bundle(bundle.GetInstanceID()), m_Type(type), m_First(bundle.m_Container.end()),
+      m_End(bundle.m_Container.end()), m_MainAsset(true)
 {
 }
 
 void BundleAssetRequest::CollectMatches(dynamic_array<Object*>& out, bool firstOnly)
 {
     out.clear();
-    if (!IsDone())
-        return;
+    if (!IsDone()) return;
     AssetBundle* bundle = dynamic_cast<AssetBundle*>(PPtrToObject(m_Bundle));
     // The range belongs to the bundle; once it is unloaded the range is gone with it.
-    if (bundle == nullptr)
-        return;
+    if (bundle == nullptr) return;
     if (m_MainAsset)
     {
         out.push_back(PPtrToObject(bundle->m_MainAsset.asset.GetInstanceID()));
         return;
     }
     ResourceScriptingInterface* scripting = GetResourceScriptingInterface();
-    if (scripting == nullptr)
-        return;
+    if (scripting == nullptr) return;
     for (AssetBundle::AssetMap::const_iterator it = m_First; it != m_End; ++it)
     {
         Object* object = PPtrToObject(it->second.asset.GetInstanceID());
-        if (object == nullptr)
-            continue;
+        if (object == nullptr) continue;
         ScriptingObjectPtr wrapper = scripting->GetOrCreateScriptingWrapper(*object);
-        if (wrapper == nullptr)
-            continue;
+        if (wrapper == nullptr) continue;
         if (!scripting->ScriptingClassIsSubclassOf(scripting->ScriptingObjectGetClass(wrapper), m_Type))
             continue;
         out.push_back(object);
-        if (firstOnly)
-            return;
+        if (firstOnly) return;
     }
 }
 

@@ -13,7 +13,8 @@ class BundleAssetRequest : public PreloadManagerOperation
 public:
     // The range must be one of the bundle's container, which stays unchanged while the bundle
     // lives; the bundle is held by instance ID, so an unloaded bundle yields nothing.
-    BundleAssetRequest(AssetBundle& bundle, ScriptingClassPtr type, AssetBundle::AssetMap::const_iterator first,
+    BundleAssetRequest(AssetBundle& bundle, ScriptingClassPtr type,
+                       AssetBundle::AssetMap::const_iterator first,
                        AssetBundle::AssetMap::const_iterator end);
     // A request for the bundle's main asset.
     BundleAssetRequest(AssetBundle& bundle, ScriptingClassPtr type);

@@ -51,7 +51,8 @@ protected:
 
     AssetBundleLoadFromStreamAsyncOperation& NewOperation(const std::string& url = kUrl)
     {
-        auto* operation = NewObjectWithLabel<AssetBundleLoadFromStreamAsyncOperation>(kAsyncOperationLabel, url);
+        auto* operation =
+            NewObjectWithLabel<AssetBundleLoadFromStreamAsyncOperation>(kAsyncOperationLabel, url);
         m_Operations.push_back(operation);
         return *operation;
     }
@@ -228,7 +229,8 @@ TEST_F(AssetBundleLoadTest, EveryResultCodeFromACraftedFixture)
         {"cache move fails", plain, 0, 1, "no/such/folder", false, true, 3, "Couldn't move cache data"},
         {"no serialized file", noSerialized, 0, 1, "", false, true, 4, "is not a valid AssetBundle"},
         {"no bundle object", noBundle, 0, 1, "", false, true, 6, "not compatible with this newer version"},
-        {"class hash", wrongHash, 0, 1, "", false, true, 6, "contains run-time classes of incompatible version"},
+        {"class hash", wrongHash, 0, 1, "", false, true, 6,
+         "contains run-time classes of incompatible version"},
         {"data never ended", plain, 0, 1, "", false, false, 8, "ended before its data was complete"},
         {"garbage", plain, 0, 1, "", true, true, 9, "Failed to decompress data for the AssetBundle"},
     };
@@ -250,7 +252,8 @@ TEST_F(AssetBundleLoadTest, EveryResultCodeFromACraftedFixture)
         EXPECT_EQ(c.result == 0, bundle != nullptr);
         if (c.result != 0)
         {
-            EXPECT_NE(std::string::npos, operation.GetErrorMessage().find(c.message)) << operation.GetErrorMessage();
+            EXPECT_NE(std::string::npos, operation.GetErrorMessage().find(c.message))
+                << operation.GetErrorMessage();
             EXPECT_TRUE(log.Contains(c.message)) << log.Get();
         }
         if (bundle != nullptr) UnloadAssetBundle(*bundle, true);
@@ -279,7 +282,8 @@ TEST_F(AssetBundleLoadTest, AnArchiveWithoutSerializedFilesFailsAtCompletionWith
     spec.nodeFlags = 0;
     const ByteData archive = MakeBundleArchive(spec, m_Scratch);
     const std::string path = m_Scratch + "/plain.bundle";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(archive.data()), archive.size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), archive.size());
     AssetBundleLoadFromAsyncOperation operation("file:///plain.bundle");
     ASSERT_EQ(0, operation.OpenArchive(path, 0));
     EXPECT_FALSE(operation.CompleteLoad());

@@ -161,13 +161,13 @@ TEST_F(AssetBundleObjectTest, BinaryLayoutMatchesTheStoredForm)
         std::memcpy(&value, bytes.data() + offset, 4);
         return value;
     };
-    EXPECT_EQ(1u, word(12));                // one container entry
-    EXPECT_EQ(UInt32('k'), word(20));      // its key, padded
-    EXPECT_EQ(1u, word(24));                // preloadIndex
-    EXPECT_EQ(2u, word(28));                // preloadSize
-    EXPECT_EQ(1u, word(64));                // m_RuntimeCompatibility after the main asset
-    EXPECT_EQ(1u, word(68));                // m_AssetBundleName length
-    EXPECT_EQ(0u, word(80));                // scene flag and its padding
+    EXPECT_EQ(1u, word(12));          // one container entry
+    EXPECT_EQ(UInt32('k'), word(20)); // its key, padded
+    EXPECT_EQ(1u, word(24));          // preloadIndex
+    EXPECT_EQ(2u, word(28));          // preloadSize
+    EXPECT_EQ(1u, word(64));          // m_RuntimeCompatibility after the main asset
+    EXPECT_EQ(1u, word(68));          // m_AssetBundleName length
+    EXPECT_EQ(0u, word(80));          // scene flag and its padding
 }
 
 // The layout of the first stored version: plain references, no preload table.
@@ -248,7 +248,8 @@ TEST(ArchiveMountNamesTest, FolderNameFromTheFirstNodePath)
     ArchiveNodeArray nodes(kMemFile);
     nodes.push_back(ArchiveNode{0, 10, kArchiveNodeSerializedFile, "CAB-12"});
     nodes.push_back(ArchiveNode{10, 5, 0, "CAB-12.resS"});
-    EXPECT_EQ((std::vector<std::string>{"archive:/CAB-12/CAB-12"}), SerializedFilePathsOf(nodes, ArchiveMountPath("CAB-12")));
+    EXPECT_EQ((std::vector<std::string>{"archive:/CAB-12/CAB-12"}),
+              SerializedFilePathsOf(nodes, ArchiveMountPath("CAB-12")));
 }
 
 class AssetBundleManagerTest : public AssetBundleFixture

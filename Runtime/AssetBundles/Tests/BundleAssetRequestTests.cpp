@@ -25,7 +25,8 @@ public:
 
     ScriptingObjectPtr GetOrCreateScriptingWrapper(Object& object) override
     {
-        return object.GetInstanceID() == withoutWrapper ? nullptr : reinterpret_cast<ScriptingObjectPtr>(&object);
+        return object.GetInstanceID() == withoutWrapper ? nullptr
+                                                        : reinterpret_cast<ScriptingObjectPtr>(&object);
     }
     ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object) override
     {
@@ -33,7 +34,8 @@ public:
     }
     bool ScriptingClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr parent) override
     {
-        return Object::IsDerivedFrom(int(reinterpret_cast<intptr_t>(klass)), int(reinterpret_cast<intptr_t>(parent)));
+        return Object::IsDerivedFrom(int(reinterpret_cast<intptr_t>(klass)),
+                                     int(reinterpret_cast<intptr_t>(parent)));
     }
     ScriptingObjectPtr GetComponentOfType(Tovra::GameObject&, ScriptingClassPtr) override { return nullptr; }
     void RaiseNullReferenceException(const char*) override {}
@@ -53,8 +55,9 @@ protected:
     }
     BundleAssetRequest* Request(AssetBundle& bundle, int classID, bool done)
     {
-        auto* request = NewObjectWithLabel<BundleAssetRequest>(kAsyncOperationLabel, bundle, ClassOf(classID),
-                                                               bundle.m_Container.begin(), bundle.m_Container.end());
+        auto* request =
+            NewObjectWithLabel<BundleAssetRequest>(kAsyncOperationLabel, bundle, ClassOf(classID),
+                                                   bundle.m_Container.begin(), bundle.m_Container.end());
         if (done) request->SetState(PreloadManagerOperation::kDone);
         return request;
     }
@@ -65,9 +68,12 @@ TEST_F(BundleAssetRequestTest, MatchesFollowContainerOrderAndTheRequestedType)
     ClassIDScripting scripting;
     AssetBundle* bundle = NewBundle("b");
     AssetBundle* otherType = NewBundle("");
-    PreloadData* first = static_cast<PreloadData*>(Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    PreloadData* second = static_cast<PreloadData*>(Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    PreloadData* unwrapped = static_cast<PreloadData*>(Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    PreloadData* first = static_cast<PreloadData*>(
+        Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    PreloadData* second = static_cast<PreloadData*>(
+        Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    PreloadData* unwrapped = static_cast<PreloadData*>(
+        Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     Track(first->GetInstanceID());
     Track(second->GetInstanceID());
     Track(unwrapped->GetInstanceID());
@@ -94,7 +100,8 @@ TEST_F(BundleAssetRequestTest, MatchesFollowContainerOrderAndTheRequestedType)
     EXPECT_EQ(3u, all.size());
     request->Release();
 
-    auto* main = NewObjectWithLabel<BundleAssetRequest>(kAsyncOperationLabel, *bundle, ClassOf(AssetBundle::kClassID));
+    auto* main =
+        NewObjectWithLabel<BundleAssetRequest>(kAsyncOperationLabel, *bundle, ClassOf(AssetBundle::kClassID));
     main->SetState(PreloadManagerOperation::kDone);
     EXPECT_EQ(second, main->FirstMatch());
     main->Release();
@@ -104,7 +111,8 @@ TEST_F(BundleAssetRequestTest, NothingBeforeDoneForAnEmptyRangeOrOnceTheBundleIs
 {
     ClassIDScripting scripting;
     AssetBundle* bundle = NewBundle("b");
-    PreloadData* asset = static_cast<PreloadData*>(Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    PreloadData* asset = static_cast<PreloadData*>(
+        Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     Track(asset->GetInstanceID());
     bundle->m_Container.emplace("a", Entry(*asset));
 
@@ -115,8 +123,9 @@ TEST_F(BundleAssetRequestTest, NothingBeforeDoneForAnEmptyRangeOrOnceTheBundleIs
     EXPECT_EQ(nullptr, notDone->FirstMatch());
     notDone->Release();
 
-    auto* empty = NewObjectWithLabel<BundleAssetRequest>(kAsyncOperationLabel, *bundle, ClassOf(PreloadData::kClassID),
-                                                         bundle->m_Container.end(), bundle->m_Container.end());
+    auto* empty =
+        NewObjectWithLabel<BundleAssetRequest>(kAsyncOperationLabel, *bundle, ClassOf(PreloadData::kClassID),
+                                               bundle->m_Container.end(), bundle->m_Container.end());
     empty->SetState(PreloadManagerOperation::kDone);
     empty->AllMatches(all);
     EXPECT_TRUE(all.empty());

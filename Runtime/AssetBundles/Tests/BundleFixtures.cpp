@@ -93,8 +93,8 @@ ByteData MakeBundleArchive(const BundleFixtureSpec& spec, const std::string& scr
     return ReadAll(path);
 }
 
-FeedOutcome FeedBundle(AssetBundleLoadFromStreamAsyncOperation& operation, const ByteData& bytes, uint32_t seed,
-                       size_t stopAfter, bool finish)
+FeedOutcome FeedBundle(AssetBundleLoadFromStreamAsyncOperation& operation, const ByteData& bytes,
+                       uint32_t seed, size_t stopAfter, bool finish)
 {
     FeedOutcome outcome;
     std::mt19937 random(seed);
@@ -105,7 +105,6 @@ FeedOutcome FeedBundle(AssetBundleLoadFromStreamAsyncOperation& operation, const
         outcome.fed = operation.FeedData(bytes.data() + offset, chunk);
         offset += chunk;
     }
-    if (outcome.fed && finish)
-        outcome.finished = operation.FinishData();
+    if (outcome.fed && finish) outcome.finished = operation.FinishData();
     return outcome;
 }

@@ -37,5 +37,5 @@ struct FeedOutcome
     bool fed = true;
     bool finished = false;
 };
-FeedOutcome FeedBundle(AssetBundleLoadFromStreamAsyncOperation& operation, const ByteData& bytes, uint32_t seed,
-                       size_t stopAfter = SIZE_MAX, bool finish = true);
+FeedOutcome FeedBundle(AssetBundleLoadFromStreamAsyncOperation& operation, const ByteData& bytes,
+                       uint32_t seed, size_t stopAfter = SIZE_MAX, bool finish = true);
