@@ -81,6 +81,7 @@ const ExpectedClass kExpectedClasses[] = {
     {136, "CapsuleCollider", 56, false},
     {137, "SkinnedMeshRenderer", 25, false},
     {141, "BuildSettings", 6, false},
+    {142, "AssetBundle", 130, false},
     {143, "CharacterController", 56, false},
     {147, "ResourceManager", 6, false},
     {148, "NetworkView", 8, false},
@@ -124,7 +125,7 @@ bool ExpectedDerives(int derived, int base)
 
 TEST(ClassRegistry, EveryClassHasItsIdentifierNameBaseAndAbstractFlag)
 {
-    ASSERT_EQ(std::size(kExpectedClasses), 85u);
+    ASSERT_EQ(std::size(kExpectedClasses), 86u);
     for (const ExpectedClass& expected : kExpectedClasses)
     {
         SCOPED_TRACE(expected.name);
@@ -142,7 +143,7 @@ TEST(ClassRegistry, EveryClassHasItsIdentifierNameBaseAndAbstractFlag)
     // Nothing else is registered.
     dynamic_array<int> all(kMemTempAlloc);
     Object::CollectDerivedClassIDs(0, all, 0);
-    EXPECT_EQ(all.size(), 85u);
+    EXPECT_EQ(all.size(), 86u);
 }
 
 TEST(ClassRegistry, DerivationBitsMatchTheBaseChainsForEveryPair)
