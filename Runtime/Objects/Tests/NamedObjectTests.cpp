@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 
@@ -47,53 +46,4 @@ TEST(EventManagerPool, EntriesComeFromChunksAndReturnToThem)
     head = pool.AddListener([](void*, Object*, int) {}, nullptr, nullptr);
     EXPECT_EQ(pool.GetChunkCount(), 2u);
     pool.FreeListeners(head);
-}
-
-namespace
-{
-std::vector<std::string> gAsyncCalls;
-void Continue(Object* object, void* userData)
-{
-    gAsyncCalls.push_back(std::string("continue:") + static_cast<const char*>(userData) +
-                          (object ? ":object" : ":null"));
-}
-void Cleanup(void* userData)
-{
-    gAsyncCalls.push_back(std::string("cleanup:") + static_cast<const char*>(userData));
-}
-} // namespace
-
-TEST(AsyncOperationCallbacks, ContinuationRunsOnceWhileItsTargetLives)
-{
-    AsyncOperation operation;
-    Object* behaviour = Object::Produce(18, 0, kMemBaseObject, kCreateObjectDefault);
-    char data[] = "co";
-    gAsyncCalls.clear();
-    operation.SetCoroutineCallback(&Continue, behaviour, data, &Cleanup);
-    operation.InvokeCoroutineCallback();
-    operation.InvokeCoroutineCallback();
-    EXPECT_EQ(gAsyncCalls, (std::vector<std::string>{"continue:co:object", "cleanup:co"}));
-
-    gAsyncCalls.clear();
-    operation.SetCoroutineCallback(&Continue, behaviour, data, &Cleanup);
-    Object::DeleteObjectNow(behaviour);
-    operation.InvokeCoroutineCallback();
-    EXPECT_EQ(gAsyncCalls, std::vector<std::string>{"cleanup:co"});
-}
-
-TEST(AsyncOperationCallbacks, CleanupDropsTheContinuationAndIsIdempotent)
-{
-    AsyncOperation operation;
-    char data[] = "drop";
-    gAsyncCalls.clear();
-    operation.CleanupCoroutineCallback();
-    EXPECT_TRUE(gAsyncCalls.empty());
-    operation.SetCoroutineCallback(&Continue, nullptr, data, &Cleanup);
-    EXPECT_TRUE(operation.HasCoroutineCallback());
-    operation.CleanupCoroutineCallback();
-    operation.CleanupCoroutineCallback();
-    operation.InvokeCoroutineCallback();
-    EXPECT_EQ(gAsyncCalls, std::vector<std::string>{"cleanup:drop"});
-    operation.SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
-    EXPECT_FALSE(operation.HasCoroutineCallback());
 }

@@ -1,6 +1,14 @@
-#include "Runtime/Objects/AsyncOperation.h"
+#include "Runtime/Loading/AsyncOperation.h"
 
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/BaseObject.h"
+
+void AsyncOperation::Release()
+{
+    // acq_rel: the thread that frees must see every write the other holders made before releasing.
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        DeleteObjectWithLabel(this, kAsyncOperationLabel);
+}
 
 void AsyncOperation::SetCoroutineCallback(CoroutineCallback callback, Object* object, void* userData,
                                           CoroutineCleanup cleanup)
@@ -11,7 +19,7 @@ void AsyncOperation::SetCoroutineCallback(CoroutineCallback callback, Object* ob
     m_CoroutineTargetInstanceID = object ? object->GetInstanceID() : 0;
 }
 
-void AsyncOperation::InvokeCoroutineCallback()
+void AsyncOperation::InvokeCoroutine()
 {
     if (m_CoroutineCallback == nullptr)
         return;
@@ -29,7 +37,7 @@ void AsyncOperation::InvokeCoroutineCallback()
         cleanup(userData);
 }
 
-void AsyncOperation::CleanupCoroutineCallback()
+void AsyncOperation::CleanCoroutine()
 {
     if (m_CoroutineCallback == nullptr)
         return;

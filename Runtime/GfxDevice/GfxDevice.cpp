@@ -1,0 +1,87 @@
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include <cstdlib>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+
+static GfxDevice* s_GfxDevice = nullptr;
+
+GfxDevice::GfxDevice(GfxDeviceRenderer renderer) : m_Renderer(renderer) {}
+
+GfxDevice::~GfxDevice()
+{
+    ReleaseDynamicVBO();
+}
+
+void GfxDevice::InvalidateState()
+{
+    m_CullingInverted = false;
+    m_ForcedCullMode = -1;
+}
+
+void GfxDevice::SetInvertProjectionMatrix(bool enable)
+{
+    m_InvertProjectionMatrix = enable;
+}
+
+VertexDeclaration* GfxDevice::GetVertexDeclaration(uint32_t)
+{
+    return nullptr;
+}
+
+void GfxDevice::DeleteBuffer(GfxBuffer*) {}
+
+void GfxDevice::PresentFrameAndCount()
+{
+    PresentFrame();
+}
+
+bool GfxDevice::HandleInvalidState()
+{
+    return true;
+}
+
+DynamicVBO& GfxDevice::GetDynamicVBO()
+{
+    if (m_DynamicVBO == nullptr)
+        m_DynamicVBO = CreateDynamicVBO();
+    return *m_DynamicVBO;
+}
+
+void GfxDevice::ReleaseDynamicVBO()
+{
+    delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
+}
+
+void GfxDevice::SetDynamicVBOFrameHint(uint32_t frame)
+{
+    GetDynamicVBO().SetFrameHint(frame);
+}
+
+bool HasGfxDevice()
+{
+    return s_GfxDevice != nullptr;
+}
+
+GfxDevice& GetGfxDevice()
+{
+    if (s_GfxDevice == nullptr)
+    {
+        // A caller that skipped HasGfxDevice: there is nothing sound to hand back.
+        ErrorString("GetGfxDevice called without a graphics device");
+        std::abort();
+    }
+    return *s_GfxDevice;
+}
+
+void SetGfxDevice(GfxDevice* device)
+{
+    s_GfxDevice = device;
+}
+
+GfxDevice& GetRealGfxDevice()
+{
+    return GetGfxDevice();
+}

@@ -1,0 +1,104 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+// A graphics device that draws nothing and records every call, in order, as a line of text
+// ("BeginFrame", "AsyncResourceUpload 2 4", ...), for tests of the code that drives a device.
+// It keeps the state it is given (matrices, viewport, sRGB write, inside-frame flag), answers
+// screenshots from a back buffer the test supplies, and can be put into the lost state.
+// Calls go to the device's own list, or to a list the test shares with other recorders.
+class RecordingGfxDevice : public GfxDevice
+{
+public:
+    explicit RecordingGfxDevice(GfxDeviceRenderer renderer = kGfxRendererOpenGLES3x);
+    ~RecordingGfxDevice() override;
+
+    // The recorded calls; by default the device's own list.
+    std::vector<std::string>& GetCalls() { return *m_Calls; }
+    // Records into the given list from now on (null returns to the device's own).
+    void RecordInto(std::vector<std::string>* calls);
+    void ClearCalls() { m_Calls->clear(); }
+    size_t CountCalls(const std::string& call) const;
+
+    // Lost-device simulation: while not valid, HandleInvalidState succeeds (and makes the device
+    // valid again) only when recovery is allowed.
+    void SetValidState(bool valid) { m_ValidState = valid; }
+    void SetCanRecover(bool canRecover) { m_CanRecover = canRecover; }
+
+    // The pixels CaptureScreenshot reads: width × height RGBA bytes, rows bottom first.
+    void SetBackBuffer(int width, int height, std::vector<uint8_t> rgba);
+
+    void InvalidateState() override;
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    void SetInvertProjectionMatrix(bool enable) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override;
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_View; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    void SetViewport(const RectT<int>& rect) override;
+    RectT<int> GetViewport() const override { return m_Viewport; }
+    void SyncAllGeometryJobs() override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void PresentFrameAndCount() override;
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void FinishRendering() override;
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination) override;
+    void ResetFrameStats() override;
+    void BeginFrameStats() override;
+    void EndFrameStats() override;
+    void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
+    void SetDynamicVBOFrameHint(uint32_t frame) override;
+
+    void Record(const std::string& call) { m_Calls->push_back(call); }
+
+protected:
+    DynamicVBO* CreateDynamicVBO() override;
+
+private:
+    std::vector<std::string> m_OwnCalls;
+    std::vector<std::string>* m_Calls;
+    bool m_ValidState = true;
+    bool m_CanRecover = true;
+    bool m_SRGBWrite = false;
+    Matrix4x4f m_World;
+    Matrix4x4f m_View;
+    Matrix4x4f m_Projection;
+    RectT<int> m_Viewport;
+    int m_BackBufferWidth = 0;
+    int m_BackBufferHeight = 0;
+    std::vector<uint8_t> m_BackBuffer;
+};
+
+// The recording device's dynamic buffer: hands out real storage for each chunk and records
+// taking, releasing and drawing it. A device of the null renderer gives no chunk.
+class RecordingDynamicVBO : public DynamicVBO
+{
+public:
+    explicit RecordingDynamicVBO(RecordingGfxDevice& device);
+
+    bool GetChunk(uint32_t vertexSize, uint32_t vertexCount, uint32_t indexCount, GfxPrimitiveType mode,
+                  void** outVertices, uint16_t** outIndices) override;
+    void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) override;
+    void DrawChunk(const VertexDeclaration* declaration) override;
+
+    // The bytes of the last chunk as the caller left them.
+    const std::vector<uint8_t>& GetVertexBytes() const { return m_Vertices; }
+    const std::vector<uint16_t>& GetIndices() const { return m_Indices; }
+
+private:
+    RecordingGfxDevice& m_Device;
+    std::vector<uint8_t> m_Vertices;
+    std::vector<uint16_t> m_Indices;
+    bool m_ChunkOpen = false;
+};
