@@ -5,6 +5,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/BatchDelete.h"
@@ -190,6 +191,8 @@ void CleanupAllObjects()
 
 void CleanupEngine()
 {
+    if (HasGfxDevice())
+        GetGfxDevice().FinishRendering();
     CleanupAllObjects();
     CleanupAllClasses();
 
@@ -197,6 +200,8 @@ void CleanupEngine()
     GetEngineModuleCallbacks().shutdown.Invoke();
 
     EngineLifecycleServices& services = GetEngineLifecycleServices();
+    if (HasGfxDevice() && services.releaseSharedDeviceBuffers != nullptr)
+        services.releaseSharedDeviceBuffers();
     CleanupEngineGraphics();
 
     StopBatchDeleteThread();

@@ -9,9 +9,11 @@
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -124,6 +126,13 @@ bool PlayerInitEngineGraphics()
 {
     InitializeEngineGraphics();
 
+    const std::string unsupported = CheckGraphicsApiRequirement(GetGraphicsCaps());
+    if (!unsupported.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
+        return false;
+    }
+
     CallIfInstalled(GetPlayerShellServices().buildHardwareReport);
 
     EngineString error;
@@ -204,6 +213,7 @@ void NotifyPlayerQuit()
     if (GameManager* masterServer = GetGameManagerBySlot(kMasterServerInterface))
         masterServer->NetworkOnApplicationQuit();
     ReleaseScreenCursor();
+    StopPreloadManager();
 }
 
 void PlayerCleanup()
@@ -211,6 +221,7 @@ void PlayerCleanup()
     gPauseState = kPlayerPaused;
     NotifyPlayerQuit();
     GetGlobalCallbacks().playerQuit.Invoke();
+    ReleasePreloadManager();
 
     PlayerShellServices& shell = GetPlayerShellServices();
     CallIfInstalled(shell.savePreferenceStore);

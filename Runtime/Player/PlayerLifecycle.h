@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 // The player's life cycle as the application shell drives it, all on the main thread:
 // PlayerPreInitialize -> PlayerInitEngineNoGraphics -> PlayerInitEngineGraphics ->
@@ -9,12 +10,6 @@ enum PlayerPauseState
 {
     kPlayerRunning = 0,
     kPlayerPaused = 2,
-};
-
-enum GraphicsDeviceEventType
-{
-    kGfxDeviceEventInitialize = 0,
-    kGfxDeviceEventShutdown = 1,
 };
 
 // Process start: allocators, file system and the modules' start-up callbacks. Acts once until
@@ -41,8 +36,8 @@ void PlayerFinalCleanup();
 // Maps the built-in resource files to the bundle's copies.
 void SetupBuiltinResourcePaths(const char* bundleFolder);
 
-// Called by the graphics device when it is initialised (event 0, its renderer type) and destroyed
-// (event 1, renderer type 0).
+// Called by the graphics device when it is initialised (kGfxDeviceEventInitialize, its renderer
+// type) and destroyed (kGfxDeviceEventShutdown, renderer type 0).
 void NotifyGraphicsDeviceEvent(int rendererType, int eventType);
 int GetCurrentRendererType();
 

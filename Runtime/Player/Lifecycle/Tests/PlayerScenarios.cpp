@@ -1,0 +1,111 @@
+#include "Runtime/Player/Lifecycle/Tests/PlayerScenarios.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Runtime/Core/PathUtility.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Player/Lifecycle/Tests/LifecycleTestSupport.h"
+#include "Runtime/Player/PlayerLifecycle.h"
+#include "Runtime/Settings/InputManager.h"
+
+namespace
+{
+const int kFrameCount = 100;
+
+// The device outlives the engine's clean-up and goes before the final clean-up, as the shell's
+// does.
+RecordingGfxDevice* gDevice = nullptr;
+
+void CreateDevice()
+{
+    gDevice = NewObjectWithLabel<RecordingGfxDevice>(kMemGfxDevice);
+    SetGfxDevice(gDevice);
+    NotifyGraphicsDeviceEvent(gDevice->GetRenderer(), kGfxDeviceEventInitialize);
+}
+
+void DestroyDevice()
+{
+    if (gDevice == nullptr)
+        return;
+    NotifyGraphicsDeviceEvent(0, kGfxDeviceEventShutdown);
+    SetGfxDevice(nullptr);
+    DeleteObjectWithLabel(gDevice, kMemGfxDevice);
+    gDevice = nullptr;
+}
+
+// The labels name each global manager by its slot, so the destruction order shows in the trace.
+void LabelManagers()
+{
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        if (Object* manager = GetGlobalManagerSlot(slot))
+            LabelForDestruction(*manager, "slot " + std::to_string(slot) + " " + Object::GetClassName(*manager));
+}
+
+void ReportTrace()
+{
+    const LifecycleTrace& trace = GetLifecycleTrace();
+    std::printf("event: behaviour updates %d\n", trace.behaviourUpdates);
+    for (const std::string& event : trace.events)
+        std::printf("event: %s\n", event.c_str());
+    std::fflush(stdout);
+}
+
+int Fail(const char* what)
+{
+    std::printf("   %s\n", what);
+    ReportTrace();
+    return 1;
+}
+
+int RunPlayer(const std::string& bundle)
+{
+    CaptureConsole();
+    RegisterTestClasses();
+    PlayerPreInitialize();
+
+    const std::string data = JoinPath(bundle, "Data");
+    if (!PlayerInitEngineNoGraphics(data.c_str(), bundle.c_str()))
+        return Fail("engine intialization failed");
+
+    CreateDevice();
+    if (!PlayerInitEngineGraphics())
+        return Fail("gfx intialization failed");
+    PlayerLoadFirstLevel();
+    GetLifecycleTrace().events.push_back("first level loaded");
+
+    for (int frame = 0; frame < kFrameCount; ++frame)
+    {
+        InputManager* input = GetInputManager();
+        if (input != nullptr && input->GetShouldQuit())
+            break;
+    }
+
+    SetApplicationFocus(false);
+    SetPlayerPause(kPlayerPaused);
+    SetPlayerPause(kPlayerPaused);
+    SetPlayerPause(kPlayerRunning);
+    SetApplicationFocus(true);
+
+    LabelManagers();
+    PlayerCleanup();
+    DestroyDevice();
+    PlayerFinalCleanup();
+    ReportTrace();
+    return 0;
+}
+} // namespace
+
+int RunPlayerScenario(const char* scenario, const char* bundleFolder)
+{
+    if (std::strcmp(scenario, "player") != 0 || bundleFolder == nullptr)
+    {
+        std::fprintf(stderr, "unknown scenario %s\n", scenario);
+        return 2;
+    }
+    return RunPlayer(bundleFolder);
+}
