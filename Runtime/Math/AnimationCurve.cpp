@@ -197,8 +197,8 @@ float AnimationCurveTpl<T>::WrapTime(float t) const
     return Repeat(t, first, length);
 }
 
-template <class T>
-T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const requires std::is_same_v<T, float>
+template <>
+float AnimationCurveTpl<float>::EvaluateWithoutCache(float t) const
 {
     const int count = int(m_Curve.size());
     if (count == 0)
@@ -224,8 +224,8 @@ T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const requires std::is_sam
            (3.0f * u2 - 2.0f * u3) * rhs.value;
 }
 
-template <class T>
-T AnimationCurveTpl<T>::Evaluate(float t) const requires std::is_same_v<T, float>
+template <>
+float AnimationCurveTpl<float>::Evaluate(float t) const
 {
     const int count = int(m_Curve.size());
     if (count == 1)

@@ -83,10 +83,10 @@ public:
 
     AnimationCurveTpl() = default;
 
-    // With wrap modes; uses and refills the evaluation cache.
-    T Evaluate(float time) const requires std::is_same_v<T, float>;
+    // With wrap modes; uses and refills the evaluation cache. Float curves only (specialised below).
+    T Evaluate(float time) const;
     // The wrap-mode value without touching the cache (ping-pong and unknown modes use it).
-    T EvaluateWithoutCache(float time) const requires std::is_same_v<T, float>;
+    T EvaluateWithoutCache(float time) const;
     // Clamped to the first and last key outside the key range; uses and refills the clamp cache.
     T EvaluateClamp(float time) const;
     void EvaluateClamp(float time, T& out) const { out = EvaluateClamp(time); }
@@ -164,6 +164,13 @@ private:
     int m_PostInfinity = kWrapClamp;
     int m_RotationOrder = 4;
 };
+
+// Wrap-mode evaluation exists for float curves only: explicit specialisations rather than
+// constrained members, which some compilers reject under explicit instantiation.
+template <>
+float AnimationCurveTpl<float>::Evaluate(float time) const;
+template <>
+float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const;
 
 typedef AnimationCurveTpl<float> AnimationCurve;
 typedef AnimationCurveTpl<Vector3f> VectorAnimationCurve;
