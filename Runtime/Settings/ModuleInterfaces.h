@@ -17,6 +17,8 @@ class IParticleSystem
 {
 public:
     virtual ~IParticleSystem() {}
+    // Waits for the particle jobs and applies their results; once per frame before rendering.
+    virtual void SyncJobs() = 0;
 };
 
 class IPhysics
