@@ -1,6 +1,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "Runtime/Core/AsyncReadManager.h"
 #include "Runtime/Core/Log.h"
@@ -28,13 +29,62 @@ std::string ToLowerAscii(const std::string& text)
 }
 
 const char* const kResourceImageExtensions[3] = {"resG", "res", "resS"};
+
+// How deep the calling thread holds each lock (there is one manager, so one pair per thread).
+thread_local int tMainLockDepth = 0;
+thread_local int tIntegrationLockDepth = 0;
 } // namespace
 
 PersistentManager::PersistentManager() = default;
 
+void PersistentManager::Lock()
+{
+    // The loading thread holds the main lock while it waits for the integration lock; a thread
+    // that took them the other way round would deadlock with it.
+    if (tIntegrationLockDepth > 0 && tMainLockDepth == 0)
+    {
+        ErrorString("PersistentManager lock order violated: the main lock was requested while holding only the "
+                    "integration lock.");
+        assert(!"main lock requested under the integration lock");
+    }
+    m_Mutex.Lock();
+    ++tMainLockDepth;
+}
+
+void PersistentManager::Unlock()
+{
+    --tMainLockDepth;
+    m_Mutex.Unlock();
+}
+
+void PersistentManager::LockIntegration()
+{
+    m_IntegrationMutex.Lock();
+    ++tIntegrationLockDepth;
+}
+
+bool PersistentManager::TryLockIntegration()
+{
+    if (!m_IntegrationMutex.TryLock()) return false;
+    ++tIntegrationLockDepth;
+    return true;
+}
+
+void PersistentManager::UnlockIntegration()
+{
+    --tIntegrationLockDepth;
+    m_IntegrationMutex.Unlock();
+}
+
 PersistentManager::~PersistentManager()
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
+    {
+        // Objects produced and never integrated are owned by nobody else.
+        IntegrationLock integration(*this);
+        m_ActivationQueue.ForEach([](ThreadedAwakeData& entry) { Object::DestroyUnregistered(entry.object); });
+        m_ActivationQueue.Clear();
+    }
     for (size_t i = 0; i < m_Streams.size(); ++i)
         CloseStream(int(i), true);
     ClearTypeConverters();
@@ -68,7 +118,7 @@ void PersistentManager::CloseStream(int fileIndex, bool dropDestroyedList)
 
 void PersistentManager::SetPathRemap(const std::string& path, const std::string& absolutePath)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     auto it = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), path,
                                [](const std::pair<std::string, std::string>& e, const std::string& p)
                                { return e.first < p; });
@@ -94,7 +144,7 @@ std::string PersistentManager::RemapToAbsolutePath(const std::string& path) cons
 
 StreamNameSpace& PersistentManager::GetStream(int fileIndex)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     if (fileIndex < 0 || size_t(fileIndex) >= m_Streams.size())
     {
         // An index this manager never gave out: an empty name space, never opened.
@@ -153,14 +203,14 @@ void PersistentManager::AddExternalReferences(int fileIndex)
 
 SerializedFile* PersistentManager::GetSerializedFile(const std::string& path)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     const int index = InsertPathName(path, true);
     return index < 0 ? nullptr : GetStream(index).stream;
 }
 
 bool PersistentManager::IsFileLoaded(const std::string& path)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     const int index = InsertPathName(path, false);
     return index >= 0 && m_Streams[size_t(index)].stream != nullptr;
 }
@@ -168,7 +218,7 @@ bool PersistentManager::IsFileLoaded(const std::string& path)
 bool PersistentManager::LoadExternalStream(const std::string& pathName, const std::string& absolutePath,
                                            UInt32 flags, UInt64 offset, SInt64 size)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     const int index = InsertPathName(pathName, true);
     StreamNameSpace& space = m_Streams[size_t(index)];
     if (space.stream != nullptr)
@@ -202,7 +252,7 @@ bool PersistentManager::IsExternalStreamPath(const std::string& path)
 
 void PersistentManager::UnloadFile(const std::string& path, bool dropDestroyedList)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     const int index = InsertPathName(path, false);
     if (index < 0 || m_Streams[size_t(index)].stream == nullptr) return;
     CloseStream(index, dropDestroyedList);
@@ -212,7 +262,7 @@ void PersistentManager::UnloadFile(const std::string& path, bool dropDestroyedLi
 
 void PersistentManager::UnloadUnusedSerializedFiles()
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     int unloaded = 0, stillLoaded = 0;
     for (size_t i = 0; i < m_Streams.size(); ++i)
     {
@@ -233,7 +283,7 @@ void PersistentManager::UnloadUnusedSerializedFiles()
 
 std::string PersistentManager::GetLoadErrorMessage(const std::string& path)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     const int index = InsertPathName(path, true);
     const int result = index < 0 ? -1 : m_Streams[size_t(index)].loadResult;
     if (result == kSerializedFileReadNewerVersion)
@@ -247,21 +297,21 @@ std::string PersistentManager::GetLoadErrorMessage(const std::string& path)
 
 int PersistentManager::GetInstanceIDInFile(const std::string& path, SInt64 localIdentifier)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     const int index = InsertPathName(path, true);
     return m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(index, localIdentifier));
 }
 
 bool PersistentManager::GetFileLocation(int instanceID, SerializedObjectIdentifier& out)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     return m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, out);
 }
 
 int PersistentManager::LocalSerializedObjectIdentifierToInstanceID(SInt32 fileID, SInt64 pathID)
 {
     if (pathID == 0) return 0;
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     int globalIndex = m_LoadingFileIndex;
     if (fileID != 0)
     {
@@ -279,7 +329,7 @@ void PersistentManager::InstanceIDToLocalSerializedObjectIdentifier(int instance
     fileID = 0;
     pathID = 0;
     if (instanceID == 0) return;
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     SerializedObjectIdentifier identifier;
     if (!m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier)) return;
     // Without a file being written there is no name space to express the reference in.
@@ -333,7 +383,7 @@ SerializedFile* PersistentManager::GetStreamIfObjectAvailable(int instanceID, SI
 
 int PersistentManager::GetClassIDOfInstance(int instanceID)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     SInt64 local = 0;
     SerializedFile* file = GetStreamIfObjectAvailable(instanceID, local);
     return file != nullptr ? file->GetClassID(local) : -1;
@@ -341,7 +391,7 @@ int PersistentManager::GetClassIDOfInstance(int instanceID)
 
 int PersistentManager::GetClassIDInFile(const std::string& path, SInt64 localIdentifier)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     const int index = InsertPathName(path, true);
     SerializedFile* file = GetStream(index).stream;
     return file != nullptr ? file->GetClassID(localIdentifier) : -1;
@@ -349,7 +399,7 @@ int PersistentManager::GetClassIDInFile(const std::string& path, SInt64 localIde
 
 bool PersistentManager::IsObjectAvailable(int instanceID)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     SInt64 local = 0;
     SerializedFile* file = GetStreamIfObjectAvailable(instanceID, local);
     if (file == nullptr) return false;
@@ -359,7 +409,7 @@ bool PersistentManager::IsObjectAvailable(int instanceID)
 
 void PersistentManager::GetAllFileIDs(const std::string& path, std::vector<SInt64>& out)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     const int index = InsertPathName(path, true);
     StreamNameSpace& space = GetStream(index);
     if (space.stream == nullptr) return;
@@ -376,7 +426,7 @@ void PersistentManager::GetAllFileIDs(const std::string& path, std::vector<SInt6
 void PersistentManager::GetAllFileIDsAndClassIDs(const std::string& path, std::vector<SInt64>& fileIDs,
                                                  std::vector<int>& classIDs)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     const size_t first = fileIDs.size();
     GetAllFileIDs(path, fileIDs);
     SerializedFile* file = GetSerializedFile(path);
@@ -386,7 +436,7 @@ void PersistentManager::GetAllFileIDsAndClassIDs(const std::string& path, std::v
 
 void PersistentManager::CollectLoadedObjectsOfFile(const std::string& path, std::set<int>& out)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     const int index = InsertPathName(path, false);
     if (index < 0) return;
     m_Remapper.ForEachOfFile(index,
@@ -398,7 +448,7 @@ void PersistentManager::CollectLoadedObjectsOfFile(const std::string& path, std:
 
 bool PersistentManager::ForgetFileObjects(const std::string& path)
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     const int index = InsertPathName(path, false);
     if (index < 0) return false;
     m_Remapper.RemoveCompleteSerializedFileIndex(index);
@@ -409,7 +459,7 @@ void PersistentManager::MakeObjectUnpersistent(int instanceID, int mode)
 {
     Object* object = FindInstanceIDInMap(instanceID);
     if (object != nullptr && !object->IsPersistent()) return;
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     SerializedObjectIdentifier identifier;
     if (mode == 1 && m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier) &&
         identifier.serializedFileIndex >= 0 && size_t(identifier.serializedFileIndex) < m_Streams.size())
@@ -426,7 +476,7 @@ void PersistentManager::MakeObjectUnpersistent(int instanceID, int mode)
 
 void PersistentManager::ApplyInstanceIDFloors()
 {
-    RecursiveMutexGuard lock(m_Mutex);
+    MainLock lock(*this);
     if (m_Remapper.GetHighestInstanceID() <= 9999) m_Remapper.SetHighestInstanceID(10000);
     ReserveLowInstanceIDs();
 }
@@ -465,6 +515,7 @@ void InitPathNamePersistentManager()
 {
     gPersistentManager = NewObjectWithLabel<PathNamePersistentManager>(kMemManager);
     SetPersistentReferenceResolver(gPersistentManager);
+    SetPersistentManagerInterface(gPersistentManager);
     // Stored values whose type changed since are converted while type-tree reading.
     RegisterBuiltinTypeConverters();
 }
@@ -474,6 +525,7 @@ void CleanupPersistentManager()
     PersistentManager* manager = gPersistentManager;
     gPersistentManager = nullptr;
     if (GetPersistentReferenceResolver() == manager) SetPersistentReferenceResolver(nullptr);
+    if (GetPersistentManagerInterface() == manager) SetPersistentManagerInterface(nullptr);
     if (manager != nullptr) DeleteObjectWithLabel(manager, kMemManager);
     DestroyAsyncReadManager();
 }

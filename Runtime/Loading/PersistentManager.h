@@ -8,11 +8,15 @@
 
 #include "Runtime/Core/EngineString.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Loading/ActivationQueue.h"
+#include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Loading/Remapper.h"
 #include "Runtime/Loading/SerializedObjectIdentifier.h"
 #include "Runtime/Loading/SortedIntMap.h"
-#include "Runtime/Serialize/PersistentReference.h"
+#include "Runtime/Objects/PersistentManagerInterface.h"
 
+class AwakeFromLoadQueue;
+class Object;
 class SerializedFile;
 
 // The state of one file index.
@@ -27,10 +31,13 @@ struct StreamNameSpace
     int loadResult = -1;
 };
 
-// The registry of serialized files and of the identity of every object stored in one. Operations
-// that touch files, name spaces or the remapper take the main lock (recursive). It resolves the
-// references the transfers read and write (installed as the reference resolver while it lives).
-class PersistentManager : public PersistentReferenceResolver
+// The registry of serialized files and of the identity of every object stored in one, and the
+// loader that turns stored objects into live ones. Operations that touch files, name spaces or the
+// remapper take the main lock (recursive); the activation queue is guarded by the integration lock.
+// Lock order: main lock, then integration lock, then the object-registry lock; taking the main lock
+// while holding only the integration lock is a fault that is asserted. While it lives it is the
+// object model's persistent manager and the resolver of the references the transfers read and write.
+class PersistentManager : public PersistentManagerInterface
 {
 public:
     PersistentManager();
@@ -55,24 +62,29 @@ public:
     void SetPathRemap(const std::string& path, const std::string& absolutePath);
     std::string RemapToAbsolutePath(const std::string& path) const;
     std::string GetLoadErrorMessage(const std::string& path);
-    void Lock() { m_Mutex.Lock(); }
-    void Unlock() { m_Mutex.Unlock(); }
+    // The main lock, for callers that make several calls in a row.
+    void Lock();
+    void Unlock();
+    // The integration lock; the per-frame integration only tries it.
+    void LockIntegration();
+    bool TryLockIntegration();
+    void UnlockIntegration();
 
     // Identifiers.
-    int GetInstanceIDInFile(const std::string& path, SInt64 localIdentifier);
+    int GetInstanceIDInFile(const std::string& path, SInt64 localIdentifier) override;
     bool GetFileLocation(int instanceID, SerializedObjectIdentifier& out);
     int LocalSerializedObjectIdentifierToInstanceID(SInt32 fileID, SInt64 pathID);
     void InstanceIDToLocalSerializedObjectIdentifier(int instanceID, SInt32& fileID, SInt64& pathID);
     int GetClassIDOfInstance(int instanceID);
     int GetClassIDInFile(const std::string& path, SInt64 localIdentifier);
-    bool IsObjectAvailable(int instanceID);
+    bool IsObjectAvailable(int instanceID) override;
     void GetAllFileIDs(const std::string& path, std::vector<SInt64>& out);
     void GetAllFileIDsAndClassIDs(const std::string& path, std::vector<SInt64>& fileIDs,
                                   std::vector<int>& classIDs);
     void CollectLoadedObjectsOfFile(const std::string& path, std::set<int>& out);
     bool ForgetFileObjects(const std::string& path);
-    void MakeObjectUnpersistent(int instanceID, int mode);
-    void ApplyInstanceIDFloors();
+    void MakeObjectUnpersistent(int instanceID, int mode) override;
+    void ApplyInstanceIDFloors() override;
 
     FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32 transferFlags) override;
     SInt32 FileReferenceToInstanceID(const FileReference& reference, UInt32 transferFlags) override;
@@ -84,17 +96,82 @@ public:
     void SetWritingFileIndex(int fileIndex) { m_WritingFileIndex = fileIndex; }
 
     Remapper& GetRemapper() { return m_Remapper; }
-    RecursiveMutex& GetIntegrationMutex() { return m_IntegrationMutex; }
     int GetFileCount() const { return int(m_Streams.size()); }
+
+    // Object loading, main thread.
+    Object* LoadObject(int instanceID) override;
+    // The caller holds the integration lock; it is released before the object's AwakeAfterLoad.
+    // Null (lock released all the same) when the ID is not waiting or not read yet.
+    Object* IntegrateThreadedObject(int instanceID);
+    // Reads whatever is still requested and integrates the whole activation queue.
+    void IntegrateAllThreadedObjects();
+    // One integration pass over the whole activation queue.
+    void AwakeThreadedObjects();
+    // Moves the entries of the IDs into the caller's queue, for the caller to integrate.
+    void ExtractFromActivationQueue(const int* instanceIDs, int count, AwakeFromLoadQueue& queue);
+    bool ReloadFromDisk(Object& object);
+    // Reads and integrates every object of the file; 0 on success, 1 when it cannot be used.
+    int LoadFileCompletely(const std::string& path) override;
+
+    // Object loading, any thread (normally the loading thread).
+    void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress& progress) override;
+    // Count -1 loads every object of the file (both lists may then be null). Scene mode gives the
+    // objects preallocated, non-persistent IDs written to instanceIDs. 0 success, 1 the path or its
+    // file cannot be used.
+    int LoadFileCompletelyThreaded(const std::string& path, const SInt64* localIdentifiers, int* instanceIDs,
+                                   int count, bool sceneMode, LoadProgress& progress);
+    // Reads the object into the activation queue without integrating it.
+    Object* LoadObjectWithoutIntegration(int instanceID);
+    Object* GetObjectForLoadingThread(int instanceID) override;
+    Object* GetThreadedObject(int instanceID) override;
+    Object* GetCompletedThreadedObject(int instanceID);
+    // Appends the ID of every waiting object.
+    void CopyActivationQueueIDs(dynamic_array<int>& list);
+    size_t GetActivationQueueSize();
 
 protected:
     // A new file index: an empty name space and two empty maps.
     void AddStream();
 
 private:
+    // Scoped holds of the two locks, through the order checks.
+    class MainLock
+    {
+    public:
+        explicit MainLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
+        ~MainLock() { m_Manager.Unlock(); }
+        MainLock(const MainLock&) = delete;
+        MainLock& operator=(const MainLock&) = delete;
+
+    private:
+        PersistentManager& m_Manager;
+    };
+    class IntegrationLock
+    {
+    public:
+        explicit IntegrationLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.LockIntegration(); }
+        ~IntegrationLock() { m_Manager.UnlockIntegration(); }
+        IntegrationLock(const IntegrationLock&) = delete;
+        IntegrationLock& operator=(const IntegrationLock&) = delete;
+
+    private:
+        PersistentManager& m_Manager;
+    };
+
     void AddExternalReferences(int fileIndex);
     SerializedFile* GetStreamIfObjectAvailable(int instanceID, SInt64& localIdentifier);
     void CloseStream(int fileIndex, bool dropDestroyedList);
+
+    Object* ProduceObject(SerializedFile& file, int fileIndex, SInt64 localIdentifier, int instanceID);
+    Object* ProduceIntoActivationQueue(SerializedFile& file, int fileIndex, SInt64 localIdentifier, int instanceID,
+                                       bool requestRead);
+    void CompleteThreadedObject(int instanceID, const TypeTree* storedTypeTree, bool readThroughTypeTree);
+    // Produces, reads and completes one object; null when any step fails. Main lock held.
+    Object* ReadObjectIntoActivationQueue(int instanceID, bool persistent);
+    Object* ReadObjectOfFile(SerializedFile& file, int fileIndex, SInt64 localIdentifier, int instanceID,
+                             bool persistent);
+    void LoadRequestedObjects();
+    void FilterQueuedAndLoaded(int* instanceIDs, int count);
 
     // A deque: opening a file inserts its references' paths, and the name space handed out by
     // GetStream must survive that growth.
@@ -109,7 +186,13 @@ private:
     RecursiveMutex m_Mutex;
     RecursiveMutex m_IntegrationMutex;
     RecursiveMutex m_ExternalPathsMutex;
+    ActivationQueue m_ActivationQueue;
 };
+
+// Installed by the scripting side: gives a behaviour produced from a file its script (the
+// script's instance ID, and the script object when it is already produced) and binds its class.
+typedef void (*BindLoadedBehaviourScriptFunction)(Object& behaviour, int scriptInstanceID, Object* script);
+void SetBindLoadedBehaviourScriptFunction(BindLoadedBehaviourScriptFunction function);
 
 // Path names kept as first registered, indexed case-insensitively (ASCII letters only).
 class PathNamePersistentManager : public PersistentManager

@@ -8,6 +8,7 @@
 #include "Runtime/Core/EngineString.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 namespace
 {
@@ -396,7 +397,7 @@ Object* InstanceIDToObjectThreadSafe(int instanceID, bool threaded)
         return PPtrToObject(instanceID);
     if (Object* object = FindInstanceIDInMap(instanceID))
         return object;
-    return gPersistentManager ? gPersistentManager->FindObjectBeingLoaded(instanceID) : nullptr;
+    return gPersistentManager ? gPersistentManager->GetThreadedObject(instanceID) : nullptr;
 }
 
 void FilterLoadedInstanceIDs(int* instanceIDs, int count)
@@ -413,26 +414,25 @@ bool IsObjectAvailable(int instanceID)
 {
     if (FindInstanceIDInMap(instanceID) != nullptr)
         return true;
-    return gPersistentManager != nullptr && gPersistentManager->IsLoadableInstanceID(instanceID);
+    return gPersistentManager != nullptr && gPersistentManager->IsObjectAvailable(instanceID);
 }
 
-void InstanceIDToFileIDAndPathID(int instanceID, SerializedObjectReference& out)
+void InstanceIDToFileIDAndPathID(int instanceID, FileReference& out)
 {
-    out = SerializedObjectReference();
-    if (gPersistentManager != nullptr)
-        gPersistentManager->InstanceIDToSerializedReference(instanceID, out);
+    out = gPersistentManager ? gPersistentManager->InstanceIDToFileReference(instanceID, kTransferFileReferences)
+                             : FileReference();
 }
 
-int FileIDAndPathIDToInstanceID(const SerializedObjectReference& reference, int& out)
+int FileIDAndPathIDToInstanceID(const FileReference& reference, int& out)
 {
-    out = gPersistentManager ? gPersistentManager->SerializedReferenceToInstanceID(reference) : 0;
+    out = gPersistentManager ? gPersistentManager->FileReferenceToInstanceID(reference, kTransferFileReferences) : 0;
     return out;
 }
 
 Object* InstanceIDToObjectWhileLoading(int instanceID, bool threaded)
 {
     if (threaded)
-        return gPersistentManager ? gPersistentManager->ReadObjectWhileLoading(instanceID) : nullptr;
+        return gPersistentManager ? gPersistentManager->GetObjectForLoadingThread(instanceID) : nullptr;
     return PPtrToObject(instanceID);
 }
 

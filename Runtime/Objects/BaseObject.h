@@ -189,8 +189,8 @@ Object* PPtrToObject(int instanceID);
 void FilterLoadedInstanceIDs(int* instanceIDs, int count);
 bool IsObjectAvailable(int instanceID);
 Object* LoadObjectFromPersistentManager(int instanceID);
-void InstanceIDToFileIDAndPathID(int instanceID, SerializedObjectReference& out);
-int FileIDAndPathIDToInstanceID(const SerializedObjectReference& reference, int& out);
+void InstanceIDToFileIDAndPathID(int instanceID, FileReference& out);
+int FileIDAndPathIDToInstanceID(const FileReference& reference, int& out);
 Object* InstanceIDToObjectWhileLoading(int instanceID, bool threaded);
 void DeleteObjectByInstanceID(int instanceID);
 

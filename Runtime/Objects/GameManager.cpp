@@ -2,6 +2,7 @@
 
 
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Objects/ClassRegistry.h"
 
 namespace
@@ -29,7 +30,7 @@ Object* LoadFileObject(const char* fileName, int localIdentifier)
     PersistentManagerInterface* persistent = GetPersistentManagerInterface();
     if (persistent == nullptr)
         return nullptr;
-    return PPtrToObject(persistent->InstanceIDOfFileObject(fileName, localIdentifier));
+    return PPtrToObject(persistent->GetInstanceIDInFile(fileName, localIdentifier));
 }
 } // namespace
 
@@ -142,12 +143,14 @@ void LoadGlobalGameManagerAssets(EngineString& error, const char* managersFileNa
     dynamic_array<int> assets(kMemTempAlloc);
     if (gPreloadDataAssets != nullptr)
         gPreloadDataAssets(preloadData, assets);
-    persistent->LoadObjectList(assets.data(), int(assets.size()));
+    // Read now; the whole-file load below integrates them with the file's own objects.
+    LoadProgress progress;
+    persistent->LoadObjectsThreaded(assets.data(), int(assets.size()), progress);
 
-    if (persistent->LoadAllObjectsOfFile(assetsFileName) != 0)
+    if (persistent->LoadFileCompletely(assetsFileName) != 0)
     {
         error.assign("PlayerInitEngineGraphics: Loading game manager assets failed");
         return;
     }
-    persistent->RaiseHighestInstanceID();
+    persistent->ApplyInstanceIDFloors();
 }

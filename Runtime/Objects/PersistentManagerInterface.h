@@ -1,40 +1,35 @@
 #pragma once
-#include <cstdint>
+#include <string>
+
+#include "Runtime/Serialize/PersistentReference.h"
 
 class Object;
+struct LoadProgress;
 
-// A reference to an object inside a serialized file: the file's index and the object's path
-// identifier in it.
-struct SerializedObjectReference
-{
-    int32_t fileIndex = 0;
-    int64_t pathID = 0;
-};
-
-// What the object model asks of the persistent manager. The persistent manager implements this
-// and installs itself with SetPersistentManagerInterface; without one installed, nothing is
-// persistent and no identifier can be loaded.
-class PersistentManagerInterface
+// What the object model asks of the persistent manager, which implements this and installs itself
+// with SetPersistentManagerInterface. It is also the resolver the transfers convert references
+// through. Without one installed, nothing is persistent and no identifier can be loaded.
+class PersistentManagerInterface : public PersistentReferenceResolver
 {
 public:
-    virtual ~PersistentManagerInterface() = default;
-
     // Forgets the identifier's file entry and clears the object's persistent bit; mode 1 first
     // records the object as destroyed in its file.
     virtual void MakeObjectUnpersistent(int instanceID, int mode) = 0;
+    // Main thread: reads and integrates the object (and whatever its read produced).
     virtual Object* LoadObject(int instanceID) = 0;
-    // Thread-safe: an object produced by the loading thread and not yet handed over.
-    virtual Object* FindObjectBeingLoaded(int instanceID) = 0;
-    virtual Object* ReadObjectWhileLoading(int instanceID) = 0;
-    virtual bool IsLoadableInstanceID(int instanceID) = 0;
-    virtual void InstanceIDToSerializedReference(int instanceID, SerializedObjectReference& out) = 0;
-    virtual int SerializedReferenceToInstanceID(const SerializedObjectReference& reference) = 0;
-    virtual int InstanceIDOfFileObject(const char* path, int64_t localIdentifier) = 0;
-    virtual void LoadObjectList(const int* instanceIDs, int count) = 0;
-    // 0 on success.
-    virtual int LoadAllObjectsOfFile(const char* path) = 0;
+    // Thread-safe: an object produced by the loader and not yet integrated.
+    virtual Object* GetThreadedObject(int instanceID) = 0;
+    // For direct pointers read on the loading thread: registered, queued, or produced unread.
+    virtual Object* GetObjectForLoadingThread(int instanceID) = 0;
+    virtual bool IsObjectAvailable(int instanceID) = 0;
+    // The identifier of an object of a file, assigned on first request.
+    virtual int GetInstanceIDInFile(const std::string& path, SInt64 localIdentifier) = 0;
+    // Reads the listed objects into the activation queue (not yet integrated).
+    virtual void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress& progress) = 0;
+    // Reads every object of the file and integrates everything waiting; 0 on success.
+    virtual int LoadFileCompletely(const std::string& path) = 0;
     // Moves the file-backed counter to at least 10000, then reserves the low run-time identifiers.
-    virtual void RaiseHighestInstanceID() = 0;
+    virtual void ApplyInstanceIDFloors() = 0;
 };
 
 void SetPersistentManagerInterface(PersistentManagerInterface* manager);

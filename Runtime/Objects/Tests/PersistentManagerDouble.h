@@ -25,46 +25,45 @@ public:
         auto found = loadable.find(instanceID);
         return found == loadable.end() ? nullptr : found->second;
     }
-    Object* FindObjectBeingLoaded(int instanceID) override
+    Object* GetThreadedObject(int instanceID) override
     {
         auto found = beingLoaded.find(instanceID);
         return found == beingLoaded.end() ? nullptr : found->second;
     }
-    Object* ReadObjectWhileLoading(int instanceID) override { return LoadObject(instanceID); }
-    bool IsLoadableInstanceID(int instanceID) override { return loadable.count(instanceID) != 0; }
-    void InstanceIDToSerializedReference(int instanceID, SerializedObjectReference& out) override
+    Object* GetObjectForLoadingThread(int instanceID) override { return LoadObject(instanceID); }
+    bool IsObjectAvailable(int instanceID) override { return loadable.count(instanceID) != 0; }
+    FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32) override
     {
         auto found = references.find(instanceID);
-        if (found != references.end())
-            out = found->second;
+        return found != references.end() ? found->second : FileReference();
     }
-    int SerializedReferenceToInstanceID(const SerializedObjectReference& reference) override
+    SInt32 FileReferenceToInstanceID(const FileReference& reference, UInt32) override
     {
         for (const auto& entry : references)
-            if (entry.second.fileIndex == reference.fileIndex && entry.second.pathID == reference.pathID)
+            if (entry.second.fileID == reference.fileID && entry.second.pathID == reference.pathID)
                 return entry.first;
         return 0;
     }
-    int InstanceIDOfFileObject(const char* path, int64_t localIdentifier) override
+    int GetInstanceIDInFile(const std::string& path, SInt64 localIdentifier) override
     {
-        auto found = fileObjects.find(std::make_pair(std::string(path), localIdentifier));
+        auto found = fileObjects.find(std::make_pair(path, int64_t(localIdentifier)));
         return found == fileObjects.end() ? 0 : found->second;
     }
-    void LoadObjectList(const int* instanceIDs, int count) override
+    void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress&) override
     {
         loadedLists.emplace_back(instanceIDs, instanceIDs + count);
     }
-    int LoadAllObjectsOfFile(const char* path) override
+    int LoadFileCompletely(const std::string& path) override
     {
         loadedFiles.push_back(path);
         return loadAllResult;
     }
-    void RaiseHighestInstanceID() override { ++raiseCalls; }
+    void ApplyInstanceIDFloors() override { ++raiseCalls; }
 
     std::vector<std::pair<int, int>> unpersisted;
     std::map<int, Object*> loadable;
     std::map<int, Object*> beingLoaded;
-    std::map<int, SerializedObjectReference> references;
+    std::map<int, FileReference> references;
     std::map<std::pair<std::string, int64_t>, int> fileObjects;
     std::vector<std::vector<int>> loadedLists;
     std::vector<std::string> loadedFiles;
