@@ -16,6 +16,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
+#include "Runtime/Support/RenderBufferManager.h"
 #include "Runtime/Threads/BackgroundWorkerPool.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/MainThread.h"
@@ -94,6 +95,7 @@ bool InitializeEngineNoGraphics()
     CreateAsyncReadManager();
     CreateMessageRegistry();
     InitializeGlobalManagerSlots();
+    InitializeRenderBufferManager();
 
     EnsureEngineModulesSetUp();
     GetEngineModuleCallbacks().initialize.Invoke();
@@ -165,6 +167,14 @@ void CleanupAllObjects()
     EngineLifecycleServices& services = GetEngineLifecycleServices();
     if (GetTextRenderingModule() != nullptr && services.cleanupTextRendering != nullptr)
         services.cleanupTextRendering();
+    if (RenderBufferManager* buffers = GetRenderBufferManager())
+    {
+        for (const RenderBufferManager::RenderBuffer& buffer : buffers->GetBuffers())
+            Object::DeleteUnderRegistryLock(FindInstanceIDInMap(buffer.textureInstanceID));
+        buffers->Cleanup();
+        if (services.forgetCachedTemporaryTexture != nullptr)
+            services.forgetCachedTemporaryTexture();
+    }
 
     DeleteObjects([](const Object& object) { return !IsGameManager(object) && !HasDontSaveFlag(object); });
     callbacks.destroyObjectsAtShutdownMiddle.Invoke();
@@ -202,6 +212,7 @@ void CleanupEngine()
     EngineLifecycleServices& services = GetEngineLifecycleServices();
     if (HasGfxDevice() && services.releaseSharedDeviceBuffers != nullptr)
         services.releaseSharedDeviceBuffers();
+    CleanupRenderBufferManager();
     CleanupEngineGraphics();
 
     StopBatchDeleteThread();

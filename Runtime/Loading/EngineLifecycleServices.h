@@ -6,11 +6,11 @@
 // a service that does not exist in this program, and its step is skipped.
 struct EngineLifecycleServices
 {
-    // Screen manager: created by the start-up without graphics, destroyed last by the clean-up.
+    // Screen manager: created by the start-up without graphics, destroyed last by the clean-up;
+    // its cursor lock is released on pause and quit (the cursor-in-window flag is the player
+    // loop's screen entry).
     void (*createScreenManager)() = nullptr;
     void (*destroyScreenManager)() = nullptr;
-    // The screen manager's cursor flags, cleared on pause and quit.
-    void (*setCursorInWindow)(bool inWindow) = nullptr;
     void (*setCursorLock)(bool locked) = nullptr;
 
     // Shader system: its global state, set up once by the graphics start-up, and the built-in

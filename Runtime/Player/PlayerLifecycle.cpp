@@ -19,6 +19,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerShellServices.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/InputManager.h"
@@ -56,11 +57,10 @@ std::string LowerAsciiCopy(const char* text)
 // The pause and quit handling leave the cursor outside the window and unlocked.
 void ReleaseScreenCursor()
 {
-    EngineLifecycleServices& services = GetEngineLifecycleServices();
-    if (services.setCursorInWindow != nullptr)
-        services.setCursorInWindow(false);
-    if (services.setCursorLock != nullptr)
-        services.setCursorLock(false);
+    if (void (*setInWindow)(bool) = GetPlayerLoopServices().setCursorInWindow)
+        setInWindow(false);
+    if (void (*setLock)(bool) = GetEngineLifecycleServices().setCursorLock)
+        setLock(false);
 }
 
 template <class Function>

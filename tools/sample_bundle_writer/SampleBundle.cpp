@@ -177,21 +177,26 @@ bool ContentFileBuilder::Write(const std::string& path)
     for (const auto& [localIdentifier, object] : m_Objects)
     {
         const int classID = object->GetClassID();
+        const ClassRecord* record = Object::FindClassRecord(classID);
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, kTransferFileReferences, object, record ? size_t(record->size) : 0);
+        object->TransferTypeTreeBuild(build);
+        // A class without a stored form (a manager that only lives at run time) describes no
+        // root of its own and has no place in a file.
+        if (tree.GetNodeCount() == 0 || *tree.Root().GetType() == '\0')
+            continue;
+        if (!typed[classID])
+        {
+            typed[classID] = true;
+            writer.AddType(classID, &tree);
+        }
+
         dynamic_array<UInt8> bytes(kMemTempAlloc);
         MemoryCacheWriter cache(bytes);
         BinaryWriteTransfer transfer(kTransferFileReferences);
         transfer.SetupWrite(cache);
         object->TransferBinaryWrite(transfer);
         transfer.CompleteWriting();
-        if (!typed[classID])
-        {
-            typed[classID] = true;
-            const ClassRecord* record = Object::FindClassRecord(classID);
-            TypeTree tree;
-            TypeTreeBuildTransfer build(tree, kTransferFileReferences, object, record ? size_t(record->size) : 0);
-            object->TransferTypeTreeBuild(build);
-            writer.AddType(classID, &tree);
-        }
         writer.AddObject(localIdentifier, SInt16(classID), bytes.data(), bytes.size(), classID);
     }
     return writer.WriteToFile(path.c_str());

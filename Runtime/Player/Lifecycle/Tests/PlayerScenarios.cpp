@@ -10,6 +10,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/Lifecycle/Tests/LifecycleTestSupport.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Settings/InputManager.h"
 
@@ -80,10 +81,12 @@ int RunPlayer(const std::string& bundle)
 
     for (int frame = 0; frame < kFrameCount; ++frame)
     {
+        PlayerLoop();
         InputManager* input = GetInputManager();
         if (input != nullptr && input->GetShouldQuit())
             break;
     }
+    GetLifecycleTrace().events.push_back("frames presented " + std::to_string(gDevice->CountCalls("PresentFrame")));
 
     SetApplicationFocus(false);
     SetPlayerPause(kPlayerPaused);
