@@ -63,6 +63,11 @@ void ReleaseScreenCursor()
         setLock(false);
 }
 
+void UpdatePreloading()
+{
+    GetPreloadManager().UpdatePreloading();
+}
+
 template <class Function>
 void CallIfInstalled(Function function)
 {
@@ -100,6 +105,10 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundleFolder
     InitPathNamePersistentManager();
     SetupBuiltinResourcePaths(bundleFolder);
     InitializeEngineNoGraphics();
+    // The frame's loading step integrates finished load operations.
+    PlayerLoopServices& loop = GetPlayerLoopServices();
+    if (loop.updatePreloading == nullptr)
+        loop.updatePreloading = &UpdatePreloading;
 
     // A missing or unreadable archive is only reported: the data is then read from the folder.
     GetFileSystem().MountPlayerDataArchive(dataFolder, JoinPath(dataFolder, kPlayerDataArchive).c_str());

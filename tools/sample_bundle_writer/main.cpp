@@ -49,7 +49,8 @@ int main(int argc, char** argv)
     else
         written = WriteSampleDataFolder(JoinPath(bundle, "Data"), options, error);
     CleanupEngine();
-    PlayerFinalCleanup();
+    // No final clean-up: the allocators stay active for the static tables that free their blocks
+    // after main returns.
     if (!written)
     {
         std::fprintf(stderr, "%s\n", error.c_str());
