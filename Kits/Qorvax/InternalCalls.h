@@ -37,7 +37,7 @@ public:
         Function fn = m_Function.load(std::memory_order_acquire);
         if (!fn)
         {
-            fn = reinterpret_cast<Function>(ResolveInternalCall(m_Signature));
+            fn = reinterpret_cast<Function>(const_cast<void*>(ResolveInternalCall(m_Signature)));
             if (!fn)
                 RaiseMissingInternalCall(m_Signature);
             m_Function.store(fn, std::memory_order_release);
