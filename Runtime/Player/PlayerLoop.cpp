@@ -231,8 +231,11 @@ void PlayerLoop()
 
     if (HasGfxDevice())
     {
+        // Without loaded quality levels the default level's budget applies.
         const QualitySettings* quality = GetQualitySettings();
-        const QualitySetting level = quality != nullptr ? quality->GetCurrent() : QualitySetting();
+        const bool hasLevel = quality != nullptr && !quality->GetLevels().empty();
+        const QualitySetting defaults;
+        const QualitySetting& level = hasLevel ? quality->GetCurrent() : defaults;
         GetGfxDevice().AsyncResourceUpload(level.asyncUploadTimeSlice, level.asyncUploadBufferSize);
     }
 

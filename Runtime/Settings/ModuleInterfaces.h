@@ -21,10 +21,16 @@ public:
     virtual void SyncJobs() = 0;
 };
 
+namespace Tovra
+{
+class Component;
+}
+
 class IPhysics
 {
 public:
     virtual ~IPhysics() {}
+    virtual void SetCapsuleColliderHeight(Tovra::Component& capsuleCollider, float height) = 0;
 };
 
 class IRaycast
