@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -143,7 +144,7 @@ const ClassEntry kClassEntries[] = {
     LISTED(108), LISTED(111), LISTED(114), LISTED(115), LISTED(116), LISTED(117), LISTED(124), LISTED(128),
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(131), LISTED(132), LISTED(133), LISTED(136), LISTED(137), {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), LISTED(147),
+    LISTED(131), LISTED(132), LISTED(133), LISTED(136), LISTED(137), {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(148), LISTED(149), {150, &PreloadData::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(180), LISTED(198), LISTED(199),
     LISTED(207), LISTED(212), LISTED(213), LISTED(222), LISTED(223),
     {224, &UI::RectTransform::RegisterInClassRegistry, &UI::RectTransform::InitializeClass, nullptr, nullptr},

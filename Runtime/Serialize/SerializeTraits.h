@@ -63,6 +63,16 @@ template <class T, size_t Align> struct ArraySerializeType<dynamic_array<T, Alig
 };
 template <class T> inline constexpr bool kIsArraySerializeType = ArraySerializeType<T>::value;
 
+// The stored type name of an array field: "vector", unless the container names its own (a map is
+// stored as an array of pairs under "map", SerializedMap.h).
+template <class Container> const char* ArraySerializeTypeName()
+{
+    if constexpr (requires { ArraySerializeType<Container>::kTypeName; })
+        return ArraySerializeType<Container>::kTypeName;
+    else
+        return "vector";
+}
+
 template <class T> inline constexpr bool kIsPPtrSerializeType = std::is_base_of_v<PPtrBase, T>;
 
 // The serialized type name of a field of type T.
@@ -75,7 +85,7 @@ template <class T> const char* SerializeTypeName()
     else if constexpr (kIsStringSerializeType<T>)
         return "string";
     else if constexpr (kIsArraySerializeType<T>)
-        return "vector";
+        return ArraySerializeTypeName<T>();
     else
         return T::GetTypeString();
 }

@@ -55,7 +55,7 @@ public:
     void TransferArray(Container& container, const char* name, UInt32 metaFlags = 0)
     {
         typedef typename ArraySerializeType<Container>::Element Element;
-        BeginTransfer(name, "vector", &container, metaFlags);
+        BeginTransfer(name, ArraySerializeTypeName<Container>(), &container, metaFlags);
         BeginArrayTransfer("Array", "Array", nullptr, 0);
         Element element{};
         Transfer(element, "data");

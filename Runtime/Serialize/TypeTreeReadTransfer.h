@@ -115,7 +115,7 @@ public:
 
     template <class Container> void TransferArray(Container& container, const char* name, UInt32 = 0)
     {
-        if (BeginTransfer(name, "vector", nullptr, true) == kNotFound) return;
+        if (BeginTransfer(name, ArraySerializeTypeName<Container>(), nullptr, true) == kNotFound) return;
         TransferArrayElements(container);
         EndTransfer();
     }
