@@ -9,6 +9,7 @@
 #include "Runtime/Loading/RuntimeScene.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Serialize/CopySerialized.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -273,4 +274,22 @@ bool RuntimeSceneManager::DontDestroyOnLoad(Object* object)
     if (transform != nullptr)
         transform->UnlinkFromSceneRootList();
     return true;
+}
+
+void RuntimeSceneManager::CollectDontDestroyOnLoadObjects(std::set<int>& out)
+{
+    out.clear();
+    for (size_t i = 0; i < m_DontDestroyOnLoadObjects.size();)
+    {
+        GameObject* gameObject = dynamic_cast<GameObject*>(PPtrToObject(m_DontDestroyOnLoadObjects[i]));
+        if (gameObject != nullptr)
+        {
+            CollectReferences(*gameObject, out);
+            ++i;
+            continue;
+        }
+        // Destroyed since it was kept: the last entry takes its place.
+        m_DontDestroyOnLoadObjects[i] = m_DontDestroyOnLoadObjects.back();
+        m_DontDestroyOnLoadObjects.pop_back();
+    }
 }

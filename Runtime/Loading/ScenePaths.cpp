@@ -29,7 +29,10 @@ bool IsSceneInLoadedAssetBundle(const std::string& name)
 
 bool IsSceneFilePathAllowed(const std::string& path)
 {
-    return path.empty() || IsLoadedBundleFile(path) || IsRelativePathInsideRoot(path);
+    if (path.empty() || IsLoadedBundleFile(path))
+        return true;
+    // A handler prefix ("archive:/", "mem:/", "res:") names a file of another file system.
+    return path.find(':') == std::string::npos && IsRelativePathInsideRoot(path);
 }
 
 bool ResolveScenePaths(const std::string& name, int buildIndex, ScenePaths& out)
