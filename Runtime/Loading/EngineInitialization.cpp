@@ -1,5 +1,6 @@
 #include "Runtime/Loading/EngineInitialization.h"
 
+#include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/Core/AsyncReadManager.h"
 #include "Runtime/Core/EngineModuleCallbacks.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -20,7 +21,6 @@
 #include "Runtime/Threads/BackgroundWorkerPool.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/MainThread.h"
-#include "Runtime/Threads/ScreenshotWriterThread.h"
 
 namespace
 {
@@ -194,7 +194,7 @@ void CleanupAllObjects()
     }
 
     DeleteObjects([](const Object&) { return true; });
-    JoinScreenshotWriterThread();
+    WaitForScreenshotWriter();
 
     UnlockObjectRegistry();
 }
