@@ -14,6 +14,7 @@
 #include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -159,6 +160,9 @@ bool PlayerInitEngineGraphics()
 
 void PlayerLoadFirstLevel()
 {
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    scenes.CreateAndActivateEmptyScene();
+    scenes.ClearDontDestroyOnLoadObjects();
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetClocks(true);
 }

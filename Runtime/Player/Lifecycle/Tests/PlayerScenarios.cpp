@@ -7,10 +7,12 @@
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/Lifecycle/Tests/LifecycleTestSupport.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerShellServices.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Settings/InputManager.h"
 
@@ -37,6 +39,37 @@ void DestroyDevice()
     SetGfxDevice(nullptr);
     DeleteObjectWithLabel(gDevice, kMemGfxDevice);
     gDevice = nullptr;
+}
+
+void Record(const char* event)
+{
+    GetLifecycleTrace().events.push_back(event);
+}
+
+// Every neighbour service the start-up and shut-down steps call records itself, so the trace shows
+// where in the sequence each one runs.
+void InstallRecordingServices()
+{
+    EngineLifecycleServices& engine = GetEngineLifecycleServices();
+    engine.createScreenManager = [] { Record("service createScreenManager"); };
+    engine.destroyScreenManager = [] { Record("service destroyScreenManager"); };
+    engine.setCursorLock = [](bool locked) { Record(locked ? "service setCursorLock true" : "service setCursorLock false"); };
+    engine.setupShaderGlobalState = [] { Record("service setupShaderGlobalState"); };
+    engine.loadErrorShader = [] { Record("service loadErrorShader"); };
+    engine.releaseErrorShaderAndGlobalState = [] { Record("service releaseErrorShaderAndGlobalState"); };
+    engine.setupBuiltinShaderGlobals = [](float time)
+    { Record(time < 0 ? "service setupBuiltinShaderGlobals clock" : "service setupBuiltinShaderGlobals given"); };
+    engine.releaseSharedDeviceBuffers = []
+    { Record(HasGfxDevice() ? "service releaseSharedDeviceBuffers" : "service releaseSharedDeviceBuffers without device"); };
+    engine.clearRendererScene = [] { Record("service clearRendererScene"); };
+    engine.forgetCachedTemporaryTexture = [] { Record("service forgetCachedTemporaryTexture"); };
+
+    PlayerShellServices& shell = GetPlayerShellServices();
+    shell.savePreferenceStore = [] { Record("service savePreferenceStore"); };
+    shell.releaseInputState = [] { Record("service releaseInputState"); };
+    shell.shutdownManagedRuntime = [] { Record("service shutdownManagedRuntime"); };
+    shell.buildHardwareReport = [] { Record("service buildHardwareReport"); };
+    shell.releaseHardwareReport = [] { Record("service releaseHardwareReport"); };
 }
 
 // The labels name each global manager by its slot, so the destruction order shows in the trace.
@@ -67,6 +100,7 @@ int RunPlayer(const std::string& bundle)
 {
     CaptureConsole();
     RegisterTestClasses();
+    InstallRecordingServices();
     PlayerPreInitialize();
 
     const std::string data = JoinPath(bundle, "Data");
@@ -76,8 +110,9 @@ int RunPlayer(const std::string& bundle)
     CreateDevice();
     if (!PlayerInitEngineGraphics())
         return Fail("gfx intialization failed");
+    Record("graphics started");
     PlayerLoadFirstLevel();
-    GetLifecycleTrace().events.push_back("first level loaded");
+    Record("first level loaded");
 
     for (int frame = 0; frame < kFrameCount; ++frame)
     {
@@ -95,6 +130,7 @@ int RunPlayer(const std::string& bundle)
     SetApplicationFocus(true);
 
     LabelManagers();
+    Record("cleanup");
     PlayerCleanup();
     DestroyDevice();
     PlayerFinalCleanup();

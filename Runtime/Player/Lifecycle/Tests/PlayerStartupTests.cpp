@@ -199,3 +199,39 @@ TEST_F(PlayerStartupTest, DataBuiltByTheOldestVersionGetsNoFocusMessages)
     EXPECT_EQ(run.CountEvents("OnApplicationFocus true"), 0);
     EXPECT_EQ(run.CountEvents("OnApplicationQuit"), 5);
 }
+
+TEST_F(PlayerStartupTest, NeighbourServicesRunAtTheirStepsOfStartUpAndShutDown)
+{
+    WriteData(ContentWithBehaviours());
+    const PlayerRun run = Run();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    std::vector<std::string> steps;
+    for (const std::string& event : run.events)
+        if (event.rfind("service ", 0) == 0 || event == "graphics initialized" || event == "graphics started" ||
+            event == "cleanup" || event == "shutdown objects begin" || event == "audio module destroyed")
+            steps.push_back(event);
+    const std::vector<std::string> expected = {
+        "service createScreenManager",
+        "service setupShaderGlobalState",
+        "service loadErrorShader",
+        "graphics initialized",
+        "service buildHardwareReport",
+        "service setupBuiltinShaderGlobals clock",
+        "graphics started",
+        "service setCursorLock false", // pause
+        "cleanup",
+        "service setCursorLock false", // quit
+        "service savePreferenceStore",
+        "shutdown objects begin",
+        "service forgetCachedTemporaryTexture",
+        "audio module destroyed",
+        "service releaseSharedDeviceBuffers",
+        "service releaseErrorShaderAndGlobalState",
+        "service destroyScreenManager",
+        "service shutdownManagedRuntime",
+        "service releaseInputState",
+        "service releaseHardwareReport",
+    };
+    EXPECT_EQ(steps, expected) << run.output;
+}
