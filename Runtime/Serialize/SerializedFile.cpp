@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Loading/EngineIdentity.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -26,7 +27,6 @@ enum
     kScriptAlignMetaFlag = 0x4000,
 };
 
-const char* kExpectedEngineVersion = "5.3.5f1";
 const char* kDefaultResourcesPath = "library/tovra default resources";
 
 UInt32 ReadBigEndian32(const UInt8* bytes)
@@ -254,13 +254,13 @@ bool SerializedFile::ReadMetadata(const UInt8* data, size_t size, UInt64 dataOff
         const size_t lineFeed = m_EngineVersion.find('\n');
         const bool valid = lineFeed != std::string::npos
                                ? m_EngineVersion.compare(lineFeed + 1, std::string::npos, "2") == 0
-                               : m_EngineVersion == kExpectedEngineVersion;
+                               : m_EngineVersion == ::GetEngineVersion();
         if (!valid)
         {
             ErrorString(
                 FormatString("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual "
                              "version: %s.",
-                             m_Reader->GetSourceName(), kExpectedEngineVersion, m_EngineVersion.c_str()));
+                             m_Reader->GetSourceName(), ::GetEngineVersion(), m_EngineVersion.c_str()));
             return false;
         }
     }
