@@ -6,9 +6,14 @@
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Loading/LoadSceneOperation.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/RuntimeScene.h"
+#include "Runtime/Loading/ScenePaths.h"
+#include "Runtime/Loading/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/CopySerialized.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -45,6 +50,16 @@ void DestroyRuntimeSceneManager(void*)
     gManager = nullptr;
 }
 
+// The scenes' level managers are roots of the unused-asset collection.
+void MarkLevelManagers(GenericSlowGarbageCollector& collector)
+{
+    if (gManager == nullptr)
+        return;
+    for (int i = 0; i < gManager->GetSceneCount(); ++i)
+        for (int slot = 0; slot < RuntimeScene::kLevelManagerCount; ++slot)
+            GenericSlowGarbageCollector::MarkReachable(gManager->GetSceneAt(i)->GetLevelManagerInstanceID(slot), collector);
+}
+
 InitCleanupRegistrar gRegistrar(&CreateRuntimeSceneManager, &DestroyRuntimeSceneManager);
 
 Transform* TransformOf(GameObject& gameObject)
@@ -69,10 +84,12 @@ RuntimeSceneManager::RuntimeSceneManager()
       m_IntegratingScenes(kMemSceneManager),
       m_DontDestroyOnLoadObjects(kMemSceneManager)
 {
+    GetGlobalCallbacks().unusedAssetMark.Register(&MarkLevelManagers);
 }
 
 RuntimeSceneManager::~RuntimeSceneManager()
 {
+    GetGlobalCallbacks().unusedAssetMark.Unregister(&MarkLevelManagers);
     // Records still listed at shut-down are freed too: their root lists must not outlive the
     // manager with transforms pointing into them.
     for (RuntimeScene* scene : m_Scenes)
@@ -122,6 +139,52 @@ bool RuntimeSceneManager::MergeScenes(RuntimeScene* source, RuntimeScene* destin
     for (Transform* transform : roots)
         LinkTransformToSceneRoots(destination->GetRootList(), *transform);
     return UnloadScene(source);
+}
+
+LoadSceneOperation* RuntimeSceneManager::LoadScene(const std::string& scenePath, const std::string& levelFilePath,
+                                                   const std::string& sharedAssetsPath, int buildIndex, int mode,
+                                                   bool mustCompleteNow, RuntimeScene** outScene)
+{
+    if (outScene != nullptr)
+        *outScene = nullptr;
+    for (const std::string* path : {&levelFilePath, &sharedAssetsPath})
+    {
+        if (!IsSceneFilePathAllowed(*path))
+        {
+            ErrorString(FormatString("Scene '%s' is not loaded: its file '%s' lies outside the data folder.",
+                                     scenePath.c_str(), path->c_str()));
+            return nullptr;
+        }
+    }
+
+    RuntimeScene* scene = NewScene();
+    scene->SetPath(scenePath);
+    scene->SetSharedAssetsPath(sharedAssetsPath);
+    scene->SetBuildIndex(buildIndex);
+    LoadSceneOperation* operation =
+        NewObjectWithLabel<LoadSceneOperation>(kAsyncOperationLabel, scene, levelFilePath, mode, mustCompleteNow);
+    scene->SetLoadingState(RuntimeScene::kLoading);
+    GetPreloadManager().AddToQueue(operation);
+    if (mode == kSceneLoadSingle)
+        CreateUnloadUnusedAssetsOperation(1)->Release();
+    if (outScene != nullptr)
+        *outScene = scene;
+    return operation;
+}
+
+RuntimeScene* RuntimeSceneManager::LoadSceneImmediately(const std::string& scenePath, const std::string& levelFilePath,
+                                                        const std::string& sharedAssetsPath, int buildIndex, int mode)
+{
+    RuntimeScene* scene = nullptr;
+    LoadSceneOperation* operation =
+        LoadScene(scenePath, levelFilePath, sharedAssetsPath, buildIndex, mode, true, &scene);
+    if (operation == nullptr)
+        return nullptr;
+    const int handle = scene->GetHandle();
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    operation->Release();
+    // A load that failed removed its record.
+    return GetSceneByHandle(handle);
 }
 
 RuntimeScene* RuntimeSceneManager::CreateEmptyScene()

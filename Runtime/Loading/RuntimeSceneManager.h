@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/dynamic_array.h"
 
+class LoadSceneOperation;
 class Object;
 class RuntimeScene;
 class SceneRootList;
@@ -31,6 +32,16 @@ public:
     virtual RuntimeScene* GetSceneByHandle(int handle) const;
     // The source's roots move, in order, behind the destination's; then the source is unloaded.
     virtual bool MergeScenes(RuntimeScene* source, RuntimeScene* destination);
+
+    // Makes the scene record (loading) and queues its load; for a single load an unload of unused
+    // assets is queued behind it. The caller holds one reference to the operation. Null, with no
+    // record made, when a file path would leave the data folder.
+    LoadSceneOperation* LoadScene(const std::string& scenePath, const std::string& levelFilePath,
+                                  const std::string& sharedAssetsPath, int buildIndex, int mode, bool mustCompleteNow,
+                                  RuntimeScene** outScene = nullptr);
+    // Loads and integrates before returning; the loaded scene, or null when the load failed.
+    RuntimeScene* LoadSceneImmediately(const std::string& scenePath, const std::string& levelFilePath,
+                                       const std::string& sharedAssetsPath, int buildIndex, int mode);
 
     RuntimeScene* CreateEmptyScene();
     void CreateAndActivateEmptyScene();

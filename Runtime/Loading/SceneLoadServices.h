@@ -17,7 +17,6 @@ struct SceneLoadServices
 
     // Steps of finishing a scene load.
     void (*releaseTemporaryRenderTextures)() = nullptr;
-    void (*invalidateGraphicsState)() = nullptr;
     void (*collectManagedHeap)() = nullptr;
     // Completes the particles' pending update, then updates the renderers still waiting.
     void (*completePendingRendererUpdates)() = nullptr;

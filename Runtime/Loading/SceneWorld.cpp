@@ -4,6 +4,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -77,8 +78,8 @@ void FinishSceneLoad()
     GetGlobalCallbacks().sceneLoadIntegrated.Invoke();
     if (services.releaseTemporaryRenderTextures != nullptr)
         services.releaseTemporaryRenderTextures();
-    if (services.invalidateGraphicsState != nullptr)
-        services.invalidateGraphicsState();
+    if (HasGfxDevice())
+        GetGfxDevice().InvalidateState();
     ClearLogMessagesOnce();
     if (services.collectManagedHeap != nullptr)
         services.collectManagedHeap();
@@ -90,4 +91,10 @@ void FinishSceneLoad()
         GetDelayedCallManager().Update(DelayedCallModeAfterSceneLoad);
     if (QualitySettings* quality = GetQualitySettings())
         quality->ApplySettings();
+}
+
+CallbackArray<CallbackFunction>& GetSceneLoadedCallbacks()
+{
+    static CallbackArray<CallbackFunction> callbacks;
+    return callbacks;
 }

@@ -225,17 +225,13 @@ protected:
     {
         for (int instanceID : m_GameObjects)
             if (Object* object = FindInstanceIDInMap(instanceID)) Object::DeleteObjectNow(object);
-        for (;;)
+        std::set<Object*> live;
         {
-            Object* registered = nullptr;
-            {
-                std::lock_guard<std::mutex> lock(LoadingTestLog::Get().mutex);
-                for (Object* object : LoadingTestLog::Get().live)
-                    if (FindInstanceIDInMap(object->GetInstanceID()) == object) registered = object;
-            }
-            if (registered == nullptr) break;
-            Object::DeleteObjectNow(registered);
+            std::lock_guard<std::mutex> lock(LoadingTestLog::Get().mutex);
+            live = LoadingTestLog::Get().live;
         }
+        for (Object* object : live)
+            if (FindInstanceIDInMap(object->GetInstanceID()) == object) Object::DeleteObjectNow(object);
         // Objects still waiting for integration go with the manager.
         CleanupPersistentManager();
         EXPECT_TRUE(LoadingTestLog::Get().live.empty());
