@@ -77,7 +77,6 @@ void LoadOperation::QueueActivationQueueForIntegration()
     for (int32_t instanceID : waiting)
         if (!std::binary_search(m_UploadIDs.begin(), m_UploadIDs.end(), instanceID))
             m_ObjectList.Push(instanceID);
-    m_UploadIDs.clear_dealloc();
 }
 
 bool LoadOperation::CanIntegrateMainThread(int budgetMilliseconds)
@@ -117,4 +116,5 @@ void LoadOperation::IntegrateMainThread()
 {
     m_ObjectList.FreeBlocks();
     m_UploadList.FreeBlocks();
+    m_UploadIDs.clear_dealloc();
 }

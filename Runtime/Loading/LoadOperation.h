@@ -57,6 +57,6 @@ protected:
 
 private:
     float m_ReadProgress = 0.0f;
-    // Loading thread only: the IDs pushed onto the upload list.
+    // The IDs pushed onto the upload list: written by the loading thread, freed on integration.
     dynamic_array<int32_t> m_UploadIDs;
 };

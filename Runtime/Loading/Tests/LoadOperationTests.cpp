@@ -117,7 +117,8 @@ TEST_F(LoadOperationConcurrency, ABusyIntegrationLockEndsTheFrameAndTheNextFrame
 
 TEST_F(LoadOperationFixture, TheProcKitSystemHoldsIntegrationWhileItProcesses)
 {
-    static bool processing = true;
+    static bool processing;
+    processing = true;
     LoadingServices services = {};
     services.procKitIsProcessing = [] { return processing; };
     SetLoadingServices(&services);
