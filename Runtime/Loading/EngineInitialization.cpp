@@ -7,6 +7,8 @@
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/EngineIdentity.h"
 #include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/BatchDelete.h"
@@ -24,8 +26,6 @@
 
 namespace
 {
-const char* const kFullEngineVersion = "5.3.5f1 (960ebf59018a)";
-
 bool gGraphicsInitialized = false;
 bool gEngineModulesSetUp = false;
 
@@ -111,13 +111,14 @@ bool InitializeEngineGraphics()
     if (gGraphicsInitialized)
         return true;
 
-    ConsolePrintf("Initialize engine version: %s\n", kFullEngineVersion);
+    ConsolePrintf("Initialize engine version: %s\n", GetFullEngineVersion());
     CreateJobSystem();
     EngineLifecycleServices& services = GetEngineLifecycleServices();
     if (services.setupShaderGlobalState != nullptr)
         services.setupShaderGlobalState();
     PostInitializeAllClasses();
     BuildMessageHandlerTable();
+    GetBuiltinResourceManager().InitializeResources();
     if (services.loadErrorShader != nullptr)
         services.loadErrorShader();
 
@@ -145,6 +146,8 @@ bool CleanupEngineGraphics()
     {
         if (void (*release)() = GetEngineLifecycleServices().releaseErrorShaderAndGlobalState)
             release();
+        if (BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr())
+            resources->DestroyAllResources();
         gGraphicsInitialized = false;
     }
     return true;

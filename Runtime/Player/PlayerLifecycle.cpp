@@ -33,6 +33,8 @@ namespace
 const char* const kPlayerDataArchive = "data.tovra3d";
 const char* const kGlobalManagersFile = "globalgamemanagers";
 const char* const kGlobalManagersAssetsFile = "globalgamemanagers.assets";
+const char* const kFirstLevelFile = "level0";
+const char* const kFirstSharedAssetsFile = "sharedassets0.assets";
 const char* const kDefaultResourcesPath = "library/tovra default resources";
 const char* const kDefaultResourcesInBundle = "Data/tovra default resources";
 const char* const kBuiltinExtraResourcesPath = "Resources/tovra_builtin_extra";
@@ -62,11 +64,6 @@ void ReleaseScreenCursor()
         setInWindow(false);
     if (void (*setLock)(bool) = GetEngineLifecycleServices().setCursorLock)
         setLock(false);
-}
-
-void UpdatePreloading()
-{
-    GetPreloadManager().UpdatePreloading();
 }
 
 template <class Function>
@@ -106,10 +103,6 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundleFolder
     InitPathNamePersistentManager();
     SetupBuiltinResourcePaths(bundleFolder);
     InitializeEngineNoGraphics();
-    // The frame's loading step integrates finished load operations.
-    PlayerLoopServices& loop = GetPlayerLoopServices();
-    if (loop.updatePreloading == nullptr)
-        loop.updatePreloading = &UpdatePreloading;
 
     // A missing or unreadable archive is only reported: the data is then read from the folder.
     GetFileSystem().MountPlayerDataArchive(dataFolder, JoinPath(dataFolder, kPlayerDataArchive).c_str());
@@ -165,6 +158,11 @@ void PlayerLoadFirstLevel()
     scenes.ClearDontDestroyOnLoadObjects();
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetClocks(true);
+
+    // Without a scene list the load reports its own failure.
+    BuildSettings* build = GetBuildSettingsPtr();
+    const std::string scenePath = build != nullptr && !build->scenes.empty() ? build->scenes[0] : std::string();
+    scenes.LoadSceneImmediately(scenePath, kFirstLevelFile, kFirstSharedAssetsFile, 0, kSceneLoadFirstScene);
 }
 
 void SetApplicationFocus(bool focused)
