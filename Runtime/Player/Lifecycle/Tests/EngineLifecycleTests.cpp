@@ -5,6 +5,8 @@
 
 #include "Runtime/Core/AsyncReadManager.h"
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/GameManager.h"
@@ -197,4 +199,26 @@ TEST_F(EngineLifecycleTest, BuiltinResourcePathsMapIntoTheBundle)
     // Deleting the persistent manager also stops the read thread; the engine keeps one running.
     CleanupPersistentManager();
     CreateAsyncReadManager();
+}
+
+TEST_F(EngineLifecycleTest, GraphicsStartUpFailsOnAnUnsupportedGpuBeforeLoadingManagerAssets)
+{
+    RecordingGfxDevice device(kGfxRendererOpenGLES3x);
+    SetGfxDevice(&device);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.rendererString = "Test GPU";
+    caps.apiLevel = 2;
+    caps.glMajorVersion = 2;
+    caps.glMinorVersion = 0;
+
+    EXPECT_FALSE(PlayerInitEngineGraphics());
+
+    caps = saved;
+    SetGfxDevice(nullptr);
+    EXPECT_EQ(GetLifecycleTrace().CountConsole("PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3.0 is required. "
+                                               "Your GPU (Test GPU) or OpenGL ES drivers only supports OpenGL 2.0\n"),
+              1);
+    for (const std::string& line : GetLifecycleTrace().console)
+        EXPECT_EQ(line.find("PreloadData"), std::string::npos) << line;
 }
