@@ -13,6 +13,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Settings/InputManager.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 
 IMPLEMENT_OBJECT_SERIALIZE(TestBehaviour)
@@ -126,6 +127,11 @@ void TestBehaviour::InitializeClass()
 void TestBehaviour::Update()
 {
     ++gTrace.behaviourUpdates;
+    if (gTrace.behaviourUpdates != gTrace.quitAfterUpdates)
+        return;
+    if (InputManager* input = GetInputManager())
+        input->SetShouldQuit(true);
+    gTrace.events.push_back("quit requested");
 }
 
 void TestBehaviour::AddToManager()

@@ -36,6 +36,9 @@ struct LifecycleTrace
     std::vector<std::string> console;
     std::vector<std::string> events;
     int behaviourUpdates = 0;
+    // A script's quit request: the update that brings the count to this sets the input manager's
+    // quit flag (0: never).
+    int quitAfterUpdates = 0;
 
     void Clear()
     {

@@ -1,6 +1,7 @@
 #include "Runtime/Player/Lifecycle/Tests/PlayerScenarios.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -101,6 +102,10 @@ int RunPlayer(const std::string& bundle)
     CaptureConsole();
     RegisterTestClasses();
     InstallRecordingServices();
+    if (const char* quitAfter = std::getenv(kQuitAfterUpdatesVariable))
+        GetLifecycleTrace().quitAfterUpdates = std::atoi(quitAfter);
+    PlayerPreInitialize();
+    // A second call in a row does nothing.
     PlayerPreInitialize();
 
     const std::string data = JoinPath(bundle, "Data");
@@ -117,9 +122,13 @@ int RunPlayer(const std::string& bundle)
     for (int frame = 0; frame < kFrameCount; ++frame)
     {
         PlayerLoop();
+        // As the shell does: the frame in which a script asked to quit runs to its end.
         InputManager* input = GetInputManager();
         if (input != nullptr && input->GetShouldQuit())
+        {
+            Record("quit after the frame");
             break;
+        }
     }
     GetLifecycleTrace().events.push_back("frames presented " + std::to_string(gDevice->CountCalls("PresentFrame")));
 
@@ -133,6 +142,7 @@ int RunPlayer(const std::string& bundle)
     Record("cleanup");
     PlayerCleanup();
     DestroyDevice();
+    PlayerFinalCleanup();
     PlayerFinalCleanup();
     ReportTrace();
     return 0;

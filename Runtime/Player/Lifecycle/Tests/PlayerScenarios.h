@@ -6,6 +6,8 @@
 // event. It exits with status 1 when a start-up step fails (after the shell's "   %s\n" line).
 inline const char* const kScenarioVariable = "TOVRA_LIFECYCLE_SCENARIO";
 inline const char* const kBundleVariable = "TOVRA_LIFECYCLE_BUNDLE";
+// Optional: the behaviour update after which a script asks to quit.
+inline const char* const kQuitAfterUpdatesVariable = "TOVRA_LIFECYCLE_QUIT_AFTER_UPDATES";
 
 // Scenarios: "player" (start up, first level, frames, pause and focus, quit, shut down).
 int RunPlayerScenario(const char* scenario, const char* bundleFolder);

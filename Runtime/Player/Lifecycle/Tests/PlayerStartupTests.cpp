@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -74,11 +75,12 @@ protected:
     }
 
     // Runs the player on the bundle; standard output only (sanitizer reports stay on stderr).
-    PlayerRun Run() const
+    PlayerRun Run(int quitAfterUpdates = 0) const
     {
         PlayerRun run;
         const std::string command = std::string(kScenarioVariable) + "=player " + kBundleVariable + "='" +
-                                    m_Bundle + "' /proc/" + std::to_string(getpid()) + "/exe";
+                                    m_Bundle + "' " + kQuitAfterUpdatesVariable + "=" +
+                                    std::to_string(quitAfterUpdates) + " /proc/" + std::to_string(getpid()) + "/exe";
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
             return run;
@@ -234,4 +236,19 @@ TEST_F(PlayerStartupTest, NeighbourServicesRunAtTheirStepsOfStartUpAndShutDown)
         "service releaseHardwareReport",
     };
     EXPECT_EQ(steps, expected) << run.output;
+}
+
+TEST_F(PlayerStartupTest, ScriptQuitRequestLetsTheFrameFinishAndQuitsAfterIt)
+{
+    WriteData(ContentWithBehaviours());
+    // The request comes from the first behaviour of the tenth frame; the other four still update.
+    const PlayerRun run = Run(46);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.CountEvents("behaviour updates 50"), 1) << run.output;
+    const std::vector<std::string>& events = run.events;
+    auto position = [&events](const std::string& e) { return std::find(events.begin(), events.end(), e) - events.begin(); };
+    EXPECT_LT(position("quit requested"), position("quit after the frame"));
+    EXPECT_LT(position("quit after the frame"), position("cleanup"));
+    EXPECT_LT(position("cleanup"), position("OnApplicationQuit"));
+    EXPECT_EQ(run.CountEvents("OnApplicationQuit"), 5);
 }
