@@ -1,6 +1,7 @@
 // The headless player: starts the engine on a bundle folder (its Data folder holds the content),
 // loads the first level, runs frames and shuts down, as the application shell drives it.
 // usage: tovra-player [--frames N] bundle-folder
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -102,11 +103,19 @@ int main(int argc, char** argv)
     }
     if (bundle == nullptr)
         return Usage();
+    // The engine resolves its files against the data folder it is given, so that folder is made
+    // absolute here, as the application bundle's path always is.
+    char absoluteBundle[PATH_MAX];
+    if (realpath(bundle, absoluteBundle) == nullptr)
+    {
+        std::fprintf(stderr, "tovra-player: no bundle folder at %s\n", bundle);
+        return 1;
+    }
 
     PlayerPreInitialize();
     SetupCommandLine(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
-    const int status = RunPlayer(bundle, frames);
+    const int status = RunPlayer(absoluteBundle, frames);
     // Every allocation of the run is released by now: the final clean-up stops the allocators.
     PlayerFinalCleanup();
     return status;
