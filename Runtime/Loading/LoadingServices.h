@@ -3,8 +3,8 @@
 class Object;
 
 // What the preload queue and the load operations ask of areas that install themselves later: the
-// graphics device's asynchronous uploads, the procedural-material system, the managed runtime's
-// thread attachment and the unused-asset collection. Each slot is optional; an empty slot means
+// graphics device's asynchronous uploads, the procedural-material system, and the managed runtime's
+// thread attachment. Each slot is optional; an empty slot means
 // the service is absent (no pending uploads, no procedural-material system, no managed runtime).
 // Installed at start-up, before the loading thread runs.
 struct LoadingServices
@@ -24,9 +24,6 @@ struct LoadingServices
     void* (*scriptingGetRootDomain)();
     void (*scriptingAttachThread)(void* domain);
     void (*scriptingDetachCurrentThread)();
-
-    // The unused-asset collection on the main thread, with the mode of the request.
-    void (*unloadUnusedAssetsImmediate)(int mode);
 };
 
 // Null restores the empty table. The table is copied.

@@ -1,9 +1,9 @@
 #include "Runtime/Loading/UnloadUnusedAssetsOperation.h"
 
-#include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/UnloadUnusedAssets.h"
 
 void UnloadUnusedAssetsOperation::Perform()
 {
@@ -13,9 +13,8 @@ void UnloadUnusedAssetsOperation::Perform()
 
 void UnloadUnusedAssetsOperation::IntegrateMainThread()
 {
-    const LoadingServices& services = GetLoadingServices();
-    if (services.unloadUnusedAssetsImmediate)
-        services.unloadUnusedAssetsImmediate(m_Mode);
+    // A non-zero mode also treats what the managed runtime references as roots.
+    UnloadUnusedAssets(m_Mode != 0);
     SetProgress(1.0f);
 }
 

@@ -3,87 +3,19 @@
 #include <algorithm>
 #include <cstddef>
 #include <mutex>
-#include <sparsehash/dense_hash_map>
 
 #include "Runtime/Core/EngineString.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/InstanceIDHashMap.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 namespace
 {
-// Robert Jenkins' 32-bit integer hash.
-struct InstanceIDHash
-{
-    size_t operator()(int key) const
-    {
-        uint32_t a = uint32_t(key);
-        a = (a + 0x7ed55d16) + (a << 12);
-        a = (a ^ 0xc761c23c) ^ (a >> 19);
-        a = (a + 0x165667b1) + (a << 5);
-        a = (a + 0xd3a2646c) ^ (a << 9);
-        a = (a + 0xfd7046c5) + (a << 3);
-        a = (a ^ 0xb55a4f09) ^ (a >> 16);
-        return a;
-    }
-};
-
-// The map's bucket array lives under "STL". The library wants the pre-C++11 allocator members.
-template <class T>
-struct InstanceIDMapAllocator
-{
-    typedef T value_type;
-    typedef T* pointer;
-    typedef const T* const_pointer;
-    typedef T& reference;
-    typedef const T& const_reference;
-    typedef size_t size_type;
-    typedef ptrdiff_t difference_type;
-    template <class U>
-    struct rebind
-    {
-        typedef InstanceIDMapAllocator<U> other;
-    };
-
-    InstanceIDMapAllocator() = default;
-    template <class U>
-    InstanceIDMapAllocator(const InstanceIDMapAllocator<U>&)
-    {
-    }
-
-    pointer allocate(size_type count, const void* = nullptr)
-    {
-        void* block = MallocWithLabel(count * sizeof(T), 16, kMemSTL, 0, __FILE__, __LINE__);
-        if (block == nullptr)
-            throw std::bad_alloc();
-        return static_cast<pointer>(block);
-    }
-    void deallocate(pointer ptr, size_type) { FreeWithLabel(ptr, kMemSTL); }
-    size_type max_size() const { return size_type(-1) / sizeof(T); }
-    template <class U, class... Args>
-    void construct(U* ptr, Args&&... args)
-    {
-        new (ptr) U(std::forward<Args>(args)...);
-    }
-    template <class U>
-    void destroy(U* ptr)
-    {
-        ptr->~U();
-    }
-    pointer address(reference value) const { return &value; }
-    const_pointer address(const_reference value) const { return &value; }
-    bool operator==(const InstanceIDMapAllocator&) const { return true; }
-    bool operator!=(const InstanceIDMapAllocator&) const { return false; }
-};
-
-typedef google::dense_hash_map<int, Object*, InstanceIDHash, std::equal_to<int>,
-                               InstanceIDMapAllocator<std::pair<const int, Object*>>>
-    InstanceIDMap;
+typedef InstanceIDHashMap<Object*, kMemSTL> InstanceIDMap;
 
 enum
 {
-    kInstanceIDMapEmptyKey = -1,
-    kInstanceIDMapDeletedKey = -2,
     // The largest element count whose table still fits 131072 buckets at the library's 50% load.
     kInstanceIDMapExpectedElements = 0x10000 - 1,
 };

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/TransformHierarchyInterface.h"
+#include "Runtime/Objects/UnloadUnusedAssets.h"
 
 namespace
 {
@@ -705,6 +706,19 @@ bool GameObject::EnsureUniqueTransform(bool addedIsPlainTransform, bool allowPer
         m_Component.insert(m_Component.begin(), pair);
     }
     return multiple;
+}
+
+void Component::MarkDependencies(GenericSlowGarbageCollector& collector) const
+{
+    if (m_GameObject != nullptr)
+        GenericSlowGarbageCollector::MarkReachable(m_GameObject->GetInstanceID(), collector);
+}
+
+void GameObject::MarkDependencies(GenericSlowGarbageCollector& collector) const
+{
+    for (const ComponentPair& pair : m_Component)
+        if (pair.component != nullptr)
+            GenericSlowGarbageCollector::MarkReachable(pair.component->GetInstanceID(), collector);
 }
 
 } // namespace Tovra

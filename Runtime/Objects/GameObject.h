@@ -8,6 +8,8 @@
 #include "Runtime/Objects/ObjectPointerTransfer.h"
 #include "Runtime/Objects/SharedStringTransfer.h"
 
+class GenericSlowGarbageCollector;
+
 enum
 {
     kTransformClassID = 4,
@@ -41,6 +43,8 @@ class Component : public EditorExtension
     virtual void WillDestroyComponent() {}
     // Called when the game object leaves the active hierarchy, with the caller's mode.
     virtual void Deactivate(int /*mode*/) {}
+    // Unused-asset collection: marks the component's game object.
+    void MarkDependencies(GenericSlowGarbageCollector& collector) const;
 
     GameObject* GetGameObjectPtr() const { return m_GameObject; }
     GameObject& GetGameObject() const { return *m_GameObject; }
@@ -186,6 +190,9 @@ class GameObject : public EditorExtension
     void SetTag(uint16_t tag);
     bool IsDestroying() const { return m_IsDestroying; }
     void WillDestroyGameObject();
+
+    // Unused-asset collection: marks each component.
+    void MarkDependencies(GenericSlowGarbageCollector& collector) const;
 
     static void CopyFieldsForClone(const GameObject& source, GameObject& destination);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
@@ -212,6 +213,8 @@ TEST(SerializedForms, LoadedGameObjectJoinsTheActiveListsWhenWoken)
 
 TEST(SerializedForms, DamagedGameObjectDataLoadsNothingHarmful)
 {
+    // The repair below adds a Transform through the component rules, as engine start-up installs them.
+    InstallComponentRules();
     // A component count far beyond the data: the read is refused and the list stays empty.
     GameObject* loaded = static_cast<GameObject*>(Object::Produce(1, 0, kMemBaseObject, kCreateObjectDefault));
     Read(*loaded, Concat({Int32(0x7FFFFFF0), Int32(4)}));
