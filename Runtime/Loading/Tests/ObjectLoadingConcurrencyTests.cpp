@@ -87,7 +87,8 @@ TEST_F(ObjectLoadingConcurrency, ThreadedLoadWhileTheMainThreadIntegrates)
             if (i % 7 == 0)
             {
                 // A main-thread request for an object already read integrates it at once.
-                if (Manager().GetCompletedThreadedObject(allIDs[i]) != nullptr) object = PPtrToObject(allIDs[i]);
+                if (Manager().GetCompletedThreadedObject(allIDs[i]) != nullptr)
+                    object = PPtrToObject(allIDs[i]);
             }
             else if (Manager().TryLockIntegration())
                 object = Manager().IntegrateThreadedObject(allIDs[i]);

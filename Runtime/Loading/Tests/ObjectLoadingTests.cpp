@@ -7,7 +7,8 @@
 
 namespace
 {
-const char kRecursionError[] = "Recursive Serialization is not supported. You can't dereference a PPtr while loading.";
+const char kRecursionError[] =
+    "Recursive Serialization is not supported. You can't dereference a PPtr while loading.";
 
 class ObjectLoading : public LoadingFixture
 {
@@ -217,6 +218,17 @@ TEST_F(ObjectLoading, SceneModeUsesAPreallocatedRangeOnlyWhileLoading)
     EXPECT_EQ(first->m_Strong.GetInstanceID(), ids[1]);
     EXPECT_EQ(static_cast<LoadTestAsset*>(FindInstanceIDInMap(ids[1]))->m_Strong.GetInstanceID(), ids[2]);
 
+    // A scene reference outside the range is null instead of naming someone else's ID.
+    const int levelIndex = Manager().InsertPathName(path, false);
+    Manager().GetRemapper().SetPreallocatedRange(levelIndex, 100, 110);
+    EXPECT_EQ(Manager().GetRemapper().GetOrCreateInstanceID(SerializedObjectIdentifier(levelIndex, 5)), 110);
+    EXPECT_EQ(Manager().GetRemapper().GetOrCreateInstanceID(SerializedObjectIdentifier(levelIndex, 6)), 0);
+    EXPECT_EQ(Manager().GetRemapper().GetOrCreateInstanceID(SerializedObjectIdentifier(levelIndex, -3)), 0);
+    EXPECT_EQ(Manager().GetRemapper().GetOrCreateInstanceID(
+                  SerializedObjectIdentifier(levelIndex, (SInt64(1) << 32) + 2)),
+              0);
+    Manager().GetRemapper().ClearPreallocatedRange();
+
     // An empty scene sets and clears its range and reads nothing.
     FixtureFileWriter empty;
     empty.Write(PathOf("level1"));
@@ -252,8 +264,8 @@ TEST_F(ObjectLoading, WholeFileLoadIntegratesEverythingAndSkipsWhatCannotBeProdu
     LogCapture log;
     EXPECT_EQ(Manager().LoadFileCompletely(PathOf("globalgamemanagers.assets")), 0);
     EXPECT_EQ(log.Count("Could not produce class with ID 1099."), 1);
-    LoadTestAsset* loaded =
-        dynamic_cast<LoadTestAsset*>(FindInstanceIDInMap(Manager().GetInstanceIDInFile(PathOf("globalgamemanagers.assets"), 3)));
+    LoadTestAsset* loaded = dynamic_cast<LoadTestAsset*>(
+        FindInstanceIDInMap(Manager().GetInstanceIDInFile(PathOf("globalgamemanagers.assets"), 3)));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->m_Value, 7);
     EXPECT_EQ(Manager().GetActivationQueueSize(), 0u);

@@ -94,7 +94,8 @@ IMPLEMENT_OBJECT_SERIALIZE(GraphNode)
 
 template <class T> void RegisterTestClass()
 {
-    Object::InsertClassRecord(T::kClassID, T::Super::kClassID, T::kClassName, sizeof(T), &ProduceHelper<T>, false);
+    Object::InsertClassRecord(T::kClassID, T::Super::kClassID, T::kClassName, sizeof(T), &ProduceHelper<T>,
+                              false);
 }
 
 class CopySerializedTest : public testing::Test
