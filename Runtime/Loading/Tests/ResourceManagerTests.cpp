@@ -34,15 +34,15 @@ public:
         loads.push_back(instanceID);
         return nullptr;
     }
-    Object* FindObjectBeingLoaded(int) override { return nullptr; }
-    Object* ReadObjectWhileLoading(int) override { return nullptr; }
-    bool IsLoadableInstanceID(int) override { return true; }
-    void InstanceIDToSerializedReference(int, SerializedObjectReference&) override {}
-    int SerializedReferenceToInstanceID(const SerializedObjectReference&) override { return 0; }
-    int InstanceIDOfFileObject(const char*, int64_t) override { return 0; }
-    void LoadObjectList(const int*, int) override {}
-    int LoadAllObjectsOfFile(const char*) override { return 1; }
-    void RaiseHighestInstanceID() override {}
+    Object* GetThreadedObject(int) override { return nullptr; }
+    Object* GetObjectForLoadingThread(int) override { return nullptr; }
+    bool IsObjectAvailable(int) override { return true; }
+    int GetInstanceIDInFile(const std::string&, SInt64) override { return 0; }
+    void LoadObjectsThreaded(const int*, int, LoadProgress&) override {}
+    int LoadFileCompletely(const std::string&) override { return 1; }
+    void ApplyInstanceIDFloors() override {}
+    FileReference InstanceIDToFileReference(SInt32, UInt32) override { return FileReference(); }
+    SInt32 FileReferenceToInstanceID(const FileReference&, UInt32) override { return 0; }
 
     std::vector<int> loads;
 };
