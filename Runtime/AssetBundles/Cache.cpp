@@ -71,7 +71,8 @@ void* Cache::ScanThreadMain(void* argument)
     Cache* cache = static_cast<Cache*>(argument);
     const std::string folder = cache->GetFolderPath(std::string(), false);
     std::set<std::string> members;
-    GetFolderContentsAtPath(folder.c_str(), 0, members);
+    // Without a cache root an empty path would list the current folder.
+    if (!folder.empty()) GetFolderContentsAtPath(folder.c_str(), 0, members);
     for (const std::string& member : members)
     {
         if (cache->m_Ready.load() || cache->m_ScanThread.IsQuitSignaled()) break;

@@ -15,7 +15,11 @@ enum ImageFormat : int32_t
 class Image
 {
 public:
-    enum { kMaxSide = 32768 };
+    // The largest texture side a device takes; also bounds a super-size capture's memory.
+    enum
+    {
+        kMaxSide = 16384
+    };
     // An empty image (no pixels) for a side outside 1 to kMaxSide.
     Image(int width, int height, ImageFormat format);
 

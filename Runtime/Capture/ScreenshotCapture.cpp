@@ -152,7 +152,8 @@ std::unique_ptr<Image> CaptureSuperSized(const RectT<int>& rect, int superSize)
             for (int r = 0; r < rect.height; ++r)
             {
                 const uint8_t* source = tile.GetData() + size_t(r) * tile.GetRowBytes();
-                uint8_t* destination = result->GetData() + size_t(r * superSize + row) * result->GetRowBytes() +
+                uint8_t* destination = result->GetData() +
+                                       size_t(r * superSize + row) * result->GetRowBytes() +
                                        size_t(column) * bytesPerPixel;
                 for (int c = 0; c < rect.width; ++c)
                 {

@@ -44,6 +44,8 @@ void PauseLoadQueueWait();
 //
 // Every change of the counters, the entry set and the in-use marks happens under the cache's one
 // recursive lock: the scan thread, the main thread and download threads share a cache.
+// The folder operations are built in CacheFolders.cpp, the entry bookkeeping with the bundle
+// cache in Runtime/AssetBundles/Cache.cpp.
 class Cache
 {
 public:

@@ -21,23 +21,27 @@ TEST_F(CacheConcurrency, ScanDownloadsAndTrimmingShareTheCache)
     cache.Open("Shared", true);
 
     std::atomic<bool> stop{false};
-    std::thread downloads([&] {
-        for (int i = 0; i < 40; ++i)
+    std::thread downloads(
+        [&]
         {
-            const std::string entry = MakeEntry(folder, "download" + std::to_string(i), 10, DaysAgo(1));
-            cache.MarkFolderInUse(entry);
-            cache.AddEntry(entry, uint32_t(GetFolderSizeRecursive(entry)));
-            cache.UnmarkFolderInUse(entry);
-        }
-    });
-    std::thread trimmer([&] {
-        while (!stop.load())
+            for (int i = 0; i < 40; ++i)
+            {
+                const std::string entry = MakeEntry(folder, "download" + std::to_string(i), 10, DaysAgo(1));
+                cache.MarkFolderInUse(entry);
+                cache.AddEntry(entry, uint32_t(GetFolderSizeRecursive(entry)));
+                cache.UnmarkFolderInUse(entry);
+            }
+        });
+    std::thread trimmer(
+        [&]
         {
-            cache.TrimToFit(100);
-            (void)cache.GetSpaceFree();
-            (void)cache.GetBytesUsed();
-        }
-    });
+            while (!stop.load())
+            {
+                cache.TrimToFit(100);
+                (void)cache.GetSpaceFree();
+                (void)cache.GetBytesUsed();
+            }
+        });
     downloads.join();
     ASSERT_TRUE(WaitUntilReady(cache));
     stop.store(true);

@@ -164,7 +164,8 @@ void RenderCameras(int display)
 
 void GUIRepaint(int display)
 {
-    s_Scene->events.push_back("gui " + std::to_string(display) + (GetGfxDevice().GetSRGBWrite() ? " srgb" : ""));
+    s_Scene->events.push_back("gui " + std::to_string(display) +
+                              (GetGfxDevice().GetSRGBWrite() ? " srgb" : ""));
 }
 
 void CanvasOverlays(int display)
@@ -287,7 +288,7 @@ TEST_F(ScreenshotCaptureTest, FactorTwoInterleavesFourShiftedRendersAndPutsEvery
     ScreenshotCamera orthographic = perspective;
     orthographic.orthographic = true;
     m_Scene.cameras[2] = orthographic;
-    m_Scene.textures[7] = {0.5f, true, 2};  // sharpened
+    m_Scene.textures[7] = {0.5f, true, 2};   // sharpened
     m_Scene.textures[8] = {0.25f, false, 2}; // no mip maps: kept
     m_Scene.textures[9] = {0.75f, true, 3};  // not 2D: kept
     SetGlobalAnisoLimits(1, 9);
@@ -312,8 +313,8 @@ TEST_F(ScreenshotCaptureTest, FactorTwoInterleavesFourShiftedRendersAndPutsEvery
 
     // Each of the four renders: the canvas hooks, the cameras at anisotropy 16 with the
     // sharpened bias (0.5 - 1 - log2 2), the GUI without sRGB writes, then the overlays with them.
-    const std::vector<std::string> frame = {"camera space", "batch",    "schedule", "render 0 aniso 16-16 bias -1",
-                                            "gui 0",        "overlays 0 srgb"};
+    const std::vector<std::string> frame = {
+        "camera space", "batch", "schedule", "render 0 aniso 16-16 bias -1", "gui 0", "overlays 0 srgb"};
     std::vector<std::string> expected;
     for (int i = 0; i < 4; ++i)
         expected.insert(expected.end(), frame.begin(), frame.end());
@@ -340,7 +341,8 @@ TEST_F(ScreenshotCaptureTest, OrthographicCamerasShiftTheirTranslation)
     camera.targetWidth = 4;
     camera.targetHeight = 2;
     m_Scene.cameras[2] = camera;
-    GetPlayerLoopServices().renderCameras = [](int) {
+    GetPlayerLoopServices().renderCameras = [](int)
+    {
         s_Scene->events.push_back(std::to_string(s_Scene->cameras[2].projection.Get(0, 3)) + " " +
                                   std::to_string(s_Scene->cameras[2].projection.Get(1, 3)));
         RenderCameras(0);
