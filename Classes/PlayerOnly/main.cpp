@@ -54,12 +54,10 @@ int FailStartUp(const char* what)
 int RunPlayer(const char* bundle, long frames)
 {
     const std::string data = JoinPath(bundle, "Data");
-    if (!PlayerInitEngineNoGraphics(data.c_str(), bundle))
-        return FailStartUp("engine intialization failed");
+    if (!PlayerInitEngineNoGraphics(data.c_str(), bundle)) return FailStartUp("engine intialization failed");
 
     RecordingGfxDevice* device = CreateHeadlessDevice();
-    if (!PlayerInitEngineGraphics())
-        return FailStartUp("gfx intialization failed");
+    if (!PlayerInitEngineGraphics()) return FailStartUp("gfx intialization failed");
     PlayerLoadFirstLevel();
     SetApplicationFocus(true);
 
@@ -71,8 +69,7 @@ int RunPlayer(const char* bundle, long frames)
         ++ran;
         // A script's quit request lets the frame finish; the player then shuts down.
         InputManager* input = GetInputManager();
-        if (input != nullptr && input->GetShouldQuit())
-            break;
+        if (input != nullptr && input->GetShouldQuit()) break;
     }
     std::printf("Ran %ld frames\n", ran);
 
@@ -93,16 +90,14 @@ int main(int argc, char** argv)
         {
             char* end = nullptr;
             frames = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || frames < 0 || frames > kMaxFrames)
-                return Usage();
+            if (*end != '\0' || frames < 0 || frames > kMaxFrames) return Usage();
         }
         else if (arg[0] != '-' && bundle == nullptr)
             bundle = argv[i];
         else
             return Usage();
     }
-    if (bundle == nullptr)
-        return Usage();
+    if (bundle == nullptr) return Usage();
     // The engine resolves its files against the data folder it is given, so that folder is made
     // absolute here, as the application bundle's path always is.
     char absoluteBundle[PATH_MAX];

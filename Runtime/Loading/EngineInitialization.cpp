@@ -41,42 +41,36 @@ bool HasDontSaveFlag(const Object& object)
 // The module registry completes its own set-up once, whichever list is asked for first.
 void EnsureEngineModulesSetUp()
 {
-    if (gEngineModulesSetUp)
-        return;
+    if (gEngineModulesSetUp) return;
     gEngineModulesSetUp = true;
     RunInitCallbacks();
 }
 
 void ClearRendererScene()
 {
-    if (void (*clear)() = GetEngineLifecycleServices().clearRendererScene)
-        clear();
+    if (void (*clear)() = GetEngineLifecycleServices().clearRendererScene) clear();
 }
 
-template <class Predicate>
-void DestroyGameObjectsWithChecks(Predicate shouldDestroy)
+template <class Predicate> void DestroyGameObjectsWithChecks(Predicate shouldDestroy)
 {
     dynamic_array<int> ids(kMemTempAlloc);
     Object::CollectObjectIDsOfClass(Tovra::GameObject::kClassID, ids, 0);
     for (int id : ids)
     {
         Object* object = FindInstanceIDInMap(id);
-        if (object != nullptr && shouldDestroy(*object))
-            DestroyObjectWithChecks(object, false);
+        if (object != nullptr && shouldDestroy(*object)) DestroyObjectWithChecks(object, false);
     }
 }
 
 // The caller holds the object-registry lock.
-template <class Predicate>
-void DeleteObjects(Predicate shouldDelete)
+template <class Predicate> void DeleteObjects(Predicate shouldDelete)
 {
     dynamic_array<int> ids(kMemTempAlloc);
     Object::CollectObjectIDsOfClass(Object::kClassID, ids, 0);
     for (int id : ids)
     {
         Object* object = FindInstanceIDInMap(id);
-        if (object != nullptr && shouldDelete(*object))
-            Object::DeleteUnderRegistryLock(object);
+        if (object != nullptr && shouldDelete(*object)) Object::DeleteUnderRegistryLock(object);
     }
 }
 
@@ -100,31 +94,26 @@ bool InitializeEngineNoGraphics()
     EnsureEngineModulesSetUp();
     GetEngineModuleCallbacks().initialize.Invoke();
 
-    if (void (*create)() = GetEngineLifecycleServices().createScreenManager)
-        create();
+    if (void (*create)() = GetEngineLifecycleServices().createScreenManager) create();
     InitializeAllClasses();
     return true;
 }
 
 bool InitializeEngineGraphics()
 {
-    if (gGraphicsInitialized)
-        return true;
+    if (gGraphicsInitialized) return true;
 
     ConsolePrintf("Initialize engine version: %s\n", GetFullEngineVersion());
     CreateJobSystem();
     EngineLifecycleServices& services = GetEngineLifecycleServices();
-    if (services.setupShaderGlobalState != nullptr)
-        services.setupShaderGlobalState();
+    if (services.setupShaderGlobalState != nullptr) services.setupShaderGlobalState();
     PostInitializeAllClasses();
     BuildMessageHandlerTable();
     GetBuiltinResourceManager().InitializeResources();
-    if (services.loadErrorShader != nullptr)
-        services.loadErrorShader();
+    if (services.loadErrorShader != nullptr) services.loadErrorShader();
 
     // Only the collections that resolve are warmed up; the settings skip the others.
-    if (GraphicsSettings* graphics = GetGraphicsSettingsIfLoaded())
-        graphics->PreloadShaderVariants();
+    if (GraphicsSettings* graphics = GetGraphicsSettingsIfLoaded()) graphics->PreloadShaderVariants();
 
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     if (!callbacks.rendererSceneCleanup.IsRegistered(&ClearRendererScene))
@@ -144,8 +133,7 @@ bool CleanupEngineGraphics()
 {
     if (gGraphicsInitialized)
     {
-        if (void (*release)() = GetEngineLifecycleServices().releaseErrorShaderAndGlobalState)
-            release();
+        if (void (*release)() = GetEngineLifecycleServices().releaseErrorShaderAndGlobalState) release();
         if (BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr())
             resources->DestroyAllResources();
         gGraphicsInitialized = false;
@@ -175,8 +163,7 @@ void CleanupAllObjects()
         for (const RenderBufferManager::RenderBuffer& buffer : buffers->GetBuffers())
             Object::DeleteUnderRegistryLock(FindInstanceIDInMap(buffer.textureInstanceID));
         buffers->Cleanup();
-        if (services.forgetCachedTemporaryTexture != nullptr)
-            services.forgetCachedTemporaryTexture();
+        if (services.forgetCachedTemporaryTexture != nullptr) services.forgetCachedTemporaryTexture();
     }
 
     DeleteObjects([](const Object& object) { return !IsGameManager(object) && !HasDontSaveFlag(object); });
@@ -188,10 +175,8 @@ void CleanupAllObjects()
     for (int slot = kManagerCount - 1; slot >= 1; --slot)
     {
         Object* manager = GetGlobalManagerSlot(slot);
-        if (manager == nullptr)
-            continue;
-        if (persistent != nullptr)
-            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
+        if (manager == nullptr) continue;
+        if (persistent != nullptr) persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
         Object::DeleteUnderRegistryLock(manager);
         SetGlobalManagerSlot(slot, nullptr);
     }
@@ -204,8 +189,7 @@ void CleanupAllObjects()
 
 void CleanupEngine()
 {
-    if (HasGfxDevice())
-        GetGfxDevice().FinishRendering();
+    if (HasGfxDevice()) GetGfxDevice().FinishRendering();
     CleanupAllObjects();
     CleanupAllClasses();
 
@@ -222,6 +206,5 @@ void CleanupEngine()
     DestroyBackgroundWorkerPool();
     DestroyJobSystem();
 
-    if (services.destroyScreenManager != nullptr)
-        services.destroyScreenManager();
+    if (services.destroyScreenManager != nullptr) services.destroyScreenManager();
 }

@@ -52,25 +52,20 @@ std::string LowerAsciiCopy(const char* text)
 {
     std::string lowered(text);
     for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return lowered;
 }
 
 // The pause and quit handling leave the cursor outside the window and unlocked.
 void ReleaseScreenCursor()
 {
-    if (void (*setInWindow)(bool) = GetPlayerLoopServices().setCursorInWindow)
-        setInWindow(false);
-    if (void (*setLock)(bool) = GetEngineLifecycleServices().setCursorLock)
-        setLock(false);
+    if (void (*setInWindow)(bool) = GetPlayerLoopServices().setCursorInWindow) setInWindow(false);
+    if (void (*setLock)(bool) = GetEngineLifecycleServices().setCursorLock) setLock(false);
 }
 
-template <class Function>
-void CallIfInstalled(Function function)
+template <class Function> void CallIfInstalled(Function function)
 {
-    if (function != nullptr)
-        function();
+    if (function != nullptr) function();
 }
 } // namespace
 
@@ -81,8 +76,7 @@ bool IsPlayerEngineInitialized()
 
 void PlayerPreInitialize()
 {
-    if (gEngineInitialized)
-        return;
+    if (gEngineInitialized) return;
     SetCurrentThreadAsMainThread();
     gEngineInitialized = true;
     InitializeThreadAllocators();
@@ -146,8 +140,7 @@ bool PlayerInitEngineGraphics()
         return false;
     }
 
-    if (void (*setup)(float) = GetEngineLifecycleServices().setupBuiltinShaderGlobals)
-        setup(-1.0f);
+    if (void (*setup)(float) = GetEngineLifecycleServices().setupBuiltinShaderGlobals) setup(-1.0f);
     return true;
 }
 
@@ -156,27 +149,25 @@ void PlayerLoadFirstLevel()
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     scenes.CreateAndActivateEmptyScene();
     scenes.ClearDontDestroyOnLoadObjects();
-    if (TimeManager* time = GetTimeManagerPtr())
-        time->ResetClocks(true);
+    if (TimeManager* time = GetTimeManagerPtr()) time->ResetClocks(true);
 
     // Without a scene list the load reports its own failure.
     BuildSettings* build = GetBuildSettingsPtr();
-    const std::string scenePath = build != nullptr && !build->scenes.empty() ? build->scenes[0] : std::string();
+    const std::string scenePath =
+        build != nullptr && !build->scenes.empty() ? build->scenes[0] : std::string();
     scenes.LoadSceneImmediately(scenePath, kFirstLevelFile, kFirstSharedAssetsFile, 0, kSceneLoadFirstScene);
 }
 
 void SetApplicationFocus(bool focused)
 {
     BuildSettings* build = GetBuildSettingsPtr();
-    if (build == nullptr)
-        return;
+    if (build == nullptr) return;
     if (!gFocusSwitchComputed)
     {
         gFocusSwitchComputed = true;
         gSendFocusMessage = build->GetNumericVersion() > PackVersionNumber(kFirstVersionWithoutFocusMessage);
     }
-    if (!gSendFocusMessage)
-        return;
+    if (!gSendFocusMessage) return;
     MessageData data;
     data.SetData(focused, kMessageParameterBool);
     BroadcastMessageToActiveGameObjects(kApplicationFocus, data);
@@ -184,19 +175,14 @@ void SetApplicationFocus(bool focused)
 
 void SetPlayerPause(int state)
 {
-    if (state == gPauseState)
-        return;
-    if (GetBuildSettingsPtr() == nullptr)
-        return;
+    if (state == gPauseState) return;
+    if (GetBuildSettingsPtr() == nullptr) return;
     state = AdjustPauseStateForVirtualReality(state);
 
-    if (IAudio* audio = GetAudioModule())
-        audio->SetPause(state == kPlayerPaused);
+    if (IAudio* audio = GetAudioModule()) audio->SetPause(state == kPlayerPaused);
     // The time manager arrives with the graphics start-up; a pause before it has no clock to stop.
-    if (TimeManager* time = GetTimeManagerPtr())
-        time->OnPauseStateChanged();
-    if (state == kPlayerPaused)
-        ReleaseScreenCursor();
+    if (TimeManager* time = GetTimeManagerPtr()) time->OnPauseStateChanged();
+    if (state == kPlayerPaused) ReleaseScreenCursor();
 
     gPauseState = state;
     GetGlobalCallbacks().playerPaused.Invoke(state == kPlayerPaused);
@@ -204,23 +190,19 @@ void SetPlayerPause(int state)
 
 int GetPlayerPause()
 {
-    if (gPauseState != kPlayerRunning)
-        return AdjustPauseStateForVirtualReality(gPauseState);
+    if (gPauseState != kPlayerRunning) return AdjustPauseStateForVirtualReality(gPauseState);
     return gPauseState;
 }
 
 void NotifyPlayerQuit()
 {
-    if (!IsGlobalManagerSlotFilled(kPlayerSettings))
-        return;
-    if (InputManager* input = GetInputManager())
-        input->SetShouldQuit(true);
+    if (!IsGlobalManagerSlotFilled(kPlayerSettings)) return;
+    if (InputManager* input = GetInputManager()) input->SetShouldQuit(true);
 
     MessageData none;
     BroadcastMessageToActiveGameObjects(kApplicationQuit, none);
 
-    if (GameManager* network = GetGameManagerBySlot(kNetworkManager))
-        network->NetworkOnApplicationQuit();
+    if (GameManager* network = GetGameManagerBySlot(kNetworkManager)) network->NetworkOnApplicationQuit();
     if (GameManager* masterServer = GetGameManagerBySlot(kMasterServerInterface))
         masterServer->NetworkOnApplicationQuit();
     ReleaseScreenCursor();
@@ -247,8 +229,7 @@ void PlayerCleanup()
 
 void PlayerFinalCleanup()
 {
-    if (!gEngineInitialized)
-        return;
+    if (!gEngineInitialized) return;
     gEngineInitialized = false;
     RunCleanupCallbacks();
     DestroyFileSystem();
@@ -259,8 +240,7 @@ void PlayerFinalCleanup()
 
 void NotifyGraphicsDeviceEvent(int rendererType, int eventType)
 {
-    if (eventType == kGfxDeviceEventInitialize)
-        gCurrentRendererType = rendererType;
+    if (eventType == kGfxDeviceEventInitialize) gCurrentRendererType = rendererType;
     GetGlobalCallbacks().graphicsDeviceEvent.Invoke(eventType);
 }
 

@@ -18,7 +18,8 @@ const char* const kSampleScenePath = "Assets/Scenes/Sample.unity";
 class ResolverScope
 {
 public:
-    explicit ResolverScope(PersistentReferenceResolver* resolver) : m_Previous(GetPersistentReferenceResolver())
+    explicit ResolverScope(PersistentReferenceResolver* resolver)
+        : m_Previous(GetPersistentReferenceResolver())
     {
         SetPersistentReferenceResolver(resolver);
     }
@@ -40,8 +41,7 @@ public:
     ~TemporaryObjects()
     {
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = FindInstanceIDInMap(*it))
-                Object::DeleteObjectNow(object);
+            if (Object* object = FindInstanceIDInMap(*it)) Object::DeleteObjectNow(object);
     }
     Object* Produce(int classID)
     {
@@ -68,12 +68,11 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
     {
         // A class from the wrong branch of the hierarchy: a level manager can never fill a
         // global slot.
-        const int classID = slot == options.wrongClassSlot ? int(Tovra::GameObject::kClassID) : table.classIDs[slot];
-        if (classID < 0)
-            continue;
+        const int classID =
+            slot == options.wrongClassSlot ? int(Tovra::GameObject::kClassID) : table.classIDs[slot];
+        if (classID < 0) continue;
         Object* manager = objects.Produce(classID);
-        if (manager == nullptr)
-            continue;
+        if (manager == nullptr) continue;
         if (BuildSettings* build = dynamic_cast<BuildSettings*>(manager))
         {
             build->scenes.assign(1, kSampleScenePath);
@@ -95,8 +94,7 @@ bool WriteAssetsFile(const std::string& path, std::string& error)
 {
     TemporaryObjects objects;
     ContentFileBuilder file;
-    if (Object* preload = objects.Produce(kPreloadDataClassID))
-        file.Add(*preload, 1);
+    if (Object* preload = objects.Produce(kPreloadDataClassID)) file.Add(*preload, 1);
     if (!file.Write(path))
     {
         error = "could not write " + path;
@@ -159,8 +157,7 @@ FileReference ContentFileBuilder::InstanceIDToFileReference(SInt32 instanceID, U
 {
     FileReference reference;
     auto found = m_LocalIdentifiers.find(instanceID);
-    if (found != m_LocalIdentifiers.end())
-        reference.pathID = found->second;
+    if (found != m_LocalIdentifiers.end()) reference.pathID = found->second;
     return reference;
 }
 
@@ -183,8 +180,7 @@ bool ContentFileBuilder::Write(const std::string& path)
         object->TransferTypeTreeBuild(build);
         // A class without a stored form (a manager that only lives at run time) describes no
         // root of its own and has no place in a file.
-        if (tree.GetNodeCount() == 0 || *tree.Root().GetType() == '\0')
-            continue;
+        if (tree.GetNodeCount() == 0 || *tree.Root().GetType() == '\0') continue;
         if (!typed[classID])
         {
             typed[classID] = true;
@@ -202,14 +198,16 @@ bool ContentFileBuilder::Write(const std::string& path)
     return writer.WriteToFile(path.c_str());
 }
 
-bool WriteSampleDataFolder(const std::string& dataFolder, const SampleBundleOptions& options, std::string& error)
+bool WriteSampleDataFolder(const std::string& dataFolder, const SampleBundleOptions& options,
+                           std::string& error)
 {
     if (!DirectoryExists(dataFolder.c_str()) && !CreateDirectoryAtPath(dataFolder.c_str()))
     {
         error = "could not create " + dataFolder;
         return false;
     }
-    if (options.writeGlobalManagers && !WriteManagers(JoinPath(dataFolder, "globalgamemanagers"), options, error))
+    if (options.writeGlobalManagers &&
+        !WriteManagers(JoinPath(dataFolder, "globalgamemanagers"), options, error))
         return false;
     if (options.writeGlobalManagerAssets &&
         !WriteAssetsFile(JoinPath(dataFolder, "globalgamemanagers.assets"), error))

@@ -42,4 +42,5 @@ struct SampleBundleOptions
 // Writes the Data folder (created when missing): "globalgamemanagers" with the settings managers
 // in their slots, "globalgamemanagers.assets", "level0" and "sharedassets0.assets". The engine's
 // classes must be registered. False with a reason when a file cannot be written.
-bool WriteSampleDataFolder(const std::string& dataFolder, const SampleBundleOptions& options, std::string& error);
+bool WriteSampleDataFolder(const std::string& dataFolder, const SampleBundleOptions& options,
+                           std::string& error);

@@ -36,8 +36,7 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000)
-        return Usage();
+    if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000) return Usage();
 
     // The objects are made and transferred by the engine's own classes.
     PlayerPreInitialize();

@@ -24,8 +24,7 @@ std::vector<std::string> EventsStartingWith(const std::string& prefix)
 {
     std::vector<std::string> out;
     for (const std::string& event : GetLifecycleTrace().events)
-        if (event.rfind(prefix, 0) == 0 || event.rfind("shutdown", 0) == 0)
-            out.push_back(event);
+        if (event.rfind(prefix, 0) == 0 || event.rfind("shutdown", 0) == 0) out.push_back(event);
     return out;
 }
 
@@ -195,7 +194,8 @@ TEST_F(EngineLifecycleTest, BuiltinResourcePathsMapIntoTheBundle)
     PersistentManager& persistent = GetPersistentManager();
     EXPECT_EQ(persistent.RemapToAbsolutePath("library/tovra default resources"),
               "/bundle/Game.app/Data/tovra default resources");
-    EXPECT_EQ(persistent.RemapToAbsolutePath("resources/tovra_builtin_extra"), "Resources/tovra_builtin_extra");
+    EXPECT_EQ(persistent.RemapToAbsolutePath("resources/tovra_builtin_extra"),
+              "Resources/tovra_builtin_extra");
     // Deleting the persistent manager also stops the read thread; the engine keeps one running.
     CleanupPersistentManager();
     CreateAsyncReadManager();
@@ -216,8 +216,9 @@ TEST_F(EngineLifecycleTest, GraphicsStartUpFailsOnAnUnsupportedGpuBeforeLoadingM
 
     caps = saved;
     SetGfxDevice(nullptr);
-    EXPECT_EQ(GetLifecycleTrace().CountConsole("PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3.0 is required. "
-                                               "Your GPU (Test GPU) or OpenGL ES drivers only supports OpenGL 2.0\n"),
+    EXPECT_EQ(GetLifecycleTrace().CountConsole(
+                  "PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3.0 is required. "
+                  "Your GPU (Test GPU) or OpenGL ES drivers only supports OpenGL 2.0\n"),
               1);
     for (const std::string& line : GetLifecycleTrace().console)
         EXPECT_EQ(line.find("PreloadData"), std::string::npos) << line;

@@ -35,11 +35,9 @@ void OnApplicationQuit(Object*, int, MessageData&)
 
 void OnLabelledObjectDestroyed(void*, Object* sender, int event)
 {
-    if (event != kWillDestroyEvent)
-        return;
+    if (event != kWillDestroyEvent) return;
     auto found = gLabels.find(sender->GetInstanceID());
-    if (found == gLabels.end())
-        return;
+    if (found == gLabels.end()) return;
     gTrace.events.push_back("destroyed " + found->second);
     gLabels.erase(found);
 }
@@ -127,10 +125,8 @@ void TestBehaviour::InitializeClass()
 void TestBehaviour::Update()
 {
     ++gTrace.behaviourUpdates;
-    if (gTrace.behaviourUpdates != gTrace.quitAfterUpdates)
-        return;
-    if (InputManager* input = GetInputManager())
-        input->SetShouldQuit(true);
+    if (gTrace.behaviourUpdates != gTrace.quitAfterUpdates) return;
+    if (InputManager* input = GetInputManager()) input->SetShouldQuit(true);
     gTrace.events.push_back("quit requested");
 }
 

@@ -17,11 +17,7 @@ class TestBehaviour : public Behaviour
     void AddToManager() override;
     void RemoveFromManager() override;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        Super::Transfer(transfer);
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
 
     static void InitializeClass();
 

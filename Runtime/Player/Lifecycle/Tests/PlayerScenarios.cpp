@@ -12,9 +12,9 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/Lifecycle/Tests/LifecycleTestSupport.h"
+#include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerShellServices.h"
-#include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Settings/InputManager.h"
 
 namespace
@@ -34,8 +34,7 @@ void CreateDevice()
 
 void DestroyDevice()
 {
-    if (gDevice == nullptr)
-        return;
+    if (gDevice == nullptr) return;
     NotifyGraphicsDeviceEvent(0, kGfxDeviceEventShutdown);
     SetGfxDevice(nullptr);
     DeleteObjectWithLabel(gDevice, kMemGfxDevice);
@@ -54,14 +53,20 @@ void InstallRecordingServices()
     EngineLifecycleServices& engine = GetEngineLifecycleServices();
     engine.createScreenManager = [] { Record("service createScreenManager"); };
     engine.destroyScreenManager = [] { Record("service destroyScreenManager"); };
-    engine.setCursorLock = [](bool locked) { Record(locked ? "service setCursorLock true" : "service setCursorLock false"); };
+    engine.setCursorLock = [](bool locked)
+    { Record(locked ? "service setCursorLock true" : "service setCursorLock false"); };
     engine.setupShaderGlobalState = [] { Record("service setupShaderGlobalState"); };
     engine.loadErrorShader = [] { Record("service loadErrorShader"); };
     engine.releaseErrorShaderAndGlobalState = [] { Record("service releaseErrorShaderAndGlobalState"); };
-    engine.setupBuiltinShaderGlobals = [](float time)
-    { Record(time < 0 ? "service setupBuiltinShaderGlobals clock" : "service setupBuiltinShaderGlobals given"); };
+    engine.setupBuiltinShaderGlobals = [](float time) {
+        Record(time < 0 ? "service setupBuiltinShaderGlobals clock"
+                        : "service setupBuiltinShaderGlobals given");
+    };
     engine.releaseSharedDeviceBuffers = []
-    { Record(HasGfxDevice() ? "service releaseSharedDeviceBuffers" : "service releaseSharedDeviceBuffers without device"); };
+    {
+        Record(HasGfxDevice() ? "service releaseSharedDeviceBuffers"
+                              : "service releaseSharedDeviceBuffers without device");
+    };
     engine.clearRendererScene = [] { Record("service clearRendererScene"); };
     engine.forgetCachedTemporaryTexture = [] { Record("service forgetCachedTemporaryTexture"); };
 
@@ -78,7 +83,8 @@ void LabelManagers()
 {
     for (int slot = 0; slot < kManagerCount; ++slot)
         if (Object* manager = GetGlobalManagerSlot(slot))
-            LabelForDestruction(*manager, "slot " + std::to_string(slot) + " " + Object::GetClassName(*manager));
+            LabelForDestruction(*manager,
+                                "slot " + std::to_string(slot) + " " + Object::GetClassName(*manager));
 }
 
 void ReportTrace()
@@ -109,12 +115,10 @@ int RunPlayer(const std::string& bundle)
     PlayerPreInitialize();
 
     const std::string data = JoinPath(bundle, "Data");
-    if (!PlayerInitEngineNoGraphics(data.c_str(), bundle.c_str()))
-        return Fail("engine intialization failed");
+    if (!PlayerInitEngineNoGraphics(data.c_str(), bundle.c_str())) return Fail("engine intialization failed");
 
     CreateDevice();
-    if (!PlayerInitEngineGraphics())
-        return Fail("gfx intialization failed");
+    if (!PlayerInitEngineGraphics()) return Fail("gfx intialization failed");
     Record("graphics started");
     PlayerLoadFirstLevel();
     Record("first level loaded");
@@ -130,7 +134,8 @@ int RunPlayer(const std::string& bundle)
             break;
         }
     }
-    GetLifecycleTrace().events.push_back("frames presented " + std::to_string(gDevice->CountCalls("PresentFrame")));
+    GetLifecycleTrace().events.push_back("frames presented " +
+                                         std::to_string(gDevice->CountCalls("PresentFrame")));
 
     SetApplicationFocus(false);
     SetPlayerPause(kPlayerPaused);

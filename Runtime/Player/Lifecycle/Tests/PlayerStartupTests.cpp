@@ -45,8 +45,7 @@ struct PlayerRun
     {
         std::vector<std::string> out;
         for (const std::string& e : events)
-            if (e.rfind(prefix, 0) == 0)
-                out.push_back(e);
+            if (e.rfind(prefix, 0) == 0) out.push_back(e);
         return out;
     }
 };
@@ -62,8 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        if (!m_Bundle.empty())
-            std::system(("rm -rf '" + m_Bundle + "'").c_str());
+        if (!m_Bundle.empty()) std::system(("rm -rf '" + m_Bundle + "'").c_str());
     }
 
     std::string DataFolder() const { return JoinPath(m_Bundle, "Data"); }
@@ -80,10 +78,10 @@ protected:
         PlayerRun run;
         const std::string command = std::string(kScenarioVariable) + "=player " + kBundleVariable + "='" +
                                     m_Bundle + "' " + kQuitAfterUpdatesVariable + "=" +
-                                    std::to_string(quitAfterUpdates) + " /proc/" + std::to_string(getpid()) + "/exe";
+                                    std::to_string(quitAfterUpdates) + " /proc/" + std::to_string(getpid()) +
+                                    "/exe";
         FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return run;
+        if (pipe == nullptr) return run;
         char buffer[4096];
         size_t read;
         while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
@@ -95,12 +93,10 @@ protected:
         while (start < run.output.size())
         {
             size_t end = run.output.find('\n', start);
-            if (end == std::string::npos)
-                end = run.output.size();
+            if (end == std::string::npos) end = run.output.size();
             const std::string line = run.output.substr(start, end - start);
             run.lines.push_back(line);
-            if (line.rfind("event: ", 0) == 0)
-                run.events.push_back(line.substr(7));
+            if (line.rfind("event: ", 0) == 0) run.events.push_back(line.substr(7));
             start = end + 1;
         }
         return run;
@@ -123,7 +119,8 @@ TEST_F(PlayerStartupTest, EmptyDataFolderFailsBeforeAnyManagerLoads)
     ASSERT_TRUE(CreateDirectoryAtPath(DataFolder().c_str()));
     const PlayerRun run = Run();
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("No GlobalGameManagers file was found, quitting player!\n   engine intialization failed\n"),
+    EXPECT_NE(run.output.find(
+                  "No GlobalGameManagers file was found, quitting player!\n   engine intialization failed\n"),
               std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("Initialize engine version"), std::string::npos);
@@ -136,10 +133,11 @@ TEST_F(PlayerStartupTest, ManagerOfTheWrongClassFailsTheSettingsLoad)
     WriteData(options);
     const PlayerRun run = Run();
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("PlayerInitEngineNoGraphics settings: Failed to load InputManager (internal index #1).\r\n"
-                              "Most likely data file is corrupted, or built with mismatching\r\n"
-                              "editor and platform support versions.\n"
-                              "   engine intialization failed\n"),
+    EXPECT_NE(run.output.find(
+                  "PlayerInitEngineNoGraphics settings: Failed to load InputManager (internal index #1).\r\n"
+                  "Most likely data file is corrupted, or built with mismatching\r\n"
+                  "editor and platform support versions.\n"
+                  "   engine intialization failed\n"),
               std::string::npos)
         << run.output;
 }
@@ -182,9 +180,11 @@ TEST_F(PlayerStartupTest, PlayerStartsRunsFramesAndShutsDownInPhases)
     ASSERT_GE(destroyed.size(), 2u) << run.output;
     EXPECT_EQ(destroyed.back(), "destroyed slot 0 PlayerSettings");
     for (size_t i = 1; i + 1 < destroyed.size(); ++i)
-        EXPECT_GT(std::atoi(destroyed[i - 1].c_str() + 15), std::atoi(destroyed[i].c_str() + 15)) << destroyed[i];
+        EXPECT_GT(std::atoi(destroyed[i - 1].c_str() + 15), std::atoi(destroyed[i].c_str() + 15))
+            << destroyed[i];
     const std::vector<std::string>& events = run.events;
-    auto position = [&events](const std::string& e) { return std::find(events.begin(), events.end(), e) - events.begin(); };
+    auto position = [&events](const std::string& e)
+    { return std::find(events.begin(), events.end(), e) - events.begin(); };
     EXPECT_LT(position("OnApplicationQuit"), position("shutdown objects begin"));
     EXPECT_LT(position("shutdown objects middle"), position(destroyed.front()));
     EXPECT_LT(position(destroyed.back()), position("audio module destroyed"));
@@ -210,8 +210,9 @@ TEST_F(PlayerStartupTest, NeighbourServicesRunAtTheirStepsOfStartUpAndShutDown)
 
     std::vector<std::string> steps;
     for (const std::string& event : run.events)
-        if (event.rfind("service ", 0) == 0 || event == "graphics initialized" || event == "graphics started" ||
-            event == "cleanup" || event == "shutdown objects begin" || event == "audio module destroyed")
+        if (event.rfind("service ", 0) == 0 || event == "graphics initialized" ||
+            event == "graphics started" || event == "cleanup" || event == "shutdown objects begin" ||
+            event == "audio module destroyed")
             steps.push_back(event);
     const std::vector<std::string> expected = {
         "service createScreenManager",
@@ -246,7 +247,8 @@ TEST_F(PlayerStartupTest, ScriptQuitRequestLetsTheFrameFinishAndQuitsAfterIt)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.CountEvents("behaviour updates 50"), 1) << run.output;
     const std::vector<std::string>& events = run.events;
-    auto position = [&events](const std::string& e) { return std::find(events.begin(), events.end(), e) - events.begin(); };
+    auto position = [&events](const std::string& e)
+    { return std::find(events.begin(), events.end(), e) - events.begin(); };
     EXPECT_LT(position("quit requested"), position("quit after the frame"));
     EXPECT_LT(position("quit after the frame"), position("cleanup"));
     EXPECT_LT(position("cleanup"), position("OnApplicationQuit"));
