@@ -107,7 +107,10 @@ TEST_F(EngineLifecycleTest, CleanupAllObjectsDestroysInPhasesAndManagersFromTheL
 
 TEST_F(EngineLifecycleTest, GraphicsStartUpPrintsTheVersionOnceAndRunsOnce)
 {
-    ASSERT_FALSE(IsEngineGraphicsInitialized());
+    // The graphics clean-up clears the flag, so the next start-up acts again, once.
+    ASSERT_TRUE(IsEngineGraphicsInitialized());
+    EXPECT_TRUE(CleanupEngineGraphics());
+    EXPECT_FALSE(IsEngineGraphicsInitialized());
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_TRUE(IsEngineGraphicsInitialized());

@@ -11,8 +11,8 @@
 
 namespace
 {
-// The in-process tests share one engine: started like the player up to the settings, kept until
-// every test ran. The allocators stay active after it (static objects still free their blocks).
+// The in-process tests share one engine: started like the player, without settings data and
+// without a device, kept until every test ran. The allocators stay active after it (static objects still free their blocks).
 class EngineEnvironment : public testing::Environment
 {
 public:
@@ -22,6 +22,7 @@ public:
         RegisterTestClasses();
         PlayerPreInitialize();
         InitializeEngineNoGraphics();
+        InitializeEngineGraphics();
     }
     void TearDown() override { CleanupEngine(); }
 };
