@@ -38,8 +38,7 @@ const int kKeepAcrossLoadHideFlag = 4;
 bool IsTimeSlicedAsset(int classID)
 {
     for (int base : {kMaterialClassID, kSpriteClassID, kTextureClassID, kMeshClassID, kAnimationClipClassID})
-        if (Object::IsDerivedFrom(classID, base))
-            return true;
+        if (Object::IsDerivedFrom(classID, base)) return true;
     return false;
 }
 
@@ -66,10 +65,7 @@ Object* FindOrReadWithoutIntegration(PersistentManager& manager, int instanceID)
 
 LoadSceneOperation::LoadSceneOperation(RuntimeScene* scene, const std::string& scenePath, int loadMode,
                                        bool mustCompleteNow)
-    : m_Scene(scene),
-      m_ScenePath(scenePath),
-      m_AwakeQueue(kMemSerialization),
-      m_LoadMode(loadMode),
+    : m_Scene(scene), m_ScenePath(scenePath), m_AwakeQueue(kMemSerialization), m_LoadMode(loadMode),
       m_MustCompleteNow(mustCompleteNow),
       m_SharedAssetsPath(scene != nullptr ? scene->GetSharedAssetsPath() : std::string())
 {
@@ -86,15 +82,15 @@ LoadSceneOperation::~LoadSceneOperation()
 void LoadSceneOperation::Perform()
 {
     const LoadingServices& services = GetLoadingServices();
-    if (services.procKitAddRunningLoadOperation)
-        services.procKitAddRunningLoadOperation();
+    if (services.procKitAddRunningLoadOperation) services.procKitAddRunningLoadOperation();
     PersistentManager& manager = GetPersistentManager();
 
     dynamic_array<int> preload(kMemSerialization);
     if (!m_SharedAssetsPath.empty())
     {
         const int preloadDataID = manager.GetInstanceIDInFile(m_SharedAssetsPath, 1);
-        if (PreloadData* data = dynamic_cast<PreloadData*>(FindOrReadWithoutIntegration(manager, preloadDataID)))
+        if (PreloadData* data =
+                dynamic_cast<PreloadData*>(FindOrReadWithoutIntegration(manager, preloadDataID)))
         {
             for (const PPtr<Object>& asset : data->m_Assets)
                 preload.push_back(asset.GetInstanceID());
@@ -114,10 +110,8 @@ void LoadSceneOperation::Perform()
         manager.GetAllFileIDsAndClassIDs(m_ScenePath, fileIDs, classIDs);
         for (size_t i = 0; i < fileIDs.size(); ++i)
         {
-            if (Object::IsDerivedFrom(classIDs[i], GlobalGameManager::kClassID))
-                continue;
-            if (!IsTimeSlicedAsset(classIDs[i]))
-                wakingPositions.push_back(int(localIdentifiers.size()));
+            if (Object::IsDerivedFrom(classIDs[i], GlobalGameManager::kClassID)) continue;
+            if (!IsTimeSlicedAsset(classIDs[i])) wakingPositions.push_back(int(localIdentifiers.size()));
             localIdentifiers.push_back(fileIDs[i]);
         }
     }
@@ -136,8 +130,9 @@ void LoadSceneOperation::Perform()
         ScopedMainLock lock(manager);
         dynamic_array<int> instanceIDs(kMemTempAlloc);
         instanceIDs.resize_initialized(localIdentifiers.size(), 0);
-        const int result = manager.LoadFileCompletelyThreaded(m_ScenePath, localIdentifiers.data(), instanceIDs.data(),
-                                                              int(localIdentifiers.size()), true, progress);
+        const int result =
+            manager.LoadFileCompletelyThreaded(m_ScenePath, localIdentifiers.data(), instanceIDs.data(),
+                                               int(localIdentifiers.size()), true, progress);
         if (result != 0)
         {
             // Reported now, from this attempt, rather than turned into an empty scene.
@@ -163,16 +158,13 @@ void LoadSceneOperation::UnloadSceneFiles()
 {
     PersistentManager& manager = GetPersistentManager();
     for (const std::string* path : {&m_ScenePath, &m_SharedAssetsPath})
-        if (!path->empty() && !manager.IsExternalStreamPath(*path))
-            manager.UnloadFile(*path, true);
+        if (!path->empty() && !manager.IsExternalStreamPath(*path)) manager.UnloadFile(*path, true);
 }
 
 bool LoadSceneOperation::CanIntegrateMainThread(int budgetMilliseconds)
 {
-    if (!LoadOperation::CanIntegrateMainThread(budgetMilliseconds))
-        return false;
-    if (m_IntegrationDelayed || GetState() != kPerformed)
-        return true;
+    if (!LoadOperation::CanIntegrateMainThread(budgetMilliseconds)) return false;
+    if (m_IntegrationDelayed || GetState() != kPerformed) return true;
     // Activation waits at least one more frame after the lists have emptied.
     m_IntegrationDelayed = true;
     return false;
@@ -194,17 +186,16 @@ void LoadSceneOperation::IntegrateMainThread()
     LoadOperation::IntegrateMainThread();
     switch (m_LoadMode)
     {
-        case kSceneLoadAdditive:
-            IntegrateAdditive();
-            break;
-        case kSceneLoadFirstScene:
-            IntegrateSingle();
-            if (Object* physics = GetGlobalManagerSlot(kPhysicsManager))
-                physics->AwakeAfterLoad(0);
-            break;
-        default:
-            IntegrateSingle();
-            break;
+    case kSceneLoadAdditive:
+        IntegrateAdditive();
+        break;
+    case kSceneLoadFirstScene:
+        IntegrateSingle();
+        if (Object* physics = GetGlobalManagerSlot(kPhysicsManager)) physics->AwakeAfterLoad(0);
+        break;
+    default:
+        IntegrateSingle();
+        break;
     }
     scenes.PopIntegratingScene();
     m_Scene = nullptr;
@@ -215,8 +206,7 @@ void LoadSceneOperation::IntegrateMainThread()
 void LoadSceneOperation::AbandonScene()
 {
     RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr();
-    if (m_Scene != nullptr && manager != nullptr)
-        manager->RemoveScene(m_Scene);
+    if (m_Scene != nullptr && manager != nullptr) manager->RemoveScene(m_Scene);
     m_Scene = nullptr;
     m_AwakeQueue.Clear();
 }
@@ -224,8 +214,7 @@ void LoadSceneOperation::AbandonScene()
 void LoadSceneOperation::IntegrateSingle()
 {
     const SceneLoadServices& services = GetSceneLoadServices();
-    if (services.hideOnScreenKeyboard != nullptr)
-        services.hideOnScreenKeyboard();
+    if (services.hideOnScreenKeyboard != nullptr) services.hideOnScreenKeyboard();
 
     // Objects kept across the load carry hide flag 4 through the clean-up; only those that did not
     // carry it before get it taken away again.
@@ -235,14 +224,12 @@ void LoadSceneOperation::IntegrateSingle()
     for (int instanceID : kept)
     {
         Object* object = FindInstanceIDInMap(instanceID);
-        if (object == nullptr || (object->GetHideFlags() & kKeepAcrossLoadHideFlag) != 0)
-            continue;
+        if (object == nullptr || (object->GetHideFlags() & kKeepAcrossLoadHideFlag) != 0) continue;
         object->Object::SetHideFlags(object->GetHideFlags() | kKeepAcrossLoadHideFlag);
         marked.push_back(instanceID);
     }
 
-    if (services.audioLevelChange != nullptr)
-        services.audioLevelChange();
+    if (services.audioLevelChange != nullptr) services.audioLevelChange();
     DestroySceneWorld();
 
     for (int instanceID : marked)
@@ -260,8 +247,7 @@ void LoadSceneOperation::IntegrateSingle()
         BroadcastMessageToActiveGameObjects(kLevelWasLoaded, data);
     }
     GetSceneLoadedCallbacks().Invoke();
-    if (TimeManager* time = GetTimeManagerPtr())
-        time->OnSceneLoaded();
+    if (TimeManager* time = GetTimeManagerPtr()) time->OnSceneLoaded();
 }
 
 void LoadSceneOperation::IntegrateAdditive()
@@ -273,8 +259,7 @@ void LoadSceneOperation::IntegrateAdditive()
 void LoadSceneOperation::AwakeScene()
 {
     m_Scene->SetupLevelManagers(m_AwakeQueue);
-    if (m_LoadMode != kSceneLoadAdditive)
-        m_Scene->MakeLevelManagersCurrent();
+    if (m_LoadMode != kSceneLoadAdditive) m_Scene->MakeLevelManagersCurrent();
     GetGlobalCallbacks().sceneLoadedBeforeAwake.Invoke(m_Scene->GetHandle(), m_AwakeQueue, m_LoadMode);
     m_AwakeQueue.AwakeSortedByInstanceID();
     GetGlobalCallbacks().sceneLoadedAfterAwake.Invoke(m_Scene->GetHandle(), m_AwakeQueue, m_LoadMode);

@@ -23,8 +23,7 @@ void RuntimeScene::SetPath(const std::string& path)
 
 void RuntimeScene::AddRootTransform(Transform& transform)
 {
-    if (transform.IsInSceneRootList())
-        return;
+    if (transform.IsInSceneRootList()) return;
     LinkTransformToSceneRoots(m_Roots, transform);
 }
 
@@ -49,8 +48,7 @@ void RuntimeScene::DestroyRoots()
         for (int instanceID : roots)
         {
             Transform* transform = dynamic_cast<Transform*>(FindInstanceIDInMap(instanceID));
-            if (transform == nullptr || transform->GetSceneRootList() != &m_Roots)
-                continue;
+            if (transform == nullptr || transform->GetSceneRootList() != &m_Roots) continue;
             DestroyObjectWithChecks(transform->GetGameObjectPtr(), false);
             transform = dynamic_cast<Transform*>(FindInstanceIDInMap(instanceID));
             if (transform != nullptr && transform->GetSceneRootList() == &m_Roots)
@@ -76,16 +74,17 @@ void RuntimeScene::SetupLevelManagers(const AwakeFromLoadQueue& loaded)
         const int classID = table.classIDs[kFirstLevelManagerSlot + slot];
         for (const AwakeFromLoadQueue::Item& item : loaded.GetQueue(AwakeFromLoadQueue::kManagerQueue))
         {
-            if (item.classID != classID)
-                continue;
+            if (item.classID != classID) continue;
             if (GetLevelManager(slot) != nullptr)
             {
-                ErrorString(FormatString("Multiple managers are loaded of type: %s", Object::GetClassNameForID(classID)));
+                ErrorString(FormatString("Multiple managers are loaded of type: %s",
+                                         Object::GetClassNameForID(classID)));
                 continue;
             }
             Object* manager = PPtrToObject(item.instanceID);
             const bool isLevelManager =
-                manager != nullptr && Object::IsDerivedFrom(manager->GetClassID(), LevelGameManager::kClassID);
+                manager != nullptr &&
+                Object::IsDerivedFrom(manager->GetClassID(), LevelGameManager::kClassID);
             m_LevelManagers[slot] = isLevelManager ? item.instanceID : 0;
         }
     }
@@ -93,12 +92,10 @@ void RuntimeScene::SetupLevelManagers(const AwakeFromLoadQueue& loaded)
     for (int slot = 0; slot < kLevelManagerCount; ++slot)
     {
         const int classID = table.classIDs[kFirstLevelManagerSlot + slot];
-        if (classID == -1 || GetLevelManager(slot) != nullptr)
-            continue;
+        if (classID == -1 || GetLevelManager(slot) != nullptr) continue;
         // A class registered without an implementation yields no object; the slot stays empty.
         Object* manager = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
-        if (manager == nullptr)
-            continue;
+        if (manager == nullptr) continue;
         manager->Reset();
         manager->AwakeAfterLoad(0);
         manager->SetName(Object::GetClassNameForID(classID));

@@ -19,7 +19,11 @@ public:
         kLoaded = 2,
     };
     // The per-scene managers live in global manager slots 23 to 26.
-    enum { kLevelManagerCount = 4, kFirstLevelManagerSlot = 23 };
+    enum
+    {
+        kLevelManagerCount = 4,
+        kFirstLevelManagerSlot = 23
+    };
 
     explicit RuntimeScene(int handle);
     RuntimeScene(const RuntimeScene&) = delete;

@@ -35,16 +35,14 @@ SceneRootList* IntegratingSceneRoots()
 
 void CreateRuntimeSceneManager(void*)
 {
-    if (gManager != nullptr)
-        return;
+    if (gManager != nullptr) return;
     gManager = NewObjectWithLabel<RuntimeSceneManager>(kMemSceneManager);
     SetSceneRootListQueries(&ActiveSceneRoots, &IntegratingSceneRoots);
 }
 
 void DestroyRuntimeSceneManager(void*)
 {
-    if (gManager == nullptr)
-        return;
+    if (gManager == nullptr) return;
     SetSceneRootListQueries(nullptr, nullptr);
     DeleteObjectWithLabel(gManager, kMemSceneManager);
     gManager = nullptr;
@@ -53,11 +51,11 @@ void DestroyRuntimeSceneManager(void*)
 // The scenes' level managers are roots of the unused-asset collection.
 void MarkLevelManagers(GenericSlowGarbageCollector& collector)
 {
-    if (gManager == nullptr)
-        return;
+    if (gManager == nullptr) return;
     for (int i = 0; i < gManager->GetSceneCount(); ++i)
         for (int slot = 0; slot < RuntimeScene::kLevelManagerCount; ++slot)
-            GenericSlowGarbageCollector::MarkReachable(gManager->GetSceneAt(i)->GetLevelManagerInstanceID(slot), collector);
+            GenericSlowGarbageCollector::MarkReachable(
+                gManager->GetSceneAt(i)->GetLevelManagerInstanceID(slot), collector);
 }
 
 InitCleanupRegistrar gRegistrar(&CreateRuntimeSceneManager, &DestroyRuntimeSceneManager);
@@ -79,9 +77,7 @@ RuntimeSceneManager* GetRuntimeSceneManagerPtr()
 }
 
 RuntimeSceneManager::RuntimeSceneManager()
-    : m_Scenes(kMemSceneManager),
-      m_ActiveScene(nullptr),
-      m_IntegratingScenes(kMemSceneManager),
+    : m_Scenes(kMemSceneManager), m_ActiveScene(nullptr), m_IntegratingScenes(kMemSceneManager),
       m_DontDestroyOnLoadObjects(kMemSceneManager)
 {
     GetGlobalCallbacks().unusedAssetMark.Register(&MarkLevelManagers);
@@ -112,8 +108,7 @@ void RuntimeSceneManager::DeleteScene(RuntimeScene* scene)
 RuntimeScene* RuntimeSceneManager::GetSceneByHandle(int handle) const
 {
     for (RuntimeScene* scene : m_Scenes)
-        if (scene->GetHandle() == handle)
-            return scene;
+        if (scene->GetHandle() == handle) return scene;
     return nullptr;
 }
 
@@ -125,15 +120,13 @@ bool RuntimeSceneManager::ContainsScene(const RuntimeScene* scene) const
 RuntimeScene* RuntimeSceneManager::FindSceneOfRootList(const SceneRootList* roots) const
 {
     for (RuntimeScene* scene : m_Scenes)
-        if (&scene->GetRootList() == roots)
-            return scene;
+        if (&scene->GetRootList() == roots) return scene;
     return nullptr;
 }
 
 bool RuntimeSceneManager::MergeScenes(RuntimeScene* source, RuntimeScene* destination)
 {
-    if (!ContainsScene(source) || !ContainsScene(destination) || source == destination)
-        return false;
+    if (!ContainsScene(source) || !ContainsScene(destination) || source == destination) return false;
     dynamic_array<Transform*> roots(kMemSceneManager);
     source->GetRootList().ForEach([&roots](Transform& transform) { roots.push_back(&transform); });
     for (Transform* transform : roots)
@@ -141,45 +134,43 @@ bool RuntimeSceneManager::MergeScenes(RuntimeScene* source, RuntimeScene* destin
     return UnloadScene(source);
 }
 
-LoadSceneOperation* RuntimeSceneManager::LoadScene(const std::string& scenePath, const std::string& levelFilePath,
-                                                   const std::string& sharedAssetsPath, int buildIndex, int mode,
-                                                   bool mustCompleteNow, RuntimeScene** outScene)
+LoadSceneOperation* RuntimeSceneManager::LoadScene(const std::string& scenePath,
+                                                   const std::string& levelFilePath,
+                                                   const std::string& sharedAssetsPath, int buildIndex,
+                                                   int mode, bool mustCompleteNow, RuntimeScene** outScene)
 {
-    if (outScene != nullptr)
-        *outScene = nullptr;
-    for (const std::string* path : {&levelFilePath, &sharedAssetsPath})
+    if (outScene != nullptr) *outScene = nullptr;
+    const bool levelAllowed = IsSceneFilePathAllowed(levelFilePath);
+    if (!levelAllowed || !IsSharedAssetsPathAllowed(sharedAssetsPath, levelFilePath))
     {
-        if (!IsSceneFilePathAllowed(*path))
-        {
-            ErrorString(FormatString("Scene '%s' is not loaded: its file '%s' lies outside the data folder.",
-                                     scenePath.c_str(), path->c_str()));
-            return nullptr;
-        }
+        ErrorString(FormatString("Scene '%s' is not loaded: its file '%s' lies outside the data folder.",
+                                 scenePath.c_str(),
+                                 (levelAllowed ? sharedAssetsPath : levelFilePath).c_str()));
+        return nullptr;
     }
 
     RuntimeScene* scene = NewScene();
     scene->SetPath(scenePath);
     scene->SetSharedAssetsPath(sharedAssetsPath);
     scene->SetBuildIndex(buildIndex);
-    LoadSceneOperation* operation =
-        NewObjectWithLabel<LoadSceneOperation>(kAsyncOperationLabel, scene, levelFilePath, mode, mustCompleteNow);
+    LoadSceneOperation* operation = NewObjectWithLabel<LoadSceneOperation>(
+        kAsyncOperationLabel, scene, levelFilePath, mode, mustCompleteNow);
     scene->SetLoadingState(RuntimeScene::kLoading);
     GetPreloadManager().AddToQueue(operation);
-    if (mode == kSceneLoadSingle)
-        CreateUnloadUnusedAssetsOperation(1)->Release();
-    if (outScene != nullptr)
-        *outScene = scene;
+    if (mode == kSceneLoadSingle) CreateUnloadUnusedAssetsOperation(1)->Release();
+    if (outScene != nullptr) *outScene = scene;
     return operation;
 }
 
-RuntimeScene* RuntimeSceneManager::LoadSceneImmediately(const std::string& scenePath, const std::string& levelFilePath,
-                                                        const std::string& sharedAssetsPath, int buildIndex, int mode)
+RuntimeScene* RuntimeSceneManager::LoadSceneImmediately(const std::string& scenePath,
+                                                        const std::string& levelFilePath,
+                                                        const std::string& sharedAssetsPath, int buildIndex,
+                                                        int mode)
 {
     RuntimeScene* scene = nullptr;
     LoadSceneOperation* operation =
         LoadScene(scenePath, levelFilePath, sharedAssetsPath, buildIndex, mode, true, &scene);
-    if (operation == nullptr)
-        return nullptr;
+    if (operation == nullptr) return nullptr;
     const int handle = scene->GetHandle();
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     operation->Release();
@@ -202,8 +193,7 @@ void RuntimeSceneManager::CreateAndActivateEmptyScene()
 
 bool RuntimeSceneManager::SetActiveScene(RuntimeScene* scene)
 {
-    if (scene == nullptr || !scene->IsLoaded() || scene == m_ActiveScene)
-        return false;
+    if (scene == nullptr || !scene->IsLoaded() || scene == m_ActiveScene) return false;
     RuntimeScene* previous = m_ActiveScene;
     m_ActiveScene = scene;
     scene->MakeLevelManagersCurrent();
@@ -213,8 +203,7 @@ bool RuntimeSceneManager::SetActiveScene(RuntimeScene* scene)
 
 RuntimeScene* RuntimeSceneManager::GetActiveScene() const
 {
-    if (m_ActiveScene != nullptr)
-        return m_ActiveScene;
+    if (m_ActiveScene != nullptr) return m_ActiveScene;
     return GetIntegratingScene();
 }
 
@@ -225,20 +214,18 @@ RuntimeScene* RuntimeSceneManager::GetIntegratingScene() const
 
 bool RuntimeSceneManager::UnloadSceneContents(RuntimeScene* scene)
 {
-    if (!ContainsScene(scene))
-        return false;
-    if (scene->GetLoadingState() == RuntimeScene::kUnloaded)
-        return true;
-    if (scene->GetLoadingState() == RuntimeScene::kLoading)
-        return false;
+    if (!ContainsScene(scene)) return false;
+    if (scene->GetLoadingState() == RuntimeScene::kUnloaded) return true;
+    if (scene->GetLoadingState() == RuntimeScene::kLoading) return false;
 
     const int loadedCount =
         int(std::count_if(m_Scenes.begin(), m_Scenes.end(), [](RuntimeScene* s) { return s->IsLoaded(); }));
     if (loadedCount == 1)
     {
-        WarningString(FormatString("Unloading the last scene %s(build index: %d), is not supported. Please use "
-                                   "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene.",
-                                   scene->GetPath().c_str(), scene->GetBuildIndex()));
+        WarningString(FormatString(
+            "Unloading the last scene %s(build index: %d), is not supported. Please use "
+            "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene.",
+            scene->GetPath().c_str(), scene->GetBuildIndex()));
         return false;
     }
 
@@ -269,12 +256,10 @@ bool RuntimeSceneManager::UnloadScene(RuntimeScene* scene)
 bool RuntimeSceneManager::RemoveScene(RuntimeScene* scene)
 {
     RuntimeScene** place = std::find(m_Scenes.begin(), m_Scenes.end(), scene);
-    if (scene == nullptr || place == m_Scenes.end())
-        return false;
+    if (scene == nullptr || place == m_Scenes.end()) return false;
     m_Scenes.erase(place);
     // Nothing may keep pointing at a freed record.
-    if (m_ActiveScene == scene)
-        m_ActiveScene = nullptr;
+    if (m_ActiveScene == scene) m_ActiveScene = nullptr;
     m_IntegratingScenes.erase(std::remove(m_IntegratingScenes.begin(), m_IntegratingScenes.end(), scene),
                               m_IntegratingScenes.end());
     DeleteScene(scene);
@@ -284,8 +269,7 @@ bool RuntimeSceneManager::RemoveScene(RuntimeScene* scene)
 void RuntimeSceneManager::UnloadAllLoadedScenes()
 {
     for (RuntimeScene* scene : m_Scenes)
-        if (scene->IsLoaded())
-            GetGlobalCallbacks().sceneUnloaded.Invoke(scene->GetHandle());
+        if (scene->IsLoaded()) GetGlobalCallbacks().sceneUnloaded.Invoke(scene->GetHandle());
 
     dynamic_array<RuntimeScene*> kept(kMemSceneManager);
     for (RuntimeScene* scene : m_Scenes)
@@ -295,8 +279,7 @@ void RuntimeSceneManager::UnloadAllLoadedScenes()
             kept.push_back(scene);
             continue;
         }
-        if (scene->IsLoaded())
-            scene->DestroyLevelManagers();
+        if (scene->IsLoaded()) scene->DestroyLevelManagers();
         DeleteScene(scene);
     }
     m_Scenes.swap(kept);
@@ -310,13 +293,11 @@ void RuntimeSceneManager::PushIntegratingScene(RuntimeScene* scene)
 
 void RuntimeSceneManager::PopIntegratingScene()
 {
-    if (m_IntegratingScenes.empty())
-        return;
+    if (m_IntegratingScenes.empty()) return;
     RuntimeScene* scene = m_IntegratingScenes.back();
     m_IntegratingScenes.pop_back();
     scene->SetLoadingState(RuntimeScene::kLoaded);
-    if (m_ActiveScene == nullptr)
-        SetActiveScene(scene);
+    if (m_ActiveScene == nullptr) SetActiveScene(scene);
 }
 
 bool RuntimeSceneManager::DontDestroyOnLoad(Object* object)
@@ -334,8 +315,7 @@ bool RuntimeSceneManager::DontDestroyOnLoad(Object* object)
         return false;
     }
     m_DontDestroyOnLoadObjects.push_back(gameObject->GetInstanceID());
-    if (transform != nullptr)
-        transform->UnlinkFromSceneRootList();
+    if (transform != nullptr) transform->UnlinkFromSceneRootList();
     return true;
 }
 

@@ -37,8 +37,8 @@ public:
     // assets is queued behind it. The caller holds one reference to the operation. Null, with no
     // record made, when a file path would leave the data folder.
     LoadSceneOperation* LoadScene(const std::string& scenePath, const std::string& levelFilePath,
-                                  const std::string& sharedAssetsPath, int buildIndex, int mode, bool mustCompleteNow,
-                                  RuntimeScene** outScene = nullptr);
+                                  const std::string& sharedAssetsPath, int buildIndex, int mode,
+                                  bool mustCompleteNow, RuntimeScene** outScene = nullptr);
     // Loads and integrates before returning; the loaded scene, or null when the load failed.
     RuntimeScene* LoadSceneImmediately(const std::string& scenePath, const std::string& levelFilePath,
                                        const std::string& sharedAssetsPath, int buildIndex, int mode);

@@ -29,10 +29,15 @@ bool IsSceneInLoadedAssetBundle(const std::string& name)
 
 bool IsSceneFilePathAllowed(const std::string& path)
 {
-    if (path.empty() || IsLoadedBundleFile(path))
-        return true;
+    if (path.empty() || IsLoadedBundleFile(path)) return true;
     // A handler prefix ("archive:/", "mem:/", "res:") names a file of another file system.
     return path.find(':') == std::string::npos && IsRelativePathInsideRoot(path);
+}
+
+bool IsSharedAssetsPathAllowed(const std::string& sharedAssetsPath, const std::string& levelFilePath)
+{
+    if (IsLoadedBundleFile(levelFilePath) && sharedAssetsPath == levelFilePath + ".sharedAssets") return true;
+    return IsSceneFilePathAllowed(sharedAssetsPath);
 }
 
 bool ResolveScenePaths(const std::string& name, int buildIndex, ScenePaths& out)
@@ -59,18 +64,18 @@ bool ResolveScenePaths(const std::string& name, int buildIndex, ScenePaths& out)
     else
     {
         out.buildIndex = buildIndex;
-        if (unsigned(buildIndex) >= sceneCount)
-            return false;
+        if (unsigned(buildIndex) >= sceneCount) return false;
         out.scenePath = settings->scenes[size_t(buildIndex)];
         out.levelFilePath = settings->GetLevelName(buildIndex);
     }
 
     if (out.scenePath.empty() && out.levelFilePath.empty())
     {
-        ErrorString(FormatString("Scene '%s' (%d) couldn't be loaded because it has not been added to the build "
-                                 "settings or the AssetBundle has not been loaded.\nTo add a scene to the build "
-                                 "settings use the menu File->Build Settings...",
-                                 name.c_str(), buildIndex));
+        ErrorString(
+            FormatString("Scene '%s' (%d) couldn't be loaded because it has not been added to the build "
+                         "settings or the AssetBundle has not been loaded.\nTo add a scene to the build "
+                         "settings use the menu File->Build Settings...",
+                         name.c_str(), buildIndex));
         return false;
     }
     out.sharedAssetsPath = FormatString("sharedassets%d.assets", out.buildIndex);

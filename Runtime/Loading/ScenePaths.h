@@ -22,3 +22,6 @@ bool IsSceneInLoadedAssetBundle(const std::string& name);
 // Scene files are either files of a loaded asset bundle or files under the data folder; a path
 // that would leave the data folder is refused.
 bool IsSceneFilePathAllowed(const std::string& path);
+// The same for a scene's shared-assets file, which for a bundle scene sits beside the scene's file
+// in the bundle whether or not the bundle holds it.
+bool IsSharedAssetsPathAllowed(const std::string& sharedAssetsPath, const std::string& levelFilePath);

@@ -13,8 +13,7 @@ int GetActiveSceneHandle()
 bool GetSceneNameByHandle(int handle, std::string& name)
 {
     RuntimeScene* scene = GetRuntimeSceneManager().GetSceneByHandle(handle);
-    if (scene == nullptr)
-        return false;
+    if (scene == nullptr) return false;
     name = scene->GetName();
     return true;
 }
@@ -23,19 +22,16 @@ LoadSceneOperation* LoadSceneAsyncNameIndex(const std::string& name, int buildIn
                                             bool mustCompleteNextFrame)
 {
     ScenePaths paths;
-    if (!ResolveScenePaths(name, buildIndex, paths))
-        return nullptr;
+    if (!ResolveScenePaths(name, buildIndex, paths)) return nullptr;
     RuntimeScene* scene = nullptr;
     LoadSceneOperation* operation = GetRuntimeSceneManager().LoadScene(
         paths.scenePath, paths.levelFilePath, paths.sharedAssetsPath, paths.buildIndex,
         additive ? kSceneLoadAdditive : kSceneLoadSingle, mustCompleteNextFrame, &scene);
-    if (operation != nullptr && buildIndex == -1)
-        scene->SetName(name);
+    if (operation != nullptr && buildIndex == -1) scene->SetName(name);
     return operation;
 }
 
 void DontDestroyOnLoadFromScript(Object* object)
 {
-    if (object != nullptr)
-        GetRuntimeSceneManager().DontDestroyOnLoad(object);
+    if (object != nullptr) GetRuntimeSceneManager().DontDestroyOnLoad(object);
 }

@@ -23,16 +23,14 @@ uint64_t TicksToNanoseconds(uint64_t ticks)
 {
     uint32_t numerator = 1, denominator = 1;
     const PlatformLayer& platform = GetPlatformLayer();
-    if (!platform.GetTimebase(&numerator, &denominator) || denominator == 0)
-        numerator = denominator = 1;
+    if (!platform.GetTimebase(&numerator, &denominator) || denominator == 0) numerator = denominator = 1;
     return ticks * numerator / denominator;
 }
 
 bool IsRootGameObject(Object* object)
 {
     GameObject* gameObject = dynamic_cast<GameObject*>(object);
-    if (gameObject == nullptr)
-        return false;
+    if (gameObject == nullptr) return false;
     Transform* transform = static_cast<Transform*>(gameObject->QueryTransform());
     return transform == nullptr || transform->GetParent() == nullptr;
 }
@@ -55,15 +53,12 @@ void DestroySceneWorld()
     for (int instanceID : doomed)
     {
         Object* object = FindInstanceIDInMap(instanceID);
-        if (object != nullptr && IsRootGameObject(object))
-            DestroyObjectWithChecks(object, false);
+        if (object != nullptr && IsRootGameObject(object)) DestroyObjectWithChecks(object, false);
     }
     for (int instanceID : doomed)
-        if (Object* object = FindInstanceIDInMap(instanceID))
-            DestroyObjectWithChecks(object, false);
+        if (Object* object = FindInstanceIDInMap(instanceID)) DestroyObjectWithChecks(object, false);
 
-    if (RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr())
-        manager->UnloadAllLoadedScenes();
+    if (RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr()) manager->UnloadAllLoadedScenes();
     GetGlobalCallbacks().singleLoadWorldCleanupFinished.Invoke();
 
     const uint64_t elapsed = TicksToNanoseconds(GetPlatformLayer().GetTicks() - start);
@@ -76,21 +71,15 @@ void FinishSceneLoad()
 {
     const SceneLoadServices& services = GetSceneLoadServices();
     GetGlobalCallbacks().sceneLoadIntegrated.Invoke();
-    if (services.releaseTemporaryRenderTextures != nullptr)
-        services.releaseTemporaryRenderTextures();
-    if (HasGfxDevice())
-        GetGfxDevice().InvalidateState();
+    if (services.releaseTemporaryRenderTextures != nullptr) services.releaseTemporaryRenderTextures();
+    if (HasGfxDevice()) GetGfxDevice().InvalidateState();
     ClearLogMessagesOnce();
-    if (services.collectManagedHeap != nullptr)
-        services.collectManagedHeap();
-    if (services.completePendingRendererUpdates != nullptr)
-        services.completePendingRendererUpdates();
-    if (Object* physics = GetGlobalManagerSlot(kPhysicsManager))
-        physics->AwakeAfterLoad(0);
+    if (services.collectManagedHeap != nullptr) services.collectManagedHeap();
+    if (services.completePendingRendererUpdates != nullptr) services.completePendingRendererUpdates();
+    if (Object* physics = GetGlobalManagerSlot(kPhysicsManager)) physics->AwakeAfterLoad(0);
     if (GetGlobalManagerSlot(kDelayedCallManager) != nullptr)
         GetDelayedCallManager().Update(DelayedCallModeAfterSceneLoad);
-    if (QualitySettings* quality = GetQualitySettings())
-        quality->ApplySettings();
+    if (QualitySettings* quality = GetQualitySettings()) quality->ApplySettings();
 }
 
 CallbackArray<CallbackFunction>& GetSceneLoadedCallbacks()

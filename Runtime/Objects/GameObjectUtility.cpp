@@ -84,11 +84,12 @@ ScriptingClassPtr ManagedClassOf(ScriptComponentInterface& scripts, Component& c
 bool IsRequiredTypeSatisfied(ScriptComponentInterface& scripts, GameObject& gameObject,
                              const ComponentsToAdd& considered, ScriptingClassPtr required)
 {
+    auto satisfies = [&](ScriptingClassPtr klass) { return klass != nullptr && scripts.ClassIsSubclassOf(klass, required); };
     for (const ComponentToAdd& entry : considered)
-        if (scripts.ClassIsSubclassOf(ManagedClassOf(scripts, entry.classID, entry.scriptClass), required))
+        if (satisfies(ManagedClassOf(scripts, entry.classID, entry.scriptClass)))
             return true;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        if (scripts.ClassIsSubclassOf(ManagedClassOf(scripts, gameObject.GetComponentAtIndex(i)), required))
+        if (satisfies(ManagedClassOf(scripts, gameObject.GetComponentAtIndex(i))))
             return true;
     return false;
 }
@@ -565,7 +566,8 @@ std::string GetObjectDescription(Object* object)
     ScriptComponentInterface* scripts = GetScriptComponentInterface();
     if (object->GetClassID() == kQorvaxBehaviourClassID && scripts != nullptr)
         type = scripts->GetScriptFullClassName(*static_cast<Component*>(object)).c_str();
-    else
+    // A script component without a script is described by its engine class.
+    if (type.empty())
         type = std::string("TovraEngine.") + Object::GetClassName(*object);
     return FormatString("%s (%s)", object->GetName(), type.c_str());
 }

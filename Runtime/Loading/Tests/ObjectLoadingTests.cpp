@@ -299,6 +299,24 @@ TEST_F(ObjectLoading, ReloadFromDiskRestoresStoredData)
     EXPECT_EQ(asset->m_Value, 1);
 }
 
+TEST_F(ObjectLoading, DestroyedObjectsNeverLoadAgainWhileUnloadedOnesDo)
+{
+    const std::string path = WriteAssetChain("destroyed.assets", {1, 2});
+    const int destroyedID = Manager().GetInstanceIDInFile(path, 1);
+    const int unloadedID = Manager().GetInstanceIDInFile(path, 2);
+    Object::DeleteObjectNow(PPtrToObject(destroyedID));
+    EXPECT_EQ(PPtrToObject(destroyedID), nullptr);
+    EXPECT_FALSE(IsObjectAvailable(destroyedID));
+
+    // Unloaded without being destroyed: the same object comes back from its file.
+    DeleteObjectByInstanceID(unloadedID);
+    EXPECT_EQ(FindInstanceIDInMap(unloadedID), nullptr);
+    const int again = Manager().GetInstanceIDInFile(path, 2);
+    LoadTestAsset* reloaded = dynamic_cast<LoadTestAsset*>(PPtrToObject(again));
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->m_Value, 2);
+}
+
 TEST_F(ObjectLoading, ObjectsWaitingAtShutDownAreDestroyedWithTheManager)
 {
     const std::string path = WriteAssetChain("waiting.assets", {1, 2});

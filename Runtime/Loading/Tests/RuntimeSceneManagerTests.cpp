@@ -6,8 +6,8 @@
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Loading/SceneWorld.h"
 #include "Runtime/Loading/Tests/SceneTestSupport.h"
-#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Settings/LightmapSettings.h"
@@ -163,9 +163,10 @@ TEST_F(RuntimeSceneManagerTest, TheLastLoadedSceneAndALoadingSceneCannotBeUnload
 
     SceneLogCapture log;
     EXPECT_FALSE(Manager().UnloadScene(only));
-    EXPECT_EQ(log.Count("Unloading the last scene Assets/Main.tovra(build index: 3), is not supported. Please use "
-                        "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene."),
-              1);
+    EXPECT_EQ(
+        log.Count("Unloading the last scene Assets/Main.tovra(build index: 3), is not supported. Please use "
+                  "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene."),
+        1);
     EXPECT_TRUE(IsAlive(root->GetInstanceID()));
     EXPECT_EQ(only->GetLoadingState(), RuntimeScene::kLoaded);
 
@@ -234,7 +235,8 @@ TEST_F(RuntimeSceneManagerTest, DontDestroyOnLoadKeepsRootGameObjectsOnly)
     GameObject* other = MakeGameObject("other");
 
     SceneLogCapture log;
-    const char* warning = "DontDestroyOnLoad only work for root GameObjects or components on root GameObjects.";
+    const char* warning =
+        "DontDestroyOnLoad only work for root GameObjects or components on root GameObjects.";
     EXPECT_TRUE(Manager().DontDestroyOnLoad(TransformOf(root)));
     EXPECT_EQ(RootNames(*scene), (std::vector<std::string>{"other"}));
     EXPECT_FALSE(TransformOf(root)->IsInSceneRootList());
@@ -267,8 +269,8 @@ TEST_F(RuntimeSceneManagerTest, CollectingKeptObjectsFollowsTheHierarchyAndDrops
     std::set<int> collected = {12345};
     Manager().CollectDontDestroyOnLoadObjects(collected);
 
-    const std::set<int> expected = {kept->GetInstanceID(), TransformOf(kept)->GetInstanceID(), child->GetInstanceID(),
-                                    TransformOf(child)->GetInstanceID()};
+    const std::set<int> expected = {kept->GetInstanceID(), TransformOf(kept)->GetInstanceID(),
+                                    child->GetInstanceID(), TransformOf(child)->GetInstanceID()};
     EXPECT_EQ(collected, expected);
     EXPECT_EQ(collected.count(elsewhere->GetInstanceID()), 0u);
     // The destroyed entry was replaced by the last one.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/RuntimeScene.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
+#include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Loading/SceneScriptCalls.h"
 #include "Runtime/Loading/SceneWorld.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
@@ -40,8 +42,7 @@ Object* FindLiveNamed(int classID, const char* name)
     dynamic_array<Object*> objects(kMemTempAlloc);
     Object::CollectObjectsOfClass(classID, objects, 0);
     for (Object* object : objects)
-        if (std::string(object->GetName()) == name)
-            return object;
+        if (std::string(object->GetName()) == name) return object;
     return nullptr;
 }
 
@@ -66,7 +67,8 @@ protected:
         m_Folder = folder;
         m_PreviousDirectory = SetCurrentDirectory(m_Folder.c_str());
         InitPathNamePersistentManager();
-        InstallBuildSettings({"Assets/Scenes/Start.tovra", "Assets/Scenes/Second.tovra", "Assets/Scenes/Missing.tovra"});
+        InstallBuildSettings(
+            {"Assets/Scenes/Start.tovra", "Assets/Scenes/Second.tovra", "Assets/Scenes/Missing.tovra"});
         Manager().CreateAndActivateEmptyScene();
         Callbacks() = SceneCallbackLog();
     }
@@ -83,8 +85,7 @@ protected:
             dynamic_array<int> ids(kMemTempAlloc);
             Object::CollectObjectIDsOfClass(classID, ids, 0);
             for (int id : ids)
-                if (Object* object = FindInstanceIDInMap(id))
-                    Object::DeleteObjectNow(object);
+                if (Object* object = FindInstanceIDInMap(id)) Object::DeleteObjectNow(object);
         }
         std::set<Object*> live;
         {
@@ -92,8 +93,7 @@ protected:
             live = LoadingTestLog::Get().live;
         }
         for (Object* object : live)
-            if (FindInstanceIDInMap(object->GetInstanceID()) == object)
-                Object::DeleteObjectNow(object);
+            if (FindInstanceIDInMap(object->GetInstanceID()) == object) Object::DeleteObjectNow(object);
         CleanupPersistentManager();
         SetCurrentDirectory(m_PreviousDirectory.c_str());
         DeleteFileOrDirectory(m_Folder.c_str());
@@ -119,12 +119,14 @@ protected:
             writer.Add(*TransformOf(root), 2);
             writer.Add(*child, 3);
             writer.Add(*TransformOf(child), 4);
-            Object* first = Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+            Object* first =
+                Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
             writer.Add(*first, 5);
             written.push_back(first);
             if (duplicateManagers)
             {
-                Object* second = Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+                Object* second =
+                    Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
                 writer.Add(*second, 6);
                 written.push_back(second);
             }
@@ -141,10 +143,12 @@ protected:
 
     // "sharedassets<index>.assets": a PreloadData at 1 listing the asset at 2; one more asset at 3
     // that only the whole-file read loads.
-    void WriteSharedAssets(int index, int listedValue, int unlistedValue)
+    void WriteSharedAssets(int index, int listedValue, int unlistedValue,
+                           std::vector<std::string> dependencies = {})
     {
-        PreloadData* preload =
-            static_cast<PreloadData*>(Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        PreloadData* preload = static_cast<PreloadData*>(
+            Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        preload->m_Dependencies = dependencies;
         LoadTestAsset* listed = NewAsset(listedValue);
         LoadTestAsset* unlisted = NewAsset(unlistedValue);
         preload->m_Assets.push_back(PPtr<Object>(listed));
@@ -160,8 +164,8 @@ protected:
 
     LoadTestAsset* NewAsset(int value)
     {
-        LoadTestAsset* asset =
-            static_cast<LoadTestAsset*>(Object::Produce(LoadTestAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        LoadTestAsset* asset = static_cast<LoadTestAsset*>(
+            Object::Produce(LoadTestAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         asset->m_Value = value;
         return asset;
     }
@@ -186,8 +190,8 @@ protected:
     RuntimeScene* LoadFirstScene()
     {
         Manager().ClearDontDestroyOnLoadObjects();
-        return Manager().LoadSceneImmediately("Assets/Scenes/Start.tovra", "level0", "sharedassets0.assets", 0,
-                                              kSceneLoadFirstScene);
+        return Manager().LoadSceneImmediately("Assets/Scenes/Start.tovra", "level0", "sharedassets0.assets",
+                                              0, kSceneLoadFirstScene);
     }
 
     // Runs player-loop frames until the operation is done (or the bound is reached).
@@ -256,6 +260,8 @@ TEST_F(SceneLoadTest, FirstSceneLoadsLevelZeroWithItsSharedAssets)
     EXPECT_EQ(Callbacks().activeChanges[0].first, nullptr);
     EXPECT_EQ(Callbacks().activeChanges[0].second, scene);
     EXPECT_EQ(GetActiveSceneHandle(), scene->GetHandle());
+    // The first scene hears no "OnLevelWasLoaded".
+    EXPECT_TRUE(Callbacks().levelWasLoaded.empty());
 
     // While the scene woke it stood in for the active scene, the start-up scene being gone.
     EXPECT_EQ(gActiveWhileAwaking, std::vector<int>{scene->GetHandle()});
@@ -283,9 +289,9 @@ TEST_F(SceneLoadTest, SingleLoadKeepsOnlyKeptPersistentAndHiddenObjects)
     asset->SetPersistent(true);
     asset->SetHideFlags(32);
     GameObject* plain = MakeGameObject("plain");
-    const int ids[] = {kept->GetInstanceID(), keptChild->GetInstanceID(), hidden->GetInstanceID(),
-                       asset->GetInstanceID(), plain->GetInstanceID(),
-                       FindLiveNamed(GameObject::kClassID, "Root")->GetInstanceID()};
+    const int ids[] = {kept->GetInstanceID(),   keptChild->GetInstanceID(),
+                       hidden->GetInstanceID(), asset->GetInstanceID(),
+                       plain->GetInstanceID(),  FindLiveNamed(GameObject::kClassID, "Root")->GetInstanceID()};
     EXPECT_TRUE(Manager().DontDestroyOnLoad(kept));
     Callbacks() = SceneCallbackLog();
 
@@ -320,6 +326,13 @@ TEST_F(SceneLoadTest, SingleLoadKeepsOnlyKeptPersistentAndHiddenObjects)
     EXPECT_EQ(Callbacks().unloadedHandles.size(), 1u);
     EXPECT_EQ(Callbacks().activeChanges.size(), 1u);
     EXPECT_TRUE(HasAssetWithValue(21));
+    // Every active game object hears "OnLevelWasLoaded" with the build index, the kept ones too.
+    std::vector<std::pair<std::string, int>> heard = Callbacks().levelWasLoaded;
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(
+        heard,
+        (std::vector<std::pair<std::string, int>>{
+            {"Next", 1}, {"NextChild", 1}, {"asset", 1}, {"hidden", 1}, {"kept", 1}, {"keptChild", 1}}));
 
     // A single load queues an unload of unused assets behind it.
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
@@ -413,8 +426,8 @@ TEST_F(SceneLoadTest, AFirstFailedLoadIsReportedAndLeavesTheWorldAsItWas)
 
     // Build index 2 has no "level2" in the Data folder.
     SceneLogCapture log;
-    RuntimeScene* missing =
-        Manager().LoadSceneImmediately("Assets/Scenes/Missing.tovra", "level2", "sharedassets2.assets", 2, kSceneLoadSingle);
+    RuntimeScene* missing = Manager().LoadSceneImmediately("Assets/Scenes/Missing.tovra", "level2",
+                                                           "sharedassets2.assets", 2, kSceneLoadSingle);
     EXPECT_EQ(missing, nullptr);
     EXPECT_EQ(log.Count("Unknown error occurred while loading 'level2'."), 1);
     EXPECT_EQ(Manager().GetSceneCount(), 1);
@@ -437,6 +450,25 @@ TEST_F(SceneLoadTest, AFirstFailedLoadIsReportedAndLeavesTheWorldAsItWas)
     operation->Release();
     EXPECT_EQ(log.Count("Failed to load 'level1' because its serialized file version is higher"), 1);
     EXPECT_EQ(Manager().GetSceneCount(), 1);
+}
+
+std::vector<std::string> gDependenciesAsked;
+
+TEST_F(SceneLoadTest, ThePreloadDataNamesTheBundlesWhoseObjectsLoadFirst)
+{
+    WriteLevel(0, "Root");
+    WriteSharedAssets(0, 11, 12, {"bundle-a", "bundle-b"});
+    gDependenciesAsked.clear();
+    GetSceneLoadServices().collectBundlePreloadObjects =
+        [](const std::vector<std::string>& names, dynamic_array<int>& preload)
+    {
+        gDependenciesAsked = names;
+        // Whatever the bundles need is read with the preload list; an ID naming nothing is skipped.
+        preload.push_back(123456);
+    };
+    ASSERT_NE(LoadFirstScene(), nullptr);
+    EXPECT_EQ(gDependenciesAsked, (std::vector<std::string>{"bundle-a", "bundle-b"}));
+    EXPECT_TRUE(HasAssetWithValue(11));
 }
 
 class SceneLoadConcurrency : public SceneLoadTest
@@ -504,8 +536,8 @@ TEST_F(SceneLoadTest, LoadsThatCannotStartLeaveNoRecord)
                                   kSceneLoadAdditive, false, &scene),
               nullptr);
     EXPECT_EQ(scene, nullptr);
-    EXPECT_EQ(Manager().LoadScene("Assets/Evil.tovra", "level0", "/etc/sharedassets0.assets", 0, kSceneLoadAdditive,
-                                  false),
+    EXPECT_EQ(Manager().LoadScene("Assets/Evil.tovra", "level0", "/etc/sharedassets0.assets", 0,
+                                  kSceneLoadAdditive, false),
               nullptr);
     EXPECT_EQ(log.Count("lies outside the data folder"), 2);
     EXPECT_EQ(Manager().GetSceneCount(), 1);
@@ -517,8 +549,8 @@ TEST_F(SceneLoadTest, AnOperationDestroyedBeforeIntegrationTakesItsRecordAlong)
     RuntimeScene* scene = Manager().CreateEmptyScene();
     scene->SetLoadingState(RuntimeScene::kLoading);
     const int handle = scene->GetHandle();
-    LoadSceneOperation* operation =
-        NewObjectWithLabel<LoadSceneOperation>(kAsyncOperationLabel, scene, "level7", kSceneLoadAdditive, false);
+    LoadSceneOperation* operation = NewObjectWithLabel<LoadSceneOperation>(
+        kAsyncOperationLabel, scene, "level7", kSceneLoadAdditive, false);
     operation->Release();
     EXPECT_EQ(Manager().GetSceneByHandle(handle), nullptr);
 }

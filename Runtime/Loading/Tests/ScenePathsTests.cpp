@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/Loading/LoadSceneOperation.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/RuntimeScene.h"
+#include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Loading/ScenePaths.h"
+#include "Runtime/Loading/SceneScriptCalls.h"
 #include "Runtime/Loading/Tests/SceneTestSupport.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
@@ -15,8 +20,9 @@
 
 namespace
 {
-const char* kNotInBuild = "couldn't be loaded because it has not been added to the build settings or the AssetBundle "
-                          "has not been loaded.\nTo add a scene to the build settings use the menu File->Build Settings...";
+const char* kNotInBuild =
+    "couldn't be loaded because it has not been added to the build settings or the AssetBundle "
+    "has not been loaded.\nTo add a scene to the build settings use the menu File->Build Settings...";
 
 class ScenePathsTest : public SceneFixture
 {
@@ -24,8 +30,8 @@ protected:
     void SetUp() override
     {
         SceneFixture::SetUp();
-        InstallBuildSettings({"Assets/Scenes/level2.tovra", "Assets/Menu.tovra", "Assets/A/B/Deep.tovra", "Top.tovra",
-                              "Assets/Scenes/Level2.tovra"});
+        InstallBuildSettings({"Assets/Scenes/level2.tovra", "Assets/Menu.tovra", "Assets/A/B/Deep.tovra",
+                              "Top.tovra", "Assets/Scenes/Level2.tovra"});
     }
 };
 
@@ -77,7 +83,8 @@ TEST_F(ScenePathsTest, NamesAndIndicesResolveThroughTheBuildSettings)
             EXPECT_TRUE(IsSceneFilePathAllowed(paths.levelFilePath));
             EXPECT_TRUE(IsSceneFilePathAllowed(paths.sharedAssetsPath));
         }
-        const std::string expected = "Scene '" + std::string(c.name) + "' (" + std::to_string(c.buildIndex) + ") " + kNotInBuild;
+        const std::string expected =
+            "Scene '" + std::string(c.name) + "' (" + std::to_string(c.buildIndex) + ") " + kNotInBuild;
         EXPECT_EQ(log.Count(expected), c.logsNotInBuild ? 1 : 0);
         EXPECT_EQ(log.Entries().size(), c.logsNotInBuild ? 1u : 0u);
     }
@@ -107,9 +114,8 @@ protected:
         const std::string file = m_Folder + "/scene";
         ASSERT_TRUE(SerializedFileWriter().WriteToFile(file.c_str()));
         ASSERT_TRUE(GetPersistentManager().LoadExternalStream(kBundleScene, file, 0));
-        GetSceneLoadServices().bundleScenePath = [](const std::string& name) {
-            return name == "Level2" ? std::string(kBundleScene) : std::string();
-        };
+        GetSceneLoadServices().bundleScenePath = [](const std::string& name)
+        { return name == "Level2" ? std::string(kBundleScene) : std::string(); };
     }
     void TearDown() override
     {
@@ -144,6 +150,32 @@ TEST_F(BundleScenePathsTest, ASceneInALoadedBundleWinsOverTheBuildScene)
     EXPECT_FALSE(IsSceneInLoadedAssetBundle("Level2"));
     ASSERT_TRUE(ResolveScenePaths("Level2", -1, paths));
     EXPECT_EQ(paths.levelFilePath, "level0");
+}
+
+TEST_F(BundleScenePathsTest, ABundleSceneLoadsByNameWithItsSharedAssetsBesideIt)
+{
+    const std::string shared = std::string(kBundleScene) + ".sharedAssets";
+    EXPECT_TRUE(IsSharedAssetsPathAllowed(shared, kBundleScene));
+    EXPECT_FALSE(IsSharedAssetsPathAllowed("archive:/CAB-1234/other.sharedAssets", kBundleScene));
+    EXPECT_FALSE(IsSharedAssetsPathAllowed("archive:/CAB-9999/x.sharedAssets", "archive:/CAB-9999/x"));
+    EXPECT_TRUE(IsSharedAssetsPathAllowed("sharedassets0.assets", "level0"));
+
+    GetRuntimeSceneManager().CreateAndActivateEmptyScene();
+    LoadSceneOperation* operation = LoadSceneAsyncNameIndex("Level2", -1, true, false);
+    ASSERT_NE(operation, nullptr);
+    RuntimeScene* scene = operation->GetScene();
+    EXPECT_EQ(scene->GetBuildIndex(), -1);
+    EXPECT_EQ(scene->GetName(), "Level2");
+    EXPECT_EQ(scene->GetSharedAssetsPath(), shared);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FALSE(operation->HasFailed());
+    EXPECT_EQ(scene->GetLoadingState(), RuntimeScene::kLoaded);
+    operation->Release();
+    // The bundle's file stays open for the bundle.
+    EXPECT_TRUE(GetPersistentManager().IsExternalStreamPath(kBundleScene));
+    StopPreloadManager();
+    ReleasePreloadManager();
 }
 
 TEST_F(BundleScenePathsTest, SceneFilesOutsideTheDataFolderAreRefused)

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
 #include "Runtime/Settings/BuildSettings.h"
 
@@ -37,6 +38,12 @@ void OnWorldCleanup()
 void OnLoadIntegrated()
 {
     ++gCallbacks.loadsIntegrated;
+}
+
+void OnLevelWasLoaded(Object* receiver, int, MessageData& data)
+{
+    Component* component = static_cast<Component*>(receiver);
+    gCallbacks.levelWasLoaded.emplace_back(component->GetGameObject().GetName(), data.GetInt());
 }
 
 // Drops every scene record and every live game object, so each test starts from nothing.
@@ -71,14 +78,14 @@ void ResetWorld()
 void EnsureSceneTestEngine()
 {
     static bool started = false;
-    if (started)
-        return;
+    if (started) return;
     started = true;
     EnsureClassRegistry();
     CreateFileSystem();
     CreateMessageRegistry();
     InitializeGlobalManagerSlots();
     InitializeAllClasses();
+    RegisterMessageHandler(Transform::kClassID, kLevelWasLoaded, &OnLevelWasLoaded, kMessageParameterInt);
     BuildMessageHandlerTable();
     GetGlobalCallbacks().activeSceneChanged.Register(&OnActiveSceneChanged);
     GetGlobalCallbacks().sceneUnloaded.Register(&OnSceneUnloaded);
@@ -109,15 +116,13 @@ int SceneLogCapture::Count(const std::string& part) const
 {
     int count = 0;
     for (const std::string& entry : m_Entries)
-        if (entry.find(part) != std::string::npos)
-            ++count;
+        if (entry.find(part) != std::string::npos) ++count;
     return count;
 }
 
 void SceneLogCapture::OnLog(const char* message, const char*, int, bool)
 {
-    if (gCapture != nullptr)
-        gCapture->m_Entries.push_back(message);
+    if (gCapture != nullptr) gCapture->m_Entries.push_back(message);
 }
 
 int SceneLogCapture::OnConsole(int logType, const char* format, va_list args)
@@ -143,23 +148,21 @@ void SceneFixture::SetUp()
 void SceneFixture::TearDown()
 {
     ResetWorld();
-    if (Object* settings = GetGlobalManagerSlot(kBuildSettings))
-        DestroyObjectWithChecks(settings, false);
+    if (Object* settings = GetGlobalManagerSlot(kBuildSettings)) DestroyObjectWithChecks(settings, false);
     GetSceneLoadServices() = SceneLoadServices();
 }
 
 GameObject* SceneFixture::MakeGameObject(const char* name, GameObject* parent)
 {
     GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
-    if (parent != nullptr)
-        TransformOf(gameObject)->SetParent(TransformOf(parent), false);
+    if (parent != nullptr) TransformOf(gameObject)->SetParent(TransformOf(parent), false);
     return gameObject;
 }
 
 BuildSettings* SceneFixture::InstallBuildSettings(const std::vector<std::string>& scenes)
 {
-    BuildSettings* settings =
-        static_cast<BuildSettings*>(Object::Produce(BuildSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    BuildSettings* settings = static_cast<BuildSettings*>(
+        Object::Produce(BuildSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     settings->scenes = scenes;
     settings->AwakeAfterLoad(0);
     SetGlobalManagerSlot(kBuildSettings, settings);
@@ -169,7 +172,8 @@ BuildSettings* SceneFixture::InstallBuildSettings(const std::vector<std::string>
 std::vector<std::string> SceneFixture::RootNames(const RuntimeScene& scene) const
 {
     std::vector<std::string> names;
-    scene.GetRootList().ForEach([&names](Transform& transform) { names.push_back(transform.GetGameObject().GetName()); });
+    scene.GetRootList().ForEach([&names](Transform& transform)
+                                { names.push_back(transform.GetGameObject().GetName()); });
     return names;
 }
 

@@ -35,6 +35,8 @@ struct SceneCallbackLog
     std::vector<int> unloadedHandles;
     int worldCleanups = 0;
     int loadsIntegrated = 0;
+    // "OnLevelWasLoaded" as the transforms of active game objects heard it: (game object, index).
+    std::vector<std::pair<std::string, int>> levelWasLoaded;
 };
 
 // Starts each test from a clean manager: no scenes, no kept objects, callbacks recorded.

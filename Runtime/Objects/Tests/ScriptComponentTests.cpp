@@ -250,6 +250,9 @@ TEST_F(ScriptComponentFixture, DescriptionsNameTheScriptClass)
     FakeComponent* enemy = Attach(*go, m_Scripts.NewClass("Game", "Enemy"));
     EXPECT_EQ(GetObjectDescription(enemy), "Player (Game.Enemy)");
     EXPECT_EQ(GetObjectDescription(go->QueryTransform()), "Player (TovraEngine.Transform)");
+    FakeComponent* unbound = NewFakeComponent(kScript);
+    go->AddComponentInternal(unbound);
+    EXPECT_EQ(GetObjectDescription(unbound), "Player (TovraEngine.QorvaxBehaviour)");
 }
 
 TEST_F(ScriptComponentFixture, DestroyingAScriptWhoseDestructionIsUnderwayIsRefused)
