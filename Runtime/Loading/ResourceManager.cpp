@@ -126,8 +126,7 @@ void ResourceManager::CollectDependencies(int instanceID, dynamic_array<int>& li
 
 void ResourceManager::CollectResourcesToLoad(const char* path, dynamic_array<int>& list)
 {
-    Range range = GetPathRange(path);
-    if (range.first == range.second) range = GetAllResources();
+    const Range range = path[0] == '\0' ? GetAllResources() : GetPathRange(path);
     std::unordered_set<int> listed(list.begin(), list.end());
     for (auto entry = range.first; entry != range.second; ++entry)
         CollectDependencies(entry->second.GetInstanceID(), list, listed);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Runtime/Core/EngineString.h"
+#include "Runtime/Loading/LoadResourceOperation.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/ResourceScriptingInterface.h"
 #include "Runtime/Objects/GameObject.h"
@@ -49,4 +51,27 @@ ScriptingObjectPtr ResourcesLoad(const char* path, ScriptingClassPtr type)
             if (ScriptingObjectPtr component = scripting->GetComponentOfType(*gameObject, type)) return component;
     }
     return nullptr;
+}
+
+LoadResourceOperation* CreateLoadResourceOperation(const char* path)
+{
+    LoadResourceOperation* operation = NewObjectWithLabel<LoadResourceOperation>(kAsyncOperationLabel);
+    if (ResourceManager* resources = GetResourceManager())
+        resources->CollectResourcesToLoad(path, operation->GetInstanceIDs());
+    if (operation->GetInstanceIDs().empty())
+    {
+        operation->SetProgress(1.0f);
+        operation->SetState(PreloadManagerOperation::kPerformed);
+        operation->SetState(PreloadManagerOperation::kDone);
+        return operation;
+    }
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
+
+LoadResourceOperation* ResourcesLoadAsync(const char* path)
+{
+    EngineString normalized(path);
+    std::replace(normalized.begin(), normalized.end(), '\\', '/');
+    return CreateLoadResourceOperation(normalized.c_str());
 }

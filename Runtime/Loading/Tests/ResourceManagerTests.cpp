@@ -25,8 +25,8 @@ namespace
 class RecordingLoader : public PersistentManagerInterface
 {
 public:
-    RecordingLoader() { SetPersistentManagerInterface(this); }
-    ~RecordingLoader() override { SetPersistentManagerInterface(nullptr); }
+    RecordingLoader() : m_Previous(GetPersistentManagerInterface()) { SetPersistentManagerInterface(this); }
+    ~RecordingLoader() override { SetPersistentManagerInterface(m_Previous); }
 
     void MakeObjectUnpersistent(int, int) override {}
     Object* LoadObject(int instanceID) override
@@ -34,17 +34,20 @@ public:
         loads.push_back(instanceID);
         return nullptr;
     }
-    Object* FindObjectBeingLoaded(int) override { return nullptr; }
-    Object* ReadObjectWhileLoading(int) override { return nullptr; }
-    bool IsLoadableInstanceID(int) override { return true; }
-    void InstanceIDToSerializedReference(int, SerializedObjectReference&) override {}
-    int SerializedReferenceToInstanceID(const SerializedObjectReference&) override { return 0; }
-    int InstanceIDOfFileObject(const char*, int64_t) override { return 0; }
-    void LoadObjectList(const int*, int) override {}
-    int LoadAllObjectsOfFile(const char*) override { return 1; }
-    void RaiseHighestInstanceID() override {}
+    Object* GetThreadedObject(int) override { return nullptr; }
+    Object* GetObjectForLoadingThread(int) override { return nullptr; }
+    bool IsObjectAvailable(int) override { return true; }
+    int GetInstanceIDInFile(const std::string&, SInt64) override { return 0; }
+    void LoadObjectsThreaded(const int*, int, LoadProgress&) override {}
+    int LoadFileCompletely(const std::string&) override { return 1; }
+    void ApplyInstanceIDFloors() override {}
+    FileReference InstanceIDToFileReference(SInt32, UInt32) override { return FileReference(); }
+    SInt32 FileReferenceToInstanceID(const FileReference&, UInt32) override { return 0; }
 
     std::vector<int> loads;
+
+private:
+    PersistentManagerInterface* m_Previous;
 };
 
 std::vector<int> ToVector(const dynamic_array<int>& list)
@@ -196,7 +199,7 @@ TEST_F(ResourceManagerTest, LongDependencyChainsAreCollectedInLinearTime)
     EXPECT_EQ(loader.loads.size(), size_t(kCount - 1));
 }
 
-TEST_F(ResourceManagerTest, AnAsynchronousLoadOfAPathCollectsItsEntriesOrTheWholeTable)
+TEST_F(ResourceManagerTest, AnAsynchronousLoadCollectsThePathsEntriesOrForAnEmptyPathTheWholeTable)
 {
     AddEntry("a", 10);
     AddEntry("b", 20);
@@ -209,8 +212,12 @@ TEST_F(ResourceManagerTest, AnAsynchronousLoadOfAPathCollectsItsEntriesOrTheWhol
     EXPECT_EQ(ToVector(list), (std::vector<int>{20, 40, 10, 30, 50}));
 
     list.clear();
-    m_Manager->CollectResourcesToLoad("", list); // matches no key: everything
+    m_Manager->CollectResourcesToLoad("", list); // the empty path: everything
     EXPECT_EQ(ToVector(list), (std::vector<int>{10, 20, 40, 30, 50}));
+
+    list.clear();
+    m_Manager->CollectResourcesToLoad("c", list); // a path that matches nothing loads nothing
+    EXPECT_TRUE(list.empty());
 }
 
 TEST_F(ResourceManagerTest, StoredFormPutsTheContainerFirstAndSortsDependenciesAfterReading)
