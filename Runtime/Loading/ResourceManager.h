@@ -65,7 +65,11 @@ class ResourceManager : public GlobalGameManager
     void SortDependentAssets();
 
 private:
-    enum PreloadMode { kPreloadScriptsOnly, kPreloadAll };
+    enum PreloadMode
+    {
+        kPreloadScriptsOnly,
+        kPreloadAll
+    };
     void PreloadDependencies(int instanceID, PreloadMode mode);
 
     std::vector<ResourceManager_Dependency> m_DependentAssets;

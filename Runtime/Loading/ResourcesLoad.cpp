@@ -46,9 +46,11 @@ ScriptingObjectPtr ResourcesLoad(const char* path, ScriptingClassPtr type)
         resources->PreloadDependencies(object->GetInstanceID());
         ScriptingObjectPtr wrapper = scripting->GetOrCreateScriptingWrapper(*object);
         if (wrapper == nullptr) continue;
-        if (scripting->ScriptingClassIsSubclassOf(scripting->ScriptingObjectGetClass(wrapper), type)) return wrapper;
+        if (scripting->ScriptingClassIsSubclassOf(scripting->ScriptingObjectGetClass(wrapper), type))
+            return wrapper;
         if (Tovra::GameObject* gameObject = dynamic_cast<Tovra::GameObject*>(object))
-            if (ScriptingObjectPtr component = scripting->GetComponentOfType(*gameObject, type)) return component;
+            if (ScriptingObjectPtr component = scripting->GetComponentOfType(*gameObject, type))
+                return component;
     }
     return nullptr;
 }

@@ -36,7 +36,8 @@ protected:
         const char* names[] = {"a", "b", "needed by a", "unlisted"};
         for (int i = 0; i < 4; ++i)
         {
-            PreloadData* data = static_cast<PreloadData*>(Object::Produce(150, 0, kMemBaseObject, kCreateObjectDefault));
+            PreloadData* data =
+                static_cast<PreloadData*>(Object::Produce(150, 0, kMemBaseObject, kCreateObjectDefault));
             data->SetName(names[i]);
             writer.AddObjectFromTransfer(SInt64(i + 1), 150, *data, "PreloadData");
             Object::DeleteObjectNow(data);
@@ -77,10 +78,12 @@ TEST_F(ResourceLoadConcurrency, LoadsThePathsResourcesWithTheirDependenciesOnThe
     LoadResourceOperation* operation = ResourcesLoadAsync("Things\\A");
     EXPECT_EQ(std::vector<int>(operation->GetInstanceIDs().begin(), operation->GetInstanceIDs().end()),
               (std::vector<int>{m_IDs[0], m_IDs[2]}));
-    ASSERT_TRUE(WaitFor([&] {
-        GetPreloadManager().UpdatePreloading();
-        return operation->IsDone();
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            GetPreloadManager().UpdatePreloading();
+            return operation->IsDone();
+        }));
     EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
     ASSERT_NE(FindInstanceIDInMap(m_IDs[0]), nullptr);
     EXPECT_STREQ(FindInstanceIDInMap(m_IDs[0])->GetName(), "a");
@@ -100,10 +103,12 @@ TEST_F(ResourceLoadConcurrency, AnEmptyPathLoadsTheWholeTableAndAnUnknownPathNot
     LoadResourceOperation* everything = CreateLoadResourceOperation("");
     EXPECT_EQ(std::vector<int>(everything->GetInstanceIDs().begin(), everything->GetInstanceIDs().end()),
               (std::vector<int>{m_IDs[0], m_IDs[2], m_IDs[1]}));
-    ASSERT_TRUE(WaitFor([&] {
-        GetPreloadManager().UpdatePreloading();
-        return everything->IsDone();
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            GetPreloadManager().UpdatePreloading();
+            return everything->IsDone();
+        }));
     EXPECT_NE(FindInstanceIDInMap(m_IDs[1]), nullptr);
     EXPECT_EQ(FindInstanceIDInMap(m_IDs[3]), nullptr);
     everything->Release();
