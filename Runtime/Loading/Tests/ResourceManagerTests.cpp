@@ -7,6 +7,7 @@
 
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/ResourceScriptingInterface.h"
@@ -439,6 +440,17 @@ TEST_F(ResourceManagerTest, ScriptLoadReturnsTheFirstEntryOfTheTypeOrAComponentO
 
     EXPECT_EQ(ResourcesLoad("sounds/click", nullptr), nullptr);
     EXPECT_EQ(scripting.exceptions, std::vector<std::string>{"(null)"});
+
+    // Pending procedural textures are generated before the result goes back to the script.
+    static int pendingGenerations;
+    pendingGenerations = 3;
+    LoadingServices services = {};
+    services.procKitIsProcessing = [] { return pendingGenerations > 0; };
+    services.procKitUpdate = [](bool) { --pendingGenerations; };
+    SetLoadingServices(&services);
+    EXPECT_EQ(ResourcesLoad("sounds/click", Class(kObjectClass)), reinterpret_cast<ScriptingObjectPtr>(texture));
+    EXPECT_EQ(pendingGenerations, 0);
+    SetLoadingServices(nullptr);
     Object::DeleteObjectNow(gameObject);
     Object::DeleteObjectNow(texture);
 }
