@@ -101,6 +101,12 @@ std::string FormatIndexFileText(int32_t expiration, int32_t leastRecentlyUsed)
                         (unsigned long long)(int64_t)leastRecentlyUsed);
 }
 
+bool WriteIndexFile(const std::string& folder, int32_t expiration, int32_t leastRecentlyUsed)
+{
+    const std::string text = FormatIndexFileText(expiration, leastRecentlyUsed);
+    return WriteCacheText(folder + "/__info", text) == text.size();
+}
+
 bool ParseEntryInfoText(const std::string& text, int32_t* time, std::vector<std::string>* files)
 {
     std::vector<std::string> lines = SplitLines(text);

@@ -12,6 +12,8 @@
 bool ParseIndexFileText(const std::string& text, uint64_t* expiration, uint64_t* leastRecentlyUsed);
 bool ReadIndexFile(const std::string& folder, uint64_t* expiration, uint64_t* leastRecentlyUsed);
 std::string FormatIndexFileText(int32_t expiration, int32_t leastRecentlyUsed);
+// Writes the index text as "__info" in folder; false when it cannot be written whole.
+bool WriteIndexFile(const std::string& folder, int32_t expiration, int32_t leastRecentlyUsed);
 
 // The entry text: "-1", the time of last use, the count of files and their names.
 bool ParseEntryInfoText(const std::string& text, int32_t* time, std::vector<std::string>* files);

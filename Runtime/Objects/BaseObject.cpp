@@ -7,8 +7,8 @@
 #include "Runtime/Core/EngineString.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/InstanceIDHashMap.h"
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Objects/InstanceIDHashMap.h"
 
 namespace
 {

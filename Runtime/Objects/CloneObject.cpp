@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ScriptComponentInterface.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
@@ -94,7 +96,15 @@ void AppendCloneSuffix(Object& object)
 
 Object* ProduceClone(Object& source)
 {
-    return Object::Produce(source.GetClassID(), AllocateRuntimeInstanceID(), kMemBaseObject, kCreateObjectDefaultNoLock);
+    Object* copy =
+        Object::Produce(source.GetClassID(), AllocateRuntimeInstanceID(), kMemBaseObject, kCreateObjectDefaultNoLock);
+    if (copy == nullptr)
+        return nullptr;
+    // The script decides which fields the copied data fills, so it comes first.
+    if (Object::IsDerivedFrom(copy->GetClassID(), kQorvaxBehaviourClassID))
+        if (ScriptComponentInterface* scripts = GetScriptComponentInterface())
+            scripts->CopyScriptFrom(static_cast<Component&>(*copy), static_cast<Component&>(source));
+    return copy;
 }
 
 Object* CloneObjectImpl(Object& source, TempRemapTable& remap)
@@ -147,12 +157,15 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& remap)
 
 void AwakeClonedObjects(TempRemapTable& remap)
 {
+    // Copies wake in the order loaded objects do: physics bodies before their users, scripts last.
+    AwakeFromLoadQueue queue(kMemTempAlloc);
     for (const std::pair<int, int>& pair : remap)
         if (Object* copy = FindInstanceIDInMap(pair.second))
+        {
             copy->SetHideFlags(0);
-    for (const std::pair<int, int>& pair : remap)
-        if (Object* copy = FindInstanceIDInMap(pair.second))
-            copy->AwakeAfterLoad(kAwakeCloned);
+            queue.Add(*copy);
+        }
+    queue.AwakeFromLoad(kAwakeCloned, false);
 }
 
 Object* CloneObject(Object& source)

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ScriptComponentInterface.h"
 #include "Runtime/Objects/TransformHierarchyInterface.h"
 
 namespace
@@ -88,6 +89,13 @@ void CollectForDestroy(GameObject& gameObject, BatchDelete& batch)
 void DestroyComponent(Component& component, bool skipDependencyCheck)
 {
     const int instanceID = component.GetInstanceID();
+    if (component.GetClassID() == kQorvaxBehaviourClassID)
+        if (ScriptComponentInterface* scripts = GetScriptComponentInterface();
+            scripts != nullptr && scripts->IsDestructionUnderway(component))
+        {
+            ErrorString(kMultipleDestroy);
+            return;
+        }
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr)
     {
@@ -201,6 +209,9 @@ bool CanRemoveComponent(Component& component, EngineString* error)
                          .c_str();
         return false;
     }
+    // Script components are of one kind when their scripts are.
+    const bool isScript = classID == kQorvaxBehaviourClassID;
+    ScriptingClassPtr scriptClass = isScript ? GetScriptClassOf(component) : nullptr;
     std::string dependents;
     int sameKind = 0;
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
@@ -213,15 +224,18 @@ bool CanRemoveComponent(Component& component, EngineString* error)
                 dependents += ", ";
             dependents += Object::GetClassNameForID(otherID);
         }
-        if (otherID == classID)
+        if (otherID != classID)
+            continue;
+        if (!isScript || (scriptClass != nullptr && GetScriptClassOf(gameObject->GetComponentAtIndex(i)) == scriptClass))
             ++sameKind;
     }
     if (!dependents.empty() && sameKind <= 1)
     {
+        std::string name = Object::GetClassNameForID(classID);
+        if (ScriptComponentInterface* scripts = GetScriptComponentInterface(); isScript && scripts != nullptr)
+            name = std::string(scripts->GetScriptClassName(component).c_str()) + " (Script)";
         if (error != nullptr)
-            *error = FormatString("Can't remove %s because %s depends on it", Object::GetClassNameForID(classID),
-                                  dependents.c_str())
-                         .c_str();
+            *error = FormatString("Can't remove %s because %s depends on it", name.c_str(), dependents.c_str()).c_str();
         return false;
     }
     if (error != nullptr)

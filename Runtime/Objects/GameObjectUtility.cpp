@@ -1,6 +1,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstring>
 
@@ -10,7 +11,9 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ScriptComponentInterface.h"
 #include "Runtime/Objects/TransformHierarchyInterface.h"
+#include "Runtime/Settings/TagManager.h"
 
 namespace
 {
@@ -48,6 +51,127 @@ bool ConsideredDerivesFrom(const ComponentsToAdd& considered, int baseClassID)
         if (Object::IsDerivedFrom(entry.classID, baseClassID))
             return true;
     return false;
+}
+
+const char* ScriptClassName(ScriptingClassPtr klass)
+{
+    ScriptingObjectInterface* scripting = GetScriptingObjectInterface();
+    const char* name = klass != nullptr && scripting != nullptr ? scripting->ClassGetName(klass) : nullptr;
+    return name != nullptr ? name : "";
+}
+
+bool EqualsIgnoringCase(const char* a, const char* b)
+{
+    for (; *a != 0 && *b != 0; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+// The managed class an entry or a component counts as: a script's own class, else the engine's
+// managed twin of its class identifier.
+ScriptingClassPtr ManagedClassOf(ScriptComponentInterface& scripts, int classID, ScriptingClassPtr scriptClass)
+{
+    return scriptClass != nullptr ? scriptClass : scripts.GetClassForClassID(classID);
+}
+
+ScriptingClassPtr ManagedClassOf(ScriptComponentInterface& scripts, Component& component)
+{
+    const int classID = component.GetClassID();
+    return classID == kQorvaxBehaviourClassID ? scripts.GetScriptClass(component) : scripts.GetClassForClassID(classID);
+}
+
+bool IsRequiredTypeSatisfied(ScriptComponentInterface& scripts, GameObject& gameObject,
+                             const ComponentsToAdd& considered, ScriptingClassPtr required)
+{
+    auto satisfies = [&](ScriptingClassPtr klass) { return klass != nullptr && scripts.ClassIsSubclassOf(klass, required); };
+    for (const ComponentToAdd& entry : considered)
+        if (satisfies(ManagedClassOf(scripts, entry.classID, entry.scriptClass)))
+            return true;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (satisfies(ManagedClassOf(scripts, gameObject.GetComponentAtIndex(i))))
+            return true;
+    return false;
+}
+
+std::string ScriptCheckMessage(Object& script, int result, bool editorScript)
+{
+    const char* name = script.GetName();
+    if (result == kScriptCheckFileNameMismatch)
+        return FormatString("Can't add script behaviour %s. The scripts file name does not match the name of the class defined in the script!", name);
+    if (editorScript)
+        return FormatString("Can't add script behaviour %s because it is an editor script. To attach a script it needs to be outside the 'Editor' folder.", name);
+    switch (result)
+    {
+    case kScriptCheckInterface:
+        return FormatString("Can't add script behaviour %s. The script can't be an interface!", name);
+    case kScriptCheckAbstract:
+        return FormatString("Can't add script behaviour %s. The script class can't be abstract!", name);
+    case kScriptCheckNotCompiled:
+        return FormatString("Script %s has not finished compilation yet. Please wait until compilation of the script has finished and try again.", name);
+    case kScriptCheckGeneric:
+        return FormatString("Can't add script behaviour %s. Generic QorvaxBehaviours are not supported!", name);
+    default:
+        return FormatString("Can't add script behaviour %s. The script needs to derive from QorvaxBehaviour!", name);
+    }
+}
+
+// The script rules of an add: the script's check, the disallow-multiple attribute and the
+// require-component attributes, whose classes join the work lists.
+bool CollectScriptRequirements(GameObject& gameObject, ScriptingClassPtr scriptClass, ComponentsToAdd& addList,
+                               ComponentsToAdd& considered, EngineString* error)
+{
+    ScriptComponentInterface* scripts = GetScriptComponentInterface();
+    if (scripts == nullptr || scriptClass == nullptr)
+        return true;
+    if (Object* script = scripts->FindScriptByClass(scriptClass))
+    {
+        const int result = scripts->GetScriptCheckResult(*script);
+        if (result != kScriptCheckValid)
+        {
+            SetError(error, ScriptCheckMessage(*script, result, scripts->IsEditorScript(*script)));
+            return false;
+        }
+    }
+
+    ScriptingClassPtr disallowing = nullptr;
+    ScriptingClassPtr existing = nullptr;
+    if (!CheckDisallowMultipleScript(gameObject, scriptClass, &disallowing, &existing))
+    {
+        if (existing != disallowing)
+            SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!\nA GameObject can only contain one '%s' component.",
+                                         ScriptClassName(scriptClass), gameObject.GetName(), ScriptClassName(existing),
+                                         ScriptClassName(disallowing)));
+        else
+            SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
+                                         ScriptClassName(scriptClass), gameObject.GetName(), ScriptClassName(existing)));
+        return false;
+    }
+
+    dynamic_array<ScriptingClassPtr> required(kMemTempAlloc);
+    scripts->GetRequiredComponents(scriptClass, required);
+    for (ScriptingClassPtr type : required)
+    {
+        if (type == nullptr || IsRequiredTypeSatisfied(*scripts, gameObject, considered, type))
+            continue;
+        int addClassID = kQorvaxBehaviourClassID;
+        ScriptingClassPtr addScriptClass = type;
+        const int engineClassID = Object::FindClassIDByName(ScriptClassName(type));
+        if (EqualsIgnoringCase(scripts->ClassGetNamespace(type), "TovraEngine") && engineClassID != -1 &&
+            Object::IsDerivedFrom(engineClassID, kComponentClassID))
+        {
+            addClassID = engineClassID;
+            addScriptClass = nullptr;
+        }
+        else if (scripts->FindScriptByClass(type) == nullptr)
+        {
+            continue;
+        }
+        if (!CheckRequiredComponentCanBeAdded(gameObject, addClassID, error) ||
+            !CollectComponentsToAdd(gameObject, addClassID, addScriptClass, addList, considered, error))
+            return false;
+    }
+    return true;
 }
 
 Component* ProduceComponent(int classID)
@@ -106,6 +230,32 @@ bool CanAddComponentOfClass(GameObject& gameObject, int classID)
     if (!DoesClassAllowMultiple(classID) && gameObject.QueryComponentDerivedFrom(classID) != nullptr)
         return false;
     return gameObject.QueryComponentDerivedFromAny(GetConflictingComponentClasses(classID)) == nullptr;
+}
+
+bool CheckDisallowMultipleScript(GameObject& gameObject, ScriptingClassPtr scriptClass,
+                                 ScriptingClassPtr* disallowingClass, ScriptingClassPtr* existingClass)
+{
+    ScriptComponentInterface* scripts = GetScriptComponentInterface();
+    if (scripts == nullptr || scriptClass == nullptr)
+        return true;
+    ScriptingClassPtr disallowing = scripts->GetParentTypeDisallowingMultipleInclusion(scriptClass);
+    if (disallowing == nullptr)
+        return true;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (gameObject.GetComponentClassIDAtIndex(i) != kQorvaxBehaviourClassID)
+            continue;
+        ScriptingClassPtr existing = scripts->GetScriptClass(gameObject.GetComponentAtIndex(i));
+        if (existing != nullptr && scripts->ClassIsSubclassOf(existing, disallowing))
+        {
+            if (disallowingClass != nullptr)
+                *disallowingClass = disallowing;
+            if (existingClass != nullptr)
+                *existingClass = existing;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CheckRequiredComponentCanBeAdded(GameObject& gameObject, int classID, EngineString* error)
@@ -188,12 +338,14 @@ bool CollectComponentsToAdd(GameObject& gameObject, int classID, ScriptingClassP
         if (!CollectComponentsToAdd(gameObject, requiredID, nullptr, addList, considered, error))
             return false;
     }
+    if (classID == kQorvaxBehaviourClassID && !CollectScriptRequirements(gameObject, scriptClass, addList, considered, error))
+        return false;
 
     addList.push_back(ComponentToAdd{classID, scriptClass});
     return true;
 }
 
-Component* AddComponent(GameObject& gameObject, int classID, ScriptingClassPtr /*scriptClass*/, EngineString* error)
+Component* AddComponent(GameObject& gameObject, int classID, ScriptingClassPtr scriptClass, EngineString* error)
 {
     if (classID == kTransformClassID && gameObject.QueryComponentExactClassID(kTransformClassID) != nullptr)
     {
@@ -208,6 +360,20 @@ Component* AddComponent(GameObject& gameObject, int classID, ScriptingClassPtr /
     }
     component->Reset();
     gameObject.AddComponentInternal(component);
+
+    if (classID == kQorvaxBehaviourClassID)
+        if (ScriptComponentInterface* scripts = GetScriptComponentInterface())
+        {
+            // The script's set-up runs script code, which may destroy the component.
+            const int instanceID = component->GetInstanceID();
+            Object* script = scriptClass != nullptr ? scripts->FindScriptByClass(scriptClass) : nullptr;
+            if (script != nullptr)
+                scripts->SetScript(*component, script);
+            else
+                scripts->SetClass(*component, scriptClass);
+            if (FindInstanceIDInMap(instanceID) != component)
+                return nullptr;
+        }
 
     component->Reset();
     component->FullReset();
@@ -250,6 +416,10 @@ bool AddComponentByName(GameObject& gameObject, const char* className, EngineStr
     const int classID = Object::FindClassIDByName(className);
     if (classID != -1 && Object::IsDerivedFrom(classID, kComponentClassID))
         return AddComponentWithRequirements(gameObject, classID, nullptr, error) != nullptr;
+    if (ScriptComponentInterface* scripts = GetScriptComponentInterface())
+        if (Object* script = scripts->FindScriptByClassName(className))
+            if (ScriptingClassPtr scriptClass = scripts->GetScriptAssetClass(*script))
+                return AddComponentWithRequirements(gameObject, kQorvaxBehaviourClassID, scriptClass, error) != nullptr;
     if (classID == -1)
         SetError(error, FormatString("Can't add component because class '%s' doesn't exist!", className));
     else
@@ -316,6 +486,50 @@ Component* FindComponentInParents(GameObject& gameObject, int classID)
     return nullptr;
 }
 
+Component* FindComponentByClassOrScript(GameObject& gameObject, int classID, Object* script)
+{
+    if (classID != kQorvaxBehaviourClassID)
+        return gameObject.QueryComponentDerivedFrom(classID);
+    ScriptComponentInterface* scripts = GetScriptComponentInterface();
+    if (scripts == nullptr || script == nullptr)
+        return nullptr;
+    ScriptingClassPtr scriptClass = scripts->GetScriptAssetClass(*script);
+    if (scriptClass == nullptr)
+        return nullptr;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (gameObject.GetComponentClassIDAtIndex(i) != kQorvaxBehaviourClassID)
+            continue;
+        Component& behaviour = gameObject.GetComponentAtIndex(i);
+        ScriptingObjectPtr managed = behaviour.GetCachedManagedObject();
+        if (managed != nullptr && scripts->ClassIsSubclassOf(scripts->ObjectGetClass(managed), scriptClass))
+            return &behaviour;
+    }
+    return nullptr;
+}
+
+int TagNameToValue(const char* tagName)
+{
+    ScriptComponentInterface* scripts = GetScriptComponentInterface();
+    if (tagName == nullptr)
+    {
+        if (scripts != nullptr)
+            scripts->RaiseNullReferenceException("Tag: tag name is null.");
+        ErrorString("Tag: tag name is null.");
+        return -1;
+    }
+    TagManager* tags = GetTagManager();
+    const int tag = tags != nullptr ? tags->StringToTag(tagName) : -1;
+    if (tag == -1)
+    {
+        const std::string message = FormatString("Tag: %s is not defined.", tagName);
+        if (scripts != nullptr)
+            scripts->RaiseTovraException(message.c_str());
+        ErrorString(message);
+    }
+    return tag;
+}
+
 std::string GetSceneHierarchyPath(Object* object)
 {
     GameObject* gameObject = nullptr;
@@ -348,7 +562,13 @@ std::string GetObjectDescription(Object* object)
 {
     if (object == nullptr)
         return "null";
-    const std::string type = std::string("TovraEngine.") + Object::GetClassName(*object);
+    std::string type;
+    ScriptComponentInterface* scripts = GetScriptComponentInterface();
+    if (object->GetClassID() == kQorvaxBehaviourClassID && scripts != nullptr)
+        type = scripts->GetScriptFullClassName(*static_cast<Component*>(object)).c_str();
+    // A script component without a script is described by its engine class.
+    if (type.empty())
+        type = std::string("TovraEngine.") + Object::GetClassName(*object);
     return FormatString("%s (%s)", object->GetName(), type.c_str());
 }
 

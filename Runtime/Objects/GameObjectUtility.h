@@ -21,6 +21,10 @@ Component* AddComponentWithRequirements(GameObject& gameObject, int classID, Scr
 bool AddComponentByName(GameObject& gameObject, const char* className, EngineString* error);
 bool CanAddComponentOfClass(GameObject& gameObject, int classID);
 bool CheckRequiredComponentCanBeAdded(GameObject& gameObject, int classID, EngineString* error);
+// False when the script class's hierarchy disallows multiple inclusion and a script component of
+// that kind is already there; the disallowing class and the existing component's class are returned.
+bool CheckDisallowMultipleScript(GameObject& gameObject, ScriptingClassPtr scriptClass,
+                                 ScriptingClassPtr* disallowingClass, ScriptingClassPtr* existingClass);
 void ResetAndAwake(Object& object);
 
 // Creates an active game object with the named components; the list ends with null. Failed adds
@@ -33,6 +37,11 @@ GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, int h
 GameObject* FindGameObjectWithTag(uint16_t tag);
 void FindGameObjectsWithTag(uint16_t tag, dynamic_array<GameObject*>& out);
 Component* FindComponentInParents(GameObject& gameObject, int classID);
+// For class 114 the first script component whose managed object is of the script asset's class.
+Component* FindComponentByClassOrScript(GameObject& gameObject, int classID, Object* script);
+// The tag value of a name given by a script; null stands for a null managed string. Raises the
+// managed exception for a null or unknown name (without the bridge: logs it and answers -1).
+int TagNameToValue(const char* tagName);
 std::string GetSceneHierarchyPath(Object* object);
 std::string FormatSceneHierarchyPath(Object* object);
 std::string GetObjectDescription(Object* object);

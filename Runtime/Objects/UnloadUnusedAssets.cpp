@@ -71,8 +71,8 @@ double Milliseconds(double fromSeconds, double toSeconds)
     return (toSeconds - fromSeconds) * 1000.0;
 }
 
-// Step 2: every live object becomes an entry; roots are marked at once, bundles and scene game
-// objects and transforms leave the list.
+// Every live object becomes an entry; roots are marked at once, bundles and scene game objects and
+// transforms leave the list.
 void FindLiveObjects(GarbageCollectorState& state)
 {
     dynamic_array<Object*> live(kMemTempAlloc);
@@ -117,8 +117,7 @@ void FindLiveObjects(GarbageCollectorState& state)
     }
 }
 
-// Step 3: only candidates can be found by identifier; references to anything else cost one failed
-// lookup.
+// Only candidates can be found by identifier; references to anything else cost one failed lookup.
 void CreateObjectMapping(GarbageCollectorState& state)
 {
     state.entryOfInstanceID.set_empty_key(kInstanceIDMapEmptyKey);
@@ -148,7 +147,7 @@ void MarkGlobalManagers(GarbageCollectorState& state)
     }
 }
 
-// Step 4.
+// From the roots, the managers, the mark callbacks and the managed statics to everything they reach.
 void MarkObjects(GarbageCollectorState& state)
 {
     MarkGlobalManagers(state);
@@ -167,7 +166,7 @@ void MarkObjects(GarbageCollectorState& state)
         gLiveness->LivenessEnd(liveness);
 }
 
-// Step 6: script components hear their disable and destroy messages before anything is deleted.
+// Script components hear their disable and destroy messages before anything is deleted.
 void DeleteObjects(GarbageCollectorState& state)
 {
     dynamic_array<int> unused(kMemTempAlloc);

@@ -8,6 +8,7 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathText.h"
 #include "Runtime/Files/SandboxFolders.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Threads/EngineThread.h"
 #include "Runtime/Threads/RecursiveMutex.h"
 
@@ -39,6 +40,41 @@ bool CreateDirectoryRecursive(const std::string& path)
     if (slash != std::string::npos && slash > 0 && !CreateDirectoryRecursive(path.substr(0, slash)))
         return false;
     return CreateDirectoryAtPath(path.c_str()) || DirectoryExists(path.c_str());
+}
+
+// The last path component of url cut at its first '?', then extra, then the hash's digits when
+// the hash is not zero: its SHA-1 as 40 lower-case hexadecimal digits.
+std::string CacheNameDigest(const std::string& url, const std::string& extra, const Hash128& hash)
+{
+    std::string name = LastPathComponent(url);
+    const size_t query = name.find('?');
+    if (query != std::string::npos) name.resize(query);
+    name += extra;
+    if (hash.IsValid()) name += Hash128ToHexString(hash);
+
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    if (EVP_Digest(name.data(), name.size(), digest, &digestLength, EVP_sha1(), nullptr) != 1 ||
+        digestLength != 20)
+    {
+        ErrorString("GetCachedFileName: SHA-1 digest failed");
+        return std::string();
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string text(40, '0');
+    for (int i = 0; i < 20; ++i)
+    {
+        text[2 * i] = kHex[digest[i] >> 4];
+        text[2 * i + 1] = kHex[digest[i] & 15];
+    }
+    return text;
+}
+
+// The text that keeps the cached downloads of two applications sharing a cache apart.
+std::string GetApplicationString()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    return settings != nullptr ? settings->bundleIdentifier : std::string();
 }
 
 // Serialises folder creation across threads; made on first use, destroyed at exit.
@@ -85,7 +121,12 @@ bool MoveCacheFolder(const std::string& from, const std::string& to)
         return false;
     }
     FileEntry source(from.c_str());
-    if (MoveFileOrDirectory(source, destination, 0)) return true;
+    if (MoveFileOrDirectory(source, destination, 0))
+    {
+        // Clears the backup-exclusion flag the move may have carried (a no-op on the device).
+        SetFileFlagsAtPath(to.c_str(), 1, 0);
+        return true;
+    }
     ErrorString(FormatString("Unable to move cache folder '%s' to '%s': error code - %d", from.c_str(),
                              to.c_str(), int(source.m_Error)));
     return false;
@@ -105,27 +146,7 @@ uint64_t GetFolderSizeRecursive(const std::string& path)
 
 std::string GetCachedFileName(const std::string& url, const Hash128& hash)
 {
-    std::string name = LastPathComponent(url);
-    const size_t query = name.find('?');
-    if (query != std::string::npos) name.resize(query);
-    if (hash.IsValid()) name += Hash128ToHexString(hash);
-
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digestLength = 0;
-    if (EVP_Digest(name.data(), name.size(), digest, &digestLength, EVP_sha1(), nullptr) != 1 ||
-        digestLength != 20)
-    {
-        ErrorString("GetCachedFileName: SHA-1 digest failed");
-        return std::string();
-    }
-    static const char kHex[] = "0123456789abcdef";
-    std::string text(40, '0');
-    for (int i = 0; i < 20; ++i)
-    {
-        text[2 * i] = kHex[digest[i] >> 4];
-        text[2 * i + 1] = kHex[digest[i] & 15];
-    }
-    return text;
+    return CacheNameDigest(url, std::string(), hash);
 }
 
 void PauseLoadQueueWait()
@@ -139,20 +160,25 @@ std::string Cache::GetFolderPath(const std::string& name, bool create) const
     return GetCachePath(JoinPath(m_Path, name), create);
 }
 
+std::string Cache::FolderNameForURL(const std::string& url, const Hash128& hash) const
+{
+    return CacheNameDigest(url, m_UseApplicationString ? GetApplicationString() : std::string(), hash);
+}
+
 void Cache::MarkFolderInUse(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     m_FoldersInUse.insert(path);
 }
 
 void Cache::UnmarkFolderInUse(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     m_FoldersInUse.erase(path);
 }
 
 bool Cache::IsFolderInUse(const std::string& path) const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     return m_FoldersInUse.count(path) != 0;
 }

@@ -10,6 +10,8 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/LoadOperation.h"
+#include "Runtime/Loading/LoadResourceOperation.h"
+#include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -224,4 +226,64 @@ TEST_F(LoadOperationFileConcurrency, ReadsOnTheLoadingThreadAndIntegratesObjects
     operation->Release();
     for (int id : ids)
         Object::DeleteObjectNow(FindInstanceIDInMap(id));
+}
+
+namespace
+{
+class LoadResourceOperationFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureClassRegistry();
+        m_Resources = static_cast<ResourceManager*>(
+            Object::Produce(ResourceManager::kClassID, 0, kMemResource, kCreateObjectDefault));
+        SetGlobalManagerSlot(kResourceManager, m_Resources);
+        m_Resources->GetContainer().emplace("ui/icon", PPtr<Object>(10));
+        m_Resources->GetContainer().emplace("ui/icon", PPtr<Object>(12));
+        m_Resources->GetContainer().emplace("sounds/click", PPtr<Object>(20));
+        ResourceManager_Dependency record;
+        record.m_Object.SetInstanceID(12);
+        record.m_Dependencies = {PPtr<Object>(14), PPtr<Object>(10)};
+        m_Resources->GetDependentAssets().push_back(record);
+        m_Resources->SortDependentAssets();
+    }
+    void TearDown() override
+    {
+        SetGlobalManagerSlot(kResourceManager, nullptr);
+        Object::DeleteObjectNow(m_Resources);
+        StopPreloadManager();
+        ReleasePreloadManager();
+    }
+
+    static std::vector<int> Listed(LoadOperation& operation)
+    {
+        return std::vector<int>(operation.GetInstanceIDs().begin(), operation.GetInstanceIDs().end());
+    }
+
+    ResourceManager* m_Resources = nullptr;
+};
+} // namespace
+
+TEST_F(LoadResourceOperationFixture, APathWithoutResourcesIsDoneAtOnceAndNeverQueued)
+{
+    LoadResourceOperation* operation = CreateLoadResourceOperation("no/such/path");
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    EXPECT_EQ(operation->GetReferenceCount(), 1);
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+    operation->Release();
+}
+
+TEST_F(LoadResourceOperationFixture, ListsThePathsEntriesWithTheirDependenciesOnce)
+{
+    LoadResourceOperation* operation = CreateLoadResourceOperation("UI/Icon");
+    EXPECT_EQ(Listed(*operation), (std::vector<int>{10, 12, 14}));
+    EXPECT_EQ(operation->GetReferenceCount(), 2);
+    EXPECT_TRUE(GetPreloadManager().IsLoadingOrQueued());
+    operation->Release();
+
+    LoadResourceOperation* everything = CreateLoadResourceOperation("");
+    EXPECT_EQ(Listed(*everything), (std::vector<int>{20, 10, 12, 14}));
+    everything->Release();
 }

@@ -13,10 +13,18 @@ Object* ProduceLink(MemoryLabel label, ObjectCreationMode)
     return NewObjectWithLabel<LinkComponent>(label, label, ClassID);
 }
 
-ObjectFactory LinkFactoryFor(int classID)
+template <int ClassID>
+Object* ProduceAsset(MemoryLabel label, ObjectCreationMode)
+{
+    return NewObjectWithLabel<TestAsset>(label, label, ClassID);
+}
+
+ObjectFactory TestFactoryFor(int classID)
 {
     switch (classID)
     {
+    case 21: return &ProduceAsset<21>;
+    case 28: return &ProduceAsset<28>;
     case 23: return &ProduceLink<23>;
     case 54: return &ProduceLink<54>;
     case 108: return &ProduceLink<108>;
@@ -53,13 +61,13 @@ LinkComponent* NewLinkComponent(int classID)
     return component;
 }
 
-LinkFactoryOverride::LinkFactoryOverride(int classID)
+TestFactoryOverride::TestFactoryOverride(int classID)
     : m_Record(const_cast<ClassRecord*>(Object::FindClassRecord(classID))), m_Previous(m_Record->factory)
 {
-    m_Record->factory = LinkFactoryFor(classID);
+    m_Record->factory = TestFactoryFor(classID);
 }
 
-LinkFactoryOverride::~LinkFactoryOverride()
+TestFactoryOverride::~TestFactoryOverride()
 {
     m_Record->factory = m_Previous;
 }

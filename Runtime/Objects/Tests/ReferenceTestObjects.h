@@ -59,12 +59,12 @@ std::vector<std::pair<int, int>>& LinkAwakeLog();
 LinkComponent* NewLinkComponent(int classID);
 
 // Gives a registered class without a factory (the classes that are not built yet) one that makes
-// LinkComponents, for as long as it lives.
-class LinkFactoryOverride
+// LinkComponents (classes 23, 54, 108, 114) or TestAssets (21, 28), for as long as it lives.
+class TestFactoryOverride
 {
 public:
-    explicit LinkFactoryOverride(int classID);
-    ~LinkFactoryOverride();
+    explicit TestFactoryOverride(int classID);
+    ~TestFactoryOverride();
 
 private:
     ClassRecord* m_Record;

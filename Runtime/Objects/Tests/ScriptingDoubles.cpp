@@ -6,11 +6,39 @@
 ScriptComponentDouble::ScriptComponentDouble()
 {
     SetScriptComponentInterface(this);
+    SetScriptingObjectInterface(this);
 }
 
 ScriptComponentDouble::~ScriptComponentDouble()
 {
+    // Components that outlive the double must not keep pointing at its managed objects.
+    for (auto& entry : bindings)
+        if (Object* behaviour = FindInstanceIDInMap(entry.second.managed->instanceID))
+            if (behaviour->GetCachedManagedObject() == AsManaged(entry.second.managed.get()))
+                behaviour->SetCachedManagedObject(nullptr);
     SetScriptComponentInterface(nullptr);
+    SetScriptingObjectInterface(nullptr);
+}
+
+void ScriptComponentDouble::SetInstanceID(ScriptingObjectPtr object, int instanceID)
+{
+    if (object != nullptr)
+        reinterpret_cast<FakeManagedObject*>(object)->instanceID = instanceID;
+}
+
+ScriptingClassPtr ScriptComponentDouble::ClassFromSystemType(ScriptingObjectPtr systemType)
+{
+    return reinterpret_cast<ScriptingClassPtr>(systemType);
+}
+
+const char* ScriptComponentDouble::ClassGetName(ScriptingClassPtr klass)
+{
+    return klass != nullptr ? AsFake(klass)->name.c_str() : "";
+}
+
+bool ScriptComponentDouble::IsScriptBehaviourClass(ScriptingClassPtr klass)
+{
+    return klass != nullptr && AsFake(klass)->nameSpace != "TovraEngine";
 }
 
 FakeScriptClass* ScriptComponentDouble::NewClass(const char* nameSpace, const char* name, FakeScriptClass* parent)
@@ -31,8 +59,19 @@ TestAsset* ScriptComponentDouble::NewScript(FakeScriptClass* klass, int checkRes
     return script;
 }
 
+ScriptComponentDouble::Binding* ScriptComponentDouble::FindBinding(const Tovra::Component& behaviour)
+{
+    // A binding of a freed component whose address came back is not this component's.
+    auto found = bindings.find(&behaviour);
+    if (found == bindings.end() || found->second.managed->instanceID != behaviour.GetInstanceID())
+        return nullptr;
+    return &found->second;
+}
+
 void ScriptComponentDouble::Bind(Tovra::Component& behaviour, FakeScriptClass* klass, Object* script)
 {
+    if (FindBinding(behaviour) == nullptr)
+        bindings.erase(&behaviour);
     Binding& binding = bindings[&behaviour];
     binding.klass = klass;
     binding.script = script != nullptr ? script->GetInstanceID() : 0;
@@ -40,12 +79,14 @@ void ScriptComponentDouble::Bind(Tovra::Component& behaviour, FakeScriptClass* k
         binding.managed = std::make_unique<FakeManagedObject>();
     binding.managed->instanceID = behaviour.GetInstanceID();
     binding.managed->klass = klass;
+    if (behaviour.GetCachedManagedObject() == nullptr)
+        behaviour.SetCachedManagedObject(AsManaged(binding.managed.get()));
 }
 
 FakeManagedObject* ScriptComponentDouble::ManagedOf(Tovra::Component& behaviour)
 {
-    auto found = bindings.find(&behaviour);
-    return found != bindings.end() ? found->second.managed.get() : nullptr;
+    Binding* binding = FindBinding(behaviour);
+    return binding != nullptr ? binding->managed.get() : nullptr;
 }
 
 Object* ScriptComponentDouble::FindScriptByClass(ScriptingClassPtr klass)
@@ -83,8 +124,8 @@ bool ScriptComponentDouble::IsEditorScript(Object& script)
 
 ScriptingClassPtr ScriptComponentDouble::GetScriptClass(Tovra::Component& behaviour)
 {
-    auto found = bindings.find(&behaviour);
-    return found != bindings.end() ? AsClass(found->second.klass) : nullptr;
+    Binding* binding = FindBinding(behaviour);
+    return binding != nullptr ? AsClass(binding->klass) : nullptr;
 }
 
 EngineString ScriptComponentDouble::GetScriptFullClassName(Tovra::Component& behaviour)
@@ -122,11 +163,11 @@ void ScriptComponentDouble::SetClass(Tovra::Component& behaviour, ScriptingClass
 void ScriptComponentDouble::CopyScriptFrom(Tovra::Component& copy, Tovra::Component& source)
 {
     calls.push_back("Copy " + std::to_string(source.GetInstanceID()));
-    auto found = bindings.find(&source);
-    if (found == bindings.end())
+    Binding* binding = FindBinding(source);
+    if (binding == nullptr)
         return;
-    Object* script = FindInstanceIDInMap(found->second.script);
-    Bind(copy, found->second.klass, script);
+    Object* script = FindInstanceIDInMap(binding->script);
+    Bind(copy, binding->klass, script);
 }
 
 void ScriptComponentDouble::RunUnloadMessages(Tovra::Component& behaviour)
@@ -136,23 +177,23 @@ void ScriptComponentDouble::RunUnloadMessages(Tovra::Component& behaviour)
 
 bool ScriptComponentDouble::IsDestructionUnderway(Tovra::Component& behaviour)
 {
-    auto found = bindings.find(&behaviour);
-    return found != bindings.end() && found->second.destroying;
+    Binding* binding = FindBinding(behaviour);
+    return binding != nullptr && binding->destroying;
 }
 
 int ScriptComponentDouble::GetScriptInstanceID(Tovra::Component& behaviour)
 {
-    auto found = bindings.find(&behaviour);
-    return found != bindings.end() ? found->second.script : 0;
+    Binding* binding = FindBinding(behaviour);
+    return binding != nullptr ? binding->script : 0;
 }
 
 void ScriptComponentDouble::CollectManagedRoots(Tovra::Component& behaviour, dynamic_array<ScriptingObjectPtr>& out)
 {
-    auto found = bindings.find(&behaviour);
-    if (found == bindings.end())
+    Binding* binding = FindBinding(behaviour);
+    if (binding == nullptr)
         return;
-    out.push_back(AsManaged(found->second.managed.get()));
-    for (FakeManagedObject* coroutine : found->second.coroutines)
+    out.push_back(AsManaged(binding->managed.get()));
+    for (FakeManagedObject* coroutine : binding->coroutines)
         out.push_back(AsManaged(coroutine));
 }
 

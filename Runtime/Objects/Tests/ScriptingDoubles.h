@@ -58,8 +58,9 @@ struct FakeManagedException : std::runtime_error
     std::string type;
 };
 
-// The scripting bridge's script side, scripted by the test. Installs itself while alive.
-class ScriptComponentDouble : public ScriptComponentInterface
+// The scripting bridge's script side and its managed-object side, scripted by the test. Installs
+// itself in both slots while alive.
+class ScriptComponentDouble : public ScriptComponentInterface, public ScriptingObjectInterface
 {
 public:
     ScriptComponentDouble();
@@ -68,7 +69,8 @@ public:
     FakeScriptClass* NewClass(const char* nameSpace, const char* name, FakeScriptClass* parent = nullptr);
     // A script asset (class 115) for the class, with its check result.
     TestAsset* NewScript(FakeScriptClass* klass, int checkResult = kScriptCheckValid, bool editor = false);
-    // Binds a script component to a class without going through SetScript.
+    // Binds a script component to a class (and a managed object of that class) without going
+    // through SetScript.
     void Bind(Tovra::Component& behaviour, FakeScriptClass* klass, Object* script = nullptr);
     FakeManagedObject* ManagedOf(Tovra::Component& behaviour);
 
@@ -94,6 +96,16 @@ public:
     void GetRequiredComponents(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& out) override;
     ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass) override;
     [[noreturn]] void RaiseNullReferenceException(const char* message) override;
+
+    int32_t GCHandleNew(ScriptingObjectPtr) override { return 1; }
+    void GCHandleFree(int32_t) override {}
+    void SetCachedPtr(ScriptingObjectPtr, Object*) override {}
+    void SetInstanceID(ScriptingObjectPtr object, int instanceID) override;
+    ScriptingObjectPtr GetOrCreateWrapper(Object*) override { return nullptr; }
+    ScriptingClassPtr ClassFromSystemType(ScriptingObjectPtr systemType) override;
+    const char* ClassGetName(ScriptingClassPtr klass) override;
+    bool IsScriptBehaviourClass(ScriptingClassPtr klass) override;
+    void EnsureScriptForClass(ScriptingClassPtr) override {}
     [[noreturn]] void RaiseTovraException(const char* message) override;
 
     struct Binding
@@ -104,6 +116,7 @@ public:
         std::vector<FakeManagedObject*> coroutines;
         bool destroying = false;
     };
+    Binding* FindBinding(const Tovra::Component& behaviour);
     std::map<const Tovra::Component*, Binding> bindings;
     std::vector<std::unique_ptr<FakeScriptClass>> classes;
     // Engine classes by class identifier (their managed twins).

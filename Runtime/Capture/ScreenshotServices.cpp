@@ -1,0 +1,7 @@
+#include "Runtime/Capture/ScreenshotServices.h"
+
+ScreenshotServices& GetScreenshotServices()
+{
+    static ScreenshotServices services;
+    return services;
+}

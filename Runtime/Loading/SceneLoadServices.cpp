@@ -1,0 +1,7 @@
+#include "Runtime/Loading/SceneLoadServices.h"
+
+SceneLoadServices& GetSceneLoadServices()
+{
+    static SceneLoadServices services;
+    return services;
+}
