@@ -1,8 +1,17 @@
 #pragma once
 #include "Runtime/Objects/ScriptingObjectInterface.h"
 
+class LoadResourceOperation;
+
 // The native side of the script load by path (TovraEngine.Resources::Load): the managed object of
 // the first resource under the path that is of the asked type, or that is a game object with a
 // component of it; null when none qualifies. '\' in the path reads as '/'. A null type raises the
 // managed NullReferenceException.
 ScriptingObjectPtr ResourcesLoad(const char* path, ScriptingClassPtr type);
+
+// The asynchronous load of a path's resources with their dependencies (every resource for an
+// empty path). A path that matches nothing gives an operation that is done at once and never
+// queued. The caller owns the creation reference.
+LoadResourceOperation* CreateLoadResourceOperation(const char* path);
+// The native side of TovraEngine.Resources::LoadAsync: '\' in the path reads as '/'.
+LoadResourceOperation* ResourcesLoadAsync(const char* path);

@@ -80,7 +80,8 @@ bool ReadChannelBindings(BlobReader& reader, GpuProgramParamSet& set)
         if (!reader.ReadInt(source) || !reader.ReadInt(target)) return false;
         // Channels index 32-bit masks and the target table.
         if (source < 0 || source >= GpuProgramParamSet::kMaxVertexChannels) return false;
-        if (target != GpuProgramParamSet::kNoChannel && (target < 0 || target >= GpuProgramParamSet::kMaxVertexChannels))
+        if (target != GpuProgramParamSet::kNoChannel &&
+            (target < 0 || target >= GpuProgramParamSet::kMaxVertexChannels))
             return false;
         set.SetChannelBinding(source, target);
     }
@@ -97,7 +98,8 @@ bool ReadConstantBuffers(BlobReader& reader, GpuProgramParamSet& set)
     {
         int32_t size;
         uint32_t constantCount;
-        if (!reader.ReadString(name) || !reader.ReadInt(size) || !reader.ReadWord(constantCount)) return false;
+        if (!reader.ReadString(name) || !reader.ReadInt(size) || !reader.ReadWord(constantCount))
+            return false;
         // The first record holds the constants outside any buffer.
         if (buffer > 0) set.AddConstantBuffer(ShaderPropertyID::GetID(name.c_str()), size);
         for (uint32_t constant = 0; constant < constantCount; ++constant)
@@ -159,7 +161,8 @@ bool ReadBlob(BlobReader& reader, GpuProgramParamSet& set)
     if (!reader.ReadWord(programSize) || !reader.ReadPadded(programSize, program)) return false;
     set.programData.assign(program, program + programSize);
 
-    return ReadChannelBindings(reader, set) && ReadConstantBuffers(reader, set) && ReadResourceBindings(reader, set);
+    return ReadChannelBindings(reader, set) && ReadConstantBuffers(reader, set) &&
+           ReadResourceBindings(reader, set);
 }
 } // namespace
 

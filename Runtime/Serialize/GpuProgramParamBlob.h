@@ -6,7 +6,10 @@ class GpuProgramParamSet;
 // The parameter blob stored beside every compiled GPU program: little-endian 32-bit words from a
 // 4-byte aligned start, strings as a byte count, the bytes and padding to 4. Outside data: every
 // count and length is checked against what remains.
-enum { kGpuProgramParamBlobMagic = 0x0C02C8A6 };
+enum
+{
+    kGpuProgramParamBlobMagic = 0x0C02C8A6
+};
 
 // The blob's program kind; 0 when fewer than 8 bytes remain or the magic is wrong.
 uint32_t GetProgramKindFromBlob(const uint8_t* blob, const uint8_t* end);

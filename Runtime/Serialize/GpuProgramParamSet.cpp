@@ -15,19 +15,24 @@ void GpuProgramParamSet::AddConstantBuffer(ShaderPropertyID name, int32_t size)
     constantBuffers.push_back({name, size, {}, {}});
 }
 
-void GpuProgramParamSet::AddVectorConstant(int32_t index, int32_t arraySize, int32_t columnCount, ShaderPropertyID name)
+void GpuProgramParamSet::AddVectorConstant(int32_t index, int32_t arraySize, int32_t columnCount,
+                                           ShaderPropertyID name)
 {
-    std::vector<VectorConstant>& list = constantBuffers.empty() ? vectorConstants : constantBuffers.back().vectorConstants;
+    std::vector<VectorConstant>& list =
+        constantBuffers.empty() ? vectorConstants : constantBuffers.back().vectorConstants;
     list.push_back({name, index, arraySize, columnCount});
 }
 
-void GpuProgramParamSet::AddMatrixConstant(int32_t index, int32_t arraySize, ShaderPropertyID name, int32_t rowCount)
+void GpuProgramParamSet::AddMatrixConstant(int32_t index, int32_t arraySize, ShaderPropertyID name,
+                                           int32_t rowCount)
 {
-    std::vector<MatrixConstant>& list = constantBuffers.empty() ? matrixConstants : constantBuffers.back().matrixConstants;
+    std::vector<MatrixConstant>& list =
+        constantBuffers.empty() ? matrixConstants : constantBuffers.back().matrixConstants;
     list.push_back({name, index, arraySize, rowCount});
 }
 
-void GpuProgramParamSet::AddTexture(int32_t index, ShaderPropertyID name, int32_t samplerIndex, int32_t secondaryIndex)
+void GpuProgramParamSet::AddTexture(int32_t index, ShaderPropertyID name, int32_t samplerIndex,
+                                    int32_t secondaryIndex)
 {
     textures.push_back({name, index, samplerIndex, secondaryIndex});
 }

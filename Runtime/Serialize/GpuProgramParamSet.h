@@ -14,7 +14,11 @@ typedef std::bitset<128> ShaderKeywordSet;
 class GpuProgramParamSet
 {
 public:
-    enum { kMaxVertexChannels = 32, kNoChannel = -1 };
+    enum
+    {
+        kMaxVertexChannels = 32,
+        kNoChannel = -1
+    };
 
     struct VectorConstant
     {

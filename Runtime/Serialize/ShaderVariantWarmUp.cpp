@@ -12,8 +12,8 @@ namespace
 {
 // The first subshader within the level of detail that has an enabled pass of the type; false when
 // none has.
-bool FindPass(ShaderSystemServices& services, Object& shader, int subShaderCount, int maximumLOD, int passType,
-              int& outSubShader, int& outPass)
+bool FindPass(ShaderSystemServices& services, Object& shader, int subShaderCount, int maximumLOD,
+              int passType, int& outSubShader, int& outPass)
 {
     for (int subShader = 0; subShader < subShaderCount; ++subShader)
     {
@@ -31,8 +31,8 @@ bool FindPass(ShaderSystemServices& services, Object& shader, int subShaderCount
     return false;
 }
 
-void DrawVariants(ShaderSystemServices& services, GfxDevice& device, const ShaderVariantCollectionVariants& collection,
-                  bool hasChunk)
+void DrawVariants(ShaderSystemServices& services, GfxDevice& device,
+                  const ShaderVariantCollectionVariants& collection, bool hasChunk)
 {
     const int maximumLOD = services.GetGlobalMaximumShaderLOD();
     for (const auto& [shaderID, variants] : collection.shaders)
@@ -45,7 +45,8 @@ void DrawVariants(ShaderSystemServices& services, GfxDevice& device, const Shade
         {
             if (variant.passType > kMaxWarmUpPassType) continue;
             int subShader, pass;
-            if (!FindPass(services, *shader, subShaderCount, maximumLOD, int(variant.passType), subShader, pass))
+            if (!FindPass(services, *shader, subShaderCount, maximumLOD, int(variant.passType), subShader,
+                          pass))
                 continue;
             services.SetGlobalShaderKeywords(variant.keywords);
             const uint32_t channels = services.ApplyPass(*shader, subShader, pass);

@@ -20,7 +20,11 @@ struct ShaderVariantCollectionVariants
     bool warmedUp = false;
 };
 
-enum { kMaxWarmUpPassType = 11, kWarmUpVertexSize = 60 };
+enum
+{
+    kMaxWarmUpPassType = 11,
+    kWarmUpVertexSize = 60
+};
 
 // Draws an invisible triangle once with every listed variant whose shader is loaded, so the driver
 // compiles the programs before they are first needed. Only the first call acts. Main thread.

@@ -136,8 +136,10 @@ TEST(GpuProgramParamBlob, ABlobCutShortAtAnyFieldIsRejected)
     for (const auto& [field, offset] : blob.fields)
     {
         // At the field's start, and part-way into it.
-        EXPECT_EQ(ParseGpuProgramParamSet(blob.Begin(), blob.Begin() + offset), nullptr) << "cut before " << field;
-        EXPECT_EQ(ParseGpuProgramParamSet(blob.Begin(), blob.Begin() + offset + 1), nullptr) << "cut inside " << field;
+        EXPECT_EQ(ParseGpuProgramParamSet(blob.Begin(), blob.Begin() + offset), nullptr)
+            << "cut before " << field;
+        EXPECT_EQ(ParseGpuProgramParamSet(blob.Begin(), blob.Begin() + offset + 1), nullptr)
+            << "cut inside " << field;
     }
     // Every shorter length, padding included.
     for (size_t length = 0; length < blob.bytes.size(); ++length)
@@ -176,7 +178,8 @@ TEST(GpuProgramParamBlob, DamagedFieldsAreRejected)
         bool accepted;
     };
     const GpuProgramParamBlobBuilder full = FullBlob();
-    auto fieldIndex = [&full](const std::string& name) {
+    auto fieldIndex = [&full](const std::string& name)
+    {
         for (size_t i = 0; i < full.fields.size(); ++i)
             if (full.fields[i].first == name) return i;
         ADD_FAILURE() << name;
@@ -213,11 +216,8 @@ TEST(GpuProgramParamBlob, TextureBindingWordSplitsIntoLowByteAndUpperIndex)
         int secondaryIndex;
     };
     const Case cases[] = {
-        {0xFFFFFFFF, 255, -1},
-        {0xFFFFFF00, 0, -1},
-        {0xFFFFFEFF, 255, 0xFFFFFE},
-        {0x00000000, 0, 0},
-        {0x00001234, 0x34, 0x12},
+        {0xFFFFFFFF, 255, -1}, {0xFFFFFF00, 0, -1},      {0xFFFFFEFF, 255, 0xFFFFFE},
+        {0x00000000, 0, 0},    {0x00001234, 0x34, 0x12},
     };
     for (const Case& c : cases)
     {

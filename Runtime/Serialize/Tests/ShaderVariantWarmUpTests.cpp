@@ -29,7 +29,10 @@ struct FakeSubShader
 class FakeShaderSystem : public ShaderSystemServices
 {
 public:
-    explicit FakeShaderSystem(RecordingGfxDevice& device) : m_Device(device) { SetShaderSystemServices(this); }
+    explicit FakeShaderSystem(RecordingGfxDevice& device) : m_Device(device)
+    {
+        SetShaderSystemServices(this);
+    }
     ~FakeShaderSystem() override { SetShaderSystemServices(nullptr); }
 
     int GetShaderKeywordIndex(const char*) override { return -1; }
@@ -42,7 +45,10 @@ public:
         return found == shaders.end() ? -1 : int(found->second.size());
     }
     int GetSubShaderLOD(Object& shader, int subShader) override { return shaders[&shader][subShader].lod; }
-    int GetPassCount(Object& shader, int subShader) override { return int(shaders[&shader][subShader].passes.size()); }
+    int GetPassCount(Object& shader, int subShader) override
+    {
+        return int(shaders[&shader][subShader].passes.size());
+    }
     int GetPassType(Object& shader, int subShader, int pass) override
     {
         return shaders[&shader][subShader].passes[pass].type;
@@ -122,11 +128,18 @@ TEST_F(ShaderVariantWarmUpTest, DrawsEveryListedVariantOnceInsideItsOwnFrame)
         "IsValidState",
         "DynamicVBO::GetChunk 60 3 0 0",
         "DynamicVBO::ReleaseChunk 3 0",
-        "SetProjectionMatrix", "SetViewMatrix", "SetWorldMatrix",
-        "ApplyPass 1 1 2 keywords 1", "DynamicVBO::DrawChunk", // type 0: the enabled pass of subshader 1
-        "ApplyPass 1 1 1 keywords 2", "DynamicVBO::DrawChunk", // type 7 has no pass; 12 is beyond 11
-        "ApplyPass 2 0 0 keywords 8", "DynamicVBO::DrawChunk",
-        "SetWorldMatrix", "SetViewMatrix", "SetProjectionMatrix",
+        "SetProjectionMatrix",
+        "SetViewMatrix",
+        "SetWorldMatrix",
+        "ApplyPass 1 1 2 keywords 1",
+        "DynamicVBO::DrawChunk", // type 0: the enabled pass of subshader 1
+        "ApplyPass 1 1 1 keywords 2",
+        "DynamicVBO::DrawChunk", // type 7 has no pass; 12 is beyond 11
+        "ApplyPass 2 0 0 keywords 8",
+        "DynamicVBO::DrawChunk",
+        "SetWorldMatrix",
+        "SetViewMatrix",
+        "SetProjectionMatrix",
         "EndFrame",
     };
     EXPECT_EQ(Calls(), expected);
