@@ -47,9 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (settings.GetLevelName(int(i)) != "level" + std::to_string(i))
                 std::abort();
         }
-        for (const RuntimeClassHashEntry& entry : settings.runtimeClassHashes)
-            if (settings.GetRuntimeClassHash(entry.first) == Hash128() && entry.second != Hash128())
+        // A damaged table may repeat a class; the first entry of each class answers its lookups.
+        for (size_t i = 0; i < settings.runtimeClassHashes.size(); ++i)
+        {
+            const RuntimeClassHashEntry& entry = settings.runtimeClassHashes[i];
+            if (i > 0 && settings.runtimeClassHashes[i - 1].first == entry.first)
+                continue;
+            if (settings.GetRuntimeClassHash(entry.first) != entry.second)
                 std::abort();
+        }
         WriteStored(settings);
         break;
     }

@@ -1,6 +1,7 @@
 // Reads of an archive's uncompressed data stream and the shared cache of decoded blocks.
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include "Runtime/Archive/ArchiveHeaderReader.h"
@@ -245,7 +246,17 @@ CachedBlock* ArchiveStorageReader::AcquireCachedBlock(uint32_t blockIndex, int* 
         slot->users.store(1, std::memory_order_seq_cst);
     }
 
-    *result = block.IsStreamed() ? DecodeNextWindow(slot) : DecodeWholeBlock(slot);
+    // Block sizes come from the archive's header: a damaged one may ask for more memory than exists.
+    try
+    {
+        *result = block.IsStreamed() ? DecodeNextWindow(slot) : DecodeWholeBlock(slot);
+    }
+    catch (const std::bad_alloc&)
+    {
+        ErrorString(FormatString("Archive block %u needs %u bytes, more memory than is available; the archive is damaged.",
+                                 blockIndex, block.uncompressedSize));
+        *result = kDecodeError;
+    }
     if (*result == kDecodeOk)
     {
         if (!block.IsStreamed())

@@ -24,7 +24,10 @@ struct LoadProgress
     LoadProgress() = default;
     LoadProgress(float* progressOutput, float progressScale) : output(progressOutput), scale(progressScale) {}
 
-    void AddCallback(Callback function, void* userData) { callbacks.push_back(CallbackEntry{function, userData}); }
+    void AddCallback(Callback function, void* userData)
+    {
+        callbacks.push_back(CallbackEntry{function, userData});
+    }
 
     // One more listed position handled (read, skipped or already there).
     void Advance()

@@ -39,17 +39,19 @@ void SetBindLoadedBehaviourScriptFunction(BindLoadedBehaviourScriptFunction func
 
 // ---- Production ----
 
-Object* PersistentManager::ProduceObject(SerializedFile& file, int fileIndex, SInt64 localIdentifier, int instanceID)
+Object* PersistentManager::ProduceObject(SerializedFile& file, int fileIndex, SInt64 localIdentifier,
+                                         int instanceID)
 {
     SerializedProduceData data;
     if (!file.GetProduceData(localIdentifier, data)) return nullptr;
     Object* object = Object::Produce(data.classID, instanceID, data.label, kCreateObjectFromNonMainThread);
     if (object == nullptr)
     {
-        ErrorString(FormatString("Could not produce class with ID %d.\nThis could be caused by a class being stripped "
-                                 "from the build even though it is needed. Try disabling 'Strip Engine Code' in "
-                                 "Player Settings.",
-                                 data.classID));
+        ErrorString(FormatString(
+            "Could not produce class with ID %d.\nThis could be caused by a class being stripped "
+            "from the build even though it is needed. Try disabling 'Strip Engine Code' in "
+            "Player Settings.",
+            data.classID));
         return nullptr;
     }
 
@@ -57,9 +59,9 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int fileIndex, SI
     {
         // The script reference is stored in the name space of the behaviour's own file.
         int scriptInstanceID = 0;
-        const int* global = data.scriptFileIndex == 0 ? &fileIndex
-                                                      : m_LocalToGlobalNameSpace[size_t(fileIndex)].Find(
-                                                            data.scriptFileIndex);
+        const int* global = data.scriptFileIndex == 0
+                                ? &fileIndex
+                                : m_LocalToGlobalNameSpace[size_t(fileIndex)].Find(data.scriptFileIndex);
         if (global != nullptr)
             scriptInstanceID =
                 m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(*global, data.scriptPathID));
@@ -71,13 +73,15 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int fileIndex, SI
             if (script == nullptr) script = FindRegisteredObject(scriptInstanceID);
             if (script != nullptr && script->GetClassID() != kQorvaxScriptClassID) script = nullptr;
         }
-        if (gBindLoadedBehaviourScript != nullptr) gBindLoadedBehaviourScript(*object, scriptInstanceID, script);
+        if (gBindLoadedBehaviourScript != nullptr)
+            gBindLoadedBehaviourScript(*object, scriptInstanceID, script);
     }
     return object;
 }
 
-Object* PersistentManager::ProduceIntoActivationQueue(SerializedFile& file, int fileIndex, SInt64 localIdentifier,
-                                                      int instanceID, bool requestRead)
+Object* PersistentManager::ProduceIntoActivationQueue(SerializedFile& file, int fileIndex,
+                                                      SInt64 localIdentifier, int instanceID,
+                                                      bool requestRead)
 {
     IntegrationLock integration(*this);
     if (ThreadedAwakeData* entry = m_ActivationQueue.Find(instanceID))
@@ -93,7 +97,8 @@ Object* PersistentManager::ProduceIntoActivationQueue(SerializedFile& file, int 
     return object;
 }
 
-void PersistentManager::CompleteThreadedObject(int instanceID, const TypeTree* storedTypeTree, bool readThroughTypeTree)
+void PersistentManager::CompleteThreadedObject(int instanceID, const TypeTree* storedTypeTree,
+                                               bool readThroughTypeTree)
 {
     IntegrationLock integration(*this);
     ThreadedAwakeData* entry = m_ActivationQueue.Find(instanceID);
@@ -116,7 +121,8 @@ Object* PersistentManager::ReadObjectOfFile(SerializedFile& file, int fileIndex,
     const TypeTree* storedTypeTree = nullptr;
     bool readThroughTypeTree = false;
     m_LoadingFileIndex = fileIndex;
-    const bool read = file.ReadObject(localIdentifier, 1, persistent, &storedTypeTree, &readThroughTypeTree, *object);
+    const bool read =
+        file.ReadObject(localIdentifier, 1, persistent, &storedTypeTree, &readThroughTypeTree, *object);
     m_LoadingFileIndex = -1;
     if (!read) return nullptr;
     CompleteThreadedObject(instanceID, storedTypeTree, readThroughTypeTree);
@@ -177,7 +183,8 @@ void PersistentManager::FilterQueuedAndLoaded(int* instanceIDs, int count)
         IntegrationLock integration(*this);
         dynamic_array<int> queued(kMemTempAlloc);
         queued.reserve(m_ActivationQueue.Size());
-        m_ActivationQueue.ForEach([&queued](ThreadedAwakeData& entry) { queued.push_back(entry.instanceID); });
+        m_ActivationQueue.ForEach([&queued](ThreadedAwakeData& entry)
+                                  { queued.push_back(entry.instanceID); });
         std::sort(queued.begin(), queued.end());
         for (int i = 0; i < count; ++i)
             if (std::binary_search(queued.begin(), queued.end(), instanceIDs[i])) instanceIDs[i] = 0;
@@ -202,7 +209,8 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
 }
 
 int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const SInt64* localIdentifiers,
-                                                  int* instanceIDs, int count, bool sceneMode, LoadProgress& progress)
+                                                  int* instanceIDs, int count, bool sceneMode,
+                                                  LoadProgress& progress)
 {
     MainLock lock(*this);
     const int fileIndex = InsertPathName(path, true);
@@ -233,8 +241,8 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
         // the positive range (damaged or foreign files) would collide with other objects' IDs.
         if (greatest > SInt64(INT_MAX - base) / 2)
         {
-            ErrorString(FormatString("Scene file '%s' holds a local identifier too large to load it as a scene.",
-                                     path.c_str()));
+            ErrorString(FormatString(
+                "Scene file '%s' holds a local identifier too large to load it as a scene.", path.c_str()));
             return 1;
         }
         const int end = base + 2 * int(greatest);
@@ -255,7 +263,8 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     {
         progress.Advance();
         if (instanceIDs[i] == 0) continue;
-        if (Object* object = ReadObjectOfFile(*file, fileIndex, localIdentifiers[i], instanceIDs[i], !sceneMode))
+        if (Object* object =
+                ReadObjectOfFile(*file, fileIndex, localIdentifiers[i], instanceIDs[i], !sceneMode))
             progress.ObjectRead(object);
     }
     m_LoadingFileIndex = -1;
@@ -276,8 +285,10 @@ Object* PersistentManager::GetObjectForLoadingThread(int instanceID)
     SerializedObjectIdentifier identifier;
     SInt64 localIdentifier = 0;
     SerializedFile* file = GetStreamIfObjectAvailable(instanceID, localIdentifier);
-    if (file == nullptr || !m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier)) return nullptr;
-    return ProduceIntoActivationQueue(*file, identifier.serializedFileIndex, localIdentifier, instanceID, false);
+    if (file == nullptr || !m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+        return nullptr;
+    return ProduceIntoActivationQueue(*file, identifier.serializedFileIndex, localIdentifier, instanceID,
+                                      false);
 }
 
 Object* PersistentManager::GetThreadedObject(int instanceID)
@@ -374,7 +385,8 @@ void PersistentManager::AwakeThreadedObjects()
     queue.AwakeSortedByInstanceID();
 }
 
-void PersistentManager::ExtractFromActivationQueue(const int* instanceIDs, int count, AwakeFromLoadQueue& queue)
+void PersistentManager::ExtractFromActivationQueue(const int* instanceIDs, int count,
+                                                   AwakeFromLoadQueue& queue)
 {
     IntegrationLock integration(*this);
     for (int i = 0; i < count; ++i)
@@ -401,14 +413,16 @@ bool PersistentManager::ReloadFromDisk(Object& object)
     SerializedObjectIdentifier identifier;
     if (!m_Remapper.InstanceIDToSerializedObjectIdentifier(object.GetInstanceID(), identifier))
     {
-        ErrorStringWithInstanceID("Trying to reload asset from disk that is not stored on disk", object.GetInstanceID());
+        ErrorStringWithInstanceID("Trying to reload asset from disk that is not stored on disk",
+                                  object.GetInstanceID());
         return false;
     }
     SInt64 localIdentifier = 0;
     SerializedFile* file = GetStreamIfObjectAvailable(object.GetInstanceID(), localIdentifier);
     if (file == nullptr)
     {
-        ErrorStringWithInstanceID("Trying to reload asset but can't find object on disk", object.GetInstanceID());
+        ErrorStringWithInstanceID("Trying to reload asset but can't find object on disk",
+                                  object.GetInstanceID());
         return false;
     }
     m_LoadingFileIndex = identifier.serializedFileIndex;

@@ -21,7 +21,12 @@ int Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier
 {
     if (identifier.serializedFileIndex == -1) return 0;
     if (identifier.serializedFileIndex == m_PreallocatedFileIndex)
-        return m_PreallocatedBase + 2 * SInt32(UInt32(UInt64(identifier.localIdentifierInFile)));
+    {
+        // A reference beyond the range (damaged data) would name some unrelated object's ID.
+        const SInt64 local = identifier.localIdentifierInFile;
+        if (local < 0 || local > SInt64(m_PreallocatedEnd - m_PreallocatedBase) / 2) return 0;
+        return m_PreallocatedBase + 2 * int(local);
+    }
     auto found = m_IdentifierToInstanceID.find(identifier);
     if (found != m_IdentifierToInstanceID.end()) return found->second;
     m_HighestID += 2;

@@ -17,7 +17,8 @@ public:
     Remapper(const Remapper&) = delete;
     Remapper& operator=(const Remapper&) = delete;
 
-    // 0 for file index -1; inside the preallocated file the ID follows from the local identifier.
+    // 0 for file index -1; inside the preallocated file the ID follows from the local identifier
+    // (0 for one outside the range).
     int GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier);
     bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& out) const;
     // Forgets every object of the file; answers their IDs.

@@ -49,7 +49,13 @@ public:
     void Read64At(void* destination, size_t position) { ReadAt(destination, position, 8); }
 
     void Skip(size_t size);
-    void Align() { m_Current = m_BlockStart + ((size_t(m_Current - m_BlockStart) + 3) & ~size_t(3)); }
+    // Padding never moves past the end of the data: an object whose stored size is not a multiple
+    // of four still ends exactly at its end.
+    void Align()
+    {
+        UInt8* aligned = m_BlockStart + ((size_t(m_Current - m_BlockStart) + 3) & ~size_t(3));
+        m_Current = aligned < m_BlockEnd ? aligned : m_BlockEnd;
+    }
 
     // Checks [position, position + size) against the stream and the range; a violation logs the
     // corruption message (once per cursor) and sets the out-of-range state. True when it fits.

@@ -33,7 +33,8 @@ void WriteObjectToVector(Object& object, dynamic_array<UInt8>& buffer, UInt32 tr
     transfer.SetupWrite(writer);
     object.TransferBinaryWrite(transfer);
     const size_t reached = transfer.GetCursor().GetPosition();
-    if (!transfer.CompleteWriting() || reached != buffer.size()) ErrorString("Error while writing serialized data.");
+    if (!transfer.CompleteWriting() || reached != buffer.size())
+        ErrorString("Error while writing serialized data.");
 }
 
 void ReadObjectFromVector(Object& object, const dynamic_array<UInt8>& buffer, UInt32 transferFlags)

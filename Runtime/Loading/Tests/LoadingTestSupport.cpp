@@ -1,0 +1,4 @@
+#include "Runtime/Loading/Tests/LoadingTestSupport.h"
+
+IMPLEMENT_OBJECT_SERIALIZE(LoadTestComponent)
+IMPLEMENT_OBJECT_SERIALIZE(LoadTestAsset)
