@@ -3,6 +3,7 @@
 // lookups and dependency walks that run on what was read. Input: one mode byte, then the bytes.
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Loading/ResourceManager.h"
@@ -51,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         break;
     }
     dynamic_array<int> list(kMemTempAlloc);
-    manager.CollectResourcesToLoad("", list);
+    std::unordered_set<int> listed;
+    const ResourceManager::Range all = manager.GetAllResources();
+    for (auto entry = all.first; entry != all.second; ++entry)
+        manager.CollectDependencies(entry->second.GetInstanceID(), list, listed);
     for (const ResourceManager_Dependency& record : manager.GetDependentAssets())
         manager.FindDependencies(record.m_Object.GetInstanceID());
     return 0;

@@ -126,14 +126,6 @@ void ResourceManager::CollectDependencies(int instanceID, dynamic_array<int>& li
     }
 }
 
-void ResourceManager::CollectResourcesToLoad(const char* path, dynamic_array<int>& list)
-{
-    const Range range = path[0] == '\0' ? GetAllResources() : GetPathRange(path);
-    std::unordered_set<int> listed(list.begin(), list.end());
-    for (auto entry = range.first; entry != range.second; ++entry)
-        CollectDependencies(entry->second.GetInstanceID(), list, listed);
-}
-
 ResourceManager* GetResourceManager()
 {
     return dynamic_cast<ResourceManager*>(GetGlobalManagerSlot(kResourceManager));

@@ -5,7 +5,6 @@
 #include "Runtime/Core/EngineString.h"
 #include "Runtime/Loading/LoadResourceOperation.h"
 #include "Runtime/Loading/LoadingServices.h"
-#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/ResourceScriptingInterface.h"
 #include "Runtime/Objects/GameObject.h"
@@ -38,9 +37,11 @@ ScriptingObjectPtr FindResourceForScript(ResourceManager& resources, ResourceScr
         resources.PreloadDependencies(object->GetInstanceID());
         ScriptingObjectPtr wrapper = scripting.GetOrCreateScriptingWrapper(*object);
         if (wrapper == nullptr) continue;
-        if (scripting.ScriptingClassIsSubclassOf(scripting.ScriptingObjectGetClass(wrapper), type)) return wrapper;
+        if (scripting.ScriptingClassIsSubclassOf(scripting.ScriptingObjectGetClass(wrapper), type))
+            return wrapper;
         if (Tovra::GameObject* gameObject = dynamic_cast<Tovra::GameObject*>(object))
-            if (ScriptingObjectPtr component = scripting.GetComponentOfType(*gameObject, type)) return component;
+            if (ScriptingObjectPtr component = scripting.GetComponentOfType(*gameObject, type))
+                return component;
     }
     return nullptr;
 }
@@ -72,22 +73,6 @@ ScriptingObjectPtr ResourcesLoad(const char* path, ScriptingClassPtr type)
     ScriptingObjectPtr result = FindResourceForScript(*resources, *scripting, normalized.c_str(), type);
     WaitForProceduralMaterials();
     return result;
-}
-
-LoadResourceOperation* CreateLoadResourceOperation(const char* path)
-{
-    LoadResourceOperation* operation = NewObjectWithLabel<LoadResourceOperation>(kAsyncOperationLabel);
-    if (ResourceManager* resources = GetResourceManager())
-        resources->CollectResourcesToLoad(path, operation->GetInstanceIDs());
-    if (operation->GetInstanceIDs().empty())
-    {
-        operation->SetProgress(1.0f);
-        operation->SetState(PreloadManagerOperation::kPerformed);
-        operation->SetState(PreloadManagerOperation::kDone);
-        return operation;
-    }
-    GetPreloadManager().AddToQueue(operation);
-    return operation;
 }
 
 LoadResourceOperation* ResourcesLoadAsync(const char* path)

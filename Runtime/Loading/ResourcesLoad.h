@@ -9,9 +9,6 @@ class LoadResourceOperation;
 // managed NullReferenceException.
 ScriptingObjectPtr ResourcesLoad(const char* path, ScriptingClassPtr type);
 
-// The asynchronous load of a path's resources with their dependencies (every resource for an
-// empty path). A path that matches nothing gives an operation that is done at once and never
-// queued. The caller owns the creation reference.
-LoadResourceOperation* CreateLoadResourceOperation(const char* path);
-// The native side of TovraEngine.Resources::LoadAsync: '\' in the path reads as '/'.
+// The native side of TovraEngine.Resources::LoadAsync: CreateLoadResourceOperation with '\' in the
+// path read as '/'. The caller owns the creation reference.
 LoadResourceOperation* ResourcesLoadAsync(const char* path);

@@ -14,9 +14,12 @@
 #include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Loading/PreloadManagerOperation.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/BatchDelete.h"
 
 // The platform clock as the tests drive it: nanosecond ticks that move only by hand, or by a fixed
-// step on every reading.
+// step on every reading. The platform layer may only change while no engine thread reads it, so
+// the batch-delete thread (which earlier tests may have left running) is stopped around it; it
+// starts again on demand.
 struct ScriptedClock
 {
     static std::atomic<uint64_t>& Now()
@@ -42,11 +45,16 @@ struct ScriptedClock
     {
         Now() = 1000000000;
         Step() = 0;
+        StopBatchDeleteThread();
         layer.GetTicks = &Ticks;
         layer.GetTimebase = &Timebase;
         SetPlatformLayer(&layer);
     }
-    ~ScriptedClock() { SetPlatformLayer(nullptr); }
+    ~ScriptedClock()
+    {
+        StopBatchDeleteThread();
+        SetPlatformLayer(nullptr);
+    }
     void AdvanceMilliseconds(uint64_t ms) { Now() += ms * 1000000; }
     void StepPerReadingMilliseconds(uint64_t ms) { Step() = ms * 1000000; }
 };

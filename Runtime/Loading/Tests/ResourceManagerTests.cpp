@@ -199,27 +199,6 @@ TEST_F(ResourceManagerTest, LongDependencyChainsAreCollectedInLinearTime)
     EXPECT_EQ(loader.loads.size(), size_t(kCount - 1));
 }
 
-TEST_F(ResourceManagerTest, AnAsynchronousLoadCollectsThePathsEntriesOrForAnEmptyPathTheWholeTable)
-{
-    AddEntry("a", 10);
-    AddEntry("b", 20);
-    AddEntry("b", 30);
-    AddRecord(20, {40, 10});
-    AddRecord(30, {40, 50});
-
-    dynamic_array<int> list(kMemTempAlloc);
-    m_Manager->CollectResourcesToLoad("B", list);
-    EXPECT_EQ(ToVector(list), (std::vector<int>{20, 40, 10, 30, 50}));
-
-    list.clear();
-    m_Manager->CollectResourcesToLoad("", list); // the empty path: everything
-    EXPECT_EQ(ToVector(list), (std::vector<int>{10, 20, 40, 30, 50}));
-
-    list.clear();
-    m_Manager->CollectResourcesToLoad("c", list); // a path that matches nothing loads nothing
-    EXPECT_TRUE(list.empty());
-}
-
 TEST_F(ResourceManagerTest, StoredFormPutsTheContainerFirstAndSortsDependenciesAfterReading)
 {
     AddEntry("b", 7);
