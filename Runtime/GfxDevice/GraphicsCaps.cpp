@@ -1,13 +1,36 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Settings/PlayerSettings.h"
 
 GraphicsCaps& GetGraphicsCaps()
 {
     static GraphicsCaps caps;
     return caps;
 }
+
+namespace
+{
+// The player settings' colour-space choice asks the device whether it reads and writes sRGB.
+bool DeviceReadsAndWritesSRGB()
+{
+    return GetGraphicsCaps().hasSRGBReadWrite;
+}
+
+void InstallSRGBSupportQuery(void*)
+{
+    SetSRGBSupportQuery(&DeviceReadsAndWritesSRGB);
+}
+
+void RemoveSRGBSupportQuery(void*)
+{
+    SetSRGBSupportQuery(nullptr);
+}
+
+InitCleanupRegistrar gSRGBSupportQueryRegistrar(&InstallSRGBSupportQuery, &RemoveSRGBSupportQuery);
+} // namespace
 
 std::string CheckGraphicsApiRequirement(const GraphicsCaps& caps)
 {

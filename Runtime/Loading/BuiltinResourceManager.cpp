@@ -107,7 +107,7 @@ const BuiltinResourceRow kBuiltinResources[] = {
 // The names that may be asked for before the table is initialised.
 const char* const kAlwaysAllowedNames[] = {
     "Internal-Halo.shader", "Internal-GUITexture.shader", "Soft.psd",
-    "UI/UI-Default.shader", "UI/UI-DefaultFont.shader",  "Normal-Diffuse.shader",
+    "UI/UI-Default.shader", "UI/UI-DefaultFont.shader",   "Normal-Diffuse.shader",
 };
 
 bool RecordLess(const BuiltinResourceRecord& record, const char* name, int classID)
@@ -130,7 +130,8 @@ void DestroyBuiltinResourceManager(void*)
     gBuiltinResourceManager = nullptr;
 }
 
-InitCleanupRegistrar gBuiltinResourceManagerRegistrar(&CreateBuiltinResourceManager, &DestroyBuiltinResourceManager);
+InitCleanupRegistrar gBuiltinResourceManagerRegistrar(&CreateBuiltinResourceManager,
+                                                      &DestroyBuiltinResourceManager);
 } // namespace
 
 void BuiltinResourceManager::InitializeResources()
@@ -146,8 +147,9 @@ void BuiltinResourceManager::InitializeResources()
 int BuiltinResourceManager::RegisterResource(int64_t localIdentifier, const char* name, int classID)
 {
     PersistentManager* persistentManager = GetPersistentManagerPtr();
-    const int instanceID =
-        persistentManager != nullptr ? persistentManager->GetInstanceIDInFile(m_ResourceFile, localIdentifier) : 0;
+    const int instanceID = persistentManager != nullptr
+                               ? persistentManager->GetInstanceIDInFile(m_ResourceFile, localIdentifier)
+                               : 0;
     m_Resources.push_back({name, classID, localIdentifier, instanceID});
     return instanceID;
 }
@@ -155,26 +157,24 @@ int BuiltinResourceManager::RegisterResource(int64_t localIdentifier, const char
 void BuiltinResourceManager::SortResources()
 {
     std::sort(m_Resources.begin(), m_Resources.end(),
-              [](const BuiltinResourceRecord& a, const BuiltinResourceRecord& b) {
-                  return RecordLess(a, b.name, b.classID);
-              });
+              [](const BuiltinResourceRecord& a, const BuiltinResourceRecord& b)
+              { return RecordLess(a, b.name, b.classID); });
 }
 
 int BuiltinResourceManager::GetResourceInstanceID(int classID, const char* name) const
 {
     auto found = std::lower_bound(m_Resources.begin(), m_Resources.end(), name,
-                                  [classID](const BuiltinResourceRecord& record, const char* key) {
-                                      return RecordLess(record, key, classID);
-                                  });
-    if (found == m_Resources.end() || found->classID != classID || std::strcmp(found->name, name) != 0) return 0;
+                                  [classID](const BuiltinResourceRecord& record, const char* key)
+                                  { return RecordLess(record, key, classID); });
+    if (found == m_Resources.end() || found->classID != classID || std::strcmp(found->name, name) != 0)
+        return 0;
     return found->instanceID;
 }
 
 Object* BuiltinResourceManager::GetResource(int classID, const char* name)
 {
-    if (!m_AllowAll &&
-        std::none_of(std::begin(kAlwaysAllowedNames), std::end(kAlwaysAllowedNames),
-                     [name](const char* allowed) { return std::strcmp(allowed, name) == 0; }))
+    if (!m_AllowAll && std::none_of(std::begin(kAlwaysAllowedNames), std::end(kAlwaysAllowedNames),
+                                    [name](const char* allowed) { return std::strcmp(allowed, name) == 0; }))
         return nullptr;
 
     Object* object = PPtrToObject(GetResourceInstanceID(classID, name));

@@ -8,7 +8,10 @@ const char* GetEngineVersion();
 // The version with its revision, as the start-up report prints it.
 const char* GetFullEngineVersion();
 
-enum { kRuntimePlatformIPhonePlayer = 8 };
+enum
+{
+    kRuntimePlatformIPhonePlayer = 8
+};
 // The run-time platform code of this player: 8.
 int GetRuntimePlatform();
 

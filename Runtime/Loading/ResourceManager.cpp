@@ -36,9 +36,8 @@ IMPLEMENT_OBJECT_SERIALIZE(ResourceManager)
 void ResourceManager::SortDependentAssets()
 {
     std::stable_sort(m_DependentAssets.begin(), m_DependentAssets.end(),
-                     [](const ResourceManager_Dependency& a, const ResourceManager_Dependency& b) {
-                         return a.m_Object.GetInstanceID() < b.m_Object.GetInstanceID();
-                     });
+                     [](const ResourceManager_Dependency& a, const ResourceManager_Dependency& b)
+                     { return a.m_Object.GetInstanceID() < b.m_Object.GetInstanceID(); });
 }
 
 ResourceManager::Range ResourceManager::GetPathRange(const char* path) const
@@ -51,7 +50,8 @@ ResourceManager::Range ResourceManager::GetPathRange(const char* path) const
 
 const ResourceManager_Dependency* ResourceManager::FindDependencies(int instanceID) const
 {
-    auto found = std::lower_bound(m_DependentAssets.begin(), m_DependentAssets.end(), instanceID, &RecordLess);
+    auto found =
+        std::lower_bound(m_DependentAssets.begin(), m_DependentAssets.end(), instanceID, &RecordLess);
     if (found == m_DependentAssets.end() || found->m_Object.GetInstanceID() != instanceID) return nullptr;
     return &*found;
 }
@@ -73,7 +73,8 @@ void ResourceManager::PreloadDependencies(int instanceID, PreloadMode mode)
     };
     std::set<int> visited;
     std::vector<Frame> stack;
-    auto enter = [&](int id) {
+    auto enter = [&](int id)
+    {
         if (visited.count(id) != 0) return;
         const ResourceManager_Dependency* record = FindDependencies(id);
         if (record == nullptr) return;
@@ -107,7 +108,8 @@ void ResourceManager::CollectDependencies(int instanceID, dynamic_array<int>& li
 // Pre-order depth-first with an explicit stack: a record's dependencies are pushed in reverse so
 // they come off in record order, each subtree finished before its next sibling, as a recursive
 // walk would list them.
-void ResourceManager::CollectDependencies(int instanceID, dynamic_array<int>& list, std::unordered_set<int>& listed)
+void ResourceManager::CollectDependencies(int instanceID, dynamic_array<int>& list,
+                                          std::unordered_set<int>& listed)
 {
     dynamic_array<int> pending(kMemTempAlloc);
     pending.push_back(instanceID);
@@ -118,19 +120,10 @@ void ResourceManager::CollectDependencies(int instanceID, dynamic_array<int>& li
         if (!listed.insert(id).second) continue;
         list.push_back(id);
         if (const ResourceManager_Dependency* record = FindDependencies(id))
-            for (auto dependency = record->m_Dependencies.rbegin(); dependency != record->m_Dependencies.rend();
-                 ++dependency)
+            for (auto dependency = record->m_Dependencies.rbegin();
+                 dependency != record->m_Dependencies.rend(); ++dependency)
                 pending.push_back(dependency->GetInstanceID());
     }
-}
-
-void ResourceManager::CollectResourcesToLoad(const char* path, dynamic_array<int>& list)
-{
-    Range range = GetPathRange(path);
-    if (range.first == range.second) range = GetAllResources();
-    std::unordered_set<int> listed(list.begin(), list.end());
-    for (auto entry = range.first; entry != range.second; ++entry)
-        CollectDependencies(entry->second.GetInstanceID(), list, listed);
 }
 
 ResourceManager* GetResourceManager()

@@ -52,9 +52,6 @@ class ResourceManager : public GlobalGameManager
     // lookups; pass the same set to several calls that fill one list.
     void CollectDependencies(int instanceID, dynamic_array<int>& list);
     void CollectDependencies(int instanceID, dynamic_array<int>& list, std::unordered_set<int>& listed);
-    // The objects an asynchronous load of the path brings in: each entry of the path's range (of
-    // the whole table when the range is empty) with its dependencies.
-    void CollectResourcesToLoad(const char* path, dynamic_array<int>& list);
 
     // The first dependency record of the object (records are sorted by object), or null.
     const ResourceManager_Dependency* FindDependencies(int instanceID) const;
@@ -65,7 +62,11 @@ class ResourceManager : public GlobalGameManager
     void SortDependentAssets();
 
 private:
-    enum PreloadMode { kPreloadScriptsOnly, kPreloadAll };
+    enum PreloadMode
+    {
+        kPreloadScriptsOnly,
+        kPreloadAll
+    };
     void PreloadDependencies(int instanceID, PreloadMode mode);
 
     std::vector<ResourceManager_Dependency> m_DependentAssets;

@@ -5,6 +5,7 @@
 #include "Runtime/Core/MainThreadCallbackQueue.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -244,8 +245,9 @@ void PlayerLoop()
 
     if (services.webRequestRegistryUpdate != nullptr)
         services.webRequestRegistryUpdate();
-    if (services.updatePreloading != nullptr)
-        services.updatePreloading();
+    // The manager exists once something was queued; before that nothing is pending.
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->UpdatePreloading();
 
     if (services.rendererSceneBeginFrame != nullptr)
         services.rendererSceneBeginFrame();

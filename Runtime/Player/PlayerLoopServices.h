@@ -12,9 +12,6 @@ struct PlayerLoopServices
     void (*webRequestRegistryUpdate)() = nullptr;
     void (*gameCenterDeliverPendingResult)() = nullptr;
 
-    // Loading: the pending load operations of the preload queue.
-    void (*updatePreloading)() = nullptr;
-
     // Screen manager of the shell.
     int (*getScreenWidth)() = nullptr;
     int (*getScreenHeight)() = nullptr;

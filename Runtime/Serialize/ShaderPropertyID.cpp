@@ -63,9 +63,12 @@ int32_t BuiltinIdentifier(const char* name)
 {
     if (gBuiltinTables == nullptr) return ShaderPropertyID::kNotInitialized;
     int index = 0;
-    if (gBuiltinTables->FindVector(name, index)) return int32_t(ShaderPropertyID::kBuiltinVector | uint32_t(index));
-    if (gBuiltinTables->FindMatrix(name, index)) return int32_t(ShaderPropertyID::kBuiltinMatrix | uint32_t(index));
-    if (gBuiltinTables->FindTexture(name, index)) return int32_t(ShaderPropertyID::kBuiltinTexture | uint32_t(index));
+    if (gBuiltinTables->FindVector(name, index))
+        return int32_t(ShaderPropertyID::kBuiltinVector | uint32_t(index));
+    if (gBuiltinTables->FindMatrix(name, index))
+        return int32_t(ShaderPropertyID::kBuiltinMatrix | uint32_t(index));
+    if (gBuiltinTables->FindTexture(name, index))
+        return int32_t(ShaderPropertyID::kBuiltinTexture | uint32_t(index));
     return ShaderPropertyID::kNotInitialized;
 }
 
@@ -137,9 +140,10 @@ void InitShaderPropertyRegistry()
     gPendingInitCount = 0;
     if (gDroppedPendingInits > 0)
     {
-        ErrorString(FormatString("%d shader property names were asked for before start-up beyond the first %d; "
-                                 "they stay uninitialised.",
-                                 gDroppedPendingInits, int(ShaderPropertyID::kMaxPendingInits)));
+        ErrorString(
+            FormatString("%d shader property names were asked for before start-up beyond the first %d; "
+                         "they stay uninitialised.",
+                         gDroppedPendingInits, int(ShaderPropertyID::kMaxPendingInits)));
         gDroppedPendingInits = 0;
     }
 }

@@ -20,7 +20,11 @@ struct ShaderPropertyID
         kBuiltinMatrix = 0x80000000u,
         kBuiltinTexture = 0xC0000000u,
     };
-    enum { kNotInitialized = -1, kMaxPendingInits = 500 };
+    enum
+    {
+        kNotInitialized = -1,
+        kMaxPendingInits = 500
+    };
 
     int32_t index = kNotInitialized;
 
@@ -63,7 +67,6 @@ struct FastPropertyName
         std::string name;
         if (id.IsInitialized()) name = ShaderPropertyID::GetName(id);
         transfer.TransferString(name, "name");
-        if constexpr (TransferFunction::IsReading())
-            ShaderPropertyID::Init(id, name.c_str());
+        if constexpr (TransferFunction::IsReading()) ShaderPropertyID::Init(id, name.c_str());
     }
 };

@@ -6,6 +6,10 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/Math/ActiveColorSpace.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Settings/PlayerSettings.h"
 
 namespace
 {
@@ -167,4 +171,22 @@ TEST(GfxDevice, DynamicBufferChunksAndFrames)
 
     RecordingGfxDevice nullDevice(kGfxRendererNull);
     EXPECT_FALSE(nullDevice.GetDynamicVBO().GetChunk(60, 3, 0, kPrimitiveTriangles, &vertices, &indices));
+}
+
+TEST(GraphicsCaps, LinearRenderingNeedsADeviceThatWritesSRGB)
+{
+    PlayerSettings* settings = NewObjectWithLabel<PlayerSettings>(kMemBaseObject, kMemBaseObject);
+    settings->m_ActiveColorSpace = 1;
+    SetGlobalManagerSlot(kPlayerSettings, settings);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasSRGBReadWrite;
+
+    caps.hasSRGBReadWrite = false;
+    EXPECT_EQ(GetActiveColorSpace(), 0);
+    caps.hasSRGBReadWrite = true;
+    EXPECT_EQ(GetActiveColorSpace(), 1);
+
+    caps.hasSRGBReadWrite = saved;
+    SetGlobalManagerSlot(kPlayerSettings, nullptr);
+    DeleteObjectWithLabel(settings, kMemBaseObject);
 }

@@ -51,7 +51,8 @@ TEST_F(BuiltinResourceManagerTest, InitializationRegistersEveryRowUnderItsFileId
     EXPECT_TRUE(m_Manager.GetAllowAll());
     EXPECT_EQ(m_Manager.GetResourceFile(), "Library/tovra default resources");
     const std::vector<BuiltinResourceRecord>& records = m_Manager.GetResources();
-    ASSERT_EQ(records.size(), 63u); // 15 shaders, 28 textures, 2 materials, 1 font, 13 meshes, 4 script assets
+    ASSERT_EQ(records.size(),
+              63u); // 15 shaders, 28 textures, 2 materials, 1 font, 13 meshes, 4 script assets
     std::set<int> instanceIDs;
     for (size_t i = 0; i < records.size(); ++i)
     {
@@ -61,7 +62,8 @@ TEST_F(BuiltinResourceManagerTest, InitializationRegistersEveryRowUnderItsFileId
         if (i > 0)
         {
             const int order = std::strcmp(records[i - 1].name, records[i].name);
-            EXPECT_TRUE(order < 0 || (order == 0 && records[i - 1].classID < records[i].classID)) << records[i].name;
+            EXPECT_TRUE(order < 0 || (order == 0 && records[i - 1].classID < records[i].classID))
+                << records[i].name;
         }
     }
     EXPECT_EQ(instanceIDs.size(), records.size());
@@ -143,8 +145,8 @@ TEST_F(BuiltinResourceManagerTest, BeforeInitializationOnlySixNamesMayBeAskedFor
     LogCapture log;
     EXPECT_EQ(m_Manager.GetResource(48, "Internal-ErrorShader.shader"), nullptr);
     EXPECT_EQ(log.Total(), 0u); // silently
-    for (const char* name : {"Internal-Halo.shader", "Internal-GUITexture.shader", "Soft.psd", "UI/UI-Default.shader",
-                             "UI/UI-DefaultFont.shader", "Normal-Diffuse.shader"})
+    for (const char* name : {"Internal-Halo.shader", "Internal-GUITexture.shader", "Soft.psd",
+                             "UI/UI-Default.shader", "UI/UI-DefaultFont.shader", "Normal-Diffuse.shader"})
     {
         EXPECT_EQ(m_Manager.GetResource(48, name), nullptr);
         EXPECT_EQ(log.Count(std::string("The resource ") + name + kCouldNotLoad), 1) << name;

@@ -7,12 +7,13 @@
 
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/ResourceScriptingInterface.h"
 #include "Runtime/Loading/ResourcesLoad.h"
-#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
@@ -25,8 +26,8 @@ namespace
 class RecordingLoader : public PersistentManagerInterface
 {
 public:
-    RecordingLoader() { SetPersistentManagerInterface(this); }
-    ~RecordingLoader() override { SetPersistentManagerInterface(nullptr); }
+    RecordingLoader() : m_Previous(GetPersistentManagerInterface()) { SetPersistentManagerInterface(this); }
+    ~RecordingLoader() override { SetPersistentManagerInterface(m_Previous); }
 
     void MakeObjectUnpersistent(int, int) override {}
     Object* LoadObject(int instanceID) override
@@ -45,6 +46,9 @@ public:
     SInt32 FileReferenceToInstanceID(const FileReference&, UInt32) override { return 0; }
 
     std::vector<int> loads;
+
+private:
+    PersistentManagerInterface* m_Previous;
 };
 
 std::vector<int> ToVector(const dynamic_array<int>& list)
@@ -73,11 +77,15 @@ protected:
     }
     void TearDown() override
     {
-        if (GetGlobalManagerSlot(kResourceManager) == m_Manager) SetGlobalManagerSlot(kResourceManager, nullptr);
+        if (GetGlobalManagerSlot(kResourceManager) == m_Manager)
+            SetGlobalManagerSlot(kResourceManager, nullptr);
         Object::DeleteObjectNow(m_Manager);
     }
 
-    void AddEntry(const char* key, int instanceID) { m_Manager->GetContainer().emplace(key, PPtr<Object>(instanceID)); }
+    void AddEntry(const char* key, int instanceID)
+    {
+        m_Manager->GetContainer().emplace(key, PPtr<Object>(instanceID));
+    }
     void AddRecord(int object, std::vector<int> dependencies)
     {
         ResourceManager_Dependency record;
@@ -123,18 +131,13 @@ TEST_F(ResourceManagerTest, PathLookupLowerCasesTheAskedPathOnly)
         std::vector<int> ids;
     };
     const Case cases[] = {
-        {"textures/hero", {10, 12}},
-        {"Textures/HERO", {10, 12}},
-        {"textures/hero2", {14}},
-        {"textures/her", {}},
+        {"textures/hero", {10, 12}}, {"Textures/HERO", {10, 12}},
+        {"textures/hero2", {14}},    {"textures/her", {}},
         {"textures\\hero", {}}, // separators are the script calls' business
-        {" textures/hero", {}},
-        {"textures/hero.png", {}},
-        {"Upper/Case", {}},
-        {"upper/case", {}},
-        {"CAF\xC3\x89", {}},    // only ASCII letters fold: E with acute stays a capital
-        {"CAF\xC3\xA9", {20}},
-        {"", {}},
+        {" textures/hero", {}},      {"textures/hero.png", {}},
+        {"Upper/Case", {}},          {"upper/case", {}},
+        {"CAF\xC3\x89", {}}, // only ASCII letters fold: E with acute stays a capital
+        {"CAF\xC3\xA9", {20}},       {"", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PathRangeIDs(*m_Manager, c.path), c.ids) << '"' << c.path << '"';
@@ -180,8 +183,8 @@ TEST_F(ResourceManagerTest, DependencyCyclesEndInBothWalks)
 
 TEST_F(ResourceManagerTest, LongDependencyChainsAreCollectedInLinearTime)
 {
-    // A linear search of the list for each of 50000 objects would take far longer than the test, and a recursive
-    // walk this deep would run off the thread's stack.
+    // A linear search of the list for each of 50000 objects would take far longer than the test, and a
+    // recursive walk this deep would run off the thread's stack.
     const int kCount = 50000;
     for (int i = 1; i < kCount; ++i)
         m_Manager->GetDependentAssets().push_back({PPtr<Object>(i * 2), {PPtr<Object>(i * 2 + 2)}});
@@ -196,23 +199,6 @@ TEST_F(ResourceManagerTest, LongDependencyChainsAreCollectedInLinearTime)
     EXPECT_EQ(loader.loads.size(), size_t(kCount - 1));
 }
 
-TEST_F(ResourceManagerTest, AnAsynchronousLoadOfAPathCollectsItsEntriesOrTheWholeTable)
-{
-    AddEntry("a", 10);
-    AddEntry("b", 20);
-    AddEntry("b", 30);
-    AddRecord(20, {40, 10});
-    AddRecord(30, {40, 50});
-
-    dynamic_array<int> list(kMemTempAlloc);
-    m_Manager->CollectResourcesToLoad("B", list);
-    EXPECT_EQ(ToVector(list), (std::vector<int>{20, 40, 10, 30, 50}));
-
-    list.clear();
-    m_Manager->CollectResourcesToLoad("", list); // matches no key: everything
-    EXPECT_EQ(ToVector(list), (std::vector<int>{10, 20, 40, 30, 50}));
-}
-
 TEST_F(ResourceManagerTest, StoredFormPutsTheContainerFirstAndSortsDependenciesAfterReading)
 {
     AddEntry("b", 7);
@@ -223,12 +209,14 @@ TEST_F(ResourceManagerTest, StoredFormPutsTheContainerFirstAndSortsDependenciesA
     const std::vector<UInt8> bytes = WriteStored(*m_Manager);
     // Without file references a pointer is stored as (instance ID, 0).
     const std::vector<UInt8> expected = {
-        2, 0, 0, 0,                                     // m_Container count
+        2, 0, 0, 0,                                                   // m_Container count
         1, 0, 0, 0, 'a', 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // "a" -> 9
         1, 0, 0, 0, 'b', 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // "b" -> 7
-        2, 0, 0, 0,                                     // m_DependentAssets count, records as stored
-        9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        2, 0, 0, 0,                                                   // m_DependentAssets count
+        9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                           // record 9 as stored
+        1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,               // needs 3
+        7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                           // record 7
+        0, 0, 0, 0,                                                   // needs nothing
     };
     EXPECT_EQ(bytes, expected);
 
@@ -248,11 +236,9 @@ TEST_F(ResourceManagerTest, StoredFormPutsTheContainerFirstAndSortsDependenciesA
 TEST_F(ResourceManagerTest, EqualKeysKeepTheirStoredOrder)
 {
     const std::vector<UInt8> bytes = {
-        3, 0, 0, 0,
-        1, 0, 0, 0, 'k', 0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        1, 0, 0, 0, 'k', 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        1, 0, 0, 0, 'k', 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0,
+        3, 0, 0,   0, 1, 0,   0,  0, 'k', 0,  0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 1, 0,   0, 0, 'k', 0,  0, 0,   10, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 1, 0,
+        0, 0, 'k', 0, 0, 0,   20, 0, 0,   0,  0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0,
     };
     ASSERT_TRUE(ReadStored(bytes, *m_Manager));
     EXPECT_EQ(PathRangeIDs(*m_Manager, "k"), (std::vector<int>{30, 10, 20}));
@@ -328,7 +314,7 @@ protected:
         SerializedFileWriter writer(15);
         writer.SetWriteTypeTrees(false);
         const UInt8 data[4] = {0, 0, 0, 0};
-        writer.AddObject(1, 49, data, sizeof(data), 49);   // a text asset
+        writer.AddObject(1, 49, data, sizeof(data), 49); // a text asset
         writer.AddObject(2, 49, data, sizeof(data), 49);
         writer.AddObject(3, 115, data, sizeof(data), 115); // a script
         writer.AddObject(4, 49, data, sizeof(data), 49);
@@ -421,7 +407,8 @@ TEST_F(ResourceManagerTest, ScriptLoadReturnsTheFirstEntryOfTheTypeOrAComponentO
     AddEntry("sounds/missing", 123456); // cannot be resolved: skipped
     AddRecord(texture->GetInstanceID(), {777});
 
-    EXPECT_EQ(ResourcesLoad("Sounds\\Click", Class(kObjectClass)), reinterpret_cast<ScriptingObjectPtr>(texture));
+    EXPECT_EQ(ResourcesLoad("Sounds\\Click", Class(kObjectClass)),
+              reinterpret_cast<ScriptingObjectPtr>(texture));
     EXPECT_EQ(loader.loads, (std::vector<int>{777})); // the entry's dependencies were preloaded
     EXPECT_EQ(ResourcesLoad("sounds/click", Class(kAudioSourceClass)),
               reinterpret_cast<ScriptingObjectPtr>(Class(kAudioSourceClass)));
@@ -432,6 +419,17 @@ TEST_F(ResourceManagerTest, ScriptLoadReturnsTheFirstEntryOfTheTypeOrAComponentO
 
     EXPECT_EQ(ResourcesLoad("sounds/click", nullptr), nullptr);
     EXPECT_EQ(scripting.exceptions, std::vector<std::string>{"(null)"});
+
+    // Pending procedural textures are generated before the result goes back to the script.
+    static int pendingGenerations;
+    pendingGenerations = 3;
+    LoadingServices services = {};
+    services.procKitIsProcessing = [] { return pendingGenerations > 0; };
+    services.procKitUpdate = [](bool) { --pendingGenerations; };
+    SetLoadingServices(&services);
+    EXPECT_EQ(ResourcesLoad("sounds/click", Class(kObjectClass)), reinterpret_cast<ScriptingObjectPtr>(texture));
+    EXPECT_EQ(pendingGenerations, 0);
+    SetLoadingServices(nullptr);
     Object::DeleteObjectNow(gameObject);
     Object::DeleteObjectNow(texture);
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/MainThreadCallbackQueue.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/PreloadManagerOperation.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -82,7 +86,6 @@ void FillPlayerLoopServices(PlayerLoopServices& s)
 {
     s.webRequestRegistryUpdate = TRACE_ENTRY("WebRequestRegistryUpdate");
     s.gameCenterDeliverPendingResult = TRACE_ENTRY("GameCenterDeliverPendingResult");
-    s.updatePreloading = TRACE_ENTRY("UpdatePreloading");
     s.getScreenWidth = [] { return 640; };
     s.getScreenHeight = [] { return 480; };
     s.setCursorInWindow = [](bool inWindow) { Trace(std::string("SetCursorInWindow ") + (inWindow ? "1" : "0")); };
@@ -193,6 +196,34 @@ public:
     void Run() override { Trace("MainThreadCallback"); }
 };
 
+// A load operation whose main-thread completion shows where the frame integrates loads. It is held
+// back from integrating until the test lets it go.
+bool gHoldLoads = false;
+
+class TracedPreloadOperation : public PreloadManagerOperation
+{
+public:
+    void Perform() override {}
+    bool CanIntegrateMainThread(int) override { return !gHoldLoads; }
+    void IntegrateMainThread() override { Trace("PreloadOperation.Integrate"); }
+};
+
+// Queues a load and waits until the loading thread has performed it, so that the next frame
+// integrates it.
+void QueuePerformedLoad()
+{
+    TracedPreloadOperation* operation = NewObjectWithLabel<TracedPreloadOperation>(kAsyncOperationLabel);
+    gHoldLoads = true;
+    GetPreloadManager().AddToQueue(operation);
+    // The first step starts the loading thread.
+    EXPECT_FALSE(GetPreloadManager().UpdatePreloadingSingleStep(0, 1));
+    for (int i = 0; i < 5000 && operation->GetState() == PreloadManagerOperation::kQueued; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(operation->GetState(), PreloadManagerOperation::kPerformed);
+    gHoldLoads = false;
+    operation->Release();
+}
+
 class PlayerLoopFixture : public ::testing::Test
 {
 protected:
@@ -244,6 +275,8 @@ protected:
         SetParticlesModule(nullptr);
         GetPlayerLoopCallbacks() = PlayerLoopCallbacks();
         GetPlayerLoopServices() = PlayerLoopServices();
+        StopPreloadManager();
+        ReleasePreloadManager();
         for (int slot : {kTimeManager, kInputManager, kDelayedCallManager, kBuildSettings, kNetworkManager,
                          kMasterServerInterface})
             SetGlobalManagerSlot(slot, nullptr);
@@ -274,6 +307,7 @@ protected:
         Schedule("Delayed.EndOfFrame", DelayedCallModeEndOfFrame);
         GetBackgroundWorkerPool().AddMainThreadCallback([](void*) { Trace("BackgroundCallback"); }, nullptr);
         GetMainThreadCallbackQueue()->Enqueue(NewObjectWithLabel<TracedMainThreadCallback>(kMemMessageLoop));
+        QueuePerformedLoad();
         // Queued during the late update: only the second frame-mode pass can run it.
         m_Behaviour->onLateUpdate = [](TracingBehaviour& behaviour) {
             GetDelayedCallManager().ScheduleCall(&TraceDelayedCall, behaviour.GetInstanceID(), 0.0f,
@@ -296,7 +330,7 @@ protected:
                      "BackgroundCallback",
                      "SetCursorInWindow 1",
                      "WebRequestRegistryUpdate",
-                     "UpdatePreloading",
+                     "PreloadOperation.Integrate",
                      "RendererSceneBeginFrame",
                      "ReleaseUnusedTemporaryRenderTextures 15",
                      "TextRenderingCacheCleanup",

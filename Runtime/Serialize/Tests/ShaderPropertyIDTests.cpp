@@ -21,9 +21,18 @@ public:
     bool FindVector(const char* name, int& index) const override { return Find(kVectors, 3, name, index); }
     bool FindMatrix(const char* name, int& index) const override { return Find(kMatrices, 2, name, index); }
     bool FindTexture(const char* name, int& index) const override { return Find(kTextures, 8, name, index); }
-    const char* GetVectorName(int index) const override { return index >= 0 && index < 3 ? kVectors[index] : nullptr; }
-    const char* GetMatrixName(int index) const override { return index >= 0 && index < 2 ? kMatrices[index] : nullptr; }
-    const char* GetTextureName(int index) const override { return index >= 0 && index < 8 ? kTextures[index] : nullptr; }
+    const char* GetVectorName(int index) const override
+    {
+        return index >= 0 && index < 3 ? kVectors[index] : nullptr;
+    }
+    const char* GetMatrixName(int index) const override
+    {
+        return index >= 0 && index < 2 ? kMatrices[index] : nullptr;
+    }
+    const char* GetTextureName(int index) const override
+    {
+        return index >= 0 && index < 8 ? kTextures[index] : nullptr;
+    }
 
     int initializeCount = 0;
     int cleanupCount = 0;
@@ -41,8 +50,8 @@ private:
     }
     static constexpr const char* kVectors[] = {"tovra_LightColor0", "tovra_LightColor1", "_Time"};
     static constexpr const char* kMatrices[] = {"tovra_MatrixV", "glstate_matrix_projection"};
-    static constexpr const char* kTextures[] = {"white", "black", "red", "gray", "grey", "grayscaleRamp",
-                                                "greyscaleRamp", "bump"};
+    static constexpr const char* kTextures[] = {"white", "black",         "red",           "gray",
+                                                "grey",  "grayscaleRamp", "greyscaleRamp", "bump"};
 };
 
 // Each test starts from a fresh registry with the test tables installed; the program's own
@@ -89,9 +98,12 @@ TEST_F(ShaderPropertyIDTest, BuiltinNamesEncodeTheirTableAndIndex)
         uint32_t identifier;
     };
     const Case cases[] = {
-        {"_Time", 0x40000002u},           {"tovra_LightColor0", 0x40000000u},
-        {"glstate_matrix_projection", 0x80000001u}, {"white", 0xC0000000u},
-        {"bump", 0xC0000007u},            {"Grey", 0x00000000u}, // case matters: an ordinary name
+        {"_Time", 0x40000002u},
+        {"tovra_LightColor0", 0x40000000u},
+        {"glstate_matrix_projection", 0x80000001u},
+        {"white", 0xC0000000u},
+        {"bump", 0xC0000007u},
+        {"Grey", 0x00000000u}, // case matters: an ordinary name
     };
     for (const Case& c : cases)
     {
@@ -190,17 +202,19 @@ TEST(ShaderPropertyIDConcurrency, LoadingThreadsAndTheMainThreadRegisterNamesTog
     std::vector<std::vector<int32_t>> seen(kThreads, std::vector<int32_t>(kNames));
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([t, &seen] {
-            for (int i = 0; i < kNames; ++i)
+        threads.emplace_back(
+            [t, &seen]
             {
-                // Each thread walks the names from another starting point.
-                const int n = (i + t * 37) % kNames;
-                const std::string name = "_Concurrent" + std::to_string(n);
-                const ShaderPropertyID id = ShaderPropertyID::GetID(name.c_str());
-                seen[t][n] = id.index;
-                EXPECT_EQ(ShaderPropertyID::GetName(id), name);
-            }
-        });
+                for (int i = 0; i < kNames; ++i)
+                {
+                    // Each thread walks the names from another starting point.
+                    const int n = (i + t * 37) % kNames;
+                    const std::string name = "_Concurrent" + std::to_string(n);
+                    const ShaderPropertyID id = ShaderPropertyID::GetID(name.c_str());
+                    seen[t][n] = id.index;
+                    EXPECT_EQ(ShaderPropertyID::GetName(id), name);
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     for (int t = 1; t < kThreads; ++t)

@@ -1,0 +1,256 @@
+// The player's start-up and shut-down from Data folders written with the sample bundle writer:
+// each case runs this program again as the player (PlayerScenarios.h) and reads what it printed.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/PathUtility.h"
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/Player/Lifecycle/Tests/LifecycleTestSupport.h"
+#include "Runtime/Player/Lifecycle/Tests/PlayerScenarios.h"
+#include "tools/sample_bundle_writer/SampleBundle.h"
+
+namespace
+{
+struct PlayerRun
+{
+    int exitCode = -1;
+    std::string output;
+    std::vector<std::string> lines;
+    std::vector<std::string> events;
+
+    int Count(const std::string& line) const
+    {
+        int count = 0;
+        for (const std::string& l : lines)
+            count += l == line;
+        return count;
+    }
+    int CountEvents(const std::string& event) const
+    {
+        int count = 0;
+        for (const std::string& e : events)
+            count += e == event;
+        return count;
+    }
+    // The events that start with the prefix, in order.
+    std::vector<std::string> EventsStartingWith(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& e : events)
+            if (e.rfind(prefix, 0) == 0) out.push_back(e);
+        return out;
+    }
+};
+
+class PlayerStartupTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tovra-lifecycle-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Bundle = pattern;
+    }
+    void TearDown() override
+    {
+        if (!m_Bundle.empty()) std::system(("rm -rf '" + m_Bundle + "'").c_str());
+    }
+
+    std::string DataFolder() const { return JoinPath(m_Bundle, "Data"); }
+
+    void WriteData(const SampleBundleOptions& options)
+    {
+        std::string error;
+        ASSERT_TRUE(WriteSampleDataFolder(DataFolder(), options, error)) << error;
+    }
+
+    // Runs the player on the bundle; standard output only (sanitizer reports stay on stderr).
+    PlayerRun Run(int quitAfterUpdates = 0) const
+    {
+        PlayerRun run;
+        const std::string command = std::string(kScenarioVariable) + "=player " + kBundleVariable + "='" +
+                                    m_Bundle + "' " + kQuitAfterUpdatesVariable + "=" +
+                                    std::to_string(quitAfterUpdates) + " /proc/" + std::to_string(getpid()) +
+                                    "/exe";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return run;
+        char buffer[4096];
+        size_t read;
+        while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            run.output.append(buffer, read);
+        const int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+
+        size_t start = 0;
+        while (start < run.output.size())
+        {
+            size_t end = run.output.find('\n', start);
+            if (end == std::string::npos) end = run.output.size();
+            const std::string line = run.output.substr(start, end - start);
+            run.lines.push_back(line);
+            if (line.rfind("event: ", 0) == 0) run.events.push_back(line.substr(7));
+            start = end + 1;
+        }
+        return run;
+    }
+
+    std::string m_Bundle;
+};
+
+SampleBundleOptions ContentWithBehaviours()
+{
+    SampleBundleOptions options;
+    options.gameObjectCount = 5;
+    options.behaviourClassID = TestBehaviour::kClassID;
+    return options;
+}
+} // namespace
+
+TEST_F(PlayerStartupTest, EmptyDataFolderFailsBeforeAnyManagerLoads)
+{
+    ASSERT_TRUE(CreateDirectoryAtPath(DataFolder().c_str()));
+    const PlayerRun run = Run();
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(
+                  "No GlobalGameManagers file was found, quitting player!\n   engine intialization failed\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Initialize engine version"), std::string::npos);
+}
+
+TEST_F(PlayerStartupTest, ManagerOfTheWrongClassFailsTheSettingsLoad)
+{
+    SampleBundleOptions options = ContentWithBehaviours();
+    options.wrongClassSlot = 1;
+    WriteData(options);
+    const PlayerRun run = Run();
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(
+                  "PlayerInitEngineNoGraphics settings: Failed to load InputManager (internal index #1).\r\n"
+                  "Most likely data file is corrupted, or built with mismatching\r\n"
+                  "editor and platform support versions.\n"
+                  "   engine intialization failed\n"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST_F(PlayerStartupTest, MissingManagerAssetsFailTheGraphicsStartUp)
+{
+    SampleBundleOptions options = ContentWithBehaviours();
+    options.writeGlobalManagerAssets = false;
+    WriteData(options);
+    const PlayerRun run = Run();
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.Count("Initialize engine version: 5.3.5f1 (960ebf59018a)"), 1) << run.output;
+    EXPECT_NE(run.output.find("PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n"
+                              "   gfx intialization failed\n"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST_F(PlayerStartupTest, PlayerStartsRunsFramesAndShutsDownInPhases)
+{
+    WriteData(ContentWithBehaviours());
+    const PlayerRun run = Run();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    EXPECT_EQ(run.Count("Initialize engine version: 5.3.5f1 (960ebf59018a)"), 1) << run.output;
+    EXPECT_EQ(run.CountEvents("first level loaded"), 1);
+    EXPECT_EQ(run.CountEvents("frames presented 100"), 1) << run.output;
+    EXPECT_EQ(run.CountEvents("behaviour updates 500"), 1) << run.output;
+
+    // Focus reaches every behaviour; a repeated pause request acts once.
+    EXPECT_EQ(run.CountEvents("OnApplicationFocus false"), 5);
+    EXPECT_EQ(run.CountEvents("OnApplicationFocus true"), 5);
+    EXPECT_EQ(run.CountEvents("audio pause"), 1);
+    EXPECT_EQ(run.CountEvents("paused callback true"), 1);
+    EXPECT_EQ(run.CountEvents("paused callback false"), 1);
+    EXPECT_EQ(run.CountEvents("OnApplicationQuit"), 5);
+
+    // Managers from the last slot down, PlayerSettings last; then the modules shut down.
+    const std::vector<std::string> destroyed = run.EventsStartingWith("destroyed slot");
+    ASSERT_GE(destroyed.size(), 2u) << run.output;
+    EXPECT_EQ(destroyed.back(), "destroyed slot 0 PlayerSettings");
+    for (size_t i = 1; i + 1 < destroyed.size(); ++i)
+        EXPECT_GT(std::atoi(destroyed[i - 1].c_str() + 15), std::atoi(destroyed[i].c_str() + 15))
+            << destroyed[i];
+    const std::vector<std::string>& events = run.events;
+    auto position = [&events](const std::string& e)
+    { return std::find(events.begin(), events.end(), e) - events.begin(); };
+    EXPECT_LT(position("OnApplicationQuit"), position("shutdown objects begin"));
+    EXPECT_LT(position("shutdown objects middle"), position(destroyed.front()));
+    EXPECT_LT(position(destroyed.back()), position("audio module destroyed"));
+}
+
+TEST_F(PlayerStartupTest, DataBuiltByTheOldestVersionGetsNoFocusMessages)
+{
+    SampleBundleOptions options = ContentWithBehaviours();
+    options.buildVersion = "2.6.1f3";
+    WriteData(options);
+    const PlayerRun run = Run();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.CountEvents("OnApplicationFocus false"), 0);
+    EXPECT_EQ(run.CountEvents("OnApplicationFocus true"), 0);
+    EXPECT_EQ(run.CountEvents("OnApplicationQuit"), 5);
+}
+
+TEST_F(PlayerStartupTest, NeighbourServicesRunAtTheirStepsOfStartUpAndShutDown)
+{
+    WriteData(ContentWithBehaviours());
+    const PlayerRun run = Run();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    std::vector<std::string> steps;
+    for (const std::string& event : run.events)
+        if (event.rfind("service ", 0) == 0 || event == "graphics initialized" ||
+            event == "graphics started" || event == "cleanup" || event == "shutdown objects begin" ||
+            event == "audio module destroyed")
+            steps.push_back(event);
+    const std::vector<std::string> expected = {
+        "service createScreenManager",
+        "service setupShaderGlobalState",
+        "service loadErrorShader",
+        "graphics initialized",
+        "service buildHardwareReport",
+        "service setupBuiltinShaderGlobals clock",
+        "graphics started",
+        "service setCursorLock false", // pause
+        "cleanup",
+        "service setCursorLock false", // quit
+        "service savePreferenceStore",
+        "shutdown objects begin",
+        "service forgetCachedTemporaryTexture",
+        "audio module destroyed",
+        "service releaseSharedDeviceBuffers",
+        "service releaseErrorShaderAndGlobalState",
+        "service destroyScreenManager",
+        "service shutdownManagedRuntime",
+        "service releaseInputState",
+        "service releaseHardwareReport",
+    };
+    EXPECT_EQ(steps, expected) << run.output;
+}
+
+TEST_F(PlayerStartupTest, ScriptQuitRequestLetsTheFrameFinishAndQuitsAfterIt)
+{
+    WriteData(ContentWithBehaviours());
+    // The request comes from the first behaviour of the tenth frame; the other four still update.
+    const PlayerRun run = Run(46);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.CountEvents("behaviour updates 50"), 1) << run.output;
+    const std::vector<std::string>& events = run.events;
+    auto position = [&events](const std::string& e)
+    { return std::find(events.begin(), events.end(), e) - events.begin(); };
+    EXPECT_LT(position("quit requested"), position("quit after the frame"));
+    EXPECT_LT(position("quit after the frame"), position("cleanup"));
+    EXPECT_LT(position("cleanup"), position("OnApplicationQuit"));
+    EXPECT_EQ(run.CountEvents("OnApplicationQuit"), 5);
+}

@@ -1,0 +1,8 @@
+#include "Runtime/Player/PlayerShellServices.h"
+
+static constinit PlayerShellServices s_PlayerShellServices;
+
+PlayerShellServices& GetPlayerShellServices()
+{
+    return s_PlayerShellServices;
+}

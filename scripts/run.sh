@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The run command: install what is missing, build the player optimised, write a small sample
+# bundle with the tools and run the player on it headless. Options go to the player
+# (scripts/run.sh --frames 600); TOVRA_BUNDLE names another bundle folder to run instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
+cmake --build build/run -j "$(nproc)" --target tovra-player sample_bundle_writer
+
+bundle=${TOVRA_BUNDLE:-}
+if [[ -z "$bundle" ]]; then
+  bundle=build/run/sample-bundle
+  rm -rf "$bundle"
+  build/run/tools/sample_bundle_writer "$bundle"
+fi
+exec build/run/Classes/PlayerOnly/tovra-player "$@" "$bundle"

@@ -1,0 +1,46 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/Serialize/PersistentReference.h"
+
+class Object;
+
+// Writes live engine objects into one serialized file. References between the added objects are
+// stored as references inside the file; any other reference is stored as none.
+class ContentFileBuilder : public PersistentReferenceResolver
+{
+public:
+    // The object keeps its place under this local identifier (positive, unique in the file).
+    void Add(Object& object, SInt64 localIdentifier);
+    bool Write(const std::string& path);
+
+    FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32 transferFlags) override;
+    SInt32 FileReferenceToInstanceID(const FileReference& reference, UInt32 transferFlags) override;
+
+private:
+    std::map<SInt64, Object*> m_Objects;
+    std::map<SInt32, SInt64> m_LocalIdentifiers;
+};
+
+// What a sample Data folder holds. The defaults make a folder the player starts from.
+struct SampleBundleOptions
+{
+    // Game objects of "level0": a root and its children, each with a Transform.
+    int gameObjectCount = 4;
+    // A behaviour class added to every game object of the level; 0 for none.
+    int behaviourClassID = 0;
+    // The engine version the build settings record ("m_Version").
+    std::string buildVersion = "5.3.5f1";
+    bool writeGlobalManagers = true;
+    bool writeGlobalManagerAssets = true;
+    // Stores an object of the wrong class in this global manager slot; -1 for none.
+    int wrongClassSlot = -1;
+};
+
+// Writes the Data folder (created when missing): "globalgamemanagers" with the settings managers
+// in their slots, "globalgamemanagers.assets", "level0" and "sharedassets0.assets". The engine's
+// classes must be registered. False with a reason when a file cannot be written.
+bool WriteSampleDataFolder(const std::string& dataFolder, const SampleBundleOptions& options,
+                           std::string& error);

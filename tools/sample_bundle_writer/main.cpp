@@ -1,0 +1,59 @@
+// Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
+// usage: sample_bundle_writer [--objects N] [--build-version TEXT] bundle-folder
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Runtime/Core/PathUtility.h"
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Player/PlayerLifecycle.h"
+#include "tools/sample_bundle_writer/SampleBundle.h"
+
+namespace
+{
+int Usage()
+{
+    std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] bundle-folder\n");
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SampleBundleOptions options;
+    const char* bundle = nullptr;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--objects" && hasValue)
+            options.gameObjectCount = std::atoi(argv[++i]);
+        else if (arg == "--build-version" && hasValue)
+            options.buildVersion = argv[++i];
+        else if (arg[0] != '-' && bundle == nullptr)
+            bundle = argv[i];
+        else
+            return Usage();
+    }
+    if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000) return Usage();
+
+    // The objects are made and transferred by the engine's own classes.
+    PlayerPreInitialize();
+    InitializeEngineNoGraphics();
+    std::string error;
+    bool written = DirectoryExists(bundle) || CreateDirectoryAtPath(bundle);
+    if (!written)
+        error = std::string("could not create ") + bundle;
+    else
+        written = WriteSampleDataFolder(JoinPath(bundle, "Data"), options, error);
+    CleanupEngine();
+    // No final clean-up: the allocators stay active for the static tables that free their blocks
+    // after main returns.
+    if (!written)
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
