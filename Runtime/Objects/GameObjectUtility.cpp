@@ -1,4 +1,5 @@
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Behaviour.h"
 
 #include <algorithm>
 #include <cctype>
@@ -459,6 +460,27 @@ GameObject* FindGameObjectWithTag(uint16_t tag)
     GetActiveGameObjectLists().tagged.ForEach([&](GameObject& gameObject) {
         if (found == nullptr && gameObject.GetTag() == tag)
             found = &gameObject;
+    });
+    return found;
+}
+
+Behaviour* FindMainCamera()
+{
+    const uint16_t kMainCameraTag = 5;
+    const int kCameraClassID = 20;
+    Behaviour* found = nullptr;
+    GetActiveGameObjectLists().tagged.ForEach([&](GameObject& gameObject) {
+        if (found != nullptr || gameObject.GetTag() != kMainCameraTag)
+            return;
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            if (gameObject.GetComponentClassIDAtIndex(i) != kCameraClassID)
+                continue;
+            Behaviour& camera = static_cast<Behaviour&>(gameObject.GetComponentAtIndex(i));
+            if (camera.GetEnabled())
+                found = &camera;
+            return;
+        }
     });
     return found;
 }
