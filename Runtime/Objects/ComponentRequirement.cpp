@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/BaseObject.h"
 
 namespace
@@ -64,17 +65,29 @@ void FillTable(const Row* rows, size_t count, std::map<int, dynamic_array<int>>&
     }
 }
 
+// Built on first use (the class registry must be complete by then) and freed with the engine's
+// clean-up, while the allocators they came from still run.
+std::mutex gTablesMutex;
+Tables* gTables = nullptr;
+
 Tables& GetTables()
 {
-    static Tables tables;
-    static std::once_flag built;
-    std::call_once(built, [] {
-        FillTable(kRequired, std::size(kRequired), tables.required);
-        FillTable(kConflicting, std::size(kConflicting), tables.conflicting);
-        tables.allowMultiple.insert(std::begin(kAllowMultiple), std::end(kAllowMultiple));
-    });
-    return tables;
+    std::lock_guard<std::mutex> lock(gTablesMutex);
+    if (gTables == nullptr)
+    {
+        gTables = new Tables;
+        FillTable(kRequired, std::size(kRequired), gTables->required);
+        FillTable(kConflicting, std::size(kConflicting), gTables->conflicting);
+        gTables->allowMultiple.insert(std::begin(kAllowMultiple), std::end(kAllowMultiple));
+    }
+    return *gTables;
 }
+
+InitCleanupRegistrar gTablesRegistrar(nullptr, [](void*) {
+    std::lock_guard<std::mutex> lock(gTablesMutex);
+    delete gTables;
+    gTables = nullptr;
+});
 
 const dynamic_array<int>& Lookup(const std::map<int, dynamic_array<int>>& table, int classID)
 {
