@@ -1048,8 +1048,6 @@ bool Transform::IsOnFatherLoop() const
 
 void Transform::CheckConsistency()
 {
-    Super::CheckConsistency();
-
     float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
                        &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,
                        &m_LocalScale.y,    &m_LocalScale.z};
@@ -1109,4 +1107,8 @@ void Transform::CheckConsistency()
                 child->GetInstanceID());
         ++i;
     }
+
+    // Last: the component's own repair can re-attach it to its game object, which wakes it and walks
+    // the children, so the links must be sound by then.
+    Super::CheckConsistency();
 }
