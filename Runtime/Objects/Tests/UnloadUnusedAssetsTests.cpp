@@ -222,10 +222,12 @@ TEST_F(UnloadFixture, ManagedReferencesKeepWhatStaticsAndScriptsReach)
 
     const std::vector<int> kept = {held->GetInstanceID(), script->GetInstanceID(), field->GetInstanceID(),
                                    waited->GetInstanceID()};
+    // Taken now: the delete thread may free the object as soon as the unload has run.
+    const int serializedOnlyID = serializedOnly->GetInstanceID();
     UnloadUnusedAssets(true);
     for (int id : kept)
         EXPECT_TRUE(Alive(id));
-    EXPECT_FALSE(Alive(serializedOnly->GetInstanceID()));
+    EXPECT_FALSE(Alive(serializedOnlyID));
     EXPECT_EQ(Report().first, 1);
     EXPECT_EQ(liveness.calls, (std::vector<std::string>{"Begin", "Statics", "Root", "Root", "End"}));
 
