@@ -12,7 +12,7 @@
 namespace
 {
 const int kPreloadDataClassID = 150;
-const char* const kSampleScenePath = "Assets/Scenes/Sample.unity";
+const char* const kSampleScenePath = "Assets/Scenes/Sample.scene";
 
 // Restores the resolver that was installed before a write.
 class ResolverScope

@@ -88,7 +88,7 @@ protected:
 
 TEST_F(AssetBundleLoadTest, ABundleWithoutCacheNameLoadsFromAPrivateMemoryFolderAndUnloadsCleanly)
 {
-    const ByteData archive = MakeBundleArchive(BundleFixtureSpec(), m_Scratch);
+    const ByteData archive = MakeBundleArchive(BundleRecipe(), m_Scratch);
     BundleLog log;
     AssetBundle* bundle = Load(archive);
     ASSERT_NE(nullptr, bundle) << log.Get();
@@ -117,7 +117,7 @@ TEST_F(AssetBundleLoadTest, ABundleWithoutCacheNameLoadsFromAPrivateMemoryFolder
 
 TEST_F(AssetBundleLoadTest, UnloadKeepingObjectsLeavesThemAliveButNoLongerOfTheFile)
 {
-    AssetBundle* bundle = Load(MakeBundleArchive(BundleFixtureSpec(), m_Scratch));
+    AssetBundle* bundle = Load(MakeBundleArchive(BundleRecipe(), m_Scratch));
     ASSERT_NE(nullptr, bundle);
     Object* asset = PPtrToObject(bundle->m_Container.begin()->second.asset.GetInstanceID());
     ASSERT_NE(nullptr, asset);
@@ -129,7 +129,7 @@ TEST_F(AssetBundleLoadTest, UnloadKeepingObjectsLeavesThemAliveButNoLongerOfTheF
 
 TEST_F(AssetBundleLoadTest, ACachedDownloadLandsInItsCacheEntryMarkedInUse)
 {
-    AssetBundle* bundle = Load(MakeBundleArchive(BundleFixtureSpec(), m_Scratch), "entry1");
+    AssetBundle* bundle = Load(MakeBundleArchive(BundleRecipe(), m_Scratch), "entry1");
     ASSERT_NE(nullptr, bundle);
     const std::string entry = CacheFolder() + "/entry1";
     EXPECT_EQ(entry, bundle->GetDataFolder());
@@ -145,7 +145,7 @@ TEST_F(AssetBundleLoadTest, ACachedDownloadLandsInItsCacheEntryMarkedInUse)
 
 TEST_F(AssetBundleLoadTest, AReDownloadKeepsTheCachedCopyUntilTheNewOneHasArrivedWhole)
 {
-    const ByteData archive = MakeBundleArchive(BundleFixtureSpec(), m_Scratch);
+    const ByteData archive = MakeBundleArchive(BundleRecipe(), m_Scratch);
     const std::string entry = CacheFolder() + "/entry1";
     std::filesystem::create_directories(entry);
     std::ofstream(entry + "/__data") << "old copy";
@@ -173,7 +173,7 @@ TEST_F(AssetBundleLoadTest, AFullCacheFallsBackToMemoryWithAWarning)
 {
     GetCachingManager().GetCurrentCache().SetMaximumSize(16);
     BundleLog log;
-    AssetBundle* bundle = Load(MakeBundleArchive(BundleFixtureSpec(), m_Scratch), "entry1");
+    AssetBundle* bundle = Load(MakeBundleArchive(BundleRecipe(), m_Scratch), "entry1");
     ASSERT_NE(nullptr, bundle);
     EXPECT_TRUE(log.Contains("Not enough space in cache to write file."));
     EXPECT_EQ(0u, bundle->GetDataFolder().find("mem:/"));
@@ -183,7 +183,7 @@ TEST_F(AssetBundleLoadTest, AFullCacheFallsBackToMemoryWithAWarning)
 
 TEST_F(AssetBundleLoadTest, LoadingTheSameFilesTwiceIsRefusedAndLeavesTheFirstLoaded)
 {
-    const ByteData archive = MakeBundleArchive(BundleFixtureSpec(), m_Scratch);
+    const ByteData archive = MakeBundleArchive(BundleRecipe(), m_Scratch);
     AssetBundle* first = Load(archive);
     ASSERT_NE(nullptr, first);
     const int assetID = first->m_MainAsset.asset.GetInstanceID();
@@ -207,7 +207,7 @@ TEST_F(AssetBundleLoadTest, EveryResultCodeFromACraftedFixture)
     struct Case
     {
         const char* what;
-        BundleFixtureSpec spec;
+        BundleRecipe recipe;
         int expectedCrc; // 0 none, 1 right, -1 wrong
         int compression; // of the cache output
         const char* cacheName;
@@ -216,7 +216,7 @@ TEST_F(AssetBundleLoadTest, EveryResultCodeFromACraftedFixture)
         int result;
         const char* message;
     };
-    BundleFixtureSpec plain, noSerialized, noBundle, wrongHash, lz4;
+    BundleRecipe plain, noSerialized, noBundle, wrongHash, lz4;
     noSerialized.nodeFlags = 0;
     noBundle.withBundleObject = false;
     wrongHash.wrongClassHash = true;
@@ -238,7 +238,7 @@ TEST_F(AssetBundleLoadTest, EveryResultCodeFromACraftedFixture)
     {
         SCOPED_TRACE(c.what);
         uint32_t crc = 0;
-        ByteData archive = MakeBundleArchive(c.spec, m_Scratch, &crc);
+        ByteData archive = MakeBundleArchive(c.recipe, m_Scratch, &crc);
         if (c.garbage) archive.assign(archive.size(), 0x5A);
         GetCachingManager().SetCompression(c.compression != 0);
         AssetBundleLoadFromStreamAsyncOperation& operation = NewOperation();
@@ -263,9 +263,9 @@ TEST_F(AssetBundleLoadTest, EveryResultCodeFromACraftedFixture)
 
 TEST_F(AssetBundleLoadTest, WithoutCompatibilityChecksAFileWithoutBundleObjectGivesAnEmptyBundle)
 {
-    BundleFixtureSpec spec;
-    spec.withBundleObject = false;
-    const ByteData archive = MakeBundleArchive(spec, m_Scratch);
+    BundleRecipe recipe;
+    recipe.withBundleObject = false;
+    const ByteData archive = MakeBundleArchive(recipe, m_Scratch);
     AssetBundleLoadFromStreamAsyncOperation& operation = NewOperation();
     operation.SetThreadedConversion(false);
     operation.DisableCompatibilityChecks();
@@ -278,9 +278,9 @@ TEST_F(AssetBundleLoadTest, WithoutCompatibilityChecksAFileWithoutBundleObjectGi
 
 TEST_F(AssetBundleLoadTest, AnArchiveWithoutSerializedFilesFailsAtCompletionWithResultFive)
 {
-    BundleFixtureSpec spec;
-    spec.nodeFlags = 0;
-    const ByteData archive = MakeBundleArchive(spec, m_Scratch);
+    BundleRecipe recipe;
+    recipe.nodeFlags = 0;
+    const ByteData archive = MakeBundleArchive(recipe, m_Scratch);
     const std::string path = m_Scratch + "/plain.bundle";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), archive.size());
@@ -321,7 +321,7 @@ TEST_F(AssetBundleLoadTest, CredentialsInTheUrlNeverReachTheLog)
     for (const Case& c : cases)
         EXPECT_EQ(c.kept, RemoveUrlCredentials(c.url));
 
-    ByteData archive = MakeBundleArchive(BundleFixtureSpec(), m_Scratch);
+    ByteData archive = MakeBundleArchive(BundleRecipe(), m_Scratch);
     archive.assign(archive.size(), 0x11);
     AssetBundleLoadFromStreamAsyncOperation& operation = NewOperation(cases[0].url);
     operation.SetThreadedConversion(false);
@@ -341,7 +341,7 @@ class AssetBundleLoadConcurrency : public AssetBundleLoadTest
 TEST_F(AssetBundleLoadConcurrency, ThreadedConversionFromRandomChunksLoadsTheBundle)
 {
     uint32_t crc = 0;
-    const ByteData archive = MakeBundleArchive(BundleFixtureSpec(), m_Scratch, &crc);
+    const ByteData archive = MakeBundleArchive(BundleRecipe(), m_Scratch, &crc);
     for (uint32_t seed : {11u, 12u})
     {
         for (const char* cacheName : {"", "threaded"})
@@ -363,7 +363,7 @@ TEST_F(AssetBundleLoadConcurrency, ThreadedConversionFromRandomChunksLoadsTheBun
 
 TEST_F(AssetBundleLoadConcurrency, AnOperationDestroyedMidConversionStopsItsThreadCleanly)
 {
-    const ByteData archive = MakeBundleArchive(BundleFixtureSpec(), m_Scratch);
+    const ByteData archive = MakeBundleArchive(BundleRecipe(), m_Scratch);
     AssetBundleLoadFromStreamAsyncOperation& operation = NewOperation();
     operation.SetThreadedConversion(true);
     operation.SetCacheFolderName("abandoned");
@@ -374,7 +374,7 @@ TEST_F(AssetBundleLoadConcurrency, AnOperationDestroyedMidConversionStopsItsThre
 
 TEST_F(AssetBundleLoadConcurrency, AFinishedDownloadCompletesThroughThePreloadQueue)
 {
-    const ByteData archive = MakeBundleArchive(BundleFixtureSpec(), m_Scratch);
+    const ByteData archive = MakeBundleArchive(BundleRecipe(), m_Scratch);
     AssetBundleLoadFromStreamAsyncOperation& operation = NewOperation();
     operation.SetThreadedConversion(true);
     ASSERT_TRUE(FeedBundle(operation, archive, 21).finished) << operation.GetErrorMessage();
@@ -390,9 +390,9 @@ TEST_F(AssetBundleLoadConcurrency, AFinishedDownloadCompletesThroughThePreloadQu
 
 TEST_F(AssetBundleLoadTest, ASceneBundleServesItsScenePathUntilUnloaded)
 {
-    BundleFixtureSpec spec;
-    spec.sceneBundle = true;
-    AssetBundle* bundle = Load(MakeBundleArchive(spec, m_Scratch));
+    BundleRecipe recipe;
+    recipe.sceneBundle = true;
+    AssetBundle* bundle = Load(MakeBundleArchive(recipe, m_Scratch));
     ASSERT_NE(nullptr, bundle);
     EXPECT_EQ("archive:/CAB-0123456789abcdef/BuildPlayer-Town", GetAssetBundleManager().ScenePathFor("Town"));
     EXPECT_EQ("", GetAssetBundleManager().ScenePathFor("Port"));

@@ -39,19 +39,19 @@ ByteData ReadAll(const std::string& path)
 }
 } // namespace
 
-ByteData MakeBundleArchive(const BundleFixtureSpec& spec, const std::string& scratchFolder, uint32_t* dataCrc)
+ByteData MakeBundleArchive(const BundleRecipe& recipe, const std::string& scratchFolder, uint32_t* dataCrc)
 {
     AssetBundle* bundle = static_cast<AssetBundle*>(
         Object::Produce(AssetBundle::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     PreloadData* asset = static_cast<PreloadData*>(
         Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     asset->SetName("Thing");
-    bundle->SetName(spec.bundleName.c_str());
-    bundle->m_AssetBundleName.AssignText(spec.bundleName.c_str());
+    bundle->SetName(recipe.bundleName.c_str());
+    bundle->m_AssetBundleName.AssignText(recipe.bundleName.c_str());
     AssetInfo info;
     info.asset.SetInstanceID(asset->GetInstanceID());
-    bundle->m_Container.emplace(spec.sceneBundle ? "Levels/Town.scene" : "assets/Thing.asset", info);
-    bundle->m_IsStreamedSceneAssetBundle = spec.sceneBundle;
+    bundle->m_Container.emplace(recipe.sceneBundle ? "Levels/Town.scene" : "assets/Thing.asset", info);
+    bundle->m_IsStreamedSceneAssetBundle = recipe.sceneBundle;
     bundle->m_MainAsset = info;
 
     FixtureResolver resolver;
@@ -62,9 +62,9 @@ ByteData MakeBundleArchive(const BundleFixtureSpec& spec, const std::string& scr
     SerializedFileWriter writer;
     writer.SetWriteTypeTrees(false);
     const UInt8 wrongHash[16] = {1, 2, 3, 4};
-    if (spec.withBundleObject)
+    if (recipe.withBundleObject)
     {
-        writer.AddType(AssetBundle::kClassID, nullptr, nullptr, spec.wrongClassHash ? wrongHash : nullptr);
+        writer.AddType(AssetBundle::kClassID, nullptr, nullptr, recipe.wrongClassHash ? wrongHash : nullptr);
         dynamic_array<UInt8> bytes(kMemTempAlloc);
         WriteObjectToVector(*bundle, bytes, kTransferFileReferences);
         writer.AddObject(1, AssetBundle::kClassID, bytes.data(), bytes.size(), AssetBundle::kClassID);
@@ -85,9 +85,9 @@ ByteData MakeBundleArchive(const BundleFixtureSpec& spec, const std::string& scr
     const std::string path = scratchFolder + "/fixture.bundle";
     ArchiveStorageCreator creator;
     EXPECT_TRUE(creator.Create(path.c_str(), true, false));
-    EXPECT_TRUE(creator.BeginBlock(false, spec.compression, 0, 4096));
+    EXPECT_TRUE(creator.BeginBlock(false, recipe.compression, 0, 4096));
     EXPECT_TRUE(creator.AddData(file.data(), file.size()));
-    EXPECT_TRUE(creator.AddNode(spec.nodePath.c_str(), spec.nodeFlags, 0, file.size()));
+    EXPECT_TRUE(creator.AddNode(recipe.nodePath.c_str(), recipe.nodeFlags, 0, file.size()));
     uint32_t crc = 0;
     EXPECT_TRUE(creator.Finish(&crc));
     return ReadAll(path);

@@ -8,7 +8,7 @@
 typedef std::vector<uint8_t> ByteData;
 
 // What goes into a crafted bundle archive.
-struct BundleFixtureSpec
+struct BundleRecipe
 {
     std::string bundleName = "level1";
     // The first node's path; "CAB-..." mounts under its own folder.
@@ -28,7 +28,7 @@ struct BundleFixtureSpec
 // A serialized file holding an AssetBundle at local ID 1 (listing "assets/Thing.asset") and a
 // PreloadData asset at local ID 2, written into a TovraFS archive; the archive's bytes.
 // dataCrc receives the CRC-32 of the archive's uncompressed data.
-ByteData MakeBundleArchive(const BundleFixtureSpec& spec, const std::string& scratchFolder,
+ByteData MakeBundleArchive(const BundleRecipe& recipe, const std::string& scratchFolder,
                            uint32_t* dataCrc = nullptr);
 // Stands in for the web download: pushes the bytes into the operation in chunks of random sizes
 // and ends the data. Answers what FeedData / FinishData answered.
