@@ -1,5 +1,6 @@
 #pragma once
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 
 // Axis-aligned box as centre and half extents.
@@ -28,6 +29,8 @@ struct AABB
 
     static const char* GetTypeString() { return "AABB"; }
 
+    static const AABB zero;
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -35,6 +38,29 @@ struct AABB
         transfer.Transfer(m_Extent, "m_Extent");
     }
 };
+
+inline const AABB AABB::zero(Vector3f::zero, Vector3f::zero);
+
+// Axis-aligned box as its minimum and maximum corners.
+struct MinMaxAABB
+{
+    Vector3f m_Min;
+    Vector3f m_Max;
+
+    MinMaxAABB() = default;
+    MinMaxAABB(const Vector3f& lo, const Vector3f& hi) : m_Min(lo), m_Max(hi) {}
+
+    void Encapsulate(const Vector3f& p)
+    {
+        m_Min = Min(m_Min, p);
+        m_Max = Max(m_Max, p);
+    }
+};
+
+// Corner k takes + on x for bit 0 of k, on y for bit 1, on z for bit 2.
+void AABBCorners(const AABB& box, Vector3f out[8]);
+// Near face (min z) counter-clockwise from the minimum corner, then the far face in the same order.
+void MinMaxAABBCorners(const MinMaxAABB& box, Vector3f out[8]);
 
 // The box that holds the transformed box: the extent grows by the absolute 3×3 part.
 inline AABB TransformAABB(const AABB& box, const Matrix4x4f& m)
@@ -45,3 +71,22 @@ inline AABB TransformAABB(const AABB& box, const Matrix4x4f& m)
                     std::fabs(m.Get(r, 2)) * box.m_Extent.z;
     return AABB(m.MultiplyPoint3(box.m_Center), extent);
 }
+
+// Transforms the eight corners: for matrices the extent rule above does not fit (the sprite and
+// particle renderers use it) and the reference that the extent rule must agree with.
+AABB TransformAABBByCorners(const AABB& box, const Matrix4x4f& m);
+MinMaxAABB TransformMinMaxAABB(const MinMaxAABB& box, const Matrix4x4f& m);
+AABB TransformAABBRigid(const AABB& box, const Vector3f& position, const Quaternionf& rotation);
+// The box in the space of the rigid transform (skinned bounds relative to the root bone).
+AABB InverseTransformAABBRigid(const AABB& box, const Vector3f& position, const Quaternionf& rotation);
+
+// Touching counts as inside.
+bool AABBContainsAABB(const AABB& inner, const AABB& outer);
+// Boxes that only touch do not overlap.
+bool AABBOverlapsStrict(const AABB& a, const AABB& b);
+// Boxes that touch overlap.
+bool AABBOverlaps(const AABB& a, const AABB& b);
+bool MinMaxAABBOverlaps(const MinMaxAABB& a, const MinMaxAABB& b);
+// out is left untouched when the boxes do not overlap.
+bool IntersectMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b, MinMaxAABB& out);
+float SqrDistancePointAABB(const Vector3f& point, const AABB& box);

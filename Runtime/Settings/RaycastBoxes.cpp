@@ -1,6 +1,5 @@
 #include "Runtime/Settings/RaycastBoxes.h"
 
-#include <cmath>
 #include <limits>
 
 RaycastMinMaxBox RaycastBoundsOfEntries(const RaycastMinMaxBox* entries, size_t count)
@@ -19,13 +18,7 @@ bool RaycastBoxOverlapsAny(const RaycastMinMaxBox& entry, const AABB* boxes, siz
 {
     const AABB box = AABB::FromMinMax(entry.min, entry.max);
     for (size_t i = 0; i < count; ++i)
-    {
-        bool overlaps = true;
-        for (int axis = 0; axis < 3 && overlaps; ++axis)
-            overlaps = std::fabs(box.m_Center[axis] - boxes[i].m_Center[axis]) <=
-                       box.m_Extent[axis] + boxes[i].m_Extent[axis];
-        if (overlaps)
+        if (AABBOverlaps(box, boxes[i]))
             return true;
-    }
     return false;
 }

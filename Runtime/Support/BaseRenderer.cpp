@@ -17,3 +17,19 @@ void BaseRenderer::UpdateSortingKey(uint32_t sortingLayerID, int16_t sortingOrde
     const int16_t layerValue = int16_t(tags != nullptr ? tags->GetSortingLayerValueFromID(sortingLayerID) : 0);
     m_SortingKey = ComputeSortingKey(layerValue, sortingOrder);
 }
+
+const BaseRenderer::TransformInfo& BaseRenderer::GetTransformInfo()
+{
+    if (m_TransformDirty || m_BoundsDirty)
+    {
+        UpdateTransformInfo();
+        m_TransformDirty = false;
+        m_BoundsDirty = false;
+    }
+    return m_TransformInfo;
+}
+
+const AABB& BaseRenderer::GetWorldAABB()
+{
+    return GetTransformInfo().worldAABB;
+}

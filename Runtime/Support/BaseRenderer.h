@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
 
 // The non-object base of everything the render loops draw (the component renderer and renderers
@@ -27,6 +29,16 @@ public:
 
     uint8_t GetRendererType() const { return m_RendererType; }
 
+    struct TransformInfo
+    {
+        Matrix4x4f worldMatrix;
+        AABB worldAABB = AABB::zero;
+        AABB localAABB = AABB::zero;
+    };
+    // Both bring the transform information up to date first when either mark is set.
+    const AABB& GetWorldAABB();
+    const TransformInfo& GetTransformInfo();
+
     Vector4f m_LightmapTilingOffset;
     Vector4f m_LightmapTilingOffsetDynamic;
     uint16_t m_LightmapIndex;
@@ -46,8 +58,11 @@ public:
     int32_t m_ReflectionProbeUsage;
 
 protected:
-    // While either is set, a world-bounds query runs the update operation first. The transform
-    // information and world bounds that it fills belong to the rendering core.
+    // Fills m_TransformInfo from the renderer's transform and its local bounds; renderers without a
+    // game object keep what their owner writes there.
+    virtual void UpdateTransformInfo() {}
+
+    // While either is set, a world-bounds query runs the update operation first.
     bool m_TransformDirty;
     bool m_BoundsDirty;
     // Reference-counted data handed to the render queue when present.
@@ -56,6 +71,7 @@ protected:
     int32_t m_TrailingValue0;
     int32_t m_TrailingValue1;
     int32_t m_TrailingValue2;
+    TransformInfo m_TransformInfo;
 
     friend struct BaseRendererTestAccess;
 };

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Rendering/CullingPlanes.h"
+
+namespace
+{
+Matrix4x4f RandomAffine(std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+    Matrix4x4f m;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 3; ++r)
+            m.Get(r, c) = value(rng);
+    return m;
+}
+
+void ExpectBoxNear(const AABB& a, const AABB& b, float tolerance)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(a.m_Center[i], b.m_Center[i], tolerance);
+        EXPECT_NEAR(a.m_Extent[i], b.m_Extent[i], tolerance);
+    }
+}
+} // namespace
+
+TEST(BoxTransforms, ExtentRuleAgreesWithCornersOnRandomAffineMatrices)
+{
+    std::mt19937 rng(20261217);
+    std::uniform_real_distribution<float> value(-5.0f, 5.0f);
+    std::uniform_real_distribution<float> size(0.0f, 4.0f);
+    for (int i = 0; i < 10000; ++i)
+    {
+        const Matrix4x4f m = RandomAffine(rng);
+        const AABB box(Vector3f(value(rng), value(rng), value(rng)), Vector3f(size(rng), size(rng), size(rng)));
+        const AABB byRule = TransformAABB(box, m);
+        const AABB byCorners = TransformAABBByCorners(box, m);
+        // Values reach about 3 * 5 * 4 = 60; allow a few float steps at that size.
+        ExpectBoxNear(byRule, byCorners, 1e-4f);
+        if (HasFailure())
+            FAIL() << "matrix " << i;
+    }
+}
+
+TEST(BoxTransforms, QuarterTurnSwapsExtentsAndRigidFormsMatchTheMatrix)
+{
+    const Quaternionf quarter = AxisAngleToQuaternion(Vector3f::zAxis, float(M_PI / 2));
+    const AABB box(Vector3f(1, 2, 3), Vector3f(1, 2, 3));
+    const AABB turned = TransformAABB(box, RotationMatrixFromQuaternion(quarter));
+    ExpectBoxNear(turned, AABB(Vector3f(-2, 1, 3), Vector3f(2, 1, 3)), 1e-5f);
+
+    const Quaternionf q = Normalize(Quaternionf(0.3f, -0.5f, 0.2f, 0.8f));
+    const Vector3f position(4, -1, 2);
+    const AABB rigid = TransformAABBRigid(box, position, q);
+    ExpectBoxNear(rigid, TransformAABB(box, Matrix4x4f::MakeTranslationRotation(position, q)), 1e-5f);
+    // Back into the rigid frame: the centre returns exactly, the extent only grows.
+    const AABB back = InverseTransformAABBRigid(rigid, position, q);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(back.m_Center[i], box.m_Center[i], 1e-5f);
+        EXPECT_GE(back.m_Extent[i], box.m_Extent[i] - 1e-5f);
+    }
+
+    const MinMaxAABB minMax(Vector3f(0, 0, 0), Vector3f(1, 2, 3));
+    const MinMaxAABB moved = TransformMinMaxAABB(minMax, RotationMatrixFromQuaternion(quarter));
+    EXPECT_TRUE(CompareApproximately(moved.m_Min, Vector3f(-2, 0, 0)));
+    EXPECT_TRUE(CompareApproximately(moved.m_Max, Vector3f(0, 1, 3)));
+}
+
+TEST(BoxTransforms, CornerOrders)
+{
+    Vector3f bits[8], faces[8];
+    AABBCorners(AABB(Vector3f(0, 0, 0), Vector3f(1, 2, 3)), bits);
+    EXPECT_EQ(bits[0], Vector3f(-1, -2, -3));
+    EXPECT_EQ(bits[3], Vector3f(1, 2, -3));
+    EXPECT_EQ(bits[5], Vector3f(1, -2, 3));
+    MinMaxAABBCorners(MinMaxAABB(Vector3f(-1, -2, -3), Vector3f(1, 2, 3)), faces);
+    EXPECT_EQ(faces[2], Vector3f(1, 2, -3));
+    EXPECT_EQ(faces[3], Vector3f(-1, 2, -3));
+    EXPECT_EQ(faces[7], Vector3f(-1, 2, 3));
+}
+
+TEST(BoxTests, OverlapTable)
+{
+    const AABB unit(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    struct Case
+    {
+        const char* name;
+        AABB other;
+        bool strict, touching, contained;
+    };
+    const Case cases[] = {
+        {"same box", unit, true, true, true},
+        {"inside", AABB(Vector3f(0.5f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), true, true, true},
+        {"face to face", AABB(Vector3f(2, 0, 0), Vector3f(1, 1, 1)), false, true, false},
+        {"edge to edge", AABB(Vector3f(2, 2, 0), Vector3f(1, 1, 1)), false, true, false},
+        {"overlapping", AABB(Vector3f(1.5f, 0.5f, 0), Vector3f(1, 1, 1)), true, true, false},
+        {"apart on z only", AABB(Vector3f(0, 0, 2.5f), Vector3f(1, 1, 1)), false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AABBOverlapsStrict(unit, c.other), c.strict);
+        EXPECT_EQ(AABBOverlapsStrict(c.other, unit), c.strict);
+        EXPECT_EQ(AABBOverlaps(unit, c.other), c.touching);
+        EXPECT_EQ(AABBOverlaps(c.other, unit), c.touching);
+        const MinMaxAABB a(unit.GetMin(), unit.GetMax()), b(c.other.GetMin(), c.other.GetMax());
+        EXPECT_EQ(MinMaxAABBOverlaps(a, b), c.touching);
+        EXPECT_EQ(AABBContainsAABB(c.other, unit), c.contained);
+
+        MinMaxAABB common(Vector3f(7, 7, 7), Vector3f(8, 8, 8));
+        EXPECT_EQ(IntersectMinMaxAABB(a, b, common), c.touching);
+        if (c.touching)
+        {
+            EXPECT_EQ(common.m_Min, Max(a.m_Min, b.m_Min));
+            EXPECT_EQ(common.m_Max, Min(a.m_Max, b.m_Max));
+        }
+        else
+            EXPECT_EQ(common.m_Min, Vector3f(7, 7, 7)) << "untouched when apart";
+    }
+}
+
+TEST(BoxTests, SquaredDistanceAndSphere)
+{
+    const AABB box(Vector3f(1, 1, 1), Vector3f(1, 2, 3));
+    EXPECT_EQ(SqrDistancePointAABB(Vector3f(1.5f, 2, -1), box), 0.0f);
+    EXPECT_EQ(SqrDistancePointAABB(Vector3f(3, 1, 1), box), 1.0f);
+    EXPECT_EQ(SqrDistancePointAABB(Vector3f(-1, -2, 4), box), 1.0f + 1.0f + 0.0f);
+    EXPECT_EQ(SqrDistancePointAABB(Vector3f(3, 4, 5), box), 1.0f + 1.0f + 1.0f);
+    // The distance is exactly the radius: a sphere that only touches does not intersect.
+    EXPECT_FALSE(SphereIntersectsAABB(box, Sphere(Vector3f(3, 1, 1), 1.0f)));
+    EXPECT_TRUE(SphereIntersectsAABB(box, Sphere(Vector3f(3, 1, 1), 1.001f)));
+}
+
+namespace
+{
+// Four sides of the box [-1, 1]^2 facing inwards, then a slanted plane.
+const Plane kCubePlanes[5] = {Plane(Vector3f(1, 0, 0), 1), Plane(Vector3f(-1, 0, 0), 1), Plane(Vector3f(0, 1, 0), 1),
+                              Plane(Vector3f(0, -1, 0), 1), Plane(Vector3f(0.6f, 0, 0.8f), 0.5f)};
+} // namespace
+
+TEST(PlaneTests, SoALayoutPadsWithTheLastPlane)
+{
+    float blocks[32];
+    std::fill(blocks, blocks + 32, -99.0f);
+    ASSERT_EQ(PlanesToSoA(kCubePlanes, 5, blocks), 8);
+    const Plane& last = kCubePlanes[4];
+    for (int slot = 0; slot < 8; ++slot)
+    {
+        const Plane& expected = kCubePlanes[std::min(slot, 4)];
+        const float* block = blocks + (slot / 4) * 16;
+        EXPECT_EQ(block[slot % 4], expected.normal.x) << slot;
+        EXPECT_EQ(block[4 + slot % 4], expected.normal.y) << slot;
+        EXPECT_EQ(block[8 + slot % 4], expected.normal.z) << slot;
+        EXPECT_EQ(block[12 + slot % 4], expected.distance) << slot;
+    }
+    EXPECT_EQ(blocks[16 + 3], last.normal.x);
+    EXPECT_EQ(PlanesToSoA(kCubePlanes, 4, blocks), 4);
+    EXPECT_EQ(PlanesToSoA(kCubePlanes, 0, blocks), 0);
+}
+
+TEST(PlaneTests, EveryFormOfTheBoxTestAgrees)
+{
+    float blocks[32];
+    const int slots = PlanesToSoA(kCubePlanes, 5, blocks);
+    std::mt19937 rng(51);
+    std::uniform_real_distribution<float> position(-4.0f, 4.0f);
+    std::uniform_real_distribution<float> size(0.0f, 1.5f);
+    int inside = 0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const AABB box(Vector3f(position(rng), position(rng), position(rng)), Vector3f(size(rng), size(rng), size(rng)));
+        const bool expected = AABBInsidePlanes(box, kCubePlanes, 5);
+        inside += expected;
+        ASSERT_EQ(AABBInsidePlanesSoA(box, blocks, slots), expected) << i;
+        ASSERT_EQ(AABBInsidePlanesMasked(box, kCubePlanes, 0x1F), expected) << i;
+        const Sphere sphere(box.m_Center, box.m_Extent.x);
+        bool sphereExpected = true;
+        for (const Plane& p : kCubePlanes)
+            sphereExpected = sphereExpected && p.GetDistanceToPoint(sphere.center) >= -sphere.radius;
+        ASSERT_EQ(SphereInsidePlanesSoA(sphere, blocks, slots), sphereExpected) << i;
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_LT(inside, 1900);
+
+    const AABB farRight(Vector3f(10, 0, 0), Vector3f(1, 1, 1));
+    EXPECT_FALSE(AABBInsidePlanes(farRight, kCubePlanes, 5));
+    EXPECT_TRUE(AABBInsidePlanes(farRight, kCubePlanes, 0));
+    EXPECT_TRUE(AABBInsidePlanesMasked(farRight, kCubePlanes, 0));
+    // Plane 1 (x <= 1) is the one that rejects it: masks without bit 1 pass.
+    EXPECT_TRUE(AABBInsidePlanesMasked(farRight, kCubePlanes, 0x1D));
+    EXPECT_FALSE(AABBInsidePlanesMasked(farRight, kCubePlanes, 0x02));
+}
+
+TEST(PlaneTests, OutsideDistanceIsTheNearestViolatedPlane)
+{
+    EXPECT_EQ(PlanesOutsideDistance(Vector3f(0, 0, 0), kCubePlanes, 4), 0.0f);
+    EXPECT_EQ(PlanesOutsideDistance(Vector3f(3, 0, 0), kCubePlanes, 0), 0.0f);
+    EXPECT_FLOAT_EQ(PlanesOutsideDistance(Vector3f(3, 0, 0), kCubePlanes, 4), 2.0f);
+    // Outside x <= 1 by 2 and y <= 1 by 4: the smaller one.
+    EXPECT_FLOAT_EQ(PlanesOutsideDistance(Vector3f(3, 5, 0), kCubePlanes, 4), 2.0f);
+}
+
+TEST(PlaneTests, SphereAgainstTransformedBoxMatchesTheExactDistance)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> scale(0.3f, 3.0f);
+    const AABB local(Vector3f(0.5f, -0.25f, 0.0f), Vector3f(1.0f, 0.5f, 2.0f));
+    int hits = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const Quaternionf q = Normalize(Quaternionf(unit(rng), unit(rng), unit(rng), unit(rng)));
+        const int kind = i % 3;
+        const float uniform = scale(rng);
+        const Vector3f s = kind == 0   ? Vector3f(1, 1, 1)
+                           : kind == 1 ? Vector3f(uniform, uniform, uniform)
+                                       : Vector3f(scale(rng), scale(rng), scale(rng));
+        const uint32_t flags = kind == 0 ? 0u : kind == 1 ? uint32_t(kUniformScaleTransform) : uint32_t(kNonUniformScaleTransform);
+        const Vector3f t(unit(rng) * 3, unit(rng) * 3, unit(rng) * 3);
+        const Matrix4x4f m = Matrix4x4f::MakeTRS(t, q, s);
+        const Sphere sphere(Vector3f(unit(rng) * 6, unit(rng) * 6, unit(rng) * 6), scale(rng));
+
+        // Without skew the world box is a rotated box of extent e * s: measure in its own frame.
+        const Vector3f rotatedBack = RotationMatrixFromQuaternion(Conjugate(q)).MultiplyVector3(sphere.center - t);
+        const AABB scaledLocal(Scale(local.m_Center, s), Scale(local.m_Extent, s));
+        const float exact = SqrDistancePointAABB(rotatedBack, scaledLocal);
+        const float r2 = sphere.radius * sphere.radius;
+        if (std::fabs(exact - r2) < 1e-3f)
+            continue;
+        const bool expected = exact < r2;
+        hits += expected;
+        ASSERT_EQ(SphereIntersectsTransformedAABB(local, m, flags, sphere), expected) << "case " << i;
+    }
+    EXPECT_GT(hits, 300);
+}
+
+TEST(PlaneTests, SphereAgainstSkewedBoxUsesFaceNormals)
+{
+    // Shears x into y: the box's faces along y are slanted, and a sphere just beyond the slanted
+    // face but within the unsheared extent must miss.
+    Matrix4x4f shear;
+    shear.Get(0, 1) = 1.0f;
+    const AABB local(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    EXPECT_TRUE(SphereIntersectsTransformedAABB(local, shear, kNonUniformScaleTransform, Sphere(Vector3f(0, 0, 0), 0.1f)));
+    // The corner (2, 1, 0) lies on the box; a point beyond the slanted face x - y = 1 along its normal.
+    const Vector3f beyond = Vector3f(1.5f, 0.5f, 0) + Normalize(Vector3f(1, -1, 0)) * 0.5f;
+    EXPECT_FALSE(SphereIntersectsTransformedAABB(local, shear, kNonUniformScaleTransform, Sphere(beyond, 0.4f)));
+    EXPECT_TRUE(SphereIntersectsTransformedAABB(local, shear, kNonUniformScaleTransform, Sphere(beyond, 0.6f)));
+}
