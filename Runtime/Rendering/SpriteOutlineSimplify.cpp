@@ -50,6 +50,9 @@ public:
             m_Path.recompute.push_back(int32_t(i));
         for (;;)
         {
+            // Normals first: a cost reads its neighbours' normals, which may be marked too.
+            for (int32_t index : m_Path.recompute)
+                UpdateNormal(size_t(index));
             for (int32_t index : m_Path.recompute)
                 UpdateCost(size_t(index));
             m_Path.recompute.clear();
@@ -67,12 +70,16 @@ private:
         return size_t(((i % n) + n) % n);
     }
 
-    void UpdateCost(size_t i)
+    void UpdateNormal(size_t i)
     {
         OutlinePoint& p = m_Points[i];
         ComputeVertexNormal(m_Points, i, p.normalX, p.normalY);
         p.turnSign = ComputeTurnSign(m_Points, i);
-        if (p.turnSign == 1)
+    }
+
+    void UpdateCost(size_t i)
+    {
+        if (m_Points[i].turnSign == 1)
             ComputeAreaRemovalCost(i);
         else
             ComputeOffsetRemovalCost(i);

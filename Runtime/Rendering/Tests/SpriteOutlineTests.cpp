@@ -357,3 +357,34 @@ TEST(SpriteOutline, VertexNormalsAndTurnSigns)
     EXPECT_EQ(ComputeTurnSign(points, 3), -1) << "convex";
     EXPECT_EQ(ComputeTurnSign(points, 1), 1) << "reflex";
 }
+
+TEST(SpriteOutline, SimplificationStopsBelowTheTargetAndNeverCutsIn)
+{
+    auto makePath = [](std::initializer_list<std::pair<float, float>> corners) {
+        OutlinePath path;
+        for (const auto& c : corners)
+            path.cornerPoints.push_back(OutlinePoint{c.first, c.second, 0, 0, 1, 0, 0, 0});
+        return path;
+    };
+    // A square with a dent in its top edge: five corners and the smallest target, five, so one
+    // round removes one vertex and stops.
+    OutlinePath dented = makePath({{0, 0}, {4, 0}, {4, 4}, {2, 3}, {0, 4}});
+    SimplifyOutlinePath(dented, 1.0f);
+    ASSERT_EQ(dented.points.size(), 4u);
+    dynamic_array<OutlinePath> paths(kMemDefault);
+    paths.push_back(dented);
+    for (const OutlinePoint& corner : dented.cornerPoints)
+        EXPECT_TRUE(Covered(paths, corner.x, corner.y)) << corner.x << ", " << corner.y;
+
+    // Four corners are left alone.
+    OutlinePath square = makePath({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+    SimplifyOutlinePath(square, 1.0f);
+    EXPECT_EQ(square.points.size(), 4u);
+
+    // A comb of twelve corners with full detail keeps all but one (target 12).
+    OutlinePath comb = makePath({{0, 0}, {10, 0}, {10, 6}, {8, 6}, {8, 2}, {6, 2}, {6, 6}, {4, 6}, {4, 2}, {2, 2},
+                                 {2, 6}, {0, 6}});
+    SimplifyOutlinePath(comb, 0.0f);
+    EXPECT_EQ(comb.points.size(), 11u);
+    ExpectNoSelfCrossing(comb);
+}
