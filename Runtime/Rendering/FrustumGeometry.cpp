@@ -1,5 +1,8 @@
 #include "Runtime/Rendering/FrustumGeometry.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "Runtime/Rendering/Intersection.h"
 
 static const float kClipCorners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "Runtime/Core/Log.h"
@@ -140,7 +141,7 @@ void FindCornerBreaks(const dynamic_array<OutlinePoint>& points, dynamic_array<s
         }
         const int difference = std::min((d - first) & 7, (first - d) & 7);
         const uint8_t withThis = uint8_t(used | (1u << d));
-        if (difference > 1 || __builtin_popcount(withThis) >= 3)
+        if (difference > 1 || std::popcount(withThis) >= 3)
         {
             breaks.push_back(i);
             first = d;
