@@ -1,6 +1,7 @@
 #include "Runtime/Rendering/CullingPlanes.h"
 
 #include <algorithm>
+#include <cstring>
 
 static float BoxPlaneReach(const AABB& box, const Vector3f& n, float d)
 {
@@ -41,6 +42,35 @@ int PlanesToSoA(const Plane* planes, int count, float* outBlocks)
     return slots;
 }
 
+namespace
+{
+// Four lanes, one per plane of a block.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int32_t Int4 __attribute__((vector_size(16)));
+
+Float4 Load4(const float* p)
+{
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+Float4 Abs4(Float4 v)
+{
+    Int4 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0x7FFFFFFF;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+bool AnyBelow(Float4 v, float limit)
+{
+    const Int4 below = v < limit;
+    return (below[0] | below[1] | below[2] | below[3]) != 0;
+}
+} // namespace
+
 bool AABBInsidePlanesSoA(const AABB& box, const float* blocks, int count)
 {
     const Vector3f& c = box.m_Center;
@@ -48,11 +78,9 @@ bool AABBInsidePlanesSoA(const AABB& box, const float* blocks, int count)
     for (int first = 0; first < count; first += 4)
     {
         const float* b = blocks + first * 4;
-        float reach[4];
-        for (int lane = 0; lane < 4; ++lane)
-            reach[lane] = b[12 + lane] + b[lane] * c.x + b[4 + lane] * c.y + b[8 + lane] * c.z +
-                          std::fabs(b[lane]) * e.x + std::fabs(b[4 + lane]) * e.y + std::fabs(b[8 + lane]) * e.z;
-        if (reach[0] < 0.0f || reach[1] < 0.0f || reach[2] < 0.0f || reach[3] < 0.0f)
+        const Float4 nx = Load4(b), ny = Load4(b + 4), nz = Load4(b + 8), d = Load4(b + 12);
+        const Float4 reach = d + nx * c.x + ny * c.y + nz * c.z + Abs4(nx) * e.x + Abs4(ny) * e.y + Abs4(nz) * e.z;
+        if (AnyBelow(reach, 0.0f))
             return false;
     }
     return true;
@@ -64,9 +92,9 @@ bool SphereInsidePlanesSoA(const Sphere& sphere, const float* blocks, int count)
     for (int first = 0; first < count; first += 4)
     {
         const float* b = blocks + first * 4;
-        for (int lane = 0; lane < 4; ++lane)
-            if (b[lane] * c.x + b[4 + lane] * c.y + b[8 + lane] * c.z + b[12 + lane] < -sphere.radius)
-                return false;
+        const Float4 distance = Load4(b) * c.x + Load4(b + 4) * c.y + Load4(b + 8) * c.z + Load4(b + 12);
+        if (AnyBelow(distance, -sphere.radius))
+            return false;
     }
     return true;
 }
