@@ -39,7 +39,7 @@ struct AABB
     }
 };
 
-inline const AABB AABB::zero(Vector3f::zero, Vector3f::zero);
+inline const AABB AABB::zero(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
 
 // Axis-aligned box as its minimum and maximum corners.
 struct MinMaxAABB

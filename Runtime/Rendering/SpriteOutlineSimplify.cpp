@@ -147,8 +147,9 @@ private:
         p.offset = d;
     }
 
-    // Whether a-b crosses an edge of the path other than the edges from index skipFirst to
-    // skipLast (the edges the removal replaces; edge i runs from point i to point i + 1).
+    // Whether a-b crosses an edge of the path other than the skipCount edges from skipFirst on
+    // (the edges the removal replaces; edge i runs from point i to point i + 1). Those edges meet
+    // the new segments at the removed vertex and would always count as crossings.
     bool SegmentCrossesPath(Vec a, Vec b, size_t skipFirst, size_t skipCount) const
     {
         const size_t n = m_Points.size();

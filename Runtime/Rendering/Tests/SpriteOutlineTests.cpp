@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Runtime/Rendering/SpriteOutline.h"
@@ -387,4 +389,38 @@ TEST(SpriteOutline, SimplificationStopsBelowTheTargetAndNeverCutsIn)
     SimplifyOutlinePath(comb, 0.0f);
     EXPECT_EQ(comb.points.size(), 11u);
     ExpectNoSelfCrossing(comb);
+}
+
+TEST(SpriteOutline, RegionsAreClearedOnceTraced)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::array<int, 5>> fills; // x0, y0, x1, y1, alpha
+        std::string kinds;
+    };
+    const Case cases[] = {
+        // Two prongs reach the top row apart: one region, one path.
+        {"U", {{2, 2, 24, 24, 255}, {8, 2, 18, 18, 0}}, "+"},
+        {"comb", {{2, 2, 26, 6, 255}, {2, 6, 6, 26, 255}, {12, 6, 16, 26, 255}, {22, 6, 26, 26, 255}}, "+"},
+        // An opaque island inside a large hole is an outer path of its own.
+        {"island in a hole", {{0, 0, 32, 32, 255}, {3, 3, 29, 29, 0}, {12, 12, 20, 20, 255}}, "+-+"},
+        {"two apart", {{2, 2, 10, 10, 255}, {20, 20, 30, 30, 255}}, "++"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AlphaImage image(32, 32);
+        for (const auto& f : c.fills)
+            image.Fill(f[0], f[1], f[2], f[3], uint8_t(f[4]));
+        Outline outline(image, 1);
+        std::string kinds;
+        for (const OutlinePath& path : outline.Paths())
+            kinds += path.kind;
+        EXPECT_EQ(kinds, c.kinds);
+        ExpectPixelsCovered(outline, image, [&](int x, int y) { return image.Opaque(x, y); });
+        for (const OutlinePath& path : outline.Paths())
+            ExpectNoSelfCrossing(path);
+        ExpectWeldedCounterClockwiseMesh(outline, c.kinds.size() == 1);
+    }
 }
