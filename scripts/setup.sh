@@ -11,6 +11,8 @@ packages=(
   libcurl4-openssl-dev libssl-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev
+  # The layering check (tools/layering) that CI runs before the build.
+  python3
   # The system-font lookup test asks fontconfig for DejaVu Sans in four styles.
   fontconfig fonts-dejavu-core fonts-dejavu-extra
 )
