@@ -248,18 +248,20 @@ TEST_F(BatchDeleteConcurrency, AThousandObjectsGoInBatchesOf256And232)
     BatchDelete batch;
     CreateBatchDelete(batch, 1000);
     std::vector<uint32_t> committed;
-    std::vector<Object*> objects;
+    // Identifiers only: a committed object may be freed by the delete thread at any moment.
+    std::vector<int> ids;
     uint32_t previousCount = 0;
     for (int i = 0; i < 1000; ++i)
     {
-        objects.push_back(NewObserved(kLight));
-        AddToBatchDelete(objects.back(), batch);
+        Object* object = NewObserved(kLight);
+        ids.push_back(object->GetInstanceID());
+        AddToBatchDelete(object, batch);
         if (batch.count < previousCount)
         {
             committed.push_back(previousCount);
             // A committed batch has left the registry; the open one has not.
-            EXPECT_EQ(FindInstanceIDInMap(objects[objects.size() - 2]->GetInstanceID()), nullptr);
-            EXPECT_EQ(FindInstanceIDInMap(objects.back()->GetInstanceID()), objects.back());
+            EXPECT_EQ(FindInstanceIDInMap(ids[ids.size() - 2]), nullptr);
+            EXPECT_EQ(FindInstanceIDInMap(ids.back()), object);
         }
         previousCount = batch.count;
     }
