@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "Runtime/Files/PathText.h"
+#include "Runtime/Core/PathUtility.h"
 
 namespace SandboxFolders
 {
@@ -20,7 +20,7 @@ std::string DefaultHome()
     if (configured != nullptr && configured[0] != '\0')
         return configured;
     const char* home = getenv("HOME");
-    return PathText::JoinPath(home != nullptr ? home : "/tmp", ".tovra-sandbox");
+    return JoinPath(home != nullptr ? home : "/tmp", ".tovra-sandbox");
 }
 } // namespace
 
@@ -42,17 +42,17 @@ std::string GetHome()
 
 std::string GetApplicationBundlePath()
 {
-    return PathText::JoinPath(GetHome(), "Tovra.app");
+    return JoinPath(GetHome(), "Tovra.app");
 }
 
 std::string GetLibraryFolder()
 {
-    return PathText::JoinPath(GetHome(), "Library");
+    return JoinPath(GetHome(), "Library");
 }
 
 std::string GetCachesDirectoryPath()
 {
-    return PathText::JoinPath(GetLibraryFolder(), "Caches");
+    return JoinPath(GetLibraryFolder(), "Caches");
 }
 
 bool SetExcludedFromBackup(const char* path, bool exclude)
