@@ -32,6 +32,8 @@ ScriptingMethodHandle StackTraceUtilityMethod(const char* name, int parameterCou
 bool ExtractExceptionStrings(ScriptingExceptionPtr exception, ScriptingExceptionStrings& strings)
 {
     strings = ScriptingExceptionStrings();
+    if (exception == nullptr)
+        return false;
     ScriptingMethodHandle extract = StackTraceUtilityMethod("ExtractStringFromExceptionInternal", 3);
     ScriptingStringPtr message = nullptr;
     ScriptingStringPtr stackTrace = nullptr;
@@ -53,7 +55,7 @@ bool ExtractExceptionStrings(ScriptingExceptionPtr exception, ScriptingException
             return false;
         }
     }
-    else if (exception != nullptr)
+    else
     {
         // Without the managed utility the runtime's own record still names the exception.
         auto* raised = static_cast<qorvax::Exception*>(scripting_detail::Kit(exception));

@@ -20,8 +20,9 @@ struct ScriptingExceptionStrings
 };
 
 void LogScriptingException(ScriptingExceptionPtr exception, int contextInstanceID, const std::string& prefix);
-// False (and logged) when extracting raised another exception; the record then stays empty with
-// error number 0 and line -1.
+// False when extracting raised another exception (logged) or there is no exception; the record
+// then stays empty with error number 0 and line -1. Without the managed utility the runtime's own
+// message and trace of the exception are taken.
 bool ExtractExceptionStrings(ScriptingExceptionPtr exception, ScriptingExceptionStrings& strings);
 // Leaves `output` unchanged when the managed post-processing is absent or raises.
 void PostprocessStackTraceText(const std::string& rawStackTrace, std::string& output);

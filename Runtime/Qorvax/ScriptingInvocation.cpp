@@ -14,6 +14,7 @@ ScriptingInvocationNoArgs::ScriptingInvocationNoArgs(ScriptingMethodHandle m) : 
 ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeWithArguments(void** args, ScriptingExceptionPtr* out)
 {
     *out = nullptr;
+    exception = nullptr;
     if (method.IsNull())
         return nullptr;
     qorvax::Exception* raised = nullptr;

@@ -137,6 +137,13 @@ TEST_F(StackTraces, WithoutTheManagedUtilityNothingIsAdded)
     std::string output = "kept";
     PostprocessStackTraceText("raw", output);
     EXPECT_EQ(output, "kept");
+
+    // An exception entry still names the exception, from the runtime's own record.
+    ScriptingExceptionStrings strings;
+    ASSERT_TRUE(ExtractExceptionStrings(RaiseFromCallee(), strings));
+    EXPECT_EQ(strings.message, "InvalidOperationException: callee failure");
+    EXPECT_EQ(strings.line, -1);
+    EXPECT_FALSE(ExtractExceptionStrings(nullptr, strings));
 }
 
 TEST_F(StackTraces, ExceptionEntryWithPrefix)

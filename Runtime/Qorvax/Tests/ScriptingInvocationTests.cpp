@@ -14,7 +14,11 @@ namespace
 {
 struct CalleeFixture : testing::Test
 {
-    CalleeFixture() { StackTraceUtility::Reset(); }
+    CalleeFixture()
+    {
+        ClassPtr<StackTraceUtility>();
+        StackTraceUtility::Reset();
+    }
     ScriptingObjectPtr callee = ScriptingObjectNew(ClassPtr<Callee>());
     Callee& Native() { return *static_cast<Callee*>(Kit(callee)); }
 };
