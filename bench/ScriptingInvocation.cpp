@@ -36,15 +36,15 @@ struct CountingTicker : NativeTicker
 
 Ticker* MakeTicker()
 {
-    if (!IsInitialized())
-        Initialize("Bench");
+    if (!IsInitialized()) Initialize("Bench");
     return New<Ticker>();
 }
 
 void BM_ScriptingInvocation(benchmark::State& state)
 {
     Ticker* ticker = MakeTicker();
-    ScriptingInvocation invocation(ScriptingMethodHandle(scripting_detail::Engine(ClassOf<Ticker>()->GetMethod("Tick"))));
+    ScriptingInvocation invocation(
+        ScriptingMethodHandle(scripting_detail::Engine(ClassOf<Ticker>()->GetMethod("Tick"))));
     invocation.object = scripting_detail::Engine(ticker);
     ScriptingExceptionPtr exception = nullptr;
     for (auto _ : state)

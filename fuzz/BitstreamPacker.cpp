@@ -21,14 +21,17 @@ struct Parts
 
 bool Split(const uint8_t* data, size_t size, Parts& parts)
 {
-    if (size < 2)
-        return false;
+    if (size < 2) return false;
     size_t previousSize = data[0], opCount = data[1];
     data += 2;
     size -= 2;
     previousSize = previousSize < size ? previousSize : size;
     opCount = opCount < size - previousSize ? opCount : size - previousSize;
-    parts = {data, previousSize, data + previousSize, opCount, data + previousSize + opCount,
+    parts = {data,
+             previousSize,
+             data + previousSize,
+             opCount,
+             data + previousSize + opCount,
              size - previousSize - opCount};
     return true;
 }
@@ -52,8 +55,7 @@ void RoundTripInt(const Parts& parts, int32_t value)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Parts parts;
-    if (!Split(data, size, parts))
-        return 0;
+    if (!Split(data, size, parts)) return 0;
     netkit::BitStream stream(parts.stream, parts.streamSize, false);
     dynamic_array<uint8_t> newState(kMemDynamicArray);
     BitstreamPacker delta(stream, &newState, parts.previous, int(parts.previousSize), true);
@@ -63,43 +65,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         BitstreamPacker& packer = (parts.ops[i] & 0x80) ? plain : delta;
         switch (parts.ops[i] % 9)
         {
-        case 0: {
+        case 0:
+        {
             uint8_t value = 0;
             packer.SerializeBool(value);
             break;
         }
-        case 1: {
+        case 1:
+        {
             uint8_t value = 0;
             packer.SerializeChar(value);
             break;
         }
-        case 2: {
+        case 2:
+        {
             int16_t value = 0;
             packer.SerializeShort(value);
             break;
         }
-        case 3: {
+        case 3:
+        {
             int32_t value = 0;
             packer.SerializeInt(value);
             RoundTripInt(parts, value);
             break;
         }
-        case 4: {
+        case 4:
+        {
             float value = 0;
             packer.SerializeFloat(value, 0.5f);
             break;
         }
-        case 5: {
+        case 5:
+        {
             Vector3f value;
             packer.SerializeVector3(value, 0.0f);
             break;
         }
-        case 6: {
+        case 6:
+        {
             std::string text;
             packer.ReadStateString(text);
             break;
         }
-        case 7: {
+        case 7:
+        {
             const uint8_t* bytes = nullptr;
             int length = 0;
             if (packer.ReadStateBytes(bytes, length) &&
@@ -112,7 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
     }
-    if (newState.size() < size_t(delta.GetNewStatePosition()))
-        __builtin_trap();
+    if (newState.size() < size_t(delta.GetNewStatePosition())) __builtin_trap();
     return 0;
 }

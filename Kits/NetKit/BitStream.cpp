@@ -11,8 +11,7 @@ BitStream::BitStream(const uint8_t* data, size_t byteCount, bool copyData)
     // Bit positions are 32-bit: a longer buffer is read up to what they can address.
     const size_t maxBytes = UINT32_MAX / 8;
     byteCount = std::min(byteCount, maxBytes);
-    if (data == nullptr)
-        byteCount = 0;
+    if (data == nullptr) byteCount = 0;
     if (copyData)
         m_Owned.assign(data, data + byteCount);
     else
@@ -42,8 +41,7 @@ void BitStream::WriteBit(bool bit)
 {
     MutableData();
     const uint32_t byteIndex = m_BitsUsed / 8;
-    if (byteIndex >= m_Owned.size())
-        m_Owned.push_back(0);
+    if (byteIndex >= m_Owned.size()) m_Owned.push_back(0);
     const uint8_t mask = static_cast<uint8_t>(0x80u >> (m_BitsUsed % 8));
     if (bit)
         m_Owned[byteIndex] |= mask;
@@ -54,8 +52,7 @@ void BitStream::WriteBit(bool bit)
 
 bool BitStream::ReadBit(bool& bit)
 {
-    if (m_ReadOffset >= m_BitsUsed)
-        return false;
+    if (m_ReadOffset >= m_BitsUsed) return false;
     bit = (GetData()[m_ReadOffset / 8] & (0x80u >> (m_ReadOffset % 8))) != 0;
     ++m_ReadOffset;
     return true;
@@ -69,28 +66,24 @@ void BitStream::WriteBits(const uint8_t* input, uint32_t bitCount, bool rightAli
         const uint32_t tail = bitCount - byteIndex * 8; // bits still to come from this byte onwards
         uint32_t bitInByte = i % 8;
         // A right-aligned last partial byte contributes its low bits.
-        if (tail < 8 && rightAligned)
-            bitInByte += 8 - tail;
+        if (tail < 8 && rightAligned) bitInByte += 8 - tail;
         WriteBit((input[byteIndex] & (0x80u >> bitInByte)) != 0);
     }
 }
 
 bool BitStream::ReadBits(uint8_t* output, uint32_t bitCount, bool rightAligned)
 {
-    if (bitCount > GetNumberOfUnreadBits())
-        return false;
+    if (bitCount > GetNumberOfUnreadBits()) return false;
     std::memset(output, 0, (bitCount + 7) / 8);
     for (uint32_t i = 0; i < bitCount; ++i)
     {
         const uint32_t byteIndex = i / 8;
         const uint32_t tail = bitCount - byteIndex * 8;
         uint32_t bitInByte = i % 8;
-        if (tail < 8 && rightAligned)
-            bitInByte += 8 - tail;
+        if (tail < 8 && rightAligned) bitInByte += 8 - tail;
         bool bit = false;
         ReadBit(bit);
-        if (bit)
-            output[byteIndex] |= static_cast<uint8_t>(0x80u >> bitInByte);
+        if (bit) output[byteIndex] |= static_cast<uint8_t>(0x80u >> bitInByte);
     }
     return true;
 }

@@ -45,18 +45,15 @@ public:
         static_assert(std::is_trivially_copyable_v<T>);
         uint8_t bytes[sizeof(T)];
         std::memcpy(bytes, &value, sizeof(T));
-        if (sizeof(T) > 1 && !IsNetworkOrderInternal())
-            ReverseBytesInPlace(bytes, sizeof(T));
+        if (sizeof(T) > 1 && !IsNetworkOrderInternal()) ReverseBytesInPlace(bytes, sizeof(T));
         WriteBits(bytes, sizeof(T) * 8, true);
     }
     template <class T> bool Read(T& value)
     {
         static_assert(std::is_trivially_copyable_v<T>);
         uint8_t bytes[sizeof(T)];
-        if (!ReadBits(bytes, sizeof(T) * 8, true))
-            return false;
-        if (sizeof(T) > 1 && !IsNetworkOrderInternal())
-            ReverseBytesInPlace(bytes, sizeof(T));
+        if (!ReadBits(bytes, sizeof(T) * 8, true)) return false;
+        if (sizeof(T) > 1 && !IsNetworkOrderInternal()) ReverseBytesInPlace(bytes, sizeof(T));
         std::memcpy(&value, bytes, sizeof(T));
         return true;
     }

@@ -30,20 +30,17 @@ template <class T> T BitstreamPacker::ReadPrevious()
     T value{};
     if (PreviousRemaining() >= sizeof(T))
         std::memcpy(&value, m_PreviousState + m_PreviousPosition, sizeof(T));
-    m_PreviousPosition = m_PreviousPosition + sizeof(T) < m_PreviousSize ? m_PreviousPosition + sizeof(T)
-                                                                          : m_PreviousSize;
+    m_PreviousPosition =
+        m_PreviousPosition + sizeof(T) < m_PreviousSize ? m_PreviousPosition + sizeof(T) : m_PreviousSize;
     return value;
 }
 
 void BitstreamPacker::AppendState(const void* data, size_t size)
 {
-    if (m_NewState == nullptr)
-        return;
+    if (m_NewState == nullptr) return;
     const size_t end = m_NewStatePosition + size;
-    if (m_NewState->size() < end)
-        m_NewState->resize_uninitialized(end, dynamic_array<uint8_t>::kGrowDouble);
-    if (size != 0)
-        std::memcpy(m_NewState->data() + m_NewStatePosition, data, size);
+    if (m_NewState->size() < end) m_NewState->resize_uninitialized(end, dynamic_array<uint8_t>::kGrowDouble);
+    if (size != 0) std::memcpy(m_NewState->data() + m_NewStatePosition, data, size);
     m_NewStatePosition = static_cast<uint32_t>(end);
 }
 
@@ -107,11 +104,9 @@ void BitstreamPacker::SerializeBool(uint8_t& value)
         else
         {
             m_Success = 0;
-            if (HasDeltaState())
-                value = previous != 0 ? 1 : 0;
+            if (HasDeltaState()) value = previous != 0 ? 1 : 0;
         }
-        if (HasDeltaState())
-            AppendState(value);
+        if (HasDeltaState()) AppendState(value);
         return;
     }
 
@@ -127,8 +122,7 @@ void BitstreamPacker::SerializeBool(uint8_t& value)
     }
     // Compared and recorded as 0 or 1, as the receiver records what it read: a byte of 7 after a 1
     // is no change, and both sides keep equal records.
-    if (truth != (previous != 0 ? 1 : 0))
-        m_Changed = 1;
+    if (truth != (previous != 0 ? 1 : 0)) m_Changed = 1;
     AppendState(truth);
 }
 
@@ -173,8 +167,7 @@ void BitstreamPacker::AppendStateString(const std::string& text)
 
 void BitstreamPacker::AppendStateBytes(const uint8_t* data, int length)
 {
-    if (m_NewState == nullptr || length < 0)
-        return;
+    if (m_NewState == nullptr || length < 0) return;
     const int32_t prefix = length;
     AppendState(prefix);
     AppendState(data, static_cast<size_t>(length));
@@ -193,8 +186,7 @@ bool BitstreamPacker::ReadStateBytes(const uint8_t*& data, int& length)
 {
     data = nullptr;
     length = 0;
-    if (PreviousRemaining() < sizeof(int32_t))
-        return false;
+    if (PreviousRemaining() < sizeof(int32_t)) return false;
     int32_t stored = 0;
     std::memcpy(&stored, m_PreviousState + m_PreviousPosition, sizeof(stored));
     m_PreviousPosition += sizeof(stored);

@@ -15,8 +15,7 @@ ScriptingArguments::ScriptingArguments()
 
 bool ScriptingArguments::Reserve()
 {
-    if (count < kMaxArgs)
-        return true;
+    if (count < kMaxArgs) return true;
     ErrorString("ScriptingArguments: more than 10 arguments; the argument is dropped");
     return false;
 }
@@ -24,8 +23,7 @@ bool ScriptingArguments::Reserve()
 template <class T> void ScriptingArguments::AddValue(T value, ArgType type)
 {
     static_assert(sizeof(T) <= 8);
-    if (!Reserve())
-        return;
+    if (!Reserve()) return;
     std::memcpy(values[count], &value, sizeof(T));
     arguments[count] = values[count];
     argumentTypes[count] = type;
@@ -34,8 +32,7 @@ template <class T> void ScriptingArguments::AddValue(T value, ArgType type)
 
 void ScriptingArguments::AddPointer(void* pointer, ArgType type)
 {
-    if (!Reserve())
-        return;
+    if (!Reserve()) return;
     arguments[count] = pointer;
     argumentTypes[count] = type;
     ++count;

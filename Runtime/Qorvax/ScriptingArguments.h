@@ -6,7 +6,10 @@
 
 struct ScriptingArguments
 {
-    enum { kMaxArgs = 10 };
+    enum
+    {
+        kMaxArgs = 10
+    };
     enum ArgType
     {
         kArgBoolean = 0,

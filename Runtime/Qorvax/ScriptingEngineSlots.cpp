@@ -17,12 +17,16 @@ public:
     {
         return ScriptingFindClass(assemblyName, namespaceName, className);
     }
-    ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* methodName, int parameterCount) override
+    ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* methodName,
+                                  int parameterCount) override
     {
         return klass != nullptr ? ScriptingFindMethod(klass, methodName, parameterCount).method : nullptr;
     }
     bool IsStaticMethod(ScriptingMethodPtr method) override { return !ScriptingMethodIsInstance(method); }
-    int GetParameterCount(ScriptingMethodPtr method) override { return ScriptingMethodParameterCount(method); }
+    int GetParameterCount(ScriptingMethodPtr method) override
+    {
+        return ScriptingMethodParameterCount(method);
+    }
     void InvokeStatic(ScriptingMethodPtr method) override
     {
         ScriptingInvocation invocation{ScriptingMethodHandle(method)};
@@ -44,8 +48,7 @@ void AttachThread(void* domain)
 
 void DetachCurrentThread()
 {
-    if (ScriptingThreadPtr thread = ScriptingThreadCurrent())
-        ScriptingThreadDetach(thread);
+    if (ScriptingThreadPtr thread = ScriptingThreadCurrent()) ScriptingThreadDetach(thread);
 }
 
 void SetLoadingEntries(void* (*rootDomain)(), void (*attach)(void*), void (*detach)())
@@ -67,8 +70,7 @@ void InstallScriptingEngineSlots()
 
 void RemoveScriptingEngineSlots()
 {
-    if (GetScriptingInvocationInterface() == &gInvocation)
-        SetScriptingInvocationInterface(nullptr);
+    if (GetScriptingInvocationInterface() == &gInvocation) SetScriptingInvocationInterface(nullptr);
     SetLoadingEntries(nullptr, nullptr, nullptr);
     if (GetSceneLoadServices().collectManagedHeap == &ScriptingGCCollect)
         GetSceneLoadServices().collectManagedHeap = nullptr;

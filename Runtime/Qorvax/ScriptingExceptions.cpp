@@ -32,8 +32,7 @@ ScriptingMethodHandle StackTraceUtilityMethod(const char* name, int parameterCou
 bool ExtractExceptionStrings(ScriptingExceptionPtr exception, ScriptingExceptionStrings& strings)
 {
     strings = ScriptingExceptionStrings();
-    if (exception == nullptr)
-        return false;
+    if (exception == nullptr) return false;
     ScriptingMethodHandle extract = StackTraceUtilityMethod("ExtractStringFromExceptionInternal", 3);
     ScriptingStringPtr message = nullptr;
     ScriptingStringPtr stackTrace = nullptr;
@@ -49,9 +48,10 @@ bool ExtractExceptionStrings(ScriptingExceptionPtr exception, ScriptingException
         invocation.Invoke(&second);
         if (second != nullptr)
         {
-            ErrorString(FormatString("Couldn't extract exception string from exception (another exception of class "
-                                     "'%s' was thrown while processing the stack trace)",
-                                     ScriptingClassGetName(ScriptingObjectGetClass(second))));
+            ErrorString(
+                FormatString("Couldn't extract exception string from exception (another exception of class "
+                             "'%s' was thrown while processing the stack trace)",
+                             ScriptingClassGetName(ScriptingObjectGetClass(second))));
             return false;
         }
     }
@@ -78,11 +78,11 @@ void LogScriptingException(ScriptingExceptionPtr exception, int, const std::stri
 {
     ScriptingExceptionStrings strings;
     ExtractExceptionStrings(exception, strings);
-    if (!prefix.empty())
-        strings.message = prefix + strings.message;
+    if (!prefix.empty()) strings.message = prefix + strings.message;
     // The entry brings its own traces: the preprocess callback is not asked for another.
-    WriteLogMessageWithTraces(strings.message.c_str(), strings.stackTrace.c_str(), strings.rawStackTrace.c_str(),
-                              strings.errorNumber, strings.file.c_str(), strings.line, kScriptingExceptionLogMode);
+    WriteLogMessageWithTraces(strings.message.c_str(), strings.stackTrace.c_str(),
+                              strings.rawStackTrace.c_str(), strings.errorNumber, strings.file.c_str(),
+                              strings.line, kScriptingExceptionLogMode);
 }
 
 void PostprocessStackTraceText(const std::string& rawStackTrace, std::string& output)
@@ -99,8 +99,7 @@ void PostprocessStackTraceText(const std::string& rawStackTrace, std::string& ou
     }
 
     ScriptingMethodHandle postprocess = StackTraceUtilityMethod("PostprocessStacktrace", 2);
-    if (postprocess.IsNull())
-        return;
+    if (postprocess.IsNull()) return;
     ScriptingInvocation invocation(postprocess);
     invocation.logException = false;
     invocation.AddString(rawStackTrace.c_str());
@@ -115,17 +114,14 @@ void PostprocessStackTraceText(const std::string& rawStackTrace, std::string& ou
     output = ScriptingStringToUTF8(result);
 }
 
-void ScriptingLogStackTraceCallback(const std::string&, std::string& stackTrace, std::string& rawStackTrace, int,
-                                    std::string& file, int& line, int mode, int)
+void ScriptingLogStackTraceCallback(const std::string&, std::string& stackTrace, std::string& rawStackTrace,
+                                    int, std::string& file, int& line, int mode, int)
 {
-    if ((mode & 0x40000) != 0 || ScriptingThreadCurrent() == nullptr)
-        return;
+    if ((mode & 0x40000) != 0 || ScriptingThreadCurrent() == nullptr) return;
     ScriptingClassPtr utility = StackTraceUtilityClass();
-    if (utility == nullptr)
-        return;
+    if (utility == nullptr) return;
     ScriptingMethodHandle extract = ScriptingFindMethod(utility, "ExtractStackTrace", 0);
-    if (extract.IsNull())
-        return;
+    if (extract.IsNull()) return;
 
     ScriptingInvocation invocation(extract);
     invocation.logException = false;
@@ -137,8 +133,7 @@ void ScriptingLogStackTraceCallback(const std::string&, std::string& stackTrace,
         return;
     }
     rawStackTrace = ScriptingStringToUTF8(result);
-    if (rawStackTrace.empty())
-        return;
+    if (rawStackTrace.empty()) return;
     if ((mode & 0x4000) == 0)
         rawStackTrace = FormatString("%s\n[%s line %d]", rawStackTrace.c_str(), file.c_str(), line);
     PostprocessStackTraceText(rawStackTrace, stackTrace);

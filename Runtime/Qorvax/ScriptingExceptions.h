@@ -7,7 +7,10 @@
 #include "Runtime/Qorvax/ScriptingTypes.h"
 
 // Mode of a scripting exception entry: reported with log type exception.
-enum { kScriptingExceptionLogMode = 0x20104 };
+enum
+{
+    kScriptingExceptionLogMode = 0x20104
+};
 
 struct ScriptingExceptionStrings
 {
@@ -29,5 +32,6 @@ void PostprocessStackTraceText(const std::string& rawStackTrace, std::string& ou
 
 // The log sink's preprocess callback (SetLogPreprocessCallback): fills the managed stack trace of
 // entries written on attached threads.
-void ScriptingLogStackTraceCallback(const std::string& message, std::string& stackTrace, std::string& rawStackTrace,
-                                   int errorNumber, std::string& file, int& line, int mode, int context);
+void ScriptingLogStackTraceCallback(const std::string& message, std::string& stackTrace,
+                                    std::string& rawStackTrace, int errorNumber, std::string& file, int& line,
+                                    int mode, int context);

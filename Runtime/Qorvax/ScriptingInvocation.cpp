@@ -7,24 +7,19 @@
 
 using namespace scripting_detail;
 
-ScriptingInvocationNoArgs::ScriptingInvocationNoArgs(ScriptingMethodHandle m) : method(m)
-{
-}
+ScriptingInvocationNoArgs::ScriptingInvocationNoArgs(ScriptingMethodHandle m) : method(m) {}
 
 ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeWithArguments(void** args, ScriptingExceptionPtr* out)
 {
     *out = nullptr;
     exception = nullptr;
-    if (method.IsNull())
-        return nullptr;
+    if (method.IsNull()) return nullptr;
     qorvax::Exception* raised = nullptr;
     qorvax::Object* result = qorvax::Invoke(Kit(method.method), Kit(object), args, &raised);
     exception = Engine(raised);
-    if (raised == nullptr)
-        return Engine(result);
+    if (raised == nullptr) return Engine(result);
     *out = exception;
-    if (logException)
-        LogScriptingException(exception, logContext, "");
+    if (logException) LogScriptingException(exception, logContext, "");
     return nullptr;
 }
 
@@ -49,9 +44,7 @@ ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeIfValid()
     return Check() ? InvokeDefault() : nullptr;
 }
 
-ScriptingInvocation::ScriptingInvocation(ScriptingMethodHandle m) : ScriptingInvocationNoArgs(m)
-{
-}
+ScriptingInvocation::ScriptingInvocation(ScriptingMethodHandle m) : ScriptingInvocationNoArgs(m) {}
 
 ScriptingInvocation::ScriptingInvocation(const char* assemblyName, const char* namespaceName,
                                          const char* className, const char* methodName)
@@ -61,8 +54,7 @@ ScriptingInvocation::ScriptingInvocation(const char* assemblyName, const char* n
 
 ScriptingInvocation::ScriptingInvocation(ScriptingClassPtr klass, const char* methodName)
 {
-    if (klass != nullptr)
-        method = ScriptingFindMethod(klass, methodName, -1);
+    if (klass != nullptr) method = ScriptingFindMethod(klass, methodName, -1);
 }
 
 ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* out)
@@ -73,14 +65,14 @@ ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* out)
 bool ScriptingInvocation::InvokeBool(ScriptingExceptionPtr* out)
 {
     ScriptingObjectPtr result = Invoke(out);
-    return *out == nullptr && result != nullptr && *static_cast<const uint8_t*>(ScriptingObjectUnbox(result)) != 0;
+    return *out == nullptr && result != nullptr &&
+           *static_cast<const uint8_t*>(ScriptingObjectUnbox(result)) != 0;
 }
 
 int ScriptingInvocation::InvokeInt(ScriptingExceptionPtr* out)
 {
     ScriptingObjectPtr result = Invoke(out);
-    if (*out != nullptr || result == nullptr)
-        return 0;
+    if (*out != nullptr || result == nullptr) return 0;
     return *static_cast<const int32_t*>(ScriptingObjectUnbox(result));
 }
 
@@ -92,18 +84,16 @@ bool ScriptingInvocation::Check()
 
 void ScriptingInvocation::AdjustArgumentsToMatchMethod()
 {
-    if (method.IsNull())
-        return;
+    if (method.IsNull()) return;
     const int parameters = ScriptingMethodParameterCount(method.method);
-    if (parameters < arguments.count)
-        arguments.count = parameters;
+    if (parameters < arguments.count) arguments.count = parameters;
 }
 
 ScriptingObjectPtr ScriptingInvokeWithEngineObject(ScriptingMethodHandle method, Object* engineObject)
 {
     ScriptingInvocation invocation(method);
     ScriptingObjectInterface* objects = GetScriptingObjectInterface();
-    invocation.AddObject(engineObject != nullptr && objects != nullptr ? objects->GetOrCreateWrapper(engineObject)
-                                                                       : nullptr);
+    invocation.AddObject(
+        engineObject != nullptr && objects != nullptr ? objects->GetOrCreateWrapper(engineObject) : nullptr);
     return invocation.InvokeDefault();
 }

@@ -60,18 +60,18 @@ ScriptingMethodHandle ScriptingFindMethodByNames(const char* assemblyName, const
                                                  const char* className, const char* methodName)
 {
     ScriptingClassPtr klass = ScriptingFindClass(assemblyName, namespaceName, className);
-    if (klass == nullptr)
-        return ScriptingMethodHandle();
+    if (klass == nullptr) return ScriptingMethodHandle();
     return ScriptingFindMethod(klass, methodName, -1);
 }
 
 ScriptingMethodHandle ScriptingFindMethodOrError(const char* assemblyName, const char* namespaceName,
                                                  const char* className, const char* methodName)
 {
-    ScriptingMethodHandle method = ScriptingFindMethodByNames(assemblyName, namespaceName, className, methodName);
+    ScriptingMethodHandle method =
+        ScriptingFindMethodByNames(assemblyName, namespaceName, className, methodName);
     if (method.IsNull())
-        ErrorString(FormatString("Unable to find method %s in [%s]%s.%s", Text(methodName), Text(assemblyName),
-                                 Text(namespaceName), Text(className)));
+        ErrorString(FormatString("Unable to find method %s in [%s]%s.%s", Text(methodName),
+                                 Text(assemblyName), Text(namespaceName), Text(className)));
     return method;
 }
 
@@ -83,36 +83,28 @@ ScriptingMethodHandle ScriptingFindMethod(ScriptingClassPtr klass, const char* m
 ScriptingMethodHandle ScriptingFindMethodWithFlags(ScriptingClassPtr klass, const char* methodName,
                                                    int parameterCount, int flags)
 {
-    if (methodName == nullptr)
-        return ScriptingMethodHandle();
+    if (methodName == nullptr) return ScriptingMethodHandle();
     for (const qorvax::Class* k = Kit(klass); k != nullptr; k = k->GetParent())
     {
         for (qorvax::Method* method : k->GetMethods())
         {
-            if (method->GetName() != methodName)
-                continue;
-            if (parameterCount != -1 && method->GetParameterCount() != parameterCount)
-                continue;
-            if (method->IsGeneric() && !method->IsInflated())
-                continue;
-            if ((flags & kScriptingMethodStaticOnly) && method->IsInstance())
-                continue;
-            if ((flags & kScriptingMethodInstanceOnly) && !method->IsInstance())
-                continue;
-            if ((flags & kScriptingMethodNoParameters) && method->GetParameterCount() != 0)
-                continue;
+            if (method->GetName() != methodName) continue;
+            if (parameterCount != -1 && method->GetParameterCount() != parameterCount) continue;
+            if (method->IsGeneric() && !method->IsInflated()) continue;
+            if ((flags & kScriptingMethodStaticOnly) && method->IsInstance()) continue;
+            if ((flags & kScriptingMethodInstanceOnly) && !method->IsInstance()) continue;
+            if ((flags & kScriptingMethodNoParameters) && method->GetParameterCount() != 0) continue;
             return ScriptingMethodHandle(Engine(method));
         }
-        if (flags & kScriptingMethodThisClassOnly)
-            break;
+        if (flags & kScriptingMethodThisClassOnly) break;
     }
     return ScriptingMethodHandle();
 }
 
-ScriptingMethodHandle ScriptingFindMethodInHierarchy(ScriptingClassPtr klass, const char* methodName, int flags)
+ScriptingMethodHandle ScriptingFindMethodInHierarchy(ScriptingClassPtr klass, const char* methodName,
+                                                     int flags)
 {
-    if (klass == nullptr)
-        return ScriptingMethodHandle();
+    if (klass == nullptr) return ScriptingMethodHandle();
     return ScriptingFindMethodWithFlags(klass, methodName, -1, flags);
 }
 
@@ -123,8 +115,7 @@ ScriptingMethodHandle ScriptingFindMethodBelow(const char* methodName, Scripting
     {
         ScriptingMethodHandle method =
             ScriptingFindMethodWithFlags(k, methodName, -1, kScriptingMethodThisClassOnly);
-        if (method.IsValid())
-            return method;
+        if (method.IsValid()) return method;
     }
     return ScriptingMethodHandle();
 }
@@ -164,8 +155,10 @@ void FillCommonScriptingClasses(CommonScriptingClasses& classes)
     classes.iList = ScriptingFindClassOrError(corlib, "System.Collections", "IList");
     classes.iDictionary = ScriptingFindClassOrError(corlib, "System.Collections", "IDictionary");
     classes.dateTime = ScriptingFindClassOrError(corlib, "System", "DateTime");
-    classes.iEnumeratorMoveNext = ScriptingFindMethodOrError(corlib, "System.Collections", "IEnumerator", "MoveNext");
-    classes.iEnumeratorCurrent = ScriptingFindMethodOrError(corlib, "System.Collections", "IEnumerator", "get_Current");
+    classes.iEnumeratorMoveNext =
+        ScriptingFindMethodOrError(corlib, "System.Collections", "IEnumerator", "MoveNext");
+    classes.iEnumeratorCurrent =
+        ScriptingFindMethodOrError(corlib, "System.Collections", "IEnumerator", "get_Current");
     classes.iDisposableDispose = ScriptingFindMethodOrError(corlib, "System", "IDisposable", "Dispose");
     classes.systemEnum = ScriptingFindClassOrError(corlib, "System", "Enum");
     classes.floatSingleArray =

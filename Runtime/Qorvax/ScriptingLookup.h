@@ -13,12 +13,14 @@ enum ScriptingMethodLookupFlags
 // A module's class cache: the fill callback runs at once when the module first uses its cache and
 // again when the runtime's manager becomes ready; the clear callbacks are kept only.
 typedef void (*ScriptingClassCacheCallback)();
-void RegisterScriptingClassCacheCallbacks(ScriptingClassCacheCallback fill, ScriptingClassCacheCallback clear);
+void RegisterScriptingClassCacheCallbacks(ScriptingClassCacheCallback fill,
+                                          ScriptingClassCacheCallback clear);
 void InvokeScriptingClassCacheFillCallbacks();
 bool IsScriptingClassCacheFillCallbackRegistered(ScriptingClassCacheCallback fill);
 
 // The assembly name does not restrict the search: the core library is searched first.
-ScriptingClassPtr ScriptingFindClass(const char* assemblyName, const char* namespaceName, const char* className);
+ScriptingClassPtr ScriptingFindClass(const char* assemblyName, const char* namespaceName,
+                                     const char* className);
 // Logs "Unable to find type [%s]%s.%s" when nothing is found.
 ScriptingClassPtr ScriptingFindClassOrError(const char* assemblyName, const char* namespaceName,
                                             const char* className);
@@ -30,10 +32,12 @@ ScriptingMethodHandle ScriptingFindMethodOrError(const char* assemblyName, const
 
 // Methods by name and parameter count (-1: any). Overloads differ by parameter count only; open
 // generic methods are never found; a method that fails the flags does not hide a base class's.
-ScriptingMethodHandle ScriptingFindMethod(ScriptingClassPtr klass, const char* methodName, int parameterCount);
+ScriptingMethodHandle ScriptingFindMethod(ScriptingClassPtr klass, const char* methodName,
+                                          int parameterCount);
 ScriptingMethodHandle ScriptingFindMethodWithFlags(ScriptingClassPtr klass, const char* methodName,
                                                    int parameterCount, int flags);
-ScriptingMethodHandle ScriptingFindMethodInHierarchy(ScriptingClassPtr klass, const char* methodName, int flags);
+ScriptingMethodHandle ScriptingFindMethodInHierarchy(ScriptingClassPtr klass, const char* methodName,
+                                                     int flags);
 // The first method of that name in the class or its bases up to, not including, the stop class.
 ScriptingMethodHandle ScriptingFindMethodBelow(const char* methodName, ScriptingClassPtr klass,
                                                ScriptingClassPtr stopClass);

@@ -7,7 +7,10 @@
 
 namespace
 {
-enum { kMaxCountedThreads = 4 };
+enum
+{
+    kMaxCountedThreads = 4
+};
 
 struct CountedThread
 {
@@ -55,12 +58,10 @@ bool ScriptingDetachCurrentThreadCounted()
     std::lock_guard<std::recursive_mutex> lock(gCountedThreadsMutex);
     for (CountedThread& entry : gCountedThreads)
     {
-        if (entry.thread != self)
-            continue;
+        if (entry.thread != self) continue;
         if (--entry.count == 0)
         {
-            if (entry.attachedHere)
-                ScriptingThreadDetach(entry.runtimeThread);
+            if (entry.attachedHere) ScriptingThreadDetach(entry.runtimeThread);
             entry = CountedThread();
         }
         return true;

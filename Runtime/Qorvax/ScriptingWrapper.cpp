@@ -93,18 +93,15 @@ void ScriptingRuntimeObjectInitCaptured(ScriptingObjectPtr object, ScriptingExce
 {
     qorvax::Exception* raised = nullptr;
     qorvax::ObjectInit(Kit(object), &raised);
-    if (exception != nullptr)
-        *exception = Engine(raised);
+    if (exception != nullptr) *exception = Engine(raised);
 }
 
 void ScriptingRuntimeObjectInitLogged(ScriptingObjectPtr object)
 {
-    if (object == nullptr)
-        return;
+    if (object == nullptr) return;
     ScriptingExceptionPtr exception = nullptr;
     ScriptingRuntimeObjectInitCaptured(object, &exception);
-    if (exception != nullptr)
-        LogScriptingException(exception, 0, "");
+    if (exception != nullptr) LogScriptingException(exception, 0, "");
 }
 
 ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object)
@@ -305,8 +302,7 @@ bool ScriptingClassIsGenericList(ScriptingClassPtr klass)
 
 ScriptingFieldPtr ScriptingGenericListItemsField(ScriptingClassPtr klass)
 {
-    if (!ScriptingClassIsGenericList(klass))
-        return nullptr;
+    if (!ScriptingClassIsGenericList(klass)) return nullptr;
     std::vector<ScriptingFieldPtr> fields;
     ScriptingClassGetFields(klass, fields);
     return fields.size() > 1 ? fields[1] : nullptr;
@@ -407,8 +403,9 @@ void ScriptingFree(void* memory)
 void FormatUnsupportedEnumFieldMessage(ScriptingFieldPtr field, std::string& message)
 {
     char* typeName = ScriptingTypeGetName(ScriptingFieldGetType(field));
-    message = FormatString("Unsupported enum type '%s' used for field '%s' in class '%s'", typeName,
-                           ScriptingFieldGetName(field), ScriptingClassGetName(ScriptingFieldGetParent(field)));
+    message =
+        FormatString("Unsupported enum type '%s' used for field '%s' in class '%s'", typeName,
+                     ScriptingFieldGetName(field), ScriptingClassGetName(ScriptingFieldGetParent(field)));
     ScriptingFree(typeName);
 }
 
@@ -449,7 +446,8 @@ ScriptingLivenessState* ScriptingLivenessBegin(ScriptingClassPtr filter, int max
     auto* state = new ScriptingLivenessState{nullptr, callback, userData};
     state->kit = qorvax::LivenessBegin(
         Kit(filter), maxObjects,
-        [](qorvax::Object** objects, int32_t count, void* context) {
+        [](qorvax::Object** objects, int32_t count, void* context)
+        {
             auto* self = static_cast<ScriptingLivenessState*>(context);
             if (self->callback != nullptr)
                 self->callback(reinterpret_cast<ScriptingObjectPtr*>(objects), count, self->userData);

@@ -38,9 +38,9 @@ struct ScriptingStringArg
 };
 
 // Objects.
-ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass); // null when allocation raises
+ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass);       // null when allocation raises
 ScriptingObjectPtr ScriptingObjectNewOrNull(ScriptingClassPtr klass); // also null for a null class
-void ScriptingRuntimeObjectInit(ScriptingObjectPtr object); // an exception propagates
+void ScriptingRuntimeObjectInit(ScriptingObjectPtr object);           // an exception propagates
 void ScriptingRuntimeObjectInitCaptured(ScriptingObjectPtr object, ScriptingExceptionPtr* exception);
 void ScriptingRuntimeObjectInitLogged(ScriptingObjectPtr object);
 ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object);
@@ -55,7 +55,8 @@ void ScriptingObjectSetCachedPtr(ScriptingObjectPtr object, Object* native);
 void ScriptingObjectSetInstanceID(ScriptingObjectPtr object, int instanceID);
 
 // Classes.
-ScriptingClassPtr ScriptingClassFromName(ScriptingImagePtr image, const char* namespaceName, const char* name);
+ScriptingClassPtr ScriptingClassFromName(ScriptingImagePtr image, const char* namespaceName,
+                                         const char* name);
 const char* ScriptingClassGetName(ScriptingClassPtr klass);
 const char* ScriptingClassGetNamespace(ScriptingClassPtr klass);
 ScriptingImagePtr ScriptingClassGetImage(ScriptingClassPtr klass);

@@ -44,12 +44,15 @@ TEST(ScriptingEngineSlots, InstalledSlotsReachTheRuntime)
     void* domain = loading.scriptingGetRootDomain();
     EXPECT_EQ(domain, ScriptingGetRootDomain());
     bool attachedOnWorker = false, detachedOnWorker = false;
-    std::thread([&] {
-        loading.scriptingAttachThread(domain);
-        attachedOnWorker = ScriptingThreadCurrent() != nullptr;
-        loading.scriptingDetachCurrentThread();
-        detachedOnWorker = ScriptingThreadCurrent() == nullptr;
-    }).join();
+    std::thread(
+        [&]
+        {
+            loading.scriptingAttachThread(domain);
+            attachedOnWorker = ScriptingThreadCurrent() != nullptr;
+            loading.scriptingDetachCurrentThread();
+            detachedOnWorker = ScriptingThreadCurrent() == nullptr;
+        })
+        .join();
     EXPECT_TRUE(attachedOnWorker);
     EXPECT_TRUE(detachedOnWorker);
     EXPECT_NE(GetSceneLoadServices().collectManagedHeap, nullptr);

@@ -64,7 +64,8 @@ TEST_F(StackTraces, LogCallbackTable)
         size_t consoleLines;
     };
     const Case cases[] = {
-        {"plain", 1, false, trace.c_str(), trace + "\n[Native.cpp line 12]", "post:" + trace + "\n[Native.cpp line 12]", 0},
+        {"plain", 1, false, trace.c_str(), trace + "\n[Native.cpp line 12]",
+         "post:" + trace + "\n[Native.cpp line 12]", 0},
         {"script message", 0x4000 | 4, false, trace.c_str(), trace, "post:" + trace, 0},
         {"no trace wanted", 0x40000 | 1, false, trace.c_str(), "", "", 0},
         {"empty managed trace", 1, false, "", "", "", 0},
@@ -158,7 +159,8 @@ TEST_F(StackTraces, ExceptionEntryWithPrefix)
     EXPECT_EQ(log.entries[0].logType, kLogTypeException);
     EXPECT_EQ(log.entries[0].strippedStackTrace, "post:BridgeTests.Callee:Throw ()");
     ASSERT_EQ(log.printed.size(), 1u);
-    EXPECT_NE(log.printed[0].find("(Filename: currently not available on qorvax Line: -1)"), std::string::npos)
+    EXPECT_NE(log.printed[0].find("(Filename: currently not available on qorvax Line: -1)"),
+              std::string::npos)
         << log.printed[0];
 
     ScriptingExceptionStrings strings;
@@ -176,8 +178,9 @@ TEST_F(StackTraces, AnExceptionWhoseStringsCannotBeExtracted)
     LogRecorder log;
     LogScriptingException(exception, 0, "");
     ASSERT_EQ(log.entries.size(), 2u);
-    EXPECT_EQ(log.entries[0].message, "Couldn't extract exception string from exception (another exception of "
-                                      "class 'ArgumentException' was thrown while processing the stack trace)");
+    EXPECT_EQ(log.entries[0].message,
+              "Couldn't extract exception string from exception (another exception of "
+              "class 'ArgumentException' was thrown while processing the stack trace)");
     EXPECT_EQ(log.entries[0].logType, kLogTypeError);
     EXPECT_EQ(log.entries[1].message, "");
     EXPECT_EQ(log.entries[1].logType, kLogTypeException);

@@ -25,8 +25,8 @@ struct CalleeFixture : testing::Test
 } // namespace
 
 // ScriptingInvocation is not copyable; these build in place.
-#define INVOCATION(name, method)                                                                           \
-    ScriptingInvocation name(ClassPtr<Callee>(), method);                                                  \
+#define INVOCATION(name, method)                                                                             \
+    ScriptingInvocation name(ClassPtr<Callee>(), method);                                                    \
     name.object = callee
 
 TEST_F(CalleeFixture, AnExceptionWithLoggingClearedIsKeptAndNotLogged)

@@ -13,10 +13,10 @@ namespace
 {
 std::string FoundIn(ScriptingMethodHandle method)
 {
-    if (method.IsNull())
-        return "none";
+    if (method.IsNull()) return "none";
     return std::string(ScriptingClassGetName(ScriptingMethodGetClass(method.method))) + "." +
-           ScriptingMethodGetName(method.method) + "/" + std::to_string(ScriptingMethodParameterCount(method.method));
+           ScriptingMethodGetName(method.method) + "/" +
+           std::to_string(ScriptingMethodParameterCount(method.method));
 }
 } // namespace
 
@@ -62,7 +62,8 @@ TEST(ScriptingLookup, MethodTable)
     EXPECT_EQ(FoundIn(ScriptingFindMethod(derived, "Overload", 1)), "LookupDerived.Overload/1");
     EXPECT_EQ(FoundIn(ScriptingFindMethodInHierarchy(leaf, "Inherited", 0)), "LookupBase.Inherited/0");
     EXPECT_TRUE(ScriptingFindMethodInHierarchy(nullptr, "Inherited", 0).IsNull());
-    EXPECT_EQ(FoundIn(ScriptingFindMethodBelow("Hidden", leaf, ClassPtr<LookupBase>())), "LookupDerived.Hidden/0");
+    EXPECT_EQ(FoundIn(ScriptingFindMethodBelow("Hidden", leaf, ClassPtr<LookupBase>())),
+              "LookupDerived.Hidden/0");
     EXPECT_EQ(FoundIn(ScriptingFindMethodBelow("Inherited", leaf, ClassPtr<LookupBase>())), "none");
     EXPECT_EQ(FoundIn(ScriptingFindMethodBelow("Inherited", leaf, nullptr)), "LookupBase.Inherited/0");
 }
@@ -97,8 +98,8 @@ TEST(ScriptingLookup, SkipGenericDefinitions)
     ScriptingClassPtr leaf = ClassPtr<LookupLeaf>();
     EXPECT_EQ(SkipGenericDefinitions(leaf, nullptr), leaf);
     EXPECT_EQ(SkipGenericDefinitions(nullptr, nullptr), nullptr);
-    ScriptingClassPtr listDefinition = scripting_detail::Engine(
-        qorvax::ClassOf<qorvax::List<int32_t>>()->GetGenericDefinition());
+    ScriptingClassPtr listDefinition =
+        scripting_detail::Engine(qorvax::ClassOf<qorvax::List<int32_t>>()->GetGenericDefinition());
     ASSERT_NE(listDefinition, nullptr);
     EXPECT_EQ(SkipGenericDefinitions(listDefinition, nullptr), ClassPtr<qorvax::Object>());
     EXPECT_EQ(SkipGenericDefinitions(listDefinition, listDefinition), listDefinition);
@@ -111,9 +112,7 @@ void CountFill()
 {
     ++gFills;
 }
-void NoClear()
-{
-}
+void NoClear() {}
 } // namespace
 
 TEST(ScriptingLookup, CacheCallbacksAndCommonClasses)
@@ -131,9 +130,9 @@ TEST(ScriptingLookup, CacheCallbacksAndCommonClasses)
     EXPECT_EQ(classes.floatSingleArray, ScriptingArrayClassGet(ClassPtr<float>(), 1));
     // Whatever the runtime lacks is logged and left null; nothing else is logged.
     size_t missing = 0;
-    for (ScriptingClassPtr klass : {classes.iEnumerator, classes.systemObject, classes.multicastDelegate,
-                                    classes.hashtable, classes.arrayList, classes.iList, classes.iDictionary,
-                                    classes.dateTime, classes.systemEnum})
+    for (ScriptingClassPtr klass :
+         {classes.iEnumerator, classes.systemObject, classes.multicastDelegate, classes.hashtable,
+          classes.arrayList, classes.iList, classes.iDictionary, classes.dateTime, classes.systemEnum})
         missing += klass == nullptr;
     for (const ScriptingMethodHandle& m :
          {classes.iEnumeratorMoveNext, classes.iEnumeratorCurrent, classes.iDisposableDispose})

@@ -37,7 +37,8 @@ public:
     {
         c.Method("Overload", static_cast<int32_t (LookupDerived::*)()>(&LookupDerived::Overload));
         c.Method("Overload", static_cast<int32_t (LookupDerived::*)(int32_t)>(&LookupDerived::Overload));
-        c.Method("Overload", static_cast<int32_t (LookupDerived::*)(int32_t, int32_t)>(&LookupDerived::Overload));
+        c.Method("Overload",
+                 static_cast<int32_t (LookupDerived::*)(int32_t, int32_t)>(&LookupDerived::Overload));
         c.Method("Hidden", &LookupDerived::Hidden);
         c.Method("Shared", &LookupDerived::Shared);
         // The open definition comes first; lookups must take the ordinary method after it.
@@ -126,22 +127,19 @@ public:
     static void ExtractStringFromExceptionInternal(qorvax::Object* exception, qorvax::String*& message,
                                                    qorvax::String*& stackTrace)
     {
-        if (s_FailExtractException)
-            qorvax::RaiseArgument("cannot extract");
+        if (s_FailExtractException) qorvax::RaiseArgument("cannot extract");
         auto* raised = static_cast<qorvax::Exception*>(exception);
         message = qorvax::StringNew(raised->GetClass()->GetName() + ": " + raised->GetMessage());
         stackTrace = qorvax::StringNew(std::string("BridgeTests.Callee:Throw ()"));
     }
     static qorvax::String* ExtractStackTrace()
     {
-        if (s_FailExtractStackTrace)
-            qorvax::RaiseInvalidOperation("no trace");
+        if (s_FailExtractStackTrace) qorvax::RaiseInvalidOperation("no trace");
         return qorvax::StringNew(s_StackTrace);
     }
     static qorvax::String* PostprocessStacktrace(qorvax::String* trace, bool strip)
     {
-        if (s_FailPostprocess)
-            qorvax::RaiseInvalidOperation("no postprocess");
+        if (s_FailPostprocess) qorvax::RaiseInvalidOperation("no postprocess");
         return qorvax::StringNew((strip ? "post:" : "raw:") + qorvax::StringToUTF8(trace));
     }
     static void SetProjectFolder(qorvax::String* folder)
@@ -157,7 +155,8 @@ public:
 
     QORVAX_CLASS(StackTraceUtility, qorvax::Object, "TovraEngine.dll", "TovraEngine", "StackTraceUtility")
     {
-        c.Method("ExtractStringFromExceptionInternal", &StackTraceUtility::ExtractStringFromExceptionInternal);
+        c.Method("ExtractStringFromExceptionInternal",
+                 &StackTraceUtility::ExtractStringFromExceptionInternal);
         c.Method("ExtractStackTrace", &StackTraceUtility::ExtractStackTrace);
         c.Method("PostprocessStacktrace", &StackTraceUtility::PostprocessStacktrace);
         c.Method("SetProjectFolder", &StackTraceUtility::SetProjectFolder);

@@ -53,22 +53,24 @@ TEST(ScriptingThreadAttachmentConcurrency, FifthThreadWaitsForAFreedEntry)
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
     {
-        threads.emplace_back([&, i] {
-            holders[i] = ScriptingAttachCurrentThreadCounted(domain);
-            phases.Arrive();
-            phases.WaitFor(1);
-            if (i == 0)
+        threads.emplace_back(
+            [&, i]
             {
-                EXPECT_TRUE(ScriptingDetachCurrentThreadCounted());
-                EXPECT_EQ(ScriptingThreadCurrent(), nullptr);
+                holders[i] = ScriptingAttachCurrentThreadCounted(domain);
                 phases.Arrive();
-            }
-            phases.WaitFor(2);
-            if (i != 0)
-            {
-                EXPECT_TRUE(ScriptingDetachCurrentThreadCounted());
-            }
-        });
+                phases.WaitFor(1);
+                if (i == 0)
+                {
+                    EXPECT_TRUE(ScriptingDetachCurrentThreadCounted());
+                    EXPECT_EQ(ScriptingThreadCurrent(), nullptr);
+                    phases.Arrive();
+                }
+                phases.WaitFor(2);
+                if (i != 0)
+                {
+                    EXPECT_TRUE(ScriptingDetachCurrentThreadCounted());
+                }
+            });
     }
     phases.WaitArrived(4);
     for (ScriptingThreadPtr holder : holders)
@@ -77,16 +79,18 @@ TEST(ScriptingThreadAttachmentConcurrency, FifthThreadWaitsForAFreedEntry)
     ScriptingThreadPtr refused = reinterpret_cast<ScriptingThreadPtr>(1);
     ScriptingThreadPtr granted = nullptr;
     bool detachedWithoutEntry = true;
-    std::thread fifth([&] {
-        refused = ScriptingAttachCurrentThreadCounted(domain);
-        detachedWithoutEntry = ScriptingDetachCurrentThreadCounted();
-        phases.Arrive();
-        phases.WaitArrived(6); // the first holder has let go
-        granted = ScriptingAttachCurrentThreadCounted(domain);
-        EXPECT_EQ(ScriptingThreadCurrent(), granted);
-        EXPECT_TRUE(ScriptingDetachCurrentThreadCounted());
-        EXPECT_EQ(ScriptingThreadCurrent(), nullptr);
-    });
+    std::thread fifth(
+        [&]
+        {
+            refused = ScriptingAttachCurrentThreadCounted(domain);
+            detachedWithoutEntry = ScriptingDetachCurrentThreadCounted();
+            phases.Arrive();
+            phases.WaitArrived(6); // the first holder has let go
+            granted = ScriptingAttachCurrentThreadCounted(domain);
+            EXPECT_EQ(ScriptingThreadCurrent(), granted);
+            EXPECT_TRUE(ScriptingDetachCurrentThreadCounted());
+            EXPECT_EQ(ScriptingThreadCurrent(), nullptr);
+        });
     phases.WaitArrived(5);
     EXPECT_EQ(refused, nullptr);
     EXPECT_FALSE(detachedWithoutEntry);
@@ -100,19 +104,21 @@ TEST(ScriptingThreadAttachmentConcurrency, FifthThreadWaitsForAFreedEntry)
 
 TEST(ScriptingThreadAttachmentConcurrency, NestedAttachmentAttachesOnce)
 {
-    std::thread worker([] {
-        ScriptingDomainPtr domain = ScriptingGetRootDomain();
-        EXPECT_EQ(ScriptingThreadCurrent(), nullptr);
-        ScriptingThreadPtr outer = ScriptingAttachCurrentThreadCounted(domain);
-        ASSERT_NE(outer, nullptr);
-        EXPECT_EQ(ScriptingAttachCurrentThreadCounted(domain), outer);
-        EXPECT_EQ(ScriptingThreadCurrent(), outer);
-        EXPECT_TRUE(ScriptingDetachCurrentThreadCounted());
-        EXPECT_EQ(ScriptingThreadCurrent(), outer) << "detached before the last release";
-        EXPECT_TRUE(ScriptingDetachCurrentThreadCounted());
-        EXPECT_EQ(ScriptingThreadCurrent(), nullptr);
-        EXPECT_FALSE(ScriptingDetachCurrentThreadCounted());
-    });
+    std::thread worker(
+        []
+        {
+            ScriptingDomainPtr domain = ScriptingGetRootDomain();
+            EXPECT_EQ(ScriptingThreadCurrent(), nullptr);
+            ScriptingThreadPtr outer = ScriptingAttachCurrentThreadCounted(domain);
+            ASSERT_NE(outer, nullptr);
+            EXPECT_EQ(ScriptingAttachCurrentThreadCounted(domain), outer);
+            EXPECT_EQ(ScriptingThreadCurrent(), outer);
+            EXPECT_TRUE(ScriptingDetachCurrentThreadCounted());
+            EXPECT_EQ(ScriptingThreadCurrent(), outer) << "detached before the last release";
+            EXPECT_TRUE(ScriptingDetachCurrentThreadCounted());
+            EXPECT_EQ(ScriptingThreadCurrent(), nullptr);
+            EXPECT_FALSE(ScriptingDetachCurrentThreadCounted());
+        });
     worker.join();
 }
 

@@ -82,8 +82,10 @@ TEST(ScriptingWrapper, ElementSizePerTypeCode)
     for (const Case& c : cases)
         EXPECT_EQ(ScriptingClassGetElementSize(c.klass), c.size) << ScriptingClassGetName(c.klass);
 
-    EXPECT_EQ(ScriptingArrayClassGetElementSize(ScriptingArrayClassGet(ClassPtr<Pair>(), 1)), int(sizeof(Pair)));
-    EXPECT_EQ(ScriptingArrayClassGetElementSize(ScriptingArrayClassGet(ClassPtr<Callee>(), 1)), int(sizeof(void*)));
+    EXPECT_EQ(ScriptingArrayClassGetElementSize(ScriptingArrayClassGet(ClassPtr<Pair>(), 1)),
+              int(sizeof(Pair)));
+    EXPECT_EQ(ScriptingArrayClassGetElementSize(ScriptingArrayClassGet(ClassPtr<Callee>(), 1)),
+              int(sizeof(void*)));
 }
 
 TEST(ScriptingWrapper, Utf16ToUtf8)
@@ -102,7 +104,8 @@ TEST(ScriptingWrapper, Utf16ToUtf8)
         {std::u16string(1, char16_t(0xd83d)), "\xed\xa0\xbd"}, // lone high surrogate: three bytes
         {std::u16string(1, char16_t(0xde00)), "\xed\xb8\x80"}, // lone low surrogate
         {std::u16string{char16_t(0xde00), char16_t(0xd83d)}, "\xed\xb8\x80\xed\xa0\xbd"}, // reversed pair
-        {std::u16string{u'a', char16_t(0xd83d), u'b'}, "a\xed\xa0\xbd" "b"},
+        {std::u16string{u'a', char16_t(0xd83d), u'b'}, "a\xed\xa0\xbd"
+                                                       "b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Utf8Of(c.units), c.utf8);
@@ -130,7 +133,8 @@ TEST(ScriptingWrapper, ArraysAddressElementsAfterTheHeader)
     ScriptingArraySetRef(objects, 1, callee);
     EXPECT_EQ(ScriptingArrayGetRef(objects, 1), callee);
     EXPECT_EQ(ScriptingArrayGetRef(objects, 0), nullptr);
-    auto* objectData = static_cast<qorvax::Object**>(static_cast<qorvax::ArrayBase*>(Kit(objects))->GetData());
+    auto* objectData =
+        static_cast<qorvax::Object**>(static_cast<qorvax::ArrayBase*>(Kit(objects))->GetData());
     EXPECT_EQ(objectData[1], Kit(callee));
 }
 
@@ -140,7 +144,8 @@ TEST(ScriptingWrapper, BoxingUnboxesAfterTheObjectHeader)
     ScriptingObjectPtr boxed = ScriptingValueBox(ClassPtr<Pair>(), &value);
     ASSERT_NE(boxed, nullptr);
     EXPECT_EQ(ScriptingObjectGetClass(boxed), ClassPtr<Pair>());
-    EXPECT_EQ(static_cast<char*>(ScriptingObjectUnbox(boxed)), reinterpret_cast<char*>(boxed) + qorvax::kObjectHeaderSize);
+    EXPECT_EQ(static_cast<char*>(ScriptingObjectUnbox(boxed)),
+              reinterpret_cast<char*>(boxed) + qorvax::kObjectHeaderSize);
     const Pair* unboxed = static_cast<const Pair*>(ScriptingObjectUnbox(boxed));
     EXPECT_EQ(unboxed->a, 5);
     EXPECT_EQ(unboxed->b, 2.5);
@@ -168,7 +173,8 @@ TEST(ScriptingWrapper, ClassRelations)
     EXPECT_EQ(ScriptingClassGetEnumBaseType(ClassPtr<Callee>()), nullptr);
     EXPECT_STREQ(ScriptingClassGetAssemblyName(ClassPtr<Callee>()), "Tests.dll");
     EXPECT_EQ(ScriptingClassFromSystemType(nullptr), nullptr);
-    EXPECT_EQ(ScriptingClassFromSystemType(ScriptingClassGetSystemType(ClassPtr<Callee>())), ClassPtr<Callee>());
+    EXPECT_EQ(ScriptingClassFromSystemType(ScriptingClassGetSystemType(ClassPtr<Callee>())),
+              ClassPtr<Callee>());
 }
 
 TEST(ScriptingWrapper, FieldsMethodsAndTypes)
