@@ -9,14 +9,12 @@
 
 namespace
 {
-using namespace qorvax;
-
-class Ticker : public Object
+class Ticker : public qorvax::Object
 {
 public:
     int32_t ticks;
     __attribute__((noinline)) virtual void Tick() { ++ticks; }
-    QORVAX_CLASS(Ticker, Object, "Bench.dll", "Bench", "Ticker")
+    QORVAX_CLASS(Ticker, qorvax::Object, "Bench.dll", "Bench", "Ticker")
     {
         c.Field("ticks", &Ticker::ticks);
         c.VirtualMethod("Tick", &Ticker::Tick);
@@ -36,16 +34,17 @@ struct CountingTicker : NativeTicker
 
 Ticker* MakeTicker()
 {
-    if (!IsInitialized()) Initialize("Bench");
-    return New<Ticker>();
+    if (!qorvax::IsInitialized())
+        qorvax::Initialize("Bench");
+    return qorvax::New<Ticker>();
 }
 
 void BM_ScriptingInvocation(benchmark::State& state)
 {
     Ticker* ticker = MakeTicker();
     ScriptingInvocation invocation(
-        ScriptingMethodHandle(scripting_detail::Engine(ClassOf<Ticker>()->GetMethod("Tick"))));
-    invocation.object = scripting_detail::Engine(ticker);
+        ScriptingMethodHandle(scripting_detail::Engine(qorvax::ClassOf<Ticker>()->GetMethod("Tick"))));
+    invocation.object = scripting_detail::Engine(static_cast<qorvax::Object*>(ticker));
     ScriptingExceptionPtr exception = nullptr;
     for (auto _ : state)
         benchmark::DoNotOptimize(invocation.Invoke(&exception));
@@ -55,10 +54,10 @@ BENCHMARK(BM_ScriptingInvocation);
 void BM_RawInvoke(benchmark::State& state)
 {
     Ticker* ticker = MakeTicker();
-    const Method* tick = ClassOf<Ticker>()->GetMethod("Tick");
-    Exception* exception = nullptr;
+    const qorvax::Method* tick = qorvax::ClassOf<Ticker>()->GetMethod("Tick");
+    qorvax::Exception* exception = nullptr;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Invoke(tick, ticker, nullptr, &exception));
+        benchmark::DoNotOptimize(qorvax::Invoke(tick, ticker, nullptr, &exception));
 }
 BENCHMARK(BM_RawInvoke);
 
