@@ -9,23 +9,14 @@ using namespace scripting_detail;
 
 ScriptingInvocationNoArgs::ScriptingInvocationNoArgs(ScriptingMethodHandle m) : method(m) {}
 
-ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeWithArguments(void** args, ScriptingExceptionPtr* out)
+// Kept out of line, so the call that raises nothing stays short.
+__attribute__((noinline, cold)) ScriptingObjectPtr
+ScriptingInvocationNoArgs::Caught(ScriptingExceptionPtr raised, ScriptingExceptionPtr* out)
 {
-    *out = nullptr;
-    exception = nullptr;
-    if (method.IsNull()) return nullptr;
-    qorvax::Exception* raised = nullptr;
-    qorvax::Object* result = qorvax::Invoke(Kit(method.method), Kit(object), args, &raised);
-    exception = Engine(raised);
-    if (raised == nullptr) return Engine(result);
-    *out = exception;
-    if (logException) LogScriptingException(exception, logContext, "");
+    exception = raised;
+    *out = raised;
+    if (logException) LogScriptingException(raised, logContext, "");
     return nullptr;
-}
-
-ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke(ScriptingExceptionPtr* out)
-{
-    return InvokeWithArguments(nullptr, out);
 }
 
 bool ScriptingInvocationNoArgs::Check()
@@ -55,11 +46,6 @@ ScriptingInvocation::ScriptingInvocation(const char* assemblyName, const char* n
 ScriptingInvocation::ScriptingInvocation(ScriptingClassPtr klass, const char* methodName)
 {
     if (klass != nullptr) method = ScriptingFindMethod(klass, methodName, -1);
-}
-
-ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* out)
-{
-    return InvokeWithArguments(arguments.InArgs(), out);
 }
 
 bool ScriptingInvocation::InvokeBool(ScriptingExceptionPtr* out)

@@ -6,6 +6,16 @@
 
 class Object;
 
+// The runtime's call boundary (Kits/Qorvax/Invoke.h), named here so that a call costs no more than
+// the runtime's own.
+namespace qorvax
+{
+class Object;
+class Method;
+class Exception;
+Object* Invoke(const Method* method, void* target, void** args, Exception** exception);
+} // namespace qorvax
+
 class ScriptingInvocationNoArgs
 {
 public:
@@ -13,7 +23,10 @@ public:
     explicit ScriptingInvocationNoArgs(ScriptingMethodHandle method);
     virtual ~ScriptingInvocationNoArgs() = default;
 
-    virtual ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exception);
+    virtual ScriptingObjectPtr Invoke(ScriptingExceptionPtr* out)
+    {
+        return InvokeWithArguments(nullptr, out);
+    }
     virtual bool Check();
     // Invoke with an exception slot that is discarded (logging still follows logException).
     ScriptingObjectPtr InvokeDefault();
@@ -27,7 +40,19 @@ public:
     ScriptingExceptionPtr exception = nullptr; // raised by the last Invoke
 
 protected:
-    ScriptingObjectPtr InvokeWithArguments(void** arguments, ScriptingExceptionPtr* exception);
+    ScriptingObjectPtr InvokeWithArguments(void** arguments, ScriptingExceptionPtr* out)
+    {
+        *out = nullptr;
+        exception = nullptr;
+        if (method.IsNull()) return nullptr;
+        qorvax::Exception* raised = nullptr;
+        qorvax::Object* result = qorvax::Invoke(reinterpret_cast<const qorvax::Method*>(method.method),
+                                                object, arguments, &raised);
+        if (__builtin_expect(raised != nullptr, 0))
+            return Caught(reinterpret_cast<ScriptingExceptionPtr>(raised), out);
+        return reinterpret_cast<ScriptingObjectPtr>(result);
+    }
+    ScriptingObjectPtr Caught(ScriptingExceptionPtr raised, ScriptingExceptionPtr* out);
 };
 
 class ScriptingInvocation : public ScriptingInvocationNoArgs
@@ -40,7 +65,10 @@ public:
                         const char* methodName);
     ScriptingInvocation(ScriptingClassPtr klass, const char* methodName);
 
-    ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exception) override;
+    ScriptingObjectPtr Invoke(ScriptingExceptionPtr* out) override
+    {
+        return InvokeWithArguments(arguments.InArgs(), out);
+    }
     using ScriptingInvocationNoArgs::Invoke;
     // True when there was no exception and the boxed result's first byte is not zero.
     bool InvokeBool(ScriptingExceptionPtr* exception);
