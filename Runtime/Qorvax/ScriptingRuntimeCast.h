@@ -1,6 +1,6 @@
 #pragma once
 // Between the wrapper layer's opaque values and the runtime's own types. Included by the wrapper
-// layer's sources only.
+// layer's sources (and tests that build managed objects); never by other engine code.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Runtime/Qorvax/ScriptingTypes.h"
 
