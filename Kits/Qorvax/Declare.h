@@ -72,6 +72,11 @@ public:
                       uint16_t flags, InvokerThunk thunk, const void* function, size_t functionSize);
     Property* AddProperty(const char* name, Method* get, Method* set);
     void SetFinalizer(Method* method) { m_Class->m_Finalizer = method; }
+    static void SetGenericMethod(Method* method, bool inflated)
+    {
+        method->m_IsGeneric = true;
+        method->m_IsInflated = inflated;
+    }
     static void AddAttribute(std::vector<CustomAttribute>& list, Class* attribute, Object* instance);
     std::vector<CustomAttribute>& ClassAttributes() { return m_Class->m_Attributes; }
     static std::vector<CustomAttribute>& AttributesOf(Field* f) { return f->m_Attributes; }
@@ -279,6 +284,14 @@ public:
     template <class F> MemberRef<qorvax::Method> VirtualMethod(const char* name, F fn, uint16_t flags = kMethodPublic)
     {
         return Method(name, fn, flags | kMethodVirtual);
+    }
+    // A generic method definition: `fn` is what its instances run, but the open definition itself
+    // is not callable, and method lookups by name pass it by.
+    template <class F> MemberRef<qorvax::Method> GenericMethod(const char* name, F fn, uint16_t flags = kMethodPublic)
+    {
+        MemberRef<qorvax::Method> m = Method(name, fn, flags);
+        SetGenericMethod(m.Get(), false);
+        return m;
     }
     // The managed constructor `.ctor`: an ordinary method, run after allocation.
     template <class F> MemberRef<qorvax::Method> Constructor(F fn) { return Method(".ctor", fn); }

@@ -1,0 +1,138 @@
+#pragma once
+// The scripting wrapper layer: every engine use of the managed runtime goes through these
+// functions, each one runtime operation plus the engine's conventions (null handling, string
+// conversion, array element addressing).
+#include <string>
+#include <vector>
+
+#include "Runtime/Qorvax/ScriptingTypes.h"
+
+class Object;
+
+// Arrays. Element i of an array with elements of `size` bytes lies after the runtime's array header.
+size_t ScriptingArrayLength(ScriptingArrayPtr array); // 0 for null
+size_t ScriptingArrayLengthRaw(ScriptingArrayPtr array);
+void* ScriptingArrayElementAddress(ScriptingArrayPtr array, size_t index, size_t elementSize);
+ScriptingObjectPtr ScriptingArrayGetRef(ScriptingArrayPtr array, size_t index);
+void ScriptingArraySetRef(ScriptingArrayPtr array, size_t index, ScriptingObjectPtr value);
+// The element size is derived by the runtime; the argument is accepted for the callers' symmetry.
+ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, int elementSize, size_t length);
+ScriptingClassPtr ScriptingArrayClassGet(ScriptingClassPtr elementClass, int rank);
+// Bytes one element of the class takes in an array, by its type code; -1 for codes that have none.
+int ScriptingClassGetElementSize(ScriptingClassPtr klass);
+int ScriptingArrayClassGetElementSize(ScriptingClassPtr arrayClass);
+
+// Strings.
+ScriptingStringPtr ScriptingStringNew(const char* utf8);
+ScriptingStringPtr ScriptingStringNewLength(const char* utf8, size_t byteCount);
+// Empty for null. Surrogate pairs become four-byte sequences, a lone surrogate three bytes of its value.
+std::string ScriptingStringToUTF8(ScriptingStringPtr text);
+
+// A string argument of an internal call.
+struct ScriptingStringArg
+{
+    ScriptingStringPtr str;
+    bool IsNull() const { return str == nullptr; }
+    std::string ToUTF8() const { return ScriptingStringToUTF8(str); }
+    ScriptingStringPtr ToString() const { return str; }
+};
+
+// Objects.
+ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass);       // null when allocation raises
+ScriptingObjectPtr ScriptingObjectNewOrNull(ScriptingClassPtr klass); // also null for a null class
+void ScriptingRuntimeObjectInit(ScriptingObjectPtr object);           // an exception propagates
+void ScriptingRuntimeObjectInitCaptured(ScriptingObjectPtr object, ScriptingExceptionPtr* exception);
+void ScriptingRuntimeObjectInitLogged(ScriptingObjectPtr object);
+ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object);
+ScriptingObjectPtr ScriptingValueBox(ScriptingClassPtr valueClass, const void* value);
+void* ScriptingObjectUnbox(ScriptingObjectPtr boxed);
+ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object, ScriptingMethodPtr method);
+// The fields of a managed engine object: its instance ID then its cached native object, after the
+// object header. Getters answer null and 0 for null.
+Object* ScriptingObjectGetCachedPtr(ScriptingObjectPtr object);
+int ScriptingObjectGetInstanceID(ScriptingObjectPtr object);
+void ScriptingObjectSetCachedPtr(ScriptingObjectPtr object, Object* native);
+void ScriptingObjectSetInstanceID(ScriptingObjectPtr object, int instanceID);
+
+// Classes.
+ScriptingClassPtr ScriptingClassFromName(ScriptingImagePtr image, const char* namespaceName,
+                                         const char* name);
+const char* ScriptingClassGetName(ScriptingClassPtr klass);
+const char* ScriptingClassGetNamespace(ScriptingClassPtr klass);
+ScriptingImagePtr ScriptingClassGetImage(ScriptingClassPtr klass);
+const char* ScriptingClassGetAssemblyName(ScriptingClassPtr klass);
+ScriptingClassPtr ScriptingClassGetParent(ScriptingClassPtr klass);
+ScriptingClassPtr ScriptingClassGetDeclaringType(ScriptingClassPtr klass);
+uint32_t ScriptingClassGetFlags(ScriptingClassPtr klass);
+bool ScriptingClassIsValueType(ScriptingClassPtr klass);
+bool ScriptingClassIsEnum(ScriptingClassPtr klass);
+bool ScriptingClassIsAbstract(ScriptingClassPtr klass);
+// Also true for a generic type parameter.
+bool ScriptingClassIsInterface(ScriptingClassPtr klass);
+bool ScriptingClassIsGenericDefinition(ScriptingClassPtr klass);
+bool ScriptingClassIsGenericInstance(ScriptingClassPtr klass);
+ScriptingClassPtr ScriptingClassGetEnumBaseType(ScriptingClassPtr klass);
+int ScriptingClassGetInstanceSize(ScriptingClassPtr klass);
+bool ScriptingClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr other);
+bool ScriptingClassHasParent(ScriptingClassPtr klass, ScriptingClassPtr parent);
+bool ScriptingClassHasAttribute(ScriptingClassPtr klass, ScriptingClassPtr attributeClass);
+void ScriptingClassGetFields(ScriptingClassPtr klass, std::vector<ScriptingFieldPtr>& fields);
+ScriptingFieldPtr ScriptingClassGetField(ScriptingClassPtr klass, const char* name);
+void ScriptingClassGetMethods(ScriptingClassPtr klass, std::vector<ScriptingMethodHandle>& methods);
+ScriptingTypePtr ScriptingClassGetType(ScriptingClassPtr klass);
+ScriptingObjectPtr ScriptingClassGetSystemType(ScriptingClassPtr klass);
+ScriptingClassPtr ScriptingClassFromSystemType(ScriptingObjectPtr systemType); // null for null
+ScriptingClassPtr ScriptingClassFromType(ScriptingTypePtr type);
+bool ScriptingClassIsGenericList(ScriptingClassPtr klass);
+ScriptingFieldPtr ScriptingGenericListItemsField(ScriptingClassPtr klass);
+
+// Methods, fields and types.
+const char* ScriptingMethodGetName(ScriptingMethodPtr method);
+ScriptingClassPtr ScriptingMethodGetClass(ScriptingMethodPtr method);
+ScriptingTypePtr ScriptingMethodGetReturnType(ScriptingMethodPtr method);
+int ScriptingMethodParameterCount(ScriptingMethodPtr method);
+ScriptingTypePtr ScriptingMethodGetParameterType(ScriptingMethodPtr method, int index); // null past the end
+bool ScriptingMethodIsInstance(ScriptingMethodPtr method);
+bool ScriptingMethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass);
+const char* ScriptingFieldGetName(ScriptingFieldPtr field);
+ScriptingTypePtr ScriptingFieldGetType(ScriptingFieldPtr field);
+ScriptingClassPtr ScriptingFieldGetParent(ScriptingFieldPtr field);
+int ScriptingFieldGetOffset(ScriptingFieldPtr field);
+int ScriptingFieldGetFlags(ScriptingFieldPtr field);
+bool ScriptingFieldIsPublic(ScriptingFieldPtr field);
+bool ScriptingFieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attributeClass);
+int ScriptingTypeGetTypeEnum(ScriptingTypePtr type);
+ScriptingClassPtr ScriptingTypeGetClassOrElementClass(ScriptingTypePtr type);
+// Newly allocated; free it with ScriptingFree.
+char* ScriptingTypeGetName(ScriptingTypePtr type);
+void ScriptingFree(void* memory);
+void FormatUnsupportedEnumFieldMessage(ScriptingFieldPtr field, std::string& message);
+
+// Garbage-collector handles and collection.
+ScriptingGCHandle ScriptingGCHandleNew(ScriptingObjectPtr object);
+ScriptingObjectPtr ScriptingGCHandleGetTarget(ScriptingGCHandle handle);
+void ScriptingGCHandleFree(ScriptingGCHandle handle);
+void ScriptingGCCollect();
+
+struct ScriptingLivenessState;
+typedef void (*ScriptingLivenessBatchCallback)(ScriptingObjectPtr* objects, int count, void* userData);
+typedef void (*ScriptingLivenessWorldCallback)();
+ScriptingLivenessState* ScriptingLivenessBegin(ScriptingClassPtr filter, int maxObjects,
+                                               ScriptingLivenessBatchCallback callback, void* userData,
+                                               ScriptingLivenessWorldCallback stopWorld,
+                                               ScriptingLivenessWorldCallback startWorld);
+void ScriptingLivenessFromRoot(ScriptingObjectPtr root, ScriptingLivenessState* state);
+void ScriptingLivenessFromStatics(ScriptingLivenessState* state);
+void ScriptingLivenessEnd(ScriptingLivenessState* state);
+
+// Domain, images and threads.
+ScriptingDomainPtr ScriptingGetRootDomain();
+ScriptingImagePtr ScriptingGetCorlibImage();
+ScriptingThreadPtr ScriptingThreadCurrent(); // null when the calling thread is not attached
+ScriptingThreadPtr ScriptingThreadAttach(ScriptingDomainPtr domain);
+void ScriptingThreadDetach(ScriptingThreadPtr thread);
+// Counted attachment through a table of four threads; null when all four belong to other threads.
+ScriptingThreadPtr ScriptingAttachCurrentThreadCounted(ScriptingDomainPtr domain);
+// True when the calling thread held an entry.
+bool ScriptingDetachCurrentThreadCounted();
+void ScriptingRegisterInternalCall(const char* name, const void* function);
