@@ -12,6 +12,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Support/TextureParamsDevice.h"
 
 namespace
 {
@@ -517,4 +518,16 @@ TEST(GfxDevice, GeometryJobHandlesAreReleasedBySync)
     device.SyncAllGeometryJobs();
     EXPECT_EQ(s_Runs.load(), 4);
     EXPECT_FALSE(device.SyncGeometryJob(group));
+}
+
+TEST(GfxDevice, SamplerSettingsReachTheCurrentDevice)
+{
+    EXPECT_EQ(GetTextureParamsDevice(), nullptr);
+    {
+        InstalledDevice installed(kGfxRendererOpenGLES3x);
+        ASSERT_NE(GetTextureParamsDevice(), nullptr);
+        GetTextureParamsDevice()->SetTextureParams(12, 2, 1, 0, 4, 0.5f, true, 1, 3);
+        EXPECT_EQ(installed.device.CountCalls("SetTextureParams 12 2 1 0 4 0.5 1 1 3"), 1u);
+    }
+    EXPECT_EQ(GetTextureParamsDevice(), nullptr);
 }
