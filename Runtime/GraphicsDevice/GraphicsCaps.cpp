@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Platform/iOS/PhysicalMemory.h"
+#include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -29,7 +29,7 @@ bool SupportsRenderPath2(const GraphicsCaps& caps, int physicalMemoryMB)
 
 void AdjustCapsAfterDeviceCreation(GraphicsCaps& caps)
 {
-    caps.supportsRenderPath2 = SupportsRenderPath2(caps, GetPhysicalMemoryMB());
+    caps.supportsRenderPath2 = SupportsRenderPath2(caps, GetPlatformLayer().GetPhysicalMemoryMB());
     caps.supportsRenderPath3 = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/GraphicsDevice/GfxDeviceStats.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
@@ -105,10 +106,34 @@ TEST(GraphicsCaps, RenderPath2NeedsTheFeaturesAndEnoughMemory)
     lowShaders.shaderCapsLevel = 20;
     EXPECT_FALSE(SupportsRenderPath2(lowShaders, 450));
 
-    GraphicsCaps adjusted = capable;
-    adjusted.supportsRenderPath3 = true;
-    AdjustCapsAfterDeviceCreation(adjusted);
-    EXPECT_FALSE(adjusted.supportsRenderPath3);
+}
+
+namespace
+{
+int s_MemoryMB = 0;
+}
+
+TEST(GraphicsCaps, AdjustmentAfterCreationReadsThePlatformsMemory)
+{
+    PlatformLayer layer = GetDefaultPlatformLayer();
+    layer.GetPhysicalMemoryMB = [] { return s_MemoryMB; };
+    SetPlatformLayer(&layer);
+    GraphicsCaps caps;
+    caps.shaderCapsLevel = 30;
+    caps.hasRenderToTexture = true;
+    caps.supportsRenderTextureFormat[kRenderTextureFormatDepth] = true;
+    caps.hasRenderTargetStencil = true;
+    caps.hasTwoSidedStencil = true;
+    for (int memory : {0, 449, 450})
+    {
+        s_MemoryMB = memory;
+        caps.supportsRenderPath3 = true;
+        AdjustCapsAfterDeviceCreation(caps);
+        EXPECT_EQ(caps.supportsRenderPath2, memory != 449) << memory << " MB";
+        EXPECT_FALSE(caps.supportsRenderPath3);
+    }
+    SetPlatformLayer(nullptr);
+    EXPECT_GE(GetPlatformLayer().GetPhysicalMemoryMB(), 0);
 }
 
 TEST(GraphicsCaps, DefaultsAreConservative)
