@@ -27,8 +27,7 @@ struct Input
 
 void Check(bool condition)
 {
-    if (!condition)
-        __builtin_trap();
+    if (!condition) __builtin_trap();
 }
 
 int64_t ReadField(const BlobWriter& writer, size_t position)
@@ -36,14 +35,12 @@ int64_t ReadField(const BlobWriter& writer, size_t position)
     const uint8_t* field = writer.GetBuffer().data() + position;
     uint32_t first, second = 0;
     std::memcpy(&first, field, 4);
-    if (writer.HasWideOffsets())
-        std::memcpy(&second, field + 4, 4);
+    if (writer.HasWideOffsets()) std::memcpy(&second, field + 4, 4);
     if (writer.SwapsBytes())
     {
         first = __builtin_bswap32(first);
         second = __builtin_bswap32(second);
-        if (writer.HasWideOffsets())
-            return int64_t((uint64_t(first) << 32) | second);
+        if (writer.HasWideOffsets()) return int64_t((uint64_t(first) << 32) | second);
         return int32_t(first);
     }
     return writer.HasWideOffsets() ? int64_t((uint64_t(second) << 32) | first) : int64_t(int32_t(first));
@@ -54,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Input in{data, size};
     const uint8_t setup = in.Byte();
-    BlobWriter writer((setup & 1) ? uint32_t(kBlobWriterSwapBytes) : 0u, (setup & 2) ? 24 : 9, (setup & 4) != 0);
+    BlobWriter writer((setup & 1) ? uint32_t(kBlobWriterSwapBytes) : 0u, (setup & 2) ? 24 : 9,
+                      (setup & 4) != 0);
     const size_t width = writer.HasWideOffsets() ? 8 : 4;
     BlobPointerRecord records[4] = {};
     for (BlobPointerRecord& record : records)
@@ -116,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 // The field now points at an earlier copy lying wholly inside what remains.
                 const size_t length = before - record.dataPosition;
-                const int64_t target = int64_t(record.fieldPosition) + ReadField(writer, record.fieldPosition);
+                const int64_t target =
+                    int64_t(record.fieldPosition) + ReadField(writer, record.fieldPosition);
                 Check(target >= 0);
                 Check(size_t(target) + length <= writer.GetBuffer().size());
                 Check(writer.GetBuffer().size() == record.bufferLength);

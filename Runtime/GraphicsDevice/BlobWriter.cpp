@@ -50,8 +50,7 @@ bool BlobWriter::UsesWideOffsets(int platform)
 bool BlobWriter::PadTo(size_t alignment)
 {
     const size_t padded = AlignUp(m_Buffer.size(), alignment);
-    if (padded > kMaxBlobBytes)
-        return false;
+    if (padded > kMaxBlobBytes) return false;
     m_Buffer.resize_initialized(padded, 0, dynamic_array<uint8_t>::kGrowDouble);
     return true;
 }
@@ -99,8 +98,7 @@ bool BlobWriter::WriteBytes(const void* bytes, size_t size)
         ErrorString("BlobWriter: bytes do not fit in the open block");
         return false;
     }
-    if (size > 0)
-        std::memcpy(m_Buffer.data() + block.fieldPosition, bytes, size);
+    if (size > 0) std::memcpy(m_Buffer.data() + block.fieldPosition, bytes, size);
     block.fieldPosition += size;
     return true;
 }
@@ -136,8 +134,7 @@ void BlobWriter::WriteSignedOffset(size_t position, int64_t distance)
 
 bool BlobWriter::WriteRelativePointer(bool nonNull, BlobPointerRecord* record, size_t alignment)
 {
-    if (record != nullptr)
-        *record = {kBlobNullRecord, kBlobNullRecord, kBlobNullRecord};
+    if (record != nullptr) *record = {kBlobNullRecord, kBlobNullRecord, kBlobNullRecord};
     if (m_Blocks.empty())
     {
         ErrorString("BlobWriter: WriteRelativePointer without an open block");
@@ -171,23 +168,19 @@ bool BlobWriter::WriteRelativePointer(bool nonNull, BlobPointerRecord* record, s
 
 uint32_t BlobWriter::DeduplicateLastBlock(const BlobPointerRecord& record, size_t step)
 {
-    if (record.fieldPosition == kBlobNullRecord)
-        return kBlobNullRecord;
-    if (!m_Deduplicate)
-        return 0;
+    if (record.fieldPosition == kBlobNullRecord) return kBlobNullRecord;
+    if (!m_Deduplicate) return 0;
     const size_t start = record.dataPosition;
     const size_t width = m_WideOffsets ? 8 : 4;
     if (step == 0 || start > m_Buffer.size() || record.bufferLength > start ||
         record.fieldPosition > record.bufferLength || width > record.bufferLength - record.fieldPosition)
         return 0;
     const size_t length = m_Buffer.size() - start;
-    if (length == 0 || length > start)
-        return 0;
+    if (length == 0 || length > start) return 0;
     // A match may not reach into the bytes about to be cut away: the field would point at nothing.
     for (size_t candidate = 0; candidate + length <= start; candidate += step)
     {
-        if (std::memcmp(m_Buffer.data() + candidate, m_Buffer.data() + start, length) != 0)
-            continue;
+        if (std::memcmp(m_Buffer.data() + candidate, m_Buffer.data() + start, length) != 0) continue;
         WriteSignedOffset(record.fieldPosition, int64_t(candidate) - int64_t(record.fieldPosition));
         const size_t dropped = m_Buffer.size() - record.bufferLength;
         m_Buffer.resize_uninitialized(record.bufferLength);

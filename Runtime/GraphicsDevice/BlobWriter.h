@@ -18,8 +18,8 @@ enum
 struct BlobPointerRecord
 {
     uint32_t fieldPosition;
-    uint32_t dataPosition;  // the buffer length padded to the data's alignment
-    uint32_t bufferLength;  // the buffer length before that padding
+    uint32_t dataPosition; // the buffer length padded to the data's alignment
+    uint32_t bufferLength; // the buffer length before that padding
 };
 
 // Writes aligned data blobs whose fields point at each other by relative offsets: blocks are laid

@@ -36,16 +36,16 @@ struct NameTable
         for (const auto& alias : aliases)
             sorted.push_back({alias.first.c_str(), alias.second});
         std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const NamedIndex& a, const NamedIndex& b) { return std::strcmp(a.name, b.name) < 0; });
+                         [](const NamedIndex& a, const NamedIndex& b)
+                         { return std::strcmp(a.name, b.name) < 0; });
     }
     bool Find(const char* name, int& index) const
     {
-        if (name == nullptr)
-            return false;
+        if (name == nullptr) return false;
         auto it = std::lower_bound(sorted.begin(), sorted.end(), name,
-                                   [](const NamedIndex& entry, const char* key) { return std::strcmp(entry.name, key) < 0; });
-        if (it == sorted.end() || std::strcmp(it->name, name) != 0)
-            return false;
+                                   [](const NamedIndex& entry, const char* key)
+                                   { return std::strcmp(entry.name, key) < 0; });
+        if (it == sorted.end() || std::strcmp(it->name, name) != 0) return false;
         index = it->index;
         return true;
     }
@@ -70,8 +70,9 @@ std::mutex& TablesMutex()
 
 void BuildObjectMatrices(NameTable& t)
 {
-    for (const char* name : {"glstate_matrix_mvp", "glstate_matrix_modelview0", "_Object2World", "_World2Object",
-                             "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0"})
+    for (const char* name :
+         {"glstate_matrix_mvp", "glstate_matrix_modelview0", "_Object2World", "_World2Object",
+          "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0"})
         t.Add(name);
 }
 
@@ -79,12 +80,15 @@ void BuildMatrices(NameTable& t)
 {
     for (const char* name :
          {"tovra_MatrixV", "glstate_matrix_projection", "tovra_MatrixVP", "_WorldToCamera", "_CameraToWorld",
-          "_World2Shadow", "_World2Shadow1", "_World2Shadow2", "_World2Shadow3", "tovra_LightmapMatrix", "_Projector",
-          "_ProjectorDistance", "_ProjectorClip", "_GUIClipTextureMatrix", "_LightMatrix0", "tovra_CameraProjection",
-          "tovra_CameraInvProjection"})
+          "_World2Shadow", "_World2Shadow1", "_World2Shadow2", "_World2Shadow3", "tovra_LightmapMatrix",
+          "_Projector", "_ProjectorDistance", "_ProjectorClip", "_GUIClipTextureMatrix", "_LightMatrix0",
+          "tovra_CameraProjection", "tovra_CameraInvProjection"})
         t.Add(name);
-    t.aliases = {{"tovra_World2Shadow", 5}, {"tovra_World2Shadow0", 5}, {"tovra_World2Shadow1", 6},
-                 {"tovra_World2Shadow2", 7}, {"tovra_World2Shadow3", 8}};
+    t.aliases = {{"tovra_World2Shadow", 5},
+                 {"tovra_World2Shadow0", 5},
+                 {"tovra_World2Shadow1", 6},
+                 {"tovra_World2Shadow2", 7},
+                 {"tovra_World2Shadow3", 8}};
 }
 
 void BuildVectors(NameTable& t)
@@ -94,21 +98,46 @@ void BuildVectors(NameTable& t)
     t.AddNumbered("tovra_SpotDirection", 0, 7);
     t.AddNumbered("tovra_LightAtten", 0, 7);
     for (const char* name : {"tovra_VertexLightParams", "glstate_lightmodel_ambient", "_WorldSpaceLightPos0",
-                             "_LightColor0", "_WorldSpaceCameraPos", "tovra_WorldTransformParams", "_ProjectionParams",
-                             "_ScreenParams", "_ZBufferParams", "tovra_OrthoParams", "_LightPositionRange",
-                             "tovra_Ambient", "tovra_LightmapFade"})
+                             "_LightColor0", "_WorldSpaceCameraPos", "tovra_WorldTransformParams",
+                             "_ProjectionParams", "_ScreenParams", "_ZBufferParams", "tovra_OrthoParams",
+                             "_LightPositionRange", "tovra_Ambient", "tovra_LightmapFade"})
         t.Add(name);
     t.AddNumbered("_ShadowOffsets", 0, 3);
-    for (const char* name : {"_LightShadowData", "tovra_LightShadowBias", "_LightSplitsNear", "_LightSplitsFar"})
+    for (const char* name :
+         {"_LightShadowData", "tovra_LightShadowBias", "_LightSplitsNear", "_LightSplitsFar"})
         t.Add(name);
     t.AddNumbered("tovra_ShadowSplitSpheres", 0, 3);
-    for (const char* name :
-         {"tovra_ShadowSplitSqRadii", "tovra_ShadowCascadeScales", "tovra_ShadowFadeCenterAndType", "tovra_LODFade",
-          "tovra_LightmapST", "tovra_DynamicLightmapST", "tovra_SHAr", "tovra_SHAg", "tovra_SHAb", "tovra_SHBr",
-          "tovra_SHBg", "tovra_SHBb", "tovra_SHC", "_Time", "_SinTime", "_CosTime", "_PiTime", "tovra_DeltaTime",
-          "tovra_4LightPosX0", "tovra_4LightPosY0", "tovra_4LightPosZ0", "tovra_4LightAtten0", "tovra_FogStart",
-          "tovra_FogEnd", "tovra_FogDensity", "tovra_FogColor", "tovra_FogParams", "tovra_ColorSpaceGrey",
-          "tovra_ColorSpaceDouble", "tovra_ColorSpaceLuminance", "tovra_NPOTScale"})
+    for (const char* name : {"tovra_ShadowSplitSqRadii",
+                             "tovra_ShadowCascadeScales",
+                             "tovra_ShadowFadeCenterAndType",
+                             "tovra_LODFade",
+                             "tovra_LightmapST",
+                             "tovra_DynamicLightmapST",
+                             "tovra_SHAr",
+                             "tovra_SHAg",
+                             "tovra_SHAb",
+                             "tovra_SHBr",
+                             "tovra_SHBg",
+                             "tovra_SHBb",
+                             "tovra_SHC",
+                             "_Time",
+                             "_SinTime",
+                             "_CosTime",
+                             "_PiTime",
+                             "tovra_DeltaTime",
+                             "tovra_4LightPosX0",
+                             "tovra_4LightPosY0",
+                             "tovra_4LightPosZ0",
+                             "tovra_4LightAtten0",
+                             "tovra_FogStart",
+                             "tovra_FogEnd",
+                             "tovra_FogDensity",
+                             "tovra_FogColor",
+                             "tovra_FogParams",
+                             "tovra_ColorSpaceGrey",
+                             "tovra_ColorSpaceDouble",
+                             "tovra_ColorSpaceLuminance",
+                             "tovra_NPOTScale"})
         t.Add(name);
     t.AddNumbered("tovra_CameraWorldClipPlanes", 0, 5);
     for (const char* name : {"tovra_AmbientSky", "tovra_AmbientEquator", "tovra_AmbientGround",
@@ -118,9 +147,10 @@ void BuildVectors(NameTable& t)
     t.AddNumbered("_PlanarReflectionTangent", 0, 2);
     t.AddNumbered("_PlanarReflectionBiTangent", 0, 2);
     for (const char* name :
-         {"tovra_SpecCube0_HDR", "tovra_SpecCube0_BoxMax", "tovra_SpecCube0_BoxMin", "tovra_SpecCube0_ProbePosition",
-          "tovra_SpecCube1_HDR", "tovra_SpecCube1_BoxMax", "tovra_SpecCube1_BoxMin", "tovra_SpecCube1_ProbePosition",
-          "tovra_BillboardNormal", "tovra_BillboardTangent", "tovra_BillboardCameraParams"})
+         {"tovra_SpecCube0_HDR", "tovra_SpecCube0_BoxMax", "tovra_SpecCube0_BoxMin",
+          "tovra_SpecCube0_ProbePosition", "tovra_SpecCube1_HDR", "tovra_SpecCube1_BoxMax",
+          "tovra_SpecCube1_BoxMin", "tovra_SpecCube1_ProbePosition", "tovra_BillboardNormal",
+          "tovra_BillboardTangent", "tovra_BillboardCameraParams"})
         t.Add(name);
     for (int light = 0; light < 4; ++light)
     {
@@ -134,11 +164,27 @@ void BuildVectors(NameTable& t)
 
 void BuildTextures(NameTable& t)
 {
-    for (const char* name :
-         {"white", "black", "red", "gray", "grey", "grayscaleRamp", "greyscaleRamp", "bump", "blackCube", "lightmap",
-          "tovra_Lightmap", "tovra_LightmapInd", "tovra_DynamicLightmap", "tovra_DynamicDirectionality",
-          "tovra_DynamicNormal", "_DitherMaskLOD", "_DitherMaskLOD2D", "tovra_RandomRotation16", "tovra_NHxRoughness",
-          "tovra_SpecCube0", "tovra_SpecCube1"})
+    for (const char* name : {"white",
+                             "black",
+                             "red",
+                             "gray",
+                             "grey",
+                             "grayscaleRamp",
+                             "greyscaleRamp",
+                             "bump",
+                             "blackCube",
+                             "lightmap",
+                             "tovra_Lightmap",
+                             "tovra_LightmapInd",
+                             "tovra_DynamicLightmap",
+                             "tovra_DynamicDirectionality",
+                             "tovra_DynamicNormal",
+                             "_DitherMaskLOD",
+                             "_DitherMaskLOD2D",
+                             "tovra_RandomRotation16",
+                             "tovra_NHxRoughness",
+                             "tovra_SpecCube0",
+                             "tovra_SpecCube1"})
         t.Add(name);
     t.AddNumbered("_PlanarReflectionTex", 0, 2);
 }
@@ -170,8 +216,7 @@ struct InstallBuiltinTables
 {
     InstallBuiltinTables()
     {
-        if (GetBuiltinShaderParamNameTables() == nullptr)
-            SetBuiltinShaderParamNameTables(&gInstalledTables);
+        if (GetBuiltinShaderParamNameTables() == nullptr) SetBuiltinShaderParamNameTables(&gInstalledTables);
     }
 } gInstallBuiltinTables;
 } // namespace
@@ -189,8 +234,7 @@ void BuiltinShaderParamValues::Init()
 void InitBuiltinShaderParamNames()
 {
     std::lock_guard<std::mutex> lock(TablesMutex());
-    if (gTables != nullptr)
-        return;
+    if (gTables != nullptr) return;
     BuiltinTables* tables = new BuiltinTables();
     BuildObjectMatrices(tables->objectMatrices);
     BuildMatrices(tables->matrices);

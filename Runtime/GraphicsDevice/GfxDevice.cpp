@@ -32,8 +32,8 @@ public:
                           int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
                           int32_t compareMode) override
     {
-        GetRealGfxDevice().SetTextureParams(textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMap,
-                                            colorSpace, compareMode);
+        GetRealGfxDevice().SetTextureParams(textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias,
+                                            hasMipMap, colorSpace, compareMode);
     }
 } s_CurrentDeviceTextureParams;
 
@@ -119,8 +119,7 @@ void GfxDevice::SetPlatformValue(int32_t value)
 
 void GfxDevice::SetInvertProjectionMatrix(bool enable)
 {
-    if (enable == m_InvertProjectionMatrix)
-        return;
+    if (enable == m_InvertProjectionMatrix) return;
     m_InvertProjectionMatrix = enable;
     m_BuiltinParamValues.GetVector(kShaderVecProjectionParams).x = enable ? -1.0f : 1.0f;
     // Negating in place (rather than rebuilding) makes two switches restore the matrix bit for bit.
@@ -142,10 +141,10 @@ void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transfo
     SetTransformFlipsWinding((transformType & 4) != 0);
 }
 
-void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool keepOpenGLConventions, bool flipY) const
+void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool keepOpenGLConventions,
+                                                bool flipY) const
 {
-    if (keepOpenGLConventions)
-        return;
+    if (keepOpenGLConventions) return;
     if (flipY)
         for (int column = 0; column < 4; ++column)
             matrix[1 + 4 * column] = -matrix[1 + 4 * column];
@@ -223,8 +222,7 @@ void GfxDevice::ScheduleGeometryJob(JobFunc* job, void* jobData, uint32_t handle
 
 void GfxDevice::ScheduleGeometryJobs(JobFunc* job, void* const* jobData, int count, uint32_t handle)
 {
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     if (!m_GeometryJobHandles.IsValid(handle))
     {
         ErrorString("ScheduleGeometryJobs: the handle is not a live geometry-job handle");
@@ -242,12 +240,10 @@ void GfxDevice::ScheduleGeometryJobs(JobFunc* job, void* const* jobData, int cou
 
 bool GfxDevice::SyncGeometryJob(uint32_t handle)
 {
-    if (!m_GeometryJobHandles.IsValid(handle))
-        return false;
+    if (!m_GeometryJobHandles.IsValid(handle)) return false;
     m_GeometryJobHandles.Free(handle);
     const uint32_t index = handle & VersionedHandlePool::kIndexMask;
-    if (index < m_GeometryJobFences.size())
-        WaitForJobGroup(m_GeometryJobFences[index]);
+    if (index < m_GeometryJobFences.size()) WaitForJobGroup(m_GeometryJobFences[index]);
     return true;
 }
 
@@ -269,8 +265,8 @@ bool GfxDevice::BeginDynamicBatch(const ChannelAssigns&, uint32_t, size_t, Verte
     return false;
 }
 
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const void*, uint32_t, uint32_t, const uint16_t*, uint32_t,
-                                 uint32_t)
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const void*, uint32_t, uint32_t, const uint16_t*,
+                                 uint32_t, uint32_t)
 {
 }
 
@@ -288,20 +284,17 @@ void GfxDevice::AddSetPassCallStats()
 
 void GfxDevice::ReleaseSharedMeshData(ThreadSharedObject* data)
 {
-    if (data != nullptr)
-        data->Release();
+    if (data != nullptr) data->Release();
 }
 
 void GfxDevice::ReleaseSharedTextureData(ThreadSharedObject* data)
 {
-    if (data != nullptr)
-        data->Release();
+    if (data != nullptr) data->Release();
 }
 
 void GfxDevice::ReleaseAsyncCommandArg(ThreadSharedObject* argument)
 {
-    if (argument != nullptr)
-        argument->Release();
+    if (argument != nullptr) argument->Release();
 }
 
 GPUSkinPoseBuffer* GfxDevice::CreateGPUSkinPoseBuffer()
@@ -315,9 +308,9 @@ void GfxDevice::UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const Matrix4x4f*, int)
 
 void GfxDevice::SkinOnGPU(const GPUSkinningInfo&) {}
 
-RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(int32_t textureID, int width, int height, int dimension,
-                                                       int samples, int format, uint32_t createFlags,
-                                                       uint32_t surfaceFlags)
+RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(int32_t textureID, int width, int height,
+                                                       int dimension, int samples, int format,
+                                                       uint32_t createFlags, uint32_t surfaceFlags)
 {
     RenderSurfaceBase* surface = AllocRenderSurface(true);
     surface->textureID = textureID;
@@ -328,13 +321,13 @@ RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(int32_t textureID, int wi
     surface->format = format;
     surface->flags = surfaceFlags;
     surface->backBuffer = false;
-    if (!CreateRenderColorSurfacePlatform(surface, createFlags))
-        surface->flags |= kSurfaceCreateFailed;
+    if (!CreateRenderColorSurfacePlatform(surface, createFlags)) surface->flags |= kSurfaceCreateFailed;
     return surface;
 }
 
-RenderSurfaceBase* GfxDevice::CreateRenderDepthSurface(int32_t textureID, int width, int height, int dimension,
-                                                       int depthFormat, uint32_t createFlags, uint32_t surfaceFlags)
+RenderSurfaceBase* GfxDevice::CreateRenderDepthSurface(int32_t textureID, int width, int height,
+                                                       int dimension, int depthFormat, uint32_t createFlags,
+                                                       uint32_t surfaceFlags)
 {
     RenderSurfaceBase* surface = AllocRenderSurface(false);
     surface->textureID = textureID;
@@ -345,15 +338,13 @@ RenderSurfaceBase* GfxDevice::CreateRenderDepthSurface(int32_t textureID, int wi
     surface->format = depthFormat;
     surface->flags = surfaceFlags;
     surface->backBuffer = false;
-    if (!CreateRenderDepthSurfacePlatform(surface, createFlags))
-        surface->flags |= kSurfaceCreateFailed;
+    if (!CreateRenderDepthSurfacePlatform(surface, createFlags)) surface->flags |= kSurfaceCreateFailed;
     return surface;
 }
 
 void GfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
 {
-    if (surface == nullptr || surface->backBuffer)
-        return;
+    if (surface == nullptr || surface->backBuffer) return;
     DestroyRenderSurfacePlatform(surface);
     DeallocRenderSurface(surface);
     surface = nullptr;
@@ -387,16 +378,13 @@ RenderSurfaceBase* GfxDevice::GetBackBufferDepthSurface()
     return m_BackBufferDepth;
 }
 
-RenderSurfaceBase* GfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+RenderSurfaceBase* GfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color,
+                                                             RenderSurfaceBase* depth)
 {
-    if (m_BackBufferColor == nullptr)
-        m_BackBufferColor = AllocRenderSurface(true);
-    if (m_BackBufferDepth == nullptr)
-        m_BackBufferDepth = AllocRenderSurface(false);
-    if (color != nullptr)
-        CopyRenderSurfaceDesc(m_BackBufferColor, color);
-    if (depth != nullptr)
-        CopyRenderSurfaceDesc(m_BackBufferDepth, depth);
+    if (m_BackBufferColor == nullptr) m_BackBufferColor = AllocRenderSurface(true);
+    if (m_BackBufferDepth == nullptr) m_BackBufferDepth = AllocRenderSurface(false);
+    if (color != nullptr) CopyRenderSurfaceDesc(m_BackBufferColor, color);
+    if (depth != nullptr) CopyRenderSurfaceDesc(m_BackBufferDepth, depth);
     m_BackBufferColor->backBuffer = true;
     m_BackBufferDepth->backBuffer = true;
     return m_BackBufferDepth;
@@ -435,8 +423,7 @@ int32_t GfxDevice::CreateTextureID()
     {
         const int32_t id = s_TextureIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
         // Only a wrapped counter reaches these; the map reserves -1 and -2, 1 to 10 are built-ins.
-        if (id > 10 || id < -2)
-            return id;
+        if (id > 10 || id < -2) return id;
     }
 }
 
@@ -463,8 +450,7 @@ void GfxDevice::RegisterNativeTexture(int32_t textureID, void* nativeTexture)
 void GfxDevice::UnregisterNativeTexture(int32_t textureID)
 {
     TextureIdMapType* map = GetTextureIdMap();
-    if (map == nullptr || textureID == -1 || textureID == -2)
-        return;
+    if (map == nullptr || textureID == -1 || textureID == -2) return;
     map->erase(textureID);
 }
 
@@ -596,8 +582,7 @@ void GfxDevice::IssuePluginEvent(int) {}
 void GfxDevice::InvokeExternalCallback(ExternalDeviceCallback callback, int userValue)
 {
     PrepareForExternalCall();
-    if (callback != nullptr)
-        callback(userValue);
+    if (callback != nullptr) callback(userValue);
     RestoreAfterExternalCall();
 }
 
@@ -696,14 +681,12 @@ void GfxDevice::CopyBuiltinStateFrom(const GfxDevice& other)
 void GfxDevice::ExecuteAsync(DeviceAsyncCallback callback, void* argument, JobGroupHandle& fence)
 {
     WaitForJobGroup(fence);
-    if (callback != nullptr)
-        callback(argument);
+    if (callback != nullptr) callback(argument);
 }
 
 DynamicVBO& GfxDevice::GetDynamicVBO()
 {
-    if (m_DynamicVBO == nullptr)
-        m_DynamicVBO = CreateDynamicVBO();
+    if (m_DynamicVBO == nullptr) m_DynamicVBO = CreateDynamicVBO();
     return *m_DynamicVBO;
 }
 
@@ -723,10 +706,8 @@ VertexStreamSource GfxDevice::GetDefaultVertexBuffer(int kind, int vertexCount)
         return {nullptr, 8};
     }
     GfxBuffer*& buffer = m_DefaultVertexBuffers[kind];
-    if (buffer == nullptr)
-        buffer = CreateVertexBuffer();
-    if (buffer == nullptr)
-        return {nullptr, 8};
+    if (buffer == nullptr) buffer = CreateVertexBuffer();
+    if (buffer == nullptr) return {nullptr, 8};
     const size_t wanted = size_t(std::max(vertexCount, 1));
     if (buffer->GetBufferSize() < wanted * 8)
     {
@@ -746,16 +727,14 @@ void GfxDevice::DeleteDefaultVertexBuffers()
 {
     for (GfxBuffer*& buffer : m_DefaultVertexBuffers)
     {
-        if (buffer != nullptr)
-            DeleteBuffer(buffer);
+        if (buffer != nullptr) DeleteBuffer(buffer);
         buffer = nullptr;
     }
 }
 
 void GfxDevice::LinkBuffer(GfxBuffer& buffer)
 {
-    if (buffer.IsLinked())
-        UnlinkBuffer(buffer);
+    if (buffer.IsLinked()) UnlinkBuffer(buffer);
     GfxBufferListNode* head = m_BufferLists[buffer.GetKind()];
     buffer.prev = head->prev;
     buffer.next = head;
@@ -765,8 +744,7 @@ void GfxDevice::LinkBuffer(GfxBuffer& buffer)
 
 void GfxDevice::UnlinkBuffer(GfxBuffer& buffer)
 {
-    if (!buffer.IsLinked())
-        return;
+    if (!buffer.IsLinked()) return;
     buffer.prev->next = buffer.next;
     buffer.next->prev = buffer.prev;
     buffer.prev = nullptr;
@@ -785,8 +763,7 @@ void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const*, const GpuProg
 
 void ReloadDeviceResources(uint32_t flags)
 {
-    if ((flags & 2) != 0)
-        ErrorString("Cannot reload shaders on this platform");
+    if ((flags & 2) != 0) ErrorString("Cannot reload shaders on this platform");
     if ((flags & 1) != 0 && HasGfxDevice())
     {
         GfxDevice& device = GetRealGfxDevice();
@@ -794,8 +771,7 @@ void ReloadDeviceResources(uint32_t flags)
         setup.color[0] = device.GetBackBufferColorSurface();
         setup.depth = device.GetBackBufferDepthSurface();
         setup.colorCount = setup.color[0] != nullptr ? 1 : 0;
-        if (setup.color[0] != nullptr)
-            device.SetRenderTargets(setup);
+        if (setup.color[0] != nullptr) device.SetRenderTargets(setup);
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <map>
 
 #include "Runtime/Core/VersionedHandlePool.h"
 #include "Runtime/Core/dynamic_array.h"
@@ -135,7 +134,8 @@ public:
     virtual const Matrix4x4f& GetProjectionMatrix() const = 0;
     virtual const Matrix4x4f& GetDeviceProjectionMatrix() const = 0;
     // Without keepOpenGLConventions: optionally flips Y, then maps clip depth from [-1, 1] to [0, 1].
-    virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool keepOpenGLConventions, bool flipY) const;
+    virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool keepOpenGLConventions,
+                                                 bool flipY) const;
     virtual void SetLODFade(float fade);
     virtual void SetTransformFlipsWinding(bool flips) = 0;
 
@@ -154,8 +154,10 @@ public:
     // The device copies the block; the shared form may keep it without copying.
     virtual void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) = 0;
     virtual void SetShaderPropertiesShared(const ShaderPropertySheet& properties);
-    virtual GpuProgram* CreateGpuProgram(int32_t programType, const char* source, CreateGpuProgramOutput& output);
-    virtual void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters) = 0;
+    virtual GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
+                                         CreateGpuProgramOutput& output);
+    virtual void SetShadersMainThread(GpuProgram* const* programs,
+                                      const GpuProgramParameters* const* parameters) = 0;
     virtual bool IsShaderActive(ShaderStage stage) const = 0;
     virtual void DestroySubProgram(SubProgram* subProgram) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
@@ -170,9 +172,9 @@ public:
     virtual void DeleteBuffer(GfxBuffer* buffer);
     // Null when the device has no declaration for these vertex channels.
     virtual VertexDeclaration* GetVertexDeclaration(uint32_t channelMask);
-    virtual void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
-                             const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
-                             uint32_t channelMask);
+    virtual void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* vertexStreams,
+                             int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                             VertexDeclaration* declaration, uint32_t channelMask);
 
     // Geometry jobs fill vertex data on worker threads; the handle (from CreateGeometryJobHandle)
     // names the job until SyncGeometryJob has waited for it.
@@ -184,9 +186,9 @@ public:
     virtual void SyncAllGeometryJobs();
 
     virtual void AddBatchStats(int primitives, int vertices, int objects);
-    virtual bool BeginDynamicBatch(const ChannelAssigns& shaderChannels, uint32_t channelsInVBO, size_t stride,
-                                   VertexDeclaration* declaration, size_t vertexCount, size_t indexCount,
-                                   GfxPrimitiveType topology);
+    virtual bool BeginDynamicBatch(const ChannelAssigns& shaderChannels, uint32_t channelsInVBO,
+                                   size_t stride, VertexDeclaration* declaration, size_t vertexCount,
+                                   size_t indexCount, GfxPrimitiveType topology);
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex,
                                   uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
                                   uint32_t transformType);
@@ -200,17 +202,19 @@ public:
 
     virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer();
     virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer);
-    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* boneMatrices, int count);
+    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* boneMatrices,
+                                      int count);
     virtual void SkinOnGPU(const GPUSkinningInfo& info);
 
     virtual void SetRenderTargets(const RenderTargetSetup& setup) = 0;
     // Always answers a record; bit kSurfaceCreateFailed of its flags tells when the device could not
     // create its storage.
-    virtual RenderSurfaceBase* CreateRenderColorSurface(int32_t textureID, int width, int height, int dimension,
-                                                        int samples, int format, uint32_t createFlags,
+    virtual RenderSurfaceBase* CreateRenderColorSurface(int32_t textureID, int width, int height,
+                                                        int dimension, int samples, int format,
+                                                        uint32_t createFlags, uint32_t surfaceFlags);
+    virtual RenderSurfaceBase* CreateRenderDepthSurface(int32_t textureID, int width, int height,
+                                                        int dimension, int depthFormat, uint32_t createFlags,
                                                         uint32_t surfaceFlags);
-    virtual RenderSurfaceBase* CreateRenderDepthSurface(int32_t textureID, int width, int height, int dimension,
-                                                        int depthFormat, uint32_t createFlags, uint32_t surfaceFlags);
     // Back-buffer surfaces and null handles are left alone; otherwise the handle becomes null.
     virtual void DestroyRenderSurface(RenderSurfaceBase*& surface);
     virtual void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) = 0;
@@ -225,7 +229,8 @@ public:
     virtual int GetCurrentTargetHeight();
     virtual RenderSurfaceBase* GetBackBufferColorSurface();
     virtual RenderSurfaceBase* GetBackBufferDepthSurface();
-    virtual RenderSurfaceBase* SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    virtual RenderSurfaceBase* SetBackBufferColorDepthSurface(RenderSurfaceBase* color,
+                                                              RenderSurfaceBase* depth);
     virtual size_t GetRenderSurfaceStructSize(bool colorSurface) const = 0;
     virtual RenderSurfaceBase* AllocRenderSurface(bool colorSurface);
     virtual void DeallocRenderSurface(RenderSurfaceBase* surface);
@@ -241,20 +246,20 @@ public:
     virtual void FreeTextureID(int32_t textureID);
     virtual void RegisterNativeTexture(int32_t textureID, void* nativeTexture);
     virtual void UnregisterNativeTexture(int32_t textureID);
-    virtual void UploadTexture2D(int32_t textureID, int dimension, const uint8_t* data, size_t dataSize, int width,
-                                 int height, int format, int mipCount, uint32_t uploadFlags, int usageMode,
-                                 int colorSpace) = 0;
-    virtual void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x,
-                                        int y, int width, int height, int format, int colorSpace) = 0;
-    virtual void UploadTextureCube(int32_t textureID, const uint8_t* data, size_t dataSize, int faceSize, int format,
-                                   int mipCount, uint32_t uploadFlags, int colorSpace) = 0;
-    virtual void UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height,
-                                 int depth, int format, int mipCount, uint32_t uploadFlags) = 0;
+    virtual void UploadTexture2D(int32_t textureID, int dimension, const uint8_t* data, size_t dataSize,
+                                 int width, int height, int format, int mipCount, uint32_t uploadFlags,
+                                 int usageMode, int colorSpace) = 0;
+    virtual void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, size_t dataSize, int mipLevel,
+                                        int x, int y, int width, int height, int format, int colorSpace) = 0;
+    virtual void UploadTextureCube(int32_t textureID, const uint8_t* data, size_t dataSize, int faceSize,
+                                   int format, int mipCount, uint32_t uploadFlags, int colorSpace) = 0;
+    virtual void UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width,
+                                 int height, int depth, int format, int mipCount, uint32_t uploadFlags) = 0;
     virtual void DeleteTexture(int32_t textureID) = 0;
-    virtual SparseTextureInfo CreateSparseTexture(int32_t textureID, int width, int height, int format, int mipCount,
-                                                  int colorSpace);
-    virtual void UploadSparseTextureTile(int32_t textureID, int tileX, int tileY, int mipLevel, const uint8_t* data,
-                                         size_t dataSize, int rowPitch);
+    virtual SparseTextureInfo CreateSparseTexture(int32_t textureID, int width, int height, int format,
+                                                  int mipCount, int colorSpace);
+    virtual void UploadSparseTextureTile(int32_t textureID, int tileX, int tileY, int mipLevel,
+                                         const uint8_t* data, size_t dataSize, int rowPitch);
 
     // When false, the player loop resets the frame statistics at the start of each update.
     virtual bool HandlesFrameStatsReset() = 0;
@@ -288,9 +293,10 @@ public:
 
     // Reads a rectangle of the back buffer as RGBA bytes, rows bottom first; false on failure.
     virtual bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination) = 0;
-    virtual bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) = 0;
-    virtual void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
-                                       int height) = 0;
+    virtual bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
+                               int destY) = 0;
+    virtual void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y,
+                                       int width, int height) = 0;
     // Applies pending matrix and state changes.
     virtual void BeforeDrawCall() = 0;
     virtual void ReservedDeviceHook(int value);
@@ -321,7 +327,8 @@ public:
     virtual void FreeComputeBufferID(uint32_t bufferID);
     virtual void SetComputeBufferData(uint32_t bufferID, const void* data, size_t size);
     virtual void GetComputeBufferData(uint32_t bufferID, void* destination, size_t size);
-    virtual void CopyComputeBufferCount(uint32_t sourceID, uint32_t destinationID, uint32_t destinationOffset);
+    virtual void CopyComputeBufferCount(uint32_t sourceID, uint32_t destinationID,
+                                        uint32_t destinationOffset);
     virtual void SetRandomWriteTargetTexture(int index, int32_t textureID);
     virtual void SetRandomWriteTargetBuffer(int index, uint32_t bufferID);
     virtual void ClearRandomWriteTargets();
@@ -343,7 +350,8 @@ public:
     virtual void DispatchComputeProgram(ComputeProgram* program, int threadGroupsX, int threadGroupsY,
                                         int threadGroupsZ);
     virtual void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount);
-    virtual void DrawNullGeometryIndirect(GfxPrimitiveType topology, uint32_t argumentBufferID, uint32_t offset);
+    virtual void DrawNullGeometryIndirect(GfxPrimitiveType topology, uint32_t argumentBufferID,
+                                          uint32_t offset);
 
     virtual void SetStereoTarget(int eye);
     virtual void ForwardToStereoModuleA(int argument);
@@ -358,7 +366,8 @@ public:
     // Runs queued texture and mesh uploads for at most timeSliceMs and keeps the staging buffer at
     // least bufferSizeMB large.
     virtual void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) = 0;
-    virtual bool SyncAsyncResourceUpload(int unused, void* command, uint32_t fence, int stagingBufferSizeMB) = 0;
+    virtual bool SyncAsyncResourceUpload(int unused, void* command, uint32_t fence,
+                                         int stagingBufferSizeMB) = 0;
     virtual void CopyBuiltinStateFrom(const GfxDevice& other);
     // Waits for the fence when set, then runs the callback.
     virtual void ExecuteAsync(DeviceAsyncCallback callback, void* argument, JobGroupHandle& fence);
@@ -381,8 +390,7 @@ public:
     // Every live buffer of a kind is in that kind's list while linked.
     void LinkBuffer(GfxBuffer& buffer);
     static void UnlinkBuffer(GfxBuffer& buffer);
-    template <class Function>
-    void ForEachBuffer(GfxBufferKind kind, Function function)
+    template <class Function> void ForEachBuffer(GfxBufferKind kind, Function function)
     {
         for (GfxBufferListNode* node = m_BufferLists[kind]->next; node != m_BufferLists[kind];)
         {
@@ -409,7 +417,10 @@ public:
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
     // The per-object matrix slots of the program bound to a stage (the device's empty set when none).
-    const BuiltinMatrixParamSlots* GetBuiltinMatrixSlots(ShaderStage stage) const { return m_StageMatrixSlots[stage]; }
+    const BuiltinMatrixParamSlots* GetBuiltinMatrixSlots(ShaderStage stage) const
+    {
+        return m_StageMatrixSlots[stage];
+    }
     void SetBuiltinMatrixSlots(ShaderStage stage, const BuiltinMatrixParamSlots* slots);
 
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
@@ -445,7 +456,6 @@ private:
     VersionedHandlePool m_GeometryJobHandles;
     DynamicVBO* m_DynamicVBO = nullptr;
     GfxBufferListNode* m_BufferLists[kGfxBufferKindCount] = {};
-    std::map<int32_t, void*> m_OwnedMap;
 };
 
 // The threadable devices (OpenGL ES, Metal) bind shaders on the thread that owns them.
@@ -455,10 +465,12 @@ public:
     using GfxDevice::GfxDevice;
 
     // Logs an error: threadable devices bind through SetShadersThreadable.
-    void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters) override;
+    void SetShadersMainThread(GpuProgram* const* programs,
+                              const GpuProgramParameters* const* parameters) override;
 
     virtual void SetWorkerOwned(bool workerOwned) = 0;
-    virtual void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+    virtual void SetShadersThreadable(GpuProgram* const* programs,
+                                      const GpuProgramParameters* const* parameters,
                                       const uint8_t* const* propertyBlocks) = 0;
     virtual bool Init(int apiLevel) = 0;
     virtual int GetContextState() = 0;

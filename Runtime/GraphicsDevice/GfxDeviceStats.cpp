@@ -17,14 +17,10 @@ void GfxDeviceStats::SetScreenParams(int width, int height, int backBytesPerPixe
 {
     m_ScreenWidth = width;
     m_ScreenHeight = height;
-    if (backBytesPerPixel >= 0)
-        m_BackBytesPerPixel = backBytesPerPixel;
-    if (frontBytesPerPixel >= 0)
-        m_FrontBytesPerPixel = frontBytesPerPixel;
-    if (depthBytesPerPixel >= 0)
-        m_DepthBytesPerPixel = depthBytesPerPixel;
-    if (antiAliasing >= 0)
-        m_AntiAliasing = antiAliasing;
+    if (backBytesPerPixel >= 0) m_BackBytesPerPixel = backBytesPerPixel;
+    if (frontBytesPerPixel >= 0) m_FrontBytesPerPixel = frontBytesPerPixel;
+    if (depthBytesPerPixel >= 0) m_DepthBytesPerPixel = depthBytesPerPixel;
+    if (antiAliasing >= 0) m_AntiAliasing = antiAliasing;
     ComputeScreenBytes();
 }
 
@@ -32,7 +28,8 @@ void GfxDeviceStats::ComputeScreenBytes()
 {
     // In 64 bits: a large multisampled screen overflows 32, and a wrapped estimate reads as small.
     const int64_t samples = std::max<int64_t>(m_AntiAliasing, 1);
-    const int64_t perPixel = int64_t(m_FrontBytesPerPixel) + samples * (int64_t(m_BackBytesPerPixel) + m_DepthBytesPerPixel);
+    const int64_t perPixel =
+        int64_t(m_FrontBytesPerPixel) + samples * (int64_t(m_BackBytesPerPixel) + m_DepthBytesPerPixel);
     const int64_t pixels = int64_t(std::max(m_ScreenWidth, 0)) * int64_t(std::max(m_ScreenHeight, 0));
     const int64_t bytes = pixels * perPixel;
     m_ScreenBytes = uint32_t(std::clamp<int64_t>(bytes, 0, int64_t(UINT32_MAX)));

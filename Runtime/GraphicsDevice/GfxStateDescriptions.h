@@ -8,7 +8,7 @@
 struct GfxBlendState
 {
     uint32_t renderTargetWriteMask = 15; // bit 3 red, 2 green, 1 blue, 0 alpha
-    uint8_t srcBlend = 1;                 // engine factor codes: 0 Zero, 1 One
+    uint8_t srcBlend = 1;                // engine factor codes: 0 Zero, 1 One
     uint8_t dstBlend = 0;
     uint8_t srcBlendAlpha = 1;
     uint8_t dstBlendAlpha = 0;

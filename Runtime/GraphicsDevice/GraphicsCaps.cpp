@@ -62,32 +62,34 @@ InitCleanupRegistrar gSRGBSupportQueryRegistrar(&InstallSRGBSupportQuery, &Remov
 
 std::string CheckGraphicsApiRequirement(const GraphicsCaps& caps)
 {
-    if (!HasGfxDevice())
-        return std::string();
+    if (!HasGfxDevice()) return std::string();
     const int version = caps.glMajorVersion * 10 + caps.glMinorVersion;
     const char* gpu = caps.rendererString.c_str();
     const int renderer = GetGfxDevice().GetRenderer();
     if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x)
     {
         if ((caps.apiLevel == 3 || caps.apiLevel == 4) && version <= 30)
-            return FormatString("OpenGL ES 3.1 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i",
-                                gpu, caps.glMajorVersion, caps.glMinorVersion);
+            return FormatString(
+                "OpenGL ES 3.1 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i",
+                gpu, caps.glMajorVersion, caps.glMinorVersion);
         if (caps.apiLevel == 1 && version < 20)
-            return FormatString("OpenGL ES 2.0 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i",
-                                gpu, caps.glMajorVersion, caps.glMinorVersion);
+            return FormatString(
+                "OpenGL ES 2.0 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i",
+                gpu, caps.glMajorVersion, caps.glMinorVersion);
         if (caps.apiLevel == 2)
         {
-            if (version == 0)
-                return FormatString("Your GPU (%s) or driver doesn't support OpenGL ES 3", gpu);
+            if (version == 0) return FormatString("Your GPU (%s) or driver doesn't support OpenGL ES 3", gpu);
             if (version < 30)
-                return FormatString("OpenGL ES 3.0 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i",
+                return FormatString("OpenGL ES 3.0 is required. Your GPU (%s) or OpenGL ES drivers only "
+                                    "supports OpenGL %i.%i",
                                     gpu, caps.glMajorVersion, caps.glMinorVersion);
         }
     }
     else if (renderer == kGfxRendererOpenGLCore && version < 32)
     {
-        return FormatString("OpenGL 3.2 is required. Your GPU (%s) or OpenGL drivers only supports OpenGL %i.%i", gpu,
-                            caps.glMajorVersion, caps.glMinorVersion);
+        return FormatString(
+            "OpenGL 3.2 is required. Your GPU (%s) or OpenGL drivers only supports OpenGL %i.%i", gpu,
+            caps.glMajorVersion, caps.glMinorVersion);
     }
     return std::string();
 }

@@ -25,8 +25,7 @@ InitCleanupRegistrar gMaterialListRegistrar(&InitAtStartUp, &CleanupAtShutDown);
 bool MaterialShaderUnavailable(const MaterialReferenceView& material, ShaderSupportTest test, int argument)
 {
     Object* shader = PPtrToObject(material.shaderInstanceID);
-    if (shader == nullptr)
-        return true;
+    if (shader == nullptr) return true;
     return test != nullptr && !test(*shader, argument);
 }
 
@@ -44,8 +43,7 @@ MaterialListNode* GetMaterialListHead()
 
 void InitMaterialListHead()
 {
-    if (gMaterialListHead != nullptr)
-        return;
+    if (gMaterialListHead != nullptr) return;
     gMaterialListHead = static_cast<MaterialListNode*>(TOVRA_MALLOC(kMemShader, sizeof(MaterialListNode)));
     gMaterialListHead->prev = gMaterialListHead;
     gMaterialListHead->next = gMaterialListHead;
@@ -53,8 +51,7 @@ void InitMaterialListHead()
 
 void CleanupMaterialListHead()
 {
-    if (gMaterialListHead == nullptr)
-        return;
+    if (gMaterialListHead == nullptr) return;
     gMaterialListHead->prev = gMaterialListHead;
     gMaterialListHead->next = gMaterialListHead;
     TOVRA_FREE(kMemShader, gMaterialListHead);

@@ -21,16 +21,14 @@ PluginInterfaces gPublicInterfaces = {};
 
 void* GetInterface(PluginInterfaceGUID guid)
 {
-    if (gInterfaces == nullptr)
-        return nullptr;
+    if (gInterfaces == nullptr) return nullptr;
     InterfaceMap::const_iterator it = gInterfaces->find(guid);
     return it != gInterfaces->end() ? it->second : nullptr;
 }
 
 void RegisterInterface(PluginInterfaceGUID guid, void* pointer)
 {
-    if (gInterfaces != nullptr)
-        gInterfaces->emplace(guid, pointer);
+    if (gInterfaces != nullptr) gInterfaces->emplace(guid, pointer);
 }
 
 void InitRegistry(void*)
@@ -54,8 +52,7 @@ PluginInterfaces* GetPluginInterfaces()
 
 void InitPluginInterfaceRegistry()
 {
-    if (gInterfaces != nullptr)
-        return;
+    if (gInterfaces != nullptr) return;
     gInterfaces = new InterfaceMap();
     gPublicInterfaces.GetInterface = &GetInterface;
     gPublicInterfaces.RegisterInterface = &RegisterInterface;

@@ -6,7 +6,9 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 
-RecordingGfxDevice::RecordingGfxDevice(GfxDeviceRenderer renderer) : GfxDevice(renderer), m_Calls(&m_OwnCalls) {}
+RecordingGfxDevice::RecordingGfxDevice(GfxDeviceRenderer renderer) : GfxDevice(renderer), m_Calls(&m_OwnCalls)
+{
+}
 
 RecordingGfxDevice::~RecordingGfxDevice()
 {
@@ -17,10 +19,8 @@ RecordingGfxDevice::~RecordingGfxDevice()
 
 std::vector<uint8_t>* RecordingGfxDevice::GetBufferBytes(GfxBuffer* buffer)
 {
-    if (auto* vertices = dynamic_cast<RecordingVertexBuffer*>(buffer))
-        return &vertices->bytes;
-    if (auto* indices = dynamic_cast<RecordingIndexBuffer*>(buffer))
-        return &indices->bytes;
+    if (auto* vertices = dynamic_cast<RecordingVertexBuffer*>(buffer)) return &vertices->bytes;
+    if (auto* indices = dynamic_cast<RecordingIndexBuffer*>(buffer)) return &indices->bytes;
     return nullptr;
 }
 
@@ -54,7 +54,8 @@ void RecordingGfxDevice::InvalidateState()
 
 void RecordingGfxDevice::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
-    Record(FormatString("Clear %u %g %g %g %g %g %u", clearFlags, color.r, color.g, color.b, color.a, depth, stencil));
+    Record(FormatString("Clear %u %g %g %g %g %g %u", clearFlags, color.r, color.g, color.b, color.a, depth,
+                        stencil));
 }
 
 void RecordingGfxDevice::SetInvertProjectionMatrix(bool enable)
@@ -70,8 +71,7 @@ template <class Object, class Description>
 Object* CachedState(std::map<Description, std::unique_ptr<Object>>& cache, const Description& description)
 {
     std::unique_ptr<Object>& slot = cache[description];
-    if (!slot)
-        slot.reset(new Object{description});
+    if (!slot) slot.reset(new Object{description});
     return slot.get();
 }
 } // namespace
@@ -102,14 +102,15 @@ DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterState& s
 
 void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state)
 {
-    Record(FormatString("SetBlendState %d", state != nullptr ? int(state->sourceState.renderTargetWriteMask) : -1));
+    Record(FormatString("SetBlendState %d",
+                        state != nullptr ? int(state->sourceState.renderTargetWriteMask) : -1));
 }
 
 void RecordingGfxDevice::SetRasterState(const DeviceRasterState* state)
 {
     const int cull = m_ForcedCullMode != kCullUnknown ? int(m_ForcedCullMode)
-                     : state != nullptr           ? int(state->sourceState.cullMode)
-                                                  : -1;
+                     : state != nullptr               ? int(state->sourceState.cullMode)
+                                                      : -1;
     Record(FormatString("SetRasterState %d %g %g", cull, m_GlobalDepthBias, m_GlobalSlopeDepthBias));
 }
 
@@ -173,12 +174,12 @@ void RecordingGfxDevice::SetTextures(ShaderStage stage, int count, const GfxText
     Record(call);
 }
 
-void RecordingGfxDevice::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
-                                          int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
-                                          int32_t compareMode)
+void RecordingGfxDevice::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode,
+                                          int32_t wrapMode, int32_t anisoLevel, float mipBias, bool hasMipMap,
+                                          int32_t colorSpace, int32_t compareMode)
 {
-    Record(FormatString("SetTextureParams %d %d %d %d %d %g %d %d %d", textureID, dimension, filterMode, wrapMode,
-                        anisoLevel, mipBias, hasMipMap ? 1 : 0, colorSpace, compareMode));
+    Record(FormatString("SetTextureParams %d %d %d %d %d %g %d %d %d", textureID, dimension, filterMode,
+                        wrapMode, anisoLevel, mipBias, hasMipMap ? 1 : 0, colorSpace, compareMode));
 }
 
 void RecordingGfxDevice::SetShaderPropertiesCopied(const ShaderPropertySheet&)
@@ -219,13 +220,12 @@ VertexBuffer* RecordingGfxDevice::CreateVertexBuffer()
     return buffer;
 }
 
-void RecordingGfxDevice::UpdateBuffer(GfxBuffer* buffer, int usageMode, int mode, size_t size, const void* data,
-                                      uint32_t flags)
+void RecordingGfxDevice::UpdateBuffer(GfxBuffer* buffer, int usageMode, int mode, size_t size,
+                                      const void* data, uint32_t flags)
 {
     Record(FormatString("UpdateBuffer %d %d %zu %u", usageMode, mode, size, flags));
     std::vector<uint8_t>* bytes = GetBufferBytes(buffer);
-    if (bytes == nullptr)
-        return;
+    if (bytes == nullptr) return;
     if (data != nullptr)
         bytes->assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     else
@@ -237,8 +237,7 @@ void* RecordingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, size_t offset, siz
 {
     Record(FormatString("BeginBufferWrite %zu %zu", offset, size));
     std::vector<uint8_t>* bytes = GetBufferBytes(buffer);
-    if (bytes == nullptr || offset > bytes->size() || size > bytes->size() - offset)
-        return nullptr;
+    if (bytes == nullptr || offset > bytes->size() || size > bytes->size() - offset) return nullptr;
     return bytes->data() + offset;
 }
 
@@ -250,8 +249,7 @@ void RecordingGfxDevice::EndBufferWrite(GfxBuffer*, size_t bytesWritten)
 void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
 {
     Record("DeleteBuffer");
-    if (GetBufferBytes(buffer) == nullptr)
-        return;
+    if (GetBufferBytes(buffer) == nullptr) return;
     UnlinkBuffer(*buffer);
     --m_LiveBuffers;
     delete buffer;
@@ -267,7 +265,8 @@ void RecordingGfxDevice::DrawBuffers(IndexBuffer* indexBuffer, const VertexStrea
                                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration*,
                                      uint32_t channelMask)
 {
-    std::string call = FormatString("DrawBuffers %d %d %u", indexBuffer != nullptr ? 1 : 0, streamCount, channelMask);
+    std::string call =
+        FormatString("DrawBuffers %d %d %u", indexBuffer != nullptr ? 1 : 0, streamCount, channelMask);
     for (int i = 0; i < rangeCount && ranges != nullptr; ++i)
         call += FormatString(" [%d %u %u %u %u]", int(ranges[i].topology), ranges[i].firstIndexByte,
                              ranges[i].indexCount, ranges[i].firstVertex, ranges[i].vertexCount);
@@ -324,27 +323,29 @@ void RecordingGfxDevice::SetRenderSurfaceHint(RenderSurfaceBase*, int32_t, int32
 void RecordingGfxDevice::UploadTexture2D(int32_t textureID, int, const uint8_t*, size_t dataSize, int width,
                                          int height, int format, int mipCount, uint32_t, int, int)
 {
-    Record(FormatString("UploadTexture2D %d %zu %d %d %d %d", textureID, dataSize, width, height, format, mipCount));
-}
-
-void RecordingGfxDevice::UploadTextureSubData2D(int32_t textureID, const uint8_t*, size_t dataSize, int mipLevel,
-                                                int x, int y, int width, int height, int, int)
-{
-    Record(FormatString("UploadTextureSubData2D %d %zu %d %d %d %d %d", textureID, dataSize, mipLevel, x, y, width,
-                        height));
-}
-
-void RecordingGfxDevice::UploadTextureCube(int32_t textureID, const uint8_t*, size_t dataSize, int faceSize, int format,
-                                           int mipCount, uint32_t, int)
-{
-    Record(FormatString("UploadTextureCube %d %zu %d %d %d", textureID, dataSize, faceSize, format, mipCount));
-}
-
-void RecordingGfxDevice::UploadTexture3D(int32_t textureID, const uint8_t*, size_t dataSize, int width, int height,
-                                         int depth, int format, int mipCount, uint32_t)
-{
-    Record(FormatString("UploadTexture3D %d %zu %d %d %d %d %d", textureID, dataSize, width, height, depth, format,
+    Record(FormatString("UploadTexture2D %d %zu %d %d %d %d", textureID, dataSize, width, height, format,
                         mipCount));
+}
+
+void RecordingGfxDevice::UploadTextureSubData2D(int32_t textureID, const uint8_t*, size_t dataSize,
+                                                int mipLevel, int x, int y, int width, int height, int, int)
+{
+    Record(FormatString("UploadTextureSubData2D %d %zu %d %d %d %d %d", textureID, dataSize, mipLevel, x, y,
+                        width, height));
+}
+
+void RecordingGfxDevice::UploadTextureCube(int32_t textureID, const uint8_t*, size_t dataSize, int faceSize,
+                                           int format, int mipCount, uint32_t, int)
+{
+    Record(
+        FormatString("UploadTextureCube %d %zu %d %d %d", textureID, dataSize, faceSize, format, mipCount));
+}
+
+void RecordingGfxDevice::UploadTexture3D(int32_t textureID, const uint8_t*, size_t dataSize, int width,
+                                         int height, int depth, int format, int mipCount, uint32_t)
+{
+    Record(FormatString("UploadTexture3D %d %zu %d %d %d %d %d", textureID, dataSize, width, height, depth,
+                        format, mipCount));
 }
 
 void RecordingGfxDevice::DeleteTexture(int32_t textureID)
@@ -358,8 +359,8 @@ bool RecordingGfxDevice::ReadbackImage(ImageReference&, int x, int y, int width,
     return false;
 }
 
-void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int x, int y, int width,
-                                               int height)
+void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int x, int y,
+                                               int width, int height)
 {
     Record(FormatString("GrabIntoRenderTexture %d %d %d %d", x, y, width, height));
 }
@@ -454,8 +455,7 @@ bool RecordingGfxDevice::IsValidState()
 bool RecordingGfxDevice::HandleInvalidState()
 {
     Record("HandleInvalidState");
-    if (m_CanRecover)
-        m_ValidState = true;
+    if (m_CanRecover) m_ValidState = true;
     return m_CanRecover;
 }
 
@@ -467,8 +467,8 @@ void RecordingGfxDevice::FinishRendering()
 bool RecordingGfxDevice::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination)
 {
     Record(FormatString("CaptureScreenshot %d %d %d %d", x, y, width, height));
-    if (rgbaDestination == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 || x > m_BackBufferWidth - width ||
-        y > m_BackBufferHeight - height)
+    if (rgbaDestination == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+        x > m_BackBufferWidth - width || y > m_BackBufferHeight - height)
         return false;
     const size_t rowBytes = size_t(width) * 4;
     for (int row = 0; row < height; ++row)
@@ -518,14 +518,14 @@ RecordingDynamicVBO::RecordingDynamicVBO(RecordingGfxDevice& device) : m_Device(
 bool RecordingDynamicVBO::GetChunk(uint32_t vertexSize, uint32_t vertexCount, uint32_t indexCount,
                                    GfxPrimitiveType mode, void** outVertices, uint16_t** outIndices)
 {
-    m_Device.Record(FormatString("DynamicVBO::GetChunk %u %u %u %d", vertexSize, vertexCount, indexCount, int(mode)));
+    m_Device.Record(
+        FormatString("DynamicVBO::GetChunk %u %u %u %d", vertexSize, vertexCount, indexCount, int(mode)));
     if (m_Device.GetRenderer() == kGfxRendererNull || m_ChunkOpen || vertexSize == 0 || vertexCount == 0)
         return false;
     m_Vertices.assign(size_t(vertexSize) * vertexCount, 0xCD);
     m_Indices.assign(indexCount, 0xCDCD);
     *outVertices = m_Vertices.data();
-    if (outIndices != nullptr)
-        *outIndices = indexCount > 0 ? m_Indices.data() : nullptr;
+    if (outIndices != nullptr) *outIndices = indexCount > 0 ? m_Indices.data() : nullptr;
     m_ChunkOpen = true;
     CountChunk();
     return true;

@@ -79,7 +79,8 @@ public:
                           int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
                           int32_t compareMode) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
-    void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters) override;
+    void SetShadersMainThread(GpuProgram* const* programs,
+                              const GpuProgramParameters* const* parameters) override;
     bool IsShaderActive(ShaderStage stage) const override;
     void DestroySubProgram(SubProgram* subProgram) override;
     IndexBuffer* CreateIndexBuffer() override;
@@ -105,14 +106,15 @@ public:
     bool CreateRenderDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void SetRenderSurfaceHint(RenderSurfaceBase* surface, int32_t hintA, int32_t hintB) override;
-    void UploadTexture2D(int32_t textureID, int dimension, const uint8_t* data, size_t dataSize, int width, int height,
-                         int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) override;
-    void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y,
-                                int width, int height, int format, int colorSpace) override;
+    void UploadTexture2D(int32_t textureID, int dimension, const uint8_t* data, size_t dataSize, int width,
+                         int height, int format, int mipCount, uint32_t uploadFlags, int usageMode,
+                         int colorSpace) override;
+    void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x,
+                                int y, int width, int height, int format, int colorSpace) override;
     void UploadTextureCube(int32_t textureID, const uint8_t* data, size_t dataSize, int faceSize, int format,
                            int mipCount, uint32_t uploadFlags, int colorSpace) override;
-    void UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height, int depth,
-                         int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height,
+                         int depth, int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(int32_t textureID) override;
     bool HandlesFrameStatsReset() override { return true; }
     void BeginFrame() override;
@@ -123,7 +125,8 @@ public:
     bool HandleInvalidState() override;
     void FinishRendering() override;
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination) override;
-    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
+                       int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
                                int height) override;
     void BeforeDrawCall() override;
@@ -171,8 +174,7 @@ private:
 // taking, releasing and drawing it. A device of the null renderer gives no chunk.
 // A buffer of the recording device: its bytes live in memory, so tests can read what was uploaded
 // or written.
-template <class Base>
-class RecordingBuffer : public Base
+template <class Base> class RecordingBuffer : public Base
 {
 public:
     std::vector<uint8_t> bytes;

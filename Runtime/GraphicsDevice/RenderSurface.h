@@ -22,7 +22,10 @@ enum RenderSurfaceFlags : uint32_t
     kSurfaceCreateFailed = 0x40,
 };
 
-enum { kMaxSupportedRenderTargets = 8 };
+enum
+{
+    kMaxSupportedRenderTargets = 8
+};
 
 // What SetRenderTargets makes active.
 struct RenderTargetSetup

@@ -28,8 +28,7 @@ TextureIdMapType* GetTextureIdMap()
 
 void CreateTextureIdMap()
 {
-    if (gTextureIdMap != nullptr)
-        return;
+    if (gTextureIdMap != nullptr) return;
     void* memory = TOVRA_MALLOC(kMemRenderer, sizeof(TextureIdMapType));
     gTextureIdMap = new (memory) TextureIdMapType(32);
     gTextureIdMap->set_resizing_parameters(0.2f, 0.5f);
@@ -39,8 +38,7 @@ void CreateTextureIdMap()
 
 void DestroyTextureIdMap()
 {
-    if (gTextureIdMap == nullptr)
-        return;
+    if (gTextureIdMap == nullptr) return;
     gTextureIdMap->~TextureIdMapType();
     TOVRA_FREE(kMemRenderer, gTextureIdMap);
     gTextureIdMap = nullptr;
@@ -48,8 +46,7 @@ void DestroyTextureIdMap()
 
 void* FindNativeTexture(int32_t textureID)
 {
-    if (gTextureIdMap == nullptr || textureID == -1 || textureID == -2)
-        return nullptr;
+    if (gTextureIdMap == nullptr || textureID == -1 || textureID == -2) return nullptr;
     TextureIdMapType::const_iterator it = gTextureIdMap->find(textureID);
     return it != gTextureIdMap->end() ? it->second : nullptr;
 }

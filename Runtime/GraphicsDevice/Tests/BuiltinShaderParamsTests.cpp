@@ -55,10 +55,18 @@ TEST(BuiltinShaderParams, NameLookups)
         bool found = false;
         switch (c.kind)
         {
-        case kVector: found = FindBuiltinVector(c.name, index); break;
-        case kMatrix: found = FindBuiltinMatrix(c.name, index); break;
-        case kTexture: found = FindBuiltinTexture(c.name, index); break;
-        case kObjectMatrix: found = FindBuiltinObjectMatrix(c.name, index); break;
+        case kVector:
+            found = FindBuiltinVector(c.name, index);
+            break;
+        case kMatrix:
+            found = FindBuiltinMatrix(c.name, index);
+            break;
+        case kTexture:
+            found = FindBuiltinTexture(c.name, index);
+            break;
+        case kObjectMatrix:
+            found = FindBuiltinObjectMatrix(c.name, index);
+            break;
         }
         EXPECT_EQ(found, c.expected >= 0) << c.name;
         // The index is left alone when nothing is found.
@@ -75,7 +83,8 @@ TEST(BuiltinShaderParams, NamesByIndexCoverEveryList)
     EXPECT_EQ(GetBuiltinMatrixName(kBuiltinMatrixCount), nullptr);
     EXPECT_STREQ(GetBuiltinTextureName(kBuiltinTextureCount - 1), "_PlanarReflectionTex2");
     EXPECT_EQ(GetBuiltinTextureName(-1), nullptr);
-    EXPECT_STREQ(GetBuiltinObjectMatrixName(kBuiltinObjectMatrixCount - 1), "glstate_matrix_invtrans_modelview0");
+    EXPECT_STREQ(GetBuiltinObjectMatrixName(kBuiltinObjectMatrixCount - 1),
+                 "glstate_matrix_invtrans_modelview0");
     // Every name finds its own index back: no list has a gap or a duplicate.
     for (int i = 0; i < kBuiltinVectorCount; ++i)
     {

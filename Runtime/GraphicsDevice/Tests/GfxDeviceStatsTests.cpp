@@ -28,7 +28,8 @@ TEST(GfxDeviceStats, ScreenMemoryEstimate)
     for (const Step& s : steps)
     {
         stats.SetScreenParams(s.width, s.height, s.back, s.front, s.depth, s.samples);
-        EXPECT_EQ(stats.GetScreenBytes(), s.expected) << s.width << "x" << s.height << " samples " << s.samples;
+        EXPECT_EQ(stats.GetScreenBytes(), s.expected)
+            << s.width << "x" << s.height << " samples " << s.samples;
     }
 }
 
@@ -105,7 +106,6 @@ TEST(GraphicsCaps, RenderPath2NeedsTheFeaturesAndEnoughMemory)
     GraphicsCaps lowShaders = capable;
     lowShaders.shaderCapsLevel = 20;
     EXPECT_FALSE(SupportsRenderPath2(lowShaders, 450));
-
 }
 
 namespace

@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cstring>
 
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/DeviceMatrices.h"
 #include "Runtime/GraphicsDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
-#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameManager.h"
@@ -47,13 +47,17 @@ TEST(GfxDevice, ApiRequirementMessages)
     };
     const Case cases[] = {
         {kGfxRendererOpenGLES20, 1, 2, 0, ""},
-        {kGfxRendererOpenGLES20, 1, 1, 1, "OpenGL ES 2.0 is required. Your GPU (TestGPU) or OpenGL ES drivers only supports OpenGL 1.1"},
+        {kGfxRendererOpenGLES20, 1, 1, 1,
+         "OpenGL ES 2.0 is required. Your GPU (TestGPU) or OpenGL ES drivers only supports OpenGL 1.1"},
         {kGfxRendererOpenGLES3x, 2, 0, 0, "Your GPU (TestGPU) or driver doesn't support OpenGL ES 3"},
-        {kGfxRendererOpenGLES3x, 2, 2, 0, "OpenGL ES 3.0 is required. Your GPU (TestGPU) or OpenGL ES drivers only supports OpenGL 2.0"},
+        {kGfxRendererOpenGLES3x, 2, 2, 0,
+         "OpenGL ES 3.0 is required. Your GPU (TestGPU) or OpenGL ES drivers only supports OpenGL 2.0"},
         {kGfxRendererOpenGLES3x, 2, 3, 0, ""},
-        {kGfxRendererOpenGLES3x, 3, 3, 0, "OpenGL ES 3.1 is required. Your GPU (TestGPU) or OpenGL ES drivers only supports OpenGL 3.0"},
+        {kGfxRendererOpenGLES3x, 3, 3, 0,
+         "OpenGL ES 3.1 is required. Your GPU (TestGPU) or OpenGL ES drivers only supports OpenGL 3.0"},
         {kGfxRendererOpenGLES3x, 3, 3, 1, ""},
-        {kGfxRendererOpenGLCore, 13, 3, 1, "OpenGL 3.2 is required. Your GPU (TestGPU) or OpenGL drivers only supports OpenGL 3.1"},
+        {kGfxRendererOpenGLCore, 13, 3, 1,
+         "OpenGL 3.2 is required. Your GPU (TestGPU) or OpenGL drivers only supports OpenGL 3.1"},
         {kGfxRendererOpenGLCore, 13, 3, 2, ""},
         {kGfxRendererMetal, 0, 0, 0, ""},
     };
@@ -122,7 +126,8 @@ TEST(GfxDevice, FrameFlagFollowsBeginAndEnd)
     device.EndFrame();
     device.PresentFrameAndCount(0);
     EXPECT_FALSE(device.IsInsideFrame());
-    const std::vector<std::string> expected = {"before", "BeginFrame", "EndFrame", "PresentFrameAndCount", "PresentFrame"};
+    const std::vector<std::string> expected = {"before", "BeginFrame", "EndFrame", "PresentFrameAndCount",
+                                               "PresentFrame"};
     EXPECT_EQ(shared, expected);
     EXPECT_TRUE(device.GetCalls() == shared);
     device.RecordInto(nullptr);
@@ -225,7 +230,8 @@ TEST(GfxDevice, InvertProjectionNegatesOnceAndRestoresExactly)
         float paramsX;
     };
     // Setting the same flag twice acts once.
-    const Step steps[] = {{true, -1, -1}, {true, -1, -1}, {false, 1, 1}, {false, 1, 1}, {true, -1, -1}, {false, 1, 1}};
+    const Step steps[] = {{true, -1, -1}, {true, -1, -1}, {false, 1, 1},
+                          {false, 1, 1},  {true, -1, -1}, {false, 1, 1}};
     for (const Step& s : steps)
     {
         device.SetInvertProjectionMatrix(s.invert);
@@ -272,7 +278,8 @@ TEST(GfxDevice, LODFadeQuantisesTo16Steps)
     {
         float fade, quantized;
     };
-    const Case cases[] = {{1.0f, 0.9375f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.26f, 0.25f}, {0.999f, 0.9375f}, {2.0f, 0.9375f}};
+    const Case cases[] = {{1.0f, 0.9375f}, {0.5f, 0.5f},      {0.0f, 0.0f},
+                          {0.26f, 0.25f},  {0.999f, 0.9375f}, {2.0f, 0.9375f}};
     RecordingGfxDevice device;
     const BuiltinVector& lodFade = device.GetBuiltinParamValues().GetVector(kShaderVecLODFade);
     for (const Case& c : cases)
@@ -348,7 +355,7 @@ TEST(GfxDevice, DefaultVertexStreams)
     struct Case
     {
         int kind, count;
-        size_t elements;     // after the call
+        size_t elements; // after the call
         bool refilled;
     };
     // Each kind has its own buffer; it only grows, to the next power of two of the vertex count.
@@ -362,7 +369,8 @@ TEST(GfxDevice, DefaultVertexStreams)
         const VertexStreamSource stream = device.GetDefaultVertexBuffer(c.kind, c.count);
         ASSERT_NE(stream.buffer, nullptr);
         EXPECT_EQ(stream.stride, 8u);
-        EXPECT_EQ(device.CountCalls(FormatString("UpdateBuffer 0 1 %zu 0", c.elements * 8)), c.refilled ? 1u : 0u)
+        EXPECT_EQ(device.CountCalls(FormatString("UpdateBuffer 0 1 %zu 0", c.elements * 8)),
+                  c.refilled ? 1u : 0u)
             << "kind " << c.kind << " count " << c.count;
         const std::vector<uint8_t>& bytes = *RecordingGfxDevice::GetBufferBytes(stream.buffer);
         ASSERT_EQ(bytes.size(), c.elements * 8);
@@ -413,7 +421,8 @@ TEST(GfxDevice, WorldMatrixTypeFlipsWindingOnlyForOddNegativeScale)
     {
         device.ClearCalls();
         device.SetWorldMatrixAndType(Matrix4x4f(), c.type);
-        const std::vector<std::string> expected = {"SetWorldMatrix", FormatString("SetTransformFlipsWinding %d", c.flips)};
+        const std::vector<std::string> expected = {"SetWorldMatrix",
+                                                   FormatString("SetTransformFlipsWinding %d", c.flips)};
         EXPECT_EQ(device.GetCalls(), expected) << c.type;
     }
 }

@@ -22,7 +22,10 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    int Count(const std::string& message) const { return int(std::count(Messages().begin(), Messages().end(), message)); }
+    int Count(const std::string& message) const
+    {
+        return int(std::count(Messages().begin(), Messages().end(), message));
+    }
     size_t Size() const { return Messages().size(); }
 
 private:

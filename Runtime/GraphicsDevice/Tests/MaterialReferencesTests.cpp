@@ -48,10 +48,10 @@ TEST(MaterialReferences, ShaderAvailability)
         bool unavailable;
     };
     const Case cases[] = {
-        {0, 2, true},                          // no shader
-        {987654321, 2, true},                  // a reference to nothing loaded
-        {shader->GetInstanceID(), 2, false},   // the shader accepts
-        {shader->GetInstanceID(), 3, true},    // the shader refuses
+        {0, 2, true},                        // no shader
+        {987654321, 2, true},                // a reference to nothing loaded
+        {shader->GetInstanceID(), 2, false}, // the shader accepts
+        {shader->GetInstanceID(), 3, true},  // the shader refuses
     };
     for (const Case& c : cases)
     {

@@ -79,11 +79,13 @@ TEST(TextureIDConcurrency, EightThreadsGetUniqueIDs)
     std::vector<std::vector<int32_t>> ids(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&device, &ids, t] {
-            ids[size_t(t)].reserve(kPerThread);
-            for (int i = 0; i < kPerThread; ++i)
-                ids[size_t(t)].push_back(device.CreateTextureID());
-        });
+        threads.emplace_back(
+            [&device, &ids, t]
+            {
+                ids[size_t(t)].reserve(kPerThread);
+                for (int i = 0; i < kPerThread; ++i)
+                    ids[size_t(t)].push_back(device.CreateTextureID());
+            });
     for (std::thread& thread : threads)
         thread.join();
 

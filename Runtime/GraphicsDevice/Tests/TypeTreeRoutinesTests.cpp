@@ -65,8 +65,8 @@ TEST(TypeTreeRoutines, Equality)
         {"other meta flag", [](TypeTree& t) { t.GetNode(1).m_MetaFlag |= 0x1; }, true},
         {"extra child", [](TypeTree& t) { AddNode(t, TypeTreeIterator(&t, 2), "float", "y", 4); }, false},
         // The same text through the common strings and through the tree's own buffer.
-        {"name through another offset", [](TypeTree& t) { t.GetNode(1).m_TypeStrOffset = OwnString(t, "int"); },
-         true},
+        {"name through another offset",
+         [](TypeTree& t) { t.GetNode(1).m_TypeStrOffset = OwnString(t, "int"); }, true},
     };
     TypeTree reference;
     BuildTree(reference);
@@ -122,8 +122,8 @@ TEST(TypeTreeRoutines, DottedPaths)
         const char* path;
         const char* found; // name of the node found, or null
     };
-    const Case cases[] = {{"a", "a"}, {"v", "v"}, {"v.x", "x"}, {"v.y", nullptr}, {"vx", nullptr},
-                          {"v.", nullptr}, {"", nullptr}, {"a.x", nullptr}};
+    const Case cases[] = {{"a", "a"},      {"v", "v"},      {"v.x", "x"},  {"v.y", nullptr},
+                          {"vx", nullptr}, {"v.", nullptr}, {"", nullptr}, {"a.x", nullptr}};
     for (const Case& c : cases)
     {
         const TypeTreeIterator it = tree.Root().FindByPath(c.path);
