@@ -37,8 +37,18 @@ int SystemProcessorCount()
     return int(sysconf(_SC_NPROCESSORS_ONLN));
 }
 
+int SystemPhysicalMemoryMB()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    const uint64_t megabytes = uint64_t(pages) * uint64_t(pageSize) / (1024u * 1024u);
+    return megabytes > uint64_t(INT32_MAX) ? INT32_MAX : int(megabytes);
+}
+
 constinit const PlatformLayer s_DefaultLayer = {SystemTicks, SystemTimebase, SystemProcessorCount,
-                                                &kCLibraryHeap, &kSystemApplicationFolders,
+                                                SystemPhysicalMemoryMB, &kCLibraryHeap, &kSystemApplicationFolders,
                                                 &kMemoryPreferenceStore};
 
 constinit std::atomic<const PlatformLayer*> s_Layer{&s_DefaultLayer};

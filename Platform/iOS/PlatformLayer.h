@@ -55,6 +55,8 @@ struct PlatformLayer
 
     // Processors of the machine; 0 or less when the system cannot say.
     int (*GetHardwareProcessorCount)();
+    // Installed physical memory in megabytes; 0 when the system cannot say.
+    int (*GetPhysicalMemoryMB)();
 
     const SystemHeapFunctions* heap;
     const ApplicationFolderServices* folders;

@@ -3,8 +3,8 @@
 #include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MainThreadCallbackQueue.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Objects/BehaviourManager.h"
@@ -195,7 +195,7 @@ void RenderAndPresent(const PlayerLoopServices& services, const PlayerLoopCallba
         GfxDevice& device = GetGfxDevice();
         device.EndFrame();
         device.SetInvertProjectionMatrix(false);
-        device.PresentFrameAndCount();
+        device.PresentFrameAndCount(int(DynamicVBO::GetCurrentFrame()));
     }
     // The shell has read the record at the present.
     ResetFrameTimingStats();
@@ -356,7 +356,7 @@ void PlayerLoop()
     if (HasGfxDevice())
     {
         GfxDevice& device = GetGfxDevice();
-        device.SetDynamicVBOFrameHint(previousFrame);
+        device.SetDynamicVBOFrameHint(uint16_t(previousFrame));
         device.ResetFrameStats();
     }
 }

@@ -38,3 +38,24 @@ enum GfxPrimitiveType
     kPrimitiveLineStrip = 4,
     kPrimitivePoints = 5,
 };
+
+// The six program stages a device binds programs, textures and built-in matrices for.
+enum ShaderStage
+{
+    kShaderStageVertex = 0,
+    kShaderStageFragment = 1,
+    kShaderStageHull = 2,
+    kShaderStageDomain = 3,
+    kShaderStageGeometry = 4,
+    kShaderStageCompute = 5,
+    kShaderStageCount = 6,
+};
+
+// Cull modes of raster descriptions; kCullUnknown is "no forced mode".
+enum CullMode
+{
+    kCullUnknown = -1,
+    kCullOff = 0,
+    kCullFront = 1,
+    kCullBack = 2,
+};

@@ -1,0 +1,543 @@
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
+
+RecordingGfxDevice::RecordingGfxDevice(GfxDeviceRenderer renderer) : GfxDevice(renderer), m_Calls(&m_OwnCalls)
+{
+}
+
+RecordingGfxDevice::~RecordingGfxDevice()
+{
+    // The dynamic buffer records into this device while it goes.
+    ReleaseDynamicVBO();
+    DeleteDefaultVertexBuffers();
+}
+
+std::vector<uint8_t>* RecordingGfxDevice::GetBufferBytes(GfxBuffer* buffer)
+{
+    if (auto* vertices = dynamic_cast<RecordingVertexBuffer*>(buffer)) return &vertices->bytes;
+    if (auto* indices = dynamic_cast<RecordingIndexBuffer*>(buffer)) return &indices->bytes;
+    return nullptr;
+}
+
+void RecordingGfxDevice::RecordInto(std::vector<std::string>* calls)
+{
+    m_Calls = calls != nullptr ? calls : &m_OwnCalls;
+}
+
+size_t RecordingGfxDevice::CountCalls(const std::string& call) const
+{
+    return std::count(m_Calls->begin(), m_Calls->end(), call);
+}
+
+void RecordingGfxDevice::SetBackBuffer(int width, int height, std::vector<uint8_t> rgba)
+{
+    if (width < 0 || height < 0 || rgba.size() != size_t(width) * size_t(height) * 4)
+    {
+        ErrorString("RecordingGfxDevice: back buffer size does not match its pixels");
+        return;
+    }
+    m_BackBufferWidth = width;
+    m_BackBufferHeight = height;
+    m_BackBuffer = std::move(rgba);
+}
+
+void RecordingGfxDevice::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    Record("InvalidateState");
+}
+
+void RecordingGfxDevice::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
+{
+    Record(FormatString("Clear %u %g %g %g %g %g %u", clearFlags, color.r, color.g, color.b, color.a, depth,
+                        stencil));
+}
+
+void RecordingGfxDevice::SetInvertProjectionMatrix(bool enable)
+{
+    GfxDevice::SetInvertProjectionMatrix(enable);
+    Record(FormatString("SetInvertProjectionMatrix %d", enable ? 1 : 0));
+}
+
+namespace
+{
+// One state object per description, as real devices do: the address identifies the state.
+template <class Object, class Description>
+Object* CachedState(std::map<Description, std::unique_ptr<Object>>& cache, const Description& description)
+{
+    std::unique_ptr<Object>& slot = cache[description];
+    if (!slot) slot.reset(new Object{description});
+    return slot.get();
+}
+} // namespace
+
+DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendState& state)
+{
+    Record("CreateBlendState");
+    return CachedState(m_BlendStates, state);
+}
+
+DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthState& state)
+{
+    Record("CreateDepthState");
+    return CachedState(m_DepthStates, state);
+}
+
+DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilState& state)
+{
+    Record("CreateStencilState");
+    return CachedState(m_StencilStates, state);
+}
+
+DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterState& state)
+{
+    Record("CreateRasterState");
+    return CachedState(m_RasterStates, state);
+}
+
+void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state)
+{
+    Record(FormatString("SetBlendState %d",
+                        state != nullptr ? int(state->sourceState.renderTargetWriteMask) : -1));
+}
+
+void RecordingGfxDevice::SetRasterState(const DeviceRasterState* state)
+{
+    const int cull = m_ForcedCullMode != kCullUnknown ? int(m_ForcedCullMode)
+                     : state != nullptr               ? int(state->sourceState.cullMode)
+                                                      : -1;
+    Record(FormatString("SetRasterState %d %g %g", cull, m_GlobalDepthBias, m_GlobalSlopeDepthBias));
+}
+
+void RecordingGfxDevice::SetDepthState(const DeviceDepthState* state)
+{
+    Record(FormatString("SetDepthState %d", state != nullptr ? int(state->sourceState.depthFunc) : -1));
+}
+
+void RecordingGfxDevice::SetStencilState(const DeviceStencilState*, int stencilRef)
+{
+    Record(FormatString("SetStencilState %d", stencilRef));
+}
+
+void RecordingGfxDevice::SetCullingInverted(bool inverted)
+{
+    m_CullingInverted = inverted;
+    Record(FormatString("SetCullingInverted %d", inverted ? 1 : 0));
+}
+
+void RecordingGfxDevice::SetForceCullMode(CullMode mode)
+{
+    m_ForcedCullMode = mode;
+    Record(FormatString("SetForceCullMode %d", int(mode)));
+}
+
+void RecordingGfxDevice::SetWireframe(bool wireframe)
+{
+    m_Wireframe = wireframe;
+    Record(FormatString("SetWireframe %d", wireframe ? 1 : 0));
+}
+
+const Matrix4x4f& RecordingGfxDevice::GetWorldViewMatrix() const
+{
+    m_WorldView = m_View * m_World;
+    return m_WorldView;
+}
+
+void RecordingGfxDevice::SetTransformFlipsWinding(bool flips)
+{
+    Record(FormatString("SetTransformFlipsWinding %d", flips ? 1 : 0));
+}
+
+void RecordingGfxDevice::SetScissorRect(const RectT<int>& rect)
+{
+    m_Scissor = rect;
+    m_ScissorEnabled = true;
+    Record(FormatString("SetScissorRect %d %d %d %d", rect.x, rect.y, rect.width, rect.height));
+}
+
+void RecordingGfxDevice::DisableScissor()
+{
+    m_ScissorEnabled = false;
+    Record("DisableScissor");
+}
+
+void RecordingGfxDevice::SetTextures(ShaderStage stage, int count, const GfxTextureBinding* textures)
+{
+    std::string call = FormatString("SetTextures %d", int(stage));
+    for (int i = 0; i < count && textures != nullptr; ++i)
+        call += FormatString(" %d:%d", textures[i].textureID, textures[i].unit);
+    Record(call);
+}
+
+void RecordingGfxDevice::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode,
+                                          int32_t wrapMode, int32_t anisoLevel, float mipBias, bool hasMipMap,
+                                          int32_t colorSpace, int32_t compareMode)
+{
+    Record(FormatString("SetTextureParams %d %d %d %d %d %g %d %d %d", textureID, dimension, filterMode,
+                        wrapMode, anisoLevel, mipBias, hasMipMap ? 1 : 0, colorSpace, compareMode));
+}
+
+void RecordingGfxDevice::SetShaderPropertiesCopied(const ShaderPropertySheet&)
+{
+    Record("SetShaderPropertiesCopied");
+}
+
+void RecordingGfxDevice::SetShadersMainThread(GpuProgram* const*, const GpuProgramParameters* const*)
+{
+    Record("SetShadersMainThread");
+}
+
+bool RecordingGfxDevice::IsShaderActive(ShaderStage) const
+{
+    return false;
+}
+
+void RecordingGfxDevice::DestroySubProgram(SubProgram*)
+{
+    Record("DestroySubProgram");
+}
+
+IndexBuffer* RecordingGfxDevice::CreateIndexBuffer()
+{
+    Record("CreateIndexBuffer");
+    RecordingIndexBuffer* buffer = new RecordingIndexBuffer();
+    LinkBuffer(*buffer);
+    ++m_LiveBuffers;
+    return buffer;
+}
+
+VertexBuffer* RecordingGfxDevice::CreateVertexBuffer()
+{
+    Record("CreateVertexBuffer");
+    RecordingVertexBuffer* buffer = new RecordingVertexBuffer();
+    LinkBuffer(*buffer);
+    ++m_LiveBuffers;
+    return buffer;
+}
+
+void RecordingGfxDevice::UpdateBuffer(GfxBuffer* buffer, int usageMode, int mode, size_t size,
+                                      const void* data, uint32_t flags)
+{
+    Record(FormatString("UpdateBuffer %d %d %zu %u", usageMode, mode, size, flags));
+    std::vector<uint8_t>* bytes = GetBufferBytes(buffer);
+    if (bytes == nullptr) return;
+    if (data != nullptr)
+        bytes->assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    else
+        bytes->assign(size, 0);
+    buffer->SetBufferSize(size);
+}
+
+void* RecordingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    Record(FormatString("BeginBufferWrite %zu %zu", offset, size));
+    std::vector<uint8_t>* bytes = GetBufferBytes(buffer);
+    if (bytes == nullptr || offset > bytes->size() || size > bytes->size() - offset) return nullptr;
+    return bytes->data() + offset;
+}
+
+void RecordingGfxDevice::EndBufferWrite(GfxBuffer*, size_t bytesWritten)
+{
+    Record(FormatString("EndBufferWrite %zu", bytesWritten));
+}
+
+void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
+{
+    Record("DeleteBuffer");
+    if (GetBufferBytes(buffer) == nullptr) return;
+    UnlinkBuffer(*buffer);
+    --m_LiveBuffers;
+    delete buffer;
+}
+
+// A query, like GetViewport: not recorded.
+VertexDeclaration* RecordingGfxDevice::GetVertexDeclaration(uint32_t)
+{
+    return nullptr;
+}
+
+void RecordingGfxDevice::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource*, int streamCount,
+                                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration*,
+                                     uint32_t channelMask)
+{
+    std::string call =
+        FormatString("DrawBuffers %d %d %u", indexBuffer != nullptr ? 1 : 0, streamCount, channelMask);
+    for (int i = 0; i < rangeCount && ranges != nullptr; ++i)
+        call += FormatString(" [%d %u %u %u %u]", int(ranges[i].topology), ranges[i].firstIndexByte,
+                             ranges[i].indexCount, ranges[i].firstVertex, ranges[i].vertexCount);
+    Record(call);
+}
+
+void RecordingGfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    m_ActiveTargets = setup;
+    Record(FormatString("SetRenderTargets %d", setup.colorCount));
+}
+
+void RecordingGfxDevice::ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*)
+{
+    Record("ResolveColorSurface");
+}
+
+void RecordingGfxDevice::DiscardContents(RenderSurfaceBase*)
+{
+    Record("DiscardContents");
+}
+
+RenderSurfaceBase* RecordingGfxDevice::GetActiveRenderColorSurface(int index)
+{
+    return index >= 0 && index < m_ActiveTargets.colorCount && index < kMaxSupportedRenderTargets
+               ? m_ActiveTargets.color[index]
+               : nullptr;
+}
+
+size_t RecordingGfxDevice::GetRenderSurfaceStructSize(bool) const
+{
+    return sizeof(RenderSurfaceBase);
+}
+
+bool RecordingGfxDevice::CreateRenderColorSurfacePlatform(RenderSurfaceBase*, uint32_t createFlags)
+{
+    Record(FormatString("CreateRenderColorSurfacePlatform %u", createFlags));
+    return !m_FailSurfaceCreation;
+}
+
+bool RecordingGfxDevice::CreateRenderDepthSurfacePlatform(RenderSurfaceBase*, uint32_t createFlags)
+{
+    Record(FormatString("CreateRenderDepthSurfacePlatform %u", createFlags));
+    return !m_FailSurfaceCreation;
+}
+
+void RecordingGfxDevice::DestroyRenderSurfacePlatform(RenderSurfaceBase*)
+{
+    Record("DestroyRenderSurfacePlatform");
+}
+
+void RecordingGfxDevice::SetRenderSurfaceHint(RenderSurfaceBase*, int32_t, int32_t) {}
+
+void RecordingGfxDevice::UploadTexture2D(int32_t textureID, int, const uint8_t*, size_t dataSize, int width,
+                                         int height, int format, int mipCount, uint32_t, int, int)
+{
+    Record(FormatString("UploadTexture2D %d %zu %d %d %d %d", textureID, dataSize, width, height, format,
+                        mipCount));
+}
+
+void RecordingGfxDevice::UploadTextureSubData2D(int32_t textureID, const uint8_t*, size_t dataSize,
+                                                int mipLevel, int x, int y, int width, int height, int, int)
+{
+    Record(FormatString("UploadTextureSubData2D %d %zu %d %d %d %d %d", textureID, dataSize, mipLevel, x, y,
+                        width, height));
+}
+
+void RecordingGfxDevice::UploadTextureCube(int32_t textureID, const uint8_t*, size_t dataSize, int faceSize,
+                                           int format, int mipCount, uint32_t, int)
+{
+    Record(
+        FormatString("UploadTextureCube %d %zu %d %d %d", textureID, dataSize, faceSize, format, mipCount));
+}
+
+void RecordingGfxDevice::UploadTexture3D(int32_t textureID, const uint8_t*, size_t dataSize, int width,
+                                         int height, int depth, int format, int mipCount, uint32_t)
+{
+    Record(FormatString("UploadTexture3D %d %zu %d %d %d %d %d", textureID, dataSize, width, height, depth,
+                        format, mipCount));
+}
+
+void RecordingGfxDevice::DeleteTexture(int32_t textureID)
+{
+    Record(FormatString("DeleteTexture %d", textureID));
+}
+
+bool RecordingGfxDevice::ReadbackImage(ImageReference&, int x, int y, int width, int height, int, int)
+{
+    Record(FormatString("ReadbackImage %d %d %d %d", x, y, width, height));
+    return false;
+}
+
+void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int x, int y,
+                                               int width, int height)
+{
+    Record(FormatString("GrabIntoRenderTexture %d %d %d %d", x, y, width, height));
+}
+
+void RecordingGfxDevice::BeforeDrawCall()
+{
+    Record("BeforeDrawCall");
+}
+
+void RecordingGfxDevice::ResetDevice()
+{
+    Record("ResetDevice");
+}
+
+bool RecordingGfxDevice::SyncAsyncResourceUpload(int, void*, uint32_t fence, int)
+{
+    Record(FormatString("SyncAsyncResourceUpload %u", fence));
+    return true;
+}
+
+void RecordingGfxDevice::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    Record(FormatString("SetSRGBWrite %d", enable ? 1 : 0));
+}
+
+bool RecordingGfxDevice::GetSRGBWrite()
+{
+    Record("GetSRGBWrite");
+    return m_SRGBWrite;
+}
+
+void RecordingGfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_World = matrix;
+    Record("SetWorldMatrix");
+}
+
+void RecordingGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    m_View = matrix;
+    Record("SetViewMatrix");
+}
+
+void RecordingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_Projection = matrix;
+    Record("SetProjectionMatrix");
+}
+
+void RecordingGfxDevice::SetViewport(const RectT<int>& rect)
+{
+    m_Viewport = rect;
+    Record(FormatString("SetViewport %d %d %d %d", rect.x, rect.y, rect.width, rect.height));
+}
+
+void RecordingGfxDevice::SyncAllGeometryJobs()
+{
+    Record("SyncAllGeometryJobs");
+    GfxDevice::SyncAllGeometryJobs();
+}
+
+void RecordingGfxDevice::BeginFrame()
+{
+    m_InsideFrame = true;
+    Record("BeginFrame");
+}
+
+void RecordingGfxDevice::EndFrame()
+{
+    m_InsideFrame = false;
+    Record("EndFrame");
+}
+
+void RecordingGfxDevice::PresentFrame()
+{
+    Record("PresentFrame");
+}
+
+void RecordingGfxDevice::PresentFrameAndCount(int frameID)
+{
+    Record("PresentFrameAndCount");
+    GfxDevice::PresentFrameAndCount(frameID);
+}
+
+bool RecordingGfxDevice::IsValidState()
+{
+    Record("IsValidState");
+    return m_ValidState;
+}
+
+bool RecordingGfxDevice::HandleInvalidState()
+{
+    Record("HandleInvalidState");
+    if (m_CanRecover) m_ValidState = true;
+    return m_CanRecover;
+}
+
+void RecordingGfxDevice::FinishRendering()
+{
+    Record("FinishRendering");
+}
+
+bool RecordingGfxDevice::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination)
+{
+    Record(FormatString("CaptureScreenshot %d %d %d %d", x, y, width, height));
+    if (rgbaDestination == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+        x > m_BackBufferWidth - width || y > m_BackBufferHeight - height)
+        return false;
+    const size_t rowBytes = size_t(width) * 4;
+    for (int row = 0; row < height; ++row)
+    {
+        const size_t source = (size_t(y + row) * size_t(m_BackBufferWidth) + size_t(x)) * 4;
+        std::memcpy(rgbaDestination + size_t(row) * rowBytes, m_BackBuffer.data() + source, rowBytes);
+    }
+    return true;
+}
+
+void RecordingGfxDevice::ResetFrameStats()
+{
+    Record("ResetFrameStats");
+    GfxDevice::ResetFrameStats();
+}
+
+void RecordingGfxDevice::BeginFrameStats()
+{
+    Record("BeginFrameStats");
+    GfxDevice::BeginFrameStats();
+}
+
+void RecordingGfxDevice::EndFrameStats()
+{
+    Record("EndFrameStats");
+    GfxDevice::EndFrameStats();
+}
+
+void RecordingGfxDevice::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB)
+{
+    Record(FormatString("AsyncResourceUpload %d %d", timeSliceMs, bufferSizeMB));
+}
+
+void RecordingGfxDevice::SetDynamicVBOFrameHint(uint16_t frame)
+{
+    Record(FormatString("SetDynamicVBOFrameHint %u", unsigned(frame)));
+    GfxDevice::SetDynamicVBOFrameHint(frame);
+}
+
+DynamicVBO* RecordingGfxDevice::CreateDynamicVBO()
+{
+    return new RecordingDynamicVBO(*this);
+}
+
+RecordingDynamicVBO::RecordingDynamicVBO(RecordingGfxDevice& device) : m_Device(device) {}
+
+bool RecordingDynamicVBO::GetChunk(uint32_t vertexSize, uint32_t vertexCount, uint32_t indexCount,
+                                   GfxPrimitiveType mode, void** outVertices, uint16_t** outIndices)
+{
+    m_Device.Record(
+        FormatString("DynamicVBO::GetChunk %u %u %u %d", vertexSize, vertexCount, indexCount, int(mode)));
+    if (m_Device.GetRenderer() == kGfxRendererNull || m_ChunkOpen || vertexSize == 0 || vertexCount == 0)
+        return false;
+    m_Vertices.assign(size_t(vertexSize) * vertexCount, 0xCD);
+    m_Indices.assign(indexCount, 0xCDCD);
+    *outVertices = m_Vertices.data();
+    if (outIndices != nullptr) *outIndices = indexCount > 0 ? m_Indices.data() : nullptr;
+    m_ChunkOpen = true;
+    CountChunk();
+    return true;
+}
+
+void RecordingDynamicVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices)
+{
+    m_Device.Record(FormatString("DynamicVBO::ReleaseChunk %u %u", actualVertices, actualIndices));
+    m_ChunkOpen = false;
+}
+
+void RecordingDynamicVBO::DrawChunk(const VertexDeclaration*)
+{
+    m_Device.Record("DynamicVBO::DrawChunk");
+}
