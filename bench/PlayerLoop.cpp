@@ -10,7 +10,7 @@
 #include "bench/RatioReporter.h"
 #include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Core/InitCleanup.h"
-#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/Behaviour.h"

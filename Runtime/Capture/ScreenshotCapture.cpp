@@ -10,7 +10,7 @@
 #include "Runtime/Capture/ScreenshotServices.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Support/GLTextureSettings.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/EngineIdentity.h"
 #include "Runtime/Loading/EngineLifecycleServices.h"

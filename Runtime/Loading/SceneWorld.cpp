@@ -4,7 +4,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/dynamic_array.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Objects/DelayedCallManager.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Loading/PersistentManager.h"

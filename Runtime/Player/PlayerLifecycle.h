@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 
 // The player's life cycle as the application shell drives it, all on the main thread:
 // PlayerPreInitialize -> PlayerInitEngineNoGraphics -> PlayerInitEngineGraphics ->

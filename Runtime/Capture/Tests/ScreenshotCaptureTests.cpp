@@ -14,7 +14,7 @@
 #include "Runtime/Capture/ScreenshotServices.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Support/GLTextureSettings.h"

@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Loading/RuntimeScene.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Loading/SceneLoadServices.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Runtime/Core/MainThreadCallbackQueue.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GraphicsDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/PreloadManagerOperation.h"
 #include "Runtime/Memory/MemoryManager.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialize/ShaderSystemServices.h"
 #include "Runtime/Serialize/ShaderVariantWarmUp.h"

@@ -5,8 +5,8 @@
 
 #include "Runtime/Core/AsyncReadManager.h"
 #include "Runtime/Core/GlobalCallbacks.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/GameManager.h"

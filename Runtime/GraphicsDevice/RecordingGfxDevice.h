@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 
 // A graphics device that draws nothing and records every call, in order, as a line of text
 // ("BeginFrame", "AsyncResourceUpload 2 4", ...), for tests of the code that drives a device.

@@ -1,9 +1,9 @@
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 
 #include <cstdlib>
 
 #include "Runtime/Core/Log.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevice/DynamicVBO.h"
 
 static GfxDevice* s_GfxDevice = nullptr;
 

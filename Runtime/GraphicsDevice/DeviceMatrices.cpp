@@ -1,6 +1,6 @@
-#include "Runtime/GfxDevice/DeviceMatrices.h"
+#include "Runtime/GraphicsDevice/DeviceMatrices.h"
 
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 
 SavedDeviceMatrices::SavedDeviceMatrices(GfxDevice& device)
     : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()),

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 
 class VertexDeclaration;
 

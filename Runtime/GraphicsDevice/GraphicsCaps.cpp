@@ -1,8 +1,8 @@
-#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/StringUtility.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Settings/PlayerSettings.h"
 
 GraphicsCaps& GetGraphicsCaps()

@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevice/DynamicVBO.h"
 
 // Main thread only, like every use of the dynamic buffers.
 static uint32_t s_CurrentFrame = 0;

@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 
 #include <algorithm>
 #include <cstring>
