@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Meshes/MeshBuffers.h"
+#include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/GraphicsDevice/DynamicVBO.h"
 
 static GfxDevice* s_GfxDevice = nullptr;
@@ -30,7 +32,46 @@ VertexDeclaration* GfxDevice::GetVertexDeclaration(uint32_t)
     return nullptr;
 }
 
+VertexDeclaration* GfxDevice::GetVertexDeclaration(const VertexChannelLayout&)
+{
+    return nullptr;
+}
+
+GfxBuffer* GfxDevice::CreateVertexBuffer()
+{
+    return nullptr;
+}
+
+GfxBuffer* GfxDevice::CreateIndexBuffer()
+{
+    return nullptr;
+}
+
+void GfxDevice::UpdateBuffer(GfxBuffer*, int, int, size_t, const void*, uint32_t) {}
+
+void GfxDevice::SetBufferName(GfxBuffer*, const char*) {}
+
+void* GfxDevice::BeginBufferWrite(GfxBuffer*, size_t, size_t)
+{
+    return nullptr;
+}
+
+void GfxDevice::EndBufferWrite(GfxBuffer*, size_t) {}
+
 void GfxDevice::DeleteBuffer(GfxBuffer*) {}
+
+void GfxDevice::DrawBuffers(GfxBuffer*, const MeshBuffers&, const DrawBuffersRange*, int, uint32_t) {}
+
+VertexStreamSource GfxDevice::GetDefaultVertexStream(int, uint32_t)
+{
+    return {};
+}
+
+void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    if (data != nullptr)
+        data->Release();
+}
 
 void GfxDevice::PresentFrameAndCount()
 {

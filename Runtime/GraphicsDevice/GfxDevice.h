@@ -7,8 +7,22 @@
 #include "Runtime/Math/Rect.h"
 
 class DynamicVBO;
-class GfxBuffer;
+class SharedMeshData;
 class VertexDeclaration;
+struct DrawBuffersRange;
+struct MeshBuffers;
+struct VertexChannelLayout;
+struct VertexStreamSource;
+
+// A device buffer; the device keeps what it allocated behind it. Usage mode and size are those of
+// the last UpdateBuffer that (re)allocated it.
+class GfxBuffer
+{
+public:
+    virtual ~GfxBuffer() = default;
+    int usageMode = 0;
+    size_t size = 0;
+};
 
 // The abstract graphics device through which all rendering code draws. The process has one
 // current device (below); on this platform it is created directly on the main thread and every
@@ -46,7 +60,27 @@ public:
 
     // Null when the device has no declaration for these vertex channels.
     virtual VertexDeclaration* GetVertexDeclaration(uint32_t channelMask);
+    // The declaration of eight channel records (stream, offset, format, dimension); the device owns
+    // and caches it.
+    virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& channels);
+
+    // Buffers. Null when the device makes none.
+    virtual GfxBuffer* CreateVertexBuffer();
+    virtual GfxBuffer* CreateIndexBuffer();
+    // (Re)allocates size bytes for the usage mode and copies data into them when given.
+    virtual void UpdateBuffer(GfxBuffer* buffer, int usageMode, int usageFlags, size_t size, const void* data,
+                              uint32_t flags);
+    virtual void SetBufferName(GfxBuffer* buffer, const char* name);
+    // Where to write size bytes from offset (0 = the whole buffer); null when it cannot be mapped.
+    virtual void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size);
+    virtual void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten);
     virtual void DeleteBuffer(GfxBuffer* buffer);
+    virtual void DrawBuffers(GfxBuffer* indexBuffer, const MeshBuffers& buffers, const DrawBuffersRange* ranges,
+                             int rangeCount, uint32_t requiredChannels);
+    // A constant stream for vertexCount vertices: kind 1 for normals and tangents, 0 for the rest.
+    virtual VertexStreamSource GetDefaultVertexStream(int kind, uint32_t vertexCount);
+    // Drops the reference an upload handed over once the device has consumed the data.
+    virtual void ReleaseSharedMeshData(SharedMeshData* data);
 
     // Waits for every pending geometry job.
     virtual void SyncAllGeometryJobs() = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 // Renderer codes a device carries. 4 is what device creation uses when no supported graphics API
 // was selected: no device is made for it, and a device reporting it draws nothing.
@@ -37,4 +38,17 @@ enum GfxPrimitiveType
     kPrimitiveLines = 3,
     kPrimitiveLineStrip = 4,
     kPrimitivePoints = 5,
+};
+
+// One draw of DrawBuffers: (topology, first index byte, index count, base vertex, first vertex,
+// vertex count, reserved 0).
+struct DrawBuffersRange
+{
+    GfxPrimitiveType topology = kPrimitiveTriangles;
+    uint32_t firstIndexByte = 0;
+    uint32_t indexCount = 0;
+    uint32_t baseVertex = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint32_t reserved = 0;
 };

@@ -177,6 +177,154 @@ void RecordingGfxDevice::SetDynamicVBOFrameHint(uint32_t frame)
     GfxDevice::SetDynamicVBOFrameHint(frame);
 }
 
+namespace
+{
+class RecordingBuffer : public GfxBuffer
+{
+public:
+    std::vector<uint8_t> bytes;
+    int number = 0;
+    bool isIndex = false;
+};
+
+RecordingBuffer* AsRecording(GfxBuffer* buffer)
+{
+    return static_cast<RecordingBuffer*>(buffer);
+}
+} // namespace
+
+VertexDeclaration* RecordingGfxDevice::GetVertexDeclaration(const VertexChannelLayout& channels)
+{
+    for (const auto& known : m_Declarations)
+        if (*known == channels)
+            return reinterpret_cast<VertexDeclaration*>(known.get());
+    m_Declarations.push_back(std::make_unique<VertexChannelLayout>(channels));
+    Record(FormatString("GetVertexDeclaration %zu", m_Declarations.size()));
+    return reinterpret_cast<VertexDeclaration*>(m_Declarations.back().get());
+}
+
+const VertexChannelLayout& RecordingGfxDevice::GetDeclarationLayout(const VertexDeclaration* declaration) const
+{
+    return *reinterpret_cast<const VertexChannelLayout*>(declaration);
+}
+
+GfxBuffer* RecordingGfxDevice::CreateVertexBuffer()
+{
+    RecordingBuffer* buffer = new RecordingBuffer();
+    buffer->number = ++m_BufferCounter;
+    ++m_LiveBuffers;
+    if (m_RecordBufferCalls)
+        Record(FormatString("CreateVertexBuffer %d", buffer->number));
+    return buffer;
+}
+
+GfxBuffer* RecordingGfxDevice::CreateIndexBuffer()
+{
+    RecordingBuffer* buffer = new RecordingBuffer();
+    buffer->number = ++m_BufferCounter;
+    buffer->isIndex = true;
+    ++m_LiveBuffers;
+    if (m_RecordBufferCalls)
+        Record(FormatString("CreateIndexBuffer %d", buffer->number));
+    return buffer;
+}
+
+void RecordingGfxDevice::UpdateBuffer(GfxBuffer* buffer, int usageMode, int usageFlags, size_t size,
+                                      const void* data, uint32_t flags)
+{
+    if (buffer == nullptr)
+        return;
+    RecordingBuffer* recording = AsRecording(buffer);
+    recording->bytes.resize(size);
+    if (data != nullptr && size > 0)
+        std::memcpy(recording->bytes.data(), data, size);
+    buffer->size = size;
+    buffer->usageMode = usageMode;
+    if (m_RecordBufferCalls)
+        Record(FormatString("UpdateBuffer %d %d %d %zu %s %u", recording->number, usageMode, usageFlags, size,
+                            data != nullptr ? "data" : "none", flags));
+}
+
+void RecordingGfxDevice::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (buffer != nullptr && m_RecordBufferCalls)
+        Record(FormatString("SetBufferName %d %s", AsRecording(buffer)->number, name));
+}
+
+void* RecordingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    if (buffer == nullptr || m_FailBufferWrites)
+        return nullptr;
+    RecordingBuffer* recording = AsRecording(buffer);
+    if (size == 0)
+        size = recording->bytes.size() - std::min(offset, recording->bytes.size());
+    if (offset + size > recording->bytes.size())
+        return nullptr;
+    if (m_RecordBufferCalls)
+        Record(FormatString("BeginBufferWrite %d %zu %zu", recording->number, offset, size));
+    return recording->bytes.data() + offset;
+}
+
+void RecordingGfxDevice::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (buffer != nullptr && m_RecordBufferCalls)
+        Record(FormatString("EndBufferWrite %d %zu", AsRecording(buffer)->number, bytesWritten));
+}
+
+void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    for (const auto& stream : m_DefaultStreams)
+        if (stream.get() == buffer)
+            return;
+    if (m_RecordBufferCalls)
+        Record(FormatString("DeleteBuffer %d", AsRecording(buffer)->number));
+    --m_LiveBuffers;
+    delete AsRecording(buffer);
+}
+
+void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const MeshBuffers& buffers,
+                                     const DrawBuffersRange* ranges, int rangeCount, uint32_t)
+{
+    std::string line = FormatString("DrawBuffers index %d streams", indexBuffer ? AsRecording(indexBuffer)->number : 0);
+    for (int s = 0; s < buffers.vertexStreamCount; ++s)
+        line += FormatString(" %d/%u", buffers.vertexStreams[s].buffer ? AsRecording(buffers.vertexStreams[s].buffer)->number : 0,
+                             buffers.vertexStreams[s].stride);
+    for (int r = 0; r < rangeCount; ++r)
+        line += FormatString(" [%d %u %u %u %u %u]", int(ranges[r].topology), ranges[r].firstIndexByte,
+                             ranges[r].indexCount, ranges[r].baseVertex, ranges[r].firstVertex, ranges[r].vertexCount);
+    Record(line);
+}
+
+VertexStreamSource RecordingGfxDevice::GetDefaultVertexStream(int kind, uint32_t vertexCount)
+{
+    // One constant stream per kind, grown to the largest count asked for.
+    if (m_DefaultStreams.empty())
+        for (int k = 0; k < 2; ++k)
+        {
+            auto buffer = std::make_unique<RecordingBuffer>();
+            buffer->number = -1 - k;
+            m_DefaultStreams.push_back(std::move(buffer));
+        }
+    RecordingBuffer* buffer = static_cast<RecordingBuffer*>(m_DefaultStreams[kind != 0 ? 1 : 0].get());
+    if (buffer->bytes.size() < size_t(vertexCount) * 8)
+        buffer->bytes.resize(size_t(vertexCount) * 8, 0);
+    buffer->size = buffer->bytes.size();
+    Record(FormatString("GetDefaultVertexStream %d %u", kind, vertexCount));
+    return {buffer, 8};
+}
+
+const std::vector<uint8_t>& RecordingGfxDevice::GetBufferBytes(const GfxBuffer* buffer)
+{
+    return static_cast<const RecordingBuffer*>(buffer)->bytes;
+}
+
+int RecordingGfxDevice::GetBufferNumber(const GfxBuffer* buffer)
+{
+    return buffer != nullptr ? static_cast<const RecordingBuffer*>(buffer)->number : 0;
+}
+
 DynamicVBO* RecordingGfxDevice::CreateDynamicVBO()
 {
     return new RecordingDynamicVBO(*this);

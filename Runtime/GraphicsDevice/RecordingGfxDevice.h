@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/GraphicsDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Meshes/MeshBuffers.h"
+#include "Runtime/Meshes/VertexData.h"
 
 // A graphics device that draws nothing and records every call, in order, as a line of text
 // ("BeginFrame", "AsyncResourceUpload 2 4", ...), for tests of the code that drives a device.
@@ -60,6 +63,31 @@ public:
     void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
     void SetDynamicVBOFrameHint(uint32_t frame) override;
 
+    // Buffers keep their bytes in memory; declarations are distinct tokens, one per layout.
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& channels) override;
+    GfxBuffer* CreateVertexBuffer() override;
+    GfxBuffer* CreateIndexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, int usageMode, int usageFlags, size_t size, const void* data,
+                      uint32_t flags) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const MeshBuffers& buffers, const DrawBuffersRange* ranges,
+                     int rangeCount, uint32_t requiredChannels) override;
+    VertexStreamSource GetDefaultVertexStream(int kind, uint32_t vertexCount) override;
+
+    // The bytes a buffer holds, and its number in creation order (1 = first), as named in the calls.
+    static const std::vector<uint8_t>& GetBufferBytes(const GfxBuffer* buffer);
+    static int GetBufferNumber(const GfxBuffer* buffer);
+    // The layout a declaration token was made for.
+    const VertexChannelLayout& GetDeclarationLayout(const VertexDeclaration* declaration) const;
+    size_t GetLiveBufferCount() const { return m_LiveBuffers; }
+    // When set, buffer writes cannot be mapped (BeginBufferWrite answers null).
+    void SetFailBufferWrites(bool fail) { m_FailBufferWrites = fail; }
+    // When set, calls on buffers are not recorded (benchmarks).
+    void SetRecordBufferCalls(bool record) { m_RecordBufferCalls = record; }
+
     void Record(const std::string& call) { m_Calls->push_back(call); }
 
 protected:
@@ -67,6 +95,12 @@ protected:
 
 private:
     std::vector<std::string> m_OwnCalls;
+    std::vector<std::unique_ptr<VertexChannelLayout>> m_Declarations;
+    std::vector<std::unique_ptr<GfxBuffer>> m_DefaultStreams;
+    size_t m_LiveBuffers = 0;
+    int m_BufferCounter = 0;
+    bool m_FailBufferWrites = false;
+    bool m_RecordBufferCalls = true;
     std::vector<std::string>* m_Calls;
     bool m_ValidState = true;
     bool m_CanRecover = true;

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/ThreadSharedObject.h"
+#include "Runtime/Meshes/MeshBuffers.h"
+
+class GfxBuffer;
+class MeshVertexFormat;
+
+// A mesh's device buffers and vertex format. Render nodes hold references so that the mesh can be
+// edited or destroyed while draws that use these buffers are pending; the last release deletes them.
+class SharedMeshRenderingData : public ThreadSharedObject
+{
+public:
+    SharedMeshRenderingData() = default;
+    // A fresh block that takes over the buffers of source (the upload makes its block exclusive
+    // this way, and the source forgets them).
+    explicit SharedMeshRenderingData(SharedMeshRenderingData& source);
+    ~SharedMeshRenderingData() override;
+
+    GfxBuffer* CreateIndexBuffer();
+    void ReleaseIndexBuffer();
+    GfxBuffer* CreateVertexBuffer(int stream);
+    void ReleaseVertexBuffer(int stream);
+    void ReleaseAll();
+
+    GfxBuffer* m_IndexBuffer = nullptr;
+    VertexStreamSource m_VertexStreams[MeshBuffers::kMaxStreams];
+    MeshVertexFormat* m_VertexFormat = nullptr;
+
+protected:
+    void DeleteSelf() override;
+};
