@@ -1,0 +1,82 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+
+inline void EnsureEngineClassesRegistered()
+{
+    if (Object::FindClassRecord(Tovra::GameObject::kClassID) != nullptr)
+        return;
+    RegisterGeneratedClassList();
+    RegisterAllClasses();
+    CreateMessageRegistry();
+    InitializeGlobalManagerSlots();
+    InitializeAllClasses();
+    BuildMessageHandlerTable();
+}
+
+// A recording device installed as the current one, and meshes that are destroyed with the test.
+class MeshFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureEngineClassesRegistered();
+        m_SavedCaps = GetGraphicsCaps();
+        SetGfxDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        for (Mesh* mesh : m_Meshes)
+            Object::DeleteObjectNow(mesh);
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+
+    Mesh* NewMesh(const char* name = "TestMesh")
+    {
+        Mesh* mesh = NewObjectWithLabel<Mesh>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(mesh);
+        mesh->SetName(name);
+        m_Meshes.push_back(mesh);
+        return mesh;
+    }
+
+    // Positions (x = index) for count vertices, the given indices and one sub-mesh over them.
+    Mesh* MakeMesh(uint32_t count, std::vector<uint16_t> indices, int topology = kMeshTopologyTriangles)
+    {
+        Mesh* mesh = NewMesh();
+        mesh->ResizeVertices(count, 1u << kShaderChannelVertex);
+        float* pos = reinterpret_cast<float*>(mesh->GetWritableMeshData().m_VertexData.GetDataPtr());
+        for (uint32_t v = 0; v < count; ++v)
+            pos[3 * v] = float(v);
+        mesh->SetIndexData(indices.data(), uint32_t(indices.size()));
+        SubMesh subMesh;
+        subMesh.topology = topology;
+        subMesh.indexCount = uint32_t(indices.size());
+        subMesh.vertexCount = count;
+        mesh->SetSubMeshes(&subMesh, 1);
+        return mesh;
+    }
+
+    static std::vector<uint16_t> Indices(const GfxBuffer* buffer)
+    {
+        const std::vector<uint8_t>& bytes = RecordingGfxDevice::GetBufferBytes(buffer);
+        std::vector<uint16_t> out(bytes.size() / 2);
+        std::memcpy(out.data(), bytes.data(), out.size() * 2);
+        return out;
+    }
+
+    RecordingGfxDevice m_Device;
+    std::vector<Mesh*> m_Meshes;
+    GraphicsCaps m_SavedCaps;
+};
