@@ -98,7 +98,7 @@ void GfxDevice::ReleaseDynamicVBO()
 
 void GfxDevice::SetDynamicVBOFrameHint(uint32_t frame)
 {
-    GetDynamicVBO().SetFrameHint(frame);
+    GetDynamicVBO().BeginFrame(frame & 0xFFFF);
 }
 
 bool HasGfxDevice()

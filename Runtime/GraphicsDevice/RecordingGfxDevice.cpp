@@ -294,7 +294,8 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const MeshBuffers& 
     for (int r = 0; r < rangeCount; ++r)
         line += FormatString(" [%d %u %u %u %u %u]", int(ranges[r].topology), ranges[r].firstIndexByte,
                              ranges[r].indexCount, ranges[r].baseVertex, ranges[r].firstVertex, ranges[r].vertexCount);
-    Record(line);
+    if (m_RecordBufferCalls)
+        Record(line);
 }
 
 VertexStreamSource RecordingGfxDevice::GetDefaultVertexStream(int kind, uint32_t vertexCount)
@@ -311,7 +312,8 @@ VertexStreamSource RecordingGfxDevice::GetDefaultVertexStream(int kind, uint32_t
     if (buffer->bytes.size() < size_t(vertexCount) * 8)
         buffer->bytes.resize(size_t(vertexCount) * 8, 0);
     buffer->size = buffer->bytes.size();
-    Record(FormatString("GetDefaultVertexStream %d %u", kind, vertexCount));
+    if (m_RecordBufferCalls)
+        Record(FormatString("GetDefaultVertexStream %d %u", kind, vertexCount));
     return {buffer, 8};
 }
 
@@ -330,31 +332,52 @@ DynamicVBO* RecordingGfxDevice::CreateDynamicVBO()
     return new RecordingDynamicVBO(*this);
 }
 
-RecordingDynamicVBO::RecordingDynamicVBO(RecordingGfxDevice& device) : m_Device(device) {}
-
-bool RecordingDynamicVBO::GetChunk(uint32_t vertexSize, uint32_t vertexCount, uint32_t indexCount,
-                                   GfxPrimitiveType mode, void** outVertices, uint16_t** outIndices)
+RecordingDynamicVBO::RecordingDynamicVBO(RecordingGfxDevice& device)
+    : GenericDynamicVBO(device, 1, 0, 0), m_Device(device)
 {
-    m_Device.Record(FormatString("DynamicVBO::GetChunk %u %u %u %d", vertexSize, vertexCount, indexCount, int(mode)));
-    if (m_Device.GetRenderer() == kGfxRendererNull || m_ChunkOpen || vertexSize == 0 || vertexCount == 0)
+}
+
+bool RecordingDynamicVBO::GetChunk(uint32_t vertexStride, uint32_t vertexCount, uint32_t indexCount,
+                                   GfxPrimitiveType topology, DynamicVBOChunkHandle& handle)
+{
+    m_Device.Record(
+        FormatString("DynamicVBO::GetChunk %u %u %u %d", vertexStride, vertexCount, indexCount, int(topology)));
+    if (m_Device.GetRenderer() == kGfxRendererNull)
+    {
+        handle.vertexPtr = nullptr;
+        handle.indexPtr = nullptr;
         return false;
-    m_Vertices.assign(size_t(vertexSize) * vertexCount, 0xCD);
-    m_Indices.assign(indexCount, 0xCDCD);
-    *outVertices = m_Vertices.data();
-    if (outIndices != nullptr)
-        *outIndices = indexCount > 0 ? m_Indices.data() : nullptr;
-    m_ChunkOpen = true;
-    CountChunk();
-    return true;
+    }
+    m_Device.SetRecordBufferCalls(false);
+    const bool result = GenericDynamicVBO::GetChunk(vertexStride, vertexCount, indexCount, topology, handle);
+    m_Device.SetRecordBufferCalls(true);
+    return result;
 }
 
-void RecordingDynamicVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices)
+void RecordingDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
 {
-    m_Device.Record(FormatString("DynamicVBO::ReleaseChunk %u %u", actualVertices, actualIndices));
-    m_ChunkOpen = false;
+    m_Device.Record(FormatString("DynamicVBO::ReleaseChunk %u %u", vertexCount, indexCount));
+    const DynamicVBOChunk* record = GetChunkRecord(handle, false);
+    if (record != nullptr && handle.vertexPtr != nullptr)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(handle.vertexPtr);
+        m_Vertices.assign(bytes, bytes + size_t(vertexCount) * record->vertexStride);
+    }
+    m_Device.SetRecordBufferCalls(false);
+    GenericDynamicVBO::ReleaseChunk(handle, vertexCount, indexCount);
+    m_Device.SetRecordBufferCalls(true);
+    if (record != nullptr && handle.indexPtr != nullptr)
+        m_Indices.assign(handle.indexPtr, handle.indexPtr + record->indexCount);
+    else
+        m_Indices.clear();
 }
 
-void RecordingDynamicVBO::DrawChunk(const VertexDeclaration*)
+void RecordingDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t requiredChannels,
+                                    uint32_t availableChannels, VertexDeclaration* declaration,
+                                    const DynamicVBOSubRange* subRanges, int subRangeCount)
 {
     m_Device.Record("DynamicVBO::DrawChunk");
+    m_Device.SetRecordBufferCalls(false);
+    GenericDynamicVBO::DrawChunk(handle, requiredChannels, availableChannels, declaration, subRanges, subRangeCount);
+    m_Device.SetRecordBufferCalls(true);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GraphicsDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevice/GenericDynamicVBO.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Meshes/MeshBuffers.h"
 #include "Runtime/Meshes/VertexData.h"
@@ -85,7 +85,7 @@ public:
     size_t GetLiveBufferCount() const { return m_LiveBuffers; }
     // When set, buffer writes cannot be mapped (BeginBufferWrite answers null).
     void SetFailBufferWrites(bool fail) { m_FailBufferWrites = fail; }
-    // When set, calls on buffers are not recorded (benchmarks).
+    // While cleared, buffer calls and buffer draws are not recorded (the dynamic buffer, benchmarks).
     void SetRecordBufferCalls(bool record) { m_RecordBufferCalls = record; }
 
     void Record(const std::string& call) { m_Calls->push_back(call); }
@@ -114,19 +114,22 @@ private:
     std::vector<uint8_t> m_BackBuffer;
 };
 
-// The recording device's dynamic buffer: hands out real storage for each chunk and records
-// taking, releasing and drawing it. A device of the null renderer gives no chunk.
-class RecordingDynamicVBO : public DynamicVBO
+// The recording device's dynamic buffer: the real chunk logic (mode 1) over the device's memory
+// buffers, recording taking, releasing and drawing chunks (not the buffer calls underneath). A
+// device of the null renderer gives no chunk.
+class RecordingDynamicVBO : public GenericDynamicVBO
 {
 public:
     explicit RecordingDynamicVBO(RecordingGfxDevice& device);
 
-    bool GetChunk(uint32_t vertexSize, uint32_t vertexCount, uint32_t indexCount, GfxPrimitiveType mode,
-                  void** outVertices, uint16_t** outIndices) override;
-    void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) override;
-    void DrawChunk(const VertexDeclaration* declaration) override;
+    bool GetChunk(uint32_t vertexStride, uint32_t vertexCount, uint32_t indexCount, GfxPrimitiveType topology,
+                  DynamicVBOChunkHandle& handle) override;
+    void ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
+    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t requiredChannels, uint32_t availableChannels,
+                   VertexDeclaration* declaration, const DynamicVBOSubRange* subRanges = nullptr,
+                   int subRangeCount = 0) override;
 
-    // The bytes of the last chunk as the caller left them.
+    // The bytes of the last released chunk as the caller left them.
     const std::vector<uint8_t>& GetVertexBytes() const { return m_Vertices; }
     const std::vector<uint16_t>& GetIndices() const { return m_Indices; }
 
@@ -134,5 +137,4 @@ private:
     RecordingGfxDevice& m_Device;
     std::vector<uint8_t> m_Vertices;
     std::vector<uint16_t> m_Indices;
-    bool m_ChunkOpen = false;
 };
