@@ -4,8 +4,10 @@
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 
-class GfxBuffer;
+class IndexBuffer;
+class VertexBuffer;
 class VertexDeclaration;
+struct DrawBuffersRange;
 
 // The caller's key to one chunk: where to write, and which record of which frame it is.
 struct DynamicVBOChunkHandle
@@ -30,8 +32,8 @@ struct DynamicVBOChunk
     uint32_t vertexCount = 0;
     uint32_t indexCount = 0;
     int32_t topology = -1;
-    GfxBuffer* vertexBuffer = nullptr;
-    GfxBuffer* indexBuffer = nullptr;
+    VertexBuffer* vertexBuffer = nullptr;
+    IndexBuffer* indexBuffer = nullptr;
     uint32_t vertexByteOffset = 0;
     uint32_t indexByteOffset = 0;
 };

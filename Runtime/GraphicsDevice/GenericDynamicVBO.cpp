@@ -1,6 +1,7 @@
 #include "Runtime/GraphicsDevice/GenericDynamicVBO.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Meshes/MeshBuffers.h"
@@ -86,15 +87,13 @@ DynamicVBOChunk* GenericDynamicVBO::GetChunkRecord(const DynamicVBOChunkHandle& 
     return handle.chunkIndex < table.size() ? &table[handle.chunkIndex] : nullptr;
 }
 
-void* GenericDynamicVBO::Allocate(uint32_t bytes, const DynamicVBOChunkHandle& handle, bool indices)
+template <class Buffer>
+void* GenericDynamicVBO::Allocate(uint32_t bytes, const DynamicVBOChunkHandle& handle, dynamic_array<Buffer*>& buffers,
+                                 int& current, uint32_t& offset, uint32_t minimum, Buffer*& recordBuffer)
 {
-    DynamicVBOChunk* record = GetChunkRecord(handle, false);
+    const DynamicVBOChunk* record = GetChunkRecord(handle, false);
     if (record == nullptr)
         return nullptr;
-    dynamic_array<GfxBuffer*>& buffers = indices ? m_IndexBuffers : m_VertexBuffers;
-    int& current = indices ? m_CurrentIndexBuffer : m_CurrentVertexBuffer;
-    uint32_t& offset = indices ? m_IndexOffset : m_VertexOffset;
-    const uint32_t minimum = indices ? m_MinIndexBufferBytes : m_MinVertexBufferBytes;
 
     int c = current;
     if (m_UsageMode != 2)
@@ -111,7 +110,7 @@ void* GenericDynamicVBO::Allocate(uint32_t bytes, const DynamicVBOChunkHandle& h
         if (record->vertexStride != 0)
             offset = (offset + record->vertexStride - 1) / record->vertexStride * record->vertexStride;
         // A chunk ending exactly at the end moves on as well.
-        if (size_t(c) >= buffers.size() || uint64_t(offset) + bytes >= buffers[c]->size)
+        if (size_t(c) >= buffers.size() || uint64_t(offset) + bytes >= buffers[c]->GetBufferSize())
         {
             ++c;
             offset = 0;
@@ -119,32 +118,44 @@ void* GenericDynamicVBO::Allocate(uint32_t bytes, const DynamicVBOChunkHandle& h
     }
     if (size_t(c) >= buffers.size())
     {
-        GfxBuffer* created = indices ? m_Device.CreateIndexBuffer() : m_Device.CreateVertexBuffer();
+        Buffer* created;
+        if constexpr (std::is_same_v<Buffer, IndexBuffer>)
+            created = m_Device.CreateIndexBuffer();
+        else
+            created = m_Device.CreateVertexBuffer();
         if (created == nullptr)
             return nullptr;
         buffers.push_back(created);
         c = int(buffers.size()) - 1;
     }
     current = c;
-    GfxBuffer* buffer = buffers[c];
+    Buffer* buffer = buffers[c];
     const uint32_t wanted = std::max(bytes, minimum);
-    const uint32_t newSize = ComputeBufferSize(m_UsageMode, uint32_t(buffer->size), wanted);
+    const uint32_t newSize = ComputeBufferSize(m_UsageMode, uint32_t(buffer->GetBufferSize()), wanted);
     if (newSize != 0)
         m_Device.UpdateBuffer(buffer, m_UsageMode, 0, newSize, nullptr, 0);
-    if (buffer->size < wanted)
+    if (buffer->GetBufferSize() < wanted)
         return nullptr;
-    (indices ? record->indexBuffer : record->vertexBuffer) = buffer;
+    recordBuffer = buffer;
     return m_Device.BeginBufferWrite(buffer, offset, bytes);
 }
 
 void* GenericDynamicVBO::AllocateVertices(uint32_t bytes, const DynamicVBOChunkHandle& handle)
 {
-    return Allocate(bytes, handle, false);
+    DynamicVBOChunk* record = GetChunkRecord(handle, false);
+    if (record == nullptr)
+        return nullptr;
+    return Allocate(bytes, handle, m_VertexBuffers, m_CurrentVertexBuffer, m_VertexOffset, m_MinVertexBufferBytes,
+                    record->vertexBuffer);
 }
 
 void* GenericDynamicVBO::AllocateIndices(uint32_t bytes, const DynamicVBOChunkHandle& handle)
 {
-    return Allocate(bytes, handle, true);
+    DynamicVBOChunk* record = GetChunkRecord(handle, false);
+    if (record == nullptr)
+        return nullptr;
+    return Allocate(bytes, handle, m_IndexBuffers, m_CurrentIndexBuffer, m_IndexOffset, m_MinIndexBufferBytes,
+                    record->indexBuffer);
 }
 
 void GenericDynamicVBO::CommitChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
@@ -189,5 +200,6 @@ void GenericDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& handle, uin
     buffers.AddStream(record->vertexBuffer, vertexStride);
     buffers.vertexDecl = declaration;
     AddDefaultStreams(m_Device, buffers, highestVertex, requiredChannels, availableChannels);
-    m_Device.DrawBuffers(record->indexBuffer, buffers, ranges, rangeCount, requiredChannels);
+    m_Device.DrawBuffers(record->indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, ranges, rangeCount,
+                         declaration, requiredChannels);
 }

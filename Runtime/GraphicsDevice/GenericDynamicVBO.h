@@ -5,6 +5,8 @@
 #include "Runtime/GraphicsDevice/DynamicVBO.h"
 
 class GfxDevice;
+class IndexBuffer;
+class VertexBuffer;
 
 // The dynamic pool over a device's own buffers. Mode 2 packs many chunks into one buffer (offsets
 // aligned to the stride) and grows buffers by powers of two; mode 1 gives every chunk a buffer of
@@ -23,7 +25,7 @@ public:
 
     int GetCurrentVertexBuffer() const { return m_CurrentVertexBuffer; }
     size_t GetVertexBufferCount() const { return m_VertexBuffers.size(); }
-    GfxBuffer* GetVertexBuffer(size_t index) const { return m_VertexBuffers[index]; }
+    VertexBuffer* GetVertexBuffer(size_t index) const { return m_VertexBuffers[index]; }
 
 protected:
     void* AllocateVertices(uint32_t bytes, const DynamicVBOChunkHandle& handle) override;
@@ -34,12 +36,14 @@ protected:
     void CommitChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
 
 private:
-    void* Allocate(uint32_t bytes, const DynamicVBOChunkHandle& handle, bool indices);
+    template <class Buffer>
+    void* Allocate(uint32_t bytes, const DynamicVBOChunkHandle& handle, dynamic_array<Buffer*>& buffers,
+                   int& current, uint32_t& offset, uint32_t minimum, Buffer*& recordBuffer);
 
     GfxDevice& m_Device;
     int m_UsageMode;
-    dynamic_array<GfxBuffer*> m_VertexBuffers{kMemDefault};
-    dynamic_array<GfxBuffer*> m_IndexBuffers{kMemDefault};
+    dynamic_array<VertexBuffer*> m_VertexBuffers{kMemDefault};
+    dynamic_array<IndexBuffer*> m_IndexBuffers{kMemDefault};
     int m_CurrentVertexBuffer = -1;
     int m_CurrentIndexBuffer = -1;
     uint32_t m_VertexOffset = 0;

@@ -1,31 +1,188 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "Runtime/Core/Log.h"
-#include "Runtime/Meshes/MeshBuffers.h"
-#include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/GraphicsDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevice/GpuProgram.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/TextureIdMap.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/JobSystem.h"
 
-static GfxDevice* s_GfxDevice = nullptr;
+namespace
+{
+GfxDevice* s_GfxDevice = nullptr;
 
-GfxDevice::GfxDevice(GfxDeviceRenderer renderer) : m_Renderer(renderer) {}
+// Shared by every device: an ID stays unique even when devices are replaced.
+std::atomic<int32_t> s_TextureIDCounter{10};
+std::atomic<uint32_t> s_ComputeBufferIDCounter{0};
+
+GfxBufferListNode* NewBufferListHead()
+{
+    void* memory = TOVRA_MALLOC(kMemGfxDevice, sizeof(GfxBufferListNode));
+    GfxBufferListNode* head = new (memory) GfxBufferListNode();
+    head->prev = head;
+    head->next = head;
+    return head;
+}
+} // namespace
+
+GfxDevice::GfxDevice(GfxDeviceRenderer renderer)
+    : m_Renderer(renderer), m_GeometryJobFences(kMemGfxDevice), m_GeometryJobHandles(kMemDynamicArray)
+{
+    m_BuiltinParamValues.Init();
+    for (GfxBufferListNode*& head : m_BufferLists)
+        head = NewBufferListHead();
+    ResetState();
+}
 
 GfxDevice::~GfxDevice()
 {
+    GfxDevice::SyncAllGeometryJobs();
     ReleaseDynamicVBO();
+    for (GfxBufferListNode*& head : m_BufferLists)
+    {
+        // Buffers still alive belong to the concrete device; they only lose their links here.
+        while (head->next != head)
+            UnlinkBuffer(*static_cast<GfxBuffer*>(head->next));
+        TOVRA_FREE(kMemGfxDevice, head);
+        head = nullptr;
+    }
+    TOVRA_FREE(kMemGfxDevice, m_BackBufferColor);
+    TOVRA_FREE(kMemGfxDevice, m_BackBufferDepth);
+}
+
+void GfxDevice::ResetState()
+{
+    m_Stats = GfxDeviceStats();
+    m_SavedStats = GfxDeviceStats();
+    m_GlobalDepthBias = 0.0f;
+    m_GlobalSlopeDepthBias = 0.0f;
+    m_AuxiliaryState = 0;
+    m_PrivateValue = -1;
+    m_InsideFrame = false;
+    m_Recording = false;
+    m_DeviceFlag = false;
+    m_InvertProjectionMatrix = false;
+    m_CullingInverted = false;
+    m_ForcedCullMode = kCullUnknown;
+    m_SecondPlatformValue = 0;
+    for (const BuiltinMatrixParamSlots*& slots : m_StageMatrixSlots)
+        slots = &m_EmptyMatrixSlots;
 }
 
 void GfxDevice::InvalidateState()
 {
     m_CullingInverted = false;
-    m_ForcedCullMode = -1;
+    m_ForcedCullMode = kCullUnknown;
+}
+
+void GfxDevice::PrepareForExternalCall()
+{
+    InvalidateState();
+}
+
+void GfxDevice::RestoreAfterExternalCall()
+{
+    InvalidateState();
+}
+
+int GfxDevice::GetApiLevel() const
+{
+    return 0;
+}
+
+void GfxDevice::SetPlatformValue(int32_t value)
+{
+    m_PlatformValue = value;
 }
 
 void GfxDevice::SetInvertProjectionMatrix(bool enable)
 {
+    if (enable == m_InvertProjectionMatrix)
+        return;
     m_InvertProjectionMatrix = enable;
+    m_BuiltinParamValues.GetVector(kShaderVecProjectionParams).x = enable ? -1.0f : 1.0f;
+    // Negating in place (rather than rebuilding) makes two switches restore the matrix bit for bit.
+    Matrix4x4f& projection = m_BuiltinParamValues.GetMatrix(kShaderMatProj);
+    projection[5] = -projection[5];
+    projection[13] = -projection[13];
 }
+
+void GfxDevice::BlendBarrier() {}
+
+void GfxDevice::SetAuxiliaryState(int32_t value)
+{
+    m_AuxiliaryState = value;
+}
+
+void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType)
+{
+    SetWorldMatrix(matrix);
+    SetTransformFlipsWinding((transformType & 4) != 0);
+}
+
+void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool keepOpenGLConventions, bool flipY) const
+{
+    if (keepOpenGLConventions)
+        return;
+    if (flipY)
+        for (int column = 0; column < 4; ++column)
+            matrix[1 + 4 * column] = -matrix[1 + 4 * column];
+    for (int column = 0; column < 4; ++column)
+        matrix[2 + 4 * column] = matrix[2 + 4 * column] * 0.5f + matrix[3 + 4 * column] * 0.5f;
+}
+
+void GfxDevice::SetLODFade(float fade)
+{
+    const float steps = std::floor(fade * 16.0f);
+    const float quantized = steps > 15.0f ? 0.9375f : steps / 16.0f;
+    m_BuiltinParamValues.GetVector(kShaderVecLODFade) = {fade, quantized, 0.0f, 0.0f};
+}
+
+void GfxDevice::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
+{
+    SetShaderPropertiesCopied(properties);
+}
+
+GpuProgram* GfxDevice::CreateGpuProgram(int32_t, const char*, CreateGpuProgramOutput&)
+{
+    return nullptr;
+}
+
+void GfxDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    delete program;
+}
+
+void GfxDevice::UpdateConstantBuffer(int32_t, const void*, size_t) {}
+
+IndexBuffer* GfxDevice::CreateIndexBuffer()
+{
+    return nullptr;
+}
+
+VertexBuffer* GfxDevice::CreateVertexBuffer()
+{
+    return nullptr;
+}
+
+void GfxDevice::UpdateBuffer(GfxBuffer*, int, int, size_t, const void*, uint32_t) {}
+
+void* GfxDevice::BeginBufferWrite(GfxBuffer*, size_t, size_t)
+{
+    return nullptr;
+}
+
+void GfxDevice::EndBufferWrite(GfxBuffer*, size_t) {}
+
+void GfxDevice::DeleteBuffer(GfxBuffer*) {}
 
 VertexDeclaration* GfxDevice::GetVertexDeclaration(uint32_t)
 {
@@ -37,50 +194,501 @@ VertexDeclaration* GfxDevice::GetVertexDeclaration(const VertexChannelLayout&)
     return nullptr;
 }
 
-GfxBuffer* GfxDevice::CreateVertexBuffer()
+void GfxDevice::DrawBuffers(IndexBuffer*, const VertexStreamSource*, int, const DrawBuffersRange*, int,
+                            VertexDeclaration*, uint32_t)
 {
-    return nullptr;
 }
 
-GfxBuffer* GfxDevice::CreateIndexBuffer()
+void GfxDevice::ScheduleGeometryJob(JobFunc* job, void* jobData, uint32_t handle)
 {
-    return nullptr;
+    if (!m_GeometryJobHandles.IsValid(handle))
+    {
+        ErrorString("ScheduleGeometryJob: the handle is not a live geometry-job handle");
+        return;
+    }
+    const uint32_t index = handle & VersionedHandlePool::kIndexMask;
+    if (m_GeometryJobFences.size() <= index)
+        m_GeometryJobFences.resize_initialized(index + 1, JobGroupHandle());
+    EnqueueJob(m_GeometryJobFences[index], job, jobData);
 }
 
-void GfxDevice::UpdateBuffer(GfxBuffer*, int, int, size_t, const void*, uint32_t) {}
-
-void GfxDevice::SetBufferName(GfxBuffer*, const char*) {}
-
-void* GfxDevice::BeginBufferWrite(GfxBuffer*, size_t, size_t)
+void GfxDevice::ScheduleGeometryJobs(JobFunc* job, void* const* jobData, int count, uint32_t handle)
 {
-    return nullptr;
+    if (count <= 0)
+        return;
+    if (!m_GeometryJobHandles.IsValid(handle))
+    {
+        ErrorString("ScheduleGeometryJobs: the handle is not a live geometry-job handle");
+        return;
+    }
+    const uint32_t index = handle & VersionedHandlePool::kIndexMask;
+    if (m_GeometryJobFences.size() <= index)
+        m_GeometryJobFences.resize_initialized(index + 1, JobGroupHandle());
+    dynamic_array<JobListEntry> jobs(kMemTempAlloc);
+    jobs.resize_uninitialized(size_t(count));
+    for (int i = 0; i < count; ++i)
+        jobs[i] = {job, jobData[i]};
+    EnqueueJobList(m_GeometryJobFences[index], jobs.data(), count);
 }
 
-void GfxDevice::EndBufferWrite(GfxBuffer*, size_t) {}
-
-void GfxDevice::DeleteBuffer(GfxBuffer*) {}
-
-void GfxDevice::DrawBuffers(GfxBuffer*, const MeshBuffers&, const DrawBuffersRange*, int, uint32_t) {}
-
-VertexStreamSource GfxDevice::GetDefaultVertexStream(int, uint32_t)
+bool GfxDevice::SyncGeometryJob(uint32_t handle)
 {
-    return {};
+    if (!m_GeometryJobHandles.IsValid(handle))
+        return false;
+    m_GeometryJobHandles.Free(handle);
+    const uint32_t index = handle & VersionedHandlePool::kIndexMask;
+    if (index < m_GeometryJobFences.size())
+        WaitForJobGroup(m_GeometryJobFences[index]);
+    return true;
 }
 
-void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
+void GfxDevice::SyncAllGeometryJobs()
+{
+    for (JobGroupHandle& fence : m_GeometryJobFences)
+        WaitForJobGroup(fence);
+    m_GeometryJobHandles.FreeAll();
+}
+
+void GfxDevice::AddBatchStats(int primitives, int vertices, int objects)
+{
+    m_Stats.AddBatch(primitives, vertices, objects);
+}
+
+bool GfxDevice::BeginDynamicBatch(const ChannelAssigns&, uint32_t, size_t, VertexDeclaration*, size_t, size_t,
+                                  GfxPrimitiveType)
+{
+    return false;
+}
+
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const void*, uint32_t, uint32_t, const uint16_t*, uint32_t,
+                                 uint32_t)
+{
+}
+
+void GfxDevice::EndDynamicBatch(uint32_t) {}
+
+void GfxDevice::AddDynamicBatchStats(int primitives, int vertices, int objects)
+{
+    m_Stats.AddDynamicBatch(primitives, vertices, objects);
+}
+
+void GfxDevice::AddSetPassCallStats()
+{
+    m_Stats.AddSetPassCall();
+}
+
+void GfxDevice::ReleaseSharedMeshData(ThreadSharedObject* data)
 {
     if (data != nullptr)
         data->Release();
 }
 
-void GfxDevice::PresentFrameAndCount()
+void GfxDevice::ReleaseSharedTextureData(ThreadSharedObject* data)
+{
+    if (data != nullptr)
+        data->Release();
+}
+
+void GfxDevice::ReleaseAsyncCommandArg(ThreadSharedObject* argument)
+{
+    if (argument != nullptr)
+        argument->Release();
+}
+
+GPUSkinPoseBuffer* GfxDevice::CreateGPUSkinPoseBuffer()
+{
+    return nullptr;
+}
+
+void GfxDevice::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer*) {}
+
+void GfxDevice::UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const Matrix4x4f*, int) {}
+
+void GfxDevice::SkinOnGPU(const GPUSkinningInfo&) {}
+
+RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(int32_t textureID, int width, int height, int dimension,
+                                                       int samples, int format, uint32_t createFlags,
+                                                       uint32_t surfaceFlags)
+{
+    RenderSurfaceBase* surface = AllocRenderSurface(true);
+    surface->textureID = textureID;
+    surface->width = width;
+    surface->height = height;
+    surface->dim = dimension;
+    surface->samples = samples;
+    surface->format = format;
+    surface->flags = surfaceFlags;
+    surface->backBuffer = false;
+    if (!CreateRenderColorSurfacePlatform(surface, createFlags))
+        surface->flags |= kSurfaceCreateFailed;
+    return surface;
+}
+
+RenderSurfaceBase* GfxDevice::CreateRenderDepthSurface(int32_t textureID, int width, int height, int dimension,
+                                                       int depthFormat, uint32_t createFlags, uint32_t surfaceFlags)
+{
+    RenderSurfaceBase* surface = AllocRenderSurface(false);
+    surface->textureID = textureID;
+    surface->width = width;
+    surface->height = height;
+    surface->dim = dimension;
+    surface->samples = 1;
+    surface->format = depthFormat;
+    surface->flags = surfaceFlags;
+    surface->backBuffer = false;
+    if (!CreateRenderDepthSurfacePlatform(surface, createFlags))
+        surface->flags |= kSurfaceCreateFailed;
+    return surface;
+}
+
+void GfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
+{
+    if (surface == nullptr || surface->backBuffer)
+        return;
+    DestroyRenderSurfacePlatform(surface);
+    DeallocRenderSurface(surface);
+    surface = nullptr;
+}
+
+void GfxDevice::ResolveDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase*) {}
+
+void GfxDevice::ResetActiveSurfaceFlags() {}
+
+void GfxDevice::ResetSurfaceFlag(RenderSurfaceBase*) {}
+
+int GfxDevice::GetCurrentTargetWidth()
+{
+    const RenderSurfaceBase* surface = GetActiveRenderColorSurface(0);
+    return surface != nullptr ? surface->width : 0;
+}
+
+int GfxDevice::GetCurrentTargetHeight()
+{
+    const RenderSurfaceBase* surface = GetActiveRenderColorSurface(0);
+    return surface != nullptr ? surface->height : 0;
+}
+
+RenderSurfaceBase* GfxDevice::GetBackBufferColorSurface()
+{
+    return m_BackBufferColor;
+}
+
+RenderSurfaceBase* GfxDevice::GetBackBufferDepthSurface()
+{
+    return m_BackBufferDepth;
+}
+
+RenderSurfaceBase* GfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (m_BackBufferColor == nullptr)
+        m_BackBufferColor = AllocRenderSurface(true);
+    if (m_BackBufferDepth == nullptr)
+        m_BackBufferDepth = AllocRenderSurface(false);
+    if (color != nullptr)
+        CopyRenderSurfaceDesc(m_BackBufferColor, color);
+    if (depth != nullptr)
+        CopyRenderSurfaceDesc(m_BackBufferDepth, depth);
+    m_BackBufferColor->backBuffer = true;
+    m_BackBufferDepth->backBuffer = true;
+    return m_BackBufferDepth;
+}
+
+RenderSurfaceBase* GfxDevice::AllocRenderSurface(bool colorSurface)
+{
+    const size_t size = std::max(GetRenderSurfaceStructSize(colorSurface), sizeof(RenderSurfaceBase));
+    void* memory = TOVRA_MALLOC(kMemGfxDevice, size);
+    std::memset(memory, 0, size);
+    RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(memory);
+    surface->dim = 1;
+    surface->colorSurface = colorSurface;
+    return surface;
+}
+
+void GfxDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    TOVRA_FREE(kMemGfxDevice, surface);
+}
+
+void GfxDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    std::memcpy(static_cast<void*>(destination), source, GetRenderSurfaceStructSize(source->colorSurface));
+}
+
+bool GfxDevice::IsRenderTargetSizeValid(int width, int height)
+{
+    const int maximum = GetGraphicsCaps().maxRenderTextureSize;
+    return width <= maximum && height <= maximum;
+}
+
+int32_t GfxDevice::CreateTextureID()
+{
+    for (;;)
+    {
+        const int32_t id = s_TextureIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
+        // Only a wrapped counter reaches these; the map reserves -1 and -2, 1 to 10 are built-ins.
+        if (id > 10 || id < -2)
+            return id;
+    }
+}
+
+void GfxDevice::FreeTextureID(int32_t) {}
+
+void GfxDevice::RegisterNativeTexture(int32_t textureID, void* nativeTexture)
+{
+    TextureIdMapType* map = GetTextureIdMap();
+    if (map == nullptr || textureID == -1 || textureID == -2)
+    {
+        ErrorString("RegisterNativeTexture: no texture ID map, or a reserved texture ID");
+        return;
+    }
+    TextureIdMapType::iterator it = map->find(textureID);
+    if (it != map->end())
+    {
+        it->second = nativeTexture;
+        return;
+    }
+    map->resize(map->size() + 1);
+    map->insert(std::make_pair(textureID, nativeTexture));
+}
+
+void GfxDevice::UnregisterNativeTexture(int32_t textureID)
+{
+    TextureIdMapType* map = GetTextureIdMap();
+    if (map == nullptr || textureID == -1 || textureID == -2)
+        return;
+    map->erase(textureID);
+}
+
+SparseTextureInfo GfxDevice::CreateSparseTexture(int32_t, int, int, int, int, int)
+{
+    return {1, 1};
+}
+
+void GfxDevice::UploadSparseTextureTile(int32_t, int, int, int, const uint8_t*, size_t, int) {}
+
+void GfxDevice::PresentFrameAndCount(int)
 {
     PresentFrame();
+}
+
+void GfxDevice::SetDynamicVBOFrameHint(uint16_t frame)
+{
+    GetDynamicVBO().BeginFrame(frame);
 }
 
 bool GfxDevice::HandleInvalidState()
 {
     return true;
+}
+
+void GfxDevice::RealDeviceHook() {}
+
+uint32_t GfxDevice::InsertCPUFence()
+{
+    return 0;
+}
+
+uint32_t GfxDevice::GetNextCPUFence()
+{
+    return 0;
+}
+
+void GfxDevice::WaitOnCPUFence(uint32_t) {}
+
+void GfxDevice::AcquireThreadContext() {}
+
+void GfxDevice::ReleaseThreadContext() {}
+
+void GfxDevice::ImmediateShape(float, float, float, float, int) {}
+
+void GfxDevice::ImmediateVertex(float, float, float) {}
+
+void GfxDevice::ImmediateNormal(float, float, float) {}
+
+void GfxDevice::ImmediateColor(float, float, float, float) {}
+
+void GfxDevice::ImmediateTexCoordAll(float, float, float) {}
+
+void GfxDevice::ImmediateTexCoord(int, float, float, float) {}
+
+void GfxDevice::ImmediateBegin(GfxPrimitiveType, const ChannelAssigns*) {}
+
+void GfxDevice::ImmediateEnd() {}
+
+void GfxDevice::ReservedDeviceHook(int) {}
+
+void GfxDevice::RebindBackBuffer(int) {}
+
+void GfxDevice::ResetFrameStats()
+{
+    m_Stats.ResetFrame();
+}
+
+void GfxDevice::BeginFrameStats()
+{
+    m_Stats.BeginFrameStats();
+}
+
+void GfxDevice::EndFrameStats()
+{
+    m_Stats.EndFrameStats();
+}
+
+void GfxDevice::SaveStats()
+{
+    m_SavedStats.CopyCountersFrom(m_Stats);
+}
+
+void GfxDevice::RestoreStats()
+{
+    m_Stats.CopyCountersFrom(m_SavedStats);
+}
+
+void GfxDevice::SyncStats() {}
+
+void GfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    m_GlobalDepthBias = bias;
+    m_GlobalSlopeDepthBias = slopeBias;
+}
+
+void GfxDevice::SetTextureName(int32_t, const char*) {}
+
+void GfxDevice::SetRenderSurfaceName(RenderSurfaceBase*, const char*) {}
+
+void GfxDevice::SetBufferName(GfxBuffer*, const char*) {}
+
+void GfxDevice::SetGpuProgramName(GpuProgram*, const char*) {}
+
+void GfxDevice::FlushRecordedCommands() {}
+
+int GfxDevice::GetDefaultRTFormat() const
+{
+    return 0;
+}
+
+int GfxDevice::GetDefaultHDRRTFormat() const
+{
+    return 2;
+}
+
+void* GfxDevice::GetNativeDevicePointer()
+{
+    return nullptr;
+}
+
+void* GfxDevice::GetNativeTexturePointer(int32_t)
+{
+    return nullptr;
+}
+
+void GfxDevice::IssuePluginEvent(int) {}
+
+void GfxDevice::InvokeExternalCallback(ExternalDeviceCallback callback, int userValue)
+{
+    PrepareForExternalCall();
+    if (callback != nullptr)
+        callback(userValue);
+    RestoreAfterExternalCall();
+}
+
+uint32_t GfxDevice::CreateComputeBufferID()
+{
+    return s_ComputeBufferIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
+}
+
+void GfxDevice::FreeComputeBufferID(uint32_t) {}
+
+void GfxDevice::SetComputeBufferData(uint32_t, const void*, size_t) {}
+
+void GfxDevice::GetComputeBufferData(uint32_t, void*, size_t) {}
+
+void GfxDevice::CopyComputeBufferCount(uint32_t, uint32_t, uint32_t) {}
+
+void GfxDevice::SetRandomWriteTargetTexture(int, int32_t) {}
+
+void GfxDevice::SetRandomWriteTargetBuffer(int, uint32_t) {}
+
+void GfxDevice::ClearRandomWriteTargets() {}
+
+bool GfxDevice::HasActiveRandomWriteTarget() const
+{
+    return false;
+}
+
+ComputeProgram* GfxDevice::CreateComputeProgram(const uint8_t*, size_t)
+{
+    return nullptr;
+}
+
+void GfxDevice::DestroyComputeProgram(ComputeProgram*) {}
+
+void GfxDevice::SetupComputeProgramBindings(ComputeProgram*, const ComputeProgramBindings&) {}
+
+void GfxDevice::CreateComputeConstantBuffers(int, const uint32_t*, uint32_t*) {}
+
+void GfxDevice::DestroyComputeConstantBuffers(int, const uint32_t*) {}
+
+void GfxDevice::CreateComputeBuffer(uint32_t, size_t, size_t, uint32_t) {}
+
+void GfxDevice::DestroyComputeBuffer(uint32_t) {}
+
+void GfxDevice::SetComputeUniform(ComputeProgram*, int, size_t, const void*) {}
+
+void GfxDevice::UpdateComputeConstantBuffers(int, const uint32_t*, uint32_t, const uint8_t*, const uint32_t*,
+                                             const uint32_t*)
+{
+}
+
+void GfxDevice::UpdateComputeResources(const ComputeResourceBindings&) {}
+
+void GfxDevice::NotifyComputeProgram(ComputeProgram*) {}
+
+void GfxDevice::DispatchComputeProgram(ComputeProgram*, int, int, int) {}
+
+void GfxDevice::DrawNullGeometry(GfxPrimitiveType, int, int) {}
+
+void GfxDevice::DrawNullGeometryIndirect(GfxPrimitiveType, uint32_t, uint32_t) {}
+
+void GfxDevice::SetStereoTarget(int) {}
+
+// No stereo-rendering module exists on this platform.
+void GfxDevice::ForwardToStereoModuleA(int) {}
+
+void GfxDevice::ForwardToStereoModuleB(int) {}
+
+void GfxDevice::ForwardToStereoModuleC(int) {}
+
+bool GfxDevice::QueryDeviceFlagA()
+{
+    return true;
+}
+
+int GfxDevice::GetActiveDisplayIndex()
+{
+    return 0;
+}
+
+bool GfxDevice::QueryDeviceFlagB()
+{
+    return false;
+}
+
+bool GfxDevice::SetActiveDisplayIndex(int)
+{
+    return false;
+}
+
+void GfxDevice::CopyBuiltinStateFrom(const GfxDevice& other)
+{
+    m_BuiltinParamValues = other.m_BuiltinParamValues;
+}
+
+void GfxDevice::ExecuteAsync(DeviceAsyncCallback callback, void* argument, JobGroupHandle& fence)
+{
+    WaitForJobGroup(fence);
+    if (callback != nullptr)
+        callback(argument);
 }
 
 DynamicVBO& GfxDevice::GetDynamicVBO()
@@ -96,9 +704,98 @@ void GfxDevice::ReleaseDynamicVBO()
     m_DynamicVBO = nullptr;
 }
 
-void GfxDevice::SetDynamicVBOFrameHint(uint32_t frame)
+VertexStreamSource GfxDevice::GetDefaultVertexBuffer(int kind, int vertexCount)
 {
-    GetDynamicVBO().BeginFrame(frame & 0xFFFF);
+    static const uint8_t kElements[2][8] = {{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00},
+                                            {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00}};
+    if (kind != 0 && kind != 1)
+    {
+        ErrorString("GetDefaultVertexBuffer: the kind is neither 0 nor 1");
+        return {nullptr, 8};
+    }
+    GfxBuffer*& buffer = m_DefaultVertexBuffers[kind];
+    if (buffer == nullptr)
+        buffer = CreateVertexBuffer();
+    if (buffer == nullptr)
+        return {nullptr, 8};
+    const size_t wanted = size_t(std::max(vertexCount, 1));
+    if (buffer->GetBufferSize() < wanted * 8)
+    {
+        size_t elements = 1;
+        while (elements < wanted)
+            elements <<= 1;
+        uint8_t* data = static_cast<uint8_t*>(TOVRA_MALLOC(kMemTempAlloc, elements * 8));
+        for (size_t i = 0; i < elements; ++i)
+            std::memcpy(data + i * 8, kElements[kind], 8);
+        UpdateBuffer(buffer, 0, 1, elements * 8, data, 0);
+        TOVRA_FREE(kMemTempAlloc, data);
+    }
+    return {static_cast<VertexBuffer*>(buffer), 8};
+}
+
+void GfxDevice::DeleteDefaultVertexBuffers()
+{
+    for (GfxBuffer*& buffer : m_DefaultVertexBuffers)
+    {
+        if (buffer != nullptr)
+            DeleteBuffer(buffer);
+        buffer = nullptr;
+    }
+}
+
+void GfxDevice::LinkBuffer(GfxBuffer& buffer)
+{
+    if (buffer.IsLinked())
+        UnlinkBuffer(buffer);
+    GfxBufferListNode* head = m_BufferLists[buffer.GetKind()];
+    buffer.prev = head->prev;
+    buffer.next = head;
+    head->prev->next = &buffer;
+    head->prev = &buffer;
+}
+
+void GfxDevice::UnlinkBuffer(GfxBuffer& buffer)
+{
+    if (!buffer.IsLinked())
+        return;
+    buffer.prev->next = buffer.next;
+    buffer.next->prev = buffer.prev;
+    buffer.prev = nullptr;
+    buffer.next = nullptr;
+}
+
+void GfxDevice::SetBuiltinMatrixSlots(ShaderStage stage, const BuiltinMatrixParamSlots* slots)
+{
+    m_StageMatrixSlots[stage] = slots != nullptr ? slots : &m_EmptyMatrixSlots;
+}
+
+void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const*, const GpuProgramParameters* const*)
+{
+    ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
+void ReloadDeviceResources(uint32_t flags)
+{
+    if ((flags & 2) != 0)
+        ErrorString("Cannot reload shaders on this platform");
+    if ((flags & 1) != 0 && HasGfxDevice())
+    {
+        GfxDevice& device = GetRealGfxDevice();
+        RenderTargetSetup setup;
+        setup.color[0] = device.GetBackBufferColorSurface();
+        setup.depth = device.GetBackBufferDepthSurface();
+        setup.colorCount = setup.color[0] != nullptr ? 1 : 0;
+        if (setup.color[0] != nullptr)
+            device.SetRenderTargets(setup);
+    }
+}
+
+void FlipRectInTarget(RectT<int>& rect, int targetHeight)
+{
+    const int top = targetHeight - rect.y;
+    const int bottom = top - rect.height;
+    rect.y = std::max(std::min(bottom, top), 0);
+    rect.height = std::max(std::max(bottom, top) - rect.y, 0);
 }
 
 bool HasGfxDevice()

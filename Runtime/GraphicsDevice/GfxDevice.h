@@ -1,33 +1,92 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <map>
 
+#include "Runtime/Core/VersionedHandlePool.h"
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
+#include "Runtime/GraphicsDevice/GfxBuffer.h"
+#include "Runtime/GraphicsDevice/GfxDeviceStats.h"
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
+#include "Runtime/GraphicsDevice/GfxStateDescriptions.h"
+#include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Threads/JobTypes.h"
 
+class ChannelAssigns;
+class ComputeProgram;
 class DynamicVBO;
-class SharedMeshData;
+class GpuProgram;
+class GpuProgramParameters;
+class ImageReference;
+class ShaderPropertySheet;
+class SubProgram;
+class ThreadSharedObject;
 class VertexDeclaration;
-struct DrawBuffersRange;
-struct MeshBuffers;
 struct VertexChannelLayout;
-struct VertexStreamSource;
+struct ComputeProgramBindings;
+struct ComputeResourceBindings;
+struct CreateGpuProgramOutput;
+struct GPUSkinPoseBuffer;
+struct GPUSkinningInfo;
 
-// A device buffer; the device keeps what it allocated behind it. Usage mode and size are those of
-// the last UpdateBuffer that (re)allocated it.
-class GfxBuffer
+// One texture a program stage samples.
+struct GfxTextureBinding
 {
-public:
-    virtual ~GfxBuffer() = default;
-    int usageMode = 0;
-    size_t size = 0;
+    int32_t textureID;
+    int32_t unit;
+    int32_t samplerID;
 };
+
+// One vertex stream of a draw.
+struct VertexStreamSource
+{
+    VertexBuffer* buffer;
+    uint32_t stride;
+};
+
+// One range of a DrawBuffers call.
+struct DrawBuffersRange
+{
+    GfxPrimitiveType topology = kPrimitiveTriangles;
+    uint32_t firstIndexByte = 0;
+    uint32_t indexCount = 0;
+    uint32_t baseVertex = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint32_t instanceCount = 1;
+};
+
+// A program's built-in per-object matrix slot; index -1 means the program does not use it.
+struct BuiltinMatrixParamSlot
+{
+    int32_t index = -1;
+    uint16_t rowCount = 0;
+    uint16_t colCount = 0;
+    int32_t value = 0;
+};
+
+struct BuiltinMatrixParamSlots
+{
+    BuiltinMatrixParamSlot slots[kBuiltinObjectMatrixCount];
+};
+
+struct SparseTextureInfo
+{
+    int32_t tileWidth;
+    int32_t tileHeight;
+};
+
+typedef void (*ExternalDeviceCallback)(int userValue);
+typedef void (*DeviceAsyncCallback)(void* argument);
 
 // The abstract graphics device through which all rendering code draws. The process has one
 // current device (below); on this platform it is created directly on the main thread and every
-// call runs there. The operations here are those the engine core and its neighbours call so far;
-// the device code adds its own as it arrives, keeping these names.
+// call runs there. The order of the virtual operations is fixed: devices keep their positions.
+// Operations a device does not support are no-ops or answer null, 0 or false.
 class GfxDevice
 {
 public:
@@ -38,99 +97,383 @@ public:
 
     // Forget cached render state so that the next draw applies everything again.
     virtual void InvalidateState();
+    // Bracket foreign rendering code: the device re-applies its whole state afterwards.
+    virtual void PrepareForExternalCall();
+    virtual void RestoreAfterExternalCall();
+    virtual int GetApiLevel() const;
+    virtual void SetPlatformValue(int32_t value);
 
     virtual void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) = 0;
-
     // Render targets addressed from the top: the projection is flipped vertically while set.
     virtual void SetInvertProjectionMatrix(bool enable);
-    bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
+    virtual void BlendBarrier();
 
+    virtual DeviceBlendState* CreateBlendState(const GfxBlendState& state) = 0;
+    virtual DeviceDepthState* CreateDepthState(const GfxDepthState& state) = 0;
+    virtual DeviceStencilState* CreateStencilState(const GfxStencilState& state) = 0;
+    virtual DeviceRasterState* CreateRasterState(const GfxRasterState& state) = 0;
+    virtual void SetBlendState(const DeviceBlendState* state) = 0;
+    // Applies the global depth bias and the forced cull mode too.
+    virtual void SetRasterState(const DeviceRasterState* state) = 0;
+    virtual void SetDepthState(const DeviceDepthState* state) = 0;
+    virtual void SetStencilState(const DeviceStencilState* state, int stencilRef) = 0;
+    virtual void SetAuxiliaryState(int32_t value);
     virtual void SetSRGBWrite(bool enable) = 0;
     virtual bool GetSRGBWrite() = 0;
+    virtual void SetCullingInverted(bool inverted) = 0;
+    virtual void SetForceCullMode(CullMode mode) = 0;
+    virtual void SetWireframe(bool wireframe) = 0;
+    virtual bool GetWireframe() const = 0;
 
+    // Only bit 2 of the transform type (odd negative scale) reaches the device, as a winding flip.
+    virtual void SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType);
     virtual void SetWorldMatrix(const Matrix4x4f& matrix) = 0;
     virtual void SetViewMatrix(const Matrix4x4f& matrix) = 0;
     virtual void SetProjectionMatrix(const Matrix4x4f& matrix) = 0;
+    virtual const Matrix4x4f& GetWorldViewMatrix() const = 0;
     virtual const Matrix4x4f& GetWorldMatrix() const = 0;
     virtual const Matrix4x4f& GetViewMatrix() const = 0;
     virtual const Matrix4x4f& GetProjectionMatrix() const = 0;
+    virtual const Matrix4x4f& GetDeviceProjectionMatrix() const = 0;
+    // Without keepOpenGLConventions: optionally flips Y, then maps clip depth from [-1, 1] to [0, 1].
+    virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool keepOpenGLConventions, bool flipY) const;
+    virtual void SetLODFade(float fade);
+    virtual void SetTransformFlipsWinding(bool flips) = 0;
 
     virtual void SetViewport(const RectT<int>& rect) = 0;
     virtual RectT<int> GetViewport() const = 0;
+    // Enables the scissor test.
+    virtual void SetScissorRect(const RectT<int>& rect) = 0;
+    virtual void DisableScissor() = 0;
+    virtual bool IsScissorEnabled() const = 0;
+    virtual RectT<int> GetScissorRect() const = 0;
 
-    // Null when the device has no declaration for these vertex channels.
-    virtual VertexDeclaration* GetVertexDeclaration(uint32_t channelMask);
-    // The declaration of eight channel records (stream, offset, format, dimension); the device owns
-    // and caches it.
-    virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& channels);
+    virtual void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* textures) = 0;
+    virtual void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
+                                  int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace) = 0;
+    // The device copies the block; the shared form may keep it without copying.
+    virtual void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) = 0;
+    virtual void SetShaderPropertiesShared(const ShaderPropertySheet& properties);
+    virtual GpuProgram* CreateGpuProgram(int32_t programType, const char* source, CreateGpuProgramOutput& output);
+    virtual void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters) = 0;
+    virtual bool IsShaderActive(ShaderStage stage) const = 0;
+    virtual void DestroySubProgram(SubProgram* subProgram) = 0;
+    virtual void DestroyGpuProgram(GpuProgram* program);
+    virtual void UpdateConstantBuffer(int32_t bufferID, const void* data, size_t size);
 
-    // Buffers. Null when the device makes none.
-    virtual GfxBuffer* CreateVertexBuffer();
-    virtual GfxBuffer* CreateIndexBuffer();
-    // (Re)allocates size bytes for the usage mode and copies data into them when given.
-    virtual void UpdateBuffer(GfxBuffer* buffer, int usageMode, int usageFlags, size_t size, const void* data,
+    virtual IndexBuffer* CreateIndexBuffer();
+    virtual VertexBuffer* CreateVertexBuffer();
+    virtual void UpdateBuffer(GfxBuffer* buffer, int usageMode, int mode, size_t size, const void* data,
                               uint32_t flags);
-    virtual void SetBufferName(GfxBuffer* buffer, const char* name);
-    // Where to write size bytes from offset (0 = the whole buffer); null when it cannot be mapped.
     virtual void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size);
     virtual void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten);
     virtual void DeleteBuffer(GfxBuffer* buffer);
-    virtual void DrawBuffers(GfxBuffer* indexBuffer, const MeshBuffers& buffers, const DrawBuffersRange* ranges,
-                             int rangeCount, uint32_t requiredChannels);
-    // A constant stream for vertexCount vertices: kind 1 for normals and tangents, 0 for the rest.
-    virtual VertexStreamSource GetDefaultVertexStream(int kind, uint32_t vertexCount);
-    // Drops the reference an upload handed over once the device has consumed the data.
-    virtual void ReleaseSharedMeshData(SharedMeshData* data);
+    // Null when the device has no declaration for these vertex channels.
+    virtual VertexDeclaration* GetVertexDeclaration(uint32_t channelMask);
+    // The declaration of eight channel records (stream, offset, format, dimension); the device
+    // owns and caches it. Null when it has none.
+    virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& channels);
+    virtual void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
+                             const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                             uint32_t channelMask);
 
-    // Waits for every pending geometry job.
-    virtual void SyncAllGeometryJobs() = 0;
+    // Geometry jobs fill vertex data on worker threads; the handle (from CreateGeometryJobHandle)
+    // names the job until SyncGeometryJob has waited for it.
+    virtual void ScheduleGeometryJob(JobFunc* job, void* jobData, uint32_t handle);
+    // Several jobs behind one handle, waited for together.
+    virtual void ScheduleGeometryJobs(JobFunc* job, void* const* jobData, int count, uint32_t handle);
+    // False (and nothing waited for) when the handle is not valid.
+    virtual bool SyncGeometryJob(uint32_t handle);
+    virtual void SyncAllGeometryJobs();
 
+    virtual void AddBatchStats(int primitives, int vertices, int objects);
+    virtual bool BeginDynamicBatch(const ChannelAssigns& shaderChannels, uint32_t channelsInVBO, size_t stride,
+                                   VertexDeclaration* declaration, size_t vertexCount, size_t indexCount,
+                                   GfxPrimitiveType topology);
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex,
+                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                  uint32_t transformType);
+    virtual void EndDynamicBatch(uint32_t transformType);
+    virtual void AddDynamicBatchStats(int primitives, int vertices, int objects);
+    virtual void AddSetPassCallStats();
+    // Each drops one reference of an object shared with the device.
+    virtual void ReleaseSharedMeshData(ThreadSharedObject* data);
+    virtual void ReleaseSharedTextureData(ThreadSharedObject* data);
+    virtual void ReleaseAsyncCommandArg(ThreadSharedObject* argument);
+
+    virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer();
+    virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer);
+    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* boneMatrices, int count);
+    virtual void SkinOnGPU(const GPUSkinningInfo& info);
+
+    virtual void SetRenderTargets(const RenderTargetSetup& setup) = 0;
+    // Always answers a record; bit kSurfaceCreateFailed of its flags tells when the device could not
+    // create its storage.
+    virtual RenderSurfaceBase* CreateRenderColorSurface(int32_t textureID, int width, int height, int dimension,
+                                                        int samples, int format, uint32_t createFlags,
+                                                        uint32_t surfaceFlags);
+    virtual RenderSurfaceBase* CreateRenderDepthSurface(int32_t textureID, int width, int height, int dimension,
+                                                        int depthFormat, uint32_t createFlags, uint32_t surfaceFlags);
+    // Back-buffer surfaces and null handles are left alone; otherwise the handle becomes null.
+    virtual void DestroyRenderSurface(RenderSurfaceBase*& surface);
+    virtual void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) = 0;
+    virtual void ResolveDepthIntoTexture(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface);
+    virtual void DiscardContents(RenderSurfaceBase* surface) = 0;
+    virtual void ResetActiveSurfaceFlags();
+    virtual void ResetSurfaceFlag(RenderSurfaceBase* surface);
+    virtual RenderSurfaceBase* GetActiveRenderColorSurface(int index) = 0;
+    virtual RenderSurfaceBase* GetActiveRenderDepthSurface() = 0;
+    virtual int GetActiveRenderTargetCount() = 0;
+    virtual int GetCurrentTargetWidth();
+    virtual int GetCurrentTargetHeight();
+    virtual RenderSurfaceBase* GetBackBufferColorSurface();
+    virtual RenderSurfaceBase* GetBackBufferDepthSurface();
+    virtual RenderSurfaceBase* SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    virtual size_t GetRenderSurfaceStructSize(bool colorSurface) const = 0;
+    virtual RenderSurfaceBase* AllocRenderSurface(bool colorSurface);
+    virtual void DeallocRenderSurface(RenderSurfaceBase* surface);
+    virtual bool CreateRenderColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) = 0;
+    virtual bool CreateRenderDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) = 0;
+    virtual void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) = 0;
+    virtual void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source);
+    virtual bool IsRenderTargetSizeValid(int width, int height);
+    virtual void SetRenderSurfaceHint(RenderSurfaceBase* surface, int32_t hintA, int32_t hintB) = 0;
+
+    // Never 1 to 10, -1 or -2, and never reused within a run; any thread may ask.
+    virtual int32_t CreateTextureID();
+    virtual void FreeTextureID(int32_t textureID);
+    virtual void RegisterNativeTexture(int32_t textureID, void* nativeTexture);
+    virtual void UnregisterNativeTexture(int32_t textureID);
+    virtual void UploadTexture2D(int32_t textureID, int dimension, const uint8_t* data, size_t dataSize, int width,
+                                 int height, int format, int mipCount, uint32_t uploadFlags, int usageMode,
+                                 int colorSpace) = 0;
+    virtual void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x,
+                                        int y, int width, int height, int format, int colorSpace) = 0;
+    virtual void UploadTextureCube(int32_t textureID, const uint8_t* data, size_t dataSize, int faceSize, int format,
+                                   int mipCount, uint32_t uploadFlags, int colorSpace) = 0;
+    virtual void UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height,
+                                 int depth, int format, int mipCount, uint32_t uploadFlags) = 0;
+    virtual void DeleteTexture(int32_t textureID) = 0;
+    virtual SparseTextureInfo CreateSparseTexture(int32_t textureID, int width, int height, int format, int mipCount,
+                                                  int colorSpace);
+    virtual void UploadSparseTextureTile(int32_t textureID, int tileX, int tileY, int mipLevel, const uint8_t* data,
+                                         size_t dataSize, int rowPitch);
+
+    // When false, the player loop resets the frame statistics at the start of each update.
+    virtual bool HandlesFrameStatsReset() = 0;
     // Frames. BeginFrame sets and EndFrame clears the inside-frame flag.
     virtual void BeginFrame() = 0;
     virtual void EndFrame() = 0;
-    bool IsInsideFrame() const { return m_InsideFrame; }
     virtual void PresentFrame() = 0;
-    // Presents through the platform, which hands the frame's timings to the shell.
-    virtual void PresentFrameAndCount();
+    virtual void PresentFrameAndCount(int frameID);
+    virtual void SetDynamicVBOFrameHint(uint16_t frame);
     // False while the device is lost.
     virtual bool IsValidState() = 0;
     // Tries to recover a lost device; false when it cannot.
     virtual bool HandleInvalidState();
+    virtual void RealDeviceHook();
     // Waits until the device has executed everything it was given.
     virtual void FinishRendering() = 0;
+    virtual uint32_t InsertCPUFence();
+    virtual uint32_t GetNextCPUFence();
+    virtual void WaitOnCPUFence(uint32_t fence);
+    virtual void AcquireThreadContext();
+    virtual void ReleaseThreadContext();
+
+    virtual void ImmediateShape(float x, float y, float z, float size, int shape);
+    virtual void ImmediateVertex(float x, float y, float z);
+    virtual void ImmediateNormal(float x, float y, float z);
+    virtual void ImmediateColor(float r, float g, float b, float a);
+    virtual void ImmediateTexCoordAll(float x, float y, float z);
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z);
+    virtual void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels);
+    virtual void ImmediateEnd();
 
     // Reads a rectangle of the back buffer as RGBA bytes, rows bottom first; false on failure.
     virtual bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination) = 0;
+    virtual bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) = 0;
+    virtual void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
+                                       int height) = 0;
+    // Applies pending matrix and state changes.
+    virtual void BeforeDrawCall() = 0;
+    virtual void ReservedDeviceHook(int value);
+    virtual void RebindBackBuffer(int contextKey);
 
-    // Frame statistics, read by the shell when a frame is presented.
-    virtual void ResetFrameStats() = 0;
-    virtual void BeginFrameStats() = 0;
-    virtual void EndFrameStats() = 0;
+    virtual void ResetFrameStats();
+    virtual void BeginFrameStats();
+    virtual void EndFrameStats();
+    virtual void SaveStats();
+    virtual void RestoreStats();
+    virtual void SyncStats();
+    virtual void SetGlobalDepthBias(float bias, float slopeBias);
+    virtual void SetTextureName(int32_t textureID, const char* name);
+    virtual void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name);
+    virtual void SetBufferName(GfxBuffer* buffer, const char* name);
+    virtual void SetGpuProgramName(GpuProgram* program, const char* name);
+    virtual void ResetDevice() = 0;
+    virtual void FlushRecordedCommands();
+    virtual int GetDefaultRTFormat() const;
+    virtual int GetDefaultHDRRTFormat() const;
+    virtual void* GetNativeDevicePointer();
+    virtual void* GetNativeTexturePointer(int32_t textureID);
+    virtual void IssuePluginEvent(int eventID);
+    virtual void InvokeExternalCallback(ExternalDeviceCallback callback, int userValue);
+
+    // Any thread may ask; identifiers are never reused within a run.
+    virtual uint32_t CreateComputeBufferID();
+    virtual void FreeComputeBufferID(uint32_t bufferID);
+    virtual void SetComputeBufferData(uint32_t bufferID, const void* data, size_t size);
+    virtual void GetComputeBufferData(uint32_t bufferID, void* destination, size_t size);
+    virtual void CopyComputeBufferCount(uint32_t sourceID, uint32_t destinationID, uint32_t destinationOffset);
+    virtual void SetRandomWriteTargetTexture(int index, int32_t textureID);
+    virtual void SetRandomWriteTargetBuffer(int index, uint32_t bufferID);
+    virtual void ClearRandomWriteTargets();
+    virtual bool HasActiveRandomWriteTarget() const;
+    virtual ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size);
+    virtual void DestroyComputeProgram(ComputeProgram* program);
+    virtual void SetupComputeProgramBindings(ComputeProgram* program, const ComputeProgramBindings& bindings);
+    virtual void CreateComputeConstantBuffers(int count, const uint32_t* sizes, uint32_t* outIDs);
+    virtual void DestroyComputeConstantBuffers(int count, const uint32_t* bufferIDs);
+    virtual void CreateComputeBuffer(uint32_t bufferID, size_t count, size_t stride, uint32_t flags);
+    virtual void DestroyComputeBuffer(uint32_t bufferID);
+    virtual void SetComputeUniform(ComputeProgram* program, int constantBufferBinding, size_t sizeBytes,
+                                   const void* data);
+    virtual void UpdateComputeConstantBuffers(int count, const uint32_t* bufferIDs, uint32_t dirtyMask,
+                                              const uint8_t* data, const uint32_t* offsets,
+                                              const uint32_t* bindPoints);
+    virtual void UpdateComputeResources(const ComputeResourceBindings& resources);
+    virtual void NotifyComputeProgram(ComputeProgram* program);
+    virtual void DispatchComputeProgram(ComputeProgram* program, int threadGroupsX, int threadGroupsY,
+                                        int threadGroupsZ);
+    virtual void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount);
+    virtual void DrawNullGeometryIndirect(GfxPrimitiveType topology, uint32_t argumentBufferID, uint32_t offset);
+
+    virtual void SetStereoTarget(int eye);
+    virtual void ForwardToStereoModuleA(int argument);
+    virtual void ForwardToStereoModuleB(int argument);
+    virtual void ForwardToStereoModuleC(int argument);
+    virtual bool QueryDeviceFlagA();
+    // Part of the key of cached per-camera render state.
+    virtual int GetActiveDisplayIndex();
+    virtual bool QueryDeviceFlagB();
+    virtual bool SetActiveDisplayIndex(int displayIndex);
 
     // Runs queued texture and mesh uploads for at most timeSliceMs and keeps the staging buffer at
     // least bufferSizeMB large.
     virtual void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) = 0;
-
-    // Created on first use.
-    DynamicVBO& GetDynamicVBO();
-    void ReleaseDynamicVBO();
-    virtual void SetDynamicVBOFrameHint(uint32_t frame);
-
-    GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
+    virtual bool SyncAsyncResourceUpload(int unused, void* command, uint32_t fence, int stagingBufferSizeMB) = 0;
+    virtual void CopyBuiltinStateFrom(const GfxDevice& other);
+    // Waits for the fence when set, then runs the callback.
+    virtual void ExecuteAsync(DeviceAsyncCallback callback, void* argument, JobGroupHandle& fence);
 
 protected:
     // Allocated with new; the device deletes it.
     virtual DynamicVBO* CreateDynamicVBO() = 0;
 
+public:
+    // Created on first use.
+    DynamicVBO& GetDynamicVBO();
+    void ReleaseDynamicVBO();
+
+    // A vertex buffer of constant 8-byte elements (kind 0: FF FF FF FF 00 00 00 00, kind 1:
+    // 00 00 FF 00 FF 00 00 00) for meshes lacking a channel; null when the device makes no buffers.
+    VertexStreamSource GetDefaultVertexBuffer(int kind, int vertexCount);
+    // Shut-down step of every concrete device: the default streams go through DeleteBuffer.
+    void DeleteDefaultVertexBuffers();
+
+    // Every live buffer of a kind is in that kind's list while linked.
+    void LinkBuffer(GfxBuffer& buffer);
+    static void UnlinkBuffer(GfxBuffer& buffer);
+    template <class Function>
+    void ForEachBuffer(GfxBufferKind kind, Function function)
+    {
+        for (GfxBufferListNode* node = m_BufferLists[kind]->next; node != m_BufferLists[kind];)
+        {
+            GfxBufferListNode* next = node->next;
+            function(*static_cast<GfxBuffer*>(node));
+            node = next;
+        }
+    }
+
+    // A handle for ScheduleGeometryJob; 0 when none is left.
+    uint32_t CreateGeometryJobHandle() { return m_GeometryJobHandles.Allocate(); }
+
+    GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
+    bool IsInsideFrame() const { return m_InsideFrame; }
+    bool IsRecording() const { return m_Recording; }
+    bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
+    bool GetCullingInverted() const { return m_CullingInverted; }
+    CullMode GetForceCullMode() const { return m_ForcedCullMode; }
+    int32_t GetPlatformValue() const { return m_PlatformValue; }
+    int32_t GetAuxiliaryState() const { return m_AuxiliaryState; }
+    float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
+    float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
+
+    BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
+    const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
+    // The per-object matrix slots of the program bound to a stage (the device's empty set when none).
+    const BuiltinMatrixParamSlots* GetBuiltinMatrixSlots(ShaderStage stage) const { return m_StageMatrixSlots[stage]; }
+    void SetBuiltinMatrixSlots(ShaderStage stage, const BuiltinMatrixParamSlots* slots);
+
+    GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
+
+protected:
+    BuiltinShaderParamValues m_BuiltinParamValues;
+    GfxDeviceStats m_Stats;
+    GfxDeviceStats m_SavedStats;
     bool m_InsideFrame = false;
+    bool m_Recording = false;
+    bool m_DeviceFlag = false;
+    int32_t m_PrivateValue = -1;
+    GfxBuffer* m_DefaultVertexBuffers[2] = {};
+    const BuiltinMatrixParamSlots* m_StageMatrixSlots[kShaderStageCount];
+    BuiltinMatrixParamSlots m_EmptyMatrixSlots;
+    float m_GlobalDepthBias = 0.0f;
+    float m_GlobalSlopeDepthBias = 0.0f;
+    int32_t m_AuxiliaryState = 0;
     bool m_InvertProjectionMatrix = false;
     bool m_CullingInverted = false;
-    int m_ForcedCullMode = -1;
+    CullMode m_ForcedCullMode = kCullUnknown;
+    GfxDeviceRenderer m_Renderer;
+    int32_t m_PlatformValue = 0;
+    int32_t m_SecondPlatformValue = 0;
+    RenderSurfaceBase* m_BackBufferColor = nullptr;
+    RenderSurfaceBase* m_BackBufferDepth = nullptr;
 
 private:
-    GfxDeviceRenderer m_Renderer;
+    void ResetState();
+
+    dynamic_array<JobGroupHandle> m_GeometryJobFences;
+    VersionedHandlePool m_GeometryJobHandles;
     DynamicVBO* m_DynamicVBO = nullptr;
+    GfxBufferListNode* m_BufferLists[kGfxBufferKindCount] = {};
+    std::map<int32_t, void*> m_OwnedMap;
 };
+
+// The threadable devices (OpenGL ES, Metal) bind shaders on the thread that owns them.
+class GfxThreadableDevice : public GfxDevice
+{
+public:
+    using GfxDevice::GfxDevice;
+
+    // Logs an error: threadable devices bind through SetShadersThreadable.
+    void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters) override;
+
+    virtual void SetWorkerOwned(bool workerOwned) = 0;
+    virtual void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                                      const uint8_t* const* propertyBlocks) = 0;
+    virtual bool Init(int apiLevel) = 0;
+    virtual int GetContextState() = 0;
+    virtual void SetDesktopStateFlag(bool enable) = 0;
+};
+
+// Context lost: reloads device resources. Flag 4 re-uploads textures, 2 reports that shaders cannot
+// be reloaded here, 1 re-activates the back buffer and recreates render textures.
+void ReloadDeviceResources(uint32_t flags);
+
+// Turns a rectangle measured from the bottom of a target into one measured from its top.
+void FlipRectInTarget(RectT<int>& rect, int targetHeight);
 
 // The current device. Start-up installs it once created and clears it before destroying it.
 bool HasGfxDevice();

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 
 // Renderer codes a device carries. 4 is what device creation uses when no supported graphics API
 // was selected: no device is made for it, and a device reporting it draws nothing.
@@ -40,15 +39,23 @@ enum GfxPrimitiveType
     kPrimitivePoints = 5,
 };
 
-// One draw of DrawBuffers: (topology, first index byte, index count, base vertex, first vertex,
-// vertex count, reserved 0).
-struct DrawBuffersRange
+// The six program stages a device binds programs, textures and built-in matrices for.
+enum ShaderStage
 {
-    GfxPrimitiveType topology = kPrimitiveTriangles;
-    uint32_t firstIndexByte = 0;
-    uint32_t indexCount = 0;
-    uint32_t baseVertex = 0;
-    uint32_t firstVertex = 0;
-    uint32_t vertexCount = 0;
-    uint32_t reserved = 0;
+    kShaderStageVertex = 0,
+    kShaderStageFragment = 1,
+    kShaderStageHull = 2,
+    kShaderStageDomain = 3,
+    kShaderStageGeometry = 4,
+    kShaderStageCompute = 5,
+    kShaderStageCount = 6,
+};
+
+// Cull modes of raster descriptions; kCullUnknown is "no forced mode".
+enum CullMode
+{
+    kCullUnknown = -1,
+    kCullOff = 0,
+    kCullFront = 1,
+    kCullBack = 2,
 };

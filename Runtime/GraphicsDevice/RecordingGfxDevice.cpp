@@ -12,6 +12,16 @@ RecordingGfxDevice::~RecordingGfxDevice()
 {
     // The dynamic buffer records into this device while it goes.
     ReleaseDynamicVBO();
+    DeleteDefaultVertexBuffers();
+}
+
+std::vector<uint8_t>* RecordingGfxDevice::GetBufferBytes(GfxBuffer* buffer)
+{
+    if (auto* vertices = dynamic_cast<RecordingVertexBuffer*>(buffer))
+        return &vertices->bytes;
+    if (auto* indices = dynamic_cast<RecordingIndexBuffer*>(buffer))
+        return &indices->bytes;
+    return nullptr;
 }
 
 void RecordingGfxDevice::RecordInto(std::vector<std::string>* calls)
@@ -53,6 +63,322 @@ void RecordingGfxDevice::SetInvertProjectionMatrix(bool enable)
     Record(FormatString("SetInvertProjectionMatrix %d", enable ? 1 : 0));
 }
 
+namespace
+{
+// One state object per description, as real devices do: the address identifies the state.
+template <class Object, class Description>
+Object* CachedState(std::map<Description, std::unique_ptr<Object>>& cache, const Description& description)
+{
+    std::unique_ptr<Object>& slot = cache[description];
+    if (!slot)
+        slot.reset(new Object{description});
+    return slot.get();
+}
+} // namespace
+
+DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendState& state)
+{
+    Record("CreateBlendState");
+    return CachedState(m_BlendStates, state);
+}
+
+DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthState& state)
+{
+    Record("CreateDepthState");
+    return CachedState(m_DepthStates, state);
+}
+
+DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilState& state)
+{
+    Record("CreateStencilState");
+    return CachedState(m_StencilStates, state);
+}
+
+DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterState& state)
+{
+    Record("CreateRasterState");
+    return CachedState(m_RasterStates, state);
+}
+
+void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state)
+{
+    Record(FormatString("SetBlendState %d", state != nullptr ? int(state->sourceState.renderTargetWriteMask) : -1));
+}
+
+void RecordingGfxDevice::SetRasterState(const DeviceRasterState* state)
+{
+    const int cull = m_ForcedCullMode != kCullUnknown ? int(m_ForcedCullMode)
+                     : state != nullptr           ? int(state->sourceState.cullMode)
+                                                  : -1;
+    Record(FormatString("SetRasterState %d %g %g", cull, m_GlobalDepthBias, m_GlobalSlopeDepthBias));
+}
+
+void RecordingGfxDevice::SetDepthState(const DeviceDepthState* state)
+{
+    Record(FormatString("SetDepthState %d", state != nullptr ? int(state->sourceState.depthFunc) : -1));
+}
+
+void RecordingGfxDevice::SetStencilState(const DeviceStencilState*, int stencilRef)
+{
+    Record(FormatString("SetStencilState %d", stencilRef));
+}
+
+void RecordingGfxDevice::SetCullingInverted(bool inverted)
+{
+    m_CullingInverted = inverted;
+    Record(FormatString("SetCullingInverted %d", inverted ? 1 : 0));
+}
+
+void RecordingGfxDevice::SetForceCullMode(CullMode mode)
+{
+    m_ForcedCullMode = mode;
+    Record(FormatString("SetForceCullMode %d", int(mode)));
+}
+
+void RecordingGfxDevice::SetWireframe(bool wireframe)
+{
+    m_Wireframe = wireframe;
+    Record(FormatString("SetWireframe %d", wireframe ? 1 : 0));
+}
+
+const Matrix4x4f& RecordingGfxDevice::GetWorldViewMatrix() const
+{
+    m_WorldView = m_View * m_World;
+    return m_WorldView;
+}
+
+void RecordingGfxDevice::SetTransformFlipsWinding(bool flips)
+{
+    Record(FormatString("SetTransformFlipsWinding %d", flips ? 1 : 0));
+}
+
+void RecordingGfxDevice::SetScissorRect(const RectT<int>& rect)
+{
+    m_Scissor = rect;
+    m_ScissorEnabled = true;
+    Record(FormatString("SetScissorRect %d %d %d %d", rect.x, rect.y, rect.width, rect.height));
+}
+
+void RecordingGfxDevice::DisableScissor()
+{
+    m_ScissorEnabled = false;
+    Record("DisableScissor");
+}
+
+void RecordingGfxDevice::SetTextures(ShaderStage stage, int count, const GfxTextureBinding* textures)
+{
+    std::string call = FormatString("SetTextures %d", int(stage));
+    for (int i = 0; i < count && textures != nullptr; ++i)
+        call += FormatString(" %d:%d", textures[i].textureID, textures[i].unit);
+    Record(call);
+}
+
+void RecordingGfxDevice::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
+                                          int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace)
+{
+    Record(FormatString("SetTextureParams %d %d %d %d %d %g %d %d", textureID, dimension, filterMode, wrapMode,
+                        anisoLevel, mipBias, hasMipMap ? 1 : 0, colorSpace));
+}
+
+void RecordingGfxDevice::SetShaderPropertiesCopied(const ShaderPropertySheet&)
+{
+    Record("SetShaderPropertiesCopied");
+}
+
+void RecordingGfxDevice::SetShadersMainThread(GpuProgram* const*, const GpuProgramParameters* const*)
+{
+    Record("SetShadersMainThread");
+}
+
+bool RecordingGfxDevice::IsShaderActive(ShaderStage) const
+{
+    return false;
+}
+
+void RecordingGfxDevice::DestroySubProgram(SubProgram*)
+{
+    Record("DestroySubProgram");
+}
+
+IndexBuffer* RecordingGfxDevice::CreateIndexBuffer()
+{
+    Record("CreateIndexBuffer");
+    RecordingIndexBuffer* buffer = new RecordingIndexBuffer();
+    LinkBuffer(*buffer);
+    ++m_LiveBuffers;
+    return buffer;
+}
+
+VertexBuffer* RecordingGfxDevice::CreateVertexBuffer()
+{
+    Record("CreateVertexBuffer");
+    RecordingVertexBuffer* buffer = new RecordingVertexBuffer();
+    LinkBuffer(*buffer);
+    ++m_LiveBuffers;
+    return buffer;
+}
+
+void RecordingGfxDevice::UpdateBuffer(GfxBuffer* buffer, int usageMode, int mode, size_t size, const void* data,
+                                      uint32_t flags)
+{
+    Record(FormatString("UpdateBuffer %d %d %zu %u", usageMode, mode, size, flags));
+    std::vector<uint8_t>* bytes = GetBufferBytes(buffer);
+    if (bytes == nullptr)
+        return;
+    if (data != nullptr)
+        bytes->assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    else
+        bytes->assign(size, 0);
+    buffer->SetBufferSize(size);
+}
+
+void* RecordingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    Record(FormatString("BeginBufferWrite %zu %zu", offset, size));
+    std::vector<uint8_t>* bytes = GetBufferBytes(buffer);
+    if (bytes == nullptr || offset > bytes->size() || size > bytes->size() - offset)
+        return nullptr;
+    return bytes->data() + offset;
+}
+
+void RecordingGfxDevice::EndBufferWrite(GfxBuffer*, size_t bytesWritten)
+{
+    Record(FormatString("EndBufferWrite %zu", bytesWritten));
+}
+
+void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
+{
+    Record("DeleteBuffer");
+    if (GetBufferBytes(buffer) == nullptr)
+        return;
+    UnlinkBuffer(*buffer);
+    --m_LiveBuffers;
+    delete buffer;
+}
+
+// A query, like GetViewport: not recorded.
+VertexDeclaration* RecordingGfxDevice::GetVertexDeclaration(uint32_t)
+{
+    return nullptr;
+}
+
+void RecordingGfxDevice::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource*, int streamCount,
+                                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration*,
+                                     uint32_t channelMask)
+{
+    std::string call = FormatString("DrawBuffers %d %d %u", indexBuffer != nullptr ? 1 : 0, streamCount, channelMask);
+    for (int i = 0; i < rangeCount && ranges != nullptr; ++i)
+        call += FormatString(" [%d %u %u %u %u]", int(ranges[i].topology), ranges[i].firstIndexByte,
+                             ranges[i].indexCount, ranges[i].firstVertex, ranges[i].vertexCount);
+    Record(call);
+}
+
+void RecordingGfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    m_ActiveTargets = setup;
+    Record(FormatString("SetRenderTargets %d", setup.colorCount));
+}
+
+void RecordingGfxDevice::ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*)
+{
+    Record("ResolveColorSurface");
+}
+
+void RecordingGfxDevice::DiscardContents(RenderSurfaceBase*)
+{
+    Record("DiscardContents");
+}
+
+RenderSurfaceBase* RecordingGfxDevice::GetActiveRenderColorSurface(int index)
+{
+    return index >= 0 && index < m_ActiveTargets.colorCount && index < kMaxSupportedRenderTargets
+               ? m_ActiveTargets.color[index]
+               : nullptr;
+}
+
+size_t RecordingGfxDevice::GetRenderSurfaceStructSize(bool) const
+{
+    return sizeof(RenderSurfaceBase);
+}
+
+bool RecordingGfxDevice::CreateRenderColorSurfacePlatform(RenderSurfaceBase*, uint32_t createFlags)
+{
+    Record(FormatString("CreateRenderColorSurfacePlatform %u", createFlags));
+    return !m_FailSurfaceCreation;
+}
+
+bool RecordingGfxDevice::CreateRenderDepthSurfacePlatform(RenderSurfaceBase*, uint32_t createFlags)
+{
+    Record(FormatString("CreateRenderDepthSurfacePlatform %u", createFlags));
+    return !m_FailSurfaceCreation;
+}
+
+void RecordingGfxDevice::DestroyRenderSurfacePlatform(RenderSurfaceBase*)
+{
+    Record("DestroyRenderSurfacePlatform");
+}
+
+void RecordingGfxDevice::SetRenderSurfaceHint(RenderSurfaceBase*, int32_t, int32_t) {}
+
+void RecordingGfxDevice::UploadTexture2D(int32_t textureID, int, const uint8_t*, size_t dataSize, int width,
+                                         int height, int format, int mipCount, uint32_t, int, int)
+{
+    Record(FormatString("UploadTexture2D %d %zu %d %d %d %d", textureID, dataSize, width, height, format, mipCount));
+}
+
+void RecordingGfxDevice::UploadTextureSubData2D(int32_t textureID, const uint8_t*, size_t dataSize, int mipLevel,
+                                                int x, int y, int width, int height, int, int)
+{
+    Record(FormatString("UploadTextureSubData2D %d %zu %d %d %d %d %d", textureID, dataSize, mipLevel, x, y, width,
+                        height));
+}
+
+void RecordingGfxDevice::UploadTextureCube(int32_t textureID, const uint8_t*, size_t dataSize, int faceSize, int format,
+                                           int mipCount, uint32_t, int)
+{
+    Record(FormatString("UploadTextureCube %d %zu %d %d %d", textureID, dataSize, faceSize, format, mipCount));
+}
+
+void RecordingGfxDevice::UploadTexture3D(int32_t textureID, const uint8_t*, size_t dataSize, int width, int height,
+                                         int depth, int format, int mipCount, uint32_t)
+{
+    Record(FormatString("UploadTexture3D %d %zu %d %d %d %d %d", textureID, dataSize, width, height, depth, format,
+                        mipCount));
+}
+
+void RecordingGfxDevice::DeleteTexture(int32_t textureID)
+{
+    Record(FormatString("DeleteTexture %d", textureID));
+}
+
+bool RecordingGfxDevice::ReadbackImage(ImageReference&, int x, int y, int width, int height, int, int)
+{
+    Record(FormatString("ReadbackImage %d %d %d %d", x, y, width, height));
+    return false;
+}
+
+void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int x, int y, int width,
+                                               int height)
+{
+    Record(FormatString("GrabIntoRenderTexture %d %d %d %d", x, y, width, height));
+}
+
+void RecordingGfxDevice::BeforeDrawCall()
+{
+    Record("BeforeDrawCall");
+}
+
+void RecordingGfxDevice::ResetDevice()
+{
+    Record("ResetDevice");
+}
+
+bool RecordingGfxDevice::SyncAsyncResourceUpload(int, void*, uint32_t fence, int)
+{
+    Record(FormatString("SyncAsyncResourceUpload %u", fence));
+    return true;
+}
+
 void RecordingGfxDevice::SetSRGBWrite(bool enable)
 {
     m_SRGBWrite = enable;
@@ -92,6 +418,7 @@ void RecordingGfxDevice::SetViewport(const RectT<int>& rect)
 void RecordingGfxDevice::SyncAllGeometryJobs()
 {
     Record("SyncAllGeometryJobs");
+    GfxDevice::SyncAllGeometryJobs();
 }
 
 void RecordingGfxDevice::BeginFrame()
@@ -111,10 +438,10 @@ void RecordingGfxDevice::PresentFrame()
     Record("PresentFrame");
 }
 
-void RecordingGfxDevice::PresentFrameAndCount()
+void RecordingGfxDevice::PresentFrameAndCount(int frameID)
 {
     Record("PresentFrameAndCount");
-    GfxDevice::PresentFrameAndCount();
+    GfxDevice::PresentFrameAndCount(frameID);
 }
 
 bool RecordingGfxDevice::IsValidState()
@@ -154,16 +481,19 @@ bool RecordingGfxDevice::CaptureScreenshot(int x, int y, int width, int height, 
 void RecordingGfxDevice::ResetFrameStats()
 {
     Record("ResetFrameStats");
+    GfxDevice::ResetFrameStats();
 }
 
 void RecordingGfxDevice::BeginFrameStats()
 {
     Record("BeginFrameStats");
+    GfxDevice::BeginFrameStats();
 }
 
 void RecordingGfxDevice::EndFrameStats()
 {
     Record("EndFrameStats");
+    GfxDevice::EndFrameStats();
 }
 
 void RecordingGfxDevice::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB)
@@ -171,160 +501,10 @@ void RecordingGfxDevice::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB)
     Record(FormatString("AsyncResourceUpload %d %d", timeSliceMs, bufferSizeMB));
 }
 
-void RecordingGfxDevice::SetDynamicVBOFrameHint(uint32_t frame)
+void RecordingGfxDevice::SetDynamicVBOFrameHint(uint16_t frame)
 {
-    Record(FormatString("SetDynamicVBOFrameHint %u", frame));
+    Record(FormatString("SetDynamicVBOFrameHint %u", unsigned(frame)));
     GfxDevice::SetDynamicVBOFrameHint(frame);
-}
-
-namespace
-{
-class RecordingBuffer : public GfxBuffer
-{
-public:
-    std::vector<uint8_t> bytes;
-    int number = 0;
-    bool isIndex = false;
-};
-
-RecordingBuffer* AsRecording(GfxBuffer* buffer)
-{
-    return static_cast<RecordingBuffer*>(buffer);
-}
-} // namespace
-
-VertexDeclaration* RecordingGfxDevice::GetVertexDeclaration(const VertexChannelLayout& channels)
-{
-    for (const auto& known : m_Declarations)
-        if (*known == channels)
-            return reinterpret_cast<VertexDeclaration*>(known.get());
-    m_Declarations.push_back(std::make_unique<VertexChannelLayout>(channels));
-    Record(FormatString("GetVertexDeclaration %zu", m_Declarations.size()));
-    return reinterpret_cast<VertexDeclaration*>(m_Declarations.back().get());
-}
-
-const VertexChannelLayout& RecordingGfxDevice::GetDeclarationLayout(const VertexDeclaration* declaration) const
-{
-    return *reinterpret_cast<const VertexChannelLayout*>(declaration);
-}
-
-GfxBuffer* RecordingGfxDevice::CreateVertexBuffer()
-{
-    RecordingBuffer* buffer = new RecordingBuffer();
-    buffer->number = ++m_BufferCounter;
-    ++m_LiveBuffers;
-    if (m_RecordBufferCalls)
-        Record(FormatString("CreateVertexBuffer %d", buffer->number));
-    return buffer;
-}
-
-GfxBuffer* RecordingGfxDevice::CreateIndexBuffer()
-{
-    RecordingBuffer* buffer = new RecordingBuffer();
-    buffer->number = ++m_BufferCounter;
-    buffer->isIndex = true;
-    ++m_LiveBuffers;
-    if (m_RecordBufferCalls)
-        Record(FormatString("CreateIndexBuffer %d", buffer->number));
-    return buffer;
-}
-
-void RecordingGfxDevice::UpdateBuffer(GfxBuffer* buffer, int usageMode, int usageFlags, size_t size,
-                                      const void* data, uint32_t flags)
-{
-    if (buffer == nullptr)
-        return;
-    RecordingBuffer* recording = AsRecording(buffer);
-    recording->bytes.resize(size);
-    if (data != nullptr && size > 0)
-        std::memcpy(recording->bytes.data(), data, size);
-    buffer->size = size;
-    buffer->usageMode = usageMode;
-    if (m_RecordBufferCalls)
-        Record(FormatString("UpdateBuffer %d %d %d %zu %s %u", recording->number, usageMode, usageFlags, size,
-                            data != nullptr ? "data" : "none", flags));
-}
-
-void RecordingGfxDevice::SetBufferName(GfxBuffer* buffer, const char* name)
-{
-    if (buffer != nullptr && m_RecordBufferCalls)
-        Record(FormatString("SetBufferName %d %s", AsRecording(buffer)->number, name));
-}
-
-void* RecordingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
-{
-    if (buffer == nullptr || m_FailBufferWrites)
-        return nullptr;
-    RecordingBuffer* recording = AsRecording(buffer);
-    if (size == 0)
-        size = recording->bytes.size() - std::min(offset, recording->bytes.size());
-    if (offset + size > recording->bytes.size())
-        return nullptr;
-    if (m_RecordBufferCalls)
-        Record(FormatString("BeginBufferWrite %d %zu %zu", recording->number, offset, size));
-    return recording->bytes.data() + offset;
-}
-
-void RecordingGfxDevice::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
-{
-    if (buffer != nullptr && m_RecordBufferCalls)
-        Record(FormatString("EndBufferWrite %d %zu", AsRecording(buffer)->number, bytesWritten));
-}
-
-void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
-{
-    if (buffer == nullptr)
-        return;
-    for (const auto& stream : m_DefaultStreams)
-        if (stream.get() == buffer)
-            return;
-    if (m_RecordBufferCalls)
-        Record(FormatString("DeleteBuffer %d", AsRecording(buffer)->number));
-    --m_LiveBuffers;
-    delete AsRecording(buffer);
-}
-
-void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const MeshBuffers& buffers,
-                                     const DrawBuffersRange* ranges, int rangeCount, uint32_t)
-{
-    std::string line = FormatString("DrawBuffers index %d streams", indexBuffer ? AsRecording(indexBuffer)->number : 0);
-    for (int s = 0; s < buffers.vertexStreamCount; ++s)
-        line += FormatString(" %d/%u", buffers.vertexStreams[s].buffer ? AsRecording(buffers.vertexStreams[s].buffer)->number : 0,
-                             buffers.vertexStreams[s].stride);
-    for (int r = 0; r < rangeCount; ++r)
-        line += FormatString(" [%d %u %u %u %u %u]", int(ranges[r].topology), ranges[r].firstIndexByte,
-                             ranges[r].indexCount, ranges[r].baseVertex, ranges[r].firstVertex, ranges[r].vertexCount);
-    if (m_RecordBufferCalls)
-        Record(line);
-}
-
-VertexStreamSource RecordingGfxDevice::GetDefaultVertexStream(int kind, uint32_t vertexCount)
-{
-    // One constant stream per kind, grown to the largest count asked for.
-    if (m_DefaultStreams.empty())
-        for (int k = 0; k < 2; ++k)
-        {
-            auto buffer = std::make_unique<RecordingBuffer>();
-            buffer->number = -1 - k;
-            m_DefaultStreams.push_back(std::move(buffer));
-        }
-    RecordingBuffer* buffer = static_cast<RecordingBuffer*>(m_DefaultStreams[kind != 0 ? 1 : 0].get());
-    if (buffer->bytes.size() < size_t(vertexCount) * 8)
-        buffer->bytes.resize(size_t(vertexCount) * 8, 0);
-    buffer->size = buffer->bytes.size();
-    if (m_RecordBufferCalls)
-        Record(FormatString("GetDefaultVertexStream %d %u", kind, vertexCount));
-    return {buffer, 8};
-}
-
-const std::vector<uint8_t>& RecordingGfxDevice::GetBufferBytes(const GfxBuffer* buffer)
-{
-    return static_cast<const RecordingBuffer*>(buffer)->bytes;
-}
-
-int RecordingGfxDevice::GetBufferNumber(const GfxBuffer* buffer)
-{
-    return buffer != nullptr ? static_cast<const RecordingBuffer*>(buffer)->number : 0;
 }
 
 DynamicVBO* RecordingGfxDevice::CreateDynamicVBO()
@@ -348,9 +528,9 @@ bool RecordingDynamicVBO::GetChunk(uint32_t vertexStride, uint32_t vertexCount, 
         handle.indexPtr = nullptr;
         return false;
     }
-    m_Device.SetRecordBufferCalls(false);
+    m_Device.SetRecording(false);
     const bool result = GenericDynamicVBO::GetChunk(vertexStride, vertexCount, indexCount, topology, handle);
-    m_Device.SetRecordBufferCalls(true);
+    m_Device.SetRecording(true);
     return result;
 }
 
@@ -363,9 +543,9 @@ void RecordingDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t v
         const uint8_t* bytes = static_cast<const uint8_t*>(handle.vertexPtr);
         m_Vertices.assign(bytes, bytes + size_t(vertexCount) * record->vertexStride);
     }
-    m_Device.SetRecordBufferCalls(false);
+    m_Device.SetRecording(false);
     GenericDynamicVBO::ReleaseChunk(handle, vertexCount, indexCount);
-    m_Device.SetRecordBufferCalls(true);
+    m_Device.SetRecording(true);
     if (record != nullptr && handle.indexPtr != nullptr)
         m_Indices.assign(handle.indexPtr, handle.indexPtr + record->indexCount);
     else
@@ -377,7 +557,7 @@ void RecordingDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_
                                     const DynamicVBOSubRange* subRanges, int subRangeCount)
 {
     m_Device.Record("DynamicVBO::DrawChunk");
-    m_Device.SetRecordBufferCalls(false);
+    m_Device.SetRecording(false);
     GenericDynamicVBO::DrawChunk(handle, requiredChannels, availableChannels, declaration, subRanges, subRangeCount);
-    m_Device.SetRecordBufferCalls(true);
+    m_Device.SetRecording(true);
 }

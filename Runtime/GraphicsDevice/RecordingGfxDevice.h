@@ -1,18 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/GraphicsDevice/GenericDynamicVBO.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
-#include "Runtime/Meshes/MeshBuffers.h"
-#include "Runtime/Meshes/VertexData.h"
 
 // A graphics device that draws nothing and records every call, in order, as a line of text
 // ("BeginFrame", "AsyncResourceUpload 2 4", ...), for tests of the code that drives a device.
-// It keeps the state it is given (matrices, viewport, sRGB write, inside-frame flag), answers
-// screenshots from a back buffer the test supplies, and can be put into the lost state.
+// It keeps the state it is given (matrices, viewport, scissor, sRGB write, render targets,
+// inside-frame flag), makes one state object per description, keeps buffer contents in memory,
+// answers screenshots from a back buffer the test supplies, and can be put into the lost state.
 // Calls go to the device's own list, or to a list the test shares with other recorders.
 class RecordingGfxDevice : public GfxDevice
 {
@@ -35,87 +35,157 @@ public:
     // The pixels CaptureScreenshot reads: width × height RGBA bytes, rows bottom first.
     void SetBackBuffer(int width, int height, std::vector<uint8_t> rgba);
 
+    // Platform creation of render surfaces fails while set.
+    void SetFailSurfaceCreation(bool fail) { m_FailSurfaceCreation = fail; }
+    // The device's live buffers (created and not yet deleted).
+    size_t GetLiveBufferCount() const { return m_LiveBuffers; }
+    // The bytes a buffer of this device holds; null for any other buffer.
+    static std::vector<uint8_t>* GetBufferBytes(GfxBuffer* buffer);
+
     void InvalidateState() override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     void SetInvertProjectionMatrix(bool enable) override;
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void SetSRGBWrite(bool enable) override;
     bool GetSRGBWrite() override;
+    void SetCullingInverted(bool inverted) override;
+    void SetForceCullMode(CullMode mode) override;
+    void SetWireframe(bool wireframe) override;
+    bool GetWireframe() const override { return m_Wireframe; }
     void SetWorldMatrix(const Matrix4x4f& matrix) override;
     void SetViewMatrix(const Matrix4x4f& matrix) override;
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
     const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
     const Matrix4x4f& GetViewMatrix() const override { return m_View; }
     const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_DeviceProjection; }
+    void SetTransformFlipsWinding(bool flips) override;
     void SetViewport(const RectT<int>& rect) override;
     RectT<int> GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectT<int>& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectT<int> GetScissorRect() const override { return m_Scissor; }
+    void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* textures) override;
+    void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
+                          int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters) override;
+    bool IsShaderActive(ShaderStage stage) const override;
+    void DestroySubProgram(SubProgram* subProgram) override;
+    IndexBuffer* CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, int usageMode, int mode, size_t size, const void* data,
+                      uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(uint32_t channelMask) override;
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override;
     void SyncAllGeometryJobs() override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void DiscardContents(RenderSurfaceBase* surface) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() override { return m_ActiveTargets.depth; }
+    int GetActiveRenderTargetCount() override { return m_ActiveTargets.colorCount; }
+    size_t GetRenderSurfaceStructSize(bool colorSurface) const override;
+    bool CreateRenderColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
+    bool CreateRenderDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void SetRenderSurfaceHint(RenderSurfaceBase* surface, int32_t hintA, int32_t hintB) override;
+    void UploadTexture2D(int32_t textureID, int dimension, const uint8_t* data, size_t dataSize, int width, int height,
+                         int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) override;
+    void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y,
+                                int width, int height, int format, int colorSpace) override;
+    void UploadTextureCube(int32_t textureID, const uint8_t* data, size_t dataSize, int faceSize, int format,
+                           int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height, int depth,
+                         int format, int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(int32_t textureID) override;
+    bool HandlesFrameStatsReset() override { return true; }
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;
-    void PresentFrameAndCount() override;
+    void PresentFrameAndCount(int frameID) override;
     bool IsValidState() override;
     bool HandleInvalidState() override;
     void FinishRendering() override;
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
+                               int height) override;
+    void BeforeDrawCall() override;
     void ResetFrameStats() override;
     void BeginFrameStats() override;
     void EndFrameStats() override;
+    void ResetDevice() override;
     void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
-    void SetDynamicVBOFrameHint(uint32_t frame) override;
+    bool SyncAsyncResourceUpload(int unused, void* command, uint32_t fence, int stagingBufferSizeMB) override;
+    void SetDynamicVBOFrameHint(uint16_t frame) override;
 
-    // Buffers keep their bytes in memory; declarations are distinct tokens, one per layout.
-    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& channels) override;
-    GfxBuffer* CreateVertexBuffer() override;
-    GfxBuffer* CreateIndexBuffer() override;
-    void UpdateBuffer(GfxBuffer* buffer, int usageMode, int usageFlags, size_t size, const void* data,
-                      uint32_t flags) override;
-    void SetBufferName(GfxBuffer* buffer, const char* name) override;
-    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
-    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
-    void DeleteBuffer(GfxBuffer* buffer) override;
-    void DrawBuffers(GfxBuffer* indexBuffer, const MeshBuffers& buffers, const DrawBuffersRange* ranges,
-                     int rangeCount, uint32_t requiredChannels) override;
-    VertexStreamSource GetDefaultVertexStream(int kind, uint32_t vertexCount) override;
-
-    // The bytes a buffer holds, and its number in creation order (1 = first), as named in the calls.
-    static const std::vector<uint8_t>& GetBufferBytes(const GfxBuffer* buffer);
-    static int GetBufferNumber(const GfxBuffer* buffer);
-    // The layout a declaration token was made for.
-    const VertexChannelLayout& GetDeclarationLayout(const VertexDeclaration* declaration) const;
-    size_t GetLiveBufferCount() const { return m_LiveBuffers; }
-    // When set, buffer writes cannot be mapped (BeginBufferWrite answers null).
-    void SetFailBufferWrites(bool fail) { m_FailBufferWrites = fail; }
-    // While cleared, buffer calls and buffer draws are not recorded (the dynamic buffer, benchmarks).
-    void SetRecordBufferCalls(bool record) { m_RecordBufferCalls = record; }
-
-    void Record(const std::string& call) { m_Calls->push_back(call); }
+    void Record(const std::string& call)
+    {
+        if (m_Recording)
+            m_Calls->push_back(call);
+    }
+    // While off, calls are not recorded (the dynamic buffer's own buffer calls, benchmarks).
+    void SetRecording(bool recording) { m_Recording = recording; }
 
 protected:
     DynamicVBO* CreateDynamicVBO() override;
 
 private:
     std::vector<std::string> m_OwnCalls;
-    std::vector<std::unique_ptr<VertexChannelLayout>> m_Declarations;
-    std::vector<std::unique_ptr<GfxBuffer>> m_DefaultStreams;
-    size_t m_LiveBuffers = 0;
-    int m_BufferCounter = 0;
-    bool m_FailBufferWrites = false;
-    bool m_RecordBufferCalls = true;
     std::vector<std::string>* m_Calls;
     bool m_ValidState = true;
     bool m_CanRecover = true;
     bool m_SRGBWrite = false;
+    bool m_Wireframe = false;
+    bool m_ScissorEnabled = false;
+    bool m_FailSurfaceCreation = false;
+    size_t m_LiveBuffers = 0;
+    bool m_Recording = true;
     Matrix4x4f m_World;
     Matrix4x4f m_View;
     Matrix4x4f m_Projection;
+    Matrix4x4f m_DeviceProjection;
+    mutable Matrix4x4f m_WorldView;
     RectT<int> m_Viewport;
+    RectT<int> m_Scissor;
+    RenderTargetSetup m_ActiveTargets;
+    std::map<GfxBlendState, std::unique_ptr<DeviceBlendState>> m_BlendStates;
+    std::map<GfxDepthState, std::unique_ptr<DeviceDepthState>> m_DepthStates;
+    std::map<GfxStencilState, std::unique_ptr<DeviceStencilState>> m_StencilStates;
+    std::map<GfxRasterState, std::unique_ptr<DeviceRasterState>> m_RasterStates;
     int m_BackBufferWidth = 0;
     int m_BackBufferHeight = 0;
     std::vector<uint8_t> m_BackBuffer;
 };
 
+// A buffer of the recording device: its bytes live in memory, so tests can read what was uploaded
+// or written.
+template <class Base>
+class RecordingBuffer : public Base
+{
+public:
+    std::vector<uint8_t> bytes;
+};
+typedef RecordingBuffer<VertexBuffer> RecordingVertexBuffer;
+typedef RecordingBuffer<IndexBuffer> RecordingIndexBuffer;
+
 // The recording device's dynamic buffer: the real chunk logic (mode 1) over the device's memory
-// buffers, recording taking, releasing and drawing chunks (not the buffer calls underneath). A
+// buffers. It records taking, releasing and drawing chunks, not the buffer calls underneath. A
 // device of the null renderer gives no chunk.
 class RecordingDynamicVBO : public GenericDynamicVBO
 {

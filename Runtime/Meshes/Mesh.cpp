@@ -339,7 +339,7 @@ void Mesh::UploadVertices()
             m_RenderingData->ReleaseVertexBuffer(s);
             continue;
         }
-        GfxBuffer* buffer = m_RenderingData->CreateVertexBuffer(s);
+        VertexBuffer* buffer = m_RenderingData->CreateVertexBuffer(s);
         if (buffer == nullptr)
             continue;
         device.UpdateBuffer(buffer, UsageFlagsOf(m_StateFlags), 0, size_t(vertices.GetVertexCount()) * stream.stride,
@@ -358,7 +358,7 @@ void Mesh::UploadIndices()
         m_RenderingData->ReleaseIndexBuffer();
         return;
     }
-    GfxBuffer* buffer = m_RenderingData->CreateIndexBuffer();
+    IndexBuffer* buffer = m_RenderingData->CreateIndexBuffer();
     if (buffer == nullptr)
         return;
 

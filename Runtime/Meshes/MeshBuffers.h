@@ -1,14 +1,7 @@
 #pragma once
 #include <cstdint>
 
-class GfxBuffer;
-class VertexDeclaration;
-
-struct VertexStreamSource
-{
-    GfxBuffer* buffer = nullptr;
-    uint32_t stride = 0;
-};
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 
 // What a draw needs of a mesh: its index buffer, up to four vertex streams and the declaration
 // that reads them.
@@ -16,14 +9,14 @@ struct MeshBuffers
 {
     enum { kMaxStreams = 4 };
 
-    GfxBuffer* indexBuffer = nullptr;
+    IndexBuffer* indexBuffer = nullptr;
     int vertexStreamCount = 0;
-    VertexStreamSource vertexStreams[kMaxStreams];
+    VertexStreamSource vertexStreams[kMaxStreams] = {};
     VertexDeclaration* vertexDecl = nullptr;
 
     void Clear() { *this = MeshBuffers(); }
     // False (and nothing added) once four streams are in use.
-    bool AddStream(GfxBuffer* buffer, uint32_t stride)
+    bool AddStream(VertexBuffer* buffer, uint32_t stride)
     {
         if (vertexStreamCount >= kMaxStreams)
             return false;

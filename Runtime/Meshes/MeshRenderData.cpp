@@ -5,7 +5,7 @@
 #include "Runtime/Meshes/MeshVertexFormat.h"
 
 void MeshRenderData::Init(Mesh& mesh, Mesh* additionalStreamsMesh, int32_t rendererInstanceID_,
-                          GfxBuffer* stream0Override_)
+                          VertexBuffer* stream0Override_)
 {
     sharedData = mesh.AcquireSharedMeshData();
     renderingData = mesh.AcquireSharedMeshRenderingData();

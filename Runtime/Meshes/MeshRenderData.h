@@ -4,7 +4,6 @@
 #include "Runtime/Meshes/MeshBuffers.h"
 #include "Runtime/Meshes/VertexData.h"
 
-class GfxBuffer;
 class Mesh;
 class SharedMeshData;
 class SharedMeshRenderingData;
@@ -19,9 +18,9 @@ struct MeshRenderData
     SharedMeshRenderingData* additionalRenderingData = nullptr;
     int32_t rendererInstanceID = 0;
     // Replaces stream 0 (a skinned renderer's skinned vertices).
-    GfxBuffer* stream0Override = nullptr;
+    VertexBuffer* stream0Override = nullptr;
 
-    void Init(Mesh& mesh, Mesh* additionalStreamsMesh, int32_t rendererInstanceID, GfxBuffer* stream0Override);
+    void Init(Mesh& mesh, Mesh* additionalStreamsMesh, int32_t rendererInstanceID, VertexBuffer* stream0Override);
     // The four references go; the block is empty afterwards.
     void Cleanup();
     bool GetMeshBuffers(ShaderChannelMask requested, MeshBuffers& out) const;

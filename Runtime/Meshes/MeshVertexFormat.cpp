@@ -171,7 +171,7 @@ void AddDefaultStreams(GfxDevice& device, MeshBuffers& buffers, uint32_t vertexC
         if (added[kind])
             continue;
         added[kind] = true;
-        const VertexStreamSource stream = device.GetDefaultVertexStream(kind, vertexCount);
+        const VertexStreamSource stream = device.GetDefaultVertexBuffer(kind, int(vertexCount));
         buffers.AddStream(stream.buffer, stream.stride);
     }
 }

@@ -3,17 +3,6 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Memory/MemoryManager.h"
 
-SharedMeshRenderingData::SharedMeshRenderingData(SharedMeshRenderingData& source)
-    : m_IndexBuffer(source.m_IndexBuffer), m_VertexFormat(source.m_VertexFormat)
-{
-    for (int s = 0; s < MeshBuffers::kMaxStreams; ++s)
-    {
-        m_VertexStreams[s] = source.m_VertexStreams[s];
-        source.m_VertexStreams[s] = {};
-    }
-    source.m_IndexBuffer = nullptr;
-}
-
 SharedMeshRenderingData::~SharedMeshRenderingData()
 {
     ReleaseAll();
@@ -25,7 +14,7 @@ void SharedMeshRenderingData::DeleteSelf()
     DeleteWithLabel(this, kMemVertexData);
 }
 
-GfxBuffer* SharedMeshRenderingData::CreateIndexBuffer()
+IndexBuffer* SharedMeshRenderingData::CreateIndexBuffer()
 {
     if (m_IndexBuffer == nullptr && HasGfxDevice())
         m_IndexBuffer = GetGfxDevice().CreateIndexBuffer();
@@ -39,7 +28,7 @@ void SharedMeshRenderingData::ReleaseIndexBuffer()
     m_IndexBuffer = nullptr;
 }
 
-GfxBuffer* SharedMeshRenderingData::CreateVertexBuffer(int stream)
+VertexBuffer* SharedMeshRenderingData::CreateVertexBuffer(int stream)
 {
     if (m_VertexStreams[stream].buffer == nullptr && HasGfxDevice())
         m_VertexStreams[stream].buffer = GetGfxDevice().CreateVertexBuffer();

@@ -4,7 +4,6 @@
 #include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Meshes/MeshBuffers.h"
 
-class GfxBuffer;
 class MeshVertexFormat;
 
 // A mesh's device buffers and vertex format. Render nodes hold references so that the mesh can be
@@ -13,19 +12,16 @@ class SharedMeshRenderingData : public ThreadSharedObject
 {
 public:
     SharedMeshRenderingData() = default;
-    // A fresh block that takes over the buffers of source (the upload makes its block exclusive
-    // this way, and the source forgets them).
-    explicit SharedMeshRenderingData(SharedMeshRenderingData& source);
     ~SharedMeshRenderingData() override;
 
-    GfxBuffer* CreateIndexBuffer();
+    IndexBuffer* CreateIndexBuffer();
     void ReleaseIndexBuffer();
-    GfxBuffer* CreateVertexBuffer(int stream);
+    VertexBuffer* CreateVertexBuffer(int stream);
     void ReleaseVertexBuffer(int stream);
     void ReleaseAll();
 
-    GfxBuffer* m_IndexBuffer = nullptr;
-    VertexStreamSource m_VertexStreams[MeshBuffers::kMaxStreams];
+    IndexBuffer* m_IndexBuffer = nullptr;
+    VertexStreamSource m_VertexStreams[MeshBuffers::kMaxStreams] = {};
     MeshVertexFormat* m_VertexFormat = nullptr;
 
 protected:

@@ -195,7 +195,7 @@ void RenderAndPresent(const PlayerLoopServices& services, const PlayerLoopCallba
         GfxDevice& device = GetGfxDevice();
         device.EndFrame();
         device.SetInvertProjectionMatrix(false);
-        device.PresentFrameAndCount();
+        device.PresentFrameAndCount(int(DynamicVBO::GetCurrentFrame()));
     }
     // The shell has read the record at the present.
     ResetFrameTimingStats();
@@ -356,7 +356,7 @@ void PlayerLoop()
     if (HasGfxDevice())
     {
         GfxDevice& device = GetGfxDevice();
-        device.SetDynamicVBOFrameHint(previousFrame);
+        device.SetDynamicVBOFrameHint(uint16_t(previousFrame));
         device.ResetFrameStats();
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Runtime/GraphicsDevice/GenericDynamicVBO.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
@@ -8,6 +9,38 @@
 
 namespace
 {
+struct CapturedDraw
+{
+    IndexBuffer* indexBuffer;
+    std::vector<VertexStreamSource> streams;
+    std::vector<DrawBuffersRange> ranges;
+};
+
+// Keeps every DrawBuffers call whole and can refuse to map buffers.
+class CapturingDevice : public RecordingGfxDevice
+{
+public:
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
+    {
+        return failWrites ? nullptr : RecordingGfxDevice::BeginBufferWrite(buffer, offset, size);
+    }
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration*, uint32_t) override
+    {
+        draws.push_back({indexBuffer, std::vector<VertexStreamSource>(streams, streams + streamCount),
+                         std::vector<DrawBuffersRange>(ranges, ranges + rangeCount)});
+    }
+
+    bool failWrites = false;
+    std::vector<CapturedDraw> draws;
+};
+
+// (topology, first index byte, index count, base vertex, first vertex, vertex count)
+std::vector<uint32_t> Words(const DrawBuffersRange& r)
+{
+    return {uint32_t(r.topology), r.firstIndexByte, r.indexCount, r.baseVertex, r.firstVertex, r.vertexCount};
+}
+
 class DynamicVBOTest : public ::testing::Test
 {
 protected:
@@ -21,7 +54,7 @@ protected:
     // Starts a fresh frame for the pool, as the end of the previous frame would.
     static void NextFrame(DynamicVBO& vbo) { vbo.BeginFrame(DynamicVBO::AdvanceFrame() & 0xFFFF); }
 
-    RecordingGfxDevice m_Device;
+    CapturingDevice m_Device;
     bool m_SavedQuads = false;
 };
 
@@ -75,7 +108,7 @@ TEST_F(DynamicVBOTest, SizingRuleOfTheUsageModes)
         NextFrame(vbo);
         DynamicVBOChunkHandle handle;
         ASSERT_TRUE(vbo.GetChunk(16, (MiB + MiB / 2) / 16, 0, kPrimitiveTriangles, handle));
-        EXPECT_EQ(vbo.GetChunkRecord(handle, false)->vertexBuffer->size, mode == 2 ? 2 * MiB : MiB + MiB / 2);
+        EXPECT_EQ(vbo.GetChunkRecord(handle, false)->vertexBuffer->GetBufferSize(), mode == 2 ? 2 * MiB : MiB + MiB / 2);
         vbo.ReleaseChunk(handle, 0, 0);
     }
 }
@@ -121,11 +154,11 @@ TEST_F(DynamicVBOTest, ModeOneGivesEveryChunkItsOwnBuffer)
     ASSERT_TRUE(vbo.GetChunk(12, 5, 0, kPrimitiveTriangles, second));
     vbo.ReleaseChunk(second, 5, 0);
     EXPECT_EQ(vbo.GetVertexBufferCount(), 2u);
-    EXPECT_EQ(vbo.GetChunkRecord(second, false)->vertexBuffer->size, 60u);
+    EXPECT_EQ(vbo.GetChunkRecord(second, false)->vertexBuffer->GetBufferSize(), 60u);
     NextFrame(vbo);
     ASSERT_TRUE(vbo.GetChunk(12, 1, 0, kPrimitiveTriangles, first));
     EXPECT_EQ(vbo.GetChunkRecord(first, false)->vertexBuffer, vbo.GetVertexBuffer(1));
-    EXPECT_EQ(vbo.GetVertexBuffer(1)->size, 12u); // re-sized to the exact request
+    EXPECT_EQ(vbo.GetVertexBuffer(1)->GetBufferSize(), 12u); // re-sized to the exact request
     vbo.ReleaseChunk(first, 1, 0);
 }
 
@@ -162,9 +195,8 @@ TEST_F(DynamicVBOTest, QuadsBecomeTrianglesOnADeviceWithoutQuads)
     EXPECT_EQ(vbo.GetChunkRecord(tooFew, false)->topology, kPrimitiveTriangles);
     EXPECT_EQ(vbo.GetChunkRecord(tooFew, false)->indexCount, 0u);
     EXPECT_EQ(tooFew.indexPtr, nullptr);
-    m_Device.ClearCalls();
     vbo.DrawChunk(tooFew, 1, 1, nullptr);
-    EXPECT_TRUE(m_Device.GetCalls().empty()); // indexed with no indices: nothing drawn
+    EXPECT_TRUE(m_Device.draws.empty()); // indexed with no indices: nothing drawn
 }
 
 TEST_F(DynamicVBOTest, DrawRangesAreShiftedToTheChunkInItsBuffers)
@@ -177,34 +209,37 @@ TEST_F(DynamicVBOTest, DrawRangesAreShiftedToTheChunkInItsBuffers)
     ASSERT_TRUE(vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, chunk));
     vbo.ReleaseChunk(chunk, 4, 6);
 
-    m_Device.ClearCalls();
     vbo.DrawChunk(chunk, 1, 1, nullptr);
-    const int vb = RecordingGfxDevice::GetBufferNumber(vbo.GetChunkRecord(chunk, false)->vertexBuffer);
-    const int ib = RecordingGfxDevice::GetBufferNumber(vbo.GetChunkRecord(chunk, false)->indexBuffer);
+    ASSERT_EQ(m_Device.draws.size(), 1u);
+    const DynamicVBOChunk* record = vbo.GetChunkRecord(chunk, false);
+    EXPECT_EQ(m_Device.draws[0].indexBuffer, record->indexBuffer);
+    ASSERT_EQ(m_Device.draws[0].streams.size(), 1u);
+    EXPECT_EQ(m_Device.draws[0].streams[0].buffer, record->vertexBuffer);
+    EXPECT_EQ(m_Device.draws[0].streams[0].stride, 12u);
     // The index offset is rounded to the vertex stride (6 -> 12); the base vertex is 48 / 12.
-    const std::string expected = "DrawBuffers index " + std::to_string(ib) + " streams " + std::to_string(vb) +
-                                 "/12 [0 12 6 4 0 4]";
-    EXPECT_EQ(m_Device.GetCalls(), std::vector<std::string>{expected});
+    EXPECT_EQ(Words(m_Device.draws[0].ranges.at(0)), (std::vector<uint32_t>{0, 12, 6, 4, 0, 4}));
 
     const DynamicVBOSubRange parts[2] = {{12, 0, 2, 0, 3}, {12, 24, 2, 6, 3}};
-    m_Device.ClearCalls();
     vbo.DrawChunk(chunk, 1, 1, nullptr, parts, 2);
-    EXPECT_EQ(m_Device.GetCalls(), std::vector<std::string>{"DrawBuffers index " + std::to_string(ib) + " streams " +
-                                                            std::to_string(vb) + "/12 [0 12 3 4 0 2] [0 18 3 6 0 2]"});
+    ASSERT_EQ(m_Device.draws.size(), 2u);
+    ASSERT_EQ(m_Device.draws[1].ranges.size(), 2u);
+    EXPECT_EQ(Words(m_Device.draws[1].ranges[0]), (std::vector<uint32_t>{0, 12, 3, 4, 0, 2}));
+    EXPECT_EQ(Words(m_Device.draws[1].ranges[1]), (std::vector<uint32_t>{0, 18, 3, 6, 0, 2}));
 
     ASSERT_TRUE(vbo.GetChunk(12, 3, 0, kPrimitiveTriangles, unindexed));
     vbo.ReleaseChunk(unindexed, 3, 0);
-    m_Device.ClearCalls();
     vbo.DrawChunk(unindexed, 1, 1, nullptr);
-    EXPECT_EQ(m_Device.GetCalls(),
-              std::vector<std::string>{"DrawBuffers index 0 streams " + std::to_string(vb) + "/12 [0 0 0 0 8 3]"});
+    ASSERT_EQ(m_Device.draws.size(), 3u);
+    EXPECT_EQ(m_Device.draws[2].indexBuffer, nullptr);
+    EXPECT_EQ(Words(m_Device.draws[2].ranges.at(0)), (std::vector<uint32_t>{0, 0, 0, 0, 8, 3}));
 
     // Channels the pass needs and the chunk lacks come from the device's default streams.
     const uint32_t savedRequired = GetGraphicsCaps().requiredShaderChannels;
     GetGraphicsCaps().requiredShaderChannels = 1u << 2;
-    m_Device.ClearCalls();
     vbo.DrawChunk(unindexed, 1u | (1u << 2), 1, nullptr);
-    EXPECT_EQ(m_Device.CountCalls("GetDefaultVertexStream 0 11"), 1u);
+    ASSERT_EQ(m_Device.draws.size(), 4u);
+    ASSERT_EQ(m_Device.draws[3].streams.size(), 2u);
+    EXPECT_EQ(m_Device.draws[3].streams[1].buffer, m_Device.GetDefaultVertexBuffer(0, 11).buffer);
     GetGraphicsCaps().requiredShaderChannels = savedRequired;
 }
 
@@ -212,14 +247,13 @@ TEST_F(DynamicVBOTest, ABufferThatCannotBeMappedGivesNoChunk)
 {
     GenericDynamicVBO vbo(m_Device, 2, 256, 64);
     NextFrame(vbo);
-    m_Device.SetFailBufferWrites(true);
+    m_Device.failWrites = true;
     DynamicVBOChunkHandle handle;
     EXPECT_FALSE(vbo.GetChunk(12, 3, 3, kPrimitiveTriangles, handle));
     EXPECT_EQ(handle.vertexPtr, nullptr);
     EXPECT_EQ(handle.indexPtr, nullptr);
     EXPECT_FALSE(vbo.GetLastChunkResult());
-    m_Device.SetFailBufferWrites(false);
-    m_Device.ClearCalls();
+    m_Device.failWrites = false;
     vbo.DrawChunk(handle, 1, 1, nullptr);
-    EXPECT_TRUE(m_Device.GetCalls().empty());
+    EXPECT_TRUE(m_Device.draws.empty());
 }

@@ -117,7 +117,7 @@ TEST(GfxDevice, FrameFlagFollowsBeginAndEnd)
     device.BeginFrame();
     EXPECT_TRUE(device.IsInsideFrame());
     device.EndFrame();
-    device.PresentFrameAndCount();
+    device.PresentFrameAndCount(0);
     EXPECT_FALSE(device.IsInsideFrame());
     const std::vector<std::string> expected = {"before", "BeginFrame", "EndFrame", "PresentFrameAndCount", "PresentFrame"};
     EXPECT_EQ(shared, expected);

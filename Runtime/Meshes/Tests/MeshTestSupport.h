@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -23,6 +25,29 @@ inline void EnsureEngineClassesRegistered()
     InitializeAllClasses();
     BuildMessageHandlerTable();
 }
+
+// The recording device with declarations that remember their layout (one token per layout).
+class MeshTestDevice : public RecordingGfxDevice
+{
+public:
+    using RecordingGfxDevice::GetVertexDeclaration;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& channels) override
+    {
+        for (const auto& known : m_Layouts)
+            if (*known == channels)
+                return reinterpret_cast<VertexDeclaration*>(known.get());
+        m_Layouts.push_back(std::make_unique<VertexChannelLayout>(channels));
+        Record("GetVertexDeclaration");
+        return reinterpret_cast<VertexDeclaration*>(m_Layouts.back().get());
+    }
+    static const VertexChannelLayout& GetDeclarationLayout(const VertexDeclaration* declaration)
+    {
+        return *reinterpret_cast<const VertexChannelLayout*>(declaration);
+    }
+
+private:
+    std::vector<std::unique_ptr<VertexChannelLayout>> m_Layouts;
+};
 
 // A recording device installed as the current one, and meshes that are destroyed with the test.
 class MeshFixture : public ::testing::Test
@@ -68,15 +93,19 @@ protected:
         return mesh;
     }
 
+    static std::vector<uint8_t>& Bytes(const GfxBuffer* buffer)
+    {
+        return *RecordingGfxDevice::GetBufferBytes(const_cast<GfxBuffer*>(buffer));
+    }
     static std::vector<uint16_t> Indices(const GfxBuffer* buffer)
     {
-        const std::vector<uint8_t>& bytes = RecordingGfxDevice::GetBufferBytes(buffer);
+        const std::vector<uint8_t>& bytes = Bytes(buffer);
         std::vector<uint16_t> out(bytes.size() / 2);
         std::memcpy(out.data(), bytes.data(), out.size() * 2);
         return out;
     }
 
-    RecordingGfxDevice m_Device;
+    MeshTestDevice m_Device;
     std::vector<Mesh*> m_Meshes;
     GraphicsCaps m_SavedCaps;
 };

@@ -60,21 +60,14 @@ TEST_F(MeshFixture, StripsAndQuadsUploadTheirTriangleFormsBehindTheStoredIndices
         const SubMesh tessellated = mesh->GetSubMeshForDrawing(0, true);
         EXPECT_EQ(tessellated.topology, quads ? kMeshTopologyQuads : kMeshTopologyTriangles);
         // The index upload's last argument is 0 exactly when triangle forms were appended.
-        const int indexBuffer = RecordingGfxDevice::GetBufferNumber(mesh->GetRenderingData().m_IndexBuffer);
-        EXPECT_EQ(m_Device.CountCalls("UpdateBuffer " + std::to_string(indexBuffer) + " 0 0 " +
-                                      std::to_string(expected.size() * 2) + " data 0"),
-                  1u);
+        EXPECT_EQ(m_Device.CountCalls("UpdateBuffer 0 0 " + std::to_string(expected.size() * 2) + " 0"), 1u);
     }
 
     Mesh* plain = MakeMesh(3, {0, 1, 2});
     m_Device.ClearCalls();
     plain->CreateMesh();
     EXPECT_EQ(Indices(plain->GetRenderingData().m_IndexBuffer), (Idx{0, 1, 2}));
-    EXPECT_EQ(m_Device.CountCalls("UpdateBuffer " +
-                                  std::to_string(RecordingGfxDevice::GetBufferNumber(
-                                      plain->GetRenderingData().m_IndexBuffer)) +
-                                  " 0 0 6 data 1"),
-              1u);
+    EXPECT_EQ(m_Device.CountCalls("UpdateBuffer 0 0 6 1"), 1u);
 }
 
 TEST_F(MeshFixture, SubMeshRangesAndIndicesAreCheckedBeforeConversion)
@@ -110,7 +103,7 @@ TEST_F(MeshFixture, UploadIsLazyAndOnlyOfWhatIsDirty)
     EXPECT_EQ(buffers.vertexStreamCount, 1);
     EXPECT_EQ(buffers.vertexStreams[0].stride, 12u);
     EXPECT_NE(buffers.vertexDecl, nullptr);
-    EXPECT_EQ(RecordingGfxDevice::GetBufferBytes(buffers.vertexStreams[0].buffer).size(), 36u);
+    EXPECT_EQ(Bytes(buffers.vertexStreams[0].buffer).size(), 36u);
 
     m_Device.ClearCalls();
     mesh->GetMeshBuffers(buffers, 1u << kShaderChannelVertex);
@@ -120,8 +113,7 @@ TEST_F(MeshFixture, UploadIsLazyAndOnlyOfWhatIsDirty)
     mesh->SetIndexData(indices, 3);
     m_Device.ClearCalls();
     mesh->CreateMesh();
-    ASSERT_EQ(m_Device.GetCalls().size(), 2u); // the index buffer only
-    EXPECT_EQ(m_Device.GetCalls()[0].rfind("UpdateBuffer", 0), 0u);
+    ASSERT_EQ(m_Device.GetCalls(), std::vector<std::string>{"UpdateBuffer 0 0 6 1"}); // the index buffer only
 }
 
 TEST_F(MeshFixture, NonReadableMeshDropsItsCopyAndStillDraws)
@@ -229,13 +221,13 @@ TEST_F(MeshFixture, RenderingDataHeldByANodeIsNotChangedByTheNextUpload)
     MeshRenderData node;
     node.Init(*mesh, nullptr, 1, nullptr);
     GfxBuffer* heldVertices = node.renderingData->m_VertexStreams[0].buffer;
-    const std::vector<uint8_t> before = RecordingGfxDevice::GetBufferBytes(heldVertices);
+    const std::vector<uint8_t> before = Bytes(heldVertices);
 
     float* pos = reinterpret_cast<float*>(mesh->GetWritableMeshData().m_VertexData.GetDataPtr());
     pos[0] = 42.0f;
     mesh->SetChannelsDirty(1u << kShaderChannelVertex, false);
     mesh->CreateMesh();
-    EXPECT_EQ(RecordingGfxDevice::GetBufferBytes(heldVertices), before);
+    EXPECT_EQ(Bytes(heldVertices), before);
     EXPECT_NE(mesh->GetRenderingData().m_VertexStreams[0].buffer, heldVertices);
     node.Cleanup();
 }
@@ -266,9 +258,9 @@ TEST_F(MeshFixture, DefaultStreamsAndAdditionalStreamsFollowTheMeshStreams)
     ASSERT_TRUE(node.GetMeshBuffers(colorAndNormal, buffers));
     ASSERT_EQ(buffers.vertexStreamCount, 3);
     // Normal comes first in channel order, so its kind-1 stream is appended first.
-    EXPECT_EQ(RecordingGfxDevice::GetBufferNumber(buffers.vertexStreams[1].buffer), -2);
-    EXPECT_EQ(RecordingGfxDevice::GetBufferNumber(buffers.vertexStreams[2].buffer), -1);
-    const VertexChannelLayout& layout = m_Device.GetDeclarationLayout(buffers.vertexDecl);
+    EXPECT_EQ(buffers.vertexStreams[1].buffer, m_Device.GetDefaultVertexBuffer(1, 3).buffer);
+    EXPECT_EQ(buffers.vertexStreams[2].buffer, m_Device.GetDefaultVertexBuffer(0, 3).buffer);
+    const VertexChannelLayout& layout = MeshTestDevice::GetDeclarationLayout(buffers.vertexDecl);
     EXPECT_EQ(layout.channels[kShaderChannelNormal].stream, 1);
     EXPECT_EQ(layout.channels[kShaderChannelNormal].offset, 0);
     EXPECT_EQ(layout.channels[kShaderChannelColor].stream, 2);
@@ -285,7 +277,7 @@ TEST_F(MeshFixture, DefaultStreamsAndAdditionalStreamsFollowTheMeshStreams)
     withColors.Init(*mesh, colors, 1, nullptr);
     ASSERT_TRUE(withColors.GetMeshBuffers(1u | (1u << kShaderChannelColor), buffers));
     EXPECT_EQ(buffers.vertexStreamCount, 2);
-    const VertexChannelLayout& combined = m_Device.GetDeclarationLayout(buffers.vertexDecl);
+    const VertexChannelLayout& combined = MeshTestDevice::GetDeclarationLayout(buffers.vertexDecl);
     EXPECT_EQ(combined.channels[kShaderChannelColor].stream, 1);
     EXPECT_EQ(combined.channels[kShaderChannelVertex].stream, 0);
     withColors.Cleanup();
@@ -312,7 +304,7 @@ TEST_F(MeshFixture, FormatsOneObjectPerLayoutAndTexCoordReuse)
     // Texture sets 1 and 2 read set 0's data.
     const ShaderChannelMask threeSets = 1u | (7u << kShaderChannelTexCoord0);
     VertexDeclaration* declaration = a->GetVertexDeclaration(threeSets);
-    const VertexChannelLayout& layout = m_Device.GetDeclarationLayout(declaration);
+    const VertexChannelLayout& layout = MeshTestDevice::GetDeclarationLayout(declaration);
     for (int c : {kShaderChannelTexCoord1, kShaderChannelTexCoord2})
     {
         EXPECT_EQ(layout.channels[c].offset, 12) << c;

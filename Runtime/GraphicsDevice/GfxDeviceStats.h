@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+
+// What a device drew this frame and an estimate of the screen buffers' memory. The device keeps a
+// current record and a saved copy; see the statistics operations of GfxDevice.
+class GfxDeviceStats
+{
+public:
+    GfxDeviceStats();
+    virtual ~GfxDeviceStats() = default;
+
+    // Negative byte sizes and samples keep their earlier values.
+    virtual void SetScreenParams(int width, int height, int backBytesPerPixel, int frontBytesPerPixel,
+                                 int depthBytesPerPixel, int antiAliasing);
+    virtual void Update() {}
+
+    // Zeroes the per-frame counters (the screen fields stay).
+    void ResetFrame();
+    void BeginFrameStats();
+    void EndFrameStats();
+    void EndWorkerFrameStats();
+    void ResetClientStats();
+    // Counters, frame time and worker time; screen fields, frame start and measuring stay.
+    void CopyCountersFrom(const GfxDeviceStats& other);
+
+    void AddBatch(int primitives, int vertices, int objects);
+    void AddDynamicBatch(int primitives, int vertices, int objects);
+    void AddSetPassCall() { ++m_Counters.setPassCalls; }
+    void AddDynamicBatchTicks(uint64_t ticks) { m_Counters.dynamicBatchTicks += ticks; }
+
+    struct Counters
+    {
+        int32_t draw[10];
+        int32_t dynamicBatches;
+        int32_t dynamicBatchedObjects;
+        int32_t dynamicBatchPrimitives;
+        int32_t dynamicBatchVertices;
+        int32_t batches;
+        int32_t batchedObjects;
+        int32_t batchPrimitives;
+        int32_t batchVertices;
+        int32_t setPassCalls;
+        int32_t further[2];
+        uint64_t dynamicBatchTicks;
+        int32_t furtherTail[7];
+    };
+
+    const Counters& GetCounters() const { return m_Counters; }
+    Counters& GetCounters() { return m_Counters; }
+    int32_t GetFurtherCounter(int index) const { return m_Further[index]; }
+    int32_t& GetFurtherCounter(int index) { return m_Further[index]; }
+    uint32_t GetScreenBytes() const { return m_ScreenBytes; }
+    int GetScreenWidth() const { return m_ScreenWidth; }
+    int GetScreenHeight() const { return m_ScreenHeight; }
+    float GetFrameTime() const { return m_FrameTime; }
+    float GetWorkerTime() const { return m_WorkerTime; }
+    bool IsMeasuring() const { return m_Measuring; }
+
+private:
+    void ComputeScreenBytes();
+
+    Counters m_Counters;
+    int32_t m_ScreenWidth = 64;
+    int32_t m_ScreenHeight = 64;
+    int32_t m_FrontBytesPerPixel = 4;
+    int32_t m_BackBytesPerPixel = 4;
+    int32_t m_DepthBytesPerPixel = 4;
+    int32_t m_AntiAliasing = 0;
+    uint32_t m_ScreenBytes = 0;
+    int32_t m_MemoryCounters[2] = {};
+    int32_t m_Further[16];
+    double m_FrameStart = 0.0;
+    float m_FrameTime = 0.0f;
+    float m_WorkerTime = 0.0f;
+    bool m_Measuring = false;
+};
