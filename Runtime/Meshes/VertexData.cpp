@@ -329,6 +329,24 @@ void VertexData::CopyChannels(uint32_t vertexCount, ShaderChannelMask mask, cons
 void VertexData::CopyChannels(uint32_t vertexCount, ShaderChannelMask mask, const VertexLayoutView& source,
                               const VertexLayoutView& destination)
 {
+    // A stream laid out identically on both sides and copied whole is one block move.
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const StreamInfo& from = source.streams[s];
+        const StreamInfo& to = destination.streams[s];
+        if (from.channelMask == 0 || (from.channelMask & ~mask) != 0 || from.channelMask != to.channelMask ||
+            from.stride != to.stride)
+            continue;
+        bool identical = true;
+        for (int c = 0; c < kShaderChannelCount && identical; ++c)
+            if (from.channelMask & (1u << c))
+                identical = std::memcmp(&source.channels[c], &destination.channels[c], sizeof(ChannelInfo)) == 0;
+        if (!identical)
+            continue;
+        std::memmove(destination.data + to.offset, source.data + from.offset, size_t(vertexCount) * from.stride);
+        mask &= ~from.channelMask;
+    }
+
     for (int c = 0; c < kShaderChannelCount && (1u << c) <= mask; ++c)
     {
         if ((mask & (1u << c)) == 0)
