@@ -627,3 +627,12 @@ void Mesh::CleanupBeforeDestroy()
     m_HandleSlot = 0;
     NamedObject::CleanupBeforeDestroy();
 }
+
+VertexChannelPointer GetMeshChannelIterator(const Mesh& mesh, ShaderChannel channel, uint8_t format,
+                                            uint8_t minDimension)
+{
+    const ChannelInfo& info = mesh.GetVertexData().GetChannel(channel);
+    if (info.format != format || info.dimension < minDimension)
+        return {nullptr, 0};
+    return GetVertexChannelIterator(mesh.GetVertexData(), channel, 0);
+}

@@ -166,3 +166,8 @@ private:
     dynamic_array<MeshListener*> m_Listeners{kMemDynamicArray};
     int m_OwnerInstanceID = 0;
 };
+
+// (pointer, stride) of a mesh channel from vertex 0 when it has exactly that format and at least
+// that many components; (null, 0) otherwise.
+VertexChannelPointer GetMeshChannelIterator(const Mesh& mesh, ShaderChannel channel, uint8_t format,
+                                            uint8_t minDimension);

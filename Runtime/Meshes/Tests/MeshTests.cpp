@@ -95,6 +95,21 @@ TEST_F(MeshFixture, SubMeshRangesAndIndicesAreCheckedBeforeConversion)
     EXPECT_TRUE(MakeMesh(3, {0, 1, 2})->IsSubMeshDrawable(0));
 }
 
+TEST_F(MeshFixture, ChannelAccessNeedsTheExactFormat)
+{
+    Mesh* mesh = MakeMesh(3, {0, 1, 2});
+    const VertexChannelPointer position = GetMeshChannelIterator(*mesh, kShaderChannelVertex, kChannelFormatFloat, 3);
+    ASSERT_NE(position.pointer, nullptr);
+    EXPECT_EQ(position.stride, 12u);
+    float second;
+    std::memcpy(&second, position.pointer + position.stride, 4);
+    EXPECT_EQ(second, 1.0f);
+    const VertexChannelPointer wrongFormat = GetMeshChannelIterator(*mesh, kShaderChannelVertex, kChannelFormatColor, 3);
+    EXPECT_EQ(wrongFormat.pointer, nullptr);
+    EXPECT_EQ(wrongFormat.stride, 0u);
+    EXPECT_EQ(GetMeshChannelIterator(*mesh, kShaderChannelVertex, kChannelFormatFloat, 4).pointer, nullptr);
+}
+
 TEST_F(MeshFixture, UploadIsLazyAndOnlyOfWhatIsDirty)
 {
     Mesh* mesh = MakeMesh(3, {0, 1, 2});
