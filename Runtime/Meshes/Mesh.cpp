@@ -237,7 +237,7 @@ void Mesh::SendMessageToUsers(const MessageIdentifier& message)
     MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
     MessageData data;
     if (&message == &kDidModifyMeshDelete)
-        data.SetData(int(kClassID), 0);
+        data.SetObject(this, kClassID);
     for (MeshUserNode* node = m_Users.next; node != &m_Users;)
     {
         MeshUserNode* next = node->next; // a user may leave the list while it handles the message

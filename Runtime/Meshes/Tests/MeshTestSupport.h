@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -14,6 +15,29 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 
+#include "Runtime/Objects/MessageIdentifiers.h"
+
+// The mesh messages meshes received as users of other meshes: (receiver, message, argument: the
+// instance identifier of an object argument, else the integer).
+struct ReceivedMeshMessage
+{
+    int receiver;
+    std::string message;
+    int argument;
+    bool operator==(const ReceivedMeshMessage&) const = default;
+};
+inline std::vector<ReceivedMeshMessage>& ReceivedMeshMessages()
+{
+    static std::vector<ReceivedMeshMessage> messages;
+    return messages;
+}
+template <MessageIdentifier* Message>
+void RecordMeshMessage(Object* receiver, int, MessageData& data)
+{
+    const int argument = data.GetObject() != nullptr ? data.GetObject()->GetInstanceID() : data.GetInt();
+    ReceivedMeshMessages().push_back({receiver->GetInstanceID(), Message->messageName, argument});
+}
+
 inline void EnsureEngineClassesRegistered()
 {
     if (Object::FindClassRecord(Tovra::GameObject::kClassID) != nullptr)
@@ -21,6 +45,11 @@ inline void EnsureEngineClassesRegistered()
     RegisterGeneratedClassList();
     RegisterAllClasses();
     CreateMessageRegistry();
+    // Meshes stand in for the components that use a mesh.
+    RegisterMessageHandler(Mesh::kClassID, kDidModifyMesh, &RecordMeshMessage<&kDidModifyMesh>, 0);
+    RegisterMessageHandler(Mesh::kClassID, kDidModifyMeshBounds, &RecordMeshMessage<&kDidModifyMeshBounds>, 0);
+    RegisterMessageHandler(Mesh::kClassID, kDidModifyMeshDelete, &RecordMeshMessage<&kDidModifyMeshDelete>,
+                           Mesh::kClassID);
     InitializeGlobalManagerSlots();
     InitializeAllClasses();
     BuildMessageHandlerTable();

@@ -229,6 +229,28 @@ TEST_F(MeshFixture, CleanupTellsListenersDetachesUsersAndFreesDeviceBuffers)
     EXPECT_EQ(m_Device.GetLiveBufferCount(), 0u);
 }
 
+TEST_F(MeshFixture, UsersHearOfChangesBoundsAndDeletion)
+{
+    Mesh* mesh = MakeMesh(3, {0, 1, 2});
+    Mesh* user = NewMesh("User");
+    Mesh* bystander = NewMesh("Bystander");
+    (void)bystander;
+    MeshUserNode node;
+    mesh->AddUser(node, *user);
+    ReceivedMeshMessages().clear();
+
+    const uint16_t indices[3] = {2, 1, 0};
+    mesh->SetIndexData(indices, 3);
+    mesh->SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    const int meshID = mesh->GetInstanceID();
+    m_Meshes.erase(std::find(m_Meshes.begin(), m_Meshes.end(), mesh));
+    Object::DeleteObjectNow(mesh);
+    const int id = user->GetInstanceID();
+    EXPECT_EQ(ReceivedMeshMessages(), (std::vector<ReceivedMeshMessage>{{id, "OnDidModifyMesh", 0},
+                                                                         {id, "OnDidModifyMeshBounds", 0},
+                                                                         {id, "OnDidModifyMeshDelete", meshID}}));
+}
+
 TEST_F(MeshFixture, RenderingDataHeldByANodeIsNotChangedByTheNextUpload)
 {
     Mesh* mesh = MakeMesh(3, {0, 1, 2});
