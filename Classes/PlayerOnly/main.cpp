@@ -10,7 +10,9 @@
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/GraphicsDevice/TextureIdMap.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -33,6 +35,8 @@ RecordingGfxDevice* CreateHeadlessDevice()
 {
     RecordingGfxDevice* device = NewObjectWithLabel<RecordingGfxDevice>(kMemGfxDevice, kGfxRendererNull);
     SetGfxDevice(device);
+    AdjustCapsAfterDeviceCreation(GetGraphicsCaps());
+    CreateTextureIdMap();
     NotifyGraphicsDeviceEvent(device->GetRenderer(), kGfxDeviceEventInitialize);
     return device;
 }
@@ -42,6 +46,7 @@ void DestroyHeadlessDevice(RecordingGfxDevice* device)
     NotifyGraphicsDeviceEvent(0, kGfxDeviceEventShutdown);
     SetGfxDevice(nullptr);
     DeleteObjectWithLabel(device, kMemGfxDevice);
+    DestroyTextureIdMap();
 }
 
 int FailStartUp(const char* what)

@@ -1,10 +1,19 @@
 #include "Platform/iOS/PlatformLayer.h"
 
+#include <atomic>
 #include <time.h>
 #include <unistd.h>
 
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/ProcessorCount.h"
+
+// The system's own heap, folders and memory preference store live beside the engine code that
+// wraps them (Runtime/Memory/SystemHeap.cpp, Runtime/Core/ApplicationFolders.cpp,
+// Runtime/Core/PreferenceFlags.cpp); their tables are constant so the default layer is ready
+// before any constructor runs, the global operator new's included.
+extern const SystemHeapFunctions kCLibraryHeap;
+extern const ApplicationFolderServices kSystemApplicationFolders;
+extern const PreferenceStoreServices kMemoryPreferenceStore;
 
 namespace
 {
@@ -28,14 +37,26 @@ int SystemProcessorCount()
     return int(sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-const PlatformLayer s_DefaultLayer = {SystemTicks, SystemTimebase, SystemProcessorCount};
+int SystemPhysicalMemoryMB()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    const uint64_t megabytes = uint64_t(pages) * uint64_t(pageSize) / (1024u * 1024u);
+    return megabytes > uint64_t(INT32_MAX) ? INT32_MAX : int(megabytes);
+}
 
-const PlatformLayer* s_Layer = &s_DefaultLayer;
+constinit const PlatformLayer s_DefaultLayer = {SystemTicks, SystemTimebase, SystemProcessorCount,
+                                                SystemPhysicalMemoryMB, &kCLibraryHeap, &kSystemApplicationFolders,
+                                                &kMemoryPreferenceStore};
+
+constinit std::atomic<const PlatformLayer*> s_Layer{&s_DefaultLayer};
 } // namespace
 
 const PlatformLayer& GetPlatformLayer()
 {
-    return *s_Layer;
+    return *s_Layer.load(std::memory_order_acquire);
 }
 
 const PlatformLayer& GetDefaultPlatformLayer()
@@ -45,7 +66,7 @@ const PlatformLayer& GetDefaultPlatformLayer()
 
 void SetPlatformLayer(const PlatformLayer* layer)
 {
-    s_Layer = layer ? layer : &s_DefaultLayer;
+    s_Layer.store(layer != nullptr ? layer : &s_DefaultLayer, std::memory_order_release);
     ResetTimeSinceStartup();
     ResetProcessorCount();
 }

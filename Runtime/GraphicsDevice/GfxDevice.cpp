@@ -13,6 +13,7 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Support/TextureParamsDevice.h"
 #include "Runtime/Threads/JobSystem.h"
 
 namespace
@@ -22,6 +23,19 @@ GfxDevice* s_GfxDevice = nullptr;
 // Shared by every device: an ID stays unique even when devices are replaced.
 std::atomic<int32_t> s_TextureIDCounter{10};
 std::atomic<uint32_t> s_ComputeBufferIDCounter{0};
+
+// Sampler settings reach the device through this slot.
+class CurrentDeviceTextureParams : public TextureParamsDevice
+{
+public:
+    void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
+                          int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
+                          int32_t compareMode) override
+    {
+        GetRealGfxDevice().SetTextureParams(textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMap,
+                                            colorSpace, compareMode);
+    }
+} s_CurrentDeviceTextureParams;
 
 GfxBufferListNode* NewBufferListHead()
 {
@@ -817,6 +831,7 @@ GfxDevice& GetGfxDevice()
 void SetGfxDevice(GfxDevice* device)
 {
     s_GfxDevice = device;
+    SetTextureParamsDevice(device != nullptr ? &s_CurrentDeviceTextureParams : nullptr);
 }
 
 GfxDevice& GetRealGfxDevice()

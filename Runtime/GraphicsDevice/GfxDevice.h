@@ -150,7 +150,8 @@ public:
 
     virtual void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* textures) = 0;
     virtual void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
-                                  int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace) = 0;
+                                  int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
+                                  int32_t compareMode) = 0;
     // The device copies the block; the shared form may keep it without copying.
     virtual void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) = 0;
     virtual void SetShaderPropertiesShared(const ShaderPropertySheet& properties);
@@ -475,7 +476,8 @@ void ReloadDeviceResources(uint32_t flags);
 // Turns a rectangle measured from the bottom of a target into one measured from its top.
 void FlipRectInTarget(RectT<int>& rect, int targetHeight);
 
-// The current device. Start-up installs it once created and clears it before destroying it.
+// The current device. Start-up installs it once created and clears it before destroying it; while
+// installed it also receives the sampler settings of textures (TextureParamsDevice).
 bool HasGfxDevice();
 // Only while HasGfxDevice.
 GfxDevice& GetGfxDevice();

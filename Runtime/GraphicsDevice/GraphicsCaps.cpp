@@ -1,9 +1,37 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 
+#include <algorithm>
+
+#include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Settings/PlayerSettings.h"
+
+GraphicsCaps::GraphicsCaps()
+{
+    for (int code = 0; code < kTextureFormatCount; ++code)
+        supportsTextureFormat[code] = code <= 21;
+    for (int code = 0; code < kRenderTextureFormatCount; ++code)
+    {
+        supportsRenderTextureFormat[code] = code == 7 || code == 9;
+        supportsRandomWriteFormat[code] = false;
+    }
+    std::fill(formatTable, formatTable + kCapsFormatTableSize, -1);
+}
+
+bool SupportsRenderPath2(const GraphicsCaps& caps, int physicalMemoryMB)
+{
+    return caps.shaderCapsLevel >= 30 && caps.hasRenderToTexture &&
+           caps.supportsRenderTextureFormat[kRenderTextureFormatDepth] && caps.hasRenderTargetStencil &&
+           caps.hasTwoSidedStencil && (physicalMemoryMB >= 450 || physicalMemoryMB == 0);
+}
+
+void AdjustCapsAfterDeviceCreation(GraphicsCaps& caps)
+{
+    caps.supportsRenderPath2 = SupportsRenderPath2(caps, GetPlatformLayer().GetPhysicalMemoryMB());
+    caps.supportsRenderPath3 = false;
+}
 
 GraphicsCaps& GetGraphicsCaps()
 {

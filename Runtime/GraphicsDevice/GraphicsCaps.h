@@ -2,12 +2,22 @@
 #include <cstdint>
 #include <string>
 
+enum
+{
+    kTextureFormatCount = 64,
+    kRenderTextureFormatCount = 22,
+    kCapsFormatTableSize = 47,
+    kRenderTextureFormatDepth = 1,
+};
+
 // What the graphics hardware and driver can do. One process-wide record with conservative
-// defaults from static initialisation on; the device fills it while it initialises and everyone
-// else only reads it. The device code adds the fields it detects as it arrives; the ones here are
-// those the engine core, start-up and the hardware report read.
+// defaults from static initialisation on; the device fills it while it initialises, device creation
+// adjusts it once (AdjustCapsAfterDeviceCreation) and everyone else only reads it. The detection of
+// each device adds the fields it fills.
 struct GraphicsCaps
 {
+    GraphicsCaps();
+
     std::string rendererString;
     std::string vendorString;
     std::string driverVersionString;
@@ -38,6 +48,11 @@ struct GraphicsCaps
     bool hasRenderToTexture = false;
     bool hasRenderTargetStencil = false;
     bool hasTwoSidedStencil = false;
+    bool supportsTextureFormat[kTextureFormatCount];
+    bool supportsRenderTextureFormat[kRenderTextureFormatCount];
+    bool supportsRandomWriteFormat[kRenderTextureFormatCount];
+    // Per-format entries; -1 = none.
+    int32_t formatTable[kCapsFormatTableSize];
     bool hasNativeQuads = false;
     bool hasAdvancedBlend = false;
     bool hasCoherentAdvancedBlend = false;
@@ -57,6 +72,13 @@ struct GraphicsCaps
 
 // Never null.
 GraphicsCaps& GetGraphicsCaps();
+
+// Whether rendering path 2 may be used: shader level 30, render to texture with a depth format,
+// stencil in targets, two-sided stencil, and at least 450 MB of memory (0: unknown, not a reason
+// to refuse).
+bool SupportsRenderPath2(const GraphicsCaps& caps, int physicalMemoryMB);
+// Runs once after the device exists: derives the rendering-path flags.
+void AdjustCapsAfterDeviceCreation(GraphicsCaps& caps);
 
 // The reason the current device's renderer cannot run on this hardware, or empty when it can.
 std::string CheckGraphicsApiRequirement(const GraphicsCaps& caps);

@@ -174,10 +174,11 @@ void RecordingGfxDevice::SetTextures(ShaderStage stage, int count, const GfxText
 }
 
 void RecordingGfxDevice::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
-                                          int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace)
+                                          int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
+                                          int32_t compareMode)
 {
-    Record(FormatString("SetTextureParams %d %d %d %d %d %g %d %d", textureID, dimension, filterMode, wrapMode,
-                        anisoLevel, mipBias, hasMipMap ? 1 : 0, colorSpace));
+    Record(FormatString("SetTextureParams %d %d %d %d %d %g %d %d %d", textureID, dimension, filterMode, wrapMode,
+                        anisoLevel, mipBias, hasMipMap ? 1 : 0, colorSpace, compareMode));
 }
 
 void RecordingGfxDevice::SetShaderPropertiesCopied(const ShaderPropertySheet&)

@@ -76,7 +76,8 @@ public:
     RectT<int> GetScissorRect() const override { return m_Scissor; }
     void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* textures) override;
     void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
-                          int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace) override;
+                          int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
+                          int32_t compareMode) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters) override;
     bool IsShaderActive(ShaderStage stage) const override;

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/GraphicsDevice/DeviceMatrices.h"
 #include "Runtime/GraphicsDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Support/TextureParamsDevice.h"
 
 namespace
 {
@@ -190,4 +193,342 @@ TEST(GraphicsCaps, LinearRenderingNeedsADeviceThatWritesSRGB)
     caps.hasSRGBReadWrite = saved;
     SetGlobalManagerSlot(kPlayerSettings, nullptr);
     DeleteObjectWithLabel(settings, kMemBaseObject);
+}
+
+TEST(GfxDevice, FirstTextureIDIs11AndIDsAreNeverReused)
+{
+    // The process-wide counter starts at 10: IDs 1 to 10 are reserved for the built-in textures.
+    RecordingGfxDevice device;
+    const int32_t first = device.CreateTextureID();
+    EXPECT_EQ(first, 11);
+    device.FreeTextureID(first);
+    RecordingGfxDevice other;
+    EXPECT_EQ(other.CreateTextureID(), first + 1);
+    const uint32_t buffer = device.CreateComputeBufferID();
+    EXPECT_GE(buffer, 1u);
+    EXPECT_EQ(other.CreateComputeBufferID(), buffer + 1);
+}
+
+TEST(GfxDevice, InvertProjectionNegatesOnceAndRestoresExactly)
+{
+    RecordingGfxDevice device;
+    Matrix4x4f& projection = device.GetBuiltinParamValues().GetMatrix(kShaderMatProj);
+    // Values whose negation and re-negation would show any rounding.
+    for (int i = 0; i < 16; ++i)
+        projection[i] = 0.1f * float(i + 1) + 1e-7f;
+    const Matrix4x4f original = projection;
+    const float& projectionParamsX = device.GetBuiltinParamValues().GetVector(kShaderVecProjectionParams).x;
+
+    struct Step
+    {
+        bool invert;
+        float sign;
+        float paramsX;
+    };
+    // Setting the same flag twice acts once.
+    const Step steps[] = {{true, -1, -1}, {true, -1, -1}, {false, 1, 1}, {false, 1, 1}, {true, -1, -1}, {false, 1, 1}};
+    for (const Step& s : steps)
+    {
+        device.SetInvertProjectionMatrix(s.invert);
+        EXPECT_EQ(device.GetInvertProjectionMatrix(), s.invert);
+        EXPECT_EQ(projectionParamsX, s.paramsX);
+        for (int i = 0; i < 16; ++i)
+        {
+            const float expected = (i == 5 || i == 13) ? s.sign * original[i] : original[i];
+            EXPECT_EQ(std::memcmp(&projection[i], &expected, sizeof(float)), 0) << "element " << i;
+        }
+    }
+}
+
+TEST(GfxDevice, DeviceProjectionKeepsOrFlipsAndRemapsDepth)
+{
+    Matrix4x4f input;
+    for (int i = 0; i < 16; ++i)
+        input[i] = float(i + 1);
+    struct Case
+    {
+        bool keep, flipY;
+        float expected[16];
+    };
+    // Column-major: elements 1, 5, 9, 13 are the Y row, 2, 6, 10, 14 the Z row, 3, 7, 11, 15 the W row.
+    const Case cases[] = {
+        {true, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        {true, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        {false, false, {1, 2, 3.5f, 4, 5, 6, 7.5f, 8, 9, 10, 11.5f, 12, 13, 14, 15.5f, 16}},
+        {false, true, {1, -2, 3.5f, 4, 5, -6, 7.5f, 8, 9, -10, 11.5f, 12, 13, -14, 15.5f, 16}},
+    };
+    RecordingGfxDevice device;
+    for (const Case& c : cases)
+    {
+        Matrix4x4f m = input;
+        device.CalculateDeviceProjectionMatrix(m, c.keep, c.flipY);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(m[i], c.expected[i]) << "keep " << c.keep << " flip " << c.flipY << " element " << i;
+    }
+}
+
+TEST(GfxDevice, LODFadeQuantisesTo16Steps)
+{
+    struct Case
+    {
+        float fade, quantized;
+    };
+    const Case cases[] = {{1.0f, 0.9375f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.26f, 0.25f}, {0.999f, 0.9375f}, {2.0f, 0.9375f}};
+    RecordingGfxDevice device;
+    const BuiltinVector& lodFade = device.GetBuiltinParamValues().GetVector(kShaderVecLODFade);
+    for (const Case& c : cases)
+    {
+        device.SetLODFade(c.fade);
+        EXPECT_EQ(lodFade.x, c.fade);
+        EXPECT_EQ(lodFade.y, c.quantized) << c.fade;
+        EXPECT_EQ(lodFade.z, 0.0f);
+        EXPECT_EQ(lodFade.w, 0.0f);
+    }
+}
+
+TEST(GfxDevice, RenderSurfaceCreationAndDestruction)
+{
+    RecordingGfxDevice device;
+    struct Case
+    {
+        bool color, failPlatform;
+    };
+    for (const Case& c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}})
+    {
+        device.SetFailSurfaceCreation(c.failPlatform);
+        RenderSurfaceBase* surface = c.color ? device.CreateRenderColorSurface(42, 64, 32, 2, 4, 7, 3, 0x1)
+                                             : device.CreateRenderDepthSurface(42, 64, 32, 2, 1, 3, 0x1);
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->textureID, 42);
+        EXPECT_EQ(surface->width, 64);
+        EXPECT_EQ(surface->height, 32);
+        EXPECT_EQ(surface->dim, 2);
+        EXPECT_EQ(surface->samples, c.color ? 4 : 1);
+        EXPECT_EQ(surface->colorSurface, c.color);
+        EXPECT_FALSE(surface->backBuffer);
+        // A failed platform creation still answers the record, marked.
+        EXPECT_EQ(surface->flags, c.failPlatform ? 0x41u : 0x1u);
+        device.DestroyRenderSurface(surface);
+        EXPECT_EQ(surface, nullptr);
+    }
+    EXPECT_EQ(device.CountCalls("DestroyRenderSurfacePlatform"), 4u);
+}
+
+TEST(GfxDevice, BackBufferSurfacesSurviveDestroy)
+{
+    RecordingGfxDevice device;
+    RenderSurfaceBase color = {};
+    color.width = 640;
+    color.colorSurface = true;
+    RenderSurfaceBase depth = {};
+    depth.width = 640;
+    RenderSurfaceBase* returned = device.SetBackBufferColorDepthSurface(&color, &depth);
+    EXPECT_EQ(returned, device.GetBackBufferDepthSurface());
+    RenderSurfaceBase* backColor = device.GetBackBufferColorSurface();
+    ASSERT_NE(backColor, nullptr);
+    EXPECT_TRUE(backColor->backBuffer);
+    EXPECT_EQ(backColor->width, 640);
+
+    RenderSurfaceBase* handle = backColor;
+    device.DestroyRenderSurface(handle);
+    EXPECT_EQ(handle, backColor);
+    RenderSurfaceBase* nullHandle = nullptr;
+    device.DestroyRenderSurface(nullHandle);
+    EXPECT_EQ(device.CountCalls("DestroyRenderSurfacePlatform"), 0u);
+    EXPECT_EQ(device.GetBackBufferColorSurface()->width, 640);
+
+    RenderTargetSetup setup;
+    setup.color[0] = backColor;
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    EXPECT_EQ(device.GetCurrentTargetWidth(), 640);
+}
+
+TEST(GfxDevice, DefaultVertexStreams)
+{
+    struct Case
+    {
+        int kind, count;
+        size_t elements;     // after the call
+        bool refilled;
+    };
+    // Each kind has its own buffer; it only grows, to the next power of two of the vertex count.
+    const Case cases[] = {{0, 3, 4, true}, {0, 2, 4, false}, {0, 4, 4, false}, {0, 5, 8, true},
+                          {1, 0, 1, true}, {1, 1, 1, false}, {1, 9, 16, true}};
+    const uint8_t patterns[2][8] = {{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, {0, 0, 0xFF, 0, 0xFF, 0, 0, 0}};
+    RecordingGfxDevice device;
+    for (const Case& c : cases)
+    {
+        device.ClearCalls();
+        const VertexStreamSource stream = device.GetDefaultVertexBuffer(c.kind, c.count);
+        ASSERT_NE(stream.buffer, nullptr);
+        EXPECT_EQ(stream.stride, 8u);
+        EXPECT_EQ(device.CountCalls(FormatString("UpdateBuffer 0 1 %zu 0", c.elements * 8)), c.refilled ? 1u : 0u)
+            << "kind " << c.kind << " count " << c.count;
+        const std::vector<uint8_t>& bytes = *RecordingGfxDevice::GetBufferBytes(stream.buffer);
+        ASSERT_EQ(bytes.size(), c.elements * 8);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            ASSERT_EQ(bytes[i], patterns[c.kind][i % 8]) << "kind " << c.kind << " byte " << i;
+    }
+    EXPECT_EQ(device.GetLiveBufferCount(), 2u);
+    device.DeleteDefaultVertexBuffers();
+    EXPECT_EQ(device.GetLiveBufferCount(), 0u);
+}
+
+TEST(GfxDevice, BaseOperationsOfUnsupportedFeatures)
+{
+    RecordingGfxDevice device;
+    EXPECT_EQ(device.GetApiLevel(), 0);
+    EXPECT_EQ(device.GetDefaultRTFormat(), 0);
+    EXPECT_EQ(device.GetDefaultHDRRTFormat(), 2);
+    EXPECT_TRUE(device.QueryDeviceFlagA());
+    EXPECT_FALSE(device.QueryDeviceFlagB());
+    EXPECT_EQ(device.GetActiveDisplayIndex(), 0);
+    EXPECT_FALSE(device.SetActiveDisplayIndex(1));
+    EXPECT_FALSE(device.HasActiveRandomWriteTarget());
+    EXPECT_EQ(device.CreateComputeProgram(nullptr, 0), nullptr);
+    EXPECT_EQ(device.GetNativeTexturePointer(11), nullptr);
+    const SparseTextureInfo tile = device.CreateSparseTexture(11, 64, 64, 4, 1, 0);
+    EXPECT_EQ(tile.tileWidth, 1);
+    EXPECT_EQ(tile.tileHeight, 1);
+    device.DestroyGpuProgram(nullptr);
+
+    device.SetGlobalDepthBias(2.0f, 3.0f);
+    device.SetAuxiliaryState(7);
+    device.SetPlatformValue(5);
+    EXPECT_EQ(device.GetGlobalDepthBias(), 2.0f);
+    EXPECT_EQ(device.GetGlobalSlopeDepthBias(), 3.0f);
+    EXPECT_EQ(device.GetAuxiliaryState(), 7);
+    EXPECT_EQ(device.GetPlatformValue(), 5);
+}
+
+TEST(GfxDevice, WorldMatrixTypeFlipsWindingOnlyForOddNegativeScale)
+{
+    struct Case
+    {
+        uint32_t type;
+        int flips;
+    };
+    RecordingGfxDevice device;
+    for (const Case& c : {Case{0, 0}, Case{4, 1}, Case{1 | 2 | 8, 0}, Case{0xFFFFFFFF, 1}})
+    {
+        device.ClearCalls();
+        device.SetWorldMatrixAndType(Matrix4x4f(), c.type);
+        const std::vector<std::string> expected = {"SetWorldMatrix", FormatString("SetTransformFlipsWinding %d", c.flips)};
+        EXPECT_EQ(device.GetCalls(), expected) << c.type;
+    }
+}
+
+TEST(GfxDevice, ExternalCallsAreBracketedByStateInvalidation)
+{
+    static int s_Value = 0;
+    RecordingGfxDevice device;
+    device.SetForceCullMode(kCullFront);
+    device.ClearCalls();
+    device.InvokeExternalCallback([](int value) { s_Value = value; }, 17);
+    EXPECT_EQ(s_Value, 17);
+    const std::vector<std::string> expected = {"InvalidateState", "InvalidateState"};
+    EXPECT_EQ(device.GetCalls(), expected);
+    EXPECT_EQ(device.GetForceCullMode(), kCullUnknown);
+}
+
+TEST(GfxDevice, StateObjectsAreOnePerDescription)
+{
+    RecordingGfxDevice device;
+    GfxBlendState a;
+    GfxBlendState b;
+    b.srcBlend = 5;
+    EXPECT_EQ(device.CreateBlendState(a), device.CreateBlendState(GfxBlendState()));
+    EXPECT_NE(device.CreateBlendState(a), device.CreateBlendState(b));
+    GfxRasterState raster;
+    raster.slopeScaledDepthBias = 1.5f;
+    EXPECT_EQ(device.CreateRasterState(raster), device.CreateRasterState(raster));
+}
+
+TEST(GfxDevice, BuffersAreListedWhileAlive)
+{
+    RecordingGfxDevice device;
+    VertexBuffer* vb = device.CreateVertexBuffer();
+    IndexBuffer* ib = device.CreateIndexBuffer();
+    VertexBuffer* vb2 = device.CreateVertexBuffer();
+    std::vector<GfxBuffer*> vertexBuffers;
+    device.ForEachBuffer(kGfxBufferKindVertex, [&](GfxBuffer& b) { vertexBuffers.push_back(&b); });
+    EXPECT_EQ(vertexBuffers, (std::vector<GfxBuffer*>{vb, vb2}));
+    int indexCount = 0;
+    device.ForEachBuffer(kGfxBufferKindIndex, [&](GfxBuffer&) { ++indexCount; });
+    EXPECT_EQ(indexCount, 1);
+
+    const uint8_t data[6] = {1, 2, 3, 4, 5, 6};
+    device.UpdateBuffer(vb, 0, 1, sizeof(data), data, 0);
+    uint8_t* write = static_cast<uint8_t*>(device.BeginBufferWrite(vb, 2, 4));
+    ASSERT_NE(write, nullptr);
+    write[0] = 9;
+    device.EndBufferWrite(vb, 4);
+    EXPECT_EQ(*RecordingGfxDevice::GetBufferBytes(vb), (std::vector<uint8_t>{1, 2, 9, 4, 5, 6}));
+    EXPECT_EQ(device.BeginBufferWrite(vb, 4, 4), nullptr);
+
+    device.DeleteBuffer(vb);
+    vertexBuffers.clear();
+    device.ForEachBuffer(kGfxBufferKindVertex, [&](GfxBuffer& b) { vertexBuffers.push_back(&b); });
+    EXPECT_EQ(vertexBuffers, (std::vector<GfxBuffer*>{vb2}));
+    device.DeleteBuffer(ib);
+    device.DeleteBuffer(vb2);
+    EXPECT_EQ(device.GetLiveBufferCount(), 0u);
+}
+
+TEST(GfxDevice, FlipRectInTarget)
+{
+    struct Case
+    {
+        RectT<int> in;
+        int height;
+        RectT<int> out;
+    };
+    const Case cases[] = {
+        {{0, 0, 10, 20}, 100, {0, 80, 10, 20}},
+        {{5, 30, 10, 20}, 100, {5, 50, 10, 20}},
+        {{0, 90, 10, 20}, 100, {0, 0, 10, 10}}, // reaches past the top: clipped
+        {{0, 0, 10, 0}, 100, {0, 100, 10, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        RectT<int> r = c.in;
+        FlipRectInTarget(r, c.height);
+        EXPECT_EQ(r.x, c.out.x);
+        EXPECT_EQ(r.y, c.out.y) << c.in.y;
+        EXPECT_EQ(r.width, c.out.width);
+        EXPECT_EQ(r.height, c.out.height) << c.in.y;
+    }
+}
+
+TEST(GfxDevice, GeometryJobHandlesAreReleasedBySync)
+{
+    static std::atomic<int> s_Runs{0};
+    RecordingGfxDevice device;
+    const uint32_t handle = device.CreateGeometryJobHandle();
+    ASSERT_NE(handle, 0u);
+    device.ScheduleGeometryJob([](void*, uint32_t) { s_Runs.fetch_add(1); }, nullptr, handle);
+    EXPECT_TRUE(device.SyncGeometryJob(handle));
+    EXPECT_EQ(s_Runs.load(), 1);
+    // A synced handle is no longer valid.
+    EXPECT_FALSE(device.SyncGeometryJob(handle));
+
+    const uint32_t group = device.CreateGeometryJobHandle();
+    void* data[3] = {};
+    device.ScheduleGeometryJobs([](void*, uint32_t) { s_Runs.fetch_add(1); }, data, 3, group);
+    device.SyncAllGeometryJobs();
+    EXPECT_EQ(s_Runs.load(), 4);
+    EXPECT_FALSE(device.SyncGeometryJob(group));
+}
+
+TEST(GfxDevice, SamplerSettingsReachTheCurrentDevice)
+{
+    EXPECT_EQ(GetTextureParamsDevice(), nullptr);
+    {
+        InstalledDevice installed(kGfxRendererOpenGLES3x);
+        ASSERT_NE(GetTextureParamsDevice(), nullptr);
+        GetTextureParamsDevice()->SetTextureParams(12, 2, 1, 0, 4, 0.5f, true, 1, 3);
+        EXPECT_EQ(installed.device.CountCalls("SetTextureParams 12 2 1 0 4 0.5 1 1 3"), 1u);
+    }
+    EXPECT_EQ(GetTextureParamsDevice(), nullptr);
 }

@@ -1,0 +1,35 @@
+#pragma once
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/GlobalCallbacks.h"
+
+// Every message logged while alive.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        Messages().clear();
+        GetGlobalCallbacks().logMessage.Register(&Capture);
+    }
+    ~LogCapture()
+    {
+        GetGlobalCallbacks().logMessage.Unregister(&Capture);
+        Messages().clear();
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    int Count(const std::string& message) const { return int(std::count(Messages().begin(), Messages().end(), message)); }
+    size_t Size() const { return Messages().size(); }
+
+private:
+    static std::vector<std::string>& Messages()
+    {
+        static std::vector<std::string> messages;
+        return messages;
+    }
+    static void Capture(const char* message, const char*, int, bool) { Messages().push_back(message); }
+};
