@@ -1,39 +1,103 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Core/dynamic_array.h"
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 
+class IndexBuffer;
+class VertexBuffer;
 class VertexDeclaration;
+struct DrawBuffersRange;
 
-// The device's buffer of per-frame geometry: a caller takes a chunk, writes its vertices and
-// 16-bit indices, releases it with the counts it actually wrote and draws it. Chunks are only valid
-// within the frame they were taken in.
+// The caller's key to one chunk: where to write, and which record of which frame it is.
+struct DynamicVBOChunkHandle
+{
+    enum : uint32_t
+    {
+        kNoChunk = 0xFFFFFFFF,
+        kLongLived = 0x80000000,
+    };
+
+    void* vertexPtr = nullptr;
+    uint16_t* indexPtr = nullptr;
+    uint32_t chunkIndex = kNoChunk;
+    // kLongLived set, or the frame (low 31 bits) the chunk was made in.
+    uint32_t frameStamp = 0;
+};
+
+struct DynamicVBOChunk
+{
+    bool hasIndices = false;
+    uint32_t vertexStride = 0;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    int32_t topology = -1;
+    VertexBuffer* vertexBuffer = nullptr;
+    IndexBuffer* indexBuffer = nullptr;
+    uint32_t vertexByteOffset = 0;
+    uint32_t indexByteOffset = 0;
+};
+
+// A caller's part of a chunk to draw: starts are in bytes from the chunk's start.
+struct DynamicVBOSubRange
+{
+    uint32_t vertexStride;
+    uint32_t vertexStartByte;
+    uint32_t vertexCount;
+    uint32_t indexStartByte;
+    uint32_t indexCount;
+};
+
+// The device's per-frame pool of vertex and 16-bit index memory for geometry made on the processor:
+// GetChunk -> write at most the requested counts -> ReleaseChunk with the actual counts ->
+// DrawChunk, all within one frame (or, for a pool made off the main thread, before the next
+// BeginFrame). Chunk indices come from an atomic counter so handles can be made on any thread;
+// everything else runs on the thread that owns the device.
 class DynamicVBO
 {
 public:
-    virtual ~DynamicVBO() = default;
+    DynamicVBO();
+    virtual ~DynamicVBO();
+    DynamicVBO(const DynamicVBO&) = delete;
+    DynamicVBO& operator=(const DynamicVBO&) = delete;
 
-    // Writable space for the vertices (and indices when indexCount > 0); false when the buffer gives
-    // no chunk, in which case nothing is to be written or drawn.
-    virtual bool GetChunk(uint32_t vertexSize, uint32_t vertexCount, uint32_t indexCount, GfxPrimitiveType mode,
-                          void** outVertices, uint16_t** outIndices) = 0;
-    virtual void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) = 0;
-    virtual void DrawChunk(const VertexDeclaration* declaration) = 0;
+    // False when the device gives no memory; both pointers are then null and nothing is drawn.
+    virtual bool GetChunk(uint32_t vertexStride, uint32_t vertexCount, uint32_t indexCount, GfxPrimitiveType topology,
+                          DynamicVBOChunkHandle& handle);
+    virtual void ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount);
+    // requiredChannels: what the pass reads; availableChannels: what the chunk's vertices hold.
+    virtual void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t requiredChannels, uint32_t availableChannels,
+                           VertexDeclaration* declaration, const DynamicVBOSubRange* subRanges = nullptr,
+                           int subRangeCount = 0);
+    virtual void BeginFrame(uint32_t frame);
+    virtual DynamicVBOChunk* GetChunkRecord(const DynamicVBOChunkHandle& handle, bool create);
 
-    // The frame the player loop last handed over; the buffer recycles storage of older frames.
-    virtual void SetFrameHint(uint32_t frame) { m_FrameHint = frame; }
-    uint32_t GetFrameHint() const { return m_FrameHint; }
+    void InitChunkHandle(DynamicVBOChunkHandle& handle);
+    bool IsHandleValid(const DynamicVBOChunkHandle& handle) const;
+    bool IsOffMainThread() const { return m_OffMainThread; }
+    bool GetLastChunkResult() const { return m_LastChunkResult; }
 
-    // Process-wide frame number of all dynamic buffers: advances by one, starts the per-frame chunk
-    // count over and answers the frame number from before the advance.
+    // Ends the frame of every pool: the per-frame count starts over and the frame number advances.
+    // Answers the number of the frame that ended.
     static uint32_t AdvanceFrame();
     static uint32_t GetCurrentFrame();
     static uint32_t GetChunksThisFrame();
 
 protected:
-    // Implementations count each chunk they hand out.
-    static void CountChunk();
+    virtual void* AllocateVertices(uint32_t bytes, const DynamicVBOChunkHandle& handle) = 0;
+    virtual void* AllocateIndices(uint32_t bytes, const DynamicVBOChunkHandle& handle) = 0;
+    virtual void DrawChunkRanges(const DynamicVBOChunkHandle& handle, uint32_t requiredChannels,
+                                 uint32_t availableChannels, VertexDeclaration* declaration,
+                                 DrawBuffersRange* ranges, int rangeCount, uint32_t vertexStride) = 0;
+    virtual void CommitChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) = 0;
 
-private:
-    uint32_t m_FrameHint = 0;
+    // Whether the device draws quads itself; otherwise quad chunks are turned into triangles.
+    virtual bool HasNativeQuads() const;
+
+    dynamic_array<uint16_t> m_QuadIndexScratch{kMemTempAlloc};
+    bool m_LastChunkResult = false;
+    bool m_OffMainThread;
+
+    // Shared by every pool, like the chunk tables of the implementations.
+    static uint32_t s_LongLivedCounter;
 };

@@ -202,6 +202,11 @@ VertexDeclaration* GfxDevice::GetVertexDeclaration(uint32_t)
     return nullptr;
 }
 
+VertexDeclaration* GfxDevice::GetVertexDeclaration(const VertexChannelLayout&)
+{
+    return nullptr;
+}
+
 void GfxDevice::DrawBuffers(IndexBuffer*, const VertexStreamSource*, int, const DrawBuffersRange*, int,
                             VertexDeclaration*, uint32_t)
 {
@@ -468,7 +473,7 @@ void GfxDevice::PresentFrameAndCount(int)
 
 void GfxDevice::SetDynamicVBOFrameHint(uint16_t frame)
 {
-    GetDynamicVBO().SetFrameHint(frame);
+    GetDynamicVBO().BeginFrame(frame);
 }
 
 bool GfxDevice::HandleInvalidState()

@@ -25,6 +25,7 @@ class ShaderPropertySheet;
 class SubProgram;
 class ThreadSharedObject;
 class VertexDeclaration;
+struct VertexChannelLayout;
 struct ComputeProgramBindings;
 struct ComputeResourceBindings;
 struct CreateGpuProgramOutput;
@@ -172,6 +173,9 @@ public:
     virtual void DeleteBuffer(GfxBuffer* buffer);
     // Null when the device has no declaration for these vertex channels.
     virtual VertexDeclaration* GetVertexDeclaration(uint32_t channelMask);
+    // The declaration of eight channel records (stream, offset, format, dimension); the device
+    // owns and caches it. Null when it has none.
+    virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& channels);
     virtual void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* vertexStreams,
                              int streamCount, const DrawBuffersRange* ranges, int rangeCount,
                              VertexDeclaration* declaration, uint32_t channelMask);

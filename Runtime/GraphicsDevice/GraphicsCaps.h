@@ -26,7 +26,10 @@ struct GraphicsCaps
     int32_t hardwareVendorNumber = 0;
     int32_t hardwareDeviceNumber = 0;
     int32_t shaderCapsLevel = 20;
+    // Bit f set when vertex components of channel format f can be read (formats other than float).
     int32_t vertexChannelFormatMask = 4;
+    // Shader channels the device wants a stream for even when the mesh lacks them.
+    uint32_t requiredShaderChannels = 0;
     float videoMemoryMB = 16.0f;
 
     int32_t maxAnisoLevel = 1;

@@ -513,31 +513,52 @@ DynamicVBO* RecordingGfxDevice::CreateDynamicVBO()
     return new RecordingDynamicVBO(*this);
 }
 
-RecordingDynamicVBO::RecordingDynamicVBO(RecordingGfxDevice& device) : m_Device(device) {}
+RecordingDynamicVBO::RecordingDynamicVBO(RecordingGfxDevice& device)
+    : GenericDynamicVBO(device, 1, 0, 0), m_Device(device)
+{
+}
 
-bool RecordingDynamicVBO::GetChunk(uint32_t vertexSize, uint32_t vertexCount, uint32_t indexCount,
-                                   GfxPrimitiveType mode, void** outVertices, uint16_t** outIndices)
+bool RecordingDynamicVBO::GetChunk(uint32_t vertexStride, uint32_t vertexCount, uint32_t indexCount,
+                                   GfxPrimitiveType topology, DynamicVBOChunkHandle& handle)
 {
     m_Device.Record(
-        FormatString("DynamicVBO::GetChunk %u %u %u %d", vertexSize, vertexCount, indexCount, int(mode)));
-    if (m_Device.GetRenderer() == kGfxRendererNull || m_ChunkOpen || vertexSize == 0 || vertexCount == 0)
+        FormatString("DynamicVBO::GetChunk %u %u %u %d", vertexStride, vertexCount, indexCount, int(topology)));
+    if (m_Device.GetRenderer() == kGfxRendererNull)
+    {
+        handle.vertexPtr = nullptr;
+        handle.indexPtr = nullptr;
         return false;
-    m_Vertices.assign(size_t(vertexSize) * vertexCount, 0xCD);
-    m_Indices.assign(indexCount, 0xCDCD);
-    *outVertices = m_Vertices.data();
-    if (outIndices != nullptr) *outIndices = indexCount > 0 ? m_Indices.data() : nullptr;
-    m_ChunkOpen = true;
-    CountChunk();
-    return true;
+    }
+    m_Device.SetRecording(false);
+    const bool result = GenericDynamicVBO::GetChunk(vertexStride, vertexCount, indexCount, topology, handle);
+    m_Device.SetRecording(true);
+    return result;
 }
 
-void RecordingDynamicVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices)
+void RecordingDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
 {
-    m_Device.Record(FormatString("DynamicVBO::ReleaseChunk %u %u", actualVertices, actualIndices));
-    m_ChunkOpen = false;
+    m_Device.Record(FormatString("DynamicVBO::ReleaseChunk %u %u", vertexCount, indexCount));
+    const DynamicVBOChunk* record = GetChunkRecord(handle, false);
+    if (record != nullptr && handle.vertexPtr != nullptr)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(handle.vertexPtr);
+        m_Vertices.assign(bytes, bytes + size_t(vertexCount) * record->vertexStride);
+    }
+    m_Device.SetRecording(false);
+    GenericDynamicVBO::ReleaseChunk(handle, vertexCount, indexCount);
+    m_Device.SetRecording(true);
+    if (record != nullptr && handle.indexPtr != nullptr)
+        m_Indices.assign(handle.indexPtr, handle.indexPtr + record->indexCount);
+    else
+        m_Indices.clear();
 }
 
-void RecordingDynamicVBO::DrawChunk(const VertexDeclaration*)
+void RecordingDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t requiredChannels,
+                                    uint32_t availableChannels, VertexDeclaration* declaration,
+                                    const DynamicVBOSubRange* subRanges, int subRangeCount)
 {
     m_Device.Record("DynamicVBO::DrawChunk");
+    m_Device.SetRecording(false);
+    GenericDynamicVBO::DrawChunk(handle, requiredChannels, availableChannels, declaration, subRanges, subRangeCount);
+    m_Device.SetRecording(true);
 }

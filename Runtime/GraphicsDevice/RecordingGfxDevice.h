@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GraphicsDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevice/GenericDynamicVBO.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 
 // A graphics device that draws nothing and records every call, in order, as a line of text
@@ -138,7 +138,13 @@ public:
     bool SyncAsyncResourceUpload(int unused, void* command, uint32_t fence, int stagingBufferSizeMB) override;
     void SetDynamicVBOFrameHint(uint16_t frame) override;
 
-    void Record(const std::string& call) { m_Calls->push_back(call); }
+    void Record(const std::string& call)
+    {
+        if (m_Recording)
+            m_Calls->push_back(call);
+    }
+    // While off, calls are not recorded (the dynamic buffer's own buffer calls, benchmarks).
+    void SetRecording(bool recording) { m_Recording = recording; }
 
 protected:
     DynamicVBO* CreateDynamicVBO() override;
@@ -153,6 +159,7 @@ private:
     bool m_ScissorEnabled = false;
     bool m_FailSurfaceCreation = false;
     size_t m_LiveBuffers = 0;
+    bool m_Recording = true;
     Matrix4x4f m_World;
     Matrix4x4f m_View;
     Matrix4x4f m_Projection;
@@ -170,8 +177,6 @@ private:
     std::vector<uint8_t> m_BackBuffer;
 };
 
-// The recording device's dynamic buffer: hands out real storage for each chunk and records
-// taking, releasing and drawing it. A device of the null renderer gives no chunk.
 // A buffer of the recording device: its bytes live in memory, so tests can read what was uploaded
 // or written.
 template <class Base> class RecordingBuffer : public Base
@@ -182,17 +187,22 @@ public:
 typedef RecordingBuffer<VertexBuffer> RecordingVertexBuffer;
 typedef RecordingBuffer<IndexBuffer> RecordingIndexBuffer;
 
-class RecordingDynamicVBO : public DynamicVBO
+// The recording device's dynamic buffer: the real chunk logic (mode 1) over the device's memory
+// buffers. It records taking, releasing and drawing chunks, not the buffer calls underneath. A
+// device of the null renderer gives no chunk.
+class RecordingDynamicVBO : public GenericDynamicVBO
 {
 public:
     explicit RecordingDynamicVBO(RecordingGfxDevice& device);
 
-    bool GetChunk(uint32_t vertexSize, uint32_t vertexCount, uint32_t indexCount, GfxPrimitiveType mode,
-                  void** outVertices, uint16_t** outIndices) override;
-    void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) override;
-    void DrawChunk(const VertexDeclaration* declaration) override;
+    bool GetChunk(uint32_t vertexStride, uint32_t vertexCount, uint32_t indexCount, GfxPrimitiveType topology,
+                  DynamicVBOChunkHandle& handle) override;
+    void ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
+    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t requiredChannels, uint32_t availableChannels,
+                   VertexDeclaration* declaration, const DynamicVBOSubRange* subRanges = nullptr,
+                   int subRangeCount = 0) override;
 
-    // The bytes of the last chunk as the caller left them.
+    // The bytes of the last released chunk as the caller left them.
     const std::vector<uint8_t>& GetVertexBytes() const { return m_Vertices; }
     const std::vector<uint16_t>& GetIndices() const { return m_Indices; }
 
@@ -200,5 +210,4 @@ private:
     RecordingGfxDevice& m_Device;
     std::vector<uint8_t> m_Vertices;
     std::vector<uint16_t> m_Indices;
-    bool m_ChunkOpen = false;
 };

@@ -7,6 +7,7 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -135,7 +136,7 @@ const ClassEntry kClassEntries[] = {
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(19), LISTED(20), LISTED(21), LISTED(23), LISTED(25), LISTED(27), LISTED(28), LISTED(29),
     {30, &GraphicsSettings::RegisterInClassRegistry, &GraphicsSettings::InitializeClass, nullptr, &GraphicsSettings::CleanupClass},
-    LISTED(33), LISTED(43),
+    LISTED(33), {43, &Mesh::RegisterInClassRegistry, &Mesh::InitializeClass, nullptr, &Mesh::CleanupClass},
     {47, &QualitySettings::RegisterInClassRegistry, &QualitySettings::InitializeClass, nullptr, &QualitySettings::CleanupClass},
     LISTED(48), LISTED(49), LISTED(53), LISTED(54), LISTED(55), LISTED(56),
     LISTED(58), LISTED(64), LISTED(65), LISTED(74), {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), LISTED(83), LISTED(84),

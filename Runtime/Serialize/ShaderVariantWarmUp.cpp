@@ -32,7 +32,8 @@ bool FindPass(ShaderSystemServices& services, Object& shader, int subShaderCount
 }
 
 void DrawVariants(ShaderSystemServices& services, GfxDevice& device,
-                  const ShaderVariantCollectionVariants& collection, bool hasChunk)
+                  const ShaderVariantCollectionVariants& collection, const DynamicVBOChunkHandle& chunk,
+                  bool hasChunk)
 {
     const int maximumLOD = services.GetGlobalMaximumShaderLOD();
     for (const auto& [shaderID, variants] : collection.shaders)
@@ -50,7 +51,8 @@ void DrawVariants(ShaderSystemServices& services, GfxDevice& device,
                 continue;
             services.SetGlobalShaderKeywords(variant.keywords);
             const uint32_t channels = services.ApplyPass(*shader, subShader, pass);
-            if (hasChunk) device.GetDynamicVBO().DrawChunk(device.GetVertexDeclaration(channels));
+            if (hasChunk)
+                device.GetDynamicVBO().DrawChunk(chunk, channels, channels, device.GetVertexDeclaration(channels));
         }
     }
 }
@@ -76,19 +78,19 @@ void WarmUpShaderVariants(ShaderVariantCollectionVariants& collection)
 
     // A triangle of zero area: every vertex all zeros.
     DynamicVBO& vbo = device.GetDynamicVBO();
-    void* vertices = nullptr;
-    const bool hasChunk = vbo.GetChunk(kWarmUpVertexSize, 3, 0, kPrimitiveTriangles, &vertices, nullptr);
+    DynamicVBOChunkHandle chunk;
+    const bool hasChunk = vbo.GetChunk(kWarmUpVertexSize, 3, 0, kPrimitiveTriangles, chunk);
     if (hasChunk)
     {
-        std::memset(vertices, 0, size_t(kWarmUpVertexSize) * 3);
-        vbo.ReleaseChunk(3, 0);
+        std::memset(chunk.vertexPtr, 0, size_t(kWarmUpVertexSize) * 3);
+        vbo.ReleaseChunk(chunk, 3, 0);
     }
 
     {
         SavedDeviceMatrices savedMatrices(device);
         LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);
         const ShaderKeywordSet savedKeywords = services->GetGlobalShaderKeywords();
-        DrawVariants(*services, device, collection, hasChunk);
+        DrawVariants(*services, device, collection, chunk, hasChunk);
         services->SetGlobalShaderKeywords(savedKeywords);
     }
     if (beganFrame) device.EndFrame();

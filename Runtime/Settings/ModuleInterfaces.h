@@ -26,11 +26,17 @@ namespace Tovra
 class Component;
 }
 
+class Mesh;
+
 class IPhysics
 {
 public:
     virtual ~IPhysics() {}
     virtual void SetCapsuleColliderHeight(Tovra::Component& capsuleCollider, float height) = 0;
+    // The cooked physics mesh of a mesh (type 0 triangles, 1 convex) with default cooking
+    // parameters, or null when it cannot be made. Modules without mesh colliders make none.
+    virtual void* CreateMeshCollisionData(Mesh&, int /*type*/) { return nullptr; }
+    virtual void ReleaseMeshCollisionData(void* /*collisionMesh*/) {}
 };
 
 class IRaycast

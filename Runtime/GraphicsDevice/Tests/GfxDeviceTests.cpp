@@ -162,23 +162,24 @@ TEST(GfxDevice, DynamicBufferChunksAndFrames)
     EXPECT_EQ(&vbo, &device.GetDynamicVBO());
 
     const uint32_t frame = DynamicVBO::GetCurrentFrame();
-    void* vertices = nullptr;
-    uint16_t* indices = nullptr;
-    ASSERT_TRUE(vbo.GetChunk(60, 3, 0, kPrimitiveTriangles, &vertices, &indices));
-    EXPECT_EQ(indices, nullptr);
-    std::memset(vertices, 0, 180);
-    vbo.ReleaseChunk(3, 0);
-    vbo.DrawChunk(nullptr);
-    EXPECT_EQ(DynamicVBO::GetChunksThisFrame(), 1u);
+    const uint32_t chunksBefore = DynamicVBO::GetChunksThisFrame();
+    DynamicVBOChunkHandle chunk;
+    ASSERT_TRUE(vbo.GetChunk(60, 3, 0, kPrimitiveTriangles, chunk));
+    EXPECT_EQ(chunk.indexPtr, nullptr);
+    std::memset(chunk.vertexPtr, 0, 180);
+    vbo.ReleaseChunk(chunk, 3, 0);
+    vbo.DrawChunk(chunk, 1, 1, nullptr);
+    EXPECT_EQ(DynamicVBO::GetChunksThisFrame(), chunksBefore + 1);
 
     EXPECT_EQ(DynamicVBO::AdvanceFrame(), frame);
     EXPECT_EQ(DynamicVBO::GetCurrentFrame(), frame + 1);
     EXPECT_EQ(DynamicVBO::GetChunksThisFrame(), 0u);
     device.SetDynamicVBOFrameHint(frame);
-    EXPECT_EQ(vbo.GetFrameHint(), frame);
+    EXPECT_FALSE(vbo.IsHandleValid(chunk)); // the frame it was made in has ended
 
     RecordingGfxDevice nullDevice(kGfxRendererNull);
-    EXPECT_FALSE(nullDevice.GetDynamicVBO().GetChunk(60, 3, 0, kPrimitiveTriangles, &vertices, &indices));
+    DynamicVBOChunkHandle none;
+    EXPECT_FALSE(nullDevice.GetDynamicVBO().GetChunk(60, 3, 0, kPrimitiveTriangles, none));
 }
 
 TEST(GraphicsCaps, LinearRenderingNeedsADeviceThatWritesSRGB)

@@ -1,0 +1,173 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Meshes/MeshBuffers.h"
+#include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/SharedMeshRenderingData.h"
+#include "Runtime/Objects/NamedObject.h"
+
+class GfxBuffer;
+class Mesh;
+struct MessageIdentifier;
+
+// A render-side party told when a mesh goes away or its bounds change.
+class MeshListener
+{
+public:
+    virtual ~MeshListener() = default;
+    virtual void OnMeshDeleted(Mesh& mesh) = 0;
+    virtual void OnMeshBoundsChanged(Mesh& mesh) = 0;
+};
+
+// A component's entry in its mesh's user list; the component owns it and adds and removes it.
+struct MeshUserNode
+{
+    MeshUserNode* previous = nullptr;
+    MeshUserNode* next = nullptr;
+    Object* user = nullptr;
+    Mesh* mesh = nullptr;
+
+    bool IsInList() const { return mesh != nullptr; }
+    void RemoveFromList();
+};
+
+// The triangle geometry asset: vertex channels, one index buffer shared by its sub-meshes, bounds,
+// skin. The vertex and index data live in a reference-counted block other threads may hold (the
+// mesh copies it before changing it while shared); the device buffers in another. Changes set
+// dirty bits and are uploaded before the next draw.
+class Mesh : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(Mesh, NamedObject, 43, "Mesh")
+
+    explicit Mesh(MemoryLabel label);
+    ~Mesh() override;
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(int mode) override;
+    void AwakeAfterLoadThreaded() override;
+    bool BooleanClassQuery() const override { return true; }
+
+    enum StateFlags : uint8_t
+    {
+        kVerticesDirty = 1 << 0,
+        kIndicesDirty = 1 << 1,
+        kUsageHintA = 1 << 2,
+        kUsageHintDynamic = 1 << 3,
+        kColorsInDeviceOrder = 1 << 4,
+    };
+    enum MeshUsageFlags
+    {
+        kMeshUsageConvexCollision = 2,
+        kMeshUsageTriangleCollision = 4,
+    };
+
+    // Copy on write: replaces the shared data with a private deep copy while anyone else holds it.
+    void UnshareMeshData();
+    // One more reference for another thread; released with ThreadSharedObject::Release.
+    SharedMeshData* AcquireSharedMeshData() const;
+    SharedMeshRenderingData* AcquireSharedMeshRenderingData() const;
+    const SharedMeshData& GetSharedMeshData() const { return *m_SharedData; }
+    // For editing: unshares first.
+    SharedMeshData& GetWritableMeshData();
+    const SharedMeshRenderingData& GetRenderingData() const { return *m_RenderingData; }
+
+    const VertexData& GetVertexData() const { return m_SharedData->m_VertexData; }
+    uint32_t GetVertexCount() const { return m_SharedData->GetVertexCount(); }
+    ShaderChannelMask GetAvailableChannels() const { return m_SharedData->m_VertexData.GetChannelMask(); }
+
+    void GetStreamsLayout(uint32_t streams[kMaxVertexStreams]) const;
+    void ResizeVertices(uint32_t vertexCount, ShaderChannelMask channels, ShaderChannelMask extraChannels,
+                        const uint16_t formats[kShaderChannelCount], const uint32_t streams[kMaxVertexStreams]);
+    void ResizeVertices(uint32_t vertexCount, ShaderChannelMask channels);
+    void ResizeVertices(uint32_t vertexCount, ShaderChannelMask channels, ShaderChannelMask extraChannels);
+    void SetChannelFormat(ShaderChannel channel, uint8_t format, uint8_t dimension);
+    void SetChannelsDirty(ShaderChannelMask channels, bool indicesChanged);
+
+    // Index and sub-mesh editing used by the editing operations and tests.
+    void SetIndexData(const uint16_t* indices, uint32_t count);
+    void SetSubMeshes(const SubMesh* subMeshes, uint32_t count);
+
+    uint32_t GetSubMeshCount() const { return uint32_t(m_SharedData->m_SubMeshes.size()); }
+    const SubMesh& GetSubMesh(uint32_t index) const { return m_SharedData->m_SubMeshes[index]; }
+    // Null when the buffer is empty or the offset lies outside it.
+    const uint16_t* GetSubMeshIndexData(uint32_t index) const;
+    uint32_t GetPrimitiveCount() const;
+    // Quads (without tessellation) or strips (with it) replaced by their uploaded triangle form.
+    SubMesh GetSubMeshForDrawing(uint32_t index, bool tessellationActive) const;
+    // False when the sub-mesh's range or indices do not fit the data; such a sub-mesh is not drawn.
+    bool IsSubMeshDrawable(uint32_t index) const;
+
+    // Uploads dirty vertices and indices to the device.
+    void CreateMesh();
+    bool GetMeshBuffers(MeshBuffers& out, ShaderChannelMask shaderChannels, Mesh* additionalStreamsMesh = nullptr,
+                        int mode = 0);
+    // Finishes the mesh for rendering and may drop its CPU copy.
+    void UploadMeshData(bool markNoLongerReadable);
+
+    void SwizzleVertexColorsIfNeeded(bool convert);
+    void UnswizzleVertexColors(bool convert);
+
+    // The per-owner copy behind a filter's "mesh" property.
+    static Mesh* CreateInstance(Mesh* current, Object& owner);
+
+    // Physics meshes made on first request (null without a physics module).
+    void* GetTriangleCollisionMesh();
+    void* GetConvexCollisionMesh();
+    bool IsCollisionCacheDirty() const { return m_CollisionDirty; }
+
+    void AddUser(MeshUserNode& node, Object& user);
+    void AddListener(MeshListener& listener);
+    void RemoveListener(MeshListener& listener);
+    size_t GetUserCount() const;
+
+    uint8_t GetStateFlags() const { return m_StateFlags; }
+    void SetUsageHintDynamic(bool dynamic);
+    bool IsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
+    void SetMeshUsageFlags(int flags) { m_MeshUsageFlags = flags; }
+    const AABB& GetLocalAABB() const { return m_LocalAABB; }
+    void SetLocalAABB(const AABB& bounds);
+    uint32_t GetHandleSlot() const { return m_HandleSlot; }
+    int GetOwnerInstanceID() const { return m_OwnerInstanceID; }
+
+    // Engine start-up and shut-down of the handle pool.
+    static void InitializeClass();
+    static void CleanupClass();
+
+private:
+    void SendMessageToUsers(const MessageIdentifier& message);
+    void ClearSkinCaches();
+    void MakeRenderingDataExclusive();
+    void UploadVertices();
+    void UploadIndices();
+    void ReleaseGPUSkinBuffers();
+    void ReleaseCollisionMeshes();
+
+    SharedMeshData* m_SharedData;
+    SharedMeshRenderingData* m_RenderingData;
+    uint8_t m_MeshCompression = 0;
+    bool m_IsReadable = true;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
+    uint8_t m_StateFlags = kVerticesDirty | kIndicesDirty;
+    AABB m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    int m_MaxBoneIndex = -1;
+    GfxBuffer* m_GPUSkinBuffers[3] = {};
+    void* m_ConvexCollisionMesh = nullptr;
+    void* m_TriangleCollisionMesh = nullptr;
+    bool m_CollisionDirty = false;
+    int m_MeshUsageFlags = 0;
+    uint32_t m_HandleSlot = 0;
+    MeshUserNode m_Users; // sentinel
+    dynamic_array<MeshListener*> m_Listeners{kMemDynamicArray};
+    int m_OwnerInstanceID = 0;
+};
+
+// (pointer, stride) of a mesh channel from vertex 0 when it has exactly that format and at least
+// that many components; (null, 0) otherwise.
+VertexChannelPointer GetMeshChannelIterator(const Mesh& mesh, ShaderChannel channel, uint8_t format,
+                                            uint8_t minDimension);
