@@ -36,7 +36,8 @@ TEST(UserDefaults, PersistAcrossLaunchesInTheSandbox)
     EXPECT_EQ(As<NSNumber>(again.objectForKey("level"))->intValue(), 7);
     EXPECT_EQ(As<NSString>(again.objectForKey("name"))->UTF8String(), "Ann");
     // The user's languages answer from beneath the application's values.
-    auto* languages = As<NSArray>(again.objectForKey("AppleLanguages"));
+    id languageList = again.objectForKey("AppleLanguages");
+    auto* languages = As<NSArray>(languageList);
     ASSERT_NE(languages, nullptr);
     EXPECT_EQ(As<NSString>(languages->objectAtIndex(0))->UTF8String(), "en");
     EXPECT_EQ(again.valueForKey("@count"), nullptr);
