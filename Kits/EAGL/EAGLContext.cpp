@@ -14,8 +14,8 @@
 #include "Kits/UIKit/SystemLog.h"
 
 // Mesa's software driver keeps a few allocations for the life of the process (the display is
-// never terminated, so that its library stays loaded and its frames can be named); only leaks whose
-// every frame lies in its libraries are ignored, never ours.
+// never terminated, so that its library stays loaded and its frames can be named); only leaks
+// allocated from inside those libraries are ignored.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libgallium\n";

@@ -19,7 +19,7 @@ struct ApplicationFolderServices
 
 // The default answers through the file system (its local handler's application folder, its
 // entries) and, before the file system exists, the local disk; the documents folder is
-// "Documents" under the sandbox home of the device folders.
+// the device's documents folder.
 const ApplicationFolderServices& GetDefaultApplicationFolderServices();
 const ApplicationFolderServices& GetApplicationFolderServices();
 // Replaces the table; null restores the default. Not thread-safe: called before threads run.
