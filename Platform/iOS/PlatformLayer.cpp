@@ -1,10 +1,19 @@
 #include "Platform/iOS/PlatformLayer.h"
 
+#include <atomic>
 #include <time.h>
 #include <unistd.h>
 
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/ProcessorCount.h"
+
+// The system's own heap, folders and memory preference store live beside the engine code that
+// wraps them (Runtime/Memory/SystemHeap.cpp, Runtime/Core/ApplicationFolders.cpp,
+// Runtime/Core/PreferenceFlags.cpp); their tables are constant so the default layer is ready
+// before any constructor runs, the global operator new's included.
+extern const SystemHeapFunctions kCLibraryHeap;
+extern const ApplicationFolderServices kSystemApplicationFolders;
+extern const PreferenceStoreServices kMemoryPreferenceStore;
 
 namespace
 {
@@ -28,14 +37,16 @@ int SystemProcessorCount()
     return int(sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-const PlatformLayer s_DefaultLayer = {SystemTicks, SystemTimebase, SystemProcessorCount};
+constinit const PlatformLayer s_DefaultLayer = {SystemTicks, SystemTimebase, SystemProcessorCount,
+                                                &kCLibraryHeap, &kSystemApplicationFolders,
+                                                &kMemoryPreferenceStore};
 
-const PlatformLayer* s_Layer = &s_DefaultLayer;
+constinit std::atomic<const PlatformLayer*> s_Layer{&s_DefaultLayer};
 } // namespace
 
 const PlatformLayer& GetPlatformLayer()
 {
-    return *s_Layer;
+    return *s_Layer.load(std::memory_order_acquire);
 }
 
 const PlatformLayer& GetDefaultPlatformLayer()
@@ -45,7 +56,7 @@ const PlatformLayer& GetDefaultPlatformLayer()
 
 void SetPlatformLayer(const PlatformLayer* layer)
 {
-    s_Layer = layer ? layer : &s_DefaultLayer;
+    s_Layer.store(layer != nullptr ? layer : &s_DefaultLayer, std::memory_order_release);
     ResetTimeSinceStartup();
     ResetProcessorCount();
 }

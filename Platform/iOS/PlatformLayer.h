@@ -1,10 +1,51 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
-// What the engine asks of the operating system for time and processors, in one table. Tests
-// install their own table to make timing and processor counts deterministic; everything else
-// reaches these services through the functions below, never through the system directly. (The
-// system heap has its own replaceable table beside the allocators: Runtime/Memory/SystemHeap.h.)
+// Everything the engine asks of the operating system and of the application shell, as one
+// replaceable table: the clock and processors, the system heap, the application's folders and
+// the preference store. The engine reaches these services only through this table; the shell
+// installs the player's own at start-up and a test installs a scripted one in one call
+// (SetPlatformLayer), so timing, out-of-memory paths, folders and preferences are deterministic.
+
+// The system heap and the wait between allocation probes. Every block handed out must be aligned
+// to at least 16 bytes.
+struct SystemHeapFunctions
+{
+    void* (*allocate)(size_t size);
+    void* (*reallocate)(void* ptr, size_t size);
+    void (*free)(void* ptr);
+    // alignment is a power of two and a multiple of sizeof(void*).
+    void* (*allocateAligned)(size_t size, size_t alignment);
+    // The usable size of a whole block this table returned.
+    size_t (*blockSize)(const void* ptr);
+    void (*sleep)(double seconds);
+};
+
+// The application's own folders, the few file-system questions folder creation needs, and fresh
+// random identifiers.
+struct ApplicationFolderServices
+{
+    // The application bundle's contents folder and the user's documents folder of the application.
+    std::string (*GetApplicationContentsFolder)();
+    std::string (*GetDocumentsFolder)();
+    bool (*DirectoryExists)(const char* path);
+    // True when anything (file or folder) exists at the path.
+    bool (*PathExists)(const char* path);
+    bool (*CreateDirectory)(const char* path);
+    void (*CreateUUIDBytes)(uint8_t bytes[16]);
+};
+
+// The shell's preference store. Each getter answers false when the key is absent or holds a value
+// of another kind (an integer is never read from a float or a string, nor the reverse).
+struct PreferenceStoreServices
+{
+    bool (*GetInt)(const char* key, int* value);
+    bool (*GetString)(const char* key, std::string* value);
+    void (*SetString)(const char* key, const char* value);
+};
+
 struct PlatformLayer
 {
     // Monotonic clock in ticks and the tick length as numerator / denominator nanoseconds.
@@ -14,12 +55,18 @@ struct PlatformLayer
 
     // Processors of the machine; 0 or less when the system cannot say.
     int (*GetHardwareProcessorCount)();
+
+    const SystemHeapFunctions* heap;
+    const ApplicationFolderServices* folders;
+    const PreferenceStoreServices* preferences;
 };
 
-const PlatformLayer& GetPlatformLayer();
+// The real system: the C library's heap, the monotonic clock, the file system's folders and, until
+// the shell installs its persistent store, preferences kept in memory for the process.
 const PlatformLayer& GetDefaultPlatformLayer();
+const PlatformLayer& GetPlatformLayer();
 
-// Replaces the table (null restores the default) and forgets every value computed from the old
-// one (the clock origin and timebase, the processor count). Not thread-safe: tests call it while
-// no engine thread runs.
+// Replaces the whole table (null restores the default) and forgets every value computed from the
+// old one (the clock origin and timebase, the processor count). The table must outlive its use.
+// Call only while no engine thread runs: blocks from the old heap must not be freed into the new.
 void SetPlatformLayer(const PlatformLayer* layer);

@@ -4,8 +4,7 @@
 
 #include "Kits/UIKit/NSUserDefaults.h"
 #include "Platform/iOS/StringConversions.h"
-#include "Runtime/Core/PreferenceFlags.h"
-#include "Runtime/Settings/PreferenceStoreInterface.h"
+#include "Platform/iOS/PlatformLayer.h"
 
 namespace
 {
@@ -38,13 +37,17 @@ bool IsFloatEncoding(const char* type)
     return strcmp(type, "f") == 0 || strcmp(type, "d") == 0;
 }
 
-class UserDefaultsPreferenceStore : public PreferenceStoreInterface
+bool LayerGetInt(const char* key, int* value)
 {
-public:
-    int GetInt(const char* key, int defaultValue) override { return PrefsGetInt(key, defaultValue); }
-};
+    uikit::id stored = Store().valueForKey(StoreKey(key));
+    const uikit::NSNumber* number = AsNumber(stored);
+    if (number == nullptr || !IsIntegerEncoding(number->objCType()))
+        return false;
+    *value = number->intValue();
+    return true;
+}
 
-bool FlagGetString(const char* key, std::string* value)
+bool LayerGetString(const char* key, std::string* value)
 {
     uikit::id stored = Store().valueForKey(StoreKey(key));
     if (uikit::As<uikit::NSString>(stored) == nullptr)
@@ -53,13 +56,13 @@ bool FlagGetString(const char* key, std::string* value)
     return true;
 }
 
-void FlagSetString(const char* key, const char* value)
+void LayerSetString(const char* key, const char* value)
 {
     PrefsSetString(key, value);
 }
-
-const PreferenceStoreServices s_FlagServices = {FlagGetString, FlagSetString};
 } // namespace
+
+constinit const PreferenceStoreServices kUserDefaultsPreferenceStore = {LayerGetInt, LayerGetString, LayerSetString};
 
 bool PrefsSetInt(const char* key, int32_t value)
 {
@@ -81,9 +84,8 @@ bool PrefsSetString(const char* key, const char* value)
 
 int32_t PrefsGetInt(const char* key, int32_t defaultValue)
 {
-    uikit::id stored = Store().valueForKey(StoreKey(key));
-    const uikit::NSNumber* number = AsNumber(stored);
-    return number != nullptr && IsIntegerEncoding(number->objCType()) ? number->intValue() : defaultValue;
+    int value = 0;
+    return LayerGetInt(key, &value) ? value : defaultValue;
 }
 
 float PrefsGetFloat(const char* key, float defaultValue)
@@ -95,9 +97,9 @@ float PrefsGetFloat(const char* key, float defaultValue)
 
 std::string PrefsGetString(const char* key, const char* defaultValue)
 {
-    uikit::id stored = Store().valueForKey(StoreKey(key));
-    if (uikit::As<uikit::NSString>(stored) != nullptr)
-        return StringFromNSString(stored);
+    std::string value;
+    if (LayerGetString(key, &value))
+        return value;
     return defaultValue != nullptr ? defaultValue : "";
 }
 
@@ -120,11 +122,4 @@ void PrefsDeleteAll()
 bool PrefsSynchronize()
 {
     return Store().synchronize();
-}
-
-void InstallPreferenceStore()
-{
-    static UserDefaultsPreferenceStore s_Store;
-    SetPreferenceStoreInterface(&s_Store);
-    SetPreferenceStoreServices(&s_FlagServices);
 }

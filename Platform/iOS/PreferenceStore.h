@@ -19,5 +19,6 @@ void PrefsDeleteAll();
 // Writes the store to disk now; false when the write failed (the previous file is kept).
 bool PrefsSynchronize();
 
-// Makes this store the one the engine's settings and flags read (replacing the in-memory one).
-void InstallPreferenceStore();
+struct PreferenceStoreServices;
+// This store as the platform layer's preference table.
+extern const PreferenceStoreServices kUserDefaultsPreferenceStore;

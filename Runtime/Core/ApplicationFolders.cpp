@@ -84,32 +84,17 @@ void SystemCreateUUIDBytes(uint8_t bytes[16])
     bytes[8] = uint8_t((bytes[8] & 0x3F) | 0x80);
 }
 
-const ApplicationFolderServices s_DefaultServices = {
+} // namespace
+
+extern const ApplicationFolderServices kSystemApplicationFolders;
+constinit const ApplicationFolderServices kSystemApplicationFolders = {
     SystemApplicationContentsFolder, SystemDocumentsFolder, SystemDirectoryExists,
     SystemPathExists,                SystemCreateDirectory, SystemCreateUUIDBytes,
 };
 
-const ApplicationFolderServices* s_Services = &s_DefaultServices;
-} // namespace
-
-const ApplicationFolderServices& GetDefaultApplicationFolderServices()
-{
-    return s_DefaultServices;
-}
-
-const ApplicationFolderServices& GetApplicationFolderServices()
-{
-    return *s_Services;
-}
-
-void SetApplicationFolderServices(const ApplicationFolderServices* services)
-{
-    s_Services = services != nullptr ? services : &s_DefaultServices;
-}
-
 std::string GetApplicationContentsPath()
 {
-    return s_Services->GetApplicationContentsFolder();
+    return GetApplicationFolderServices().GetApplicationContentsFolder();
 }
 
 std::string GetDataPath()
@@ -119,8 +104,8 @@ std::string GetDataPath()
 
 std::string GetPersistentDataPath()
 {
-    const std::string documents = s_Services->GetDocumentsFolder();
-    if (documents.empty() || s_Services->DirectoryExists(documents.c_str()))
+    const std::string documents = GetApplicationFolderServices().GetDocumentsFolder();
+    if (documents.empty() || GetApplicationFolderServices().DirectoryExists(documents.c_str()))
         return documents;
     return CreateDirectoryRecursive(documents) ? documents : std::string();
 }
@@ -134,18 +119,18 @@ namespace
 {
 bool CreateDirectoryUnderExistingParent(const std::string& path)
 {
-    if (s_Services->PathExists(path.c_str()))
+    if (GetApplicationFolderServices().PathExists(path.c_str()))
         return false;
-    return s_Services->CreateDirectory(path.c_str());
+    return GetApplicationFolderServices().CreateDirectory(path.c_str());
 }
 } // namespace
 
 bool CreateDirectoryRecursive(const std::string& path)
 {
-    if (path.empty() || s_Services->DirectoryExists(path.c_str()))
+    if (path.empty() || GetApplicationFolderServices().DirectoryExists(path.c_str()))
         return true;
     const std::string parent = DeleteLastPathComponent(path);
-    if (s_Services->DirectoryExists(parent.c_str()))
+    if (GetApplicationFolderServices().DirectoryExists(parent.c_str()))
         return CreateDirectoryUnderExistingParent(path);
     // A single relative component has no parent to create; it is made where it is resolved
     // rather than reported as made.
@@ -161,12 +146,12 @@ std::string CreateTemporaryCacheDirectory(const std::string& base, int tries)
     for (int attempt = 0; attempt < tries; ++attempt)
     {
         const std::string candidate = base + GUIDToString(CreateRandomGUID());
-        if (s_Services->PathExists(candidate.c_str()))
+        if (GetApplicationFolderServices().PathExists(candidate.c_str()))
         {
             WarningString(FormatString("Temporary cache directory '%s' exists", candidate.c_str()));
             continue;
         }
-        if (s_Services->CreateDirectory(candidate.c_str()))
+        if (GetApplicationFolderServices().CreateDirectory(candidate.c_str()))
             return candidate;
         WarningString(FormatString("Failed to create temporary cache directory '%s'", candidate.c_str()));
     }

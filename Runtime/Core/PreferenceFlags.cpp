@@ -1,19 +1,37 @@
 #include "Runtime/Core/PreferenceFlags.h"
 
 #include <map>
+#include <mutex>
+
+#include "Platform/iOS/PlatformLayer.h"
 
 namespace
 {
-std::map<std::string, std::string>& MemoryStore()
+// Until the shell installs its persistent store, strings live in memory for the process. The store
+// never holds integers of its own, so integer reads answer their default.
+struct MemoryStore
 {
-    static std::map<std::string, std::string> s_Values;
-    return s_Values;
+    std::mutex mutex;
+    std::map<std::string, std::string> values;
+};
+
+MemoryStore& GetMemoryStore()
+{
+    static MemoryStore s_Store;
+    return s_Store;
+}
+
+bool MemoryGetInt(const char*, int*)
+{
+    return false;
 }
 
 bool MemoryGetString(const char* key, std::string* value)
 {
-    auto found = MemoryStore().find(key);
-    if (found == MemoryStore().end())
+    MemoryStore& store = GetMemoryStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    auto found = store.values.find(key);
+    if (found == store.values.end())
         return false;
     *value = found->second;
     return true;
@@ -21,29 +39,37 @@ bool MemoryGetString(const char* key, std::string* value)
 
 void MemorySetString(const char* key, const char* value)
 {
-    MemoryStore()[key] = value;
+    MemoryStore& store = GetMemoryStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    store.values[key] = value;
 }
 
-const PreferenceStoreServices s_MemoryServices = {MemoryGetString, MemorySetString};
-const PreferenceStoreServices* s_Services = &s_MemoryServices;
+const PreferenceStoreServices& Store()
+{
+    return *GetPlatformLayer().preferences;
+}
 } // namespace
 
-void SetPreferenceStoreServices(const PreferenceStoreServices* services)
+extern const PreferenceStoreServices kMemoryPreferenceStore;
+constinit const PreferenceStoreServices kMemoryPreferenceStore = {MemoryGetInt, MemoryGetString, MemorySetString};
+
+int GetPreferenceInt(const char* key, int defaultValue)
 {
-    s_Services = services != nullptr ? services : &s_MemoryServices;
+    int value = 0;
+    return Store().GetInt(key, &value) ? value : defaultValue;
 }
 
 std::string GetPreferenceString(const char* key)
 {
     std::string value;
-    if (!s_Services->GetString(key, &value))
+    if (!Store().GetString(key, &value))
         value.clear();
     return value;
 }
 
 void SetPreferenceString(const char* key, const std::string& value)
 {
-    s_Services->SetString(key, value.c_str());
+    Store().SetString(key, value.c_str());
 }
 
 bool GetPreferenceBool(const char* key, bool defaultValue)
@@ -58,5 +84,5 @@ bool GetPreferenceBool(const char* key, bool defaultValue)
 
 void SetPreferenceBool(const char* key, bool flag)
 {
-    s_Services->SetString(key, flag ? "yes" : "no");
+    Store().SetString(key, flag ? "yes" : "no");
 }

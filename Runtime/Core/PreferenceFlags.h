@@ -1,17 +1,11 @@
 #pragma once
 #include <string>
 
-// The shell's preference store as the engine reaches it. GetString answers false when the key
-// is absent or holds no string.
-struct PreferenceStoreServices
-{
-    bool (*GetString)(const char* key, std::string* value);
-    void (*SetString)(const char* key, const char* value);
-};
+// The shell's preference store as the engine reaches it: the installed platform layer's store.
 
-// Until the shell installs its persistent store, values live in memory for the process.
-void SetPreferenceStoreServices(const PreferenceStoreServices* services);
-
+// The stored integer, or the default when the key is absent or holds another kind of value.
+int GetPreferenceInt(const char* key, int defaultValue);
+// The stored string, or empty when the key is absent or holds another kind of value.
 std::string GetPreferenceString(const char* key);
 void SetPreferenceString(const char* key, const std::string& value);
 // "yes" is true, "no" false, anything else the default.

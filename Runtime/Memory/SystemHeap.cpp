@@ -1,6 +1,5 @@
 #include "Runtime/Memory/SystemHeap.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <malloc.h>
@@ -44,24 +43,8 @@ void SystemSleep(double seconds)
     {
     }
 }
+} // namespace
 
-const SystemHeapFunctions kCLibraryHeap = {SystemAllocate, SystemReallocate, SystemFree,
-                                           SystemAllocateAligned, SystemBlockSize, SystemSleep};
-
-std::atomic<const SystemHeapFunctions*> s_SystemHeap{&kCLibraryHeap};
-}
-
-const SystemHeapFunctions& GetSystemHeap()
-{
-    return *s_SystemHeap.load(std::memory_order_acquire);
-}
-
-const SystemHeapFunctions& GetDefaultSystemHeap()
-{
-    return kCLibraryHeap;
-}
-
-void SetSystemHeap(const SystemHeapFunctions* functions)
-{
-    s_SystemHeap.store(functions != nullptr ? functions : &kCLibraryHeap, std::memory_order_release);
-}
+extern const SystemHeapFunctions kCLibraryHeap;
+constinit const SystemHeapFunctions kCLibraryHeap = {SystemAllocate, SystemReallocate, SystemFree,
+                                                     SystemAllocateAligned, SystemBlockSize, SystemSleep};

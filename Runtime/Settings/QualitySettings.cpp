@@ -4,7 +4,7 @@
 
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
-#include "Runtime/Settings/PreferenceStoreInterface.h"
+#include "Runtime/Core/PreferenceFlags.h"
 #include "Runtime/Settings/QualityTargetsInterface.h"
 
 namespace
@@ -134,7 +134,7 @@ void QualitySettings::AwakeAfterLoad(int mode)
     Super::AwakeAfterLoad(mode);
     // An empty list cannot hold a current level; the consistency check normally refilled it.
     if (m_QualitySettings.empty()) CheckConsistency();
-    const int stored = PreferenceStoreGetInt(kQualityPreferenceKey, m_CurrentQuality);
+    const int stored = GetPreferenceInt(kQualityPreferenceKey, m_CurrentQuality);
     m_CurrentQuality = Clamp(stored, 0, int(m_QualitySettings.size()) - 1);
     ApplySettings();
 }

@@ -6,8 +6,8 @@
 #include "Kits/UIKit/NSUserDefaults.h"
 #include "Platform/iOS/PreferenceStore.h"
 #include "Platform/iOS/Tests/IOSTestSandbox.h"
+#include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Runtime/Core/PreferenceFlags.h"
-#include "Runtime/Settings/PreferenceStoreInterface.h"
 
 namespace
 {
@@ -145,17 +145,20 @@ TEST(PreferenceStore, ADamagedFileIsLoggedAndKeptAsideAndTheStoreStartsEmpty)
     EXPECT_EQ(PrefsGetInt("score", 0), 5);
 }
 
-TEST(PreferenceStore, TheEngineReadsItsSettingsAndFlagsThroughTheStore)
+TEST(PreferenceStore, TheEngineReadsItsSettingsAndFlagsThroughThePlayersLayer)
 {
     IOSTestSandbox sandbox;
-    InstallPreferenceStore();
+    InstallPlayerPlatformLayer();
+    EXPECT_EQ(GetPlatformLayer().folders, GetDefaultPlatformLayer().folders);
     PrefsSetInt("TovraGraphicsQuality", 2);
-    EXPECT_EQ(PreferenceStoreGetInt("TovraGraphicsQuality", 0), 2);
+    EXPECT_EQ(GetPreferenceInt("TovraGraphicsQuality", 0), 2);
+    PrefsSetFloat("TovraGraphicsQuality", 2.0f);
+    EXPECT_EQ(GetPreferenceInt("TovraGraphicsQuality", 0), 0);
     SetPreferenceBool("usage@flag", true);
     EXPECT_EQ(PrefsGetString("usage_flag", ""), "yes");
     EXPECT_TRUE(GetPreferenceBool("usage_flag", false));
     PrefsSetInt("number", 1);
     EXPECT_EQ(GetPreferenceString("number"), "");
-    SetPreferenceStoreInterface(nullptr);
-    SetPreferenceStoreServices(nullptr);
+    SetPlatformLayer(nullptr);
+    EXPECT_EQ(GetPreferenceInt("TovraGraphicsQuality", 0), 0);
 }

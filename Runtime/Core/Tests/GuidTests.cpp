@@ -35,12 +35,14 @@ void CountingUUID(uint8_t bytes[16])
 
 TEST(GuidText, RandomIdentifierTakesBytesAsLittleEndianWords)
 {
-    ApplicationFolderServices services = GetDefaultApplicationFolderServices();
+    ApplicationFolderServices services = *GetDefaultPlatformLayer().folders;
     services.CreateUUIDBytes = CountingUUID;
-    SetApplicationFolderServices(&services);
+    PlatformLayer layer = GetDefaultPlatformLayer();
+    layer.folders = &services;
+    SetPlatformLayer(&layer);
     s_NextByte = 0;
     const GUID guid = CreateRandomGUID();
-    SetApplicationFolderServices(nullptr);
+    SetPlatformLayer(nullptr);
     EXPECT_EQ(guid.data[0], 0x03020100u);
     EXPECT_EQ(guid.data[3], 0x0F0E0D0Cu);
 }

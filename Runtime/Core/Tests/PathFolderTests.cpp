@@ -78,19 +78,21 @@ protected:
     {
         s_Fake = &fake;
         services = {FakeContents, FakeDocuments, FakeDirectoryExists, FakePathExists, FakeCreateDirectory, FakeUUID};
-        SetApplicationFolderServices(&services);
+        layer.folders = &services;
+        SetPlatformLayer(&layer);
         s_Warnings.clear();
         GetGlobalCallbacks().logMessage.Register(RecordLog);
     }
     void TearDown() override
     {
         GetGlobalCallbacks().logMessage.Unregister(RecordLog);
-        SetApplicationFolderServices(nullptr);
+        SetPlatformLayer(nullptr);
         s_Fake = nullptr;
     }
 
     FakeFileSystem fake;
     ApplicationFolderServices services;
+    PlatformLayer layer = GetDefaultPlatformLayer();
 };
 
 std::string GuidTextOfByte(uint8_t byte)

@@ -124,13 +124,15 @@ public:
         static const SystemHeapFunctions functions = {
             TestHeap::Allocate, TestHeap::Reallocate, GetDefaultSystemHeap().free, TestHeap::AllocateAligned,
             GetDefaultSystemHeap().blockSize, TestHeap::Sleep};
-        SetSystemHeap(&functions);
+        static PlatformLayer layer = GetDefaultPlatformLayer();
+        layer.heap = &functions;
+        SetPlatformLayer(&layer);
     }
     ~ScopedTestHeap()
     {
         TestHeap::FailAll() = false;
         TestHeap::RefuseFrom() = SIZE_MAX;
-        SetSystemHeap(nullptr);
+        SetPlatformLayer(nullptr);
     }
     void FailAll(bool fail) { TestHeap::FailAll() = fail; }
     void RefuseFrom(size_t size) { TestHeap::RefuseFrom() = size; }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Settings/PreferenceStoreInterface.h"
+#include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/QualityTargetsInterface.h"
 #include "Runtime/Settings/Tests/QualitySettingsTestSupport.h"
@@ -23,7 +23,7 @@ struct ManagerFixture : ::testing::Test
     void TearDown() override
     {
         Object::DeleteObjectNow(manager);
-        SetPreferenceStoreInterface(nullptr);
+        SetPlatformLayer(nullptr);
         SetTextureSettingsInterface(nullptr);
         SetLODManager(nullptr);
     }
@@ -33,15 +33,36 @@ struct ManagerFixture : ::testing::Test
     }
 };
 
-class PreferenceDouble : public PreferenceStoreInterface
+// Integers the test scripts, installed as the platform layer's preference store for one scope.
+class PreferenceDouble
 {
 public:
-    std::map<std::string, int> values;
-    int GetInt(const char* key, int defaultValue) override
+    std::map<std::string, int>& values = Values();
+    PreferenceDouble()
     {
-        auto found = values.find(key);
-        return found == values.end() ? defaultValue : found->second;
+        Values().clear();
+        m_Layer.preferences = &kStore;
+        SetPlatformLayer(&m_Layer);
     }
+    ~PreferenceDouble() { SetPlatformLayer(nullptr); }
+
+private:
+    static std::map<std::string, int>& Values()
+    {
+        static std::map<std::string, int> s_Values;
+        return s_Values;
+    }
+    static bool GetInt(const char* key, int* value)
+    {
+        auto found = Values().find(key);
+        if (found == Values().end()) return false;
+        *value = found->second;
+        return true;
+    }
+    static bool GetString(const char*, std::string*) { return false; }
+    static void SetString(const char*, const char*) {}
+    static constexpr PreferenceStoreServices kStore = {GetInt, GetString, SetString};
+    PlatformLayer m_Layer = GetDefaultPlatformLayer();
 };
 
 class TargetsDouble : public TextureSettingsInterface, public LODManagerInterface
@@ -428,7 +449,6 @@ TEST_F(ManagerFixture, EmptyListGetsTheGoodLevelAndCurrentIsClamped)
 TEST_F(ManagerFixture, PreferenceStoreChoosesTheLevelClamped)
 {
     PreferenceDouble store;
-    SetPreferenceStoreInterface(&store);
     struct Case
     {
         bool stored;
@@ -479,7 +499,6 @@ TEST_F(ManagerFixture, AwakeAfterLoadAppliesTheChosenLevel)
     SetTextureSettingsInterface(&targets);
     PreferenceDouble store;
     store.values["TovraGraphicsQuality"] = 0;
-    SetPreferenceStoreInterface(&store);
     manager->Reset();
     manager->AwakeAfterLoad(0);
     EXPECT_EQ(targets.calls, (std::vector<std::string>{"aniso 0", "limit 1 reload"}));
