@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -209,4 +211,28 @@ TEST(RunLoopConcurrency, BlocksFromOtherThreadsRunInTheirQueueOrder)
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(seen[i], i);
     loop.Reset(std::make_shared<VirtualClock>());
+}
+
+TEST_F(RunLoopTest, EventScriptsFromAFileAndTheAssertionHandler)
+{
+    std::string path = (std::filesystem::temp_directory_path() / "uikit-events-test.txt").string();
+    std::ofstream(path) << "0.5 memory-warning\n0.25 background\n";
+    NSNotificationCenter::defaultCenter().addObserver("", [&](const NSNotification& n) { m_Order.push_back(n.name); });
+    ASSERT_TRUE(UIApplication::sharedApplication().ScheduleEventScriptFile(path));
+    std::filesystem::remove(path);
+    NSRunLoop::mainRunLoop().RunUntil(1);
+    EXPECT_EQ(m_Order, (std::vector<std::string>{UIApplicationDidEnterBackgroundNotification,
+                                                 UIApplicationDidReceiveMemoryWarningNotification}));
+    EXPECT_EQ(UIApplication::sharedApplication().applicationState(), UIApplicationStateBackground);
+    SetSystemLogSink([](const std::string&) {});
+    EXPECT_FALSE(UIApplication::sharedApplication().ScheduleEventScriptFile(path));
+    SetSystemLogSink(nullptr);
+
+    std::string failed;
+    SetAssertionHandler([&](const char* condition, const char*, int) { failed = condition; });
+    UIKIT_ASSERT(1 + 1 == 2);
+    EXPECT_EQ(failed, "");
+    UIKIT_ASSERT(m_Order.empty());
+    EXPECT_EQ(failed, "m_Order.empty()");
+    SetAssertionHandler(nullptr);
 }
