@@ -11,6 +11,10 @@ packages=(
   libcurl4-openssl-dev libssl-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev
+  # The layering check (tools/layering) that CI runs before the build.
+  python3
+  # The system-font lookup test asks fontconfig for DejaVu Sans in four styles.
+  fontconfig fonts-dejavu-core fonts-dejavu-extra
 )
 # Fuzz targets build with clang's libFuzzer; only asked for by scripts/fuzz.sh.
 if [[ "${1:-}" == "--fuzz" ]]; then

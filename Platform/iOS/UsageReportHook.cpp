@@ -1,6 +1,7 @@
 #include "Platform/iOS/UsageReportHook.h"
 
 #include "Platform/iOS/PlatformTime.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 
 namespace
 {
@@ -37,8 +38,7 @@ void UsageReportOnPause(bool paused)
 
 void UsageReportCleanup()
 {
-    if (s_Host == nullptr)
-        return;
-    s_Host->ReleasePendingRequests();
-    s_Host->RemovePauseCallback(UsageReportOnPause);
+    if (s_Host != nullptr)
+        s_Host->ReleasePendingRequests();
+    GetGlobalCallbacks().playerPaused.Unregister(UsageReportOnPause);
 }

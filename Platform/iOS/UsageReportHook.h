@@ -1,15 +1,14 @@
 #pragma once
 
-// Keeps the usage report in step with the player's pause state. The report itself, the player
-// settings and the pause-callback list belong to other areas; they reach the hook through this
-// host, which the player installs at start-up.
+// Keeps the usage report in step with the player's pause state. The report itself and the player
+// settings sit above the platform and reach the hook through this host, which the shell's usage
+// report installs at start-up (without one the hook does nothing).
 struct UsageReportHost
 {
     bool (*IsSubmitAnalyticsOn)(); // the player settings' submitAnalytics
     bool (*HasReport)();
     void (*SendReport)();
     void (*ReleasePendingRequests)(); // the report's two pending web requests
-    void (*RemovePauseCallback)(void (*callback)(bool paused));
 };
 
 constexpr double kUsageReportIntervalSeconds = 1800.0;
@@ -21,7 +20,7 @@ void SetUsageReportHost(const UsageReportHost* host);
 void SetUsageReportSendingEnabled(bool enabled);
 bool IsUsageReportSendingEnabled();
 
-// Registered in the player's pause-callback list. Only while submitAnalytics is on: on resume,
+// Registered in the player's pause-callback list by the player's start-up. Only while submitAnalytics is on: on resume,
 // sends the report when one exists and the due time has come; every call moves the due time to
 // now + 1800 seconds.
 void UsageReportOnPause(bool paused);

@@ -5,7 +5,7 @@
 #include "Runtime/Archive/ArchiveReadFile.h"
 #include "Runtime/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/PathText.h"
+#include "Runtime/Core/PathUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 namespace
@@ -202,7 +202,7 @@ bool ArchiveFileSystem::ContainsPrefix(const char* path)
 
 std::string ArchiveFileSystem::ToAbsolutePath(const char* path)
 {
-    return PathText::JoinPath(m_Prefix, path);
+    return JoinPath(m_Prefix, path);
 }
 
 bool ArchiveFileSystem::HasPrefix(const char* path)
@@ -212,7 +212,7 @@ bool ArchiveFileSystem::HasPrefix(const char* path)
 
 bool ArchiveFileSystem::GetParentPath(const char* path, std::string& parent)
 {
-    parent = PathText::DeleteLastPathComponent(path);
+    parent = DeleteLastPathComponent(path);
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     return FindNode(parent.c_str()) != nullptr;
 }

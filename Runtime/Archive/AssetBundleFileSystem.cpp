@@ -6,7 +6,7 @@
 #include "Runtime/Archive/ArchiveFileSystem.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/PathText.h"
+#include "Runtime/Core/PathUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 namespace
@@ -80,7 +80,7 @@ std::string AssetBundleFileSystem::ToAbsolutePath(const char* path)
 {
     if (HasPrefix(path))
         return path;
-    return PathText::JoinPath(m_Prefix, path);
+    return JoinPath(m_Prefix, path);
 }
 
 bool AssetBundleFileSystem::HasPrefix(const char* path)

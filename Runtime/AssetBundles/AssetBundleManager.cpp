@@ -12,19 +12,42 @@
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Objects/InstanceIDHashMap.h"
 
 namespace
 {
 std::unique_ptr<AssetBundleManager> gAssetBundleManager;
 
+std::string BundleScenePath(const std::string& sceneName)
+{
+    return GetAssetBundleManager().ScenePathFor(sceneName);
+}
+
+void CollectBundlePreloadObjects(const std::vector<std::string>& bundleNames, dynamic_array<int>& preload)
+{
+    std::vector<SharedString> dependencies;
+    dependencies.reserve(bundleNames.size());
+    for (const std::string& name : bundleNames)
+        dependencies.emplace_back(name.c_str());
+    GetAssetBundleManager().CollectPreloadObjects(nullptr, dependencies, false, preload);
+}
+
+// Scene loading sits below the bundles and reaches them through its slots.
 void CreateAssetBundleManager(void*)
 {
-    if (gAssetBundleManager == nullptr) gAssetBundleManager = std::make_unique<AssetBundleManager>();
+    if (gAssetBundleManager != nullptr) return;
+    gAssetBundleManager = std::make_unique<AssetBundleManager>();
+    SceneLoadServices& scenes = GetSceneLoadServices();
+    scenes.bundleScenePath = &BundleScenePath;
+    scenes.collectBundlePreloadObjects = &CollectBundlePreloadObjects;
 }
 
 void DestroyAssetBundleManager(void*)
 {
+    SceneLoadServices& scenes = GetSceneLoadServices();
+    if (scenes.bundleScenePath == &BundleScenePath) scenes.bundleScenePath = nullptr;
+    if (scenes.collectBundlePreloadObjects == &CollectBundlePreloadObjects) scenes.collectBundlePreloadObjects = nullptr;
     gAssetBundleManager.reset();
 }
 

@@ -4,6 +4,8 @@
 
 #include "Runtime/AssetBundles/CachingTempFolder.h"
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Core/PathUtility.h"
+#include "Runtime/Files/FileOperations.h"
 
 namespace
 {
@@ -39,10 +41,11 @@ void CachingManager::ResetToDefault()
 void CachingManager::SetCurrentCache(const std::string& path, uint64_t maximumSize, bool useApplicationString)
 {
     m_CurrentCache.reset();
-    m_CurrentCache = std::make_unique<Cache>(path);
-    // Refreshes the expiration the cache keeps in its own folder's index (not in the folder
-    // above it), so Open reads it back.
-    m_CurrentCache->WriteIndexFile(true);
+    m_CurrentCache = std::make_unique<Cache>();
+    // Before Open the cache has no path, so its index is the caching root's own: the root's
+    // expiration is refreshed whenever one of its caches becomes current.
+    const std::string root = m_CurrentCache->GetFolderPath(std::string(), false);
+    if (!root.empty() && DirectoryExists(JoinPath(root, path).c_str())) m_CurrentCache->WriteIndexFile(true);
     m_CurrentCache->SetMaximumSize(maximumSize);
     m_CurrentCache->SetUseApplicationString(useApplicationString);
     m_CurrentCache->Open(path, true);

@@ -157,3 +157,8 @@ bool JoinPathUnderRoot(std::string& out, const std::string& root, const std::str
     JoinPathInto(out, root, name);
     return true;
 }
+
+bool IsUnsafePathComponent(const std::string& name)
+{
+    return name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos;
+}

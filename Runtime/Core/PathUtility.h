@@ -29,5 +29,8 @@ std::string SkipPathPrefix(const std::string& path, const char* prefix, size_t p
 // component is "..". Names that come from outside data are checked with this before they are
 // joined under a cache or data root.
 bool IsRelativePathInsideRoot(const std::string& name);
+// True for a single name that would leave the folder it is joined to: empty, ".", ".." or
+// anything holding a separator.
+bool IsUnsafePathComponent(const std::string& name);
 // JoinPath for a name that must stay under root; false (and out untouched) when it would escape.
 bool JoinPathUnderRoot(std::string& out, const std::string& root, const std::string& name);

@@ -7,7 +7,7 @@
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystemHandler.h"
-#include "Runtime/Files/PathText.h"
+#include "Runtime/Core/PathUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 namespace
@@ -256,7 +256,7 @@ bool CopyFileOrDirectory(FileEntry& source, FileEntry& destination, uint32_t fla
         if (separator != std::string::npos)
             name.erase(0, separator + 1);
         // Names come from the source's listing; one that would climb out of the destination is refused.
-        if (PathText::IsUnsafePathComponent(name))
+        if (IsUnsafePathComponent(name))
         {
             ErrorString(FormatString("Refusing to copy '%s': its name leaves the destination '%s'.", element.path,
                                destination.m_Path));
@@ -290,7 +290,7 @@ bool MoveFileOrDirectoryByCopy(FileEntry& source, FileEntry& destination, uint32
         return false;
     }
 
-    FileEntry temporary(PathText::AppendExtension(source.m_Path, "tmp").c_str());
+    FileEntry temporary(AppendExtension(source.m_Path, "tmp").c_str());
     if (SameHandlers(temporary, source))
     {
         if (!source.m_Handler->Move(source, temporary))
@@ -333,7 +333,7 @@ bool MoveFileOrDirectory(FileEntry& source, FileEntry& destination, uint32_t fla
     FileEntry backup;
     if ((flags & 3) == kMoveKeepBackup && Exists(destination))
     {
-        backup.SetPath(PathText::AppendExtension(destination.m_Path, "bak").c_str());
+        backup.SetPath(AppendExtension(destination.m_Path, "bak").c_str());
         if (!SameHandlers(backup, destination))
         {
             destination.m_Error = kFileErrorDifferentFileSystem;

@@ -17,7 +17,7 @@
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/PathText.h"
+#include "Runtime/Core/PathUtility.h"
 
 namespace
 {
@@ -182,7 +182,7 @@ std::string LocalFileSystemPosix::ToAbsolutePath(const char* path)
         return path;
     if (path != nullptr && path[0] == '~')
         return GetHomeFolder() + (path + 1);
-    return PathText::JoinPath(GetCurrentDirectory(), path != nullptr ? path : "");
+    return JoinPath(GetCurrentDirectory(), path != nullptr ? path : "");
 }
 
 bool LocalFileSystemPosix::GetParentPath(const char* path, std::string& parent)
@@ -402,17 +402,17 @@ std::string LocalFileSystemPosix::GetApplicationFolder()
 
 std::string LocalFileSystemPosix::GetApplicationContentsFolder()
 {
-    return PathText::DeleteLastPathComponent(GetApplicationFolder());
+    return DeleteLastPathComponent(GetApplicationFolder());
 }
 
 std::string LocalFileSystemPosix::GetManagedFolder()
 {
-    return PathText::JoinPath(GetDataFolder(), "Managed");
+    return JoinPath(GetDataFolder(), "Managed");
 }
 
 std::string LocalFileSystemPosix::GetDataFolder()
 {
-    return PathText::JoinPath(GetApplicationContentsFolder(), "Data");
+    return JoinPath(GetApplicationContentsFolder(), "Data");
 }
 
 std::string LocalFileSystemPosix::GetCachesFolder()
@@ -420,7 +420,7 @@ std::string LocalFileSystemPosix::GetCachesFolder()
     std::string appData = GetUserAppDataFolder();
     if (appData.empty())
         return std::string();
-    std::string caches = PathText::JoinPath(appData, "Caches");
+    std::string caches = JoinPath(appData, "Caches");
     CreateDirectoryAtPath(caches.c_str());
     return caches;
 }
@@ -435,7 +435,7 @@ std::string LocalFileSystemPosix::GetUserConfigFolder()
     const char* home = getenv("HOME");
     if (home == nullptr || home[0] == '\0')
         return std::string();
-    std::string folder = PathText::JoinPath(home, ".config/tovra3d");
+    std::string folder = JoinPath(home, ".config/tovra3d");
     if (!DirectoryExists(folder.c_str()))
     {
         ConsolePrintf("Creating user config folder: %s\n", folder.c_str());

@@ -7,7 +7,8 @@
 // Storage behind memory files, shared between threads by reference count (starting at 1); the
 // last Release destroys it and frees it under its label. Every data object allocates under the
 // label its creator chose and serialises its own operations with a lock of its own.
-// TODO(core): derive from ThreadSharedObject once the shared pools and handles are on main.
+// Its count is its own rather than ThreadSharedObject's: the owner that drops the last reference
+// names the label the object is freed under, which a self-deleting base cannot know.
 class MemoryFileData
 {
 public:

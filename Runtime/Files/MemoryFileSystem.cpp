@@ -4,7 +4,7 @@
 
 #include "Runtime/Files/MemoryFile.h"
 #include "Runtime/Files/MultiBlocksMemoryFileData.h"
-#include "Runtime/Files/PathText.h"
+#include "Runtime/Core/PathUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 namespace
@@ -224,7 +224,7 @@ bool MemoryFileSystem::ContainsPrefix(const char* path)
 
 std::string MemoryFileSystem::ToAbsolutePath(const char* path)
 {
-    return PathText::JoinPath(m_Prefix, path);
+    return JoinPath(m_Prefix, path);
 }
 
 bool MemoryFileSystem::HasPrefix(const char* path)
@@ -234,7 +234,7 @@ bool MemoryFileSystem::HasPrefix(const char* path)
 
 bool MemoryFileSystem::GetParentPath(const char* path, std::string& parent)
 {
-    parent = PathText::DeleteLastPathComponent(path);
+    parent = DeleteLastPathComponent(path);
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     return FindNode(KeyOfPath(parent.c_str())) != nullptr;
 }

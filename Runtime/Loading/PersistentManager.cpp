@@ -514,7 +514,6 @@ EngineString PathNamePersistentManager::GetPathNameEngine(int fileIndex) const
 void InitPathNamePersistentManager()
 {
     gPersistentManager = NewObjectWithLabel<PathNamePersistentManager>(kMemManager);
-    SetPersistentReferenceResolver(gPersistentManager);
     SetPersistentManagerInterface(gPersistentManager);
     // Stored values whose type changed since are converted while type-tree reading.
     RegisterBuiltinTypeConverters();
@@ -524,7 +523,6 @@ void CleanupPersistentManager()
 {
     PersistentManager* manager = gPersistentManager;
     gPersistentManager = nullptr;
-    if (GetPersistentReferenceResolver() == manager) SetPersistentReferenceResolver(nullptr);
     if (GetPersistentManagerInterface() == manager) SetPersistentManagerInterface(nullptr);
     if (manager != nullptr) DeleteObjectWithLabel(manager, kMemManager);
     DestroyAsyncReadManager();

@@ -15,6 +15,10 @@ class PreloadData : public NamedObject
     explicit PreloadData(MemoryLabel label) : NamedObject(label) {}
     DECLARE_OBJECT_SERIALIZE()
 
+    // Fill the global managers' slot for the preload asset list.
+    static void InitializeClass();
+    static void CleanupClass();
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

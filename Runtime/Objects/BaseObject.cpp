@@ -24,7 +24,6 @@ std::recursive_mutex gObjectRegistryLock;
 InstanceIDMap* gInstanceIDMap = nullptr;
 int gLowestInstanceID = -10;
 bool gDisallowDestroyImmediate = false;
-PersistentManagerInterface* gPersistentManager = nullptr;
 ScriptingObjectInterface* gScripting = nullptr;
 
 void InsertIntoMap(Object* object)
@@ -33,16 +32,6 @@ void InsertIntoMap(Object* object)
     gInstanceIDMap->insert(std::make_pair(object->GetInstanceID(), object));
 }
 } // namespace
-
-void SetPersistentManagerInterface(PersistentManagerInterface* manager)
-{
-    gPersistentManager = manager;
-}
-
-PersistentManagerInterface* GetPersistentManagerInterface()
-{
-    return gPersistentManager;
-}
 
 void SetScriptingObjectInterface(ScriptingObjectInterface* scripting)
 {
@@ -211,8 +200,9 @@ void Object::DeleteObjectNow(Object* object)
 {
     if (object == nullptr)
         return;
-    if (object->IsPersistent() && gPersistentManager != nullptr)
-        gPersistentManager->MakeObjectUnpersistent(object->GetInstanceID(), 1);
+    PersistentManagerInterface* persistent = GetPersistentManagerInterface();
+    if (object->IsPersistent() && persistent != nullptr)
+        persistent->MakeObjectUnpersistent(object->GetInstanceID(), 1);
     std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
     DeleteUnderRegistryLock(object);
 }
@@ -309,9 +299,10 @@ Object* FindInstanceIDInMap(int instanceID)
 
 Object* LoadObjectFromPersistentManager(int instanceID)
 {
-    if (instanceID <= 0 || gPersistentManager == nullptr)
+    PersistentManagerInterface* persistent = GetPersistentManagerInterface();
+    if (instanceID <= 0 || persistent == nullptr)
         return nullptr;
-    return gPersistentManager->LoadObject(instanceID);
+    return persistent->LoadObject(instanceID);
 }
 
 Object* PPtrToObject(int instanceID)
@@ -329,7 +320,8 @@ Object* InstanceIDToObjectThreadSafe(int instanceID, bool threaded)
         return PPtrToObject(instanceID);
     if (Object* object = FindInstanceIDInMap(instanceID))
         return object;
-    return gPersistentManager ? gPersistentManager->GetThreadedObject(instanceID) : nullptr;
+    PersistentManagerInterface* persistent = GetPersistentManagerInterface();
+    return persistent != nullptr ? persistent->GetThreadedObject(instanceID) : nullptr;
 }
 
 void FilterLoadedInstanceIDs(int* instanceIDs, int count)
@@ -346,32 +338,35 @@ bool IsObjectAvailable(int instanceID)
 {
     if (FindInstanceIDInMap(instanceID) != nullptr)
         return true;
-    return gPersistentManager != nullptr && gPersistentManager->IsObjectAvailable(instanceID);
+    PersistentManagerInterface* persistent = GetPersistentManagerInterface();
+    return persistent != nullptr && persistent->IsObjectAvailable(instanceID);
 }
 
 void InstanceIDToFileIDAndPathID(int instanceID, FileReference& out)
 {
-    out = gPersistentManager ? gPersistentManager->InstanceIDToFileReference(instanceID, kTransferFileReferences)
-                             : FileReference();
+    out = InstanceIDToFileReference(instanceID, kTransferFileReferences);
 }
 
 int FileIDAndPathIDToInstanceID(const FileReference& reference, int& out)
 {
-    out = gPersistentManager ? gPersistentManager->FileReferenceToInstanceID(reference, kTransferFileReferences) : 0;
+    out = FileReferenceToInstanceID(reference, kTransferFileReferences);
     return out;
 }
 
 Object* InstanceIDToObjectWhileLoading(int instanceID, bool threaded)
 {
     if (threaded)
-        return gPersistentManager ? gPersistentManager->GetObjectForLoadingThread(instanceID) : nullptr;
+    {
+        PersistentManagerInterface* persistent = GetPersistentManagerInterface();
+        return persistent != nullptr ? persistent->GetObjectForLoadingThread(instanceID) : nullptr;
+    }
     return PPtrToObject(instanceID);
 }
 
 void DeleteObjectByInstanceID(int instanceID)
 {
-    if (gPersistentManager != nullptr)
-        gPersistentManager->MakeObjectUnpersistent(instanceID, 0);
+    if (PersistentManagerInterface* persistent = GetPersistentManagerInterface())
+        persistent->MakeObjectUnpersistent(instanceID, 0);
     std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
     if (Object* object = FindInstanceIDInMap(instanceID))
         Object::DeleteUnderRegistryLock(object);

@@ -146,7 +146,7 @@ const ClassEntry kClassEntries[] = {
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(131), LISTED(132), LISTED(133), LISTED(136), LISTED(137), {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(148), LISTED(149), {150, &PreloadData::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(180), LISTED(198), LISTED(199),
+    LISTED(148), LISTED(149), {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(180), LISTED(198), LISTED(199),
     LISTED(207), LISTED(212), LISTED(213), LISTED(222), LISTED(223),
     {224, &UI::RectTransform::RegisterInClassRegistry, &UI::RectTransform::InitializeClass, nullptr, nullptr},
     LISTED(225), LISTED(258),

@@ -100,7 +100,7 @@ void LoadGlobalGameManagersNoGraphics(EngineString& error, const char* fileName)
 void LoadGlobalGameManagerAssets(EngineString& error, const char* managersFileName, const char* assetsFileName,
                                  uint32_t slotMask);
 
-// The asset list of a PreloadData object (class 150), which the loader defines; without it the
-// list is empty.
+// The asset list of a PreloadData object (class 150). Filled by Runtime/Loading (PreloadData's
+// class initialisation); without it the list is empty.
 typedef void (*PreloadDataAssetsFunction)(Object* preloadData, dynamic_array<int>& instanceIDs);
 void SetPreloadDataAssetsFunction(PreloadDataAssetsFunction function);

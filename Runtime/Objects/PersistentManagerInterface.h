@@ -6,31 +6,41 @@
 class Object;
 struct LoadProgress;
 
-// What the object model asks of the persistent manager, which implements this and installs itself
-// with SetPersistentManagerInterface. It is also the resolver the transfers convert references
-// through. Without one installed, nothing is persistent and no identifier can be loaded.
-class PersistentManagerInterface : public PersistentReferenceResolver
+// What the object model and the transfers ask of loading: the persistent manager implements it and
+// installs itself. Every answer's default is that of a program where nothing is persistent, so a
+// file writer that only maps references (tools, test fixtures) overrides those two and installs
+// itself for the length of its write. Without one installed, references are stored as (0, 0) and
+// read as 0, and no identifier can be loaded.
+class PersistentManagerInterface
 {
 public:
+    virtual ~PersistentManagerInterface() = default;
+
+    // References as stored under kTransferFileReferences. An instance identifier without a home in
+    // a serialized file answers (0, 0).
+    virtual FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32 transferFlags);
+    virtual SInt32 FileReferenceToInstanceID(const FileReference& reference, UInt32 transferFlags);
+
     // Forgets the identifier's file entry and clears the object's persistent bit; mode 1 first
     // records the object as destroyed in its file.
-    virtual void MakeObjectUnpersistent(int instanceID, int mode) = 0;
+    virtual void MakeObjectUnpersistent(int instanceID, int mode);
     // Main thread: reads and integrates the object (and whatever its read produced).
-    virtual Object* LoadObject(int instanceID) = 0;
+    virtual Object* LoadObject(int instanceID);
     // Thread-safe: an object produced by the loader and not yet integrated.
-    virtual Object* GetThreadedObject(int instanceID) = 0;
+    virtual Object* GetThreadedObject(int instanceID);
     // For direct pointers read on the loading thread: registered, queued, or produced unread.
-    virtual Object* GetObjectForLoadingThread(int instanceID) = 0;
-    virtual bool IsObjectAvailable(int instanceID) = 0;
-    // The identifier of an object of a file, assigned on first request.
-    virtual int GetInstanceIDInFile(const std::string& path, SInt64 localIdentifier) = 0;
+    virtual Object* GetObjectForLoadingThread(int instanceID);
+    virtual bool IsObjectAvailable(int instanceID);
+    // The identifier of an object of a file, assigned on first request; 0 when nothing is persistent.
+    virtual int GetInstanceIDInFile(const std::string& path, SInt64 localIdentifier);
     // Reads the listed objects into the activation queue (not yet integrated).
-    virtual void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress& progress) = 0;
+    virtual void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress& progress);
     // Reads every object of the file and integrates everything waiting; 0 on success.
-    virtual int LoadFileCompletely(const std::string& path) = 0;
+    virtual int LoadFileCompletely(const std::string& path);
     // Moves the file-backed counter to at least 10000, then reserves the low run-time identifiers.
-    virtual void ApplyInstanceIDFloors() = 0;
+    virtual void ApplyInstanceIDFloors();
 };
 
+// Thread-safe to read; installed by the persistent manager (Runtime/Loading) on creation.
 void SetPersistentManagerInterface(PersistentManagerInterface* manager);
 PersistentManagerInterface* GetPersistentManagerInterface();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Platform/iOS/UsageReportHook.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
@@ -131,6 +132,8 @@ bool PlayerInitEngineGraphics()
     }
 
     CallIfInstalled(GetPlayerShellServices().buildHardwareReport);
+    // Sending stays off unless a setting turns it on; the hook only keeps its due time.
+    GetGlobalCallbacks().playerPaused.Register(UsageReportOnPause);
 
     EngineString error;
     LoadGlobalGameManagerAssets(error, kGlobalManagersFile, kGlobalManagersAssetsFile, kAllManagerSlots);
@@ -223,6 +226,7 @@ void PlayerCleanup()
 
     CallIfInstalled(shell.shutdownManagedRuntime);
     CallIfInstalled(shell.releaseInputState);
+    UsageReportCleanup();
     CleanupPersistentManager();
     CallIfInstalled(shell.releaseHardwareReport);
 }

@@ -1,29 +1,17 @@
 #include "Runtime/Serialize/PersistentReference.h"
 
-#include <atomic>
-
-static std::atomic<PersistentReferenceResolver*> s_Resolver{nullptr};
-
-void SetPersistentReferenceResolver(PersistentReferenceResolver* resolver)
-{
-    s_Resolver.store(resolver, std::memory_order_release);
-}
-
-PersistentReferenceResolver* GetPersistentReferenceResolver()
-{
-    return s_Resolver.load(std::memory_order_acquire);
-}
+#include "Runtime/Objects/PersistentManagerInterface.h"
 
 FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32 transferFlags)
 {
-    PersistentReferenceResolver* resolver = GetPersistentReferenceResolver();
-    if (resolver == nullptr || instanceID == 0) return FileReference();
-    return resolver->InstanceIDToFileReference(instanceID, transferFlags);
+    PersistentManagerInterface* manager = GetPersistentManagerInterface();
+    if (manager == nullptr || instanceID == 0) return FileReference();
+    return manager->InstanceIDToFileReference(instanceID, transferFlags);
 }
 
 SInt32 FileReferenceToInstanceID(const FileReference& reference, UInt32 transferFlags)
 {
-    PersistentReferenceResolver* resolver = GetPersistentReferenceResolver();
-    if (resolver == nullptr || (reference.fileID == 0 && reference.pathID == 0)) return 0;
-    return resolver->FileReferenceToInstanceID(reference, transferFlags);
+    PersistentManagerInterface* manager = GetPersistentManagerInterface();
+    if (manager == nullptr || (reference.fileID == 0 && reference.pathID == 0)) return 0;
+    return manager->FileReferenceToInstanceID(reference, transferFlags);
 }

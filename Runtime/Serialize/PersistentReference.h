@@ -23,20 +23,9 @@ struct FileReference
     SInt64 pathID = 0;
 };
 
-// What the transfers need of the persistent manager to store references as file references
-// (kTransferFileReferences). Without a resolver every reference is stored as (0, 0) and reads as 0.
-class PersistentReferenceResolver
-{
-public:
-    virtual ~PersistentReferenceResolver() = default;
-    // An instance identifier without a home in a serialized file answers (0, 0).
-    virtual FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32 transferFlags) = 0;
-    virtual SInt32 FileReferenceToInstanceID(const FileReference& reference, UInt32 transferFlags) = 0;
-};
-
-void SetPersistentReferenceResolver(PersistentReferenceResolver* resolver);
-PersistentReferenceResolver* GetPersistentReferenceResolver();
-
+// A reference in its stored form (kTransferFileReferences) through the installed persistent
+// manager (Runtime/Objects/PersistentManagerInterface.h); without one every reference is stored as
+// (0, 0) and reads as 0.
 FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32 transferFlags);
 SInt32 FileReferenceToInstanceID(const FileReference& reference, UInt32 transferFlags);
 

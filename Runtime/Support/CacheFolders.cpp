@@ -2,11 +2,12 @@
 
 #include <openssl/evp.h>
 
+#include "Runtime/Core/ApplicationFolders.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/PathUtility.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/PathText.h"
 #include "Platform/iOS/DeviceFolders.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Threads/EngineThread.h"
@@ -14,34 +15,6 @@
 
 namespace
 {
-// TODO(core paths): the core's JoinPath, LastPathComponent, IsRelativePathInsideRoot and
-// CreateDirectoryRecursive once they are on main.
-using PathText::JoinPath;
-using PathText::LastPathComponent;
-
-bool IsRelativePathInsideRoot(const std::string& name)
-{
-    if (name.empty() || name.front() == '/') return false;
-    size_t start = 0;
-    while (start <= name.size())
-    {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-bool CreateDirectoryRecursive(const std::string& path)
-{
-    if (path.empty() || DirectoryExists(path.c_str())) return true;
-    const size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !CreateDirectoryRecursive(path.substr(0, slash)))
-        return false;
-    return CreateDirectoryAtPath(path.c_str()) || DirectoryExists(path.c_str());
-}
-
 // The last path component of url cut at its first '?', then extra, then the hash's digits when
 // the hash is not zero: its SHA-1 as 40 lower-case hexadecimal digits.
 std::string CacheNameDigest(const std::string& url, const std::string& extra, const Hash128& hash)

@@ -18,17 +18,17 @@ const char* const kSampleScenePath = "Assets/Scenes/Sample.scene";
 class ResolverScope
 {
 public:
-    explicit ResolverScope(PersistentReferenceResolver* resolver)
-        : m_Previous(GetPersistentReferenceResolver())
+    explicit ResolverScope(PersistentManagerInterface* resolver)
+        : m_Previous(GetPersistentManagerInterface())
     {
-        SetPersistentReferenceResolver(resolver);
+        SetPersistentManagerInterface(resolver);
     }
-    ~ResolverScope() { SetPersistentReferenceResolver(m_Previous); }
+    ~ResolverScope() { SetPersistentManagerInterface(m_Previous); }
     ResolverScope(const ResolverScope&) = delete;
     ResolverScope& operator=(const ResolverScope&) = delete;
 
 private:
-    PersistentReferenceResolver* m_Previous;
+    PersistentManagerInterface* m_Previous;
 };
 
 // Objects made for writing only; they leave the registry when the folder is written.

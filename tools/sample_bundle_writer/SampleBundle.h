@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Serialize/PersistentReference.h"
+#include "Runtime/Objects/PersistentManagerInterface.h"
 
 class Object;
 
 // Writes live engine objects into one serialized file. References between the added objects are
 // stored as references inside the file; any other reference is stored as none.
-class ContentFileBuilder : public PersistentReferenceResolver
+class ContentFileBuilder : public PersistentManagerInterface
 {
 public:
     // The object keeps its place under this local identifier (positive, unique in the file).

@@ -9,6 +9,7 @@
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/SystemFonts.h"
 #include "Platform/iOS/UsageReportHook.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 
 TEST(CaseInsensitiveLess, OrdersHeaderNames)
 {
@@ -58,8 +59,7 @@ TEST(SystemFonts, FallbackFontsInOrderEndingWithNull)
 TEST(SystemFonts, FindsAnInstalledFamilyWithItsTraits)
 {
     FontDescription regular = FindSystemFont("DejaVu Sans", false, false);
-    if (regular.path.empty())
-        GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_FALSE(regular.path.empty()) << "DejaVu Sans is not installed (scripts/setup.sh installs it)";
     EXPECT_EQ(regular.familyName, "DejaVu Sans");
     EXPECT_FALSE(regular.bold);
     EXPECT_FALSE(regular.italic);
@@ -98,7 +98,6 @@ struct FakeReport
     static inline bool hasReport = true;
     static inline int sent = 0;
     static inline int released = 0;
-    static inline void (*removed)(bool) = nullptr;
     static inline uint64_t seconds = 0;
 };
 
@@ -110,7 +109,6 @@ protected:
         FakeReport::submitAnalytics = true;
         FakeReport::hasReport = true;
         FakeReport::sent = FakeReport::released = 0;
-        FakeReport::removed = nullptr;
         FakeReport::seconds = 100;
         m_Layer = GetDefaultPlatformLayer();
         m_Layer.GetTicks = [] { return FakeReport::seconds; };
@@ -125,7 +123,6 @@ protected:
         m_Host.HasReport = [] { return FakeReport::hasReport; };
         m_Host.SendReport = [] { ++FakeReport::sent; };
         m_Host.ReleasePendingRequests = [] { ++FakeReport::released; };
-        m_Host.RemovePauseCallback = [](void (*callback)(bool)) { FakeReport::removed = callback; };
         SetUsageReportHost(&m_Host);
         SetUsageReportSendingEnabled(true);
     }
@@ -181,9 +178,21 @@ TEST_F(UsageReportHookTest, NothingHappensWithoutAnalyticsAReportOrSending)
     EXPECT_EQ(FakeReport::sent, 0);
 }
 
-TEST_F(UsageReportHookTest, CleanupReleasesRequestsAndLeavesThePauseList)
+TEST_F(UsageReportHookTest, CleanupReleasesRequestsAndLeavesThePauseListKeepingTheOthersInOrder)
 {
+    static std::vector<int> calls;
+    calls.clear();
+    CallbackArray<PlayerPausedCallback>& list = GetGlobalCallbacks().playerPaused;
+    void (*first)(bool) = [](bool) { calls.push_back(1); };
+    void (*last)(bool) = [](bool) { calls.push_back(2); };
+    list.Register(first);
+    list.Register(UsageReportOnPause);
+    list.Register(last);
     UsageReportCleanup();
     EXPECT_EQ(FakeReport::released, 1);
-    EXPECT_EQ(FakeReport::removed, &UsageReportOnPause);
+    EXPECT_FALSE(list.IsRegistered(UsageReportOnPause));
+    list.Invoke(false);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    list.Unregister(first);
+    list.Unregister(last);
 }

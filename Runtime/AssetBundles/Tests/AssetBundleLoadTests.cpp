@@ -13,8 +13,10 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Kits/UIKit/Sandbox.h"
 #include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/DestroyObject.h"
 
 namespace
 {
@@ -127,6 +129,35 @@ TEST_F(AssetBundleLoadTest, UnloadKeepingObjectsLeavesThemAliveButNoLongerOfTheF
     Object::DeleteObjectNow(asset);
 }
 
+TEST_F(AssetBundleLoadTest, ABundleIsNeverDestroyedDirectlyNorUnloadedTwice)
+{
+    AssetBundle* bundle = Load(MakeBundleArchive(BundleRecipe(), m_Scratch));
+    ASSERT_NE(nullptr, bundle);
+    const int bundleID = bundle->GetInstanceID();
+    {
+        BundleLog log;
+        DestroyObjectWithChecks(bundle, false);
+        EXPECT_TRUE(log.Contains("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle "
+                                 "to destroy an AssetBundle."))
+            << log.Get();
+    }
+    ASSERT_EQ(bundle, FindInstanceIDInMap(bundleID));
+    EXPECT_EQ(bundle, GetAssetBundleManager().FindByName("level1"));
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_EQ(nullptr, FindInstanceIDInMap(bundleID));
+
+    // A bundle whose archive is gone has nothing left to unload.
+    AssetBundle* emptied = static_cast<AssetBundle*>(
+        Object::Produce(AssetBundle::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    {
+        BundleLog log;
+        UnloadAssetBundle(*emptied, true);
+        EXPECT_TRUE(log.Contains("Resource file has already been unloaded.")) << log.Get();
+    }
+    EXPECT_EQ(emptied, FindInstanceIDInMap(emptied->GetInstanceID()));
+    Object::DeleteObjectNow(emptied);
+}
+
 TEST_F(AssetBundleLoadTest, ACachedDownloadLandsInItsCacheEntryMarkedInUse)
 {
     AssetBundle* bundle = Load(MakeBundleArchive(BundleRecipe(), m_Scratch), "entry1");
@@ -216,10 +247,11 @@ TEST_F(AssetBundleLoadTest, EveryResultCodeFromACraftedFixture)
         int result;
         const char* message;
     };
-    BundleRecipe plain, noSerialized, noBundle, wrongHash, lz4;
+    BundleRecipe plain, noSerialized, noBundle, wrongHash, wrongScript, lz4;
     noSerialized.nodeFlags = 0;
     noBundle.withBundleObject = false;
     wrongHash.wrongClassHash = true;
+    wrongScript.wrongScriptHash = true;
     lz4.compression = 2;
     const Case cases[] = {
         {"ok", plain, 1, 1, "", false, true, 0, ""},
@@ -231,6 +263,9 @@ TEST_F(AssetBundleLoadTest, EveryResultCodeFromACraftedFixture)
         {"no bundle object", noBundle, 0, 1, "", false, true, 6, "not compatible with this newer version"},
         {"class hash", wrongHash, 0, 1, "", false, true, 6,
          "contains run-time classes of incompatible version"},
+        {"script hash", wrongScript, 0, 1, "", false, true, 6,
+         "level1.bundle' could not be loaded because it references scripts that are not compatible with the "
+         "currently loaded ones. Rebuild the AssetBundle to fix this error."},
         {"data never ended", plain, 0, 1, "", false, false, 8, "ended before its data was complete"},
         {"garbage", plain, 0, 1, "", true, true, 9, "Failed to decompress data for the AssetBundle"},
     };
@@ -395,6 +430,9 @@ TEST_F(AssetBundleLoadTest, ASceneBundleServesItsScenePathUntilUnloaded)
     AssetBundle* bundle = Load(MakeBundleArchive(recipe, m_Scratch));
     ASSERT_NE(nullptr, bundle);
     EXPECT_EQ("archive:/CAB-0123456789abcdef/BuildPlayer-Town", GetAssetBundleManager().ScenePathFor("Town"));
+    // Scene loading asks the bundles through its slot.
+    ASSERT_NE(nullptr, GetSceneLoadServices().bundleScenePath);
+    EXPECT_EQ("archive:/CAB-0123456789abcdef/BuildPlayer-Town", GetSceneLoadServices().bundleScenePath("Town"));
     EXPECT_EQ("", GetAssetBundleManager().ScenePathFor("Port"));
     UnloadAssetBundle(*bundle, true);
     EXPECT_EQ("", GetAssetBundleManager().ScenePathFor("Town"));

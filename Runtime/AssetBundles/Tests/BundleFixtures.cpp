@@ -20,7 +20,7 @@
 namespace
 {
 // Stores references between the fixture's objects as references into the same file.
-class FixtureResolver : public PersistentReferenceResolver
+class FixtureResolver : public PersistentManagerInterface
 {
 public:
     std::map<int, SInt64> pathIDs;
@@ -57,8 +57,8 @@ ByteData MakeBundleArchive(const BundleRecipe& recipe, const std::string& scratc
     FixtureResolver resolver;
     resolver.pathIDs[bundle->GetInstanceID()] = 1;
     resolver.pathIDs[asset->GetInstanceID()] = 2;
-    PersistentReferenceResolver* previous = GetPersistentReferenceResolver();
-    SetPersistentReferenceResolver(&resolver);
+    PersistentManagerInterface* previous = GetPersistentManagerInterface();
+    SetPersistentManagerInterface(&resolver);
     SerializedFileWriter writer;
     writer.SetWriteTypeTrees(false);
     const UInt8 wrongHash[16] = {1, 2, 3, 4};
@@ -69,13 +69,18 @@ ByteData MakeBundleArchive(const BundleRecipe& recipe, const std::string& scratc
         WriteObjectToVector(*bundle, bytes, kTransferFileReferences);
         writer.AddObject(1, AssetBundle::kClassID, bytes.data(), bytes.size(), AssetBundle::kClassID);
     }
+    if (recipe.wrongScriptHash)
+    {
+        const UInt8 scriptID[16] = {9, 8, 7};
+        writer.AddType(-1, nullptr, scriptID, wrongHash);
+    }
     {
         writer.AddType(PreloadData::kClassID, nullptr);
         dynamic_array<UInt8> bytes(kMemTempAlloc);
         WriteObjectToVector(*asset, bytes, kTransferFileReferences);
         writer.AddObject(2, PreloadData::kClassID, bytes.data(), bytes.size(), PreloadData::kClassID);
     }
-    SetPersistentReferenceResolver(previous);
+    SetPersistentManagerInterface(previous);
     Object::DeleteObjectNow(bundle);
     Object::DeleteObjectNow(asset);
     const std::vector<UInt8> file = writer.Write();

@@ -19,6 +19,8 @@ struct BundleRecipe
     bool withBundleObject = true;
     // A non-zero stored hash for the bundle class, which the program does not know.
     bool wrongClassHash = false;
+    // A script type whose stored hash the program's build settings do not know.
+    bool wrongScriptHash = false;
     // A scene bundle listing "Levels/Town.scene" instead of the asset.
     bool sceneBundle = false;
     // 0 stored blocks, 2 LZ4.

@@ -30,12 +30,13 @@ TEST_F(CachingManagerTest, StartsWithTheSharedCacheAndAnEmptiedTemp)
     DestroyCachingManager();
 }
 
-TEST_F(CachingManagerTest, MakingACacheCurrentRefreshesTheIndexInItsOwnFolder)
+TEST_F(CachingManagerTest, MakingACacheCurrentRefreshesTheCachingRootsIndex)
 {
     CachingManager& manager = GetCachingManager();
     std::filesystem::create_directories(m_Root + "/mine");
     ASSERT_TRUE(WriteIndexFile(m_Root + "/mine", 1000, 0));
     MakeEntry(m_Root + "/mine", "e", 10, DaysAgo(1));
+    std::filesystem::remove(m_Root + "/__info");
 
     manager.SetCurrentCache("mine", 5000, true);
     Cache& cache = manager.GetCurrentCache();
@@ -44,11 +45,18 @@ TEST_F(CachingManagerTest, MakingACacheCurrentRefreshesTheIndexInItsOwnFolder)
     EXPECT_TRUE(cache.GetUseApplicationString());
     EXPECT_EQ(1u, cache.GetEntries().size());
 
+    // The refreshed expiration went to the root's own index; the cache keeps what its folder holds.
     uint64_t expiration = 0;
-    ASSERT_TRUE(ReadIndexFile(m_Root + "/mine", &expiration, nullptr));
+    ASSERT_TRUE(ReadIndexFile(m_Root, &expiration, nullptr));
     EXPECT_GT(int64_t(expiration), int64_t(::time(nullptr)) + 12960000 - 60);
-    EXPECT_EQ(uint64_t(int64_t(cache.GetExpirationTime())), expiration);
-    // The folder above the caches never gets an index of its own.
+    EXPECT_EQ(1000, cache.GetExpirationTime());
+    ASSERT_TRUE(ReadIndexFile(m_Root + "/mine", &expiration, nullptr));
+    EXPECT_EQ(1000u, expiration);
+
+    // A cache whose folder does not exist yet leaves the root's index alone.
+    std::filesystem::remove(m_Root + "/__info");
+    manager.SetCurrentCache("fresh", 5000, false);
+    ASSERT_TRUE(WaitUntilReady(manager.GetCurrentCache()));
     EXPECT_FALSE(Exists(m_Root + "/__info"));
     DestroyCachingManager();
 }

@@ -113,3 +113,15 @@ TEST(PathFunctions, NamesUnderARootNeverEscapeIt)
             EXPECT_EQ(out, "untouched");
     }
 }
+
+TEST(PathFunctions, UnsafeSingleNamesAreTheOnesThatLeaveTheirFolder)
+{
+    const struct
+    {
+        const char* name;
+        bool unsafe;
+    } cases[] = {{"", true},         {".", true},       {"..", true},    {"a/b", true}, {"a\\b", true},
+                 {"/abs", true},     {"file.txt", false}, {"..x", false}, {".hidden", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsUnsafePathComponent(c.name), c.unsafe) << c.name;
+}

@@ -162,7 +162,7 @@ inline void EnsureLoadingTestClasses()
 
 // Writes live objects into a serialized file; references between them are stored as references
 // into the same file.
-class FixtureFileWriter : public PersistentReferenceResolver
+class FixtureFileWriter : public PersistentManagerInterface
 {
 public:
     void Add(Object& object, SInt64 pathID)
@@ -182,8 +182,8 @@ public:
 
     void Write(const std::string& path)
     {
-        PersistentReferenceResolver* previous = GetPersistentReferenceResolver();
-        SetPersistentReferenceResolver(this);
+        PersistentManagerInterface* previous = GetPersistentManagerInterface();
+        SetPersistentManagerInterface(this);
         SerializedFileWriter writer;
         writer.SetWriteTypeTrees(false);
         for (const auto& entry : m_Objects)
@@ -196,7 +196,7 @@ public:
         const UInt8 nothing[4] = {};
         for (SInt64 pathID : m_Unknown)
             writer.AddObject(pathID, kUnknownClassID, nothing, sizeof(nothing), kUnknownClassID);
-        SetPersistentReferenceResolver(previous);
+        SetPersistentManagerInterface(previous);
         ASSERT_TRUE(writer.WriteToFile(path.c_str()));
     }
 

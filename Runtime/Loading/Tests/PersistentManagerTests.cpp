@@ -142,7 +142,7 @@ TEST_F(PersistentManagerTest, FilesOpenLazilyAndResolveTheirReferences)
     const int sharedID = Manager().LocalSerializedObjectIdentifierToInstanceID(1, 3);
     EXPECT_EQ(Manager().LocalSerializedObjectIdentifierToInstanceID(2, 3), 0);
     // The transfers resolve the references they read through the manager.
-    ASSERT_EQ(GetPersistentReferenceResolver(), &Manager());
+    ASSERT_EQ(GetPersistentManagerInterface(), &Manager());
     EXPECT_EQ(FileReferenceToInstanceID(FileReference{1, 3}, kTransferFileReferences), sharedID);
     Manager().SetLoadingFileIndex(-1);
     SerializedObjectIdentifier location;

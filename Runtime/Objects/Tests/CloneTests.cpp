@@ -4,6 +4,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/BatchDelete.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -45,6 +46,33 @@ TEST(CloneObject, ThreeLevelHierarchyIsCopiedWithLinksInsideTheCopy)
 
     DestroyObjectWithChecks(&copyGo, false);
     DestroyObjectWithChecks(root, false);
+    StopBatchDeleteThread();
+}
+TEST(CloneObject, InstantiatedRectTransformRootKeepsThePlacementItWasGiven)
+{
+    GameObject* panel = CreateGameObject("Panel", "RectTransform", nullptr);
+    ASSERT_NE(panel, nullptr);
+    UI::RectTransform& source = static_cast<UI::RectTransform&>(TransformOf(*panel));
+    ASSERT_EQ(source.GetClassID(), kRectTransformClassID);
+    source.SetAnchoredPosition(Vector2f(3, 4));
+    source.SetSizeDelta(Vector2f(50, 20));
+
+    Object* copy = InstantiateObject(*panel, Vector3f(10, 20, 5), Quaternionf::identity());
+    ASSERT_NE(copy, nullptr);
+    GameObject& copyGo = *static_cast<GameObject*>(copy);
+    EXPECT_STREQ(copyGo.GetName(), "Panel(Clone)");
+    Transform& placed = TransformOf(copyGo);
+    EXPECT_EQ(placed.GetClassID(), kRectTransformClassID);
+    // The rectangle is brought up to date before the placement, so its awake does not undo it.
+    const Vector3f position = placed.GetPosition();
+    EXPECT_NEAR(position.x, 10, 1e-5);
+    EXPECT_NEAR(position.y, 20, 1e-5);
+    EXPECT_NEAR(position.z, 5, 1e-5);
+    EXPECT_EQ(static_cast<UI::RectTransform&>(placed).GetSizeDelta(), Vector2f(50, 20));
+    EXPECT_EQ(source.GetAnchoredPosition(), Vector2f(3, 4));
+
+    DestroyObjectWithChecks(&copyGo, false);
+    DestroyObjectWithChecks(panel, false);
     StopBatchDeleteThread();
 }
 } // namespace

@@ -145,6 +145,48 @@ TEST_F(DestroyFixture, GameObjectRefusals)
     EXPECT_EQ(FindInstanceIDInMap(id), nullptr);
 }
 
+TEST_F(DestroyFixture, ComponentRefusedDuringPhysicsCallbacks)
+{
+    GameObject* go = Make("Box", {kLight});
+    Component* light = &go->GetComponentAtIndex(1);
+    {
+        LogCapture log;
+        SetDisallowDestroyImmediate(true);
+        DestroyObjectWithChecks(light, false);
+        SetDisallowDestroyImmediate(false);
+        EXPECT_EQ(log.Count("Destroying components immediately is not permitted during physics trigger/contact, animation event callbacks or OnValidate. You must use Destroy instead."), 1);
+    }
+    EXPECT_EQ(go->GetComponentCount(), 2);
+    EXPECT_EQ(FindInstanceIDInMap(light->GetInstanceID()), light);
+    DestroyObjectWithChecks(go, false);
+}
+
+TEST_F(DestroyFixture, NothingIsDestroyedWhileItsGameObjectIsBeingDeactivated)
+{
+    GameObject* go = Make("Box", {kLight, kBoxCollider});
+    go->SetActive(true);
+    ASSERT_TRUE(go->IsActiveInHierarchy());
+    FakeComponent& light = static_cast<FakeComponent&>(go->GetComponentAtIndex(1));
+    Component* collider = &go->GetComponentAtIndex(2);
+    bool wasActivating = false;
+    LogCapture log;
+    light.m_OnDeactivate = [&](FakeComponent& self)
+    {
+        GameObject& owner = self.GetGameObject();
+        wasActivating = owner.IsActivating();
+        DestroyObjectWithChecks(collider, false);
+        DestroyObjectWithChecks(&owner, false);
+    };
+    go->SetActive(false);
+    light.m_OnDeactivate = nullptr;
+    EXPECT_TRUE(wasActivating);
+    EXPECT_EQ(log.Count("Cannot destroy Component while GameObject is being activated or deactivated."), 1);
+    EXPECT_EQ(log.Count("Cannot destroy GameObject while it is being activated or deactivated."), 1);
+    EXPECT_EQ(go->GetComponentCount(), 3);
+    EXPECT_EQ(FindInstanceIDInMap(go->GetInstanceID()), go);
+    DestroyObjectWithChecks(go, false);
+}
+
 TEST_F(BatchDeleteConcurrency, HierarchyTeardownDeletesChildrenFirstOnTheDeleteThread)
 {
     GameObject* root = Make("Root", {kLight});
@@ -196,5 +238,35 @@ TEST_F(BatchDeleteConcurrency, FullBatchIsCommittedAndANewOneStarted)
     CommitBatchDelete(batch);
     WaitForBatchDeleteThread();
     EXPECT_EQ(ObservedComponent::Destructors().size(), 300u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(BatchDeleteConcurrency, AThousandObjectsGoInBatchesOf256And232)
+{
+    BatchDelete batch;
+    CreateBatchDelete(batch, 1000);
+    std::vector<uint32_t> committed;
+    std::vector<Object*> objects;
+    uint32_t previousCount = 0;
+    for (int i = 0; i < 1000; ++i)
+    {
+        objects.push_back(NewObserved(kLight));
+        AddToBatchDelete(objects.back(), batch);
+        if (batch.count < previousCount)
+        {
+            committed.push_back(previousCount);
+            // A committed batch has left the registry; the open one has not.
+            EXPECT_EQ(FindInstanceIDInMap(objects[objects.size() - 2]->GetInstanceID()), nullptr);
+            EXPECT_EQ(FindInstanceIDInMap(objects.back()->GetInstanceID()), objects.back());
+        }
+        previousCount = batch.count;
+    }
+    committed.push_back(batch.count);
+    CommitBatchDelete(batch);
+    EXPECT_EQ(committed, (std::vector<uint32_t>{256, 256, 256, 232}));
+    WaitForBatchDeleteThread();
+    EXPECT_EQ(ObservedComponent::Destructors().size(), 1000u);
 }
 } // namespace

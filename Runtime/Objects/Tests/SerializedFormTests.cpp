@@ -88,11 +88,11 @@ public:
 
 // Maps instance identifiers to (file, path) pairs of a serialized file, as the persistent manager
 // would.
-class ReferenceResolverDouble : public PersistentReferenceResolver
+class ReferenceResolverDouble : public PersistentManagerInterface
 {
 public:
-    ReferenceResolverDouble() { SetPersistentReferenceResolver(this); }
-    ~ReferenceResolverDouble() override { SetPersistentReferenceResolver(nullptr); }
+    ReferenceResolverDouble() { SetPersistentManagerInterface(this); }
+    ~ReferenceResolverDouble() override { SetPersistentManagerInterface(nullptr); }
     FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32) override
     {
         FileReference reference;

@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestClasses.h"
+#include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Serialize/Tests/TransferTestUtility.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
@@ -145,7 +146,7 @@ struct References
     }
 };
 
-class MapResolver : public PersistentReferenceResolver
+class MapResolver : public PersistentManagerInterface
 {
 public:
     FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32) override
@@ -182,7 +183,7 @@ TEST(BinaryTransfer, ReferencesAsInstanceIDsOrFileReferences)
 
     MapResolver resolver;
     resolver.homes[10] = {2, 0x100000002ll};
-    SetPersistentReferenceResolver(&resolver);
+    SetPersistentManagerInterface(&resolver);
     dynamic_array<UInt8> stored = WriteBinary(object, 0, kTransferFileReferences);
     // -8 has no home: (0, 0). 10 lives in external file 2, path 0x100000002 low word first.
     for (int k = 0; k < 12; ++k)
@@ -196,7 +197,7 @@ TEST(BinaryTransfer, ReferencesAsInstanceIDsOrFileReferences)
     EXPECT_EQ(0, fromFile.single.GetInstanceID());
     EXPECT_EQ(10, fromFile.list[0].GetInstanceID());
     EXPECT_EQ(0, fromFile.list[1].GetInstanceID());
-    SetPersistentReferenceResolver(nullptr);
+    SetPersistentManagerInterface(nullptr);
 }
 
 struct BigEndianFields

@@ -3,29 +3,46 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Serialize/Transfer.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Settings/InputManager.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Settings/TagManager.h"
 #include "Runtime/Settings/Tests/SettingsTransfer.h"
 
-TEST(SettingsManagerClasses, RegisteredAsGlobalGameManagers)
+TEST(SettingsManagerClasses, EachRegistersUnderGlobalGameManagerWithAFactory)
 {
-    InputManager::RegisterInClassRegistry();
-    TagManager::RegisterInClassRegistry();
-    BuildSettings::RegisterInClassRegistry();
     const struct
     {
         int classID;
         const char* name;
-    } classes[] = {{13, "InputManager"}, {78, "TagManager"}, {141, "BuildSettings"}};
+        void (*registerClass)();
+    } classes[] = {
+        {13, "InputManager", &InputManager::RegisterInClassRegistry},
+        {78, "TagManager", &TagManager::RegisterInClassRegistry},
+        {141, "BuildSettings", &BuildSettings::RegisterInClassRegistry},
+        {47, "QualitySettings", &QualitySettings::RegisterInClassRegistry},
+        {129, "PlayerSettings", &PlayerSettings::RegisterInClassRegistry},
+        {30, "GraphicsSettings", &GraphicsSettings::RegisterInClassRegistry},
+        {300, "RuntimeInitializeOnLoadManager", &RuntimeInitializeOnLoadManager::RegisterInClassRegistry},
+    };
+    for (const auto& c : classes)
+        c.registerClass();
     for (const auto& c : classes)
     {
+        SCOPED_TRACE(c.name);
         const ClassRecord* record = Object::FindClassRecord(c.classID);
-        ASSERT_NE(record, nullptr) << c.name;
+        ASSERT_NE(record, nullptr);
         EXPECT_STREQ(record->className, c.name);
         EXPECT_FALSE(record->isAbstract);
-        EXPECT_NE(record->factory, nullptr);
         EXPECT_EQ(Object::GetBaseClassID(c.classID), 6);
         EXPECT_EQ(Object::FindClassIDByName(c.name), c.classID);
+        ASSERT_NE(record->factory, nullptr);
+        Object* made = record->factory(kMemBaseObject, kCreateObjectDefault);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetClassID(), c.classID);
+        DeleteObjectWithLabel(made, kMemBaseObject);
     }
 }
 

@@ -1,9 +1,16 @@
 #include "Runtime/Player/Lifecycle/Tests/PlayerScenarios.h"
 
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "Platform/iOS/PlatformLayer.h"
+#include "Platform/iOS/UsageReportHook.h"
+#include "Runtime/Core/ApplicationFolders.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -16,6 +23,8 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerShellServices.h"
 #include "Runtime/Settings/InputManager.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Settings/TimeManager.h"
 
 namespace
 {
@@ -120,6 +129,7 @@ int RunPlayer(const std::string& bundle)
     CreateDevice();
     if (!PlayerInitEngineGraphics()) return Fail("gfx intialization failed");
     Record("graphics started");
+    if (GetGlobalCallbacks().playerPaused.IsRegistered(UsageReportOnPause)) Record("usage report hook registered");
     PlayerLoadFirstLevel();
     Record("first level loaded");
 
@@ -146,6 +156,7 @@ int RunPlayer(const std::string& bundle)
     LabelManagers();
     Record("cleanup");
     PlayerCleanup();
+    if (!GetGlobalCallbacks().playerPaused.IsRegistered(UsageReportOnPause)) Record("usage report hook removed");
     DestroyDevice();
     PlayerFinalCleanup();
     PlayerFinalCleanup();
@@ -154,12 +165,160 @@ int RunPlayer(const std::string& bundle)
 }
 } // namespace
 
+namespace
+{
+// One replacement platform layer and nothing else: a clock the scenario moves, a heap that counts
+// what it hands out, folders that put the application in the bundle folder and a preference store
+// that holds the quality level. The engine must reach each of them through the layer alone.
+std::string s_ScriptedBundle;
+std::atomic<uint64_t> s_ScriptedNanoseconds{1000000000ull};
+std::atomic<int> s_ScriptedAllocations{0};
+std::atomic<int> s_ContentsFolderQueries{0};
+std::atomic<int> s_PreferenceQueries{0};
+
+uint64_t ScriptedTicks()
+{
+    return s_ScriptedNanoseconds.load();
+}
+
+bool NanosecondTimebase(uint32_t* numerator, uint32_t* denominator)
+{
+    *numerator = 1;
+    *denominator = 1;
+    return true;
+}
+
+void* CountedAllocate(size_t size)
+{
+    ++s_ScriptedAllocations;
+    return GetDefaultPlatformLayer().heap->allocate(size);
+}
+
+void* CountedReallocate(void* ptr, size_t size)
+{
+    ++s_ScriptedAllocations;
+    return GetDefaultPlatformLayer().heap->reallocate(ptr, size);
+}
+
+void* CountedAllocateAligned(size_t size, size_t alignment)
+{
+    ++s_ScriptedAllocations;
+    return GetDefaultPlatformLayer().heap->allocateAligned(size, alignment);
+}
+
+void ForwardFree(void* ptr)
+{
+    GetDefaultPlatformLayer().heap->free(ptr);
+}
+
+size_t ForwardBlockSize(const void* ptr)
+{
+    return GetDefaultPlatformLayer().heap->blockSize(ptr);
+}
+
+void ForwardSleep(double seconds)
+{
+    GetDefaultPlatformLayer().heap->sleep(seconds);
+}
+
+std::string ScriptedContentsFolder()
+{
+    ++s_ContentsFolderQueries;
+    return s_ScriptedBundle;
+}
+
+std::string ScriptedDocumentsFolder()
+{
+    return JoinPath(s_ScriptedBundle, "Documents");
+}
+
+bool ScriptedDirectoryExists(const char* path)
+{
+    return GetDefaultPlatformLayer().folders->DirectoryExists(path);
+}
+
+bool ScriptedPathExists(const char* path)
+{
+    return GetDefaultPlatformLayer().folders->PathExists(path);
+}
+
+bool ScriptedCreateDirectory(const char* path)
+{
+    return GetDefaultPlatformLayer().folders->CreateDirectory(path);
+}
+
+void ScriptedUUID(uint8_t bytes[16])
+{
+    GetDefaultPlatformLayer().folders->CreateUUIDBytes(bytes);
+}
+
+bool ScriptedGetInt(const char* key, int* value)
+{
+    ++s_PreferenceQueries;
+    if (std::strcmp(key, "TovraGraphicsQuality") != 0) return false;
+    *value = 1;
+    return true;
+}
+
+bool ScriptedGetString(const char*, std::string*)
+{
+    return false;
+}
+
+void ScriptedSetString(const char*, const char*) {}
+
+const SystemHeapFunctions kCountingHeap = {CountedAllocate,        CountedReallocate, ForwardFree,
+                                           CountedAllocateAligned, ForwardBlockSize,  ForwardSleep};
+const ApplicationFolderServices kScriptedFolders = {ScriptedContentsFolder, ScriptedDocumentsFolder,
+                                                    ScriptedDirectoryExists, ScriptedPathExists,
+                                                    ScriptedCreateDirectory, ScriptedUUID};
+const PreferenceStoreServices kScriptedPreferences = {ScriptedGetInt, ScriptedGetString, ScriptedSetString};
+const PlatformLayer kScriptedLayer = {ScriptedTicks,   NanosecondTimebase, [] { return 3; },
+                                      &kCountingHeap, &kScriptedFolders,  &kScriptedPreferences};
+
+// Start-up finds its data through the layer's folders, the quality level comes from the layer's
+// preference store, and each frame's delta is the layer's clock step; the report says what the
+// engine took from the layer.
+int RunOnScriptedPlatform(const std::string& bundle)
+{
+    s_ScriptedBundle = bundle;
+    SetPlatformLayer(&kScriptedLayer);
+    CaptureConsole();
+    RegisterTestClasses();
+    PlayerPreInitialize();
+    const std::string data = GetDataPath();
+    if (!PlayerInitEngineNoGraphics(data.c_str(), GetApplicationContentsPath().c_str()))
+        return Fail("engine intialization failed");
+    CreateDevice();
+    if (!PlayerInitEngineGraphics()) return Fail("gfx intialization failed");
+    PlayerLoadFirstLevel();
+
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        s_ScriptedNanoseconds += 125000000ull;
+        PlayerLoop();
+    }
+    char line[128];
+    std::snprintf(line, sizeof(line), "delta time %.4f", GetTimeManager().GetDeltaTime());
+    Record(line);
+    if (QualitySettings* quality = GetQualitySettings())
+        Record(("quality level " + std::to_string(quality->GetCurrentIndex())).c_str());
+    if (s_ContentsFolderQueries.load() > 0) Record("contents folder from the layer");
+    if (s_PreferenceQueries.load() > 0) Record("preferences from the layer");
+    if (s_ScriptedAllocations.load() > 0) Record("heap from the layer");
+
+    PlayerCleanup();
+    DestroyDevice();
+    PlayerFinalCleanup();
+    ReportTrace();
+    return 0;
+}
+} // namespace
+
 int RunPlayerScenario(const char* scenario, const char* bundleFolder)
 {
-    if (std::strcmp(scenario, "player") != 0 || bundleFolder == nullptr)
-    {
-        std::fprintf(stderr, "unknown scenario %s\n", scenario);
-        return 2;
-    }
-    return RunPlayer(bundleFolder);
+    if (bundleFolder != nullptr && std::strcmp(scenario, "player") == 0) return RunPlayer(bundleFolder);
+    if (bundleFolder != nullptr && std::strcmp(scenario, "platform") == 0) return RunOnScriptedPlatform(bundleFolder);
+    std::fprintf(stderr, "unknown scenario %s\n", scenario);
+    return 2;
 }

@@ -9,5 +9,6 @@ inline const char* const kBundleVariable = "TOVRA_LIFECYCLE_BUNDLE";
 // Optional: the behaviour update after which a script asks to quit.
 inline const char* const kQuitAfterUpdatesVariable = "TOVRA_LIFECYCLE_QUIT_AFTER_UPDATES";
 
-// Scenarios: "player" (start up, first level, frames, pause and focus, quit, shut down).
+// Scenarios: "player" (start up, first level, frames, pause and focus, quit, shut down);
+// "platform" (the same on one replacement platform layer, reporting what came from it).
 int RunPlayerScenario(const char* scenario, const char* bundleFolder);

@@ -73,10 +73,10 @@ protected:
     }
 
     // Runs the player on the bundle; standard output only (sanitizer reports stay on stderr).
-    PlayerRun Run(int quitAfterUpdates = 0) const
+    PlayerRun Run(int quitAfterUpdates = 0, const std::string& scenario = "player") const
     {
         PlayerRun run;
-        const std::string command = std::string(kScenarioVariable) + "=player " + kBundleVariable + "='" +
+        const std::string command = std::string(kScenarioVariable) + "=" + scenario + " " + kBundleVariable + "='" +
                                     m_Bundle + "' " + kQuitAfterUpdatesVariable + "=" +
                                     std::to_string(quitAfterUpdates) + " /proc/" + std::to_string(getpid()) +
                                     "/exe";
@@ -174,6 +174,8 @@ TEST_F(PlayerStartupTest, PlayerStartsRunsFramesAndShutsDownInPhases)
     EXPECT_EQ(run.CountEvents("paused callback true"), 1);
     EXPECT_EQ(run.CountEvents("paused callback false"), 1);
     EXPECT_EQ(run.CountEvents("OnApplicationQuit"), 5);
+    EXPECT_EQ(run.CountEvents("usage report hook registered"), 1);
+    EXPECT_EQ(run.CountEvents("usage report hook removed"), 1);
 
     // Managers from the last slot down, PlayerSettings last; then the modules shut down.
     const std::vector<std::string> destroyed = run.EventsStartingWith("destroyed slot");
@@ -253,4 +255,18 @@ TEST_F(PlayerStartupTest, ScriptQuitRequestLetsTheFrameFinishAndQuitsAfterIt)
     EXPECT_LT(position("quit after the frame"), position("cleanup"));
     EXPECT_LT(position("cleanup"), position("OnApplicationQuit"));
     EXPECT_EQ(run.CountEvents("OnApplicationQuit"), 5);
+}
+
+TEST_F(PlayerStartupTest, OneReplacementPlatformLayerServesStartUpFramesAndPreferences)
+{
+    WriteData(ContentWithBehaviours());
+    const PlayerRun run = Run(0, "platform");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.CountEvents("contents folder from the layer"), 1) << run.output;
+    EXPECT_EQ(run.CountEvents("heap from the layer"), 1) << run.output;
+    EXPECT_EQ(run.CountEvents("preferences from the layer"), 1) << run.output;
+    // The stored level 1 of the six, not the data's own level.
+    EXPECT_EQ(run.CountEvents("quality level 1"), 1) << run.output;
+    // Each frame advanced the layer's clock by 0.125 s.
+    EXPECT_EQ(run.CountEvents("delta time 0.1250"), 1) << run.output;
 }
