@@ -11,6 +11,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev
+  libastcenc-dev astcenc etc1tool
 )
 # Fuzz targets build with clang's libFuzzer; only asked for by scripts/fuzz.sh.
 if [[ "${1:-}" == "--fuzz" ]]; then

@@ -27,6 +27,8 @@ struct GraphicsCaps
     int32_t maxCubemapSize = 64;
     int32_t maxRenderTextureSize = 128;
     int32_t maxMRTs = 1;
+    // One byte per texture format code (0-61): non-zero when the device samples that format.
+    uint8_t supportsTextureFormat[62] = {};
 
     bool hasNonES2Features = false;
     // sRGB textures are read linearised and sRGB targets written encoded: linear rendering needs it.
