@@ -17,7 +17,8 @@
 
 namespace
 {
-const int kSize = 512;
+// Large enough that the copy runs from memory, not from the caches.
+const int kSize = 2048;
 const size_t kOutputBytes = size_t(kSize) * kSize * 4;
 
 std::vector<uint8_t> gETCBlocks;   // 8-byte blocks

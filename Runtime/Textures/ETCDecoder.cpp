@@ -1,6 +1,7 @@
 #include "Runtime/Textures/ETCDecoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -57,13 +58,14 @@ inline int PixelIndex(uint64_t word, int x, int y)
     return int(((word >> (16 + k)) & 1) << 1 | ((word >> k) & 1));
 }
 
-inline void Put(uint8_t* firstPixel, size_t rowBytes, int x, int y, int r, int g, int b, int a)
+inline uint32_t Pack(int r, int g, int b, uint32_t a)
 {
-    uint8_t* p = firstPixel + y * rowBytes + x * 4;
-    p[0] = Clamp255(r);
-    p[1] = Clamp255(g);
-    p[2] = Clamp255(b);
-    p[3] = uint8_t(a);
+    return uint32_t(Clamp255(r)) | uint32_t(Clamp255(g)) << 8 | uint32_t(Clamp255(b)) << 16 | a << 24;
+}
+
+inline void Store(uint8_t* firstPixel, size_t rowBytes, int x, int y, uint32_t rgba)
+{
+    memcpy(firstPixel + y * rowBytes + x * 4, &rgba, 4);
 }
 
 struct RGB
@@ -71,50 +73,76 @@ struct RGB
     int r, g, b;
 };
 
+// Writes each pixel's entry of a per-block palette: palette[4 * half + index], the half being
+// the sub-block (always 0 for the one-palette modes: HalfMode 0; 1 splits columns, 2 rows).
+template <int HalfMode>
+inline void WritePaletteRows(uint64_t word, const uint32_t* palette, uint8_t* firstPixel, size_t rowBytes,
+                             int columns, int rows)
+{
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+        {
+            const int half = HalfMode == 0 ? 0 : HalfMode == 1 ? (x >= 2) : (y >= 2);
+            Store(firstPixel, rowBytes, x, y, palette[4 * half + PixelIndex(word, x, y)]);
+        }
+}
+
+template <int HalfMode>
+inline void WritePaletteBlock(uint64_t word, const uint32_t* palette, uint8_t* firstPixel, size_t rowBytes,
+                              int columns, int rows)
+{
+    // Whole blocks get constant loop bounds, which the compiler unrolls.
+    if (columns == 4 && rows == 4)
+        WritePaletteRows<HalfMode>(word, palette, firstPixel, rowBytes, 4, 4);
+    else
+        WritePaletteRows<HalfMode>(word, palette, firstPixel, rowBytes, columns, rows);
+}
+
+inline void WritePalette(uint64_t word, const uint32_t* palette, int halfMode, uint8_t* firstPixel, size_t rowBytes,
+                         int columns, int rows)
+{
+    if (halfMode == 0)
+        WritePaletteBlock<0>(word, palette, firstPixel, rowBytes, columns, rows);
+    else if (halfMode == 1)
+        WritePaletteBlock<1>(word, palette, firstPixel, rowBytes, columns, rows);
+    else
+        WritePaletteBlock<2>(word, palette, firstPixel, rowBytes, columns, rows);
+}
+
 // Individual and differential modes: two sub-blocks with a base colour and a modifier row each.
 // Without the opaque flag (punch-through) index 2 is transparent and index 0 keeps the base.
 void DecodeSubBlocks(uint64_t word, RGB base1, RGB base2, bool punchThrough, bool opaque, uint8_t* firstPixel,
                      size_t rowBytes, int columns, int rows)
 {
-    const uint32_t table1 = Bits(word, 39, 37), table2 = Bits(word, 36, 34);
-    const bool flip = Bits(word, 32, 32) != 0;
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < columns; ++x)
+    const uint32_t tables[2] = {Bits(word, 39, 37), Bits(word, 36, 34)};
+    const RGB bases[2] = {base1, base2};
+    uint32_t palette[8];
+    for (int half = 0; half < 2; ++half)
+    {
+        const RGB& base = bases[half];
+        const int* modifiers = kModifiers[tables[half]];
+        for (int index = 0; index < 4; ++index)
         {
-            const bool second = flip ? y >= 2 : x >= 2;
-            const RGB& base = second ? base2 : base1;
-            const int* modifiers = kModifiers[second ? table2 : table1];
-            const int index = PixelIndex(word, x, y);
-            if (punchThrough && !opaque)
-            {
-                if (index == 2)
-                {
-                    Put(firstPixel, rowBytes, x, y, 0, 0, 0, 0);
-                    continue;
-                }
-                if (index == 0)
-                {
-                    Put(firstPixel, rowBytes, x, y, base.r, base.g, base.b, 255);
-                    continue;
-                }
-            }
             const int modifier = (index & 1 ? modifiers[1] : modifiers[0]) * (index & 2 ? -1 : 1);
-            Put(firstPixel, rowBytes, x, y, base.r + modifier, base.g + modifier, base.b + modifier, 255);
+            palette[4 * half + index] = Pack(base.r + modifier, base.g + modifier, base.b + modifier, 255);
         }
+        if (punchThrough && !opaque)
+        {
+            palette[4 * half + 0] = Pack(base.r, base.g, base.b, 255);
+            palette[4 * half + 2] = 0;
+        }
+    }
+    WritePalette(word, palette, Bits(word, 32, 32) ? 2 : 1, firstPixel, rowBytes, columns, rows);
 }
 
 void DecodePaintColors(uint64_t word, const RGB paint[4], bool punchThrough, bool opaque, uint8_t* firstPixel,
                        size_t rowBytes, int columns, int rows)
 {
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < columns; ++x)
-        {
-            const int index = PixelIndex(word, x, y);
-            if (punchThrough && !opaque && index == 2)
-                Put(firstPixel, rowBytes, x, y, 0, 0, 0, 0);
-            else
-                Put(firstPixel, rowBytes, x, y, paint[index].r, paint[index].g, paint[index].b, 255);
-        }
+    uint32_t palette[4];
+    for (int i = 0; i < 4; ++i)
+        palette[i] = Pack(paint[i].r, paint[i].g, paint[i].b, 255);
+    if (punchThrough && !opaque) palette[2] = 0;
+    WritePalette(word, palette, 0, firstPixel, rowBytes, columns, rows);
 }
 
 void DecodeTMode(uint64_t word, bool punchThrough, bool opaque, uint8_t* firstPixel, size_t rowBytes, int columns,
@@ -125,10 +153,7 @@ void DecodeTMode(uint64_t word, bool punchThrough, bool opaque, uint8_t* firstPi
     const RGB c2 = {Expand4(Bits(word, 47, 44)), Expand4(Bits(word, 43, 40)), Expand4(Bits(word, 39, 36))};
     const int d = kDistances[Bits(word, 35, 34) << 1 | Bits(word, 32, 32)];
     const RGB paint[4] = {c1, {c2.r + d, c2.g + d, c2.b + d}, c2, {c2.r - d, c2.g - d, c2.b - d}};
-    RGB clamped[4];
-    for (int i = 0; i < 4; ++i)
-        clamped[i] = {Clamp255(paint[i].r), Clamp255(paint[i].g), Clamp255(paint[i].b)};
-    DecodePaintColors(word, clamped, punchThrough, opaque, firstPixel, rowBytes, columns, rows);
+    DecodePaintColors(word, paint, punchThrough, opaque, firstPixel, rowBytes, columns, rows);
 }
 
 void DecodeHMode(uint64_t word, bool punchThrough, bool opaque, uint8_t* firstPixel, size_t rowBytes, int columns,
@@ -144,10 +169,7 @@ void DecodeHMode(uint64_t word, bool punchThrough, bool opaque, uint8_t* firstPi
                           {c1.r - d, c1.g - d, c1.b - d},
                           {c2.r + d, c2.g + d, c2.b + d},
                           {c2.r - d, c2.g - d, c2.b - d}};
-    RGB clamped[4];
-    for (int i = 0; i < 4; ++i)
-        clamped[i] = {Clamp255(paint[i].r), Clamp255(paint[i].g), Clamp255(paint[i].b)};
-    DecodePaintColors(word, clamped, punchThrough, opaque, firstPixel, rowBytes, columns, rows);
+    DecodePaintColors(word, paint, punchThrough, opaque, firstPixel, rowBytes, columns, rows);
 }
 
 void DecodePlanar(uint64_t word, uint8_t* firstPixel, size_t rowBytes, int columns, int rows)
@@ -159,9 +181,10 @@ void DecodePlanar(uint64_t word, uint8_t* firstPixel, size_t rowBytes, int colum
     const RGB v = {Expand6(Bits(word, 18, 13)), Expand7(Bits(word, 12, 6)), Expand6(Bits(word, 5, 0))};
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < columns; ++x)
-            Put(firstPixel, rowBytes, x, y, (4 * o.r + x * (h.r - o.r) + y * (v.r - o.r) + 2) >> 2,
-                (4 * o.g + x * (h.g - o.g) + y * (v.g - o.g) + 2) >> 2,
-                (4 * o.b + x * (h.b - o.b) + y * (v.b - o.b) + 2) >> 2, 255);
+            Store(firstPixel, rowBytes, x, y,
+                  Pack((4 * o.r + x * (h.r - o.r) + y * (v.r - o.r) + 2) >> 2,
+                       (4 * o.g + x * (h.g - o.g) + y * (v.g - o.g) + 2) >> 2,
+                       (4 * o.b + x * (h.b - o.b) + y * (v.b - o.b) + 2) >> 2, 255));
 }
 
 void DecodeColor(uint64_t word, bool punchThrough, uint8_t* firstPixel, size_t rowBytes, int columns, int rows)
@@ -237,12 +260,14 @@ void DecodeEACAlphaBlock(uint64_t word, uint8_t* firstPixel, size_t rowBytes, in
 {
     const int base = int(Bits(word, 63, 56)), multiplier = int(Bits(word, 55, 52));
     const int* modifiers = kEACModifiers[Bits(word, 51, 48)];
+    uint8_t alphas[8];
+    for (int i = 0; i < 8; ++i)
+        alphas[i] = Clamp255(base + modifiers[i] * multiplier);
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < columns; ++x)
         {
             const int k = 4 * x + y;
-            const int index = int(Bits(word, 47 - 3 * k, 45 - 3 * k));
-            firstPixel[y * rowBytes + x * 4 + 3] = Clamp255(base + modifiers[index] * multiplier);
+            firstPixel[y * rowBytes + x * 4 + 3] = alphas[(word >> (45 - 3 * k)) & 7];
         }
 }
 
