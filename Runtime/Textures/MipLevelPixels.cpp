@@ -45,13 +45,6 @@ bool CheckRectangle(int width, int height, int x, int y, int w, int h)
     return false;
 }
 
-// Texel (x, y) of a decoded rectangle whose corner is (x0, y0).
-inline const uint8_t* DecodedTexel(const DecodedImageRect& rect, int x0, int y0, int x, int y)
-{
-    const int bx = rect.blockSize > 0 ? x0 % rect.blockSize : 0, by = rect.blockSize > 0 ? y0 % rect.blockSize : 0;
-    return rect.pixels + (size_t(by + (y - y0)) * rect.rowLength + size_t(bx + (x - x0))) * 4;
-}
-
 bool IsReadableUncompressed(int format)
 {
     switch (format)
@@ -87,7 +80,7 @@ DecodedImageRect DecompressASTCRect(const uint8_t* data, int width, int format, 
     const int decodedWidth = coveredColumns * n, decodedHeight = coveredRows * n;
     DecodedImageRect rect = {static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(
                                  kMemTempAlloc, size_t(decodedWidth) * decodedHeight * 4, 16)),
-                             n, decodedWidth};
+                             n, decodedWidth, firstColumn * n, firstRow * n};
     const bool decoded = DecompressNativeTextureFormat(format, decodedWidth, decodedHeight, gathered, bytes,
                                                        decodedWidth, decodedHeight, rect.pixels);
     TOVRA_FREE(kMemTempAlloc, gathered);
@@ -113,14 +106,15 @@ void FreeDecodedImageRect(DecodedImageRect& rect)
 DecodedImageRect DecompressImageRect(const uint8_t* data, int width, int height, int format, int x, int y, int w,
                                      int h)
 {
-    DecodedImageRect none = {nullptr, 0, 0};
+    DecodedImageRect none = {nullptr, 0, 0, 0, 0};
     if (data == nullptr || width <= 0 || height <= 0 || w <= 0 || h <= 0 || x < 0 || y < 0 ||
         int64_t(x) + w > width || int64_t(y) + h > height)
         return none;
     if (IsPVRTCTextureFormat(format))
     {
         DecodedImageRect rect = {
-            static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(kMemTempAlloc, size_t(width) * height * 4, 16)), width, width};
+            static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(kMemTempAlloc, size_t(width) * height * 4, 16)), width, width,
+            0, 0};
         if (!DecompressNativeTextureFormat(format, width, height, data, size_t(ComputeImageSize(width, height, format)),
                                            width, height, rect.pixels))
             FreeDecodedImageRect(rect);
@@ -137,7 +131,7 @@ DecodedImageRect DecompressImageRect(const uint8_t* data, int width, int height,
     const int alignedHeight = (y + h - alignedY + b - 1) / b * b;
     DecodedImageRect rect = {static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(
                                  kMemTempAlloc, size_t(alignedWidth) * alignedHeight * 4, 16)),
-                             b, alignedWidth};
+                             b, alignedWidth, alignedX, alignedY};
     // Offsets count whole blocks, so levels whose width is not a multiple of the block edge work too.
     for (int band = 0; band < alignedHeight; band += b)
     {
@@ -166,7 +160,7 @@ ColorRGBAf GetImagePixel(const uint8_t* data, int width, int height, int format,
         }
         DecodedImageRect rect = DecompressImageRect(data, width, height, format, x, y, 1, 1);
         if (rect.pixels == nullptr) return kWhite;
-        const uint8_t* p = DecodedTexel(rect, x, y, x, y);
+        const uint8_t* p = rect.Texel(x, y);
         const ColorRGBAf color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
         FreeDecodedImageRect(rect);
         return color;
@@ -226,7 +220,7 @@ bool GetImagePixels(const uint8_t* data, int width, int height, int format, int 
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i)
             {
-                const uint8_t* p = DecodedTexel(rect, x, y, x + i, y + j);
+                const uint8_t* p = rect.Texel(x + i, y + j);
                 *out++ = ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
             }
         FreeDecodedImageRect(rect);
@@ -259,7 +253,7 @@ bool GetImagePixels32(const uint8_t* data, int width, int height, int format, in
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i)
             {
-                const uint8_t* p = DecodedTexel(rect, x, y, x + i, y + j);
+                const uint8_t* p = rect.Texel(x + i, y + j);
                 *out++ = ColorRGBA32(p[0], p[1], p[2], p[3]);
             }
         FreeDecodedImageRect(rect);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Math/Color.h"
@@ -21,15 +22,22 @@ bool GetImagePixels32(const uint8_t* data, int width, int height, int format, in
 bool SetImagePixels(uint8_t* data, int width, int height, int format, int x, int y, int w, int h, int colorCount,
                     const ColorRGBAf* colors);
 
-// RGBA32 pixels decoded from the blocks covering a rectangle of a compressed level. Texel (x, y)
-// of the rectangle is at (x mod blockSize, y mod blockSize) plus its offset from the rectangle's
-// corner, in rows of rowLength pixels. Pixels are null when nothing could be decoded; free them
-// with FreeDecodedImageRect.
+// RGBA32 pixels decoded from the blocks covering a rectangle of a compressed level, in rows of
+// rowLength pixels starting at level texel (originX, originY): the rectangle's corner rounded
+// down to whole blocks, (0, 0) for the PVRTC formats, which decode whole levels. Pixels are null
+// when nothing could be decoded; free them with FreeDecodedImageRect.
 struct DecodedImageRect
 {
     uint8_t* pixels;
     int blockSize;
     int rowLength;
+    int originX;
+    int originY;
+
+    const uint8_t* Texel(int x, int y) const
+    {
+        return pixels + (size_t(y - originY) * size_t(rowLength) + size_t(x - originX)) * 4;
+    }
 };
 
 DecodedImageRect DecompressImageRect(const uint8_t* data, int width, int height, int format, int x, int y, int w,

@@ -181,3 +181,25 @@ TEST(MipLevelPixels, ASTCRectanglesEqualTheWholeLevelDecode)
         EXPECT_EQ(single, ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f));
     }
 }
+
+TEST(MipLevelPixels, PVRTCLevelsAreReadWholeAlsoWhenTallerThanWide)
+{
+    // 8x16 at 4 bits: a 2x4 grid; the blocks of the last block row (Morton indexes 5 and 7) alone
+    // have a white second colour.
+    std::vector<uint8_t> blocks(8 * 8, 0);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        const uint32_t modulation = 0xFFFFFFFF, color = (i == 5 || i == 7) ? 0xFFFF8000 : 0x80008000;
+        memcpy(&blocks[i * 8], &modulation, 4);
+        memcpy(&blocks[i * 8 + 4], &color, 4);
+    }
+    EXPECT_EQ(GetImagePixel(blocks.data(), 8, 16, kTexFormatPVRTC_RGB4, 1, 2, 14).r, 1.0f);
+    EXPECT_EQ(GetImagePixel(blocks.data(), 8, 16, kTexFormatPVRTC_RGB4, 1, 2, 6).r, 0.0f);
+    std::vector<ColorRGBA32> whole(8 * 16);
+    ASSERT_TRUE(GetImagePixels32(blocks.data(), 8, 16, kTexFormatPVRTC_RGB4, 0, 0, 8, 16, whole.data()));
+    EXPECT_EQ(whole[14 * 8 + 2].GetWord(), ColorRGBA32(255, 255, 255, 255).GetWord());
+    // Rectangles smaller than the level are not decoded for PVRTC.
+    LogCapture log;
+    EXPECT_FALSE(GetImagePixels32(blocks.data(), 8, 16, kTexFormatPVRTC_RGB4, 0, 0, 4, 4, whole.data()));
+    EXPECT_EQ(log.messages(), std::vector<std::string>{kReadError});
+}
