@@ -65,8 +65,8 @@ void Decode(benchmark::State& state, int format, const std::vector<uint8_t>& blo
 {
     for (auto _ : state)
     {
-        const bool ok = DecompressNativeTextureFormat(format, kSize, kSize, blocks.data(), blocks.size(), kSize, kSize,
-                                                      gOutput.data());
+        const bool ok = DecompressNativeTextureFormat(format, kSize, kSize, blocks.data(), blocks.size(),
+                                                      kSize, kSize, gOutput.data());
         benchmark::DoNotOptimize(ok);
         benchmark::ClobberMemory();
     }

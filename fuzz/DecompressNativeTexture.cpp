@@ -10,17 +10,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 5)
-        return 0;
+    if (size < 5) return 0;
     const int format = data[0] == 255 ? 1000 : data[0] % 64;
     const int width = data[1] % 64 + 1, height = data[2] % 64 + 1;
     const int destinationWidth = data[3] % 64 + 1, destinationHeight = data[4] % 64 + 1;
     std::vector<uint8_t> destination(size_t(destinationWidth) * destinationHeight * 4, 0xA5);
-    const bool decoded = DecompressNativeTextureFormat(format, width, height, data + 5, size - 5, destinationWidth,
-                                                       destinationHeight, destination.data());
+    const bool decoded = DecompressNativeTextureFormat(
+        format, width, height, data + 5, size - 5, destinationWidth, destinationHeight, destination.data());
     if (!decoded)
         for (uint8_t byte : destination)
-            if (byte != 0xA5)
-                __builtin_trap();
+            if (byte != 0xA5) __builtin_trap();
     return 0;
 }

@@ -37,22 +37,20 @@ struct FloatLayout
 };
 
 const FloatLayout kFloatLayouts[] = {
-    {kTexFormatRFloat, 1, false, {0, -1, -1, -1}},   {kTexFormatRGFloat, 2, false, {0, 1, -1, -1}},
-    {kTexFormatRGBFloat, 3, false, {0, 1, 2, -1}},   {kTexFormatRGBAFloat, 4, false, {0, 1, 2, 3}},
-    {kTexFormatARGBFloat, 4, false, {1, 2, 3, 0}},   {kTexFormatRHalf, 1, true, {0, -1, -1, -1}},
-    {kTexFormatRGHalf, 2, true, {0, 1, -1, -1}},     {kTexFormatRGBAHalf, 4, true, {0, 1, 2, 3}},
+    {kTexFormatRFloat, 1, false, {0, -1, -1, -1}}, {kTexFormatRGFloat, 2, false, {0, 1, -1, -1}},
+    {kTexFormatRGBFloat, 3, false, {0, 1, 2, -1}}, {kTexFormatRGBAFloat, 4, false, {0, 1, 2, 3}},
+    {kTexFormatARGBFloat, 4, false, {1, 2, 3, 0}}, {kTexFormatRHalf, 1, true, {0, -1, -1, -1}},
+    {kTexFormatRGHalf, 2, true, {0, 1, -1, -1}},   {kTexFormatRGBAHalf, 4, true, {0, 1, 2, 3}},
 };
 
-template <int Format>
-constexpr const FloatLayout& LayoutOf()
+template <int Format> constexpr const FloatLayout& LayoutOf()
 {
     for (const FloatLayout& layout : kFloatLayouts)
         if (layout.format == Format) return layout;
     return kFloatLayouts[0];
 }
 
-template <int Format>
-void ReadFloatRow(const uint8_t* source, float* rgba, int count)
+template <int Format> void ReadFloatRow(const uint8_t* source, float* rgba, int count)
 {
     constexpr FloatLayout layout = LayoutOf<Format>();
     constexpr int size = layout.half ? 2 : 4;
@@ -70,8 +68,7 @@ void ReadFloatRow(const uint8_t* source, float* rgba, int count)
         }
 }
 
-template <int Format>
-void WriteFloatRow(const float* rgba, uint8_t* destination, int count)
+template <int Format> void WriteFloatRow(const float* rgba, uint8_t* destination, int count)
 {
     constexpr FloatLayout layout = LayoutOf<Format>();
     constexpr int size = layout.half ? 2 : 4;
@@ -97,7 +94,10 @@ struct FloatRows
     FloatRowWriter write;
 };
 
-#define FLOAT_ROWS(format) {format, ReadFloatRow<format>, WriteFloatRow<format>}
+#define FLOAT_ROWS(format)                                                                                   \
+    {                                                                                                        \
+        format, ReadFloatRow<format>, WriteFloatRow<format>                                                  \
+    }
 const FloatRows kFloatRows[] = {FLOAT_ROWS(kTexFormatRFloat),    FLOAT_ROWS(kTexFormatRGFloat),
                                 FLOAT_ROWS(kTexFormatRGBFloat),  FLOAT_ROWS(kTexFormatRGBAFloat),
                                 FLOAT_ROWS(kTexFormatARGBFloat), FLOAT_ROWS(kTexFormatRHalf),
@@ -221,8 +221,10 @@ bool ScaleFloat(const ImageReference& source, ImageReference& destination)
             const float u = float(position & 0xFFFF) / 65536.0f;
             for (int c = 0; c < 4; ++c)
             {
-                const float l0 = LoadFloat(first + left * 16 + c * 4), r0 = LoadFloat(first + right * 16 + c * 4);
-                const float l1 = LoadFloat(second + left * 16 + c * 4), r1 = LoadFloat(second + right * 16 + c * 4);
+                const float l0 = LoadFloat(first + left * 16 + c * 4),
+                            r0 = LoadFloat(first + right * 16 + c * 4);
+                const float l1 = LoadFloat(second + left * 16 + c * 4),
+                            r1 = LoadFloat(second + right * 16 + c * 4);
                 const float value = v * (r1 * u + l1 * (1.0f - u)) + (1.0f - v) * (r0 * u + l0 * (1.0f - u));
                 memcpy(out + x * 16 + c * 4, &value, 4);
             }

@@ -67,7 +67,8 @@ void Image::ReformatImage(const ImageReference& source, int width, int height, i
 
 void Image::ReformatImageIfChanged(int width, int height, int format, int mode)
 {
-    if (width != m_Width || height != m_Height || format != m_Format) ReformatImage(*this, width, height, format, mode);
+    if (width != m_Width || height != m_Height || format != m_Format)
+        ReformatImage(*this, width, height, format, mode);
 }
 
 int CalculateMipMapCount3D(int width, int height, int depth)
@@ -122,7 +123,8 @@ void CreateMipMap(uint8_t* data, int width, int height, int depth, int format)
         else
         {
             if (scratch == nullptr)
-                scratch = static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(kMemTempAlloc, nextSliceBytes + bytesPerPixel, 16));
+                scratch = static_cast<uint8_t*>(
+                    TOVRA_MALLOC_ALIGNED(kMemTempAlloc, nextSliceBytes + bytesPerPixel, 16));
             for (int k = 0; k < nd; ++k)
             {
                 ImageReference even(w, h, w * bytesPerPixel, format, current + sliceBytes * (2 * k));
@@ -164,17 +166,20 @@ void PadImageBorder(ImageReference& image, int validWidth, int validHeight)
 }
 
 void CopyCompressedImageBlocks(int format, const uint8_t* source, int sourceWidth, int sourceHeight,
-                               uint8_t* destination, int destinationWidth, int destinationHeight, bool clearRest)
+                               uint8_t* destination, int destinationWidth, int destinationHeight,
+                               bool clearRest)
 {
     const int edge = IsASTCTextureFormat(format) ? GetASTCBlockSize(format) : 4;
-    const bool small = format == kTexFormatDXT1 || format == kTexFormatETC_RGB4 || format == kTexFormatATC_RGB4 ||
-                       format == kTexFormatEAC_R || format == kTexFormatEAC_R_SIGNED || format == kTexFormatETC2_RGB ||
+    const bool small = format == kTexFormatDXT1 || format == kTexFormatETC_RGB4 ||
+                       format == kTexFormatATC_RGB4 || format == kTexFormatEAC_R ||
+                       format == kTexFormatEAC_R_SIGNED || format == kTexFormatETC2_RGB ||
                        format == kTexFormatETC2_RGBA1;
     const size_t blockBytes = small ? 8 : 16;
     const int sourceColumns = (sourceWidth + edge - 1) / edge, sourceRows = (sourceHeight + edge - 1) / edge;
     const int destinationColumns = (destinationWidth + edge - 1) / edge;
     const int destinationRows = (destinationHeight + edge - 1) / edge;
-    const int columns = std::min(sourceColumns, destinationColumns), rows = std::min(sourceRows, destinationRows);
+    const int columns = std::min(sourceColumns, destinationColumns),
+              rows = std::min(sourceRows, destinationRows);
     const size_t destinationRowBytes = destinationColumns * blockBytes;
     for (int r = 0; r < rows; ++r)
     {

@@ -17,7 +17,8 @@ public:
     void SetImageSize(int width, int height, int format, bool exactFit = false);
     void CopyFrom(const ImageReference& other, bool exactFit = false);
     // Blits the source (which may be this image) into a new buffer of the new shape.
-    void ReformatImage(const ImageReference& source, int width, int height, int format, int mode = kImageBlitCopy);
+    void ReformatImage(const ImageReference& source, int width, int height, int format,
+                       int mode = kImageBlitCopy);
     void ReformatImageIfChanged(int width, int height, int format, int mode = kImageBlitCopy);
 
 private:
@@ -33,4 +34,5 @@ void CreateMipMap(uint8_t* data, int width, int height, int depth, int format);
 void PadImageBorder(ImageReference& image, int validWidth, int validHeight);
 // Copies the blocks of a compressed image into the top-left of a larger one.
 void CopyCompressedImageBlocks(int format, const uint8_t* source, int sourceWidth, int sourceHeight,
-                               uint8_t* destination, int destinationWidth, int destinationHeight, bool clearRest);
+                               uint8_t* destination, int destinationWidth, int destinationHeight,
+                               bool clearRest);

@@ -32,31 +32,32 @@ inline uint8_t Widen6(uint32_t v)
 }
 
 // Bytes of an ARGB32 pixel: A, R, G, B.
-#define UNORM_TO_ARGB32(name, bytes, body)                      \
-    void name(const BlitRowArgs& args)                          \
-    {                                                           \
-        const uint8_t* s = args.source;                         \
-        uint8_t* d = static_cast<uint8_t*>(args.destination);   \
-        for (int i = 0; i < args.count; ++i, s += (bytes), d += 4) \
-        {                                                       \
-            body;                                               \
-        }                                                       \
+#define UNORM_TO_ARGB32(name, bytes, body)                                                                   \
+    void name(const BlitRowArgs& args)                                                                       \
+    {                                                                                                        \
+        const uint8_t* s = args.source;                                                                      \
+        uint8_t* d = static_cast<uint8_t*>(args.destination);                                                \
+        for (int i = 0; i < args.count; ++i, s += (bytes), d += 4)                                           \
+        {                                                                                                    \
+            body;                                                                                            \
+        }                                                                                                    \
     }
 
-#define ARGB32_TO_UNORM(name, bytes, body)                      \
-    void name(const BlitRowArgs& args)                          \
-    {                                                           \
-        const uint8_t* s = args.source;                         \
-        uint8_t* d = static_cast<uint8_t*>(args.destination);   \
-        for (int i = 0; i < args.count; ++i, s += 4, d += (bytes)) \
-        {                                                       \
-            body;                                               \
-        }                                                       \
+#define ARGB32_TO_UNORM(name, bytes, body)                                                                   \
+    void name(const BlitRowArgs& args)                                                                       \
+    {                                                                                                        \
+        const uint8_t* s = args.source;                                                                      \
+        uint8_t* d = static_cast<uint8_t*>(args.destination);                                                \
+        for (int i = 0; i < args.count; ++i, s += 4, d += (bytes))                                           \
+        {                                                                                                    \
+            body;                                                                                            \
+        }                                                                                                    \
     }
 
 UNORM_TO_ARGB32(Alpha8ToARGB32, 1, d[0] = s[0]; d[1] = d[2] = d[3] = 0)
 UNORM_TO_ARGB32(ARGB4444ToARGB32, 2, const uint16_t w = Load16(s); d[0] = uint8_t((w >> 12) * 17);
-                d[1] = uint8_t(((w >> 8) & 15) * 17); d[2] = uint8_t(((w >> 4) & 15) * 17); d[3] = uint8_t((w & 15) * 17))
+                d[1] = uint8_t(((w >> 8) & 15) * 17); d[2] = uint8_t(((w >> 4) & 15) * 17);
+                d[3] = uint8_t((w & 15) * 17))
 UNORM_TO_ARGB32(RGB24ToARGB32, 3, d[0] = 255; d[1] = s[0]; d[2] = s[1]; d[3] = s[2])
 UNORM_TO_ARGB32(RGBA32ToARGB32, 4, d[0] = s[3]; d[1] = s[0]; d[2] = s[1]; d[3] = s[2])
 UNORM_TO_ARGB32(ARGB32ToARGB32, 4, memcpy(d, s, 4))
@@ -64,7 +65,8 @@ UNORM_TO_ARGB32(RGB565ToARGB32, 2, const uint16_t w = Load16(s); d[0] = 255; d[1
                 d[2] = Widen6((w >> 5) & 63); d[3] = Widen5(w & 31))
 UNORM_TO_ARGB32(BGR24ToARGB32, 3, d[0] = 255; d[1] = s[2]; d[2] = s[1]; d[3] = s[0])
 UNORM_TO_ARGB32(RGBA4444ToARGB32, 2, const uint16_t w = Load16(s); d[0] = uint8_t((w & 15) * 17);
-                d[1] = uint8_t((w >> 12) * 17); d[2] = uint8_t(((w >> 8) & 15) * 17); d[3] = uint8_t(((w >> 4) & 15) * 17))
+                d[1] = uint8_t((w >> 12) * 17); d[2] = uint8_t(((w >> 8) & 15) * 17);
+                d[3] = uint8_t(((w >> 4) & 15) * 17))
 UNORM_TO_ARGB32(BGRA32ToARGB32, 4, d[0] = s[3]; d[1] = s[2]; d[2] = s[1]; d[3] = s[0])
 UNORM_TO_ARGB32(ABGR32ToARGB32, 4, d[0] = s[0]; d[1] = s[3]; d[2] = s[2]; d[3] = s[1])
 
@@ -80,8 +82,7 @@ ARGB32_TO_UNORM(ARGB32ToRGBA4444, 2,
 ARGB32_TO_UNORM(ARGB32ToBGRA32, 4, d[0] = s[3]; d[1] = s[2]; d[2] = s[1]; d[3] = s[0])
 ARGB32_TO_UNORM(ARGB32ToABGR32, 4, d[0] = s[0]; d[1] = s[3]; d[2] = s[2]; d[3] = s[1])
 
-template <int N>
-void NearestRow(const BlitRowArgs& args)
+template <int N> void NearestRow(const BlitRowArgs& args)
 {
     uint8_t* d = static_cast<uint8_t*>(args.destination);
     uint32_t position = args.start;
@@ -97,8 +98,7 @@ inline void Columns(const BlitRowArgs& args, uint32_t position, int& left, int& 
 }
 
 // Whole-byte channels: each byte interpolates on its own with 8-bit weights.
-template <int N>
-void BilinearBytesRow(const BlitRowArgs& args)
+template <int N> void BilinearBytesRow(const BlitRowArgs& args)
 {
     uint8_t* d = static_cast<uint8_t*>(args.destination);
     const uint32_t fy = (args.fraction >> 8) & 0xFF;
@@ -122,8 +122,7 @@ void BilinearBytesRow(const BlitRowArgs& args)
 }
 
 // 16-bit pixels of packed fields interpolated field by field with `Bits`-bit weights.
-template <int Bits, uint16_t... Masks>
-void BilinearPackedRow(const BlitRowArgs& args)
+template <int Bits, uint16_t... Masks> void BilinearPackedRow(const BlitRowArgs& args)
 {
     uint8_t* d = static_cast<uint8_t*>(args.destination);
     const uint32_t one = 1u << Bits;
@@ -134,8 +133,10 @@ void BilinearPackedRow(const BlitRowArgs& args)
         int left, right;
         Columns(args, position, left, right);
         const uint32_t fx = (position >> (16 - Bits)) & (one - 1);
-        const uint32_t a = Load16(args.source + size_t(left) * 2), b = Load16(args.source + size_t(right) * 2);
-        const uint32_t c = Load16(args.source2 + size_t(left) * 2), e = Load16(args.source2 + size_t(right) * 2);
+        const uint32_t a = Load16(args.source + size_t(left) * 2),
+                       b = Load16(args.source + size_t(right) * 2);
+        const uint32_t c = Load16(args.source2 + size_t(left) * 2),
+                       e = Load16(args.source2 + size_t(right) * 2);
         uint32_t result = 0;
         for (const uint32_t mask : {uint32_t(Masks)...})
         {
@@ -158,13 +159,15 @@ struct UnormRows
 
 const UnormRows kUnormRows[] = {
     {kTexFormatAlpha8, Alpha8ToARGB32, ARGB32ToAlpha8, BilinearBytesRow<1>},
-    {kTexFormatARGB4444, ARGB4444ToARGB32, ARGB32ToARGB4444, BilinearPackedRow<4, 0xF000, 0x0F00, 0x00F0, 0x000F>},
+    {kTexFormatARGB4444, ARGB4444ToARGB32, ARGB32ToARGB4444,
+     BilinearPackedRow<4, 0xF000, 0x0F00, 0x00F0, 0x000F>},
     {kTexFormatRGB24, RGB24ToARGB32, ARGB32ToRGB24, BilinearBytesRow<3>},
     {kTexFormatRGBA32, RGBA32ToARGB32, ARGB32ToRGBA32, BilinearBytesRow<4>},
     {kTexFormatARGB32, ARGB32ToARGB32, ARGB32ToARGB32, BilinearBytesRow<4>},
     {kTexFormatRGB565, RGB565ToARGB32, ARGB32ToRGB565, BilinearPackedRow<5, 0xF800, 0x07E0, 0x001F>},
     {kTexFormatBGR24, BGR24ToARGB32, ARGB32ToBGR24, BilinearBytesRow<3>},
-    {kTexFormatRGBA4444, RGBA4444ToARGB32, ARGB32ToRGBA4444, BilinearPackedRow<4, 0xF000, 0x0F00, 0x00F0, 0x000F>},
+    {kTexFormatRGBA4444, RGBA4444ToARGB32, ARGB32ToRGBA4444,
+     BilinearPackedRow<4, 0xF000, 0x0F00, 0x00F0, 0x000F>},
     {kTexFormatBGRA32, BGRA32ToARGB32, ARGB32ToBGRA32, BilinearBytesRow<4>},
     {kTexFormatABGR32, ABGR32ToARGB32, ARGB32ToABGR32, BilinearBytesRow<4>},
 };
@@ -180,23 +183,31 @@ BlitRowFunction GetNearestScaler(int bytesPerPixel)
 {
     switch (bytesPerPixel)
     {
-    case 1: return NearestRow<1>;
-    case 2: return NearestRow<2>;
-    case 3: return NearestRow<3>;
-    case 4: return NearestRow<4>;
-    default: return nullptr;
+    case 1:
+        return NearestRow<1>;
+    case 2:
+        return NearestRow<2>;
+    case 3:
+        return NearestRow<3>;
+    case 4:
+        return NearestRow<4>;
+    default:
+        return nullptr;
     }
 }
 
-const int kBilinearIntermediateOrder[] = {kTexFormatARGB32, kTexFormatABGR32, kTexFormatBGRA32, kTexFormatRGBA32,
-                                          kTexFormatRGB24,  kTexFormatBGR24,  kTexFormatRGB565, kTexFormatARGB4444,
-                                          kTexFormatRGBA4444, kTexFormatAlpha8};
+const int kBilinearIntermediateOrder[] = {
+    kTexFormatARGB32, kTexFormatABGR32, kTexFormatBGRA32,   kTexFormatRGBA32,   kTexFormatRGB24,
+    kTexFormatBGR24,  kTexFormatRGB565, kTexFormatARGB4444, kTexFormatRGBA4444, kTexFormatAlpha8};
 
 // A row buffer of `pixels` pixels of `bytes` bytes, with a spare pixel for readers past the end.
 struct RowBuffer
 {
     uint8_t* data = nullptr;
-    explicit RowBuffer(size_t bytes) { data = static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(kMemTempAlloc, bytes, 16)); }
+    explicit RowBuffer(size_t bytes)
+    {
+        data = static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(kMemTempAlloc, bytes, 16));
+    }
     ~RowBuffer() { TOVRA_FREE(kMemTempAlloc, data); }
     RowBuffer(const RowBuffer&) = delete;
     RowBuffer& operator=(const RowBuffer&) = delete;
@@ -222,8 +233,9 @@ void ScaleUnorm(const ImageReference& source, ImageReference& destination, int m
         }
     }
     const UnormRows* rows = FindUnormRows(intermediate);
-    BlitRowFunction scaler = mode == kImageBlitNearest ? GetNearestScaler(GetBytesFromTextureFormat(intermediate))
-                                                       : (rows ? rows->bilinear : nullptr);
+    BlitRowFunction scaler = mode == kImageBlitNearest
+                                 ? GetNearestScaler(GetBytesFromTextureFormat(intermediate))
+                                 : (rows ? rows->bilinear : nullptr);
     if (scaler == nullptr)
     {
         intermediate = kTexFormatARGB32;
@@ -274,8 +286,14 @@ void ScaleUnorm(const ImageReference& source, ImageReference& destination, int m
             rowData = first.data;
             nextData = mode == kImageBlitBilinear ? second.data : first.data;
         }
-        BlitRowArgs args = {convertOut ? scaled.data : destination.GetRowPtr(y), rowData, nextData, width, sourceWidth,
-                            xStart, xStep, rowPosition & 0xFFFF};
+        BlitRowArgs args = {convertOut ? scaled.data : destination.GetRowPtr(y),
+                            rowData,
+                            nextData,
+                            width,
+                            sourceWidth,
+                            xStart,
+                            xStep,
+                            rowPosition & 0xFFFF};
         scaler(args);
         if (convertOut) out.Convert(destination.GetRowPtr(y), scaled.data, width);
     }
@@ -360,8 +378,9 @@ void ComputeScaleStep(int sourceSize, int destinationSize, int mode, uint32_t& s
 void BlitImage(const ImageReference& source, ImageReference& destination, int mode)
 {
     if (!source.IsValid() || !destination.IsValid()) return;
-    const bool scale = (mode == kImageBlitNearest || mode == kImageBlitBilinear) &&
-                       (source.GetWidth() != destination.GetWidth() || source.GetHeight() != destination.GetHeight());
+    const bool scale =
+        (mode == kImageBlitNearest || mode == kImageBlitBilinear) &&
+        (source.GetWidth() != destination.GetWidth() || source.GetHeight() != destination.GetHeight());
     const int sourceFormat = source.GetFormat(), destinationFormat = destination.GetFormat();
     const int width = std::min(source.GetWidth(), destination.GetWidth());
     const int height = std::min(source.GetHeight(), destination.GetHeight());

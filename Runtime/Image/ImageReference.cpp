@@ -21,7 +21,8 @@ ImageReference ImageReference::ClipImage(int x, int y, int width, int height) co
     const int64_t bottom = std::min<int64_t>(int64_t(clippedY) + height, m_Height);
     const int clippedWidth = int(std::max<int64_t>(right - clippedX, 0));
     const int clippedHeight = int(std::max<int64_t>(bottom - clippedY, 0));
-    uint8_t* data = m_Image + int64_t(clippedX) * GetBytesFromTextureFormat(m_Format) + int64_t(clippedY) * m_RowBytes;
+    uint8_t* data =
+        m_Image + int64_t(clippedX) * GetBytesFromTextureFormat(m_Format) + int64_t(clippedY) * m_RowBytes;
     return ImageReference(clippedWidth, clippedHeight, m_RowBytes, m_Format, data);
 }
 

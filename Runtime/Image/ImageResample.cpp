@@ -64,8 +64,8 @@ void Resample(const ImageReference& source, ImageReference& destination)
         destination.GetHeight() < source.GetHeight() ? STBIR_FILTER_MITCHELL : STBIR_FILTER_CUBICBSPLINE;
     stbir_resize(source.GetImageData(), source.GetWidth(), source.GetHeight(), source.GetRowBytes(),
                  destination.GetImageData(), destination.GetWidth(), destination.GetHeight(),
-                 destination.GetRowBytes(), format->type, format->channels, format->alpha, 0, STBIR_EDGE_CLAMP,
-                 STBIR_EDGE_CLAMP, horizontal, vertical, STBIR_COLORSPACE_LINEAR, nullptr);
+                 destination.GetRowBytes(), format->type, format->channels, format->alpha, 0,
+                 STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, horizontal, vertical, STBIR_COLORSPACE_LINEAR, nullptr);
 }
 } // namespace
 
@@ -74,7 +74,8 @@ void ResampleImageHighQuality(const ImageReference& source, ImageReference& dest
     if (!source.IsValid() || !destination.IsValid()) return;
     const int working = ChooseWorkingFormat(source.GetFormat(), destination.GetFormat());
     if (working == 0) return;
-    const bool sourceWorks = source.GetFormat() == working, destinationWorks = destination.GetFormat() == working;
+    const bool sourceWorks = source.GetFormat() == working,
+               destinationWorks = destination.GetFormat() == working;
     if (sourceWorks && destinationWorks)
     {
         Resample(source, destination);

@@ -84,8 +84,8 @@ bool DecodeASTCImage(uint8_t* destination, const uint8_t* blocks, size_t blockBy
     // A destination shaped like the level takes the pixels directly; otherwise a codec image does.
     const bool direct = destinationWidth == width && destinationHeight >= height;
     uint8_t* pixels = direct ? destination
-                             : static_cast<uint8_t*>(
-                                   TOVRA_MALLOC_ALIGNED(kMemTempAlloc, size_t(width) * size_t(height) * 4, 16));
+                             : static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(
+                                   kMemTempAlloc, size_t(width) * size_t(height) * 4, 16));
     void* slices[1] = {pixels};
     astcenc_image image;
     image.dim_x = unsigned(width);

@@ -9,8 +9,8 @@
 
 bool IsCompressedFormatUnsupported(int format)
 {
-    const bool compressed = (format >= 10 && format <= 12) || (format >= 28 && format <= 36) ||
-                            (format >= 41 && format <= 59);
+    const bool compressed =
+        (format >= 10 && format <= 12) || (format >= 28 && format <= 36) || (format >= 41 && format <= 59);
     return compressed && GetGraphicsCaps().supportsTextureFormat[format] == 0;
 }
 
@@ -36,7 +36,8 @@ void WarnUnsupportedCompressedFormat(int format)
     if (family)
         ConsolePrintf("WARNING: %s texture format is not supported, decompressing texture\n", family);
     else
-        ConsolePrintf("WARNING: Compressed texture format (%d) is not supported, decompressing texture\n", format);
+        ConsolePrintf("WARNING: Compressed texture format (%d) is not supported, decompressing texture\n",
+                      format);
 }
 
 bool DecompressNativeTextureFormat(int format, int width, int height, const void* blocks, size_t blockBytes,
@@ -48,10 +49,12 @@ bool DecompressNativeTextureFormat(int format, int width, int height, const void
     {
     case kTexFormatPVRTC_RGB2:
     case kTexFormatPVRTC_RGBA2:
-        return DecodePVRTCImage(out, in, blockBytes, width, height, true, destinationWidth, destinationHeight);
+        return DecodePVRTCImage(out, in, blockBytes, width, height, true, destinationWidth,
+                                destinationHeight);
     case kTexFormatPVRTC_RGB4:
     case kTexFormatPVRTC_RGBA4:
-        return DecodePVRTCImage(out, in, blockBytes, width, height, false, destinationWidth, destinationHeight);
+        return DecodePVRTCImage(out, in, blockBytes, width, height, false, destinationWidth,
+                                destinationHeight);
     case kTexFormatETC_RGB4:
     case kTexFormatETC2_RGB:
         return DecodeETC2RGBImage(out, in, blockBytes, width, height, destinationWidth, destinationHeight);
@@ -63,7 +66,8 @@ bool DecompressNativeTextureFormat(int format, int width, int height, const void
         break;
     }
     if (const int blockSize = GetASTCBlockSize(format))
-        return DecodeASTCImage(out, in, blockBytes, width, height, blockSize, destinationWidth, destinationHeight);
+        return DecodeASTCImage(out, in, blockBytes, width, height, blockSize, destinationWidth,
+                               destinationHeight);
     return false;
 }
 

@@ -15,4 +15,5 @@ bool DecompressNativeTextureFormat(int format, int width, int height, const void
                                    int destinationWidth, int destinationHeight, void* destination);
 // The same with one more argument that it ignores, as the device uploads call it.
 bool DecompressNativeTextureFormat(int format, int width, int height, const void* blocks, size_t blockBytes,
-                                   int destinationWidth, int destinationHeight, void* destination, int unused);
+                                   int destinationWidth, int destinationHeight, void* destination,
+                                   int unused);

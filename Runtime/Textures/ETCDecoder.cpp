@@ -8,11 +8,11 @@ namespace
 const int kModifiers[8][2] = {{2, 8}, {5, 17}, {9, 29}, {13, 42}, {18, 60}, {24, 80}, {33, 106}, {47, 183}};
 const int kDistances[8] = {3, 6, 11, 16, 23, 32, 41, 64};
 const int kEACModifiers[16][8] = {
-    {-3, -6, -9, -15, 2, 5, 8, 14},  {-3, -7, -10, -13, 2, 6, 9, 12}, {-2, -5, -8, -13, 1, 4, 7, 12},
-    {-2, -4, -6, -13, 1, 3, 5, 12},  {-3, -6, -8, -12, 2, 5, 7, 11},  {-3, -7, -9, -11, 2, 6, 8, 10},
-    {-4, -7, -8, -11, 3, 6, 7, 10},  {-3, -5, -8, -11, 2, 4, 7, 10},  {-2, -6, -8, -10, 1, 5, 7, 9},
-    {-2, -5, -8, -10, 1, 4, 7, 9},   {-2, -4, -8, -10, 1, 3, 7, 9},   {-2, -5, -7, -10, 1, 4, 6, 9},
-    {-3, -4, -7, -10, 2, 3, 6, 9},   {-1, -2, -3, -10, 0, 1, 2, 9},   {-4, -6, -8, -9, 3, 5, 7, 8},
+    {-3, -6, -9, -15, 2, 5, 8, 14}, {-3, -7, -10, -13, 2, 6, 9, 12}, {-2, -5, -8, -13, 1, 4, 7, 12},
+    {-2, -4, -6, -13, 1, 3, 5, 12}, {-3, -6, -8, -12, 2, 5, 7, 11},  {-3, -7, -9, -11, 2, 6, 8, 10},
+    {-4, -7, -8, -11, 3, 6, 7, 10}, {-3, -5, -8, -11, 2, 4, 7, 10},  {-2, -6, -8, -10, 1, 5, 7, 9},
+    {-2, -5, -8, -10, 1, 4, 7, 9},  {-2, -4, -8, -10, 1, 3, 7, 9},   {-2, -5, -7, -10, 1, 4, 6, 9},
+    {-3, -4, -7, -10, 2, 3, 6, 9},  {-1, -2, -3, -10, 0, 1, 2, 9},   {-4, -6, -8, -9, 3, 5, 7, 8},
     {-3, -5, -7, -9, 2, 4, 6, 8},
 };
 
@@ -98,8 +98,8 @@ inline void WritePaletteBlock(uint64_t word, const uint32_t* palette, uint8_t* f
         WritePaletteRows<HalfMode>(word, palette, firstPixel, rowBytes, columns, rows);
 }
 
-inline void WritePalette(uint64_t word, const uint32_t* palette, int halfMode, uint8_t* firstPixel, size_t rowBytes,
-                         int columns, int rows)
+inline void WritePalette(uint64_t word, const uint32_t* palette, int halfMode, uint8_t* firstPixel,
+                         size_t rowBytes, int columns, int rows)
 {
     if (halfMode == 0)
         WritePaletteBlock<0>(word, palette, firstPixel, rowBytes, columns, rows);
@@ -145,8 +145,8 @@ void DecodePaintColors(uint64_t word, const RGB paint[4], bool punchThrough, boo
     WritePalette(word, palette, 0, firstPixel, rowBytes, columns, rows);
 }
 
-void DecodeTMode(uint64_t word, bool punchThrough, bool opaque, uint8_t* firstPixel, size_t rowBytes, int columns,
-                 int rows)
+void DecodeTMode(uint64_t word, bool punchThrough, bool opaque, uint8_t* firstPixel, size_t rowBytes,
+                 int columns, int rows)
 {
     const RGB c1 = {Expand4(Bits(word, 60, 59) << 2 | Bits(word, 57, 56)), Expand4(Bits(word, 55, 52)),
                     Expand4(Bits(word, 51, 48))};
@@ -156,8 +156,8 @@ void DecodeTMode(uint64_t word, bool punchThrough, bool opaque, uint8_t* firstPi
     DecodePaintColors(word, paint, punchThrough, opaque, firstPixel, rowBytes, columns, rows);
 }
 
-void DecodeHMode(uint64_t word, bool punchThrough, bool opaque, uint8_t* firstPixel, size_t rowBytes, int columns,
-                 int rows)
+void DecodeHMode(uint64_t word, bool punchThrough, bool opaque, uint8_t* firstPixel, size_t rowBytes,
+                 int columns, int rows)
 {
     const uint32_t r1 = Bits(word, 62, 59), g1 = Bits(word, 58, 56) << 1 | Bits(word, 52, 52);
     const uint32_t b1 = Bits(word, 51, 51) << 3 | Bits(word, 49, 47);
@@ -187,13 +187,16 @@ void DecodePlanar(uint64_t word, uint8_t* firstPixel, size_t rowBytes, int colum
                        (4 * o.b + x * (h.b - o.b) + y * (v.b - o.b) + 2) >> 2, 255));
 }
 
-void DecodeColor(uint64_t word, bool punchThrough, uint8_t* firstPixel, size_t rowBytes, int columns, int rows)
+void DecodeColor(uint64_t word, bool punchThrough, uint8_t* firstPixel, size_t rowBytes, int columns,
+                 int rows)
 {
     const bool differential = Bits(word, 33, 33) != 0;
     if (!differential && !punchThrough)
     {
-        const RGB base1 = {Expand4(Bits(word, 63, 60)), Expand4(Bits(word, 55, 52)), Expand4(Bits(word, 47, 44))};
-        const RGB base2 = {Expand4(Bits(word, 59, 56)), Expand4(Bits(word, 51, 48)), Expand4(Bits(word, 43, 40))};
+        const RGB base1 = {Expand4(Bits(word, 63, 60)), Expand4(Bits(word, 55, 52)),
+                           Expand4(Bits(word, 47, 44))};
+        const RGB base2 = {Expand4(Bits(word, 59, 56)), Expand4(Bits(word, 51, 48)),
+                           Expand4(Bits(word, 43, 40))};
         DecodeSubBlocks(word, base1, base2, false, true, firstPixel, rowBytes, columns, rows);
         return;
     }
@@ -272,8 +275,9 @@ void DecodeEACAlphaBlock(uint64_t word, uint8_t* firstPixel, size_t rowBytes, in
 }
 
 bool DecodeETCBlockImage(ETCBlockReader readColor, ETCBlockReader readAlpha, ETCBlockDecoder decodeColor,
-                         ETCBlockDecoder decodeAlpha, size_t blockSize, uint8_t* destination, const uint8_t* blocks,
-                         size_t blockBytes, int width, int height, int destinationWidth, int destinationHeight)
+                         ETCBlockDecoder decodeAlpha, size_t blockSize, uint8_t* destination,
+                         const uint8_t* blocks, size_t blockBytes, int width, int height,
+                         int destinationWidth, int destinationHeight)
 {
     if (destination == nullptr || blocks == nullptr || width <= 0 || height <= 0 || destinationWidth <= 0 ||
         destinationHeight <= 0)
@@ -302,20 +306,22 @@ bool DecodeETCBlockImage(ETCBlockReader readColor, ETCBlockReader readAlpha, ETC
 bool DecodeETC2RGBImage(uint8_t* destination, const uint8_t* blocks, size_t blockBytes, int width, int height,
                         int destinationWidth, int destinationHeight)
 {
-    return DecodeETCBlockImage(ReadColor8, ReadNothing, DecodeETC2ColorBlock, DecodeNoAlpha, 8, destination, blocks,
-                               blockBytes, width, height, destinationWidth, destinationHeight);
-}
-
-bool DecodeETC2RGBA1Image(uint8_t* destination, const uint8_t* blocks, size_t blockBytes, int width, int height,
-                          int destinationWidth, int destinationHeight)
-{
-    return DecodeETCBlockImage(ReadColor8, ReadNothing, DecodeETC2PunchThroughBlock, DecodeNoAlpha, 8, destination,
+    return DecodeETCBlockImage(ReadColor8, ReadNothing, DecodeETC2ColorBlock, DecodeNoAlpha, 8, destination,
                                blocks, blockBytes, width, height, destinationWidth, destinationHeight);
 }
 
-bool DecodeETC2RGBA8Image(uint8_t* destination, const uint8_t* blocks, size_t blockBytes, int width, int height,
-                          int destinationWidth, int destinationHeight)
+bool DecodeETC2RGBA1Image(uint8_t* destination, const uint8_t* blocks, size_t blockBytes, int width,
+                          int height, int destinationWidth, int destinationHeight)
 {
-    return DecodeETCBlockImage(ReadColor16, ReadAlpha16, DecodeETC2ColorBlock, DecodeEACAlphaBlock, 16, destination,
-                               blocks, blockBytes, width, height, destinationWidth, destinationHeight);
+    return DecodeETCBlockImage(ReadColor8, ReadNothing, DecodeETC2PunchThroughBlock, DecodeNoAlpha, 8,
+                               destination, blocks, blockBytes, width, height, destinationWidth,
+                               destinationHeight);
+}
+
+bool DecodeETC2RGBA8Image(uint8_t* destination, const uint8_t* blocks, size_t blockBytes, int width,
+                          int height, int destinationWidth, int destinationHeight)
+{
+    return DecodeETCBlockImage(ReadColor16, ReadAlpha16, DecodeETC2ColorBlock, DecodeEACAlphaBlock, 16,
+                               destination, blocks, blockBytes, width, height, destinationWidth,
+                               destinationHeight);
 }

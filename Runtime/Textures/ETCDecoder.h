@@ -8,18 +8,19 @@
 // destinationWidth x destinationHeight is ever written.
 bool DecodeETC2RGBImage(uint8_t* destination, const uint8_t* blocks, size_t blockBytes, int width, int height,
                         int destinationWidth, int destinationHeight);
-bool DecodeETC2RGBA1Image(uint8_t* destination, const uint8_t* blocks, size_t blockBytes, int width, int height,
-                          int destinationWidth, int destinationHeight);
-bool DecodeETC2RGBA8Image(uint8_t* destination, const uint8_t* blocks, size_t blockBytes, int width, int height,
-                          int destinationWidth, int destinationHeight);
+bool DecodeETC2RGBA1Image(uint8_t* destination, const uint8_t* blocks, size_t blockBytes, int width,
+                          int height, int destinationWidth, int destinationHeight);
+bool DecodeETC2RGBA8Image(uint8_t* destination, const uint8_t* blocks, size_t blockBytes, int width,
+                          int height, int destinationWidth, int destinationHeight);
 
 typedef uint64_t (*ETCBlockReader)(const uint8_t* blocks, size_t blockIndex);
 typedef void (*ETCBlockDecoder)(uint64_t word, uint8_t* firstPixel, size_t rowBytes, int columns, int rows);
 
 // The shared iterator: `blockSize` bytes per block (8 or 16).
 bool DecodeETCBlockImage(ETCBlockReader readColor, ETCBlockReader readAlpha, ETCBlockDecoder decodeColor,
-                         ETCBlockDecoder decodeAlpha, size_t blockSize, uint8_t* destination, const uint8_t* blocks,
-                         size_t blockBytes, int width, int height, int destinationWidth, int destinationHeight);
+                         ETCBlockDecoder decodeAlpha, size_t blockSize, uint8_t* destination,
+                         const uint8_t* blocks, size_t blockBytes, int width, int height,
+                         int destinationWidth, int destinationHeight);
 
 // The single-block decoders, for tests and other block layouts.
 void DecodeETC2ColorBlock(uint64_t word, uint8_t* firstPixel, size_t rowBytes, int columns, int rows);

@@ -13,8 +13,9 @@
 
 namespace
 {
-const char* const kReadError = "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8, "
-                               "RGBAFloat, RGBAHalf or one of supported compressed formats.";
+const char* const kReadError =
+    "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8, "
+    "RGBAFloat, RGBAHalf or one of supported compressed formats.";
 const char* const kWriteError =
     "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats";
 const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
@@ -103,8 +104,8 @@ void FreeDecodedImageRect(DecodedImageRect& rect)
     rect.pixels = nullptr;
 }
 
-DecodedImageRect DecompressImageRect(const uint8_t* data, int width, int height, int format, int x, int y, int w,
-                                     int h)
+DecodedImageRect DecompressImageRect(const uint8_t* data, int width, int height, int format, int x, int y,
+                                     int w, int h)
 {
     DecodedImageRect none = {nullptr, 0, 0, 0, 0};
     if (data == nullptr || width <= 0 || height <= 0 || w <= 0 || h <= 0 || x < 0 || y < 0 ||
@@ -113,10 +114,11 @@ DecodedImageRect DecompressImageRect(const uint8_t* data, int width, int height,
     if (IsPVRTCTextureFormat(format))
     {
         DecodedImageRect rect = {
-            static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(kMemTempAlloc, size_t(width) * height * 4, 16)), width, width,
-            0, 0};
-        if (!DecompressNativeTextureFormat(format, width, height, data, size_t(ComputeImageSize(width, height, format)),
-                                           width, height, rect.pixels))
+            static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(kMemTempAlloc, size_t(width) * height * 4, 16)), width,
+            width, 0, 0};
+        if (!DecompressNativeTextureFormat(format, width, height, data,
+                                           size_t(ComputeImageSize(width, height, format)), width, height,
+                                           rect.pixels))
             FreeDecodedImageRect(rect);
         return rect;
     }
@@ -135,7 +137,8 @@ DecodedImageRect DecompressImageRect(const uint8_t* data, int width, int height,
     // Offsets count whole blocks, so levels whose width is not a multiple of the block edge work too.
     for (int band = 0; band < alignedHeight; band += b)
     {
-        const size_t offset = (size_t(alignedY + band) / b * blocksPerRow + size_t(alignedX) / b) * blockBytes;
+        const size_t offset =
+            (size_t(alignedY + band) / b * blocksPerRow + size_t(alignedX) / b) * blockBytes;
         const size_t available = size_t(alignedWidth) / b * blockBytes;
         if (!DecompressNativeTextureFormat(format, alignedWidth, b, data + offset, available, alignedWidth, b,
                                            rect.pixels + size_t(band) * alignedWidth * 4))
@@ -176,7 +179,8 @@ ColorRGBAf GetImagePixel(const uint8_t* data, int width, int height, int format,
     return color;
 }
 
-ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int format, int wrap, float u, float v)
+ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int format, int wrap, float u,
+                                 float v)
 {
     const float fx = u * float(width), fy = v * float(height);
     const float floorX = std::floor(fx), floorY = std::floor(fy);
@@ -284,8 +288,8 @@ bool GetImagePixels32(const uint8_t* data, int width, int height, int format, in
     return true;
 }
 
-bool SetImagePixels(uint8_t* data, int width, int height, int format, int x, int y, int w, int h, int colorCount,
-                    const ColorRGBAf* colors)
+bool SetImagePixels(uint8_t* data, int width, int height, int format, int x, int y, int w, int h,
+                    int colorCount, const ColorRGBAf* colors)
 {
     if (IsCompressedTextureFormat(format))
     {

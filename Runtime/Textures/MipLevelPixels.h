@@ -14,13 +14,14 @@ enum MipLevelWrap
 
 ColorRGBAf GetImagePixel(const uint8_t* data, int width, int height, int format, int wrap, int x, int y);
 // u and v are normalised; no half-texel offset.
-ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int format, int wrap, float u, float v);
+ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int format, int wrap, float u,
+                                 float v);
 bool GetImagePixels(const uint8_t* data, int width, int height, int format, int x, int y, int w, int h,
                     ColorRGBAf* out);
 bool GetImagePixels32(const uint8_t* data, int width, int height, int format, int x, int y, int w, int h,
                       ColorRGBA32* out);
-bool SetImagePixels(uint8_t* data, int width, int height, int format, int x, int y, int w, int h, int colorCount,
-                    const ColorRGBAf* colors);
+bool SetImagePixels(uint8_t* data, int width, int height, int format, int x, int y, int w, int h,
+                    int colorCount, const ColorRGBAf* colors);
 
 // RGBA32 pixels decoded from the blocks covering a rectangle of a compressed level, in rows of
 // rowLength pixels starting at level texel (originX, originY): the rectangle's corner rounded
@@ -40,8 +41,8 @@ struct DecodedImageRect
     }
 };
 
-DecodedImageRect DecompressImageRect(const uint8_t* data, int width, int height, int format, int x, int y, int w,
-                                     int h);
+DecodedImageRect DecompressImageRect(const uint8_t* data, int width, int height, int format, int x, int y,
+                                     int w, int h);
 void FreeDecodedImageRect(DecodedImageRect& rect);
 
 // The addressing rule: clamp into [0, size - 1], or the non-negative remainder modulo size.

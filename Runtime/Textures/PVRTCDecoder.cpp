@@ -85,7 +85,8 @@ class PVRTCLevel
 {
 public:
     PVRTCLevel(const uint8_t* blocks, size_t columns, size_t rows, bool twoBits)
-        : m_Blocks(blocks), m_Columns(columns), m_Rows(rows), m_BlockWidth(twoBits ? 8 : 4), m_TwoBits(twoBits)
+        : m_Blocks(blocks), m_Columns(columns), m_Rows(rows), m_BlockWidth(twoBits ? 8 : 4),
+          m_TwoBits(twoBits)
     {
     }
 
@@ -154,9 +155,15 @@ public:
                 const int down = weights[((y + 1) % height) * width + x];
                 switch (modes[(y / 4) * m_Columns + x / m_BlockWidth])
                 {
-                case kHorizontal: w = uint8_t((left + right + 1) / 2); break;
-                case kVertical: w = uint8_t((up + down + 1) / 2); break;
-                default: w = uint8_t((left + right + up + down + 2) / 4); break;
+                case kHorizontal:
+                    w = uint8_t((left + right + 1) / 2);
+                    break;
+                case kVertical:
+                    w = uint8_t((up + down + 1) / 2);
+                    break;
+                default:
+                    w = uint8_t((left + right + up + down + 2) / 4);
+                    break;
                 }
             }
     }
@@ -225,15 +232,18 @@ bool DecodePVRTCImage(uint8_t* destination, const uint8_t* blocks, size_t blockB
                     if (px >= outWidth) continue;
                     const int w00 = int((blockWidth - u) * (4 - v)), w10 = int(u * (4 - v));
                     const int w01 = int((blockWidth - u) * v), w11 = int(u * v);
-                    const auto mix = [&](const Color5554* c, int Color5554::*channel) {
+                    const auto mix = [&](const Color5554* c, int Color5554::*channel)
+                    {
                         const int sum = c[0].*channel * w00 + c[1].*channel * w10 + c[2].*channel * w01 +
                                         c[3].*channel * w11;
                         return area == 32 ? sum >> 1 : sum;
                     };
                     const int colorA[4] = {Widen5Sum(mix(a, &Color5554::r)), Widen5Sum(mix(a, &Color5554::g)),
-                                           Widen5Sum(mix(a, &Color5554::b)), Widen4Sum(mix(a, &Color5554::a))};
+                                           Widen5Sum(mix(a, &Color5554::b)),
+                                           Widen4Sum(mix(a, &Color5554::a))};
                     const int colorB[4] = {Widen5Sum(mix(b, &Color5554::r)), Widen5Sum(mix(b, &Color5554::g)),
-                                           Widen5Sum(mix(b, &Color5554::b)), Widen4Sum(mix(b, &Color5554::a))};
+                                           Widen5Sum(mix(b, &Color5554::b)),
+                                           Widen4Sum(mix(b, &Color5554::a))};
                     const uint8_t entry = weights[py * gridWidth + px];
                     const int weight = entry & 0x0F;
                     uint8_t* out = destination + (py * size_t(destinationWidth) + px) * 4;

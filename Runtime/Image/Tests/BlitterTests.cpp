@@ -18,7 +18,8 @@ std::vector<uint8_t> ConvertPixel(int from, const std::vector<uint8_t>& pixel, i
     memcpy(source.GetImageData(), pixel.data(), pixel.size());
     memset(destination.GetImageData(), 0xCD, GetBytesFromTextureFormat(to));
     BlitImageInto(source, destination, kImageBlitCopy);
-    return std::vector<uint8_t>(destination.GetImageData(), destination.GetImageData() + GetBytesFromTextureFormat(to));
+    return std::vector<uint8_t>(destination.GetImageData(),
+                                destination.GetImageData() + GetBytesFromTextureFormat(to));
 }
 
 std::vector<uint8_t> FloatBytes(std::initializer_list<float> values)
@@ -54,7 +55,11 @@ TEST(PixelConverters, ConvertsBitExactlyBetweenFormats)
         {"4444 to ARGB32", kTexFormatARGB4444, {0x00, 0x8F}, kTexFormatARGB32, {0x88, 0xFF, 0x00, 0x00}},
         {"RGBA4444 to RGBA32", kTexFormatRGBA4444, {0x1F, 0x2E}, kTexFormatRGBA32, {0x22, 0xEE, 0x11, 0xFF}},
         {"4444 to 565 replicates", kTexFormatARGB4444, {0x9F, 0xF8}, kTexFormatRGB565, {0xDF, 0x8C}},
-        {"ARGB32 to 4444 truncates", kTexFormatARGB32, {0xFF, 0x8F, 0x70, 0x0F}, kTexFormatARGB4444, {0x70, 0xF8}},
+        {"ARGB32 to 4444 truncates",
+         kTexFormatARGB32,
+         {0xFF, 0x8F, 0x70, 0x0F},
+         kTexFormatARGB4444,
+         {0x70, 0xF8}},
         {"RGBA32 to BGRA32", kTexFormatRGBA32, {1, 2, 3, 4}, kTexFormatBGRA32, {3, 2, 1, 4}},
         {"BGRA32 to ABGR32", kTexFormatBGRA32, {1, 2, 3, 4}, kTexFormatABGR32, {4, 1, 2, 3}},
         {"RGB24 to ARGB32 is opaque", kTexFormatRGB24, {1, 2, 3}, kTexFormatARGB32, {255, 1, 2, 3}},
@@ -62,18 +67,32 @@ TEST(PixelConverters, ConvertsBitExactlyBetweenFormats)
         {"Alpha8 to RGBA32 is black", kTexFormatAlpha8, {0x40}, kTexFormatRGBA32, {0, 0, 0, 0x40}},
         {"RGBA32 to Alpha8 keeps alpha", kTexFormatRGBA32, {1, 2, 3, 0x77}, kTexFormatAlpha8, {0x77}},
         {"RGB565 to 4444 is opaque", kTexFormatRGB565, {0xFF, 0xFF}, kTexFormatRGBA4444, {0xFF, 0xFF}},
-        {"RFloat fills missing channels", kTexFormatRFloat, FloatBytes({0.5f}), kTexFormatARGB32, {255, 128, 255, 255}},
-        {"floats clamp and round", kTexFormatRGBAFloat, FloatBytes({-1.0f, 2.0f, 0.2f, 0.998f}), kTexFormatRGBA32,
+        {"RFloat fills missing channels",
+         kTexFormatRFloat,
+         FloatBytes({0.5f}),
+         kTexFormatARGB32,
+         {255, 128, 255, 255}},
+        {"floats clamp and round",
+         kTexFormatRGBAFloat,
+         FloatBytes({-1.0f, 2.0f, 0.2f, 0.998f}),
+         kTexFormatRGBA32,
          {0, 255, 51, 254}},
-        {"ARGB32 to RGHalf", kTexFormatARGB32, {255, 255, 0, 0}, kTexFormatRGHalf, HalfBytes({0x3C00, 0x0000})},
-        {"bytes to float divide by 255", kTexFormatRGB24, {255, 0, 51}, kTexFormatRGBAFloat,
+        {"ARGB32 to RGHalf",
+         kTexFormatARGB32,
+         {255, 255, 0, 0},
+         kTexFormatRGHalf,
+         HalfBytes({0x3C00, 0x0000})},
+        {"bytes to float divide by 255",
+         kTexFormatRGB24,
+         {255, 0, 51},
+         kTexFormatRGBAFloat,
          FloatBytes({255 * 0.003921569f, 0.0f, 51 * 0.003921569f, 255 * 0.003921569f})},
         {"half to float by name", kTexFormatRGHalf, HalfBytes({0x3800, 0xC000}), kTexFormatARGBFloat,
          FloatBytes({1.0f, 0.5f, -2.0f, 1.0f})},
-        {"float to half rounds", kTexFormatRGBAFloat, FloatBytes({1.0f, 65504.0f, 65520.0f, -0.0f}), kTexFormatRGBAHalf,
-         HalfBytes({0x3C00, 0x7BFF, 0x7C00, 0x0000})},
-        {"ARGBFloat to RFloat keeps red", kTexFormatARGBFloat, FloatBytes({0.1f, 0.2f, 0.3f, 0.4f}), kTexFormatRFloat,
-         FloatBytes({0.2f})},
+        {"float to half rounds", kTexFormatRGBAFloat, FloatBytes({1.0f, 65504.0f, 65520.0f, -0.0f}),
+         kTexFormatRGBAHalf, HalfBytes({0x3C00, 0x7BFF, 0x7C00, 0x0000})},
+        {"ARGBFloat to RFloat keeps red", kTexFormatARGBFloat, FloatBytes({0.1f, 0.2f, 0.3f, 0.4f}),
+         kTexFormatRFloat, FloatBytes({0.2f})},
     };
     for (const ConversionCase& c : cases)
         EXPECT_EQ(ConvertPixel(c.from, c.source, c.to), c.expected) << c.name;
@@ -106,7 +125,8 @@ TEST(Scalers, BilinearHalvingAveragesEachTwoByTwoBlockWithTruncation)
             for (int x = 0; x < 2; ++x)
                 for (int k = 0; k < b; ++k)
                 {
-                    const int a = source.GetRowPtr(2 * y)[(2 * x) * b + k], bb = source.GetRowPtr(2 * y)[(2 * x + 1) * b + k];
+                    const int a = source.GetRowPtr(2 * y)[(2 * x) * b + k],
+                              bb = source.GetRowPtr(2 * y)[(2 * x + 1) * b + k];
                     const int c = source.GetRowPtr(2 * y + 1)[(2 * x) * b + k];
                     const int d = source.GetRowPtr(2 * y + 1)[(2 * x + 1) * b + k];
                     EXPECT_EQ(destination.GetRowPtr(y)[x * b + k], (((a + bb) >> 1) + ((c + d) >> 1)) >> 1)
@@ -172,11 +192,14 @@ TEST(FloatBlitter, ScalesRGBAFloatBilinearlyAndRefusesEverythingElse)
         const char* message;
     };
     const Refusal refusals[] = {
-        {kTexFormatRGBAHalf, kTexFormatRGBAHalf, "Bilinear floating-point blitter is only supported for RGBA float formats"},
+        {kTexFormatRGBAHalf, kTexFormatRGBAHalf,
+         "Bilinear floating-point blitter is only supported for RGBA float formats"},
         {kTexFormatRGBAFloat, kTexFormatRGFloat,
          "Bilinear floating-point blitter is not supported for different pixel formats"},
-        {kTexFormatRGFloat, kTexFormatRGBA32, "Bilinear floating-point blitter is only supported for RGBA float formats"},
-        {kTexFormatRGBA32, kTexFormatRHalf, "Bilinear floating-point blitter is only supported for RGBA float formats"},
+        {kTexFormatRGFloat, kTexFormatRGBA32,
+         "Bilinear floating-point blitter is only supported for RGBA float formats"},
+        {kTexFormatRGBA32, kTexFormatRHalf,
+         "Bilinear floating-point blitter is only supported for RGBA float formats"},
     };
     for (const Refusal& r : refusals)
     {
@@ -187,7 +210,8 @@ TEST(FloatBlitter, ScalesRGBAFloatBilinearlyAndRefusesEverythingElse)
         memset(to.GetImageData(), 0xAB, bytes);
         BlitImageInto(from, to, kImageBlitBilinear);
         EXPECT_EQ(log.messages(), std::vector<std::string>{r.message}) << r.from << " to " << r.to;
-        EXPECT_EQ(std::vector<uint8_t>(to.GetImageData(), to.GetImageData() + bytes), std::vector<uint8_t>(bytes, 0xAB));
+        EXPECT_EQ(std::vector<uint8_t>(to.GetImageData(), to.GetImageData() + bytes),
+                  std::vector<uint8_t>(bytes, 0xAB));
     }
 }
 
@@ -210,9 +234,10 @@ TEST(HalfFloat, FloatToHalfRoundsAndSaturates)
         float value;
         uint16_t half;
     };
-    const Case cases[] = {{65504.0f, 0x7BFF}, {65520.0f, 0x7C00}, {1.0f, 0x3C00}, {-0.0f, 0x0000},
-                          {-2.0f, 0xC000},    {1.0f + 1.0f / 2048, 0x3C01},       {6.1035156e-05f, 0x0400},
-                          {5.9604645e-08f, 0x0001}, {1e-10f, 0x0000},            {1e10f, 0x7C00}};
+    const Case cases[] = {{65504.0f, 0x7BFF},       {65520.0f, 0x7C00},       {1.0f, 0x3C00},
+                          {-0.0f, 0x0000},          {-2.0f, 0xC000},          {1.0f + 1.0f / 2048, 0x3C01},
+                          {6.1035156e-05f, 0x0400}, {5.9604645e-08f, 0x0001}, {1e-10f, 0x0000},
+                          {1e10f, 0x7C00}};
     for (const Case& c : cases)
         EXPECT_EQ(FloatToHalf(c.value), c.half) << c.value;
     EXPECT_EQ(FloatToHalf(std::numeric_limits<float>::infinity()), 0x7C00);
@@ -228,9 +253,11 @@ TEST(ImageFill, WritesTheChosenChannelsThroughTheFormatMasks)
     memset(image.GetImageData(), 0, 8);
     const uint8_t white[4] = {255, 255, 255, 0};
     image.ClearImage(white, 2);
-    EXPECT_EQ(std::vector<uint8_t>(image.GetImageData(), image.GetImageData() + 8), std::vector<uint8_t>(8, 0));
+    EXPECT_EQ(std::vector<uint8_t>(image.GetImageData(), image.GetImageData() + 8),
+              std::vector<uint8_t>(8, 0));
     image.ClearImage(white, 1);
-    EXPECT_EQ(std::vector<uint8_t>(image.GetImageData(), image.GetImageData() + 8), std::vector<uint8_t>(8, 0xFF));
+    EXPECT_EQ(std::vector<uint8_t>(image.GetImageData(), image.GetImageData() + 8),
+              std::vector<uint8_t>(8, 0xFF));
 
     Image argb(1, 1, kTexFormatARGB4444);
     const uint8_t start[2] = {0x34, 0x12};

@@ -26,15 +26,28 @@ TEST(TextureFormats, SizeRuleCoversEveryKindOfFormat)
         int64_t bytes;
     };
     const Case cases[] = {
-        {1, 1, kTexFormatDXT1, 8},          {1, 1, kTexFormatPVRTC_RGB4, 32},    {1, 1, kTexFormatETC_RGB4, 8},
-        {13, 13, kTexFormatASTC_RGB_12x12, 64}, {13, 13, kTexFormatASTC_RGBA_12x12, 64}, {5, 5, kTexFormatDXT5, 64},
-        {1, 1, kTexFormatPVRTC_RGBA2, 32},  {16, 16, kTexFormatPVRTC_RGB2, 64},  {2, 2, kTexFormatETC2_RGBA8, 16},
-        {12, 12, kTexFormatASTC_RGB_5x5, 144}, {3, 2, 21, 12},                   {3, 2, kTexFormatRGB24, 18},
-        {1, 1, kTexFormatABGR32, 4},        {4, 4, 22, 0},                       {0, 4, kTexFormatRGBA32, 0},
-        {4, -1, kTexFormatDXT1, 0},         {2, 2, kTexFormatRGBAFloat, 64},     {1, 1, kTexFormatRGBFloat, 12},
+        {1, 1, kTexFormatDXT1, 8},
+        {1, 1, kTexFormatPVRTC_RGB4, 32},
+        {1, 1, kTexFormatETC_RGB4, 8},
+        {13, 13, kTexFormatASTC_RGB_12x12, 64},
+        {13, 13, kTexFormatASTC_RGBA_12x12, 64},
+        {5, 5, kTexFormatDXT5, 64},
+        {1, 1, kTexFormatPVRTC_RGBA2, 32},
+        {16, 16, kTexFormatPVRTC_RGB2, 64},
+        {2, 2, kTexFormatETC2_RGBA8, 16},
+        {12, 12, kTexFormatASTC_RGB_5x5, 144},
+        {3, 2, 21, 12},
+        {3, 2, kTexFormatRGB24, 18},
+        {1, 1, kTexFormatABGR32, 4},
+        {4, 4, 22, 0},
+        {0, 4, kTexFormatRGBA32, 0},
+        {4, -1, kTexFormatDXT1, 0},
+        {2, 2, kTexFormatRGBAFloat, 64},
+        {1, 1, kTexFormatRGBFloat, 12},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ComputeImageSize(c.width, c.height, c.format), c.bytes) << c.format << " " << c.width << "x" << c.height;
+        EXPECT_EQ(ComputeImageSize(c.width, c.height, c.format), c.bytes)
+            << c.format << " " << c.width << "x" << c.height;
     EXPECT_EQ(GetTextureSizeAlignment(kTexFormatETC2_RGB), 4);
     EXPECT_EQ(GetTextureSizeAlignment(kTexFormatASTC_RGB_4x4), 1);
     EXPECT_EQ(GetMinimumMipSizeForFormat(kTexFormatPVRTC_RGB2), 16);
@@ -189,11 +202,12 @@ TEST(Images, CreateMipMapHalvesFlatAndVolumeChains)
     for (size_t i = 0; i < level0; ++i)
         volume[i] = uint8_t((i * 29 + 7) & 0xFF);
     CreateMipMap(volume.data(), 4, 4, 4, kTexFormatRGBA32);
-    const auto voxel = [&](const uint8_t* level, int w, int h, int x, int y, int z, int c) {
-        return int(level[((z * h + y) * w + x) * 4 + c]);
-    };
-    const auto halved = [&](int z, int x, int y, int c) {
-        const int a = voxel(volume.data(), 4, 4, 2 * x, 2 * y, z, c), b = voxel(volume.data(), 4, 4, 2 * x + 1, 2 * y, z, c);
+    const auto voxel = [&](const uint8_t* level, int w, int h, int x, int y, int z, int c)
+    { return int(level[((z * h + y) * w + x) * 4 + c]); };
+    const auto halved = [&](int z, int x, int y, int c)
+    {
+        const int a = voxel(volume.data(), 4, 4, 2 * x, 2 * y, z, c),
+                  b = voxel(volume.data(), 4, 4, 2 * x + 1, 2 * y, z, c);
         const int d = voxel(volume.data(), 4, 4, 2 * x, 2 * y + 1, z, c);
         const int e = voxel(volume.data(), 4, 4, 2 * x + 1, 2 * y + 1, z, c);
         return (((a + b) >> 1) + ((d + e) >> 1)) >> 1;
@@ -207,7 +221,8 @@ TEST(Images, CreateMipMapHalvesFlatAndVolumeChains)
     const uint8_t* level1Data = volume.data() + level0;
     for (int c = 0; c < 4; ++c)
     {
-        const auto slice = [&](int z) {
+        const auto slice = [&](int z)
+        {
             const int a = voxel(level1Data, 2, 2, 0, 0, z, c), b = voxel(level1Data, 2, 2, 1, 0, z, c);
             const int d = voxel(level1Data, 2, 2, 0, 1, z, c), e = voxel(level1Data, 2, 2, 1, 1, z, c);
             return (((a + b) >> 1) + ((d + e) >> 1)) >> 1;
@@ -268,9 +283,10 @@ TEST(PixelCodecs, PackAndUnpackOnePixel)
     LogCapture log;
     PackColor32(out, ColorRGBA32(), kTexFormatDXT1);
     UnpackColor32(out, kTexFormatABGR32, c);
-    EXPECT_EQ(log.messages(),
-              (std::vector<std::string>{
-                  "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats",
-                  "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8, RGBAFloat, "
-                  "RGBAHalf or one of supported compressed formats."}));
+    EXPECT_EQ(
+        log.messages(),
+        (std::vector<std::string>{
+            "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats",
+            "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8, RGBAFloat, "
+            "RGBAHalf or one of supported compressed formats."}));
 }

@@ -21,27 +21,31 @@ TEST(CompressedTextureFallbackConcurrency, ThreadsDecodeTheSameLevelsAlike)
     for (size_t i = 0; i < etc.size(); ++i)
         etc[i] = uint8_t(i * 97 + 5);
 
-    const auto decode = [&](int format, std::vector<uint8_t>& out) {
+    const auto decode = [&](int format, std::vector<uint8_t>& out)
+    {
         if (format == kTexFormatETC2_RGB)
             return DecompressNativeTextureFormat(format, 32, 32, etc.data(), etc.size(), 32, 32, out.data());
-        return DecompressNativeTextureFormat(format, 12, 12, astc.data() + 16, astc.size() - 16, 12, 12, out.data());
+        return DecompressNativeTextureFormat(format, 12, 12, astc.data() + 16, astc.size() - 16, 12, 12,
+                                             out.data());
     };
     const int formats[3] = {kTexFormatASTC_RGBA_5x5, kTexFormatASTC_RGB_5x5, kTexFormatETC2_RGB};
     std::vector<std::vector<uint8_t>> results(8);
     std::vector<int> ok(8, 0); // not vector<bool>: threads write neighbouring entries
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&, t] {
-            bool all = true;
-            for (int round = 0; round < 20; ++round)
+        threads.emplace_back(
+            [&, t]
             {
-                const int format = formats[(t + round) % 3];
-                std::vector<uint8_t> out(format == kTexFormatETC2_RGB ? 32 * 32 * 4 : 12 * 12 * 4);
-                all = decode(format, out) && all;
-                if (format == kTexFormatASTC_RGBA_5x5) results[t] = out;
-            }
-            ok[t] = all ? 1 : 0;
-        });
+                bool all = true;
+                for (int round = 0; round < 20; ++round)
+                {
+                    const int format = formats[(t + round) % 3];
+                    std::vector<uint8_t> out(format == kTexFormatETC2_RGB ? 32 * 32 * 4 : 12 * 12 * 4);
+                    all = decode(format, out) && all;
+                    if (format == kTexFormatASTC_RGBA_5x5) results[t] = out;
+                }
+                ok[t] = all ? 1 : 0;
+            });
     for (std::thread& thread : threads)
         thread.join();
     std::vector<uint8_t> expected(12 * 12 * 4);

@@ -24,11 +24,11 @@
 
 namespace
 {
-const GLenum kETC1 = 0x8D64;          // ETC1_RGB8_OES
-const GLenum kETC2RGB = 0x9274;       // COMPRESSED_RGB8_ETC2
-const GLenum kETC2RGBA1 = 0x9276;     // COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2
-const GLenum kETC2RGBA8 = 0x9278;     // COMPRESSED_RGBA8_ETC2_EAC
-const GLenum kASTC5x5 = 0x93B2;       // COMPRESSED_RGBA_ASTC_5x5_KHR
+const GLenum kETC1 = 0x8D64;      // ETC1_RGB8_OES
+const GLenum kETC2RGB = 0x9274;   // COMPRESSED_RGB8_ETC2
+const GLenum kETC2RGBA1 = 0x9276; // COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2
+const GLenum kETC2RGBA8 = 0x9278; // COMPRESSED_RGBA8_ETC2_EAC
+const GLenum kASTC5x5 = 0x93B2;   // COMPRESSED_RGBA_ASTC_5x5_KHR
 
 class SurfacelessContext
 {
@@ -37,17 +37,19 @@ public:
     {
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay) m_Display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (getPlatformDisplay)
+            m_Display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (m_Display == EGL_NO_DISPLAY || !eglInitialize(m_Display, nullptr, nullptr)) return;
         eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                           EGL_NONE};
+        const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
+                                           EGL_PBUFFER_BIT, EGL_NONE};
         EGLConfig config;
         EGLint count = 0;
         if (!eglChooseConfig(m_Display, configAttributes, &config, 1, &count) || count == 0) return;
         const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
         m_Context = eglCreateContext(m_Display, config, EGL_NO_CONTEXT, contextAttributes);
-        if (m_Context == EGL_NO_CONTEXT || !eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context))
+        if (m_Context == EGL_NO_CONTEXT ||
+            !eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context))
             m_Context = EGL_NO_CONTEXT;
     }
     ~SurfacelessContext()
@@ -74,11 +76,12 @@ bool HasExtension(const char* name)
 
 GLuint CompileProgram()
 {
-    const char* vertex = "#version 300 es\n"
-                         "void main() {\n"
-                         "  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));\n"
-                         "  gl_Position = vec4(p, 0.0, 1.0);\n"
-                         "}\n";
+    const char* vertex =
+        "#version 300 es\n"
+        "void main() {\n"
+        "  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));\n"
+        "  gl_Position = vec4(p, 0.0, 1.0);\n"
+        "}\n";
     const char* fragment = "#version 300 es\n"
                            "precision highp float;\n"
                            "uniform highp sampler2D level;\n"
@@ -100,12 +103,14 @@ GLuint CompileProgram()
 }
 
 // Uploads the blocks as they are, draws every texel into an RGBA8 target and reads it back.
-std::vector<uint8_t> SampleOnDevice(GLenum glFormat, int width, int height, const std::vector<uint8_t>& blocks)
+std::vector<uint8_t> SampleOnDevice(GLenum glFormat, int width, int height,
+                                    const std::vector<uint8_t>& blocks)
 {
     GLuint texture = 0, target = 0, framebuffer = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glCompressedTexImage2D(GL_TEXTURE_2D, 0, glFormat, width, height, 0, GLsizei(blocks.size()), blocks.data());
+    glCompressedTexImage2D(GL_TEXTURE_2D, 0, glFormat, width, height, 0, GLsizei(blocks.size()),
+                           blocks.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     std::vector<uint8_t> pixels;
@@ -141,8 +146,8 @@ std::vector<uint8_t> SampleOnDevice(GLenum glFormat, int width, int height, cons
 std::vector<uint8_t> DecodeHere(int format, int width, int height, const std::vector<uint8_t>& blocks)
 {
     std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    EXPECT_TRUE(DecompressNativeTextureFormat(format, width, height, blocks.data(), blocks.size(), width, height,
-                                              pixels.data()));
+    EXPECT_TRUE(DecompressNativeTextureFormat(format, width, height, blocks.data(), blocks.size(), width,
+                                              height, pixels.data()));
     return pixels;
 }
 
@@ -157,9 +162,11 @@ std::vector<uint8_t> RandomBlocks(size_t bytes, unsigned seed)
 
 std::vector<uint8_t> ReadFixture(const char* name, size_t skip)
 {
-    std::ifstream file(std::string(TOVRA_SOURCE_DIR) + "/Runtime/Textures/Tests/Fixtures/" + name, std::ios::binary);
+    std::ifstream file(std::string(TOVRA_SOURCE_DIR) + "/Runtime/Textures/Tests/Fixtures/" + name,
+                       std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
-    return bytes.size() > skip ? std::vector<uint8_t>(bytes.begin() + skip, bytes.end()) : std::vector<uint8_t>();
+    return bytes.size() > skip ? std::vector<uint8_t>(bytes.begin() + skip, bytes.end())
+                               : std::vector<uint8_t>();
 }
 
 struct DeviceCase
@@ -229,7 +236,8 @@ TEST(CompressedTextureDevice, MesaSamplesTheBlocksAsTheyDecodeHere)
     // allows either, so the two may differ by one step.
     const std::vector<DeviceCase> cases = {
         {"ETC2 RGB", kTexFormatETC2_RGB, kETC2RGB, nullptr, 64, 32, RandomBlocks(64 * 32 / 2, 1), 0},
-        {"ETC2 punch-through", kTexFormatETC2_RGBA1, kETC2RGBA1, nullptr, 64, 32, RandomBlocks(64 * 32 / 2, 2), 0},
+        {"ETC2 punch-through", kTexFormatETC2_RGBA1, kETC2RGBA1, nullptr, 64, 32,
+         RandomBlocks(64 * 32 / 2, 2), 0},
         {"ETC2 RGBA8", kTexFormatETC2_RGBA8, kETC2RGBA8, nullptr, 64, 32, RandomBlocks(64 * 32, 3), 0},
         {"ETC1", kTexFormatETC_RGB4, kETC1, "GL_OES_compressed_ETC1_RGB8_texture", 16, 16,
          ReadFixture("gradient16.pkm", 16), 0},
@@ -277,7 +285,8 @@ TEST(CompressedTextureDevice, MesaSamplesTheBlocksAsTheyDecodeHere)
         size_t differing = 0, first = 0;
         for (size_t j = 0; j < here.size(); ++j)
             if (std::abs(int(here[j]) - int(device[i][j])) > c.tolerance && differing++ == 0) first = j;
-        EXPECT_EQ(differing, 0u) << c.name << ": first difference at texel " << first / 4 << " channel " << first % 4
-                                 << " (here " << int(here[first]) << ", device " << int(device[i][first]) << ")";
+        EXPECT_EQ(differing, 0u) << c.name << ": first difference at texel " << first / 4 << " channel "
+                                 << first % 4 << " (here " << int(here[first]) << ", device "
+                                 << int(device[i][first]) << ")";
     }
 }

@@ -101,13 +101,15 @@ TEST(PVRTCDecoder, FourBitTextureOfFourPixelsReadsTheMinimumTwoByTwoGrid)
         for (size_t i = 0; i < 4; ++i)
             PutPVRTCBlock(blocks, i, c.modulation, c.color);
         std::vector<uint8_t> out(4 * 4 * 4, 0xCD);
-        ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 4, 4, blocks.data(), blocks.size(), 4, 4,
-                                                  out.data()));
+        ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 4, 4, blocks.data(), blocks.size(),
+                                                  4, 4, out.data()));
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
-                EXPECT_EQ(PixelAt(out, 4, x, y), c.pixel) << std::hex << c.modulation << " at " << x << "," << y;
+                EXPECT_EQ(PixelAt(out, 4, x, y), c.pixel)
+                    << std::hex << c.modulation << " at " << x << "," << y;
         // One block is not the grid.
-        EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 4, 4, blocks.data(), 8, 4, 4, out.data()));
+        EXPECT_FALSE(
+            DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 4, 4, blocks.data(), 8, 4, 4, out.data()));
     }
 }
 
@@ -118,7 +120,8 @@ TEST(PVRTCDecoder, BlendsTheFourNearestBlocksInTwiddledOrderWrappingAtTheEdges)
     for (size_t i = 0; i < 4; ++i)
         PutPVRTCBlock(blocks, i, 0xFFFFFFFF, i == 2 ? kBlackToWhite : kBlackToBlack);
     std::vector<uint8_t> out(8 * 8 * 4);
-    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 8, 8, blocks.data(), blocks.size(), 8, 8, out.data()));
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 8, 8, blocks.data(), blocks.size(), 8, 8,
+                                              out.data()));
     EXPECT_EQ(PixelAt(out, 8, 6, 2)[0], 255); // the block's centre
     EXPECT_EQ(PixelAt(out, 8, 2, 6)[0], 0);
     EXPECT_EQ(PixelAt(out, 8, 4, 0)[0], 63);  // a quarter of each of four blocks, across the top edge
@@ -132,13 +135,15 @@ TEST(PVRTCDecoder, TwoBitBlocksCoverEightByFourPixels)
     for (size_t i = 0; i < 4; ++i)
         PutPVRTCBlock(blocks, i, 0x0000FFFF, kBlackToWhite);
     std::vector<uint8_t> out(16 * 8 * 4);
-    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB2, 16, 8, blocks.data(), blocks.size(), 16, 8, out.data()));
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB2, 16, 8, blocks.data(), blocks.size(), 16,
+                                              8, out.data()));
     EXPECT_EQ(PixelAt(out, 16, 3, 1)[0], 255); // rows 0 and 1 of each block are set
     EXPECT_EQ(PixelAt(out, 16, 3, 2)[0], 0);
     EXPECT_EQ(PixelAt(out, 16, 11, 5)[0], 255);
     // A grid that is not a power of two is refused.
     std::vector<uint8_t> wide(3 * 2 * 8);
-    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB2, 24, 8, wide.data(), wide.size(), 24, 8, out.data()));
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB2, 24, 8, wide.data(), wide.size(), 24, 8,
+                                               out.data()));
 }
 
 TEST(ASTCDecoder, MatchesTheCodecToolOnItsOwnEncoding)
@@ -152,14 +157,14 @@ TEST(ASTCDecoder, MatchesTheCodecToolOnItsOwnEncoding)
     ASSERT_EQ(height, 12);
 
     std::vector<uint8_t> direct(12 * 12 * 4);
-    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatASTC_RGBA_5x5, 12, 12, file.data() + 16, file.size() - 16, 12,
-                                              12, direct.data()));
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatASTC_RGBA_5x5, 12, 12, file.data() + 16,
+                                              file.size() - 16, 12, 12, direct.data()));
     EXPECT_EQ(direct, reference);
 
     // A larger destination gets the first 12 rows of 12 pixels and nothing else.
     std::vector<uint8_t> larger(16 * 16 * 4, 0xCD);
-    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatASTC_RGB_5x5, 12, 12, file.data() + 16, file.size() - 16, 16,
-                                              16, larger.data()));
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatASTC_RGB_5x5, 12, 12, file.data() + 16,
+                                              file.size() - 16, 16, 16, larger.data()));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
         {
@@ -169,8 +174,8 @@ TEST(ASTCDecoder, MatchesTheCodecToolOnItsOwnEncoding)
         }
 
     std::vector<uint8_t> untouched(12 * 12 * 4, 0xCD);
-    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatASTC_RGB_5x5, 12, 12, file.data() + 16, 8 * 16, 12, 12,
-                                               untouched.data()));
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatASTC_RGB_5x5, 12, 12, file.data() + 16, 8 * 16, 12,
+                                               12, untouched.data()));
     EXPECT_EQ(untouched, std::vector<uint8_t>(untouched.size(), 0xCD));
 }
 
@@ -179,7 +184,8 @@ TEST(ASTCDecoder, VoidExtentBlockIsOneConstantColour)
     const std::vector<uint8_t> block = {0xFC, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                         0x80, 0x80, 0x40, 0x40, 0xFF, 0xFF, 0x00, 0x00};
     std::vector<uint8_t> out(6 * 6 * 4);
-    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatASTC_RGBA_6x6, 6, 6, block.data(), block.size(), 6, 6, out.data()));
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatASTC_RGBA_6x6, 6, 6, block.data(), block.size(), 6, 6,
+                                              out.data()));
     for (int i = 0; i < 36; ++i)
         EXPECT_EQ(PixelAt(out, 6, i % 6, i / 6), (std::vector<int>{0x80, 0x40, 0xFF, 0x00})) << i;
 }
@@ -187,11 +193,13 @@ TEST(ASTCDecoder, VoidExtentBlockIsOneConstantColour)
 TEST(CompressedTextureFallback, FormatsWithoutADecoderAnswerFalseAndWriteNothing)
 {
     const std::vector<uint8_t> blocks(1024, 0x5A);
-    for (int format : std::initializer_list<int>{kTexFormatDXT1, kTexFormatDXT5, 28, kTexFormatATC_RGB4, kTexFormatEAC_R, kTexFormatEAC_RG_SIGNED,
-                       kTexFormatRGBA32, 60, -1})
+    for (int format :
+         std::initializer_list<int>{kTexFormatDXT1, kTexFormatDXT5, 28, kTexFormatATC_RGB4, kTexFormatEAC_R,
+                                    kTexFormatEAC_RG_SIGNED, kTexFormatRGBA32, 60, -1})
     {
         std::vector<uint8_t> out(8 * 8 * 4, 0xCD);
-        EXPECT_FALSE(DecompressNativeTextureFormat(format, 8, 8, blocks.data(), blocks.size(), 8, 8, out.data(), 0))
+        EXPECT_FALSE(
+            DecompressNativeTextureFormat(format, 8, 8, blocks.data(), blocks.size(), 8, 8, out.data(), 0))
             << format;
         EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 0xCD)) << format;
     }

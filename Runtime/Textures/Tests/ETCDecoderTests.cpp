@@ -63,8 +63,8 @@ struct Pixels
 Pixels Decode(int format, const std::vector<uint8_t>& blocks, int width = 4, int height = 4)
 {
     Pixels out(width, height);
-    EXPECT_TRUE(DecompressNativeTextureFormat(format, width, height, blocks.data(), blocks.size(), width, height,
-                                              out.bytes.data()));
+    EXPECT_TRUE(DecompressNativeTextureFormat(format, width, height, blocks.data(), blocks.size(), width,
+                                              height, out.bytes.data()));
     return out;
 }
 
@@ -95,10 +95,18 @@ const std::string kFixtures = std::string(TOVRA_SOURCE_DIR) + "/Runtime/Textures
 
 TEST(ETCDecoders, IndividualModeUsesTwoFourBitColoursAndTheirModifierRows)
 {
-    const std::vector<uint8_t> block =
-        Block({{63, 60, 0xA}, {59, 56, 0x5}, {55, 52, 0x3}, {51, 48, 0xC}, {47, 44, 0x0}, {43, 40, 0xF},
-               {39, 37, 0}, {36, 34, 7}, {33, 33, 0}, {32, 32, 1}, IndexHigh(kFirstColumnIndexes),
-               IndexLow(kFirstColumnIndexes)});
+    const std::vector<uint8_t> block = Block({{63, 60, 0xA},
+                                              {59, 56, 0x5},
+                                              {55, 52, 0x3},
+                                              {51, 48, 0xC},
+                                              {47, 44, 0x0},
+                                              {43, 40, 0xF},
+                                              {39, 37, 0},
+                                              {36, 34, 7},
+                                              {33, 33, 0},
+                                              {32, 32, 1},
+                                              IndexHigh(kFirstColumnIndexes),
+                                              IndexLow(kFirstColumnIndexes)});
     for (int format : {kTexFormatETC_RGB4, kTexFormatETC2_RGB})
     {
         const Pixels out = Decode(format, block);
@@ -113,9 +121,18 @@ TEST(ETCDecoders, IndividualModeUsesTwoFourBitColoursAndTheirModifierRows)
 TEST(ETCDecoders, DifferentialModeAddsTheSignedDeltaToTheFiveBitBase)
 {
     const auto indexes = {std::pair{8, 3}};
-    const std::vector<uint8_t> block =
-        Block({{63, 59, 20}, {58, 56, 3}, {55, 51, 10}, {50, 48, 4}, {47, 43, 31}, {42, 40, 0}, {39, 37, 1},
-               {36, 34, 2}, {33, 33, 1}, {32, 32, 0}, IndexHigh(indexes), IndexLow(indexes)});
+    const std::vector<uint8_t> block = Block({{63, 59, 20},
+                                              {58, 56, 3},
+                                              {55, 51, 10},
+                                              {50, 48, 4},
+                                              {47, 43, 31},
+                                              {42, 40, 0},
+                                              {39, 37, 1},
+                                              {36, 34, 2},
+                                              {33, 33, 1},
+                                              {32, 32, 0},
+                                              IndexHigh(indexes),
+                                              IndexLow(indexes)});
     const Pixels out = Decode(kTexFormatETC2_RGB, block);
     EXPECT_EQ(out.At(0, 0), (std::vector<int>{170, 87, 255, 255}));
     EXPECT_EQ(out.At(2, 0), (std::vector<int>{160, 20, 226, 255}));
@@ -124,9 +141,17 @@ TEST(ETCDecoders, DifferentialModeAddsTheSignedDeltaToTheFiveBitBase)
 TEST(ETCDecoders, TModePaintsFromTwoColoursAndADistance)
 {
     // Red 2 plus delta -3 overflows: T mode.
-    const std::vector<uint8_t> block =
-        Block({{63, 56, 0x15}, {55, 52, 4}, {51, 48, 8}, {47, 44, 2}, {43, 40, 0xE}, {39, 36, 6}, {35, 34, 2},
-               {33, 33, 1}, {32, 32, 1}, IndexHigh(kFirstColumnIndexes), IndexLow(kFirstColumnIndexes)});
+    const std::vector<uint8_t> block = Block({{63, 56, 0x15},
+                                              {55, 52, 4},
+                                              {51, 48, 8},
+                                              {47, 44, 2},
+                                              {43, 40, 0xE},
+                                              {39, 36, 6},
+                                              {35, 34, 2},
+                                              {33, 33, 1},
+                                              {32, 32, 1},
+                                              IndexHigh(kFirstColumnIndexes),
+                                              IndexLow(kFirstColumnIndexes)});
     const Pixels out = Decode(kTexFormatETC2_RGB, block);
     EXPECT_EQ(out.At(0, 0), (std::vector<int>{153, 68, 136, 255}));
     EXPECT_EQ(out.At(0, 1), (std::vector<int>{66, 255, 134, 255}));
@@ -137,10 +162,20 @@ TEST(ETCDecoders, TModePaintsFromTwoColoursAndADistance)
 TEST(ETCDecoders, HModeTakesTheDistanceLowBitFromTheColourOrder)
 {
     // Green 1 plus delta -4 overflows: H mode.
-    const std::vector<uint8_t> block =
-        Block({{62, 59, 8}, {58, 56, 3}, {52, 52, 0}, {51, 51, 1}, {50, 50, 1}, {49, 47, 1}, {46, 43, 3},
-               {42, 39, 0xA}, {38, 35, 5}, {34, 34, 1}, {33, 33, 1}, {32, 32, 0}, IndexHigh(kFirstColumnIndexes),
-               IndexLow(kFirstColumnIndexes)});
+    const std::vector<uint8_t> block = Block({{62, 59, 8},
+                                              {58, 56, 3},
+                                              {52, 52, 0},
+                                              {51, 51, 1},
+                                              {50, 50, 1},
+                                              {49, 47, 1},
+                                              {46, 43, 3},
+                                              {42, 39, 0xA},
+                                              {38, 35, 5},
+                                              {34, 34, 1},
+                                              {33, 33, 1},
+                                              {32, 32, 0},
+                                              IndexHigh(kFirstColumnIndexes),
+                                              IndexLow(kFirstColumnIndexes)});
     const Pixels out = Decode(kTexFormatETC2_RGB, block);
     EXPECT_EQ(out.At(0, 0), (std::vector<int>{168, 134, 185, 255}));
     EXPECT_EQ(out.At(0, 1), (std::vector<int>{104, 70, 121, 255}));
@@ -151,10 +186,21 @@ TEST(ETCDecoders, HModeTakesTheDistanceLowBitFromTheColourOrder)
 TEST(ETCDecoders, PlanarModeInterpolatesThreeCornerColours)
 {
     // Blue 31 plus delta 1 overflows: planar mode.
-    const std::vector<uint8_t> block =
-        Block({{62, 57, 32}, {56, 56, 0}, {54, 49, 32}, {48, 48, 0}, {47, 45, 7}, {44, 43, 3}, {41, 39, 2},
-               {38, 34, 31}, {33, 33, 1}, {32, 32, 1}, {31, 25, 0}, {24, 19, 26}, {18, 13, 32}, {12, 6, 127},
-               {5, 0, 0}});
+    const std::vector<uint8_t> block = Block({{62, 57, 32},
+                                              {56, 56, 0},
+                                              {54, 49, 32},
+                                              {48, 48, 0},
+                                              {47, 45, 7},
+                                              {44, 43, 3},
+                                              {41, 39, 2},
+                                              {38, 34, 31},
+                                              {33, 33, 1},
+                                              {32, 32, 1},
+                                              {31, 25, 0},
+                                              {24, 19, 26},
+                                              {18, 13, 32},
+                                              {12, 6, 127},
+                                              {5, 0, 0}});
     const Pixels out = Decode(kTexFormatETC2_RGB, block);
     EXPECT_EQ(out.At(0, 0), (std::vector<int>{130, 64, 105, 255}));
     EXPECT_EQ(out.At(3, 0), (std::vector<int>{224, 16, 105, 255}));
@@ -164,15 +210,23 @@ TEST(ETCDecoders, PlanarModeInterpolatesThreeCornerColours)
 
 TEST(ETCDecoders, PunchThroughMakesIndexTwoTransparentWithoutTheOpaqueFlag)
 {
-    const std::vector<uint8_t> allTwo = Block({{63, 59, 20}, {55, 51, 10}, {47, 43, 12}, {33, 33, 0}, {31, 16, 0xFFFF}});
+    const std::vector<uint8_t> allTwo =
+        Block({{63, 59, 20}, {55, 51, 10}, {47, 43, 12}, {33, 33, 0}, {31, 16, 0xFFFF}});
     const Pixels transparent = Decode(kTexFormatETC2_RGBA1, allTwo);
     EXPECT_EQ(transparent.bytes, std::vector<uint8_t>(64, 0));
 
     // Without the opaque flag index 0 keeps the base colour and index 3 still subtracts b.
     const auto indexes = {std::pair{8, 3}};
-    const std::vector<uint8_t> mixed =
-        Block({{63, 59, 20}, {58, 56, 3}, {55, 51, 10}, {50, 48, 4}, {47, 43, 31}, {39, 37, 1}, {36, 34, 2},
-               {33, 33, 0}, IndexHigh(indexes), IndexLow(indexes)});
+    const std::vector<uint8_t> mixed = Block({{63, 59, 20},
+                                              {58, 56, 3},
+                                              {55, 51, 10},
+                                              {50, 48, 4},
+                                              {47, 43, 31},
+                                              {39, 37, 1},
+                                              {36, 34, 2},
+                                              {33, 33, 0},
+                                              IndexHigh(indexes),
+                                              IndexLow(indexes)});
     const Pixels out = Decode(kTexFormatETC2_RGBA1, mixed);
     EXPECT_EQ(out.At(0, 0), (std::vector<int>{165, 82, 255, 255}));
     EXPECT_EQ(out.At(2, 0), (std::vector<int>{160, 20, 226, 255}));
@@ -183,9 +237,17 @@ TEST(ETCDecoders, PunchThroughMakesIndexTwoTransparentWithoutTheOpaqueFlag)
     EXPECT_EQ(Decode(kTexFormatETC2_RGBA1, opaque).At(0, 0), (std::vector<int>{170, 87, 255, 255}));
 
     // T mode without the flag: index 2 transparent, the others their paint colour.
-    const std::vector<uint8_t> tMode =
-        Block({{63, 56, 0x15}, {55, 52, 4}, {51, 48, 8}, {47, 44, 2}, {43, 40, 0xE}, {39, 36, 6}, {35, 34, 2},
-               {33, 33, 0}, {32, 32, 1}, IndexHigh(kFirstColumnIndexes), IndexLow(kFirstColumnIndexes)});
+    const std::vector<uint8_t> tMode = Block({{63, 56, 0x15},
+                                              {55, 52, 4},
+                                              {51, 48, 8},
+                                              {47, 44, 2},
+                                              {43, 40, 0xE},
+                                              {39, 36, 6},
+                                              {35, 34, 2},
+                                              {33, 33, 0},
+                                              {32, 32, 1},
+                                              IndexHigh(kFirstColumnIndexes),
+                                              IndexLow(kFirstColumnIndexes)});
     const Pixels t = Decode(kTexFormatETC2_RGBA1, tMode);
     EXPECT_EQ(t.At(0, 2), (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(t.At(0, 1), (std::vector<int>{66, 255, 134, 255}));
@@ -193,8 +255,8 @@ TEST(ETCDecoders, PunchThroughMakesIndexTwoTransparentWithoutTheOpaqueFlag)
 
 TEST(ETCDecoders, EACAlphaScalesTheModifierRowByTheMultiplier)
 {
-    const std::vector<uint8_t> color = Block({{63, 60, 0x8}, {59, 56, 0x8}, {55, 52, 0x8}, {51, 48, 0x8}, {47, 44, 0x8},
-                                              {43, 40, 0x8}});
+    const std::vector<uint8_t> color =
+        Block({{63, 60, 0x8}, {59, 56, 0x8}, {55, 52, 0x8}, {51, 48, 0x8}, {47, 44, 0x8}, {43, 40, 0x8}});
     struct Case
     {
         std::vector<uint8_t> alpha;
@@ -203,7 +265,8 @@ TEST(ETCDecoders, EACAlphaScalesTheModifierRowByTheMultiplier)
     const Case cases[] = {
         {Block({{63, 56, 200}, {55, 52, 0}, {51, 48, 5}, {47, 0, 0x123456789ABCull}}),
          {{0, 200}, {5, 200}, {15, 200}}},
-        {Block({{63, 56, 100}, {55, 52, 3}, {51, 48, 0}, {47, 45, 7}, {44, 42, 3}}), {{0, 142}, {1, 55}, {15, 91}}},
+        {Block({{63, 56, 100}, {55, 52, 3}, {51, 48, 0}, {47, 45, 7}, {44, 42, 3}}),
+         {{0, 142}, {1, 55}, {15, 91}}},
         {Block({{63, 56, 250}, {55, 52, 15}, {51, 48, 0}, {47, 45, 7}, {2, 0, 3}}), {{0, 255}, {15, 25}}},
     };
     for (const Case& c : cases)
@@ -229,7 +292,8 @@ TEST(ETCDecoders, NeverWriteOutsideTheDestination)
         int width, height, destinationWidth, destinationHeight;
         int written;
     };
-    const Case cases[] = {{6, 6, 6, 6, 36}, {8, 8, 8, 8, 64}, {8, 8, 6, 6, 36}, {8, 8, 3, 8, 24}, {6, 6, 16, 16, 64}};
+    const Case cases[] = {
+        {6, 6, 6, 6, 36}, {8, 8, 8, 8, 64}, {8, 8, 6, 6, 36}, {8, 8, 3, 8, 24}, {6, 6, 16, 16, 64}};
     for (const Case& c : cases)
     {
         const size_t inside = size_t(c.destinationWidth) * c.destinationHeight * 4;
@@ -248,8 +312,10 @@ TEST(ETCDecoders, RefuseBlockDataShorterThanTheLevel)
 {
     const std::vector<uint8_t> blocks(8 * 3, 0x42);
     std::vector<uint8_t> out(8 * 8 * 4, 0xCD);
-    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 8, 8, blocks.data(), blocks.size(), 8, 8, out.data()));
-    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatETC2_RGBA8, 4, 4, blocks.data(), 15, 4, 4, out.data()));
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 8, 8, blocks.data(), blocks.size(), 8, 8,
+                                               out.data()));
+    EXPECT_FALSE(
+        DecompressNativeTextureFormat(kTexFormatETC2_RGBA8, 4, 4, blocks.data(), 15, 4, 4, out.data()));
     EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 4, 4, nullptr, 0, 4, 4, out.data()));
     EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 0xCD));
 }
@@ -260,11 +326,12 @@ TEST(ETCDecoders, MatchTheReferenceToolOnItsOwnEncoding)
     ASSERT_EQ(pkm.size(), 16u + 16 * 8);
     const int width = pkm[12] << 8 | pkm[13], height = pkm[14] << 8 | pkm[15];
     int referenceWidth = 0, referenceHeight = 0;
-    const std::vector<uint8_t> reference = ReadPNG(kFixtures + "gradient16_etc1tool.png", referenceWidth, referenceHeight);
+    const std::vector<uint8_t> reference =
+        ReadPNG(kFixtures + "gradient16_etc1tool.png", referenceWidth, referenceHeight);
     ASSERT_EQ(referenceWidth, width);
     ASSERT_EQ(referenceHeight, height);
     Pixels out(width, height);
-    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC_RGB4, width, height, pkm.data() + 16, pkm.size() - 16,
-                                              width, height, out.bytes.data()));
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC_RGB4, width, height, pkm.data() + 16,
+                                              pkm.size() - 16, width, height, out.bytes.data()));
     EXPECT_EQ(out.bytes, reference);
 }

@@ -12,8 +12,9 @@
 
 namespace
 {
-const char* const kReadError = "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8, "
-                               "RGBAFloat, RGBAHalf or one of supported compressed formats.";
+const char* const kReadError =
+    "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8, "
+    "RGBAFloat, RGBAHalf or one of supported compressed formats.";
 const char* const kWriteError =
     "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats";
 
@@ -30,7 +31,8 @@ float Alpha(const ColorRGBAf& c)
 
 std::vector<uint8_t> ReadFixture(const char* name)
 {
-    std::ifstream file(std::string(TOVRA_SOURCE_DIR) + "/Runtime/Textures/Tests/Fixtures/" + name, std::ios::binary);
+    std::ifstream file(std::string(TOVRA_SOURCE_DIR) + "/Runtime/Textures/Tests/Fixtures/" + name,
+                       std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 } // namespace
@@ -43,11 +45,12 @@ TEST(MipLevelPixels, RepeatAndClampAddressing)
         int x, y, wrap;
         float alpha;
     };
-    const Case cases[] = {{-1, 0, kMipLevelWrapRepeat, 30}, {-1, 0, kMipLevelWrapClamp, 0},
-                          {9, 0, kMipLevelWrapRepeat, 10},  {9, 0, kMipLevelWrapClamp, 30},
+    const Case cases[] = {{-1, 0, kMipLevelWrapRepeat, 30},   {-1, 0, kMipLevelWrapClamp, 0},
+                          {9, 0, kMipLevelWrapRepeat, 10},    {9, 0, kMipLevelWrapClamp, 30},
                           {-5, -1, kMipLevelWrapRepeat, 130}, {2, 7, kMipLevelWrapClamp, 120}};
     for (const Case& c : cases)
-        EXPECT_NEAR(Alpha(GetImagePixel(level.data(), 4, 2, kTexFormatAlpha8, c.wrap, c.x, c.y)), c.alpha, 1e-3f)
+        EXPECT_NEAR(Alpha(GetImagePixel(level.data(), 4, 2, kTexFormatAlpha8, c.wrap, c.x, c.y)), c.alpha,
+                    1e-3f)
             << c.x << "," << c.y << " wrap " << c.wrap;
     EXPECT_EQ(ApplyTextureWrap(5, 0, kMipLevelWrapRepeat), 0);
     EXPECT_EQ(GetImagePixel(level.data(), 4, 2, kTexFormatAlpha8, 0, 0, 0).r, 1.0f);
@@ -58,9 +61,11 @@ TEST(MipLevelPixels, BilinearReadsWithoutAHalfTexelOffset)
     const std::vector<uint8_t> level = Ramp();
     EXPECT_NEAR(Alpha(GetImagePixelBilinear(level.data(), 4, 2, kTexFormatAlpha8, 1, 0.0f, 0.0f)), 0, 1e-3f);
     EXPECT_NEAR(Alpha(GetImagePixelBilinear(level.data(), 4, 2, kTexFormatAlpha8, 1, 0.5f, 0.0f)), 20, 1e-3f);
-    EXPECT_NEAR(Alpha(GetImagePixelBilinear(level.data(), 4, 2, kTexFormatAlpha8, 1, 0.125f, 0.25f)), 55, 1e-3f);
+    EXPECT_NEAR(Alpha(GetImagePixelBilinear(level.data(), 4, 2, kTexFormatAlpha8, 1, 0.125f, 0.25f)), 55,
+                1e-3f);
     // Repeat wraps the right neighbour of the last column to column 0.
-    EXPECT_NEAR(Alpha(GetImagePixelBilinear(level.data(), 4, 2, kTexFormatAlpha8, 0, 0.875f, 0.0f)), 15, 1e-3f);
+    EXPECT_NEAR(Alpha(GetImagePixelBilinear(level.data(), 4, 2, kTexFormatAlpha8, 0, 0.875f, 0.0f)), 15,
+                1e-3f);
 }
 
 TEST(MipLevelPixels, RectangleReadsCheckTheRectangleAndTheFormat)
@@ -70,7 +75,8 @@ TEST(MipLevelPixels, RectangleReadsCheckTheRectangleAndTheFormat)
     {
         LogCapture log;
         EXPECT_FALSE(GetImagePixels(level.data(), 4, 2, kTexFormatAlpha8, -1, 0, 6, 1, colors.data()));
-        EXPECT_EQ(log.messages(), std::vector<std::string>{"Texture rectangle is out of bounds (-1 + 6 > 4)"});
+        EXPECT_EQ(log.messages(),
+                  std::vector<std::string>{"Texture rectangle is out of bounds (-1 + 6 > 4)"});
     }
     {
         LogCapture log;
@@ -78,8 +84,9 @@ TEST(MipLevelPixels, RectangleReadsCheckTheRectangleAndTheFormat)
         EXPECT_FALSE(GetImagePixels(level.data(), 4, 2, kTexFormatAlpha8, 0, 0, 0, 1, colors.data()));
         std::vector<uint8_t> dxt(64);
         EXPECT_FALSE(GetImagePixels(dxt.data(), 4, 4, kTexFormatDXT5, 0, 0, 4, 4, colors.data()));
-        EXPECT_EQ(log.messages(), (std::vector<std::string>{"Texture rectangle is out of bounds (-2 < 0)",
-                                                             "Width and height must be positive", kReadError}));
+        EXPECT_EQ(log.messages(),
+                  (std::vector<std::string>{"Texture rectangle is out of bounds (-2 < 0)",
+                                            "Width and height must be positive", kReadError}));
     }
     ASSERT_TRUE(GetImagePixels(level.data(), 4, 2, kTexFormatAlpha8, 1, 0, 2, 2, colors.data()));
     EXPECT_EQ(colors[0], ColorRGBAf(1.0f, 1.0f, 1.0f, 10 / 255.0f));
@@ -90,12 +97,12 @@ TEST(MipLevelPixels, RectangleReadsCheckTheRectangleAndTheFormat)
     ASSERT_TRUE(GetImagePixels32(&alpha, 1, 1, kTexFormatAlpha8, 0, 0, 1, 1, bytes.data()));
     EXPECT_EQ(bytes[0].GetWord(), ColorRGBA32(255, 255, 255, 128).GetWord());
     const uint16_t rgb565 = 0xF81F;
-    ASSERT_TRUE(GetImagePixels32(reinterpret_cast<const uint8_t*>(&rgb565), 1, 1, kTexFormatRGB565, 0, 0, 1, 1,
-                                 bytes.data()));
+    ASSERT_TRUE(GetImagePixels32(reinterpret_cast<const uint8_t*>(&rgb565), 1, 1, kTexFormatRGB565, 0, 0, 1,
+                                 1, bytes.data()));
     EXPECT_EQ(bytes[0].GetWord(), ColorRGBA32(255, 0, 255, 255).GetWord());
     const float rgba[4] = {-0.5f, 0.5f, 1.5f, 1.0f};
-    ASSERT_TRUE(GetImagePixels32(reinterpret_cast<const uint8_t*>(rgba), 1, 1, kTexFormatRGBAFloat, 0, 0, 1, 1,
-                                 bytes.data()));
+    ASSERT_TRUE(GetImagePixels32(reinterpret_cast<const uint8_t*>(rgba), 1, 1, kTexFormatRGBAFloat, 0, 0, 1,
+                                 1, bytes.data()));
     EXPECT_EQ(bytes[0].GetWord(), ColorRGBA32(0, 128, 255, 255).GetWord());
 }
 
@@ -160,20 +167,24 @@ TEST(MipLevelPixels, ASTCRectanglesEqualTheWholeLevelDecode)
     ASSERT_EQ(file.size(), 16u + 9 * 16);
     const uint8_t* blocks = file.data() + 16;
     std::vector<uint8_t> whole(12 * 12 * 4);
-    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatASTC_RGBA_5x5, 12, 12, blocks, 9 * 16, 12, 12, whole.data()));
+    ASSERT_TRUE(
+        DecompressNativeTextureFormat(kTexFormatASTC_RGBA_5x5, 12, 12, blocks, 9 * 16, 12, 12, whole.data()));
     struct Rect
     {
         int x, y, w, h;
     };
-    for (const Rect r : {Rect{0, 0, 12, 12}, Rect{3, 4, 5, 6}, Rect{11, 11, 1, 1}, Rect{5, 0, 5, 5}, Rect{4, 9, 8, 2}})
+    for (const Rect r :
+         {Rect{0, 0, 12, 12}, Rect{3, 4, 5, 6}, Rect{11, 11, 1, 1}, Rect{5, 0, 5, 5}, Rect{4, 9, 8, 2}})
     {
         std::vector<ColorRGBA32> pixels(size_t(r.w) * r.h);
-        ASSERT_TRUE(GetImagePixels32(blocks, 12, 12, kTexFormatASTC_RGBA_5x5, r.x, r.y, r.w, r.h, pixels.data()));
+        ASSERT_TRUE(
+            GetImagePixels32(blocks, 12, 12, kTexFormatASTC_RGBA_5x5, r.x, r.y, r.w, r.h, pixels.data()));
         for (int j = 0; j < r.h; ++j)
             for (int i = 0; i < r.w; ++i)
             {
                 const uint8_t* p = &whole[(size_t(r.y + j) * 12 + r.x + i) * 4];
-                ASSERT_EQ(pixels[size_t(j) * r.w + i].GetWord(), ColorRGBA32(p[0], p[1], p[2], p[3]).GetWord())
+                ASSERT_EQ(pixels[size_t(j) * r.w + i].GetWord(),
+                          ColorRGBA32(p[0], p[1], p[2], p[3]).GetWord())
                     << r.x << "," << r.y << " texel " << i << "," << j;
             }
         const ColorRGBAf single = GetImagePixel(blocks, 12, 12, kTexFormatASTC_RGBA_5x5, 1, r.x, r.y);
