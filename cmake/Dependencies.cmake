@@ -19,6 +19,9 @@ pkg_check_modules(BOX2D REQUIRED IMPORTED_TARGET box2d)
 find_library(TURBOJPEG_LIBRARY turbojpeg REQUIRED)
 find_path(SPARSEHASH_INCLUDE_DIR sparsehash/dense_hash_map REQUIRED)
 find_path(STB_INCLUDE_DIR stb/stb_image_resize.h REQUIRED)
+# ASTC decoding of textures the device cannot sample. The library alone is linked: its imported
+# target would add a definition to every compile; the one source that includes it defines it.
+find_library(ASTCENC_LIBRARY astcenc REQUIRED)
 
 # The LZMA SDK ships as sources (lzma-dev); they are compiled from where Debian installs them.
 find_path(LZMA_SDK_DIR LzmaDec.c PATHS /usr/include/lzma NO_DEFAULT_PATH REQUIRED)
@@ -36,7 +39,7 @@ target_include_directories(tovra_deps SYSTEM INTERFACE ${SPARSEHASH_INCLUDE_DIR}
 target_link_libraries(tovra_deps INTERFACE
   Threads::Threads ZLIB::ZLIB PNG::PNG JPEG::JPEG ${TURBOJPEG_LIBRARY} Freetype::Freetype
   OpenSSL::Crypto PkgConfig::LZ4 PkgConfig::CURL PkgConfig::FONTCONFIG
-  PkgConfig::EGL PkgConfig::GLES PkgConfig::GLU PkgConfig::BOX2D lzma_sdk ${CMAKE_DL_LIBS})
+  PkgConfig::EGL PkgConfig::GLES PkgConfig::GLU PkgConfig::BOX2D lzma_sdk ${ASTCENC_LIBRARY} ${CMAKE_DL_LIBS})
 
 # XML reading and writing under the managed class library (Kits/Qorvax).
 find_package(pugixml REQUIRED)

@@ -15,6 +15,7 @@ packages=(
   python3
   # The system-font lookup test asks fontconfig for DejaVu Sans in four styles.
   fontconfig fonts-dejavu-core fonts-dejavu-extra
+  libastcenc-dev astcenc etc1tool
 )
 # Fuzz targets build with clang's libFuzzer; only asked for by scripts/fuzz.sh.
 if [[ "${1:-}" == "--fuzz" ]]; then

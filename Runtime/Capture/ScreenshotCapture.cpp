@@ -6,11 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Capture/Image.h"
+#include "Runtime/Capture/ScreenshotPNG.h"
 #include "Runtime/Capture/ScreenshotServices.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Image/Image.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Support/GLTextureSettings.h"
@@ -18,6 +19,9 @@
 
 namespace
 {
+// The largest texture side a device takes; also bounds a super-size capture's memory.
+const int kMaxScreenshotSide = 16384;
+
 struct ScreenshotRequest
 {
     std::string path; // empty: none pending
@@ -28,7 +32,7 @@ struct ScreenshotRequest
 struct ScreenshotJob
 {
     std::string path;
-    Image image;
+    std::unique_ptr<Image> image;
 };
 
 ScreenshotRequest s_Pending;
@@ -48,14 +52,15 @@ struct SavedTexture
 void* ScreenshotWriterMain(void* record)
 {
     std::unique_ptr<ScreenshotJob> job(static_cast<ScreenshotJob*>(record));
-    job->image.ConvertTo(kImageFormatRGB24);
-    if (!job->image.SaveAsPNG(job->path.c_str())) ErrorString("Failed to store screen shot");
+    Image& image = *job->image;
+    image.ReformatImageIfChanged(image.GetWidth(), image.GetHeight(), kTexFormatRGB24);
+    if (!SaveScreenshotPNG(image, job->path.c_str())) ErrorString("Failed to store screen shot");
     return nullptr;
 }
 
 bool ReadBackBuffer(const RectT<int>& rect, Image& image)
 {
-    return GetGfxDevice().CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, image.GetData());
+    return GetGfxDevice().CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, image.GetImageData());
 }
 
 // One frame's rendering of the display, as the player loop does it, without the present.
@@ -84,8 +89,8 @@ std::unique_ptr<Image> CaptureSuperSized(const RectT<int>& rect, int superSize)
     ScreenshotServices& services = GetScreenshotServices();
     GfxDevice& device = GetGfxDevice();
     std::unique_ptr<Image> result(
-        new Image(rect.width * superSize, rect.height * superSize, kImageFormatRGBA32));
-    Image tile(rect.width, rect.height, kImageFormatRGBA32);
+        new Image(rect.width * superSize, rect.height * superSize, kTexFormatRGBA32));
+    Image tile(rect.width, rect.height, kTexFormatRGBA32);
     const bool sRGBWrite = device.GetSRGBWrite();
 
     std::vector<int> ids;
@@ -116,7 +121,7 @@ std::unique_ptr<Image> CaptureSuperSized(const RectT<int>& rect, int superSize)
     SetGlobalAnisoLimits(16, 16);
 
     bool ok = true;
-    const int bytesPerPixel = Image::GetBytesPerPixel(kImageFormatRGBA32);
+    const int bytesPerPixel = GetBytesFromTextureFormat(kTexFormatRGBA32);
     for (int row = 0; ok && row < superSize; ++row)
     {
         for (int column = 0; ok && column < superSize; ++column)
@@ -151,8 +156,8 @@ std::unique_ptr<Image> CaptureSuperSized(const RectT<int>& rect, int superSize)
             }
             for (int r = 0; r < rect.height; ++r)
             {
-                const uint8_t* source = tile.GetData() + size_t(r) * tile.GetRowBytes();
-                uint8_t* destination = result->GetData() +
+                const uint8_t* source = tile.GetImageData() + size_t(r) * tile.GetRowBytes();
+                uint8_t* destination = result->GetImageData() +
                                        size_t(r * superSize + row) * result->GetRowBytes() +
                                        size_t(column) * bytesPerPixel;
                 for (int c = 0; c < rect.width; ++c)
@@ -192,8 +197,8 @@ std::unique_ptr<Image> CaptureScreen(int superSize)
         rect = services.adjustRectForDevice(rect);
 
     const int factor = superSize < 2 ? 1 : superSize;
-    if (rect.width < 1 || rect.height < 1 || rect.width > Image::kMaxSide / factor ||
-        rect.height > Image::kMaxSide / factor)
+    if (rect.width < 1 || rect.height < 1 || rect.width > kMaxScreenshotSide / factor ||
+        rect.height > kMaxScreenshotSide / factor)
     {
         ErrorString(FormatString("A screen shot of %dx%d pixels at super-size %d is too large", rect.width,
                                  rect.height, superSize));
@@ -201,7 +206,7 @@ std::unique_ptr<Image> CaptureScreen(int superSize)
     }
     if (factor >= 2) return CaptureSuperSized(rect, factor);
 
-    std::unique_ptr<Image> image(new Image(rect.width, rect.height, kImageFormatRGBA32));
+    std::unique_ptr<Image> image(new Image(rect.width, rect.height, kTexFormatRGBA32));
     if (!ReadBackBuffer(rect, *image)) image.reset();
     return image;
 }
@@ -230,7 +235,7 @@ void CapturePendingScreenshot()
         ErrorString("Failed to capture screen shot");
         return;
     }
-    ScreenshotJob* job = new ScreenshotJob{request.path, std::move(*image)};
+    ScreenshotJob* job = new ScreenshotJob{request.path, std::move(image)};
     StartScreenshotWrite(ScreenshotWriterMain, job);
 }
 

@@ -92,3 +92,50 @@ float HalfToFloat(uint16_t half)
         return BitsAsFloat(sign | 0x7F800000u | (m << 13));
     return BitsAsFloat(sign | ((e + 112) << 23) | (m << 13));
 }
+
+uint16_t FloatToHalf(float value)
+{
+    const uint32_t bits = FloatAsBits(value);
+    const uint32_t sign = (bits >> 16) & 0x8000;
+    const uint32_t e = (bits >> 23) & 0xFF;
+    const uint32_t m = bits & 0x7FFFFF;
+    if ((bits & 0x7FFFFFFF) == 0) return 0;
+    if (e >= 113 && e <= 141) return uint16_t((sign | ((e - 112) << 10)) + ((m + 0x1000) >> 13));
+    if (e < 102) return 0;
+    if (e < 113)
+    {
+        uint32_t subnormal = (m | 0x800000) >> (113 - e);
+        if (subnormal & 0x1000) subnormal += 0x2000;
+        return uint16_t(sign | (subnormal >> 13));
+    }
+    if (e == 255)
+    {
+        // A NaN whose payload sits below the half's mantissa bits stays a NaN.
+        const uint32_t payload = (m >> 13) | (m != 0 && (m >> 13) == 0 ? 0x200 : 0);
+        return uint16_t(sign | 0x7C00 | payload);
+    }
+    uint32_t rounded = m + 0x1000;
+    uint32_t exponent = e - 112;
+    if (rounded & 0x800000)
+    {
+        rounded = 0;
+        ++exponent;
+    }
+    if (exponent >= 31) return uint16_t(sign | 0x7C00);
+    return uint16_t(sign | (exponent << 10) | (rounded >> 13));
+}
+
+const float* GetHalfToFloatTable()
+{
+    struct Table
+    {
+        float values[65536];
+        Table()
+        {
+            for (uint32_t h = 0; h < 65536; ++h)
+                values[h] = HalfToFloat(uint16_t(h));
+        }
+    };
+    static const Table table;
+    return table.values;
+}

@@ -13,3 +13,10 @@ float HalfToFloat(uint16_t half);
 // The table entries for a biased float exponent, for callers that convert in bulk.
 uint16_t FloatToHalfBase(int exponent);
 uint8_t FloatToHalfShift(int exponent);
+
+// Float to half rounding half up in magnitude (a carry may raise the exponent); zero of either
+// sign and values below the smallest subnormal give +0, values past 65504 + half a step infinity.
+uint16_t FloatToHalf(float value);
+
+// The exact float of every half pattern, for converters that widen whole rows.
+const float* GetHalfToFloatTable();
