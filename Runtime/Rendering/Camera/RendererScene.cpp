@@ -75,9 +75,11 @@ void RendererScene::MoveNode(int from, int to)
     SceneNode& moved = m_RendererNodes[to];
     if (moved.needsBoundsUpdate)
         m_DirtyRenderers.push_back(to);
+    // A node waiting for removal belongs to a renderer that has already given up its handle (and
+    // may be registered again elsewhere): only the pending list follows it.
     if (moved.pendingRemoval)
         std::replace(m_PendingRemoval.begin(), m_PendingRemoval.end(), from, to);
-    if (moved.renderer != nullptr)
+    else if (moved.renderer != nullptr)
         moved.renderer->SetSceneHandle(to);
 }
 
@@ -170,10 +172,12 @@ void RendererScene::SwapNodes(int a, int b)
     std::swap(m_RendererNodes[a], m_RendererNodes[b]);
     std::swap(m_BoundingBoxes[a], m_BoundingBoxes[b]);
     std::swap(m_VisibilityBits[a], m_VisibilityBits[b]);
-    if (m_RendererNodes[a].renderer != nullptr)
-        m_RendererNodes[a].renderer->SetSceneHandle(a);
-    if (m_RendererNodes[b].renderer != nullptr)
-        m_RendererNodes[b].renderer->SetSceneHandle(b);
+    for (int index : {a, b})
+    {
+        const SceneNode& node = m_RendererNodes[index];
+        if (node.renderer != nullptr && !node.pendingRemoval)
+            node.renderer->SetSceneHandle(index);
+    }
 }
 
 void RendererScene::RebuildStaticPartIfNeeded()
