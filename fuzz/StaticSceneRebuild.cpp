@@ -11,6 +11,7 @@
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Rendering/Camera/BaseRenderer.h"
 #include "Runtime/Rendering/Camera/RendererScene.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 
