@@ -112,14 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < scene.GetNodeCount(); ++i)
     {
         const SceneNode& node = scene.GetNodes()[i];
-        if (node.staticIndex != -1 || (node.renderer == nullptr && i >= staticCount))
-            std::abort();
-        if (node.renderer != nullptr && node.renderer->GetSceneHandle() != i)
-            std::abort();
+        if (node.staticIndex != -1 || (node.renderer == nullptr && i >= staticCount)) std::abort();
+        if (node.renderer != nullptr && node.renderer->GetSceneHandle() != i) std::abort();
     }
 
     for (FuzzRenderer* renderer : renderers)
-        if (renderer != nullptr)
-            Object::DeleteObjectNow(renderer);
+        if (renderer != nullptr) Object::DeleteObjectNow(renderer);
     return 0;
 }

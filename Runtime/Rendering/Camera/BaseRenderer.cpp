@@ -18,14 +18,14 @@ BaseRenderer::BaseRenderer(uint8_t rendererType)
 
 BaseRenderer::~BaseRenderer()
 {
-    if (m_PropertyBlock != nullptr)
-        m_PropertyBlock->Release();
+    if (m_PropertyBlock != nullptr) m_PropertyBlock->Release();
 }
 
 void BaseRenderer::UpdateSortingKey(uint32_t sortingLayerID, int16_t sortingOrder)
 {
     const TagManager* tags = GetTagManager();
-    const int16_t layerValue = int16_t(tags != nullptr ? tags->GetSortingLayerValueFromID(sortingLayerID) : 0);
+    const int16_t layerValue =
+        int16_t(tags != nullptr ? tags->GetSortingLayerValueFromID(sortingLayerID) : 0);
     m_SortingKey = ComputeSortingKey(layerValue, sortingOrder);
 }
 
@@ -47,10 +47,8 @@ const AABB& BaseRenderer::GetWorldAABB()
 
 void BaseRenderer::SetPropertyBlock(ThreadSharedObject* block)
 {
-    if (block != nullptr)
-        block->AddRef();
-    if (m_PropertyBlock != nullptr)
-        m_PropertyBlock->Release();
+    if (block != nullptr) block->AddRef();
+    if (m_PropertyBlock != nullptr) m_PropertyBlock->Release();
     m_PropertyBlock = block;
 }
 
@@ -95,7 +93,8 @@ int BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, int nodeDataA, int nod
     const size_t count = materialCount > 0 ? size_t(materialCount) : 0;
     const int materialsOffset = queue.AllocateSideBuffer(count * sizeof(RenderNodeMaterial));
     const int subsetsOffset = queue.AllocateSideBuffer(count * sizeof(int32_t));
-    RenderNodeMaterial* materials = reinterpret_cast<RenderNodeMaterial*>(queue.GetSideBuffer(materialsOffset));
+    RenderNodeMaterial* materials =
+        reinterpret_cast<RenderNodeMaterial*>(queue.GetSideBuffer(materialsOffset));
     int32_t* subsets = reinterpret_cast<int32_t*>(queue.GetSideBuffer(subsetsOffset));
 
     const RenderNodeMaterialServices& services = GetRenderNodeMaterialServices();
@@ -132,7 +131,8 @@ int BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, int nodeDataA, int nod
     return nodeIndex;
 }
 
-bool BaseRenderer::UsesLightProbes(const BaseRenderer& renderer, bool probesAllowedForBlending, int passWantsProbes)
+bool BaseRenderer::UsesLightProbes(const BaseRenderer& renderer, bool probesAllowedForBlending,
+                                   int passWantsProbes)
 {
     const bool wanted = (renderer.m_LightProbeUsage == 1 && probesAllowedForBlending) ||
                         (renderer.m_LightProbeUsage == 2 && passWantsProbes == 1);
@@ -143,8 +143,7 @@ bool BaseRenderer::UsesLightProbes(const BaseRenderer& renderer, bool probesAllo
 bool BaseRenderer::SampleLightProbes(BaseRenderer& renderer, const Vector3f& /*boundsCenter*/,
                                      SphericalHarmonicsL2& /*out*/)
 {
-    if (renderer.m_LightProbeUsage == 0)
-        return false;
+    if (renderer.m_LightProbeUsage == 0) return false;
     // No light-probe set can be loaded yet, so there is nothing to interpolate.
     return false;
 }

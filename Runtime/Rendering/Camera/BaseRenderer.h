@@ -27,7 +27,10 @@ public:
         // Indices from here up mean "no lightmap".
         kFirstNoLightmapIndex = 0xFFFE,
     };
-    enum : uint32_t { kDefaultSortingKey = 0x80008000u };
+    enum : uint32_t
+    {
+        kDefaultSortingKey = 0x80008000u
+    };
 
     // Draws one subset with the pass that is current.
     virtual void Render(int subsetIndex, const ChannelAssigns& channels) = 0;
@@ -90,10 +93,12 @@ public:
 
     // Whether this renderer takes light probes: blending allowed with usage 1, or usage 2 when the
     // pass asks for the proxy data, and never for a lightmapped renderer.
-    static bool UsesLightProbes(const BaseRenderer& renderer, bool probesAllowedForBlending, int passWantsProbes);
+    static bool UsesLightProbes(const BaseRenderer& renderer, bool probesAllowedForBlending,
+                                int passWantsProbes);
     // Interpolated probe lighting at the anchor or the given centre; false when nothing was
     // sampled (no usage, or no light probes in the scene).
-    static bool SampleLightProbes(BaseRenderer& renderer, const Vector3f& boundsCenter, SphericalHarmonicsL2& out);
+    static bool SampleLightProbes(BaseRenderer& renderer, const Vector3f& boundsCenter,
+                                  SphericalHarmonicsL2& out);
 
     Vector4f m_LightmapTilingOffset;
     Vector4f m_LightmapTilingOffsetDynamic;

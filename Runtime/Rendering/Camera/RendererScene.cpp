@@ -17,8 +17,9 @@
 #include "Runtime/Settings/ModuleInterfaces.h"
 
 RendererScene::RendererScene()
-    : m_PendingRemoval(kMemDynamicArray), m_RendererNodes(kMemDynamicArray), m_BoundingBoxes(kMemDynamicArray),
-      m_VisibilityBits(kMemDynamicArray), m_DirtyRenderers(kMemDynamicArray)
+    : m_PendingRemoval(kMemDynamicArray), m_RendererNodes(kMemDynamicArray),
+      m_BoundingBoxes(kMemDynamicArray), m_VisibilityBits(kMemDynamicArray),
+      m_DirtyRenderers(kMemDynamicArray)
 {
 }
 
@@ -36,8 +37,7 @@ void RendererScene::AppendNode(BaseRenderer* renderer, int layer, const AABB& bo
 
 int RendererScene::AddRenderer(BaseRenderer& renderer)
 {
-    if (m_PreventAddRemoveRenderer > 0)
-        return -1;
+    if (m_PreventAddRemoveRenderer > 0) return -1;
     const int handle = GetNodeCount();
     AppendNode(&renderer, renderer.GetLayer(), renderer.GetWorldAABB());
     return handle;
@@ -73,8 +73,7 @@ void RendererScene::MoveNode(int from, int to)
     // The byte moves as it is: collapsing it would resend became-visible or delay became-invisible.
     m_VisibilityBits[to] = m_VisibilityBits[from];
     SceneNode& moved = m_RendererNodes[to];
-    if (moved.needsBoundsUpdate)
-        m_DirtyRenderers.push_back(to);
+    if (moved.needsBoundsUpdate) m_DirtyRenderers.push_back(to);
     // A node waiting for removal belongs to a renderer that has already given up its handle (and
     // may be registered again elsewhere): only the pending list follows it.
     if (moved.pendingRemoval)
@@ -96,8 +95,7 @@ void RendererScene::RemoveNodeNow(int handle)
         return;
     }
     const int last = GetNodeCount() - 1;
-    if (handle != last)
-        MoveNode(last, handle);
+    if (handle != last) MoveNode(last, handle);
     m_RendererNodes.pop_back();
     m_BoundingBoxes.pop_back();
     m_VisibilityBits.pop_back();
@@ -110,8 +108,7 @@ void RendererScene::SetPreventAddRemoveRenderer(bool prevent)
 
 void RendererScene::ApplyPendingRemovals()
 {
-    if (m_PendingRemoval.empty())
-        return;
+    if (m_PendingRemoval.empty()) return;
     std::sort(m_PendingRemoval.begin(), m_PendingRemoval.end());
     // Highest first, so a removal never moves a node still to be removed into an earlier slot.
     dynamic_array<int32_t> pending(kMemTempAlloc);
@@ -119,8 +116,7 @@ void RendererScene::ApplyPendingRemovals()
     for (size_t i = pending.size(); i-- > 0;)
     {
         const int handle = pending[i];
-        if (handle >= GetNodeCount() || !m_RendererNodes[handle].pendingRemoval)
-            continue;
+        if (handle >= GetNodeCount() || !m_RendererNodes[handle].pendingRemoval) continue;
         m_RendererNodes[handle].pendingRemoval = 0;
         RemoveNodeNow(handle);
     }
@@ -128,11 +124,9 @@ void RendererScene::ApplyPendingRemovals()
 
 void RendererScene::SetBoundsDirty(int handle)
 {
-    if (handle < 0 || handle >= GetNodeCount())
-        return;
+    if (handle < 0 || handle >= GetNodeCount()) return;
     SceneNode& node = m_RendererNodes[handle];
-    if (node.needsBoundsUpdate)
-        return;
+    if (node.needsBoundsUpdate) return;
     node.needsBoundsUpdate = 1;
     m_DirtyRenderers.push_back(handle);
 }
@@ -141,13 +135,10 @@ void RendererScene::UpdateDirtyBounds()
 {
     for (int32_t handle : m_DirtyRenderers)
     {
-        if (handle >= GetNodeCount())
-            continue;
+        if (handle >= GetNodeCount()) continue;
         SceneNode& node = m_RendererNodes[handle];
-        if (!node.needsBoundsUpdate)
-            continue;
-        if (node.renderer != nullptr)
-            m_BoundingBoxes[handle] = node.renderer->GetWorldAABB();
+        if (!node.needsBoundsUpdate) continue;
+        if (node.renderer != nullptr) m_BoundingBoxes[handle] = node.renderer->GetWorldAABB();
         node.needsBoundsUpdate = 0;
     }
     m_DirtyRenderers.clear();
@@ -175,15 +166,13 @@ void RendererScene::SwapNodes(int a, int b)
     for (int index : {a, b})
     {
         const SceneNode& node = m_RendererNodes[index];
-        if (node.renderer != nullptr && !node.pendingRemoval)
-            node.renderer->SetSceneHandle(index);
+        if (node.renderer != nullptr && !node.pendingRemoval) node.renderer->SetSceneHandle(index);
     }
 }
 
 void RendererScene::RebuildStaticPartIfNeeded()
 {
-    if (!m_RequestStaticPVSRebuild)
-        return;
+    if (!m_RequestStaticPVSRebuild) return;
     m_RequestStaticPVSRebuild = false;
     UpdateDirtyBounds();
     ClearStaticPart();
@@ -192,8 +181,7 @@ void RendererScene::RebuildStaticPartIfNeeded()
     if (m_StaticSceneDataSource == nullptr || !m_StaticSceneDataSource(data) || data.occlusionData == nullptr)
         return;
     IOcclusionKit* occlusion = GetOcclusionKitModule();
-    if (occlusion == nullptr)
-        return;
+    if (occlusion == nullptr) return;
 
     const int objectCount = std::max(0, occlusion->GetStaticObjectCount(data.occlusionData));
     m_OcclusionKitTome = data.occlusionData;
@@ -209,7 +197,8 @@ void RendererScene::RebuildStaticPartIfNeeded()
             BaseRenderer* renderer = object != nullptr ? dynamic_cast<BaseRenderer*>(object) : nullptr;
             const int candidate = renderer != nullptr ? renderer->GetSceneHandle() : -1;
             // A renderer named twice keeps its first index; the second gets a hole.
-            if (candidate >= 0 && candidate < GetNodeCount() && m_RendererNodes[candidate].renderer == renderer &&
+            if (candidate >= 0 && candidate < GetNodeCount() &&
+                m_RendererNodes[candidate].renderer == renderer &&
                 m_RendererNodes[candidate].staticIndex == -1)
                 handle = candidate;
         }
@@ -237,8 +226,7 @@ void RendererScene::OnVisibleRenderersCulled(const IndexList& visibleStatic, con
     for (int i = 0, n = visibleStatic.GetUsableSize(); i < n; ++i)
     {
         const int index = visibleStatic.indices[i];
-        if (index >= 0 && index < m_StaticNodeCount)
-            m_VisibilityBits[index] |= kVisibleThisFrame;
+        if (index >= 0 && index < m_StaticNodeCount) m_VisibilityBits[index] |= kVisibleThisFrame;
     }
     const int dynamicCount = GetDynamicNodeCount();
     for (int i = 0, n = visibleDynamic.GetUsableSize(); i < n; ++i)
@@ -250,8 +238,7 @@ void RendererScene::OnVisibleRenderersCulled(const IndexList& visibleStatic, con
     // The lock keeps the table as it is while handlers run.
     for (int i = 0, n = GetNodeCount(); i < n; ++i)
     {
-        if (m_VisibilityBits[i] != kVisibleThisFrame || m_RendererNodes[i].renderer == nullptr)
-            continue;
+        if (m_VisibilityBits[i] != kVisibleThisFrame || m_RendererNodes[i].renderer == nullptr) continue;
         m_RendererNodes[i].renderer->BecameVisible();
         m_VisibilityBits[i] |= kBecameVisibleSent;
     }
@@ -270,8 +257,7 @@ void RendererScene::BeginFrameVisibility()
         m_VisibilityBits[i] = uint8_t((m_VisibilityBits[i] & kVisibleThisFrame) << 1);
     }
     SetPreventAddRemoveRenderer(false);
-    if (m_PreventAddRemoveRenderer == 0)
-        ApplyPendingRemovals();
+    if (m_PreventAddRemoveRenderer == 0) ApplyPendingRemovals();
 }
 
 void RendererScene::SendWillRenderObject(BaseRenderer* const* visibleRenderers, int count)
@@ -281,8 +267,7 @@ void RendererScene::SendWillRenderObject(BaseRenderer* const* visibleRenderers, 
     {
         // Only component renderers have a game object to tell.
         Component* component = dynamic_cast<Component*>(visibleRenderers[i]);
-        if (component == nullptr || component->GetGameObjectPtr() == nullptr)
-            continue;
+        if (component == nullptr || component->GetGameObjectPtr() == nullptr) continue;
         MessageData data;
         component->SendMessageToGameObject(kWillRenderObject, data);
     }
@@ -319,13 +304,10 @@ void CreateRendererScene(void*)
 
 void DestroyRendererScene(void*)
 {
-    if (s_RendererScene == nullptr)
-        return;
+    if (s_RendererScene == nullptr) return;
     PlayerLoopServices& services = GetPlayerLoopServices();
-    if (services.rendererSceneBeginFrame == BeginFrame)
-        services.rendererSceneBeginFrame = nullptr;
-    if (services.rendererSceneEndFrame == EndFrame)
-        services.rendererSceneEndFrame = nullptr;
+    if (services.rendererSceneBeginFrame == BeginFrame) services.rendererSceneBeginFrame = nullptr;
+    if (services.rendererSceneEndFrame == EndFrame) services.rendererSceneEndFrame = nullptr;
     GetGlobalCallbacks().visibleRenderersCulled.Unregister(VisibleRenderersCulled);
     DeleteObjectWithLabel(s_RendererScene, kMemRenderer);
     s_RendererScene = nullptr;

@@ -13,9 +13,9 @@ FixedBlockPool* s_CanvasBatchPool = nullptr;
 
 void CreatePool(void*)
 {
-    s_CanvasBatchPool = NewObjectWithLabel<FixedBlockPool>(kMemPoolAlloc, true, "CanvasBatchIntermediateRenderer",
-                                                           int(sizeof(CanvasBatchIntermediateRenderer)), 65536,
-                                                           kMemPoolAlloc, 16);
+    s_CanvasBatchPool = NewObjectWithLabel<FixedBlockPool>(
+        kMemPoolAlloc, true, "CanvasBatchIntermediateRenderer", int(sizeof(CanvasBatchIntermediateRenderer)),
+        65536, kMemPoolAlloc, 16);
 }
 
 void DestroyPool(void*)
@@ -35,8 +35,7 @@ CanvasBatchDrawServices& GetCanvasBatchDrawServices()
 
 void* CanvasBatchIntermediateRenderer::operator new(size_t size)
 {
-    if (s_CanvasBatchPool == nullptr)
-        throw std::bad_alloc();
+    if (s_CanvasBatchPool == nullptr) throw std::bad_alloc();
     return s_CanvasBatchPool->Allocate(size);
 }
 
@@ -57,14 +56,14 @@ CanvasBatchIntermediateRenderer::~CanvasBatchIntermediateRenderer()
 }
 
 CanvasBatchIntermediateRenderer* CanvasBatchIntermediateRenderer::Create(
-    IntermediateUsers* canvasUsers, GfxBuffer* vertexBuffer, VertexDeclaration* declaration, uint32_t vertexStride,
-    GfxBuffer* indexBuffer, const Matrix4x4f& matrix, int16_t sortDepth, const AABB& localBounds,
-    int materialInstanceID, int layer, uint8_t castShadows, bool receiveShadows, IntermediateRendererList* cameraList)
+    IntermediateUsers* canvasUsers, GfxBuffer* vertexBuffer, VertexDeclaration* declaration,
+    uint32_t vertexStride, GfxBuffer* indexBuffer, const Matrix4x4f& matrix, int16_t sortDepth,
+    const AABB& localBounds, int materialInstanceID, int layer, uint8_t castShadows, bool receiveShadows,
+    IntermediateRendererList* cameraList)
 {
     // A throwing constructor hands the block back through the class's operator delete.
     CanvasBatchIntermediateRenderer* renderer = new CanvasBatchIntermediateRenderer();
-    if (canvasUsers != nullptr)
-        canvasUsers->AddUser(renderer->m_SourceNode);
+    if (canvasUsers != nullptr) canvasUsers->AddUser(renderer->m_SourceNode);
     renderer->m_SortDepth = sortDepth;
     renderer->m_VertexBuffer = vertexBuffer;
     renderer->m_IndexBuffer = indexBuffer;
@@ -72,7 +71,8 @@ CanvasBatchIntermediateRenderer* CanvasBatchIntermediateRenderer::Create(
     renderer->m_VertexStride = vertexStride;
     renderer->Initialize(matrix, localBounds, materialInstanceID, layer, castShadows, receiveShadows);
 
-    IntermediateRendererList& list = cameraList != nullptr ? *cameraList : GetRendererScene().GetIntermediateRenderers();
+    IntermediateRendererList& list =
+        cameraList != nullptr ? *cameraList : GetRendererScene().GetIntermediateRenderers();
     list.Add(renderer);
     return renderer;
 }
@@ -91,8 +91,8 @@ void CanvasBatchIntermediateRenderer::Render(int /*subsetIndex*/, const ChannelA
         if (entry.properties != nullptr && device.setShaderPropertiesCopied != nullptr)
             device.setShaderPropertiesCopied(*entry.properties);
         if (device.drawBuffers != nullptr)
-            device.drawBuffers(m_IndexBuffer, m_VertexBuffer, m_VertexStride, entry.range, m_VertexDeclaration,
-                               channels);
+            device.drawBuffers(m_IndexBuffer, m_VertexBuffer, m_VertexStride, entry.range,
+                               m_VertexDeclaration, channels);
     }
 }
 

@@ -45,10 +45,10 @@ public:
     // list (null for none) learns of the renderer so the canvas can cut it off when destroyed.
     static CanvasBatchIntermediateRenderer* Create(IntermediateUsers* canvasUsers, GfxBuffer* vertexBuffer,
                                                    VertexDeclaration* declaration, uint32_t vertexStride,
-                                                   GfxBuffer* indexBuffer, const Matrix4x4f& matrix, int16_t sortDepth,
-                                                   const AABB& localBounds, int materialInstanceID, int layer,
-                                                   uint8_t castShadows, bool receiveShadows,
-                                                   IntermediateRendererList* cameraList);
+                                                   GfxBuffer* indexBuffer, const Matrix4x4f& matrix,
+                                                   int16_t sortDepth, const AABB& localBounds,
+                                                   int materialInstanceID, int layer, uint8_t castShadows,
+                                                   bool receiveShadows, IntermediateRendererList* cameraList);
 
     ~CanvasBatchIntermediateRenderer() override;
     static void operator delete(void* block);

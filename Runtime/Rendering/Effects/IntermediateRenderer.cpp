@@ -10,8 +10,9 @@ IntermediateRenderer::~IntermediateRenderer()
     m_Visible = false;
 }
 
-void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& localBounds, int materialInstanceID,
-                                      int layer, uint8_t castShadows, bool receiveShadows)
+void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& localBounds,
+                                      int materialInstanceID, int layer, uint8_t castShadows,
+                                      bool receiveShadows)
 {
     m_Material = materialInstanceID;
     m_Layer = layer > 31 ? 0 : layer;

@@ -9,7 +9,10 @@
 class IntermediateRenderer : public BaseRenderer
 {
 public:
-    enum { kRendererType = 10 };
+    enum
+    {
+        kRendererType = 10
+    };
 
     IntermediateRenderer();
     ~IntermediateRenderer() override;

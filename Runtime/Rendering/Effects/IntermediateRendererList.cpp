@@ -19,8 +19,7 @@ void IntermediateRendererList::Add(BaseRenderer* renderer)
 void IntermediateRendererList::Clear(size_t firstIndex)
 {
     // Cutting at or beyond the end would expose slots that were never written.
-    if (firstIndex >= m_Nodes.size())
-        return;
+    if (firstIndex >= m_Nodes.size()) return;
     for (size_t i = firstIndex; i < m_Nodes.size(); ++i)
         delete m_Nodes[i].renderer;
     m_Nodes.resize_uninitialized(firstIndex);

@@ -4,8 +4,7 @@
 
 void IntermediateUserNode::Unlink()
 {
-    if (!IsLinked())
-        return;
+    if (!IsLinked()) return;
     previous->next = next;
     next->previous = previous;
     previous = next = nullptr;
@@ -27,8 +26,7 @@ void IntermediateUsers::AddUser(IntermediateUserNode& node)
 
 void IntermediateUsers::Notify(int kind)
 {
-    if (kind != kSourceDestroyed && kind != kSourceChanged)
-        return;
+    if (kind != kSourceDestroyed && kind != kSourceChanged) return;
     for (IntermediateUserNode* node = m_Root.next; node != &m_Root;)
     {
         // A renderer may leave the list while it is told.

@@ -37,10 +37,13 @@ protected:
         s_Calls.clear();
         CanvasBatchDrawServices& device = GetCanvasBatchDrawServices();
         m_Saved = device;
-        device.setShaderPropertiesCopied = [](const ShaderPropertySheet&) { s_Calls.push_back({true, 0, 0}); };
+        device.setShaderPropertiesCopied = [](const ShaderPropertySheet&) {
+            s_Calls.push_back({true, 0, 0});
+        };
         device.drawBuffers = [](GfxBuffer*, GfxBuffer*, uint32_t, const CanvasBatchDrawRange& range,
-                                VertexDeclaration*, const ChannelAssigns&)
-        { s_Calls.push_back({false, range.firstIndexByte, range.indexCount}); };
+                                VertexDeclaration*, const ChannelAssigns&) {
+            s_Calls.push_back({false, range.firstIndexByte, range.indexCount});
+        };
     }
     void TearDown() override
     {
@@ -52,10 +55,9 @@ protected:
     {
         Matrix4x4f matrix;
         matrix.Translate(Vector3f(10, 0, 0));
-        return CanvasBatchIntermediateRenderer::Create(canvas != nullptr ? &canvas->users : nullptr, nullptr, nullptr,
-                                                       24, nullptr, matrix, depth,
-                                                       AABB(Vector3f(0, 0, 0), Vector3f(1, 2, 3)), 77, layer, 0,
-                                                       false, camera);
+        return CanvasBatchIntermediateRenderer::Create(
+            canvas != nullptr ? &canvas->users : nullptr, nullptr, nullptr, 24, nullptr, matrix, depth,
+            AABB(Vector3f(0, 0, 0), Vector3f(1, 2, 3)), 77, layer, 0, false, camera);
     }
     static CanvasBatchDrawRange Range(uint32_t first, uint32_t count)
     {
@@ -138,7 +140,8 @@ TEST_F(IntermediateRenderers, LayersAboveThirtyOneAreLayerZero)
         int expectedLayer;
         uint32_t mask;
     };
-    for (const Case& c : {Case{40, 0, 1u}, Case{32, 0, 1u}, Case{31, 31, 0x80000000u}, Case{0, 0, 1u}, Case{7, 7, 0x80u}})
+    for (const Case& c :
+         {Case{40, 0, 1u}, Case{32, 0, 1u}, Case{31, 31, 0x80000000u}, Case{0, 0, 1u}, Case{7, 7, 0x80u}})
     {
         CanvasBatchIntermediateRenderer* batch = Queue(nullptr, c.layer);
         EXPECT_EQ(batch->GetLayer(), c.expectedLayer) << c.layer;

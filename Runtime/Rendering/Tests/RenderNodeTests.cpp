@@ -108,7 +108,8 @@ TEST_F(RenderNodes, NodeCarriesTheRendererStateAndItsMaterials)
     EXPECT_EQ(materials[0].passSetIndex, 102);
     for (int empty : {1, 2})
     {
-        EXPECT_EQ(materials[empty].sharedData, SharedOf(s_DefaultMaterial)) << "an empty or dead slot draws the default";
+        EXPECT_EQ(materials[empty].sharedData, SharedOf(s_DefaultMaterial))
+            << "an empty or dead slot draws the default";
         EXPECT_EQ(materials[empty].passSetIndex, -1);
     }
     const int32_t* subsets = queue.GetSubsetIndices(node);
@@ -172,11 +173,11 @@ TEST(LightProbeUse, LightmappedRenderersNeverTakeProbes)
         bool uses;
     };
     const Case cases[] = {
-        {1, true, 0, 0xFFFF, 0xFFFF, true},   {1, true, 0, 0xFFFE, 0xFFFF, true},
-        {1, true, 0, 0xFFFD, 0xFFFF, false},  {1, true, 0, 0, 0xFFFF, false},
-        {1, true, 0, 0xFFFF, 3, false},       {1, false, 1, 0xFFFF, 0xFFFF, false},
-        {2, false, 1, 0xFFFF, 0xFFFF, true},  {2, true, 0, 0xFFFF, 0xFFFF, false},
-        {2, false, 1, 7, 0xFFFF, false},      {0, true, 1, 0xFFFF, 0xFFFF, false},
+        {1, true, 0, 0xFFFF, 0xFFFF, true},  {1, true, 0, 0xFFFE, 0xFFFF, true},
+        {1, true, 0, 0xFFFD, 0xFFFF, false}, {1, true, 0, 0, 0xFFFF, false},
+        {1, true, 0, 0xFFFF, 3, false},      {1, false, 1, 0xFFFF, 0xFFFF, false},
+        {2, false, 1, 0xFFFF, 0xFFFF, true}, {2, true, 0, 0xFFFF, 0xFFFF, false},
+        {2, false, 1, 7, 0xFFFF, false},     {0, true, 1, 0xFFFF, 0xFFFF, false},
     };
     for (const Case& c : cases)
     {

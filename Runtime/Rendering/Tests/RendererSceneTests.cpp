@@ -21,7 +21,8 @@ AABB Box(float x)
 void Cull(RendererScene& scene, std::vector<int> dynamicOffsets, std::vector<int> staticIndices = {})
 {
     const IndexList visibleStatic(staticIndices.data(), int(staticIndices.size()), int(staticIndices.size()));
-    const IndexList visibleDynamic(dynamicOffsets.data(), int(dynamicOffsets.size()), int(dynamicOffsets.size()));
+    const IndexList visibleDynamic(dynamicOffsets.data(), int(dynamicOffsets.size()),
+                                   int(dynamicOffsets.size()));
     scene.OnVisibleRenderersCulled(visibleStatic, visibleDynamic);
 }
 
@@ -272,8 +273,7 @@ TEST(RendererSceneRandom, TableAndNotificationsFollowAModel)
         model[i].removeOnVisible = i % 5 == 0;
         renderers[i]->onVisible = [&, i](SceneTestRenderer& self)
         {
-            if (model[i].removeOnVisible && self.GetSceneHandle() != -1)
-                Leave(scene, self);
+            if (model[i].removeOnVisible && self.GetSceneHandle() != -1) Leave(scene, self);
         };
     }
     auto indexOf = [&](const BaseRenderer* r)
@@ -292,84 +292,84 @@ TEST(RendererSceneRandom, TableAndNotificationsFollowAModel)
         Model& m = model[pick];
         switch (random() % 9)
         {
-            case 0:
-            case 1: // add
-                if (m.inScene || m.pending) break;
-                if (lock > 0)
-                {
-                    EXPECT_EQ(scene.AddRenderer(r), -1);
-                    break;
-                }
-                r.SetSceneHandle(scene.AddRenderer(r));
-                m.inScene = true;
-                m.byte = 0;
-                break;
-            case 2: // remove
-                if (!m.inScene) break;
-                Leave(scene, r);
-                m.inScene = false;
-                m.pending = lock > 0;
-                break;
-            case 3: // lock or unlock
-                if (lock > 0 && random() % 2 == 0)
-                {
-                    scene.SetPreventAddRemoveRenderer(false);
-                    --lock;
-                }
-                else if (lock < 3)
-                {
-                    scene.SetPreventAddRemoveRenderer(true);
-                    ++lock;
-                }
-                break;
-            case 4:
-            case 5: // one camera's culling result
+        case 0:
+        case 1: // add
+            if (m.inScene || m.pending) break;
+            if (lock > 0)
             {
-                std::vector<int> offsets;
-                for (int i = 0; i < scene.GetNodeCount(); ++i)
-                    if (random() % 3 == 0) offsets.push_back(i);
-                for (int offset : offsets)
-                    model[indexOf(scene.GetNodes()[offset].renderer)].byte |= kVisibleThisFrame;
-                const int lockBefore = lock;
-                for (Model& each : model)
-                {
-                    if ((each.inScene || each.pending) && each.byte == kVisibleThisFrame)
-                    {
-                        ++each.visible;
-                        each.byte |= kBecameVisibleSent;
-                        if (each.removeOnVisible && each.inScene)
-                        {
-                            each.inScene = false;
-                            each.pending = true;
-                        }
-                    }
-                }
-                Cull(scene, offsets);
-                ASSERT_EQ(lock, lockBefore);
+                EXPECT_EQ(scene.AddRenderer(r), -1);
                 break;
             }
-            case 6: // end of a camera
-                if (lock > 0) break;
-                scene.ApplyPendingRemovals();
-                for (Model& each : model)
-                    each.pending = false;
-                break;
-            case 7: // frame start
-                if (lock > 0) break;
-                for (Model& each : model)
+            r.SetSceneHandle(scene.AddRenderer(r));
+            m.inScene = true;
+            m.byte = 0;
+            break;
+        case 2: // remove
+            if (!m.inScene) break;
+            Leave(scene, r);
+            m.inScene = false;
+            m.pending = lock > 0;
+            break;
+        case 3: // lock or unlock
+            if (lock > 0 && random() % 2 == 0)
+            {
+                scene.SetPreventAddRemoveRenderer(false);
+                --lock;
+            }
+            else if (lock < 3)
+            {
+                scene.SetPreventAddRemoveRenderer(true);
+                ++lock;
+            }
+            break;
+        case 4:
+        case 5: // one camera's culling result
+        {
+            std::vector<int> offsets;
+            for (int i = 0; i < scene.GetNodeCount(); ++i)
+                if (random() % 3 == 0) offsets.push_back(i);
+            for (int offset : offsets)
+                model[indexOf(scene.GetNodes()[offset].renderer)].byte |= kVisibleThisFrame;
+            const int lockBefore = lock;
+            for (Model& each : model)
+            {
+                if ((each.inScene || each.pending) && each.byte == kVisibleThisFrame)
                 {
-                    if (!each.inScene && !each.pending) continue;
-                    if (each.byte == kVisibleLastFrame) ++each.invisible;
-                    each.byte = uint8_t((each.byte & kVisibleThisFrame) << 1);
-                    each.pending = false;
+                    ++each.visible;
+                    each.byte |= kBecameVisibleSent;
+                    if (each.removeOnVisible && each.inScene)
+                    {
+                        each.inScene = false;
+                        each.pending = true;
+                    }
                 }
-                scene.BeginFrameVisibility();
-                break;
-            case 8: // move
-                r.MoveTo(Box(position += 1));
-                if (m.inScene) scene.SetBoundsDirty(r.GetSceneHandle());
-                if (random() % 4 == 0) scene.UpdateDirtyBounds();
-                break;
+            }
+            Cull(scene, offsets);
+            ASSERT_EQ(lock, lockBefore);
+            break;
+        }
+        case 6: // end of a camera
+            if (lock > 0) break;
+            scene.ApplyPendingRemovals();
+            for (Model& each : model)
+                each.pending = false;
+            break;
+        case 7: // frame start
+            if (lock > 0) break;
+            for (Model& each : model)
+            {
+                if (!each.inScene && !each.pending) continue;
+                if (each.byte == kVisibleLastFrame) ++each.invisible;
+                each.byte = uint8_t((each.byte & kVisibleThisFrame) << 1);
+                each.pending = false;
+            }
+            scene.BeginFrameVisibility();
+            break;
+        case 8: // move
+            r.MoveTo(Box(position += 1));
+            if (m.inScene) scene.SetBoundsDirty(r.GetSceneHandle());
+            if (random() % 4 == 0) scene.UpdateDirtyBounds();
+            break;
         }
 
         // The table against the model.

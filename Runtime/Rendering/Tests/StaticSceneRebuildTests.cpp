@@ -118,9 +118,9 @@ TEST_F(StaticSceneRebuild, NodesFollowTheDataOrderWithHolesForWhatIsMissing)
 
     // Objects: 0 -> r3, 1 -> r1, 2 -> unloaded, 3 -> r0, 4 -> destroyed, 5 -> handle outside,
     // 6 -> r3 again; entries also name an index outside the list and none at all.
-    const std::vector<int32_t> objects = {r[3]->GetInstanceID(), r[1]->GetInstanceID(), unloadedID,
-                                          r[0]->GetInstanceID(), destroyedID, unregistered.GetInstanceID(),
-                                          r[3]->GetInstanceID()};
+    const std::vector<int32_t> objects = {
+        r[3]->GetInstanceID(), r[1]->GetInstanceID(),        unloadedID,           r[0]->GetInstanceID(),
+        destroyedID,           unregistered.GetInstanceID(), r[3]->GetInstanceID()};
     Rebuild({0, 1, 2, 3, 4, 5, 6, 7, -1}, objects);
 
     ASSERT_EQ(scene.GetStaticNodeCount(), 9);
