@@ -1,7 +1,7 @@
 #include "Runtime/Rendering/RendererBounds.h"
 
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Support/BaseRenderer.h"
+#include "Runtime/Rendering/Camera/BaseRenderer.h"
 #include "Runtime/Transform/Transform.h"
 
 static const int kRendererClassID = 25;

@@ -63,11 +63,17 @@ public:
     virtual void Update() = 0;
 };
 
+// A loaded occlusion data set; only the occlusion module looks inside.
+struct OcclusionKitTome;
+
 class IOcclusionKit
 {
 public:
     TOVRA_MODULE_INTERFACE_NONCOPYABLE(IOcclusionKit);
     virtual ~IOcclusionKit() {}
+    virtual int GetStaticObjectCount(const OcclusionKitTome* data) = 0;
+    // Index of static object i in the scene's object list; -1 when the data names none.
+    virtual int GetStaticObjectUserID(const OcclusionKitTome* data, int index) = 0;
 };
 
 class IAnimation

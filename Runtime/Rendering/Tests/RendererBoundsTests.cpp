@@ -9,7 +9,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Rendering/RendererBounds.h"
-#include "Runtime/Support/BaseRenderer.h"
+#include "Runtime/Rendering/Camera/BaseRenderer.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -37,6 +37,10 @@ class TestRenderer : public Component, public BaseRenderer
 public:
     explicit TestRenderer(MemoryLabel label) : Component(label), BaseRenderer(0) {}
     int GetClassID() const override { return 23; }
+    void Render(int, const ChannelAssigns&) override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    int GetMaterial(int) const override { return 0; }
 
     void MarkDirty() { m_TransformDirty = true; }
 

@@ -6,7 +6,7 @@
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Settings/TagManager.h"
 #include "Runtime/Settings/Tests/SettingsTransfer.h"
-#include "Runtime/Support/BaseRenderer.h"
+#include "Runtime/Rendering/Camera/BaseRenderer.h"
 
 namespace
 {
@@ -30,19 +30,36 @@ struct BaseRendererTestAccess
 {
     static void Check(const BaseRenderer& renderer)
     {
-        EXPECT_FALSE(renderer.m_StateFlag);
+        EXPECT_FALSE(renderer.m_Visible);
         EXPECT_TRUE(renderer.m_TransformDirty);
         EXPECT_TRUE(renderer.m_BoundsDirty);
-        EXPECT_EQ(renderer.m_SharedData, nullptr);
-        EXPECT_EQ(renderer.m_TrailingValue0, 0);
-        EXPECT_EQ(renderer.m_TrailingValue1, -1);
-        EXPECT_EQ(renderer.m_TrailingValue2, 0);
+        EXPECT_EQ(renderer.m_PropertyBlock, nullptr);
+        EXPECT_EQ(renderer.m_LightProbeUsage, 0);
+        EXPECT_EQ(renderer.m_LastLightProbeTetIndex, -1);
+        EXPECT_EQ(renderer.m_ProbeAnchor, 0);
+        EXPECT_EQ(renderer.GetSceneHandle(), -1);
     }
 };
 
+namespace
+{
+class PlainRenderer : public BaseRenderer
+{
+public:
+    explicit PlainRenderer(uint8_t type) : BaseRenderer(type) {}
+    void Render(int, const ChannelAssigns&) override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    int GetMaterial(int) const override { return 0; }
+
+protected:
+    void UpdateTransformInfo() override {}
+};
+} // namespace
+
 TEST(RendererBaseState, ConstructorState)
 {
-    const BaseRenderer renderer(7);
+    const PlainRenderer renderer(7);
     EXPECT_EQ(renderer.GetRendererType(), 7);
     EXPECT_EQ(renderer.m_LightmapTilingOffset, Vector4f(1, 1, 0, 0));
     EXPECT_EQ(renderer.m_LightmapTilingOffsetDynamic, Vector4f(1, 1, 0, 0));
@@ -73,7 +90,7 @@ TEST(RendererBaseState, SortingKeyOrdersByLayerThenOrder)
 TEST(RendererBaseState, SortingKeyFromTheTagManagersLayers)
 {
     RunInitCallbacks();
-    BaseRenderer renderer(0);
+    PlainRenderer renderer(0);
     renderer.UpdateSortingKey(123, 5);
     EXPECT_EQ(renderer.GetSortingKey(), BaseRenderer::ComputeSortingKey(0, 5)) << "no tag manager";
 
