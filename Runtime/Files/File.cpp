@@ -1,13 +1,11 @@
 #include "Runtime/Files/File.h"
 
-#include <chrono>
-#include <thread>
-
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/EngineThread.h"
 
 File::~File()
 {
@@ -44,9 +42,8 @@ bool File::OpenEntry(const FileEntry& entry, FileMode mode, uint32_t flags)
     {
         if (m_Accessor->Open(*m_Entry, mode, 0))
             return true;
-        // TODO(threads): ThreadSleepSeconds once the threads work is on main.
         if (attempt < attempts)
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ThreadSleepSeconds(0.2);
     }
     // Nothing was opened, so there is nothing to report about closing it.
     Release();

@@ -1,10 +1,10 @@
 #pragma once
 #include <map>
-#include <mutex>
 #include <string>
 
 #include "Runtime/Core/EngineString.h"
 #include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 class MemoryFileData;
 class MemoryFile;
@@ -82,6 +82,6 @@ private:
 
     NodeMap m_Nodes;
     // TODO(threads): RecursiveMutex once the threads work is on main.
-    std::recursive_mutex m_Lock;
+    RecursiveMutex m_Lock;
     std::string m_Prefix;
 };

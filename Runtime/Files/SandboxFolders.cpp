@@ -3,15 +3,15 @@
 #include <sys/xattr.h>
 
 #include <cstdlib>
-#include <mutex>
 
 #include "Runtime/Files/PathText.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 namespace SandboxFolders
 {
 namespace
 {
-std::mutex gLock;
+RecursiveMutex gLock;
 std::string gHome;
 
 std::string DefaultHome()
@@ -28,13 +28,13 @@ const char* const kBackupExclusionAttribute = "user.com.apple.MobileBackup";
 
 void SetHome(const std::string& home)
 {
-    std::lock_guard<std::mutex> lock(gLock);
+    RecursiveMutexGuard lock(gLock);
     gHome = home;
 }
 
 std::string GetHome()
 {
-    std::lock_guard<std::mutex> lock(gLock);
+    RecursiveMutexGuard lock(gLock);
     if (gHome.empty())
         gHome = DefaultHome();
     return gHome;
