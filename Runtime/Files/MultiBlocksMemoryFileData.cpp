@@ -107,7 +107,7 @@ uint64_t MultiBlocksMemoryFileData::GetLength()
 
 bool MultiBlocksMemoryFileData::LockContents(void** contents)
 {
-    m_Lock.lock();
+    m_Lock.Lock();
     if (m_Length == 0)
         *contents = nullptr;
     else if (m_Length <= m_BlockSize)
@@ -119,7 +119,7 @@ bool MultiBlocksMemoryFileData::LockContents(void** contents)
                                                                 __LINE__));
         if (buffer == nullptr)
         {
-            m_Lock.unlock();
+            m_Lock.Unlock();
             *contents = nullptr;
             return false;
         }
@@ -142,5 +142,5 @@ void MultiBlocksMemoryFileData::UnlockContents(void* contents)
 {
     if (contents != nullptr && (m_Blocks.empty() || contents != m_Blocks[0]))
         FreeWithLabel(contents, m_Label);
-    m_Lock.unlock();
+    m_Lock.Unlock();
 }

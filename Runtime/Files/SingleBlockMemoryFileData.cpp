@@ -46,14 +46,14 @@ bool SingleBlockMemoryFileData::Reserve(uint64_t capacity)
 
 bool SingleBlockMemoryFileData::LockContents(void** contents)
 {
-    m_Lock.lock();
+    m_Lock.Lock();
     *contents = m_Length != 0 ? m_Bytes : nullptr;
     return true;
 }
 
 void SingleBlockMemoryFileData::UnlockContents(void*)
 {
-    m_Lock.unlock();
+    m_Lock.Unlock();
 }
 
 uint64_t SingleBlockMemoryFileData::Read(uint64_t offset, uint64_t size, void* buffer)

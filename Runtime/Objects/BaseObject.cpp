@@ -56,12 +56,12 @@ ScriptingObjectInterface* GetScriptingObjectInterface()
 
 void LockObjectRegistry()
 {
-    gObjectRegistryLock.lock();
+    gObjectRegistryLock.Lock();
 }
 
 void UnlockObjectRegistry()
 {
-    gObjectRegistryLock.unlock();
+    gObjectRegistryLock.Unlock();
 }
 
 void InitializeObjectRegistry()
