@@ -238,6 +238,12 @@ CachedBlock* ArchiveStorageReader::AcquireCachedBlock(uint32_t blockIndex, int* 
         if (slot == nullptr)
         {
             slot = NewObjectWithLabel<CachedBlock>(kMemFile);
+            if (slot == nullptr)
+            {
+                ErrorString(FormatString("Archive block %u: no memory left for another cached block.", blockIndex));
+                *result = kDecodeError;
+                return nullptr;
+            }
             slot->busy.store(1, std::memory_order_seq_cst);
             slot->stamp = m_UseCounter++;
             m_CachedBlocks.push_back(slot);
