@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # The test command: install what is missing, build the sanitizer test build and run every test;
-# then rebuild the test programs that hold concurrency tests under ThreadSanitizer and run those.
+# then build the test programs that hold concurrency tests under ThreadSanitizer and run those.
+# Each stage prints its wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+started=$SECONDS
+stage_start=$SECONDS
+stage() {
+  local now=$SECONDS
+  echo "== stage '$1' took $((now - stage_start)) s (total $((now - started)) s)"
+  stage_start=$now
+}
+
 bash scripts/setup.sh
+stage setup
 
 jobs=$(nproc)
 launcher=()
@@ -14,14 +24,39 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON "${launcher[@]}"
 cmake --build build/test -j "$jobs"
+stage "sanitizer build"
 (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 600)
+stage "sanitizer tests"
 
 # Concurrency tests: gtest suites whose name ends in "Concurrency", rebuilt with ThreadSanitizer.
 mapfile -t tsan_targets < <(grep -rlE --include='*.cpp' 'TEST(_F)?\([A-Za-z0-9_]*Concurrency,' \
     Runtime Kits Platform Classes Managed 2>/dev/null | sed 's#/Tests/.*##' | sort -u | tr '/' '_' | sed 's/$/Tests/')
 if ((${#tsan_targets[@]})); then
-  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON "${launcher[@]}"
+  # Only the library sources those programs link (their link maps in the sanitizer build) are
+  # compiled again. Archive members are named by file name alone: every source of that name
+  # is taken, so the list errs on the side of more.
+  linked=$PWD/build/tsan-linked-sources.txt
+  maps=()
+  for target in "${tsan_targets[@]}"; do
+    map=$(find build/test -name "$target.map" -print -quit)
+    if [[ -z "$map" ]]; then maps=(); break; fi
+    maps+=("$map")
+  done
+  linked_option=(-DTOVRA_LINKED_SOURCES=)
+  if ((${#maps[@]})); then
+    grep -ohE 'lib(tovra_engine|TovraKit_[A-Za-z0-9_]+)\.a\([^)]+\.o\)' "${maps[@]}" \
+      | sed -E 's/.*\(([^)]+)\.o\)/\1/' | sort -u >"$linked.members"
+    find Runtime Platform Classes Managed artifacts Kits \( -name '*.cpp' -o -name '*.c' \) 2>/dev/null \
+      | grep -vE '/(Tests|PlayerOnly)/' \
+      | awk -F/ 'NR==FNR { want[$0] = 1; next } ($NF in want)' "$linked.members" - | sort >"$linked"
+    echo "ThreadSanitizer stage: $(wc -l <"$linked") library sources linked by ${#tsan_targets[@]} programs"
+    linked_option=(-DTOVRA_LINKED_SOURCES="$linked")
+  fi
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON "${linked_option[@]}" "${launcher[@]}"
   cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
+  stage "thread-sanitizer build"
   (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
      ctest --output-on-failure -j "$jobs" -R 'Concurrency\.' --timeout 600 --no-tests=ignore)
+  stage "thread-sanitizer tests"
 fi
+echo "== all stages: $((SECONDS - started)) s"
