@@ -83,6 +83,8 @@ private:
     void RetargetCachedBlock(CachedBlock* slot, int blockIndex);
     int DecodeNextWindow(CachedBlock* slot);
     int DecodeWholeBlock(CachedBlock* slot);
+    // Whether the file holds all of the block's stored bytes yet.
+    bool IsBlockStored(uint32_t blockIndex);
     int DecodeBlockInto(uint32_t blockIndex, uint8_t* output, dynamic_array<uint8_t>& input);
     void FreeCachedBlocks();
     IDecompressor* GetDecompressor(int compressionType);

@@ -377,8 +377,19 @@ int ArchiveStorageReader::DecodeNextWindow(CachedBlock* slot)
     return result;
 }
 
+bool ArchiveStorageReader::IsBlockStored(uint32_t blockIndex)
+{
+    RecursiveMutexGuard lock(m_FileLock);
+    const uint64_t length = m_File.GetFileLength();
+    const uint64_t end = m_DataStart + m_CompressedOffsets[blockIndex] + m_BlocksInfo.blocks[blockIndex].compressedSize;
+    return end <= length;
+}
+
 int ArchiveStorageReader::DecodeWholeBlock(CachedBlock* slot)
 {
+    // A forged stored size would otherwise size both buffers; a block still arriving decodes later.
+    if (!IsBlockStored(uint32_t(slot->block)))
+        return kDecodeEnd;
     slot->windowStart = 0;
     slot->output.resize_uninitialized(m_BlocksInfo.blocks[slot->block].uncompressedSize);
     return DecodeBlockInto(uint32_t(slot->block), slot->output.data(), slot->input);
@@ -397,6 +408,8 @@ int ArchiveStorageReader::DecodeBlockInto(uint32_t blockIndex, uint8_t* output, 
             return kDecodeReadError;
         return read == block.compressedSize ? kDecodeOk : kDecodeEnd;
     }
+    if (!IsBlockStored(blockIndex))
+        return kDecodeEnd;
     input.resize_uninitialized(block.compressedSize);
     if (ReadRaw(position, block.compressedSize, input.data(), &read) != 0)
         return kDecodeReadError;
