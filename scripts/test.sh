@@ -46,7 +46,9 @@ if ((${#tsan_targets[@]})); then
   if ((${#maps[@]})); then
     grep -ohE 'lib(tovra_engine|TovraKit_[A-Za-z0-9_]+)\.a\([^)]+\.o\)' "${maps[@]}" \
       | sed -E 's/.*\(([^)]+)\.o\)/\1/' | sort -u >"$linked.members"
-    find Runtime Platform Classes Managed artifacts Kits \( -name '*.cpp' -o -name '*.c' \) 2>/dev/null \
+    roots=()
+    for root in Runtime Platform Classes Managed artifacts Kits; do [[ -d $root ]] && roots+=("$root"); done
+    find "${roots[@]}" \( -name '*.cpp' -o -name '*.c' \) \
       | grep -vE '/(Tests|PlayerOnly)/' \
       | awk -F/ 'NR==FNR { want[$0] = 1; next } ($NF in want)' "$linked.members" - | sort >"$linked"
     echo "ThreadSanitizer stage: $(wc -l <"$linked") library sources linked by ${#tsan_targets[@]} programs"
