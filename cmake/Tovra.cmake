@@ -35,16 +35,16 @@ function(tovra_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The sources of a Tests folder. Under ThreadSanitizer only the files holding a suite named
-# ...Concurrency, and the helpers (files without tests), are built.
+# The sources of a Tests folder. The ThreadSanitizer stage's source list also names the test
+# files it needs (those holding ...Concurrency suites and what they link); other files are left out.
 function(tovra_test_sources out dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  if(TOVRA_TSAN)
+  if(TOVRA_TSAN AND TOVRA_LINKED_SOURCES)
+    file(STRINGS ${TOVRA_LINKED_SOURCES} linked)
+    list(TRANSFORM linked PREPEND ${CMAKE_SOURCE_DIR}/)
     set(kept)
     foreach(f IN LISTS srcs)
-      file(STRINGS ${f} tests REGEX "^TEST(_F|_P)?\\(")
-      file(STRINGS ${f} concurrency REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]*Concurrency,")
-      if(concurrency OR NOT tests)
+      if(f IN_LIST linked)
         list(APPEND kept ${f})
       endif()
     endforeach()

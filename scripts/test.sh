@@ -28,6 +28,39 @@ stage "sanitizer build"
 (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 600)
 stage "sanitizer tests"
 
+# The test files of one program (its object folder in the sanitizer build) that the ThreadSanitizer
+# stage needs: those holding a ...Concurrency suite or no test at all, and, repeatedly, any file
+# defining a symbol that a needed one uses (read from the sanitizer build's objects).
+concurrency_test_files() {
+  local dir=$1 object source changed
+  [[ -d $dir ]] || return 0
+  local -A needed=() sources=()
+  while IFS= read -r object; do
+    source=${object#"$dir/"}
+    source=${source%.o}
+    [[ $source == cmake/* || ! -f $source ]] && continue
+    sources[$object]=$source
+    if grep -qE '^TEST(_F|_P)?\([A-Za-z0-9_]*Concurrency,' "$source" || ! grep -qE '^TEST(_F|_P)?\(' "$source"; then
+      needed[$object]=1
+    fi
+  done < <(find "$dir" -name '*.o')
+  changed=1
+  while ((changed)); do
+    changed=0
+    local undefined
+    undefined=$(nm -u --format=posix "${!needed[@]}" 2>/dev/null | awk 'NF >= 2 { print $1 }' | sort -u)
+    for object in "${!sources[@]}"; do
+      [[ -n ${needed[$object]:-} ]] && continue
+      if nm -g --defined-only --format=posix "$object" 2>/dev/null | awk '$2 ~ /^[TDBRGS]$/ { print $1 }' \
+          | sort -u | comm -12 - <(echo "$undefined") | grep -q .; then
+        needed[$object]=1
+        changed=1
+      fi
+    done
+  done
+  for object in "${!needed[@]}"; do echo "${sources[$object]}"; done
+}
+
 # Concurrency tests: gtest suites whose name ends in "Concurrency", rebuilt with ThreadSanitizer.
 mapfile -t tsan_targets < <(grep -rlE --include='*.cpp' 'TEST(_F)?\([A-Za-z0-9_]*Concurrency,' \
     Runtime Kits Platform Classes Managed 2>/dev/null | sed 's#/Tests/.*##' | sort -u | tr '/' '_' | sed 's/$/Tests/')
@@ -51,7 +84,12 @@ if ((${#tsan_targets[@]})); then
     find "${roots[@]}" \( -name '*.cpp' -o -name '*.c' \) \
       | grep -vE '/(Tests|PlayerOnly)/' \
       | awk -F/ 'NR==FNR { want[$0] = 1; next } ($NF in want)' "$linked.members" - | sort >"$linked"
-    echo "ThreadSanitizer stage: $(wc -l <"$linked") library sources linked by ${#tsan_targets[@]} programs"
+    library_count=$(wc -l <"$linked")
+    for target in "${tsan_targets[@]}"; do
+      concurrency_test_files "build/test/CMakeFiles/$target.dir" >>"$linked"
+    done
+    echo "ThreadSanitizer stage: $library_count library sources and $(($(wc -l <"$linked") - library_count))" \
+      "test files for ${#tsan_targets[@]} programs"
     linked_option=(-DTOVRA_LINKED_SOURCES="$linked")
   fi
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON "${linked_option[@]}" "${launcher[@]}"
