@@ -162,6 +162,7 @@ function(tovra_use_test_pch target)
     target_link_libraries(tovra_test_pch PRIVATE tovra_deps GTest::gtest GTest::gmock)
     target_include_directories(tovra_test_pch PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_definitions(tovra_test_pch PRIVATE TOVRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    tovra_test_compile_options(tovra_test_pch)
     target_precompile_headers(tovra_test_pch PRIVATE
       <gtest/gtest.h> <gmock/gmock.h>
       <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <set> <string>
@@ -169,7 +170,14 @@ function(tovra_use_test_pch target)
     tovra_pch_launcher(tovra_test_pch)
   endif()
   target_precompile_headers(${target} REUSE_FROM tovra_test_pch)
+  tovra_test_compile_options(${target})
   tovra_pch_launcher(${target})
+endfunction()
+
+# Test files are compiled without optimisation: they are most of the build's compile time and
+# less than half of it at -O0, while the engine code they drive keeps the build's own level.
+function(tovra_test_compile_options target)
+  target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
 # The compiler cache only trusts a precompiled header when told to ignore its time stamps.
