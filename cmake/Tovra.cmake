@@ -7,6 +7,10 @@
 
 set(TOVRA_ENGINE_ROOTS Runtime Platform Classes Managed artifacts)
 
+# A file of source paths (relative to the checkout, one a line) limits the engine and kit
+# libraries to those sources: the ThreadSanitizer stage compiles only what its programs link.
+set(TOVRA_LINKED_SOURCES "" CACHE FILEPATH "Build the libraries from only the sources listed here")
+
 function(tovra_sources out)
   set(found)
   foreach(root IN LISTS ARGN)
@@ -16,7 +20,37 @@ function(tovra_sources out)
   endforeach()
   list(FILTER found EXCLUDE REGEX "/Tests/")
   list(FILTER found EXCLUDE REGEX "/PlayerOnly/")
+  if(TOVRA_LINKED_SOURCES)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TOVRA_LINKED_SOURCES})
+    file(STRINGS ${TOVRA_LINKED_SOURCES} linked)
+    list(TRANSFORM linked PREPEND ${CMAKE_SOURCE_DIR}/)
+    set(kept)
+    foreach(f IN LISTS found)
+      if(f IN_LIST linked)
+        list(APPEND kept ${f})
+      endif()
+    endforeach()
+    set(found ${kept})
+  endif()
   set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The sources of a Tests folder. The ThreadSanitizer stage's source list also names the test
+# files it needs (those holding ...Concurrency suites and what they link); other files are left out.
+function(tovra_test_sources out dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(TOVRA_TSAN AND TOVRA_LINKED_SOURCES)
+    file(STRINGS ${TOVRA_LINKED_SOURCES} linked)
+    list(TRANSFORM linked PREPEND ${CMAKE_SOURCE_DIR}/)
+    set(kept)
+    foreach(f IN LISTS srcs)
+      if(f IN_LIST linked)
+        list(APPEND kept ${f})
+      endif()
+    endforeach()
+    set(srcs ${kept})
+  endif()
+  set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
 function(tovra_common target)
@@ -33,11 +67,16 @@ function(tovra_add_kits)
     endif()
     get_filename_component(kit ${dir} NAME)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
-    tovra_sources(srcs ${rel})
-    if(NOT srcs)
+    # Listed from the folder alone, so a kit keeps its library when a source list leaves it empty.
+    set(TOVRA_LINKED_SOURCES_SAVED ${TOVRA_LINKED_SOURCES})
+    set(TOVRA_LINKED_SOURCES "")
+    tovra_sources(all_srcs ${rel})
+    set(TOVRA_LINKED_SOURCES ${TOVRA_LINKED_SOURCES_SAVED})
+    if(NOT all_srcs)
       continue()
     endif()
-    add_library(TovraKit_${kit} STATIC ${srcs})
+    tovra_sources(srcs ${rel})
+    add_library(TovraKit_${kit} STATIC ${srcs} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
     tovra_common(TovraKit_${kit})
     if(EXISTS ${dir}/kit.cmake)
       set(KIT_TARGET TovraKit_${kit})
@@ -75,7 +114,7 @@ function(tovra_add_tests)
       add_subdirectory(${dir} ${CMAKE_BINARY_DIR}/tests/${name})
       continue()
     endif()
-    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+    tovra_test_sources(srcs ${dir})
     if(NOT srcs)
       continue()
     endif()
@@ -104,7 +143,48 @@ function(tovra_test_program target)
   endif()
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE TOVRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  tovra_use_test_pch(${target})
+  # The link map tells the ThreadSanitizer stage which library sources the program needs.
+  if(NOT TOVRA_TSAN)
+    target_link_options(${target} PRIVATE LINKER:-Map=$<TARGET_FILE:${target}>.map)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()
+
+# GoogleTest, GoogleMock and the common standard headers, compiled once and shared by every test
+# program (about a sixth of a test file's compile time). Engine headers stay out: a change to
+# one would rebuild every test file.
+function(tovra_use_test_pch target)
+  if(NOT TARGET tovra_test_pch)
+    add_library(tovra_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    target_link_libraries(tovra_test_pch PRIVATE tovra_deps GTest::gtest GTest::gmock)
+    target_include_directories(tovra_test_pch PRIVATE ${CMAKE_SOURCE_DIR})
+    target_compile_definitions(tovra_test_pch PRIVATE TOVRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    tovra_test_compile_options(tovra_test_pch)
+    target_precompile_headers(tovra_test_pch PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h>
+      <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <set> <string>
+      <thread> <unordered_map> <vector>)
+    tovra_pch_launcher(tovra_test_pch)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM tovra_test_pch)
+  tovra_test_compile_options(${target})
+  tovra_pch_launcher(${target})
+endfunction()
+
+# Test files are compiled without optimisation: they are most of the build's compile time and
+# less than half of it at -O0, while the engine code they drive keeps the build's own level.
+function(tovra_test_compile_options target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
+# The compiler cache only trusts a precompiled header when told to ignore its time stamps.
+function(tovra_pch_launcher target)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+      ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
 endfunction()

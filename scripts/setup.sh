@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache lld
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libfreetype-dev
   libbox2d-dev liblz4-dev lzma-dev libsparsehash-dev libstb-dev libglu1-mesa-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri

@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # The test command: install what is missing, build the sanitizer test build and run every test;
-# then rebuild the test programs that hold concurrency tests under ThreadSanitizer and run those.
+# then build the test programs that hold concurrency tests under ThreadSanitizer and run those.
+# Each stage prints its wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+started=$SECONDS
+stage_start=$SECONDS
+stage() {
+  local now=$SECONDS
+  echo "== stage '$1' took $((now - stage_start)) s (total $((now - started)) s)"
+  stage_start=$now
+}
+
 bash scripts/setup.sh
+stage setup
 
 jobs=$(nproc)
 launcher=()
@@ -14,14 +24,79 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON "${launcher[@]}"
 cmake --build build/test -j "$jobs"
+stage "sanitizer build"
 (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 600)
+stage "sanitizer tests"
+
+# The test files of one program (its object folder in the sanitizer build) that the ThreadSanitizer
+# stage needs: those holding a ...Concurrency suite or no test at all, and, repeatedly, any file
+# defining a symbol that a needed one uses (read from the sanitizer build's objects).
+concurrency_test_files() {
+  local dir=$1 object source changed
+  [[ -d $dir ]] || return 0
+  local -A needed=() sources=()
+  while IFS= read -r object; do
+    source=${object#"$dir/"}
+    source=${source%.o}
+    [[ $source == cmake/* || ! -f $source ]] && continue
+    sources[$object]=$source
+    if grep -qE '^TEST(_F|_P)?\([A-Za-z0-9_]*Concurrency,' "$source" || ! grep -qE '^TEST(_F|_P)?\(' "$source"; then
+      needed[$object]=1
+    fi
+  done < <(find "$dir" -name '*.o')
+  changed=1
+  while ((changed)); do
+    changed=0
+    local undefined
+    undefined=$(nm -u --format=posix "${!needed[@]}" 2>/dev/null | awk 'NF >= 2 { print $1 }' | sort -u)
+    for object in "${!sources[@]}"; do
+      [[ -n ${needed[$object]:-} ]] && continue
+      if nm -g --defined-only --format=posix "$object" 2>/dev/null | awk '$2 ~ /^[TDBRGS]$/ { print $1 }' \
+          | sort -u | comm -12 - <(echo "$undefined") | grep -q .; then
+        needed[$object]=1
+        changed=1
+      fi
+    done
+  done
+  for object in "${!needed[@]}"; do echo "${sources[$object]}"; done
+}
 
 # Concurrency tests: gtest suites whose name ends in "Concurrency", rebuilt with ThreadSanitizer.
 mapfile -t tsan_targets < <(grep -rlE --include='*.cpp' 'TEST(_F)?\([A-Za-z0-9_]*Concurrency,' \
     Runtime Kits Platform Classes Managed 2>/dev/null | sed 's#/Tests/.*##' | sort -u | tr '/' '_' | sed 's/$/Tests/')
 if ((${#tsan_targets[@]})); then
-  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON "${launcher[@]}"
+  # Only the library sources those programs link (their link maps in the sanitizer build) are
+  # compiled again. Archive members are named by file name alone: every source of that name
+  # is taken, so the list errs on the side of more.
+  linked=$PWD/build/tsan-linked-sources.txt
+  maps=()
+  for target in "${tsan_targets[@]}"; do
+    map=$(find build/test -name "$target.map" -print -quit)
+    if [[ -z "$map" ]]; then maps=(); break; fi
+    maps+=("$map")
+  done
+  linked_option=(-DTOVRA_LINKED_SOURCES=)
+  if ((${#maps[@]})); then
+    grep -ohE 'lib(tovra_engine|TovraKit_[A-Za-z0-9_]+)\.a\([^)]+\.o\)' "${maps[@]}" \
+      | sed -E 's/.*\(([^)]+)\.o\)/\1/' | sort -u >"$linked.members"
+    roots=()
+    for root in Runtime Platform Classes Managed artifacts Kits; do [[ -d $root ]] && roots+=("$root"); done
+    find "${roots[@]}" \( -name '*.cpp' -o -name '*.c' \) \
+      | grep -vE '/(Tests|PlayerOnly)/' \
+      | awk -F/ 'NR==FNR { want[$0] = 1; next } ($NF in want)' "$linked.members" - | sort >"$linked"
+    library_count=$(wc -l <"$linked")
+    for target in "${tsan_targets[@]}"; do
+      concurrency_test_files "build/test/CMakeFiles/$target.dir" >>"$linked"
+    done
+    echo "ThreadSanitizer stage: $library_count library sources and $(($(wc -l <"$linked") - library_count))" \
+      "test files for ${#tsan_targets[@]} programs"
+    linked_option=(-DTOVRA_LINKED_SOURCES="$linked")
+  fi
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON "${linked_option[@]}" "${launcher[@]}"
   cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
+  stage "thread-sanitizer build"
   (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
      ctest --output-on-failure -j "$jobs" -R 'Concurrency\.' --timeout 600 --no-tests=ignore)
+  stage "thread-sanitizer tests"
 fi
+echo "== all stages: $((SECONDS - started)) s"

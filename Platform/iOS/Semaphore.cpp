@@ -39,6 +39,11 @@ void Semaphore::Wait()
     }
 }
 
+bool Semaphore::TryWait()
+{
+    return m_Semaphore != nullptr && sem_trywait(m_Semaphore) == 0;
+}
+
 void Semaphore::Signal()
 {
     if (m_Semaphore != nullptr)

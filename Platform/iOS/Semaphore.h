@@ -16,6 +16,8 @@ public:
     void Release();
     // Blocks without a time limit until the count is positive, then decrements it.
     void Wait();
+    // Decrements the count when it is positive; never blocks. True when it did.
+    bool TryWait();
     // Increments the count, waking one waiter.
     void Signal();
     // Drops pending signals: a fresh semaphore with count 0. No thread may be waiting meanwhile.

@@ -7,6 +7,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 namespace
 {
@@ -55,7 +56,7 @@ bool ArchiveFileSystem::MountArchive(const char* path, const char* mountPrefix)
     }
     reader->SetMountPrefix(mountPrefix != nullptr ? mountPrefix : "");
     {
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        RecursiveMutexGuard lock(m_Lock);
         m_MountedArchiveFiles.reserve(m_MountedArchiveFiles.size() + 1);
         if (!m_MountedArchiveFiles.emplace(path, reader).second)
         {
@@ -72,7 +73,7 @@ bool ArchiveFileSystem::MountArchive(const char* path, const char* mountPrefix)
 
 bool ArchiveFileSystem::AddArchive(ArchiveStorageReader* reader)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     AddNodes(reader);
     return true;
 }
@@ -86,7 +87,7 @@ void ArchiveFileSystem::AddNodes(ArchiveStorageReader* reader)
 
 bool ArchiveFileSystem::RemoveArchive(ArchiveStorageReader* reader)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     auto found = std::find(m_Archives.begin(), m_Archives.end(), reader);
     if (found == m_Archives.end())
         return true;
@@ -98,7 +99,7 @@ bool ArchiveFileSystem::RemoveArchive(ArchiveStorageReader* reader)
 
 bool ArchiveFileSystem::HasArchives()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     return !m_Archives.empty();
 }
 
@@ -121,7 +122,7 @@ bool ArchiveFileSystem::Open(FileEntry& entry, FileMode mode, uint32_t)
 {
     if (mode != kFileReadMode)
         return false;
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     const NodeRecord* record = FindNode(entry.Path());
     if (record == nullptr)
         return false;
@@ -190,7 +191,7 @@ uint64_t ArchiveFileSystem::GetFileLength(FileEntry& entry)
 {
     if (IFile* file = OpenFileOf(entry))
         return file->GetLength();
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     const NodeRecord* record = FindNode(entry.Path());
     return record != nullptr ? record->second->size : 0;
 }
@@ -213,13 +214,13 @@ bool ArchiveFileSystem::HasPrefix(const char* path)
 bool ArchiveFileSystem::GetParentPath(const char* path, std::string& parent)
 {
     parent = DeleteLastPathComponent(path);
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     return FindNode(parent.c_str()) != nullptr;
 }
 
 bool ArchiveFileSystem::IsDirectory(FileEntry& entry)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     const NodeRecord* record = FindNode(entry.Path());
     return record != nullptr && (record->second->flags & kArchiveNodeDirectory) != 0;
 }
@@ -232,7 +233,7 @@ bool ArchiveFileSystem::Move(FileEntry& source, FileEntry&)
 
 bool ArchiveFileSystem::Exists(FileEntry& entry)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     return FindNode(entry.Path()) != nullptr;
 }
 
@@ -244,7 +245,7 @@ bool ArchiveFileSystem::Enumerate(FileEntry& entry, FileSystemEntryInfoArray& ou
         directory.pop_back();
     const bool absolute = HasPrefix(entry.Path());
 
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     std::string childPrefix;
     if (!directory.empty())
     {

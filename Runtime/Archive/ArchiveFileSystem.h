@@ -1,12 +1,12 @@
 #pragma once
 #include <map>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 class ArchiveStorageReader;
 struct ArchiveNode;
@@ -64,7 +64,7 @@ private:
     std::string m_Prefix;
     dynamic_array<ArchiveStorageReader*> m_Archives = dynamic_array<ArchiveStorageReader*>(kMemFile);
     std::unordered_map<std::string, ArchiveStorageReader*> m_MountedArchiveFiles;
-    std::recursive_mutex m_Lock;
+    RecursiveMutex m_Lock;
     std::map<std::string, NodeRecord> m_Nodes;
 };
 

@@ -8,6 +8,7 @@
 #include "Runtime/Files/IFileAdapter.h"
 #include "Runtime/Files/MemoryFile.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 namespace
 {
@@ -71,7 +72,7 @@ int ArchiveStorageReader::OpenEntry(const FileEntry& entry, uint64_t baseOffset)
 
 bool ArchiveStorageReader::OpenFile()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_FileLock);
+    RecursiveMutexGuard lock(m_FileLock);
     if (m_OpenCount++ > 0)
         return true;
     if (!m_File.Open(m_Entry, kFileReadMode))
@@ -84,11 +85,11 @@ bool ArchiveStorageReader::OpenFile()
 
 void ArchiveStorageReader::CloseFile()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_FileLock);
+    RecursiveMutexGuard lock(m_FileLock);
     if (m_OpenCount == 0 || --m_OpenCount > 0)
         return;
     m_File.Close();
-    std::lock_guard<std::recursive_mutex> cacheLock(m_CacheLock);
+    RecursiveMutexGuard cacheLock(m_CacheLock);
     FreeCachedBlocks();
 }
 
@@ -265,7 +266,7 @@ IDecompressor* ArchiveStorageReader::GetDecompressor(int compressionType)
 {
     if (compressionType < 0 || compressionType >= kDecompressorCount)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(m_CacheLock);
+    RecursiveMutexGuard lock(m_CacheLock);
     if (m_Decompressors[compressionType] == nullptr)
         m_Decompressors[compressionType] = CreateDecompressor(compressionType, kMemFile);
     return m_Decompressors[compressionType];

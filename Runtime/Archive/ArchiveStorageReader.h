@@ -1,12 +1,12 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "Runtime/Archive/ArchiveStorageHeader.h"
 #include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 class IDecompressor;
 class MemoryFile;
@@ -83,6 +83,8 @@ private:
     void RetargetCachedBlock(CachedBlock* slot, int blockIndex);
     int DecodeNextWindow(CachedBlock* slot);
     int DecodeWholeBlock(CachedBlock* slot);
+    // Whether the file holds all of the block's stored bytes yet.
+    bool IsBlockStored(uint32_t blockIndex);
     int DecodeBlockInto(uint32_t blockIndex, uint8_t* output, dynamic_array<uint8_t>& input);
     void FreeCachedBlocks();
     IDecompressor* GetDecompressor(int compressionType);
@@ -99,11 +101,11 @@ private:
     FileAccessor m_File;
     uint64_t m_DataStart = 0;
     int m_OpenCount = 0;
-    std::recursive_mutex m_FileLock;
+    RecursiveMutex m_FileLock;
     std::string m_MountPrefix;
     bool m_WebSkip = false;
     dynamic_array<CachedBlock*> m_CachedBlocks = dynamic_array<CachedBlock*>(kMemFile);
-    std::recursive_mutex m_CacheLock;
+    RecursiveMutex m_CacheLock;
     uint64_t m_UseCounter = 0;
     IDecompressor* m_Decompressors[kDecompressorCount] = {};
 };

@@ -1,8 +1,6 @@
 // Reads of an archive's uncompressed data stream and the shared cache of decoded blocks.
 #include <algorithm>
-#include <chrono>
 #include <new>
-#include <thread>
 
 #include "Runtime/Archive/ArchiveHeaderReader.h"
 #include "Runtime/Archive/ArchiveStorageReader.h"
@@ -14,6 +12,8 @@
 #include "Runtime/Files/MultiBlocksMemoryFileData.h"
 #include "Runtime/Files/SingleBlockMemoryFileData.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/EngineThread.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 namespace
 {
@@ -148,7 +148,7 @@ int ArchiveStorageReader::ReadFromBlock(uint32_t blockIndex, uint32_t offset, ui
 
 int ArchiveStorageReader::ReadRaw(uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_FileLock);
+    RecursiveMutexGuard lock(m_FileLock);
     *bytesRead = 0;
     uint8_t* out = static_cast<uint8_t*>(buffer);
     if (m_WebSkip)
@@ -180,7 +180,7 @@ int ArchiveStorageReader::ReadRaw(uint64_t position, uint64_t count, void* buffe
 CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t blockIndex, uint32_t offset)
 {
     const bool streamed = m_BlocksInfo.blocks[blockIndex].IsStreamed();
-    std::unique_lock<std::recursive_mutex> lock(m_CacheLock);
+    RecursiveMutexGuard lock(m_CacheLock);
     for (size_t i = 0; i < m_CachedBlocks.size(); ++i)
     {
         CachedBlock* slot = m_CachedBlocks[i];
@@ -190,10 +190,10 @@ CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t blockIndex, uint32_t
         {
             slot->users.fetch_add(1, std::memory_order_seq_cst);
             // Another reader may be filling it: wait for it instead of decoding the block again.
-            lock.unlock();
+            m_CacheLock.Unlock();
             while (slot->busy.load(std::memory_order_seq_cst) != 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            lock.lock();
+                ThreadSleepSeconds(0.01);
+            m_CacheLock.Lock();
             if (slot->block != int(blockIndex))
             {
                 slot->users.fetch_sub(1, std::memory_order_seq_cst);
@@ -221,7 +221,7 @@ CachedBlock* ArchiveStorageReader::AcquireCachedBlock(uint32_t blockIndex, int* 
     const StorageBlock& block = m_BlocksInfo.blocks[blockIndex];
     CachedBlock* slot = nullptr;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_CacheLock);
+        RecursiveMutexGuard lock(m_CacheLock);
         for (CachedBlock* candidate : m_CachedBlocks)
         {
             if (candidate->users.load(std::memory_order_seq_cst) != 0 || !TryMarkBusy(candidate))
@@ -238,6 +238,12 @@ CachedBlock* ArchiveStorageReader::AcquireCachedBlock(uint32_t blockIndex, int* 
         if (slot == nullptr)
         {
             slot = NewObjectWithLabel<CachedBlock>(kMemFile);
+            if (slot == nullptr)
+            {
+                ErrorString(FormatString("Archive block %u: no memory left for another cached block.", blockIndex));
+                *result = kDecodeError;
+                return nullptr;
+            }
             slot->busy.store(1, std::memory_order_seq_cst);
             slot->stamp = m_UseCounter++;
             m_CachedBlocks.push_back(slot);
@@ -263,7 +269,7 @@ CachedBlock* ArchiveStorageReader::AcquireCachedBlock(uint32_t blockIndex, int* 
             slot->busy.store(0, std::memory_order_seq_cst);
         return slot;
     }
-    std::lock_guard<std::recursive_mutex> lock(m_CacheLock);
+    RecursiveMutexGuard lock(m_CacheLock);
     RetargetCachedBlock(slot, -1);
     slot->users.fetch_sub(1, std::memory_order_seq_cst);
     slot->busy.store(0, std::memory_order_seq_cst);
@@ -273,7 +279,7 @@ CachedBlock* ArchiveStorageReader::AcquireCachedBlock(uint32_t blockIndex, int* 
 // One stamp scale for finding and releasing, so the slot released longest ago is reused first.
 void ArchiveStorageReader::ReleaseCachedBlock(CachedBlock* slot)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_CacheLock);
+    RecursiveMutexGuard lock(m_CacheLock);
     slot->stamp = m_UseCounter++;
     const bool streamed = slot->block >= 0 && m_BlocksInfo.blocks[slot->block].IsStreamed();
     slot->users.fetch_sub(1, std::memory_order_seq_cst);
@@ -371,8 +377,19 @@ int ArchiveStorageReader::DecodeNextWindow(CachedBlock* slot)
     return result;
 }
 
+bool ArchiveStorageReader::IsBlockStored(uint32_t blockIndex)
+{
+    RecursiveMutexGuard lock(m_FileLock);
+    const uint64_t length = m_File.GetFileLength();
+    const uint64_t end = m_DataStart + m_CompressedOffsets[blockIndex] + m_BlocksInfo.blocks[blockIndex].compressedSize;
+    return end <= length;
+}
+
 int ArchiveStorageReader::DecodeWholeBlock(CachedBlock* slot)
 {
+    // A forged stored size would otherwise size both buffers; a block still arriving decodes later.
+    if (!IsBlockStored(uint32_t(slot->block)))
+        return kDecodeEnd;
     slot->windowStart = 0;
     slot->output.resize_uninitialized(m_BlocksInfo.blocks[slot->block].uncompressedSize);
     return DecodeBlockInto(uint32_t(slot->block), slot->output.data(), slot->input);
@@ -391,6 +408,8 @@ int ArchiveStorageReader::DecodeBlockInto(uint32_t blockIndex, uint8_t* output, 
             return kDecodeReadError;
         return read == block.compressedSize ? kDecodeOk : kDecodeEnd;
     }
+    if (!IsBlockStored(blockIndex))
+        return kDecodeEnd;
     input.resize_uninitialized(block.compressedSize);
     if (ReadRaw(position, block.compressedSize, input.data(), &read) != 0)
         return kDecodeReadError;
@@ -407,7 +426,7 @@ int ArchiveStorageReader::DecodeBlockInto(uint32_t blockIndex, uint8_t* output, 
 
 void ArchiveStorageReader::FreeCachedBlocks()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_CacheLock);
+    RecursiveMutexGuard lock(m_CacheLock);
     for (CachedBlock* slot : m_CachedBlocks)
     {
         RetargetCachedBlock(slot, -1);
@@ -418,7 +437,7 @@ void ArchiveStorageReader::FreeCachedBlocks()
 
 size_t ArchiveStorageReader::GetCachedBlockCount()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_CacheLock);
+    RecursiveMutexGuard lock(m_CacheLock);
     return m_CachedBlocks.size();
 }
 
@@ -426,7 +445,7 @@ size_t ArchiveStorageReader::GetCachedBlockCount()
 // gathered until the directory parses.
 void ArchiveStorageReader::DiscoverDirectory(uint64_t offset, const void* bytes, uint64_t size)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_FileLock);
+    RecursiveMutexGuard lock(m_FileLock);
     if (IsDirectoryComplete())
         return;
     ArchiveNodeArray nodes(kMemFile);

@@ -1,22 +1,22 @@
 #include "Runtime/Archive/AssetBundleFileSystem.h"
 
 #include <cstring>
-#include <mutex>
 
 #include "Runtime/Archive/ArchiveFileSystem.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 namespace
 {
-std::mutex gInstanceLock;
+RecursiveMutex gInstanceLock;
 AssetBundleFileSystem* gInstance = nullptr;
 
 void DestroyAssetBundleFileSystem(void*)
 {
-    std::lock_guard<std::mutex> lock(gInstanceLock);
+    RecursiveMutexGuard lock(gInstanceLock);
     DeleteObjectWithLabel(gInstance, kMemFile);
     gInstance = nullptr;
 }
@@ -26,7 +26,7 @@ InitCleanupRegistrar gAssetBundleFileSystemCleanup(nullptr, DestroyAssetBundleFi
 
 AssetBundleFileSystem& GetAssetBundleFileSystem()
 {
-    std::lock_guard<std::mutex> lock(gInstanceLock);
+    RecursiveMutexGuard lock(gInstanceLock);
     if (gInstance == nullptr)
         gInstance = NewObjectWithLabel<AssetBundleFileSystem>(kMemFile);
     return *gInstance;
@@ -44,7 +44,7 @@ AssetBundleFileSystem::~AssetBundleFileSystem()
 
 bool AssetBundleFileSystem::MountArchive(ArchiveStorageReader* reader)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     if (!m_Registered)
     {
         if (FileSystem* fileSystem = GetFileSystemIfExists())
@@ -58,7 +58,7 @@ bool AssetBundleFileSystem::MountArchive(ArchiveStorageReader* reader)
 
 void AssetBundleFileSystem::UnmountArchive(ArchiveStorageReader* reader)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     if (m_ArchiveFileSystem == nullptr)
         return;
     m_ArchiveFileSystem->RemoveArchive(reader);
@@ -72,7 +72,7 @@ void AssetBundleFileSystem::UnmountArchive(ArchiveStorageReader* reader)
 
 void AssetBundleFileSystem::AddRedirect(const std::string& relativePath, const std::string& target)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     m_Redirects[relativePath] = target;
 }
 
@@ -103,7 +103,7 @@ void AssetBundleFileSystem::InitEntry(FileEntry& entry)
         ++relative;
     std::string target;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        RecursiveMutexGuard lock(m_Lock);
         auto redirect = m_Redirects.find(relative);
         if (redirect == m_Redirects.end())
         {

@@ -1,9 +1,9 @@
 #pragma once
-#include <mutex>
 #include <string>
 #include <unordered_map>
 
 #include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 class ArchiveFileSystem;
 class ArchiveStorageReader;
@@ -63,7 +63,7 @@ private:
     void BindToArchives(FileEntry& entry);
 
     // Bundles are mounted and unmounted from loading threads as well as the main thread.
-    std::recursive_mutex m_Lock;
+    RecursiveMutex m_Lock;
     std::unordered_map<std::string, std::string> m_Redirects;
     ArchiveFileSystem* m_ArchiveFileSystem = nullptr;
     std::string m_Prefix = "archive:/";

@@ -1,9 +1,5 @@
 #include "Runtime/Core/AsyncReadManager.h"
 
-#include <pthread.h>
-
-#include <cstring>
-
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Files/File.h"
@@ -12,18 +8,6 @@
 namespace
 {
 std::atomic<AsyncReadManager*> gAsyncReadManager{nullptr};
-
-void SetCurrentThreadName(const char* name)
-{
-    // Linux keeps at most 15 characters of a thread name.
-    if (pthread_setname_np(pthread_self(), name) != 0)
-    {
-        char shortName[16];
-        strncpy(shortName, name, sizeof(shortName) - 1);
-        shortName[sizeof(shortName) - 1] = '\0';
-        pthread_setname_np(pthread_self(), shortName);
-    }
-}
 } // namespace
 
 File* AsyncFileCache::Get(const std::string& path)
@@ -90,19 +74,20 @@ bool AsyncFileCache::IsCached(const std::string& path) const
 AsyncReadManager::AsyncReadManager() : m_Queue(kMemDynamicArray)
 {
     m_Queue.reserve(16);
-    m_Thread = std::thread([this] { ThreadLoop(); });
+    m_Thread.SetName("AsyncReadManager");
+    m_Thread.Start(&AsyncReadManager::ThreadEntry, this);
 }
 
 AsyncReadManager::~AsyncReadManager()
 {
     m_Quit.store(true, std::memory_order_seq_cst);
-    m_Wake.release();
-    m_Thread.join();
+    m_Wake.Signal();
+    m_Thread.Join(false);
     // Requests queued after the thread's last batch would never be served: fail them, so that no
     // waiter hangs, and fail any request that arrives from now on.
     dynamic_array<AsyncReadCommand*> abandoned(kMemFile);
     {
-        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        RecursiveMutexGuard lock(m_Mutex);
         m_Stopped = true;
         abandoned.swap(m_Queue);
     }
@@ -114,12 +99,12 @@ AsyncReadManager::~AsyncReadManager()
 void AsyncReadManager::QueueRequest(AsyncReadCommand* request)
 {
     {
-        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        RecursiveMutexGuard lock(m_Mutex);
         if (!m_Stopped)
         {
             request->status.store(AsyncReadCommand::kReadQueued);
             m_Queue.push_back(request);
-            m_Wake.release();
+            m_Wake.Signal();
             return;
         }
     }
@@ -131,25 +116,25 @@ void AsyncReadManager::Wait(AsyncReadCommand* request)
     if (request->status.load() != AsyncReadCommand::kReadQueued)
         return;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        RecursiveMutexGuard lock(m_Mutex);
         if (request->status.load() != AsyncReadCommand::kReadQueued)
             return;
         request->waiting = true;
     }
-    request->completion.acquire();
+    request->completion.Wait();
     // The completion was the request's last touch by the manager, which may be gone by now.
     request->waiting = false;
 }
 
 void AsyncReadManager::Complete(AsyncReadCommand* request, int32_t status)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    RecursiveMutexGuard lock(m_Mutex);
     // A caller that sees the new status may reuse or free the request at once, so the status is
     // the last thing touched unless a waiter is blocked on the semaphore.
     bool wake = request->waiting;
     request->status.store(status);
     if (wake)
-        request->completion.release();
+        request->completion.Signal();
 }
 
 void AsyncReadManager::Handle(AsyncReadCommand* request)
@@ -175,16 +160,21 @@ void AsyncReadManager::Handle(AsyncReadCommand* request)
     }
 }
 
+void* AsyncReadManager::ThreadEntry(void* self)
+{
+    static_cast<AsyncReadManager*>(self)->ThreadLoop();
+    return nullptr;
+}
+
 void AsyncReadManager::ThreadLoop()
 {
-    SetCurrentThreadName("AsyncReadManager");
     dynamic_array<AsyncReadCommand*> batch(kMemFile);
     batch.reserve(16);
     while (!m_Quit.load(std::memory_order_seq_cst))
     {
-        m_Wake.acquire();
+        m_Wake.Wait();
         {
-            std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+            RecursiveMutexGuard lock(m_Mutex);
             batch.swap(m_Queue);
         }
         for (AsyncReadCommand* request : batch)

@@ -1,13 +1,12 @@
 #pragma once
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <semaphore>
 #include <string>
-#include <thread>
 
+#include "Platform/iOS/Semaphore.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Threads/EngineThread.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 class File;
 
@@ -43,7 +42,7 @@ struct AsyncReadCommand
     int32_t kind = kKindRead;
     uint32_t reserved = 0;
     bool waiting = false;
-    std::binary_semaphore completion{0};
+    Semaphore completion;
 };
 
 // The read thread's open files: five slots, the least recently used one replaced first.
@@ -91,17 +90,17 @@ public:
     void Wait(AsyncReadCommand* request);
 
 private:
+    static void* ThreadEntry(void* self);
     void ThreadLoop();
     void Handle(AsyncReadCommand* request);
     void Complete(AsyncReadCommand* request, int32_t status);
 
     dynamic_array<AsyncReadCommand*> m_Queue;
-    // TODO(threads): RecursiveMutex, Semaphore and EngineThread once the threads work is on main.
-    std::recursive_mutex m_Mutex;
-    std::thread m_Thread;
+    RecursiveMutex m_Mutex;
+    EngineThread m_Thread;
     std::atomic<bool> m_Quit{false};
     bool m_Stopped = false;
-    std::counting_semaphore<> m_Wake{0};
+    Semaphore m_Wake;
     AsyncFileCache m_Cache;
 };
 

@@ -7,13 +7,14 @@
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 namespace
 {
 std::atomic<FileSystem*> gFileSystem{nullptr};
 PlayerDataArchiveFactory gPlayerDataArchiveFactory = nullptr;
 
-std::mutex gCurrentDirectoryLock;
+RecursiveMutex gCurrentDirectoryLock;
 char gCurrentDirectory[kMaxPathLength] = {};
 } // namespace
 
@@ -39,7 +40,7 @@ FileSystem::~FileSystem()
 
 FileSystemHandler* FileSystem::GetHandlerForPath(const char* path)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     for (size_t i = m_Mounted.size(); i-- > 0;)
         if (m_Mounted[i]->ContainsPrefix(path))
             return m_Mounted[i];
@@ -48,7 +49,7 @@ FileSystemHandler* FileSystem::GetHandlerForPath(const char* path)
 
 FileSystemHandler* FileSystem::GetDefaultHandler()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     return m_DefaultHandler;
 }
 
@@ -56,13 +57,13 @@ void FileSystem::Mount(FileSystemHandler* handler)
 {
     if (handler == nullptr)
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     m_Mounted.push_back(handler);
 }
 
 void FileSystem::Unmount(FileSystemHandler* handler)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     for (size_t i = m_Mounted.size(); i-- > 0;)
         if (m_Mounted[i] == handler)
             m_Mounted.erase(m_Mounted.begin() + i);
@@ -70,7 +71,7 @@ void FileSystem::Unmount(FileSystemHandler* handler)
 
 MemoryFileSystem* FileSystem::AcquireMemoryFileSystem()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     if (m_MemoryUseCount++ == 0)
         m_Mounted.push_back(m_MemoryFileSystem);
     return m_MemoryFileSystem;
@@ -79,7 +80,7 @@ MemoryFileSystem* FileSystem::AcquireMemoryFileSystem()
 std::string FileSystem::ToAbsolutePath(const char* path)
 {
     {
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        RecursiveMutexGuard lock(m_Lock);
         for (size_t i = m_Mounted.size(); i-- > 0;)
             if (m_Mounted[i]->HasPrefix(path))
                 return path;
@@ -90,7 +91,7 @@ std::string FileSystem::ToAbsolutePath(const char* path)
 bool FileSystem::IsAbsolutePath(const char* path)
 {
     {
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        RecursiveMutexGuard lock(m_Lock);
         for (size_t i = 0; i < m_Mounted.size(); ++i)
             if (m_Mounted[i]->HasPrefix(path))
                 return true;
@@ -103,7 +104,7 @@ void FileSystem::MountPlayerDataArchive(const char* dataFolder, const char* arch
     FileEntry entry(archivePath);
     if (entry.m_Handler == nullptr || !entry.m_Handler->Exists(entry))
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     if (m_PlayerDataArchive != nullptr)
     {
         ConsolePrintf("Player data archive is already mounted!");
@@ -148,13 +149,13 @@ FileSystem* GetFileSystemIfExists()
 
 std::string GetCurrentDirectory()
 {
-    std::lock_guard<std::mutex> lock(gCurrentDirectoryLock);
+    RecursiveMutexGuard lock(gCurrentDirectoryLock);
     return gCurrentDirectory;
 }
 
 std::string SetCurrentDirectory(const char* path)
 {
-    std::lock_guard<std::mutex> lock(gCurrentDirectoryLock);
+    RecursiveMutexGuard lock(gCurrentDirectoryLock);
     std::string previous = gCurrentDirectory;
     CopyPathText(gCurrentDirectory, path);
     return previous;

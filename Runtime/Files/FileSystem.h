@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 class LocalFileSystemHandler;
 class MemoryFileSystem;
@@ -41,8 +41,7 @@ private:
     FileSystemHandler* m_Chain = nullptr;
     MemoryFileSystem* m_MemoryFileSystem = nullptr;
     dynamic_array<FileSystemHandler*> m_Mounted{kMemFile};
-    // TODO(threads): RecursiveMutex once the threads work is on main.
-    std::recursive_mutex m_Lock;
+    RecursiveMutex m_Lock;
     int32_t m_MemoryUseCount = 0;
 };
 

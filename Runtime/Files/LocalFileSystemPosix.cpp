@@ -18,6 +18,7 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Core/PathUtility.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 namespace
 {
@@ -458,7 +459,7 @@ bool LocalFileSystemPosix::GetAvailableDiskSpace(const char* path, uint64_t* ava
 
 std::string LocalFileSystemPosix::GetHomeFolder()
 {
-    std::lock_guard<std::mutex> lock(m_HomeLock);
+    RecursiveMutexGuard lock(m_HomeLock);
     if (m_HomeFolder.empty())
     {
         const char* home = getenv("HOME");

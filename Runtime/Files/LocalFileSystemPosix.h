@@ -1,7 +1,7 @@
 #pragma once
-#include <mutex>
 
 #include "Runtime/Files/LocalFileSystemHandler.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 // Local files over the C library and POSIX. Paths are used as stored: a relative path is
 // relative to the process's working directory (only Move makes paths absolute first).
@@ -58,6 +58,6 @@ public:
     std::string GetHomeFolder();
 
 private:
-    std::mutex m_HomeLock;
+    RecursiveMutex m_HomeLock;
     std::string m_HomeFolder;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Files/MultiBlocksMemoryFileData.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 namespace
 {
@@ -96,7 +97,7 @@ bool MemoryFileSystem::IsChildKey(const std::string& key, const std::string& dir
 
 int32_t MemoryFileSystem::GetNodeState(const char* path)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     Node* node = FindNode(KeyOfPath(path));
     return node != nullptr ? node->state : 0;
 }
@@ -106,7 +107,7 @@ bool MemoryFileSystem::Open(FileEntry& entry, FileMode mode, uint32_t)
     MemoryFile* file = nullptr;
     std::string key = KeyOfPath(entry.m_Path);
     {
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        RecursiveMutexGuard lock(m_Lock);
         Node* node = FindNode(key);
         if (mode == kFileReadMode)
         {
@@ -158,7 +159,7 @@ bool MemoryFileSystem::Close(FileEntry& entry)
     DeleteObjectWithLabel(file, kMemFile);
     entry.m_File = nullptr;
     entry.m_Error = kFileErrorNone;
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     Node* node = FindNode(KeyOfPath(entry.m_Path));
     if (node != nullptr && (node->data == nullptr || node->data->GetRefCount() == 1))
         node->state = kNodeIdle;
@@ -212,7 +213,7 @@ uint64_t MemoryFileSystem::GetFileLength(FileEntry& entry)
 {
     if (MemoryFile* file = FileOf(entry))
         return file->GetLength();
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     Node* node = FindNode(KeyOfPath(entry.m_Path));
     return node != nullptr && node->data != nullptr ? node->data->GetLength() : 0;
 }
@@ -235,27 +236,27 @@ bool MemoryFileSystem::HasPrefix(const char* path)
 bool MemoryFileSystem::GetParentPath(const char* path, std::string& parent)
 {
     parent = DeleteLastPathComponent(path);
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     return FindNode(KeyOfPath(parent.c_str())) != nullptr;
 }
 
 bool MemoryFileSystem::IsDirectory(FileEntry& entry)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     Node* node = FindNode(KeyOfPath(entry.m_Path));
     return node != nullptr && node->data == nullptr;
 }
 
 FileTime MemoryFileSystem::GetLastModified(FileEntry& entry)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     Node* node = FindNode(KeyOfPath(entry.m_Path));
     return node != nullptr ? node->time : FileTime();
 }
 
 bool MemoryFileSystem::IsLocked(FileEntry& entry)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     Node* node = FindNode(KeyOfPath(entry.m_Path));
     return node != nullptr && node->data != nullptr && node->state == kNodeOpenForWriting;
 }
@@ -263,7 +264,7 @@ bool MemoryFileSystem::IsLocked(FileEntry& entry)
 bool MemoryFileSystem::CreateAsFile(FileEntry& entry)
 {
     std::string key = KeyOfPath(entry.m_Path);
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     if (FindNode(key) != nullptr || !IsCreatableKey(key))
         return false;
     CreateNode(key, false);
@@ -273,7 +274,7 @@ bool MemoryFileSystem::CreateAsFile(FileEntry& entry)
 bool MemoryFileSystem::CreateDirectory(FileEntry& entry)
 {
     std::string key = KeyOfPath(entry.m_Path);
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     if (FindNode(key) != nullptr || !IsCreatableKey(key))
         return false;
     CreateNode(key, true);
@@ -285,7 +286,7 @@ bool MemoryFileSystem::Delete(FileEntry& entry, bool recursive)
     std::string key = KeyOfPath(entry.m_Path);
     if (key.empty())
         return false;
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     NodeMap::iterator it = m_Nodes.find(key);
     if (it == m_Nodes.end())
         return false;
@@ -310,13 +311,13 @@ bool MemoryFileSystem::Delete(FileEntry& entry, bool recursive)
 
 bool MemoryFileSystem::Lock(FileEntry&, FileLockOperation)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     return false;
 }
 
 bool MemoryFileSystem::ReservedOperation(FileEntry&)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     return false;
 }
 
@@ -326,7 +327,7 @@ bool MemoryFileSystem::Move(FileEntry& source, FileEntry& destination)
     std::string destinationKey = KeyOfPath(destination.m_Path);
     if (sourceKey.empty())
         return false;
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     NodeMap::iterator from = m_Nodes.find(sourceKey);
     if (from == m_Nodes.end() || from->second->data == nullptr)
         return false;
@@ -356,7 +357,7 @@ bool MemoryFileSystem::Enumerate(FileEntry& entry, FileSystemEntryInfoArray& out
     std::string key = KeyOfPath(entry.m_Path);
     if (!key.empty() && key.back() == '/')
         key.pop_back();
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     if (!key.empty() && FindNode(key) == nullptr)
         return false;
     for (const auto& [childKey, node] : m_Nodes)
@@ -379,6 +380,6 @@ bool MemoryFileSystem::Enumerate(FileEntry& entry, FileSystemEntryInfoArray& out
 
 bool MemoryFileSystem::Exists(FileEntry& entry)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     return FindNode(KeyOfPath(entry.m_Path)) != nullptr;
 }

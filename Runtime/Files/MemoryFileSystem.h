@@ -1,10 +1,10 @@
 #pragma once
 #include <map>
-#include <mutex>
 #include <string>
 
 #include "Runtime/Core/EngineString.h"
 #include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 class MemoryFileData;
 class MemoryFile;
@@ -81,7 +81,6 @@ private:
     static bool IsChildKey(const std::string& key, const std::string& directory);
 
     NodeMap m_Nodes;
-    // TODO(threads): RecursiveMutex once the threads work is on main.
-    std::recursive_mutex m_Lock;
+    RecursiveMutex m_Lock;
     std::string m_Prefix;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 MultiBlocksMemoryFileData::MultiBlocksMemoryFileData(MemoryLabel label, uint32_t blockSize)
     : MemoryFileData(label), m_BlockSize(blockSize), m_Blocks(label)
@@ -19,13 +20,13 @@ MultiBlocksMemoryFileData::~MultiBlocksMemoryFileData()
 
 size_t MultiBlocksMemoryFileData::CountAllocatedBlocks()
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     return size_t(std::count_if(m_Blocks.begin(), m_Blocks.end(), [](uint8_t* b) { return b != nullptr; }));
 }
 
 uint64_t MultiBlocksMemoryFileData::Write(uint64_t offset, uint64_t size, const void* data)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     uint64_t needed = (offset + size) / m_BlockSize + 1;
     if (m_Blocks.size() < needed)
         m_Blocks.resize_initialized(size_t(needed), nullptr, dynamic_array<uint8_t*>::kGrowDouble);
@@ -58,7 +59,7 @@ uint64_t MultiBlocksMemoryFileData::Write(uint64_t offset, uint64_t size, const 
 
 uint64_t MultiBlocksMemoryFileData::Read(uint64_t offset, uint64_t size, void* buffer)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     if (offset >= m_Length)
         return 0;
     size = std::min(size, m_Length - offset);
@@ -83,7 +84,7 @@ uint64_t MultiBlocksMemoryFileData::Read(uint64_t offset, uint64_t size, void* b
 
 void MultiBlocksMemoryFileData::SetLength(uint64_t length)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     size_t keep = size_t((length + m_BlockSize - 1) / m_BlockSize);
     for (size_t i = keep; i < m_Blocks.size(); ++i)
         FreeWithLabel(m_Blocks[i], m_Label);
@@ -100,13 +101,13 @@ void MultiBlocksMemoryFileData::SetLength(uint64_t length)
 
 uint64_t MultiBlocksMemoryFileData::GetLength()
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     return m_Length;
 }
 
 bool MultiBlocksMemoryFileData::LockContents(void** contents)
 {
-    m_Lock.lock();
+    m_Lock.Lock();
     if (m_Length == 0)
         *contents = nullptr;
     else if (m_Length <= m_BlockSize)
@@ -118,7 +119,7 @@ bool MultiBlocksMemoryFileData::LockContents(void** contents)
                                                                 __LINE__));
         if (buffer == nullptr)
         {
-            m_Lock.unlock();
+            m_Lock.Unlock();
             *contents = nullptr;
             return false;
         }
@@ -141,5 +142,5 @@ void MultiBlocksMemoryFileData::UnlockContents(void* contents)
 {
     if (contents != nullptr && (m_Blocks.empty() || contents != m_Blocks[0]))
         FreeWithLabel(contents, m_Label);
-    m_Lock.unlock();
+    m_Lock.Unlock();
 }

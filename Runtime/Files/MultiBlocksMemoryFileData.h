@@ -1,8 +1,8 @@
 #pragma once
-#include <mutex>
 
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Files/MemoryFileData.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 // Fixed-size blocks allocated when first written: growing copies only the block table, and
 // sparse files cost only the blocks written. A hole reads as zeros.
@@ -28,5 +28,5 @@ private:
     dynamic_array<uint8_t*> m_Blocks;
     // 64-bit: a 32-bit length would wrap silently past 4 GiB.
     uint64_t m_Length = 0;
-    std::mutex m_Lock;
+    RecursiveMutex m_Lock;
 };

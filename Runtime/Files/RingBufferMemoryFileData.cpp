@@ -4,28 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Memory/MemoryManager.h"
-
-void RingBufferMemoryFileData::SpaceSemaphore::Signal()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        ++m_Count;
-    }
-    m_Condition.notify_one();
-}
-
-void RingBufferMemoryFileData::SpaceSemaphore::Wait()
-{
-    std::unique_lock<std::mutex> lock(m_Lock);
-    m_Condition.wait(lock, [this] { return m_Count > 0; });
-    --m_Count;
-}
-
-void RingBufferMemoryFileData::SpaceSemaphore::Reset()
-{
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Count = 0;
-}
+#include "Runtime/Threads/RecursiveMutex.h"
 
 RingBufferMemoryFileData::RingBufferMemoryFileData(MemoryLabel label, uint32_t blockSize)
     : MemoryFileData(label), m_Blocks(label), m_Spare(label), m_BlockSize(blockSize)
@@ -37,7 +16,7 @@ RingBufferMemoryFileData::RingBufferMemoryFileData(MemoryLabel label, uint32_t b
 RingBufferMemoryFileData::~RingBufferMemoryFileData()
 {
     {
-        std::lock_guard<std::mutex> lock(m_Lock);
+        RecursiveMutexGuard lock(m_Lock);
         m_Closed = true;
         m_NoWait = true;
     }
@@ -50,13 +29,13 @@ RingBufferMemoryFileData::~RingBufferMemoryFileData()
 
 uint8_t* RingBufferMemoryFileData::GetWritePointer(uint64_t offset, uint64_t* room)
 {
-    std::unique_lock<std::mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     if (!m_NoWait && m_Stored > uint64_t(kMaxStoredBlocks) * m_BlockSize)
     {
         m_ProducerWaiting = true;
-        lock.unlock();
+        m_Lock.Unlock();
         m_Space.Wait();
-        lock.lock();
+        m_Lock.Lock();
         m_ProducerWaiting = false;
     }
     if (offset < m_Base)
@@ -98,7 +77,7 @@ uint64_t RingBufferMemoryFileData::Write(uint64_t offset, uint64_t size, const v
             break;
         memcpy(pointer, source + written, size_t(room));
         written += room;
-        std::lock_guard<std::mutex> lock(m_Lock);
+        RecursiveMutexGuard lock(m_Lock);
         m_Stored += room;
     }
     return written;
@@ -108,7 +87,7 @@ uint64_t RingBufferMemoryFileData::Read(uint64_t offset, uint64_t size, void* bu
 {
     uint8_t* destination = static_cast<uint8_t*>(buffer);
     uint64_t read = 0;
-    std::lock_guard<std::mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     if (offset < m_Base || size == 0)
         return 0;
     while (read < size)
@@ -131,7 +110,7 @@ void RingBufferMemoryFileData::DiscardUntil(uint64_t offset)
     bool moved = false;
     bool signal;
     {
-        std::lock_guard<std::mutex> lock(m_Lock);
+        RecursiveMutexGuard lock(m_Lock);
         while (!m_Blocks.empty() && m_Base + m_BlockSize < offset)
         {
             m_Spare.push_back(m_Blocks.front());
@@ -154,14 +133,17 @@ void RingBufferMemoryFileData::SetWaitForSpace(bool enable)
 {
     if (enable)
     {
-        m_Space.Reset();
-        std::lock_guard<std::mutex> lock(m_Lock);
+        // Signals banked while waiting was off would let the producer run past the limit.
+        while (m_Space.TryWait())
+        {
+        }
+        RecursiveMutexGuard lock(m_Lock);
         if (!m_Closed)
             m_NoWait = false;
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(m_Lock);
+        RecursiveMutexGuard lock(m_Lock);
         m_NoWait = true;
     }
     m_Space.Signal();
@@ -169,6 +151,6 @@ void RingBufferMemoryFileData::SetWaitForSpace(bool enable)
 
 uint64_t RingBufferMemoryFileData::GetLength()
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     return m_Base + m_Stored;
 }

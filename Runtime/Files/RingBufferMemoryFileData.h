@@ -1,9 +1,9 @@
 #pragma once
-#include <condition_variable>
-#include <mutex>
 
 #include "Runtime/Core/dynamic_array.h"
+#include "Platform/iOS/Semaphore.h"
 #include "Runtime/Files/MemoryFileData.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 // A bounded stream between one producer thread, which writes at increasing offsets, and one
 // consumer thread, which reads behind it and discards what it has consumed. With waiting
@@ -28,20 +28,6 @@ public:
     static constexpr uint32_t kMaxStoredBlocks = 7;
 
 private:
-    // TODO(threads): the engine Semaphore once the threads work is on main.
-    class SpaceSemaphore
-    {
-    public:
-        void Signal();
-        void Wait();
-        void Reset();
-
-    private:
-        std::mutex m_Lock;
-        std::condition_variable m_Condition;
-        int m_Count = 0;
-    };
-
     uint8_t* GetWritePointer(uint64_t offset, uint64_t* room);
 
     uint64_t m_Base = 0;
@@ -50,9 +36,10 @@ private:
     // 64-bit like the base, so a long stream never wraps the count.
     uint64_t m_Stored = 0;
     uint32_t m_BlockSize;
-    std::mutex m_Lock;
+    RecursiveMutex m_Lock;
     bool m_Closed = false;
     bool m_NoWait = true;
     bool m_ProducerWaiting = false;
-    SpaceSemaphore m_Space;
+    // Signalled only while the producer waits for the consumer to discard.
+    Semaphore m_Space;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 SingleBlockMemoryFileData::SingleBlockMemoryFileData(MemoryLabel label, void* bytes, uint64_t size, bool takeOwnership)
     : MemoryFileData(label)
@@ -45,19 +46,19 @@ bool SingleBlockMemoryFileData::Reserve(uint64_t capacity)
 
 bool SingleBlockMemoryFileData::LockContents(void** contents)
 {
-    m_Lock.lock();
+    m_Lock.Lock();
     *contents = m_Length != 0 ? m_Bytes : nullptr;
     return true;
 }
 
 void SingleBlockMemoryFileData::UnlockContents(void*)
 {
-    m_Lock.unlock();
+    m_Lock.Unlock();
 }
 
 uint64_t SingleBlockMemoryFileData::Read(uint64_t offset, uint64_t size, void* buffer)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     if (offset >= m_Length)
         return 0;
     uint64_t count = std::min(size, m_Length - offset);
@@ -67,7 +68,7 @@ uint64_t SingleBlockMemoryFileData::Read(uint64_t offset, uint64_t size, void* b
 
 uint64_t SingleBlockMemoryFileData::Write(uint64_t offset, uint64_t size, const void* data)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     if (m_Borrowed)
     {
         if (offset >= m_Capacity)
@@ -89,7 +90,7 @@ uint64_t SingleBlockMemoryFileData::Write(uint64_t offset, uint64_t size, const 
 
 void SingleBlockMemoryFileData::SetLength(uint64_t length)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     if (length > m_Capacity && !Reserve(length))
         return;
     if (length > m_Length)
@@ -99,6 +100,6 @@ void SingleBlockMemoryFileData::SetLength(uint64_t length)
 
 uint64_t SingleBlockMemoryFileData::GetLength()
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    RecursiveMutexGuard lock(m_Lock);
     return m_Length;
 }

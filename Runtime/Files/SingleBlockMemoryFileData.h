@@ -1,7 +1,7 @@
 #pragma once
-#include <mutex>
 
 #include "Runtime/Files/MemoryFileData.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 // One contiguous block. Given bytes are borrowed, not copied: writes into borrowed bytes are cut
 // at their size and never reallocate the caller's memory. Bytes given with ownership must come
@@ -28,5 +28,5 @@ private:
     uint64_t m_Length = 0;
     uint64_t m_Capacity = 0;
     bool m_Borrowed = false;
-    std::mutex m_Lock;
+    RecursiveMutex m_Lock;
 };

@@ -349,6 +349,7 @@ Object* PersistentManager::IntegrateThreadedObject(int instanceID)
     m_ActivationQueue.Erase(instanceID);
     Object::RegisterInstanceIDLocked(object);
     UnlockIntegration();
+    object->CheckConsistency();
     object->AwakeAfterLoad(kDidLoadThreadedMode);
     return object;
 }
@@ -429,6 +430,7 @@ bool PersistentManager::ReloadFromDisk(Object& object)
     file->ReadObject(localIdentifier, 1, true, nullptr, nullptr, object);
     object.AwakeAfterLoadThreaded();
     m_LoadingFileIndex = -1;
+    object.CheckConsistency();
     object.AwakeAfterLoad(kDidLoadThreadedMode);
     // References of the re-read data may have produced new objects.
     IntegrateAllThreadedObjects();

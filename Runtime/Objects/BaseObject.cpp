@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <mutex>
 
 #include "Runtime/Core/EngineString.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Objects/InstanceIDHashMap.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 namespace
 {
@@ -20,7 +20,7 @@ enum
     kInstanceIDMapExpectedElements = 0x10000 - 1,
 };
 
-std::recursive_mutex gObjectRegistryLock;
+RecursiveMutex gObjectRegistryLock;
 InstanceIDMap* gInstanceIDMap = nullptr;
 int gLowestInstanceID = -10;
 bool gDisallowDestroyImmediate = false;
@@ -45,12 +45,12 @@ ScriptingObjectInterface* GetScriptingObjectInterface()
 
 void LockObjectRegistry()
 {
-    gObjectRegistryLock.lock();
+    gObjectRegistryLock.Lock();
 }
 
 void UnlockObjectRegistry()
 {
-    gObjectRegistryLock.unlock();
+    gObjectRegistryLock.Unlock();
 }
 
 void InitializeObjectRegistry()
@@ -91,7 +91,7 @@ size_t GetInstanceIDMapBucketCount()
 
 size_t GetLoadedObjectCount()
 {
-    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
+    RecursiveMutexGuard lock(gObjectRegistryLock);
     return gInstanceIDMap ? gInstanceIDMap->size() : 0;
 }
 
@@ -124,7 +124,7 @@ void Object::SetPersistent(bool persistent)
 
 Object* Object::AssignNewInstanceID(Object* object)
 {
-    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
+    RecursiveMutexGuard lock(gObjectRegistryLock);
     gLowestInstanceID -= 2;
     object->m_InstanceID = gLowestInstanceID;
     object->WriteClassIDBits();
@@ -139,7 +139,7 @@ void Object::RegisterInstanceID(Object* object)
 
 void Object::RegisterInstanceIDLocked(Object* object)
 {
-    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
+    RecursiveMutexGuard lock(gObjectRegistryLock);
     RegisterInstanceID(object);
 }
 
@@ -203,7 +203,7 @@ void Object::DeleteObjectNow(Object* object)
     PersistentManagerInterface* persistent = GetPersistentManagerInterface();
     if (object->IsPersistent() && persistent != nullptr)
         persistent->MakeObjectUnpersistent(object->GetInstanceID(), 1);
-    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
+    RecursiveMutexGuard lock(gObjectRegistryLock);
     DeleteUnderRegistryLock(object);
 }
 
@@ -290,7 +290,7 @@ void Object::NotifyEventListeners(int event)
 // an insert may rehash the table under a reader.
 Object* FindInstanceIDInMap(int instanceID)
 {
-    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
+    RecursiveMutexGuard lock(gObjectRegistryLock);
     if (gInstanceIDMap == nullptr)
         return nullptr;
     InstanceIDMap::const_iterator found = gInstanceIDMap->find(instanceID);
@@ -326,7 +326,7 @@ Object* InstanceIDToObjectThreadSafe(int instanceID, bool threaded)
 
 void FilterLoadedInstanceIDs(int* instanceIDs, int count)
 {
-    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
+    RecursiveMutexGuard lock(gObjectRegistryLock);
     if (gInstanceIDMap == nullptr)
         return;
     for (int i = 0; i < count; ++i)
@@ -367,7 +367,7 @@ void DeleteObjectByInstanceID(int instanceID)
 {
     if (PersistentManagerInterface* persistent = GetPersistentManagerInterface())
         persistent->MakeObjectUnpersistent(instanceID, 0);
-    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
+    RecursiveMutexGuard lock(gObjectRegistryLock);
     if (Object* object = FindInstanceIDInMap(instanceID))
         Object::DeleteUnderRegistryLock(object);
 }
@@ -387,7 +387,7 @@ namespace
 template <class Visit>
 void ForEachObjectOfClass(int classID, Visit visit)
 {
-    std::lock_guard<std::recursive_mutex> lock(gObjectRegistryLock);
+    RecursiveMutexGuard lock(gObjectRegistryLock);
     if (gInstanceIDMap == nullptr)
         return;
     for (const auto& entry : *gInstanceIDMap)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -122,13 +123,21 @@ void CommitBatchDelete(BatchDelete& batch)
 
 void BatchDeleteByInstanceIDs(const int* instanceIDs, int count)
 {
+    // An object stays in the map until its batch is committed, so an identifier given twice would
+    // be freed twice.
+    dynamic_array<int> unique(kMemTempAlloc);
+    unique.assign(instanceIDs, instanceIDs + std::max(count, 0));
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    count = int(unique.size());
+
     BatchDelete batch;
     int index = 0;
     while (index < count)
     {
         CreateBatchDelete(batch, uint32_t(count - index));
         for (; index < count && batch.count < batch.capacity; ++index)
-            if (Object* object = FindInstanceIDInMap(instanceIDs[index]))
+            if (Object* object = FindInstanceIDInMap(unique[index]))
                 batch.objects[batch.count++] = object;
         CommitBatchDelete(batch);
     }

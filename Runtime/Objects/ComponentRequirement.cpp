@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <set>
 
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 namespace
 {
@@ -67,12 +67,12 @@ void FillTable(const Row* rows, size_t count, std::map<int, dynamic_array<int>>&
 
 // Built on first use (the class registry must be complete by then) and freed with the engine's
 // clean-up, while the allocators they came from still run.
-std::mutex gTablesMutex;
+RecursiveMutex gTablesMutex;
 Tables* gTables = nullptr;
 
 Tables& GetTables()
 {
-    std::lock_guard<std::mutex> lock(gTablesMutex);
+    RecursiveMutexGuard lock(gTablesMutex);
     if (gTables == nullptr)
     {
         gTables = new Tables;
@@ -84,7 +84,7 @@ Tables& GetTables()
 }
 
 InitCleanupRegistrar gTablesRegistrar(nullptr, [](void*) {
-    std::lock_guard<std::mutex> lock(gTablesMutex);
+    RecursiveMutexGuard lock(gTablesMutex);
     delete gTables;
     gTables = nullptr;
 });

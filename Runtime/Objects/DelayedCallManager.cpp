@@ -1,7 +1,6 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 
 #include <cfloat>
-#include <mutex>
 #include <new>
 
 #include "Runtime/Core/FixedBlockPool.h"
@@ -9,6 +8,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Settings/TimeManager.h"
+#include "Runtime/Threads/RecursiveMutex.h"
 
 namespace
 {
@@ -16,14 +16,14 @@ const int kNodeChunkSize = 32768;
 
 FixedBlockPool* gNodePool = nullptr;
 size_t gNodePoolBlockSize = 0;
-std::mutex gNodePoolMutex;
+RecursiveMutex gNodePoolMutex;
 
 // The queue allocates one node size only; the pool is sized by the first request. The list of
 // static pools owns it and frees it at clean-up, when it is forgotten here too, so a later
 // start-up creates a fresh one.
 FixedBlockPool* GetNodePool(size_t size)
 {
-    std::lock_guard<std::mutex> lock(gNodePoolMutex);
+    RecursiveMutexGuard lock(gNodePoolMutex);
     if (gNodePool == nullptr)
     {
         gNodePoolBlockSize = size;
@@ -35,7 +35,7 @@ FixedBlockPool* GetNodePool(size_t size)
 }
 
 InitCleanupRegistrar gNodePoolRegistrar(nullptr, [](void*) {
-    std::lock_guard<std::mutex> lock(gNodePoolMutex);
+    RecursiveMutexGuard lock(gNodePoolMutex);
     gNodePool = nullptr;
 });
 

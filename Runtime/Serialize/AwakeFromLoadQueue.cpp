@@ -83,12 +83,17 @@ void AwakeFromLoadQueue::RegisterObjectsInInstanceIDMap()
 void AwakeFromLoadQueue::AwakeSortedByInstanceID()
 {
     for (dynamic_array<Item>& queue : m_Queues)
-    {
         std::sort(queue.begin(), queue.end(),
                   [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    // Damaged data (a component listed twice, a child linked twice, an entry owned by another
+    // object) would otherwise be destroyed twice later; every object of the batch is repaired
+    // before any of them wakes and walks the others.
+    for (const dynamic_array<Item>& queue : m_Queues)
+        for (const Item& item : queue)
+            if (Object* object = PPtrToObject(item.instanceID)) object->CheckConsistency();
+    for (const dynamic_array<Item>& queue : m_Queues)
         for (const Item& item : queue)
             if (Object* object = PPtrToObject(item.instanceID)) object->AwakeAfterLoad(kAwakeSortedMode);
-    }
 }
 
 void AwakeFromLoadQueue::AwakeFromLoad(int mode, bool checkConsistency)

@@ -32,7 +32,8 @@ public:
     void Add(Object& object);
     // Publishes every object in the instance-identifier map under the object-registry lock.
     void RegisterObjectsInInstanceIDMap();
-    // Each bucket sorted by instance identifier, then awoken with mode 3.
+    // Each bucket sorted by instance identifier; every object's loaded data repaired, then every
+    // object awoken with mode 3.
     void AwakeSortedByInstanceID();
     // Scripts in execution order (larger instance identifier first among equals), every other
     // bucket in the order of Add.

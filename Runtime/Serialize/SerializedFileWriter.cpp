@@ -174,14 +174,14 @@ std::vector<UInt8> SerializedFileWriter::Write() const
     }
     const std::vector<UInt8> metadata = WriteMetadata(starts);
 
-    std::vector<UInt8> file(kSerializedFileHeaderSize, 0);
+    // Sized once and copied into, the layout reads straight off the offsets.
+    std::vector<UInt8> file;
     if (m_Version >= 9)
     {
-        file.insert(file.end(), metadata.begin(), metadata.end());
-        while (file.size() % 16 != 0)
-            file.push_back(0);
-        const size_t dataOffset = file.size();
-        file.insert(file.end(), data.begin(), data.end());
+        const size_t dataOffset = (kSerializedFileHeaderSize + metadata.size() + 15) / 16 * 16;
+        file.assign(dataOffset + data.size(), 0);
+        std::copy(metadata.begin(), metadata.end(), file.begin() + kSerializedFileHeaderSize);
+        std::copy(data.begin(), data.end(), file.begin() + dataOffset);
         PutBigEndian32(file, 0, UInt32(metadata.size()));
         PutBigEndian32(file, 4, UInt32(file.size()));
         PutBigEndian32(file, 8, UInt32(m_Version));
@@ -190,10 +190,11 @@ std::vector<UInt8> SerializedFileWriter::Write() const
     }
     else
     {
-        file = data;
-        file.resize(std::max(file.size(), size_t(kSerializedFileHeaderSize)), 0);
-        file.push_back(m_BigEndian ? 1 : 0);
-        file.insert(file.end(), metadata.begin(), metadata.end());
+        const size_t headerEnd = std::max(data.size(), size_t(kSerializedFileHeaderSize));
+        file.assign(headerEnd + 1 + metadata.size(), 0);
+        std::copy(data.begin(), data.end(), file.begin());
+        file[headerEnd] = m_BigEndian ? 1 : 0;
+        std::copy(metadata.begin(), metadata.end(), file.begin() + headerEnd + 1);
         PutBigEndian32(file, 0, UInt32(metadata.size() + 1));
         PutBigEndian32(file, 4, UInt32(file.size()));
         PutBigEndian32(file, 8, UInt32(m_Version));

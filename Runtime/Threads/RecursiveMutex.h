@@ -5,7 +5,8 @@
 class RecursiveMutex
 {
 public:
-    RecursiveMutex();
+    // Constant-initialised, so a lock at namespace scope is usable from any static constructor.
+    constexpr RecursiveMutex() noexcept = default;
     ~RecursiveMutex();
     RecursiveMutex(const RecursiveMutex&) = delete;
     RecursiveMutex& operator=(const RecursiveMutex&) = delete;
@@ -16,7 +17,7 @@ public:
     bool TryLock();
 
 private:
-    pthread_mutex_t m_Mutex;
+    pthread_mutex_t m_Mutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 };
 
 // Holds a RecursiveMutex for the span of a scope, unlocking on every exit, exceptions included.

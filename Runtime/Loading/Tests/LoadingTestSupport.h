@@ -224,7 +224,13 @@ protected:
     void TearDown() override
     {
         for (int instanceID : m_GameObjects)
-            if (Object* object = FindInstanceIDInMap(instanceID)) Object::DeleteObjectNow(object);
+            if (Object* object = FindInstanceIDInMap(instanceID))
+            {
+                // Stored without a Transform, a loaded game object gets one from the load repair.
+                if (Tovra::Component* transform = static_cast<GameObject*>(object)->QueryTransform())
+                    Object::DeleteObjectNow(transform);
+                Object::DeleteObjectNow(object);
+            }
         std::set<Object*> live;
         {
             std::lock_guard<std::mutex> lock(LoadingTestLog::Get().mutex);

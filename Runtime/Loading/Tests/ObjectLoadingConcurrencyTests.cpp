@@ -132,8 +132,10 @@ TEST_F(ObjectLoadingConcurrency, ThreadedLoadWhileTheMainThreadIntegrates)
     for (int g = 0; g < kGameObjects; ++g)
     {
         GameObject* go = static_cast<GameObject*>(FindInstanceIDInMap(listIDs[size_t(g)]));
-        ASSERT_EQ(go->GetComponentCount(), kComponentsEach);
-        for (int c = 0; c < kComponentsEach; ++c)
+        // Stored without a Transform: the repair after loading adds one.
+        ASSERT_EQ(go->GetComponentCount(), kComponentsEach + 1);
+        EXPECT_NE(go->QueryTransform(), nullptr);
+        for (int c = 0; c < kComponentsEach + 1; ++c)
             EXPECT_EQ(go->GetComponentAtIndex(c).GetGameObjectPtr(), go);
     }
 }

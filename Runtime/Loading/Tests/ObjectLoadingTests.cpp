@@ -72,11 +72,13 @@ TEST_F(ObjectLoading, GameObjectWithTenComponentsIntegratesInOneCall)
     ASSERT_NE(go, nullptr);
     EXPECT_STREQ(go->GetName(), "Loaded");
     EXPECT_EQ(FindInstanceIDInMap(goID), go);
-    ASSERT_EQ(go->GetComponentCount(), 10);
+    // Stored without a Transform: the repair after loading puts one in front of the ten.
+    ASSERT_EQ(go->GetComponentCount(), 11);
+    EXPECT_EQ(&go->GetComponentAtIndex(0), go->QueryTransform());
     EXPECT_EQ(Manager().GetActivationQueueSize(), 0u);
     for (int i = 0; i < 10; ++i)
     {
-        LoadTestComponent* component = dynamic_cast<LoadTestComponent*>(&go->GetComponentAtIndex(i));
+        LoadTestComponent* component = dynamic_cast<LoadTestComponent*>(&go->GetComponentAtIndex(i + 1));
         ASSERT_NE(component, nullptr);
         EXPECT_EQ(component->GetInstanceID(), Manager().GetInstanceIDInFile(path, 2 + i));
         EXPECT_EQ(FindInstanceIDInMap(component->GetInstanceID()), component);
@@ -91,7 +93,7 @@ TEST_F(ObjectLoading, GameObjectWithTenComponentsIntegratesInOneCall)
 
     // The asset is only named by a reference: it has an identity but is not loaded.
     const int assetID = Manager().GetInstanceIDInFile(path, 20);
-    LoadTestComponent& first = static_cast<LoadTestComponent&>(go->GetComponentAtIndex(0));
+    LoadTestComponent& first = static_cast<LoadTestComponent&>(go->GetComponentAtIndex(1));
     EXPECT_EQ(first.m_Target.GetInstanceID(), assetID);
     EXPECT_EQ(FindInstanceIDInMap(assetID), nullptr);
     EXPECT_EQ(Manager().GetThreadedObject(assetID), nullptr);

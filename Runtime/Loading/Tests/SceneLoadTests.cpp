@@ -21,6 +21,7 @@
 #include "Runtime/Loading/SceneWorld.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Loading/Tests/SceneTestSupport.h"
+#include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Settings/LightmapSettings.h"
@@ -522,6 +523,61 @@ TEST_F(SceneLoadConcurrency, AMustCompleteLoadFinishesInTheNextFrame)
     EXPECT_TRUE(operation->IsDone());
     EXPECT_EQ(RootNames(*Manager().GetActiveScene()), (std::vector<std::string>{"Now"}));
     operation->Release();
+}
+
+// A damaged level: "Broken" names its Transform twice and links its child twice; "Thief" also
+// names Broken's Transform. Unrepaired, tearing the scene down frees those objects twice.
+TEST_F(SceneLoadTest, DamagedStoredListsAreRepairedOnSceneLoadAndDestroyedOnce)
+{
+    {
+        GameObject* broken = MakeDetached("Broken");
+        GameObject* child = MakeDetached("BrokenChild");
+        GameObject* thief = MakeDetached("Thief");
+        Transform* brokenTransform = TransformOf(broken);
+        TransformOf(child)->SetParent(brokenTransform, false);
+        TransformOf(child)->UnlinkFromSceneRootList();
+        broken->GetComponentContainerInternal().push_back(ComponentPair{Transform::kClassID, brokenTransform});
+        brokenTransform->GetChildrenInternal().push_back(TransformOf(child));
+        thief->GetComponentContainerInternal().push_back(ComponentPair{Transform::kClassID, brokenTransform});
+        FixtureFileWriter writer;
+        writer.Add(*broken, 1);
+        writer.Add(*brokenTransform, 2);
+        writer.Add(*child, 3);
+        writer.Add(*TransformOf(child), 4);
+        writer.Add(*thief, 5);
+        writer.Add(*TransformOf(thief), 6);
+        writer.Write(m_Folder + "/level0");
+        broken->GetComponentContainerInternal().pop_back();
+        brokenTransform->GetChildrenInternal().pop_back();
+        thief->GetComponentContainerInternal().pop_back();
+        DestroyObjectWithChecks(broken, false);
+        DestroyObjectWithChecks(thief, false);
+    }
+    WriteSharedAssets(0, 11, 12);
+
+    SceneLogCapture log;
+    RuntimeScene* scene = LoadFirstScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(log.Count("Object GameObject (named 'Broken') has multiple entries of the same Transform component. "
+                        "Removing it!"),
+              1);
+    EXPECT_EQ(log.Count("CheckConsistency: Transform child is linked multiple times to parent"), 1);
+    EXPECT_EQ(log.Count("Failed to load component (Transform)! Removing it!"), 1);
+
+    GameObject* broken = static_cast<GameObject*>(FindLiveNamed(GameObject::kClassID, "Broken"));
+    GameObject* thief = static_cast<GameObject*>(FindLiveNamed(GameObject::kClassID, "Thief"));
+    ASSERT_NE(broken, nullptr);
+    ASSERT_NE(thief, nullptr);
+    EXPECT_EQ(broken->GetComponentCount(), 1);
+    EXPECT_EQ(TransformOf(broken)->GetChildrenCount(), 1);
+    ASSERT_EQ(thief->GetComponentCount(), 1);
+    EXPECT_NE(&thief->GetComponentAtIndex(0), TransformOf(broken));
+
+    // The batch-delete thread frees what the destruction collected; each object exactly once.
+    DestroyObjectWithChecks(thief, false);
+    DestroyObjectWithChecks(broken, false);
+    WaitForBatchDeleteThread();
+    EXPECT_EQ(FindLiveNamed(GameObject::kClassID, "BrokenChild"), nullptr);
 }
 
 TEST_F(SceneLoadTest, LoadsThatCannotStartLeaveNoRecord)

@@ -211,7 +211,7 @@ TEST_F(BatchDeleteConcurrency, HierarchyTeardownDeletesChildrenFirstOnTheDeleteT
     ASSERT_EQ(m_Hierarchy.detached.size(), 1u);
 }
 
-TEST_F(BatchDeleteConcurrency, BatchDeleteByInstanceIDsSkipsDeadIdentifiers)
+TEST_F(BatchDeleteConcurrency, BatchDeleteByInstanceIDsSkipsDeadAndRepeatedIdentifiers)
 {
     std::vector<int> ids;
     for (int i = 0; i < 1000; ++i)
@@ -219,6 +219,10 @@ TEST_F(BatchDeleteConcurrency, BatchDeleteByInstanceIDsSkipsDeadIdentifiers)
         ids.push_back(NewObserved(kLight)->GetInstanceID());
     }
     ids.push_back(123456789);
+    // Repeats inside one batch and across the 256-object batch boundary.
+    ids.push_back(ids[0]);
+    ids.push_back(ids[999]);
+    ids.insert(ids.begin() + 1, ids[0]);
     BatchDeleteByInstanceIDs(ids.data(), int(ids.size()));
     for (int id : ids)
         EXPECT_EQ(FindInstanceIDInMap(id), nullptr);

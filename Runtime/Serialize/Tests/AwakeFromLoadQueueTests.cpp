@@ -140,7 +140,7 @@ TEST_F(AwakeFromLoadQueueTest, ScriptsAwakeInExecutionOrderAndLargerIdentifierFi
     EXPECT_EQ(AwokenIDs(), expected);
 }
 
-TEST_F(AwakeFromLoadQueueTest, SortedPassOrdersEachBucketByIdentifierWithMode3)
+TEST_F(AwakeFromLoadQueueTest, SortedPassRepairsEveryObjectThenWakesEachBucketByIdentifierWithMode3)
 {
     AwakeFromLoadQueue queue(kMemTempAlloc);
     QueueObject& a = Make(49);
@@ -150,9 +150,10 @@ TEST_F(AwakeFromLoadQueueTest, SortedPassOrdersEachBucketByIdentifierWithMode3)
     queue.Add(script);
     queue.Add(b);
     queue.AwakeSortedByInstanceID();
-    // Run-time identifiers fall: b < a.
+    // Run-time identifiers fall: b < a. No object wakes before all are repaired.
     const std::vector<std::pair<int, int>> expected = {
-        {b.GetInstanceID(), 3}, {a.GetInstanceID(), 3}, {script.GetInstanceID(), 3}};
+        {b.GetInstanceID(), -1}, {a.GetInstanceID(), -1}, {script.GetInstanceID(), -1},
+        {b.GetInstanceID(), 3},  {a.GetInstanceID(), 3},  {script.GetInstanceID(), 3}};
     EXPECT_EQ(Events(), expected);
 }
 
@@ -168,7 +169,7 @@ TEST_F(AwakeFromLoadQueueTest, ObjectsDestroyedAfterAddAreSkipped)
     queue.AwakeSortedByInstanceID();
     for (auto& event : Events())
         EXPECT_EQ(event.first, kept.GetInstanceID());
-    EXPECT_EQ(Events().size(), 3u);
+    EXPECT_EQ(Events().size(), 4u);
 }
 
 TEST_F(AwakeFromLoadQueueTest, ReserveLeavesTheManagerBucketToGrowOnDemand)
