@@ -28,6 +28,8 @@ struct GraphicsCaps
     int32_t shaderCapsLevel = 20;
     int32_t vertexChannelFormatMask = 4;
     float videoMemoryMB = 16.0f;
+    // Pixel centres sit on texel corners: screen-space matrices shift by half a texel.
+    bool needsHalfTexelOffset = false;
 
     int32_t maxAnisoLevel = 1;
     int32_t maxTextureUnits = 8;
