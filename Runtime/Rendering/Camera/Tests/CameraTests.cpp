@@ -11,6 +11,7 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
@@ -457,6 +458,109 @@ TEST_F(CameraFixture, ManagerOrder)
     s_Events = nullptr;
 }
 
+// Scripts acting during a pass: what each does and the on-screen order it leaves for the next pass.
+TEST_F(CameraFixture, ChangesDuringAPassApplyAfterIt)
+{
+    std::vector<std::string> events;
+    s_Events = &events;
+    GetCameraRenderHooks().cull = &RecordCull;
+    GetCameraRenderHooks().render = &RecordRender;
+    GetCameraTargetTextureServices().isRenderTexture = [](int id) { return id == 77; };
+
+    static Camera* s_Acting;
+    static Camera* s_Target;
+    static int s_Action;
+    Camera* a = MakeCamera(1.0f);
+    Camera* b = MakeCamera(2.0f);
+    Camera* c = MakeCamera(3.0f, Vector3f::zero, Quaternionf(), false);
+    s_Acting = a;
+    GetCameraRenderHooks().cull = [](Camera& camera, CullResults& results) {
+        RecordCull(camera, results);
+        if (&camera != s_Acting)
+            return;
+        switch (s_Action)
+        {
+            case 0: s_Target->GetGameObjectPtr()->Activate(); break;        // enable another
+            case 1: s_Target->SetEnabled(false); break;                     // disable another
+            case 2: s_Target->SetTargetTexture(77); break;                  // retarget another
+            case 3: camera.SetEnabled(false); break;                        // disable itself before render
+        }
+    };
+    RenderManager& manager = *GetRenderManager();
+    struct Case
+    {
+        int action;
+        Camera* target;
+        std::vector<std::string> events;
+        size_t onscreenAfter;
+        size_t offscreenAfter;
+    };
+    const Case cases[] = {
+        {0, c, {"cull 1", "render 1", "cull 2", "render 2"}, 3, 0},
+        {1, c, {"cull 1", "render 1", "cull 2", "render 2"}, 2, 0},
+        {2, b, {"cull 1", "render 1", "cull 2", "render 2"}, 1, 1},
+        {3, a, {"cull 1"}, 0, 1},
+    };
+    for (const Case& test : cases)
+    {
+        events.clear();
+        s_Action = test.action;
+        s_Target = test.target;
+        manager.RenderCameras(0);
+        EXPECT_EQ(events, test.events) << test.action;
+        EXPECT_EQ(manager.GetOnscreenCameras().size(), test.onscreenAfter) << test.action;
+        EXPECT_EQ(manager.GetOffscreenCameras().size(), test.offscreenAfter) << test.action;
+    }
+    // Outside a pass a retarget moves the camera at once.
+    b->SetTargetTexture(0);
+    EXPECT_EQ(manager.GetOnscreenCameras(), std::list<int>{b->GetInstanceID()});
+    // Display 1 never renders on this platform.
+    events.clear();
+    manager.RenderCameras(1);
+    EXPECT_TRUE(events.empty());
+    s_Events = nullptr;
+}
+
+TEST_F(CameraFixture, ReleasingTheTargetTextureDropsIt)
+{
+    CameraTargetTextureServices& textures = GetCameraTargetTextureServices();
+    textures.isRenderTexture = [](int id) { return id == 77 || id == 78; };
+    static RenderSurfaceBase s_Color{}, s_Depth{};
+    textures.getColorSurface = [](int) { return &s_Color; };
+    textures.getDepthSurface = [](int) { return &s_Depth; };
+    Camera* destroyed = MakeCamera(0.0f);
+    Camera* released = MakeCamera(1.0f);
+    destroyed->SetTargetTexture(77);
+    released->SetTargetTexture(78);
+    RenderManager& manager = *GetRenderManager();
+    ASSERT_EQ(manager.GetOffscreenCameras().size(), 2u);
+
+    manager.OnRenderTextureReleased(&s_Color, 77, true);
+    EXPECT_EQ(destroyed->GetTargetColorBuffer(0), nullptr);
+    EXPECT_EQ(destroyed->GetTargetTextureInstanceID(), 77);
+
+    manager.OnRenderTextureReleased(nullptr, 78, false);
+    EXPECT_EQ(released->GetTargetTextureInstanceID(), 0);
+    EXPECT_EQ(manager.GetOnscreenCameras(), std::list<int>{released->GetInstanceID()});
+}
+
+TEST_F(CameraFixture, ObliqueProjectionKeepsTheSkyboxProjection)
+{
+    Camera* camera = MakeCamera();
+    const Matrix4x4f straight = Matrix4x4f::MakePerspective(50.0f, 2.0f, 0.5f, 100.0f);
+    camera->SetNear(0.5f);
+    camera->SetFar(100.0f);
+    camera->SetProjectionMatrix(straight);
+    Matrix4x4f oblique = straight;
+    oblique.Get(2, 0) = 0.3f;
+    camera->SetProjectionMatrix(oblique);
+    const Matrix4x4f sky = camera->GetSkyboxProjectionMatrix(0.5f);
+    for (int e = 0; e < 16; ++e)
+        EXPECT_NEAR(sky[e], straight[e], 1e-5f) << e;
+    camera->SetNear(200.0f);
+    EXPECT_FALSE(camera->IsValidToRender());
+}
+
 TEST_F(CameraFixture, CameraDestroyedDuringAPassIsSkipped)
 {
     std::vector<std::string> events;
@@ -491,11 +595,17 @@ struct Captured
 };
 std::vector<Captured>* s_Captured = nullptr;
 
-TEST_F(CameraFixture, OneFrameSetsEachCamerasShaderGlobals)
+TEST_F(CameraFixture, OnePlayerLoopFrameRendersEachCameraWithItsOwnShaderGlobals)
 {
     std::vector<Captured> captured;
     s_Captured = &captured;
-    GetCameraRenderHooks().render = [](Camera& camera, CullResults&, int) {
+    static RecordingGfxDevice* s_Device;
+    s_Device = &m_Device;
+    GetCameraRenderHooks().cull = [](Camera& camera, CullResults&) {
+        s_Device->GetCalls().push_back("cull " + std::to_string(camera.GetInstanceID()));
+    };
+    GetCameraRenderHooks().render = [](Camera& camera, CullResults&, int flags) {
+        s_Device->GetCalls().push_back("render " + std::to_string(camera.GetInstanceID()) + " " + std::to_string(flags));
         camera.SetupShaderGlobals(camera.GetRenderingParams());
         BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
         int pp, sp, cp, wc, proj;
@@ -507,38 +617,63 @@ TEST_F(CameraFixture, OneFrameSetsEachCamerasShaderGlobals)
         s_Captured->push_back({camera.GetInstanceID(), values.GetMatrix(wc), values.GetMatrix(proj),
                                values.GetVector(pp), values.GetVector(sp), values.GetVector(cp)});
     };
-    Camera* cams[3] = {MakeCamera(2.0f, Vector3f(0, 1, 0)), MakeCamera(0.0f, Vector3f(5, 0, 0)),
-                       MakeCamera(1.0f, Vector3f(0, 0, 9))};
-    cams[1]->SetOrthographic(true);
-    cams[2]->SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 0.5f));
-    cams[2]->SetFar(300.0f);
+    CameraTargetTextureServices& textures = GetCameraTargetTextureServices();
+    textures.isRenderTexture = [](int id) { return id == 77; };
+    textures.getSize = [](int, int& width, int& height) {
+        width = 256;
+        height = 128;
+    };
 
-    PlayerLoopServices& services = GetPlayerLoopServices();
-    ASSERT_NE(services.prepareCameras, nullptr);
-    services.prepareCameras();
-    services.renderCameras(0);
+    Camera* onscreenLate = MakeCamera(2.0f, Vector3f(0, 1, 0), Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f));
+    Camera* onscreenEarly = MakeCamera(0.0f, Vector3f(5, 0, 0));
+    Camera* offscreen = MakeCamera(9.0f, Vector3f(0, 0, 9));
+    onscreenEarly->SetOrthographic(true);
+    onscreenLate->SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 0.5f));
+    offscreen->SetFar(300.0f);
+    offscreen->SetTargetTexture(77);
+
+    m_Device.ClearCalls();
+    PlayerLoop();
+
+    // Off-screen cameras before the device frame begins, on-screen ones inside it, by depth.
+    std::vector<std::string> trace;
+    for (const std::string& call : m_Device.GetCalls())
+        if (call.rfind("cull", 0) == 0 || call.rfind("render", 0) == 0 || call == "BeginFrame" || call == "EndFrame")
+            trace.push_back(call);
+    const std::string off = std::to_string(offscreen->GetInstanceID());
+    const std::string early = std::to_string(onscreenEarly->GetInstanceID());
+    const std::string late = std::to_string(onscreenLate->GetInstanceID());
+    EXPECT_EQ(trace, (std::vector<std::string>{"cull " + off, "render " + off + " 2", "BeginFrame", "cull " + early,
+                                               "render " + early + " 2", "cull " + late, "render " + late + " 2",
+                                               "EndFrame"}));
 
     ASSERT_EQ(captured.size(), 3u);
-    const int order[3] = {1, 2, 0};
+    const Camera* order[3] = {offscreen, onscreenEarly, onscreenLate};
     for (int i = 0; i < 3; ++i)
     {
-        const Camera& c = *cams[order[i]];
+        const Camera& c = *order[i];
         const Captured& got = captured[i];
         EXPECT_EQ(got.camera, c.GetInstanceID());
         const Matrix4x4f expectView = Matrix4x4f::MakeScale(Vector3f(1, 1, -1)) * c.GetWorldToCameraMatrix();
+        const Matrix4x4f& expectProjection = c.GetProjectionMatrix();
         for (int e = 0; e < 16; ++e)
         {
-            EXPECT_FLOAT_EQ(got.worldToCamera[e], expectView[e]);
-            EXPECT_FLOAT_EQ(got.projection[e], c.GetProjectionMatrix()[e]);
+            EXPECT_FLOAT_EQ(got.worldToCamera[e], expectView[e]) << i << " " << e;
+            EXPECT_FLOAT_EQ(got.projection[e], expectProjection[e]) << i << " " << e;
         }
         EXPECT_EQ(got.projectionParams.y, c.GetNear());
         EXPECT_EQ(got.projectionParams.z, c.GetFar());
+        EXPECT_FLOAT_EQ(got.projectionParams.w, 1.0f / c.GetFar());
         const Rectf pixels = c.GetPixelRectFloat();
         EXPECT_EQ(got.screenParams.x, pixels.width);
+        EXPECT_EQ(got.screenParams.y, pixels.height);
         EXPECT_FLOAT_EQ(got.screenParams.w, 1.0f + 1.0f / pixels.height);
         EXPECT_EQ(got.cameraPos.x, c.GetPosition().x);
+        EXPECT_EQ(got.cameraPos.y, c.GetPosition().y);
         EXPECT_EQ(got.cameraPos.z, c.GetPosition().z);
     }
+    EXPECT_EQ(captured[0].screenParams.x, 256.0f);
+    EXPECT_EQ(captured[2].screenParams.x, 500.0f);
     s_Captured = nullptr;
 }
 
