@@ -1,7 +1,6 @@
 #include "Runtime/Rendering/Camera/RenderManager.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
-#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
@@ -48,9 +47,9 @@ void CreateAtGraphicsStart()
         CreateRenderManager();
 }
 
-InitCleanupRegistrar s_Registrar(
-    [](void*) { GetGlobalCallbacks().initializedEngineGraphics.Register(&CreateAtGraphicsStart); },
-    [](void*) { DestroyRenderManager(); });
+// The lists are static storage that is empty before any initialiser runs.
+const bool s_Registered = GetGlobalCallbacks().initializedEngineGraphics.Register(&CreateAtGraphicsStart) &&
+                          GetGlobalCallbacks().shutdown.Register(&DestroyRenderManager);
 } // namespace
 
 CameraRenderHooks& GetCameraRenderHooks()
