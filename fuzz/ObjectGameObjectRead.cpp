@@ -6,6 +6,7 @@
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Transfer.h"
 
@@ -29,6 +30,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)started;
     if (size == 0)
         return 0;
+
+    // Bit 1 of the first byte reads a camera instead of a game object.
+    if (data[0] & 2)
+    {
+        dynamic_array<UInt8> bytes;
+        bytes.assign(data + 1, data + size);
+        MemoryCacheReader cameraReader(bytes);
+        Camera* camera = static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        if (data[0] & 1)
+        {
+            SwappedBinaryReadTransfer transfer;
+            transfer.SetupRead(cameraReader, 0, bytes.size());
+            camera->TransferSwappedBinaryRead(transfer);
+        }
+        else
+        {
+            BinaryReadTransfer transfer;
+            transfer.SetupRead(cameraReader, 0, bytes.size());
+            camera->TransferBinaryRead(transfer);
+        }
+        camera->CheckConsistency();
+        if (camera->GetRenderingPath() < -1 || camera->GetRenderingPath() > 3)
+            std::abort();
+        Object::DeleteObjectNow(camera);
+        return 0;
+    }
 
     dynamic_array<UInt8> buffer;
     buffer.assign(data + 1, data + size);

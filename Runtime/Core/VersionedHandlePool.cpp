@@ -13,6 +13,8 @@ VersionedHandlePool::~VersionedHandlePool()
 
 uint32_t VersionedHandlePool::Allocate()
 {
+    if (m_Slots.empty())
+        m_Slots.push_back(kIndexMask);
     const uint32_t i = uint32_t(m_FreeHead);
     if (i == m_Slots.size())
     {
@@ -44,6 +46,12 @@ void VersionedHandlePool::FreeIndex(uint32_t index)
 {
     if (index != 0 && index < m_Slots.size() && IsInUse(index))
         FreeSlot(index);
+}
+
+void VersionedHandlePool::ReleaseStorage()
+{
+    m_Slots.clear_dealloc();
+    m_FreeHead = 1;
 }
 
 void VersionedHandlePool::FreeAll()

@@ -29,6 +29,9 @@ public:
     void Free(uint32_t handle);
     void FreeIndex(uint32_t index);
     void FreeAll();
+    // Forgets every slot and gives the storage back, for static pools that outlive their
+    // allocator's shut-down; handles given out before must not be used again.
+    void ReleaseStorage();
 
     bool IsValid(uint32_t handle) const
     {

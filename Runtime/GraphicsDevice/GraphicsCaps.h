@@ -31,6 +31,8 @@ struct GraphicsCaps
     // Shader channels the device wants a stream for even when the mesh lacks them.
     uint32_t requiredShaderChannels = 0;
     float videoMemoryMB = 16.0f;
+    // Pixel centres sit on texel corners: screen-space matrices shift by half a texel.
+    bool needsHalfTexelOffset = false;
 
     int32_t maxAnisoLevel = 1;
     int32_t maxTextureUnits = 8;

@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Math/TransferQueries.h"
 #include "Runtime/Math/Vector2f.h"
 
 // Rectangle as position and size.
@@ -33,4 +34,11 @@ struct Rectf : RectT<float>
     Vector2f GetCenter() const { return Vector2f(x + width * 0.5f, y + height * 0.5f); }
     bool Contains(const Vector2f& p) const { return RectT<float>::Contains(p.x, p.y); }
     static const char* GetTypeString() { return "Rectf"; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferSetVersion(transfer, 2);
+        RectT<float>::Transfer(transfer);
+    }
 };

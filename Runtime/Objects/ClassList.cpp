@@ -15,6 +15,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Settings/InputManager.h"
@@ -134,7 +135,7 @@ const ClassEntry kClassEntries[] = {
     {9, &GameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(11), {13, &InputManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(19), LISTED(20), LISTED(21), LISTED(23), LISTED(25), LISTED(27), LISTED(28), LISTED(29),
+    LISTED(19), {20, &Camera::RegisterInClassRegistry, &Camera::InitializeClass, nullptr, nullptr}, LISTED(21), LISTED(23), LISTED(25), LISTED(27), LISTED(28), LISTED(29),
     {30, &GraphicsSettings::RegisterInClassRegistry, &GraphicsSettings::InitializeClass, nullptr, &GraphicsSettings::CleanupClass},
     LISTED(33), {43, &Mesh::RegisterInClassRegistry, &Mesh::InitializeClass, nullptr, &Mesh::CleanupClass},
     {47, &QualitySettings::RegisterInClassRegistry, &QualitySettings::InitializeClass, nullptr, &QualitySettings::CleanupClass},

@@ -464,27 +464,6 @@ GameObject* FindGameObjectWithTag(uint16_t tag)
     return found;
 }
 
-Behaviour* FindMainCamera()
-{
-    const uint16_t kMainCameraTag = 5;
-    const int kCameraClassID = 20;
-    Behaviour* found = nullptr;
-    GetActiveGameObjectLists().tagged.ForEach([&](GameObject& gameObject) {
-        if (found != nullptr || gameObject.GetTag() != kMainCameraTag)
-            return;
-        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        {
-            if (gameObject.GetComponentClassIDAtIndex(i) != kCameraClassID)
-                continue;
-            Behaviour& camera = static_cast<Behaviour&>(gameObject.GetComponentAtIndex(i));
-            if (camera.GetEnabled())
-                found = &camera;
-            return;
-        }
-    });
-    return found;
-}
-
 void FindGameObjectsWithTag(uint16_t tag, dynamic_array<GameObject*>& out)
 {
     GetActiveGameObjectLists().tagged.ForEach([&](GameObject& gameObject) {

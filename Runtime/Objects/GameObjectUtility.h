@@ -37,9 +37,6 @@ GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, int h
 
 // Lookups.
 GameObject* FindGameObjectWithTag(uint16_t tag);
-// The enabled camera (exactly class 20) of the first active game object tagged "MainCamera";
-// null when there is none. Cameras are behaviours, so the caller casts to its camera type.
-Behaviour* FindMainCamera();
 void FindGameObjectsWithTag(uint16_t tag, dynamic_array<GameObject*>& out);
 Component* FindComponentInParents(GameObject& gameObject, int classID);
 // For class 114 the first script component whose managed object is of the script asset's class.

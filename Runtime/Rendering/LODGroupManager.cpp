@@ -95,6 +95,8 @@ void DestroyLODGroupManager(void*)
         SetLODManager(nullptr);
     DeleteObjectWithLabel(gManager, kMemRenderer);
     gManager = nullptr;
+    // The pool is a static that outlives the label allocators; its storage goes back while they run.
+    ManagerHandles().ReleaseStorage();
 }
 
 InitCleanupRegistrar gRegistrar(&CreateLODGroupManager, &DestroyLODGroupManager);

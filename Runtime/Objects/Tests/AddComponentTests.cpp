@@ -214,47 +214,4 @@ TEST_F(AddComponentFixture, LookupsAndDescriptions)
     EXPECT_EQ(tagged.size(), 2u);
     EXPECT_EQ(FindGameObjectWithTag(9), nullptr);
 }
-// Stands in for the camera class, which is registered but not built yet.
-class FakeCamera : public Behaviour
-{
-public:
-    explicit FakeCamera(MemoryLabel label) : Behaviour(label) {}
-    int GetClassID() const override { return kCamera; }
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
-};
-
-TEST_F(AddComponentFixture, MainCameraIsTheFirstEnabledTaggedCamera)
-{
-    const uint16_t kMainCameraTag = 5;
-    auto makeCamera = [&](bool enabled) {
-        GameObject* go = Make({});
-        FakeCamera* camera = NewObjectWithLabel<FakeCamera>(kMemBaseObject, kMemBaseObject);
-        Object::AssignNewInstanceID(camera);
-        if (!enabled)
-            camera->SetEnabled(false);
-        go->AddComponentInternal(camera);
-        go->SetTag(kMainCameraTag);
-        go->Activate();
-        return camera;
-    };
-    EXPECT_EQ(FindMainCamera(), nullptr);
-
-    // A tagged object without a camera, and a camera on an untagged object, are passed over.
-    GameObject* plain = Make({kLight});
-    plain->SetTag(kMainCameraTag);
-    plain->Activate();
-    GameObject* untagged = Make({});
-    FakeCamera* other = NewObjectWithLabel<FakeCamera>(kMemBaseObject, kMemBaseObject);
-    Object::AssignNewInstanceID(other);
-    untagged->AddComponentInternal(other);
-    untagged->Activate();
-    EXPECT_EQ(FindMainCamera(), nullptr);
-
-    makeCamera(false);
-    FakeCamera* enabled = makeCamera(true);
-    makeCamera(true);
-    EXPECT_EQ(FindMainCamera(), enabled);
-}
-
 } // namespace

@@ -137,9 +137,9 @@ TEST_F(ShaderVariantWarmUpTest, DrawsEveryListedVariantOnceInsideItsOwnFrame)
         "DynamicVBO::DrawChunk", // type 7 has no pass; 12 is beyond 11
         "ApplyPass 2 0 0 keywords 8",
         "DynamicVBO::DrawChunk",
-        "SetWorldMatrix",
+        "SetProjectionMatrix", // restored projection first, then view and world
         "SetViewMatrix",
-        "SetProjectionMatrix",
+        "SetWorldMatrix",
         "EndFrame",
     };
     EXPECT_EQ(Calls(), expected);

@@ -1,0 +1,248 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/GraphicsDevice/RenderSurface.h"
+#include "Runtime/Math/BitField.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/FrustumPlanes.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Ray.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Serialize/PersistentReference.h"
+
+// A stored reference to a render texture (its class arrives with the render-texture area).
+struct RenderTextureReference : PPtrBase
+{
+    static const char* GetTypeString() { return "PPtr<RenderTexture>"; }
+};
+
+// What a camera asks of the render textures it targets, filled by the render-texture area. While
+// an entry is null no reference resolves to a render texture.
+struct CameraTargetTextureServices
+{
+    // True while the instance identifier names a live render texture.
+    bool (*isRenderTexture)(int instanceID) = nullptr;
+    void (*getSize)(int instanceID, int& width, int& height) = nullptr;
+    RenderSurfaceBase* (*getColorSurface)(int instanceID) = nullptr;
+    RenderSurfaceBase* (*getDepthSurface)(int instanceID) = nullptr;
+    // The camera no longer renders into the texture.
+    void (*releasedByCamera)(int instanceID) = nullptr;
+};
+CameraTargetTextureServices& GetCameraTargetTextureServices();
+
+// View and projection handed to the render set-up, with the camera's world position.
+struct CameraRenderingParams
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Vector3f worldPosition;
+};
+
+// The component through which the scene is seen; the transform gives position and orientation.
+class Camera : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(Camera, Behaviour, 20, "Camera")
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    enum ClearFlags { kClearSkybox = 1, kClearSolidColor = 2, kClearDepthOnly = 3, kClearNothing = 4 };
+
+    explicit Camera(MemoryLabel label);
+    ~Camera() override;
+
+    static void InitializeClass();
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(int mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // Properties.
+    float GetDepth() const { return m_Depth; }
+    void SetDepth(float depth);
+    float GetNear() const { return m_NearClip; }
+    void SetNear(float nearPlane);
+    float GetFar() const { return m_FarClip; }
+    void SetFar(float farPlane);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographicSize(float size);
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetOrthographic(bool orthographic);
+    void SetFieldOfView(float degrees);
+    float GetFieldOfView() const { return m_FieldOfView; }
+    float GetAspect() const { return m_Aspect; }
+    void SetAspect(float aspect);
+    void ResetAspect();
+    bool IsAspectImplicit() const { return m_ImplicitAspect; }
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetNormalizedViewportRect(const Rectf& rect);
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+    uint32_t GetClearFlags() const { return m_ClearFlags; }
+    void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
+    uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    int GetRenderingPath() const { return m_RenderingPath; }
+    void SetRenderingPath(int path) { m_RenderingPath = path; }
+    int GetTargetDisplay() const { return m_TargetDisplay; }
+    void SetTargetDisplay(int display) { m_TargetDisplay = display; }
+    bool GetHDR() const { return m_HDR; }
+    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    bool IsRendering() const { return m_IsRendering; }
+
+    // Target buffers.
+    int GetTargetTextureInstanceID() const { return m_TargetTexture.GetInstanceID(); }
+    // True when the target reference resolves to a live render texture.
+    bool HasTargetRenderTexture() const;
+    void SetTargetTexture(int renderTextureInstanceID);
+    void SetTargetBuffers(int renderTextureInstanceID, int count, RenderSurfaceBase* const* colorSurfaces,
+                          RenderSurfaceBase* depthSurface, const int* owningTextures);
+    RenderSurfaceBase* GetTargetColorBuffer(int index) const { return m_TargetColorBuffers[index]; }
+    RenderSurfaceBase* GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    // A render texture let go of its surfaces (or is being destroyed).
+    void OnRenderTextureReleased(RenderSurfaceBase* releasedSurface, int renderTextureInstanceID,
+                                 bool textureBeingDestroyed);
+
+    // Matrices.
+    const Matrix4x4f& GetWorldToCameraMatrix() const;
+    const Matrix4x4f& GetProjectionMatrix() const;
+    const Matrix4x4f& GetWorldToClipMatrix() const;
+    Matrix4x4f GetCameraToWorldMatrix() const;
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetWorldToCameraMatrix();
+    void ResetProjectionMatrix();
+    Matrix4x4f GetSkyboxProjectionMatrix(float nearPlane) const;
+    Matrix4x4f CalculateProjectionMatrix(float nearPlane, float farPlane, float fieldOfView, float aspect) const;
+    float GetProjectionNear() const;
+    float GetProjectionFar() const;
+    Vector3f GetPosition() const;
+
+    struct SavedMatrices
+    {
+        Matrix4x4f view, projection, nonObliqueProjection;
+        bool implicitView, implicitProjection, implicitNonOblique;
+    };
+    SavedMatrices SaveMatrices() const;
+    void RestoreMatrices(const SavedMatrices& saved);
+
+    // Viewport.
+    Rectf GetPixelRectFloat() const;
+    RectT<int> GetPixelRect() const;
+    bool IsValidToRender() const;
+    void CalculateFrustumPlanes(Plane planes[kPlaneFrustumCount], const Matrix4x4f& worldToClip, float farDistance,
+                                float& baseFarDistance, bool forceExactPlanes) const;
+
+    // Conversions between world, screen and viewport space.
+    Vector3f WorldToScreenPoint(const Vector3f& point, bool* ok = nullptr) const;
+    Vector3f ScreenToWorldPoint(const Vector3f& point) const;
+    Vector3f WorldToViewportPoint(const Vector3f& point) const;
+    Vector3f ScreenToViewportPoint(const Vector3f& point) const;
+    Vector3f ViewportToScreenPoint(const Vector3f& point) const;
+    Vector3f ViewportToWorldPoint(const Vector3f& point) const;
+    Ray ScreenPointToRay(const Vector2f& point) const;
+    Vector3f ViewportToCameraPoint(const Vector3f& point) const;
+    float GetFrustumWidthAtFarPlane() const;
+
+    CameraRenderingParams GetRenderingParams() const;
+    // The built-in shader values of one render of this camera on the current device.
+    void SetupShaderGlobals(const CameraRenderingParams& params) const;
+
+    void OnTransformChanged();
+
+private:
+    void MarkMatricesDirty();
+    bool IsAddedToManager() const { return IsActiveAndEnabled(); }
+    bool IsAffineOrthographic() const;
+    Matrix4x4f MakeOrthographicProjection(float nearPlane, float farPlane) const;
+
+    // Cached matrices, computed lazily behind their dirty flags.
+    mutable Matrix4x4f m_WorldToCameraMatrix;
+    mutable Matrix4x4f m_ProjectionMatrix;
+    mutable Matrix4x4f m_WorldToClipMatrix;
+    mutable Matrix4x4f m_NonObliqueProjectionMatrix;
+    float m_FieldOfView;
+
+    RenderTextureReference m_TargetTexture;
+    RenderSurfaceBase* m_TargetColorBuffers[kMaxSupportedRenderTargets];
+    int32_t m_TargetColorBufferCount;
+    RenderSurfaceBase* m_TargetDepthBuffer;
+    int32_t m_TargetColorBufferTextures[kMaxSupportedRenderTargets];
+    int32_t m_TargetDisplay;
+    int32_t m_TargetEye;
+
+    uint32_t m_ClearFlags;
+    ColorRGBAf m_BackGroundColor;
+    Rectf m_NormalizedViewPortRect;
+    BitField m_CullingMask;
+    uint32_t m_EventMask;
+    float m_Depth;
+    Vector3f m_Velocity;
+    Vector3f m_LastPosition;
+    float m_OrthographicSize;
+    float m_NearClip;
+    float m_FarClip;
+    int32_t m_RenderingPath;
+    float m_LayerCullDistances[32];
+    float m_Aspect;
+    int32_t m_DeferredLightingMode;
+    int32_t m_TransparencySortMode;
+    uint32_t m_DepthTextureMode;
+
+    mutable bool m_DirtyWorldToCameraMatrix;
+    mutable bool m_DirtyProjectionMatrix;
+    mutable bool m_DirtyWorldToClipMatrix;
+    mutable bool m_DirtyNonObliqueProjectionMatrix;
+    bool m_ImplicitWorldToCameraMatrix;
+    bool m_ImplicitProjectionMatrix;
+    bool m_ImplicitNonObliqueProjectionMatrix;
+    bool m_ImplicitAspect;
+    bool m_Orthographic;
+    bool m_OcclusionCulling;
+    bool m_LayerCullSpherical;
+    bool m_HDR;
+    bool m_IsRendering;
+    float m_StereoSeparation;
+    float m_StereoConvergence;
+    int32_t m_StereoMode;
+    bool m_StereoMirrorMode;
+};
+
+template <class TransferFunction>
+void Camera::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TransferSetVersion(transfer, 2);
+    transfer.Transfer(m_ClearFlags, "m_ClearFlags", 2048);
+    transfer.Transfer(m_BackGroundColor, "m_BackGroundColor", 2048);
+    transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");
+    transfer.Transfer(m_NearClip, "near clip plane");
+    transfer.Transfer(m_FarClip, "far clip plane");
+    transfer.Transfer(m_FieldOfView, "field of view", 2048);
+    transfer.Transfer(m_Orthographic, "orthographic");
+    transfer.Align();
+    transfer.Transfer(m_OrthographicSize, "orthographic size");
+    transfer.Transfer(m_Depth, "m_Depth");
+    transfer.Transfer(m_CullingMask, "m_CullingMask");
+    transfer.Transfer(m_RenderingPath, "m_RenderingPath");
+    transfer.TransferPPtr(m_TargetTexture, "m_TargetTexture");
+    transfer.Transfer(m_TargetDisplay, "m_TargetDisplay");
+    transfer.Transfer(m_TargetEye, "m_TargetEye");
+    transfer.Transfer(m_HDR, "m_HDR");
+    transfer.Transfer(m_OcclusionCulling, "m_OcclusionCulling");
+    transfer.Align();
+    transfer.Transfer(m_StereoConvergence, "m_StereoConvergence");
+    transfer.Transfer(m_StereoSeparation, "m_StereoSeparation");
+    transfer.Transfer(m_StereoMirrorMode, "m_StereoMirrorMode");
+}
+
+// The first enabled camera on an active game object tagged "MainCamera".
+Camera* FindMainCamera();

@@ -1,0 +1,235 @@
+#include "Runtime/Rendering/Camera/RenderManager.h"
+
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+
+struct CullResults
+{
+};
+
+namespace
+{
+RenderManager* s_RenderManager = nullptr;
+
+Camera* Resolve(int instanceID)
+{
+    return instanceID != 0 ? dynamic_cast<Camera*>(FindInstanceIDInMap(instanceID)) : nullptr;
+}
+
+void EraseAll(std::list<int>& list, int id)
+{
+    list.remove(id);
+}
+
+// Only the main display renders cameras on this platform.
+bool DisplayRendersCameras(int displayIndex)
+{
+    return displayIndex == 0;
+}
+
+void RenderOffscreenEntry()
+{
+    if (RenderManager* manager = GetRenderManager())
+        manager->RenderOffscreenCameras();
+}
+
+void RenderCamerasEntry(int displayIndex)
+{
+    if (RenderManager* manager = GetRenderManager())
+        manager->RenderCameras(displayIndex);
+}
+
+void CreateAtGraphicsStart()
+{
+    if (GetRenderManager() == nullptr)
+        CreateRenderManager();
+}
+
+// The lists are static storage that is empty before any initialiser runs.
+const bool s_Registered = GetGlobalCallbacks().initializedEngineGraphics.Register(&CreateAtGraphicsStart) &&
+                          GetGlobalCallbacks().shutdown.Register(&DestroyRenderManager);
+} // namespace
+
+CameraRenderHooks& GetCameraRenderHooks()
+{
+    static CameraRenderHooks hooks;
+    return hooks;
+}
+
+RenderManager* GetRenderManager()
+{
+    return s_RenderManager;
+}
+
+void CreateRenderManager()
+{
+    DestroyRenderManager();
+    s_RenderManager = new RenderManager();
+    PlayerLoopServices& services = GetPlayerLoopServices();
+    services.prepareCameras = &RenderOffscreenEntry;
+    services.renderCameras = &RenderCamerasEntry;
+}
+
+void DestroyRenderManager()
+{
+    if (s_RenderManager == nullptr)
+        return;
+    PlayerLoopServices& services = GetPlayerLoopServices();
+    services.prepareCameras = nullptr;
+    services.renderCameras = nullptr;
+    delete s_RenderManager;
+    s_RenderManager = nullptr;
+}
+
+Camera* RenderManager::GetCurrentCamera() const
+{
+    return Resolve(m_CurrentCamera);
+}
+
+void RenderManager::SetCurrentCamera(Camera* camera)
+{
+    m_CurrentCamera = camera != nullptr ? camera->GetInstanceID() : 0;
+}
+
+void RenderManager::AddCamera(Camera* camera)
+{
+    const int id = camera != nullptr ? camera->GetInstanceID() : 0;
+    if (m_InsideRenderOrCull)
+    {
+        EraseAll(m_CamerasToRemove, id);
+        m_CamerasToAdd.push_back(id);
+        return;
+    }
+    EraseAll(m_CamerasToAdd, id);
+    EraseAll(m_CamerasToRemove, id);
+    EraseAll(m_Cameras, id);
+    EraseAll(m_OffscreenCameras, id);
+    if (camera == nullptr)
+        return;
+
+    std::list<int>& list = camera->HasTargetRenderTexture() ? m_OffscreenCameras : m_Cameras;
+    auto it = list.begin();
+    for (; it != list.end(); ++it)
+    {
+        const Camera* other = Resolve(*it);
+        if (other != nullptr && other->GetDepth() > camera->GetDepth())
+            break;
+    }
+    list.insert(it, id);
+}
+
+void RenderManager::RemoveCamera(Camera* camera)
+{
+    const int id = camera != nullptr ? camera->GetInstanceID() : 0;
+    EraseAll(m_CamerasToAdd, id);
+    EraseAll(m_CamerasToRemove, id);
+    if (m_InsideRenderOrCull)
+        m_CamerasToRemove.push_back(id);
+    else
+    {
+        EraseAll(m_Cameras, id);
+        EraseAll(m_OffscreenCameras, id);
+    }
+    if (m_CurrentCamera != 0 && m_CurrentCamera == id)
+        m_CurrentCamera = m_Cameras.empty() ? 0 : m_Cameras.front();
+}
+
+void RenderManager::ApplyPendingCameraChanges()
+{
+    // Each call edits the pending list, so the list is taken over first.
+    std::list<int> removals;
+    removals.swap(m_CamerasToRemove);
+    for (int id : removals)
+        if (Camera* camera = Resolve(id))
+            RemoveCamera(camera);
+        else
+        {
+            EraseAll(m_Cameras, id);
+            EraseAll(m_OffscreenCameras, id);
+        }
+    std::list<int> additions;
+    additions.swap(m_CamerasToAdd);
+    for (int id : additions)
+        if (Camera* camera = Resolve(id))
+            AddCamera(camera);
+}
+
+void RenderManager::CullAndRender(Camera& camera)
+{
+    const int id = camera.GetInstanceID();
+    m_CurrentCamera = id;
+    CullResults results;
+    if (!camera.GetEnabled())
+        return;
+    const CameraRenderHooks& hooks = GetCameraRenderHooks();
+    if (hooks.cull != nullptr)
+        hooks.cull(camera, results);
+    // A pre-cull script may have disabled or destroyed the camera.
+    Camera* still = Resolve(id);
+    if (still != nullptr && still->GetEnabled() && hooks.render != nullptr)
+        hooks.render(*still, results, kRenderFlagSetTarget);
+}
+
+void RenderManager::RenderOffscreenCameras()
+{
+    m_InsideRenderOrCull = true;
+    for (int id : m_OffscreenCameras)
+    {
+        Camera* camera = Resolve(id);
+        if (camera == nullptr)
+        {
+            m_CurrentCamera = 0;
+            continue;
+        }
+        CullAndRender(*camera);
+    }
+    m_InsideRenderOrCull = false;
+    ApplyPendingCameraChanges();
+}
+
+void RenderManager::RenderCameras(int displayIndex)
+{
+    m_InsideRenderOrCull = true;
+    if (DisplayRendersCameras(displayIndex))
+    {
+        for (int id : m_Cameras)
+        {
+            Camera* camera = Resolve(id);
+            if (camera == nullptr || camera->GetTargetDisplay() != displayIndex)
+                continue;
+            CullAndRender(*camera);
+        }
+    }
+    m_InsideRenderOrCull = false;
+    ApplyPendingCameraChanges();
+}
+
+void RenderManager::ResetCamerasAspect()
+{
+    for (int id : m_Cameras)
+        if (Camera* camera = Resolve(id); camera != nullptr && camera->IsAspectImplicit())
+            camera->ResetAspect();
+}
+
+void RenderManager::OnRenderTextureReleased(RenderSurfaceBase* releasedSurface, int renderTextureInstanceID,
+                                            bool textureBeingDestroyed)
+{
+    // The check may move a camera between the lists; walk a copy.
+    const std::list<int> cameras = m_OffscreenCameras;
+    for (int id : cameras)
+        if (Camera* camera = Resolve(id))
+            camera->OnRenderTextureReleased(releasedSurface, renderTextureInstanceID, textureBeingDestroyed);
+}
+
+void RenderManager::AddRenderable(int32_t key, Renderable* renderable)
+{
+    m_Renderables.emplace_hint(m_Renderables.upper_bound(key), key, renderable);
+}
+
+void RenderManager::RemoveRenderable(Renderable* renderable)
+{
+    for (auto it = m_Renderables.begin(); it != m_Renderables.end();)
+        it = it->second == renderable ? m_Renderables.erase(it) : std::next(it);
+}
