@@ -448,11 +448,13 @@ void ShaderPropertySheet::SerializeTo(uint8_t* buffer) const
     uint8_t* out = buffer;
     std::memcpy(out, m_Bounds, sizeof(m_Bounds));
     out += sizeof(m_Bounds);
-    std::memcpy(out, m_Names.data(), 4 * count);
-    out += 4 * count;
-    std::memcpy(out, m_Offsets.data(), 4 * count);
-    out += 4 * count;
-    if (count != 0) std::memcpy(out, m_Flags.data(), count);
+    if (count != 0)
+    {
+        std::memcpy(out, m_Names.data(), 4 * count);
+        std::memcpy(out + 4 * count, m_Offsets.data(), 4 * count);
+        std::memcpy(out + 8 * count, m_Flags.data(), count);
+    }
+    out += 8 * count;
     out += PaddedFlagBytes(count);
     if (!m_Values.empty()) std::memcpy(out, m_Values.data(), m_Values.size());
     out += m_Values.size();
