@@ -68,19 +68,6 @@ ShaderPropertySheet::ShaderPropertySheet(MemoryLabel label, const ShaderProperty
 
 ShaderPropertySheet::~ShaderPropertySheet() = default;
 
-int ShaderPropertySheet::FindPropertyIndex(ShaderPropertyID name, ShaderPropertyKind kind) const
-{
-    for (int i = m_Bounds[kind]; i < m_Bounds[kind + 1]; ++i)
-        if (m_Names[size_t(i)] == name.index) return i;
-    return -1;
-}
-
-int ShaderPropertySheet::FindPropertyOffset(ShaderPropertyID name, ShaderPropertyKind kind) const
-{
-    const int index = FindPropertyIndex(name, kind);
-    return index < 0 ? -1 : m_Offsets[size_t(index)];
-}
-
 bool ShaderPropertySheet::HasProperty(ShaderPropertyID name) const
 {
     return std::find(m_Names.begin(), m_Names.end(), name.index) != m_Names.end();

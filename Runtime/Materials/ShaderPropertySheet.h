@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Materials/PropertyNameScan.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector4f.h"
@@ -87,8 +88,15 @@ public:
     ShaderPropertySheet(MemoryLabel label, const ShaderPropertySheet& source);
     ~ShaderPropertySheet() override;
 
-    int FindPropertyOffset(ShaderPropertyID name, ShaderPropertyKind kind) const;
-    int FindPropertyIndex(ShaderPropertyID name, ShaderPropertyKind kind) const;
+    int FindPropertyOffset(ShaderPropertyID name, ShaderPropertyKind kind) const
+    {
+        const int index = FindPropertyIndex(name, kind);
+        return index < 0 ? -1 : m_Offsets.data()[index];
+    }
+    int FindPropertyIndex(ShaderPropertyID name, ShaderPropertyKind kind) const
+    {
+        return FindPropertyNameIndex(m_Names.data(), m_Bounds[kind], m_Bounds[kind + 1], name.index);
+    }
     bool HasProperty(ShaderPropertyID name) const;
 
     // mark = 1 flags the value as gamma (kept on an existing property, never cleared).
