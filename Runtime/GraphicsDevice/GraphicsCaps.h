@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum
 {
@@ -62,6 +63,10 @@ struct GraphicsCaps
     bool immediateAlternateAttribs = false;
     bool supportsRenderPath2 = false;
     bool supportsRenderPath3 = false;
+    // The shader-platform names whose compiled sub-programs this device runs (at most ten).
+    std::vector<std::string> shaderPlatformNames;
+    // Sub-programs compiled for hardware shadow-map comparison are dropped without it.
+    bool hasNativeShadowMap = false;
 
     // OpenGL ES block.
     int32_t apiLevel = 0;

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/GraphicsDevice/GpuProgram.h"
 
 RecordingGfxDevice::RecordingGfxDevice(GfxDeviceRenderer renderer) : GfxDevice(renderer), m_Calls(&m_OwnCalls)
 {
@@ -197,9 +198,47 @@ bool RecordingGfxDevice::IsShaderActive(ShaderStage) const
     return false;
 }
 
-void RecordingGfxDevice::DestroySubProgram(SubProgram*)
+void RecordingGfxDevice::DestroySubProgram(SubProgram* subProgram)
 {
     Record("DestroySubProgram");
+    delete subProgram;
+}
+
+namespace
+{
+class RecordingGpuProgram : public GpuProgram
+{
+public:
+    RecordingGpuProgram(int32_t programType, bool supported) : GpuProgram(programType), m_Supported(supported) {}
+    bool IsSupported() const override { return m_Supported; }
+
+private:
+    bool m_Supported;
+};
+} // namespace
+
+GpuProgram* RecordingGfxDevice::CreateGpuProgram(int32_t programType, const char* source, CreateGpuProgramOutput&)
+{
+    Record(FormatString("CreateGpuProgram %d %s", programType, source != nullptr ? source : ""));
+    const bool supported = m_FailingProgramText.empty() || source == nullptr ||
+                           std::strstr(source, m_FailingProgramText.c_str()) == nullptr;
+    return new RecordingGpuProgram(programType, supported);
+}
+
+void RecordingGfxDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    Record("DestroyGpuProgram");
+    delete program;
+}
+
+void RecordingGfxDevice::UpdateConstantBuffer(int32_t bufferID, const void*, size_t size)
+{
+    Record(FormatString("UpdateConstantBuffer %d %zu", bufferID, size));
+}
+
+void RecordingGfxDevice::SetGpuProgramName(GpuProgram*, const char* name)
+{
+    Record(FormatString("SetGpuProgramName %s", name != nullptr ? name : ""));
 }
 
 IndexBuffer* RecordingGfxDevice::CreateIndexBuffer()

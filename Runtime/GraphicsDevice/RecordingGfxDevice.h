@@ -26,6 +26,8 @@ public:
     void RecordInto(std::vector<std::string>* calls);
     void ClearCalls() { m_Calls->clear(); }
     size_t CountCalls(const std::string& call) const;
+    // Programs whose source contains the text are created unsupported (empty: none are).
+    void SetFailingProgramText(std::string text) { m_FailingProgramText = std::move(text); }
 
     // Lost-device simulation: while not valid, HandleInvalidState succeeds (and makes the device
     // valid again) only when recovery is allowed.
@@ -83,6 +85,12 @@ public:
                               const GpuProgramParameters* const* parameters) override;
     bool IsShaderActive(ShaderStage stage) const override;
     void DestroySubProgram(SubProgram* subProgram) override;
+    // Records the type and source; a source containing the failing text (see below) gives an
+    // unsupported program, as a driver that refuses to compile it would.
+    GpuProgram* CreateGpuProgram(int32_t programType, const char* source, CreateGpuProgramOutput& output) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void UpdateConstantBuffer(int32_t bufferID, const void* data, size_t size) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     IndexBuffer* CreateIndexBuffer() override;
     VertexBuffer* CreateVertexBuffer() override;
     void UpdateBuffer(GfxBuffer* buffer, int usageMode, int mode, size_t size, const void* data,
@@ -151,6 +159,7 @@ protected:
 
 private:
     std::vector<std::string> m_OwnCalls;
+    std::string m_FailingProgramText;
     std::vector<std::string>* m_Calls;
     bool m_ValidState = true;
     bool m_CanRecover = true;

@@ -6,74 +6,29 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Serialize/GpuProgramParamSet.h"
 #include "Runtime/Serialize/ShaderSystemServices.h"
+#include "Runtime/Serialize/WordStringCursor.h"
 
 namespace
 {
-// Reads words and strings and refuses any that run past the end.
-class BlobReader
-{
-public:
-    BlobReader(const uint8_t* position, const uint8_t* end) : m_Position(position), m_End(end) {}
-
-    bool ReadWord(uint32_t& value)
-    {
-        if (Remaining() < 4) return false;
-        value = uint32_t(m_Position[0]) | (uint32_t(m_Position[1]) << 8) | (uint32_t(m_Position[2]) << 16) |
-                (uint32_t(m_Position[3]) << 24);
-        m_Position += 4;
-        return true;
-    }
-    bool ReadInt(int32_t& value)
-    {
-        uint32_t word;
-        if (!ReadWord(word)) return false;
-        value = int32_t(word);
-        return true;
-    }
-    // The data and its padding to a multiple of 4.
-    bool ReadPadded(uint32_t size, const uint8_t*& data)
-    {
-        const uint64_t padded = (uint64_t(size) + 3) & ~uint64_t(3);
-        if (padded > Remaining()) return false;
-        data = m_Position;
-        m_Position += padded;
-        return true;
-    }
-    bool ReadString(std::string& text)
-    {
-        uint32_t length;
-        const uint8_t* data;
-        if (!ReadWord(length) || !ReadPadded(length, data)) return false;
-        text.assign(reinterpret_cast<const char*>(data), length);
-        return true;
-    }
-
-private:
-    uint64_t Remaining() const { return m_End > m_Position ? uint64_t(m_End - m_Position) : 0; }
-
-    const uint8_t* m_Position;
-    const uint8_t* m_End;
-};
-
-bool ReadKeywords(BlobReader& reader, GpuProgramParamSet& set)
+bool ReadKeywords(WordStringCursor& reader, GpuProgramParamSet& set)
 {
     uint32_t count;
-    if (!reader.ReadWord(count)) return false;
+    if (!reader.ReadCount(4, count)) return false;
     std::string keyword;
     for (uint32_t i = 0; i < count; ++i)
     {
         if (!reader.ReadString(keyword)) return false;
         ShaderSystemServices* services = GetShaderSystemServices();
         const int index = services != nullptr ? services->GetShaderKeywordIndex(keyword.c_str()) : -1;
-        if (index >= 0 && index < int(set.keywords.size())) set.keywords.set(size_t(index));
+        set.keywords.Enable(index);
     }
     return true;
 }
 
-bool ReadChannelBindings(BlobReader& reader, GpuProgramParamSet& set)
+bool ReadChannelBindings(WordStringCursor& reader, GpuProgramParamSet& set)
 {
     uint32_t channelFlags, count;
-    if (!reader.ReadWord(channelFlags) || !reader.ReadWord(count)) return false;
+    if (!reader.ReadWord(channelFlags) || !reader.ReadCount(8, count)) return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         int32_t source, target;
@@ -89,16 +44,16 @@ bool ReadChannelBindings(BlobReader& reader, GpuProgramParamSet& set)
     return true;
 }
 
-bool ReadConstantBuffers(BlobReader& reader, GpuProgramParamSet& set)
+bool ReadConstantBuffers(WordStringCursor& reader, GpuProgramParamSet& set)
 {
     uint32_t bufferCount;
-    if (!reader.ReadWord(bufferCount)) return false;
+    if (!reader.ReadCount(12, bufferCount)) return false;
     std::string name;
     for (uint32_t buffer = 0; buffer < bufferCount; ++buffer)
     {
         int32_t size;
         uint32_t constantCount;
-        if (!reader.ReadString(name) || !reader.ReadInt(size) || !reader.ReadWord(constantCount))
+        if (!reader.ReadString(name) || !reader.ReadInt(size) || !reader.ReadCount(28, constantCount))
             return false;
         // The first record holds the constants outside any buffer.
         if (buffer > 0) set.AddConstantBuffer(ShaderPropertyID::GetID(name.c_str()), size);
@@ -118,10 +73,10 @@ bool ReadConstantBuffers(BlobReader& reader, GpuProgramParamSet& set)
     return true;
 }
 
-bool ReadResourceBindings(BlobReader& reader, GpuProgramParamSet& set)
+bool ReadResourceBindings(WordStringCursor& reader, GpuProgramParamSet& set)
 {
     uint32_t count;
-    if (!reader.ReadWord(count)) return false;
+    if (!reader.ReadCount(16, count)) return false;
     std::string name;
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -147,7 +102,7 @@ bool ReadResourceBindings(BlobReader& reader, GpuProgramParamSet& set)
     return true;
 }
 
-bool ReadBlob(BlobReader& reader, GpuProgramParamSet& set)
+bool ReadBlob(WordStringCursor& reader, GpuProgramParamSet& set)
 {
     uint32_t magic, ignored;
     if (!reader.ReadWord(magic) || magic != kGpuProgramParamBlobMagic) return false;
@@ -168,7 +123,7 @@ bool ReadBlob(BlobReader& reader, GpuProgramParamSet& set)
 
 uint32_t GetProgramKindFromBlob(const uint8_t* blob, const uint8_t* end)
 {
-    BlobReader reader(blob, end);
+    WordStringCursor reader(blob, end);
     uint32_t magic, kind;
     if (!reader.ReadWord(magic) || magic != kGpuProgramParamBlobMagic || !reader.ReadWord(kind)) return 0;
     return kind;
@@ -177,7 +132,7 @@ uint32_t GetProgramKindFromBlob(const uint8_t* blob, const uint8_t* end)
 GpuProgramParamSet* ParseGpuProgramParamSet(const uint8_t* blob, const uint8_t* end)
 {
     GpuProgramParamSet* set = NewObjectWithLabel<GpuProgramParamSet>(kMemShader);
-    BlobReader reader(blob, end);
+    WordStringCursor reader(blob, end);
     if (ReadBlob(reader, *set)) return set;
     DestroyGpuProgramParamSet(set);
     return nullptr;

@@ -1,12 +1,9 @@
 #pragma once
-#include <bitset>
 #include <cstdint>
 #include <vector>
 
 #include "Runtime/Serialize/ShaderPropertyID.h"
-
-// A 128-bit set of global shader keywords, one bit per keyword index.
-typedef std::bitset<128> ShaderKeywordSet;
+#include "Runtime/Shaders/ShaderKeywordSet.h"
 
 // What a compiled GPU program needs, as its parameter blob describes it: its kind and keywords,
 // the program bytes, the vertex channel bindings, the constants (outside any buffer and per

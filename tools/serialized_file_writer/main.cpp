@@ -1,6 +1,7 @@
 // Writes a serialized file of sample objects, for test content and for checking readers.
 // usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees]
-//        [--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... output
+//        [--engine-version TEXT] [--platform N] [--objects N] [--external PATH]...
+//        [--compiled-subprogram PATH] output
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
+#include "Runtime/Shaders/CompiledSubProgramWriter.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace
 {
@@ -45,11 +48,41 @@ std::vector<UInt8> SwappedBytes(const SampleObject& object)
     return out;
 }
 
+// A sample compiled sub-program entry: a GLSL pair with a keyword, bindings, a uniform outside
+// and one inside a constant buffer, a texture and a buffer.
+bool WriteSampleCompiledSubProgram(const char* path)
+{
+    InitShaderKeywords();
+    ShaderLang::ParserSubProgram record;
+    record.gpuProgramType = 6;
+    const std::string glsl = "#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; "
+                             "}\n#endif\n#ifdef FRAGMENT\nuniform lowp vec4 _Color;\nvoid main() { gl_FragColor = "
+                             "_Color; }\n#endif\n";
+    record.programData.assign(glsl.begin(), glsl.end());
+    record.SetKeywords({"FOG_EXP2"});
+    record.bindings.Bind(0, 0, false, nullptr);
+    record.bindings.Bind(3, 4, false, nullptr);
+    record.AddValueParameter(ShaderLang::kParamFloat, 0, 4, "_Color");
+    record.AddMatrixParameter(ShaderLang::kParamFloat, 4, "tovra_ObjectToWorld", 4);
+    record.AddConstantBuffer("PerDraw", 40);
+    record.AddValueParameter(ShaderLang::kParamHalf, 16, 2, "_Tiling");
+    record.AddTextureParameter(0, "_MainTex", 2, 0);
+    record.AddConstantBufferBinding("PerDraw", 1);
+    record.AddBufferParameter(3, "_Particles");
+    const std::vector<uint8_t> bytes = WriteCompiledSubProgram(record);
+    CleanupShaderKeywords();
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
 int Usage()
 {
     std::fprintf(stderr,
                  "usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees] "
-                 "[--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... output\n");
+                 "[--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... "
+                 "[--compiled-subprogram PATH] output\n");
     return 2;
 }
 } // namespace
@@ -62,6 +95,7 @@ int main(int argc, char** argv)
     int platform = kSerializedFileTargetPlatform;
     long objects = 3;
     std::vector<std::string> externals;
+    const char* compiledSubProgram = nullptr;
     const char* output = nullptr;
     for (int i = 1; i < argc; ++i)
     {
@@ -81,6 +115,8 @@ int main(int argc, char** argv)
             objects = std::atol(argv[++i]);
         else if (arg == "--external" && hasValue)
             externals.push_back(argv[++i]);
+        else if (arg == "--compiled-subprogram" && hasValue)
+            compiledSubProgram = argv[++i];
         else if (arg[0] != '-' && output == nullptr)
             output = argv[i];
         else
@@ -89,6 +125,12 @@ int main(int argc, char** argv)
     if (output == nullptr || version < kMinimumSerializeVersion || version > kCurrentSerializeVersion ||
         objects < 0 || objects > 10000000)
         return Usage();
+
+    if (compiledSubProgram != nullptr && !WriteSampleCompiledSubProgram(compiledSubProgram))
+    {
+        std::fprintf(stderr, "could not write %s\n", compiledSubProgram);
+        return 1;
+    }
 
     CreateFileSystem();
     SerializedFileWriter writer(version, bigEndian);

@@ -91,9 +91,9 @@ TEST(GpuProgramParamBlob, AFullBlobFillsEverySection)
     ASSERT_NE(set, nullptr);
 
     EXPECT_EQ(set->programKind, 9u);
-    EXPECT_EQ(set->keywords.count(), 2u);
-    EXPECT_TRUE(set->keywords.test(5));
-    EXPECT_TRUE(set->keywords.test(127));
+    EXPECT_EQ(KeywordSetCount(set->keywords), 2);
+    EXPECT_TRUE(set->keywords.IsEnabled(5));
+    EXPECT_TRUE(set->keywords.IsEnabled(127));
     EXPECT_EQ(set->programData, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
 
     EXPECT_EQ(set->sourceChannelMask, 0x105u); // sources 0 and 2, then the flags
@@ -165,7 +165,7 @@ TEST(GpuProgramParamBlob, EmptySectionsAreRequiredButMayBeEmpty)
     const SetPtr set = Parse(blob);
     ASSERT_NE(set, nullptr);
     EXPECT_TRUE(set->programData.empty());
-    EXPECT_TRUE(set->keywords.none()); // no keyword service installed: no index
+    EXPECT_TRUE(set->keywords.IsEmpty()); // no keyword service installed: no index
 }
 
 TEST(GpuProgramParamBlob, DamagedFieldsAreRejected)

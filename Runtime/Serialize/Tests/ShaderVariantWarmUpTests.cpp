@@ -61,12 +61,12 @@ public:
     {
         m_Device.Record("ApplyPass " + std::to_string(shader.GetInstanceID() == firstShaderID ? 1 : 2) + " " +
                         std::to_string(subShader) + " " + std::to_string(pass) + " keywords " +
-                        std::to_string(keywords.to_ulong()));
+                        std::to_string(keywords.words[0]));
         return 0x5;
     }
 
     std::map<Object*, std::vector<FakeSubShader>> shaders;
-    ShaderKeywordSet keywords{0x80};
+    ShaderKeywordSet keywords{{0x80, 0, 0, 0}};
     int maximumLOD = 300;
     int firstShaderID = 0;
 
@@ -77,7 +77,7 @@ private:
 ShaderVariant Variant(unsigned long keywords, uint32_t passType)
 {
     ShaderVariant variant;
-    variant.keywords = ShaderKeywordSet(keywords);
+    variant.keywords.words[0] = uint32_t(keywords);
     variant.passType = passType;
     return variant;
 }
@@ -143,7 +143,7 @@ TEST_F(ShaderVariantWarmUpTest, DrawsEveryListedVariantOnceInsideItsOwnFrame)
         "EndFrame",
     };
     EXPECT_EQ(Calls(), expected);
-    EXPECT_EQ(m_Shaders.keywords, ShaderKeywordSet(0x80)); // the global keywords come back
+    EXPECT_EQ(m_Shaders.keywords, (ShaderKeywordSet{{0x80, 0, 0, 0}})); // the global keywords come back
     EXPECT_EQ(std::memcmp(&m_Device.GetProjectionMatrix(), &projection, sizeof(projection)), 0);
     const auto& vbo = static_cast<RecordingDynamicVBO&>(m_Device.GetDynamicVBO());
     EXPECT_EQ(vbo.GetVertexBytes(), std::vector<uint8_t>(180, 0));
