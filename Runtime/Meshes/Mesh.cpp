@@ -162,6 +162,7 @@ void Mesh::SetChannelsDirty(ShaderChannelMask channels, bool indicesChanged)
         m_StateFlags |= kIndicesDirty;
     if ((channels & (1u << kShaderChannelVertex)) || indicesChanged)
     {
+        m_CachedBonesAABB.clear_dealloc();
         if (m_ConvexCollisionMesh != nullptr || m_TriangleCollisionMesh != nullptr)
             m_CollisionDirty = true;
     }
@@ -292,9 +293,10 @@ void Mesh::SetUsageHintDynamic(bool dynamic)
     m_StateFlags = dynamic ? uint8_t(m_StateFlags | kUsageHintDynamic) : uint8_t(m_StateFlags & ~kUsageHintDynamic);
 }
 
-void Mesh::ClearSkinCaches()
+void Mesh::ClearSkinCache()
 {
     m_MaxBoneIndex = -1;
+    m_CachedBonesAABB.clear_dealloc();
     if (m_SharedData->GetRefCount() == 1)
     {
         m_SharedData->m_Skin2.clear_dealloc();
@@ -474,7 +476,7 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
 {
     if (markNoLongerReadable)
         m_IsReadable = false;
-    ClearSkinCaches();
+    ClearSkinCache();
 
     // Formats the device cannot read become floats.
     const GraphicsCaps& caps = GetGraphicsCaps();

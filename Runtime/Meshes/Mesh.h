@@ -40,6 +40,7 @@ struct MeshUserNode
 class Mesh : public NamedObject
 {
     DECLARE_OBJECT_CLASS(Mesh, NamedObject, 43, "Mesh")
+    DECLARE_OBJECT_SERIALIZE()
 
     explicit Mesh(MemoryLabel label);
     ~Mesh() override;
@@ -134,13 +135,40 @@ class Mesh : public NamedObject
     uint32_t GetHandleSlot() const { return m_HandleSlot; }
     int GetOwnerInstanceID() const { return m_OwnerInstanceID; }
 
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+
+    // Skin: 4, 2 or 1 influences per vertex (null without a skin or for any other count).
+    const void* GetSkinInfluence(int bonesPerVertex);
+    // The device copy of GetSkinInfluence; null without one or without a device index buffer.
+    GfxBuffer* GetSkinBuffer(int bonesPerVertex);
+    // The largest bone index is below boneCount; a negative index fails until the caches clear.
+    bool ValidateBoneIndices(int boneCount);
+    // One box per bind pose in that bone's bind space; empty when the indices do not fit.
+    const dynamic_array<MinMaxAABB>& GetCachedBonesBounds();
+    void ClearSkinCache();
+    const dynamic_array<Matrix4x4f>& GetBindPose() const { return m_SharedData->m_BindPose; }
+    const dynamic_array<BoneInfluence>& GetSkin() const { return m_SharedData->m_Skin; }
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    void SetBoneNameHashes(const dynamic_array<uint32_t>& hashes) { m_BoneNameHashes = hashes; }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
+
+    const BlendShapeData& GetBlendShapeData() const { return m_SharedData->m_Shapes; }
+    int GetBlendShapeChannelCount() const { return int(m_SharedData->m_Shapes.channels.size()); }
+    const char* GetBlendShapeName(int index) const;
+    int GetBlendShapeIndex(const char* name) const;
+    int GetBlendShapeIndexByHash(uint32_t hash) const;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     // Engine start-up and shut-down of the handle pool.
     static void InitializeClass();
     static void CleanupClass();
 
 private:
     void SendMessageToUsers(const MessageIdentifier& message);
-    void ClearSkinCaches();
     void MakeRenderingDataExclusive();
     void UploadVertices();
     void UploadIndices();
@@ -156,6 +184,9 @@ private:
     uint8_t m_StateFlags = kVerticesDirty | kIndicesDirty;
     AABB m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     int m_MaxBoneIndex = -1;
+    dynamic_array<MinMaxAABB> m_CachedBonesAABB = dynamic_array<MinMaxAABB>(kMemVertexData);
+    dynamic_array<uint32_t> m_BoneNameHashes = dynamic_array<uint32_t>(kMemVertexData);
+    uint32_t m_RootBoneNameHash = 0;
     GfxBuffer* m_GPUSkinBuffers[3] = {};
     void* m_ConvexCollisionMesh = nullptr;
     void* m_TriangleCollisionMesh = nullptr;
