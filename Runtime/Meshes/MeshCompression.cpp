@@ -23,7 +23,7 @@ const uint32_t kMaxCompressedVertices = 1u << 24;
 dynamic_array<float> ChannelAsFloats(const VertexData& vertices, ShaderChannel channel, uint8_t dimension)
 {
     dynamic_array<float> out(kMemTempAlloc);
-    if (!vertices.HasChannel(channel) || vertices.GetDataPtr() == nullptr)
+    if (!vertices.HasChannel(channel) || vertices.GetDataPtr() == nullptr || vertices.GetVertexCount() == 0)
         return out;
     const uint32_t n = vertices.GetVertexCount();
     out.resize_initialized(size_t(n) * dimension, 0.0f);
