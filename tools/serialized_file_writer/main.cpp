@@ -1,6 +1,7 @@
 // Writes a serialized file of sample objects, for test content and for checking readers.
 // usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees]
-//        [--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... output
+//        [--engine-version TEXT] [--platform N] [--objects N] [--external PATH]...
+//        [--meshes] [--mesh-layout 5] output
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
+#include "tools/serialized_file_writer/SampleMeshes.h"
 
 namespace
 {
@@ -49,7 +51,8 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees] "
-                 "[--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... output\n");
+                 "[--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... "
+                 "[--meshes] [--mesh-layout 5] output\n");
     return 2;
 }
 } // namespace
@@ -62,6 +65,8 @@ int main(int argc, char** argv)
     int platform = kSerializedFileTargetPlatform;
     long objects = 3;
     std::vector<std::string> externals;
+    bool meshes = false;
+    int meshLayout = 8;
     const char* output = nullptr;
     for (int i = 1; i < argc; ++i)
     {
@@ -79,6 +84,10 @@ int main(int argc, char** argv)
             platform = std::atoi(argv[++i]);
         else if (arg == "--objects" && hasValue)
             objects = std::atol(argv[++i]);
+        else if (arg == "--meshes")
+            meshes = true;
+        else if (arg == "--mesh-layout" && hasValue)
+            meshLayout = std::atoi(argv[++i]);
         else if (arg == "--external" && hasValue)
             externals.push_back(argv[++i]);
         else if (arg[0] != '-' && output == nullptr)
@@ -87,7 +96,7 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (output == nullptr || version < kMinimumSerializeVersion || version > kCurrentSerializeVersion ||
-        objects < 0 || objects > 10000000)
+        objects < 0 || objects > 10000000 || (meshes && bigEndian) || (meshLayout != 5 && meshLayout != 8))
         return Usage();
 
     CreateFileSystem();
@@ -111,6 +120,8 @@ int main(int argc, char** argv)
             writer.AddObject(i + 1, kSampleClassID, bytes.data(), bytes.size(), kSampleClassID);
         }
     }
+    if (meshes)
+        AddSampleMeshes(writer, objects + 1, meshLayout);
     if (!writer.WriteToFile(output))
     {
         std::fprintf(stderr, "could not write %s\n", output);
