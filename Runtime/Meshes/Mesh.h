@@ -3,6 +3,8 @@
 
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Meshes/MeshBuffers.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
@@ -159,6 +161,40 @@ class Mesh : public NamedObject
     const char* GetBlendShapeName(int index) const;
     int GetBlendShapeIndex(const char* name) const;
     int GetBlendShapeIndexByHash(uint32_t hash) const;
+
+    // Editing. Every refusal logs an error and leaves the mesh's contents as they were.
+    bool SetVertices(const Vector3f* positions, uint32_t count);
+    void SetNormals(const Vector3f* normals, uint32_t count);
+    void SetTangents(const Vector4f* tangents, uint32_t count);
+    // Set 0-3 with 1-4 floats per vertex; other sets and dimensions do nothing.
+    void SetUv(int set, const float* values, int dimension, uint32_t count);
+    void SetColors(const ColorRGBA32* colors, uint32_t count);
+    void SetColorsFloat(const ColorRGBAf* colors, uint32_t count);
+    // Outputs hold one element per vertex; false (nothing written) without the channel.
+    bool GetVertices(Vector3f* out) const;
+    bool GetUv(int set, float* out, int dimension) const;
+    bool GetColors(ColorRGBA32* out) const;
+    bool GetColorsFloat(ColorRGBAf* out) const;
+
+    enum SetIndicesOptions
+    {
+        kIndices16Bit = 1,
+        kIndicesDirtyCollision = 4,
+        kIndicesReserveOnly = 8,
+        kIndicesWholeMeshRange = 0x10,
+        kIndicesKeepBounds = 0x20,
+    };
+    bool SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int topology, int options);
+    void SetSubMeshCount(uint32_t count, bool recalculateBounds);
+    // Triangle-list form of one sub-mesh, or of all when subMesh is negative.
+    void GetTriangles(dynamic_array<int32_t>& out, int subMesh = -1) const;
+    void GetIndices(dynamic_array<int32_t>& out, uint32_t subMesh) const;
+    void Clear(bool keepVertexLayout);
+    void RecalculateBounds();
+    void RecalculateNormals();
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
+    // Tells users and listeners that the bounds changed.
+    void NotifyBoundsChanged();
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
