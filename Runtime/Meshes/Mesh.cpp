@@ -472,13 +472,8 @@ bool Mesh::GetMeshBuffers(MeshBuffers& out, ShaderChannelMask shaderChannels, Me
     return out.indexBuffer != nullptr || out.vertexStreamCount > 0;
 }
 
-void Mesh::UploadMeshData(bool markNoLongerReadable)
+void Mesh::FixVertexFormatsForDevice()
 {
-    if (markNoLongerReadable)
-        m_IsReadable = false;
-    ClearSkinCache();
-
-    // Formats the device cannot read become floats.
     const GraphicsCaps& caps = GetGraphicsCaps();
     const VertexData& vertices = GetVertexData();
     uint16_t formats[kShaderChannelCount];
@@ -505,6 +500,15 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
         m_SharedData->m_VertexData.Resize(GetVertexCount(), changed, 0, streams, formats);
         m_StateFlags |= kVerticesDirty;
     }
+}
+
+void Mesh::UploadMeshData(bool markNoLongerReadable)
+{
+    if (markNoLongerReadable)
+        m_IsReadable = false;
+    ClearSkinCache();
+
+    FixVertexFormatsForDevice();
     SwizzleVertexColorsIfNeeded(true);
 
     if (m_StateFlags & (kVerticesDirty | kIndicesDirty))

@@ -106,6 +106,8 @@ class Mesh : public NamedObject
     void CreateMesh();
     bool GetMeshBuffers(MeshBuffers& out, ShaderChannelMask shaderChannels, Mesh* additionalStreamsMesh = nullptr,
                         int mode = 0);
+    // Formats the device cannot read (half floats, signed bytes) become floats.
+    void FixVertexFormatsForDevice();
     // Finishes the mesh for rendering and may drop its CPU copy.
     void UploadMeshData(bool markNoLongerReadable);
 
