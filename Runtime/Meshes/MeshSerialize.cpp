@@ -66,12 +66,10 @@ void Mesh::Transfer(TransferFunction& transfer)
     transfer.SetVersion(8);
     const bool reading = transfer.IsReading();
     const bool writing = transfer.IsWriting();
-    bool restoreDeviceColors = false;
+    // Colours are stored in storage order; a mesh in device order returns to it afterwards.
+    const bool restoreDeviceColors = (m_StateFlags & kColorsInDeviceOrder) != 0;
     if (reading)
-    {
         UnshareMeshData();
-        restoreDeviceColors = (m_StateFlags & kColorsInDeviceOrder) != 0;
-    }
     UnswizzleVertexColors(false);
 
     SharedMeshData& data = *m_SharedData;
@@ -149,6 +147,14 @@ void Mesh::Transfer(TransferFunction& transfer)
 
     if (!reading)
         return;
+    // Skinning reads one influence per vertex: a damaged count is padded or cut with a message.
+    if (!data.m_Skin.empty() && data.m_Skin.size() != data.GetVertexCount())
+    {
+        ErrorStringWithInstanceID(FormatString("Mesh skin has %u bone influences for %u vertices",
+                                               unsigned(data.m_Skin.size()), data.GetVertexCount()),
+                                  GetInstanceID());
+        data.m_Skin.resize_initialized(data.GetVertexCount(), BoneInfluence());
+    }
     // Skinning writes through blend-shape indices and runs: data that does not fit is dropped.
     if (const char* problem = data.m_Shapes.Validate(data.GetVertexCount()))
     {

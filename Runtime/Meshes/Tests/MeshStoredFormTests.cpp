@@ -374,3 +374,17 @@ TEST_F(MeshStoredForm, BakedCollisionArraysGoToThePhysicsModuleWhenNotEmpty)
     EXPECT_EQ(physics.released, 1);
     SetPhysicsModule(saved);
 }
+
+TEST_F(MeshStoredForm, SkinOfAnotherVertexCountIsFittedAtLoad)
+{
+    const auto probe = Probe(WriteMesh(*MakeRichMesh()));
+    probe->skin.resize_uninitialized(2);
+    const dynamic_array<UInt8> stored = WriteBinary(*probe);
+    LogCapture log;
+    Mesh* read = NewMesh();
+    ReadMesh(std::vector<uint8_t>(stored.begin(), stored.end()), *read);
+    EXPECT_EQ(log.Count("Mesh skin has 2 bone influences for 4 vertices"), 1);
+    ASSERT_EQ(read->GetSkin().size(), 4u);
+    EXPECT_EQ(read->GetSkin()[1].boneIndex[0], 1);
+    EXPECT_EQ(read->GetSkin()[3].weight[0], 0.0f);
+}
