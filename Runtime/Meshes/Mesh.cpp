@@ -162,6 +162,7 @@ void Mesh::SetChannelsDirty(ShaderChannelMask channels, bool indicesChanged)
         m_StateFlags |= kIndicesDirty;
     if ((channels & (1u << kShaderChannelVertex)) || indicesChanged)
     {
+        m_CachedBonesAABB.clear_dealloc();
         if (m_ConvexCollisionMesh != nullptr || m_TriangleCollisionMesh != nullptr)
             m_CollisionDirty = true;
     }
@@ -292,9 +293,10 @@ void Mesh::SetUsageHintDynamic(bool dynamic)
     m_StateFlags = dynamic ? uint8_t(m_StateFlags | kUsageHintDynamic) : uint8_t(m_StateFlags & ~kUsageHintDynamic);
 }
 
-void Mesh::ClearSkinCaches()
+void Mesh::ClearSkinCache()
 {
     m_MaxBoneIndex = -1;
+    m_CachedBonesAABB.clear_dealloc();
     if (m_SharedData->GetRefCount() == 1)
     {
         m_SharedData->m_Skin2.clear_dealloc();
@@ -470,13 +472,8 @@ bool Mesh::GetMeshBuffers(MeshBuffers& out, ShaderChannelMask shaderChannels, Me
     return out.indexBuffer != nullptr || out.vertexStreamCount > 0;
 }
 
-void Mesh::UploadMeshData(bool markNoLongerReadable)
+void Mesh::FixVertexFormatsForDevice()
 {
-    if (markNoLongerReadable)
-        m_IsReadable = false;
-    ClearSkinCaches();
-
-    // Formats the device cannot read become floats.
     const GraphicsCaps& caps = GetGraphicsCaps();
     const VertexData& vertices = GetVertexData();
     uint16_t formats[kShaderChannelCount];
@@ -503,6 +500,15 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
         m_SharedData->m_VertexData.Resize(GetVertexCount(), changed, 0, streams, formats);
         m_StateFlags |= kVerticesDirty;
     }
+}
+
+void Mesh::UploadMeshData(bool markNoLongerReadable)
+{
+    if (markNoLongerReadable)
+        m_IsReadable = false;
+    ClearSkinCache();
+
+    FixVertexFormatsForDevice();
     SwizzleVertexColorsIfNeeded(true);
 
     if (m_StateFlags & (kVerticesDirty | kIndicesDirty))

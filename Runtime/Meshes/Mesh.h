@@ -3,6 +3,8 @@
 
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Meshes/MeshBuffers.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
@@ -40,6 +42,7 @@ struct MeshUserNode
 class Mesh : public NamedObject
 {
     DECLARE_OBJECT_CLASS(Mesh, NamedObject, 43, "Mesh")
+    DECLARE_OBJECT_SERIALIZE()
 
     explicit Mesh(MemoryLabel label);
     ~Mesh() override;
@@ -103,6 +106,8 @@ class Mesh : public NamedObject
     void CreateMesh();
     bool GetMeshBuffers(MeshBuffers& out, ShaderChannelMask shaderChannels, Mesh* additionalStreamsMesh = nullptr,
                         int mode = 0);
+    // Formats the device cannot read (half floats, signed bytes) become floats.
+    void FixVertexFormatsForDevice();
     // Finishes the mesh for rendering and may drop its CPU copy.
     void UploadMeshData(bool markNoLongerReadable);
 
@@ -134,13 +139,74 @@ class Mesh : public NamedObject
     uint32_t GetHandleSlot() const { return m_HandleSlot; }
     int GetOwnerInstanceID() const { return m_OwnerInstanceID; }
 
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+
+    // Skin: 4, 2 or 1 influences per vertex (null without a skin or for any other count).
+    const void* GetSkinInfluence(int bonesPerVertex);
+    // The device copy of GetSkinInfluence; null without one or without a device index buffer.
+    GfxBuffer* GetSkinBuffer(int bonesPerVertex);
+    // The largest bone index is below boneCount; a negative index fails until the caches clear.
+    bool ValidateBoneIndices(int boneCount);
+    // One box per bind pose in that bone's bind space; empty when the indices do not fit.
+    const dynamic_array<MinMaxAABB>& GetCachedBonesBounds();
+    void ClearSkinCache();
+    const dynamic_array<Matrix4x4f>& GetBindPose() const { return m_SharedData->m_BindPose; }
+    const dynamic_array<BoneInfluence>& GetSkin() const { return m_SharedData->m_Skin; }
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    void SetBoneNameHashes(const dynamic_array<uint32_t>& hashes) { m_BoneNameHashes = hashes; }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
+
+    const BlendShapeData& GetBlendShapeData() const { return m_SharedData->m_Shapes; }
+    int GetBlendShapeChannelCount() const { return int(m_SharedData->m_Shapes.channels.size()); }
+    const char* GetBlendShapeName(int index) const;
+    int GetBlendShapeIndex(const char* name) const;
+    int GetBlendShapeIndexByHash(uint32_t hash) const;
+
+    // Editing. Every refusal logs an error and leaves the mesh's contents as they were.
+    bool SetVertices(const Vector3f* positions, uint32_t count);
+    void SetNormals(const Vector3f* normals, uint32_t count);
+    void SetTangents(const Vector4f* tangents, uint32_t count);
+    // Set 0-3 with 1-4 floats per vertex; other sets and dimensions do nothing.
+    void SetUv(int set, const float* values, int dimension, uint32_t count);
+    void SetColors(const ColorRGBA32* colors, uint32_t count);
+    void SetColorsFloat(const ColorRGBAf* colors, uint32_t count);
+    // Outputs hold one element per vertex; false (nothing written) without the channel.
+    bool GetVertices(Vector3f* out) const;
+    bool GetUv(int set, float* out, int dimension) const;
+    bool GetColors(ColorRGBA32* out) const;
+    bool GetColorsFloat(ColorRGBAf* out) const;
+
+    enum SetIndicesOptions
+    {
+        kIndices16Bit = 1,
+        kIndicesDirtyCollision = 4,
+        kIndicesReserveOnly = 8,
+        kIndicesWholeMeshRange = 0x10,
+        kIndicesKeepBounds = 0x20,
+    };
+    bool SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int topology, int options);
+    void SetSubMeshCount(uint32_t count, bool recalculateBounds);
+    // Triangle-list form of one sub-mesh, or of all when subMesh is negative.
+    void GetTriangles(dynamic_array<int32_t>& out, int subMesh = -1) const;
+    void GetIndices(dynamic_array<int32_t>& out, uint32_t subMesh) const;
+    void Clear(bool keepVertexLayout);
+    void RecalculateBounds();
+    void RecalculateNormals();
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
+    // Tells users and listeners that the bounds changed.
+    void NotifyBoundsChanged();
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     // Engine start-up and shut-down of the handle pool.
     static void InitializeClass();
     static void CleanupClass();
 
 private:
     void SendMessageToUsers(const MessageIdentifier& message);
-    void ClearSkinCaches();
     void MakeRenderingDataExclusive();
     void UploadVertices();
     void UploadIndices();
@@ -156,6 +222,9 @@ private:
     uint8_t m_StateFlags = kVerticesDirty | kIndicesDirty;
     AABB m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     int m_MaxBoneIndex = -1;
+    dynamic_array<MinMaxAABB> m_CachedBonesAABB = dynamic_array<MinMaxAABB>(kMemVertexData);
+    dynamic_array<uint32_t> m_BoneNameHashes = dynamic_array<uint32_t>(kMemVertexData);
+    uint32_t m_RootBoneNameHash = 0;
     GfxBuffer* m_GPUSkinBuffers[3] = {};
     void* m_ConvexCollisionMesh = nullptr;
     void* m_TriangleCollisionMesh = nullptr;

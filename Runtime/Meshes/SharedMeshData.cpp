@@ -18,6 +18,7 @@ SharedMeshData::SharedMeshData(const SharedMeshData& source, MemoryLabel label)
     m_SubMeshes.assign(source.m_SubMeshes.begin(), source.m_SubMeshes.end());
     m_BindPose.assign(source.m_BindPose.begin(), source.m_BindPose.end());
     m_Skin.assign(source.m_Skin.begin(), source.m_Skin.end());
+    m_Shapes = source.m_Shapes;
     m_Skin2.assign(source.m_Skin2.begin(), source.m_Skin2.end());
     m_Skin1.assign(source.m_Skin1.begin(), source.m_Skin1.end());
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Meshes/BlendShapeData.h"
 #include "Runtime/Meshes/VertexData.h"
 
 enum MeshTopology
@@ -29,12 +30,50 @@ struct SubMesh
     uint32_t triangleFormFirstByte = 0;
     uint32_t triangleFormIndexCount = 0;
     AABB localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+
+    static const char* GetTypeString() { return "SubMesh"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
+
+template <class TransferFunction>
+void SubMesh::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(firstByte, "firstByte");
+    transfer.Transfer(indexCount, "indexCount");
+    transfer.Transfer(topology, "topology");
+    transfer.Transfer(firstVertex, "firstVertex");
+    transfer.Transfer(vertexCount, "vertexCount");
+    transfer.Transfer(localAABB, "localAABB");
+    // Only the type-tree reader meets the first layout, whose strip flag stood for the topology.
+    if constexpr (requires { transfer.DidReadLastField(); })
+    {
+        if (transfer.IsStoredVersionAtMost(1))
+        {
+            uint32_t isTriStrip = 0;
+            transfer.Transfer(isTriStrip, "isTriStrip");
+            topology = isTriStrip != 0 ? kMeshTopologyTriangleStrip : kMeshTopologyTriangles;
+        }
+    }
+}
 
 struct BoneInfluence
 {
     float weight[4];
     int32_t boneIndex[4];
+
+    static const char* GetTypeString() { return "BoneInfluence"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kWeightNames[4] = {"weight[0]", "weight[1]", "weight[2]", "weight[3]"};
+        static const char* const kIndexNames[4] = {"boneIndex[0]", "boneIndex[1]", "boneIndex[2]", "boneIndex[3]"};
+        for (int k = 0; k < 4; ++k)
+            transfer.Transfer(weight[k], kWeightNames[k]);
+        for (int k = 0; k < 4; ++k)
+            transfer.Transfer(boneIndex[k], kIndexNames[k]);
+    }
 };
 
 struct BoneInfluence2
@@ -60,6 +99,7 @@ public:
     dynamic_array<SubMesh> m_SubMeshes;
     dynamic_array<Matrix4x4f> m_BindPose;
     dynamic_array<BoneInfluence> m_Skin;
+    BlendShapeData m_Shapes;
     dynamic_array<BoneInfluence2> m_Skin2;
     dynamic_array<int32_t> m_Skin1;
 

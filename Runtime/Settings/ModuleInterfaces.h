@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 
 // The slots through which the engine reaches its optional modules. Each module implements one
 // interface, creates its implementation at start-up, installs it with the setter and clears the
@@ -36,6 +37,11 @@ public:
     // The cooked physics mesh of a mesh (type 0 triangles, 1 convex) with default cooking
     // parameters, or null when it cannot be made. Modules without mesh colliders make none.
     virtual void* CreateMeshCollisionData(Mesh&, int /*type*/) { return nullptr; }
+    // The same from the bytes a mesh stored when its physics mesh was baked ahead of time.
+    virtual void* CreateMeshCollisionDataFromBaked(const void* /*bytes*/, size_t /*size*/, int /*type*/)
+    {
+        return nullptr;
+    }
     virtual void ReleaseMeshCollisionData(void* /*collisionMesh*/) {}
 };
 

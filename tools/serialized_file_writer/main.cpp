@@ -1,7 +1,7 @@
 // Writes a serialized file of sample objects, for test content and for checking readers.
 // usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees]
 //        [--engine-version TEXT] [--platform N] [--objects N] [--external PATH]...
-//        [--compiled-subprogram PATH] output
+//        [--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] output
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "tools/serialized_file_writer/SampleMeshes.h"
 
 namespace
 {
@@ -82,7 +83,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees] "
                  "[--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... "
-                 "[--compiled-subprogram PATH] output\n");
+                 "[--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] output\n");
     return 2;
 }
 } // namespace
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
     long objects = 3;
     std::vector<std::string> externals;
     const char* compiledSubProgram = nullptr;
+    bool meshes = false;
+    int meshLayout = 8;
     const char* output = nullptr;
     for (int i = 1; i < argc; ++i)
     {
@@ -113,6 +116,10 @@ int main(int argc, char** argv)
             platform = std::atoi(argv[++i]);
         else if (arg == "--objects" && hasValue)
             objects = std::atol(argv[++i]);
+        else if (arg == "--meshes")
+            meshes = true;
+        else if (arg == "--mesh-layout" && hasValue)
+            meshLayout = std::atoi(argv[++i]);
         else if (arg == "--external" && hasValue)
             externals.push_back(argv[++i]);
         else if (arg == "--compiled-subprogram" && hasValue)
@@ -123,7 +130,7 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (output == nullptr || version < kMinimumSerializeVersion || version > kCurrentSerializeVersion ||
-        objects < 0 || objects > 10000000)
+        objects < 0 || objects > 10000000 || (meshes && bigEndian) || (meshLayout != 5 && meshLayout != 8))
         return Usage();
 
     if (compiledSubProgram != nullptr && !WriteSampleCompiledSubProgram(compiledSubProgram))
@@ -153,6 +160,8 @@ int main(int argc, char** argv)
             writer.AddObject(i + 1, kSampleClassID, bytes.data(), bytes.size(), kSampleClassID);
         }
     }
+    if (meshes)
+        AddSampleMeshes(writer, objects + 1, meshLayout);
     if (!writer.WriteToFile(output))
     {
         std::fprintf(stderr, "could not write %s\n", output);
