@@ -6,7 +6,9 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Settings/QualityTargetsInterface.h"
+#include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/TextureUploadFences.h"
 
 namespace
 {
@@ -51,12 +53,16 @@ void Texture::InitializeClass()
     if (s_TextureIDMap == nullptr)
         s_TextureIDMap = NewObjectWithLabel<TextureIDMapType>(kMemTexture);
     SetTextureSettingsInterface(&s_QualityTarget);
+    CreateAsyncUploadManager();
+    InstallTextureUploadFences();
 }
 
 void Texture::CleanupClass()
 {
     if (GetTextureSettingsInterface() == &s_QualityTarget)
         SetTextureSettingsInterface(nullptr);
+    RemoveTextureUploadFences();
+    DestroyAsyncUploadManager();
     DeleteObjectWithLabel(s_TextureIDMap, kMemTexture);
     s_TextureIDMap = nullptr;
 }

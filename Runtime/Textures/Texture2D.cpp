@@ -11,6 +11,9 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/CompressedTextureFallback.h"
 
 IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
@@ -316,7 +319,7 @@ bool Texture2D::GetWriteImageReference(int imageIndex, int mipLevel, ImageRefere
 
 bool Texture2D::IsDirectUpload() const
 {
-    const int multiple = GetTextureSizeAlignment(m_TexData->GetFormat());
+    const int multiple = GetTextureSizeAlignment(GetTextureFormat());
     return m_Width % multiple == 0 && m_Height % multiple == 0 && (m_PowerOfTwo || SupportsNonPowerOfTwoSize());
 }
 
@@ -526,14 +529,105 @@ void Texture2D::AwakeAfterLoad(int mode)
             UploadTexture(false);
         return;
     }
+    if (m_AsyncUpload == nullptr)
+    {
+        // Not queued (no upload manager, or data that must be converted): read it here.
+        if (LoadStreamedDataNow())
+            UploadTexture(false);
+        DropTextureData();
+        return;
+    }
     TextureIDMap::Add(m_TextureID, this);
     if ((m_GLWidth != m_Width || m_GLHeight != m_Height) && m_LightmapFormat != kTexUsagePadded)
         TextureIDMap::Add(m_UnscaledTextureID, this);
+    if (HasGfxDevice())
+    {
+        const QualitySettings* quality = GetQualitySettings();
+        const int bufferSizeMB = quality != nullptr ? quality->GetCurrent().asyncUploadBufferSize : 4;
+        GetGfxDevice().SyncAsyncResourceUpload(0, m_AsyncUpload, uint32_t(m_AsyncUploadFence), bufferSizeMB);
+    }
+    m_AsyncUpload = nullptr;
     DropTextureData();
 }
 
 void Texture2D::AwakeAfterLoadThreaded()
 {
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    if (m_StreamData.path.empty() || manager == nullptr || m_AsyncUpload != nullptr)
+        return;
+    AsyncUploadRequest* request = manager->AcquireRequest();
+    if (!FillAsyncUploadCommand(*request))
+    {
+        manager->FinishRequest(request);
+        return;
+    }
+    m_AsyncUpload = request;
+    m_AsyncUploadFence = request->fence.load();
+    manager->QueueRequest(request);
+}
+
+bool Texture2D::FillAsyncUploadCommand(AsyncUploadRequest& command)
+{
+    const int format = GetTextureFormat();
+    const int64_t expected = m_TexData != nullptr ? int64_t(m_TexData->GetTotalImageBytes())
+                                                  : ComputeMipChainSize(m_Width, m_Height, format, m_MipCount);
+    if (!IsDirectUpload() || m_Width <= 0 || m_Height <= 0 || int64_t(m_StreamData.size) != expected)
+        return false;
+    command.dataFormat = format;
+    command.path = m_StreamData.path.c_str();
+    command.offset = m_StreamData.offset;
+    command.name = GetName();
+    command.width = m_Width;
+    command.height = m_Height;
+    command.textureID = m_TextureID;
+    command.unscaledTextureID = GetUnscaledTextureID();
+    command.mipBias = m_TextureSettings.m_MipBias;
+    command.uploadFlags = m_Uploaded ? 1 : 3;
+    if (GetClassID() == kClassID && (m_CreationFlags & kTextureCreateDeviceFlag))
+        command.uploadFlags |= 4;
+    command.imageSize = m_TexData != nullptr ? m_TexData->GetImageSize() : int32_t(expected);
+    command.imageCount = m_TexData != nullptr ? m_TexData->GetImageCount() : 1;
+    command.dataSize = m_StreamData.size;
+    const int mipCount = HasMipMap() ? m_MipCount : 1;
+    command.formatWord = uint32_t(mipCount & 0xFF) |
+                         uint32_t(m_TextureSettings.GetEffectiveAniso() & 0x3F) << kAsyncUploadAnisoShift |
+                         uint32_t(m_TextureDimension & 0xF) << kAsyncUploadDimensionShift |
+                         uint32_t(m_LightmapFormat & 0xF) << kAsyncUploadUsageShift |
+                         uint32_t(m_TextureSettings.m_FilterMode & 0x7) << kAsyncUploadFilterShift |
+                         uint32_t(m_TextureSettings.m_WrapMode & 0x3) << kAsyncUploadWrapShift |
+                         uint32_t(GetActiveTextureColorSpace() & 0x3) << kAsyncUploadColorSpaceShift |
+                         (m_MipCount > 1 ? uint32_t(kAsyncUploadHasMips) : 0u);
+    SetTexelSize(1.0f / float(m_Width), 1.0f / float(m_Height));
+    m_Uploaded = true;
+    return true;
+}
+
+bool Texture2D::LoadStreamedDataNow()
+{
+    const int format = GetTextureFormat();
+    if (m_TexData == nullptr && m_Width > 0 && m_Height > 0)
+    {
+        const int64_t imageSize = ComputeMipChainSize(m_Width, m_Height, format, m_MipCount);
+        if (imageSize > 0 && imageSize <= std::numeric_limits<int32_t>::max())
+            m_TexData = new SharedTextureData(BlockLabel(), m_Width, m_Height, format, int(imageSize), 1, m_MipCount,
+                                              false, true);
+    }
+    if (m_TexData == nullptr || m_StreamData.size != m_TexData->GetTotalImageBytes())
+    {
+        ErrorStringWithInstanceID("Texture data size does not match its image size", GetInstanceID());
+        DropTextureData();
+        return false;
+    }
+    UnshareTextureData();
+    File file;
+    if (!file.Open(m_StreamData.path.c_str(), kFileReadMode) ||
+        file.ReadAt(m_StreamData.offset, m_TexData->GetData(), m_StreamData.size) != m_StreamData.size)
+    {
+        ConsolePrintf("async texture load: failed to load %s from %s\n", GetName(), m_StreamData.path.c_str());
+        DropTextureData();
+        return false;
+    }
+    return true;
 }
 
 template <class TransferFunction> void Texture2D::TransferWrite(TransferFunction& transfer)

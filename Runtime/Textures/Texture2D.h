@@ -8,6 +8,7 @@
 #include "Runtime/Textures/Texture.h"
 
 class GfxDevice;
+struct AsyncUploadRequest;
 
 enum Texture2DCreationFlags
 {
@@ -52,6 +53,9 @@ class Texture2D : public Texture
     bool ExtractImage(ImageReference& destination, int blitMode, bool chooseLevel, int imageIndex) const override;
 
     virtual void UploadTexture(bool full);
+    // Fills a streamed upload; false when the data needs converting first, which the main thread
+    // then does itself after a plain read.
+    virtual bool FillAsyncUploadCommand(AsyncUploadRequest& command);
     virtual uint64_t GetAsyncUploadFence() const { return m_AsyncUploadFence; }
     virtual int GetStoredTextureFormat() const { return m_TextureFormat; }
     virtual bool InitTexture(int width, int height, int format, int flags, int imageCount, int mipCount,
@@ -78,6 +82,8 @@ class Texture2D : public Texture
     bool IsPowerOfTwo() const { return m_PowerOfTwo; }
     int GetCreationFlags() const { return m_CreationFlags; }
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
+    // The queued streamed upload (null when none) for the loading fences.
+    AsyncUploadRequest* GetAsyncUploadRequest() const { return m_AsyncUpload; }
     void SetStreamData(const StreamingInfo& info) { m_StreamData = info; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -90,6 +96,7 @@ private:
     template <class TransferFunction> void TransferRead(TransferFunction& transfer);
     template <class TransferFunction> void TransferWrite(TransferFunction& transfer);
     bool IsDirectUpload() const;
+    bool LoadStreamedDataNow();
     SharedTextureData* MakeConvertedBlock(bool padded) const;
 
     int32_t m_TextureDimension = kTexDimNone;
@@ -108,6 +115,7 @@ private:
     int32_t m_UnscaledTextureID = 0;
     StreamingInfo m_StreamData;
     uint64_t m_AsyncUploadFence = 0;
+    AsyncUploadRequest* m_AsyncUpload = nullptr;
 };
 
 // The device size of one side: rounded to the format's block multiple, then to a power of two
