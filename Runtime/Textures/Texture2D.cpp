@@ -657,7 +657,9 @@ template <class TransferFunction> void Texture2D::TransferWrite(TransferFunction
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
     transfer.Transfer(m_LightmapFormat, "m_LightmapFormat");
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
-    UInt32 byteCount = (m_TexData != nullptr && m_TexData->IsAllocated()) ? UInt32(m_TexData->GetTotalImageBytes()) : 0;
+    // Streamed pixels live in the resource file; the stored form keeps only their shape.
+    const bool inlineBytes = m_TexData != nullptr && m_TexData->IsAllocated() && m_StreamData.path.empty();
+    UInt32 byteCount = inlineBytes ? UInt32(m_TexData->GetTotalImageBytes()) : 0;
     transfer.TransferTypelessData(byteCount, "image data");
     transfer.TransferTypelessDataBytes(byteCount, m_TexData != nullptr ? m_TexData->GetData() : nullptr);
     transfer.Transfer(m_StreamData, "m_StreamData");
