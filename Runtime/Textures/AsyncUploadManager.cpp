@@ -263,6 +263,11 @@ void AsyncUploadManager::FinishRequest(AsyncUploadRequest* request)
     ReleaseStaging(request->stagingSize);
     request->staging = nullptr;
     request->fence.fetch_add(1, std::memory_order_release);
+    ReturnRequest(request);
+}
+
+void AsyncUploadManager::ReturnRequest(AsyncUploadRequest* request)
+{
     std::lock_guard<std::mutex> lock(m_PoolMutex);
     m_FreeRequests.push_back(request);
 }

@@ -67,6 +67,8 @@ public:
     // Any thread: a free request record (reset), and queuing a filled one.
     AsyncUploadRequest* AcquireRequest();
     void QueueRequest(AsyncUploadRequest* request);
+    // Any thread: gives back a request that was never queued.
+    void ReturnRequest(AsyncUploadRequest* request);
 
     // The device thread from here on.
     uint8_t* AllocateStaging(uint32_t bytes);

@@ -239,6 +239,14 @@ void Texture2D::UploadToGfxDevice()
 {
     if (m_ReloadProhibited)
         return;
+    if (m_TexData == nullptr && !m_StreamData.path.empty())
+    {
+        // Streamed pixels are read again from their resource file.
+        if (LoadStreamedDataNow())
+            UploadTexture(true);
+        DropTextureData();
+        return;
+    }
     if (m_TexData != nullptr || m_IsReadable)
     {
         UploadTexture(true);
@@ -558,7 +566,7 @@ void Texture2D::AwakeAfterLoadThreaded()
     AsyncUploadRequest* request = manager->AcquireRequest();
     if (!FillAsyncUploadCommand(*request))
     {
-        manager->FinishRequest(request);
+        manager->ReturnRequest(request);
         return;
     }
     m_AsyncUpload = request;

@@ -237,6 +237,14 @@ TEST_F(AsyncUploadTest, StreamedTextureQueuesOnTheLoaderAndWaitsOnTheMainThread)
     EXPECT_TRUE(PayloadMatchesFile(m_Pumping, texture->GetTextureID(), 4096, 256));
     EXPECT_EQ(TextureIDMap::Find(texture->GetTextureID()), texture);
     EXPECT_EQ(texture->GetTextureData(), nullptr);
+
+    // A reload reads the resource file again instead of reporting missing pixels.
+    LogCapture log;
+    m_Pumping.ClearCalls();
+    Texture::ReloadAll(true, true, false);
+    EXPECT_EQ(log.Total(), 0u);
+    EXPECT_EQ(m_Pumping.CountCalls("DeleteTexture " + std::to_string(texture->GetTextureID())), 1u);
+    EXPECT_TRUE(PayloadMatchesFile(m_Pumping, texture->GetTextureID(), 4096, 256));
 }
 
 TEST_F(AsyncUploadTest, StreamedTextureThatNeedsConvertingIsReadOnTheMainThread)

@@ -133,3 +133,16 @@ TEST(TextureSettingsTest, ConsistencyClampsStoredModesAndLimitsAreReported)
     EXPECT_EQ(settings.m_FilterMode, 0);
     EXPECT_EQ(settings.m_WrapMode, 0);
 }
+
+TEST_F(TextureFixture, DeviceResourceReloadReuploadsTexturesKeepingRuntimeSamplerChanges)
+{
+    Texture2D* texture = MakeGradient(4, 4, false);
+    texture->UploadTexture(false);
+    texture->SetWrapMode(1);
+    m_Device.ClearCalls();
+    ReloadDeviceResources(4);
+    const std::string id = std::to_string(texture->GetTextureID());
+    EXPECT_EQ(m_Device.CountCalls("DeleteTexture " + id), 1u);
+    EXPECT_EQ(m_Device.CountCalls("UploadTexture2D " + id + " 64 4 4 4 1"), 1u);
+    EXPECT_EQ(m_Device.CountCalls("SetTextureParams " + id + " 2 1 1 1 0 0 0 2"), 1u);
+}
