@@ -14,6 +14,7 @@
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Support/TextureParamsDevice.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Threads/JobSystem.h"
 
 namespace
@@ -768,6 +769,7 @@ void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const*, const GpuProg
 
 void ReloadDeviceResources(uint32_t flags)
 {
+    if ((flags & 4) != 0) Texture::ReloadAll(true, true, false);
     if ((flags & 2) != 0) ErrorString("Cannot reload shaders on this platform");
     if ((flags & 1) != 0 && HasGfxDevice())
     {

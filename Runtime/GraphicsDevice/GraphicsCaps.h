@@ -43,6 +43,10 @@ struct GraphicsCaps
     int32_t maxCubemapSize = 64;
     int32_t maxRenderTextureSize = 128;
     int32_t maxMRTs = 1;
+    // Non-power-of-two textures: 0 none, 1 without mip maps (restricted), 2 full.
+    int32_t npotSupport = 2;
+    // Compressed textures need power-of-two sides below full support.
+    bool compressedTexturesNeedPOT = false;
 
     bool hasNonES2Features = false;
     // sRGB textures are read linearised and sRGB targets written encoded: linear rendering needs it.

@@ -359,9 +359,16 @@ void RecordingGfxDevice::DestroyRenderSurfacePlatform(RenderSurfaceBase*)
 
 void RecordingGfxDevice::SetRenderSurfaceHint(RenderSurfaceBase*, int32_t, int32_t) {}
 
-void RecordingGfxDevice::UploadTexture2D(int32_t textureID, int, const uint8_t*, size_t dataSize, int width,
+const std::vector<uint8_t>* RecordingGfxDevice::GetUploadedTexture2D(int32_t textureID) const
+{
+    auto found = m_Texture2DUploads.find(textureID);
+    return found != m_Texture2DUploads.end() ? &found->second : nullptr;
+}
+
+void RecordingGfxDevice::UploadTexture2D(int32_t textureID, int, const uint8_t* data, size_t dataSize, int width,
                                          int height, int format, int mipCount, uint32_t, int, int)
 {
+    m_Texture2DUploads[textureID].assign(data, data + dataSize);
     Record(FormatString("UploadTexture2D %d %zu %d %d %d %d", textureID, dataSize, width, height, format,
                         mipCount));
 }

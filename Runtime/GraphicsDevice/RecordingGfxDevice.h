@@ -39,6 +39,8 @@ public:
 
     // Platform creation of render surfaces fails while set.
     void SetFailSurfaceCreation(bool fail) { m_FailSurfaceCreation = fail; }
+    // The bytes of the last 2D upload to a texture ID, or null when it had none.
+    const std::vector<uint8_t>* GetUploadedTexture2D(int32_t textureID) const;
     // The device's live buffers (created and not yet deleted).
     size_t GetLiveBufferCount() const { return m_LiveBuffers; }
     // The bytes a buffer of this device holds; null for any other buffer.
@@ -168,6 +170,7 @@ private:
     bool m_ScissorEnabled = false;
     bool m_FailSurfaceCreation = false;
     size_t m_LiveBuffers = 0;
+    std::map<int32_t, std::vector<uint8_t>> m_Texture2DUploads;
     bool m_Recording = true;
     Matrix4x4f m_World;
     Matrix4x4f m_View;

@@ -26,6 +26,8 @@
 #include "Runtime/Settings/TagManager.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Support/DirectorPlayer.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -135,7 +137,9 @@ const ClassEntry kClassEntries[] = {
     {9, &GameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(11), {13, &InputManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(19), {20, &Camera::RegisterInClassRegistry, &Camera::InitializeClass, nullptr, nullptr}, LISTED(21), LISTED(23), LISTED(25), LISTED(27), LISTED(28), LISTED(29),
+    LISTED(19), {20, &Camera::RegisterInClassRegistry, &Camera::InitializeClass, nullptr, nullptr}, LISTED(21), LISTED(23), LISTED(25),
+    {27, &Texture::RegisterInClassRegistry, &Texture::InitializeClass, nullptr, &Texture::CleanupClass},
+    {28, &Texture2D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(29),
     {30, &GraphicsSettings::RegisterInClassRegistry, &GraphicsSettings::InitializeClass, nullptr, &GraphicsSettings::CleanupClass},
     LISTED(33), {43, &Mesh::RegisterInClassRegistry, &Mesh::InitializeClass, nullptr, &Mesh::CleanupClass},
     {47, &QualitySettings::RegisterInClassRegistry, &QualitySettings::InitializeClass, nullptr, &QualitySettings::CleanupClass},

@@ -11,6 +11,8 @@ struct GLTextureSettings
     float m_MipBias = 0.0f;
     int32_t m_WrapMode = 0; // 0 repeat, 1 clamp
 
+    static const char* GetTypeString() { return "GLTextureSettings"; }
+
     void Reset();
     // Clamps filter and wrap modes into range; anisotropy and mip bias are left as they are.
     void CheckConsistency();

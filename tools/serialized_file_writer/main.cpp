@@ -1,19 +1,29 @@
 // Writes a serialized file of sample objects, for test content and for checking readers.
 // usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees]
 //        [--engine-version TEXT] [--platform N] [--objects N] [--external PATH]...
-//        [--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] output
+//        [--compiled-subprogram PATH] [--meshes] [--mesh-layout 5]
+//        [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... output
+// Textures (FORMAT rgba32, rgb24 or etc2) get pixels computed from their position, so readers can
+// check what they sampled: RGBA32 and RGB24 texel (x, y) of level 0 is (x * 16 + 8, y * 16 + 8, 128, 255)
+// (low byte), ETC2 block b of a level is one solid colour (see EtcBlock). Streamed textures keep
+// their pixels in OUTPUT.resS.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "tools/serialized_file_writer/SampleMeshes.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -76,6 +86,87 @@ bool WriteSampleCompiledSubProgram(const char* path)
     if (file == nullptr) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+struct TextureSpec
+{
+    std::string name;
+    int format = kTexFormatRGBA32;
+    int width = 0;
+    int height = 0;
+    bool stream = false;
+    bool mips = false;
+};
+
+bool ParseTexture(const std::string& text, TextureSpec& spec)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
+        parts.push_back(text.substr(start, comma - start));
+    parts.push_back(text.substr(start));
+    if (parts.size() < 4)
+        return false;
+    spec.name = parts[0];
+    if (parts[1] == "rgba32")
+        spec.format = kTexFormatRGBA32;
+    else if (parts[1] == "rgb24")
+        spec.format = kTexFormatRGB24;
+    else if (parts[1] == "etc2")
+        spec.format = kTexFormatETC2_RGB;
+    else
+        return false;
+    spec.width = std::atoi(parts[2].c_str());
+    spec.height = std::atoi(parts[3].c_str());
+    for (size_t i = 4; i < parts.size(); ++i)
+    {
+        if (parts[i] == "stream")
+            spec.stream = true;
+        else if (parts[i] == "mips")
+            spec.mips = true;
+        else
+            return false;
+    }
+    return spec.width > 0 && spec.height > 0 && spec.width <= 4096 && spec.height <= 4096;
+}
+
+// An ETC2 block in individual mode with both halves of one colour and every texel at index 0
+// (modifier +2): colour channel c of block b decodes to 17 * ((b * 3 + c * 5) % 14) + 2.
+void EtcBlock(int block, UInt8* out)
+{
+    int nibble[3];
+    for (int c = 0; c < 3; ++c)
+        nibble[c] = (block * 3 + c * 5) % 14;
+    out[0] = UInt8(nibble[0] << 4 | nibble[0]);
+    out[1] = UInt8(nibble[1] << 4 | nibble[1]);
+    out[2] = UInt8(nibble[2] << 4 | nibble[2]);
+    for (int i = 3; i < 8; ++i)
+        out[i] = 0;
+}
+
+void FillTexture(Texture2D& texture)
+{
+    const SharedTextureData& block = *texture.GetTextureData();
+    for (int level = 0; level < block.GetMipCount(); ++level)
+    {
+        const int width = std::max(block.GetWidth() >> level, 1);
+        const int height = std::max(block.GetHeight() >> level, 1);
+        UInt8* data = const_cast<UInt8*>(block.GetImageData(0)) +
+                      ComputeMipChainSize(block.GetWidth(), block.GetHeight(), block.GetFormat(), level);
+        if (block.GetFormat() == kTexFormatETC2_RGB)
+        {
+            const int blocks = ((width + 3) / 4) * ((height + 3) / 4);
+            for (int b = 0; b < blocks; ++b)
+                EtcBlock(b, data + b * 8);
+            continue;
+        }
+        const int pixelBytes = GetBytesFromTextureFormat(block.GetFormat());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                UInt8* p = data + (size_t(y) * width + x) * pixelBytes;
+                const UInt8 texel[4] = {UInt8(x * 16 + 8), UInt8(y * 16 + 8), 128, 255};
+                std::memcpy(p, texel, size_t(pixelBytes));
+            }
+    }
 }
 
 int Usage()
@@ -83,7 +174,8 @@ int Usage()
     std::fprintf(stderr,
                  "usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees] "
                  "[--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... "
-                 "[--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] output\n");
+                 "[--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] "
+                 "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... output\n");
     return 2;
 }
 } // namespace
@@ -99,6 +191,7 @@ int main(int argc, char** argv)
     const char* compiledSubProgram = nullptr;
     bool meshes = false;
     int meshLayout = 8;
+    std::vector<TextureSpec> textures;
     const char* output = nullptr;
     for (int i = 1; i < argc; ++i)
     {
@@ -124,6 +217,13 @@ int main(int argc, char** argv)
             externals.push_back(argv[++i]);
         else if (arg == "--compiled-subprogram" && hasValue)
             compiledSubProgram = argv[++i];
+        else if (arg == "--texture" && hasValue)
+        {
+            TextureSpec spec;
+            if (!ParseTexture(argv[++i], spec))
+                return Usage();
+            textures.push_back(spec);
+        }
         else if (arg[0] != '-' && output == nullptr)
             output = argv[i];
         else
@@ -160,8 +260,52 @@ int main(int argc, char** argv)
             writer.AddObject(i + 1, kSampleClassID, bytes.data(), bytes.size(), kSampleClassID);
         }
     }
-    if (meshes)
-        AddSampleMeshes(writer, objects + 1, meshLayout);
+    const int meshCount = meshes ? AddSampleMeshes(writer, objects + 1, meshLayout) : 0;
+    if (!textures.empty() && bigEndian)
+        return Usage();
+    if (!textures.empty())
+    {
+        InitializeThreadAllocators();
+        RunInitCallbacks();
+        RegisterGeneratedClassList();
+        RegisterAllClasses();
+    }
+    std::vector<UInt8> resource;
+    const std::string resourcePath = std::string(output) + ".resS";
+    for (size_t t = 0; t < textures.size(); ++t)
+    {
+        const TextureSpec& spec = textures[t];
+        Texture2D texture(kMemBaseObject);
+        texture.SetName(spec.name.c_str());
+        if (!texture.InitTexture(spec.width, spec.height, spec.format, spec.mips ? 1 : 0, 1, -1, nullptr))
+            return Usage();
+        FillTexture(texture);
+        if (spec.stream)
+        {
+            const SharedTextureData& block = *texture.GetTextureData();
+            StreamingInfo info;
+            info.offset = UInt32(resource.size());
+            info.size = UInt32(block.GetTotalImageBytes());
+            info.path = resourcePath.c_str();
+            resource.insert(resource.end(), block.GetData(), block.GetData() + block.GetTotalImageBytes());
+            while (resource.size() % 16 != 0)
+                resource.push_back(0);
+            texture.SetStreamData(info);
+        }
+        writer.AddObjectFromTransfer(SInt64(objects + 1 + meshCount + long(t)), Texture2D::kClassID, texture, "Texture2D");
+    }
+    if (!resource.empty())
+    {
+        FILE* file = std::fopen(resourcePath.c_str(), "wb");
+        if (file == nullptr || std::fwrite(resource.data(), 1, resource.size(), file) != resource.size())
+        {
+            std::fprintf(stderr, "could not write %s\n", resourcePath.c_str());
+            if (file != nullptr)
+                std::fclose(file);
+            return 1;
+        }
+        std::fclose(file);
+    }
     if (!writer.WriteToFile(output))
     {
         std::fprintf(stderr, "could not write %s\n", output);

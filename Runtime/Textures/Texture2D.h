@@ -1,0 +1,138 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/EngineString.h"
+#include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Serialize/StreamingInfo.h"
+#include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/Texture.h"
+
+class GfxDevice;
+struct AsyncUploadRequest;
+
+enum Texture2DCreationFlags
+{
+    kTextureCreateMipChain = 0x1,
+    kTextureCreateDeviceFlag = 0x8,
+    kTextureCreateNoZeroFill = 0x10,
+    kTextureCreateKeepDeviceTextures = 0x20,
+    kTextureCreateNative = 0x40,
+};
+
+enum
+{
+    kMaxTextureDimension = 16384,
+};
+
+// A texture with CPU-side pixels: one image (six for cubemaps) with its mip chain, loaded inline
+// or streamed from a resource file, uploaded with the master limit applied and, where the device
+// cannot take its size, through scaled and padded copies.
+class Texture2D : public Texture
+{
+    DECLARE_OBJECT_CLASS(Texture2D, Texture, 28, "Texture2D")
+
+    explicit Texture2D(MemoryLabel label);
+    ~Texture2D() override;
+    DECLARE_OBJECT_SERIALIZE()
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(int mode) override;
+    void AwakeAfterLoadThreaded() override;
+    void Reset() override;
+
+    int GetDimension() const override { return m_TextureDimension; }
+    int32_t GetUnscaledTextureID() const override;
+    int GetDataWidth() const override { return m_Width; }
+    int GetDataHeight() const override { return m_Height; }
+    bool SupportsNonPowerOfTwoSize() const override;
+    int GetGLWidth() const override { return m_GLWidth; }
+    int GetGLHeight() const override { return m_GLHeight; }
+    void ApplySettings() override;
+    void UnloadFromGfxDevice(bool forceAll) override;
+    void UploadToGfxDevice() override;
+    bool ExtractImage(ImageReference& destination, int blitMode, bool chooseLevel, int imageIndex) const override;
+
+    virtual void UploadTexture(bool full);
+    // Fills a streamed upload; false when the data needs converting first, which the main thread
+    // then does itself after a plain read.
+    virtual bool FillAsyncUploadCommand(AsyncUploadRequest& command);
+    virtual uint64_t GetAsyncUploadFence() const { return m_AsyncUploadFence; }
+    virtual int GetStoredTextureFormat() const { return m_TextureFormat; }
+    virtual bool InitTexture(int width, int height, int format, int flags, int imageCount, int mipCount,
+                             void* nativeTexture);
+    virtual void ApplyAndRebuildMipMaps();
+    virtual void ApplyKeepMipMaps();
+    virtual void RebuildMipMap();
+
+    void Apply(bool updateMipMaps, bool makeNoLongerReadable);
+    void UnshareTextureData();
+    // Fails without a block, for compressed data and outside the stored images and levels.
+    bool GetWriteImageReference(int imageIndex, int mipLevel, ImageReference& out);
+
+    // The block's format, else the stored one, ARGB32 when neither is set.
+    int GetTextureFormat() const;
+    const SharedTextureData* GetTextureData() const { return m_TexData; }
+    bool IsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    bool GetReadAllowed() const { return m_ReadAllowed; }
+    void SetReadAllowed(bool allowed) { m_ReadAllowed = allowed; }
+    bool IsUploaded() const { return m_Uploaded; }
+    bool IsUnscaledUploaded() const { return m_UnscaledUploaded; }
+    bool IsReloadProhibited() const { return m_ReloadProhibited; }
+    bool IsPowerOfTwo() const { return m_PowerOfTwo; }
+    int GetCreationFlags() const { return m_CreationFlags; }
+    const StreamingInfo& GetStreamData() const { return m_StreamData; }
+    // The queued streamed upload (null when none) for the loading fences.
+    AsyncUploadRequest* GetAsyncUploadRequest() const { return m_AsyncUpload; }
+    void SetStreamData(const StreamingInfo& info) { m_StreamData = info; }
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+private:
+    MemoryLabel BlockLabel() const;
+    void DropTextureData();
+    void DeleteDeviceTextures();
+    void UpdatePowerOfTwoAndClamp();
+    template <class TransferFunction> void TransferRead(TransferFunction& transfer);
+    template <class TransferFunction> void TransferWrite(TransferFunction& transfer);
+    bool IsDirectUpload() const;
+    bool LoadStreamedDataNow();
+    SharedTextureData* MakeConvertedBlock(bool padded) const;
+
+    int32_t m_TextureDimension = kTexDimNone;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_TextureFormat = -1;
+    int32_t m_GLWidth = 0;
+    int32_t m_GLHeight = 0;
+    int32_t m_CreationFlags = 0;
+    bool m_PowerOfTwo = true;
+    bool m_Uploaded = false;
+    bool m_UnscaledUploaded = false;
+    bool m_IsReadable = true;
+    bool m_ReadAllowed = true;
+    bool m_ReloadProhibited = false;
+    int32_t m_UnscaledTextureID = 0;
+    StreamingInfo m_StreamData;
+    uint64_t m_AsyncUploadFence = 0;
+    AsyncUploadRequest* m_AsyncUpload = nullptr;
+};
+
+// The device size of one side: rounded to the format's block multiple, then to a power of two
+// where the device's non-power-of-two support (or its rule for compressed data) asks for it.
+int CalculateGLTextureSize(int size, bool hasMipMaps, int format);
+
+// Uploads a mip chain, leaving out up to the master limit of top levels (never below 8 pixels) and
+// the levels larger than the device takes; a chain too large at every level shows as one pixel.
+bool UploadTexture2DData(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height,
+                         int mipCount, int format, uint32_t uploadFlags, int usageMode, int colorSpace,
+                         int masterTextureLimit, GfxDevice& device);
+
+// Stored-form reading of Texture2D, shared by the three reading kinds.
+template <class TransferFunction> void Texture2D::Transfer(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsReading())
+        TransferRead(transfer);
+    else
+        TransferWrite(transfer);
+}
