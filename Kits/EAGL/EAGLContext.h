@@ -17,7 +17,7 @@ enum EAGLRenderingAPI
     kEAGLRenderingAPIOpenGLES2 = 2,
     kEAGLRenderingAPIOpenGLES3 = 3,
     // Not an EAGL API: a desktop OpenGL 4.5 core context, for players started with
-    // "-force-desktop-glcontext". It shares only with other desktop contexts.
+    // "-force-desktop-glcontext".
     kEAGLRenderingAPIDesktopGLCore = 45,
 };
 

@@ -3,6 +3,8 @@
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/CapsGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ContextMapGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/DebugGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLTestSupport.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLTable.h"
@@ -470,4 +472,28 @@ TEST(GLContextMap, SameKeyTwiceMakesOneContextAndResetsEachTime)
     EXPECT_EQ(contexts.GetContextCount(), 2u);
     ContextDataGLES& master = contexts.MakeCurrent(r.api, reinterpret_cast<const void*>(ContextMapGLES::kMasterKey));
     EXPECT_EQ(&master, &contexts.MakeCurrent(r.api, key)) << "key 1 stands for the first context";
+}
+
+TEST(GLDebugOutput, SilentWithoutTheCapabilities)
+{
+    RecordedApi r(kGLLevelES30);
+    r.api.translation->Fill(r.caps, kGLLevelES30);
+    InsertDebugMessage(*r.api.debug, "hello");
+    EXPECT_EQ(SetObjectLabel(r.api, 8, 3, 0, "Hero"), 0);
+    char label[8] = "x";
+    GetObjectLabel(r.api, 8, 3, sizeof label, nullptr, label);
+    EXPECT_TRUE(Rec().calls.empty());
+    EXPECT_STREQ(label, "");
+
+    r.caps.hasDebugOutput = true;
+    InsertDebugMessage(*r.api.debug, "hello");
+    EXPECT_EQ(Rec().Count("glDebugMessageInsert",
+                          {GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_OTHER, 0, GL_DEBUG_SEVERITY_LOW}),
+              1);
+    r.caps.hasDebugLabel = true;
+    SetObjectLabel(r.api, 9, 3, 0, "Hero");
+    EXPECT_EQ(Rec().Count("glLabelObjectEXT", {GL_RENDERBUFFER, 3, 0}), 1);
+    r.api.glLabelObjectEXT = nullptr;
+    SetObjectLabel(r.api, 9, 3, 0, "Hero"); // a driver without the entry point: no call, no crash
+    EXPECT_EQ(Rec().Count("glLabelObjectEXT"), 1);
 }
