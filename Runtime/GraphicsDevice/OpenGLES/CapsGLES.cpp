@@ -12,6 +12,8 @@
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
 
+void ClearFeaturesWithoutEntryPoints(const GLApiGLES& api, GraphicsCaps& caps);
+
 namespace
 {
 bool Contains(const std::string& text, const char* part)
@@ -425,6 +427,8 @@ void DetectGLESCaps(GLApiGLES& api, GraphicsCaps& caps, GLContextLevel& level)
     tf[7] = true;
     tf[8] = desktop;
     tf[9] = caps.textureSwizzleMode == 2 && (desktop || ext("GL_EXT_texture_norm16"));
+    ClearFeaturesWithoutEntryPoints(api, caps);
+
     const bool s3tc = HasS3TC(api, fc);
     tf[10] = !fc && (s3tc || ext("GL_EXT_texture_compression_dxt1") || ext("GL_ANGLE_texture_compression_dxt1"));
     tf[11] = !fc && (s3tc || ext("GL_CHROMIUM_texture_compression_dxt3") || ext("GL_ANGLE_texture_compression_dxt3"));
@@ -464,6 +468,37 @@ void DetectGLESCaps(GLApiGLES& api, GraphicsCaps& caps, GLContextLevel& level)
     }
 }
 
+// A feature whose entry points the driver does not give reads as unsupported, so that no caller
+// ever reaches a null slot (a driver may advertise an extension whose functions it lacks).
+void ClearFeaturesWithoutEntryPoints(const GLApiGLES& api, GraphicsCaps& caps)
+{
+    if (caps.hasDebugKHR ? api.glObjectLabel == nullptr || api.glGetObjectLabel == nullptr
+                         : api.glLabelObjectEXT == nullptr || api.glGetObjectLabelEXT == nullptr)
+        caps.hasDebugLabel = false;
+    if (api.glBindVertexArray == nullptr || api.glGenVertexArrays == nullptr || api.glDeleteVertexArrays == nullptr)
+        caps.hasVertexArrayObject = false;
+    if (api.glDrawArraysInstanced == nullptr || api.glDrawElementsInstanced == nullptr)
+        caps.hasInstancing = false;
+    if (api.glDrawElementsBaseVertex == nullptr)
+        caps.hasBaseVertex = false;
+    if (api.glPolygonMode == nullptr)
+        caps.hasPolygonMode = false;
+    if (api.glPatchParameteri == nullptr)
+        caps.hasTessellationShader = false;
+    if (api.glBindSampler == nullptr || api.glGenSamplers == nullptr)
+        caps.hasSamplerObjects = false;
+    if (api.glDispatchCompute == nullptr)
+        caps.hasComputeShader = false;
+    if (api.glDrawArraysIndirect == nullptr)
+        caps.hasDrawIndirect = false;
+    if (api.glBufferStorage == nullptr)
+        caps.hasBufferStorage = false;
+    if (api.glMapBufferRange == nullptr)
+        caps.hasMapBufferRange = false;
+    if (api.glBlitFramebuffer == nullptr)
+        caps.hasBlitFramebuffer = false;
+}
+
 bool TestRenderTextureFormat(GLApiGLES& api, int rtFormat)
 {
     const GLFormatDesc& desc = api.translation->GetRenderTextureFormatDesc(rtFormat);
@@ -483,6 +518,10 @@ bool TestRenderTextureFormat(GLApiGLES& api, int rtFormat)
     api.glBindTexture(GL_TEXTURE_2D, 0);
     api.glDeleteTextures(1, &texture);
     api.glDeleteFramebuffers(1, &framebuffer);
+    // A refused format leaves its error behind; later checks must not read it as theirs.
+    for (int i = 0; api.glGetError != nullptr && i < 16 && api.glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
     // The cached framebuffer and texture bindings no longer describe GL.
     api.cache.drawFramebuffer = -1;
     api.cache.textures[0] = -1;

@@ -135,3 +135,40 @@ void GetObjectLabel(GLApiGLES& api, int kind, GLuint name, GLsizei bufferSize, G
     else if (api.glGetObjectLabelEXT != nullptr)
         api.glGetObjectLabelEXT(type, name, bufferSize, lengthOut, label);
 }
+
+bool LabelFramebufferFromAttachments(GLApiGLES& api, GLuint framebuffer, const GLAttachmentLabelSource* colours,
+                                     int colourCount, const GLAttachmentLabelSource* depth)
+{
+    if (!api.GetCaps().hasDebugLabel)
+        return false;
+    auto read = [&](const GLAttachmentLabelSource& source, char (&label)[128]) {
+        label[0] = '\0';
+        if (source.texture != 0)
+            GetObjectLabel(api, 8, source.texture, sizeof label, nullptr, label);
+        else if (source.renderbuffer != 0)
+            GetObjectLabel(api, 9, source.renderbuffer, sizeof label, nullptr, label);
+        label[sizeof label - 1] = '\0';
+    };
+    char shared[128] = "";
+    bool any = false;
+    auto agrees = [&](const GLAttachmentLabelSource& source) {
+        char label[128];
+        read(source, label);
+        if (!any)
+        {
+            memcpy(shared, label, sizeof shared);
+            any = true;
+            return true;
+        }
+        return strcmp(shared, label) == 0;
+    };
+    for (int i = 0; i < colourCount; ++i)
+        if (!colours[i].placeholder && !agrees(colours[i]))
+            return false;
+    if (depth != nullptr && !agrees(*depth))
+        return false;
+    if (!any)
+        return false;
+    SetObjectLabel(api, 10, framebuffer, 0, shared);
+    return true;
+}

@@ -35,3 +35,16 @@ const char* GLDebugSeverityText(GLenum severity);
 // feedback, 7 sampler, 8 texture, 9 renderbuffer, 10 framebuffer. Nothing without debug labels.
 int SetObjectLabel(GLApiGLES& api, int kind, GLuint name, GLsizei length, const char* label);
 void GetObjectLabel(GLApiGLES& api, int kind, GLuint name, GLsizei bufferSize, GLsizei* lengthOut, char* label);
+
+// One attachment of a framebuffer as its label is read: a texture, a renderbuffer, or neither
+// (an empty label). Placeholder colour attachments are left out of the comparison.
+struct GLAttachmentLabelSource
+{
+    GLuint texture = 0;
+    GLuint renderbuffer = 0;
+    bool placeholder = false;
+};
+// Gives the framebuffer the label its colour and depth attachments share; any mismatch, or no
+// attachment at all, leaves it unlabelled. Answers whether a label was set.
+bool LabelFramebufferFromAttachments(GLApiGLES& api, GLuint framebuffer, const GLAttachmentLabelSource* colours,
+                                     int colourCount, const GLAttachmentLabelSource* depth);

@@ -293,3 +293,42 @@ TEST(GLDebugOutput, CallbackLineTexts)
     EXPECT_EQ(ConsoleLines()[0], "OPENGL DEBUG: OpenGL: error(high) 1282: bad (Draw.cpp:42, glDrawArrays)\n");
     SetConsoleCallback(nullptr);
 }
+
+TEST(MesaGLESLabels, FramebufferTakesTheLabelItsAttachmentsShare)
+{
+    MesaGL gl(eagl::kEAGLRenderingAPIOpenGLES3, kGLLevelES30);
+    REQUIRE_CONTEXT(gl);
+    if (!gl.caps.hasDebugLabel)
+        GTEST_SKIP() << "the driver offers no object labels";
+    GLApiGLES& api = *gl.api;
+    GLuint textures[2] = {}, renderbuffer = 0, framebuffers[2] = {};
+    api.glGenTextures(2, textures);
+    for (GLuint texture : textures)
+        api.glBindTexture(GL_TEXTURE_2D, texture);
+    api.glGenRenderbuffers(1, &renderbuffer);
+    api.glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    api.glGenFramebuffers(2, framebuffers);
+    for (GLuint framebuffer : framebuffers)
+        api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SetObjectLabel(api, 8, textures[0], 0, "Shadow");
+    SetObjectLabel(api, 8, textures[1], 0, "Bloom");
+    SetObjectLabel(api, 9, renderbuffer, 0, "Shadow");
+
+    char label[128];
+    GLAttachmentLabelSource same[1] = {{textures[0], 0, false}};
+    GLAttachmentLabelSource depth = {0, renderbuffer, false};
+    EXPECT_TRUE(LabelFramebufferFromAttachments(api, framebuffers[0], same, 1, &depth));
+    GetObjectLabel(api, 10, framebuffers[0], sizeof label, nullptr, label);
+    EXPECT_STREQ(label, "Shadow");
+
+    GLAttachmentLabelSource differ[3] = {{textures[0], 0, false}, {0, 0, true}, {textures[1], 0, false}};
+    EXPECT_FALSE(LabelFramebufferFromAttachments(api, framebuffers[1], differ, 3, nullptr));
+    GetObjectLabel(api, 10, framebuffers[1], sizeof label, nullptr, label);
+    EXPECT_STREQ(label, "");
+    EXPECT_FALSE(LabelFramebufferFromAttachments(api, framebuffers[1], nullptr, 0, nullptr)) << "no attachment";
+
+    api.glDeleteFramebuffers(2, framebuffers);
+    api.glDeleteRenderbuffers(1, &renderbuffer);
+    api.glDeleteTextures(2, textures);
+}

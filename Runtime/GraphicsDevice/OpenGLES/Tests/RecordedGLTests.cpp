@@ -167,6 +167,27 @@ TEST(GLESCapsDetection, NoExtensionsOptionHidesEveryExtension)
     EXPECT_FALSE(d->caps.hasInstancing);
 }
 
+TEST(GLESCapsDetection, AdvertisedFeatureWithoutEntryPointsReadsUnsupported)
+{
+    auto d = Detect(kGLLevelES30, Script("OpenGL ES 3.0", {"GL_EXT_debug_label"}));
+    EXPECT_TRUE(d->caps.hasDebugLabel);
+
+    GraphicsCaps caps;
+    GLApiGLES api(caps);
+    Rec().Reset();
+    Rec().script = Script("OpenGL ES 3.0", {"GL_EXT_debug_label"});
+    FillRecordingGLTable(api);
+    api.glLabelObjectEXT = nullptr;
+    api.glGetObjectLabelEXT = nullptr;
+    api.glDrawElementsInstanced = nullptr;
+    GLContextLevel level = kGLLevelES30;
+    caps.apiLevel = level;
+    DetectGLESCaps(api, caps, level);
+    EXPECT_FALSE(caps.hasDebugLabel);
+    EXPECT_FALSE(caps.hasInstancing);
+    EXPECT_EQ(SetObjectLabel(api, 8, 1, 0, "x"), 0);
+}
+
 TEST(GLESCapsDetection, RendererExceptions)
 {
     auto radeon = Detect(kGLLevelCore45, Script("4.5", {}, {{GL_MAJOR_VERSION, 4}, {GL_MINOR_VERSION, 5}}));

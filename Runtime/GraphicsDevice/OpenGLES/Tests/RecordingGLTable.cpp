@@ -90,6 +90,12 @@ GLboolean GL_APIENTRY Rec_glIsVertexArray(GLuint name)
     Add("glIsVertexArray", {name});
     return name != 0 ? GL_TRUE : GL_FALSE;
 }
+void GL_APIENTRY Rec_glGenSamplers(GLsizei n, GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+        names[i] = GLuint(200 + i);
+    Add("glGenSamplers", {n});
+}
 void GL_APIENTRY Rec_glDeleteVertexArrays(GLsizei n, const GLuint*) { Add("glDeleteVertexArrays", {n}); }
 void GL_APIENTRY Rec_glGenTextures(GLsizei n, GLuint* names)
 {
@@ -257,7 +263,7 @@ void FillRecordingGLTable(GLApiGLES& api)
     TOVRA_REC(glDrawElementsBaseVertex) TOVRA_REC(glDrawElementsInstancedBaseVertex) TOVRA_REC(glVertexAttribPointer)
     TOVRA_REC(glVertexAttribIPointer) TOVRA_REC(glClearColor) TOVRA_REC(glClearDepthf) TOVRA_REC(glClearDepth)
     TOVRA_REC(glGenVertexArrays) TOVRA_REC(glIsVertexArray) TOVRA_REC(glDeleteVertexArrays) TOVRA_REC(glGenTextures)
-    TOVRA_REC(glGenFramebuffers) TOVRA_REC(glTexImage2D) TOVRA_REC(glCheckFramebufferStatus) TOVRA_REC(glGetString)
+    TOVRA_REC(glGenFramebuffers) TOVRA_REC(glGenSamplers) TOVRA_REC(glTexImage2D) TOVRA_REC(glCheckFramebufferStatus) TOVRA_REC(glGetString)
     TOVRA_REC(glGetStringi) TOVRA_REC(glGetIntegerv) TOVRA_REC(glGetShaderPrecisionFormat)
     TOVRA_REC(glLabelObjectEXT) TOVRA_REC(glGetObjectLabelEXT) TOVRA_REC(glDebugMessageInsert)
 #undef TOVRA_REC
