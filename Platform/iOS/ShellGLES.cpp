@@ -113,6 +113,12 @@ uint32_t GetMainGLFramebuffer()
     return Main().framebuffer;
 }
 
+uint32_t GetDefaultGLFramebufferOf(const void* nativeContext)
+{
+    const MainDisplay& display = Main();
+    return nativeContext != nullptr && nativeContext == display.context.get() ? display.framebuffer : 0;
+}
+
 void ShutdownShellRendering()
 {
     MainDisplay& display = Main();

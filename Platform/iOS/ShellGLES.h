@@ -17,6 +17,9 @@ bool MakeMainGLContextCurrent();
 void ClearCurrentGLContext();
 // The GL name of the main context's off-screen framebuffer (0 before InitShellRendering).
 uint32_t GetMainGLFramebuffer();
+// The framebuffer the shell's surface of a native context renders to: the main framebuffer for
+// the main context, 0 (the context's own) for any other.
+uint32_t GetDefaultGLFramebufferOf(const void* nativeContext);
 // Deletes the main context and its framebuffer (the shell's shutdown; tests between cases).
 void ShutdownShellRendering();
 

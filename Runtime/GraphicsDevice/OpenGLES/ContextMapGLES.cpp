@@ -1,5 +1,6 @@
 #include "Runtime/GraphicsDevice/OpenGLES/ContextMapGLES.h"
 
+#include "Platform/iOS/ShellGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
 
@@ -43,10 +44,7 @@ ContextDataGLES& ContextMapGLES::MakeCurrent(GLApiGLES& api, const void* key)
         if (found == m_Contexts.end())
         {
             auto data = std::make_unique<ContextDataGLES>();
-            GLint framebuffer = 0;
-            if (api.glGetIntegerv != nullptr)
-                api.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-            data->defaultFramebuffer = uint32_t(framebuffer);
+            data->defaultFramebuffer = GetDefaultGLFramebufferOf(key);
             if (SupportsVertexArrays(api))
                 data->defaultVertexArray = CreateVertexArray(api);
             const bool first = m_Contexts.empty();

@@ -6,7 +6,7 @@
 class GLApiGLES;
 
 // What one native GL context keeps apart from the others: the framebuffer its shell surface
-// renders to (bound when the context was first made current) and its default vertex array
+// renders to (the shell names it) and its default vertex array
 // (0 without vertex array objects).
 struct ContextDataGLES
 {

@@ -332,3 +332,30 @@ TEST(MesaGLESLabels, FramebufferTakesTheLabelItsAttachmentsShare)
     api.glDeleteRenderbuffers(1, &renderbuffer);
     api.glDeleteTextures(2, textures);
 }
+
+TEST(MesaGLESContextMap, ForcedDesktopContextRunsTheDesktopLevel)
+{
+    const char* arguments[] = {"player", "-force-desktop-glcontext"};
+    SetupCommandLine(2, arguments);
+    const bool made = InitShellRendering(GetSelectedRenderingAPI());
+    if (made)
+    {
+        GraphicsCaps caps;
+        GLApiGLES api(caps);
+        GLContextLevel level = kGLLevelCore45;
+        api.InitGLApi(level);
+        EXPECT_EQ(level, kGLLevelCore45) << "Mesa's desktop context is 4.5 core";
+        EXPECT_TRUE(caps.isDesktopGL);
+        ContextMapGLES contexts;
+        contexts.MakeCurrent(api, GetCurrentNativeGLContext());
+        GLint drawFramebuffer = 0;
+        api.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+        EXPECT_EQ(GLuint(drawFramebuffer), GetMainGLFramebuffer());
+        EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+        ShutdownShellRendering();
+    }
+    const char* none[] = {"player"};
+    SetupCommandLine(1, none);
+    if (!made)
+        GTEST_SKIP() << "no desktop core context on this machine";
+}
