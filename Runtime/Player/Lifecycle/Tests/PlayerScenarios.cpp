@@ -273,7 +273,7 @@ const ApplicationFolderServices kScriptedFolders = {ScriptedContentsFolder, Scri
                                                     ScriptedDirectoryExists, ScriptedPathExists,
                                                     ScriptedCreateDirectory, ScriptedUUID};
 const PreferenceStoreServices kScriptedPreferences = {ScriptedGetInt, ScriptedGetString, ScriptedSetString};
-const PlatformLayer kScriptedLayer = {ScriptedTicks,   NanosecondTimebase, [] { return 3; },
+const PlatformLayer kScriptedLayer = {ScriptedTicks,  NanosecondTimebase, [] { return 3; },    [] { return 0; },
                                       &kCountingHeap, &kScriptedFolders,  &kScriptedPreferences};
 
 // Start-up finds its data through the layer's folders, the quality level comes from the layer's
