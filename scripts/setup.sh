@@ -8,6 +8,8 @@ packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libfreetype-dev
   libbox2d-dev liblz4-dev lzma-dev libsparsehash-dev libstb-dev libglu1-mesa-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # Desktop core contexts under "force-desktop-glcontext".
+  libopengl-dev
   libcurl4-openssl-dev libssl-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev

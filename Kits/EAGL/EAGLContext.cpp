@@ -40,6 +40,7 @@ struct Display
 {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
+    EGLConfig desktopConfig = nullptr;
     bool es3 = false;
 };
 
@@ -49,7 +50,7 @@ const Display& GetDisplay()
         Display d;
         // Every machine renders with the same software rasteriser, whatever its GPU.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        setenv("GALLIUM_DRIVER", "llvmpipe", 1);
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay != nullptr)
@@ -60,6 +61,11 @@ const Display& GetDisplay()
             d.display = EGL_NO_DISPLAY;
             return d;
         }
+        const EGLint desktopAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
+        EGLint desktopCount = 0;
+        if (!eglChooseConfig(d.display, desktopAttributes, &d.desktopConfig, 1, &desktopCount) || desktopCount != 1)
+            d.desktopConfig = nullptr;
         eglBindAPI(EGL_OPENGL_ES_API);
         for (EGLint renderable : {EGLint(EGL_OPENGL_ES3_BIT | EGL_OPENGL_ES2_BIT), EGLint(EGL_OPENGL_ES2_BIT)})
         {
@@ -81,6 +87,11 @@ const Display& GetDisplay()
 
 thread_local EAGLContext* tCurrent = nullptr;
 
+EGLenum ClientAPIOf(EAGLRenderingAPI api)
+{
+    return api == kEAGLRenderingAPIDesktopGLCore ? EGL_OPENGL_API : EGL_OPENGL_ES_API;
+}
+
 GLint BoundRenderbuffer()
 {
     GLint name = 0;
@@ -97,19 +108,27 @@ std::unique_ptr<EAGLContext> EAGLContext::initWithAPI(EAGLRenderingAPI api)
 std::unique_ptr<EAGLContext> EAGLContext::initWithAPI(EAGLRenderingAPI api, std::shared_ptr<EAGLSharegroup> sharegroup)
 {
     const Display& d = GetDisplay();
-    if (d.display == EGL_NO_DISPLAY || d.config == nullptr || (api != kEAGLRenderingAPIOpenGLES2 && api != kEAGLRenderingAPIOpenGLES3))
+    if (d.display == EGL_NO_DISPLAY || d.config == nullptr ||
+        (api != kEAGLRenderingAPIOpenGLES2 && api != kEAGLRenderingAPIOpenGLES3 && api != kEAGLRenderingAPIDesktopGLCore))
+        return nullptr;
+    if (api == kEAGLRenderingAPIDesktopGLCore && d.desktopConfig == nullptr)
         return nullptr;
     if (api == kEAGLRenderingAPIOpenGLES3 && !d.es3)
         return nullptr;
     if (sharegroup == nullptr)
         sharegroup = std::make_shared<EAGLSharegroup>();
     std::lock_guard<std::mutex> lock(sharegroup->lock);
-    const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, EGLint(api), EGL_NONE};
+    const EGLint esAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, EGLint(api), EGL_NONE};
+    const EGLint desktopAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
+                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const bool desktop = api == kEAGLRenderingAPIDesktopGLCore;
+    eglBindAPI(ClientAPIOf(api));
+    EGLContext context = eglCreateContext(d.display, desktop ? d.desktopConfig : d.config, sharegroup->first,
+                                          desktop ? desktopAttributes : esAttributes);
     eglBindAPI(EGL_OPENGL_ES_API);
-    EGLContext context = eglCreateContext(d.display, d.config, sharegroup->first, attributes);
     if (context == EGL_NO_CONTEXT)
     {
-        uikit::NSLog("EAGL: OpenGL ES %d context refused (0x%x)", int(api), eglGetError());
+        uikit::NSLog("EAGL: rendering API %d context refused (0x%x)", int(api), eglGetError());
         return nullptr;
     }
     if (sharegroup->first == EGL_NO_CONTEXT)
@@ -145,11 +164,24 @@ bool EAGLContext::setCurrentContext(EAGLContext* context)
     const Display& d = GetDisplay();
     if (d.display == EGL_NO_DISPLAY)
         return context == nullptr;
-    EGLContext egl = context != nullptr ? EGLContext(context->m_Context) : EGL_NO_CONTEXT;
-    if (!eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl))
-        return false;
-    tCurrent = context;
-    return true;
+    // EGL keeps one current context per client API; the one of the other API is released first
+    // so that only one context is ever current on the thread.
+    if (tCurrent != nullptr && (context == nullptr || ClientAPIOf(tCurrent->m_API) != ClientAPIOf(context->m_API)))
+    {
+        eglBindAPI(ClientAPIOf(tCurrent->m_API));
+        eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        tCurrent = nullptr;
+    }
+    if (context == nullptr)
+    {
+        eglBindAPI(EGL_OPENGL_ES_API);
+        return true;
+    }
+    eglBindAPI(ClientAPIOf(context->m_API));
+    bool made = eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGLContext(context->m_Context));
+    if (made)
+        tCurrent = context;
+    return made;
 }
 
 EAGLContext* EAGLContext::currentContext()

@@ -6,7 +6,7 @@
 
 #include "Kits/UIKit/Views.h"
 
-// Rendering contexts of OpenGL ES 2 or 3 over Mesa's software rasteriser through EGL, headless.
+// Rendering contexts of OpenGL ES 2 or 3 (or desktop 4.5 core) over Mesa's software rasteriser through EGL, headless.
 // Contexts of one share group share textures, buffers and renderbuffers; the current context is
 // per thread. Layer-backed renderbuffers take their size from the layer, and presenting one
 // copies its image into the layer, where tests read it (and may save it as PNG).
@@ -16,6 +16,9 @@ enum EAGLRenderingAPI
 {
     kEAGLRenderingAPIOpenGLES2 = 2,
     kEAGLRenderingAPIOpenGLES3 = 3,
+    // Not an EAGL API: a desktop OpenGL 4.5 core context, for players started with
+    // "-force-desktop-glcontext".
+    kEAGLRenderingAPIDesktopGLCore = 45,
 };
 
 class EAGLSharegroup;

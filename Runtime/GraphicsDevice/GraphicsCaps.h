@@ -79,6 +79,64 @@ struct GraphicsCaps
     bool hasES31Compatibility = false;
     int32_t glMajorVersion = 0;
     int32_t glMinorVersion = 0;
+
+    // Filled by the OpenGL ES detection; the Parts that read a flag give its meaning.
+    int32_t glesMajorVersion = 0;
+    bool forceClamped = false;
+    int32_t defaultRenderTextureFormat = 0;
+    bool hasNonFullscreenClear = false;
+    bool hasRenderTargetResolve = false;
+    bool isPowerVR = false, isMali = false, isAdreno = false, isTegra = false, isIntel = false, isAMD = false;
+    bool isVivante = false, isNvidia = false;
+    bool discardByInvalidate = false, discardByClear = false;
+    bool formatsForVivante = false, buffersForMali = false;
+    bool hasMipLevelRendering = false, hasStereoscopic = false;
+    bool hasDebugOutput = false, hasDebugKHR = false, hasDebugARB = false, hasDebugLabel = false;
+    bool hasNonLinearDepth = false, hasCoverageSample = false;
+    bool hasComputeShader = false;
+    int32_t maxShaderStorageBufferBindings = 0, maxAtomicCounterBufferBindings = 0;
+    bool hasDrawIndirect = false, hasBaseVertex = false, hasMultiDrawIndirect = false, hasInstancing = false;
+    bool hasDirectStateAccess = false, amdGL45Flag = false;
+    int32_t bufferUploadTarget = 0;
+    bool hasMultiSampleAutoResolve = false, hasMultiSample = false;
+    int32_t maxAntiAliasing = 0;
+    bool hasSRGBTextures = false, hasSRGBDecode = false, hasSRGBS3TC = false, hasSRGBPVRTC = false;
+    bool hasMipMaxLevel = false, hasMipBaseLevel = false;
+    int32_t npotSupport = 0; // 1 restricted, 2 full
+    bool hasTextureStorage = false, hasMultisampleTexture = false, hasSparseTextures = false;
+    bool hasES2TextureStorage = false;
+    int32_t textureSwizzleMode = 0; // 0 none, 1 BGRA upload formats only, 2 full swizzle
+    bool isGLESLevelFamily = false, has3DTexture = false, hasHalfFloatFilter = false, hasFloatFilter = false;
+    bool isDesktopGL2 = false, hasSeamlessCubemap = false, hasStencilTexturing = false, hasSamplerObjects = false;
+    bool hasInternalFormatQuery = false, hasVertexTextures = false, hasAnisoFilter = false;
+    bool hasRenderToCubemap = false, hasRenderTo3D = false, has3DTextureAndCompute = false;
+    bool hasNativeDepthTexture = false, hasPackedDepthStencil = false, hasDepthStencilTexture = false;
+    bool hasStencil = false, hasInvalidateFramebuffer = false, hasBlitFramebuffer = false;
+    bool hasReadDrawFramebuffer = false, hasBlitScaled = false, depthOnlyNeedsDrawBufferNone = false;
+    bool hasDrawBuffers = false, hasDepth24 = false, isAboveES2 = false;
+    int32_t npotRenderTextureSupport = 0;
+    int32_t isES2Level = 0;
+    bool isDesktopGL = false, hasImplementationColorRead = false, hasSRGBWriteControl = false;
+    uint32_t framebufferAttachTarget = 0;
+    bool hasClearDepthf = false, hasNativeShadowMap = false, hasShadowComparison = false;
+    bool hasMapBuffer = false, hasMapBufferRange = false, hasCopyBuffer = false, hasHalfVertexFormat = false;
+    bool hasVertexArrayObject = false, hasIndirectParameters = false, hasQueryBuffer = false;
+    bool hasClearBufferData = false, hasHighpFragmentFloat = false, isGLES = false, hasShaderTextureLOD = false;
+    bool hasIntegerTextures = false, hasTextureArrays = false;
+    bool uniformBufferWorkaround = false, bindBufferWorkaround = false, rebindProgramWorkaround = false;
+    bool flushBeforeBlitWorkaround = false;
+    bool hasProgramBinary = false;
+    std::string shaderPlatformKeywords;
+    bool hasGeometryShader = false, hasTessellationShader = false;
+    int32_t maxTransformFeedbackBuffers = 0;
+    bool hasTransformFeedback = false;
+    int32_t maxVertexUniformComponents = 0;
+    bool hasBufferStorage = false, hasUniformBuffer = false;
+    int32_t maxUniformBlockSize = 0, maxUniformBufferBindings = 0;
+    bool useUniformBuffers = false;
+    int32_t maxVertexAttribs = 0;
+    bool hasSeparateBlend = false, hasBlendSubtract = false, hasBlendColor = false, hasBlendMinMax = false;
+    bool hasPolygonMode = false, hasTimerQuery = false, hasDisjointTimerQuery = false, hasS3TCCompression = false;
 };
 
 // Never null.

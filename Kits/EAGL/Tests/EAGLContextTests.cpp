@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "Kits/EAGL/EAGLContext.h"
@@ -177,4 +178,27 @@ TEST(EAGLContext, PresentedImagesSaveAsPNG)
     std::filesystem::remove(path);
     image.rgba.pop_back();
     EXPECT_FALSE(SaveLayerImagePNG(image, path));
+}
+
+TEST(EAGLContext, DesktopCoreContextAlternatesWithES)
+{
+    auto desktop = EAGLContext::initWithAPI(kEAGLRenderingAPIDesktopGLCore);
+    if (desktop == nullptr)
+        GTEST_SKIP() << "no desktop core context on this machine";
+    auto es = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
+    ASSERT_NE(es, nullptr);
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(EAGLContext::setCurrentContext(desktop.get()));
+        EXPECT_EQ(EAGLContext::currentContext(), desktop.get());
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(std::string(version).rfind("4.5", 0), 0u) << version;
+        ASSERT_TRUE(EAGLContext::setCurrentContext(es.get()));
+        version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(std::string(version).rfind("OpenGL ES", 0), 0u) << version;
+    }
+    EXPECT_TRUE(EAGLContext::setCurrentContext(nullptr));
+    EXPECT_EQ(EAGLContext::currentContext(), nullptr);
 }

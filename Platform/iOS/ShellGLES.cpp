@@ -1,0 +1,135 @@
+#include "Platform/iOS/ShellGLES.h"
+
+#include <GLES3/gl3.h>
+
+#include <memory>
+
+#include "Kits/EAGL/EAGLContext.h"
+#include "Runtime/Core/CommandLine.h"
+
+namespace
+{
+struct MainDisplay
+{
+    std::unique_ptr<eagl::EAGLContext> context;
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depthStencil = 0;
+};
+
+MainDisplay& Main()
+{
+    static MainDisplay display;
+    return display;
+}
+
+bool CreateMainFramebuffer(MainDisplay& display)
+{
+    glGenRenderbuffers(1, &display.colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, display.colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kMainSurfaceWidth, kMainSurfaceHeight);
+    glGenRenderbuffers(1, &display.depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, display.depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kMainSurfaceWidth, kMainSurfaceHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &display.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, display.colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, display.depthStencil);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, display.depthStencil);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+} // namespace
+
+int GetSelectedRenderingAPI()
+{
+    static const int selected = [] {
+        if (auto probe = eagl::EAGLContext::initWithAPI(eagl::kEAGLRenderingAPIOpenGLES3))
+            return 3;
+        if (auto probe = eagl::EAGLContext::initWithAPI(eagl::kEAGLRenderingAPIOpenGLES2))
+            return 2;
+        return 0;
+    }();
+    return selected;
+}
+
+const void* GetCurrentNativeGLContext()
+{
+    return eagl::EAGLContext::currentContext();
+}
+
+bool InitShellRendering(int)
+{
+    MainDisplay& display = Main();
+    if (display.context == nullptr)
+    {
+        int api = GetSelectedRenderingAPI();
+        if (api == 0)
+            return false;
+        eagl::EAGLRenderingAPI wanted = HasCommandLineArgument("force-desktop-glcontext")
+                                            ? eagl::kEAGLRenderingAPIDesktopGLCore
+                                            : eagl::EAGLRenderingAPI(api);
+        display.context = eagl::EAGLContext::initWithAPI(wanted);
+        if (display.context == nullptr || !eagl::EAGLContext::setCurrentContext(display.context.get()) ||
+            !CreateMainFramebuffer(display))
+        {
+            ShutdownShellRendering();
+            return false;
+        }
+    }
+    MakeMainGLContextCurrent();
+    return true;
+}
+
+bool IsShellGfxStateValid()
+{
+    return true;
+}
+
+bool QueryShellGfxReset(bool* resetNeeded)
+{
+    if (resetNeeded != nullptr)
+        *resetNeeded = false;
+    return true;
+}
+
+bool MakeMainGLContextCurrent()
+{
+    MainDisplay& display = Main();
+    if (display.context == nullptr)
+        return false;
+    eagl::EAGLContext::setCurrentContext(display.context.get());
+    glBindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
+    return true;
+}
+
+void ClearCurrentGLContext()
+{
+    eagl::EAGLContext::setCurrentContext(nullptr);
+}
+
+uint32_t GetMainGLFramebuffer()
+{
+    return Main().framebuffer;
+}
+
+uint32_t GetDefaultGLFramebufferOf(const void* nativeContext)
+{
+    const MainDisplay& display = Main();
+    return nativeContext != nullptr && nativeContext == display.context.get() ? display.framebuffer : 0;
+}
+
+void ShutdownShellRendering()
+{
+    MainDisplay& display = Main();
+    if (display.context == nullptr)
+        return;
+    if (eagl::EAGLContext::setCurrentContext(display.context.get()))
+    {
+        glDeleteFramebuffers(1, &display.framebuffer);
+        glDeleteRenderbuffers(1, &display.colour);
+        glDeleteRenderbuffers(1, &display.depthStencil);
+    }
+    eagl::EAGLContext::setCurrentContext(nullptr);
+    display = MainDisplay();
+}

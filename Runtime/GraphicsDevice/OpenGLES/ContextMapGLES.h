@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class GLApiGLES;
+
+// What one native GL context keeps apart from the others: the framebuffer its shell surface
+// renders to (the shell names it) and its default vertex array
+// (0 without vertex array objects).
+struct ContextDataGLES
+{
+    uint32_t defaultFramebuffer = 0;
+    uint32_t defaultVertexArray = 0;
+};
+
+// One record per native context key (compared by address). Key 1 stands for the master context,
+// the first one ever made current.
+class ContextMapGLES
+{
+public:
+    static constexpr uintptr_t kMasterKey = 1;
+
+    ContextMapGLES() = default;
+    ~ContextMapGLES();
+    ContextMapGLES(const ContextMapGLES&) = delete;
+    ContextMapGLES& operator=(const ContextMapGLES&) = delete;
+
+    // Finds or creates the key's record, makes it current and fully resets the GL state cache.
+    ContextDataGLES& MakeCurrent(GLApiGLES& api, const void* key);
+    uint32_t GetDefaultFramebuffer() const;
+    // Re-creates the vertex array when GL no longer knows it (a lost context).
+    uint32_t GetDefaultVertexArray(GLApiGLES& api);
+    size_t GetContextCount() const { return m_Contexts.size(); }
+
+private:
+    std::map<const void*, std::unique_ptr<ContextDataGLES>> m_Contexts;
+    GLApiGLES* m_Api = nullptr;
+    const void* m_CurrentKey = nullptr;
+    ContextDataGLES* m_Current = nullptr;
+    const void* m_MasterKey = nullptr;
+    ContextDataGLES* m_Master = nullptr;
+};
