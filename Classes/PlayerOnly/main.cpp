@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "Kits/UIKit/NSBundle.h"
+#include "Platform/iOS/PlayerPlatformLayer.h"
+#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -112,6 +115,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The device's services: the bundle given, the player's platform layer, the iOS screen manager.
+    uikit::NSBundle::SetMainBundlePath(absoluteBundle);
+    InstallPlayerPlatformLayer();
+    InstallScreenManagerIPhone();
     PlayerPreInitialize();
     SetupCommandLine(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);

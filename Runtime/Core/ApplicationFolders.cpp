@@ -13,7 +13,7 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystemHandler.h"
-#include "Runtime/Files/SandboxFolders.h"
+#include "Platform/iOS/DeviceFolders.h"
 
 namespace
 {
@@ -21,12 +21,12 @@ std::string SystemApplicationContentsFolder()
 {
     if (FileSystem* fileSystem = GetFileSystemIfExists())
         return fileSystem->GetLocalFileSystem()->GetApplicationFolder();
-    return SandboxFolders::GetApplicationBundlePath();
+    return GetBundlePath();
 }
 
 std::string SystemDocumentsFolder()
 {
-    return JoinPath(SandboxFolders::GetHome(), "Documents");
+    return GetDocumentsPath();
 }
 
 // Through the file system once it exists; before that (early start-up, tests without one) the

@@ -5,8 +5,7 @@
 
 // The application's folders through the installed platform layer's folder table. The default
 // table answers through the file system (its local handler's application folder, its entries)
-// and, before the file system exists, the local disk; the documents folder is "Documents" under
-// the sandbox home of the device folders.
+// and, before the file system exists, the local disk; the documents folder is the device's.
 inline const ApplicationFolderServices& GetApplicationFolderServices()
 {
     return *GetPlatformLayer().folders;

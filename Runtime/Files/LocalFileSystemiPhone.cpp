@@ -1,19 +1,19 @@
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 
-#include "Runtime/Files/SandboxFolders.h"
+#include "Platform/iOS/DeviceFolders.h"
 
 std::string LocalFileSystemiPhone::GetApplicationFolder()
 {
-    return SandboxFolders::GetApplicationBundlePath();
+    return GetBundlePath();
 }
 
 std::string LocalFileSystemiPhone::GetCachesFolder()
 {
-    return SandboxFolders::GetCachesDirectoryPath();
+    return GetCachesPath();
 }
 
 bool LocalFileSystemiPhone::SetFileFlags(FileEntry& entry, uint32_t mask, uint32_t values)
 {
     LocalFileSystemPosix::SetFileFlags(entry, mask, values);
-    return SandboxFolders::SetFileFlagsIOS(entry.m_Path, mask, values);
+    return SetFileFlagsIOS(entry.m_Path, mask, values);
 }

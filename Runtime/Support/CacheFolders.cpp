@@ -8,7 +8,7 @@
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/SandboxFolders.h"
+#include "Platform/iOS/DeviceFolders.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Threads/EngineThread.h"
 #include "Runtime/Threads/RecursiveMutex.h"
@@ -60,7 +60,7 @@ RecursiveMutex& FolderCreationMutex()
 
 std::string GetCacheRootPath()
 {
-    const std::string library = SandboxFolders::GetLibraryFolder();
+    const std::string library = GetLibraryPath();
     if (library.empty()) return std::string();
     return JoinPath(library, "TovraCache");
 }

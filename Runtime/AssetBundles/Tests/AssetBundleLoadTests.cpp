@@ -11,7 +11,7 @@
 #include "Runtime/AssetBundles/Tests/AssetBundleTestSupport.h"
 #include "Runtime/AssetBundles/Tests/BundleFixtures.h"
 #include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/SandboxFolders.h"
+#include "Kits/UIKit/Sandbox.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -36,8 +36,8 @@ protected:
         m_Home = pattern;
         m_Scratch = m_Home + "/scratch";
         std::filesystem::create_directories(m_Scratch);
-        m_SavedHome = SandboxFolders::GetHome();
-        SandboxFolders::SetHome(m_Home);
+        m_SavedHome = uikit::NSHomeDirectory();
+        uikit::SetSandboxHome(m_Home);
         DestroyCachingManager();
     }
     void TearDown() override
@@ -46,7 +46,7 @@ protected:
             operation->Release();
         AssetBundleFixture::TearDown();
         DestroyCachingManager();
-        SandboxFolders::SetHome(m_SavedHome);
+        uikit::SetSandboxHome(m_SavedHome);
         std::error_code error;
         std::filesystem::remove_all(m_Home, error);
     }

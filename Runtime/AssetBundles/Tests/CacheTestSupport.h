@@ -10,7 +10,7 @@
 
 #include "Runtime/AssetBundles/CacheInfoFiles.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/SandboxFolders.h"
+#include "Kits/UIKit/Sandbox.h"
 #include "Runtime/Support/CacheFolders.h"
 
 // A sandbox home of its own per test, so every cache root starts missing.
@@ -23,13 +23,13 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "tovra-cachemgr-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Home = pattern;
-        m_SavedHome = SandboxFolders::GetHome();
-        SandboxFolders::SetHome(m_Home);
+        m_SavedHome = uikit::NSHomeDirectory();
+        uikit::SetSandboxHome(m_Home);
         m_Root = m_Home + "/Library/TovraCache";
     }
     void TearDown() override
     {
-        SandboxFolders::SetHome(m_SavedHome);
+        uikit::SetSandboxHome(m_SavedHome);
         std::error_code error;
         std::filesystem::remove_all(m_Home, error);
     }

@@ -11,7 +11,7 @@
 #include "Runtime/AssetBundles/CachingTempFolder.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/SandboxFolders.h"
+#include "Kits/UIKit/Sandbox.h"
 
 namespace
 {
@@ -20,7 +20,7 @@ TEST(CachingTempFolder, CleanKeepsOnlyFoldersLockedByAnotherProcess)
     CreateFileSystem();
     char pattern[] = "/tmp/cachetempXXXXXX";
     ASSERT_NE(nullptr, mkdtemp(pattern));
-    SandboxFolders::SetHome(pattern);
+    uikit::SetSandboxHome(pattern);
 
     const std::string stale = CreateCachingTempFolder();
     const std::string unlocked = CreateCachingTempFolder();

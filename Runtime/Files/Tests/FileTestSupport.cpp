@@ -11,7 +11,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/SandboxFolders.h"
+#include "Kits/UIKit/Sandbox.h"
 
 namespace
 {
@@ -35,7 +35,7 @@ public:
     void SetUp() override
     {
         m_Sandbox = new TempDirectory();
-        SandboxFolders::SetHome(m_Sandbox->Path());
+        uikit::SetSandboxHome(m_Sandbox->Path());
         CreateFileSystem();
     }
     void TearDown() override

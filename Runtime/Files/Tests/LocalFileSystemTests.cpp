@@ -14,7 +14,8 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
-#include "Runtime/Files/SandboxFolders.h"
+#include "Platform/iOS/DeviceFolders.h"
+#include "Kits/UIKit/Sandbox.h"
 #include "Runtime/Files/Tests/FileTestSupport.h"
 
 namespace
@@ -325,15 +326,15 @@ TEST(LocalFileSystem, CopyTakesSeveralChunks)
 TEST(LocalFileSystem, SpecialFoldersLiveInTheSandbox)
 {
     TempDirectory sandbox;
-    std::string previous = SandboxFolders::GetHome();
-    SandboxFolders::SetHome(sandbox.Path());
+    std::string previous = uikit::NSHomeDirectory();
+    uikit::SetSandboxHome(sandbox.Path());
     LocalFileSystemHandler& local = Local();
     EXPECT_EQ(local.GetApplicationFolder(), sandbox / "Tovra.app");
     EXPECT_EQ(local.GetApplicationContentsFolder(), sandbox / "Tovra.app");
     EXPECT_EQ(local.GetDataFolder(), sandbox / "Tovra.app/Data");
     EXPECT_EQ(local.GetManagedFolder(), sandbox / "Tovra.app/Data/Managed");
     EXPECT_EQ(local.GetCachesFolder(), sandbox / "Library/Caches");
-    SandboxFolders::SetHome(previous);
+    uikit::SetSandboxHome(previous);
 
     LocalFileSystemPosix posix;
     EXPECT_EQ(posix.GetApplicationFolder(), "");
@@ -373,16 +374,16 @@ TEST(LocalFileSystem, BackupExclusionFlags)
     TempDirectory dir;
     std::string path = dir / "f";
     WriteTextFile(path, "x");
-    if (!SandboxFolders::SetExcludedFromBackup(path.c_str(), true))
+    if (!SetExcludedFromBackup(path.c_str(), true))
         GTEST_SKIP() << "the temp folder keeps no user attributes";
-    SandboxFolders::SetExcludedFromBackup(path.c_str(), false);
+    SetExcludedFromBackup(path.c_str(), false);
 
     EXPECT_TRUE(SetFileFlagsAtPath(path.c_str(), 11, 3));
-    EXPECT_TRUE(SandboxFolders::IsExcludedFromBackup(path.c_str()));
+    EXPECT_TRUE(IsExcludedFromBackup(path.c_str()));
     EXPECT_TRUE(SetFileFlagsAtPath(path.c_str(), 1, 0)) << "mask 1 with values 0 changes nothing";
-    EXPECT_TRUE(SandboxFolders::IsExcludedFromBackup(path.c_str()));
+    EXPECT_TRUE(IsExcludedFromBackup(path.c_str()));
     EXPECT_TRUE(SetFileFlagsAtPath(path.c_str(), 8, 0));
-    EXPECT_FALSE(SandboxFolders::IsExcludedFromBackup(path.c_str()));
+    EXPECT_FALSE(IsExcludedFromBackup(path.c_str()));
     EXPECT_TRUE(SetFileFlagsAtPath(path.c_str(), 4, 4)) << "other bits change nothing";
 }
 

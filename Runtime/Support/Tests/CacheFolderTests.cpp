@@ -10,7 +10,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/SandboxFolders.h"
+#include "Kits/UIKit/Sandbox.h"
 #include "Runtime/Support/CacheFolders.h"
 #include "Runtime/Threads/EngineThread.h"
 
@@ -56,8 +56,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "tovra-cache-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Home = pattern;
-        m_SavedHome = SandboxFolders::GetHome();
-        SandboxFolders::SetHome(m_Home.string());
+        m_SavedHome = uikit::NSHomeDirectory();
+        uikit::SetSandboxHome(m_Home.string());
         m_Root = m_Home / "Library" / "TovraCache";
         gConsoleText.clear();
         SetConsoleCallback(CaptureConsole);
@@ -65,7 +65,7 @@ protected:
     void TearDown() override
     {
         SetConsoleCallback(nullptr);
-        SandboxFolders::SetHome(m_SavedHome);
+        uikit::SetSandboxHome(m_SavedHome);
         std::error_code error;
         fs::remove_all(m_Home, error);
     }

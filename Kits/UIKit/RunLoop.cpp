@@ -1,0 +1,191 @@
+#include "Kits/UIKit/RunLoop.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace uikit
+{
+double RealClock::Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count();
+}
+
+void RealClock::WaitUntil(double time, std::unique_lock<std::mutex>& lock, std::condition_variable& wake)
+{
+    // Long waits are cut into hours; the caller's loop waits again.
+    double wait = std::min(time - Now(), 3600.0);
+    if (wait > 0)
+        wake.wait_for(lock, std::chrono::duration<double>(wait));
+}
+
+NSRunLoop& NSRunLoop::mainRunLoop()
+{
+    static NSRunLoop loop;
+    return loop;
+}
+
+void NSRunLoop::Reset(std::shared_ptr<RunLoopClock> clock)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Clock = std::move(clock);
+    m_Queue.clear();
+    m_Timers.clear();
+    m_Stopped = false;
+}
+
+double NSRunLoop::Now()
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Clock->Now();
+}
+
+void NSRunLoop::DispatchAsync(std::function<void()> block)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Queue.push_back(std::move(block));
+    }
+    m_Wake.notify_all();
+}
+
+TimerHandle NSRunLoop::ScheduleTimer(double delay, double interval, std::function<void()> fire)
+{
+    TimerHandle handle;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        handle = m_NextTimer++;
+        double due = m_Clock->Now() + std::max(delay, 0.0);
+        m_Timers[handle] = Timer{due, due, 0, std::max(interval, 0.0), std::move(fire)};
+    }
+    m_Wake.notify_all();
+    return handle;
+}
+
+void NSRunLoop::InvalidateTimer(TimerHandle timer)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Timers.erase(timer);
+}
+
+bool NSRunLoop::RunOneTurn()
+{
+    std::deque<std::function<void()>> blocks;
+    std::vector<std::pair<double, TimerHandle>> due;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        blocks.swap(m_Queue);
+        double now = m_Clock->Now();
+        for (const auto& [handle, timer] : m_Timers)
+            if (timer.due <= now)
+                due.emplace_back(timer.due, handle);
+    }
+    std::stable_sort(due.begin(), due.end());
+    for (auto& block : blocks)
+        block();
+    for (const auto& [when, handle] : due)
+    {
+        std::function<void()> fire;
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            auto it = m_Timers.find(handle);
+            // An earlier block or timer of this turn may have invalidated it.
+            if (it == m_Timers.end())
+                continue;
+            fire = it->second.fire;
+            if (it->second.interval > 0)
+            {
+                // A late repeating timer skips the refreshes it missed instead of bursting.
+                Timer& t = it->second;
+                double now = m_Clock->Now();
+                do
+                    t.due = t.first + double(++t.repeats) * t.interval;
+                while (t.due <= now);
+            }
+            else
+                m_Timers.erase(it);
+        }
+        fire();
+    }
+    return !blocks.empty() || !due.empty();
+}
+
+void NSRunLoop::RunUntil(double time)
+{
+    for (;;)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            if (m_Stopped)
+            {
+                m_Stopped = false;
+                return;
+            }
+        }
+        if (RunOneTurn())
+            continue;
+        std::unique_lock<std::mutex> lock(m_Lock);
+        if (m_Stopped || !m_Queue.empty())
+            continue;
+        double next = time;
+        for (const auto& entry : m_Timers)
+            next = std::min(next, entry.second.due);
+        if (m_Clock->Now() >= time)
+            return;
+        m_Clock->WaitUntil(next, lock, m_Wake);
+    }
+}
+
+void NSRunLoop::Run()
+{
+    RunUntil(1e300);
+}
+
+void NSRunLoop::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Stopped = true;
+    }
+    m_Wake.notify_all();
+}
+
+void PerformAfterDelay(double delay, std::function<void()> fire)
+{
+    NSRunLoop::mainRunLoop().ScheduleTimer(delay, 0, std::move(fire));
+}
+
+void CADisplayLink::addToRunLoop(NSRunLoop& loop)
+{
+    invalidate();
+    m_Loop = &loop;
+    Schedule();
+}
+
+void CADisplayLink::Schedule()
+{
+    double interval = m_FrameInterval / 60.0;
+    m_Timer = m_Loop->ScheduleTimer(interval, interval, [this] {
+        m_Timestamp = m_Loop->Now();
+        if (!m_Paused)
+            m_Target(*this);
+    });
+}
+
+void CADisplayLink::setFrameInterval(int interval)
+{
+    m_FrameInterval = std::max(interval, 1);
+    if (m_Loop != nullptr)
+    {
+        m_Loop->InvalidateTimer(m_Timer);
+        Schedule();
+    }
+}
+
+void CADisplayLink::invalidate()
+{
+    if (m_Loop != nullptr)
+        m_Loop->InvalidateTimer(m_Timer);
+    m_Loop = nullptr;
+    m_Timer = 0;
+}
+} // namespace uikit

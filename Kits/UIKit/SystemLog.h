@@ -1,0 +1,20 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// The system log: lines go to standard error, and to a sink a test may install.
+namespace uikit
+{
+void NSLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Null restores plain standard error.
+void SetSystemLogSink(std::function<void(const std::string& line)> sink);
+
+// The assertion handler: a failed kit assertion reports here, then the handler decides (the
+// default logs and aborts).
+using AssertionHandler = std::function<void(const char* condition, const char* file, int line)>;
+void SetAssertionHandler(AssertionHandler handler);
+void HandleFailedAssertion(const char* condition, const char* file, int line);
+} // namespace uikit
+
+#define UIKIT_ASSERT(condition) \
+    ((condition) ? (void)0 : ::uikit::HandleFailedAssertion(#condition, __FILE__, __LINE__))

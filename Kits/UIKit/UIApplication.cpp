@@ -1,0 +1,294 @@
+#include "Kits/UIKit/UIApplication.h"
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "Kits/UIKit/NSNotificationCenter.h"
+#include "Kits/UIKit/RunLoop.h"
+#include "Kits/UIKit/SystemLog.h"
+
+namespace uikit
+{
+const char* const UIApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+const char* const UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+const char* const UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+const char* const UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+const char* const UIApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+const char* const UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+const char* const UIApplicationDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
+const char* const UIScreenDidConnectNotification = "UIScreenDidConnectNotification";
+const char* const UIScreenDidDisconnectNotification = "UIScreenDidDisconnectNotification";
+const char* const UIDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+
+namespace
+{
+std::mutex gClassLock;
+std::map<std::string, DelegateFactory>& Classes()
+{
+    static std::map<std::string, DelegateFactory> classes;
+    return classes;
+}
+
+void Post(const char* name, const void* object = nullptr)
+{
+    NSNotificationCenter::defaultCenter().postNotificationName(name, object);
+}
+
+void SendPhase(UIView* view, UITouch::Phase phase, const std::vector<UITouch>& touches)
+{
+    switch (phase)
+    {
+    case UITouch::Began: view->touchesBegan(touches); break;
+    case UITouch::Moved:
+    case UITouch::Stationary: view->touchesMoved(touches); break;
+    case UITouch::Ended: view->touchesEnded(touches); break;
+    case UITouch::Cancelled: view->touchesCancelled(touches); break;
+    }
+}
+} // namespace
+
+void RegisterDelegateClass(const std::string& name, DelegateFactory factory)
+{
+    std::lock_guard<std::mutex> lock(gClassLock);
+    Classes()[name] = std::move(factory);
+}
+
+std::unique_ptr<UIApplicationDelegate> MakeDelegateOfClass(const std::string& name)
+{
+    DelegateFactory factory;
+    {
+        std::lock_guard<std::mutex> lock(gClassLock);
+        auto it = Classes().find(name);
+        if (it == Classes().end())
+            return nullptr;
+        factory = it->second;
+    }
+    return factory();
+}
+
+UIApplication& UIApplication::sharedApplication()
+{
+    static UIApplication application;
+    return application;
+}
+
+bool UIApplication::openURL(const std::string& url)
+{
+    size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    m_OpenedURLs.push_back(url);
+    return true;
+}
+
+void UIApplication::Launch(const std::shared_ptr<const NSDictionary>& options)
+{
+    m_Terminated = false;
+    m_State = UIApplicationStateInactive;
+    if (m_Delegate)
+        m_Delegate->didFinishLaunchingWithOptions(*this, options);
+    Post(UIApplicationDidFinishLaunchingNotification);
+}
+
+void UIApplication::BecomeActive()
+{
+    m_State = UIApplicationStateActive;
+    if (m_Delegate)
+        m_Delegate->applicationDidBecomeActive(*this);
+    Post(UIApplicationDidBecomeActiveNotification);
+}
+
+void UIApplication::ResignActive()
+{
+    m_State = UIApplicationStateInactive;
+    if (m_Delegate)
+        m_Delegate->applicationWillResignActive(*this);
+    Post(UIApplicationWillResignActiveNotification);
+}
+
+void UIApplication::EnterBackground()
+{
+    m_State = UIApplicationStateBackground;
+    if (m_Delegate)
+        m_Delegate->applicationDidEnterBackground(*this);
+    Post(UIApplicationDidEnterBackgroundNotification);
+}
+
+void UIApplication::EnterForeground()
+{
+    m_State = UIApplicationStateInactive;
+    if (m_Delegate)
+        m_Delegate->applicationWillEnterForeground(*this);
+    Post(UIApplicationWillEnterForegroundNotification);
+}
+
+void UIApplication::ReceiveMemoryWarning()
+{
+    if (m_Delegate)
+        m_Delegate->applicationDidReceiveMemoryWarning(*this);
+    Post(UIApplicationDidReceiveMemoryWarningNotification);
+}
+
+void UIApplication::Terminate()
+{
+    if (m_Terminated)
+        return;
+    m_Terminated = true;
+    if (m_Delegate)
+        m_Delegate->applicationWillTerminate(*this);
+    Post(UIApplicationWillTerminateNotification);
+    NSRunLoop::mainRunLoop().Stop();
+}
+
+void UIApplication::SendTouches(const std::vector<UITouch>& touches)
+{
+    if (m_KeyWindow == nullptr || m_KeyWindow->rootViewController() == nullptr || touches.empty())
+        return;
+    SendPhase(m_KeyWindow->rootViewController()->view(), touches.front().phase, touches);
+}
+
+void UIApplication::Rotate(UIInterfaceOrientation orientation)
+{
+    UIViewController* root = m_KeyWindow != nullptr ? m_KeyWindow->rootViewController() : nullptr;
+    Post(UIDeviceOrientationDidChangeNotification);
+    if (root == nullptr || !root->shouldAutorotate() || (root->supportedInterfaceOrientations() & OrientationMask(orientation)) == 0)
+        return;
+    bool turnsSides = (orientation >= 3) != (m_Orientation >= 3);
+    m_Orientation = orientation;
+    if (!turnsSides)
+        return;
+    CGRect& frame = m_KeyWindow->frame;
+    std::swap(frame.size.width, frame.size.height);
+    root->viewWillTransitionToSize(frame.size);
+    root->view()->frame = m_KeyWindow->bounds();
+    root->view()->setNeedsLayout();
+    m_KeyWindow->layoutIfNeeded();
+}
+
+bool UIApplication::SendScriptedEvent(const std::string& line)
+{
+    std::istringstream in(line);
+    std::string event;
+    in >> event;
+    if (event == "active")
+        BecomeActive();
+    else if (event == "resign")
+        ResignActive();
+    else if (event == "background")
+        EnterBackground();
+    else if (event == "foreground")
+        EnterForeground();
+    else if (event == "memory-warning")
+        ReceiveMemoryWarning();
+    else if (event == "terminate")
+        Terminate();
+    else if (event == "screen-connect")
+    {
+        double w, h, scale;
+        if (!(in >> w >> h >> scale) || w <= 0 || h <= 0 || scale <= 0)
+            return NSLog("bad scripted event: %s", line.c_str()), false;
+        Post(UIScreenDidConnectNotification, UIScreen::Connect(w, h, scale));
+    }
+    else if (event == "screen-disconnect")
+    {
+        size_t index;
+        std::vector<UIScreen*> all = UIScreen::screens();
+        if (!(in >> index) || index == 0 || index >= all.size())
+            return NSLog("bad scripted event: %s", line.c_str()), false;
+        Post(UIScreenDidDisconnectNotification, all[index]);
+        UIScreen::Disconnect(all[index]);
+    }
+    else if (event == "touch")
+    {
+        static const std::map<std::string, UITouch::Phase> kPhases = {
+            {"began", UITouch::Began}, {"moved", UITouch::Moved}, {"ended", UITouch::Ended}, {"cancelled", UITouch::Cancelled}};
+        std::string phase;
+        UITouch touch;
+        if (!(in >> phase >> touch.location.x >> touch.location.y) || kPhases.count(phase) == 0)
+            return NSLog("bad scripted event: %s", line.c_str()), false;
+        touch.phase = kPhases.at(phase);
+        touch.previousLocation = touch.location;
+        touch.timestamp = NSRunLoop::mainRunLoop().Now();
+        SendTouches({touch});
+    }
+    else if (event == "rotate")
+    {
+        int orientation;
+        if (!(in >> orientation) || orientation < 1 || orientation > 4)
+            return NSLog("bad scripted event: %s", line.c_str()), false;
+        Rotate(UIInterfaceOrientation(orientation));
+    }
+    else
+        return NSLog("bad scripted event: %s", line.c_str()), false;
+    return true;
+}
+
+bool UIApplication::ScheduleEventScript(const std::string& text)
+{
+    std::vector<std::pair<double, std::string>> events;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        std::istringstream in(line);
+        double time;
+        std::string rest;
+        if (!(in >> time) || time < 0 || !std::getline(in >> std::ws, rest) || rest.empty())
+        {
+            NSLog("bad event script line: %s", line.c_str());
+            return false;
+        }
+        events.emplace_back(time, rest);
+    }
+    for (auto& [time, event] : events)
+        NSRunLoop::mainRunLoop().ScheduleTimer(time, 0, [this, event] { SendScriptedEvent(event); });
+    return true;
+}
+
+bool UIApplication::ScheduleEventScriptFile(const std::string& path)
+{
+    std::ifstream file(path);
+    if (!file)
+    {
+        NSLog("event script %s cannot be read", path.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return ScheduleEventScript(text.str());
+}
+
+void UIApplication::Reset()
+{
+    m_Delegate.reset();
+    m_State = UIApplicationStateInactive;
+    m_IdleTimerDisabled = false;
+    m_Terminated = false;
+    m_OpenedURLs.clear();
+    m_KeyWindow = nullptr;
+    m_Orientation = UIInterfaceOrientationPortrait;
+}
+
+int UIApplicationMain(int, char**, const std::string& delegateClassName)
+{
+    std::unique_ptr<UIApplicationDelegate> delegate = MakeDelegateOfClass(delegateClassName);
+    if (delegate == nullptr)
+    {
+        NSLog("Unable to instantiate the application delegate of class %s", delegateClassName.c_str());
+        return 1;
+    }
+    UIApplication& application = UIApplication::sharedApplication();
+    application.SetDelegate(std::move(delegate));
+    application.Launch(nullptr);
+    if (!application.IsTerminated())
+        application.BecomeActive();
+    if (!application.IsTerminated())
+        NSRunLoop::mainRunLoop().Run();
+    return 0;
+}
+} // namespace uikit

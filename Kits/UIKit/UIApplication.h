@@ -1,0 +1,116 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Kits/UIKit/Foundation.h"
+#include "Kits/UIKit/Views.h"
+
+// The application object, its delegate (made by class name from a registry, as the shell's
+// `main` names it), its life-cycle events and the scripted events that drive it here.
+namespace uikit
+{
+class UIApplication;
+
+class UIApplicationDelegate
+{
+public:
+    virtual ~UIApplicationDelegate() = default;
+    virtual bool didFinishLaunchingWithOptions(UIApplication&, const std::shared_ptr<const NSDictionary>&) { return true; }
+    virtual void applicationDidBecomeActive(UIApplication&) {}
+    virtual void applicationWillResignActive(UIApplication&) {}
+    virtual void applicationDidEnterBackground(UIApplication&) {}
+    virtual void applicationWillEnterForeground(UIApplication&) {}
+    virtual void applicationWillTerminate(UIApplication&) {}
+    virtual void applicationDidReceiveMemoryWarning(UIApplication&) {}
+    virtual bool openURL(UIApplication&, const std::string&) { return false; }
+};
+
+// Classes made by name.
+using DelegateFactory = std::function<std::unique_ptr<UIApplicationDelegate>()>;
+void RegisterDelegateClass(const std::string& name, DelegateFactory factory);
+std::unique_ptr<UIApplicationDelegate> MakeDelegateOfClass(const std::string& name);
+
+enum UIApplicationState
+{
+    UIApplicationStateActive,
+    UIApplicationStateInactive,
+    UIApplicationStateBackground,
+};
+
+// Notification names the application posts, after the delegate's matching call.
+extern const char* const UIApplicationDidFinishLaunchingNotification;
+extern const char* const UIApplicationDidBecomeActiveNotification;
+extern const char* const UIApplicationWillResignActiveNotification;
+extern const char* const UIApplicationDidEnterBackgroundNotification;
+extern const char* const UIApplicationWillEnterForegroundNotification;
+extern const char* const UIApplicationWillTerminateNotification;
+extern const char* const UIApplicationDidReceiveMemoryWarningNotification;
+extern const char* const UIScreenDidConnectNotification;
+extern const char* const UIScreenDidDisconnectNotification;
+extern const char* const UIDeviceOrientationDidChangeNotification;
+
+class UIApplication
+{
+public:
+    static UIApplication& sharedApplication();
+
+    UIApplicationDelegate* delegate() const { return m_Delegate.get(); }
+    void SetDelegate(std::unique_ptr<UIApplicationDelegate> delegate) { m_Delegate = std::move(delegate); }
+    UIApplicationState applicationState() const { return m_State; }
+
+    bool isIdleTimerDisabled() const { return m_IdleTimerDisabled; }
+    void setIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
+
+    // True for a URL with a scheme; each opened URL is kept for tests.
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& OpenedURLs() const { return m_OpenedURLs; }
+
+    UIWindow* keyWindow() const { return m_KeyWindow; }
+    void SetKeyWindow(UIWindow* window) { m_KeyWindow = window; }
+    UIInterfaceOrientation statusBarOrientation() const { return m_Orientation; }
+
+    // Life-cycle events: the delegate's call, then the notification.
+    void Launch(const std::shared_ptr<const NSDictionary>& options);
+    void BecomeActive();
+    void ResignActive();
+    void EnterBackground();
+    void EnterForeground();
+    void ReceiveMemoryWarning();
+    // Tells the delegate, then stops the main run loop.
+    void Terminate();
+    bool IsTerminated() const { return m_Terminated; }
+
+    // Touches go to the key window's root view; a rotation to the root view controller when it
+    // supports the orientation.
+    void SendTouches(const std::vector<UITouch>& touches);
+    void Rotate(UIInterfaceOrientation orientation);
+
+    // One scripted event line: "active", "resign", "background", "foreground",
+    // "memory-warning", "terminate", "screen-connect W H SCALE", "screen-disconnect INDEX",
+    // "touch began|moved|ended|cancelled X Y", "rotate ORIENTATION". False for a line that is
+    // none of these (logged).
+    bool SendScriptedEvent(const std::string& line);
+    // Schedules "TIME EVENT..." lines on the main run loop, TIME in seconds from now; lines
+    // starting with "#" and empty lines are skipped. False (nothing scheduled) when a line is bad.
+    bool ScheduleEventScript(const std::string& text);
+    bool ScheduleEventScriptFile(const std::string& path);
+
+    // Back to a fresh, not launched application (tests).
+    void Reset();
+
+private:
+    std::unique_ptr<UIApplicationDelegate> m_Delegate;
+    UIApplicationState m_State = UIApplicationStateInactive;
+    bool m_IdleTimerDisabled = false;
+    bool m_Terminated = false;
+    std::vector<std::string> m_OpenedURLs;
+    UIWindow* m_KeyWindow = nullptr;
+    UIInterfaceOrientation m_Orientation = UIInterfaceOrientationPortrait;
+};
+
+// Makes the delegate of the named class, launches, becomes active and runs the main run loop
+// until the application terminates. 1 when the class is unknown or launching fails.
+int UIApplicationMain(int argc, char** argv, const std::string& delegateClassName);
+} // namespace uikit

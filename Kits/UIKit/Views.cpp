@@ -1,0 +1,156 @@
+#include "Kits/UIKit/Views.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "Kits/UIKit/UIApplication.h"
+#include "Kits/UIKit/UIDevice.h"
+
+namespace uikit
+{
+namespace
+{
+std::mutex gScreenLock;
+std::vector<std::unique_ptr<UIScreen>> gExternalScreens;
+} // namespace
+
+int CALayer::DrawableWidth() const
+{
+    return int(std::lround(bounds.size.width * contentsScale));
+}
+
+int CALayer::DrawableHeight() const
+{
+    return int(std::lround(bounds.size.height * contentsScale));
+}
+
+UIScreen& UIScreen::mainScreen()
+{
+    static UIScreen* screen = [] {
+        auto* s = new UIScreen();
+        DeviceProfile p = GetDeviceProfile();
+        s->bounds = CGRectMake(0, 0, p.screenWidth, p.screenHeight);
+        s->scale = p.screenScale;
+        return s;
+    }();
+    return *screen;
+}
+
+std::vector<UIScreen*> UIScreen::screens()
+{
+    std::lock_guard<std::mutex> lock(gScreenLock);
+    std::vector<UIScreen*> all{&mainScreen()};
+    for (auto& s : gExternalScreens)
+        all.push_back(s.get());
+    return all;
+}
+
+UIScreen* UIScreen::Connect(double width, double height, double scale)
+{
+    std::lock_guard<std::mutex> lock(gScreenLock);
+    auto screen = std::make_unique<UIScreen>();
+    screen->bounds = CGRectMake(0, 0, width, height);
+    screen->scale = scale;
+    gExternalScreens.push_back(std::move(screen));
+    return gExternalScreens.back().get();
+}
+
+void UIScreen::Disconnect(UIScreen* screen)
+{
+    std::lock_guard<std::mutex> lock(gScreenLock);
+    gExternalScreens.erase(std::remove_if(gExternalScreens.begin(), gExternalScreens.end(),
+                                          [screen](const auto& s) { return s.get() == screen; }),
+                           gExternalScreens.end());
+}
+
+void UIScreen::ResetScreens()
+{
+    std::lock_guard<std::mutex> lock(gScreenLock);
+    gExternalScreens.clear();
+    DeviceProfile p = GetDeviceProfile();
+    mainScreen().bounds = CGRectMake(0, 0, p.screenWidth, p.screenHeight);
+    mainScreen().scale = p.screenScale;
+}
+
+UIView::UIView(CGRect frame_) : frame(frame_)
+{
+    layer->bounds = bounds();
+}
+
+UIView::~UIView()
+{
+    removeFromSuperview();
+    for (UIView* child : m_Subviews)
+        child->m_Superview = nullptr;
+}
+
+void UIView::addSubview(UIView* view)
+{
+    if (view == nullptr || view == this)
+        return;
+    view->removeFromSuperview();
+    view->m_Superview = this;
+    m_Subviews.push_back(view);
+    setNeedsLayout();
+}
+
+void UIView::removeFromSuperview()
+{
+    if (m_Superview == nullptr)
+        return;
+    auto& siblings = m_Superview->m_Subviews;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    m_Superview = nullptr;
+}
+
+void UIView::layoutIfNeeded()
+{
+    layer->bounds = bounds();
+    layer->contentsScale = contentScaleFactor;
+    if (m_NeedsLayout)
+    {
+        m_NeedsLayout = false;
+        layoutSubviews();
+    }
+    for (UIView* child : m_Subviews)
+        child->layoutIfNeeded();
+}
+
+UIView* UIViewController::view()
+{
+    if (m_View == nullptr)
+        loadView();
+    return m_View.get();
+}
+
+UIWindow::~UIWindow()
+{
+    if (UIApplication::sharedApplication().keyWindow() == this)
+        UIApplication::sharedApplication().SetKeyWindow(nullptr);
+}
+
+void UIWindow::setRootViewController(UIViewController* controller)
+{
+    if (m_Root != nullptr && m_Root->isViewLoaded())
+        m_Root->view()->removeFromSuperview();
+    m_Root = controller;
+    if (controller != nullptr)
+    {
+        UIView* view = controller->view();
+        view->frame = bounds();
+        addSubview(view);
+    }
+}
+
+void UIWindow::makeKeyAndVisible()
+{
+    UIApplication::sharedApplication().SetKeyWindow(this);
+    layoutIfNeeded();
+}
+
+bool UIWindow::isKeyWindow() const
+{
+    return UIApplication::sharedApplication().keyWindow() == this;
+}
+} // namespace uikit

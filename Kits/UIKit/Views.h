@@ -1,0 +1,166 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Screens, layers, views, view controllers and windows: the geometry the shell lays out and the
+// touch and rotation callbacks it receives.
+namespace uikit
+{
+struct CGPoint
+{
+    double x = 0, y = 0;
+};
+struct CGSize
+{
+    double width = 0, height = 0;
+};
+struct CGRect
+{
+    CGPoint origin;
+    CGSize size;
+};
+inline CGRect CGRectMake(double x, double y, double w, double h)
+{
+    return CGRect{{x, y}, {w, h}};
+}
+
+// What a layer last presented: RGBA rows, top row first.
+struct LayerImage
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+class CALayer
+{
+public:
+    CGRect bounds;
+    double contentsScale = 1;
+    bool opaque = false;
+    // Pixel size of the drawable storage made from the layer: bounds times scale, rounded.
+    int DrawableWidth() const;
+    int DrawableHeight() const;
+    LayerImage presented;
+    uint64_t presentCount = 0;
+};
+
+class UIScreen
+{
+public:
+    static UIScreen& mainScreen();
+    // The main screen first, then every connected external screen.
+    static std::vector<UIScreen*> screens();
+    static UIScreen* Connect(double width, double height, double scale);
+    static void Disconnect(UIScreen* screen);
+    // The main screen from the device profile; external screens are dropped.
+    static void ResetScreens();
+
+    CGRect bounds;
+    double scale = 1;
+    double nativeScale() const { return scale; }
+    int maximumFramesPerSecond() const { return 60; }
+};
+
+struct UITouch
+{
+    enum Phase
+    {
+        Began,
+        Moved,
+        Stationary,
+        Ended,
+        Cancelled
+    };
+    Phase phase = Began;
+    CGPoint location;
+    CGPoint previousLocation;
+    int tapCount = 1;
+    double timestamp = 0;
+};
+
+class UIView
+{
+public:
+    explicit UIView(CGRect frame = {});
+    virtual ~UIView();
+    CGRect frame;
+    CGRect bounds() const { return CGRect{{}, frame.size}; }
+    double contentScaleFactor = 1;
+    std::shared_ptr<CALayer> layer = std::make_shared<CALayer>();
+    bool multipleTouchEnabled = false;
+
+    void addSubview(UIView* view);
+    void removeFromSuperview();
+    UIView* superview() const { return m_Superview; }
+    const std::vector<UIView*>& subviews() const { return m_Subviews; }
+    // Keeps the layer in step with the view and lays out the subtree.
+    void setNeedsLayout() { m_NeedsLayout = true; }
+    void layoutIfNeeded();
+
+    virtual void layoutSubviews() {}
+    virtual void touchesBegan(const std::vector<UITouch>&) {}
+    virtual void touchesMoved(const std::vector<UITouch>&) {}
+    virtual void touchesEnded(const std::vector<UITouch>&) {}
+    virtual void touchesCancelled(const std::vector<UITouch>&) {}
+
+private:
+    UIView* m_Superview = nullptr;
+    std::vector<UIView*> m_Subviews;
+    bool m_NeedsLayout = true;
+};
+
+// Interface orientations as the system numbers them, and their masks.
+enum UIInterfaceOrientation
+{
+    UIInterfaceOrientationUnknown = 0,
+    UIInterfaceOrientationPortrait = 1,
+    UIInterfaceOrientationPortraitUpsideDown = 2,
+    UIInterfaceOrientationLandscapeRight = 3,
+    UIInterfaceOrientationLandscapeLeft = 4,
+};
+inline uint32_t OrientationMask(UIInterfaceOrientation o)
+{
+    return 1u << unsigned(o);
+}
+
+class UIViewController
+{
+public:
+    virtual ~UIViewController() = default;
+    // Made on first use by loadView.
+    UIView* view();
+    void setView(std::unique_ptr<UIView> view) { m_View = std::move(view); }
+    bool isViewLoaded() const { return m_View != nullptr; }
+
+    virtual void loadView() { m_View = std::make_unique<UIView>(); }
+    virtual uint32_t supportedInterfaceOrientations() { return 0x1E; }
+    virtual bool shouldAutorotate() { return true; }
+    virtual void viewWillAppear() {}
+    virtual void viewDidAppear() {}
+    virtual void viewWillDisappear() {}
+    virtual void viewDidDisappear() {}
+    virtual void viewWillTransitionToSize(CGSize) {}
+
+private:
+    std::unique_ptr<UIView> m_View;
+};
+
+class UIWindow : public UIView
+{
+public:
+    explicit UIWindow(CGRect frame) : UIView(frame) {}
+    ~UIWindow() override;
+    UIViewController* rootViewController() const { return m_Root; }
+    // The window shows the controller's view; the controller is not owned.
+    void setRootViewController(UIViewController* controller);
+    void makeKeyAndVisible();
+    bool isKeyWindow() const;
+    UIScreen* screen = &UIScreen::mainScreen();
+
+private:
+    UIViewController* m_Root = nullptr;
+};
+} // namespace uikit

@@ -1,0 +1,56 @@
+#pragma once
+#include "Runtime/Textures/ScreenManager.h"
+
+// The screen as the iOS shell reports it: the rendering surface's size and orientation come in
+// from the shell, scripts' resolution and orientation requests are kept in line with it, and
+// sleep follows the application's idle timer. Orientation numbers: 0 unknown, 1 portrait,
+// 2 portrait upside down, 3 landscape left, 4 landscape right, 5 auto-rotation (request only).
+struct IOSScreenState
+{
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    int requestedWidth = -1;
+    int requestedHeight = -1;
+    int currentOrientation = 0;
+    int requestedOrientation = 0;
+};
+
+IOSScreenState& GetIOSScreenState();
+// Back to the state at program start (tests).
+void ResetIOSScreenState();
+
+class ScreenManagerIPhone : public ScreenManager
+{
+public:
+    ScreenManagerIPhone() = default;
+    ~ScreenManagerIPhone() override = default;
+
+    void RequestResolution(int width, int height, int fullScreen, int refreshRate) override;
+    bool IsFullScreen() override { return true; }
+    Resolution GetCurrentResolution() override;
+    int GetSleepTimeout() override;
+    void SetSleepTimeout(int seconds) override;
+    int GetWidth() override;
+    int GetHeight() override;
+    float GetDPI() override;
+    void RequestOrientation(int orientation) override;
+    int GetScreenOrientation() override;
+    void SetScreenOrientation(int orientation) override;
+};
+
+// Makes the engine's start-up create this screen manager and its clean-up destroy it.
+void InstallScreenManagerIPhone();
+
+// The size the shell gives its rendering surface: the requested size where set, else the screen's.
+void ScreenGetRenderSize(int* width, int* height);
+bool ScreenIsOrientationAllowed(int orientation);
+int ScreenGetTargetOrientation();
+bool ScreenIsAutorotating();
+// The shell's report of a new surface; answers the orientation the engine settled on.
+int ScreenOnSurfaceSizeChanged(int width, int height, int orientation);
+void ScreenSetSize(int width, int height);
+
+// The orientation rule: swaps a requested size whose aspect disagrees with the orientation.
+void ApplyOrientationRule(IOSScreenState& state, int orientation);
