@@ -149,9 +149,11 @@ void DetachCurrentThread()
     if (ScriptingThreadPtr thread = ScriptingThreadCurrent()) ScriptingThreadDetach(thread);
 }
 
-void SetLoadingEntries(void* (*rootDomain)(), void (*attach)(void*), void (*detach)())
+void SetLoadingEntries(void* (*rootDomain)(), void (*attach)(void*), void (*detach)(),
+                       void (*runBlocking)(void (*)(void*), void*))
 {
     LoadingServices services = GetLoadingServices();
+    services.scriptingRunBlocking = runBlocking;
     services.scriptingGetRootDomain = rootDomain;
     services.scriptingAttachThread = attach;
     services.scriptingDetachCurrentThread = detach;
@@ -165,7 +167,7 @@ void InstallScriptingEngineSlots()
     SetScriptingLivenessInterface(&gLiveness);
     SetResourceScriptingInterface(&gResources);
     SetScriptingInvocationInterface(&gInvocation);
-    SetLoadingEntries(&RootDomain, &AttachThread, &DetachCurrentThread);
+    SetLoadingEntries(&RootDomain, &AttachThread, &DetachCurrentThread, &ScriptingRunBlocking);
     GetSceneLoadServices().collectManagedHeap = &ScriptingGCCollect;
 }
 
@@ -175,7 +177,7 @@ void RemoveScriptingEngineSlots()
     if (GetScriptingLivenessInterface() == &gLiveness) SetScriptingLivenessInterface(nullptr);
     if (GetResourceScriptingInterface() == &gResources) SetResourceScriptingInterface(nullptr);
     if (GetScriptingInvocationInterface() == &gInvocation) SetScriptingInvocationInterface(nullptr);
-    SetLoadingEntries(nullptr, nullptr, nullptr);
+    SetLoadingEntries(nullptr, nullptr, nullptr, nullptr);
     if (GetSceneLoadServices().collectManagedHeap == &ScriptingGCCollect)
         GetSceneLoadServices().collectManagedHeap = nullptr;
 }

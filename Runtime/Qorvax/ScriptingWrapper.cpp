@@ -441,6 +441,11 @@ void ScriptingGCCollect()
     qorvax::GCCollect();
 }
 
+void ScriptingRunBlocking(void (*wait)(void* context), void* context)
+{
+    qorvax::RunBlocking(wait, context);
+}
+
 struct ScriptingLivenessState
 {
     qorvax::LivenessState* kit;

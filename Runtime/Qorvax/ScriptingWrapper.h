@@ -124,6 +124,8 @@ ScriptingGCHandle ScriptingGCHandleNew(ScriptingObjectPtr object);
 ScriptingObjectPtr ScriptingGCHandleGetTarget(ScriptingGCHandle handle);
 void ScriptingGCHandleFree(ScriptingGCHandle handle);
 void ScriptingGCCollect();
+// Runs a native wait of an attached thread; a collection meanwhile does not wait for the thread.
+void ScriptingRunBlocking(void (*wait)(void* context), void* context);
 
 struct ScriptingLivenessState;
 typedef void (*ScriptingLivenessBatchCallback)(ScriptingObjectPtr* objects, int count, void* userData);
