@@ -274,7 +274,8 @@ const ApplicationFolderServices kScriptedFolders = {ScriptedContentsFolder, Scri
                                                     ScriptedCreateDirectory, ScriptedUUID};
 const PreferenceStoreServices kScriptedPreferences = {ScriptedGetInt, ScriptedGetString, ScriptedSetString};
 const PlatformLayer kScriptedLayer = {ScriptedTicks,   NanosecondTimebase, [] { return 3; },
-                                      &kCountingHeap, &kScriptedFolders,  &kScriptedPreferences};
+                                      [] { return 1024; }, &kCountingHeap, &kScriptedFolders,
+                                      &kScriptedPreferences};
 
 // Start-up finds its data through the layer's folders, the quality level comes from the layer's
 // preference store, and each frame's delta is the layer's clock step; the report says what the
