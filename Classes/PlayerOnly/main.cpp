@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Kits/UIKit/NSBundle.h"
+#include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Core/CommandLine.h"
@@ -19,6 +20,8 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerShellServices.h"
+#include "Runtime/Qorvax/QorvaxRuntime.h"
 #include "Runtime/Settings/InputManager.h"
 
 namespace
@@ -62,6 +65,14 @@ int FailStartUp(const char* what)
 int RunPlayer(const char* bundle, long frames)
 {
     const std::string data = JoinPath(bundle, "Data");
+    // The player's entry points will start the runtime; until they do, the program starts it before
+    // the engine, on the Managed folder of the data, as they will.
+    const std::string managed = JoinPath(data, "Managed");
+    static const char* const runtimeArguments[] = {""};
+    RegisterTovraEngineAssembly();
+    if (!QorvaxInitializeRuntime(managed.c_str(), managed.c_str(), 1, runtimeArguments))
+        return FailStartUp("QORVAX intialization failed");
+    GetPlayerShellServices().shutdownManagedRuntime = &QorvaxShutdownRuntime;
     if (!PlayerInitEngineNoGraphics(data.c_str(), bundle)) return FailStartUp("engine intialization failed");
 
     RecordingGfxDevice* device = CreateHeadlessDevice();

@@ -19,9 +19,10 @@ std::recursive_mutex& detail::ClassBuildMutex()
 const char* InternName(std::string text)
 {
     static std::mutex mutex;
-    static std::unordered_set<std::string> names;
+    // Names outlive every class and so the program's static destruction: never freed.
+    static auto* names = new std::unordered_set<std::string>();
     std::lock_guard<std::mutex> lock(mutex);
-    return names.insert(std::move(text)).first->c_str();
+    return names->insert(std::move(text)).first->c_str();
 }
 
 Class* ClassBuilderBase::Create(const ClassName& name, ClassKind kind, size_t cppSize, ElementType code)

@@ -29,6 +29,7 @@ struct Registry
     std::mutex mutex;
     std::map<std::string, std::unique_ptr<Image>> images;
     std::map<std::string, std::unique_ptr<Assembly>> assemblies;
+    std::map<std::string, AssemblyClassDeclarer> definitions;
     std::unique_ptr<Domain> rootDomain;
     std::string rootDomainName = "Qorvax Domain";
     RuntimeOptions options;
@@ -153,9 +154,32 @@ Image* GetOrCreateImage(const std::string& name)
     return image.get();
 }
 
+void RegisterAssemblyDefinition(const std::string& name, AssemblyClassDeclarer declareClasses)
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.definitions[name] = declareClasses;
+}
+
 Assembly* AssemblyOpen(Domain*, const std::string& name)
 {
     Registry& r = GetRegistry();
+    AssemblyClassDeclarer declare = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        for (const std::string& candidate : {name, name + ".dll", name + ".exe"})
+        {
+            auto it = r.definitions.find(candidate);
+            if (it != r.definitions.end())
+            {
+                declare = it->second;
+                break;
+            }
+        }
+    }
+    // Declaring builds classes, which takes the registry's lock itself; declaring twice is harmless.
+    if (declare)
+        declare();
     std::lock_guard<std::mutex> lock(r.mutex);
     for (const std::string& candidate : {name, name + ".dll", name + ".exe"})
     {

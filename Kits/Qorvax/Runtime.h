@@ -42,6 +42,10 @@ void Shutdown();
 
 Domain* GetRootDomain();
 const std::string& GetDomainName(Domain* domain);
+// An assembly linked into the program: opening it declares every class it lists, so that all of
+// them are found by name from then on, not only those that code has touched.
+typedef void (*AssemblyClassDeclarer)();
+void RegisterAssemblyDefinition(const std::string& name, AssemblyClassDeclarer declareClasses);
 // "X" finds the assembly "X", else "X.dll", else "X.exe"; null when none is registered.
 Assembly* AssemblyOpen(Domain* domain, const std::string& name);
 Image* AssemblyGetImage(Assembly* assembly);

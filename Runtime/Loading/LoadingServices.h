@@ -24,6 +24,8 @@ struct LoadingServices
     void* (*scriptingGetRootDomain)();
     void (*scriptingAttachThread)(void* domain);
     void (*scriptingDetachCurrentThread)();
+    // Runs a wait of an attached thread so that a collection need not wait for that thread.
+    void (*scriptingRunBlocking)(void (*wait)(void* context), void* context);
 };
 
 // Null restores the empty table. The table is copied.

@@ -85,7 +85,12 @@ void* PreloadManager::Run(void* userData)
 
     for (;;)
     {
-        self.m_QueueSemaphore.Wait();
+        // Attached to the runtime, the idle thread must not hold up a collection on the main thread.
+        if (services.scriptingRunBlocking)
+            services.scriptingRunBlocking([](void* semaphore) { static_cast<Semaphore*>(semaphore)->Wait(); },
+                                          &self.m_QueueSemaphore);
+        else
+            self.m_QueueSemaphore.Wait();
         GetGlobalCallbacks().loadingThreadWake.Invoke();
         if (self.m_Thread.IsQuitSignaled())
             break;

@@ -228,12 +228,9 @@ void Object::PrepareDelete(Object* object)
         gInstanceIDMap->erase(object->m_InstanceID);
     object->CleanupBeforeDestroy();
     object->m_InstanceID = 0;
+    // The managed twin keeps its instance ID: scripts still compare and hash destroyed objects by it.
     if (object->m_ManagedObject != nullptr)
-    {
-        if (gScripting != nullptr)
-            gScripting->SetInstanceID(object->m_ManagedObject, 0);
         object->SetCachedManagedObject(nullptr);
-    }
 }
 
 void Object::DestroyUnregistered(Object* object)

@@ -73,13 +73,13 @@ bool EqualsIgnoringCase(const char* a, const char* b)
 // managed twin of its class identifier.
 ScriptingClassPtr ManagedClassOf(ScriptComponentInterface& scripts, int classID, ScriptingClassPtr scriptClass)
 {
-    return scriptClass != nullptr ? scriptClass : scripts.GetClassForClassID(classID);
+    return scriptClass != nullptr ? scriptClass : scripts.GetScriptingClassForClassID(classID);
 }
 
 ScriptingClassPtr ManagedClassOf(ScriptComponentInterface& scripts, Component& component)
 {
     const int classID = component.GetClassID();
-    return classID == kQorvaxBehaviourClassID ? scripts.GetScriptClass(component) : scripts.GetClassForClassID(classID);
+    return classID == kQorvaxBehaviourClassID ? scripts.GetScriptClass(component) : scripts.GetScriptingClassForClassID(classID);
 }
 
 bool IsRequiredTypeSatisfied(ScriptComponentInterface& scripts, GameObject& gameObject,

@@ -60,7 +60,7 @@ public:
     virtual bool ClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base) = 0;
     virtual const char* ClassGetNamespace(ScriptingClassPtr klass) = 0;
     // The engine's managed class bound to a native class identifier, or null.
-    virtual ScriptingClassPtr GetClassForClassID(int classID) = 0;
+    virtual ScriptingClassPtr GetScriptingClassForClassID(int classID) = 0;
     // The class's require-component types as classes; null for a null type or one without a class.
     virtual void GetRequiredComponents(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& out) = 0;
     // The class in the class's hierarchy that carries the disallow-multiple attribute, or null.

@@ -1,6 +1,12 @@
 #include "Runtime/Qorvax/ScriptingEngineSlots.h"
 
 #include "Runtime/Loading/LoadingServices.h"
+#include "Runtime/Loading/ResourceScriptingInterface.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ScriptingLivenessInterface.h"
+#include "Runtime/Qorvax/CoreScriptingClasses.h"
+#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/ScriptingRaise.h"
 #include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
 #include "Runtime/Qorvax/ScriptingLookup.h"
@@ -36,6 +42,98 @@ public:
 
 QorvaxScriptingInvocation gInvocation;
 
+class QorvaxScriptingObjects : public ScriptingObjectInterface
+{
+public:
+    int32_t GCHandleNew(ScriptingObjectPtr object) override { return int32_t(ScriptingGCHandleNew(object)); }
+    void GCHandleFree(int32_t handle) override { ScriptingGCHandleFree(ScriptingGCHandle(handle)); }
+    void SetCachedPtr(ScriptingObjectPtr object, Object* native) override { ScriptingObjectSetCachedPtr(object, native); }
+    void SetInstanceID(ScriptingObjectPtr object, int instanceID) override
+    {
+        ScriptingObjectSetInstanceID(object, instanceID);
+    }
+    ScriptingObjectPtr GetOrCreateWrapper(Object* object) override { return GetOrCreateScriptingWrapper(object); }
+    ScriptingClassPtr ClassFromSystemType(ScriptingObjectPtr systemType) override
+    {
+        return ScriptingClassFromSystemType(systemType);
+    }
+    const char* ClassGetName(ScriptingClassPtr klass) override
+    {
+        return klass != nullptr ? ScriptingClassGetName(klass) : "";
+    }
+    bool IsScriptBehaviourClass(ScriptingClassPtr klass) override
+    {
+        ScriptingClassPtr behaviour = GetCoreScriptingClasses().qorvaxBehaviour;
+        return klass != nullptr && behaviour != nullptr && ScriptingClassIsSubclassOf(klass, behaviour);
+    }
+    // Script assets are made with script components, which take this slot over when they exist.
+    void EnsureScriptForClass(ScriptingClassPtr) override {}
+};
+
+QorvaxScriptingObjects gObjects;
+
+// The collection's hooks take no part in the runtime's own world stop; one pass runs at a time.
+ScriptingLivenessEndHook gLivenessEndHook = nullptr;
+
+class QorvaxScriptingLiveness : public ScriptingLivenessInterface
+{
+public:
+    ScriptingClassPtr GetEngineObjectClass() override { return GetCoreScriptingClasses().object; }
+    ScriptingLivenessState* LivenessBegin(ScriptingClassPtr filter, int capacityHint,
+                                          ScriptingLivenessReportFunction report, void* userData,
+                                          ScriptingLivenessEndHook endHook, ScriptingLivenessBeginHook beginHook) override
+    {
+        gLivenessEndHook = endHook;
+        return ScriptingLivenessBegin(filter, capacityHint, report, userData, beginHook, &EndWorld);
+    }
+    void LivenessFromStatics(ScriptingLivenessState* state) override { ScriptingLivenessFromStatics(state); }
+    void LivenessFromRoot(ScriptingObjectPtr root, ScriptingLivenessState* state) override
+    {
+        ScriptingLivenessFromRoot(root, state);
+    }
+    void LivenessEnd(ScriptingLivenessState* state) override { ScriptingLivenessEnd(state); }
+    int ObjectGetInstanceID(ScriptingObjectPtr object) override { return ScriptingObjectGetInstanceID(object); }
+
+private:
+    static void EndWorld()
+    {
+        if (gLivenessEndHook != nullptr)
+            gLivenessEndHook(0);
+    }
+};
+
+QorvaxScriptingLiveness gLiveness;
+
+class QorvaxResourceScripting : public ResourceScriptingInterface
+{
+public:
+    ScriptingObjectPtr GetOrCreateScriptingWrapper(Object& object) override
+    {
+        return ::GetOrCreateScriptingWrapper(&object);
+    }
+    ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object) override
+    {
+        return ::ScriptingObjectGetClass(object);
+    }
+    bool ScriptingClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr parent) override
+    {
+        return ::ScriptingClassIsSubclassOf(klass, parent);
+    }
+    ScriptingObjectPtr GetComponentOfType(Tovra::GameObject& gameObject, ScriptingClassPtr type) override
+    {
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            ScriptingObjectPtr managed = ::GetOrCreateScriptingWrapper(&gameObject.GetComponentAtIndex(i));
+            if (managed != nullptr && ::ScriptingClassIsSubclassOf(::ScriptingObjectGetClass(managed), type))
+                return managed;
+        }
+        return nullptr;
+    }
+    void RaiseNullReferenceException(const char* message) override { ::RaiseNullReferenceException("%s", message); }
+};
+
+QorvaxResourceScripting gResources;
+
 void* RootDomain()
 {
     return ScriptingGetRootDomain();
@@ -51,9 +149,11 @@ void DetachCurrentThread()
     if (ScriptingThreadPtr thread = ScriptingThreadCurrent()) ScriptingThreadDetach(thread);
 }
 
-void SetLoadingEntries(void* (*rootDomain)(), void (*attach)(void*), void (*detach)())
+void SetLoadingEntries(void* (*rootDomain)(), void (*attach)(void*), void (*detach)(),
+                       void (*runBlocking)(void (*)(void*), void*))
 {
     LoadingServices services = GetLoadingServices();
+    services.scriptingRunBlocking = runBlocking;
     services.scriptingGetRootDomain = rootDomain;
     services.scriptingAttachThread = attach;
     services.scriptingDetachCurrentThread = detach;
@@ -63,15 +163,21 @@ void SetLoadingEntries(void* (*rootDomain)(), void (*attach)(void*), void (*deta
 
 void InstallScriptingEngineSlots()
 {
+    SetScriptingObjectInterface(&gObjects);
+    SetScriptingLivenessInterface(&gLiveness);
+    SetResourceScriptingInterface(&gResources);
     SetScriptingInvocationInterface(&gInvocation);
-    SetLoadingEntries(&RootDomain, &AttachThread, &DetachCurrentThread);
+    SetLoadingEntries(&RootDomain, &AttachThread, &DetachCurrentThread, &ScriptingRunBlocking);
     GetSceneLoadServices().collectManagedHeap = &ScriptingGCCollect;
 }
 
 void RemoveScriptingEngineSlots()
 {
+    if (GetScriptingObjectInterface() == &gObjects) SetScriptingObjectInterface(nullptr);
+    if (GetScriptingLivenessInterface() == &gLiveness) SetScriptingLivenessInterface(nullptr);
+    if (GetResourceScriptingInterface() == &gResources) SetResourceScriptingInterface(nullptr);
     if (GetScriptingInvocationInterface() == &gInvocation) SetScriptingInvocationInterface(nullptr);
-    SetLoadingEntries(nullptr, nullptr, nullptr);
+    SetLoadingEntries(nullptr, nullptr, nullptr, nullptr);
     if (GetSceneLoadServices().collectManagedHeap == &ScriptingGCCollect)
         GetSceneLoadServices().collectManagedHeap = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 
@@ -37,12 +38,14 @@ bool IsScriptingClassCacheFillCallbackRegistered(ScriptingClassCacheCallback fil
     return gFillCallbacks.IsRegistered(fill);
 }
 
-ScriptingClassPtr ScriptingFindClass(const char*, const char* namespaceName, const char* className)
+ScriptingClassPtr ScriptingFindClass(const char* assemblyName, const char* namespaceName, const char* className)
 {
+    if (const QorvaxManager* manager = GetQorvaxManager())
+        return manager->FindClass(assemblyName, Text(namespaceName), Text(className));
     const std::string nameSpace = Text(namespaceName), name = Text(className);
     if (qorvax::Class* klass = qorvax::FindClass(qorvax::GetCorlibImage(), nameSpace, name))
         return Engine(klass);
-    // Every loaded image; the runtime's manager narrows this to its own assembly list.
+    // Before the global managers are loaded only the core library and the images declared so far exist.
     return Engine(qorvax::FindClassAnywhere(nameSpace, name));
 }
 

@@ -157,6 +157,16 @@ void ScriptingObjectSetInstanceID(ScriptingObjectPtr object, int instanceID)
     EngineObjectField<int32_t>(object, kInstanceIDOffset) = instanceID;
 }
 
+void* ScriptingObjectGetNativeRecord(ScriptingObjectPtr object)
+{
+    return object != nullptr ? EngineObjectField<void*>(object, qorvax::kObjectHeaderSize) : nullptr;
+}
+
+void ScriptingObjectSetNativeRecord(ScriptingObjectPtr object, void* record)
+{
+    EngineObjectField<void*>(object, qorvax::kObjectHeaderSize) = record;
+}
+
 // Classes
 
 ScriptingClassPtr ScriptingClassFromName(ScriptingImagePtr image, const char* namespaceName, const char* name)
@@ -431,6 +441,11 @@ void ScriptingGCCollect()
     qorvax::GCCollect();
 }
 
+void ScriptingRunBlocking(void (*wait)(void* context), void* context)
+{
+    qorvax::RunBlocking(wait, context);
+}
+
 struct ScriptingLivenessState
 {
     qorvax::LivenessState* kit;
@@ -472,6 +487,19 @@ void ScriptingLivenessEnd(ScriptingLivenessState* state)
     delete state;
 }
 
+// Exceptions
+
+ScriptingExceptionPtr ScriptingExceptionFromName(ScriptingImagePtr image, const char* namespaceName,
+                                                 const char* className, const char* message)
+{
+    return Engine(qorvax::ExceptionFromName(Kit(image), namespaceName, className, message));
+}
+
+void ScriptingRaiseException(ScriptingExceptionPtr exception)
+{
+    qorvax::Raise(static_cast<qorvax::Exception*>(Kit(exception)));
+}
+
 // Domain, images and threads
 
 ScriptingDomainPtr ScriptingGetRootDomain()
@@ -482,6 +510,12 @@ ScriptingDomainPtr ScriptingGetRootDomain()
 ScriptingImagePtr ScriptingGetCorlibImage()
 {
     return Engine(qorvax::GetCorlibImage());
+}
+
+ScriptingImagePtr ScriptingAssemblyOpenImage(ScriptingDomainPtr domain, const char* name)
+{
+    qorvax::Assembly* assembly = qorvax::AssemblyOpen(Kit(domain), name != nullptr ? name : "");
+    return assembly != nullptr ? Engine(qorvax::AssemblyGetImage(assembly)) : nullptr;
 }
 
 ScriptingThreadPtr ScriptingThreadCurrent()

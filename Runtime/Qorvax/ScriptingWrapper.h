@@ -29,12 +29,14 @@ ScriptingStringPtr ScriptingStringNewLength(const char* utf8, size_t byteCount);
 std::string ScriptingStringToUTF8(ScriptingStringPtr text);
 
 // A string argument of an internal call.
+// A string argument of an internal call, as the managed caller passes it (one pointer).
 struct ScriptingStringArg
 {
     ScriptingStringPtr str;
     bool IsNull() const { return str == nullptr; }
+    // Owned UTF-8; empty for null. The two names are one conversion.
     std::string ToUTF8() const { return ScriptingStringToUTF8(str); }
-    ScriptingStringPtr ToString() const { return str; }
+    std::string ToString() const { return ScriptingStringToUTF8(str); }
 };
 
 // Objects.
@@ -53,6 +55,9 @@ Object* ScriptingObjectGetCachedPtr(ScriptingObjectPtr object);
 int ScriptingObjectGetInstanceID(ScriptingObjectPtr object);
 void ScriptingObjectSetCachedPtr(ScriptingObjectPtr object, Object* native);
 void ScriptingObjectSetInstanceID(ScriptingObjectPtr object, int instanceID);
+// The native record a managed owner keeps in its first field; null for a null object.
+void* ScriptingObjectGetNativeRecord(ScriptingObjectPtr object);
+void ScriptingObjectSetNativeRecord(ScriptingObjectPtr object, void* record);
 
 // Classes.
 ScriptingClassPtr ScriptingClassFromName(ScriptingImagePtr image, const char* namespaceName,
@@ -108,11 +113,19 @@ char* ScriptingTypeGetName(ScriptingTypePtr type);
 void ScriptingFree(void* memory);
 void FormatUnsupportedEnumFieldMessage(ScriptingFieldPtr field, std::string& message);
 
+// Exceptions: a new exception of (image, namespace, class) with its message, null when that is no
+// exception class; raising unwinds to the managed caller and does not return.
+ScriptingExceptionPtr ScriptingExceptionFromName(ScriptingImagePtr image, const char* namespaceName,
+                                                 const char* className, const char* message);
+[[noreturn]] void ScriptingRaiseException(ScriptingExceptionPtr exception);
+
 // Garbage-collector handles and collection.
 ScriptingGCHandle ScriptingGCHandleNew(ScriptingObjectPtr object);
 ScriptingObjectPtr ScriptingGCHandleGetTarget(ScriptingGCHandle handle);
 void ScriptingGCHandleFree(ScriptingGCHandle handle);
 void ScriptingGCCollect();
+// Runs a native wait of an attached thread; a collection meanwhile does not wait for the thread.
+void ScriptingRunBlocking(void (*wait)(void* context), void* context);
 
 struct ScriptingLivenessState;
 typedef void (*ScriptingLivenessBatchCallback)(ScriptingObjectPtr* objects, int count, void* userData);
@@ -128,6 +141,8 @@ void ScriptingLivenessEnd(ScriptingLivenessState* state);
 // Domain, images and threads.
 ScriptingDomainPtr ScriptingGetRootDomain();
 ScriptingImagePtr ScriptingGetCorlibImage();
+// The image of the assembly of that name (".dll" then ".exe" tried); null when it cannot be opened.
+ScriptingImagePtr ScriptingAssemblyOpenImage(ScriptingDomainPtr domain, const char* name);
 ScriptingThreadPtr ScriptingThreadCurrent(); // null when the calling thread is not attached
 ScriptingThreadPtr ScriptingThreadAttach(ScriptingDomainPtr domain);
 void ScriptingThreadDetach(ScriptingThreadPtr thread);

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -78,6 +79,8 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
             build->scenes.assign(1, kSampleScenePath);
             build->m_Version = options.buildVersion;
         }
+        if (QorvaxManager* scripting = dynamic_cast<QorvaxManager*>(manager))
+            scripting->m_AssemblyNames = options.assemblyNames;
         file.Add(*manager, slot + 1);
     }
     if (!file.Write(path))

@@ -35,6 +35,8 @@ struct SampleBundleOptions
     std::string buildVersion = "5.3.5f1";
     bool writeGlobalManagers = true;
     bool writeGlobalManagerAssets = true;
+    // The managed assemblies the QorvaxManager opens, in load order.
+    std::vector<std::string> assemblyNames = {"TovraEngine.dll"};
     // Stores an object of the wrong class in this global manager slot; -1 for none.
     int wrongClassSlot = -1;
 };

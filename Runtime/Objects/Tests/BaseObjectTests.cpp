@@ -344,7 +344,7 @@ TEST(ManagedBinding, DestructionClearsTheManagedSideAndFreesTheHandle)
     EXPECT_EQ(object->GetCachedManagedObject(), managed);
 
     Object::DeleteObjectNow(object);
-    EXPECT_EQ(scripting.instanceIDs, std::vector<int>{0});
+    EXPECT_TRUE(scripting.instanceIDs.empty()) << "the managed object keeps its instance ID";
     EXPECT_EQ(scripting.cachedPtrs, std::vector<Object*>{nullptr});
     EXPECT_EQ(scripting.freed, std::vector<int>{1});
 

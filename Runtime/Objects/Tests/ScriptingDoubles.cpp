@@ -215,7 +215,7 @@ const char* ScriptComponentDouble::ClassGetNamespace(ScriptingClassPtr klass)
     return klass != nullptr ? AsFake(klass)->nameSpace.c_str() : "";
 }
 
-ScriptingClassPtr ScriptComponentDouble::GetClassForClassID(int classID)
+ScriptingClassPtr ScriptComponentDouble::GetScriptingClassForClassID(int classID)
 {
     auto found = engineClasses.find(classID);
     return found != engineClasses.end() ? AsClass(found->second) : nullptr;

@@ -92,7 +92,7 @@ public:
     ScriptingClassPtr ObjectGetClass(ScriptingObjectPtr object) override;
     bool ClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base) override;
     const char* ClassGetNamespace(ScriptingClassPtr klass) override;
-    ScriptingClassPtr GetClassForClassID(int classID) override;
+    ScriptingClassPtr GetScriptingClassForClassID(int classID) override;
     void GetRequiredComponents(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& out) override;
     ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass) override;
     [[noreturn]] void RaiseNullReferenceException(const char* message) override;

@@ -1,0 +1,15 @@
+#include "Runtime/Qorvax/InternalCallRegistration.h"
+
+#include "Runtime/Qorvax/ScriptingWrapper.h"
+
+#define TOVRA_INTERNAL_CALL_DECLARATION(signature) signature;
+#include "artifacts/generated/common/runtime/InternalCallList.gen.h"
+#undef TOVRA_INTERNAL_CALL_DECLARATION
+
+void RegisterAllInternalCalls()
+{
+#define TOVRA_INTERNAL_CALL(module, name, function) \
+    ScriptingRegisterInternalCall(name, reinterpret_cast<const void*>(&function));
+#include "artifacts/generated/common/runtime/InternalCallList.gen.h"
+#undef TOVRA_INTERNAL_CALL
+}

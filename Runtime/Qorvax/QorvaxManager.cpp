@@ -1,0 +1,105 @@
+#include "Runtime/Qorvax/QorvaxManager.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Qorvax/ScriptingExceptions.h"
+#include "Runtime/Qorvax/ScriptingInvocation.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
+
+IMPLEMENT_OBJECT_SERIALIZE(QorvaxManager)
+
+ScriptingManager::ScriptingManager(MemoryLabel label) : GlobalGameManager(label)
+{
+    SetGlobalManagerSlot(kQorvaxManager, this);
+}
+
+ScriptingClassPtr ScriptingManager::GetScriptingClassForClassID(int classID) const
+{
+    if (classID < 0 || size_t(classID) >= m_ClassIDToScriptingClass.size())
+        return nullptr;
+    return m_ClassIDToScriptingClass[classID];
+}
+
+int ScriptingManager::GetClassIDForScriptingClass(ScriptingClassPtr klass) const
+{
+    auto found = std::lower_bound(m_ScriptingClassToClassID.begin(), m_ScriptingClassToClassID.end(), klass,
+                                  [](const std::pair<ScriptingClassPtr, int>& entry, ScriptingClassPtr k) {
+                                      return std::less<ScriptingClassPtr>()(entry.first, k);
+                                  });
+    if (found != m_ScriptingClassToClassID.end() && found->first == klass)
+        return found->second;
+    return -1;
+}
+
+void QorvaxManager::RegisterInClassRegistry()
+{
+    REGISTER_CLASS_RECORD(QorvaxManager, GlobalGameManager, &ProduceHelper<QorvaxManager>, false);
+}
+
+QorvaxManager::QorvaxManager(MemoryLabel label) : ScriptingManager(label)
+{
+}
+
+QorvaxManager::~QorvaxManager()
+{
+    SetLogPreprocessCallback(nullptr);
+}
+
+void QorvaxManager::AwakeAfterLoad(int /*mode*/)
+{
+    m_AssemblyImages.resize(m_AssemblyNames.size(), nullptr);
+    for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
+    {
+        if (m_AssemblyNames[i].empty())
+            continue;
+        m_AssemblyImages[i] = ScriptingAssemblyOpenImage(ScriptingGetRootDomain(), m_AssemblyNames[i].c_str());
+    }
+
+    ScriptingInvocation catcher("TovraEngine.dll", "TovraEngine", "UnhandledExceptionHandler", "RegisterUECatcher");
+    if (catcher.method.IsValid())
+        catcher.InvokeDefault();
+
+    FillCommonScriptingClasses(m_CommonClasses);
+    RebuildClassIDToScriptingClass();
+    SetLogPreprocessCallback(&ScriptingLogStackTraceCallback);
+}
+
+ScriptingClassPtr QorvaxManager::FindClass(const char*, const char* namespaceName, const char* className) const
+{
+    if (ScriptingClassPtr klass = ScriptingClassFromName(ScriptingGetCorlibImage(), namespaceName, className))
+        return klass;
+    for (ScriptingImagePtr image : m_AssemblyImages)
+    {
+        if (image == nullptr)
+            continue;
+        if (ScriptingClassPtr klass = ScriptingClassFromName(image, namespaceName, className))
+            return klass;
+    }
+    return nullptr;
+}
+
+ScriptingImagePtr QorvaxManager::GetAssemblyImage(int index) const
+{
+    if (index < 0 || size_t(index) >= m_AssemblyImages.size())
+        return nullptr;
+    return m_AssemblyImages[index];
+}
+
+int QorvaxManager::GetAssemblyIndex(ScriptingImagePtr image) const
+{
+    auto found = std::find(m_AssemblyImages.begin(), m_AssemblyImages.end(), image);
+    return found != m_AssemblyImages.end() ? int(found - m_AssemblyImages.begin()) : -1;
+}
+
+ScriptingManager* GetScriptingManager()
+{
+    return GetQorvaxManager();
+}
+
+QorvaxManager* GetQorvaxManager()
+{
+    return dynamic_cast<QorvaxManager*>(GetGlobalManagerSlot(kQorvaxManager));
+}
