@@ -7,7 +7,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageBlitter.h"
 #include "Runtime/Math/HalfFloat.h"
-#include "Runtime/Settings/Tests/LogCapture.h"
+#include "Runtime/Settings/Tests/LogEntryCapture.h"
 
 namespace
 {
@@ -203,7 +203,7 @@ TEST(FloatBlitter, ScalesRGBAFloatBilinearlyAndRefusesEverythingElse)
     };
     for (const Refusal& r : refusals)
     {
-        LogCapture log;
+        LogEntryCapture log;
         Image from(4, 4, r.from), to(2, 2, r.to);
         memset(from.GetImageData(), 0x3C, 4 * 4 * GetBytesFromTextureFormat(r.from));
         const size_t bytes = 2 * 2 * GetBytesFromTextureFormat(r.to);
@@ -267,7 +267,7 @@ TEST(ImageFill, WritesTheChosenChannelsThroughTheFormatMasks)
     EXPECT_EQ(argb.GetImageData()[1], 0xD2);
     EXPECT_EQ(argb.GetImageData()[0], 0x34);
 
-    LogCapture log;
+    LogEntryCapture log;
     Image floats(1, 1, kTexFormatRGBAFloat);
     floats.ClearImage(color, 3);
     EXPECT_EQ(log.messages(), std::vector<std::string>{"Clearing float images not supported in player"});

@@ -5,7 +5,7 @@
 
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PixelCodecs.h"
-#include "Runtime/Settings/Tests/LogCapture.h"
+#include "Runtime/Settings/Tests/LogEntryCapture.h"
 
 namespace
 {
@@ -280,7 +280,7 @@ TEST(PixelCodecs, PackAndUnpackOnePixel)
     UnpackColorf(half, kTexFormatRHalf, f);
     EXPECT_EQ(f, ColorRGBAf(0.5f, 1.0f, 1.0f, 1.0f));
 
-    LogCapture log;
+    LogEntryCapture log;
     PackColor32(out, ColorRGBA32(), kTexFormatDXT1);
     UnpackColor32(out, kTexFormatABGR32, c);
     EXPECT_EQ(

@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Settings/TagManager.h"
-#include "Runtime/Settings/Tests/LogCapture.h"
+#include "Runtime/Settings/Tests/LogEntryCapture.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Settings/Tests/SettingsTransfer.h"
 
@@ -89,7 +89,7 @@ TEST_F(TagManagerTest, ConstructedManagerIsEmpty)
 
 TEST_F(TagManagerTest, ResetRegistersTheBuiltIns)
 {
-    LogCapture log;
+    LogEntryCapture log;
     tags.Reset();
     EXPECT_TRUE(log.entries().empty());
 
@@ -111,7 +111,7 @@ TEST_F(TagManagerTest, ResetRegistersTheBuiltIns)
 TEST_F(TagManagerTest, LayerIndexOutOfBoundsLogsAnError)
 {
     tags.Reset();
-    LogCapture log;
+    LogEntryCapture log;
     EXPECT_EQ(tags.LayerToName(32), "");
     EXPECT_EQ(tags.LayerToName(uint32_t(-1)), "");
     ASSERT_EQ(log.entries().size(), 2u);
@@ -186,7 +186,7 @@ TEST_F(TagManagerTest, DuplicateUserLayerNameIsLoggedAndStillStored)
 {
     std::vector<std::string> layers = ThirtyTwoLayers();
     layers[9] = "Water";
-    LogCapture log;
+    LogEntryCapture log;
     Load(StoredTagManager({}, layers, {}));
     ASSERT_EQ(log.entries().size(), 1u);
     const CapturedLogEntry& entry = log.entries()[0];
@@ -202,7 +202,7 @@ TEST_F(TagManagerTest, DuplicateUserLayerNameIsLoggedAndStillStored)
 TEST_F(TagManagerTest, DuplicateRegistrationsLogAndKeepTheFirst)
 {
     tags.Reset();
-    LogCapture log;
+    LogEntryCapture log;
     tags.RegisterDefaultTag(20000, "Player");
     tags.RegisterDefaultTag(6, "Hero");
     tags.RegisterDefaultTag(4, "");

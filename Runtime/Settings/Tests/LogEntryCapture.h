@@ -14,15 +14,15 @@ struct CapturedLogEntry
     int context;
 };
 
-class LogCapture
+class LogEntryCapture
 {
 public:
-    LogCapture()
+    LogEntryCapture()
     {
         Entries().clear();
         SetLogPreprocessCallback(Record);
     }
-    ~LogCapture() { SetLogPreprocessCallback(nullptr); }
+    ~LogEntryCapture() { SetLogPreprocessCallback(nullptr); }
 
     const std::vector<CapturedLogEntry>& entries() const { return Entries(); }
     std::vector<std::string> messages() const
