@@ -1,58 +1,8 @@
-// Hostile lightmap settings bytes through the binary reader, its byte-swapped twin and safe
-// reading under the manager's own stored layout. Input: one mode byte, then the object's bytes.
-#include <cstddef>
-#include <cstdint>
-
-#include "Runtime/Core/dynamic_array.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
-#include "Runtime/Serialize/TypeTreeReadTransfer.h"
+// Hostile lightmap settings bytes through the stored-object readers, under stored versions 1 to 6.
 #include "Runtime/Settings/LightmapSettings.h"
-
-template <class Transfer> static void ReadBinary(const dynamic_array<UInt8>& data)
-{
-    MemoryCacheReader reader(data);
-    Transfer transfer;
-    transfer.SetupRead(reader, 0, data.size());
-    LightmapSettings settings(kMemBaseObject);
-    transfer.TransferRoot(settings, "LightmapSettings");
-    transfer.EndReading();
-}
-
-static void ReadSafely(const dynamic_array<UInt8>& data, UInt32 flags, int storedVersion)
-{
-    LightmapSettings layout(kMemBaseObject);
-    TypeTree tree;
-    GenerateTypeTree(layout, "LightmapSettings", tree, 0);
-    tree.GetNode(0).m_Version = SInt16(storedVersion);
-    MemoryCacheReader reader(data);
-    TypeTreeReadTransfer transfer(flags);
-    transfer.SetupRead(reader, tree.Root(), 0, data.size());
-    LightmapSettings settings(kMemBaseObject);
-    transfer.TransferRoot(settings, "LightmapSettings");
-    transfer.EndReading();
-}
+#include "fuzz/StoredObjectFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
-    if (size < 1) return 0;
-    dynamic_array<UInt8> data;
-    data.assign(bytes + 1, bytes + size);
-    switch (bytes[0] % 4)
-    {
-    case 0:
-        ReadBinary<BinaryReadTransfer>(data);
-        break;
-    case 1:
-        ReadBinary<SwappedBinaryReadTransfer>(data);
-        break;
-    case 2:
-        ReadSafely(data, 0, 1 + bytes[0] / 4 % 6);
-        break;
-    default:
-        ReadSafely(data, kTransferSwapBytes, 6);
-        break;
-    }
-    return 0;
+    return FuzzStoredObject<LightmapSettings>(bytes, size, "LightmapSettings", 6, [](LightmapSettings&) {});
 }
