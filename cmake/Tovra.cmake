@@ -89,6 +89,17 @@ endfunction()
 
 function(tovra_add_engine)
   tovra_sources(srcs ${TOVRA_ENGINE_ROOTS})
+  # Scanners (.l) are generated into the build folder; --noline keeps source paths out of the
+  # output so the compiler cache hits from any checkout.
+  find_package(FLEX REQUIRED)
+  foreach(root IN LISTS TOVRA_ENGINE_ROOTS)
+    file(GLOB_RECURSE scanners CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${root}/*.l)
+    foreach(scanner IN LISTS scanners)
+      get_filename_component(stem ${scanner} NAME_WE)
+      flex_target(${stem} ${scanner} ${CMAKE_BINARY_DIR}/generated/${stem}.cpp COMPILE_FLAGS --noline)
+      list(APPEND srcs ${FLEX_${stem}_OUTPUTS})
+    endforeach()
+  endforeach()
   add_library(tovra_engine STATIC ${srcs} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   tovra_common(tovra_engine)
   target_link_libraries(tovra_engine PUBLIC ${TOVRA_KITS})

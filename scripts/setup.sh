@@ -13,6 +13,8 @@ packages=(
   libcurl4-openssl-dev libssl-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev
+  # ShaderLang scanner and grammar are generated at build time.
+  flex bison
   # The layering check (tools/layering) that CI runs before the build.
   python3
   # The system-font lookup test asks fontconfig for DejaVu Sans in four styles.
