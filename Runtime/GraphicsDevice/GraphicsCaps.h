@@ -102,7 +102,6 @@ struct GraphicsCaps
     int32_t maxAntiAliasing = 0;
     bool hasSRGBTextures = false, hasSRGBDecode = false, hasSRGBS3TC = false, hasSRGBPVRTC = false;
     bool hasMipMaxLevel = false, hasMipBaseLevel = false;
-    int32_t npotSupport = 0; // 1 restricted, 2 full
     bool hasTextureStorage = false, hasMultisampleTexture = false, hasSparseTextures = false;
     bool hasES2TextureStorage = false;
     int32_t textureSwizzleMode = 0; // 0 none, 1 BGRA upload formats only, 2 full swizzle
@@ -118,7 +117,7 @@ struct GraphicsCaps
     int32_t isES2Level = 0;
     bool isDesktopGL = false, hasImplementationColorRead = false, hasSRGBWriteControl = false;
     uint32_t framebufferAttachTarget = 0;
-    bool hasClearDepthf = false, hasNativeShadowMap = false, hasShadowComparison = false;
+    bool hasClearDepthf = false, hasShadowComparison = false;
     bool hasMapBuffer = false, hasMapBufferRange = false, hasCopyBuffer = false, hasHalfVertexFormat = false;
     bool hasVertexArrayObject = false, hasIndirectParameters = false, hasQueryBuffer = false;
     bool hasClearBufferData = false, hasHighpFragmentFloat = false, isGLES = false, hasShaderTextureLOD = false;
