@@ -1,10 +1,18 @@
 #include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLHeadersGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
+#include "Runtime/Image/ImageBlitter.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Textures/CompressedTextureFallback.h"
 
 namespace
 {
@@ -143,4 +151,156 @@ void DeleteTexture(GLApiGLES& api, int32_t& texture)
     const GLuint name = GLuint(texture);
     api.glDeleteTextures(1, &name);
     texture = -1;
+}
+
+void UploadTextureLevel(GLApiGLES& api, int32_t texture, int dimension, int face, int row, int level, int width,
+                        int height, int depth, int dataSize, const void* data)
+{
+    const GLFormatDesc& desc = api.translation->GetFormatDesc(row);
+    const uint32_t bindTarget = api.translation->GetTextureTarget(dimension);
+    const GLenum target = face >= 0 ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : bindTarget;
+    const int unit = ActiveUnit(api);
+    const int32_t previous = api.cache.textures[unit];
+    const uint32_t previousTarget = api.cache.textureTargets[unit];
+    api.glBindTexture(bindTarget, GLuint(texture));
+    const bool compressed = (desc.flags & kGLFormatCompressed) != 0;
+    if (desc.flags & kGLFormatTextureStorage)
+    {
+        if (compressed)
+            api.glCompressedTexSubImage2D(target, level, 0, 0, width, height, desc.internalFormat, dataSize, data);
+        else if (dimension == 3)
+            api.glTexSubImage3D(target, level, 0, 0, 0, width, height, depth, desc.externalFormat, desc.type, data);
+        else
+            api.glTexSubImage2D(target, level, 0, 0, width, height, desc.externalFormat, desc.type, data);
+    }
+    else if (compressed)
+        api.glCompressedTexImage2D(target, level, desc.internalFormat, width, height, 0, dataSize, data);
+    else
+    {
+        const GLint internal = GLint(api.GetLevel() == kGLLevelES2 ? desc.externalFormat : desc.internalFormat);
+        if (dimension == 3)
+            api.glTexImage3D(target, level, internal, width, height, depth, 0, desc.externalFormat, desc.type, data);
+        else
+            api.glTexImage2D(target, level, internal, width, height, 0, desc.externalFormat, desc.type, data);
+    }
+    api.glBindTexture(previousTarget != 0 ? previousTarget : bindTarget, GLuint(previous));
+}
+
+int GetUploadFormat(const GraphicsCaps& caps, int f)
+{
+    if (IsCompressedFormatUnsupported(f))
+        return kTexFormatRGBA32;
+    auto supports = [&](int format) { return format >= 0 && format < kTextureFormatCount && caps.supportsTextureFormat[format]; };
+    switch (f)
+    {
+    case kTexFormatAlpha8:
+        return IsDesktopGLLevel(caps.apiLevel) && caps.textureSwizzleMode != 2 ? kTexFormatRGBA32 : f;
+    case kTexFormatARGB4444: return kTexFormatRGBA4444;
+    case kTexFormatARGB32: return kTexFormatRGBA32;
+    case 6:
+        return supports(f) ? f : supports(kTexFormatRGBAFloat) ? kTexFormatRGBAFloat : kTexFormatRGBA32;
+    case 8: return kTexFormatRGB24;
+    case kTexFormatBGRA32: return supports(f) ? f : kTexFormatRGBA32;
+    default: return f;
+    }
+}
+
+int64_t UploadTexture(GLApiGLES& api, int32_t texture, int dimension, int textureFormat, const void* data,
+                      int64_t dataSize, int64_t faceStride, int width, int height, int depth, int mipCount, bool srgb)
+{
+    const GraphicsCaps& caps = api.GetCaps();
+    const int faces = dimension == 4 ? 6 : 1;
+    depth = dimension == 3 ? std::max(depth, 1) : 1;
+    if (data == nullptr || width <= 0 || height <= 0 || mipCount <= 0 || !IsValidTextureFormat(textureFormat))
+    {
+        ErrorString("Texture upload with no data, no size or an unknown format");
+        return 0;
+    }
+
+    // The chain the caller describes must lie inside the bytes it gives.
+    int64_t chainBytes = 0;
+    for (int level = 0; level < mipCount; ++level)
+        chainBytes += ComputeImageSize(std::max(1, width >> level), std::max(1, height >> level), textureFormat) *
+                      std::max(1, depth >> level);
+    const int64_t stride = faces > 1 ? std::max(faceStride, chainBytes) : chainBytes;
+    if (chainBytes <= 0 || stride * (faces - 1) + chainBytes > dataSize)
+    {
+        const std::string message = "Texture data is " + std::to_string(dataSize) + " bytes; its mip chain needs " +
+                                    std::to_string(stride * (faces - 1) + chainBytes);
+        ErrorString(message.c_str());
+        return 0;
+    }
+
+    BindTextureToUnit(api, 0, texture, dimension);
+    const int uploadFormat = GetUploadFormat(caps, textureFormat);
+    const bool decompress = IsCompressedFormatUnsupported(textureFormat);
+    const bool convert = !decompress && uploadFormat != textureFormat;
+    if (caps.textureSwizzleMode == 2 && (textureFormat == kTexFormatAlpha8 || textureFormat == 8 ||
+                                         textureFormat == 9 || textureFormat == kTexFormatBGRA32))
+    {
+        const uint32_t* pattern = GetGLSwizzlePattern(api.translation->GetFormatDesc(
+            api.translation->GetTextureFormatRow(uploadFormat, srgb)).swizzle);
+        const uint32_t target = api.translation->GetTextureTarget(dimension);
+        const GLenum names[4] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A};
+        for (int i = 0; i < 4; ++i)
+            api.glTexParameteri(target, names[i], GLint(pattern[i]));
+    }
+    if (decompress)
+        WarnUnsupportedCompressedFormat(textureFormat);
+
+    const int row = api.translation->GetTextureFormatRow(uploadFormat, srgb);
+    if (api.translation->GetFormatDesc(row).flags & kGLFormatTextureStorage)
+        mipCount = std::min(mipCount, AllocateTexture(api, texture, dimension, row, mipCount, width, height, depth));
+
+    std::vector<uint8_t> scratch;
+    if (decompress || convert)
+    {
+        const int side = std::max(GetMinimumMipSizeForFormat(uploadFormat), 1);
+        scratch.resize(size_t(ComputeImageSize(std::max(width, side), std::max(height, side), uploadFormat) * depth));
+    }
+
+    int64_t uploaded = 0;
+    for (int face = 0; face < faces; ++face)
+    {
+        const uint8_t* source = static_cast<const uint8_t*>(data) + face * stride;
+        for (int level = 0; level < mipCount; ++level)
+        {
+            const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+            const int d = std::max(1, depth >> level);
+            const int64_t sourceSize = ComputeImageSize(w, h, textureFormat);
+            const void* levelData = source;
+            int64_t levelSize = sourceSize * d;
+            if (decompress)
+            {
+                std::fill(scratch.begin(), scratch.end(), uint8_t(0));
+                if (!DecompressNativeTextureFormat(textureFormat, w, h, source, size_t(sourceSize), w, h, scratch.data()))
+                {
+                    const std::string message = "No decoder for texture format " + std::to_string(textureFormat) +
+                                                "; the level is uploaded blank";
+                    WriteLogMessageOnce(message, kLogModeError, 0);
+                }
+                levelData = scratch.data();
+                levelSize = ComputeImageSize(w, h, uploadFormat);
+            }
+            else if (convert)
+            {
+                const int64_t uploadSize = ComputeImageSize(w, h, uploadFormat);
+                for (int slice = 0; slice < d; ++slice)
+                {
+                    ImageReference from(w, h, GetRowBytesFromWidthAndFormat(w, textureFormat), textureFormat,
+                                        const_cast<uint8_t*>(source + slice * sourceSize));
+                    ImageReference to(w, h, GetRowBytesFromWidthAndFormat(w, uploadFormat), uploadFormat,
+                                      scratch.data() + slice * uploadSize);
+                    BlitImage(from, to, kImageBlitCopy);
+                }
+                levelData = scratch.data();
+                levelSize = uploadSize * d;
+            }
+            UploadTextureLevel(api, texture, dimension, faces > 1 ? face : -1, row, level, w, h, d, int(levelSize / d),
+                               levelData);
+            uploaded += levelSize;
+            source += sourceSize * d;
+        }
+    }
+    return uploaded;
 }

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/GraphicsDevice/OpenGLES/GLHeadersGLES.h"
@@ -100,4 +102,23 @@ TEST(GLTextureBinding, DeletingATextureOnTwoUnitsKeepsTheActiveUnit)
     int32_t none = 0;
     DeleteTexture(t.api, none);
     EXPECT_TRUE(Rec().calls.empty()) << "names 0 and -1 are never deleted";
+}
+
+TEST(GLTextureUpload, TheMipChainMustFitTheBytesGiven)
+{
+    TextureApi t(kGLLevelES2, false);
+    std::vector<uint8_t> bytes(64 + 16 + 4, 0x7F);
+    EXPECT_EQ(UploadTexture(t.api, 5, 2, 4, bytes.data(), int64_t(bytes.size()) - 1, 0, 4, 4, 1, 3, false), 0);
+    EXPECT_EQ(Rec().Count("glTexImage2D"), 0) << "a short buffer uploads nothing";
+
+    EXPECT_EQ(UploadTexture(t.api, 5, 2, 4, bytes.data(), int64_t(bytes.size()), 0, 4, 4, 1, 3, false), 84);
+    EXPECT_EQ(Rec().Count("glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE}), 1);
+    EXPECT_EQ(Rec().Count("glTexImage2D", {GL_TEXTURE_2D, 2, GL_RGBA, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE}), 1);
+
+    Rec().Reset();
+    std::vector<uint8_t> cube(6 * 64, 1);
+    EXPECT_EQ(UploadTexture(t.api, 6, 4, 4, cube.data(), int64_t(cube.size()) - 64, 64, 4, 4, 1, 1, false), 0)
+        << "the sixth face lies past the end";
+    EXPECT_EQ(UploadTexture(t.api, 6, 4, 4, cube.data(), int64_t(cube.size()), 64, 4, 4, 1, 1, false), 6 * 64);
+    EXPECT_EQ(Rec().Count("glTexImage2D", {GL_TEXTURE_CUBE_MAP_POSITIVE_X + 5, 0, GL_RGBA, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE}), 1);
 }
