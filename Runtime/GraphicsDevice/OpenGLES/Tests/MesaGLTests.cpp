@@ -14,6 +14,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/CapsGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ContextMapGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ShadersGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DebugGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
 
@@ -446,4 +447,51 @@ TEST(MesaGLSL, FailuresReportTheDriverLogAndDropTheObjects)
     EXPECT_NE(console.find("-------- GLSL link error: "), std::string::npos) << console;
     DeleteGLShader(*gl.api, vs);
     DeleteGLShader(*gl.api, fs);
+}
+
+namespace
+{
+// Reads a 2x2 texture's level 0 back through a framebuffer as RGBA bytes.
+std::vector<uint8_t> ReadTexture2x2(GLApiGLES& api, int32_t texture)
+{
+    GLuint framebuffer = 0;
+    api.glGenFramebuffers(1, &framebuffer);
+    api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
+    std::vector<uint8_t> pixels(16, 0xEE);
+    if (api.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        api.glReadPixels(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    api.glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
+}
+} // namespace
+
+TEST(MesaGLTextures, UploadedTexelsReadBack)
+{
+    MesaGL gl(eagl::kEAGLRenderingAPIOpenGLES3, kGLLevelES30);
+    REQUIRE_CONTEXT(gl);
+    gl.api->cacheValid = true;
+
+    const uint8_t rgba[16] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
+    int32_t texture = GenTexture(*gl.api);
+    EXPECT_EQ(UploadTexture(*gl.api, texture, 2, 4, rgba, sizeof rgba, 0, 2, 2, 1, 1, false), 16);
+    EXPECT_EQ(ReadTexture2x2(*gl.api, texture), std::vector<uint8_t>(rgba, rgba + 16));
+    DeleteTexture(*gl.api, texture);
+
+    // ARGB bytes are converted to RGBA before upload.
+    const uint8_t argb[16] = {255, 255, 0, 0, 128, 0, 255, 0, 0, 0, 0, 255, 40, 10, 20, 30};
+    texture = GenTexture(*gl.api);
+    EXPECT_EQ(UploadTexture(*gl.api, texture, 2, 5, argb, sizeof argb, 0, 2, 2, 1, 1, false), 16);
+    EXPECT_EQ(ReadTexture2x2(*gl.api, texture), std::vector<uint8_t>(rgba, rgba + 16));
+    DeleteTexture(*gl.api, texture);
+
+    // RGB565: pure red, green, blue and white expand to full 8-bit channels.
+    const uint16_t rgb565[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    texture = GenTexture(*gl.api);
+    EXPECT_EQ(UploadTexture(*gl.api, texture, 2, 7, rgb565, sizeof rgb565, 0, 2, 2, 1, 1, false), 8);
+    const std::vector<uint8_t> expected565 = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    EXPECT_EQ(ReadTexture2x2(*gl.api, texture), expected565);
+    DeleteTexture(*gl.api, texture);
+    EXPECT_EQ(gl.api->glGetError(), GLenum(GL_NO_ERROR));
 }
