@@ -231,8 +231,15 @@ int64_t UploadTexture(GLApiGLES& api, int32_t texture, int dimension, int textur
         return 0;
     }
 
-    BindTextureToUnit(api, 0, texture, dimension);
     const int uploadFormat = GetUploadFormat(caps, textureFormat);
+    const int row = api.translation->GetTextureFormatRow(uploadFormat, srgb);
+    if (row <= 0)
+    {
+        const std::string message = "Texture format " + std::to_string(textureFormat) + " has no GL form";
+        ErrorString(message.c_str());
+        return 0;
+    }
+    BindTextureToUnit(api, 0, texture, dimension);
     const bool decompress = IsCompressedFormatUnsupported(textureFormat);
     const bool convert = !decompress && uploadFormat != textureFormat;
     if (caps.textureSwizzleMode == 2 && (textureFormat == kTexFormatAlpha8 || textureFormat == 8 ||
@@ -248,7 +255,6 @@ int64_t UploadTexture(GLApiGLES& api, int32_t texture, int dimension, int textur
     if (decompress)
         WarnUnsupportedCompressedFormat(textureFormat);
 
-    const int row = api.translation->GetTextureFormatRow(uploadFormat, srgb);
     if (api.translation->GetFormatDesc(row).flags & kGLFormatTextureStorage)
         mipCount = std::min(mipCount, AllocateTexture(api, texture, dimension, row, mipCount, width, height, depth));
 
