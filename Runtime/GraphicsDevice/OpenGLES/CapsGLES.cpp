@@ -501,7 +501,8 @@ void ClearFeaturesWithoutEntryPoints(const GLApiGLES& api, GraphicsCaps& caps)
 
 bool TestRenderTextureFormat(GLApiGLES& api, int rtFormat)
 {
-    const GLFormatDesc& desc = api.translation->GetRenderTextureFormatDesc(rtFormat);
+    const GLTranslationGLES& translation = *api.translation;
+    const GLFormatDesc& desc = translation.GetFormatDesc(translation.GetRenderTextureFormatRow(rtFormat, false));
     if (desc.internalFormat == 0)
         return false;
     GLuint texture = 0, framebuffer = 0;

@@ -13,6 +13,8 @@
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/CapsGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ContextMapGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/ShadersGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DebugGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
 
@@ -358,4 +360,138 @@ TEST(MesaGLESContextMap, ForcedDesktopContextRunsTheDesktopLevel)
     SetupCommandLine(1, none);
     if (!made)
         GTEST_SKIP() << "no desktop core context on this machine";
+}
+
+TEST(MesaGLSL, BlitProgramsCompileAndLinkAtEveryLevel)
+{
+    const struct
+    {
+        eagl::EAGLRenderingAPI contextApi;
+        GLContextLevel level;
+    } levels[] = {
+        {eagl::kEAGLRenderingAPIOpenGLES2, kGLLevelES2},
+        {eagl::kEAGLRenderingAPIOpenGLES3, kGLLevelES30},
+        {eagl::kEAGLRenderingAPIDesktopGLCore, kGLLevelCore45},
+    };
+    int built = 0;
+    for (const auto& entry : levels)
+    {
+        MesaGL gl(entry.contextApi, entry.level);
+        if (gl.api == nullptr)
+            continue;
+        for (int alphaMode = 0; alphaMode < 2; ++alphaMode)
+            for (bool srgb : {false, true})
+            {
+                SCOPED_TRACE(testing::Message() << "level " << entry.level << " alpha " << alphaMode << " srgb " << srgb);
+                const BlitShaderSources sources = MakeBlitShaderSources(entry.level, alphaMode, srgb);
+                int32_t vs = CompileGLShader(*gl.api, 0, sources.vertex.c_str());
+                int32_t fs = CompileGLShader(*gl.api, 4, sources.fragment.c_str());
+                ASSERT_TRUE(CheckShaderCompiled(*gl.api, vs)) << sources.vertex;
+                ASSERT_TRUE(CheckShaderCompiled(*gl.api, fs)) << sources.fragment;
+                int32_t program = CreateGLProgram(*gl.api, vs, 0, 0, 0, fs);
+                gl.api->glBindAttribLocation(GLuint(program), 0, "vertex");
+                LinkGLProgram(*gl.api, program);
+                EXPECT_TRUE(CheckProgramLinked(*gl.api, program));
+                EXPECT_GE(gl.api->glGetUniformLocation(GLuint(program), "tex"), 0);
+                EXPECT_GE(gl.api->glGetUniformLocation(GLuint(program), "uvOffsetAndScale"), 0);
+                DeleteGLShader(*gl.api, vs);
+                DeleteGLShader(*gl.api, fs);
+                DeleteGLProgram(*gl.api, program);
+                ++built;
+            }
+    }
+    if (built == 0)
+        GTEST_SKIP() << "no GL context on this machine";
+}
+
+TEST(MesaGLSL, FailuresReportTheDriverLogAndDropTheObjects)
+{
+    MesaGL gl(eagl::kEAGLRenderingAPIOpenGLES3, kGLLevelES30);
+    REQUIRE_CONTEXT(gl);
+    ConsoleLines().clear();
+    SetConsoleCallback(CaptureConsole);
+    int32_t broken = CompileGLShader(*gl.api, 4, "#version 300 es\nvoid main() { undeclared = 1.0; }\n");
+    EXPECT_FALSE(CheckShaderCompiled(*gl.api, broken));
+    EXPECT_EQ(broken, -1);
+    std::string console;
+    for (const std::string& line : ConsoleLines())
+        console += line;
+    EXPECT_NE(console.find("-------- Shader compilation failed"), std::string::npos);
+    EXPECT_NE(console.find("undeclared = 1.0"), std::string::npos) << "the source is printed";
+    EXPECT_NE(console.find("-------- failed compiling:"), std::string::npos);
+    EXPECT_NE(console.find("fragment evaluation shader"), std::string::npos);
+    EXPECT_NE(console.find("undeclared"), console.rfind("undeclared")) << "the driver's log names the fault too";
+
+    // Varying types that differ between the stages fail at link; the program is the cached current
+    // one, so deleting it must unbind it.
+    const BlitShaderSources sources = MakeBlitShaderSources(kGLLevelES30, 0, false);
+    int32_t vs = CompileGLShader(*gl.api, 0, sources.vertex.c_str());
+    int32_t fs = CompileGLShader(*gl.api, 4, "#version 300 es\nprecision mediump float;\nin vec3 texCoord;\nout vec4 o;\nvoid main() { o = vec4(texCoord, 1.0); }\n");
+    ASSERT_TRUE(CheckShaderCompiled(*gl.api, vs));
+    ASSERT_TRUE(CheckShaderCompiled(*gl.api, fs));
+    int32_t program = CreateGLProgram(*gl.api, vs, 0, 0, 0, fs);
+    LinkGLProgram(*gl.api, program);
+    gl.api->cacheValid = true;
+    gl.api->cache.program = program;
+    ConsoleLines().clear();
+    EXPECT_FALSE(CheckProgramLinked(*gl.api, program)) << "varying types differ between the stages";
+    SetConsoleCallback(nullptr);
+    EXPECT_EQ(program, -1);
+    EXPECT_EQ(gl.api->cache.program, 0);
+    GLint current = -1;
+    gl.api->glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+    console.clear();
+    for (const std::string& line : ConsoleLines())
+        console += line;
+    EXPECT_NE(console.find("-------- GLSL link error: "), std::string::npos) << console;
+    DeleteGLShader(*gl.api, vs);
+    DeleteGLShader(*gl.api, fs);
+}
+
+namespace
+{
+// Reads a 2x2 texture's level 0 back through a framebuffer as RGBA bytes.
+std::vector<uint8_t> ReadTexture2x2(GLApiGLES& api, int32_t texture)
+{
+    GLuint framebuffer = 0;
+    api.glGenFramebuffers(1, &framebuffer);
+    api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
+    std::vector<uint8_t> pixels(16, 0xEE);
+    if (api.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        api.glReadPixels(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    api.glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
+}
+} // namespace
+
+TEST(MesaGLTextures, UploadedTexelsReadBack)
+{
+    MesaGL gl(eagl::kEAGLRenderingAPIOpenGLES3, kGLLevelES30);
+    REQUIRE_CONTEXT(gl);
+    gl.api->cacheValid = true;
+
+    const uint8_t rgba[16] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
+    int32_t texture = GenTexture(*gl.api);
+    EXPECT_EQ(UploadTexture(*gl.api, texture, 2, 4, rgba, sizeof rgba, 0, 2, 2, 1, 1, false), 16);
+    EXPECT_EQ(ReadTexture2x2(*gl.api, texture), std::vector<uint8_t>(rgba, rgba + 16));
+    DeleteTexture(*gl.api, texture);
+
+    // ARGB bytes are converted to RGBA before upload.
+    const uint8_t argb[16] = {255, 255, 0, 0, 128, 0, 255, 0, 0, 0, 0, 255, 40, 10, 20, 30};
+    texture = GenTexture(*gl.api);
+    EXPECT_EQ(UploadTexture(*gl.api, texture, 2, 5, argb, sizeof argb, 0, 2, 2, 1, 1, false), 16);
+    EXPECT_EQ(ReadTexture2x2(*gl.api, texture), std::vector<uint8_t>(rgba, rgba + 16));
+    DeleteTexture(*gl.api, texture);
+
+    // RGB565: pure red, green, blue and white expand to full 8-bit channels.
+    const uint16_t rgb565[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    texture = GenTexture(*gl.api);
+    EXPECT_EQ(UploadTexture(*gl.api, texture, 2, 7, rgb565, sizeof rgb565, 0, 2, 2, 1, 1, false), 8);
+    const std::vector<uint8_t> expected565 = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    EXPECT_EQ(ReadTexture2x2(*gl.api, texture), expected565);
+    DeleteTexture(*gl.api, texture);
+    EXPECT_EQ(gl.api->glGetError(), GLenum(GL_NO_ERROR));
 }

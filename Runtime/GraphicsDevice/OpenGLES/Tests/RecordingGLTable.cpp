@@ -114,6 +114,29 @@ void GL_APIENTRY Rec_glTexImage2D(GLenum target, GLint level, GLint internalForm
 {
     Add("glTexImage2D", {target, level, internalFormat, width, height, format, type});
 }
+void GL_APIENTRY Rec_glTexStorage2D(GLenum target, GLsizei levels, GLenum format, GLsizei width, GLsizei height)
+{
+    Add("glTexStorage2D", {target, levels, format, width, height});
+}
+void GL_APIENTRY Rec_glTexStorage3D(GLenum target, GLsizei levels, GLenum format, GLsizei width, GLsizei height,
+                                    GLsizei depth)
+{
+    Add("glTexStorage3D", {target, levels, format, width, height, depth});
+}
+void GL_APIENTRY Rec_glCompressedTexImage2D(GLenum target, GLint level, GLenum format, GLsizei width, GLsizei height,
+                                            GLint, GLsizei size, const void*)
+{
+    Add("glCompressedTexImage2D", {target, level, format, width, height, size});
+}
+void GL_APIENTRY Rec_glGenerateMipmap(GLenum target) { Add("glGenerateMipmap", {target}); }
+// Textures read as mutable unless a test scripts GL_TEXTURE_IMMUTABLE_FORMAT.
+void GL_APIENTRY Rec_glGetTexParameteriv(GLenum target, GLenum name, GLint* value)
+{
+    Add("glGetTexParameteriv", {target, name});
+    const auto& ints = GLRecorder::Get().script.ints;
+    const auto found = ints.find(name);
+    *value = found != ints.end() ? found->second : 0;
+}
 GLenum GL_APIENTRY Rec_glCheckFramebufferStatus(GLenum target)
 {
     Add("glCheckFramebufferStatus", {target});
@@ -263,7 +286,9 @@ void FillRecordingGLTable(GLApiGLES& api)
     TOVRA_REC(glDrawElementsBaseVertex) TOVRA_REC(glDrawElementsInstancedBaseVertex) TOVRA_REC(glVertexAttribPointer)
     TOVRA_REC(glVertexAttribIPointer) TOVRA_REC(glClearColor) TOVRA_REC(glClearDepthf) TOVRA_REC(glClearDepth)
     TOVRA_REC(glGenVertexArrays) TOVRA_REC(glIsVertexArray) TOVRA_REC(glDeleteVertexArrays) TOVRA_REC(glGenTextures)
-    TOVRA_REC(glGenFramebuffers) TOVRA_REC(glGenSamplers) TOVRA_REC(glTexImage2D) TOVRA_REC(glCheckFramebufferStatus) TOVRA_REC(glGetString)
+    TOVRA_REC(glGenFramebuffers) TOVRA_REC(glGenSamplers) TOVRA_REC(glTexImage2D) TOVRA_REC(glTexStorage2D) TOVRA_REC(glTexStorage3D)
+    TOVRA_REC(glCompressedTexImage2D) TOVRA_REC(glGenerateMipmap) TOVRA_REC(glGetTexParameteriv)
+    TOVRA_REC(glCheckFramebufferStatus) TOVRA_REC(glGetString)
     TOVRA_REC(glGetStringi) TOVRA_REC(glGetIntegerv) TOVRA_REC(glGetShaderPrecisionFormat)
     TOVRA_REC(glLabelObjectEXT) TOVRA_REC(glGetObjectLabelEXT) TOVRA_REC(glDebugMessageInsert)
 #undef TOVRA_REC
