@@ -65,6 +65,9 @@ class Texture2D : public Texture
     virtual void RebuildMipMap();
 
     void Apply(bool updateMipMaps, bool makeNoLongerReadable);
+    // Decodes PNG or JPEG bytes into this texture and uploads it; undecodable data loads the 8x8
+    // question mark and still succeeds. False only when the texture cannot be re-initialised.
+    bool LoadImage(const uint8_t* data, size_t length, int compress, bool makeNonReadable);
     void UnshareTextureData();
     // Fails without a block, for compressed data and outside the stored images and levels.
     bool GetWriteImageReference(int imageIndex, int mipLevel, ImageReference& out);
