@@ -86,6 +86,8 @@ bool WriteSampleCompiledSubProgram(const char* path)
     if (file == nullptr) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
 struct TextureSpec
 {
     std::string name;
