@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Settings/Tests/LogCapture.h"
+#include "Runtime/Textures/Tests/TextureLogCapture.h"
 #include "Runtime/Textures/CompressedTextureFallback.h"
 #include "Runtime/Textures/MipLevelPixels.h"
 
@@ -73,13 +73,13 @@ TEST(MipLevelPixels, RectangleReadsCheckTheRectangleAndTheFormat)
     const std::vector<uint8_t> level = Ramp();
     std::vector<ColorRGBAf> colors(8);
     {
-        LogCapture log;
+        TextureLogCapture log;
         EXPECT_FALSE(GetImagePixels(level.data(), 4, 2, kTexFormatAlpha8, -1, 0, 6, 1, colors.data()));
         EXPECT_EQ(log.messages(),
                   std::vector<std::string>{"Texture rectangle is out of bounds (-1 + 6 > 4)"});
     }
     {
-        LogCapture log;
+        TextureLogCapture log;
         EXPECT_FALSE(GetImagePixels(level.data(), 4, 2, kTexFormatAlpha8, 0, -2, 1, 1, colors.data()));
         EXPECT_FALSE(GetImagePixels(level.data(), 4, 2, kTexFormatAlpha8, 0, 0, 0, 1, colors.data()));
         std::vector<uint8_t> dxt(64);
@@ -122,7 +122,7 @@ TEST(MipLevelPixels, WritesRefuseCompressedAndUnlistedFormatsAndShortArrays)
                                 {kTexFormatRGBA32, 5, 2, 16, "Texture rectangle is out of bounds"}};
     for (const Refusal& r : refusals)
     {
-        LogCapture log;
+        TextureLogCapture log;
         EXPECT_FALSE(SetImagePixels(level.data(), 4, 4, r.format, 0, 0, r.w, r.h, r.count, colors.data()));
         EXPECT_EQ(log.messages(), std::vector<std::string>{r.message});
     }
@@ -156,7 +156,7 @@ TEST(MipLevelPixels, CompressedLevelsDecodeTheCoveringBlocks)
     const ColorRGBAf texel = GetImagePixel(etc.data(), 8, 4, kTexFormatETC_RGB4, 0, -1, 0);
     EXPECT_EQ(texel, ColorRGBAf(0xF0 / 255.0f, 0xDF / 255.0f, 0xCE / 255.0f, 1.0f));
 
-    LogCapture log;
+    TextureLogCapture log;
     EXPECT_EQ(GetImagePixel(etc.data(), 8, 4, kTexFormatDXT1, 0, 0, 0), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(log.messages(), std::vector<std::string>{kReadError});
 }
@@ -210,7 +210,7 @@ TEST(MipLevelPixels, PVRTCLevelsAreReadWholeAlsoWhenTallerThanWide)
     ASSERT_TRUE(GetImagePixels32(blocks.data(), 8, 16, kTexFormatPVRTC_RGB4, 0, 0, 8, 16, whole.data()));
     EXPECT_EQ(whole[14 * 8 + 2].GetWord(), ColorRGBA32(255, 255, 255, 255).GetWord());
     // Rectangles smaller than the level are not decoded for PVRTC.
-    LogCapture log;
+    TextureLogCapture log;
     EXPECT_FALSE(GetImagePixels32(blocks.data(), 8, 16, kTexFormatPVRTC_RGB4, 0, 0, 4, 4, whole.data()));
     EXPECT_EQ(log.messages(), std::vector<std::string>{kReadError});
 }

@@ -1,32 +1,7 @@
 #include <vector>
 
-#include "Runtime/Core/Log.h"
+#include "Runtime/Textures/Tests/TextureLogCapture.h"
 #include "Runtime/Textures/Tests/TextureTestSupport.h"
-
-namespace
-{
-// Another test area's capture class shares the name LogCapture in this program, so this one has
-// its own.
-std::vector<std::string> g_Messages;
-
-class PixelLog
-{
-public:
-    PixelLog()
-    {
-        g_Messages.clear();
-        SetLogPreprocessCallback(&Record);
-    }
-    ~PixelLog() { SetLogPreprocessCallback(nullptr); }
-    const std::vector<std::string>& messages() const { return g_Messages; }
-
-private:
-    static void Record(const std::string& message, std::string&, std::string&, int, std::string&, int&, int, int)
-    {
-        g_Messages.push_back(message);
-    }
-};
-} // namespace
 
 class Texture2DPixelsTest : public TextureFixture
 {
@@ -44,7 +19,7 @@ TEST_F(Texture2DPixelsTest, AccessChecksAndUndefinedImagesAnswerWhite)
     Texture2D* plain = NewFilled(2, 2, kTexFormatRGBA32);
     Texture2D* empty = NewTexture("Empty");
     ClearLogMessagesOnce();
-    PixelLog log;
+    TextureLogCapture log;
     const ColorRGBAf white(1, 1, 1, 1);
     EXPECT_EQ(plain->GetPixel(1, 0, 0), white);
     EXPECT_EQ(plain->GetPixelBilinear(-1, 0.5f, 0.5f), white);
@@ -72,7 +47,7 @@ TEST_F(Texture2DPixelsTest, Pixels32RoundTripAndRefuseWrongCounts)
         EXPECT_EQ(back[size_t(i)].GetWord(), colors[size_t(i)].GetWord()) << i;
     EXPECT_NEAR(texture->GetPixel(0, 1, 1).b, 30 / 255.0f, 1e-4f);
 
-    PixelLog log;
+    TextureLogCapture log;
     const std::vector<ColorRGBA32> grey(3, ColorRGBA32(7, 7, 7, 7));
     texture->SetPixels32(0, grey.data(), 3); // one colour short
     ASSERT_TRUE(texture->GetPixels32(0, back.data(), 4));
@@ -88,7 +63,7 @@ TEST_F(Texture2DPixelsTest, CompressedLevelsReadAsWholeBlocks)
     Texture2D* texture = NewTexture("Etc");
     ASSERT_TRUE(texture->InitTexture(8, 8, kTexFormatETC2_RGB, kTextureCreateMipChain, 1, -1, nullptr));
     std::vector<ColorRGBA32> colors(16);
-    PixelLog log;
+    TextureLogCapture log;
     EXPECT_FALSE(texture->GetPixels32(2, colors.data(), 4)); // the 2x2 level
     EXPECT_EQ(log.messages(), std::vector<std::string>{
                                   "GetPixels32 failed: insufficent pixel buffer size (4), must be at least 4 x 4"});
@@ -99,7 +74,7 @@ TEST_F(Texture2DPixelsTest, EncodeToPngRefusesCompressedFormats)
 {
     Texture2D* dxt = NewFilled(4, 4, kTexFormatDXT5);
     std::vector<uint8_t> png;
-    PixelLog log;
+    TextureLogCapture log;
     EXPECT_FALSE(dxt->EncodeToPNG(png));
     EXPECT_EQ(log.messages(),
               std::vector<std::string>{
