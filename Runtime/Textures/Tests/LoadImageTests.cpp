@@ -203,7 +203,11 @@ TEST_F(LoadImageTest, UndecodableDataGivesTheQuestionMark)
     crcDamaged[30] ^= 0xFF; // inside the IHDR chunk, whose CRC then fails
     const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0};
     const std::vector<uint8_t> empty;
-    const std::vector<uint8_t>* inputs[] = {&empty, &gif, &half, &crcDamaged};
+    PngSpec tooWide;
+    tooWide.width = 16385; // one past the largest texture side
+    tooWide.height = 1;
+    const std::vector<uint8_t> wide = WritePng(tooWide);
+    const std::vector<uint8_t>* inputs[] = {&empty, &gif, &half, &crcDamaged, &wide};
     for (const std::vector<uint8_t>* input : inputs)
     {
         Texture2D* texture = NewTexture();
