@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Capture/ScreenshotPNG.h"
 #include "Runtime/Capture/ScreenshotServices.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Image/Image.h"
+#include "Runtime/Image/ImageEncoders.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Support/GLTextureSettings.h"
@@ -54,7 +54,7 @@ void* ScreenshotWriterMain(void* record)
     std::unique_ptr<ScreenshotJob> job(static_cast<ScreenshotJob*>(record));
     Image& image = *job->image;
     image.ReformatImageIfChanged(image.GetWidth(), image.GetHeight(), kTexFormatRGB24);
-    if (!SaveScreenshotPNG(image, job->path.c_str())) ErrorString("Failed to store screen shot");
+    if (!WriteImageToPNGFile(image, job->path.c_str())) ErrorString("Failed to store screen shot");
     return nullptr;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Core/EngineString.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Textures/SharedTextureData.h"
@@ -65,6 +67,17 @@ class Texture2D : public Texture
     virtual void RebuildMipMap();
 
     void Apply(bool updateMipMaps, bool makeNoLongerReadable);
+    // Decodes PNG or JPEG bytes into this texture and uploads it; undecodable data loads the 8x8
+    // question mark and still succeeds. False only when the texture cannot be re-initialised.
+    bool LoadImage(const uint8_t* data, size_t length, int compress, bool makeNonReadable);
+
+    // Script pixel access. Each logs why it refuses; reads then answer white or false.
+    bool CheckPixelAccess() const;
+    ColorRGBAf GetPixel(int imageIndex, int x, int y) const;
+    ColorRGBAf GetPixelBilinear(int imageIndex, float u, float v) const;
+    bool GetPixels32(int mipLevel, ColorRGBA32* colors, int capacity) const;
+    void SetPixels32(int mipLevel, const ColorRGBA32* colors, int count);
+    bool EncodeToPNG(std::vector<uint8_t>& output);
     void UnshareTextureData();
     // Fails without a block, for compressed data and outside the stored images and levels.
     bool GetWriteImageReference(int imageIndex, int mipLevel, ImageReference& out);
