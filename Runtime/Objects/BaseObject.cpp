@@ -247,18 +247,18 @@ void Object::SetCachedManagedObject(ScriptingObjectPtr managed)
     if (managed != nullptr)
     {
         m_ManagedHandle = gScripting ? gScripting->GCHandleNew(managed) : 0;
-        m_ManagedObject = managed;
+        m_ManagedObject.store(managed, std::memory_order_release);
         return;
     }
     if (m_ManagedObject == nullptr)
         return;
     if (gScripting != nullptr)
     {
-        gScripting->SetCachedPtr(m_ManagedObject, nullptr);
+        gScripting->SetCachedPtr(m_ManagedObject.load(), nullptr);
         gScripting->GCHandleFree(m_ManagedHandle);
     }
     m_ManagedHandle = 0;
-    m_ManagedObject = nullptr;
+    m_ManagedObject.store(nullptr, std::memory_order_release);
 }
 
 void Object::AddEventListener(EventCallback callback, void* userData)

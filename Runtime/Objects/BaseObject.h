@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/dynamic_array.h"
@@ -95,7 +96,8 @@ public:
     // The class identifier written when the object was registered (flag-word bits 21-31).
     int GetRegisteredClassID() const { return int(m_Bits >> kClassIDShift); }
 
-    ScriptingObjectPtr GetCachedManagedObject() const { return m_ManagedObject; }
+    // Read without the registry lock by wrapper lookups on any attached thread; bound under it.
+    ScriptingObjectPtr GetCachedManagedObject() const { return m_ManagedObject.load(std::memory_order_acquire); }
     int32_t GetManagedHandle() const { return m_ManagedHandle; }
 
     void AddEventListener(EventCallback callback, void* userData);
@@ -153,7 +155,7 @@ private:
     uint32_t m_Bits;
     EventListenerEntry* m_EventListeners;
     int32_t m_ManagedHandle;
-    ScriptingObjectPtr m_ManagedObject;
+    std::atomic<ScriptingObjectPtr> m_ManagedObject;
 };
 
 // Class boilerplate: identifier, registered name, base and register function.
