@@ -88,7 +88,7 @@ bool WriteSampleCompiledSubProgram(const char* path)
     return std::fclose(file) == 0 && written;
 }
 
-struct TextureSpec
+struct TextureRequest
 {
     std::string name;
     int format = kTexFormatRGBA32;
@@ -98,7 +98,7 @@ struct TextureSpec
     bool mips = false;
 };
 
-bool ParseTexture(const std::string& text, TextureSpec& spec)
+bool ParseTexture(const std::string& text, TextureRequest& request)
 {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -107,27 +107,27 @@ bool ParseTexture(const std::string& text, TextureSpec& spec)
     parts.push_back(text.substr(start));
     if (parts.size() < 4)
         return false;
-    spec.name = parts[0];
+    request.name = parts[0];
     if (parts[1] == "rgba32")
-        spec.format = kTexFormatRGBA32;
+        request.format = kTexFormatRGBA32;
     else if (parts[1] == "rgb24")
-        spec.format = kTexFormatRGB24;
+        request.format = kTexFormatRGB24;
     else if (parts[1] == "etc2")
-        spec.format = kTexFormatETC2_RGB;
+        request.format = kTexFormatETC2_RGB;
     else
         return false;
-    spec.width = std::atoi(parts[2].c_str());
-    spec.height = std::atoi(parts[3].c_str());
+    request.width = std::atoi(parts[2].c_str());
+    request.height = std::atoi(parts[3].c_str());
     for (size_t i = 4; i < parts.size(); ++i)
     {
         if (parts[i] == "stream")
-            spec.stream = true;
+            request.stream = true;
         else if (parts[i] == "mips")
-            spec.mips = true;
+            request.mips = true;
         else
             return false;
     }
-    return spec.width > 0 && spec.height > 0 && spec.width <= 4096 && spec.height <= 4096;
+    return request.width > 0 && request.height > 0 && request.width <= 4096 && request.height <= 4096;
 }
 
 // An ETC2 block in individual mode with both halves of one colour and every texel at index 0
@@ -193,7 +193,7 @@ int main(int argc, char** argv)
     const char* compiledSubProgram = nullptr;
     bool meshes = false;
     int meshLayout = 8;
-    std::vector<TextureSpec> textures;
+    std::vector<TextureRequest> textures;
     const char* output = nullptr;
     for (int i = 1; i < argc; ++i)
     {
@@ -221,10 +221,10 @@ int main(int argc, char** argv)
             compiledSubProgram = argv[++i];
         else if (arg == "--texture" && hasValue)
         {
-            TextureSpec spec;
-            if (!ParseTexture(argv[++i], spec))
+            TextureRequest request;
+            if (!ParseTexture(argv[++i], request))
                 return Usage();
-            textures.push_back(spec);
+            textures.push_back(request);
         }
         else if (arg[0] != '-' && output == nullptr)
             output = argv[i];
@@ -276,13 +276,13 @@ int main(int argc, char** argv)
     const std::string resourcePath = std::string(output) + ".resS";
     for (size_t t = 0; t < textures.size(); ++t)
     {
-        const TextureSpec& spec = textures[t];
+        const TextureRequest& request = textures[t];
         Texture2D texture(kMemBaseObject);
-        texture.SetName(spec.name.c_str());
-        if (!texture.InitTexture(spec.width, spec.height, spec.format, spec.mips ? 1 : 0, 1, -1, nullptr))
+        texture.SetName(request.name.c_str());
+        if (!texture.InitTexture(request.width, request.height, request.format, request.mips ? 1 : 0, 1, -1, nullptr))
             return Usage();
         FillTexture(texture);
-        if (spec.stream)
+        if (request.stream)
         {
             const SharedTextureData& block = *texture.GetTextureData();
             StreamingInfo info;

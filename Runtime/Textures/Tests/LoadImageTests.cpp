@@ -12,7 +12,7 @@
 
 namespace
 {
-struct PngSpec
+struct PngFixture
 {
     int width = 4, height = 3, bitDepth = 8, colorType = PNG_COLOR_TYPE_RGB;
     bool interlaced = false, paletteAlpha = false, gamma = false;
@@ -25,44 +25,44 @@ void AppendBytes(png_structp png, png_bytep bytes, size_t count)
 }
 
 // Pixel (x, y) of the file (top row first) has grey level 40 * y + 10 * x in every written sample.
-std::vector<uint8_t> WritePng(const PngSpec& spec)
+std::vector<uint8_t> WritePng(const PngFixture& fixture)
 {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, AppendBytes, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bitDepth, fixture.colorType,
+                 fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (spec.colorType == PNG_COLOR_TYPE_PALETTE)
+    if (fixture.colorType == PNG_COLOR_TYPE_PALETTE)
     {
         png_color palette[2] = {{255, 0, 0}, {0, 0, 255}};
         png_set_PLTE(png, info, palette, 2);
-        if (spec.paletteAlpha)
+        if (fixture.paletteAlpha)
         {
             png_byte alpha[2] = {100, 255};
             png_set_tRNS(png, info, alpha, 2, nullptr);
         }
     }
-    if (spec.gamma)
+    if (fixture.gamma)
         png_set_gAMA(png, info, 1.0);
     png_write_info(png, info);
     const int channels = png_get_channels(png, info);
-    const int sampleBytes = spec.bitDepth == 16 ? 2 : 1;
-    std::vector<uint8_t> row(size_t(spec.width) * channels * sampleBytes + 8);
+    const int sampleBytes = fixture.bitDepth == 16 ? 2 : 1;
+    std::vector<uint8_t> row(size_t(fixture.width) * channels * sampleBytes + 8);
     const int passes = png_set_interlace_handling(png);
     for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < spec.height; ++y)
+        for (int y = 0; y < fixture.height; ++y)
         {
             std::fill(row.begin(), row.end(), 0);
-            for (int x = 0; x < spec.width; ++x)
+            for (int x = 0; x < fixture.width; ++x)
             {
                 const int value = 40 * y + 10 * x;
-                if (spec.bitDepth < 8)
+                if (fixture.bitDepth < 8)
                 {
                     // Palette index or 1-bit grey: odd columns set.
                     if (x & 1)
-                        row[size_t(x * spec.bitDepth / 8)] |= uint8_t(1 << (7 - (x * spec.bitDepth) % 8));
+                        row[size_t(x * fixture.bitDepth / 8)] |= uint8_t(1 << (7 - (x * fixture.bitDepth) % 8));
                     continue;
                 }
                 for (int c = 0; c < channels * sampleBytes; ++c)
@@ -131,21 +131,21 @@ TEST_F(LoadImageTest, PngVariantsLoadAsArgb32WithFileTopRowLast)
     struct Case
     {
         const char* name;
-        PngSpec spec;
+        PngFixture fixture;
         uint8_t argbAt10Top[4]; // pixel x = 1 of the file's top row
     };
-    PngSpec rgb16;
+    PngFixture rgb16;
     rgb16.bitDepth = 16;
-    PngSpec palette;
+    PngFixture palette;
     palette.colorType = PNG_COLOR_TYPE_PALETTE;
     palette.bitDepth = 1;
     palette.paletteAlpha = true;
-    PngSpec grey1;
+    PngFixture grey1;
     grey1.colorType = PNG_COLOR_TYPE_GRAY;
     grey1.bitDepth = 1;
-    PngSpec rgba;
+    PngFixture rgba;
     rgba.colorType = PNG_COLOR_TYPE_RGBA;
-    PngSpec gammaOne;
+    PngFixture gammaOne;
     gammaOne.gamma = true;
     const Case cases[] = {
         {"16-bit RGB", rgb16, {255, 10, 10, 10}},
@@ -157,7 +157,7 @@ TEST_F(LoadImageTest, PngVariantsLoadAsArgb32WithFileTopRowLast)
     {
         SCOPED_TRACE(c.name);
         Texture2D* texture = NewTexture();
-        const std::vector<uint8_t> bytes = WritePng(c.spec);
+        const std::vector<uint8_t> bytes = WritePng(c.fixture);
         ASSERT_TRUE(texture->LoadImage(bytes.data(), bytes.size(), 0, false));
         ASSERT_EQ(texture->GetTextureFormat(), kTexFormatARGB32);
         ASSERT_EQ(texture->GetDataWidth(), 4);
@@ -180,10 +180,10 @@ TEST_F(LoadImageTest, PngVariantsLoadAsArgb32WithFileTopRowLast)
 
 TEST_F(LoadImageTest, InterlacedPngMatchesItsTwin)
 {
-    PngSpec plain;
+    PngFixture plain;
     plain.width = 9;
     plain.height = 6;
-    PngSpec interlaced = plain;
+    PngFixture interlaced = plain;
     interlaced.interlaced = true;
     Texture2D* a = NewTexture();
     Texture2D* b = NewTexture();
@@ -197,13 +197,13 @@ TEST_F(LoadImageTest, InterlacedPngMatchesItsTwin)
 
 TEST_F(LoadImageTest, UndecodableDataGivesTheQuestionMark)
 {
-    const std::vector<uint8_t> png = WritePng(PngSpec());
+    const std::vector<uint8_t> png = WritePng(PngFixture());
     std::vector<uint8_t> half(png.begin(), png.begin() + png.size() / 2);
     std::vector<uint8_t> crcDamaged = png;
     crcDamaged[30] ^= 0xFF; // inside the IHDR chunk, whose CRC then fails
     const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0};
     const std::vector<uint8_t> empty;
-    PngSpec tooWide;
+    PngFixture tooWide;
     tooWide.width = 16385; // one past the largest texture side
     tooWide.height = 1;
     const std::vector<uint8_t> wide = WritePng(tooWide);
@@ -222,7 +222,7 @@ TEST_F(LoadImageTest, UndecodableDataGivesTheQuestionMark)
 TEST_F(LoadImageTest, SameSizeLoadReusesTheTexture)
 {
     Texture2D* texture = NewTexture();
-    const std::vector<uint8_t> bytes = WritePng(PngSpec());
+    const std::vector<uint8_t> bytes = WritePng(PngFixture());
     ASSERT_TRUE(texture->LoadImage(bytes.data(), bytes.size(), 0, false));
     const SharedTextureData* data = texture->GetTextureData();
     ASSERT_TRUE(texture->LoadImage(bytes.data(), bytes.size(), 0, false));
