@@ -212,8 +212,13 @@ ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int
     return (c10 * tx + c00 * (1.0f - tx)) * (1.0f - ty) + (c11 * tx + c01 * (1.0f - tx)) * ty;
 }
 
-bool GetImagePixels(const uint8_t* data, int width, int height, int format, int x, int y, int w, int h,
-                    ColorRGBAf* out)
+namespace
+{
+// The rectangle read both colour depths share: compressed levels decode the covering blocks (PVRTC
+// only whole), uncompressed ones are unpacked texel by texel.
+template <class Color, class FromDecoded, class FromTexel>
+bool ReadImageRect(const uint8_t* data, int width, int height, int format, int x, int y, int w, int h,
+                   Color* out, FromDecoded fromDecoded, FromTexel fromTexel)
 {
     if (!CheckRectangle(width, height, x, y, w, h)) return false;
     if (IsReadableCompressed(format) &&
@@ -223,10 +228,7 @@ bool GetImagePixels(const uint8_t* data, int width, int height, int format, int 
         if (rect.pixels == nullptr) return false;
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i)
-            {
-                const uint8_t* p = rect.Texel(x + i, y + j);
-                *out++ = ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
-            }
+                *out++ = fromDecoded(rect.Texel(x + i, y + j));
         FreeDecodedImageRect(rect);
         return true;
     }
@@ -240,52 +242,44 @@ bool GetImagePixels(const uint8_t* data, int width, int height, int format, int 
     {
         const uint8_t* p = data + (size_t(y + j) * width + x) * bytes;
         for (int i = 0; i < w; ++i, p += bytes)
-            UnpackColorf(p, format, *out++);
+            *out++ = fromTexel(p);
     }
     return true;
+}
+} // namespace
+
+bool GetImagePixels(const uint8_t* data, int width, int height, int format, int x, int y, int w, int h,
+                    ColorRGBAf* out)
+{
+    return ReadImageRect(
+        data, width, height, format, x, y, w, h, out,
+        [](const uint8_t* p) { return ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f); },
+        [format](const uint8_t* p) {
+            ColorRGBAf color;
+            UnpackColorf(p, format, color);
+            return color;
+        });
 }
 
 bool GetImagePixels32(const uint8_t* data, int width, int height, int format, int x, int y, int w, int h,
                       ColorRGBA32* out)
 {
-    if (!CheckRectangle(width, height, x, y, w, h)) return false;
-    if (IsReadableCompressed(format) &&
-        (!IsPVRTCTextureFormat(format) || (x == 0 && y == 0 && w == width && h == height)))
-    {
-        DecodedImageRect rect = DecompressImageRect(data, width, height, format, x, y, w, h);
-        if (rect.pixels == nullptr) return false;
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i)
-            {
-                const uint8_t* p = rect.Texel(x + i, y + j);
-                *out++ = ColorRGBA32(p[0], p[1], p[2], p[3]);
-            }
-        FreeDecodedImageRect(rect);
-        return true;
-    }
-    if (!IsReadableUncompressed(format))
-    {
-        ErrorString(kReadError);
-        return false;
-    }
-    const int bytes = GetBytesFromTextureFormat(format);
-    for (int j = 0; j < h; ++j)
-    {
-        const uint8_t* p = data + (size_t(y + j) * width + x) * bytes;
-        for (int i = 0; i < w; ++i, p += bytes)
-        {
+    return ReadImageRect(
+        data, width, height, format, x, y, w, h, out,
+        [](const uint8_t* p) { return ColorRGBA32(p[0], p[1], p[2], p[3]); },
+        [format](const uint8_t* p) {
+            ColorRGBA32 color;
             if (format == kTexFormatRGBAHalf || format == kTexFormatRGBAFloat)
             {
                 ColorRGBAf f;
                 UnpackColorf(p, format, f);
-                *out++ = ColorRGBA32(uint8_t(FloatToUnorm(f.r, 255)), uint8_t(FloatToUnorm(f.g, 255)),
-                                     uint8_t(FloatToUnorm(f.b, 255)), uint8_t(FloatToUnorm(f.a, 255)));
+                color = ColorRGBA32(uint8_t(FloatToUnorm(f.r, 255)), uint8_t(FloatToUnorm(f.g, 255)),
+                                    uint8_t(FloatToUnorm(f.b, 255)), uint8_t(FloatToUnorm(f.a, 255)));
             }
             else
-                UnpackColor32(p, format, *out++);
-        }
-    }
-    return true;
+                UnpackColor32(p, format, color);
+            return color;
+        });
 }
 
 bool SetImagePixels(uint8_t* data, int width, int height, int format, int x, int y, int w, int h,
