@@ -207,6 +207,8 @@ class Mesh : public NamedObject
 
 private:
     void SendMessageToUsers(const MessageIdentifier& message);
+    // Null or empty removes the colour channel; otherwise one colour per vertex in the format given.
+    void SetColorChannel(const void* colors, uint32_t count, uint8_t format);
     void MakeRenderingDataExclusive();
     void UploadVertices();
     void UploadIndices();

@@ -172,7 +172,7 @@ void Mesh::SetUv(int set, const float* values, int dimension, uint32_t count)
     SetChannelsDirty(1u << channel, false);
 }
 
-void Mesh::SetColors(const ColorRGBA32* colors, uint32_t count)
+void Mesh::SetColorChannel(const void* colors, uint32_t count, uint8_t format)
 {
     UnshareMeshData();
     const ShaderChannelMask bit = 1u << kShaderChannelColor;
@@ -189,36 +189,22 @@ void Mesh::SetColors(const ColorRGBA32* colors, uint32_t count)
         LogOutOfBounds("colors");
         return;
     }
-    SetChannelFormat(kShaderChannelColor, kChannelFormatColor, 4);
+    SetChannelFormat(kShaderChannelColor, format, 4);
     // Devices here read colours in storage order: a plain copy, and the order flag stays clear.
     m_StateFlags = uint8_t(m_StateFlags & ~kColorsInDeviceOrder);
-    CopyIntoChannel(m_SharedData->m_VertexData, kShaderChannelColor, colors, count, kChannelFormatColor, 4);
+    CopyIntoChannel(m_SharedData->m_VertexData, kShaderChannelColor, colors, count, format, 4);
     m_StateFlags |= kVerticesDirty;
     SendMessageToUsers(kDidModifyMesh);
 }
 
+void Mesh::SetColors(const ColorRGBA32* colors, uint32_t count)
+{
+    SetColorChannel(colors, count, kChannelFormatColor);
+}
+
 void Mesh::SetColorsFloat(const ColorRGBAf* colors, uint32_t count)
 {
-    UnshareMeshData();
-    const ShaderChannelMask bit = 1u << kShaderChannelColor;
-    if (colors == nullptr || count == 0)
-    {
-        if (GetAvailableChannels() & bit)
-            ResizeVertices(GetVertexCount(), GetAvailableChannels() & ~bit);
-        m_StateFlags = uint8_t((m_StateFlags | kVerticesDirty) & ~kColorsInDeviceOrder);
-        SendMessageToUsers(kDidModifyMesh);
-        return;
-    }
-    if (count != GetVertexCount())
-    {
-        LogOutOfBounds("colors");
-        return;
-    }
-    SetChannelFormat(kShaderChannelColor, kChannelFormatFloat, 4);
-    m_StateFlags = uint8_t(m_StateFlags & ~kColorsInDeviceOrder);
-    CopyIntoChannel(m_SharedData->m_VertexData, kShaderChannelColor, colors, count, kChannelFormatFloat, 4);
-    m_StateFlags |= kVerticesDirty;
-    SendMessageToUsers(kDidModifyMesh);
+    SetColorChannel(colors, count, kChannelFormatFloat);
 }
 
 bool Mesh::GetVertices(Vector3f* out) const
