@@ -8,11 +8,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
-    return FuzzStoredObject<AssetBundle>(bytes, size, "AssetBundle", 3, [](const AssetBundle& bundle) {
-        dynamic_array<int> preload(kMemTempAlloc);
-        for (const auto& entry : bundle.m_Container)
-            bundle.AppendPreloadEntries(entry.second.asset.GetInstanceID(), preload);
-        std::vector<std::string> scenes;
-        bundle.ListSceneNames(scenes);
-    });
+    return FuzzStoredObject<AssetBundle>(bytes, size, "AssetBundle", 3,
+                                         [](const AssetBundle& bundle)
+                                         {
+                                             dynamic_array<int> preload(kMemTempAlloc);
+                                             for (const auto& entry : bundle.m_Container)
+                                                 bundle.AppendPreloadEntries(
+                                                     entry.second.asset.GetInstanceID(), preload);
+                                             std::vector<std::string> scenes;
+                                             bundle.ListSceneNames(scenes);
+                                         });
 }

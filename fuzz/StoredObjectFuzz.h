@@ -27,7 +27,8 @@ void ReadBinary(const dynamic_array<UInt8>& data, const char* typeName, Use& use
 }
 
 template <class T, class Use>
-void ReadSafely(const dynamic_array<UInt8>& data, const char* typeName, UInt32 flags, int storedVersion, Use& use)
+void ReadSafely(const dynamic_array<UInt8>& data, const char* typeName, UInt32 flags, int storedVersion,
+                Use& use)
 {
     T layout(kMemBaseObject);
     TypeTree tree;

@@ -6,10 +6,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
-    return FuzzStoredObject<Texture2D>(bytes, size, "Texture2D", 2, [](Texture2D& texture) {
-        Image image(5, 3, kTexFormatRGBA32);
-        if (texture.GetTextureData() != nullptr)
-            texture.ExtractImage(image, kImageBlitBilinear, true, 0);
-        texture.AwakeAfterLoad(0);
-    });
+    return FuzzStoredObject<Texture2D>(bytes, size, "Texture2D", 2,
+                                       [](Texture2D& texture)
+                                       {
+                                           Image image(5, 3, kTexFormatRGBA32);
+                                           if (texture.GetTextureData() != nullptr)
+                                               texture.ExtractImage(image, kImageBlitBilinear, true, 0);
+                                           texture.AwakeAfterLoad(0);
+                                       });
 }

@@ -43,6 +43,37 @@ void StoreHalves(void* destination, const float* values, int count)
     for (int i = 0; i < count; ++i)
         Store16(static_cast<uint8_t*>(destination) + i * 2, FloatToHalfTruncate(values[i]));
 }
+
+// The half and float formats that store the channels in r, g, b, a order; false for others.
+bool StoreFloatChannels(uint8_t* d, const float* values, int format)
+{
+    switch (format)
+    {
+    case kTexFormatRHalf:
+        StoreHalves(d, values, 1);
+        return true;
+    case kTexFormatRGHalf:
+        StoreHalves(d, values, 2);
+        return true;
+    case kTexFormatRGBAHalf:
+        StoreHalves(d, values, 4);
+        return true;
+    case kTexFormatRFloat:
+        StoreFloats(d, values, 1);
+        return true;
+    case kTexFormatRGFloat:
+        StoreFloats(d, values, 2);
+        return true;
+    case kTexFormatRGBFloat:
+        StoreFloats(d, values, 3);
+        return true;
+    case kTexFormatRGBAFloat:
+        StoreFloats(d, values, 4);
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 void PackColor32(void* destination, const ColorRGBA32& c, int format)
@@ -88,33 +119,7 @@ void PackColor32(void* destination, const ColorRGBA32& c, int format)
         break;
     }
     const float values[4] = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-    switch (format)
-    {
-    case kTexFormatRHalf:
-        StoreHalves(d, values, 1);
-        return;
-    case kTexFormatRGHalf:
-        StoreHalves(d, values, 2);
-        return;
-    case kTexFormatRGBAHalf:
-        StoreHalves(d, values, 4);
-        return;
-    case kTexFormatRFloat:
-        StoreFloats(d, values, 1);
-        return;
-    case kTexFormatRGFloat:
-        StoreFloats(d, values, 2);
-        return;
-    case kTexFormatRGBFloat:
-        StoreFloats(d, values, 3);
-        return;
-    case kTexFormatRGBAFloat:
-        StoreFloats(d, values, 4);
-        return;
-    default:
-        ErrorString(kPackError);
-        return;
-    }
+    if (!StoreFloatChannels(d, values, format)) ErrorString(kPackError);
 }
 
 void PackColorf(void* destination, const ColorRGBAf& c, int format)
@@ -148,27 +153,6 @@ void PackColorf(void* destination, const ColorRGBAf& c, int format)
                                 uint8_t(FloatToUnorm(c.b, 255)), uint8_t(FloatToUnorm(c.a, 255))),
                     format);
         return;
-    case kTexFormatRHalf:
-        StoreHalves(d, values, 1);
-        return;
-    case kTexFormatRGHalf:
-        StoreHalves(d, values, 2);
-        return;
-    case kTexFormatRGBAHalf:
-        StoreHalves(d, values, 4);
-        return;
-    case kTexFormatRFloat:
-        StoreFloats(d, values, 1);
-        return;
-    case kTexFormatRGFloat:
-        StoreFloats(d, values, 2);
-        return;
-    case kTexFormatRGBFloat:
-        StoreFloats(d, values, 3);
-        return;
-    case kTexFormatRGBAFloat:
-        StoreFloats(d, values, 4);
-        return;
     case kTexFormatARGBFloat:
     {
         const float argb[4] = {c.a, c.r, c.g, c.b};
@@ -176,7 +160,7 @@ void PackColorf(void* destination, const ColorRGBAf& c, int format)
         return;
     }
     default:
-        ErrorString(kPackError);
+        if (!StoreFloatChannels(d, values, format)) ErrorString(kPackError);
         return;
     }
 }

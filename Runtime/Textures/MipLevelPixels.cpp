@@ -253,8 +253,10 @@ bool GetImagePixels(const uint8_t* data, int width, int height, int format, int 
 {
     return ReadImageRect(
         data, width, height, format, x, y, w, h, out,
-        [](const uint8_t* p) { return ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f); },
-        [format](const uint8_t* p) {
+        [](const uint8_t* p)
+        { return ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f); },
+        [format](const uint8_t* p)
+        {
             ColorRGBAf color;
             UnpackColorf(p, format, color);
             return color;
@@ -267,7 +269,8 @@ bool GetImagePixels32(const uint8_t* data, int width, int height, int format, in
     return ReadImageRect(
         data, width, height, format, x, y, w, h, out,
         [](const uint8_t* p) { return ColorRGBA32(p[0], p[1], p[2], p[3]); },
-        [format](const uint8_t* p) {
+        [format](const uint8_t* p)
+        {
             ColorRGBA32 color;
             if (format == kTexFormatRGBAHalf || format == kTexFormatRGBAFloat)
             {
