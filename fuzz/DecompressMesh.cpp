@@ -4,32 +4,17 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Meshes/CompressedMesh.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Transfer.h"
-
-namespace
-{
-bool StartObjectModel()
-{
-    RunInitCallbacks();
-    RegisterGeneratedClassList();
-    RegisterAllClasses();
-    CreateMessageRegistry();
-    InitializeAllClasses();
-    BuildMessageHandlerTable();
-    return true;
-}
-} // namespace
+#include "fuzz/FuzzObjectModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = StartObjectModel();
-    (void)started;
+    StartObjectModelOnce();
 
     dynamic_array<UInt8> buffer;
     buffer.assign(data, data + size);

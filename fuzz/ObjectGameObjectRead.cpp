@@ -3,31 +3,16 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Transfer.h"
-
-namespace
-{
-bool StartObjectModel()
-{
-    RunInitCallbacks();
-    RegisterGeneratedClassList();
-    RegisterAllClasses();
-    CreateMessageRegistry();
-    InitializeAllClasses();
-    BuildMessageHandlerTable();
-    return true;
-}
-} // namespace
+#include "fuzz/FuzzObjectModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = StartObjectModel();
-    (void)started;
+    StartObjectModelOnce();
     if (size == 0)
         return 0;
 

@@ -8,13 +8,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "fuzz/FuzzObjectModel.h"
 
 namespace
 {
@@ -25,12 +25,7 @@ enum
 
 bool StartObjectModel()
 {
-    RunInitCallbacks();
-    RegisterGeneratedClassList();
-    RegisterAllClasses();
-    CreateMessageRegistry();
-    InitializeAllClasses();
-    BuildMessageHandlerTable();
+    StartObjectModelOnce();
     CreateFileSystem();
     return true;
 }
