@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
+
+// Buffer, fence and sampler entry points for the recording GL table; calls go to GLRecorder.
+// Buffer names count up from 1 per reset; mapped ranges are host memory pre-filled with 0xAA.
+struct RecordedBufferGL
+{
+    static RecordedBufferGL& Get();
+    void Reset();
+    GLuint nextName = 1;
+    std::vector<uint8_t> mapped;
+    // What glClientWaitSync answers for each fence, by creation order; unlisted ones time out.
+    std::vector<GLenum> fenceAnswers;
+    int fencesMade = 0;
+    int fencesDeleted = 0;
+};
+
+void FillRecordingBufferGLTable(GLApiGLES& api);
