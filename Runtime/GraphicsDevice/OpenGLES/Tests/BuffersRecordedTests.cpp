@@ -12,7 +12,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/ConstantBufferSetGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DataBufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingBufferGL.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLExtras.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLTable.h"
 
 namespace
@@ -24,9 +24,9 @@ struct BufferApi
     explicit BufferApi(bool fences = false, bool mali = false, bool copyBuffers = true)
     {
         GLRecorder::Get().Reset();
-        RecordedBufferGL::Get().Reset();
+        RecordedGLExtras::Get().Reset();
         FillRecordingGLTable(api);
-        FillRecordingBufferGLTable(api);
+        FillRecordingGLExtras(api);
         caps.apiLevel = kGLLevelES30;
         caps.isAboveES2 = fences;
         caps.isMali = caps.buffersForMali = mali;
@@ -117,7 +117,7 @@ TEST(GLBufferOperations, ClearRangeZeroesEveryByte)
         EXPECT_EQ(Rec().Count("glMapBufferRange",
                               {GL_COPY_WRITE_BUFFER, 0, 10, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT}),
                   1);
-        EXPECT_EQ(RecordedBufferGL::Get().mapped, std::vector<uint8_t>(10, 0));
+        EXPECT_EQ(RecordedGLExtras::Get().mapped, std::vector<uint8_t>(10, 0));
         EXPECT_EQ(Rec().Count("glUnmapBuffer"), 1);
     }
     {
@@ -238,7 +238,7 @@ TEST(GLDataBuffers, StorageUploadsAndMapping)
     t.caps.hasClearBufferData = false;
     {
         DataBufferGLES mapped(manager, 10, 4, true);
-        EXPECT_EQ(RecordedBufferGL::Get().mapped, std::vector<uint8_t>(10, 0));
+        EXPECT_EQ(RecordedGLExtras::Get().mapped, std::vector<uint8_t>(10, 0));
     }
 
     BufferConsole().clear();
@@ -274,7 +274,7 @@ TEST(GLBufferPool, ReuseUpToHalfAgainLarger)
     Rec().calls.clear();
     EXPECT_EQ(manager.Acquire(1200, 1, true), small);
     EXPECT_EQ(Rec().Count("glMapBufferRange"), 1);
-    EXPECT_EQ(RecordedBufferGL::Get().mapped, std::vector<uint8_t>(1499, 0));
+    EXPECT_EQ(RecordedGLExtras::Get().mapped, std::vector<uint8_t>(1499, 0));
     for (DataBufferGLES* buffer : {small, fresh, tooSmall, large, otherUsage})
         manager.Release(buffer);
 }
@@ -307,7 +307,7 @@ TEST(GLBufferPool, WithoutFencesBuffersTrailFourFrames)
 TEST(GLBufferPool, FencesAdvanceTheCompletedFrame)
 {
     BufferApi t(true);
-    auto& answers = RecordedBufferGL::Get().fenceAnswers;
+    auto& answers = RecordedGLExtras::Get().fenceAnswers;
     BufferManagerGLES manager(t.api);
     answers = {GL_ALREADY_SIGNALED};
     manager.EndFrame(); // fence 0 for frame 4
@@ -325,7 +325,7 @@ TEST(GLBufferPool, FencesAdvanceTheCompletedFrame)
     answers = {GL_ALREADY_SIGNALED, GL_ALREADY_SIGNALED, GL_ALREADY_SIGNALED, GL_TIMEOUT_EXPIRED};
     manager.EndFrame();
     EXPECT_EQ(manager.GetLastCompletedFrame(), 6u);
-    EXPECT_EQ(RecordedBufferGL::Get().fencesDeleted, 3);
+    EXPECT_EQ(RecordedGLExtras::Get().fencesDeleted, 3);
     EXPECT_EQ(manager.GetInFlightCount(), 1u) << "frame 7 has not completed";
     answers[3] = GL_ALREADY_SIGNALED;
     manager.EndFrame();

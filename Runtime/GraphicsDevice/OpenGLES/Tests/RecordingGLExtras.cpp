@@ -1,4 +1,6 @@
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingBufferGL.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLExtras.h"
+
+#include <string>
 
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLTable.h"
 
@@ -12,7 +14,7 @@ void Add(const char* name, std::vector<int64_t> args)
 void GL_APIENTRY Rec_glGenBuffers(GLsizei n, GLuint* names)
 {
     for (GLsizei i = 0; i < n; ++i)
-        names[i] = RecordedBufferGL::Get().nextName++;
+        names[i] = RecordedGLExtras::Get().nextName++;
     Add("glGenBuffers", {n});
 }
 void GL_APIENTRY Rec_glDeleteBuffers(GLsizei n, const GLuint* names)
@@ -30,7 +32,7 @@ void GL_APIENTRY Rec_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr 
 void* GL_APIENTRY Rec_glMapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access)
 {
     Add("glMapBufferRange", {target, int64_t(offset), int64_t(length), access});
-    auto& mapped = RecordedBufferGL::Get().mapped;
+    auto& mapped = RecordedGLExtras::Get().mapped;
     mapped.assign(size_t(length), 0xAA);
     return mapped.data();
 }
@@ -60,19 +62,19 @@ void GL_APIENTRY Rec_glClearBufferSubData(GLenum target, GLenum internal, GLintp
 GLsync GL_APIENTRY Rec_glFenceSync(GLenum condition, GLbitfield flags)
 {
     Add("glFenceSync", {condition, flags});
-    return reinterpret_cast<GLsync>(uintptr_t(++RecordedBufferGL::Get().fencesMade));
+    return reinterpret_cast<GLsync>(uintptr_t(++RecordedGLExtras::Get().fencesMade));
 }
 GLenum GL_APIENTRY Rec_glClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout)
 {
     const size_t index = size_t(reinterpret_cast<uintptr_t>(sync)) - 1;
     Add("glClientWaitSync", {int64_t(index), flags, int64_t(timeout)});
-    const auto& answers = RecordedBufferGL::Get().fenceAnswers;
+    const auto& answers = RecordedGLExtras::Get().fenceAnswers;
     return index < answers.size() ? answers[index] : GLenum(GL_TIMEOUT_EXPIRED);
 }
 void GL_APIENTRY Rec_glDeleteSync(GLsync sync)
 {
     Add("glDeleteSync", {int64_t(reinterpret_cast<uintptr_t>(sync)) - 1});
-    ++RecordedBufferGL::Get().fencesDeleted;
+    ++RecordedGLExtras::Get().fencesDeleted;
 }
 void GL_APIENTRY Rec_glSamplerParameteri(GLuint sampler, GLenum name, GLint value)
 {
@@ -113,20 +115,61 @@ void GL_APIENTRY Rec_glTexPageCommitmentARB(GLenum target, GLint level, GLint x,
 {
     Add("glTexPageCommitmentARB", {target, level, x, y, z, width, height, depth, commit});
 }
+GLuint GL_APIENTRY Rec_glCreateShader(GLenum type)
+{
+    Add("glCreateShader", {type});
+    return RecordedGLExtras::Get().nextShader++;
+}
+void GL_APIENTRY Rec_glShaderSource(GLuint shader, GLsizei count, const GLchar* const*, const GLint*)
+{
+    Add("glShaderSource", {shader, count});
+}
+void GL_APIENTRY Rec_glCompileShader(GLuint shader) { Add("glCompileShader", {shader}); }
+void GL_APIENTRY Rec_glGetShaderiv(GLuint shader, GLenum name, GLint* value)
+{
+    *value = name == GL_COMPILE_STATUS ? RecordedGLExtras::Get().compileStatus : 0;
+}
+void GL_APIENTRY Rec_glDeleteShader(GLuint shader) { Add("glDeleteShader", {shader}); }
+GLuint GL_APIENTRY Rec_glCreateProgram()
+{
+    Add("glCreateProgram", {});
+    return 40;
+}
+void GL_APIENTRY Rec_glAttachShader(GLuint program, GLuint shader) { Add("glAttachShader", {program, shader}); }
+void GL_APIENTRY Rec_glBindAttribLocation(GLuint program, GLuint index, const GLchar*)
+{
+    Add("glBindAttribLocation", {program, index});
+}
+void GL_APIENTRY Rec_glLinkProgram(GLuint program) { Add("glLinkProgram", {program}); }
+void GL_APIENTRY Rec_glGetProgramiv(GLuint, GLenum name, GLint* value)
+{
+    *value = name == GL_LINK_STATUS ? RecordedGLExtras::Get().linkStatus : 0;
+}
+void GL_APIENTRY Rec_glDeleteProgram(GLuint program) { Add("glDeleteProgram", {program}); }
+GLint GL_APIENTRY Rec_glGetUniformLocation(GLuint, const GLchar* name)
+{
+    return std::string(name) == "tex" ? 3 : 5;
+}
+void GL_APIENTRY Rec_glUniform1i(GLint location, GLint value) { Add("glUniform1i", {location, value}); }
+void GL_APIENTRY Rec_glUniform4fv(GLint location, GLsizei count, const GLfloat* v)
+{
+    Add("glUniform4fv", {location, count, int64_t(v[0] * 100), int64_t(v[1] * 100), int64_t(v[2] * 100),
+                         int64_t(v[3] * 100)});
+}
 } // namespace
 
-RecordedBufferGL& RecordedBufferGL::Get()
+RecordedGLExtras& RecordedGLExtras::Get()
 {
-    static RecordedBufferGL state;
+    static RecordedGLExtras state;
     return state;
 }
 
-void RecordedBufferGL::Reset()
+void RecordedGLExtras::Reset()
 {
-    *this = RecordedBufferGL();
+    *this = RecordedGLExtras();
 }
 
-void FillRecordingBufferGLTable(GLApiGLES& api)
+void FillRecordingGLExtras(GLApiGLES& api)
 {
 #define TOVRA_REC(name) api.name = Rec_##name;
     TOVRA_REC(glGenBuffers) TOVRA_REC(glDeleteBuffers) TOVRA_REC(glBufferData) TOVRA_REC(glBufferSubData)
@@ -135,5 +178,9 @@ void FillRecordingBufferGLTable(GLApiGLES& api)
     TOVRA_REC(glFenceSync) TOVRA_REC(glClientWaitSync) TOVRA_REC(glDeleteSync) TOVRA_REC(glSamplerParameteri)
     TOVRA_REC(glDeleteSamplers) TOVRA_REC(glTexParameterf) TOVRA_REC(glTexSubImage2D) TOVRA_REC(glTexSubImage3D)
     TOVRA_REC(glCompressedTexSubImage2D) TOVRA_REC(glGetInternalformativ) TOVRA_REC(glTexPageCommitmentARB)
+    TOVRA_REC(glCreateShader) TOVRA_REC(glShaderSource) TOVRA_REC(glCompileShader) TOVRA_REC(glGetShaderiv)
+    TOVRA_REC(glDeleteShader) TOVRA_REC(glCreateProgram) TOVRA_REC(glAttachShader) TOVRA_REC(glBindAttribLocation)
+    TOVRA_REC(glLinkProgram) TOVRA_REC(glGetProgramiv) TOVRA_REC(glDeleteProgram) TOVRA_REC(glGetUniformLocation)
+    TOVRA_REC(glUniform1i) TOVRA_REC(glUniform4fv)
 #undef TOVRA_REC
 }
