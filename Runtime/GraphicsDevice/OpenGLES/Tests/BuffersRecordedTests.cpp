@@ -191,7 +191,7 @@ TEST(GLDataBuffers, StorageUploadsAndMapping)
         const uint8_t data[64] = {};
         buffer.Upload(0, 64, data);
         EXPECT_EQ(Rec().Count("glBufferData", {GL_COPY_WRITE_BUFFER, 64, 1, GL_DYNAMIC_DRAW}), 1)
-            << "a whole first upload specifies the storage with the data";
+            << "a whole first upload allocates the storage with the data";
         EXPECT_EQ(Rec().Count("glBufferSubData"), 0);
         EXPECT_EQ(buffer.GetStorageFrame(), 4u);
         buffer.Upload(16, 8, data);
