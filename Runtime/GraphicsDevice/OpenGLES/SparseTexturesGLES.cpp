@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
@@ -74,6 +75,9 @@ SparseTextureInfo SparseTexturesGLES::Create(int32_t textureID, int width, int h
         return {0, 0};
     }
     Entries()[textureID] = entry;
+    // The registry forgets its textures with the engine.
+    if (!GetGlobalCallbacks().shutdown.IsRegistered(&SparseTexturesGLES::Clear))
+        GetGlobalCallbacks().shutdown.Register(&SparseTexturesGLES::Clear);
     return {entry.tileWidth, entry.tileHeight};
 }
 

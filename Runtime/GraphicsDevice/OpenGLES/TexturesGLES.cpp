@@ -9,6 +9,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLHeadersGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TextureParamsGLES.h"
 #include "Runtime/Image/ImageBlitter.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -274,12 +275,7 @@ int64_t UploadTexture(GLApiGLES& api, int32_t texture, int dimension, int textur
     if (caps.textureSwizzleMode == 2 && (textureFormat == kTexFormatAlpha8 || textureFormat == 8 ||
                                          textureFormat == 9 || textureFormat == kTexFormatBGRA32))
     {
-        const uint32_t* pattern = GetGLSwizzlePattern(api.translation->GetFormatDesc(
-            api.translation->GetTextureFormatRow(uploadFormat, srgb)).swizzle);
-        const uint32_t target = api.translation->GetTextureTarget(dimension);
-        const GLenum names[4] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A};
-        for (int i = 0; i < 4; ++i)
-            api.glTexParameteri(target, names[i], GLint(pattern[i]));
+        SetTextureSwizzle(api, dimension, int(api.translation->GetFormatDesc(row).swizzle));
     }
     if (decompress)
         WarnUnsupportedCompressedFormat(textureFormat);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/GraphicsDevice/OpenGLES/BlitQuadGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLHeadersGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
@@ -279,6 +280,13 @@ TEST(GLSparseTextures, PagesTilesAndTheMipTail)
     SparseTexturesGLES::Remove(5);
     EXPECT_EQ(SparseTexturesGLES::GetTexture(5), 0);
     EXPECT_EQ(Rec().Count("glDeleteTextures"), 1);
+
+    // The engine's shutdown empties the registry.
+    SparseTexturesGLES::Create(6, 128, 64, kTexFormatRGBA32, 1);
+    EXPECT_NE(SparseTexturesGLES::GetTexture(6), 0);
+    EXPECT_TRUE(GetGlobalCallbacks().shutdown.IsRegistered(&SparseTexturesGLES::Clear));
+    SparseTexturesGLES::Clear();
+    EXPECT_EQ(SparseTexturesGLES::GetTexture(6), 0);
     SetCurrentGLApi(nullptr);
 }
 
