@@ -18,8 +18,7 @@ BlitQuadGLES::BlitQuadGLES(GLApiGLES& api, GfxDevice& device) : m_Api(api), m_De
 
 bool BlitQuadGLES::Prepare(int alphaMode, bool srgb)
 {
-    if (m_Attempted)
-        return m_Program != 0;
+    if (m_Attempted) return m_Program != 0;
     m_Attempted = true;
 
     const BlitShaderSources sources = MakeBlitShaderSources(m_Api.GetLevel(), alphaMode, srgb);
@@ -69,8 +68,7 @@ void BlitQuadGLES::Draw(int32_t texture)
 
 void BlitQuadGLES::Draw(int32_t texture, const float uvOffsetAndScale[4])
 {
-    if (m_Program == 0)
-        return;
+    if (m_Program == 0) return;
     UseGLProgram(m_Api, m_Program, false);
     SetVertexAttribute(m_Api, 0, m_VertexBuffer, 0, 4, 0, 4 * sizeof(float), 0);
     BindElementBuffer(m_Api, m_IndexBuffer);
@@ -91,11 +89,10 @@ void BlitQuadGLES::Draw(int32_t texture, const float uvOffsetAndScale[4])
     BindElementBuffer(m_Api, 0);
 }
 
-void BlitQuadGLES::DrawRect(int sourceWidth, int sourceHeight, int32_t texture, int x, int y, int width, int height,
-                            const RectT<int>& targetRect)
+void BlitQuadGLES::DrawRect(int sourceWidth, int sourceHeight, int32_t texture, int x, int y, int width,
+                            int height, const RectT<int>& targetRect)
 {
-    if (sourceWidth <= 0 || sourceHeight <= 0)
-        return;
+    if (sourceWidth <= 0 || sourceHeight <= 0) return;
     const RectT<int> viewport = m_Device.GetViewport();
     const RectT<int> scissor = m_Device.GetScissorRect();
     const bool scissorOn = m_Device.IsScissorEnabled();
@@ -105,8 +102,7 @@ void BlitQuadGLES::DrawRect(int sourceWidth, int sourceHeight, int32_t texture, 
                          float(width) / float(sourceWidth), float(height) / float(sourceHeight)};
     Draw(texture, uv);
     m_Device.SetViewport(viewport);
-    if (scissorOn)
-        m_Device.SetScissorRect(scissor);
+    if (scissorOn) m_Device.SetScissorRect(scissor);
 }
 
 void BlitQuadGLES::Release()

@@ -32,8 +32,7 @@ BufferManagerGLES::~BufferManagerGLES()
 
 BufferManagerGLES& BufferManagerGLES::Get()
 {
-    if (gBufferManager == nullptr)
-        gBufferManager = new BufferManagerGLES(*GetCurrentGLApi());
+    if (gBufferManager == nullptr) gBufferManager = new BufferManagerGLES(*GetCurrentGLApi());
     return *gBufferManager;
 }
 
@@ -53,8 +52,7 @@ DataBufferGLES* BufferManagerGLES::Acquire(int64_t size, int usage, bool initial
         {
             DataBufferGLES* buffer = found->second;
             free.erase(found);
-            if (initialise)
-                buffer->Clear();
+            if (initialise) buffer->Clear();
             return buffer;
         }
     }
@@ -63,8 +61,7 @@ DataBufferGLES* BufferManagerGLES::Acquire(int64_t size, int usage, bool initial
 
 void BufferManagerGLES::Release(DataBufferGLES* buffer)
 {
-    if (buffer == nullptr)
-        return;
+    if (buffer == nullptr) return;
     if (buffer->IsInFlight())
         m_InFlight.push_back(buffer);
     else
@@ -101,8 +98,7 @@ void BufferManagerGLES::EndFrame()
         for (; signalled < m_Fences.size(); ++signalled)
         {
             const Fence& fence = m_Fences[signalled];
-            if (m_Api.glClientWaitSync(static_cast<GLsync>(fence.sync), 0, 0) != GL_ALREADY_SIGNALED)
-                break;
+            if (m_Api.glClientWaitSync(static_cast<GLsync>(fence.sync), 0, 0) != GL_ALREADY_SIGNALED) break;
             m_LastCompletedFrame = fence.frame;
             m_Api.glDeleteSync(static_cast<GLsync>(fence.sync));
         }
@@ -124,8 +120,7 @@ void BufferManagerGLES::EndFrame()
     }
     m_InFlight.swap(stillInFlight);
 
-    if (m_Frame % kTrimInterval == 0)
-        TrimFree();
+    if (m_Frame % kTrimInterval == 0) TrimFree();
 }
 
 void BufferManagerGLES::TrimFree()

@@ -34,9 +34,12 @@ void BindStorageBufferBase(GLApiGLES& api, int index, int32_t buffer);
 void BindAtomicCounterBufferBase(GLApiGLES& api, int index, int32_t buffer);
 
 int32_t CreateBuffer(GLApiGLES& api, int targetIndex, int64_t size, const void* data, uint32_t glUsage);
-void SpecifyBuffer(GLApiGLES& api, int32_t buffer, int targetIndex, int64_t size, const void* data, uint32_t glUsage);
-void UpdateBuffer(GLApiGLES& api, int32_t buffer, int targetIndex, int64_t offset, int64_t size, const void* data);
-void* MapBufferRange(GLApiGLES& api, int32_t buffer, int targetIndex, int64_t offset, int64_t length, uint32_t access);
+void SpecifyBuffer(GLApiGLES& api, int32_t buffer, int targetIndex, int64_t size, const void* data,
+                   uint32_t glUsage);
+void UpdateBuffer(GLApiGLES& api, int32_t buffer, int targetIndex, int64_t offset, int64_t size,
+                  const void* data);
+void* MapBufferRange(GLApiGLES& api, int32_t buffer, int targetIndex, int64_t offset, int64_t length,
+                     uint32_t access);
 void UnmapBuffer(GLApiGLES& api, int32_t buffer, int targetIndex);
 void FlushMappedRange(GLApiGLES& api, int32_t buffer, int targetIndex, int64_t offset, int64_t length);
 void CopyBuffer(GLApiGLES& api, int32_t source, int32_t destination, int64_t readOffset, int64_t writeOffset,

@@ -25,8 +25,7 @@ ConstantBufferSetGLES::~ConstantBufferSetGLES()
 int ConstantBufferSetGLES::Add(uint32_t blockId, uint32_t size)
 {
     const int found = Find(blockId, size, -1);
-    if (found >= 0)
-        return found;
+    if (found >= 0) return found;
     Entry entry;
     entry.shadow.assign(size, 0);
     entry.buffer = m_Manager.Acquire(size, kDataBufferUsageConstant, false);
@@ -38,18 +37,15 @@ int ConstantBufferSetGLES::Add(uint32_t blockId, uint32_t size)
 int ConstantBufferSetGLES::Find(uint32_t blockId, uint32_t size, int binding)
 {
     const auto it = std::find(m_Keys.begin(), m_Keys.end(), MakeKey(blockId, size));
-    if (it == m_Keys.end())
-        return -1;
+    if (it == m_Keys.end()) return -1;
     const int index = int(it - m_Keys.begin());
-    if (binding >= 0)
-        m_Entries[size_t(index)].binding = int16_t(binding);
+    if (binding >= 0) m_Entries[size_t(index)].binding = int16_t(binding);
     return index;
 }
 
 void ConstantBufferSetGLES::Write(int index, uint32_t offset, const void* data, uint32_t size)
 {
-    if (index < 0 || size_t(index) >= m_Entries.size())
-        return;
+    if (index < 0 || size_t(index) >= m_Entries.size()) return;
     Entry& entry = m_Entries[size_t(index)];
     if (uint64_t(offset) + size > entry.shadow.size())
     {
@@ -62,8 +58,7 @@ void ConstantBufferSetGLES::Write(int index, uint32_t offset, const void* data, 
         uint32_t word = 0, current = 0;
         std::memcpy(&word, data, 4);
         std::memcpy(&current, target, 4);
-        if (word == current)
-            return;
+        if (word == current) return;
     }
     else if (std::memcmp(target, data, size) == 0)
         return;
@@ -87,16 +82,14 @@ void ConstantBufferSetGLES::Commit()
             entry.buffer->Upload(0, size, entry.shadow.data());
             entry.dirty = false;
         }
-        if (entry.binding >= 0)
-            BindUniformBufferBase(api, entry.binding, entry.buffer->GetBuffer());
+        if (entry.binding >= 0) BindUniformBufferBase(api, entry.binding, entry.buffer->GetBuffer());
     }
 }
 
 void ConstantBufferSetGLES::AfterDraw()
 {
     for (Entry& entry : m_Entries)
-        if (entry.binding >= 0)
-            entry.buffer->MarkInFlight();
+        if (entry.binding >= 0) entry.buffer->MarkInFlight();
 }
 
 void ConstantBufferSetGLES::Clear()

@@ -8,7 +8,7 @@
 namespace
 {
 const uint32_t kGLUsages[kDataBufferUsageCount] = {
-    GL_STATIC_DRAW, GL_DYNAMIC_DRAW, GL_STREAM_DRAW, GL_STATIC_COPY, GL_STATIC_DRAW, GL_DYNAMIC_DRAW,
+    GL_STATIC_DRAW, GL_DYNAMIC_DRAW, GL_STREAM_DRAW,  GL_STATIC_COPY,  GL_STATIC_DRAW,  GL_DYNAMIC_DRAW,
     GL_STREAM_DRAW, GL_STATIC_DRAW,  GL_DYNAMIC_DRAW, GL_DYNAMIC_DRAW, GL_DYNAMIC_DRAW,
 };
 } // namespace
@@ -16,12 +16,9 @@ const uint32_t kGLUsages[kDataBufferUsageCount] = {
 int GetBufferTargetForUsage(const GLApiGLES& api, int usage)
 {
     const GraphicsCaps& caps = api.GetCaps();
-    if (usage < 0 || usage >= kDataBufferUsageCount)
-        return -1;
-    if (usage <= 2 && caps.buffersForMali)
-        return kGLBufferArray;
-    if (usage >= 4 && usage <= 6 && (caps.buffersForMali || !caps.hasCopyBuffer))
-        return kGLBufferElement;
+    if (usage < 0 || usage >= kDataBufferUsageCount) return -1;
+    if (usage <= 2 && caps.buffersForMali) return kGLBufferArray;
+    if (usage >= 4 && usage <= 6 && (caps.buffersForMali || !caps.hasCopyBuffer)) return kGLBufferElement;
     return caps.hasCopyBuffer ? kGLBufferCopyWrite : kGLBufferArray;
 }
 
@@ -71,8 +68,7 @@ void DataBufferGLES::Recreate(int64_t size, const void* data)
 
 void DataBufferGLES::EnsureSize(int64_t size)
 {
-    if (!m_StorageAllocated || size > m_Size)
-        Recreate(size, nullptr);
+    if (!m_StorageAllocated || size > m_Size) Recreate(size, nullptr);
 }
 
 void DataBufferGLES::Upload(int64_t offset, int64_t size, const void* data)
@@ -92,8 +88,7 @@ void DataBufferGLES::Upload(int64_t offset, int64_t size, const void* data)
         }
         Recreate(m_Size, nullptr);
     }
-    if (data != nullptr)
-        UpdateBuffer(Api(), m_Buffer, TargetIndex(), offset, size, data);
+    if (data != nullptr) UpdateBuffer(Api(), m_Buffer, TargetIndex(), offset, size, data);
     m_LastUseFrame = m_Manager.GetFrame();
 }
 
@@ -107,14 +102,12 @@ void* DataBufferGLES::Map(int64_t offset, int64_t length, uint32_t access)
 void DataBufferGLES::Unmap()
 {
     UnmapBuffer(Api(), m_Buffer, TargetIndex());
-    if (!m_MappedReadOnly)
-        m_LastUseFrame = m_Manager.GetFrame();
+    if (!m_MappedReadOnly) m_LastUseFrame = m_Manager.GetFrame();
 }
 
 void DataBufferGLES::FlushMapped(int64_t offset, int64_t length)
 {
-    if (Api().GetCaps().hasMapBufferRange)
-        FlushMappedRange(Api(), m_Buffer, TargetIndex(), offset, length);
+    if (Api().GetCaps().hasMapBufferRange) FlushMappedRange(Api(), m_Buffer, TargetIndex(), offset, length);
 }
 
 void DataBufferGLES::CopyFrom(DataBufferGLES& source, int64_t readOffset, int64_t writeOffset, int64_t size)

@@ -12,8 +12,8 @@
 #include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 #include "Runtime/Image/TextureFormat.h"
 
-bool CreateSparseTexture(GLApiGLES& api, int32_t texture, int dimension, int row, int mipCount, int width, int height,
-                         int& tileWidth, int& tileHeight, int& sparseLevels)
+bool CreateSparseTexture(GLApiGLES& api, int32_t texture, int dimension, int row, int mipCount, int width,
+                         int height, int& tileWidth, int& tileHeight, int& sparseLevels)
 {
     const GLFormatDesc& desc = api.translation->GetFormatDesc(row);
     const uint32_t target = api.translation->GetTextureTarget(dimension);
@@ -27,7 +27,8 @@ bool CreateSparseTexture(GLApiGLES& api, int32_t texture, int dimension, int row
     {
         char message[256];
         snprintf(message, sizeof message,
-                 "Sparse textures on OpenGL must be multiple of tile size. Tile size for this format is %ix%i; trying "
+                 "Sparse textures on OpenGL must be multiple of tile size. Tile size for this format is "
+                 "%ix%i; trying "
                  "to create texture of size %ix%i",
                  pageX, pageY, width, height);
         ErrorString(static_cast<const char*>(message));
@@ -45,8 +46,8 @@ bool CreateSparseTexture(GLApiGLES& api, int32_t texture, int dimension, int row
     api.glGetTexParameteriv(target, GL_NUM_SPARSE_LEVELS_EXT, &levels);
     sparseLevels = levels;
     if (levels < mipCount && api.glTexPageCommitmentARB != nullptr)
-        api.glTexPageCommitmentARB(target, levels, 0, 0, 0, std::max(1, width >> levels), std::max(1, height >> levels),
-                                   1, GL_TRUE);
+        api.glTexPageCommitmentARB(target, levels, 0, 0, 0, std::max(1, width >> levels),
+                                   std::max(1, height >> levels), 1, GL_TRUE);
     api.glBindTexture(previousTarget != 0 ? previousTarget : target, GLuint(previous));
     return true;
 }
@@ -57,19 +58,18 @@ std::map<int32_t, SparseTexturesGLES::Entry>& SparseTexturesGLES::Entries()
     return entries;
 }
 
-SparseTextureInfo SparseTexturesGLES::Create(int32_t textureID, int width, int height, int textureFormat, int mipCount)
+SparseTextureInfo SparseTexturesGLES::Create(int32_t textureID, int width, int height, int textureFormat,
+                                             int mipCount)
 {
     Remove(textureID);
     GLApiGLES* api = GetCurrentGLApi();
-    if (api == nullptr || !IsValidTextureFormat(textureFormat))
-        return {0, 0};
+    if (api == nullptr || !IsValidTextureFormat(textureFormat)) return {0, 0};
     const int row = api->translation->GetTextureFormatRow(textureFormat, false);
-    if (row <= 0)
-        return {0, 0};
+    if (row <= 0) return {0, 0};
     int32_t texture = GenTexture(*api);
     Entry entry = {texture, width, height, 0, 0, 0, textureFormat};
-    if (!CreateSparseTexture(*api, texture, 2, row, mipCount, width, height, entry.tileWidth, entry.tileHeight,
-                             entry.sparseLevels))
+    if (!CreateSparseTexture(*api, texture, 2, row, mipCount, width, height, entry.tileWidth,
+                             entry.tileHeight, entry.sparseLevels))
     {
         DeleteTexture(*api, texture);
         return {0, 0};
@@ -86,16 +86,14 @@ void SparseTexturesGLES::UpdateTile(int32_t textureID, int tileX, int tileY, int
 {
     const auto found = Entries().find(textureID);
     GLApiGLES* api = GetCurrentGLApi();
-    if (found == Entries().end() || api == nullptr)
-        return;
+    if (found == Entries().end() || api == nullptr) return;
     const Entry& entry = found->second;
-    if (mip < 0 || mip >= entry.sparseLevels || tileX < 0 || tileY < 0)
-        return;
+    if (mip < 0 || mip >= entry.sparseLevels || tileX < 0 || tileY < 0) return;
     const int mipWidth = std::max(1, entry.width >> mip), mipHeight = std::max(1, entry.height >> mip);
     const int x = tileX * entry.tileWidth, y = tileY * entry.tileHeight;
-    if (x >= mipWidth || y >= mipHeight)
-        return;
-    const int width = std::min(entry.tileWidth, mipWidth - x), height = std::min(entry.tileHeight, mipHeight - y);
+    if (x >= mipWidth || y >= mipHeight) return;
+    const int width = std::min(entry.tileWidth, mipWidth - x),
+              height = std::min(entry.tileHeight, mipHeight - y);
     const uint32_t target = api->translation->GetTextureTarget(2);
     const int row = api->translation->GetTextureFormatRow(entry.textureFormat, false);
 
@@ -104,10 +102,10 @@ void SparseTexturesGLES::UpdateTile(int32_t textureID, int tileX, int tileY, int
     const uint32_t previousTarget = api->cache.textureTargets[unit];
     api->glBindTexture(target, GLuint(entry.texture));
     if (api->glTexPageCommitmentARB != nullptr)
-        api->glTexPageCommitmentARB(target, mip, x, y, 0, width, height, 1, data != nullptr ? GL_TRUE : GL_FALSE);
+        api->glTexPageCommitmentARB(target, mip, x, y, 0, width, height, 1,
+                                    data != nullptr ? GL_TRUE : GL_FALSE);
     api->glBindTexture(previousTarget != 0 ? previousTarget : target, GLuint(previous));
-    if (data == nullptr)
-        return;
+    if (data == nullptr) return;
 
     const int64_t tileBytes = ComputeImageSize(entry.tileWidth, entry.tileHeight, entry.textureFormat);
     if (tileBytes <= 0 || int64_t(dataSize) < tileBytes)
@@ -126,7 +124,8 @@ void SparseTexturesGLES::UpdateTile(int32_t textureID, int tileX, int tileY, int
         const int rowBytes = int(ComputeImageSize(width, block, entry.textureFormat));
         clipped.resize(size_t(rows) * size_t(rowBytes));
         for (int r = 0; r < rows; ++r)
-            std::memcpy(clipped.data() + size_t(r) * rowBytes, source + size_t(r) * sourceRowBytes, size_t(rowBytes));
+            std::memcpy(clipped.data() + size_t(r) * rowBytes, source + size_t(r) * sourceRowBytes,
+                        size_t(rowBytes));
         source = clipped.data();
     }
     UploadTextureRegion(*api, entry.texture, 2, row, mip, x, y, 0, width, height, 1,
@@ -136,12 +135,10 @@ void SparseTexturesGLES::UpdateTile(int32_t textureID, int tileX, int tileY, int
 void SparseTexturesGLES::Remove(int32_t textureID)
 {
     const auto found = Entries().find(textureID);
-    if (found == Entries().end())
-        return;
+    if (found == Entries().end()) return;
     int32_t texture = found->second.texture;
     Entries().erase(found);
-    if (GLApiGLES* api = GetCurrentGLApi())
-        DeleteTexture(*api, texture);
+    if (GLApiGLES* api = GetCurrentGLApi()) DeleteTexture(*api, texture);
 }
 
 void SparseTexturesGLES::Clear()

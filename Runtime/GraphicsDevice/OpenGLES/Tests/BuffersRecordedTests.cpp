@@ -38,7 +38,10 @@ struct BufferApi
     }
 };
 
-GLRecorder& Rec() { return GLRecorder::Get(); }
+GLRecorder& Rec()
+{
+    return GLRecorder::Get();
+}
 
 std::string& BufferConsole()
 {
@@ -69,17 +72,23 @@ TEST(GLBufferTargets, UsageTargetsAndTheUploadRule)
         int usage, target;
     };
     const Case cases[] = {
-        {true, true, 0, kGLBufferArray},       {true, true, 2, kGLBufferArray},
-        {true, true, 5, kGLBufferElement},     {true, true, 8, kGLBufferCopyWrite},
-        {false, true, 1, kGLBufferCopyWrite},  {false, true, 4, kGLBufferCopyWrite},
-        {false, false, 4, kGLBufferElement},   {false, false, 3, kGLBufferArray},
-        {false, false, 10, kGLBufferArray},    {false, true, 11, -1},
+        {true, true, 0, kGLBufferArray},
+        {true, true, 2, kGLBufferArray},
+        {true, true, 5, kGLBufferElement},
+        {true, true, 8, kGLBufferCopyWrite},
+        {false, true, 1, kGLBufferCopyWrite},
+        {false, true, 4, kGLBufferCopyWrite},
+        {false, false, 4, kGLBufferElement},
+        {false, false, 3, kGLBufferArray},
+        {false, false, 10, kGLBufferArray},
+        {false, true, 11, -1},
         {true, true, -1, -1},
     };
     for (const Case& c : cases)
     {
         BufferApi t(false, c.mali, c.copyBuffers);
-        EXPECT_EQ(GetBufferTargetForUsage(t.api, c.usage), c.target) << c.mali << c.copyBuffers << " " << c.usage;
+        EXPECT_EQ(GetBufferTargetForUsage(t.api, c.usage), c.target)
+            << c.mali << c.copyBuffers << " " << c.usage;
     }
 
     // Outside Mali every index binds through the upload target; the cache skips repeats.
@@ -125,7 +134,8 @@ TEST(GLBufferOperations, ClearRangeZeroesEveryByte)
         t.caps.hasClearBufferData = true;
         ClearBufferRange(t.api, 4, kGLBufferCopyWrite, 0, 10);
         EXPECT_EQ(Rec().Count("glClearBufferSubData",
-                              {GL_COPY_WRITE_BUFFER, GL_R32UI, 0, 8, GL_RED_INTEGER, GL_UNSIGNED_INT}), 1);
+                              {GL_COPY_WRITE_BUFFER, GL_R32UI, 0, 8, GL_RED_INTEGER, GL_UNSIGNED_INT}),
+                  1);
         EXPECT_EQ(Rec().Count("glBufferSubData", {GL_COPY_WRITE_BUFFER, 8, 2}), 1);
         EXPECT_EQ(Rec().Count("glMapBufferRange"), 0);
     }
@@ -142,7 +152,8 @@ TEST(GLBufferOperations, CopyAndDeleteKeepTheCacheTrue)
     BufferApi t;
     t.caps.hasDrawIndirect = true;
     CopyBuffer(t.api, 3, 4, 16, 32, 64);
-    EXPECT_EQ(Rec().Names(), (std::vector<std::string>{"glBindBuffer", "glBindBuffer", "glCopyBufferSubData"}));
+    EXPECT_EQ(Rec().Names(),
+              (std::vector<std::string>{"glBindBuffer", "glBindBuffer", "glCopyBufferSubData"}));
     EXPECT_EQ(Rec().Count("glBindBuffer", {GL_COPY_WRITE_BUFFER, 4}), 1);
     EXPECT_EQ(Rec().Count("glBindBuffer", {GL_COPY_READ_BUFFER, 3}), 1);
     EXPECT_EQ(Rec().Count("glCopyBufferSubData", {GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 16, 32, 64}), 1);
@@ -232,7 +243,8 @@ TEST(GLDataBuffers, StorageUploadsAndMapping)
     t.caps.hasClearBufferData = true;
     {
         DataBufferGLES cleared(manager, 12, 4, true);
-        EXPECT_EQ(Rec().Count("glClearBufferData", {GL_COPY_WRITE_BUFFER, GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT}),
+        EXPECT_EQ(Rec().Count("glClearBufferData",
+                              {GL_COPY_WRITE_BUFFER, GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT}),
                   1);
     }
     t.caps.hasClearBufferData = false;
@@ -317,7 +329,8 @@ TEST(GLBufferPool, FencesAdvanceTheCompletedFrame)
     EXPECT_EQ(manager.GetLastCompletedFrame(), 4u);
     EXPECT_EQ(manager.GetFenceCount(), 2u);
     EXPECT_EQ(Rec().Count("glClientWaitSync", {1, 0, 0}), 1);
-    EXPECT_EQ(Rec().Count("glClientWaitSync", {2, 0, 0}), 0) << "nothing past the first pending fence is asked";
+    EXPECT_EQ(Rec().Count("glClientWaitSync", {2, 0, 0}), 0)
+        << "nothing past the first pending fence is asked";
 
     DataBufferGLES* buffer = manager.Acquire(64, 8, false);
     buffer->MarkInFlight(); // frame 7

@@ -15,8 +15,7 @@ std::vector<uint8_t> ReadBuffer(DataBufferGLES& buffer)
 {
     std::vector<uint8_t> bytes(size_t(buffer.GetSize()), 0xEE);
     const void* mapped = buffer.Map(0, buffer.GetSize(), GL_MAP_READ_BIT);
-    if (mapped != nullptr)
-        std::memcpy(bytes.data(), mapped, bytes.size());
+    if (mapped != nullptr) std::memcpy(bytes.data(), mapped, bytes.size());
     buffer.Unmap();
     return bytes;
 }
@@ -60,8 +59,7 @@ TEST(MesaGLBuffers, ClearEntryPointOnDesktopCore)
 {
     MesaGL gl(eagl::kEAGLRenderingAPIDesktopGLCore, kGLLevelCore45);
     REQUIRE_CONTEXT(gl);
-    if (!gl.caps.hasClearBufferData)
-        GTEST_SKIP() << "the context has no buffer clear";
+    if (!gl.caps.hasClearBufferData) GTEST_SKIP() << "the context has no buffer clear";
     BufferManagerGLES manager(*gl.api);
     const std::vector<uint8_t> ones(10, 1);
     DataBufferGLES buffer(manager, 10, 8, false);

@@ -43,8 +43,7 @@ struct MesaGL
     MesaGL(eagl::EAGLRenderingAPI contextApi, GLContextLevel requested)
     {
         context = eagl::EAGLContext::initWithAPI(contextApi);
-        if (context == nullptr || !eagl::EAGLContext::setCurrentContext(context.get()))
-            return;
+        if (context == nullptr || !eagl::EAGLContext::setCurrentContext(context.get())) return;
         SetConsoleCallback(CaptureGLConsole);
         api = std::make_unique<GLApiGLES>(caps);
         level = requested;
@@ -64,6 +63,5 @@ struct MesaGL
     }
 };
 
-#define REQUIRE_CONTEXT(gl)                                  \
-    if ((gl).api == nullptr)                                 \
-        GTEST_SKIP() << "no such context on this machine";
+#define REQUIRE_CONTEXT(gl)                                                                                  \
+    if ((gl).api == nullptr) GTEST_SKIP() << "no such context on this machine";

@@ -9,10 +9,10 @@
 #include "Runtime/GraphicsDevice/OpenGLES/BlitQuadGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ContextMapGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
-#include "Runtime/GraphicsDevice/OpenGLES/TextureParamsGLES.h"
-#include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLTestSupport.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaGLContext.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TextureParamsGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
@@ -26,7 +26,10 @@ namespace
 class ScopedGlobalCaps
 {
 public:
-    explicit ScopedGlobalCaps(const GraphicsCaps& caps) : m_Saved(GetGraphicsCaps()) { GetGraphicsCaps() = caps; }
+    explicit ScopedGlobalCaps(const GraphicsCaps& caps) : m_Saved(GetGraphicsCaps())
+    {
+        GetGraphicsCaps() = caps;
+    }
     ~ScopedGlobalCaps() { GetGraphicsCaps() = m_Saved; }
 
 private:
@@ -57,7 +60,10 @@ public:
         m_Api.glDeleteFramebuffers(1, &m_Framebuffer);
         m_Api.glDeleteTextures(1, &m_Color);
     }
-    bool Complete() const { return m_Api.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+    bool Complete() const
+    {
+        return m_Api.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     std::vector<uint8_t> Read() const
     {
         std::vector<uint8_t> pixels(size_t(m_Width * m_Height * 4), 0xEE);
@@ -73,7 +79,8 @@ private:
 
 // Uploads the texels, draws them with point sampling over a target of the same size and reads it
 // back. Rows come back bottom first, as uploaded.
-std::vector<uint8_t> UploadAndSample(GLApiGLES& api, int format, const void* data, size_t size, int width, int height)
+std::vector<uint8_t> UploadAndSample(GLApiGLES& api, int format, const void* data, size_t size, int width,
+                                     int height)
 {
     RecordingGfxDevice device;
     BlitQuadGLES blit(api, device);
@@ -105,8 +112,7 @@ std::vector<uint8_t> MakeDXT5Block(uint16_t blueMask, uint16_t clearMask)
     block[1] = 0;
     uint64_t alphaBits = 0;
     for (int i = 0; i < 16; ++i)
-        if (clearMask & (1u << i))
-            alphaBits |= uint64_t(1) << (3 * i);
+        if (clearMask & (1u << i)) alphaBits |= uint64_t(1) << (3 * i);
     for (int i = 0; i < 6; ++i)
         block[2 + i] = uint8_t(alphaBits >> (8 * i));
     block[8] = 0x00;
@@ -115,8 +121,7 @@ std::vector<uint8_t> MakeDXT5Block(uint16_t blueMask, uint16_t clearMask)
     block[11] = 0x00; // colour 1: blue
     uint32_t colourBits = 0;
     for (int i = 0; i < 16; ++i)
-        if (blueMask & (1u << i))
-            colourBits |= 1u << (2 * i);
+        if (blueMask & (1u << i)) colourBits |= 1u << (2 * i);
     for (int i = 0; i < 4; ++i)
         block[12 + i] = uint8_t(colourBits >> (8 * i));
     return block;
@@ -135,7 +140,8 @@ TEST(MesaGLSampling, UncompressedFormatsReadBackTheirTexels)
 
     // 32-bit RGBA and 24-bit RGB (alpha reads one).
     const uint8_t rgba[16] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
-    EXPECT_EQ(UploadAndSample(api, kTexFormatRGBA32, rgba, sizeof rgba, 2, 2), std::vector<uint8_t>(rgba, rgba + 16));
+    EXPECT_EQ(UploadAndSample(api, kTexFormatRGBA32, rgba, sizeof rgba, 2, 2),
+              std::vector<uint8_t>(rgba, rgba + 16));
     const uint8_t rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30};
     EXPECT_EQ(UploadAndSample(api, kTexFormatRGB24, rgb, sizeof rgb, 2, 2),
               (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255}));
@@ -152,8 +158,8 @@ TEST(MesaGLSampling, UncompressedFormatsReadBackTheirTexels)
               (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0, 200, 0, 0, 0, 255}));
 
     // Half and float RGBA: values exact in both, written to 8 bits by rounding.
-    const float values[16] = {0.25f, 0.75f, 0.125f, 1.0f, 0.0f, 0.5625f, 1.0f, 0.375f,
-                              1.0f, 0.0f, 0.0625f, 0.875f, 0.625f, 0.3125f, 0.9375f, 0.0f};
+    const float values[16] = {0.25f, 0.75f, 0.125f,  1.0f,   0.0f,   0.5625f, 1.0f,    0.375f,
+                              1.0f,  0.0f,  0.0625f, 0.875f, 0.625f, 0.3125f, 0.9375f, 0.0f};
     std::vector<uint8_t> expected;
     for (float value : values)
         expected.push_back(ToByte(value));
@@ -169,8 +175,10 @@ TEST(MesaGLSampling, UncompressedFormatsReadBackTheirTexels)
             continue;
         }
         int exponent = 0;
-        const float mantissa = std::frexp(value, &exponent); // value = mantissa * 2^exponent, mantissa in [0.5, 1)
-        halves[i] = uint16_t(((exponent - 1 + 15) << 10) | uint16_t(std::lround((mantissa * 2.0f - 1.0f) * 1024.0f)));
+        const float mantissa =
+            std::frexp(value, &exponent); // value = mantissa * 2^exponent, mantissa in [0.5, 1)
+        halves[i] =
+            uint16_t(((exponent - 1 + 15) << 10) | uint16_t(std::lround((mantissa * 2.0f - 1.0f) * 1024.0f)));
     }
     EXPECT_EQ(UploadAndSample(api, kTexFormatRGBAHalf, halves, sizeof halves, 2, 2), expected);
     EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
@@ -194,13 +202,15 @@ TEST(MesaGLSampling, CompressedBlocksDecodeToTheirTexels)
     for (int i = 0; i < 16; ++i)
     {
         const bool blue = blueMask & (1u << i), clear = clearMask & (1u << i);
-        const uint8_t texel[4] = {uint8_t(blue ? 0 : 255), 0, uint8_t(blue ? 255 : 0), uint8_t(clear ? 0 : 255)};
+        const uint8_t texel[4] = {uint8_t(blue ? 0 : 255), 0, uint8_t(blue ? 255 : 0),
+                                  uint8_t(clear ? 0 : 255)};
         expected.insert(expected.end(), texel, texel + 4);
     }
     if (gl.caps.supportsTextureFormat[kTexFormatDXT5])
         EXPECT_EQ(UploadAndSample(api, kTexFormatDXT5, dxt5.data(), dxt5.size(), 4, 4), expected);
     else
-        EXPECT_EQ(UploadAndSample(api, kTexFormatDXT5, dxt5.data(), dxt5.size(), 4, 4), std::vector<uint8_t>(64, 0));
+        EXPECT_EQ(UploadAndSample(api, kTexFormatDXT5, dxt5.data(), dxt5.size(), 4, 4),
+                  std::vector<uint8_t>(64, 0));
 
     // ETC2 RGB in individual mode: base colours (15, 0, 0) and (0, 0, 15) in 4 bits for the left and
     // right halves, modifier table 0 {2, 8, -2, -8}; texel (0, 0) takes index 1, texel (3, 3) index 2,
@@ -236,7 +246,8 @@ TEST(MesaGLSampling, ForceClampedDecodesDXT5OnTheCPUToZeros)
     GLConsoleLines().clear();
     SetConsoleCallback(CaptureGLConsole);
     const std::vector<uint8_t> dxt5 = MakeDXT5Block(0xFFFF, 0);
-    const std::vector<uint8_t> pixels = UploadAndSample(*gl.api, kTexFormatDXT5, dxt5.data(), dxt5.size(), 4, 4);
+    const std::vector<uint8_t> pixels =
+        UploadAndSample(*gl.api, kTexFormatDXT5, dxt5.data(), dxt5.size(), 4, 4);
     SetConsoleCallback(nullptr);
     EXPECT_EQ(pixels, std::vector<uint8_t>(64, 0)) << "no decoder: zeroed texels, never unwritten memory";
     EXPECT_NE(GLConsoleText().find("WARNING: DXT texture format is not supported, decompressing texture"),

@@ -50,7 +50,8 @@ void GL_APIENTRY Rec_glCopyBufferSubData(GLenum read, GLenum write, GLintptr rea
 {
     Add("glCopyBufferSubData", {read, write, int64_t(readOffset), int64_t(writeOffset), int64_t(size)});
 }
-void GL_APIENTRY Rec_glClearBufferData(GLenum target, GLenum internal, GLenum format, GLenum type, const void*)
+void GL_APIENTRY Rec_glClearBufferData(GLenum target, GLenum internal, GLenum format, GLenum type,
+                                       const void*)
 {
     Add("glClearBufferData", {target, internal, format, type});
 }
@@ -88,8 +89,8 @@ void GL_APIENTRY Rec_glTexParameterf(GLenum target, GLenum name, GLfloat value)
 {
     Add("glTexParameterf", {target, name, int64_t(value * 100)});
 }
-void GL_APIENTRY Rec_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
-                                     GLenum format, GLenum type, const void*)
+void GL_APIENTRY Rec_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
+                                     GLsizei height, GLenum format, GLenum type, const void*)
 {
     Add("glTexSubImage2D", {target, level, x, y, width, height, format, type});
 }
@@ -110,8 +111,8 @@ void GL_APIENTRY Rec_glGetInternalformativ(GLenum target, GLenum format, GLenum 
     const auto found = ints.find(name);
     values[0] = found != ints.end() ? found->second : 0;
 }
-void GL_APIENTRY Rec_glTexPageCommitmentARB(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei width,
-                                            GLsizei height, GLsizei depth, GLboolean commit)
+void GL_APIENTRY Rec_glTexPageCommitmentARB(GLenum target, GLint level, GLint x, GLint y, GLint z,
+                                            GLsizei width, GLsizei height, GLsizei depth, GLboolean commit)
 {
     Add("glTexPageCommitmentARB", {target, level, x, y, z, width, height, depth, commit});
 }
@@ -124,33 +125,51 @@ void GL_APIENTRY Rec_glShaderSource(GLuint shader, GLsizei count, const GLchar* 
 {
     Add("glShaderSource", {shader, count});
 }
-void GL_APIENTRY Rec_glCompileShader(GLuint shader) { Add("glCompileShader", {shader}); }
+void GL_APIENTRY Rec_glCompileShader(GLuint shader)
+{
+    Add("glCompileShader", {shader});
+}
 void GL_APIENTRY Rec_glGetShaderiv(GLuint shader, GLenum name, GLint* value)
 {
     *value = name == GL_COMPILE_STATUS ? RecordedGLExtras::Get().compileStatus : 0;
 }
-void GL_APIENTRY Rec_glDeleteShader(GLuint shader) { Add("glDeleteShader", {shader}); }
+void GL_APIENTRY Rec_glDeleteShader(GLuint shader)
+{
+    Add("glDeleteShader", {shader});
+}
 GLuint GL_APIENTRY Rec_glCreateProgram()
 {
     Add("glCreateProgram", {});
     return 40;
 }
-void GL_APIENTRY Rec_glAttachShader(GLuint program, GLuint shader) { Add("glAttachShader", {program, shader}); }
+void GL_APIENTRY Rec_glAttachShader(GLuint program, GLuint shader)
+{
+    Add("glAttachShader", {program, shader});
+}
 void GL_APIENTRY Rec_glBindAttribLocation(GLuint program, GLuint index, const GLchar*)
 {
     Add("glBindAttribLocation", {program, index});
 }
-void GL_APIENTRY Rec_glLinkProgram(GLuint program) { Add("glLinkProgram", {program}); }
+void GL_APIENTRY Rec_glLinkProgram(GLuint program)
+{
+    Add("glLinkProgram", {program});
+}
 void GL_APIENTRY Rec_glGetProgramiv(GLuint, GLenum name, GLint* value)
 {
     *value = name == GL_LINK_STATUS ? RecordedGLExtras::Get().linkStatus : 0;
 }
-void GL_APIENTRY Rec_glDeleteProgram(GLuint program) { Add("glDeleteProgram", {program}); }
+void GL_APIENTRY Rec_glDeleteProgram(GLuint program)
+{
+    Add("glDeleteProgram", {program});
+}
 GLint GL_APIENTRY Rec_glGetUniformLocation(GLuint, const GLchar* name)
 {
     return std::string(name) == "tex" ? 3 : 5;
 }
-void GL_APIENTRY Rec_glUniform1i(GLint location, GLint value) { Add("glUniform1i", {location, value}); }
+void GL_APIENTRY Rec_glUniform1i(GLint location, GLint value)
+{
+    Add("glUniform1i", {location, value});
+}
 void GL_APIENTRY Rec_glUniform4fv(GLint location, GLsizei count, const GLfloat* v)
 {
     Add("glUniform4fv", {location, count, int64_t(v[0] * 100), int64_t(v[1] * 100), int64_t(v[2] * 100),
@@ -172,15 +191,20 @@ void RecordedGLExtras::Reset()
 void FillRecordingGLExtras(GLApiGLES& api)
 {
 #define TOVRA_REC(name) api.name = Rec_##name;
-    TOVRA_REC(glGenBuffers) TOVRA_REC(glDeleteBuffers) TOVRA_REC(glBufferData) TOVRA_REC(glBufferSubData)
-    TOVRA_REC(glMapBufferRange) TOVRA_REC(glUnmapBuffer) TOVRA_REC(glFlushMappedBufferRange)
-    TOVRA_REC(glCopyBufferSubData) TOVRA_REC(glClearBufferData) TOVRA_REC(glClearBufferSubData)
-    TOVRA_REC(glFenceSync) TOVRA_REC(glClientWaitSync) TOVRA_REC(glDeleteSync) TOVRA_REC(glSamplerParameteri)
-    TOVRA_REC(glDeleteSamplers) TOVRA_REC(glTexParameterf) TOVRA_REC(glTexSubImage2D) TOVRA_REC(glTexSubImage3D)
-    TOVRA_REC(glCompressedTexSubImage2D) TOVRA_REC(glGetInternalformativ) TOVRA_REC(glTexPageCommitmentARB)
-    TOVRA_REC(glCreateShader) TOVRA_REC(glShaderSource) TOVRA_REC(glCompileShader) TOVRA_REC(glGetShaderiv)
-    TOVRA_REC(glDeleteShader) TOVRA_REC(glCreateProgram) TOVRA_REC(glAttachShader) TOVRA_REC(glBindAttribLocation)
-    TOVRA_REC(glLinkProgram) TOVRA_REC(glGetProgramiv) TOVRA_REC(glDeleteProgram) TOVRA_REC(glGetUniformLocation)
-    TOVRA_REC(glUniform1i) TOVRA_REC(glUniform4fv)
+    TOVRA_REC(glGenBuffers)
+    TOVRA_REC(glDeleteBuffers) TOVRA_REC(glBufferData) TOVRA_REC(glBufferSubData) TOVRA_REC(glMapBufferRange)
+        TOVRA_REC(glUnmapBuffer) TOVRA_REC(glFlushMappedBufferRange) TOVRA_REC(glCopyBufferSubData)
+            TOVRA_REC(glClearBufferData) TOVRA_REC(glClearBufferSubData) TOVRA_REC(glFenceSync)
+                TOVRA_REC(glClientWaitSync) TOVRA_REC(glDeleteSync) TOVRA_REC(glSamplerParameteri)
+                    TOVRA_REC(glDeleteSamplers) TOVRA_REC(glTexParameterf) TOVRA_REC(glTexSubImage2D)
+                        TOVRA_REC(glTexSubImage3D) TOVRA_REC(glCompressedTexSubImage2D)
+                            TOVRA_REC(glGetInternalformativ) TOVRA_REC(glTexPageCommitmentARB)
+                                TOVRA_REC(glCreateShader) TOVRA_REC(glShaderSource) TOVRA_REC(glCompileShader)
+                                    TOVRA_REC(glGetShaderiv) TOVRA_REC(glDeleteShader)
+                                        TOVRA_REC(glCreateProgram) TOVRA_REC(glAttachShader)
+                                            TOVRA_REC(glBindAttribLocation) TOVRA_REC(glLinkProgram)
+                                                TOVRA_REC(glGetProgramiv) TOVRA_REC(glDeleteProgram)
+                                                    TOVRA_REC(glGetUniformLocation) TOVRA_REC(glUniform1i)
+                                                        TOVRA_REC(glUniform4fv)
 #undef TOVRA_REC
 }

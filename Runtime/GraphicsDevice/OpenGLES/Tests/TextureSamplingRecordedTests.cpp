@@ -8,10 +8,10 @@
 #include "Runtime/GraphicsDevice/OpenGLES/GLHeadersGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/SparseTexturesGLES.h"
-#include "Runtime/GraphicsDevice/OpenGLES/TextureParamsGLES.h"
-#include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLExtras.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLTable.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TextureParamsGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
@@ -43,7 +43,10 @@ struct SamplingApi
     void Refill() { api.translation->Fill(caps, caps.apiLevel); }
 };
 
-GLRecorder& Rec() { return GLRecorder::Get(); }
+GLRecorder& Rec()
+{
+    return GLRecorder::Get();
+}
 
 std::vector<int64_t> Param(GLenum target, GLenum name, GLint value)
 {
@@ -74,9 +77,12 @@ TEST(GLTextureParams, FilterWrapAnisotropyComparisonAndDecode)
         SetTextureParams(t.api, 7, 2, c.filter, c.wrap, 0, 0.0f, c.mips, 2, 2);
         EXPECT_EQ(Rec().Count("glBindTexture", {GL_TEXTURE_2D, 7}), 1) << c.name;
         for (GLenum wrapName : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
-            EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_2D, wrapName, c.wrapMode)), 1) << c.name;
-        EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, c.mag)), 1) << c.name;
-        EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, c.min)), 1) << c.name;
+            EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_2D, wrapName, c.wrapMode)), 1)
+                << c.name;
+        EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, c.mag)), 1)
+            << c.name;
+        EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, c.min)), 1)
+            << c.name;
         EXPECT_EQ(Rec().Count("glTexParameteri"), 5) << c.name << ": nothing the caps do not offer";
         EXPECT_EQ(Rec().Count("glTexParameterf"), 0) << c.name;
     }
@@ -88,15 +94,19 @@ TEST(GLTextureParams, FilterWrapAnisotropyComparisonAndDecode)
     t.caps.hasNativeShadowMap = true;
     t.caps.hasSRGBDecode = true;
     SetTextureParams(t.api, 7, 4, 1, 1, 64, -0.5f, true, 0, 1);
-    EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE)), 0)
+    EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE)),
+              0)
         << "no R wrap without 3D textures";
     EXPECT_EQ(Rec().Count("glTexParameterf", {GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1600}), 1);
     EXPECT_EQ(Rec().Count("glTexParameterf", {GL_TEXTURE_CUBE_MAP, 0x8501, -50}), 1);
-    EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_COMPARE_MODE,
-                                                   GL_COMPARE_REF_TO_TEXTURE)), 1);
-    EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL)), 1);
-    EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_SRGB_DECODE_EXT,
-                                                   GL_SKIP_DECODE_EXT)), 1);
+    EXPECT_EQ(Rec().Count("glTexParameteri",
+                          Param(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE)),
+              1);
+    EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL)),
+              1);
+    EXPECT_EQ(Rec().Count("glTexParameteri",
+                          Param(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT)),
+              1);
 
     struct ModeCase
     {
@@ -114,9 +124,11 @@ TEST(GLTextureParams, FilterWrapAnisotropyComparisonAndDecode)
     {
         Rec().calls.clear();
         SetTextureParams(t.api, 7, 2, 0, 0, 0, 0.0f, false, m.compare, m.srgb);
-        EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, m.compareMode)),
-                  m.compareCalls);
-        EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL)), 0);
+        EXPECT_EQ(
+            Rec().Count("glTexParameteri", Param(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, m.compareMode)),
+            m.compareCalls);
+        EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL)),
+                  0);
         EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, m.decode)),
                   m.decodeCalls);
         EXPECT_EQ(Rec().Count("glTexParameterf", {GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 100}), 0)
@@ -141,9 +153,11 @@ TEST(GLTextureParams, SwizzlesAndBGRAUploadsInBothModes)
     // BGRA mode: GL takes BGRA data as it is, no swizzle.
     const uint8_t texels[16] = {};
     SamplingApi bgraMode(kGLLevelES30, 1);
-    EXPECT_EQ(UploadTexture(bgraMode.api, 3, 2, kTexFormatBGRA32, texels, sizeof texels, 0, 2, 2, 1, 1, false), 16);
+    EXPECT_EQ(
+        UploadTexture(bgraMode.api, 3, 2, kTexFormatBGRA32, texels, sizeof texels, 0, 2, 2, 1, 1, false), 16);
     EXPECT_EQ(Rec().Count("glTexStorage2D", {GL_TEXTURE_2D, 1, GL_BGRA8_EXT, 2, 2}), 1);
-    EXPECT_EQ(Rec().Count("glTexSubImage2D", {GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_BGRA_EXT, GL_UNSIGNED_BYTE}), 1);
+    EXPECT_EQ(Rec().Count("glTexSubImage2D", {GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_BGRA_EXT, GL_UNSIGNED_BYTE}),
+              1);
     for (GLenum name : names)
         EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_2D, name, GL_RED)) +
                       Rec().Count("glTexParameteri", Param(GL_TEXTURE_2D, name, GL_BLUE)),
@@ -151,7 +165,8 @@ TEST(GLTextureParams, SwizzlesAndBGRAUploadsInBothModes)
 
     // Full swizzle: the bytes go up as RGBA and the texture reads them back (blue, green, red, alpha).
     SamplingApi swizzle(kGLLevelES30, 2);
-    EXPECT_EQ(UploadTexture(swizzle.api, 3, 2, kTexFormatBGRA32, texels, sizeof texels, 0, 2, 2, 1, 1, false), 16);
+    EXPECT_EQ(UploadTexture(swizzle.api, 3, 2, kTexFormatBGRA32, texels, sizeof texels, 0, 2, 2, 1, 1, false),
+              16);
     EXPECT_EQ(Rec().Count("glTexSubImage2D", {GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE}), 1);
     const GLint bgra[4] = {GL_BLUE, GL_GREEN, GL_RED, GL_ALPHA};
     for (int i = 0; i < 4; ++i)
@@ -188,7 +203,8 @@ TEST(GLTextureRegions, MipsAndRegionsKeepTheUnitBinding)
     t.api.cache.textures[0] = 11;
     t.api.cache.textureTargets[0] = GL_TEXTURE_2D;
     GenerateMipmaps(t.api, 7, 4);
-    EXPECT_EQ(Rec().Names(), (std::vector<std::string>{"glBindTexture", "glGenerateMipmap", "glBindTexture"}));
+    EXPECT_EQ(Rec().Names(),
+              (std::vector<std::string>{"glBindTexture", "glGenerateMipmap", "glBindTexture"}));
     EXPECT_EQ(Rec().calls[1].args, (std::vector<int64_t>{GL_TEXTURE_CUBE_MAP}));
     EXPECT_EQ(Rec().calls[2].args, (std::vector<int64_t>{GL_TEXTURE_2D, 11}));
 
@@ -201,7 +217,10 @@ TEST(GLTextureRegions, MipsAndRegionsKeepTheUnitBinding)
     const Case cases[] = {
         {2, 3, "glTexSubImage2D", {GL_TEXTURE_2D, 1, 4, 8, 16, 2, GL_RGBA, GL_UNSIGNED_BYTE}},
         {3, 3, "glTexSubImage3D", {GL_TEXTURE_3D, 1, 4, 8, 2, 16, 2, 3, GL_RGBA, GL_UNSIGNED_BYTE}},
-        {2, 37, "glCompressedTexSubImage2D", {GL_TEXTURE_2D, 1, 4, 8, 16, 2, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 64}},
+        {2,
+         37,
+         "glCompressedTexSubImage2D",
+         {GL_TEXTURE_2D, 1, 4, 8, 16, 2, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 64}},
     };
     t.caps.has3DTexture = true;
     t.Refill();
@@ -218,13 +237,13 @@ TEST(GLTextureRegions, MipsAndRegionsKeepTheUnitBinding)
     Rec().calls.clear();
     std::vector<uint8_t> argb(3 * 2 * 4, 9);
     LogEntryCapture log;
-    EXPECT_EQ(UploadTextureSubRegion(t.api, 7, kTexFormatARGB32, argb.data(), int64_t(argb.size()) - 1, 0, 1, 1, 3, 2,
-                                     false),
+    EXPECT_EQ(UploadTextureSubRegion(t.api, 7, kTexFormatARGB32, argb.data(), int64_t(argb.size()) - 1, 0, 1,
+                                     1, 3, 2, false),
               0);
     EXPECT_EQ(log.entries().size(), 1u);
     EXPECT_TRUE(Rec().calls.empty());
-    EXPECT_EQ(UploadTextureSubRegion(t.api, 7, kTexFormatARGB32, argb.data(), int64_t(argb.size()), 0, 1, 1, 3, 2,
-                                     false),
+    EXPECT_EQ(UploadTextureSubRegion(t.api, 7, kTexFormatARGB32, argb.data(), int64_t(argb.size()), 0, 1, 1,
+                                     3, 2, false),
               24);
     EXPECT_EQ(Rec().Count("glTexSubImage2D", {GL_TEXTURE_2D, 0, 1, 1, 3, 2, GL_RGBA, GL_UNSIGNED_BYTE}), 1);
 }
@@ -240,8 +259,9 @@ TEST(GLSparseTextures, PagesTilesAndTheMipTail)
     LogEntryCapture log;
     EXPECT_EQ(SparseTexturesGLES::Create(5, 200, 128, kTexFormatRGBA32, 4).tileWidth, 0);
     ASSERT_EQ(log.messages().size(), 1u);
-    EXPECT_EQ(log.messages()[0], "Sparse textures on OpenGL must be multiple of tile size. Tile size for this format "
-                                 "is 128x64; trying to create texture of size 200x128");
+    EXPECT_EQ(log.messages()[0],
+              "Sparse textures on OpenGL must be multiple of tile size. Tile size for this format "
+              "is 128x64; trying to create texture of size 200x128");
     EXPECT_EQ(SparseTexturesGLES::GetTexture(5), 0) << "no entry for a failed texture";
     EXPECT_EQ(Rec().Count("glTexStorage2D"), 0);
 
@@ -249,10 +269,10 @@ TEST(GLSparseTextures, PagesTilesAndTheMipTail)
     const SparseTextureInfo info = SparseTexturesGLES::Create(5, 384, 128, kTexFormatRGBA32, 4);
     EXPECT_EQ(info.tileWidth, 128);
     EXPECT_EQ(info.tileHeight, 64);
-    EXPECT_EQ(Rec().Names(), (std::vector<std::string>{"glGenTextures", "glGetInternalformativ",
-                                                       "glGetInternalformativ", "glBindTexture", "glTexParameteri",
-                                                       "glTexStorage2D", "glGetTexParameteriv",
-                                                       "glTexPageCommitmentARB", "glBindTexture"}));
+    EXPECT_EQ(Rec().Names(),
+              (std::vector<std::string>{"glGenTextures", "glGetInternalformativ", "glGetInternalformativ",
+                                        "glBindTexture", "glTexParameteri", "glTexStorage2D",
+                                        "glGetTexParameteriv", "glTexPageCommitmentARB", "glBindTexture"}));
     EXPECT_EQ(Rec().Count("glTexParameteri", Param(GL_TEXTURE_2D, GL_TEXTURE_SPARSE_EXT, GL_TRUE)), 1);
     EXPECT_EQ(Rec().Count("glTexStorage2D", {GL_TEXTURE_2D, 4, GL_RGBA8, 384, 128}), 1);
     EXPECT_EQ(Rec().Count("glTexPageCommitmentARB", {GL_TEXTURE_2D, 2, 0, 0, 0, 96, 32, 1, GL_TRUE}), 1)
@@ -267,7 +287,8 @@ TEST(GLSparseTextures, PagesTilesAndTheMipTail)
     EXPECT_EQ(Rec().Count("glTexSubImage2D"), 0) << "a short tile is not uploaded";
     SparseTexturesGLES::UpdateTile(5, 1, 0, 1, tile.data(), tile.size());
     EXPECT_EQ(Rec().Count("glTexPageCommitmentARB", {GL_TEXTURE_2D, 1, 128, 0, 0, 64, 64, 1, GL_TRUE}), 2);
-    EXPECT_EQ(Rec().Count("glTexSubImage2D", {GL_TEXTURE_2D, 1, 128, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE}), 1);
+    EXPECT_EQ(Rec().Count("glTexSubImage2D", {GL_TEXTURE_2D, 1, 128, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE}),
+              1);
     Rec().calls.clear();
     SparseTexturesGLES::UpdateTile(5, 0, 0, 0, nullptr, 0);
     EXPECT_EQ(Rec().Count("glTexPageCommitmentARB", {GL_TEXTURE_2D, 0, 0, 0, 0, 128, 64, 1, GL_FALSE}), 1);
@@ -314,8 +335,8 @@ TEST(GLBlitQuad, DrawOrderAndAFailedProgram)
             if (name != "glEnableVertexAttribArray" && name != "glBindTexture" && name != "glActiveTexture")
                 gl.push_back(name);
         EXPECT_EQ(gl, (std::vector<std::string>{"glUseProgram", "glBindBuffer", "glVertexAttribPointer",
-                                                "glBindBuffer", "glUniform1i", "glUniform4fv", "glDrawElements",
-                                                "glBindBuffer"}));
+                                                "glBindBuffer", "glUniform1i", "glUniform4fv",
+                                                "glDrawElements", "glBindBuffer"}));
         EXPECT_EQ(Rec().Count("glVertexAttribPointer", {0, 4, GL_FLOAT, GL_FALSE, 16, 0}), 1);
         EXPECT_EQ(Rec().Count("glBindTexture", {GL_TEXTURE_2D, 9}), 1);
         EXPECT_EQ(Rec().Count("glUniform1i", {3, 0}), 1);
@@ -323,7 +344,7 @@ TEST(GLBlitQuad, DrawOrderAndAFailedProgram)
         EXPECT_EQ(Rec().Count("glDrawElements", {GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0}), 1);
         EXPECT_EQ(Rec().calls.back().args, (std::vector<int64_t>{GL_ELEMENT_ARRAY_BUFFER, 0}));
         EXPECT_EQ(device.GetCalls(), (std::vector<std::string>{"SetBlendState 15", "SetDepthState 0",
-                                                                "SetStencilState 0", "SetRasterState 0 0 0"}))
+                                                               "SetStencilState 0", "SetRasterState 0 0 0"}))
             << "all channels written, no depth test, stencil reference 0, no culling";
 
         Rec().calls.clear();
