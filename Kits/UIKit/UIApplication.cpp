@@ -245,8 +245,9 @@ bool UIApplication::ScheduleEventScript(const std::string& text)
         }
         events.emplace_back(time, rest);
     }
-    for (auto& [time, event] : events)
-        NSRunLoop::mainRunLoop().ScheduleTimer(time, 0, [this, event] { SendScriptedEvent(event); });
+    for (const auto& entry : events)
+        NSRunLoop::mainRunLoop().ScheduleTimer(entry.first, 0,
+                                               [this, event = entry.second] { SendScriptedEvent(event); });
     return true;
 }
 
