@@ -596,18 +596,22 @@ bool Texture2D::FillAsyncUploadCommand(AsyncUploadRequest& command)
     command.imageSize = m_TexData != nullptr ? m_TexData->GetImageSize() : int32_t(expected);
     command.imageCount = m_TexData != nullptr ? m_TexData->GetImageCount() : 1;
     command.dataSize = m_StreamData.size;
-    const int mipCount = HasMipMap() ? m_MipCount : 1;
-    command.formatWord = uint32_t(mipCount & 0xFF) |
-                         uint32_t(m_TextureSettings.GetEffectiveAniso() & 0x3F) << kAsyncUploadAnisoShift |
-                         uint32_t(m_TextureDimension & 0xF) << kAsyncUploadDimensionShift |
-                         uint32_t(m_LightmapFormat & 0xF) << kAsyncUploadUsageShift |
-                         uint32_t(m_TextureSettings.m_FilterMode & 0x7) << kAsyncUploadFilterShift |
-                         uint32_t(m_TextureSettings.m_WrapMode & 0x3) << kAsyncUploadWrapShift |
-                         uint32_t(GetActiveTextureColorSpace() & 0x3) << kAsyncUploadColorSpaceShift |
-                         (m_MipCount > 1 ? uint32_t(kAsyncUploadHasMips) : 0u);
+    command.formatWord = AsyncUploadFormatWord();
     SetTexelSize(1.0f / float(m_Width), 1.0f / float(m_Height));
     m_Uploaded = true;
     return true;
+}
+
+uint32_t Texture2D::AsyncUploadFormatWord() const
+{
+    const int mipCount = HasMipMap() ? m_MipCount : 1;
+    return uint32_t(mipCount & 0xFF) | uint32_t(m_TextureSettings.GetEffectiveAniso() & 0x3F) << kAsyncUploadAnisoShift |
+           uint32_t(GetDimension() & 0xF) << kAsyncUploadDimensionShift |
+           uint32_t(m_LightmapFormat & 0xF) << kAsyncUploadUsageShift |
+           uint32_t(m_TextureSettings.m_FilterMode & 0x7) << kAsyncUploadFilterShift |
+           uint32_t(m_TextureSettings.m_WrapMode & 0x3) << kAsyncUploadWrapShift |
+           uint32_t(GetActiveTextureColorSpace() & 0x3) << kAsyncUploadColorSpaceShift |
+           (m_MipCount > 1 ? uint32_t(kAsyncUploadHasMips) : 0u);
 }
 
 bool Texture2D::LoadStreamedDataNow()
@@ -616,9 +620,10 @@ bool Texture2D::LoadStreamedDataNow()
     if (m_TexData == nullptr && m_Width > 0 && m_Height > 0)
     {
         const int64_t imageSize = ComputeMipChainSize(m_Width, m_Height, format, m_MipCount);
-        if (imageSize > 0 && imageSize <= std::numeric_limits<int32_t>::max())
-            m_TexData = new SharedTextureData(BlockLabel(), m_Width, m_Height, format, int(imageSize), 1, m_MipCount,
-                                              false, true);
+        const int imageCount = GetDimension() == kTexDimCUBE ? 6 : 1;
+        if (imageSize > 0 && imageSize * imageCount <= std::numeric_limits<int32_t>::max())
+            m_TexData = new SharedTextureData(BlockLabel(), m_Width, m_Height, format, int(imageSize), imageCount,
+                                              m_MipCount, false, true);
     }
     if (m_TexData == nullptr || m_StreamData.size != m_TexData->GetTotalImageBytes())
     {
@@ -757,3 +762,11 @@ template <class TransferFunction> void Texture2D::TransferRead(TransferFunction&
     }
     transfer.Transfer(m_StreamData, "m_StreamData");
 }
+
+// Subclasses (cubemaps) transfer the two-dimensional part through these.
+template void Texture2D::TransferWrite(BinaryWriteTransfer&);
+template void Texture2D::TransferWrite(PPtrRemapTransfer&);
+template void Texture2D::TransferWrite(TypeTreeBuildTransfer&);
+template void Texture2D::TransferRead(BinaryReadTransfer&);
+template void Texture2D::TransferRead(SwappedBinaryReadTransfer&);
+template void Texture2D::TransferRead(TypeTreeReadTransfer&);
