@@ -31,6 +31,7 @@
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -151,7 +152,9 @@ const ClassEntry kClassEntries[] = {
     LISTED(58), LISTED(64), LISTED(65), LISTED(74), {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), LISTED(83), LISTED(84),
     LISTED(88), {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(92), LISTED(93), LISTED(94), LISTED(95),
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(102), LISTED(104),
+    LISTED(102),
+    // The render settings make the built-in textures once graphics have started.
+    {104, &RegisterListed<104>, nullptr, &InitializeBuiltinTextures, &CleanupBuiltinTextures},
     LISTED(108), LISTED(111), LISTED(114), LISTED(115), {116, &QorvaxManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {117, &Texture3D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(124), LISTED(128),
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},

@@ -325,6 +325,14 @@ bool Texture2D::GetWriteImageReference(int imageIndex, int mipLevel, ImageRefere
     return m_TexData->GetImageReference(imageIndex, mipLevel, out);
 }
 
+uint8_t* Texture2D::GetWriteImageData(int imageIndex)
+{
+    if (m_TexData == nullptr || !m_TexData->IsAllocated() || imageIndex < 0 || imageIndex >= m_TexData->GetImageCount())
+        return nullptr;
+    UnshareTextureData();
+    return m_TexData->GetImageData(imageIndex);
+}
+
 bool Texture2D::IsDirectUpload() const
 {
     const int multiple = GetTextureSizeAlignment(GetTextureFormat());

@@ -89,6 +89,8 @@ class Texture2D : public Texture
     void UnshareTextureData();
     // Fails without a block, for compressed data and outside the stored images and levels.
     bool GetWriteImageReference(int imageIndex, int mipLevel, ImageReference& out);
+    // Level 0 of an image of a private block, whatever the format; null without a block or image.
+    uint8_t* GetWriteImageData(int imageIndex);
 
     // The block's format, else the stored one, ARGB32 when neither is set.
     int GetTextureFormat() const;
