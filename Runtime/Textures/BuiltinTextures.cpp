@@ -72,8 +72,7 @@ uint32_t NextRotationDraw()
 
 uint8_t UnitToByte(float v)
 {
-    if (v < 0.0f)
-        v = 0.0f;
+    if (v < 0.0f) v = 0.0f;
     return v > 1.0f ? 255 : uint8_t(int(v * 255.0f + 0.5f));
 }
 
@@ -95,8 +94,7 @@ float LightAttenuation(float t)
 {
     const float kFadeStart = 0.64000005f;
     const float kFadeSpan = -0.35999995f;
-    if (t > 1.0f)
-        return 0.0f;
+    if (t > 1.0f) return 0.0f;
     const float value = 1.0f / (1.0f + 25.0f * t);
     return t < kFadeStart ? value : value * ((t - kFadeStart) / kFadeSpan + 1.0f);
 }
@@ -118,8 +116,7 @@ float SpecularLookup(int x, int y, int width, int height)
         encoded = 1.055f * std::pow(v, 0.41666666f) - 0.055f;
     else
         encoded = 1.0f;
-    if (x == width - 1 && r <= 0.05f)
-        encoded *= r / 0.05f;
+    if (x == width - 1 && r <= 0.05f) encoded *= r / 0.05f;
     return encoded;
 }
 
@@ -150,14 +147,38 @@ void FillWord(uint8_t* pixel, uint32_t bytes)
     pixel[3] = uint8_t(bytes);
 }
 
-void NormalMapPixel(uint8_t* p, int, int, int, int) { FillWord(p, 0x7F7FFF7F); }
-void WhitePixel(uint8_t* p, int, int, int, int) { FillWord(p, 0xFFFFFFFF); }
-void BlackPixel(uint8_t* p, int, int, int, int) { FillWord(p, 0x00000000); }
-void RedPixel(uint8_t* p, int, int, int, int) { FillWord(p, 0xFF000000); }
-void GreyPixel(uint8_t* p, int, int, int, int) { FillWord(p, 0x7F7F7F7F); }
-void DefaultPixel(uint8_t* p, int, int, int, int) { FillWord(p, 0x80808080); }
-void RampPixel(uint8_t* p, int x, int, int, int) { memset(p, x, 4); }
-void DitherPixel(uint8_t* p, int x, int y, int width, int) { p[0] = DitherMask()[y * width + x]; }
+void NormalMapPixel(uint8_t* p, int, int, int, int)
+{
+    FillWord(p, 0x7F7FFF7F);
+}
+void WhitePixel(uint8_t* p, int, int, int, int)
+{
+    FillWord(p, 0xFFFFFFFF);
+}
+void BlackPixel(uint8_t* p, int, int, int, int)
+{
+    FillWord(p, 0x00000000);
+}
+void RedPixel(uint8_t* p, int, int, int, int)
+{
+    FillWord(p, 0xFF000000);
+}
+void GreyPixel(uint8_t* p, int, int, int, int)
+{
+    FillWord(p, 0x7F7F7F7F);
+}
+void DefaultPixel(uint8_t* p, int, int, int, int)
+{
+    FillWord(p, 0x80808080);
+}
+void RampPixel(uint8_t* p, int x, int, int, int)
+{
+    memset(p, x, 4);
+}
+void DitherPixel(uint8_t* p, int x, int y, int width, int)
+{
+    p[0] = DitherMask()[y * width + x];
+}
 
 void RotationPixel(uint8_t* p, int, int, int, int)
 {
@@ -178,10 +199,22 @@ void HaloPixel(uint8_t* p, int x, int y, int width, int height)
     p[0] = r2 <= 1.0f ? uint8_t(int((1.0f - r2) * 255.0f + 0.5f)) : 0;
 }
 
-void Attenuation16(uint8_t* p, int x, int, int width, int) { Store(p, LightAttenuation(float(x) / float(width)), true); }
-void Attenuation8(uint8_t* p, int x, int, int width, int) { Store(p, LightAttenuation(float(x) / float(width)), false); }
-void Specular16(uint8_t* p, int x, int y, int width, int height) { Store(p, SpecularLookup(x, y, width, height), true); }
-void Specular8(uint8_t* p, int x, int y, int width, int height) { Store(p, SpecularLookup(x, y, width, height), false); }
+void Attenuation16(uint8_t* p, int x, int, int width, int)
+{
+    Store(p, LightAttenuation(float(x) / float(width)), true);
+}
+void Attenuation8(uint8_t* p, int x, int, int width, int)
+{
+    Store(p, LightAttenuation(float(x) / float(width)), false);
+}
+void Specular16(uint8_t* p, int x, int y, int width, int height)
+{
+    Store(p, SpecularLookup(x, y, width, height), true);
+}
+void Specular8(uint8_t* p, int x, int y, int width, int height)
+{
+    Store(p, SpecularLookup(x, y, width, height), false);
+}
 
 template <class T> T* NewBuiltinObject(const char* name)
 {
@@ -207,8 +240,8 @@ void ApplyClamp(Texture& texture)
     texture.ApplySettings();
 }
 
-Texture2D* CreateBuiltinTexture2D(const char* name, int width, int height, int format, PixelGenerator generator,
-                                  int colorSpace, bool mipMaps)
+Texture2D* CreateBuiltinTexture2D(const char* name, int width, int height, int format,
+                                  PixelGenerator generator, int colorSpace, bool mipMaps)
 {
     Texture2D* texture = NewBuiltinObject<Texture2D>(name);
     texture->InitTexture(width, height, format, mipMaps ? kTextureCreateMipChain : 0, 1, -1, nullptr);
@@ -223,7 +256,8 @@ Texture2D* CreateBuiltinTexture2D(const char* name, int width, int height, int f
     return texture;
 }
 
-Cubemap* CreateBuiltinCubemap(const char* name, int size, int format, PixelGenerator generator, int colorSpace)
+Cubemap* CreateBuiltinCubemap(const char* name, int size, int format, PixelGenerator generator,
+                              int colorSpace)
 {
     Cubemap* cube = NewBuiltinObject<Cubemap>(name);
     cube->InitTexture(size, size, format, 0, 6, -1, nullptr);
@@ -251,7 +285,8 @@ Texture3D* CreateBuiltinTexture3D(const char* name, int width, int height, int d
         volume->ApplySettings();
     }
     if (volume->GetData() != nullptr)
-        FillRows(volume->GetData(), width, height * depth, GetBytesFromTextureFormat(format), height, generator);
+        FillRows(volume->GetData(), width, height * depth, GetBytesFromTextureFormat(format), height,
+                 generator);
     volume->Apply(false);
     return volume;
 }
@@ -268,10 +303,11 @@ void Remember(int index, Texture* texture)
 
 void BindBuiltinTextureProperties(GfxDevice& device)
 {
-    static const int kBindings[20] = {kWhite, kBlack, kRed, kGrey, kGrey, kGrayscaleRamp, kGrayscaleRamp,
-                                      kNormalMap, kBlackCube, kBlack, kBlack, kBlack, kBlack, kBlack,
-                                      kBlack, kDitherMask3D, kDitherMask2D, kRandomRotation, kNHxRoughness,
-                                      kBlackCube};
+    static const int kBindings[20] = {kWhite,        kBlack,          kRed,           kGrey,
+                                      kGrey,         kGrayscaleRamp,  kGrayscaleRamp, kNormalMap,
+                                      kBlackCube,    kBlack,          kBlack,         kBlack,
+                                      kBlack,        kBlack,          kBlack,         kDitherMask3D,
+                                      kDitherMask2D, kRandomRotation, kNHxRoughness,  kBlackCube};
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     for (int k = 0; k < 20; ++k)
     {
@@ -285,33 +321,36 @@ void BindBuiltinTextureProperties(GfxDevice& device)
 
 void InitializeBuiltinTextures()
 {
-    if (s_State.created || !HasGfxDevice())
-        return;
+    if (s_State.created || !HasGfxDevice()) return;
     s_State.created = true;
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool has16Bit = caps.supportsTextureFormat[kFormat16Bit];
 
-    Remember(kNormalMap, CreateBuiltinTexture2D("TovraNormalMap", 4, 4, kTexFormatRGBA32, NormalMapPixel, 0, false));
+    Remember(kNormalMap,
+             CreateBuiltinTexture2D("TovraNormalMap", 4, 4, kTexFormatRGBA32, NormalMapPixel, 0, false));
     Remember(kWhite, CreateBuiltinTexture2D("TovraWhite", 4, 4, kTexFormatRGBA32, WhitePixel, 1, false));
     Remember(kBlack, CreateBuiltinTexture2D("TovraBlack", 4, 4, kTexFormatRGBA32, BlackPixel, 1, false));
-    Remember(kRandomRotation,
-             CreateBuiltinTexture2D("TovraRandomRotation", 16, 16, kTexFormatRGBA32, RotationPixel, 0, false));
+    Remember(kRandomRotation, CreateBuiltinTexture2D("TovraRandomRotation", 16, 16, kTexFormatRGBA32,
+                                                     RotationPixel, 0, false));
     Remember(kRed, CreateBuiltinTexture2D("TovraRed", 4, 4, kTexFormatRGBA32, RedPixel, 1, true));
     Remember(kGrey, CreateBuiltinTexture2D("TovraGrey", 4, 4, kTexFormatRGBA32, GreyPixel, 1, false));
-    Texture2D* ramp = CreateBuiltinTexture2D("TovraGrayscaleRamp", 256, 2, kTexFormatRGBA32, RampPixel, 0, false);
+    Texture2D* ramp =
+        CreateBuiltinTexture2D("TovraGrayscaleRamp", 256, 2, kTexFormatRGBA32, RampPixel, 0, false);
     ApplyClamp(*ramp);
     Remember(kGrayscaleRamp, ramp);
     Texture2D* halo = CreateBuiltinTexture2D("TovraHalo", 64, 64, kTexFormatAlpha8, HaloPixel, 0, false);
     ApplyClamp(*halo);
     Remember(kHalo, halo);
     Texture2D* attenuation =
-        has16Bit ? CreateBuiltinTexture2D("TovraAttenuation", 1024, 1, kFormat16Bit, Attenuation16, 0, false)
-                 : CreateBuiltinTexture2D("TovraAttenuation", 1024, 1, kTexFormatAlpha8, Attenuation8, 0, false);
+        has16Bit
+            ? CreateBuiltinTexture2D("TovraAttenuation", 1024, 1, kFormat16Bit, Attenuation16, 0, false)
+            : CreateBuiltinTexture2D("TovraAttenuation", 1024, 1, kTexFormatAlpha8, Attenuation8, 0, false);
     ApplyClamp(*attenuation);
     Remember(kAttenuation, attenuation);
     Remember(kBlackCube, CreateBuiltinCubemap("TovraBlackCube", 1, kTexFormatRGBA32, BlackPixel, 1));
 
-    Texture2D* default2D = CreateBuiltinTexture2D("TovraDefault2D", 16, 16, kTexFormatRGBA32, DefaultPixel, 1, false);
+    Texture2D* default2D =
+        CreateBuiltinTexture2D("TovraDefault2D", 16, 16, kTexFormatRGBA32, DefaultPixel, 1, false);
     Remember(kDefault2D, default2D);
     s_State.defaultIDs[kTexDim2D] = default2D->GetTextureID();
     if (caps.has3DTexture)
@@ -338,8 +377,7 @@ void InitializeBuiltinTextures()
     mask2D->GetSettings().m_FilterMode = 0;
     mask2D->GetSettings().m_Aniso = 0;
     mask2D->ApplySettings();
-    if (uint8_t* maskLevel = mask2D->GetWriteImageData(0))
-        FillRows(maskLevel, 4, 64, 1, 64, DitherPixel);
+    if (uint8_t* maskLevel = mask2D->GetWriteImageData(0)) FillRows(maskLevel, 4, 64, 1, 64, DitherPixel);
     mask2D->ApplyAndRebuildMipMaps();
     Remember(kDitherMask2D, mask2D);
     if (caps.has3DTexture)
@@ -347,8 +385,9 @@ void InitializeBuiltinTextures()
                  CreateBuiltinTexture3D("TovraDitherMask3D", 4, 4, 16, kTexFormatAlpha8, DitherPixel, 0, 0));
 
     Texture2D* specular =
-        has16Bit ? CreateBuiltinTexture2D("TovraNHxRoughness", 256, 64, kFormat16Bit, Specular16, 0, false)
-                 : CreateBuiltinTexture2D("TovraNHxRoughness", 256, 64, kTexFormatAlpha8, Specular8, 0, false);
+        has16Bit
+            ? CreateBuiltinTexture2D("TovraNHxRoughness", 256, 64, kFormat16Bit, Specular16, 0, false)
+            : CreateBuiltinTexture2D("TovraNHxRoughness", 256, 64, kTexFormatAlpha8, Specular8, 0, false);
     ApplyClamp(*specular);
     Remember(kNHxRoughness, specular);
 
@@ -360,8 +399,7 @@ void CleanupBuiltinTextures()
 {
     for (int32_t& instanceID : s_State.textures)
     {
-        if (Object* object = PPtrToObject(instanceID))
-            Object::DeleteObjectNow(object);
+        if (Object* object = PPtrToObject(instanceID)) Object::DeleteObjectNow(object);
         instanceID = 0;
     }
     s_State = BuiltinTextureState();

@@ -32,8 +32,7 @@ class Cubemap : public Texture2D
         Super::Transfer(transfer);
         transfer.Transfer(m_SourceTextures, "m_SourceTextures");
         transfer.Align();
-        if constexpr (TransferFunction::IsReading())
-            m_TextureDimension = kTexDimCUBE;
+        if constexpr (TransferFunction::IsReading()) m_TextureDimension = kTexDimCUBE;
     }
 
 private:
@@ -42,6 +41,6 @@ private:
 };
 
 // The cube upload of a streamed request: the device takes all six faces at once.
-bool UploadTextureCubeData(int32_t textureID, const uint8_t* data, size_t totalSize, int faceSize, int size,
+bool UploadTextureCubeData(int32_t textureID, const uint8_t* data, size_t totalSize, int faceBytes, int size,
                            int unused, int mipCount, int format, uint32_t uploadFlags, int colorSpace,
                            GfxDevice& device);

@@ -495,6 +495,10 @@ void Texture2D::RebuildMipMap()
         ErrorStringWithInstanceID("Rebuilding mipmaps of compressed textures is not supported", GetInstanceID());
         return;
     }
+    // The rebuild writes every level down to 1x1, whatever the stored level count.
+    if (m_TexData->GetImageSize() <
+        ComputeFullMipChainSize(m_TexData->GetWidth(), m_TexData->GetHeight(), m_TexData->GetFormat()))
+        return;
     UnshareTextureData();
     for (int image = 0; image < m_TexData->GetImageCount(); ++image)
         CreateMipMap(m_TexData->GetImageData(image), m_TexData->GetWidth(), m_TexData->GetHeight(), 1,
@@ -724,6 +728,10 @@ template <class TransferFunction> void Texture2D::TransferRead(TransferFunction&
     bool valid = width >= 0 && height >= 0 && width <= kMaxTextureDimension && height <= kMaxTextureDimension &&
                  imageSize >= 0 && imageCount >= 0 && mipCount >= 1 && mipCount <= 32 &&
                  expectedBytes <= std::numeric_limits<int32_t>::max() && (format == 0 || IsValidTextureFormat(format));
+    // Pixel access trusts every image to hold its whole chain.
+    valid = valid && (width == 0 || height == 0 || format == 0 ||
+                      imageSize >= ComputeMipChainSize(width, height, format,
+                                                       std::min(mipCount, CalculateMipMapCount3D(width, height, 1))));
     if (!valid && (width != 0 || height != 0 || format != 0))
         ErrorStringWithInstanceID("Texture has out of range width / height", GetInstanceID());
     if (!valid)

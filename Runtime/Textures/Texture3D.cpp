@@ -43,9 +43,7 @@ void Texture3D::RegisterInClassRegistry()
     REGISTER_CLASS_RECORD(Texture3D, Texture, &ProduceHelper<Texture3D>, false);
 }
 
-Texture3D::Texture3D(MemoryLabel label) : Texture(label)
-{
-}
+Texture3D::Texture3D(MemoryLabel label) : Texture(label) {}
 
 Texture3D::~Texture3D()
 {
@@ -67,15 +65,13 @@ void Texture3D::Reset()
 
 void Texture3D::FreeData()
 {
-    if (m_Data != nullptr)
-        TOVRA_FREE(kMemTexture, m_Data);
+    if (m_Data != nullptr) TOVRA_FREE(kMemTexture, m_Data);
     m_Data = nullptr;
 }
 
 void Texture3D::DeleteDeviceTexture()
 {
-    if (m_Uploaded && HasGfxDevice())
-        GetGfxDevice().DeleteTexture(m_TextureID);
+    if (m_Uploaded && HasGfxDevice()) GetGfxDevice().DeleteTexture(m_TextureID);
     m_Uploaded = false;
 }
 
@@ -83,15 +79,16 @@ bool Texture3D::AllocateData(uint32_t dataSize)
 {
     // One pixel more so row routines may read a little past the end.
     const size_t spare = size_t(std::max(GetBytesFromTextureFormat(m_Format), 1));
-    m_Data = static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(kMemTexture, size_t(dataSize) + spare, kVolumeAlignment));
+    m_Data =
+        static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(kMemTexture, size_t(dataSize) + spare, kVolumeAlignment));
     return m_Data != nullptr;
 }
 
 int64_t Texture3D::RequiredDataSize() const
 {
-    if (m_Width <= 0 || m_Height <= 0 || m_Depth <= 0 || m_Width > kMaxVolumeSide || m_Height > kMaxVolumeSide ||
-        m_Depth > kMaxVolumeSide || m_Format < 1 || m_Format > 9 || !IsValidTextureFormat(m_Format) ||
-        m_MipCount < 1 || m_MipCount > 32)
+    if (m_Width <= 0 || m_Height <= 0 || m_Depth <= 0 || m_Width > kMaxVolumeSide ||
+        m_Height > kMaxVolumeSide || m_Depth > kMaxVolumeSide || m_Format < 1 || m_Format > 9 ||
+        !IsValidTextureFormat(m_Format) || m_MipCount < 1 || m_MipCount > 32)
         return 0;
     return VolumeChainSize(m_Width, m_Height, m_Depth, m_Format, m_MipCount);
 }
@@ -128,8 +125,7 @@ bool Texture3D::InitTexture(int width, int height, int depth, int format, bool m
     m_Format = format;
     m_MipCount = mipCount;
     m_DataSize = 0;
-    if (!AllocateData(uint32_t(dataSize)))
-        return false;
+    if (!AllocateData(uint32_t(dataSize))) return false;
     memset(m_Data, 0xCD, size_t(dataSize) + size_t(GetBytesFromTextureFormat(format)));
     m_DataSize = uint32_t(dataSize);
     SetTexelSize(1.0f / float(std::max(width, 1)), 1.0f / float(std::max(height, 1)));
@@ -138,22 +134,24 @@ bool Texture3D::InitTexture(int width, int height, int depth, int format, bool m
 
 void Texture3D::RebuildMipMap()
 {
-    if (m_MipCount == 1 || m_Data == nullptr)
-        return;
+    if (m_MipCount == 1 || m_Data == nullptr) return;
     if (IsCompressedTextureFormat(m_Format))
     {
-        ErrorStringWithInstanceID("Rebuilding mipmaps of compressed textures is not supported", GetInstanceID());
+        ErrorStringWithInstanceID("Rebuilding mipmaps of compressed textures is not supported",
+                                  GetInstanceID());
         return;
     }
-    if (int64_t(m_DataSize) < RequiredDataSize() || RequiredDataSize() == 0)
+    // The rebuild writes every level down to 1x1x1, whatever the stored level count.
+    if (RequiredDataSize() == 0 ||
+        int64_t(m_DataSize) < VolumeChainSize(m_Width, m_Height, m_Depth, m_Format,
+                                              CalculateMipMapCount3D(m_Width, m_Height, m_Depth)))
         return;
     CreateMipMap(m_Data, m_Width, m_Height, m_Depth, m_Format);
 }
 
 bool Texture3D::UploadTexture(bool full)
 {
-    if (!HasGfxDevice() || !GetGraphicsCaps().has3DTexture)
-        return false;
+    if (!HasGfxDevice() || !GetGraphicsCaps().has3DTexture) return false;
     const int64_t required = RequiredDataSize();
     if (m_Data == nullptr || required == 0 || int64_t(m_DataSize) < required)
     {
@@ -163,7 +161,8 @@ bool Texture3D::UploadTexture(bool full)
     }
     const uint32_t flags = (full || !m_Uploaded) ? 2 : 0;
     GfxDevice& device = GetGfxDevice();
-    device.UploadTexture3D(m_TextureID, m_Data, m_DataSize, m_Width, m_Height, m_Depth, m_Format, m_MipCount, flags);
+    device.UploadTexture3D(m_TextureID, m_Data, m_DataSize, m_Width, m_Height, m_Depth, m_Format, m_MipCount,
+                           flags);
     TextureIDMap::Add(m_TextureID, this);
     ApplySettings();
     device.SetTextureName(m_TextureID, GetName());
@@ -173,16 +172,14 @@ bool Texture3D::UploadTexture(bool full)
 
 void Texture3D::Apply(bool updateMipMaps)
 {
-    if (updateMipMaps)
-        RebuildMipMap();
+    if (updateMipMaps) RebuildMipMap();
     UploadTexture(false);
 }
 
 void Texture3D::AwakeAfterLoad(int mode)
 {
     Texture::AwakeAfterLoad(mode);
-    if ((mode & ~4) != 0 || m_Data != nullptr)
-        UploadTexture(false);
+    if ((mode & ~4) != 0 || m_Data != nullptr) UploadTexture(false);
 }
 
 void Texture3D::UnloadFromGfxDevice(bool)
@@ -198,9 +195,9 @@ void Texture3D::UploadToGfxDevice()
 bool Texture3D::ExtractImage(ImageReference& destination, int blitMode, bool, int) const
 {
     const int64_t sliceBytes = int64_t(m_Width) * m_Height * GetBytesFromTextureFormat(m_Format);
-    if (m_Data == nullptr || m_Width <= 0 || m_Height <= 0 || sliceBytes > int64_t(m_DataSize))
-        return false;
-    const ImageReference slice(m_Width, m_Height, m_Width * GetBytesFromTextureFormat(m_Format), m_Format, m_Data);
+    if (m_Data == nullptr || m_Width <= 0 || m_Height <= 0 || sliceBytes > int64_t(m_DataSize)) return false;
+    const ImageReference slice(m_Width, m_Height, m_Width * GetBytesFromTextureFormat(m_Format), m_Format,
+                               m_Data);
     BlitImageInto(slice, destination, blitMode);
     return true;
 }

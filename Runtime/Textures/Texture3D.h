@@ -26,7 +26,8 @@ class Texture3D : public Texture
     int GetDataHeight() const override { return m_Height; }
     void UnloadFromGfxDevice(bool forceAll) override;
     void UploadToGfxDevice() override;
-    bool ExtractImage(ImageReference& destination, int blitMode, bool chooseLevel, int imageIndex) const override;
+    bool ExtractImage(ImageReference& destination, int blitMode, bool chooseLevel,
+                      int imageIndex) const override;
 
     // Power-of-two sides up to 2048, uncompressed formats 1 to 9, under 2 GB in all; the new buffer
     // is filled with 0xCD and nothing is uploaded yet.
@@ -89,8 +90,7 @@ template <class TransferFunction> void Texture3D::Transfer(TransferFunction& tra
         DeleteDeviceTexture();
         // The bytes present decide the size: a stored size that disagrees is not trusted.
         m_DataSize = 0;
-        if (byteCount != 0 && AllocateData(byteCount))
-            m_DataSize = byteCount;
+        if (byteCount != 0 && AllocateData(byteCount)) m_DataSize = byteCount;
         SetTexelSize(1.0f / float(m_Width != 0 ? m_Width : 1), 1.0f / float(m_Height != 0 ? m_Height : 1));
     }
     transfer.TransferTypelessDataBytes(byteCount, m_Data);

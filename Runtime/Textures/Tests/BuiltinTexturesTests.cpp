@@ -46,8 +46,9 @@ protected:
     static const uint8_t* Pixels(const char* name)
     {
         Texture2D* texture = dynamic_cast<Texture2D*>(Named(name));
-        return texture != nullptr && texture->GetTextureData() != nullptr ? texture->GetTextureData()->GetData()
-                                                                           : nullptr;
+        return texture != nullptr && texture->GetTextureData() != nullptr
+                   ? texture->GetTextureData()->GetData()
+                   : nullptr;
     }
     static int Value16(const uint8_t* data, int index)
     {
@@ -129,8 +130,9 @@ TEST_F(BuiltinTexturesTest, ComputedTexturesMatchTheirFormulas)
     const uint8_t* attenuation = Pixels("TovraAttenuation");
     ASSERT_NE(attenuation, nullptr);
     EXPECT_EQ(Named("TovraAttenuation")->GetDataWidth(), 1024);
-    const ColumnValue fade[] = {{0, 0, 255, 65535}, {1, 0, 249, 63973}, {100, 0, 74, 19043}, {655, 0, 15, 3857},
-                                {700, 0, 12, 3184}, {1000, 0, 1, 168},  {1023, 0, 0, 7}};
+    const ColumnValue fade[] = {{0, 0, 255, 65535}, {1, 0, 249, 63973}, {100, 0, 74, 19043},
+                                {655, 0, 15, 3857}, {700, 0, 12, 3184}, {1000, 0, 1, 168},
+                                {1023, 0, 0, 7}};
     for (const ColumnValue& v : fade)
         EXPECT_NEAR(attenuation[v.x], v.value8, 1) << v.x;
 
@@ -144,7 +146,8 @@ TEST_F(BuiltinTexturesTest, ComputedTexturesMatchTheirFormulas)
     // Dither layers: layer 0 dark, layer 8 with 9 lit cells, layer 15 all lit.
     const uint8_t* mask = Pixels("TovraDitherMask2D");
     ASSERT_NE(mask, nullptr);
-    auto lit = [&](int layer) {
+    auto lit = [&](int layer)
+    {
         int count = 0;
         for (int j = 0; j < 16; ++j)
             count += mask[layer * 16 + j] == 255;
@@ -195,8 +198,8 @@ TEST_F(BuiltinTexturesTest, CubesDefaultsAndPropertyBindings)
         Texture* default3D = Named("TovraDefault3D");
         EXPECT_EQ(default3D != nullptr, volumes);
         EXPECT_EQ(Named("TovraDitherMask3D") != nullptr, volumes);
-        const int32_t expectedIDs[6] = {0, 0, id2D, volumes ? default3D->GetTextureID() : 0, grey->GetTextureID(),
-                                        id2D};
+        const int32_t expectedIDs[6] = {
+            0, 0, id2D, volumes ? default3D->GetTextureID() : 0, grey->GetTextureID(), id2D};
         for (int d = 0; d < 6; ++d)
         {
             EXPECT_EQ(GetDefaultTextureID(d), expectedIDs[d]) << d;
@@ -206,11 +209,12 @@ TEST_F(BuiltinTexturesTest, CubesDefaultsAndPropertyBindings)
             EXPECT_EQ(entry.dim, kTexDimAny);
         }
 
-        const char* bound[20] = {"TovraWhite", "TovraBlack", "TovraRed", "TovraGrey", "TovraGrey",
-                                 "TovraGrayscaleRamp", "TovraGrayscaleRamp", "TovraNormalMap", "TovraBlackCube",
-                                 "TovraBlack", "TovraBlack", "TovraBlack", "TovraBlack", "TovraBlack", "TovraBlack",
-                                 "TovraDitherMask3D", "TovraDitherMask2D", "TovraRandomRotation",
-                                 "TovraNHxRoughness", "TovraBlackCube"};
+        const char* bound[20] = {
+            "TovraWhite",        "TovraBlack",          "TovraRed",           "TovraGrey",
+            "TovraGrey",         "TovraGrayscaleRamp",  "TovraGrayscaleRamp", "TovraNormalMap",
+            "TovraBlackCube",    "TovraBlack",          "TovraBlack",         "TovraBlack",
+            "TovraBlack",        "TovraBlack",          "TovraBlack",         "TovraDitherMask3D",
+            "TovraDitherMask2D", "TovraRandomRotation", "TovraNHxRoughness",  "TovraBlackCube"};
         const BuiltinShaderParamValues& values = m_Device.GetBuiltinParamValues();
         for (int k = 0; k < 20; ++k)
         {

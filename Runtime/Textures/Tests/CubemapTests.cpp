@@ -81,7 +81,8 @@ TEST_F(CubemapTest, UploadsSixFacesAndForcesClamp)
     EXPECT_EQ(cube->GetTextureData(), nullptr);
     LogEntryCapture log;
     cube->UploadTexture(true);
-    EXPECT_EQ(log.messages(), std::vector<std::string>{"GetGLWidth() != GetGLHeight() || GetImageCount() != 6"});
+    EXPECT_EQ(log.messages(),
+              std::vector<std::string>{"GetGLWidth() != GetGLHeight() || GetImageCount() != 6"});
     EXPECT_EQ(CallsStartingWith("UploadTextureCube").size(), 2u);
 }
 
@@ -102,7 +103,8 @@ TEST_F(CubemapTest, MipsRebuildPerFace)
     Cubemap* compressed = MakeFaces(4, kTexFormatDXT1, kTextureCreateMipChain);
     LogEntryCapture log;
     compressed->RebuildMipMap();
-    EXPECT_EQ(log.messages(), std::vector<std::string>{"Rebuilding mipmaps of compressed textures is not supported"});
+    EXPECT_EQ(log.messages(),
+              std::vector<std::string>{"Rebuilding mipmaps of compressed textures is not supported"});
 }
 
 TEST_F(CubemapTest, StoredFormCarriesTheSourceTexturesAndReadsAsACube)

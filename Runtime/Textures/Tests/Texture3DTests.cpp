@@ -90,7 +90,8 @@ TEST_F(Texture3DTest, UploadsOnlyWhereTheDeviceHasVolumeTextures)
     EXPECT_NE(volume->GetData(), nullptr) << "the data stays after upload";
     volume->UnloadFromGfxDevice(false);
     EXPECT_FALSE(volume->IsUploaded());
-    EXPECT_EQ(CallsStartingWith("DeleteTexture"), std::vector<std::string>{FormatString("DeleteTexture %d", id)});
+    EXPECT_EQ(CallsStartingWith("DeleteTexture"),
+              std::vector<std::string>{FormatString("DeleteTexture %d", id)});
 
     GetGraphicsCaps().has3DTexture = false;
     Texture3D* other = NewVolume();
@@ -228,7 +229,8 @@ TEST_F(Texture3DTest, StoredFormsLoadAndUpload)
         EXPECT_EQ(volume->IsUploaded(), c.uploads);
         if (!c.uploads && c.bytes != 0)
             EXPECT_EQ(log.messages(),
-                      std::vector<std::string>{"Texture3D data is smaller than its size, format and mip levels need"});
+                      std::vector<std::string>{
+                          "Texture3D data is smaller than its size, format and mip levels need"});
     }
 
     // The written form reads back as written.
