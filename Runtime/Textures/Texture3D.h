@@ -69,7 +69,11 @@ template <class TransferFunction> void Texture3D::Transfer(TransferFunction& tra
     transfer.Transfer(m_Height, "m_Height");
     transfer.Transfer(m_Depth, "m_Depth");
     transfer.Transfer(m_Format, "m_Format");
-    if (transfer.IsStoredVersionAtMost(1))
+    // Only readers know a stored version; writers always write the current layout.
+    bool storedMipFlag = false;
+    if constexpr (TransferFunction::IsReading())
+        storedMipFlag = transfer.IsStoredVersionAtMost(1);
+    if (storedMipFlag)
     {
         bool mipMap = false;
         transfer.Transfer(mipMap, "m_MipMap");

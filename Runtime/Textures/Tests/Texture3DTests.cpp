@@ -252,4 +252,16 @@ TEST_F(Texture3DTest, StoredFormsLoadAndUpload)
     EXPECT_EQ(loaded->CountMipmaps(), 2);
     EXPECT_EQ(loaded->GetSettings().m_FilterMode, 0);
     EXPECT_EQ(memcmp(loaded->GetData(), volume->GetData(), volume->GetDataSize()), 0);
+
+    // Its own type tree describes the written layout: a safe read gives the same volume.
+    TypeTree tree;
+    GenerateTypeTree(*volume, "Texture3D", tree, 0);
+    MemoryCacheReader reader(bytes);
+    TypeTreeReadTransfer transfer(0);
+    transfer.SetupRead(reader, tree.Root(), 0, bytes.size());
+    Texture3D* safe = NewVolume();
+    safe->TransferTypeTreeRead(transfer);
+    EXPECT_EQ(transfer.EndReading(), bytes.size());
+    EXPECT_EQ(safe->CountMipmaps(), 2);
+    EXPECT_EQ(safe->GetDataSize(), volume->GetDataSize());
 }
