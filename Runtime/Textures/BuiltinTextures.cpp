@@ -99,7 +99,7 @@ float LightAttenuation(float t)
     return t < kFadeStart ? value : value * ((t - kFadeStart) / kFadeSpan + 1.0f);
 }
 
-float SpecularLookup(int x, int y, int width, int height)
+float RoughnessLookup(int x, int y, int width, int height)
 {
     const float r = float(y) / (float(height) - 0.5f);
     const float t = float(x) / float(width - 1);
@@ -207,13 +207,13 @@ void Attenuation8(uint8_t* p, int x, int, int width, int)
 {
     Store(p, LightAttenuation(float(x) / float(width)), false);
 }
-void Specular16(uint8_t* p, int x, int y, int width, int height)
+void Roughness16(uint8_t* p, int x, int y, int width, int height)
 {
-    Store(p, SpecularLookup(x, y, width, height), true);
+    Store(p, RoughnessLookup(x, y, width, height), true);
 }
-void Specular8(uint8_t* p, int x, int y, int width, int height)
+void Roughness8(uint8_t* p, int x, int y, int width, int height)
 {
-    Store(p, SpecularLookup(x, y, width, height), false);
+    Store(p, RoughnessLookup(x, y, width, height), false);
 }
 
 template <class T> T* NewBuiltinObject(const char* name)
@@ -384,12 +384,12 @@ void InitializeBuiltinTextures()
         Remember(kDitherMask3D,
                  CreateBuiltinTexture3D("TovraDitherMask3D", 4, 4, 16, kTexFormatAlpha8, DitherPixel, 0, 0));
 
-    Texture2D* specular =
+    Texture2D* roughness =
         has16Bit
-            ? CreateBuiltinTexture2D("TovraNHxRoughness", 256, 64, kFormat16Bit, Specular16, 0, false)
-            : CreateBuiltinTexture2D("TovraNHxRoughness", 256, 64, kTexFormatAlpha8, Specular8, 0, false);
-    ApplyClamp(*specular);
-    Remember(kNHxRoughness, specular);
+            ? CreateBuiltinTexture2D("TovraNHxRoughness", 256, 64, kFormat16Bit, Roughness16, 0, false)
+            : CreateBuiltinTexture2D("TovraNHxRoughness", 256, 64, kTexFormatAlpha8, Roughness8, 0, false);
+    ApplyClamp(*roughness);
+    Remember(kNHxRoughness, roughness);
 
     s_State.defaultIDs[kTexDimAny] = s_State.defaultIDs[kTexDim2D];
     BindBuiltinTextureProperties(GetGfxDevice());

@@ -10,8 +10,8 @@ class Texture3D;
 
 // The small textures the engine makes for itself once graphics exist: plain colours, a flat normal
 // map, ramps, the halo disc, the light attenuation curve, rotation noise, the cross-fade dither
-// masks, the mobile specular lookup and the default texture of each dimension. They back default
-// texture names and the device's built-in texture properties.
+// masks, the lighting lookup by N.H and roughness and the default texture of each dimension. They back
+// default texture names and the device's built-in texture properties.
 
 // Creates everything once; without a device it does nothing and waits for graphics start-up.
 void InitializeBuiltinTextures();

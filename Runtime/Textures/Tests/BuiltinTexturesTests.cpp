@@ -136,12 +136,12 @@ TEST_F(BuiltinTexturesTest, ComputedTexturesMatchTheirFormulas)
     for (const ColumnValue& v : fade)
         EXPECT_NEAR(attenuation[v.x], v.value8, 1) << v.x;
 
-    const uint8_t* specular = Pixels("TovraNHxRoughness");
-    ASSERT_NE(specular, nullptr);
+    const uint8_t* roughness = Pixels("TovraNHxRoughness");
+    ASSERT_NE(roughness, nullptr);
     const ColumnValue column[] = {{255, 0, 0, 0},      {255, 7, 154, 39656}, {255, 14, 77, 19706},
                                   {255, 28, 32, 8205}, {255, 63, 4, 942},    {128, 63, 3, 0}};
     for (const ColumnValue& v : column)
-        EXPECT_NEAR(specular[v.y * 256 + v.x], v.value8, 1) << v.x << "," << v.y;
+        EXPECT_NEAR(roughness[v.y * 256 + v.x], v.value8, 1) << v.x << "," << v.y;
 
     // Dither layers: layer 0 dark, layer 8 with 9 lit cells, layer 15 all lit.
     const uint8_t* mask = Pixels("TovraDitherMask2D");
@@ -167,16 +167,16 @@ TEST_F(BuiltinTexturesTest, SixteenBitFormatWhereTheDeviceHasIt)
 {
     Start(false, true);
     const uint8_t* attenuation = Pixels("TovraAttenuation");
-    const uint8_t* specular = Pixels("TovraNHxRoughness");
+    const uint8_t* roughness = Pixels("TovraNHxRoughness");
     ASSERT_NE(attenuation, nullptr);
-    ASSERT_NE(specular, nullptr);
+    ASSERT_NE(roughness, nullptr);
     EXPECT_EQ(static_cast<Texture2D*>(Named("TovraAttenuation"))->GetTextureFormat(), 9);
     EXPECT_EQ(Value16(attenuation, 0), 65535);
     EXPECT_NEAR(Value16(attenuation, 100), 19043, 2);
     EXPECT_NEAR(Value16(attenuation, 1000), 168, 2);
-    EXPECT_EQ(Value16(specular, 255), 0);
-    EXPECT_NEAR(Value16(specular, 7 * 256 + 255), 39656, 40);
-    EXPECT_NEAR(Value16(specular, 63 * 256 + 255), 942, 4);
+    EXPECT_EQ(Value16(roughness, 255), 0);
+    EXPECT_NEAR(Value16(roughness, 7 * 256 + 255), 39656, 40);
+    EXPECT_NEAR(Value16(roughness, 63 * 256 + 255), 942, 4);
 }
 
 TEST_F(BuiltinTexturesTest, CubesDefaultsAndPropertyBindings)
