@@ -1,8 +1,9 @@
-#include <algorithm>
 #include "Kits/Qorvax/Metadata.h"
 
 #include "Kits/Qorvax/Declare.h"
 #include "Kits/Qorvax/Heap.h"
+
+#include <algorithm>
 
 namespace qorvax
 {

@@ -1,8 +1,8 @@
-#include <algorithm>
 #include "Kits/Qorvax/Time.h"
 
 #include "Kits/Qorvax/Format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
