@@ -188,30 +188,33 @@ std::shared_ptr<const uikit::NSDictionary> DictionaryToNS(const CorlibClasses& c
 
 uikit::id ListToNS(const CorlibClasses& c, ScriptingObjectPtr list, int level)
 {
-    std::vector<ScriptingObjectPtr> elements;
     ScriptingObjectPtr enumerator = Call(list, FindOnObject(list, c.iEnumerable, "GetEnumerator", nullptr));
     if (enumerator == nullptr) RaiseTovraException("%s", kInvalidType);
-    // The list keeps its elements alive while they are read out.
-    while (true)
-    {
+    // One pass, each element converted while it is held here: an enumerator may box its elements
+    // anew, and nothing else would keep those alive.
+    auto next = [&](ScriptingObjectPtr& element) {
         ScriptingObjectPtr more = Call(enumerator, c.moveNext);
-        if (more == nullptr || !Unbox<bool>(more)) break;
-        elements.push_back(Call(enumerator, c.current));
-    }
-    if (!elements.empty() && elements[0] != nullptr && ScriptingObjectGetClass(elements[0]) == c.byte)
+        if (more == nullptr || !Unbox<bool>(more)) return false;
+        element = Call(enumerator, c.current);
+        return true;
+    };
+    ScriptingObjectPtr element = nullptr;
+    if (!next(element)) return std::make_shared<uikit::NSArray>(std::vector<uikit::id>());
+    if (element != nullptr && ScriptingObjectGetClass(element) == c.byte)
     {
         std::vector<uint8_t> bytes;
-        bytes.reserve(elements.size());
-        for (ScriptingObjectPtr element : elements)
+        do
         {
             if (element == nullptr || ScriptingObjectGetClass(element) != c.byte) RaiseTovraException("%s", kInvalidType);
             bytes.push_back(Unbox<uint8_t>(element));
-        }
+        } while (next(element));
         return std::make_shared<uikit::NSData>(std::move(bytes));
     }
     std::vector<uikit::id> items;
-    for (ScriptingObjectPtr element : elements)
+    do
+    {
         if (uikit::id converted = ToNS(c, element, level + 1)) items.push_back(converted);
+    } while (next(element));
     return std::make_shared<uikit::NSArray>(std::move(items));
 }
 
