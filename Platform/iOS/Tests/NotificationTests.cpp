@@ -189,6 +189,9 @@ TEST_F(NotificationConversion, UnsupportedValuesRaiseInTheCallingScript)
     notAllBytes->AddObject(qorvax::BoxValue(int32_t(2)));
     EXPECT_EQ(Raised([&] { ManagedToNSObject(Engine(notAllBytes)); }), invalid);
     EXPECT_EQ(Raised([&] { ManagedToNSObject(Engine(qorvax::BoxValue(int16_t(3)))); }), invalid);
+    // A platform object that is no property-list value.
+    NSDictionary::Entries odd{{"n", std::make_shared<UILocalNotification>()}};
+    EXPECT_EQ(Raised([&] { NSDictionaryToHashtable(NSDictionary(odd)); }), invalid);
 
     // The notification keeps the user info it had when a new one cannot be converted.
     LocalNotificationWrapper* wrapper = LocalNotificationCreate();
