@@ -72,7 +72,7 @@ struct DateTime
     DateTime AddSeconds(double seconds) const { return Add(TimeSpan::FromSeconds(seconds)); }
     DateTime AddDays(double days) const { return Add(TimeSpan::FromSeconds(days * 86400.0)); }
     TimeSpan Subtract(DateTime other) const { return {get_Ticks() - other.get_Ticks()}; }
-    // Utc stays; Local and Unspecified are taken as the machine's local time.
+    // Utc stays; any other kind is taken as the machine's local time.
     DateTime ToUniversalTime() const;
     // Invariant "MM/dd/yyyy HH:mm:ss".
     String* ToString() const;

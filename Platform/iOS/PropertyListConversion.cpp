@@ -139,7 +139,7 @@ ScriptingObjectPtr ToManaged(const CorlibClasses& c, const uikit::id& value, int
     }
     if (auto* date = uikit::As<uikit::NSDate>(value))
     {
-        // A DateTime made from ticks alone: the ticks are its whole state (kind unspecified).
+        // A DateTime made from ticks alone: the ticks are its whole state (no kind given).
         const int64_t ticks = TicksFromReferenceSeconds(date->timeIntervalSinceReferenceDate()) + kTicksAtReferenceDate;
         return Box(c.dateTime, ticks);
     }
