@@ -1,0 +1,94 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Shaders/ParserShader.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+
+namespace ShaderLang
+{
+class Program;
+
+enum LightMode
+{
+    kLightModeAlways = 0,
+    kLightModeVertex,
+    kLightModeVertexLM,
+    kLightModeVertexLMRGBM,
+    kLightModeForwardBase,
+    kLightModeForwardAdd,
+    kLightModePrepassBase,
+    kLightModePrepassFinal,
+    kLightModeShadowCaster,
+    kLightModeShadowCollector,
+    kLightModeDeferred,
+    kLightModeMeta,
+    kLightModeCount
+};
+
+// Render paths, also the bits of a sub-shader's path mask; bit 5 is "no path".
+enum RenderPath
+{
+    kPathVertexLit = 0,
+    kPathVertexLitLightmaps = 1,
+    kPathForward = 2,
+    kPathPrepass = 3,
+    kPathDeferred = 4,
+    kPathCount = 5,
+    kPathNone = 5
+};
+
+int GetLightModePathBit(int lightMode);
+
+// The programs of a normal pass (the render state joins them as the pass application is built).
+struct PassState
+{
+    PassState() = default;
+    PassState(const PassState&) = delete;
+    PassState& operator=(const PassState&) = delete;
+    ~PassState();
+
+    // A program with variants is kept (one more reference); one without marks the pass broken.
+    void AddProgram(int slot, Program* program);
+    // Drops the variants of the failed sets from every program.
+    void PruneFailedVariants();
+    bool HasShadowVariants() const;
+
+    Program* programs[kProgramSlotCount] = {};
+    dynamic_array<ShaderKeywordSet> failedKeywordSets;
+    bool broken = false;
+    int lightMode = kLightModeAlways;
+    int gpuProgramId = -1;
+};
+
+// One draw setup of a sub-shader: a normal pass, a use-pass placeholder or a grab pass. Shared
+// by the sub-shaders that hold it (fallback copies, use-passes) through its count.
+class Pass
+{
+public:
+    explicit Pass(int kind) : kind(kind) {}
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+    void Retain() { ++refCount; }
+    // The last release destroys the pass.
+    void Release();
+
+    // Light mode and the soft-vegetation requirement from the tags.
+    void ParseTags();
+
+    PassState state;
+    std::string name;
+    int kind;
+    int refCount = 1;
+    int needsSoftVegetation = 0;
+    TagMap tags;
+    // Property id of a grab pass's texture; -1 for the shared "_GrabTexture".
+    int grabTextureName = -1;
+    std::vector<int> programPropertyIds;
+
+private:
+    ~Pass() = default;
+};
+} // namespace ShaderLang
