@@ -41,7 +41,41 @@ enum RenderPath
 
 int GetLightModePathBit(int lightMode);
 
-// The programs of a normal pass (the render state joins them as the pass application is built).
+enum
+{
+    kBlendValueCount = 8,
+    kDepthValueCount = 2,
+    kRasterValueCount = 3,
+    kStencilValueCount = 14
+};
+
+// Index of each render-state value in its group.
+enum PassStateValue
+{
+    kBlendSource = 0,
+    kBlendDestination,
+    kBlendAlphaSource,
+    kBlendAlphaDestination,
+    kBlendOperation,
+    kBlendAlphaOperation,
+    kBlendColorMask,
+    kBlendAlphaToMask,
+
+    kDepthWrite = 0,
+    kDepthTest,
+
+    kRasterCull = 0,
+    kRasterDepthBias,
+    kRasterSlopeDepthBias,
+
+    // Then three groups of four (compare, pass, fail, depth-fail): generic, front, back.
+    kStencilReadMask = 0,
+    kStencilWriteMask,
+    kStencilGroups,
+    kStencilGroupSize = 4,
+};
+
+// The programs and render state of a normal pass.
 struct PassState
 {
     PassState() = default;
@@ -55,9 +89,17 @@ struct PassState
     void PruneFailedVariants();
     bool HasShadowVariants() const;
 
+    StateValue stencilReference = {0, -1};
     Program* programs[kProgramSlotCount] = {};
     dynamic_array<ShaderKeywordSet> failedKeywordSets;
     bool broken = false;
+    // Properties that the values below refer to.
+    std::vector<int> stateProperties;
+    bool needsPerDrawKey = false;
+    StateValue blendValues[kBlendValueCount] = {};
+    StateValue depthValues[kDepthValueCount] = {};
+    StateValue rasterValues[kRasterValueCount] = {};
+    StateValue stencilValues[kStencilValueCount] = {};
     int lightMode = kLightModeAlways;
     int gpuProgramId = -1;
 };

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
+#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLangParser.h"
 #include "Runtime/Shaders/ShaderQueues.h"
+#include "Runtime/Shaders/ShaderRuntimeBuild.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 namespace
@@ -198,5 +202,114 @@ TEST(RuntimeShader, CopySharedSharesPasses)
     delete original;
     EXPECT_EQ(copy->passes[0]->refCount, 1);
     delete copy;
+}
+
+TEST(ShaderRuntimeBuild, SortedIntSetInsert)
+{
+    std::vector<int> list;
+    const int values[] = {5, 1, 9, 5, 3};
+    const std::pair<size_t, bool> expected[] = {{0, true}, {0, true}, {2, true}, {1, false}, {1, true}};
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(SortedIntSetInsert(list, values[i]), expected[i]);
+    EXPECT_EQ(list, (std::vector<int>{1, 3, 5, 9}));
+}
+
+// The pass state of the one pass of a parsed text.
+struct BuiltPassState
+{
+    PassState state;
+    std::vector<int> stateProperties;
+};
+
+void BuildFromText(const std::string& passBody, BuiltPassState& built)
+{
+    ShaderErrors errors;
+    const std::string text = "Shader \"B\" { SubShader { Pass { " + passBody + " } } }";
+    std::unique_ptr<ParserShader> tree(ParseShaderText(text.data(), text.size(), 4, &errors));
+    ASSERT_TRUE(tree);
+    const ParserPass& pass = *static_cast<const ParserPass*>(tree->subShaders.at(0)->passes.at(0));
+    BuildPassState(built.state, pass.state, built.stateProperties);
+}
+
+std::pair<float, int> Value(const StateValue& v)
+{
+    return {v.value, v.propertyId};
+}
+
+TEST(ShaderRuntimeBuild, ShadowCasterOffset)
+{
+    const struct
+    {
+        const char* body;
+        std::pair<float, int> bias, slope;
+    } cases[] = {
+        {"Tags { \"LightMode\"=\"ShadowCaster\" } Offset 1, 1", {0.0f, -1}, {0.0f, -1}},
+        {"Tags { \"LightMode\"=\"ShadowCaster\" } Offset 1, 2", {2.0f, -1}, {1.0f, -1}},
+        {"Tags { \"LightMode\"=\"ShadowCaster\" } Offset 1, [_Units]",
+         {0.0f, ShaderPropertyID::GetID("_Units").index},
+         {1.0f, -1}},
+        {"Tags { \"LightMode\"=\"ForwardBase\" } Offset 1, 1", {1.0f, -1}, {1.0f, -1}},
+        {"Offset 1, 1", {1.0f, -1}, {1.0f, -1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        BuiltPassState built;
+        BuildFromText(c.body, built);
+        EXPECT_EQ(Value(built.state.rasterValues[kRasterDepthBias]), c.bias);
+        EXPECT_EQ(Value(built.state.rasterValues[kRasterSlopeDepthBias]), c.slope);
+    }
+}
+
+TEST(ShaderRuntimeBuild, PassStateValues)
+{
+    BuiltPassState built;
+    BuildFromText("Cull Front Blend SrcAlpha OneMinusSrcAlpha, One Zero BlendOp Sub, Max ColorMask RGB "
+                  "AlphaToMask On ZWrite Off "
+                  "ZTest [_ZTest] GpuProgramID 9 Stencil { Ref [_Ref] ReadMask 3 WriteMask [_WM] Comp Equal "
+                  "Pass Replace "
+                  "FailFront Zero ZFailBack IncrWrap }",
+                  built);
+    const PassState& s = built.state;
+    const int ref = ShaderPropertyID::GetID("_Ref").index;
+    EXPECT_EQ(Value(s.rasterValues[kRasterCull]), std::make_pair(1.0f, -1));
+    const std::vector<std::pair<float, int>> blend = {{5, -1}, {10, -1}, {1, -1},  {0, -1},
+                                                      {1, -1}, {4, -1},  {14, -1}, {1, -1}};
+    for (int i = 0; i < kBlendValueCount; ++i)
+        EXPECT_EQ(Value(s.blendValues[i]), blend[size_t(i)]) << i;
+    EXPECT_EQ(Value(s.depthValues[kDepthWrite]), std::make_pair(0.0f, -1));
+    EXPECT_EQ(Value(s.depthValues[kDepthTest]),
+              std::make_pair(0.0f, ShaderPropertyID::GetID("_ZTest").index));
+    EXPECT_EQ(Value(s.stencilReference), std::make_pair(0.0f, ref));
+    EXPECT_EQ(built.stateProperties, std::vector<int>{ref});
+    // Groups are stored compare first.
+    const std::vector<std::pair<float, int>> stencil = {{3, -1}, {0, ShaderPropertyID::GetID("_WM").index},
+                                                        {3, -1}, {2, -1},
+                                                        {0, -1}, {0, -1},
+                                                        {8, -1}, {0, -1},
+                                                        {1, -1}, {0, -1},
+                                                        {8, -1}, {0, -1},
+                                                        {0, -1}, {6, -1}};
+    for (int i = 0; i < kStencilValueCount; ++i)
+        EXPECT_EQ(Value(s.stencilValues[i]), stencil[size_t(i)]) << i;
+    EXPECT_EQ(s.gpuProgramId, 9);
+}
+
+TEST(ShaderRuntimeBuild, GrabPass)
+{
+    ParserGrabPass named;
+    named.name = "GRAB";
+    named.textureName = "_Behind";
+    named.tags[kTagLightMode] = GetTagId("Always");
+    Pass* pass = BuildGrabPass(named);
+    EXPECT_EQ(pass->kind, kPassGrab);
+    EXPECT_EQ(pass->name, "GRAB");
+    EXPECT_EQ(pass->tags, named.tags);
+    EXPECT_EQ(pass->grabTextureName, ShaderPropertyID::GetID("_Behind").index);
+    pass->Release();
+
+    Pass* shared = BuildGrabPass(ParserGrabPass());
+    EXPECT_EQ(shared->grabTextureName, -1);
+    shared->Release();
 }
 } // namespace
