@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "Runtime/Shaders/ShaderProgram.h"
+
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/Shaders/ProgramBuild.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 std::pair<size_t, bool> SortedIntSetInsert(std::vector<int>& list, int value)
@@ -76,6 +80,31 @@ void BuildPassState(PassState& state, const ParserShaderState& parsed, std::vect
     CopyGroup(state.stencilValues + kStencilGroups + 2 * kStencilGroupSize, parsed.stencilBack);
 
     state.gpuProgramId = parsed.gpuProgramId;
+}
+
+Pass* BuildPass(const ParserPass& parsed, SubProgramBlobSource* shader)
+{
+    const auto lightMode = parsed.state.tags.find(kTagLightMode);
+    if (!GetGraphicsCaps().supportsRenderPath3 && lightMode != parsed.state.tags.end() &&
+        lightMode->second == GetTagId("Deferred"))
+        return nullptr;
+    Pass* pass = new Pass(kPassNormal);
+    BuildPassState(pass->state, parsed.state, pass->state.stateProperties);
+    pass->tags = parsed.state.tags;
+    // Fixed-function lighting without a light mode is vertex lighting.
+    if (parsed.state.lighting != 0 && pass->tags.count(kTagLightMode) == 0)
+        pass->tags[kTagLightMode] = kTagVertex;
+    pass->name = parsed.state.name;
+    for (int slot = 0; slot < kProgramSlotCount; ++slot)
+    {
+        if (parsed.programs[slot].empty()) continue;
+        Program* program = BuildProgram(parsed.programs[slot], slot, parsed.state.gpuProgramId,
+                                        &pass->state.stateProperties, shader);
+        pass->state.AddProgram(slot, program);
+        program->Release();
+    }
+    pass->state.PruneFailedVariants();
+    return pass;
 }
 
 Pass* BuildGrabPass(const ParserGrabPass& parsed)

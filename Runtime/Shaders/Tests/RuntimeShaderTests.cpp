@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLangParser.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderQueues.h"
 #include "Runtime/Shaders/ShaderRuntimeBuild.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -311,5 +314,79 @@ TEST(ShaderRuntimeBuild, GrabPass)
     Pass* shared = BuildGrabPass(ParserGrabPass());
     EXPECT_EQ(shared->grabTextureName, -1);
     shared->Release();
+}
+
+class ShaderBuildPassTest : public ::testing::Test
+{
+protected:
+    ShaderBuildPassTest()
+        : device(kGfxRendererOpenGLES3x), savedDeferred(GetGraphicsCaps().supportsRenderPath3)
+    {
+        SetGfxDevice(&device);
+    }
+    ~ShaderBuildPassTest() override
+    {
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps().supportsRenderPath3 = savedDeferred;
+    }
+
+    // The first pass of the text built for the device; null when the build left it out.
+    Pass* Build(const std::string& passBody)
+    {
+        ShaderErrors errors;
+        const std::string text = "Shader \"B\" { SubShader { Pass { " + passBody + " } } }";
+        std::unique_ptr<ParserShader> tree(ParseShaderText(text.data(), text.size(), 4, &errors));
+        EXPECT_TRUE(tree);
+        if (!tree) return nullptr;
+        return BuildPass(*static_cast<const ParserPass*>(tree->subShaders.at(0)->passes.at(0)), nullptr);
+    }
+
+    RecordingGfxDevice device;
+    bool savedDeferred;
+};
+
+TEST_F(ShaderBuildPassTest, LightModeDefaultsAndDeferredPasses)
+{
+    Pass* lit = Build("Name \"lit\" Lighting On");
+    ASSERT_NE(lit, nullptr);
+    EXPECT_EQ(lit->name, "LIT");
+    EXPECT_EQ(lit->tags.at(kTagLightMode), kTagVertex);
+    lit->Release();
+
+    Pass* tagged = Build("Lighting On Tags { \"LightMode\"=\"ForwardBase\" }");
+    ASSERT_NE(tagged, nullptr);
+    EXPECT_EQ(tagged->tags.at(kTagLightMode), GetTagId("ForwardBase"));
+    tagged->Release();
+
+    Pass* unlit = Build("");
+    ASSERT_NE(unlit, nullptr);
+    EXPECT_EQ(unlit->tags.count(kTagLightMode), 0u);
+    unlit->Release();
+
+    GetGraphicsCaps().supportsRenderPath3 = false;
+    EXPECT_EQ(Build("Tags { \"LightMode\"=\"deferred\" }"), nullptr);
+    GetGraphicsCaps().supportsRenderPath3 = true;
+    Pass* deferred = Build("Tags { \"LightMode\"=\"Deferred\" }");
+    ASSERT_NE(deferred, nullptr);
+    deferred->Release();
+}
+
+TEST_F(ShaderBuildPassTest, ProgramsJoinTheirSlots)
+{
+    Pass* pass = Build("GpuProgramID 5 Program \"vp\" { SubProgram { \"vertex text\" } SubProgram { Keywords "
+                       "{ \"SPOT\" } \"spot\" } } "
+                       "Program \"fp\" { SubProgram { \"fragment text\" } }");
+    ASSERT_NE(pass, nullptr);
+    ASSERT_NE(pass->state.programs[1], nullptr);
+    ASSERT_NE(pass->state.programs[2], nullptr);
+    EXPECT_EQ(pass->state.programs[0], nullptr);
+    EXPECT_EQ(pass->state.programs[1]->GetVariantCount(), 2);
+    EXPECT_EQ(pass->state.programs[2]->GetVariantCount(), 1);
+    // The pass holds the only reference.
+    EXPECT_EQ(pass->state.programs[1]->GetRefCount(), 1);
+    EXPECT_FALSE(pass->state.broken);
+    EXPECT_EQ(pass->state.gpuProgramId, 5);
+    EXPECT_EQ(device.CountCalls("CreateGpuProgram 0 vertex text"), 1u);
+    pass->Release();
 }
 } // namespace
