@@ -1,8 +1,14 @@
 #include "Runtime/Shaders/ShaderPass.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxStateDescriptions.h"
 #include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 namespace ShaderLang
@@ -24,6 +30,28 @@ const int kLightModePathBits[kLightModeCount] = {kPathNone,
                                                  kPathNone,
                                                  kPathDeferred,
                                                  kPathNone};
+
+// Property values are outside data: out-of-range and NaN values clamp instead of converting
+// with undefined results.
+int ClampToInt(float value, int low, int high)
+{
+    if (!(value >= float(low))) return low;
+    if (value >= float(high)) return high;
+    return int(value);
+}
+
+int ToInt(float value)
+{
+    return ClampToInt(value, INT32_MIN, INT32_MAX);
+}
+
+// A stencil group differs from compare always and keep for all operations.
+bool IsStencilGroupSet(const StateValue* group)
+{
+    for (int i = 0; i < kStencilGroupSize; ++i)
+        if (group[i].propertyId != -1 || group[i].value != (i == 0 ? 8.0f : 0.0f)) return true;
+    return false;
+}
 } // namespace
 
 int GetLightModePathBit(int lightMode)
@@ -71,6 +99,77 @@ bool PassState::HasShadowVariants() const
     for (const Program* program : programs)
         if (program != nullptr && program->IsShadowReceiver()) return true;
     return false;
+}
+
+void PassState::CreateDeviceStates(int key, const ShaderPropertySheet* material,
+                                   const ShaderPropertySheet* global)
+{
+    for (const PassDeviceStates& states : deviceStates)
+        if (states.key == key) return;
+    const auto resolve = [&](const StateValue& v)
+    { return v.propertyId == -1 ? v.value : LookupShaderFloat(material, global, v.propertyId); };
+
+    GfxBlendState blend;
+    blend.srcBlend = uint8_t(ClampToInt(resolve(blendValues[kBlendSource]), 0, 10));
+    blend.dstBlend = uint8_t(ClampToInt(resolve(blendValues[kBlendDestination]), 0, 10));
+    blend.srcBlendAlpha = uint8_t(ClampToInt(resolve(blendValues[kBlendAlphaSource]), 0, 10));
+    blend.dstBlendAlpha = uint8_t(ClampToInt(resolve(blendValues[kBlendAlphaDestination]), 0, 10));
+    blend.blendOp = uint8_t(ClampToInt(resolve(blendValues[kBlendOperation]), 0, 35));
+    blend.blendOpAlpha = uint8_t(ClampToInt(resolve(blendValues[kBlendAlphaOperation]), 0, 35));
+    blend.renderTargetWriteMask = uint32_t(ClampToInt(resolve(blendValues[kBlendColorMask]), 0, 15));
+    blend.alphaToMask = resolve(blendValues[kBlendAlphaToMask]) != 0.0f;
+
+    GfxDepthState depth;
+    depth.depthWrite = resolve(depthValues[kDepthWrite]) != 0.0f;
+    depth.depthFunc = uint8_t(ClampToInt(resolve(depthValues[kDepthTest]), 0, 8));
+
+    GfxRasterState raster;
+    raster.cullMode = ClampToInt(resolve(rasterValues[kRasterCull]), 0, 2);
+    raster.depthBias = ToInt(resolve(rasterValues[kRasterDepthBias]));
+    raster.slopeScaledDepthBias = resolve(rasterValues[kRasterSlopeDepthBias]);
+
+    GfxStencilState stencil;
+    stencil.readMask = uint8_t(uint32_t(ToInt(resolve(stencilValues[kStencilReadMask]))));
+    stencil.writeMask = uint8_t(uint32_t(ToInt(resolve(stencilValues[kStencilWriteMask]))));
+    const StateValue* generic = stencilValues + kStencilGroups;
+    const StateValue* front = generic + kStencilGroupSize;
+    const StateValue* back = front + kStencilGroupSize;
+    // The generic group serves the faces the cull mode leaves visible.
+    if (IsStencilGroupSet(generic))
+    {
+        if (raster.cullMode != 1) front = generic;
+        if (raster.cullMode != 2) back = generic;
+    }
+    const auto apply =
+        [&](const StateValue* group, uint8_t& compare, uint8_t& pass, uint8_t& fail, uint8_t& depthFail)
+    {
+        if (!IsStencilGroupSet(group)) return;
+        compare = uint8_t(ClampToInt(resolve(group[0]), 0, 8));
+        pass = uint8_t(ClampToInt(resolve(group[1]), 0, 7));
+        fail = uint8_t(ClampToInt(resolve(group[2]), 0, 7));
+        depthFail = uint8_t(ClampToInt(resolve(group[3]), 0, 7));
+        stencil.stencilEnable = true;
+    };
+    apply(front, stencil.stencilFuncFront, stencil.stencilPassOpFront, stencil.stencilFailOpFront,
+          stencil.stencilZFailOpFront);
+    apply(back, stencil.stencilFuncBack, stencil.stencilPassOpBack, stencil.stencilFailOpBack,
+          stencil.stencilZFailOpBack);
+
+    GfxDevice& device = GetGfxDevice();
+    PassDeviceStates states;
+    states.key = key;
+    states.blend = device.CreateBlendState(blend);
+    states.depth = device.CreateDepthState(depth);
+    states.raster = device.CreateRasterState(raster);
+    states.stencil = device.CreateStencilState(stencil);
+    deviceStates.push_back(states);
+}
+
+const PassDeviceStates* PassState::FindDeviceStates(int key) const
+{
+    for (const PassDeviceStates& states : deviceStates)
+        if (states.key == key) return &states;
+    return deviceStates.empty() ? nullptr : &deviceStates[0];
 }
 
 void Pass::Release()

@@ -6,9 +6,25 @@
 #include "Runtime/Shaders/ParserShader.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 
+class ShaderPropertySheet;
+struct DeviceBlendState;
+struct DeviceDepthState;
+struct DeviceRasterState;
+struct DeviceStencilState;
+
 namespace ShaderLang
 {
 class Program;
+
+// The device's state objects for one state key (values resolved against one pair of sheets).
+struct PassDeviceStates
+{
+    int key;
+    const DeviceBlendState* blend;
+    const DeviceDepthState* depth;
+    const DeviceRasterState* raster;
+    const DeviceStencilState* stencil;
+};
 
 enum LightMode
 {
@@ -88,7 +104,12 @@ struct PassState
     // Drops the variants of the failed sets from every program.
     void PruneFailedVariants();
     bool HasShadowVariants() const;
+    // Resolves the values against the sheets and makes the device's states for the key, once.
+    void CreateDeviceStates(int key, const ShaderPropertySheet* material, const ShaderPropertySheet* global);
+    // The states of the key, else the first (made at load); null before any.
+    const PassDeviceStates* FindDeviceStates(int key) const;
 
+    std::vector<PassDeviceStates> deviceStates;
     StateValue stencilReference = {0, -1};
     Program* programs[kProgramSlotCount] = {};
     dynamic_array<ShaderKeywordSet> failedKeywordSets;

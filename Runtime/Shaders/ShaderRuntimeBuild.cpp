@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/ShaderProgram.h"
 
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Shaders/ProgramBuild.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -80,6 +81,11 @@ void BuildPassState(PassState& state, const ParserShaderState& parsed, std::vect
     CopyGroup(state.stencilValues + kStencilGroups + 2 * kStencilGroupSize, parsed.stencilBack);
 
     state.gpuProgramId = parsed.gpuProgramId;
+
+    // The constant states exist before the first draw.
+    const PassRenderContext* context = GetPassRenderContext();
+    const ShaderPropertySheet* global = context != nullptr ? &context->properties : nullptr;
+    state.CreateDeviceStates(0, global, global);
 }
 
 Pass* BuildPass(const ParserPass& parsed, SubProgramBlobSource* shader)

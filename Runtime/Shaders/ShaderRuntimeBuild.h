@@ -9,8 +9,8 @@ class SubProgramBlobSource;
 
 namespace ShaderLang
 {
-// The render state of a parsed pass as the pass keeps it; property-named stencil references
-// join stateProperties.
+// The render state of a parsed pass as the pass keeps it, with the device states of key 0;
+// property-named stencil references join stateProperties.
 void BuildPassState(PassState& state, const ParserShaderState& parsed, std::vector<int>& stateProperties);
 // A normal pass with its render state, tags and programs; null for a deferred pass on a device
 // without deferred shading.

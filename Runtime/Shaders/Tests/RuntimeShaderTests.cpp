@@ -8,6 +8,7 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
+#include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLangParser.h"
@@ -217,6 +218,35 @@ TEST(ShaderRuntimeBuild, SortedIntSetInsert)
     EXPECT_EQ(list, (std::vector<int>{1, 3, 5, 9}));
 }
 
+class ShaderBuildPassTest : public ::testing::Test
+{
+protected:
+    ShaderBuildPassTest()
+        : device(kGfxRendererOpenGLES3x), savedDeferred(GetGraphicsCaps().supportsRenderPath3)
+    {
+        SetGfxDevice(&device);
+    }
+    ~ShaderBuildPassTest() override
+    {
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps().supportsRenderPath3 = savedDeferred;
+    }
+
+    // The first pass of the text built for the device; null when the build left it out.
+    Pass* Build(const std::string& passBody)
+    {
+        ShaderErrors errors;
+        const std::string text = "Shader \"B\" { SubShader { Pass { " + passBody + " } } }";
+        std::unique_ptr<ParserShader> tree(ParseShaderText(text.data(), text.size(), 4, &errors));
+        EXPECT_TRUE(tree);
+        if (!tree) return nullptr;
+        return BuildPass(*static_cast<const ParserPass*>(tree->subShaders.at(0)->passes.at(0)), nullptr);
+    }
+
+    RecordingGfxDevice device;
+    bool savedDeferred;
+};
+
 // The pass state of the one pass of a parsed text.
 struct BuiltPassState
 {
@@ -239,7 +269,7 @@ std::pair<float, int> Value(const StateValue& v)
     return {v.value, v.propertyId};
 }
 
-TEST(ShaderRuntimeBuild, ShadowCasterOffset)
+TEST_F(ShaderBuildPassTest, ShadowCasterOffset)
 {
     const struct
     {
@@ -264,7 +294,7 @@ TEST(ShaderRuntimeBuild, ShadowCasterOffset)
     }
 }
 
-TEST(ShaderRuntimeBuild, PassStateValues)
+TEST_F(ShaderBuildPassTest, PassStateValues)
 {
     BuiltPassState built;
     BuildFromText("Cull Front Blend SrcAlpha OneMinusSrcAlpha, One Zero BlendOp Sub, Max ColorMask RGB "
@@ -316,35 +346,6 @@ TEST(ShaderRuntimeBuild, GrabPass)
     shared->Release();
 }
 
-class ShaderBuildPassTest : public ::testing::Test
-{
-protected:
-    ShaderBuildPassTest()
-        : device(kGfxRendererOpenGLES3x), savedDeferred(GetGraphicsCaps().supportsRenderPath3)
-    {
-        SetGfxDevice(&device);
-    }
-    ~ShaderBuildPassTest() override
-    {
-        SetGfxDevice(nullptr);
-        GetGraphicsCaps().supportsRenderPath3 = savedDeferred;
-    }
-
-    // The first pass of the text built for the device; null when the build left it out.
-    Pass* Build(const std::string& passBody)
-    {
-        ShaderErrors errors;
-        const std::string text = "Shader \"B\" { SubShader { Pass { " + passBody + " } } }";
-        std::unique_ptr<ParserShader> tree(ParseShaderText(text.data(), text.size(), 4, &errors));
-        EXPECT_TRUE(tree);
-        if (!tree) return nullptr;
-        return BuildPass(*static_cast<const ParserPass*>(tree->subShaders.at(0)->passes.at(0)), nullptr);
-    }
-
-    RecordingGfxDevice device;
-    bool savedDeferred;
-};
-
 TEST_F(ShaderBuildPassTest, LightModeDefaultsAndDeferredPasses)
 {
     Pass* lit = Build("Name \"lit\" Lighting On");
@@ -388,5 +389,69 @@ TEST_F(ShaderBuildPassTest, ProgramsJoinTheirSlots)
     EXPECT_EQ(pass->state.gpuProgramId, 5);
     EXPECT_EQ(device.CountCalls("CreateGpuProgram 0 vertex text"), 1u);
     pass->Release();
+}
+
+TEST_F(ShaderBuildPassTest, DeviceStatesOncePerKey)
+{
+    BuiltPassState built;
+    BuildFromText("Blend [_Src] One ZTest [_ZT] Cull Off ColorMask [_Mask]", built);
+    PassState& s = built.state;
+    ASSERT_EQ(s.deviceStates.size(), 1u);
+    EXPECT_EQ(device.CountCalls("CreateBlendState"), 1u);
+
+    // Property values resolve from the material first, then the global sheet, clamped to range.
+    ShaderPropertySheet material(kMemShader), global(kMemShader);
+    material.SetFloat(ShaderPropertyID::GetID("_Src"), 12.7f);
+    global.SetFloat(ShaderPropertyID::GetID("_Src"), 3.0f);
+    global.SetFloat(ShaderPropertyID::GetID("_ZT"), -4.0f);
+    global.SetFloat(ShaderPropertyID::GetID("_Mask"), 7.9f);
+    s.CreateDeviceStates(42, &material, &global);
+    s.CreateDeviceStates(42, nullptr, nullptr);
+    ASSERT_EQ(s.deviceStates.size(), 2u);
+    EXPECT_EQ(device.CountCalls("CreateBlendState"), 2u);
+    const PassDeviceStates* states = s.FindDeviceStates(42);
+    ASSERT_NE(states, nullptr);
+    EXPECT_EQ(states->blend->sourceState.srcBlend, 10);
+    EXPECT_EQ(states->blend->sourceState.srcBlendAlpha, 10);
+    EXPECT_EQ(states->blend->sourceState.dstBlend, 1);
+    EXPECT_EQ(states->blend->sourceState.renderTargetWriteMask, 7u);
+    EXPECT_EQ(states->depth->sourceState.depthFunc, 0);
+    EXPECT_EQ(states->raster->sourceState.cullMode, 0);
+    // Unresolved names read as 0; an unknown key falls back to the states made at load.
+    EXPECT_EQ(s.FindDeviceStates(0)->blend->sourceState.srcBlend, 0);
+    EXPECT_EQ(s.FindDeviceStates(7), s.FindDeviceStates(0));
+}
+
+TEST_F(ShaderBuildPassTest, StencilByCullMode)
+{
+    const struct
+    {
+        const char* body;
+        bool enabled;
+        int frontCompare, frontPass, backCompare, backPass;
+    } cases[] = {
+        {"Stencil { Comp Equal Pass Replace }", true, 3, 2, 8, 0},
+        {"Cull Off Stencil { Comp Equal Pass Replace }", true, 3, 2, 3, 2},
+        {"Cull Front Stencil { Comp Equal Pass Replace }", true, 8, 0, 3, 2},
+        {"Stencil { Comp Equal Pass Replace CompBack Less PassBack Invert }", true, 3, 2, 2, 5},
+        {"Stencil { Ref 3 ReadMask 1 Comp Always Pass Keep }", false, 8, 0, 8, 0},
+        {"Stencil { CompFront Greater }", true, 5, 0, 8, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        BuiltPassState built;
+        BuildFromText(c.body, built);
+        const GfxStencilState& st = built.state.FindDeviceStates(0)->stencil->sourceState;
+        EXPECT_EQ(st.stencilEnable, c.enabled);
+        EXPECT_EQ(st.stencilFuncFront, c.frontCompare);
+        EXPECT_EQ(st.stencilPassOpFront, c.frontPass);
+        EXPECT_EQ(st.stencilFuncBack, c.backCompare);
+        EXPECT_EQ(st.stencilPassOpBack, c.backPass);
+    }
+    BuiltPassState masks;
+    BuildFromText("Stencil { ReadMask 257 WriteMask -1 }", masks);
+    EXPECT_EQ(masks.state.FindDeviceStates(0)->stencil->sourceState.readMask, 1);
+    EXPECT_EQ(masks.state.FindDeviceStates(0)->stencil->sourceState.writeMask, 255);
 }
 } // namespace
