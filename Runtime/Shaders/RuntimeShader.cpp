@@ -87,6 +87,16 @@ void RuntimeShader::ChooseSubShaders()
                                                        : kBatchingAllowed;
 }
 
+void RuntimeShader::RemoveUnsupportedSubShaders()
+{
+    for (size_t i = subShaders.size(); i-- > 0;)
+    {
+        if (subShaders[i]->RemoveUnsupportedPasses()) continue;
+        delete subShaders[i];
+        subShaders.erase(subShaders.begin() + i);
+    }
+}
+
 int RuntimeShader::GetTag(int tagId, bool activeOnly) const
 {
     if (activeOnly)

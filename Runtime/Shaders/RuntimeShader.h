@@ -22,6 +22,8 @@ public:
     // Prepares every sub-shader, then picks the active one, one per render path, the queue,
     // the projector and batching behaviour.
     void ChooseSubShaders();
+    // Destroys the sub-shaders left without a usable pass, last to first.
+    void RemoveUnsupportedSubShaders();
     // The value id of the tag on the active sub-shader, or on the first that has it; -1 if none.
     int GetTag(int tagId, bool activeOnly) const;
     int GetSubShaderQueue(int index) const;

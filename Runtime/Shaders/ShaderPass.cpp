@@ -7,6 +7,8 @@
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxStateDescriptions.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderLangParser.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -170,6 +172,50 @@ const PassDeviceStates* PassState::FindDeviceStates(int key) const
     for (const PassDeviceStates& states : deviceStates)
         if (states.key == key) return &states;
     return deviceStates.empty() ? nullptr : &deviceStates[0];
+}
+
+bool PassState::IsSupportedByCaps() const
+{
+    if (broken) return false;
+    if (deviceStates.empty()) return true;
+    const GfxBlendState& blend = deviceStates[0].blend->sourceState;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    // Every device here takes source and destination colours as factors of either side (core
+    // since OpenGL ES 2); none has logical operations (OpenGL ES lacks them).
+    if ((blend.srcBlend != blend.srcBlendAlpha || blend.dstBlend != blend.dstBlendAlpha ||
+         blend.blendOp != blend.blendOpAlpha) &&
+        !caps.hasSeparateBlend)
+        return false;
+    for (const int op : {int(blend.blendOp), int(blend.blendOpAlpha)})
+    {
+        if ((op == 1 || op == 2) && !caps.hasBlendSubtract) return false;
+        if ((op == 3 || op == 4) && !caps.hasBlendMinMax) return false;
+    }
+    if (blend.blendOp >= 5 && blend.blendOp <= 20) return false;
+    if (blend.blendOp >= 21 && (!caps.hasAdvancedBlend || blend.blendOpAlpha != blend.blendOp)) return false;
+    if (blend.blendOpAlpha >= 21 && blend.blendOpAlpha != blend.blendOp) return false;
+    return true;
+}
+
+bool Pass::IsSupported() const
+{
+    if (kind == kPassUse) return false;
+    if (kind == kPassGrab)
+    {
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        return caps.hasRenderToTexture && caps.maxMRTs > 0;
+    }
+    const char* missing = state.programs[1] == nullptr   ? "vertex"
+                          : state.programs[2] == nullptr ? "fragment"
+                                                         : nullptr;
+    if (missing != nullptr)
+    {
+        ConsolePrintf("WARNING: Shader ");
+        ConsolePrintf("Unsupported: '%s' - Pass '%s' has no %s shader\n", GetCurrentShaderName().c_str(),
+                      name.c_str(), missing);
+        return false;
+    }
+    return state.IsSupportedByCaps();
 }
 
 void Pass::Release()

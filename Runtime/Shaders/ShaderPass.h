@@ -104,6 +104,8 @@ struct PassState
     // Drops the variants of the failed sets from every program.
     void PruneFailedVariants();
     bool HasShadowVariants() const;
+    // Not broken, and the blend of the first device states is within the device's capabilities.
+    bool IsSupportedByCaps() const;
     // Resolves the values against the sheets and makes the device's states for the key, once.
     void CreateDeviceStates(int key, const ShaderPropertySheet* material, const ShaderPropertySheet* global);
     // The states of the key, else the first (made at load); null before any.
@@ -140,6 +142,8 @@ public:
 
     // Light mode and the soft-vegetation requirement from the tags.
     void ParseTags();
+    // Whether the pass can run on the device; says on the console why a normal pass cannot.
+    bool IsSupported() const;
 
     PassState state;
     std::string name;

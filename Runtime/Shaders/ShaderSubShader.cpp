@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Shaders/ShaderLangParser.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderQueues.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -82,6 +83,50 @@ void SubShader::Prepare()
     const auto queueTag = tags.find(kTagQueue);
     if (queueTag != tags.end() && !ParseQueueName(GetTagName(queueTag->second), queue))
         ErrorString(std::string("Undefined Queue: '") + GetTagName(queueTag->second) + "'");
+}
+
+bool SubShader::RemoveUnsupportedPasses()
+{
+    int removedPaths = 0;
+    for (size_t i = 0; i < passes.size();)
+    {
+        Pass* pass = passes[i];
+        pass->ParseTags();
+        if (pass->IsSupported())
+        {
+            ++i;
+            continue;
+        }
+        // Without its vertex-lit passes the sub-shader has nothing to fall back on.
+        const auto lightMode = pass->tags.find(kTagLightMode);
+        if (lightMode == pass->tags.end() || lightMode->second == kTagVertex ||
+            lightMode->second == kTagVertexLM || lightMode->second == kTagVertexLMRGBM)
+            return false;
+        removedPaths |= 1 << GetLightModePathBit(pass->state.lightMode);
+        pass->Release();
+        passes.erase(passes.begin() + i);
+        --passCount;
+    }
+    if (removedPaths != 0)
+    {
+        // A path that lost a pass loses the rest of its passes too.
+        for (size_t i = 0; i < passes.size();)
+        {
+            if ((removedPaths & (1 << GetLightModePathBit(passes[i]->state.lightMode))) == 0)
+            {
+                ++i;
+                continue;
+            }
+            passes[i]->Release();
+            passes.erase(passes.begin() + i);
+            --passCount;
+        }
+        if (shadowCasterPass != -1) shadowCasterPass = FindShadowCasterPass();
+    }
+    if (!passes.empty()) return true;
+    ConsolePrintf("WARNING: Shader ");
+    ConsolePrintf("Unsupported: '%s' - All passes removed\n", GetCurrentShaderName().c_str());
+    return false;
 }
 
 int SubShader::FindShadowCasterPass() const

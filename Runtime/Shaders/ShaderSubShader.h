@@ -26,6 +26,9 @@ public:
     void AddPass(Pass* pass);
     // Path mask, lit and forward-add flags, shadow-caster pass, shadow casting and own queue.
     void Prepare();
+    // Drops the passes the device cannot run, with every pass of the paths they served; false
+    // when the sub-shader is unusable (the caller destroys it).
+    bool RemoveUnsupportedPasses();
     // Index of the first pass whose light mode tag reads SHADOWCASTER, -1 for none.
     int FindShadowCasterPass() const;
 

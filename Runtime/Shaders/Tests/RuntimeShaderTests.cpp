@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
@@ -453,5 +456,145 @@ TEST_F(ShaderBuildPassTest, StencilByCullMode)
     BuildFromText("Stencil { ReadMask 257 WriteMask -1 }", masks);
     EXPECT_EQ(masks.state.FindDeviceStates(0)->stencil->sourceState.readMask, 1);
     EXPECT_EQ(masks.state.FindDeviceStates(0)->stencil->sourceState.writeMask, 255);
+}
+
+std::string& ConsoleText()
+{
+    static std::string text;
+    return text;
+}
+
+int CaptureConsole(int, const char* format, va_list args)
+{
+    char buffer[512];
+    vsnprintf(buffer, sizeof(buffer), format, args);
+    ConsoleText() += buffer;
+    return 0;
+}
+
+class ShaderUnsupportedPassTest : public ShaderBuildPassTest
+{
+protected:
+    ShaderUnsupportedPassTest()
+    {
+        ConsoleText().clear();
+        SetConsoleCallback(&CaptureConsole);
+        GetGraphicsCaps().supportsRenderPath3 = true;
+    }
+    ~ShaderUnsupportedPassTest() override { SetConsoleCallback(nullptr); }
+
+    // Each pass body is a normal pass of one sub-shader; "-" leaves out its fragment program.
+    SubShader* Build(std::vector<std::string> passBodies)
+    {
+        std::string text = "Shader \"Unsupported/Case\" { SubShader {";
+        for (const std::string& body : passBodies)
+        {
+            const bool full = body.empty() || body[0] != '-';
+            text += " Pass { " + (full ? body : body.substr(1)) + " Program \"vp\" { SubProgram { \"v\" } }";
+            if (full) text += " Program \"fp\" { SubProgram { \"f\" } }";
+            text += " }";
+        }
+        text += " } }";
+        ShaderErrors errors;
+        std::unique_ptr<ParserShader> tree(ParseShaderText(text.data(), text.size(), 4, &errors));
+        EXPECT_TRUE(tree);
+        SubShader* subShader = new SubShader();
+        for (const ParserBasePass* parsed : tree->subShaders.at(0)->passes)
+        {
+            Pass* pass = BuildPass(*static_cast<const ParserPass*>(parsed), nullptr);
+            EXPECT_NE(pass, nullptr);
+            if (pass != nullptr) subShader->AddPass(pass);
+        }
+        return subShader;
+    }
+
+    static std::vector<std::string> Names(const SubShader& s)
+    {
+        std::vector<std::string> names;
+        for (const Pass* pass : s.passes)
+            names.push_back(pass->name);
+        return names;
+    }
+};
+
+TEST_F(ShaderUnsupportedPassTest, PathLosesAllItsPasses)
+{
+    // The base pass lacks its fragment program: the forward add pass goes with it.
+    std::unique_ptr<SubShader> forward(Build({"-Name \"base\" Tags { \"LightMode\"=\"ForwardBase\" }",
+                                              "Name \"add\" Tags { \"LightMode\"=\"ForwardAdd\" }",
+                                              "Name \"deferred\" Tags { \"LightMode\"=\"Deferred\" }"}));
+    EXPECT_TRUE(forward->RemoveUnsupportedPasses());
+    EXPECT_EQ(Names(*forward), std::vector<std::string>{"DEFERRED"});
+    EXPECT_EQ(forward->passCount, 1);
+    EXPECT_EQ(ConsoleText(),
+              "WARNING: Shader Unsupported: 'Unsupported/Case' - Pass 'BASE' has no fragment shader\n");
+
+    ConsoleText().clear();
+    std::unique_ptr<SubShader> emptied(
+        Build({"-Tags { \"LightMode\"=\"ForwardBase\" }", "Tags { \"LightMode\"=\"ForwardAdd\" }"}));
+    EXPECT_FALSE(emptied->RemoveUnsupportedPasses());
+    EXPECT_EQ(emptied->passCount, 0);
+    EXPECT_NE(ConsoleText().find("WARNING: Shader Unsupported: 'Unsupported/Case' - All passes removed\n"),
+              std::string::npos);
+}
+
+TEST_F(ShaderUnsupportedPassTest, VertexLitPassDropsTheSubShader)
+{
+    const char* const cases[] = {"-Tags { \"LightMode\"=\"Vertex\" }", "-", "-Lighting On"};
+    for (const char* body : cases)
+    {
+        SCOPED_TRACE(body);
+        ConsoleText().clear();
+        std::unique_ptr<SubShader> subShader(Build({"Tags { \"LightMode\"=\"ForwardBase\" }", body}));
+        EXPECT_FALSE(subShader->RemoveUnsupportedPasses());
+        EXPECT_EQ(subShader->passCount, 2);
+        EXPECT_EQ(ConsoleText().find("All passes removed"), std::string::npos);
+    }
+}
+
+TEST_F(ShaderUnsupportedPassTest, BlendNeedsItsCapabilities)
+{
+    const struct
+    {
+        const char* blend;
+        bool separate, subtract, minMax, advanced;
+        bool supported;
+    } cases[] = {
+        {"Blend SrcAlpha OneMinusSrcAlpha", false, false, false, false, true},
+        {"Blend DstColor SrcColor", false, false, false, false, true},
+        {"Blend One Zero, Zero One", false, false, false, false, false},
+        {"Blend One Zero, Zero One", true, false, false, false, true},
+        {"BlendOp RevSub", false, false, false, false, false},
+        {"BlendOp RevSub", false, true, false, false, true},
+        {"BlendOp Max", false, true, false, false, false},
+        {"BlendOp Max", false, false, true, false, true},
+        {"BlendOp LogicalXor", true, true, true, true, false},
+        {"BlendOp Multiply", true, true, true, false, false},
+        {"BlendOp Multiply", true, true, true, true, true},
+        {"BlendOp Multiply, Add", true, true, true, true, false},
+        {"BlendOp Add, Multiply", true, true, true, true, false},
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.blend);
+        caps.hasSeparateBlend = c.separate;
+        caps.hasBlendSubtract = c.subtract;
+        caps.hasBlendMinMax = c.minMax;
+        caps.hasAdvancedBlend = c.advanced;
+        std::unique_ptr<SubShader> subShader(Build({c.blend}));
+        EXPECT_EQ(subShader->passes[0]->IsSupported(), c.supported);
+    }
+    caps = saved;
+}
+
+TEST_F(ShaderUnsupportedPassTest, RuntimeShaderDropsUnusableSubShaders)
+{
+    RuntimeShader shader;
+    shader.subShaders = {Build({"-"}), Build({""}), Build({"-Tags { \"LightMode\"=\"ShadowCaster\" }"})};
+    SubShader* usable = shader.subShaders[1];
+    shader.RemoveUnsupportedSubShaders();
+    EXPECT_EQ(shader.subShaders, std::vector<SubShader*>{usable});
 }
 } // namespace
