@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderPass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -8,6 +9,7 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxStateDescriptions.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderLangParser.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
@@ -172,6 +174,36 @@ const PassDeviceStates* PassState::FindDeviceStates(int key) const
     for (const PassDeviceStates& states : deviceStates)
         if (states.key == key) return &states;
     return deviceStates.empty() ? nullptr : &deviceStates[0];
+}
+
+void PassState::CollectStateProperties(const ShaderPropertySheet& defaults,
+                                       std::vector<int>& shaderStateProperties)
+{
+    stateProperties.clear();
+    const StateValue* const values[] = {
+        &blendValues[kBlendSource],          &blendValues[kBlendDestination],
+        &blendValues[kBlendAlphaSource],     &blendValues[kBlendAlphaDestination],
+        &blendValues[kBlendColorMask],       &blendValues[kBlendAlphaToMask],
+        &blendValues[kBlendOperation],       &blendValues[kBlendAlphaOperation],
+        &depthValues[kDepthWrite],           &depthValues[kDepthTest],
+        &rasterValues[kRasterCull],          &rasterValues[kRasterDepthBias],
+        &rasterValues[kRasterSlopeDepthBias]};
+    const auto collect = [&](const StateValue& v)
+    {
+        if (v.propertyId == -1 || uint32_t(v.propertyId) >= ShaderPropertyID::kBuiltinVector) return;
+        if (std::find(stateProperties.begin(), stateProperties.end(), v.propertyId) == stateProperties.end())
+            stateProperties.push_back(v.propertyId);
+        if (defaults.FindPropertyOffset(ShaderPropertyID{v.propertyId}, kShaderPropFloat) < 0)
+            needsPerDrawKey = true;
+    };
+    for (const StateValue* v : values)
+        collect(*v);
+    for (const StateValue& v : stencilValues)
+        collect(v);
+    for (const int id : stateProperties)
+        if (std::find(shaderStateProperties.begin(), shaderStateProperties.end(), id) ==
+            shaderStateProperties.end())
+            shaderStateProperties.push_back(id);
 }
 
 bool PassState::IsSupportedByCaps() const

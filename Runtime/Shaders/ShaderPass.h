@@ -104,6 +104,9 @@ struct PassState
     // Drops the variants of the failed sets from every program.
     void PruneFailedVariants();
     bool HasShadowVariants() const;
+    // The properties the render-state values name, into the pass's list and (when missing) the
+    // shader's; a property the defaults lack as a float makes the pass key its states per draw.
+    void CollectStateProperties(const ShaderPropertySheet& defaults, std::vector<int>& shaderStateProperties);
     // Not broken, and the blend of the first device states is within the device's capabilities.
     bool IsSupportedByCaps() const;
     // Resolves the values against the sheets and makes the device's states for the key, once.
@@ -153,6 +156,7 @@ public:
     TagMap tags;
     // Property id of a grab pass's texture; -1 for the shared "_GrabTexture".
     int grabTextureName = -1;
+    // Sorted: the properties the programs and the stencil reference use.
     std::vector<int> programPropertyIds;
 
 private:

@@ -95,7 +95,7 @@ Pass* BuildPass(const ParserPass& parsed, SubProgramBlobSource* shader)
         lightMode->second == GetTagId("Deferred"))
         return nullptr;
     Pass* pass = new Pass(kPassNormal);
-    BuildPassState(pass->state, parsed.state, pass->state.stateProperties);
+    BuildPassState(pass->state, parsed.state, pass->programPropertyIds);
     pass->tags = parsed.state.tags;
     // Fixed-function lighting without a light mode is vertex lighting.
     if (parsed.state.lighting != 0 && pass->tags.count(kTagLightMode) == 0)

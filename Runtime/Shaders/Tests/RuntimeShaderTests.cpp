@@ -597,4 +597,32 @@ TEST_F(ShaderUnsupportedPassTest, RuntimeShaderDropsUnusableSubShaders)
     shader.RemoveUnsupportedSubShaders();
     EXPECT_EQ(shader.subShaders, std::vector<SubShader*>{usable});
 }
+
+TEST_F(ShaderBuildPassTest, StateAndProgramProperties)
+{
+    BuiltPassState built;
+    BuildFromText("Blend [_Src] [_Dst] ZWrite [_ZW] Cull [_Src] Stencil { Ref [_Ref] Comp [_Cmp] }", built);
+    const int src = ShaderPropertyID::GetID("_Src").index;
+    const int dst = ShaderPropertyID::GetID("_Dst").index;
+    const int zw = ShaderPropertyID::GetID("_ZW").index;
+    const int cmp = ShaderPropertyID::GetID("_Cmp").index;
+    EXPECT_EQ(built.stateProperties, std::vector<int>{ShaderPropertyID::GetID("_Ref").index});
+
+    ShaderPropertySheet defaults(kMemShader);
+    defaults.SetFloat(ShaderPropertyID::GetID("_Src"), 1.0f);
+    defaults.SetFloat(ShaderPropertyID::GetID("_Dst"), 0.0f);
+    defaults.SetFloat(ShaderPropertyID::GetID("_ZW"), 1.0f);
+    std::vector<int> shaderWide = {dst, 12345};
+    built.state.CollectStateProperties(defaults, shaderWide);
+    EXPECT_EQ(built.state.stateProperties, (std::vector<int>{src, dst, zw, cmp}));
+    EXPECT_EQ(shaderWide, (std::vector<int>{dst, 12345, src, zw, cmp}));
+    // "_Cmp" is no declared float: the states are keyed per draw.
+    EXPECT_TRUE(built.state.needsPerDrawKey);
+
+    BuiltPassState declared;
+    BuildFromText("Blend [_Src] [_Dst]", declared);
+    std::vector<int> none;
+    declared.state.CollectStateProperties(defaults, none);
+    EXPECT_FALSE(declared.state.needsPerDrawKey);
+}
 } // namespace
