@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Shaders/ShaderQueues.h"
 #include "Runtime/Shaders/ShaderRuntimeBuild.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/ShaderTimeValues.h"
 
 namespace
 {
@@ -624,5 +627,51 @@ TEST_F(ShaderBuildPassTest, StateAndProgramProperties)
     std::vector<int> none;
     declared.state.CollectStateProperties(defaults, none);
     EXPECT_FALSE(declared.state.needsPerDrawKey);
+}
+
+TEST(ShaderTimeValues, TimeVectorsAndDeltaClamps)
+{
+    BuiltinShaderParamValues values;
+    values.Init();
+    WriteShaderTimeValues(values, 10.0f, 0.001f, 0.5f);
+    const auto vec = [&](const char* name)
+    {
+        int index = -1;
+        EXPECT_TRUE(FindBuiltinVector(name, index)) << name;
+        const BuiltinVector& v = values.GetVector(index);
+        return std::vector<float>{v.x, v.y, v.z, v.w};
+    };
+    EXPECT_EQ(vec("_Time"), (std::vector<float>{0.5f, 10.0f, 20.0f, 30.0f}));
+    EXPECT_EQ(vec("_SinTime"),
+              (std::vector<float>{std::sin(1.25f), std::sin(2.5f), std::sin(5.0f), std::sin(10.0f)}));
+    EXPECT_EQ(vec("_CosTime")[3], std::cos(10.0f));
+    EXPECT_FLOAT_EQ(vec("_PiTime")[0], 10.0f - 3.0f * 3.14159265f);
+    // The delta times clamp to 0.005-0.2 before their reciprocals are taken.
+    EXPECT_EQ(vec("tovra_DeltaTime"), (std::vector<float>{0.005f, 1.0f / 0.005f, 0.2f, 1.0f / 0.2f}));
+}
+
+TEST(ShaderTimeValues, ColorSpaceConstantsBitExact)
+{
+    BuiltinShaderParamValues values;
+    values.Init();
+    const auto vec = [&](const char* name)
+    {
+        int index = -1;
+        EXPECT_TRUE(FindBuiltinVector(name, index)) << name;
+        const BuiltinVector& v = values.GetVector(index);
+        return std::vector<float>{v.x, v.y, v.z, v.w};
+    };
+    WriteShaderColorSpaceValues(values, true);
+    EXPECT_EQ(vec("tovra_ColorSpaceDielectricSpec"),
+              (std::vector<float>{0.039999984f, 0.039999984f, 0.039999984f, 0.96000004f}));
+    EXPECT_NE(vec("tovra_ColorSpaceDielectricSpec")[0], 0.04f);
+    EXPECT_EQ(vec("tovra_ColorSpaceGrey"), (std::vector<float>{0.21404114f, 0.21404114f, 0.21404114f, 0.5f}));
+    EXPECT_EQ(vec("tovra_ColorSpaceDouble")[3], 2.0f);
+    EXPECT_EQ(vec("tovra_ColorSpaceLuminance"),
+              (std::vector<float>{0.0396819152f, 0.458021790f, 0.00609653955f, 1.0f}));
+    WriteShaderColorSpaceValues(values, false);
+    EXPECT_EQ(vec("tovra_ColorSpaceDielectricSpec"),
+              (std::vector<float>{0.2209163f, 0.2209163f, 0.2209163f, 0.7790837f}));
+    EXPECT_EQ(vec("tovra_ColorSpaceLuminance"), (std::vector<float>{0.22f, 0.707f, 0.071f, 0.0f}));
 }
 } // namespace
