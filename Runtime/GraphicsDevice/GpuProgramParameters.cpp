@@ -293,9 +293,8 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySources& source
     writer.Word(-1);
 }
 
-void GpuProgramParameters::PrepareValuesFromSheet(const ShaderPropertySheet& sheet, GpuProgramValueBuffer& out)
+void GpuProgramParameters::PrepareValuesFromSheet(const ShaderPropertySheet& sheet, GpuProgramValueBuffer& out) const
 {
-    MakeReady();
     StreamWriter writer(out);
     const GpuProgramPropertyServices& services = GetGpuProgramPropertyServices();
     GpuProgramFetchedValue value;

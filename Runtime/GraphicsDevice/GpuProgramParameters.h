@@ -163,8 +163,8 @@ public:
     // value, -1; the texture count and its bindings; pairs of buffer position and handle, -1.
     void PrepareValues(const GpuProgramPropertySources& sources, GpuProgramValueBuffer& out,
                        GpuProgramValueRecords* records = nullptr);
-    // The same layout with only what the sheet holds.
-    void PrepareValuesFromSheet(const ShaderPropertySheet& sheet, GpuProgramValueBuffer& out);
+    // The same layout with only what the sheet holds. Positions index the lists as they stand.
+    void PrepareValuesFromSheet(const ShaderPropertySheet& sheet, GpuProgramValueBuffer& out) const;
 
     // Null when the name is none of the parameters (after MakeReady).
     const ValueParameter* FindValueParam(ShaderPropertyID name) const;

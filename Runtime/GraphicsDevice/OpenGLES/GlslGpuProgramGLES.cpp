@@ -8,6 +8,7 @@
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/DebugGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GlslProgramTextGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ShadersGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
@@ -24,6 +25,8 @@ namespace
 constexpr int kGLStageOfSlot[GlslGpuProgramGLES::kStageSlotCount] = {-1, 0, 4, 3, 1, 2};
 constexpr int kNameCapacity = 1024;
 constexpr int kMaxArraySize = 99;
+// The label kind of programs (DebugGLES).
+constexpr int kGLObjectLabelProgram = 2;
 
 int GeometryTopologyFromGL(GLint type)
 {
@@ -148,6 +151,12 @@ GlslGpuProgramGLES::~GlslGpuProgramGLES()
         DeleteGLProgram(*m_Api, m_Program);
     }
     if (m_UniformCache != nullptr) TOVRA_FREE(kMemShader, m_UniformCache);
+}
+
+void GlslGpuProgramGLES::SetLabel(const char* name)
+{
+    if (m_Api == nullptr || m_Program <= 0 || name == nullptr) return;
+    SetObjectLabel(*m_Api, kGLObjectLabelProgram, GLuint(m_Program), GLsizei(std::strlen(name)), name);
 }
 
 void GlslGpuProgramGLES::Build(const std::string& text, GpuProgramCreationOutput& output)

@@ -38,6 +38,8 @@ public:
     int GetGeometryInputTopology() const { return m_GeometryInputTopology; }
     int GetPatchVertexCount() const { return m_PatchVertexCount; }
     int GetUniformCacheSlotCount() const { return m_UniformCacheSlots; }
+    // A debug label on the GL program, when it has one.
+    void SetLabel(const char* name);
 
     // Binds the program and uploads the values of the stream that differ from the cache;
     // textures go to the executing device.

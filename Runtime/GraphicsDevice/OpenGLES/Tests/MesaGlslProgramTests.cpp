@@ -12,7 +12,11 @@
 #include "Kits/EAGL/EAGLContext.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/DebugGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/GlslProgramBindingGLES.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 
 // GLSL programs built, linked and reflected by Mesa's real driver, headless.
@@ -502,5 +506,74 @@ TEST(MesaGlslProgram, UniformCacheSkipsUnchangedValues)
     gl.api->glUniform1iv = g_UniformUploads.uniform1iv;
     gl.api->glUniformMatrix4fv = g_UniformUploads.uniformMatrix4fv;
     gl.api->glUniformMatrix3fv = g_UniformUploads.uniformMatrix3fv;
+}
+
+const char* const kBoundProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+void main() { gl_Position = _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+out vec4 c;
+void main() { c = _Color * texture(_MainTex, vec2(0.5)); }
+#endif
+)";
+
+TEST(MesaGlslProgram, DeviceBindingOperations)
+{
+    GlslMesaContext gl(eagl::kEAGLRenderingAPIOpenGLES3, kGLLevelES30);
+    REQUIRE_GLSL_CONTEXT(gl);
+    GfxDevice* saved = HasGfxDevice() ? &GetGfxDevice() : nullptr;
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    GlslProgramBindingGLES binding(device);
+
+    GpuProgramCreationOutput output;
+    GlslGpuProgramGLES* program = new GlslGpuProgramGLES(*gl.api, kBoundProgram, output);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* parameters[kShaderStageCount] = {output.FindParameters()};
+    gl.api->glUseProgram(0);
+    gl.api->cache.program = 0;
+    binding.SetShadersThreadable(programs, parameters, nullptr);
+    EXPECT_EQ(binding.GetCurrentProgram(), program);
+    EXPECT_EQ(gl.api->cache.program, program->GetGLProgram());
+    GLint used = 0;
+    gl.api->glGetIntegerv(GL_CURRENT_PROGRAM, &used);
+    EXPECT_EQ(used, program->GetGLProgram());
+    EXPECT_EQ(device.GetBuiltinMatrixSlots(kShaderStageVertex), &output.FindParameters()->GetBuiltinMatrixSlots());
+    EXPECT_TRUE(binding.IsShaderActive(kShaderStageVertex));
+    EXPECT_TRUE(binding.IsShaderActive(kShaderStageFragment));
+    EXPECT_FALSE(binding.IsShaderActive(kShaderStageGeometry));
+
+    // A per-draw sheet reaches the uniforms and the device's texture binding.
+    ShaderPropertySheet sheet(kMemMaterial);
+    sheet.SetVector(ShaderPropertyID::GetID("_Color"), Vector4f(0.5f, 0.25f, 1.0f, 1.0f));
+    sheet.SetTextureFromID(ShaderPropertyID::GetID("_MainTex"), 123, 2);
+    device.ClearCalls();
+    binding.SetShaderPropertiesCopied(sheet);
+    float color[4] = {};
+    ::glGetUniformfv(GLuint(program->GetGLProgram()), gl.Location(*program, "_Color"), color);
+    EXPECT_EQ(color[1], 0.25f);
+    EXPECT_EQ(device.GetCalls(), (std::vector<std::string>{"SetTextures 0 123:0"}));
+
+    if (gl.caps.hasDebugLabel)
+    {
+        binding.SetGpuProgramName(program, "Custom/Bound");
+        char label[64] = {};
+        GetObjectLabel(*gl.api, 2, GLuint(program->GetGLProgram()), sizeof label, nullptr, label);
+        EXPECT_STREQ(label, "Custom/Bound");
+    }
+
+    binding.DestroyGpuProgram(program);
+    EXPECT_EQ(binding.GetCurrentProgram(), nullptr);
+    EXPECT_FALSE(binding.IsShaderActive(kShaderStageVertex));
+    GpuProgram* none[kShaderStageCount] = {};
+    binding.SetShadersThreadable(none, parameters, nullptr);
+    EXPECT_EQ(binding.GetCurrentProgram(), nullptr);
+    SetGfxDevice(saved);
 }
 } // namespace
