@@ -14,11 +14,6 @@
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
 #include "Runtime/Memory/MemoryManager.h"
 
-// Desktop token that ES drivers answer too; the ES headers lack it.
-#ifndef GL_UNIFORM_ATOMIC_COUNTER_BUFFER_INDEX
-#define GL_UNIFORM_ATOMIC_COUNTER_BUFFER_INDEX 0x92DA
-#endif
-
 namespace
 {
 // GL layer stage numbers (ShadersGLES) of the program's shader slots.
@@ -341,7 +336,9 @@ void GlslGpuProgramGLES::Reflect(GpuProgramParameters& parameters)
                 constantBuffer = block;
             else if (caps.hasComputeShader)
             {
-                api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_ATOMIC_COUNTER_BUFFER_INDEX, &block);
+                // Uniform resources are numbered as the active uniforms are.
+                const GLenum property = GL_ATOMIC_COUNTER_BUFFER_INDEX;
+                api.glGetProgramResourceiv(program, GL_UNIFORM, index, 1, &property, 1, nullptr, &block);
                 if (block >= 0 && size_t(block) < counterBufferBindings.size())
                     counterBinding = counterBufferBindings[size_t(block)];
             }

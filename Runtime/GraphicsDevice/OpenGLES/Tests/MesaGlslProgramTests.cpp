@@ -55,6 +55,12 @@ struct GlslMesaContext
     }
 };
 
+std::string& MoreSamplersConsole()
+{
+    static std::string text;
+    return text;
+}
+
 #define REQUIRE_GLSL_CONTEXT(gl) \
     if ((gl).api == nullptr) GTEST_SKIP() << "no such context on this machine";
 
@@ -216,6 +222,88 @@ TEST(MesaGlslProgram, ReflectionFieldByField)
     for (const auto& parameter : values)
         if (!parameter.isMatrix) highest = std::max(highest, parameter.index);
     EXPECT_EQ(program.GetUniformCacheSlotCount(), highest + 1);
+}
+
+const char* const kStorageProgram = R"(#version 310 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+void main() { gl_Position = _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+layout(std430, binding = 2) buffer _Data { uint values[]; };
+layout(binding = 1, offset = 4) uniform atomic_uint _Data_counter;
+layout(binding = 0, offset = 0) uniform atomic_uint _Lonely_counter;
+layout(rgba8, binding = 3) uniform highp writeonly image2D _Target;
+out vec4 c;
+void main()
+{
+    uint i = atomicCounterIncrement(_Data_counter) + atomicCounterIncrement(_Lonely_counter);
+    values[i] = i;
+    imageStore(_Target, ivec2(0), vec4(1.0));
+    c = vec4(1.0);
+}
+#endif
+)";
+
+TEST(MesaGlslProgram, StorageBlocksCountersAndImagesAtES31)
+{
+    GlslMesaContext gl(eagl::kEAGLRenderingAPIOpenGLES3, kGLLevelES31);
+    REQUIRE_GLSL_CONTEXT(gl);
+    if (!gl.caps.hasComputeShader) GTEST_SKIP() << "no compute-level features";
+    GfxDevice* saved = HasGfxDevice() ? &GetGfxDevice() : nullptr;
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    GpuProgramCreationOutput output;
+    GlslGpuProgramGLES program(*gl.api, kStorageProgram, output);
+    SetGfxDevice(saved);
+    ASSERT_TRUE(program.IsSupported());
+    const GpuProgramParameters& parameters = *output.FindParameters();
+
+    // Storage blocks sit at their binding with the counter of their name; other counters follow.
+    const auto& buffers = parameters.GetBufferParams();
+    ASSERT_EQ(buffers.size(), 4u);
+    EXPECT_EQ(buffers[0].name.index, -1);
+    EXPECT_EQ(buffers[1].name.index, -1);
+    EXPECT_EQ(buffers[2].name, ShaderPropertyID::GetID("_Data"));
+    EXPECT_EQ(buffers[2].index, 2);
+    EXPECT_EQ(buffers[2].value0, 1);
+    EXPECT_EQ(buffers[2].value1, 4);
+    EXPECT_EQ(buffers[3].name, ShaderPropertyID::GetID("_Lonely"));
+    EXPECT_EQ(buffers[3].index, -1);
+    EXPECT_EQ(buffers[3].value0, 0);
+    EXPECT_EQ(buffers[3].value1, 0);
+
+    ASSERT_EQ(parameters.GetImageParams().size(), 1u);
+    EXPECT_EQ(parameters.GetImageParams()[0].name, ShaderPropertyID::GetID("_Target"));
+    EXPECT_EQ(parameters.GetImageParams()[0].unit, 3);
+    EXPECT_TRUE(parameters.GetValueParams().empty());
+    EXPECT_TRUE(parameters.GetTextureParams().empty());
+}
+
+TEST(MesaGlslProgram, MoreSamplersThanUnitsLeavesTheProgramUnsupported)
+{
+    GlslMesaContext gl(eagl::kEAGLRenderingAPIOpenGLES3, kGLLevelES30);
+    REQUIRE_GLSL_CONTEXT(gl);
+    gl.caps.maxTextureUnits = 2;
+    SetConsoleCallback([](int, const char* format, va_list args) {
+        char buffer[512];
+        vsnprintf(buffer, sizeof buffer, format, args);
+        MoreSamplersConsole() += buffer;
+        return 0;
+    });
+    MoreSamplersConsole().clear();
+    GpuProgramCreationOutput output;
+    output.shaderName = "Custom/ManySamplers";
+    LogCapture log;
+    GlslGpuProgramGLES program(*gl.api, kReflectedProgram, output);
+    SetConsoleCallback(nullptr);
+    EXPECT_FALSE(program.IsSupported());
+    EXPECT_GT(program.GetGLProgram(), 0) << "the GL program stays";
+    EXPECT_EQ(output.FindParameters()->GetTextureParams().size(), 3u);
+    EXPECT_NE(MoreSamplersConsole().find("Warning: Shader 'Custom/ManySamplers' exceeds the number of texture image "
+                                         "units, marking as unsupported.\n"),
+              std::string::npos);
 }
 
 const char* const kTangentProgram = R"(#version 300 es
