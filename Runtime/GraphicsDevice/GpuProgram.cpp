@@ -26,14 +26,22 @@ bool IsOpenGLProgramTypeUsable(int32_t programType, const GraphicsCaps& caps)
     const int32_t level = caps.apiLevel;
     switch (programType)
     {
-    case 2: return level == 4 || caps.hasES31Compatibility;
-    case 3: return level == 3 || level == 4 || caps.hasES31Compatibility;
-    case 4: return (level >= 2 && level <= 4) || caps.hasES3Compatibility;
-    case 5: return (level >= 1 && level <= 4) || caps.hasES2Compatibility;
-    case 6: return level >= 6 && level <= 13;
-    case 7: return level >= 9 && level <= 13;
-    case 8: return level >= 11 && level <= 13;
-    default: return false;
+    case 2:
+        return level == 4 || caps.hasES31Compatibility;
+    case 3:
+        return level == 3 || level == 4 || caps.hasES31Compatibility;
+    case 4:
+        return (level >= 2 && level <= 4) || caps.hasES3Compatibility;
+    case 5:
+        return (level >= 1 && level <= 4) || caps.hasES2Compatibility;
+    case 6:
+        return level >= 6 && level <= 13;
+    case 7:
+        return level >= 9 && level <= 13;
+    case 8:
+        return level >= 11 && level <= 13;
+    default:
+        return false;
     }
 }
 
@@ -107,8 +115,9 @@ GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgram
     }
     // The Metal device does not exist on this platform, so no renderer ever runs types 23 and 24.
     if (programType == 23 || programType == 24) return nullptr;
-    ErrorString("GpuProgram creation error: shader program type is unrecognised. You might have a precompiled "
-                "shader asset from an old Tovra version.");
+    ErrorString(
+        "GpuProgram creation error: shader program type is unrecognised. You might have a precompiled "
+        "shader asset from an old Tovra version.");
     return nullptr;
 }
 

@@ -94,9 +94,12 @@ dynamic_array<GpuProgramValueRecord>* RecordListFor(GpuProgramValueRecords& reco
 {
     switch (kind)
     {
-    case kGpuFetchFloat: return &records.scalars;
-    case kGpuFetchVector: return &records.vectors;
-    default: return &records.matrices;
+    case kGpuFetchFloat:
+        return &records.scalars;
+    case kGpuFetchVector:
+        return &records.vectors;
+    default:
+        return &records.matrices;
     }
 }
 } // namespace
@@ -113,7 +116,8 @@ GpuProgramPropertyServices& GetGpuProgramPropertyServices()
     return services;
 }
 
-dynamic_array<GpuProgramParameters::ValueParameter>* GpuProgramParameters::ValueListFor(int32_t constantBuffer)
+dynamic_array<GpuProgramParameters::ValueParameter>*
+GpuProgramParameters::ValueListFor(int32_t constantBuffer)
 {
     if (constantBuffer == -1) return &m_ValueParams;
     if (constantBuffer < 0 || size_t(constantBuffer) >= m_ConstantBuffers.size())
@@ -125,8 +129,9 @@ dynamic_array<GpuProgramParameters::ValueParameter>* GpuProgramParameters::Value
     return &m_ConstantBuffers[size_t(constantBuffer)].valueParams;
 }
 
-void GpuProgramParameters::AddVectorParam(const char* name, int32_t index, int32_t dataType, int32_t columnCount,
-                                          int32_t constantBuffer, ShaderStatePropertyList* idSet, int32_t arraySize)
+void GpuProgramParameters::AddVectorParam(const char* name, int32_t index, int32_t dataType,
+                                          int32_t columnCount, int32_t constantBuffer,
+                                          ShaderStatePropertyList* idSet, int32_t arraySize)
 {
     dynamic_array<ValueParameter>* list = ValueListFor(constantBuffer);
     if (list == nullptr) return;
@@ -136,8 +141,9 @@ void GpuProgramParameters::AddVectorParam(const char* name, int32_t index, int32
     NoteID(id, idSet);
 }
 
-void GpuProgramParameters::AddMatrixParam(const char* name, int32_t index, int32_t rowCount, int32_t columnCount,
-                                          int32_t dataType, int32_t constantBuffer, ShaderStatePropertyList* idSet)
+void GpuProgramParameters::AddMatrixParam(const char* name, int32_t index, int32_t rowCount,
+                                          int32_t columnCount, int32_t dataType, int32_t constantBuffer,
+                                          ShaderStatePropertyList* idSet)
 {
     int builtin = 0;
     if (FindBuiltinObjectMatrix(name, builtin))
@@ -162,8 +168,8 @@ void GpuProgramParameters::AddMatrixParam(const char* name, int32_t index, int32
     NoteID(id, idSet);
 }
 
-void GpuProgramParameters::AddTextureParam(const char* name, int32_t index, int32_t samplerIndex, int32_t dimension,
-                                           ShaderStatePropertyList* idSet)
+void GpuProgramParameters::AddTextureParam(const char* name, int32_t index, int32_t samplerIndex,
+                                           int32_t dimension, ShaderStatePropertyList* idSet)
 {
     const ShaderPropertyID id = ShaderPropertyID::GetID(name);
     m_TextureParams.push_back({id, index, samplerIndex, dimension});
@@ -180,7 +186,8 @@ GpuProgramParameters::BufferParameter& GpuProgramParameters::AddBufferParam(int3
     const BufferParameter entry = {id, index, value0, value1};
     if (IsOpenGLRenderer() && index >= 0 && index <= kMaxPlacedBufferIndex)
     {
-        while (m_BufferParams.size() <= size_t(index)) m_BufferParams.push_back({ShaderPropertyID(), 0, -1, -1});
+        while (m_BufferParams.size() <= size_t(index))
+            m_BufferParams.push_back({ShaderPropertyID(), 0, -1, -1});
         m_BufferParams[size_t(index)] = entry;
         return m_BufferParams[size_t(index)];
     }
@@ -204,14 +211,17 @@ void GpuProgramParameters::MakeReady()
 {
     if (m_State != kStateChanged) return;
     m_NameLookup.clear();
-    const auto byName = [](const ValueParameter& a, const ValueParameter& b) { return a.name.index < b.name.index; };
-    const auto addList = [this, &byName](dynamic_array<ValueParameter>& list, uint32_t buffer) {
+    const auto byName = [](const ValueParameter& a, const ValueParameter& b)
+    { return a.name.index < b.name.index; };
+    const auto addList = [this, &byName](dynamic_array<ValueParameter>& list, uint32_t buffer)
+    {
         std::stable_sort(list.begin(), list.end(), byName);
         for (size_t i = 0; i < list.size(); ++i)
             m_NameLookup.push_back({list[i].name.index, buffer | uint32_t(i) << 16});
     };
     addList(m_ValueParams, kUngrouped);
-    for (size_t b = 0; b < m_ConstantBuffers.size(); ++b) addList(m_ConstantBuffers[b].valueParams, uint32_t(b));
+    for (size_t b = 0; b < m_ConstantBuffers.size(); ++b)
+        addList(m_ConstantBuffers[b].valueParams, uint32_t(b));
     std::stable_sort(m_NameLookup.begin(), m_NameLookup.end(),
                      [](const NameLookup& a, const NameLookup& b) { return a.nameID < b.nameID; });
     m_State = kStateReady;
@@ -219,8 +229,9 @@ void GpuProgramParameters::MakeReady()
 
 const GpuProgramParameters::ValueParameter* GpuProgramParameters::FindValueParam(ShaderPropertyID name) const
 {
-    const auto found = std::lower_bound(m_NameLookup.begin(), m_NameLookup.end(), name.index,
-                                        [](const NameLookup& entry, int32_t id) { return entry.nameID < id; });
+    const auto found =
+        std::lower_bound(m_NameLookup.begin(), m_NameLookup.end(), name.index,
+                         [](const NameLookup& entry, int32_t id) { return entry.nameID < id; });
     if (found == m_NameLookup.end() || found->nameID != name.index) return nullptr;
     const uint32_t buffer = found->location & 0xFFFFu;
     const size_t position = found->location >> 16;
@@ -244,7 +255,8 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySources& source
     GpuProgramFetchedValue value;
     int32_t sourceNumber = -1;
 
-    const auto writeList = [&](const dynamic_array<ValueParameter>& list) {
+    const auto writeList = [&](const dynamic_array<ValueParameter>& list)
+    {
         for (size_t i = 0; i < list.size(); ++i)
         {
             const ValueParameter& parameter = list[i];
@@ -258,7 +270,8 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySources& source
         writer.Word(-1);
     };
     writeList(m_ValueParams);
-    for (const ConstantBuffer& buffer : m_ConstantBuffers) writeList(buffer.valueParams);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+        writeList(buffer.valueParams);
 
     const size_t countOffset = writer.Offset();
     writer.Word(0);
@@ -271,7 +284,8 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySources& source
         {
             if (source == 1 || source == 2)
             {
-                const int32_t nameID = source == 2 ? int32_t(uint32_t(sourceNumber) | 0xC0000000u) : texture.name.index;
+                const int32_t nameID =
+                    source == 2 ? int32_t(uint32_t(sourceNumber) | 0xC0000000u) : texture.name.index;
                 records->textures.push_back(
                     {sourceNumber, nameID, int32_t(writer.Offset()), texture.index, texture.samplerIndex});
             }
@@ -287,23 +301,27 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySources& source
     {
         writer.Word(int32_t(j));
         const int source = Fetch(sources, kGpuFetchBuffer, m_BufferParams[j].name, value, sourceNumber);
-        if (records != nullptr) Record(records->buffers, source, sourceNumber, m_BufferParams[j].name, writer.Offset());
+        if (records != nullptr)
+            Record(records->buffers, source, sourceNumber, m_BufferParams[j].name, writer.Offset());
         writer.Bytes(value.bytes, 4);
     }
     writer.Word(-1);
 }
 
-void GpuProgramParameters::PrepareValuesFromSheet(const ShaderPropertySheet& sheet, GpuProgramValueBuffer& out) const
+void GpuProgramParameters::PrepareValuesFromSheet(const ShaderPropertySheet& sheet,
+                                                  GpuProgramValueBuffer& out) const
 {
     StreamWriter writer(out);
     const GpuProgramPropertyServices& services = GetGpuProgramPropertyServices();
     GpuProgramFetchedValue value;
-    const auto fetch = [&](GpuProgramFetchKind kind, ShaderPropertyID name) {
+    const auto fetch = [&](GpuProgramFetchKind kind, ShaderPropertyID name)
+    {
         std::memset(value.bytes, 0, sizeof(value.bytes));
         return services.fetchFromSheet != nullptr && services.fetchFromSheet(sheet, kind, name, value);
     };
 
-    const auto writeList = [&](const dynamic_array<ValueParameter>& list) {
+    const auto writeList = [&](const dynamic_array<ValueParameter>& list)
+    {
         for (size_t i = 0; i < list.size(); ++i)
         {
             const ValueParameter& parameter = list[i];
@@ -314,7 +332,8 @@ void GpuProgramParameters::PrepareValuesFromSheet(const ShaderPropertySheet& she
         writer.Word(-1);
     };
     writeList(m_ValueParams);
-    for (const ConstantBuffer& buffer : m_ConstantBuffers) writeList(buffer.valueParams);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+        writeList(buffer.valueParams);
 
     const size_t countOffset = writer.Offset();
     writer.Word(0);
@@ -350,7 +369,8 @@ const uint8_t* ApplyTexturesFromStream(const uint8_t* position, GfxDevice* devic
     return position + size_t(std::max(count, 0)) * sizeof(GfxTextureBinding);
 }
 
-const uint8_t* SkipValueList(const uint8_t* position, const dynamic_array<GpuProgramParameters::ValueParameter>& list)
+const uint8_t* SkipValueList(const uint8_t* position,
+                             const dynamic_array<GpuProgramParameters::ValueParameter>& list)
 {
     for (;;)
     {

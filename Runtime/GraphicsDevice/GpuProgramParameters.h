@@ -142,8 +142,8 @@ public:
     void AddVectorParam(const char* name, int32_t index, int32_t dataType, int32_t columnCount,
                         int32_t constantBuffer, ShaderStatePropertyList* idSet, int32_t arraySize = 1);
     // The per-object built-in matrices fill their slot only.
-    void AddMatrixParam(const char* name, int32_t index, int32_t rowCount, int32_t columnCount, int32_t dataType,
-                        int32_t constantBuffer, ShaderStatePropertyList* idSet);
+    void AddMatrixParam(const char* name, int32_t index, int32_t rowCount, int32_t columnCount,
+                        int32_t dataType, int32_t constantBuffer, ShaderStatePropertyList* idSet);
     void AddTextureParam(const char* name, int32_t index, int32_t samplerIndex, int32_t dimension,
                          ShaderStatePropertyList* idSet);
     // On the OpenGL renderers the entry sits at position index, earlier gaps filled with
@@ -204,7 +204,8 @@ inline int32_t ReadValueStreamWord(const uint8_t* position)
 // stage, when a device is given, and answers the position after it.
 const uint8_t* ApplyTexturesFromStream(const uint8_t* position, GfxDevice* device, ShaderStage stage);
 // The position after a value list (pairs of position and value up to -1) of the given entries.
-const uint8_t* SkipValueList(const uint8_t* position, const dynamic_array<GpuProgramParameters::ValueParameter>& list);
+const uint8_t* SkipValueList(const uint8_t* position,
+                             const dynamic_array<GpuProgramParameters::ValueParameter>& list);
 // 64 bytes for matrices and arrays, else 16.
 inline size_t ValueStreamPayloadSize(const GpuProgramParameters::ValueParameter& parameter)
 {

@@ -12,11 +12,16 @@ ShaderPropertyKind SheetKind(GpuProgramFetchKind kind)
 {
     switch (kind)
     {
-    case kGpuFetchFloat: return kShaderPropFloat;
-    case kGpuFetchVector: return kShaderPropVector;
-    case kGpuFetchMatrix: return kShaderPropMatrix;
-    case kGpuFetchTexture: return kShaderPropTexture;
-    default: return kShaderPropBuffer;
+    case kGpuFetchFloat:
+        return kShaderPropFloat;
+    case kGpuFetchVector:
+        return kShaderPropVector;
+    case kGpuFetchMatrix:
+        return kShaderPropMatrix;
+    case kGpuFetchTexture:
+        return kShaderPropTexture;
+    default:
+        return kShaderPropBuffer;
     }
 }
 
@@ -92,8 +97,10 @@ bool ReadBuiltin(GpuProgramFetchKind kind, ShaderPropertyID name, GpuProgramFetc
 int FetchShaderPropertyValue(const GpuProgramPropertySources& sources, GpuProgramFetchKind kind,
                              ShaderPropertyID name, GpuProgramFetchedValue& value, int32_t& sourceNumber)
 {
-    if (sources.material != nullptr && ReadFromSheet(*sources.material, kind, name, value, &sourceNumber)) return 1;
-    if (sources.global != nullptr && ReadFromSheet(*sources.global, kind, name, value, &sourceNumber)) return 2;
+    if (sources.material != nullptr && ReadFromSheet(*sources.material, kind, name, value, &sourceNumber))
+        return 1;
+    if (sources.global != nullptr && ReadFromSheet(*sources.global, kind, name, value, &sourceNumber))
+        return 2;
     if (ReadBuiltin(kind, name, value)) return 3;
     std::memset(value.bytes, 0, sizeof(value.bytes));
     sourceNumber = -1;

@@ -27,12 +27,18 @@ int GeometryTopologyFromGL(GLint type)
 {
     switch (type)
     {
-    case GL_POINTS: return 5;
-    case GL_LINES: return 3;
-    case GL_LINE_STRIP: return 4;
-    case GL_TRIANGLES: return 0;
-    case GL_TRIANGLE_STRIP: return 1;
-    default: return -1;
+    case GL_POINTS:
+        return 5;
+    case GL_LINES:
+        return 3;
+    case GL_LINE_STRIP:
+        return 4;
+    case GL_TRIANGLES:
+        return 0;
+    case GL_TRIANGLE_STRIP:
+        return 1;
+    default:
+        return -1;
     }
 }
 
@@ -47,23 +53,56 @@ bool ValueTypeFromGL(GLenum type, ValueType& out)
 {
     switch (type)
     {
-    case GL_FLOAT: out = {0, 1}; return true;
-    case GL_FLOAT_VEC2: out = {0, 2}; return true;
-    case GL_FLOAT_VEC3: out = {0, 3}; return true;
-    case GL_FLOAT_VEC4: out = {0, 4}; return true;
-    case GL_INT: out = {1, 1}; return true;
-    case GL_INT_VEC2: out = {1, 2}; return true;
-    case GL_INT_VEC3: out = {1, 3}; return true;
-    case GL_INT_VEC4: out = {1, 4}; return true;
-    case GL_BOOL: out = {2, 1}; return true;
-    case GL_BOOL_VEC2: out = {2, 2}; return true;
-    case GL_BOOL_VEC3: out = {2, 3}; return true;
-    case GL_BOOL_VEC4: out = {2, 4}; return true;
-    case GL_UNSIGNED_INT: out = {5, 1}; return true;
-    case GL_UNSIGNED_INT_VEC2: out = {5, 2}; return true;
-    case GL_UNSIGNED_INT_VEC3: out = {5, 3}; return true;
-    case GL_UNSIGNED_INT_VEC4: out = {5, 4}; return true;
-    default: return false;
+    case GL_FLOAT:
+        out = {0, 1};
+        return true;
+    case GL_FLOAT_VEC2:
+        out = {0, 2};
+        return true;
+    case GL_FLOAT_VEC3:
+        out = {0, 3};
+        return true;
+    case GL_FLOAT_VEC4:
+        out = {0, 4};
+        return true;
+    case GL_INT:
+        out = {1, 1};
+        return true;
+    case GL_INT_VEC2:
+        out = {1, 2};
+        return true;
+    case GL_INT_VEC3:
+        out = {1, 3};
+        return true;
+    case GL_INT_VEC4:
+        out = {1, 4};
+        return true;
+    case GL_BOOL:
+        out = {2, 1};
+        return true;
+    case GL_BOOL_VEC2:
+        out = {2, 2};
+        return true;
+    case GL_BOOL_VEC3:
+        out = {2, 3};
+        return true;
+    case GL_BOOL_VEC4:
+        out = {2, 4};
+        return true;
+    case GL_UNSIGNED_INT:
+        out = {5, 1};
+        return true;
+    case GL_UNSIGNED_INT_VEC2:
+        out = {5, 2};
+        return true;
+    case GL_UNSIGNED_INT_VEC3:
+        out = {5, 3};
+        return true;
+    case GL_UNSIGNED_INT_VEC4:
+        out = {5, 4};
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -74,13 +113,17 @@ int SamplerDimensionFromGL(GLenum type)
     {
     case GL_SAMPLER_2D:
     case GL_SAMPLER_2D_SHADOW:
-    case GL_INT_SAMPLER_2D: return 2;
+    case GL_INT_SAMPLER_2D:
+        return 2;
     case GL_SAMPLER_3D:
-    case GL_INT_SAMPLER_3D: return 3;
+    case GL_INT_SAMPLER_3D:
+        return 3;
     case GL_SAMPLER_CUBE:
     case GL_SAMPLER_CUBE_SHADOW:
-    case GL_INT_SAMPLER_CUBE: return 4;
-    default: return 0;
+    case GL_INT_SAMPLER_CUBE:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -99,8 +142,10 @@ bool IsImageType(GLenum type)
     case GL_UNSIGNED_INT_IMAGE_2D:
     case GL_UNSIGNED_INT_IMAGE_3D:
     case GL_UNSIGNED_INT_IMAGE_CUBE:
-    case GL_UNSIGNED_INT_IMAGE_2D_ARRAY: return true;
-    default: return false;
+    case GL_UNSIGNED_INT_IMAGE_2D_ARRAY:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -131,7 +176,8 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, GpuProgramCreati
     Build(text, output);
 }
 
-GlslGpuProgramGLES::GlslGpuProgramGLES(GLApiGLES& api, const std::string& text, GpuProgramCreationOutput& output)
+GlslGpuProgramGLES::GlslGpuProgramGLES(GLApiGLES& api, const std::string& text,
+                                       GpuProgramCreationOutput& output)
     : m_Api(&api)
 {
     m_Implementation = kGpuProgramImplementationGLSL;
@@ -142,7 +188,8 @@ GlslGpuProgramGLES::~GlslGpuProgramGLES()
 {
     if (m_Api != nullptr)
     {
-        for (int32_t& shader : m_Shaders) DeleteGLShader(*m_Api, shader);
+        for (int32_t& shader : m_Shaders)
+            DeleteGLShader(*m_Api, shader);
         DeleteGLProgram(*m_Api, m_Program);
     }
     if (m_UniformCache != nullptr) TOVRA_FREE(kMemShader, m_UniformCache);
@@ -162,7 +209,8 @@ void GlslGpuProgramGLES::Build(const std::string& text, GpuProgramCreationOutput
     GpuProgramParameters& parameters = output.GetParameters();
     if (m_Api == nullptr || !CompileAndLink(text, channels))
     {
-        ConsolePrintf("Note: Creation of internal variant of shader '%s' failed.\n", ShaderNameForMessages(output));
+        ConsolePrintf("Note: Creation of internal variant of shader '%s' failed.\n",
+                      ShaderNameForMessages(output));
         return;
     }
 
@@ -171,14 +219,16 @@ void GlslGpuProgramGLES::Build(const std::string& text, GpuProgramCreationOutput
     Reflect(parameters);
     if (HasGfxDevice())
         for (const GpuProgramParameters::ConstantBuffer& buffer : parameters.GetConstantBuffers())
-            GetRealGfxDevice().UpdateConstantBuffer(buffer.name.index, nullptr, size_t(std::max(buffer.size, 0)));
+            GetRealGfxDevice().UpdateConstantBuffer(buffer.name.index, nullptr,
+                                                    size_t(std::max(buffer.size, 0)));
     parameters.MakeReady();
     CreateUniformCache(parameters);
 
     if (int(parameters.GetTextureParams().size()) > m_Api->GetCaps().maxTextureUnits)
     {
-        ConsolePrintf("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n",
-                      ShaderNameForMessages(output));
+        ConsolePrintf(
+            "Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n",
+            ShaderNameForMessages(output));
         return;
     }
     m_NotSupported = false;
@@ -206,13 +256,15 @@ bool GlslGpuProgramGLES::CompileAndLink(const std::string& text, ChannelAssigns&
         m_Shaders[kStageFragment] = CompileGLShader(api, kGLStageOfSlot[kStageFragment], fragment.c_str());
     }
     if (!sources.geometry.empty() && caps.hasGeometryShader)
-        m_Shaders[kStageGeometry] = CompileGLShader(api, kGLStageOfSlot[kStageGeometry], sources.geometry.c_str());
+        m_Shaders[kStageGeometry] =
+            CompileGLShader(api, kGLStageOfSlot[kStageGeometry], sources.geometry.c_str());
     if (caps.hasTessellationShader)
     {
         if (!sources.hull.empty())
             m_Shaders[kStageHull] = CompileGLShader(api, kGLStageOfSlot[kStageHull], sources.hull.c_str());
         if (!sources.domain.empty())
-            m_Shaders[kStageDomain] = CompileGLShader(api, kGLStageOfSlot[kStageDomain], sources.domain.c_str());
+            m_Shaders[kStageDomain] =
+                CompileGLShader(api, kGLStageOfSlot[kStageDomain], sources.domain.c_str());
     }
 
     bool compiled = true;
@@ -232,8 +284,8 @@ bool GlslGpuProgramGLES::CompileAndLink(const std::string& text, ChannelAssigns&
     if (!compiled) return false;
 
     const auto live = [this](int slot) { return m_Shaders[slot] > 0 ? m_Shaders[slot] : 0; };
-    m_Program = CreateGLProgram(api, live(kStageVertex), live(kStageHull), live(kStageDomain), live(kStageGeometry),
-                                live(kStageFragment));
+    m_Program = CreateGLProgram(api, live(kStageVertex), live(kStageHull), live(kStageDomain),
+                                live(kStageGeometry), live(kStageFragment));
     std::vector<GlslAttributeBinding> bindings;
     // Attributes that stay unbound would draw wrongly: such a program is not built.
     if (!FindGlslAttributeBindings(sources.vertex, api.GetCaps().maxVertexAttribs, channels, bindings))
@@ -304,7 +356,8 @@ void GlslGpuProgramGLES::Reflect(GpuProgramParameters& parameters)
         {
             const GLenum property = GL_BUFFER_BINDING;
             GLint binding = -1;
-            api.glGetProgramResourceiv(program, GL_ATOMIC_COUNTER_BUFFER, GLuint(i), 1, &property, 1, nullptr, &binding);
+            api.glGetProgramResourceiv(program, GL_ATOMIC_COUNTER_BUFFER, GLuint(i), 1, &property, 1, nullptr,
+                                       &binding);
             counterBufferBindings.push_back(binding);
         }
     }
@@ -345,8 +398,8 @@ void GlslGpuProgramGLES::Reflect(GpuProgramParameters& parameters)
         }
 
         bool endsInZeroIndex = false;
-        const bool isArray =
-            GpuProgramParameters::IsArrayParameter(glslName.c_str(), glslName.size(), arraySize, endsInZeroIndex);
+        const bool isArray = GpuProgramParameters::IsArrayParameter(glslName.c_str(), glslName.size(),
+                                                                    arraySize, endsInZeroIndex);
         if (endsInZeroIndex) glslName.resize(glslName.size() - 3);
         if (isArray && arraySize > kMaxArraySize)
         {
@@ -360,7 +413,8 @@ void GlslGpuProgramGLES::Reflect(GpuProgramParameters& parameters)
         else if (glslName.compare(0, 11, "hlslcc_zcmp") == 0)
             engineName = glslName.substr(11);
 
-        const auto elementLocation = [&](int element, int stride) {
+        const auto elementLocation = [&](int element, int stride)
+        {
             const std::string elementName = glslName + "[" + std::to_string(element) + "]";
             const GLint found = api.glGetUniformLocation(program, elementName.c_str());
             return found != -1 || constantBuffer < 0 ? found : location + stride * element;
@@ -375,12 +429,13 @@ void GlslGpuProgramGLES::Reflect(GpuProgramParameters& parameters)
             {
                 parameters.AddVectorParam(engineName.c_str(), location, valueType.dataType, 0, cb, nullptr);
                 for (int e = 0; e < elements; ++e)
-                    parameters.AddVectorParam((engineName + std::to_string(e)).c_str(), elementLocation(e, 16),
-                                              valueType.dataType, valueType.columns, cb, nullptr);
+                    parameters.AddVectorParam((engineName + std::to_string(e)).c_str(),
+                                              elementLocation(e, 16), valueType.dataType, valueType.columns,
+                                              cb, nullptr);
             }
             else
-                parameters.AddVectorParam(engineName.c_str(), location, valueType.dataType, valueType.columns, cb,
-                                          nullptr);
+                parameters.AddVectorParam(engineName.c_str(), location, valueType.dataType, valueType.columns,
+                                          cb, nullptr);
             continue;
         }
         if (type == GL_FLOAT_MAT3 || type == GL_FLOAT_MAT4)
@@ -389,8 +444,8 @@ void GlslGpuProgramGLES::Reflect(GpuProgramParameters& parameters)
             const int cb = constantBuffer;
             if (arraySize > 1)
                 for (int e = 0; e < elements; ++e)
-                    parameters.AddMatrixParam((engineName + std::to_string(e)).c_str(), elementLocation(e, 16 * size),
-                                              size, size, 0, cb, nullptr);
+                    parameters.AddMatrixParam((engineName + std::to_string(e)).c_str(),
+                                              elementLocation(e, 16 * size), size, size, 0, cb, nullptr);
             else
                 parameters.AddMatrixParam(engineName.c_str(), location, size, size, 0, cb, nullptr);
             continue;
@@ -433,19 +488,23 @@ void GlslGpuProgramGLES::Reflect(GpuProgramParameters& parameters)
     for (GLint i = 0; i < blockCount; ++i)
     {
         GLsizei length = 0;
-        api.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, GLuint(i), kNameCapacity, &length, name);
+        api.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, GLuint(i), kNameCapacity, &length,
+                                     name);
         const GLenum property = GL_BUFFER_BINDING;
         GLint binding = -1;
-        api.glGetProgramResourceiv(program, GL_SHADER_STORAGE_BLOCK, GLuint(i), 1, &property, 1, nullptr, &binding);
-        blocks.push_back({std::string(name, size_t(std::clamp<GLsizei>(length, 0, kNameCapacity - 1))), binding});
+        api.glGetProgramResourceiv(program, GL_SHADER_STORAGE_BLOCK, GLuint(i), 1, &property, 1, nullptr,
+                                   &binding);
+        blocks.push_back(
+            {std::string(name, size_t(std::clamp<GLsizei>(length, 0, kNameCapacity - 1))), binding});
     }
     std::stable_sort(blocks.begin(), blocks.end(),
                      [](const StorageBlock& a, const StorageBlock& b) { return a.binding < b.binding; });
     for (const StorageBlock& block : blocks)
     {
         int counterBinding = -1, counterOffset = 0;
-        const auto counter = std::find_if(counters.begin(), counters.end(),
-                                          [&block](const CounterEntry& entry) { return entry.name == block.name; });
+        const auto counter =
+            std::find_if(counters.begin(), counters.end(),
+                         [&block](const CounterEntry& entry) { return entry.name == block.name; });
         if (counter != counters.end())
         {
             counterBinding = counter->binding;
@@ -471,7 +530,8 @@ void GlslGpuProgramGLES::CreateUniformCache(const GpuProgramParameters& paramete
     std::memset(m_UniformCache, 0xFF, bytes);
 }
 
-void GlslGpuProgramGLES::UploadValue(const GpuProgramParameters::ValueParameter& parameter, const uint8_t* payload)
+void GlslGpuProgramGLES::UploadValue(const GpuProgramParameters::ValueParameter& parameter,
+                                     const uint8_t* payload)
 {
     GLApiGLES& api = *m_Api;
     const GLint location = parameter.index;
@@ -511,27 +571,45 @@ void GlslGpuProgramGLES::UploadValue(const GpuProgramParameters::ValueParameter&
         std::memcpy(values, payload, sizeof(values));
         switch (columns)
         {
-        case 1: api.glUniform1fv(location, 1, values); break;
-        case 2: api.glUniform2fv(location, 1, values); break;
-        case 3: api.glUniform3fv(location, 1, values); break;
-        default: api.glUniform4fv(location, 1, values); break;
+        case 1:
+            api.glUniform1fv(location, 1, values);
+            break;
+        case 2:
+            api.glUniform2fv(location, 1, values);
+            break;
+        case 3:
+            api.glUniform3fv(location, 1, values);
+            break;
+        default:
+            api.glUniform4fv(location, 1, values);
+            break;
         }
         return;
     }
     float values[4];
     std::memcpy(values, payload, sizeof(values));
     GLint integers[4];
-    for (int c = 0; c < 4; ++c) integers[c] = GLint(values[c]);
+    for (int c = 0; c < 4; ++c)
+        integers[c] = GLint(values[c]);
     switch (columns)
     {
-    case 1: api.glUniform1iv(location, 1, integers); break;
-    case 2: api.glUniform2iv(location, 1, integers); break;
-    case 3: api.glUniform3iv(location, 1, integers); break;
-    default: api.glUniform4iv(location, 1, integers); break;
+    case 1:
+        api.glUniform1iv(location, 1, integers);
+        break;
+    case 2:
+        api.glUniform2iv(location, 1, integers);
+        break;
+    case 3:
+        api.glUniform3iv(location, 1, integers);
+        break;
+    default:
+        api.glUniform4iv(location, 1, integers);
+        break;
     }
 }
 
-void ApplyGlslProgram(GlslGpuProgramGLES& program, const GpuProgramParameters& parameters, const uint8_t* values)
+void ApplyGlslProgram(GlslGpuProgramGLES& program, const GpuProgramParameters& parameters,
+                      const uint8_t* values)
 {
     if (program.m_Program <= 0 || program.m_Api == nullptr) return;
     GLApiGLES& api = *program.m_Api;

@@ -31,7 +31,10 @@ public:
     void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
 
     int32_t GetGLProgram() const { return m_Program; }
-    bool HasStage(int stage) const { return stage >= kStageVertex && stage < kStageSlotCount && m_HasStage[stage]; }
+    bool HasStage(int stage) const
+    {
+        return stage >= kStageVertex && stage < kStageSlotCount && m_HasStage[stage];
+    }
     bool HasTessellation() const { return m_HasStage[kStageHull] || m_HasStage[kStageDomain]; }
     // Engine topology code the geometry stage reads (0 triangles, 1 strip, 3 lines, 4 line strip, 5
     // points); -1 without a geometry stage.
@@ -63,4 +66,5 @@ private:
     int m_PatchVertexCount = 0;
 };
 
-void ApplyGlslProgram(GlslGpuProgramGLES& program, const GpuProgramParameters& parameters, const uint8_t* values);
+void ApplyGlslProgram(GlslGpuProgramGLES& program, const GpuProgramParameters& parameters,
+                      const uint8_t* values);

@@ -24,8 +24,8 @@ void GlslProgramBindingGLES::SetShadersThreadable(GpuProgram* const* programs,
     }
     m_Program = static_cast<GlslGpuProgramGLES*>(vertex);
     m_Parameters = parameters != nullptr ? parameters[kShaderStageVertex] : nullptr;
-    m_Device.SetBuiltinMatrixSlots(kShaderStageVertex,
-                                   m_Parameters != nullptr ? &m_Parameters->GetBuiltinMatrixSlots() : nullptr);
+    m_Device.SetBuiltinMatrixSlots(
+        kShaderStageVertex, m_Parameters != nullptr ? &m_Parameters->GetBuiltinMatrixSlots() : nullptr);
     static const GpuProgramParameters s_NoParameters;
     ApplyGlslProgram(*m_Program, m_Parameters != nullptr ? *m_Parameters : s_NoParameters,
                      values != nullptr ? values[kShaderStageVertex] : nullptr);
@@ -44,12 +44,18 @@ bool GlslProgramBindingGLES::IsShaderActive(ShaderStage stage) const
     if (m_Program == nullptr) return false;
     switch (stage)
     {
-    case kShaderStageVertex: return m_Program->HasStage(GlslGpuProgramGLES::kStageVertex);
-    case kShaderStageFragment: return m_Program->HasStage(GlslGpuProgramGLES::kStageFragment);
-    case kShaderStageGeometry: return m_Program->HasStage(GlslGpuProgramGLES::kStageGeometry);
-    case kShaderStageHull: return m_Program->HasStage(GlslGpuProgramGLES::kStageHull);
-    case kShaderStageDomain: return m_Program->HasStage(GlslGpuProgramGLES::kStageDomain);
-    default: return false;
+    case kShaderStageVertex:
+        return m_Program->HasStage(GlslGpuProgramGLES::kStageVertex);
+    case kShaderStageFragment:
+        return m_Program->HasStage(GlslGpuProgramGLES::kStageFragment);
+    case kShaderStageGeometry:
+        return m_Program->HasStage(GlslGpuProgramGLES::kStageGeometry);
+    case kShaderStageHull:
+        return m_Program->HasStage(GlslGpuProgramGLES::kStageHull);
+    case kShaderStageDomain:
+        return m_Program->HasStage(GlslGpuProgramGLES::kStageDomain);
+    default:
+        return false;
     }
 }
 
@@ -67,7 +73,8 @@ void GlslProgramBindingGLES::DestroyGpuProgram(GpuProgram* program)
 
 void GlslProgramBindingGLES::SetGpuProgramName(GpuProgram* program, const char* name)
 {
-    if (program == nullptr || !program->IsSupported() || program->GetImplementation() != kGpuProgramImplementationGLSL)
+    if (program == nullptr || !program->IsSupported() ||
+        program->GetImplementation() != kGpuProgramImplementationGLSL)
         return;
     static_cast<GlslGpuProgramGLES*>(program)->SetLabel(name);
 }

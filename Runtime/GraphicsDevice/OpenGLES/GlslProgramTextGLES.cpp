@@ -52,7 +52,8 @@ int CountOccurrences(const std::string& text, const char* word)
 {
     int count = 0;
     const size_t length = std::strlen(word);
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + length)) ++count;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + length))
+        ++count;
     return count;
 }
 
@@ -88,9 +89,8 @@ GlslStageSources SplitGlslStages(const std::string& text)
         rest.swap(outside);
     }
     const std::string& common = rest;
-    const auto optional = [&common](const std::string& block) {
-        return block.size() > 2 ? Trim(common + block) : std::string();
-    };
+    const auto optional = [&common](const std::string& block)
+    { return block.size() > 2 ? Trim(common + block) : std::string(); };
     GlslStageSources sources;
     sources.vertex = Trim(common + blocks[0]);
     sources.fragment = Trim(common + blocks[1]);
@@ -128,8 +128,8 @@ std::string PatchFragmentSource(const std::string& source, const GraphicsCaps& c
     if (IsGLESLevel(level))
     {
         if (!Contains(patched, "precision highp float") && !Contains(patched, "precision mediump float"))
-            patched = InsertAfterHead(
-                patched, caps.hasHighpFragmentFloat ? "precision highp float;\n" : "precision mediump float;\n");
+            patched = InsertAfterHead(patched, caps.hasHighpFragmentFloat ? "precision highp float;\n"
+                                                                          : "precision mediump float;\n");
         PatchAdrenoES3(patched, caps, level);
     }
     if (powerVRWorkaround && caps.isPowerVR &&
@@ -137,10 +137,12 @@ std::string PatchFragmentSource(const std::string& source, const GraphicsCaps& c
     {
         ConsolePrintf("textureCubeLodEXT or textureCubeGradEXT usage detected.\n");
         ConsolePrintf("GL_EXT_shader_texture_lod extension is buggy on PowerVR drivers.\n");
-        ConsolePrintf("replacing textureCubeLodEXT->textureCubeLod and textureCubeGradEXT->textureCubeGradARB as a "
-                      "workaround.\n");
+        ConsolePrintf(
+            "replacing textureCubeLodEXT->textureCubeLod and textureCubeGradEXT->textureCubeGradARB as a "
+            "workaround.\n");
         const size_t base = std::strlen("textureCube");
-        for (size_t at = patched.find("textureCube"); at != std::string::npos; at = patched.find("textureCube", at + base))
+        for (size_t at = patched.find("textureCube"); at != std::string::npos;
+             at = patched.find("textureCube", at + base))
         {
             if (patched.compare(at + base, 6, "LodEXT") == 0)
                 patched.replace(at + base + 3, 3, "   ");
@@ -156,8 +158,8 @@ bool GlslSourceSamplesTextures(const std::string& source)
     return Contains(source, "texture2D") || Contains(source, "tex2D");
 }
 
-bool FindGlslAttributeBindings(const std::string& vertexSource, int maxVertexAttribs, ChannelAssigns& channels,
-                               std::vector<GlslAttributeBinding>& bindings)
+bool FindGlslAttributeBindings(const std::string& vertexSource, int maxVertexAttribs,
+                               ChannelAssigns& channels, std::vector<GlslAttributeBinding>& bindings)
 {
     for (int row = 0; row < 12; ++row)
     {
@@ -181,8 +183,8 @@ bool FindGlslAttributeBindings(const std::string& vertexSource, int maxVertexAtt
     if (CountOccurrences(vertexSource, "INTERNALTESSPOS") >= 2)
     {
         channels.Bind(kShaderChannelVertex, 0);
-        bindings.push_back(
-            {0, Contains(vertexSource, "in_INTERNALTESSPOS0") ? "in_INTERNALTESSPOS0" : "_glesInternalTessPos"});
+        bindings.push_back({0, Contains(vertexSource, "in_INTERNALTESSPOS0") ? "in_INTERNALTESSPOS0"
+                                                                             : "_glesInternalTessPos"});
     }
 
     if (CountOccurrences(vertexSource, "TANGENT") >= 2)

@@ -42,5 +42,5 @@ struct GlslAttributeBinding
 // The attribute bindings of a vertex source by the fixed attribute table, the tessellation
 // position and the tangent rule, recorded into the channel assignment too. False (after the
 // error) when a location is not below maxVertexAttribs.
-bool FindGlslAttributeBindings(const std::string& vertexSource, int maxVertexAttribs, ChannelAssigns& channels,
-                               std::vector<GlslAttributeBinding>& bindings);
+bool FindGlslAttributeBindings(const std::string& vertexSource, int maxVertexAttribs,
+                               ChannelAssigns& channels, std::vector<GlslAttributeBinding>& bindings);

@@ -78,7 +78,8 @@ protected:
     {
         FakeProperties()[ShaderPropertyID::GetID(name).index] = {std::move(value), kind, number};
     }
-    static void SetTexture(const char* name, int32_t textureID, int32_t dimension, int kind = 1, int32_t number = 0)
+    static void SetTexture(const char* name, int32_t textureID, int32_t dimension, int kind = 1,
+                           int32_t number = 0)
     {
         float words[2];
         std::memcpy(&words[0], &textureID, 4);
@@ -135,12 +136,13 @@ TEST_F(GpuProgramValueStream, ValuesTexturesAndBuffersByteImage)
         else if (name == "_Tint")
             expected.insert(expected.end(), {Bits(0.25f), Bits(0.5f), Bits(0.75f), Bits(1.0f)});
         else
-            for (int k = 1; k <= 16; ++k) expected.push_back(Bits(float(k))); // an array as 64 bytes
+            for (int k = 1; k <= 16; ++k)
+                expected.push_back(Bits(float(k))); // an array as 64 bytes
     }
     expected.push_back(-1);
     expected.insert(expected.end(), {0, 0, 0, 0, 0, -1}); // the buffer's one value (absent: zeros)
-    expected.insert(expected.end(), {1, 77, 2, 1});         // one texture: ID, unit, sampler
-    expected.insert(expected.end(), {0, 42, -1});           // buffer position and handle
+    expected.insert(expected.end(), {1, 77, 2, 1});       // one texture: ID, unit, sampler
+    expected.insert(expected.end(), {0, 42, -1});         // buffer position and handle
     EXPECT_EQ(Words(m_Stream), expected);
 
     // Kinds 1, 2 and 4 are recorded, 3 never; textures of kind 2 carry the number with the top bits.
@@ -187,7 +189,8 @@ TEST_F(GpuProgramValueStream, FromOneSheetOnlyWhatItHolds)
     SetTexture("_TexUnset", 0, 2);
     const ShaderPropertySheet* sheet = reinterpret_cast<const ShaderPropertySheet*>(&parameters);
     parameters.PrepareValuesFromSheet(*sheet, m_Stream);
-    const std::vector<int32_t> expected = {1, Bits(1), Bits(2), Bits(3), Bits(4), -1, 2, 11, 0, -1, 12, 0, -1, -1};
+    const std::vector<int32_t> expected = {1,  Bits(1), Bits(2), Bits(3), Bits(4), -1, 2,
+                                           11, 0,       -1,      12,      0,       -1, -1};
     EXPECT_EQ(Words(m_Stream), expected);
 }
 
@@ -226,7 +229,8 @@ TEST(GpuProgramParameters, IdSetIsSortedWithoutDuplicatesOrBuiltins)
     parameters.AddVectorParam("_Alpha", 1, 0, 4, -1, &ids);
     parameters.AddTextureParam("_Zeta", 0, -1, 2, &ids);
     parameters.AddVectorParam(GetBuiltinVectorName(0), 2, 0, 4, -1, &ids);
-    std::vector<int32_t> expected = {ShaderPropertyID::GetID("_Zeta").index, ShaderPropertyID::GetID("_Alpha").index};
+    std::vector<int32_t> expected = {ShaderPropertyID::GetID("_Zeta").index,
+                                     ShaderPropertyID::GetID("_Alpha").index};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ids, expected);
 }
@@ -241,7 +245,8 @@ TEST(GpuProgramParameters, LookupIsSortedAndFindsEveryList)
     parameters.MakeReady();
     const auto& lookup = parameters.GetNameLookup();
     ASSERT_EQ(lookup.size(), 3u);
-    for (size_t i = 1; i < lookup.size(); ++i) EXPECT_LT(lookup[i - 1].nameID, lookup[i].nameID);
+    for (size_t i = 1; i < lookup.size(); ++i)
+        EXPECT_LT(lookup[i - 1].nameID, lookup[i].nameID);
     const auto* inside = parameters.FindValueParam(ShaderPropertyID::GetID("_Inside"));
     ASSERT_NE(inside, nullptr);
     EXPECT_EQ(inside->index, 32);
@@ -300,7 +305,8 @@ TEST(GpuProgramParameters, IsArrayParameter)
     for (const Case& c : cases)
     {
         bool ends = !c.endsInZeroIndex;
-        EXPECT_EQ(GpuProgramParameters::IsArrayParameter(c.name, std::strlen(c.name), c.arraySize, ends), c.isArray)
+        EXPECT_EQ(GpuProgramParameters::IsArrayParameter(c.name, std::strlen(c.name), c.arraySize, ends),
+                  c.isArray)
             << c.name;
         EXPECT_EQ(ends, c.endsInZeroIndex) << c.name;
     }

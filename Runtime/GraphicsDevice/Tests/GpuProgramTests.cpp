@@ -106,7 +106,8 @@ protected:
         std::unique_ptr<GpuProgram> program(CreateGpuProgram(type, "", output));
         const bool unsupported = IsGpuProgramTypeUnsupported(type);
         SetGfxDevice(m_SavedDevice);
-        EXPECT_EQ(unsupported, program == nullptr) << "renderer " << renderer << " level " << level << " type " << type;
+        EXPECT_EQ(unsupported, program == nullptr)
+            << "renderer " << renderer << " level " << level << " type " << type;
         if (program != nullptr)
         {
             EXPECT_EQ(program->GetImplementation(), kGpuProgramImplementationGLSL);
@@ -157,8 +158,9 @@ TEST_F(GpuProgramCreation, TypesPerLevelAndCompatibilityFlag)
 TEST_F(GpuProgramCreation, OtherRenderersAndUnknownTypes)
 {
     LogCapture log;
-    const char* const message = "GpuProgram creation error: shader program type is unrecognised. You might have a "
-                                "precompiled shader asset from an old Tovra version.";
+    const char* const message =
+        "GpuProgram creation error: shader program type is unrecognised. You might have a "
+        "precompiled shader asset from an old Tovra version.";
     EXPECT_FALSE(Creates(kGfxRendererMetal, 4, 5));
     EXPECT_FALSE(Creates(kGfxRendererOpenGLES3x, 4, 23));
     EXPECT_FALSE(Creates(kGfxRendererOpenGLES3x, 4, 24));
@@ -181,7 +183,8 @@ TEST_F(GpuProgramCreation, OtherRenderersAndUnknownTypes)
     // The null renderer runs everything.
     RecordingGfxDevice null(kGfxRendererNull);
     SetGfxDevice(&null);
-    for (int32_t type : {1, 5, 23, 24, 30}) EXPECT_FALSE(IsGpuProgramTypeUnsupported(type)) << type;
+    for (int32_t type : {1, 5, 23, 24, 30})
+        EXPECT_FALSE(IsGpuProgramTypeUnsupported(type)) << type;
 }
 
 TEST(GpuProgramCreationOutput, PartsAreMadeOnFirstRequest)

@@ -72,7 +72,8 @@ TEST(GpuProgramPropertyFetch, MaterialThenGlobalThenBuiltinThenZero)
     expected.push_back(-1);
     expected.insert(expected.end(), {2, 31, 0, -1, 0, 1, -1, -1});
     EXPECT_EQ(StreamWords(stream), expected);
-    EXPECT_EQ(records.vectors.size(), 2u) << "the material's and the absent value; built-ins are not recorded";
+    EXPECT_EQ(records.vectors.size(), 2u)
+        << "the material's and the absent value; built-ins are not recorded";
     EXPECT_EQ(records.scalars.size(), 1u);
     EXPECT_EQ(records.textures.size(), 1u);
     EXPECT_TRUE(records.usedFallbackTexture);
@@ -86,7 +87,8 @@ TEST(GpuProgramPropertyFetch, MaterialThenGlobalThenBuiltinThenZero)
     {
         const std::string name = ShaderPropertyID::GetName(values[i].name);
         if (name == "_Tint")
-            fromSheet.insert(fromSheet.end(), {int32_t(i), FloatBits(9), FloatBits(9), FloatBits(9), FloatBits(9)});
+            fromSheet.insert(fromSheet.end(),
+                             {int32_t(i), FloatBits(9), FloatBits(9), FloatBits(9), FloatBits(9)});
         else if (name == "_Glow")
             fromSheet.insert(fromSheet.end(), {int32_t(i), FloatBits(0.5f), 0, 0, 0});
     }

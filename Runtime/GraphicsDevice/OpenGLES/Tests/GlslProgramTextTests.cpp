@@ -67,12 +67,12 @@ struct PatchCase
 TEST(GlslProgramText, FragmentPatches)
 {
     const PatchCase cases[] = {
-        {"precision after the last directive", "#version 100\n#define X 1\nvoid main() {}", kGLLevelES2, false, true,
-         "#version 100\n#define X 1\nprecision highp float;\nvoid main() {}"},
+        {"precision after the last directive", "#version 100\n#define X 1\nvoid main() {}", kGLLevelES2,
+         false, true, "#version 100\n#define X 1\nprecision highp float;\nvoid main() {}"},
         {"mediump without high precision", "void main() {}", kGLLevelES30, false, false,
          "precision mediump float;\nvoid main() {}"},
-        {"an existing precision is kept", "#version 100\nprecision mediump float;\nvoid main() {}", kGLLevelES2, false,
-         true, "#version 100\nprecision mediump float;\nvoid main() {}"},
+        {"an existing precision is kept", "#version 100\nprecision mediump float;\nvoid main() {}",
+         kGLLevelES2, false, true, "#version 100\nprecision mediump float;\nvoid main() {}"},
         {"desktop levels untouched", "#version 150\nvoid main() {}", kGLLevelCore45, true, true,
          "#version 150\nvoid main() {}"},
         {"adreno at ES 3.0", "#version 300 es\r\nvoid main() {}", kGLLevelES30, true, true,
@@ -143,22 +143,45 @@ struct AttributeCase
 TEST(GlslProgramText, AttributeBindings)
 {
     const AttributeCase cases[] = {
-        {"hand-written names", "attribute vec4 _glesVertex; attribute vec3 _glesNormal; attribute vec4 _glesMultiTexCoord0;",
-         11, true, {{0, "_glesVertex"}, {2, "_glesNormal"}, {3, "_glesMultiTexCoord0"}}, 0x15},
-        {"translated names", "in vec4 in_POSITION0; in vec4 in_COLOR0; in vec4 in_TEXCOORD3;", 11, true,
-         {{0, "in_POSITION0"}, {1, "in_COLOR0"}, {6, "in_TEXCOORD3"}}, 0x83},
+        {"hand-written names",
+         "attribute vec4 _glesVertex; attribute vec3 _glesNormal; attribute vec4 _glesMultiTexCoord0;",
+         11,
+         true,
+         {{0, "_glesVertex"}, {2, "_glesNormal"}, {3, "_glesMultiTexCoord0"}},
+         0x15},
+        {"translated names",
+         "in vec4 in_POSITION0; in vec4 in_COLOR0; in vec4 in_TEXCOORD3;",
+         11,
+         true,
+         {{0, "in_POSITION0"}, {1, "in_COLOR0"}, {6, "in_TEXCOORD3"}},
+         0x83},
         {"texcoord 4 has no channel", "in vec4 in_TEXCOORD4;", 11, true, {{7, "in_TEXCOORD4"}}, 0},
         {"tangent after the fed texcoords",
-         "in vec4 _glesVertex; in vec4 _glesMultiTexCoord2; in vec4 _glesMultiTexCoord3; in vec4 _glesTANGENT; "
+         "in vec4 _glesVertex; in vec4 _glesMultiTexCoord2; in vec4 _glesMultiTexCoord3; in vec4 "
+         "_glesTANGENT; "
          "x = _glesTANGENT;",
-         11, true, {{0, "_glesVertex"}, {5, "_glesMultiTexCoord2"}, {6, "_glesMultiTexCoord3"}, {7, "_glesTANGENT"}},
+         11,
+         true,
+         {{0, "_glesVertex"}, {5, "_glesMultiTexCoord2"}, {6, "_glesMultiTexCoord3"}, {7, "_glesTANGENT"}},
          0x1C1},
         {"translated tangent", "in vec4 in_TANGENT0; y = in_TANGENT0;", 11, true, {{5, "in_TANGENT0"}}, 0x40},
-        {"a tangent declared but unused", "in vec4 _glesVertex; in vec4 _glesTANGENT;", 11, true,
-         {{0, "_glesVertex"}}, 0x1},
-        {"tessellation position", "in vec4 in_INTERNALTESSPOS0; p = in_INTERNALTESSPOS0;", 11, true,
-         {{0, "in_INTERNALTESSPOS0"}}, 0x1},
-        {"too many attributes", "in vec4 _glesVertex; in vec4 _glesMultiTexCoord1;", 4, false, {{0, "_glesVertex"}},
+        {"a tangent declared but unused",
+         "in vec4 _glesVertex; in vec4 _glesTANGENT;",
+         11,
+         true,
+         {{0, "_glesVertex"}},
+         0x1},
+        {"tessellation position",
+         "in vec4 in_INTERNALTESSPOS0; p = in_INTERNALTESSPOS0;",
+         11,
+         true,
+         {{0, "in_INTERNALTESSPOS0"}},
+         0x1},
+        {"too many attributes",
+         "in vec4 _glesVertex; in vec4 _glesMultiTexCoord1;",
+         4,
+         false,
+         {{0, "_glesVertex"}},
          0x1},
     };
     for (const AttributeCase& c : cases)
@@ -166,7 +189,8 @@ TEST(GlslProgramText, AttributeBindings)
         ChannelAssigns channels;
         std::vector<GlslAttributeBinding> bindings;
         LogCapture log;
-        EXPECT_EQ(FindGlslAttributeBindings(c.source, c.maxAttributes, channels, bindings), c.accepted) << c.label;
+        EXPECT_EQ(FindGlslAttributeBindings(c.source, c.maxAttributes, channels, bindings), c.accepted)
+            << c.label;
         EXPECT_EQ(log.Count("Shader uses too many vertex attributes for this platform"), c.accepted ? 0 : 1)
             << c.label;
         ASSERT_EQ(bindings.size(), c.bindings.size()) << c.label;
@@ -180,7 +204,8 @@ TEST(GlslProgramText, AttributeBindings)
 
     ChannelAssigns channels;
     std::vector<GlslAttributeBinding> bindings;
-    FindGlslAttributeBindings("in vec4 _glesColor; in vec4 _glesTANGENT; t = _glesTANGENT;", 11, channels, bindings);
+    FindGlslAttributeBindings("in vec4 _glesColor; in vec4 _glesTANGENT; t = _glesTANGENT;", 11, channels,
+                              bindings);
     EXPECT_EQ(channels.GetChannelForSlot(1), kShaderChannelColor);
     EXPECT_EQ(channels.GetChannelForSlot(6), kShaderChannelTangent);
     EXPECT_EQ(channels.sourceMask, (1u << kShaderChannelColor) | (1u << kShaderChannelTangent));
@@ -199,15 +224,17 @@ TEST(GlslProgramRecorded, VertexTexturesWithoutSupportFailBeforeGL)
     ScopedGlslConsole console;
     GpuProgramCreationOutput output;
     output.shaderName = "Custom/VertexFetch";
-    GlslGpuProgramGLES program(api,
-                               "#ifdef VERTEX\nuniform sampler2D s;\nvoid main() { gl_Position = "
-                               "texture2DLod(s, vec2(0.0), 0.0); }\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n",
-                               output);
+    GlslGpuProgramGLES program(
+        api,
+        "#ifdef VERTEX\nuniform sampler2D s;\nvoid main() { gl_Position = "
+        "texture2DLod(s, vec2(0.0), 0.0); }\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n",
+        output);
     EXPECT_FALSE(program.IsSupported());
     EXPECT_EQ(program.GetGLProgram(), 0);
     EXPECT_EQ(log.Count("GLES20: vprog textures are used, but not supported.\n"), 1);
-    EXPECT_NE(GlslTextConsole().find("Note: Creation of internal variant of shader 'Custom/VertexFetch' failed.\n"),
-              std::string::npos);
+    EXPECT_NE(
+        GlslTextConsole().find("Note: Creation of internal variant of shader 'Custom/VertexFetch' failed.\n"),
+        std::string::npos);
     EXPECT_TRUE(GLRecorder::Get().calls.empty());
 
     // An empty text makes a program without GL objects that stays usable.

@@ -16,8 +16,8 @@
 #include "Runtime/GraphicsDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GlslProgramBindingGLES.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
-#include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
+#include "Runtime/Materials/ShaderPropertySheet.h"
 
 // GLSL programs built, linked and reflected by Mesa's real driver, headless.
 namespace
@@ -61,11 +61,11 @@ std::string& MoreSamplersConsole()
     return text;
 }
 
-#define REQUIRE_GLSL_CONTEXT(gl) \
+#define REQUIRE_GLSL_CONTEXT(gl)                                                                             \
     if ((gl).api == nullptr) GTEST_SKIP() << "no such context on this machine";
 
-const GpuProgramParameters::ValueParameter* FindValue(const dynamic_array<GpuProgramParameters::ValueParameter>& list,
-                                                      const char* name)
+const GpuProgramParameters::ValueParameter*
+FindValue(const dynamic_array<GpuProgramParameters::ValueParameter>& list, const char* name)
 {
     for (const auto& parameter : list)
         if (parameter.name == ShaderPropertyID::GetID(name)) return &parameter;
@@ -148,8 +148,9 @@ TEST(MesaGlslProgram, ReflectionFieldByField)
         int columns;
         bool isMatrix;
     };
-    for (const BlockField& field : {BlockField{"_BlockVec", 0, 4, false}, BlockField{"_BlockFloat", 16, 1, false},
-                                    BlockField{"_BlockMat", 32, 4, true}})
+    for (const BlockField& field :
+         {BlockField{"_BlockVec", 0, 4, false}, BlockField{"_BlockFloat", 16, 1, false},
+          BlockField{"_BlockMat", 32, 4, true}})
     {
         const auto* parameter = FindValue(block.valueParams, field.name);
         ASSERT_NE(parameter, nullptr) << field.name;
@@ -169,10 +170,10 @@ TEST(MesaGlslProgram, ReflectionFieldByField)
         bool isMatrix;
     };
     const Field fields[] = {
-        {"_Mat4", "_Mat4", 0, 4, 4, true},       {"_Mat3", "_Mat3", 0, 3, 3, true},
-        {"_IntVec", "_IntVec", 1, 1, 3, false},  {"_BoolVec", "_BoolVec", 2, 1, 2, false},
-        {"_Scale", "_Scale", 0, 1, 1, false},    {"c", "c", 0, 1, 0, false},
-        {"c0", "c[0]", 0, 1, 4, false},          {"c9", "c[9]", 0, 1, 4, false},
+        {"_Mat4", "_Mat4", 0, 4, 4, true},      {"_Mat3", "_Mat3", 0, 3, 3, true},
+        {"_IntVec", "_IntVec", 1, 1, 3, false}, {"_BoolVec", "_BoolVec", 2, 1, 2, false},
+        {"_Scale", "_Scale", 0, 1, 1, false},   {"c", "c", 0, 1, 0, false},
+        {"c0", "c[0]", 0, 1, 4, false},         {"c9", "c[9]", 0, 1, 4, false},
         {"c98", "c[98]", 0, 1, 4, false},
     };
     const auto& values = parameters.GetValueParams();
@@ -286,12 +287,14 @@ TEST(MesaGlslProgram, MoreSamplersThanUnitsLeavesTheProgramUnsupported)
     GlslMesaContext gl(eagl::kEAGLRenderingAPIOpenGLES3, kGLLevelES30);
     REQUIRE_GLSL_CONTEXT(gl);
     gl.caps.maxTextureUnits = 2;
-    SetConsoleCallback([](int, const char* format, va_list args) {
-        char buffer[512];
-        vsnprintf(buffer, sizeof buffer, format, args);
-        MoreSamplersConsole() += buffer;
-        return 0;
-    });
+    SetConsoleCallback(
+        [](int, const char* format, va_list args)
+        {
+            char buffer[512];
+            vsnprintf(buffer, sizeof buffer, format, args);
+            MoreSamplersConsole() += buffer;
+            return 0;
+        });
     MoreSamplersConsole().clear();
     GpuProgramCreationOutput output;
     output.shaderName = "Custom/ManySamplers";
@@ -301,8 +304,9 @@ TEST(MesaGlslProgram, MoreSamplersThanUnitsLeavesTheProgramUnsupported)
     EXPECT_FALSE(program.IsSupported());
     EXPECT_GT(program.GetGLProgram(), 0) << "the GL program stays";
     EXPECT_EQ(output.FindParameters()->GetTextureParams().size(), 3u);
-    EXPECT_NE(MoreSamplersConsole().find("Warning: Shader 'Custom/ManySamplers' exceeds the number of texture image "
-                                         "units, marking as unsupported.\n"),
+    EXPECT_NE(MoreSamplersConsole().find(
+                  "Warning: Shader 'Custom/ManySamplers' exceeds the number of texture image "
+                  "units, marking as unsupported.\n"),
               std::string::npos);
 }
 
@@ -358,11 +362,12 @@ TEST(MesaGlslProgram, LinkFailureLeavesTheProgramUnsupported)
     SetConsoleCallback(SilentConsole);
     GpuProgramCreationOutput output;
     // The fragment stage reads a varying the vertex stage never writes.
-    GlslGpuProgramGLES program(*gl.api,
-                               "#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\nvoid main() { gl_Position = "
-                               "_glesVertex; }\n#endif\n#ifdef FRAGMENT\nprecision mediump float;\nin vec4 missing;\n"
-                               "out vec4 c;\nvoid main() { c = missing; }\n#endif\n",
-                               output);
+    GlslGpuProgramGLES program(
+        *gl.api,
+        "#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\nvoid main() { gl_Position = "
+        "_glesVertex; }\n#endif\n#ifdef FRAGMENT\nprecision mediump float;\nin vec4 missing;\n"
+        "out vec4 c;\nvoid main() { c = missing; }\n#endif\n",
+        output);
     SetConsoleCallback(nullptr);
     EXPECT_FALSE(program.IsSupported());
     EXPECT_EQ(program.GetGLProgram(), -1);
@@ -440,7 +445,8 @@ TEST(MesaGlslProgram, GeometryAndHullStagesAtTheExtensionPackLevel)
     SetConsoleCallback(nullptr);
     EXPECT_FALSE(adjacency.IsSupported());
     EXPECT_EQ(adjacency.GetGLProgram(), -1);
-    EXPECT_EQ(log.Count("GLSL shader program has a geometry shader with unsupported primitive input type"), 1);
+    EXPECT_EQ(log.Count("GLSL shader program has a geometry shader with unsupported primitive input type"),
+              1);
 
     GpuProgramCreationOutput output;
     GlslGpuProgramGLES tessellated(*gl.api, kTessellationProgram, output);
@@ -472,12 +478,14 @@ void GL_APIENTRY CountUniform1iv(GLint location, GLsizei count, const GLint* val
     ++g_UniformUploads.integer1;
     g_UniformUploads.uniform1iv(location, count, values);
 }
-void GL_APIENTRY CountUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values)
+void GL_APIENTRY CountUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose,
+                                       const GLfloat* values)
 {
     ++g_UniformUploads.matrix4;
     g_UniformUploads.uniformMatrix4fv(location, count, transpose, values);
 }
-void GL_APIENTRY CountUniformMatrix3fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values)
+void GL_APIENTRY CountUniformMatrix3fv(GLint location, GLsizei count, GLboolean transpose,
+                                       const GLfloat* values)
 {
     ++g_UniformUploads.matrix3;
     g_UniformUploads.uniformMatrix3fv(location, count, transpose, values);
@@ -632,7 +640,8 @@ TEST(MesaGlslProgram, DeviceBindingOperations)
     GLint used = 0;
     gl.api->glGetIntegerv(GL_CURRENT_PROGRAM, &used);
     EXPECT_EQ(used, program->GetGLProgram());
-    EXPECT_EQ(device.GetBuiltinMatrixSlots(kShaderStageVertex), &output.FindParameters()->GetBuiltinMatrixSlots());
+    EXPECT_EQ(device.GetBuiltinMatrixSlots(kShaderStageVertex),
+              &output.FindParameters()->GetBuiltinMatrixSlots());
     EXPECT_TRUE(binding.IsShaderActive(kShaderStageVertex));
     EXPECT_TRUE(binding.IsShaderActive(kShaderStageFragment));
     EXPECT_FALSE(binding.IsShaderActive(kShaderStageGeometry));
