@@ -165,9 +165,9 @@ void GfxDevice::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
     SetShaderPropertiesCopied(properties);
 }
 
-GpuProgram* GfxDevice::CreateGpuProgram(int32_t, const char*, CreateGpuProgramOutput&)
+GpuProgram* GfxDevice::CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreationOutput& output)
 {
-    return nullptr;
+    return ::CreateGpuProgram(programType, source, output);
 }
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)

@@ -89,7 +89,7 @@ public:
     void DestroySubProgram(SubProgram* subProgram) override;
     // Records the type and source; a source containing the failing text (see below) gives an
     // unsupported program, as a driver that refuses to compile it would.
-    GpuProgram* CreateGpuProgram(int32_t programType, const char* source, CreateGpuProgramOutput& output) override;
+    GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreationOutput& output) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void UpdateConstantBuffer(int32_t bufferID, const void* data, size_t size) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
