@@ -1,6 +1,8 @@
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <new>
 
 #include <sparsehash/dense_hash_map>
@@ -193,24 +195,24 @@ bool RenderTexture::RendersAsDepthTexture() const
 
 int RenderTexture::ComputeMemorySize() const
 {
+    // In double: loaded sizes may be anything until creation checks them.
     const GraphicsCaps& caps = GetGraphicsCaps();
-    int64_t colorBytes = RendersAsDepthTexture() ? 0 : GetRenderTextureFormatBytesPerPixel(m_ColorFormat);
-    int64_t size = colorBytes * m_Width * m_Height;
+    const double pixels = double(m_Width) * double(m_Height);
+    double size = (RendersAsDepthTexture() ? 0 : GetRenderTextureFormatBytesPerPixel(m_ColorFormat)) * pixels;
     if (m_Dimension == kTexDimCUBE)
         size *= 6;
     else if (m_Dimension == kTexDim3D)
         size *= m_VolumeDepth;
     if (m_MipMap && caps.hasMipMappedRenderTexture)
-        size += size / 3;
-    const int depthFormat = std::clamp(m_DepthFormat, 0, kDepthFormatCount - 1);
-    size += int64_t(m_Width) * m_Height * kDepthBytesPerPixel[depthFormat];
-    return int(std::min<int64_t>(size, INT32_MAX));
+        size += std::floor(size / 3);
+    size += pixels * kDepthBytesPerPixel[std::clamp(m_DepthFormat, 0, kDepthFormatCount - 1)];
+    return size >= double(INT32_MAX) ? INT32_MAX : int(size);
 }
 
 int RenderTexture::GetRuntimeMemorySize() const
 {
-    const int64_t size = int64_t(ComputeMemorySize()) * m_AntiAliasing;
-    return int(std::min<int64_t>(size, INT32_MAX));
+    const double size = double(ComputeMemorySize()) * m_AntiAliasing;
+    return size >= double(INT32_MAX) ? INT32_MAX : size <= 0 ? 0 : int(size);
 }
 
 bool RenderTexture::GetEffectiveMipMap(bool requested) const
@@ -517,8 +519,9 @@ bool RenderTexture::Create()
 
     m_RegisteredMemorySize = GetRuntimeMemorySize();
     device.GetFrameStats().ChangeRenderTextureBytes(m_RegisteredMemorySize);
-    TextureIDMap::Add(m_TextureID, this);
-    if (m_OwnsDepthTexture)
+    if (m_TextureID != 0)
+        TextureIDMap::Add(m_TextureID, this);
+    if (m_OwnsDepthTexture && m_SecondaryTextureID != 0)
         TextureIDMap::Add(m_SecondaryTextureID, this);
     device.SetRenderSurfaceName(m_ColorSurface, GetName());
     device.SetRenderSurfaceName(m_DepthSurface, GetName());

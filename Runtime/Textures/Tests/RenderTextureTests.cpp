@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer.h"
 #include "Runtime/Textures/Tests/RenderTextureTestSupport.h"
 
 namespace
@@ -427,4 +431,56 @@ TEST_F(RenderTextureFixture, TheSurfaceMapReplacesAndForgetsOwners)
     EXPECT_EQ(FindRenderTextureForSurface(&surface), b);
     UnregisterRenderSurface(&surface);
     EXPECT_EQ(FindRenderTextureForSurface(&surface), nullptr);
+}
+
+TEST_F(RenderTextureFixture, TheStoredFormKeepsItsFieldOrderAndRoundTrips)
+{
+    RenderTexture* texture = NewRenderTexture(320, 200, 2, kDepthFormat16);
+    texture->SetName("");
+    texture->SetAntiAliasing(4);
+    texture->SetGenerateMips(false);
+    texture->GetSettings().m_FilterMode = 2;
+    texture->GetSettings().m_Aniso = 3;
+    texture->GetSettings().m_MipBias = 0.5f;
+    dynamic_array<UInt8> buffer;
+    {
+        MemoryCacheWriter writer(buffer);
+        BinaryWriteTransfer transfer(0);
+        transfer.SetupWrite(writer);
+        texture->TransferBinaryWrite(transfer);
+        transfer.CompleteWriting();
+    }
+    // Empty name, five ints (depth format before colour format), three flags and padding, then
+    // the sampler settings.
+    ASSERT_EQ(buffer.size(), 4u + 20u + 4u + 16u);
+    auto int32At = [&](size_t offset) {
+        int32_t value;
+        std::memcpy(&value, buffer.data() + offset, 4);
+        return value;
+    };
+    EXPECT_EQ(int32At(4), 320);
+    EXPECT_EQ(int32At(8), 200);
+    EXPECT_EQ(int32At(12), 4);
+    EXPECT_EQ(int32At(16), kDepthFormat16);
+    EXPECT_EQ(int32At(20), 2);
+    EXPECT_EQ(buffer[24], 0); // mip map
+    EXPECT_EQ(buffer[25], 0); // generate mips
+    EXPECT_EQ(buffer[26], 0); // sRGB
+    EXPECT_EQ(int32At(28), 2);
+    EXPECT_EQ(int32At(32), 3);
+    EXPECT_EQ(int32At(40), 1); // clamp, set at construction
+
+    RenderTexture* loaded = NewRenderTexture(1, 1);
+    MemoryCacheReader reader(buffer);
+    BinaryReadTransfer read(0);
+    read.SetupRead(reader, 0, buffer.size());
+    loaded->TransferBinaryRead(read);
+    EXPECT_EQ(read.EndReading(), buffer.size());
+    EXPECT_EQ(loaded->GetWidth(), 320);
+    EXPECT_EQ(loaded->GetHeight(), 200);
+    EXPECT_EQ(loaded->GetAntiAliasing(), 4);
+    EXPECT_EQ(loaded->GetDepthFormat(), kDepthFormat16);
+    EXPECT_EQ(loaded->GetColorFormat(), 2);
+    EXPECT_FALSE(loaded->GetGenerateMips());
+    EXPECT_EQ(loaded->GetSettings().m_MipBias, 0.5f);
 }
