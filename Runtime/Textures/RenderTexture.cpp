@@ -14,6 +14,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Support/RenderTextureFormatSets.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTextureServices.h"
 
@@ -111,21 +112,6 @@ int GetRenderTextureFormatBytesPerPixel(int format)
     return format >= 0 && format < kRTFormatCount ? kBytesPerPixel[format] : 0;
 }
 
-bool IsDepthRTFormat(int format)
-{
-    return format == kRTFormatDepth || format == kRTFormatShadowMap;
-}
-
-bool IsHalfRTFormat(int format)
-{
-    return format == 2 || format == 13 || format == 15;
-}
-
-bool IsFloatRTFormat(int format)
-{
-    return format == 11 || format == 12 || format == 14;
-}
-
 void RenderTexture::RegisterInClassRegistry()
 {
     REGISTER_CLASS_RECORD(RenderTexture, Texture, &ProduceHelper<RenderTexture>, false);
@@ -150,6 +136,7 @@ RenderTexture::RenderTexture(MemoryLabel label) : Texture(label)
 
 RenderTexture::~RenderTexture()
 {
+    s_RenderTextures.Unlink(*this);
     if (m_SecondaryTextureID != 0 && HasGfxDevice())
         GetRealGfxDevice().FreeTextureID(m_SecondaryTextureID);
 }
@@ -353,8 +340,8 @@ void RenderTexture::ApplySettings()
         const bool gles = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
                           renderer == kGfxRendererOpenGLCore;
         if (gles &&
-            (((IsHalfRTFormat(m_ColorFormat) || IsDepthRTFormat(m_ColorFormat)) && !caps.hasHalfFloatFilter) ||
-             (IsFloatRTFormat(m_ColorFormat) && !caps.hasFloatFilter) ||
+            ((RTFormatNeedsHalfFiltering(m_ColorFormat) && !caps.hasHalfFloatFilter) ||
+             (RTFormatNeedsFloatFiltering(m_ColorFormat) && !caps.hasFloatFilter) ||
              (m_ColorFormat == kRTFormatDepth && !caps.hasDepthTextureFilter)))
             m_TextureSettings.m_FilterMode = 0;
     }

@@ -3,6 +3,7 @@
 
 #include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Support/RenderTextureFormatSets.h"
 #include "Runtime/Textures/Texture.h"
 
 // Render-texture colour formats (0 to 21) and depth-buffer formats (0 to 2).
@@ -51,9 +52,6 @@ enum RenderSurfaceCreateFlags : uint32_t
 };
 
 int GetRenderTextureFormatBytesPerPixel(int format);
-bool IsDepthRTFormat(int format);
-bool IsHalfRTFormat(int format);
-bool IsFloatRTFormat(int format);
 
 // A texture the GPU draws into: colour, optional resolved colour and depth surfaces made by the
 // device on Create, refused property changes once they exist, and the notion of the active render
