@@ -214,3 +214,4 @@ TEST(RenderingUtility, DecodeVectorsFollowTheUsageAndColorSpace)
     }
     EXPECT_EQ(GammaToLinearForDecode(0.04045f), 0.04045f / 12.92f);
 }
+
