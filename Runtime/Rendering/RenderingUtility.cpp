@@ -20,7 +20,8 @@ void ClearTargetArea(uint32_t clearFlags, const ColorRGBAf& color, float depth, 
 {
     GfxDevice& device = GetGfxDevice();
     const RectT<int> viewport = device.GetViewport();
-    const bool wholeTarget = viewport.x == 0 && viewport.y == 0 && viewport.width == device.GetCurrentTargetWidth() &&
+    const bool wholeTarget = viewport.x == 0 && viewport.y == 0 &&
+                             viewport.width == device.GetCurrentTargetWidth() &&
                              viewport.height == device.GetCurrentTargetHeight();
     if (!wholeTarget && !GetGraphicsCaps().clearKeepsToViewport)
         ClearWithQuad(clearFlags, color);
@@ -32,11 +33,9 @@ void ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color)
 {
     ShaderSystemServices* shaders = GetShaderSystemServices();
     Object* shader = shaders != nullptr ? shaders->GetClearShader() : nullptr;
-    if (shader == nullptr)
-        return;
+    if (shader == nullptr) return;
     const int subShader = shaders->GetActiveSubShaderIndex(*shader);
-    if (shaders->GetPassCount(*shader, subShader) != kClearShaderPassCount)
-        return;
+    if (shaders->GetPassCount(*shader, subShader) != kClearShaderPassCount) return;
     shaders->ApplyPass(*shader, subShader, int(clearFlags & 7));
 
     GfxDevice& device = GetGfxDevice();
@@ -56,7 +55,8 @@ void ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color)
     device.SetWireframe(wireframe);
 }
 
-void DrawScreenQuad(GfxDevice& device, const ChannelAssigns* channels, bool flip, float uExtent, float vExtent)
+void DrawScreenQuad(GfxDevice& device, const ChannelAssigns* channels, bool flip, float uExtent,
+                    float vExtent)
 {
     const float t0 = flip ? vExtent : 0.0f;
     const float t1 = flip ? 0.0f : vExtent;
@@ -90,12 +90,9 @@ void ApplyRenderTargetSurfaces(GfxDevice& device, int colorCount, RenderSurfaceB
 
 float GammaToLinearForDecode(float value)
 {
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    if (value == 1.0f)
-        return 1.0f;
+    if (value <= 0.04045f) return value / 12.92f;
+    if (value < 1.0f) return std::pow((value + 0.055f) / 1.055f, 2.4f);
+    if (value == 1.0f) return 1.0f;
     return std::pow(value, 2.2f);
 }
 
@@ -103,16 +100,16 @@ Vector4f GetTextureDecodeValues(int usage, bool linear)
 {
     switch (usage)
     {
-        case 1:
-        case 7:
-            return Vector4f(linear ? kDoubleLDRLinear : 2.0f, 0.01f, 0.0f, 0.0f);
-        case 2:
-        case 5:
-            return linear ? Vector4f(kRGBMLinear, 2.2f, 0.0f, 0.0f) : Vector4f(5.0f, 1.0f, 0.0f, 0.0f);
-        case 4:
-            return Vector4f(2.0f, 0.01f, -1.0f, 0.0f);
-        default:
-            return Vector4f(1.0f, 0.01f, 0.0f, 0.0f);
+    case 1:
+    case 7:
+        return Vector4f(linear ? kDoubleLDRLinear : 2.0f, 0.01f, 0.0f, 0.0f);
+    case 2:
+    case 5:
+        return linear ? Vector4f(kRGBMLinear, 2.2f, 0.0f, 0.0f) : Vector4f(5.0f, 1.0f, 0.0f, 0.0f);
+    case 4:
+        return Vector4f(2.0f, 0.01f, -1.0f, 0.0f);
+    default:
+        return Vector4f(1.0f, 0.01f, 0.0f, 0.0f);
     }
 }
 
@@ -120,18 +117,19 @@ Vector4f GetIntensityDecodeValues(int usage, bool linear, float intensity)
 {
     switch (usage)
     {
-        case 0:
-            return Vector4f(linear ? GammaToLinearForDecode(intensity) : intensity, 0.01f, 0.0f, 0.0f);
-        case 1:
-        case 7:
-            return Vector4f(linear ? GammaToLinearForDecode(2.0f * intensity) : 2.0f * intensity, 0.01f, 0.0f, 0.0f);
-        case 2:
-        case 5:
-            return linear ? Vector4f(kRGBMLinear * GammaToLinearForDecode(intensity), 2.2f, 0.0f, 0.0f)
-                          : Vector4f(5.0f * intensity, 1.0f, 0.0f, 0.0f);
-        case 4:
-            return Vector4f(2.0f, 0.01f, -1.0f, 0.0f);
-        default:
-            return Vector4f(1.0f, 0.01f, 0.0f, 0.0f);
+    case 0:
+        return Vector4f(linear ? GammaToLinearForDecode(intensity) : intensity, 0.01f, 0.0f, 0.0f);
+    case 1:
+    case 7:
+        return Vector4f(linear ? GammaToLinearForDecode(2.0f * intensity) : 2.0f * intensity, 0.01f, 0.0f,
+                        0.0f);
+    case 2:
+    case 5:
+        return linear ? Vector4f(kRGBMLinear * GammaToLinearForDecode(intensity), 2.2f, 0.0f, 0.0f)
+                      : Vector4f(5.0f * intensity, 1.0f, 0.0f, 0.0f);
+    case 4:
+        return Vector4f(2.0f, 0.01f, -1.0f, 0.0f);
+    default:
+        return Vector4f(1.0f, 0.01f, 0.0f, 0.0f);
     }
 }

@@ -21,7 +21,8 @@ void ClearTargetArea(uint32_t clearFlags, const ColorRGBAf& color, float depth, 
 // Clears by drawing with pass (flags & 7) of the built-in clear shader, which must have 8 passes.
 void ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color);
 // The textured unit quad of image effects, v flipped when asked; every unit gets the coordinate.
-void DrawScreenQuad(GfxDevice& device, const ChannelAssigns* channels, bool flip, float uExtent, float vExtent);
+void DrawScreenQuad(GfxDevice& device, const ChannelAssigns* channels, bool flip, float uExtent,
+                    float vExtent);
 // Binds the surfaces, each surface's pending load and store action applying to this binding only.
 void ApplyRenderTargetSurfaces(GfxDevice& device, int colorCount, RenderSurfaceBase* const* colorSurfaces,
                                RenderSurfaceBase* depthSurface, int mipLevel, int face, uint8_t flags);

@@ -4,7 +4,6 @@
 
 void LowerResBlitTexture::CleanupBeforeDestroy()
 {
-    if (HasGfxDevice() && m_TextureID != 0)
-        GetGfxDevice().UnregisterNativeTexture(m_TextureID);
+    if (HasGfxDevice() && m_TextureID != 0) GetGfxDevice().UnregisterNativeTexture(m_TextureID);
     Texture::CleanupBeforeDestroy();
 }

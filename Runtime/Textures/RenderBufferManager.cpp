@@ -47,20 +47,16 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, int dep
 
     if (width < 1 || height < 1)
     {
-        if (cube)
-            return nullptr;
+        if (cube) return nullptr;
         RenderManager* manager = GetRenderManager();
         Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-        if (camera == nullptr)
-            return nullptr;
+        if (camera == nullptr) return nullptr;
         const RectT<int> rect = camera->GetPixelRect();
         width = SizeFromCamera(width, rect.width);
         height = SizeFromCamera(height, rect.height);
     }
-    if (antiAliasing < 1 || antiAliasing > 8 || !IsPowerOfTwo(antiAliasing))
-        return nullptr;
-    if (cube && (width != height || !IsPowerOfTwo(width)))
-        return nullptr;
+    if (antiAliasing < 1 || antiAliasing > 8 || !IsPowerOfTwo(antiAliasing)) return nullptr;
+    if (cube && (width != height || !IsPowerOfTwo(width))) return nullptr;
 
     const int dimension = cube ? kTexDimCUBE : kTexDim2D;
     const bool depthHint = (flags & kTempBufferDepthSurfaceHint) != 0;
@@ -82,8 +78,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, int dep
         settings.m_Aniso = 0;
         texture->ApplySettings();
         texture->SetCreatedFromScript(fromScript);
-        if (fromScript)
-            texture->DiscardContents();
+        if (fromScript) texture->DiscardContents();
         return texture;
     }
 
@@ -103,16 +98,14 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, int dep
     texture->SetDepthSurfaceHint(depthHint);
     texture->SetCreatedFromScript(fromScript);
     texture->AwakeAfterLoad(4);
-    if (!fromScript)
-        texture->Create();
+    if (!fromScript) texture->Create();
     m_TakenBuffers.insert(texture->GetInstanceID());
     return texture;
 }
 
 void RenderBufferManager::ReleaseTempBuffer(RenderTexture* texture)
 {
-    if (texture == nullptr)
-        return;
+    if (texture == nullptr) return;
     std::set<int32_t>::iterator taken = m_TakenBuffers.find(texture->GetInstanceID());
     if (taken == m_TakenBuffers.end())
     {

@@ -22,7 +22,8 @@ IMPLEMENT_OBJECT_SERIALIZE(RenderTexture)
 
 namespace
 {
-const int kBytesPerPixel[kRTFormatCount] = {4, 4, 8, 4, 2, 2, 2, 4, 4, 8, 8, 16, 8, 4, 4, 2, 1, 16, 8, 4, 4, 4};
+const int kBytesPerPixel[kRTFormatCount] = {4,  4, 8, 4, 2, 2, 2,  4, 4, 8, 8,
+                                            16, 8, 4, 4, 2, 1, 16, 8, 4, 4, 4};
 const int kDepthBytesPerPixel[kDepthFormatCount] = {0, 2, 4};
 
 bool IsPowerOfTwo(int value)
@@ -74,24 +75,20 @@ public:
     }
     void PushFront(RenderTexture& texture)
     {
-        if (texture.m_InList)
-            Unlink(texture);
+        if (texture.m_InList) Unlink(texture);
         texture.m_ListNext = m_Head;
-        if (m_Head != nullptr)
-            m_Head->m_ListPrev = &texture;
+        if (m_Head != nullptr) m_Head->m_ListPrev = &texture;
         m_Head = &texture;
         texture.m_InList = true;
     }
     void Unlink(RenderTexture& texture)
     {
-        if (!texture.m_InList)
-            return;
+        if (!texture.m_InList) return;
         if (texture.m_ListPrev != nullptr)
             texture.m_ListPrev->m_ListNext = texture.m_ListNext;
         else
             m_Head = texture.m_ListNext;
-        if (texture.m_ListNext != nullptr)
-            texture.m_ListNext->m_ListPrev = texture.m_ListPrev;
+        if (texture.m_ListNext != nullptr) texture.m_ListNext->m_ListPrev = texture.m_ListPrev;
         texture.m_ListPrev = texture.m_ListNext = nullptr;
         texture.m_InList = false;
     }
@@ -129,16 +126,14 @@ void RenderTexture::CleanupClass()
 
 RenderTexture::RenderTexture(MemoryLabel label) : Texture(label)
 {
-    if (HasGfxDevice())
-        m_SecondaryTextureID = GetRealGfxDevice().CreateTextureID();
+    if (HasGfxDevice()) m_SecondaryTextureID = GetRealGfxDevice().CreateTextureID();
     m_TextureSettings.m_WrapMode = 1;
 }
 
 RenderTexture::~RenderTexture()
 {
     s_RenderTextures.Unlink(*this);
-    if (m_SecondaryTextureID != 0 && HasGfxDevice())
-        GetRealGfxDevice().FreeTextureID(m_SecondaryTextureID);
+    if (m_SecondaryTextureID != 0 && HasGfxDevice()) GetRealGfxDevice().FreeTextureID(m_SecondaryTextureID);
 }
 
 void RenderTexture::CleanupBeforeDestroy()
@@ -146,11 +141,9 @@ void RenderTexture::CleanupBeforeDestroy()
     m_Destroying = true;
     Release();
     // A pooled texture destroyed elsewhere must not stay taken until the pool's clean-up.
-    if (RenderBufferManager* pool = GetRenderBufferManager())
-        pool->ForgetDestroyedTexture(GetInstanceID());
+    if (RenderBufferManager* pool = GetRenderBufferManager()) pool->ForgetDestroyedTexture(GetInstanceID());
     s_RenderTextures.Unlink(*this);
-    if (m_SecondaryTextureID != 0)
-        TextureIDMap::Remove(m_SecondaryTextureID);
+    if (m_SecondaryTextureID != 0) TextureIDMap::Remove(m_SecondaryTextureID);
     Texture::CleanupBeforeDestroy();
 }
 
@@ -161,14 +154,11 @@ void RenderTexture::AwakeAfterLoad(int mode)
     m_Height = std::max(m_Height, 1);
     m_VolumeDepth = std::max(m_VolumeDepth, 1);
     m_AntiAliasing = std::clamp(m_AntiAliasing, 1, 8);
-    if (IsDepthRTFormat(m_ColorFormat))
-        m_MipMap = false;
-    if (m_Dimension == kTexDimCUBE)
-        m_Height = m_Width;
+    if (IsDepthRTFormat(m_ColorFormat)) m_MipMap = false;
+    if (m_Dimension == kTexDimCUBE) m_Height = m_Width;
     if ((!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height)) && m_TextureSettings.m_WrapMode == 0)
         m_TextureSettings.m_WrapMode = 1;
-    if (IsDepthRTFormat(m_ColorFormat))
-        m_TextureSettings.m_WrapMode = 1;
+    if (IsDepthRTFormat(m_ColorFormat)) m_TextureSettings.m_WrapMode = 1;
     s_RenderTextures.PushFront(*this);
     UpdateTexelSizeAndMipCount(m_MipMap);
 }
@@ -190,8 +180,7 @@ int RenderTexture::ComputeMemorySize() const
         size *= 6;
     else if (m_Dimension == kTexDim3D)
         size *= m_VolumeDepth;
-    if (m_MipMap && caps.hasMipMappedRenderTexture)
-        size += std::floor(size / 3);
+    if (m_MipMap && caps.hasMipMappedRenderTexture) size += std::floor(size / 3);
     size += pixels * kDepthBytesPerPixel[std::clamp(m_DepthFormat, 0, kDepthFormatCount - 1)];
     return size >= double(INT32_MAX) ? INT32_MAX : int(size);
 }
@@ -225,24 +214,21 @@ void RenderTexture::UpdateTexelSizeAndMipCount(bool mipMap)
 
 bool RenderTexture::RefuseWhenCreated(const char* message) const
 {
-    if (!IsCreated())
-        return false;
+    if (!IsCreated()) return false;
     ErrorStringWithInstanceID(message, GetInstanceID());
     return true;
 }
 
 void RenderTexture::SetWidth(int width)
 {
-    if (RefuseWhenCreated("Setting width of already created render texture is not supported!"))
-        return;
+    if (RefuseWhenCreated("Setting width of already created render texture is not supported!")) return;
     m_Width = width;
     UpdateTexelSizeAndMipCount(m_MipMap);
 }
 
 void RenderTexture::SetHeight(int height)
 {
-    if (RefuseWhenCreated("Setting height of already created render texture is not supported!"))
-        return;
+    if (RefuseWhenCreated("Setting height of already created render texture is not supported!")) return;
     m_Height = height;
     UpdateTexelSizeAndMipCount(m_MipMap);
 }
@@ -266,31 +252,26 @@ void RenderTexture::SetDepthFormat(int format)
         ErrorString("Invalid DepthBufferFormat!");
         return;
     }
-    if (RefuseWhenCreated("Setting depth format of already created render texture is not supported!"))
-        return;
+    if (RefuseWhenCreated("Setting depth format of already created render texture is not supported!")) return;
     m_DepthFormat = format;
 }
 
 void RenderTexture::SetColorFormat(int format)
 {
-    if (format == kRTFormatDefault && HasGfxDevice())
-        format = GetGfxDevice().GetDefaultRTFormat();
+    if (format == kRTFormatDefault && HasGfxDevice()) format = GetGfxDevice().GetDefaultRTFormat();
     if (format < 0 || format >= kRTFormatCount)
     {
         ErrorString("Invalid RenderTextureFormat!");
         return;
     }
-    if (RefuseWhenCreated("Setting color format of already created render texture is not supported!"))
-        return;
+    if (RefuseWhenCreated("Setting color format of already created render texture is not supported!")) return;
     m_ColorFormat = format;
-    if (IsDepthRTFormat(format) || m_NoAnisotropy)
-        m_TextureSettings.m_Aniso = 0;
+    if (IsDepthRTFormat(format) || m_NoAnisotropy) m_TextureSettings.m_Aniso = 0;
 }
 
 void RenderTexture::SetMipMap(bool mipMap)
 {
-    if (RefuseWhenCreated("Setting mipmap mode of already created render texture is not supported!"))
-        return;
+    if (RefuseWhenCreated("Setting mipmap mode of already created render texture is not supported!")) return;
     m_MipMap = GetEffectiveMipMap(mipMap);
     UpdateTexelSizeAndMipCount(m_MipMap);
 }
@@ -301,8 +282,8 @@ void RenderTexture::SetGenerateMips(bool generate)
         return;
     if (m_MipMap && m_DepthFormat != kDepthFormatNone && !generate)
     {
-        WarningStringWithInstanceID("Mipmapped RenderTextures with manual mip generation can't have depth buffer",
-                                    GetInstanceID());
+        WarningStringWithInstanceID(
+            "Mipmapped RenderTextures with manual mip generation can't have depth buffer", GetInstanceID());
         generate = true;
     }
     m_GenerateMips = generate;
@@ -310,23 +291,20 @@ void RenderTexture::SetGenerateMips(bool generate)
 
 void RenderTexture::SetSRGBReadWrite(bool sRGB)
 {
-    if (RefuseWhenCreated("Setting sRGB mode of already created render texture is not supported!"))
-        return;
+    if (RefuseWhenCreated("Setting sRGB mode of already created render texture is not supported!")) return;
     const int defaultHDR = HasGfxDevice() ? GetGfxDevice().GetDefaultHDRRTFormat() : kRTFormatARGBHalf;
     m_SRGB = sRGB && GetActiveColorSpace() == 1 && m_ColorFormat != defaultHDR;
 }
 
 void RenderTexture::SetDimension(int dimension)
 {
-    if (RefuseWhenCreated("Setting dimension of already created render texture is not supported!"))
-        return;
+    if (RefuseWhenCreated("Setting dimension of already created render texture is not supported!")) return;
     m_Dimension = dimension;
 }
 
 void RenderTexture::SetDepthCompareMode(int mode)
 {
-    if (m_ColorFormat != kRTFormatShadowMap || m_DepthCompareMode == mode)
-        return;
+    if (m_ColorFormat != kRTFormatShadowMap || m_DepthCompareMode == mode) return;
     m_DepthCompareMode = mode;
     ApplySettings();
 }
@@ -339,27 +317,24 @@ void RenderTexture::ApplySettings()
         const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
         const bool gles = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
                           renderer == kGfxRendererOpenGLCore;
-        if (gles &&
-            ((RTFormatNeedsHalfFiltering(m_ColorFormat) && !caps.hasHalfFloatFilter) ||
-             (RTFormatNeedsFloatFiltering(m_ColorFormat) && !caps.hasFloatFilter) ||
-             (m_ColorFormat == kRTFormatDepth && !caps.hasDepthTextureFilter)))
+        if (gles && ((RTFormatNeedsHalfFiltering(m_ColorFormat) && !caps.hasHalfFloatFilter) ||
+                     (RTFormatNeedsFloatFiltering(m_ColorFormat) && !caps.hasFloatFilter) ||
+                     (m_ColorFormat == kRTFormatDepth && !caps.hasDepthTextureFilter)))
             m_TextureSettings.m_FilterMode = 0;
     }
-    if (IsDepthRTFormat(m_ColorFormat) || m_OwnsDepthTexture || m_NoAnisotropy)
-        m_TextureSettings.m_Aniso = 0;
+    if (IsDepthRTFormat(m_ColorFormat) || m_OwnsDepthTexture || m_NoAnisotropy) m_TextureSettings.m_Aniso = 0;
     const int colorSpace = GetActiveColorSpace() == 1 ? m_ColorSpace : 0;
     m_TextureSettings.Apply(m_TextureID, GetDimension(), HasMipMap(), colorSpace, m_DepthCompareMode);
     if (m_OwnsDepthTexture)
-        m_TextureSettings.Apply(m_SecondaryTextureID, GetDimension(), HasMipMap(), colorSpace, m_DepthCompareMode);
+        m_TextureSettings.Apply(m_SecondaryTextureID, GetDimension(), HasMipMap(), colorSpace,
+                                m_DepthCompareMode);
 }
 
 bool RenderTexture::Create()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.hasRenderToTexture || !HasGfxDevice())
-        return false;
-    if (IsCreated())
-        return true;
+    if (!caps.hasRenderToTexture || !HasGfxDevice()) return false;
+    if (IsCreated()) return true;
     GfxDevice& device = GetGfxDevice();
     const int id = GetInstanceID();
 
@@ -368,7 +343,8 @@ bool RenderTexture::Create()
         ErrorStringWithInstanceID("RenderTexture.Create failed: width & height must be larger than 0", id);
         return false;
     }
-    if (m_Dimension == kTexDimCUBE && (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height) || m_Width != m_Height))
+    if (m_Dimension == kTexDimCUBE &&
+        (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height) || m_Width != m_Height))
     {
         ErrorStringWithInstanceID(
             "RenderTexture.Create failed: cube maps must be power of two and width must match height", id);
@@ -396,7 +372,8 @@ bool RenderTexture::Create()
         m_ColorFormat = device.GetDefaultRTFormat();
     else if (m_ColorFormat == kRTFormatDefaultHDR)
         m_ColorFormat = device.GetDefaultHDRRTFormat();
-    if (m_ColorFormat < 0 || m_ColorFormat >= kRTFormatCount || !caps.supportsRenderTextureFormat[m_ColorFormat])
+    if (m_ColorFormat < 0 || m_ColorFormat >= kRTFormatCount ||
+        !caps.supportsRenderTextureFormat[m_ColorFormat])
     {
         ErrorStringWithInstanceID("RenderTexture.Create failed: format unsupported.", id);
         return false;
@@ -420,9 +397,10 @@ bool RenderTexture::Create()
     const bool depthTexture = RendersAsDepthTexture();
     if (depthTexture && m_DepthFormat == kDepthFormatNone)
     {
-        WarningStringWithInstanceID("RenderTexture.Create: Depth|ShadowMap RenderTexture requested without a depth "
-                                    "buffer. Changing to a 16 bit depth buffer.",
-                                    id);
+        WarningStringWithInstanceID(
+            "RenderTexture.Create: Depth|ShadowMap RenderTexture requested without a depth "
+            "buffer. Changing to a 16 bit depth buffer.",
+            id);
         m_DepthFormat = kDepthFormat16;
     }
     const int depthFormat = std::clamp(m_DepthFormat, 0, kDepthFormatCount - 1);
@@ -438,8 +416,7 @@ bool RenderTexture::Create()
         while (samples > 1 && ((colorMask & (1u << samples)) == 0 || (depthMask & (1u << samples)) == 0))
             samples = samples == 2 ? 1 : samples / 2;
     }
-    if (m_Dimension != kTexDim2D)
-        samples = 1;
+    if (m_Dimension != kTexDim2D) samples = 1;
     const bool surfaceMipMap = mipMap && powerOfTwo && samples == 1;
 
     int32_t colorTextureID = 0, resolvedTextureID = 0, depthTextureID = 0;
@@ -458,26 +435,20 @@ bool RenderTexture::Create()
     }
 
     uint32_t colorFlags = 0;
-    if (surfaceMipMap)
-        colorFlags |= kSurfaceMipMaps;
-    if (m_GenerateMips)
-        colorFlags |= kSurfaceAutoGenerateMips;
-    if (m_SRGB)
-        colorFlags |= kSurfaceSRGB;
-    if (m_ColorSurfaceHint)
-        colorFlags |= kSurfaceColorHint;
-    if (depthTexture || (samples == 1 && colorTextureID == 0))
-        colorFlags |= kSurfaceNoStorage;
-    if (m_NoAnisotropy)
-        colorFlags |= kSurfaceNoAnisotropy;
+    if (surfaceMipMap) colorFlags |= kSurfaceMipMaps;
+    if (m_GenerateMips) colorFlags |= kSurfaceAutoGenerateMips;
+    if (m_SRGB) colorFlags |= kSurfaceSRGB;
+    if (m_ColorSurfaceHint) colorFlags |= kSurfaceColorHint;
+    if (depthTexture || (samples == 1 && colorTextureID == 0)) colorFlags |= kSurfaceNoStorage;
+    if (m_NoAnisotropy) colorFlags |= kSurfaceNoAnisotropy;
     m_ColorSurface = device.CreateRenderColorSurface(colorTextureID, m_Width, m_Height, m_Dimension, samples,
                                                      m_ColorFormat, uint32_t(m_ColorFormat), colorFlags);
-    bool failed = m_ColorSurface == nullptr ||
-                  ((m_ColorSurface->flags & kSurfaceCreateFailed) != 0 && (colorFlags & kSurfaceNoStorage) == 0);
+    bool failed = m_ColorSurface == nullptr || ((m_ColorSurface->flags & kSurfaceCreateFailed) != 0 &&
+                                                (colorFlags & kSurfaceNoStorage) == 0);
     if (!failed && samples >= 2 && !caps.hasMultiSampleAutoResolve)
-        m_ResolvedColorSurface =
-            device.CreateRenderColorSurface(resolvedTextureID, m_Width, m_Height, m_Dimension, 1, m_ColorFormat,
-                                            uint32_t(m_ColorFormat), colorFlags | kSurfaceResolved);
+        m_ResolvedColorSurface = device.CreateRenderColorSurface(
+            resolvedTextureID, m_Width, m_Height, m_Dimension, 1, m_ColorFormat, uint32_t(m_ColorFormat),
+            colorFlags | kSurfaceResolved);
 
     uint32_t depthFlags = 0;
     if (m_ColorFormat == kRTFormatShadowMap)
@@ -485,16 +456,14 @@ bool RenderTexture::Create()
         m_DepthCompareMode = 0;
         depthFlags |= kSurfaceShadowMap;
     }
-    if (m_DepthSurfaceHint)
-        depthFlags |= kSurfaceDepthHint;
-    if (depthTextureID == 0 && depthFormat == kDepthFormatNone)
-        depthFlags |= kSurfaceNoStorage;
+    if (m_DepthSurfaceHint) depthFlags |= kSurfaceDepthHint;
+    if (depthTextureID == 0 && depthFormat == kDepthFormatNone) depthFlags |= kSurfaceNoStorage;
     if (!failed)
     {
-        m_DepthSurface = device.CreateRenderDepthSurface(depthTextureID, m_Width, m_Height, m_Dimension, depthFormat,
-                                                         uint32_t(depthFormat), depthFlags);
-        failed = m_DepthSurface == nullptr ||
-                 ((m_DepthSurface->flags & kSurfaceCreateFailed) != 0 && (depthFlags & kSurfaceNoStorage) == 0);
+        m_DepthSurface = device.CreateRenderDepthSurface(depthTextureID, m_Width, m_Height, m_Dimension,
+                                                         depthFormat, uint32_t(depthFormat), depthFlags);
+        failed = m_DepthSurface == nullptr || ((m_DepthSurface->flags & kSurfaceCreateFailed) != 0 &&
+                                               (depthFlags & kSurfaceNoStorage) == 0);
     }
     if (failed)
     {
@@ -506,10 +475,8 @@ bool RenderTexture::Create()
 
     m_RegisteredMemorySize = GetRuntimeMemorySize();
     device.GetFrameStats().ChangeRenderTextureBytes(m_RegisteredMemorySize);
-    if (m_TextureID != 0)
-        TextureIDMap::Add(m_TextureID, this);
-    if (m_OwnsDepthTexture && m_SecondaryTextureID != 0)
-        TextureIDMap::Add(m_SecondaryTextureID, this);
+    if (m_TextureID != 0) TextureIDMap::Add(m_TextureID, this);
+    if (m_OwnsDepthTexture && m_SecondaryTextureID != 0) TextureIDMap::Add(m_SecondaryTextureID, this);
     device.SetRenderSurfaceName(m_ColorSurface, GetName());
     device.SetRenderSurfaceName(m_DepthSurface, GetName());
     RegisterRenderSurface(m_ColorSurface, this);
@@ -522,19 +489,16 @@ bool RenderTexture::Create()
 
 void RenderTexture::DestroySurface(RenderSurfaceBase*& surface)
 {
-    if (surface == nullptr)
-        return;
+    if (surface == nullptr) return;
     if (RenderManager* manager = GetRenderManager())
         manager->OnRenderTextureReleased(surface, GetInstanceID(), m_Destroying);
-    if (HasGfxDevice())
-        GetGfxDevice().DestroyRenderSurface(surface);
+    if (HasGfxDevice()) GetGfxDevice().DestroyRenderSurface(surface);
     surface = nullptr;
 }
 
 void RenderTexture::DestroySurfaces()
 {
-    if (!IsCreated())
-        return;
+    if (!IsCreated()) return;
     UnregisterRenderSurface(m_ColorSurface);
     UnregisterRenderSurface(m_DepthSurface);
     if (GfxDeviceStats* stats = DeviceStats())
@@ -563,24 +527,18 @@ void RenderTexture::DiscardContents()
 
 void RenderTexture::DiscardContents(bool colorSurfaces, bool depthSurface)
 {
-    if (!IsCreated() || !HasGfxDevice())
-        return;
+    if (!IsCreated() || !HasGfxDevice()) return;
     GfxDevice& device = GetGfxDevice();
-    if (colorSurfaces && m_ColorSurface != nullptr)
-        device.DiscardContents(m_ColorSurface);
-    if (colorSurfaces && m_ResolvedColorSurface != nullptr)
-        device.DiscardContents(m_ResolvedColorSurface);
-    if (depthSurface && m_DepthSurface != nullptr)
-        device.DiscardContents(m_DepthSurface);
+    if (colorSurfaces && m_ColorSurface != nullptr) device.DiscardContents(m_ColorSurface);
+    if (colorSurfaces && m_ResolvedColorSurface != nullptr) device.DiscardContents(m_ResolvedColorSurface);
+    if (depthSurface && m_DepthSurface != nullptr) device.DiscardContents(m_DepthSurface);
 }
 
 void RenderTexture::GrabPixels(int x, int y, int width, int height)
 {
-    if (!Create())
-        return;
+    if (!Create()) return;
     RenderSurfaceBase* target = m_AntiAliasing > 1 ? m_ResolvedColorSurface : m_ColorSurface;
-    if (target == nullptr)
-        return;
+    if (target == nullptr) return;
     if (x < 0)
     {
         width += x;
@@ -600,17 +558,14 @@ void RenderTexture::GrabPixels(int x, int y, int width, int height)
 
 bool RenderTexture::CorrectVerticalTexelSize(bool positive)
 {
-    if (GetGraphicsCaps().projectionNeverInverted)
-        return true;
+    if (GetGraphicsCaps().projectionNeverInverted) return true;
     if (positive)
     {
-        if (m_TexelSizeY < 0.0f)
-            m_TexelSizeY = -m_TexelSizeY;
+        if (m_TexelSizeY < 0.0f) m_TexelSizeY = -m_TexelSizeY;
         return false;
     }
     const bool wasNegative = m_TexelSizeY < 0.0f;
-    if (m_TexelSizeY > 0.0f)
-        m_TexelSizeY = -m_TexelSizeY;
+    if (m_TexelSizeY > 0.0f) m_TexelSizeY = -m_TexelSizeY;
     return wasNegative;
 }
 
@@ -627,8 +582,7 @@ void RenderTexture::ReleaseAll()
 
 void InitRenderSurfaceMap()
 {
-    if (s_SurfaceMap != nullptr)
-        return;
+    if (s_SurfaceMap != nullptr) return;
     void* memory = TOVRA_MALLOC(kMemRenderer, sizeof(RenderSurfaceMap));
     s_SurfaceMap = new (memory) RenderSurfaceMap();
     s_SurfaceMap->set_empty_key(SurfaceKey(-1));
@@ -637,8 +591,7 @@ void InitRenderSurfaceMap()
 
 void DestroyRenderSurfaceMap()
 {
-    if (s_SurfaceMap == nullptr)
-        return;
+    if (s_SurfaceMap == nullptr) return;
     s_SurfaceMap->~RenderSurfaceMap();
     TOVRA_FREE(kMemRenderer, s_SurfaceMap);
     s_SurfaceMap = nullptr;
@@ -646,22 +599,19 @@ void DestroyRenderSurfaceMap()
 
 void RegisterRenderSurface(RenderSurfaceBase* surface, RenderTexture* texture)
 {
-    if (surface == nullptr)
-        return;
+    if (surface == nullptr) return;
     InitRenderSurfaceMap();
     (*s_SurfaceMap)[surface] = texture;
 }
 
 void UnregisterRenderSurface(RenderSurfaceBase* surface)
 {
-    if (surface != nullptr && s_SurfaceMap != nullptr)
-        s_SurfaceMap->erase(surface);
+    if (surface != nullptr && s_SurfaceMap != nullptr) s_SurfaceMap->erase(surface);
 }
 
 RenderTexture* FindRenderTextureForSurface(RenderSurfaceBase* surface)
 {
-    if (surface == nullptr || s_SurfaceMap == nullptr)
-        return nullptr;
+    if (surface == nullptr || s_SurfaceMap == nullptr) return nullptr;
     RenderSurfaceMap::const_iterator it = s_SurfaceMap->find(surface);
     return it != s_SurfaceMap->end() ? it->second : nullptr;
 }

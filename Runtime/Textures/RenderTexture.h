@@ -130,8 +130,9 @@ public:
 
     // Binds the texture (or the back buffer for none or a texture that cannot be created).
     static bool SetActive(RenderTexture* texture, int mipLevel = 0, int face = -1, uint32_t flags = 0);
-    static bool SetRenderTargets(int count, RenderSurfaceBase** colorSurfaces, RenderSurfaceBase* depthSurface,
-                                 RenderTexture** textures, int mipLevel, int face, uint32_t flags);
+    static bool SetRenderTargets(int count, RenderSurfaceBase** colorSurfaces,
+                                 RenderSurfaceBase* depthSurface, RenderTexture** textures, int mipLevel,
+                                 int face, uint32_t flags);
     // The texture that owns the device's colour surface of that index (else its depth surface).
     static RenderTexture* GetActive(int index = 0);
     // The back buffer becomes active, then every render texture lets go of its surfaces.

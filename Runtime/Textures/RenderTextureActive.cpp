@@ -23,30 +23,24 @@ int MipCountForSize(int width, int height)
 uint8_t DeviceSetupFlags(uint32_t flags)
 {
     uint8_t result = 0;
-    if ((flags & kRTPassOnFlag16) != 0)
-        result |= 16;
-    if ((flags & kRTDontLoadDepth) != 0)
-        result |= 2;
-    if ((flags & kRTDontLoadColor) != 0)
-        result |= 1;
-    if ((flags & kRTPassOnFlag2) != 0)
-        result |= 8;
+    if ((flags & kRTPassOnFlag16) != 0) result |= 16;
+    if ((flags & kRTDontLoadDepth) != 0) result |= 2;
+    if ((flags & kRTDontLoadColor) != 0) result |= 1;
+    if ((flags & kRTPassOnFlag2) != 0) result |= 8;
     return result;
 }
 
 bool Contains(const RenderTargetSetup& setup, const RenderSurfaceBase* surface)
 {
     for (int i = 0; i < setup.colorCount; ++i)
-        if (setup.color[i] == surface)
-            return true;
+        if (setup.color[i] == surface) return true;
     return false;
 }
 } // namespace
 
 bool RenderTexture::EnsureCreated()
 {
-    if (GetGraphicsCaps().hasRenderToTexture)
-        Create();
+    if (GetGraphicsCaps().hasRenderToTexture) Create();
     return IsCreated();
 }
 
@@ -58,8 +52,7 @@ bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, ui
     {
         color = texture->m_ColorSurface;
         depth = texture->m_DepthSurface;
-        if (!texture->HasMipMap())
-            mipLevel = 0;
+        if (!texture->HasMipMap()) mipLevel = 0;
     }
     else
     {
@@ -69,11 +62,11 @@ bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, ui
     return SetRenderTargets(1, &color, depth, &texture, mipLevel, face, flags);
 }
 
-bool RenderTexture::SetRenderTargets(int count, RenderSurfaceBase** colorSurfaces, RenderSurfaceBase* depthSurface,
-                                     RenderTexture** textures, int mipLevel, int face, uint32_t flags)
+bool RenderTexture::SetRenderTargets(int count, RenderSurfaceBase** colorSurfaces,
+                                     RenderSurfaceBase* depthSurface, RenderTexture** textures, int mipLevel,
+                                     int face, uint32_t flags)
 {
-    if (!HasGfxDevice())
-        return false;
+    if (!HasGfxDevice()) return false;
     GfxDevice& device = GetGfxDevice();
     const GraphicsCaps& caps = GetGraphicsCaps();
 
@@ -92,8 +85,7 @@ bool RenderTexture::SetRenderTargets(int count, RenderSurfaceBase** colorSurface
     setup.depth = depthSurface != nullptr ? depthSurface : device.GetBackBufferDepthSurface();
 
     RenderTexture* first = caps.hasRenderToTexture && textures != nullptr ? textures[0] : nullptr;
-    if (first == nullptr)
-        first = FindRenderTextureForSurface(setup.color[0]);
+    if (first == nullptr) first = FindRenderTextureForSurface(setup.color[0]);
     // Refused before the pending actions are taken, so they still apply to the next binding.
     if (first != nullptr && first->GetDimension() == kTexDim3D)
     {
@@ -103,10 +95,8 @@ bool RenderTexture::SetRenderTargets(int count, RenderSurfaceBase** colorSurface
 
     TakePendingSurfaceActions(setup);
     for (int i = 0; i < setup.colorCount; ++i)
-        if ((flags & kRTDontLoadColor) != 0)
-            setup.colorLoadAction[i] = 2;
-    if ((flags & kRTDontLoadDepth) != 0)
-        setup.depthLoadAction = 2;
+        if ((flags & kRTDontLoadColor) != 0) setup.colorLoadAction[i] = 2;
+    if ((flags & kRTDontLoadDepth) != 0) setup.depthLoadAction = 2;
 
     const RenderSurfaceBase* color0 = setup.color[0];
     const bool backBuffer = color0 == nullptr || color0->backBuffer;
@@ -124,8 +114,7 @@ bool RenderTexture::SetRenderTargets(int count, RenderSurfaceBase** colorSurface
     for (int i = 0; i < activeCount; ++i)
     {
         RenderSurfaceBase* previous = device.GetActiveRenderColorSurface(i);
-        if (previous == nullptr || (Contains(setup, previous) && (setup.flags & 2) == 0))
-            continue;
+        if (previous == nullptr || (Contains(setup, previous) && (setup.flags & 2) == 0)) continue;
         RenderTexture* owner = FindRenderTextureForSurface(previous);
         if (owner != nullptr && owner->m_AntiAliasing >= 2 && owner->m_ResolvedColorSurface != nullptr &&
             owner->m_ColorSurface == previous)
@@ -162,11 +151,9 @@ bool RenderTexture::SetRenderTargets(int count, RenderSurfaceBase** colorSurface
 
 RenderTexture* RenderTexture::GetActive(int index)
 {
-    if (!HasGfxDevice())
-        return nullptr;
+    if (!HasGfxDevice()) return nullptr;
     GfxDevice& device = GetGfxDevice();
     RenderSurfaceBase* surface = device.GetActiveRenderColorSurface(index);
-    if (surface == nullptr)
-        surface = device.GetActiveRenderDepthSurface();
+    if (surface == nullptr) surface = device.GetActiveRenderDepthSurface();
     return FindRenderTextureForSurface(surface);
 }

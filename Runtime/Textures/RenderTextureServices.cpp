@@ -45,8 +45,7 @@ void SetBackBufferActive()
 
 void ReleaseUnusedTemporaries(int frames)
 {
-    if (RenderBufferManager* manager = GetRenderBufferManager())
-        manager->GarbageCollect(frames);
+    if (RenderBufferManager* manager = GetRenderBufferManager()) manager->GarbageCollect(frames);
 }
 } // namespace
 
@@ -65,8 +64,7 @@ void InstallRenderTextureServices()
 void RemoveRenderTextureServices()
 {
     CameraTargetTextureServices& camera = GetCameraTargetTextureServices();
-    if (camera.isRenderTexture == &IsRenderTexture)
-        camera = CameraTargetTextureServices();
+    if (camera.isRenderTexture == &IsRenderTexture) camera = CameraTargetTextureServices();
     PlayerLoopServices& loop = GetPlayerLoopServices();
     if (loop.setActiveRenderTextureToBackBuffer == &SetBackBufferActive)
         loop.setActiveRenderTextureToBackBuffer = nullptr;

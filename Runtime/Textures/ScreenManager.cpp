@@ -25,20 +25,17 @@ int ScreenHeight()
 
 void SetCursorInWindow(bool inWindow)
 {
-    if (s_ScreenManager != nullptr)
-        s_ScreenManager->SetCursorInsideWindow(inWindow);
+    if (s_ScreenManager != nullptr) s_ScreenManager->SetCursorInsideWindow(inWindow);
 }
 
 void ApplyPendingResolution()
 {
-    if (s_ScreenManager != nullptr)
-        s_ScreenManager->ApplyRequestedResolution();
+    if (s_ScreenManager != nullptr) s_ScreenManager->ApplyRequestedResolution();
 }
 
 void SetCursorLock(bool locked)
 {
-    if (s_ScreenManager != nullptr)
-        s_ScreenManager->ApplyCursorState(locked);
+    if (s_ScreenManager != nullptr) s_ScreenManager->ApplyCursorState(locked);
 }
 
 void InstallScreenEntries(bool install)
@@ -71,7 +68,8 @@ bool ScreenManager::ApplyRequestedResolution()
     const int width = m_RequestedWidth != -1 ? m_RequestedWidth : GetWidth();
     const int height = m_RequestedHeight != -1 ? m_RequestedHeight : GetHeight();
     const bool fullScreen = m_RequestedFullScreen != -1 ? m_RequestedFullScreen == 1 : IsFullScreen();
-    const int refreshRate = m_RequestedRefreshRate != -1 ? m_RequestedRefreshRate : GetCurrentResolution().refreshRate;
+    const int refreshRate =
+        m_RequestedRefreshRate != -1 ? m_RequestedRefreshRate : GetCurrentResolution().refreshRate;
     SetResolutionImmediate(width, height, fullScreen ? 1 : 0, refreshRate);
     m_RequestedWidth = m_RequestedHeight = m_RequestedFullScreen = m_RequestedRefreshRate = -1;
     return true;
@@ -108,21 +106,20 @@ void ScreenManager::SetIsOrientationEnabled(uint32_t orientationBit, bool enable
 void ScreenManager::SetCursorVisible(bool visible)
 {
     m_CursorVisible = visible;
-    if (!visible)
-        ApplyCursorState(false);
+    if (!visible) ApplyCursorState(false);
 }
 
 bool ScreenManager::IsOrientationEnabled(int orientation) const
 {
-    if (orientation < 1 || orientation > 32)
-        return false;
+    if (orientation < 1 || orientation > 32) return false;
     return (m_EnabledOrientations & (1u << (orientation - 1))) != 0;
 }
 
 void ScreenManager::EnableOrientationsFromPlayerSettings()
 {
     const PlayerSettings* settings = GetPlayerSettings();
-    auto allowed = [settings](int index) { return settings != nullptr && settings->IsOrientationAllowed(index); };
+    auto allowed = [settings](int index)
+    { return settings != nullptr && settings->IsOrientationAllowed(index); };
     SetIsOrientationEnabled(kOrientationPortraitBit, allowed(0));
     SetIsOrientationEnabled(kOrientationPortraitUpsideDownBit, allowed(1));
     SetIsOrientationEnabled(kOrientationLandscapeRightBit, allowed(2));
@@ -138,7 +135,8 @@ void ScreenManager::RequestDefaultOrientation(int defaultOrientationSetting)
 
 LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
 {
-    if (LowerResBlitTexture* existing = dynamic_cast<LowerResBlitTexture*>(FindInstanceIDInMap(m_LowerResBlitTextureID)))
+    if (LowerResBlitTexture* existing =
+            dynamic_cast<LowerResBlitTexture*>(FindInstanceIDInMap(m_LowerResBlitTextureID)))
         return existing;
     LowerResBlitTexture* texture = NewObjectWithLabel<LowerResBlitTexture>(kMemBaseObject, kMemBaseObject);
     Object::AssignNewInstanceID(texture);

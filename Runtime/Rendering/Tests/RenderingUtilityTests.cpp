@@ -72,8 +72,7 @@ protected:
     {
         std::vector<std::string> out;
         for (const std::string& call : m_Device.GetCalls())
-            if (call.rfind(prefix, 0) == 0)
-                out.push_back(call);
+            if (call.rfind(prefix, 0) == 0) out.push_back(call);
         return out;
     }
 
@@ -101,12 +100,14 @@ TEST_F(RenderingUtilityTest, APartialViewportIsClearedByDrawingWithTheMatchingPa
     ClearTargetArea(kClearColor | kClearDepth | kClearStencil, red, 1.0f, 0);
     EXPECT_TRUE(Calls("Clear").empty());
     EXPECT_EQ(m_Shaders.applied, (std::vector<int>{107}));
-    EXPECT_EQ(Calls("Immediate"),
-              (std::vector<std::string>{"ImmediateBegin 2", "ImmediateColor 1 0 0 0.5", "ImmediateVertex 0 0 -100",
-                                        "ImmediateVertex 0 1 -100", "ImmediateVertex 1 1 -100",
-                                        "ImmediateVertex 1 0 -100", "ImmediateEnd"}));
+    EXPECT_EQ(
+        Calls("Immediate"),
+        (std::vector<std::string>{"ImmediateBegin 2", "ImmediateColor 1 0 0 0.5", "ImmediateVertex 0 0 -100",
+                                  "ImmediateVertex 0 1 -100", "ImmediateVertex 1 1 -100",
+                                  "ImmediateVertex 1 0 -100", "ImmediateEnd"}));
     // Wireframe is off for the quad and back on after it; the matrices come back too.
-    EXPECT_EQ(Calls("SetWireframe"), (std::vector<std::string>{"SetWireframe 1", "SetWireframe 0", "SetWireframe 1"}));
+    EXPECT_EQ(Calls("SetWireframe"),
+              (std::vector<std::string>{"SetWireframe 1", "SetWireframe 0", "SetWireframe 1"}));
     EXPECT_TRUE(m_Device.GetWireframe());
     EXPECT_EQ(m_Device.GetProjectionMatrix().Get(0, 3), 7.0f);
 
@@ -146,12 +147,13 @@ TEST_F(RenderingUtilityTest, TheScreenQuadFlipsItsVerticalCoordinate)
         m_Device.ClearCalls();
         DrawScreenQuad(m_Device, nullptr, c.flip, 0.5f, 0.75f);
         const std::string bottom = c.bottom, top = c.top;
-        EXPECT_EQ(Calls("Immediate"),
-                  (std::vector<std::string>{
-                      "ImmediateBegin 2", "ImmediateColor 1 1 1 1", "ImmediateTexCoordAll 0 " + bottom + " 0",
-                      "ImmediateVertex 0 0 0.1", "ImmediateTexCoordAll 0 " + top + " 0", "ImmediateVertex 0 1 0.1",
-                      "ImmediateTexCoordAll 0.5 " + top + " 0", "ImmediateVertex 1 1 0.1",
-                      "ImmediateTexCoordAll 0.5 " + bottom + " 0", "ImmediateVertex 1 0 0.1", "ImmediateEnd"}));
+        EXPECT_EQ(
+            Calls("Immediate"),
+            (std::vector<std::string>{
+                "ImmediateBegin 2", "ImmediateColor 1 1 1 1", "ImmediateTexCoordAll 0 " + bottom + " 0",
+                "ImmediateVertex 0 0 0.1", "ImmediateTexCoordAll 0 " + top + " 0", "ImmediateVertex 0 1 0.1",
+                "ImmediateTexCoordAll 0.5 " + top + " 0", "ImmediateVertex 1 1 0.1",
+                "ImmediateTexCoordAll 0.5 " + bottom + " 0", "ImmediateVertex 1 0 0.1", "ImmediateEnd"}));
     }
 }
 
@@ -214,4 +216,3 @@ TEST(RenderingUtility, DecodeVectorsFollowTheUsageAndColorSpace)
     }
     EXPECT_EQ(GammaToLinearForDecode(0.04045f), 0.04045f / 12.92f);
 }
-

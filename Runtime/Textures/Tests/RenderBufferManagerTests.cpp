@@ -28,7 +28,8 @@ protected:
     RenderTexture* Get(int width, int height, uint32_t flags = 0, int readWrite = 0, int antiAliasing = 1,
                        int colorFormat = kRTFormatARGB32)
     {
-        return m_Pool->GetTempBuffer(width, height, kDepthFormat24, colorFormat, flags, readWrite, antiAliasing);
+        return m_Pool->GetTempBuffer(width, height, kDepthFormat24, colorFormat, flags, readWrite,
+                                     antiAliasing);
     }
 
     RenderBufferManager* m_Pool = nullptr;
@@ -123,8 +124,7 @@ TEST_F(RenderBufferPoolTest, CameraSizedRequestsUseTheCurrentCamera)
     FixedSizeScreenManager screen(1024, 768);
     SetScreenManager(&screen);
     const bool ownManager = GetRenderManager() == nullptr;
-    if (ownManager)
-        CreateRenderManager();
+    if (ownManager) CreateRenderManager();
     Camera* camera = NewObjectWithLabel<Camera>(kMemBaseObject, kMemBaseObject);
     Object::AssignNewInstanceID(camera);
     GetRenderManager()->SetCurrentCamera(camera);
@@ -140,8 +140,7 @@ TEST_F(RenderBufferPoolTest, CameraSizedRequestsUseTheCurrentCamera)
 
     GetRenderManager()->SetCurrentCamera(nullptr);
     Object::DeleteObjectNow(camera);
-    if (ownManager)
-        DestroyRenderManager();
+    if (ownManager) DestroyRenderManager();
     SetScreenManager(&m_Screen);
 }
 
@@ -173,7 +172,8 @@ TEST_F(RenderBufferPoolTest, ForeignAndRepeatedReleasesAreReported)
     m_Pool->ReleaseTempBuffer(nullptr);
     m_Pool->ReleaseTempBuffer(foreign);
     ASSERT_EQ(m_Log.entries().size(), 1u);
-    EXPECT_EQ(m_Log.entries()[0].message, "Attempting to release RenderTexture that were not gotten as a temp buffer");
+    EXPECT_EQ(m_Log.entries()[0].message,
+              "Attempting to release RenderTexture that were not gotten as a temp buffer");
     EXPECT_EQ(m_Log.entries()[0].context, foreign->GetInstanceID());
     EXPECT_TRUE(m_Pool->GetFreeBuffers().empty());
 

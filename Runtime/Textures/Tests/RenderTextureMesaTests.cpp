@@ -33,18 +33,17 @@ public:
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay)
             m_Display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (m_Display == EGL_NO_DISPLAY || !eglInitialize(m_Display, nullptr, nullptr))
-            return;
+        if (m_Display == EGL_NO_DISPLAY || !eglInitialize(m_Display, nullptr, nullptr)) return;
         eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                           EGL_NONE};
+        const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
+                                           EGL_PBUFFER_BIT, EGL_NONE};
         EGLConfig config;
         EGLint count = 0;
-        if (!eglChooseConfig(m_Display, configAttributes, &config, 1, &count) || count == 0)
-            return;
+        if (!eglChooseConfig(m_Display, configAttributes, &config, 1, &count) || count == 0) return;
         const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
         m_Context = eglCreateContext(m_Display, config, EGL_NO_CONTEXT, contextAttributes);
-        if (m_Context != EGL_NO_CONTEXT && !eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context))
+        if (m_Context != EGL_NO_CONTEXT &&
+            !eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context))
             m_Context = EGL_NO_CONTEXT;
     }
     bool IsCurrent() const { return m_Context != EGL_NO_CONTEXT; }
@@ -89,8 +88,7 @@ public:
     {
         RecordingGfxDevice::CreateRenderColorSurfacePlatform(base, createFlags);
         MesaSurface* surface = static_cast<MesaSurface*>(base);
-        if ((surface->flags & kSurfaceNoStorage) != 0)
-            return true;
+        if ((surface->flags & kSurfaceNoStorage) != 0) return true;
         if (surface->samples > 1)
         {
             glGenRenderbuffers(1, &surface->renderbuffer);
@@ -112,8 +110,7 @@ public:
     {
         RecordingGfxDevice::CreateRenderDepthSurfacePlatform(base, createFlags);
         MesaSurface* surface = static_cast<MesaSurface*>(base);
-        if ((surface->flags & kSurfaceNoStorage) != 0)
-            return true;
+        if ((surface->flags & kSurfaceNoStorage) != 0) return true;
         glGenRenderbuffers(1, &surface->renderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, surface->width, surface->height);
@@ -139,7 +136,8 @@ public:
         m_Framebuffer = AttachColor(*color, GL_FRAMEBUFFER);
         const MesaSurface* depth = static_cast<const MesaSurface*>(setup.depth);
         if (depth != nullptr && depth->renderbuffer != 0)
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth->renderbuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      depth->renderbuffer);
         complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override
@@ -215,7 +213,8 @@ void Draw(GLuint program, const std::vector<float>& positions)
     glBindVertexArray(vertexArray);
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(float)), positions.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(float)), positions.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glUseProgram(program);
@@ -314,7 +313,8 @@ struct ChildResult
         result.resolves = uint32_t(device.CountCalls("ResolveColorSurface"));
         if (multi->GetResolvedColorSurface() != nullptr)
         {
-            pixels = SampleMirroredIntoBackBuffer(static_cast<MesaSurface*>(multi->GetResolvedColorSurface())->texture);
+            pixels = SampleMirroredIntoBackBuffer(
+                static_cast<MesaSurface*>(multi->GetResolvedColorSurface())->texture);
             std::copy(pixels.begin(), pixels.end(), result.multi);
         }
         result.complete = device.complete && glGetError() == GL_NO_ERROR;
@@ -327,8 +327,7 @@ struct ChildResult
     while (left > 0)
     {
         const ssize_t n = write(fd, bytes, left);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         bytes += n;
         left -= size_t(n);
     }
@@ -359,16 +358,14 @@ TEST(RenderTextureMesa, DrawnIntoSampledAndResolvedOnTheRealDriver)
     while (got < sizeof result)
     {
         const ssize_t n = read(fds[0], bytes + got, sizeof result - got);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         got += size_t(n);
     }
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_EQ(got, sizeof result);
-    if (!result.hasContext)
-        GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    if (!result.hasContext) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
     EXPECT_TRUE(result.created[0]);
     EXPECT_TRUE(result.created[1]);
     EXPECT_TRUE(result.complete);

@@ -14,8 +14,7 @@ namespace
 bool Contains(const std::vector<std::string>& messages, const std::string& text)
 {
     for (const std::string& message : messages)
-        if (message == text)
-            return true;
+        if (message == text) return true;
     return false;
 }
 } // namespace
@@ -30,32 +29,40 @@ TEST_F(RenderTextureFixture, CreationFailsWithTheFirstFailingConditionAndLeavesN
         const char* message;
     };
     const Case cases[] = {
-        {"empty", 0, 16, kTexDim2D, 0, nullptr, "RenderTexture.Create failed: width & height must be larger than 0"},
+        {"empty", 0, 16, kTexDim2D, 0, nullptr,
+         "RenderTexture.Create failed: width & height must be larger than 0"},
         // The cube rule comes before every device check, so a device without cubes still reports it.
-        {"cube 256x128", 256, 128, kTexDimCUBE, 0, [](GraphicsCaps& c, RecordingGfxDevice&) { c.hasRenderToCubemap = false; },
+        {"cube 256x128", 256, 128, kTexDimCUBE, 0,
+         [](GraphicsCaps& c, RecordingGfxDevice&) { c.hasRenderToCubemap = false; },
          "RenderTexture.Create failed: cube maps must be power of two and width must match height"},
-        {"5000x4096", 5000, 4096, kTexDim2D, 0, nullptr, "RenderTexture.Create failed: requested size is too large."},
-        {"tiny device", 8, 8, kTexDim2D, 0, [](GraphicsCaps& c, RecordingGfxDevice&) { c.maxRenderTextureSize = 3; },
+        {"5000x4096", 5000, 4096, kTexDim2D, 0, nullptr,
+         "RenderTexture.Create failed: requested size is too large."},
+        {"tiny device", 8, 8, kTexDim2D, 0,
+         [](GraphicsCaps& c, RecordingGfxDevice&) { c.maxRenderTextureSize = 3; },
          "RenderTexture.Create failed: maxRenderTextureSize is too small"},
         {"format", 16, 16, kTexDim2D, 5,
          [](GraphicsCaps& c, RecordingGfxDevice&) { c.supportsRenderTextureFormat[5] = false; },
          "RenderTexture.Create failed: format unsupported."},
-        {"npot", 100, 60, kTexDim2D, 0, [](GraphicsCaps& c, RecordingGfxDevice&) { c.npotRenderTextureSupport = 0; },
+        {"npot", 100, 60, kTexDim2D, 0,
+         [](GraphicsCaps& c, RecordingGfxDevice&) { c.npotRenderTextureSupport = 0; },
          "RenderTexture.Create failed: non-power-of-two sizes not supported."},
-        {"cube", 64, 64, kTexDimCUBE, 0, [](GraphicsCaps& c, RecordingGfxDevice&) { c.hasRenderToCubemap = false; },
+        {"cube", 64, 64, kTexDimCUBE, 0,
+         [](GraphicsCaps& c, RecordingGfxDevice&) { c.hasRenderToCubemap = false; },
          "RenderTexture.Create failed: cubemap not supported."},
-        {"depth cube", 64, 64, kTexDimCUBE, kRTFormatDepth, nullptr, "RenderTexture.Create failed: cubemap not supported."},
-        {"volume", 64, 64, kTexDim3D, 0, [](GraphicsCaps& c, RecordingGfxDevice&) { c.hasRenderTo3D = false; },
+        {"depth cube", 64, 64, kTexDimCUBE, kRTFormatDepth, nullptr,
+         "RenderTexture.Create failed: cubemap not supported."},
+        {"volume", 64, 64, kTexDim3D, 0,
+         [](GraphicsCaps& c, RecordingGfxDevice&) { c.hasRenderTo3D = false; },
          "RenderTexture.Create failed: volume texture not supported."},
-        {"surfaces", 64, 64, kTexDim2D, 0, [](GraphicsCaps&, RecordingGfxDevice& d) { d.SetFailSurfaceCreation(true); },
+        {"surfaces", 64, 64, kTexDim2D, 0,
+         [](GraphicsCaps&, RecordingGfxDevice& d) { d.SetFailSurfaceCreation(true); },
          "RenderTexture.Create failed"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const GraphicsCaps saved = GetGraphicsCaps();
-        if (c.adjust)
-            c.adjust(GetGraphicsCaps(), m_Device);
+        if (c.adjust) c.adjust(GetGraphicsCaps(), m_Device);
         RenderTexture* texture = NewRenderTexture(16, 16, c.colorFormat);
         texture->SetDimension(c.dimension);
         // Bypass the after-load repairs: the sizes are what creation itself must check.
@@ -106,7 +113,9 @@ TEST_F(RenderTextureFixture, SampleCountSearchFollowsTheFormatAndDepthMasks)
         int dimension, requested, expected;
         bool autoResolve;
     };
-    const Case cases[] = {{kTexDim2D, 8, 4, false}, {kTexDim2D, 2, 1, false}, {kTexDimCUBE, 8, 1, false},
+    const Case cases[] = {{kTexDim2D, 8, 4, false},
+                          {kTexDim2D, 2, 1, false},
+                          {kTexDimCUBE, 8, 1, false},
                           {kTexDim2D, 8, 4, true}};
     for (const Case& c : cases)
     {
@@ -137,8 +146,9 @@ TEST_F(RenderTextureFixture, ADepthTextureWithoutDepthBufferGetsSixteenBitsAndAW
 {
     RenderTexture* texture = NewRenderTexture(128, 128, kRTFormatShadowMap, kDepthFormatNone);
     ASSERT_TRUE(texture->Create());
-    EXPECT_TRUE(Contains(Messages(), "RenderTexture.Create: Depth|ShadowMap RenderTexture requested without a depth "
-                                     "buffer. Changing to a 16 bit depth buffer."));
+    EXPECT_TRUE(Contains(Messages(),
+                         "RenderTexture.Create: Depth|ShadowMap RenderTexture requested without a depth "
+                         "buffer. Changing to a 16 bit depth buffer."));
     EXPECT_EQ(texture->GetDepthFormat(), kDepthFormat16);
     EXPECT_EQ(texture->GetDepthCompareMode(), 0);
     // The colour half has no storage; the depth surface carries the texture and compares.
@@ -168,8 +178,7 @@ TEST_F(RenderTextureFixture, CreationRegistersSizeIdentifiersAndSurfaces)
     EXPECT_EQ(FindRenderTextureForSurface(texture->GetColorSurface()), texture);
     EXPECT_EQ(FindRenderTextureForSurface(texture->GetDepthSurface()), texture);
     EXPECT_EQ(texture->CountMipmaps(), 7);
-    EXPECT_NE(texture->GetColorSurface()->flags & (kSurfaceMipMaps | kSurfaceAutoGenerateMips),
-              0u);
+    EXPECT_NE(texture->GetColorSurface()->flags & (kSurfaceMipMaps | kSurfaceAutoGenerateMips), 0u);
 
     RenderSurfaceBase* color = texture->GetColorSurface();
     texture->Release();
@@ -190,8 +199,10 @@ TEST_F(RenderTextureFixture, SettersAreRefusedOnceCreatedWhileInvalidValuesAlway
         const char* message;
     };
     const Case cases[] = {
-        {[](RenderTexture& t) { t.SetWidth(32); }, "Setting width of already created render texture is not supported!"},
-        {[](RenderTexture& t) { t.SetHeight(32); }, "Setting height of already created render texture is not supported!"},
+        {[](RenderTexture& t) { t.SetWidth(32); },
+         "Setting width of already created render texture is not supported!"},
+        {[](RenderTexture& t) { t.SetHeight(32); },
+         "Setting height of already created render texture is not supported!"},
         {[](RenderTexture& t) { t.SetAntiAliasing(2); },
          "Setting anti-aliasing of already created render texture is not supported!"},
         {[](RenderTexture& t) { t.SetAntiAliasing(3); }, "Invalid antiAliasing value (must be 1, 2, 4 or 8)"},
@@ -235,7 +246,8 @@ TEST_F(RenderTextureFixture, ManualMipGenerationNeedsNoDepthBuffer)
     texture->SetMipMap(true);
     texture->SetGenerateMips(false);
     EXPECT_TRUE(texture->GetGenerateMips());
-    EXPECT_TRUE(Contains(Messages(), "Mipmapped RenderTextures with manual mip generation can't have depth buffer"));
+    EXPECT_TRUE(
+        Contains(Messages(), "Mipmapped RenderTextures with manual mip generation can't have depth buffer"));
     texture->SetDepthFormat(kDepthFormatNone);
     texture->SetGenerateMips(false);
     EXPECT_FALSE(texture->GetGenerateMips());
@@ -267,8 +279,11 @@ TEST_F(RenderTextureFixture, TheTargetSetUpTranslatesFlagsAndConsumesPendingActi
         uint8_t setupFlags;
         uint8_t colorLoad, depthLoad;
     };
-    const Case cases[] = {{0, 0, 0, 0}, {kRTDontLoadColor, 1, 2, 0}, {kRTDontLoadDepth, 2, 0, 2},
-                          {kRTPassOnFlag2, 8, 0, 0}, {kRTPassOnFlag16, 16, 0, 0}};
+    const Case cases[] = {{0, 0, 0, 0},
+                          {kRTDontLoadColor, 1, 2, 0},
+                          {kRTDontLoadDepth, 2, 0, 2},
+                          {kRTPassOnFlag2, 8, 0, 0},
+                          {kRTPassOnFlag16, 16, 0, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.flags);
@@ -453,7 +468,8 @@ TEST_F(RenderTextureFixture, TheStoredFormKeepsItsFieldOrderAndRoundTrips)
     // Empty name, five ints (depth format before colour format), three flags and padding, then
     // the sampler settings.
     ASSERT_EQ(buffer.size(), 4u + 20u + 4u + 16u);
-    auto int32At = [&](size_t offset) {
+    auto int32At = [&](size_t offset)
+    {
         int32_t value;
         std::memcpy(&value, buffer.data() + offset, 4);
         return value;
