@@ -605,3 +605,28 @@ void RecordingDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_
     GenericDynamicVBO::DrawChunk(handle, requiredChannels, availableChannels, declaration, subRanges, subRangeCount);
     m_Device.SetRecording(true);
 }
+
+void RecordingGfxDevice::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns*)
+{
+    Record(FormatString("ImmediateBegin %d", int(type)));
+}
+
+void RecordingGfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    Record(FormatString("ImmediateVertex %g %g %g", x, y, z));
+}
+
+void RecordingGfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    Record(FormatString("ImmediateColor %g %g %g %g", r, g, b, a));
+}
+
+void RecordingGfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    Record(FormatString("ImmediateTexCoordAll %g %g %g", x, y, z));
+}
+
+void RecordingGfxDevice::ImmediateEnd()
+{
+    Record("ImmediateEnd");
+}

@@ -111,6 +111,8 @@ public:
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() override { return m_ActiveTargets.depth; }
     int GetActiveRenderTargetCount() override { return m_ActiveTargets.colorCount; }
+    // The set-up of the last SetRenderTargets.
+    const RenderTargetSetup& GetActiveTargets() const { return m_ActiveTargets; }
     size_t GetRenderSurfaceStructSize(bool colorSurface) const override;
     bool CreateRenderColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
     bool CreateRenderDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
@@ -147,6 +149,11 @@ public:
     void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
     bool SyncAsyncResourceUpload(int unused, void* command, uint32_t fence, int stagingBufferSizeMB) override;
     void SetDynamicVBOFrameHint(uint16_t frame) override;
+    void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels) override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateEnd() override;
 
     void Record(const std::string& call)
     {
