@@ -7,6 +7,7 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/ShaderSystemServices.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 
 namespace
 {
@@ -94,6 +95,31 @@ float GammaToLinearForDecode(float value)
     if (value < 1.0f) return std::pow((value + 0.055f) / 1.055f, 2.4f);
     if (value == 1.0f) return 1.0f;
     return std::pow(value, 2.2f);
+}
+
+void CollectStageParameters(GpuProgramValueBuffer& buffer, GpuProgram* (&programs)[kShaderStageCount],
+                            const GpuProgramParameters* (&parameters)[kShaderStageCount],
+                            const uint8_t* (&values)[kShaderStageCount],
+                            ShaderLang::ProgramVariant* const (&stagePrograms)[kShaderStageCount],
+                            const ShaderPropertySheet& sheet)
+{
+    size_t offsets[kShaderStageCount];
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        programs[stage] = nullptr;
+        parameters[stage] = nullptr;
+        values[stage] = nullptr;
+        ShaderLang::ProgramVariant* variant = stagePrograms[stage];
+        if (variant == nullptr || variant->gpuProgram == nullptr) continue;
+        GpuProgramParameters& stageParameters = variant->output.GetParameters();
+        if (!stageParameters.IsReady()) stageParameters.MakeReady();
+        offsets[stage] = buffer.size();
+        stageParameters.PrepareValuesFromSheet(sheet, buffer);
+        programs[stage] = variant->gpuProgram;
+        parameters[stage] = &stageParameters;
+    }
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        if (programs[stage] != nullptr) values[stage] = buffer.data() + offsets[stage];
 }
 
 Vector4f GetTextureDecodeValues(int usage, bool linear)

@@ -1,12 +1,19 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
+#include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector4f.h"
 
 class GfxDevice;
 class ChannelAssigns;
+class GpuProgram;
+namespace ShaderLang
+{
+class ProgramVariant;
+}
 
 enum ClearFlags
 {
@@ -26,6 +33,15 @@ void DrawScreenQuad(GfxDevice& device, const ChannelAssigns* channels, bool flip
 // Binds the surfaces, each surface's pending load and store action applying to this binding only.
 void ApplyRenderTargetSurfaces(GfxDevice& device, int colorCount, RenderSurfaceBase* const* colorSurfaces,
                                RenderSurfaceBase* depthSurface, int mipLevel, int face, uint8_t flags);
+
+// One pass's per-stage programs with their values taken from the sheet into one buffer. A stage
+// without a program leaves its three outputs null. Value pointers are made once the buffer has
+// stopped growing, so they stay valid until the buffer changes.
+void CollectStageParameters(GpuProgramValueBuffer& buffer, GpuProgram* (&programs)[kShaderStageCount],
+                            const GpuProgramParameters* (&parameters)[kShaderStageCount],
+                            const uint8_t* (&values)[kShaderStageCount],
+                            ShaderLang::ProgramVariant* const (&stagePrograms)[kShaderStageCount],
+                            const ShaderPropertySheet& sheet);
 
 // Decode vectors for HDR-encoded textures: usage is a texture's lightmap format, linear whether
 // its colour space is linear while the project renders linear.

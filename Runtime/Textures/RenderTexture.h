@@ -3,6 +3,7 @@
 
 #include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Support/RenderTextureFormatSets.h"
 #include "Runtime/Textures/Texture.h"
 
@@ -57,6 +58,8 @@ int GetRenderTextureFormatBytesPerPixel(int format);
 // device on Create, refused property changes once they exist, and the notion of the active render
 // target. Every render texture that has awoken is in one process-wide list; the surfaces lead back
 // to their texture through the surface map.
+class ShaderPropertySheet;
+
 class RenderTexture : public Texture
 {
     DECLARE_OBJECT_CLASS(RenderTexture, Texture, 84, "RenderTexture")
@@ -92,6 +95,8 @@ public:
     void DiscardContents(bool colorSurfaces, bool depthSurface);
     void GrabPixels(int x, int y, int width, int height);
     bool CorrectVerticalTexelSize(bool positive);
+    // Puts this texture into a sheet's texture property with scale (1, 1) and offset (0, 0).
+    void SetTextureProperty(ShaderPropertySheet& sheet, ShaderPropertyID name) const;
 
     void SetWidth(int width);
     void SetHeight(int height);

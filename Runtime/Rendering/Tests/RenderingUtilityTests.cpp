@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Rendering/RenderingUtility.h"
 #include "Runtime/Serialize/ShaderSystemServices.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 
 namespace
 {
@@ -215,4 +218,58 @@ TEST(RenderingUtility, DecodeVectorsFollowTheUsageAndColorSpace)
         EXPECT_EQ(i.w, 0.0f);
     }
     EXPECT_EQ(GammaToLinearForDecode(0.04045f), 0.04045f / 12.92f);
+}
+
+// The stages' values share one buffer: each pointer must land on its own stage's block even
+// though later stages grow (and may move) the buffer after earlier ones were written.
+TEST(RenderingUtility, CollectStageParametersPointsEachStageAtItsOwnValues)
+{
+    GfxDevice* saved = HasGfxDevice() ? &GetGfxDevice() : nullptr;
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    {
+        ShaderPropertySheet sheet(kMemMaterial);
+        sheet.SetVector(ShaderPropertyID::GetID("_VertexTint"), Vector4f(1, 2, 3, 4));
+        sheet.SetFloat(ShaderPropertyID::GetID("_FragmentGlow"), 0.5f);
+
+        const uint8_t text[] = "program";
+        ShaderLang::ProgramVariant vertex(1, text, sizeof(text), nullptr, "Test");
+        ShaderLang::ProgramVariant fragment(1, text, sizeof(text), nullptr, "Test");
+        ShaderLang::ProgramVariant unmade(1, text, sizeof(text), nullptr, "Test");
+        vertex.EnsureGpuProgram();
+        fragment.EnsureGpuProgram();
+        vertex.output.GetParameters().AddVectorParam("_VertexTint", 0, 0, 4, -1, nullptr);
+        fragment.output.GetParameters().AddVectorParam("_FragmentGlow", 0, 0, 1, -1, nullptr);
+
+        ShaderLang::ProgramVariant* stages[kShaderStageCount] = {&vertex, &fragment, &unmade};
+        GpuProgramValueBuffer buffer;
+        GpuProgram* programs[kShaderStageCount];
+        const GpuProgramParameters* parameters[kShaderStageCount];
+        const uint8_t* values[kShaderStageCount];
+        CollectStageParameters(buffer, programs, parameters, values, stages, sheet);
+
+        EXPECT_EQ(programs[0], vertex.gpuProgram);
+        EXPECT_EQ(programs[1], fragment.gpuProgram);
+        EXPECT_TRUE(vertex.output.GetParameters().IsReady());
+        for (int stage = 2; stage < kShaderStageCount; ++stage)
+        {
+            EXPECT_EQ(programs[stage], nullptr) << stage;
+            EXPECT_EQ(parameters[stage], nullptr) << stage;
+            EXPECT_EQ(values[stage], nullptr) << stage;
+        }
+
+        // Each stage's block: index, four value words, -1, then its empty texture and buffer lists.
+        GpuProgramValueBuffer expectedVertex, expectedFragment;
+        vertex.output.GetParameters().PrepareValuesFromSheet(sheet, expectedVertex);
+        fragment.output.GetParameters().PrepareValuesFromSheet(sheet, expectedFragment);
+        ASSERT_EQ(buffer.size(), expectedVertex.size() + expectedFragment.size());
+        EXPECT_EQ(values[0], buffer.data());
+        EXPECT_EQ(values[1], buffer.data() + expectedVertex.size());
+        EXPECT_EQ(std::memcmp(values[0], expectedVertex.data(), expectedVertex.size()), 0);
+        EXPECT_EQ(std::memcmp(values[1], expectedFragment.data(), expectedFragment.size()), 0);
+        float glow;
+        std::memcpy(&glow, values[1] + 4, 4);
+        EXPECT_EQ(glow, 0.5f);
+    }
+    SetGfxDevice(saved);
 }

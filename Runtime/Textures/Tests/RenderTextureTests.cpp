@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer.h"
@@ -499,4 +500,29 @@ TEST_F(RenderTextureFixture, TheStoredFormKeepsItsFieldOrderAndRoundTrips)
     EXPECT_EQ(loaded->GetColorFormat(), 2);
     EXPECT_FALSE(loaded->GetGenerateMips());
     EXPECT_EQ(loaded->GetSettings().m_MipBias, 0.5f);
+}
+
+TEST_F(RenderTextureFixture, AsATexturePropertyItReplacesAnyScaleAndOffset)
+{
+    RenderTexture* texture = NewRenderTexture(64, 32);
+    ASSERT_TRUE(texture->Create());
+    ShaderPropertySheet sheet(kMemMaterial);
+    const ShaderPropertyID name = ShaderPropertyID::GetID("_GrabTexture");
+    sheet.SetTextureFromID(name, 99, kTexDim2D);
+    sheet.SetTextureScaleOffset(name, Vector2f(3.0f, 4.0f), Vector2f(0.5f, 0.25f));
+
+    texture->SetTextureProperty(sheet, name);
+    const ShaderTextureEntry entry = sheet.GetTextureEntry(sheet.FindPropertyOffset(name, kShaderPropTexture));
+    EXPECT_EQ(entry.textureID, texture->GetTextureID());
+    EXPECT_EQ(entry.dimension, kTexDim2D);
+    ASSERT_GE(entry.scaleOffsetOffset, 0);
+    const Vector4f scaleOffset = sheet.GetVectorValue(entry.scaleOffsetOffset);
+    EXPECT_EQ(scaleOffset.x, 1.0f);
+    EXPECT_EQ(scaleOffset.y, 1.0f);
+    EXPECT_EQ(scaleOffset.z, 0.0f);
+    EXPECT_EQ(scaleOffset.w, 0.0f);
+    ASSERT_GE(entry.texelSizeOffset, 0);
+    const Vector4f texelSize = sheet.GetVectorValue(entry.texelSizeOffset);
+    EXPECT_FLOAT_EQ(texelSize.x, 1.0f / 64.0f);
+    EXPECT_FLOAT_EQ(texelSize.y, 1.0f / 32.0f);
 }
