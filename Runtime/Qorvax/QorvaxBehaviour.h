@@ -57,11 +57,6 @@ class QorvaxBehaviour : public Behaviour
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    enum : UInt32
-    {
-        kNameMetaFlags = UInt32(kMetaHideInEditor) | UInt32(kMetaAlignAfter),
-    };
-
 private:
     friend void QorvaxBehaviourDelayedStart(Object* object, void* userData);
 
@@ -98,7 +93,8 @@ void QorvaxBehaviour::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     PPtr<QorvaxScript> script = m_Script;
     transfer.Transfer(script, "m_Script");
-    transfer.Transfer(m_Name, "m_Name", TransferMetaFlags(kNameMetaFlags));
+    transfer.Transfer(m_Name, "m_Name", kMetaHideInEditor);
+    transfer.Align();
     if constexpr (TransferFunction::IsReading())
         SetScript(script);
     else if constexpr (requires { TransferFunction::IsRemapPPtrTransfer(); })

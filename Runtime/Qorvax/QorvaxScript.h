@@ -46,11 +46,16 @@ class QorvaxScript : public TextAsset
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
+    template <class TransferFunction>
+    static void TransferScriptString(TransferFunction& transfer, std::string& text, const char* name)
+    {
+        transfer.Transfer(text, name, TransferMetaFlags(kScriptFieldMetaFlags));
+        transfer.Align();
+    }
 
     enum : UInt32
     {
         kScriptFieldMetaFlags = 0x10,
-        kScriptStringMetaFlags = 0x10 | UInt32(kMetaAlignAfter),
         kEditorScriptMetaFlags = 1,
     };
 
@@ -90,15 +95,15 @@ void QorvaxScript::Transfer(TransferFunction& transfer)
     NamedObject::Transfer(transfer);
     transfer.Transfer(m_ExecutionOrder, "m_ExecutionOrder", TransferMetaFlags(kScriptFieldMetaFlags));
     transfer.Transfer(m_PropertiesHash, "m_PropertiesHash", TransferMetaFlags(kScriptFieldMetaFlags));
-    transfer.Transfer(m_ClassName, "m_ClassName", TransferMetaFlags(kScriptStringMetaFlags));
-    transfer.Transfer(m_Namespace, "m_Namespace", TransferMetaFlags(kScriptStringMetaFlags));
-    transfer.Transfer(m_AssemblyName, "m_AssemblyName", TransferMetaFlags(kScriptStringMetaFlags));
+    TransferScriptString(transfer, m_ClassName, "m_ClassName");
+    TransferScriptString(transfer, m_Namespace, "m_Namespace");
+    TransferScriptString(transfer, m_AssemblyName, "m_AssemblyName");
     if constexpr (TransferFunction::IsReading())
     {
         if (transfer.IsStoredVersionAtMost(1))
         {
             std::string identifier;
-            transfer.Transfer(identifier, "m_AssemblyIdentifier", TransferMetaFlags(kScriptStringMetaFlags));
+            TransferScriptString(transfer, identifier, "m_AssemblyIdentifier");
             ConvertScriptAssemblyIdentifier(identifier, m_AssemblyName, m_Namespace);
         }
     }
