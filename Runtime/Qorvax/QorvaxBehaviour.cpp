@@ -22,6 +22,12 @@ const float kDelayedStartDelay = -10.0f;
 const int kAwakeCallsAnimationApplied = 0x10;
 const int kCreatedAwakeMode = 4;
 
+// Null in programs without the delayed-call manager (the content tools).
+DelayedCallManager* DelayedCalls()
+{
+    return static_cast<DelayedCallManager*>(GetGlobalManagerSlot(kDelayedCallManager));
+}
+
 bool IsScriptableKind(int kind)
 {
     return kind == kScriptKindScriptableObject || kind == kScriptKindScriptableObjectOther;
@@ -383,9 +389,11 @@ void QorvaxBehaviour::AddToManager()
 {
     ScriptingObjectPtr instance = GetCachedManagedObject();
     if (instance == nullptr || IsTemplateStateMachine()) return;
-    if (GetMethod(kScriptMethodCoroutineStart).IsValid() || GetMethod(kScriptMethodCoroutineMain).IsValid())
-        GetDelayedCallManager().ScheduleCall(&QorvaxBehaviourDelayedStart, GetInstanceID(), kDelayedStartDelay, nullptr,
-                                             0.0f, nullptr, kDelayedStartModes);
+    DelayedCallManager* delayed = DelayedCalls();
+    if (delayed != nullptr &&
+        (GetMethod(kScriptMethodCoroutineStart).IsValid() || GetMethod(kScriptMethodCoroutineMain).IsValid()))
+        delayed->ScheduleCall(&QorvaxBehaviourDelayedStart, GetInstanceID(), kDelayedStartDelay, nullptr, 0.0f, nullptr,
+                              kDelayedStartModes);
 
     QorvaxScript* script = PPtrToQorvaxScript(m_Script.GetInstanceID());
     const int order = script != nullptr ? script->GetExecutionOrder() : 0;
@@ -419,8 +427,10 @@ void QorvaxBehaviour::RemoveFromManager()
         CallScriptMethod(GetMethod(kScriptMethodDisableInternal));
     }
     if (!IsScriptInstanceAlive(instance)) return;
-    if (GetMethod(kScriptMethodCoroutineStart).IsValid() || GetMethod(kScriptMethodCoroutineMain).IsValid())
-        GetDelayedCallManager().CancelCalls(GetInstanceID(), &QorvaxBehaviourDelayedStart);
+    DelayedCallManager* delayed = DelayedCalls();
+    if (delayed != nullptr &&
+        (GetMethod(kScriptMethodCoroutineStart).IsValid() || GetMethod(kScriptMethodCoroutineMain).IsValid()))
+        delayed->CancelCalls(GetInstanceID(), &QorvaxBehaviourDelayedStart);
 }
 
 void QorvaxBehaviour::WillDestroyComponent()

@@ -20,6 +20,8 @@ ScriptingManager::ScriptingManager(MemoryLabel label) : GlobalGameManager(label)
 
 ScriptingManager::~ScriptingManager()
 {
+    // Caches released later must not reach a manager that is gone.
+    if (GetGlobalManagerSlot(kQorvaxManager) == this) SetGlobalManagerSlot(kQorvaxManager, nullptr);
     std::lock_guard<std::mutex> lock(m_ScriptCacheMutex);
     for (auto& [hash, cache] : m_ScriptCaches)
         if (cache->referenceCount.load() <= 1) DeleteObjectWithLabel(cache, kMemScriptManager);

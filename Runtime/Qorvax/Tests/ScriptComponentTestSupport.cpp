@@ -99,7 +99,7 @@ QorvaxBehaviour& ScriptWorld::LoadBehaviour(Tovra::GameObject& gameObject, Qorva
         Object::Produce(QorvaxBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     behaviour->Reset();
     behaviour->SetPersistent(persistent);
-    gameObject.AddComponentInternal(behaviour);
+    gameObject.AddComponentNoAwake(behaviour);
     behaviour->SetEnabled(enabled);
     behaviour->SetScript(PPtr<QorvaxScript>(script));
     behaviour->AwakeAfterLoad(0);
