@@ -72,14 +72,14 @@ void QorvaxBehaviour::RegisterInClassRegistry()
 
 QorvaxBehaviour::QorvaxBehaviour(MemoryLabel label)
     : Behaviour(label),
-      m_ScriptCache(nullptr),
       m_Methods(nullptr),
-      m_UpdateNode(this),
-      m_FixedUpdateNode(this),
-      m_LateUpdateNode(this),
       m_DidAwake(false),
       m_DidStart(false),
-      m_IsDestroying(false)
+      m_IsDestroying(false),
+      m_UpdateNode(this),
+      m_ScriptCache(nullptr),
+      m_FixedUpdateNode(this),
+      m_LateUpdateNode(this)
 {
 }
 
@@ -313,14 +313,21 @@ bool QorvaxBehaviour::CallStartOnce()
     return true;
 }
 
+bool QorvaxBehaviour::StartBeforeFirstUpdate(ScriptingObjectPtr instance)
+{
+    if (IsTemplateStateMachine()) return false;
+    // Start may destroy the behaviour.
+    return CallStartOnce() && IsScriptInstanceAlive(instance);
+}
+
 void QorvaxBehaviour::DispatchUpdate(int index)
 {
-    if (IsTemplateStateMachine()) return;
     ScriptingObjectPtr instance = GetCachedManagedObject();
     if (instance == nullptr) return;
-    if (!m_DidStart && !CallStartOnce()) return;
-    if (!IsScriptInstanceAlive(instance)) return;
-    const ScriptingMethodHandle& method = GetMethod(index);
+    // A template never starts: only a started behaviour skips the checks that come with starting.
+    if (__builtin_expect(!m_DidStart, 0) && !StartBeforeFirstUpdate(instance)) return;
+    // A bound instance comes with the method table, which holds every fixed entry.
+    const ScriptingMethodHandle& method = m_Methods[index];
     if (method.IsNull() || !IsGameObjectActiveInHierarchy()) return;
     ScriptingInvocationNoArgs invocation(method);
     invocation.object = instance;

@@ -65,20 +65,22 @@ private:
     // False when the behaviour was destroyed meanwhile; `this` must not be touched then.
     bool CallAwake();
     bool CallStartOnce();
+    __attribute__((noinline)) bool StartBeforeFirstUpdate(ScriptingObjectPtr instance);
     void DispatchUpdate(int index);
     void UnlinkNodes();
     bool IsGameObjectActiveInHierarchy() const;
 
-    PPtr<QorvaxScript> m_Script;
-    std::string m_Name;
-    QorvaxScriptCache* m_ScriptCache;
+    // What the update dispatch reads sits together, next to the update node.
     const ScriptingMethodHandle* m_Methods;
-    BehaviourListNode m_UpdateNode;
-    BehaviourListNode m_FixedUpdateNode;
-    BehaviourListNode m_LateUpdateNode;
     bool m_DidAwake;
     bool m_DidStart;
     bool m_IsDestroying;
+    BehaviourListNode m_UpdateNode;
+    QorvaxScriptCache* m_ScriptCache;
+    PPtr<QorvaxScript> m_Script;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    std::string m_Name;
 };
 
 // True while the managed instance is still bound to a native object.
