@@ -223,6 +223,20 @@ TEST_F(ScriptCallOrder, CallScriptMethodReportsOnlyExceptions)
     ASSERT_FALSE(log.entries.empty());
 }
 
+TEST_F(ScriptCallOrder, UnloadingDisablesScriptableObjectsOnly)
+{
+    QorvaxBehaviour& asset = LoadAsset(ScriptFor(ClassPtr<ScriptableScript>()));
+    QorvaxBehaviour& component = LoadBehaviour(NewGameObject("Scene object"), &ScriptFor(ClassPtr<LifecycleScript>()));
+    TakeCalls();
+    EXPECT_TRUE(asset.PrepareForUnload());
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"OnDisable"});
+    EXPECT_TRUE(component.PrepareForUnload());
+    EXPECT_TRUE(TakeCalls().empty()) << "a scene's component is not an unloaded asset";
+
+    ScriptHooks()["OnDisable"] = &DestroySelf;
+    EXPECT_FALSE(asset.PrepareForUnload()) << "the asset destroyed itself in OnDisable";
+}
+
 namespace
 {
 dynamic_array<UInt8> WriteBehaviour(QorvaxBehaviour& behaviour)

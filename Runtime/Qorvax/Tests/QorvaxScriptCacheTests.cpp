@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Runtime/Core/MurmurHash.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -92,7 +94,10 @@ TEST_F(ScriptMethodCache, SignatureRulesDecideEachEntry)
     };
     for (const std::string& message : expected)
         EXPECT_NE(std::find(errors.begin(), errors.end(), message), errors.end()) << message;
-    EXPECT_EQ(errors.size(), expected.size());
+    // The first build may also fill the engine's class cache, which logs what the runtime lacks.
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& e) { return e.rfind("Script error", 0) == 0; }),
+              std::ptrdiff_t(expected.size()));
 }
 
 TEST_F(ScriptMethodCache, KindsOfClassesThatCannotBeScripts)
