@@ -223,6 +223,22 @@ TEST_F(ScriptCallOrder, CallScriptMethodReportsOnlyExceptions)
     ASSERT_FALSE(log.entries.empty());
 }
 
+TEST_F(ScriptCallOrder, AddingAScriptByTypeMakesItsScriptAtRunTime)
+{
+    Tovra::GameObject& go = NewGameObject("Added");
+    ScriptingObjectPtr component = AddComponentWithType(go, ScriptingClassGetSystemType(ClassPtr<OtherScript>()));
+    ASSERT_NE(component, nullptr);
+    QorvaxScript* script = FindQorvaxScriptByClass((*m_Manager)->m_Scripts, ClassPtr<OtherScript>());
+    ASSERT_NE(script, nullptr);
+    m_Objects.push_back(script->GetInstanceID());
+    EXPECT_FALSE(script->GetPropertiesHash().IsValid());
+    auto* behaviour = dynamic_cast<QorvaxBehaviour*>(ScriptingObjectGetCachedPtr(component));
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(behaviour->GetScript().GetInstanceID(), script->GetInstanceID());
+    GetBehaviourManager()->Update();
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"Update"});
+}
+
 TEST_F(ScriptCallOrder, UnloadingDisablesScriptableObjectsOnly)
 {
     QorvaxBehaviour& asset = LoadAsset(ScriptFor(ClassPtr<ScriptableScript>()));
