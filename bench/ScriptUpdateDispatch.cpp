@@ -72,8 +72,8 @@ struct Scene
         InitializeAllClasses();
         BuildMessageHandlerTable();
         InstallComponentRules();
-        SetGlobalManagerSlot(kDelayedCallManager,
-                             Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetGlobalManagerSlot(kDelayedCallManager, Object::Produce(DelayedCallManager::kClassID, 0,
+                                                                  kMemBaseObject, kCreateObjectDefault));
         RegisterTovraEngineAssembly();
         qorvax::RegisterAssemblyDefinition("Bench.dll", &DeclareBenchClasses);
         static const char* const arguments[] = {""};
@@ -133,10 +133,12 @@ BENCHMARK(BM_RawInvoke);
 void BM_VirtualCall(benchmark::State& state)
 {
     std::vector<std::unique_ptr<NativeSpinner>> spinners;
-    for (int i = 0; i < kBehaviourCount; ++i) spinners.push_back(std::make_unique<CountingSpinner>());
+    for (int i = 0; i < kBehaviourCount; ++i)
+        spinners.push_back(std::make_unique<CountingSpinner>());
     for (auto _ : state)
     {
-        for (auto& spinner : spinners) spinner->Update();
+        for (auto& spinner : spinners)
+            spinner->Update();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kBehaviourCount);

@@ -24,7 +24,8 @@ public:
     void OnDisable() { Print("OnDisable"); }
     void OnDestroy() { Print("OnDestroy"); }
 
-    QORVAX_CLASS(LifecycleLogger, TovraEngine::QorvaxBehaviour, "SampleScripts.dll", "SampleScripts", "LifecycleLogger")
+    QORVAX_CLASS(LifecycleLogger, TovraEngine::QorvaxBehaviour, "SampleScripts.dll", "SampleScripts",
+                 "LifecycleLogger")
     {
         c.Field("fixedUpdates", &LifecycleLogger::fixedUpdates, qorvax::kFieldPrivate);
         c.Field("updates", &LifecycleLogger::updates, qorvax::kFieldPrivate);

@@ -8,7 +8,8 @@
 ScriptingObjectPtr InstanceIDToScriptingObject(int instanceID, ScriptingClassPtr, uint32_t transferFlags)
 {
     if (instanceID == 0) return nullptr;
-    if ((transferFlags & kTransferLoadingThread) == 0) return GetOrCreateScriptingWrapper(PPtrToObject(instanceID));
+    if ((transferFlags & kTransferLoadingThread) == 0)
+        return GetOrCreateScriptingWrapper(PPtrToObject(instanceID));
 
     LockObjectRegistry();
     if (Object* object = FindInstanceIDInMap(instanceID))

@@ -17,7 +17,8 @@ IMPLEMENT_OBJECT_SERIALIZE(QorvaxBehaviour)
 namespace
 {
 // Due at once and run by the next pass of the fixed-step, frame or start-of-frame kind.
-const uint32_t kDelayedStartModes = DelayedCallModeFixedStep | DelayedCallModeFrame | DelayedCallModeStartOfFrame;
+const uint32_t kDelayedStartModes =
+    DelayedCallModeFixedStep | DelayedCallModeFrame | DelayedCallModeStartOfFrame;
 const float kDelayedStartDelay = -10.0f;
 const int kAwakeCallsAnimationApplied = 0x10;
 const int kCreatedAwakeMode = 4;
@@ -62,7 +63,8 @@ bool IsScriptInstanceAlive(ScriptingObjectPtr instance)
 void QorvaxBehaviourDelayedStart(Object* object, void*)
 {
     if (QorvaxBehaviour* behaviour = dynamic_cast<QorvaxBehaviour*>(object))
-        if (!behaviour->IsTemplateStateMachine() && behaviour->GetInstance() != nullptr) behaviour->CallStartOnce();
+        if (!behaviour->IsTemplateStateMachine() && behaviour->GetInstance() != nullptr)
+            behaviour->CallStartOnce();
 }
 
 void QorvaxBehaviour::RegisterInClassRegistry()
@@ -71,15 +73,8 @@ void QorvaxBehaviour::RegisterInClassRegistry()
 }
 
 QorvaxBehaviour::QorvaxBehaviour(MemoryLabel label)
-    : Behaviour(label),
-      m_Methods(nullptr),
-      m_DidAwake(false),
-      m_DidStart(false),
-      m_IsDestroying(false),
-      m_UpdateNode(this),
-      m_ScriptCache(nullptr),
-      m_FixedUpdateNode(this),
-      m_LateUpdateNode(this)
+    : Behaviour(label), m_Methods(nullptr), m_DidAwake(false), m_DidStart(false), m_IsDestroying(false),
+      m_UpdateNode(this), m_ScriptCache(nullptr), m_FixedUpdateNode(this), m_LateUpdateNode(this)
 {
 }
 
@@ -190,7 +185,8 @@ void QorvaxBehaviour::Rebind(ScriptingClassPtr klass, ScriptingObjectPtr instanc
     if (registered) AddToManager();
 }
 
-void QorvaxBehaviour::RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, QorvaxScript* script)
+void QorvaxBehaviour::RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance,
+                                      QorvaxScript* script)
 {
     if (GetCachedManagedObject() != nullptr) SetCachedManagedObject(nullptr);
     m_Methods = nullptr;
@@ -244,10 +240,10 @@ void QorvaxBehaviour::SetClass(ScriptingClassPtr klass, ScriptingObjectPtr insta
     const char* className = ScriptingClassGetName(klass);
     if (!IsValidScriptKind(script->GetScriptKind()))
     {
-        ErrorStringWithInstanceID(
-            FormatString("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.",
-                         className),
-            GetInstanceID());
+        ErrorStringWithInstanceID(FormatString("Instance of %s couldn't be created. The the script class "
+                                               "needs to derive from ScriptableObject.",
+                                               className),
+                                  GetInstanceID());
         Rebind(klass, instance);
     }
     else if (script->GetClass() != nullptr)
@@ -257,8 +253,9 @@ void QorvaxBehaviour::SetClass(ScriptingClassPtr klass, ScriptingObjectPtr insta
     else
     {
         ErrorStringWithInstanceID(
-            FormatString("Instance of %s couldn't be created. All script needs to successfully compile first!",
-                         className),
+            FormatString(
+                "Instance of %s couldn't be created. All script needs to successfully compile first!",
+                className),
             GetInstanceID());
         Rebind(klass, instance);
     }
@@ -399,17 +396,19 @@ void QorvaxBehaviour::AddToManager()
     DelayedCallManager* delayed = DelayedCalls();
     if (delayed != nullptr &&
         (GetMethod(kScriptMethodCoroutineStart).IsValid() || GetMethod(kScriptMethodCoroutineMain).IsValid()))
-        delayed->ScheduleCall(&QorvaxBehaviourDelayedStart, GetInstanceID(), kDelayedStartDelay, nullptr, 0.0f, nullptr,
-                              kDelayedStartModes);
+        delayed->ScheduleCall(&QorvaxBehaviourDelayedStart, GetInstanceID(), kDelayedStartDelay, nullptr,
+                              0.0f, nullptr, kDelayedStartModes);
 
     QorvaxScript* script = PPtrToQorvaxScript(m_Script.GetInstanceID());
     const int order = script != nullptr ? script->GetExecutionOrder() : 0;
     if (GetMethod(kScriptMethodUpdate).IsValid()) GetBehaviourManager()->AddBehaviour(m_UpdateNode, order);
     if (GetMethod(kScriptMethodFixedUpdate).IsValid())
         GetFixedBehaviourManager()->AddBehaviour(m_FixedUpdateNode, order);
-    if (GetMethod(kScriptMethodLateUpdate).IsValid()) GetLateBehaviourManager()->AddBehaviour(m_LateUpdateNode, order);
+    if (GetMethod(kScriptMethodLateUpdate).IsValid())
+        GetLateBehaviourManager()->AddBehaviour(m_LateUpdateNode, order);
     if (GetMethod(kScriptMethodGUI).IsValid() && GetIMGUIModule() == nullptr)
-        ConsolePrintf("OnGUI function detected on QorvaxBehaviour, but not called, because IMGUI module is stripped.\n");
+        ConsolePrintf("OnGUI function detected on QorvaxBehaviour, but not called, because IMGUI module is "
+                      "stripped.\n");
 
     if (!m_DidAwake)
     {
@@ -463,7 +462,8 @@ void QorvaxBehaviour::WillDestroyComponent()
 bool QorvaxBehaviour::PrepareForUnload()
 {
     ScriptingObjectPtr instance = GetCachedManagedObject();
-    if (PPtrToQorvaxScript(m_Script.GetInstanceID()) == nullptr || instance == nullptr || m_ScriptCache == nullptr)
+    if (PPtrToQorvaxScript(m_Script.GetInstanceID()) == nullptr || instance == nullptr ||
+        m_ScriptCache == nullptr)
         return true;
     const bool unloads = m_ScriptCache->isStateMachineBehaviour
                              ? (m_ScriptCache->sharedBetweenAnimators || !IsPersistent())

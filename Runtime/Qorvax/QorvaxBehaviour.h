@@ -54,8 +54,7 @@ class QorvaxBehaviour : public Behaviour
     // A state-machine behaviour used as a template for animators: it never runs.
     bool IsTemplateStateMachine() const;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 private:
     friend void QorvaxBehaviourDelayedStart(Object* object, void* userData);
@@ -89,8 +88,7 @@ bool IsScriptInstanceAlive(ScriptingObjectPtr instance);
 // Object::Reset, Object::FullReset and, with awake, the after-load step of mode 4.
 void ResetObjectAndAwake(Object& object, bool awake);
 
-template <class TransferFunction>
-void QorvaxBehaviour::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void QorvaxBehaviour::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     PPtr<QorvaxScript> script = m_Script;

@@ -14,8 +14,7 @@ namespace
 // Run-time scripts bind at once; the other modes leave binding to the threaded step.
 const int kAwakeSkipsBinding = 2;
 
-template <class Match>
-QorvaxScript* FindScript(QorvaxScriptSet& scripts, Match match)
+template <class Match> QorvaxScript* FindScript(QorvaxScriptSet& scripts, Match match)
 {
     for (auto it = scripts.begin(); it != scripts.end();)
     {
@@ -105,7 +104,8 @@ void QorvaxScript::Init(const std::string& text, const std::string& className, c
     if (ScriptingManager* manager = GetScriptingManager()) RegisterQorvaxScript(manager->m_Scripts, *this);
 }
 
-void ConvertScriptAssemblyIdentifier(const std::string& identifier, std::string& assemblyName, std::string& nameSpace)
+void ConvertScriptAssemblyIdentifier(const std::string& identifier, std::string& assemblyName,
+                                     std::string& nameSpace)
 {
     if (identifier == "Tovra Engine Special")
     {
@@ -135,7 +135,8 @@ QorvaxScript* FindQorvaxScriptByClass(QorvaxScriptSet& scripts, ScriptingClassPt
 
 QorvaxScript* FindQorvaxScriptByClassName(QorvaxScriptSet& scripts, const std::string& className)
 {
-    return FindScript(scripts, [&className](QorvaxScript& script) { return script.GetClassName() == className; });
+    return FindScript(scripts,
+                      [&className](QorvaxScript& script) { return script.GetClassName() == className; });
 }
 
 void RegisterQorvaxScript(QorvaxScriptSet& scripts, QorvaxScript& script)
@@ -146,8 +147,8 @@ void RegisterQorvaxScript(QorvaxScriptSet& scripts, QorvaxScript& script)
 QorvaxScript* CreateQorvaxScriptForClass(ScriptingClassPtr klass)
 {
     if (klass == nullptr) return nullptr;
-    QorvaxScript* script = static_cast<QorvaxScript*>(
-        Object::Produce(QorvaxScript::kClassID, AllocateRuntimeInstanceID(), kMemBaseObject, kCreateObjectDefault));
+    QorvaxScript* script = static_cast<QorvaxScript*>(Object::Produce(
+        QorvaxScript::kClassID, AllocateRuntimeInstanceID(), kMemBaseObject, kCreateObjectDefault));
     if (script == nullptr) return nullptr;
     script->Reset();
     std::string assembly = ScriptingClassGetAssemblyName(klass) ? ScriptingClassGetAssemblyName(klass) : "";

@@ -44,8 +44,7 @@ class QorvaxScript : public TextAsset
     void SetExecutionOrder(int order) { m_ExecutionOrder = order; }
     const Hash128& GetPropertiesHash() const { return m_PropertiesHash; }
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
     template <class TransferFunction>
     static void TransferScriptString(TransferFunction& transfer, std::string& text, const char* name)
     {
@@ -85,10 +84,10 @@ struct PPtrByInstanceID
 typedef std::set<PPtr<QorvaxScript>, PPtrByInstanceID> QorvaxScriptSet;
 
 // The stored assembly identifier of old script data as assembly name and namespace.
-void ConvertScriptAssemblyIdentifier(const std::string& identifier, std::string& assemblyName, std::string& nameSpace);
+void ConvertScriptAssemblyIdentifier(const std::string& identifier, std::string& assemblyName,
+                                     std::string& nameSpace);
 
-template <class TransferFunction>
-void QorvaxScript::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void QorvaxScript::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(4);
     // The text asset's own text and path are not stored with scripts.

@@ -30,7 +30,8 @@ RPCMethodCallback gRPCCallback = nullptr;
 
 void LogCacheError(const std::string& message, Object* context)
 {
-    WriteLogMessage(message.c_str(), 0, kSourceName, 0, kLogModeError, context ? context->GetInstanceID() : 0);
+    WriteLogMessage(message.c_str(), 0, kSourceName, 0, kLogModeError,
+                    context ? context->GetInstanceID() : 0);
 }
 
 const char* ClassNameOf(ScriptingClassPtr klass)
@@ -49,7 +50,8 @@ ScriptingMethodHandle CheckRenderImage(ScriptingMethodHandle method, ScriptingCl
 {
     ScriptingClassPtr texture = GetCoreScriptingClasses().renderTexture;
     const ScriptingClassPtr expected[] = {texture, texture};
-    return CheckScriptMethodParameters(method, klass, expected, 2, context) ? method : ScriptingMethodHandle();
+    return CheckScriptMethodParameters(method, klass, expected, 2, context) ? method
+                                                                            : ScriptingMethodHandle();
 }
 
 ScriptingMethodHandle CheckSerializeNetworkView(ScriptingMethodHandle method, ScriptingClassPtr klass,
@@ -58,21 +60,27 @@ ScriptingMethodHandle CheckSerializeNetworkView(ScriptingMethodHandle method, Sc
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     const ScriptingClassPtr expected[] = {core.bitStream, core.networkMessageInfo};
     const int count = ScriptingMethodParameterCount(method.method) == 1 ? 1 : 2;
-    return CheckScriptMethodParameters(method, klass, expected, count, context) ? method : ScriptingMethodHandle();
+    return CheckScriptMethodParameters(method, klass, expected, count, context) ? method
+                                                                                : ScriptingMethodHandle();
 }
 
-ScriptingMethodHandle CheckNetworkInstantiate(ScriptingMethodHandle method, ScriptingClassPtr klass, Object* context)
+ScriptingMethodHandle CheckNetworkInstantiate(ScriptingMethodHandle method, ScriptingClassPtr klass,
+                                              Object* context)
 {
     const ScriptingClassPtr expected[] = {GetCoreScriptingClasses().networkMessageInfo};
-    return CheckScriptMethodParameters(method, klass, expected, 1, context) ? method : ScriptingMethodHandle();
+    return CheckScriptMethodParameters(method, klass, expected, 1, context) ? method
+                                                                            : ScriptingMethodHandle();
 }
 
-ScriptingMethodHandle CheckAudioFilterRead(ScriptingMethodHandle method, ScriptingClassPtr klass, Object* context)
+ScriptingMethodHandle CheckAudioFilterRead(ScriptingMethodHandle method, ScriptingClassPtr klass,
+                                           Object* context)
 {
-    const CommonScriptingClasses* common = GetScriptingManager() ? &GetScriptingManager()->GetCommonClasses() : nullptr;
+    const CommonScriptingClasses* common =
+        GetScriptingManager() ? &GetScriptingManager()->GetCommonClasses() : nullptr;
     const ScriptingClassPtr expected[] = {common ? common->floatSingleArray : nullptr,
                                           common ? common->int_32 : nullptr};
-    return CheckScriptMethodParameters(method, klass, expected, 2, context) ? method : ScriptingMethodHandle();
+    return CheckScriptMethodParameters(method, klass, expected, 2, context) ? method
+                                                                            : ScriptingMethodHandle();
 }
 
 MethodSlot* MethodSlots()
@@ -154,7 +162,8 @@ ScriptingMethodHandle CheckFixedMethod(int index, ScriptingMethodHandle method, 
 
 bool ParameterFitsNativeClass(ScriptingClassPtr parameter, int classID)
 {
-    if (classID < 0 || classID >= kMessageParameterInt || Object::FindClassRecord(classID) == nullptr) return false;
+    if (classID < 0 || classID >= kMessageParameterInt || Object::FindClassRecord(classID) == nullptr)
+        return false;
     const int parameterClassID = ScriptingClassToClassID(parameter);
     return parameterClassID >= 0 && Object::IsDerivedFrom(classID, parameterClassID);
 }
@@ -180,12 +189,14 @@ ScriptingMethodHandle ValidateMessageMethod(const MessageIdentifier& message, Sc
     ScriptingClassPtr parameter = ParameterClass(method, 0);
     ScriptingManager* manager = GetScriptingManager();
     if (message.scriptParameterName != nullptr && manager != nullptr &&
-        ScriptingClassFromName(manager->GetCommonClasses().engineImage, "TovraEngine", message.scriptParameterName) ==
-            parameter && parameter != nullptr)
+        ScriptingClassFromName(manager->GetCommonClasses().engineImage, "TovraEngine",
+                               message.scriptParameterName) == parameter &&
+        parameter != nullptr)
         return method;
     if (manager != nullptr && parameter == manager->GetCommonClasses().systemObject && parameter != nullptr)
         return method;
-    if (type >= kMessageParameterInt && manager != nullptr && manager->GetClassIDForScriptingClass(parameter) == type)
+    if (type >= kMessageParameterInt && manager != nullptr &&
+        manager->GetClassIDForScriptingClass(parameter) == type)
         return method;
     if (ParameterFitsNativeClass(parameter, type)) return method;
     if (type == kMessageParameterManagedObject) return method;
@@ -203,7 +214,8 @@ int ClassKind(ScriptingClassPtr klass)
 {
     if (klass == nullptr) return kScriptKindNoClass;
     if (ScriptingClassIsAbstract(klass)) return kScriptKindAbstract;
-    if (ScriptingClassIsGenericDefinition(klass) || ScriptingClassIsGenericInstance(klass)) return kScriptKindGeneric;
+    if (ScriptingClassIsGenericDefinition(klass) || ScriptingClassIsGenericInstance(klass))
+        return kScriptKindGeneric;
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     if (core.qorvaxBehaviour != nullptr && ScriptingClassHasParent(klass, core.qorvaxBehaviour))
         return kScriptKindQorvaxBehaviour;
@@ -229,22 +241,26 @@ void FillMethodTable(QorvaxScriptCache& cache, Object* context)
         const MethodSlot& slot = MethodSlots()[index];
         if (slot.name == nullptr) continue;
         auto found = byName.find(slot.name);
-        if (found != byName.end()) cache.methods[index] = CheckFixedMethod(index, found->second, klass, context);
+        if (found != byName.end())
+            cache.methods[index] = CheckFixedMethod(index, found->second, klass, context);
     }
 
     for (int id = 0; id < messageCount; ++id)
     {
         const MessageIdentifier message = GetMessageHandlerRegistry().GetMessageIdentifier(id);
-        if ((message.options & MessageIdentifier::kSendToScripts) == 0 || message.messageName == nullptr) continue;
+        if ((message.options & MessageIdentifier::kSendToScripts) == 0 || message.messageName == nullptr)
+            continue;
         auto found = byName.find(message.messageName);
         if (found != byName.end())
-            cache.methods[kScriptMethodFixedCount + id] = ValidateMessageMethod(message, found->second, context);
+            cache.methods[kScriptMethodFixedCount + id] =
+                ValidateMessageMethod(message, found->second, context);
     }
 
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     if (gRPCCallback != nullptr && core.rpc != nullptr)
         for (const ScriptingMethodHandle& method : CollectMethods(klass))
-            if (ScriptingMethodIsInstance(method.method) && ScriptingMethodHasAttribute(method.method, core.rpc))
+            if (ScriptingMethodIsInstance(method.method) &&
+                ScriptingMethodHasAttribute(method.method, core.rpc))
                 gRPCCallback(ScriptingMethodGetName(method.method));
 
     cache.isStateMachineBehaviour =
@@ -269,27 +285,35 @@ void DestroyScriptCache(QorvaxScriptCache* cache)
 }
 } // namespace
 
-QorvaxScriptCache::QorvaxScriptCache() : methods(kMemDynamicArray)
-{
-}
+QorvaxScriptCache::QorvaxScriptCache() : methods(kMemDynamicArray) {}
 
 std::string FormatScriptKindMessage(int kind, const char* className)
 {
     const char* format = nullptr;
     switch (kind)
     {
-    case kScriptKindNotInitialized: format = "The class named '%s' is not yet initialized!"; break;
+    case kScriptKindNotInitialized:
+        format = "The class named '%s' is not yet initialized!";
+        break;
     case kScriptKindNotDerived:
         format = "The class named '%s' is not derived from QorvaxBehaviour or ScriptableObject!";
         break;
-    case -3: format = "The class named '%s' does not exist!"; break;
-    case kScriptKindAbstract: format = "The class named '%s' is abstract. The script class can't be abstract!"; break;
-    case -5: format = "The class named '%s' is an interface. The script can't be an interface!"; break;
+    case -3:
+        format = "The class named '%s' does not exist!";
+        break;
+    case kScriptKindAbstract:
+        format = "The class named '%s' is abstract. The script class can't be abstract!";
+        break;
+    case -5:
+        format = "The class named '%s' is an interface. The script can't be an interface!";
+        break;
     case kScriptKindGeneric:
         format = "The class named '%s' is generic. Generic QorvaxBehaviours are not supported!";
         break;
-    case kScriptKindNoClass: return "The referenced script on this Behaviour is missing!";
-    default: return std::string();
+    case kScriptKindNoClass:
+        return "The referenced script on this Behaviour is missing!";
+    default:
+        return std::string();
     }
     return FormatString(format, className != nullptr && *className != '\0' ? className : "Unknown");
 }
@@ -371,10 +395,11 @@ bool CheckScriptMethodParameters(ScriptingMethodHandle method, ScriptingClassPtr
     const char* methodName = ScriptingMethodGetName(method.method);
     if (ScriptingMethodParameterCount(method.method) != expectedCount)
     {
-        LogCacheError(FormatString("%sThe function must have exactly %i parameters.\n%s",
-                                   FormatString("Script error (%s): %s.\n", ClassNameOf(klass), methodName).c_str(),
-                                   expectedCount, "The function will be ignored."),
-                      context);
+        LogCacheError(
+            FormatString("%sThe function must have exactly %i parameters.\n%s",
+                         FormatString("Script error (%s): %s.\n", ClassNameOf(klass), methodName).c_str(),
+                         expectedCount, "The function will be ignored."),
+            context);
         return false;
     }
     ScriptingManager* manager = GetScriptingManager();
@@ -383,7 +408,8 @@ bool CheckScriptMethodParameters(ScriptingMethodHandle method, ScriptingClassPtr
     {
         ScriptingClassPtr parameter = ParameterClass(method, i);
         if (parameter != nullptr && parameter == systemObject) continue;
-        if (expected[i] != nullptr && parameter != nullptr && ScriptingClassHasParent(expected[i], parameter)) continue;
+        if (expected[i] != nullptr && parameter != nullptr && ScriptingClassHasParent(expected[i], parameter))
+            continue;
         std::string names;
         for (int e = 0; e < expectedCount; ++e)
         {

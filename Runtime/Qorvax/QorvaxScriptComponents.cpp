@@ -66,7 +66,8 @@ public:
     EngineString GetScriptFullClassName(Tovra::Component& component) override
     {
         QorvaxBehaviour* behaviour = AsBehaviour(component);
-        return behaviour != nullptr ? EngineString(behaviour->GetFullScriptClassName().c_str()) : EngineString();
+        return behaviour != nullptr ? EngineString(behaviour->GetFullScriptClassName().c_str())
+                                    : EngineString();
     }
     EngineString GetScriptClassName(Tovra::Component& component) override
     {
@@ -140,7 +141,10 @@ public:
     {
         ::RaiseNullReferenceException("%s", message);
     }
-    [[noreturn]] void RaiseTovraException(const char* message) override { ::RaiseTovraException("%s", message); }
+    [[noreturn]] void RaiseTovraException(const char* message) override
+    {
+        ::RaiseTovraException("%s", message);
+    }
 };
 
 QorvaxScriptComponents gScriptComponents;

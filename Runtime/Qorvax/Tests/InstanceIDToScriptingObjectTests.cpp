@@ -11,8 +11,8 @@
 #include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Qorvax/InstanceIDToScriptingObject.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
-#include "Runtime/Qorvax/TextAsset.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
+#include "Runtime/Qorvax/TextAsset.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 using namespace bridge_tests;
@@ -24,15 +24,20 @@ namespace
 class LoadingThreadObjects : public PersistentManagerInterface
 {
 public:
-    LoadingThreadObjects() : m_Previous(GetPersistentManagerInterface()) { SetPersistentManagerInterface(this); }
+    LoadingThreadObjects() : m_Previous(GetPersistentManagerInterface())
+    {
+        SetPersistentManagerInterface(this);
+    }
     ~LoadingThreadObjects() override { SetPersistentManagerInterface(m_Previous); }
 
     Object* GetObjectForLoadingThread(int instanceID) override
     {
-        auto probe = std::async(std::launch::async, [] {
-            LockObjectRegistry();
-            UnlockObjectRegistry();
-        });
+        auto probe = std::async(std::launch::async,
+                                []
+                                {
+                                    LockObjectRegistry();
+                                    UnlockObjectRegistry();
+                                });
         if (probe.wait_for(std::chrono::seconds(5)) != std::future_status::ready) ++lockedWhileLoading;
         std::lock_guard<std::mutex> lock(m_Mutex);
         auto found = pending.find(instanceID);
@@ -76,7 +81,8 @@ TEST(InstanceIDToScriptingObjectConcurrency, LoadingThreadLookupsBesideMainThrea
     LoadingThreadObjects loader;
     const int kCount = 64;
     std::vector<TextAsset*> registered;
-    for (int i = 0; i < kCount; ++i) registered.push_back(ProduceEngineObject<TextAsset>());
+    for (int i = 0; i < kCount; ++i)
+        registered.push_back(ProduceEngineObject<TextAsset>());
     std::vector<Object*> unregistered;
     for (int i = 0; i < 8; ++i)
     {
@@ -88,16 +94,18 @@ TEST(InstanceIDToScriptingObjectConcurrency, LoadingThreadLookupsBesideMainThrea
 
     std::vector<ScriptingObjectPtr> fromLoader(kCount, nullptr);
     std::vector<ScriptingObjectPtr> fromPending(unregistered.size(), nullptr);
-    std::thread loading([&] {
-        ScriptingThreadPtr thread = ScriptingThreadAttach(ScriptingGetRootDomain());
-        for (int i = 0; i < kCount; ++i)
-            fromLoader[i] =
-                InstanceIDToScriptingObject(registered[i]->GetInstanceID(), nullptr, kTransferLoadingThread);
-        for (size_t i = 0; i < unregistered.size(); ++i)
-            fromPending[i] =
-                InstanceIDToScriptingObject(unregistered[i]->GetInstanceID(), nullptr, kTransferLoadingThread);
-        ScriptingThreadDetach(thread);
-    });
+    std::thread loading(
+        [&]
+        {
+            ScriptingThreadPtr thread = ScriptingThreadAttach(ScriptingGetRootDomain());
+            for (int i = 0; i < kCount; ++i)
+                fromLoader[i] = InstanceIDToScriptingObject(registered[i]->GetInstanceID(), nullptr,
+                                                            kTransferLoadingThread);
+            for (size_t i = 0; i < unregistered.size(); ++i)
+                fromPending[i] = InstanceIDToScriptingObject(unregistered[i]->GetInstanceID(), nullptr,
+                                                             kTransferLoadingThread);
+            ScriptingThreadDetach(thread);
+        });
     std::vector<ScriptingObjectPtr> fromMain(kCount, nullptr);
     for (int i = kCount - 1; i >= 0; --i)
         fromMain[i] = InstanceIDToScriptingObject(registered[i]->GetInstanceID(), nullptr, 0);
@@ -115,6 +123,8 @@ TEST(InstanceIDToScriptingObjectConcurrency, LoadingThreadLookupsBesideMainThrea
         ASSERT_NE(fromPending[i], nullptr);
         EXPECT_EQ(ScriptingObjectGetCachedPtr(fromPending[i]), unregistered[i]);
     }
-    for (TextAsset* asset : registered) Object::DeleteObjectNow(asset);
-    for (Object* object : unregistered) Object::DeleteObjectNow(object);
+    for (TextAsset* asset : registered)
+        Object::DeleteObjectNow(asset);
+    for (Object* object : unregistered)
+        Object::DeleteObjectNow(object);
 }

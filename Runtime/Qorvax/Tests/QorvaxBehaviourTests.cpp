@@ -15,8 +15,8 @@ using bridge_tests::LogRecorder;
 
 namespace
 {
-const char kMultipleDestroy[] =
-    "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+const char kMultipleDestroy[] = "Destroying object multiple times. Don't use DestroyImmediate on the same "
+                                "object in OnDisable or OnDestroy.";
 
 void Mark(const char* marker)
 {
@@ -57,7 +57,8 @@ TEST_F(ScriptCallOrder, LifecycleFollowsTheBehavioursState)
     auto lifecycle = [](ScriptWorld& w) -> QorvaxScript& { return w.ScriptFor(ClassPtr<LifecycleScript>()); };
     const CallOrderCase cases[] = {
         {"enabled on an active object",
-         [&](ScriptWorld& w) {
+         [&](ScriptWorld& w)
+         {
              Tovra::GameObject& go = w.NewGameObject("Enabled");
              w.LoadBehaviour(go, &lifecycle(w));
              Mark("loaded");
@@ -66,10 +67,11 @@ TEST_F(ScriptCallOrder, LifecycleFollowsTheBehavioursState)
              Mark("frames");
              DestroyObjectWithChecks(&go, false);
          },
-         {"Awake", "OnEnable", "|loaded", "Start", "FixedUpdate", "Update", "LateUpdate", "FixedUpdate", "Update",
-          "LateUpdate", "|frames", "OnDisable", "OnDestroy"}},
+         {"Awake", "OnEnable", "|loaded", "Start", "FixedUpdate", "Update", "LateUpdate", "FixedUpdate",
+          "Update", "LateUpdate", "|frames", "OnDisable", "OnDestroy"}},
         {"disabled on an active object, enabled later",
-         [&](ScriptWorld& w) {
+         [&](ScriptWorld& w)
+         {
              QorvaxBehaviour& b = w.LoadBehaviour(w.NewGameObject("Disabled"), &lifecycle(w), false);
              w.RunFrame();
              Mark("enable");
@@ -78,7 +80,8 @@ TEST_F(ScriptCallOrder, LifecycleFollowsTheBehavioursState)
          },
          {"Awake", "|enable", "OnEnable", "Start", "Update"}},
         {"inactive object, activated later",
-         [&](ScriptWorld& w) {
+         [&](ScriptWorld& w)
+         {
              Tovra::GameObject& go = w.NewGameObject("Inactive", false);
              w.LoadBehaviour(go, &lifecycle(w));
              w.RunFrame();
@@ -88,7 +91,8 @@ TEST_F(ScriptCallOrder, LifecycleFollowsTheBehavioursState)
          },
          {"|activate", "Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate"}},
         {"scriptable object on load and destroy",
-         [&](ScriptWorld& w) {
+         [&](ScriptWorld& w)
+         {
              QorvaxBehaviour& asset = w.LoadAsset(w.ScriptFor(ClassPtr<ScriptableScript>()));
              w.RunFrame();
              Mark("destroy");
@@ -96,7 +100,8 @@ TEST_F(ScriptCallOrder, LifecycleFollowsTheBehavioursState)
          },
          {"Awake", "OnEnable", "|destroy", "OnDisable", "OnDestroy"}},
         {"Awake throwing disables the behaviour",
-         [&](ScriptWorld& w) {
+         [&](ScriptWorld& w)
+         {
              ScriptHooks()["Awake"] = [](qorvax::Object*) { qorvax::RaiseInvalidOperation("awake failed"); };
              QorvaxBehaviour& b = w.LoadBehaviour(w.NewGameObject("Throwing"), &lifecycle(w));
              EXPECT_FALSE(b.GetEnabled());
@@ -104,7 +109,8 @@ TEST_F(ScriptCallOrder, LifecycleFollowsTheBehavioursState)
          },
          {"Awake", "OnDisable"}},
         {"destroyed in Start gets no Update",
-         [&](ScriptWorld& w) {
+         [&](ScriptWorld& w)
+         {
              ScriptHooks()["Start"] = &DestroySelf;
              w.LoadBehaviour(w.NewGameObject("Short-lived"), &lifecycle(w));
              GetBehaviourManager()->Update();
@@ -113,7 +119,8 @@ TEST_F(ScriptCallOrder, LifecycleFollowsTheBehavioursState)
          },
          {"Awake", "OnEnable", "Start", "OnDisable", "OnDestroy", "|again"}},
         {"DestroyImmediate inside OnDestroy",
-         [&](ScriptWorld& w) {
+         [&](ScriptWorld& w)
+         {
              ScriptHooks()["OnDestroy"] = &DestroySelf;
              QorvaxBehaviour& b = w.LoadBehaviour(w.NewGameObject("Reentrant"), &lifecycle(w));
              DestroyObjectWithChecks(&b, false);
@@ -121,7 +128,8 @@ TEST_F(ScriptCallOrder, LifecycleFollowsTheBehavioursState)
          {"Awake", "OnEnable", "OnDisable", "OnDestroy"},
          1},
         {"the same m_Script again changes nothing",
-         [&](ScriptWorld& w) {
+         [&](ScriptWorld& w)
+         {
              QorvaxScript& script = lifecycle(w);
              QorvaxBehaviour& b = w.LoadBehaviour(w.NewGameObject("Same"), &script);
              ScriptingObjectPtr before = b.GetInstance();
@@ -132,7 +140,8 @@ TEST_F(ScriptCallOrder, LifecycleFollowsTheBehavioursState)
          },
          {"Awake", "OnEnable", "|same", "Start", "Update"}},
         {"another m_Script leaves and re-enters the managers",
-         [&](ScriptWorld& w) {
+         [&](ScriptWorld& w)
+         {
              QorvaxBehaviour& b = w.LoadBehaviour(w.NewGameObject("Switched"), &lifecycle(w));
              ScriptingObjectPtr before = b.GetInstance();
              Mark("switch");
@@ -144,7 +153,8 @@ TEST_F(ScriptCallOrder, LifecycleFollowsTheBehavioursState)
          },
          {"Awake", "OnEnable", "|switch", "OnDisable", "Update", "LateUpdate"}},
         {"a template state-machine behaviour gets nothing",
-         [&](ScriptWorld& w) {
+         [&](ScriptWorld& w)
+         {
              QorvaxBehaviour& b = w.LoadBehaviour(w.NewGameObject("Template"),
                                                   &w.ScriptFor(ClassPtr<TemplateStateScript>()), true, true);
              EXPECT_TRUE(b.IsTemplateStateMachine());
@@ -188,7 +198,8 @@ TEST_F(ScriptCallOrder, MissingAndInvalidScriptsWarnAndRunNothing)
         std::string warning;
     };
     const Case cases[] = {
-        {"no script", nullptr, false, "The referenced script on this Behaviour (Game Object 'Holder') is missing!"},
+        {"no script", nullptr, false,
+         "The referenced script on this Behaviour (Game Object 'Holder') is missing!"},
         {"abstract class", ClassPtr<AbstractScript>(), true,
          "The class named 'ScriptTests.AbstractScript' is abstract. The script class can't be abstract!"},
         {"not a script class", ClassPtr<NotAScript>(), true,
@@ -203,7 +214,8 @@ TEST_F(ScriptCallOrder, MissingAndInvalidScriptsWarnAndRunNothing)
         QorvaxBehaviour& b = LoadBehaviour(go, script);
         EXPECT_EQ(b.GetInstance(), nullptr);
         bool warned = false;
-        for (const LogRecorder::Entry& entry : log.entries) warned |= entry.message == c.warning;
+        for (const LogRecorder::Entry& entry : log.entries)
+            warned |= entry.message == c.warning;
         EXPECT_TRUE(warned) << c.warning;
         RunFrame();
         EXPECT_TRUE(TakeCalls().empty());
@@ -226,7 +238,8 @@ TEST_F(ScriptCallOrder, CallScriptMethodReportsOnlyExceptions)
 TEST_F(ScriptCallOrder, AddingAScriptByTypeMakesItsScriptAtRunTime)
 {
     Tovra::GameObject& go = NewGameObject("Added");
-    ScriptingObjectPtr component = AddComponentWithType(go, ScriptingClassGetSystemType(ClassPtr<OtherScript>()));
+    ScriptingObjectPtr component =
+        AddComponentWithType(go, ScriptingClassGetSystemType(ClassPtr<OtherScript>()));
     ASSERT_NE(component, nullptr);
     QorvaxScript* script = FindQorvaxScriptByClass((*m_Manager)->m_Scripts, ClassPtr<OtherScript>());
     ASSERT_NE(script, nullptr);
@@ -242,7 +255,8 @@ TEST_F(ScriptCallOrder, AddingAScriptByTypeMakesItsScriptAtRunTime)
 TEST_F(ScriptCallOrder, UnloadingDisablesScriptableObjectsOnly)
 {
     QorvaxBehaviour& asset = LoadAsset(ScriptFor(ClassPtr<ScriptableScript>()));
-    QorvaxBehaviour& component = LoadBehaviour(NewGameObject("Scene object"), &ScriptFor(ClassPtr<LifecycleScript>()));
+    QorvaxBehaviour& component =
+        LoadBehaviour(NewGameObject("Scene object"), &ScriptFor(ClassPtr<LifecycleScript>()));
     TakeCalls();
     EXPECT_TRUE(asset.PrepareForUnload());
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"OnDisable"});
@@ -360,7 +374,8 @@ TEST_F(QorvaxBehaviourTransfer, RemappingRebindsOnlyWhenWritingBack)
         MapScript map(first.GetInstanceID(), second.GetInstanceID());
         PPtrRemapTransfer remap(0, map, writeBack);
         b.TransferPPtrRemap(remap);
-        EXPECT_NE(std::find(map.visited.begin(), map.visited.end(), first.GetInstanceID()), map.visited.end());
+        EXPECT_NE(std::find(map.visited.begin(), map.visited.end(), first.GetInstanceID()),
+                  map.visited.end());
         EXPECT_EQ(b.GetScriptClass(), writeBack ? ClassPtr<OtherScript>() : ClassPtr<LifecycleScript>());
     }
 }

@@ -26,12 +26,14 @@ public:
         QorvaxScriptCache* cache = AcquireQorvaxScriptCache(klass);
         m_Acquired.push_back(cache);
         if (errors != nullptr)
-            for (const LogRecorder::Entry& entry : log.entries) errors->push_back(entry.message);
+            for (const LogRecorder::Entry& entry : log.entries)
+                errors->push_back(entry.message);
         return cache;
     }
     void TearDown() override
     {
-        for (QorvaxScriptCache* cache : m_Acquired) QorvaxScriptCache::Release(cache);
+        for (QorvaxScriptCache* cache : m_Acquired)
+            QorvaxScriptCache::Release(cache);
         ScriptWorld::TearDown();
     }
     std::vector<QorvaxScriptCache*> m_Acquired;
@@ -89,8 +91,10 @@ TEST_F(ScriptMethodCache, SignatureRulesDecideEachEntry)
         "Script error (SignatureScript): Awake() can not be a coroutine.",
         "Script error (SignatureScript): OnRenderImage.\nThe function must have exactly 2 parameters.\n"
         "The function will be ignored.",
-        "Script error: OnApplicationFocus\nThe message must have 0 or 1 parameters.\nThe message will be ignored.",
-        "Script error: OnCollisionExit\nThis message parameter has to be of type: \nThe message will be ignored.",
+        "Script error: OnApplicationFocus\nThe message must have 0 or 1 parameters.\nThe message will be "
+        "ignored.",
+        "Script error: OnCollisionExit\nThis message parameter has to be of type: \nThe message will be "
+        "ignored.",
     };
     for (const std::string& message : expected)
         EXPECT_NE(std::find(errors.begin(), errors.end(), message), errors.end()) << message;
@@ -191,13 +195,18 @@ TEST_F(ScriptMethodCache, ARegisteredSlotsCheckerDecidesItsEntry)
 {
     static int checked = 0;
     checked = 0;
-    RegisterScriptMethodSlot(21, [](ScriptingMethodHandle method, ScriptingClassPtr, Object*) {
-        ++checked;
-        return method;
-    }, "OnStateEnter");
+    RegisterScriptMethodSlot(
+        21,
+        [](ScriptingMethodHandle method, ScriptingClassPtr, Object*)
+        {
+            ++checked;
+            return method;
+        },
+        "OnStateEnter");
     QorvaxScriptCache* cache = Build(ClassPtr<SignatureScript>());
     RegisterScriptMethodSlot(21, nullptr, nullptr);
     EXPECT_EQ(checked, 1);
     EXPECT_TRUE(cache->GetMethod(21).IsValid()) << "the checker takes a parameter the default rule refuses";
-    EXPECT_EQ(cache->methods.size(), size_t(kScriptMethodFixedCount + GetMessageHandlerRegistry().GetMessageCount()));
+    EXPECT_EQ(cache->methods.size(),
+              size_t(kScriptMethodFixedCount + GetMessageHandlerRegistry().GetMessageCount()));
 }

@@ -24,8 +24,7 @@ struct VersionOneScript
     std::string m_AssemblyIdentifier;
     bool m_IsEditorScript = false;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(1);
         QorvaxScript::TransferScriptString(transfer, m_Name, "m_Name");
@@ -110,9 +109,10 @@ TEST_F(QorvaxScriptAsset, TypeTreeListsTheFieldsOfVersionFour)
             TypeTreeIterator it(&tree, i);
             fields.push_back(std::string(it.GetName()) + ":" + it.GetType());
         }
-    EXPECT_EQ(fields, (std::vector<std::string>{"m_Name:string", "m_ExecutionOrder:int", "m_PropertiesHash:Hash128",
-                                                "m_ClassName:string", "m_Namespace:string", "m_AssemblyName:string",
-                                                "m_IsEditorScript:bool"}));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"m_Name:string", "m_ExecutionOrder:int", "m_PropertiesHash:Hash128",
+                                        "m_ClassName:string", "m_Namespace:string", "m_AssemblyName:string",
+                                        "m_IsEditorScript:bool"}));
 }
 
 TEST_F(QorvaxScriptAsset, VersionOneIdentifiersBecomeAssemblyAndNamespace)

@@ -19,7 +19,8 @@ class Collision : public qorvax::Object
 };
 class StateMachineBehaviour : public ScriptableObject
 {
-    QORVAX_CLASS(StateMachineBehaviour, ScriptableObject, "TovraEngine.dll", "TovraEngine", "StateMachineBehaviour")
+    QORVAX_CLASS(StateMachineBehaviour, ScriptableObject, "TovraEngine.dll", "TovraEngine",
+                 "StateMachineBehaviour")
     {
         c.Abstract();
     }
@@ -46,8 +47,11 @@ inline void RecordScriptCall(qorvax::Object* self, const char* name)
     if (hook != ScriptHooks().end()) hook->second(self);
 }
 
-#define SCRIPT_TEST_METHOD(Name) \
-    void Name() { RecordScriptCall(this, #Name); }
+#define SCRIPT_TEST_METHOD(Name)                                                                             \
+    void Name()                                                                                              \
+    {                                                                                                        \
+        RecordScriptCall(this, #Name);                                                                       \
+    }
 
 class LifecycleScript : public TovraEngine::QorvaxBehaviour
 {
@@ -60,7 +64,8 @@ public:
     SCRIPT_TEST_METHOD(LateUpdate)
     SCRIPT_TEST_METHOD(OnDisable)
     SCRIPT_TEST_METHOD(OnDestroy)
-    QORVAX_CLASS(LifecycleScript, TovraEngine::QorvaxBehaviour, "ScriptTests.dll", "ScriptTests", "LifecycleScript")
+    QORVAX_CLASS(LifecycleScript, TovraEngine::QorvaxBehaviour, "ScriptTests.dll", "ScriptTests",
+                 "LifecycleScript")
     {
         c.Method("Awake", &LifecycleScript::Awake);
         c.Method("OnEnable", &LifecycleScript::OnEnable);
@@ -93,7 +98,8 @@ public:
     SCRIPT_TEST_METHOD(OnEnable)
     SCRIPT_TEST_METHOD(OnDisable)
     SCRIPT_TEST_METHOD(OnDestroy)
-    QORVAX_CLASS(ScriptableScript, TovraEngine::ScriptableObject, "ScriptTests.dll", "ScriptTests", "ScriptableScript")
+    QORVAX_CLASS(ScriptableScript, TovraEngine::ScriptableObject, "ScriptTests.dll", "ScriptTests",
+                 "ScriptableScript")
     {
         c.Method("Awake", &ScriptableScript::Awake);
         c.Method("OnEnable", &ScriptableScript::OnEnable);
@@ -154,7 +160,8 @@ public:
     void OnTransformChanged() {}
     void OnDestroy() {}
     void OnStateEnter(int32_t) {}
-    QORVAX_CLASS(SignatureScript, TovraEngine::QorvaxBehaviour, "ScriptTests.dll", "ScriptTests", "SignatureScript")
+    QORVAX_CLASS(SignatureScript, TovraEngine::QorvaxBehaviour, "ScriptTests.dll", "ScriptTests",
+                 "SignatureScript")
     {
         c.Method("Update", &SignatureScript::Update);
         c.Method("Start", &SignatureScript::Start);
@@ -174,7 +181,8 @@ class AbstractScript : public TovraEngine::QorvaxBehaviour
 {
 public:
     SCRIPT_TEST_METHOD(Update)
-    QORVAX_CLASS(AbstractScript, TovraEngine::QorvaxBehaviour, "ScriptTests.dll", "ScriptTests", "AbstractScript")
+    QORVAX_CLASS(AbstractScript, TovraEngine::QorvaxBehaviour, "ScriptTests.dll", "ScriptTests",
+                 "AbstractScript")
     {
         c.Abstract();
         c.Method("Update", &AbstractScript::Update);

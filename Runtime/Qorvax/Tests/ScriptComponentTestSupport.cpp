@@ -43,8 +43,8 @@ void EnsureScriptWorld()
     BuildMessageHandlerTable();
     InstallComponentRules();
     if (GetGlobalManagerSlot(kDelayedCallManager) == nullptr)
-        SetGlobalManagerSlot(kDelayedCallManager,
-                             Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetGlobalManagerSlot(kDelayedCallManager, Object::Produce(DelayedCallManager::kClassID, 0,
+                                                                  kMemBaseObject, kCreateObjectDefault));
 }
 } // namespace
 
