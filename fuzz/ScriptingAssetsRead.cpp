@@ -1,13 +1,17 @@
-// The stored forms of the text asset (class 49) and of the QorvaxManager (class 116), read from
-// damaged data in either byte order. The first byte picks the class (bit 1) and the byte order (bit 0).
+// The stored forms of the text asset (class 49), the QorvaxManager (class 116), the script asset
+// (class 115) and the script component (class 114), read from damaged data in either byte order.
+// The first byte picks the byte order (bit 0) and the class (bits 1 and 2, in that order).
 #include <cstdint>
 #include <cstdlib>
 
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/TextAsset.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Transfer.h"
+#include "fuzz/FuzzObjectModel.h"
 
 namespace
 {
@@ -39,7 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
     const bool swapped = (data[0] & 1) != 0;
-    if ((data[0] & 2) != 0)
+    const int kind = (data[0] >> 1) & 3;
+    if (kind == 2)
+    {
+        StartObjectModelOnce();
+        QorvaxScript* script = Load<QorvaxScript>(data + 1, size - 1, swapped);
+        if (script->GetClassName().size() > size || script->GetClass() != nullptr) std::abort();
+        DeleteObjectWithLabel(script, kMemBaseObject);
+    }
+    else if (kind == 3)
+    {
+        StartObjectModelOnce();
+        QorvaxBehaviour* behaviour = Load<QorvaxBehaviour>(data + 1, size - 1, swapped);
+        // No script can resolve here: the component stays without an instance.
+        if (behaviour->GetInstance() != nullptr) std::abort();
+        DeleteObjectWithLabel(behaviour, kMemBaseObject);
+    }
+    else if (kind == 1)
     {
         QorvaxManager* manager = Load<QorvaxManager>(data + 1, size - 1, swapped);
         // Every stored script is kept once, in instance-ID order.

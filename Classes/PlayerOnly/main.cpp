@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Kits/UIKit/NSBundle.h"
+#include "Managed/SampleScripts/SampleScriptsAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
@@ -72,6 +73,7 @@ int RunPlayer(const char* bundle, long frames)
     const std::string managed = JoinPath(data, "Managed");
     static const char* const runtimeArguments[] = {""};
     RegisterTovraEngineAssembly();
+    RegisterSampleScriptsAssembly();
     if (!QorvaxInitializeRuntime(managed.c_str(), managed.c_str(), 1, runtimeArguments))
         return FailStartUp("QORVAX intialization failed");
     GetPlayerShellServices().shutdownManagedRuntime = &QorvaxShutdownRuntime;

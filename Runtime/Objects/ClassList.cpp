@@ -16,7 +16,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/TextAsset.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/GraphicsSettings.h"
@@ -157,7 +159,8 @@ const ClassEntry kClassEntries[] = {
     LISTED(102),
     // The render settings make the built-in textures once graphics have started.
     {104, &RegisterListed<104>, nullptr, &InitializeBuiltinTextures, &CleanupBuiltinTextures},
-    LISTED(108), LISTED(111), LISTED(114), LISTED(115), {116, &QorvaxManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {117, &Texture3D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(124), LISTED(128),
+    LISTED(108), LISTED(111), {114, &QorvaxBehaviour::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {115, &QorvaxScript::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {116, &QorvaxManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {117, &Texture3D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(124), LISTED(128),
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(131), LISTED(132), LISTED(133), LISTED(136), LISTED(137), {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},

@@ -98,19 +98,15 @@ bool IsRequiredTypeSatisfied(ScriptComponentInterface& scripts, GameObject& game
 std::string ScriptCheckMessage(Object& script, int result, bool editorScript)
 {
     const char* name = script.GetName();
-    if (result == kScriptCheckFileNameMismatch)
-        return FormatString("Can't add script behaviour %s. The scripts file name does not match the name of the class defined in the script!", name);
     if (editorScript)
         return FormatString("Can't add script behaviour %s because it is an editor script. To attach a script it needs to be outside the 'Editor' folder.", name);
     switch (result)
     {
-    case kScriptCheckInterface:
-        return FormatString("Can't add script behaviour %s. The script can't be an interface!", name);
-    case kScriptCheckAbstract:
+    case kScriptKindAbstract:
         return FormatString("Can't add script behaviour %s. The script class can't be abstract!", name);
-    case kScriptCheckNotCompiled:
+    case kScriptKindNotInitialized:
         return FormatString("Script %s has not finished compilation yet. Please wait until compilation of the script has finished and try again.", name);
-    case kScriptCheckGeneric:
+    case kScriptKindGeneric:
         return FormatString("Can't add script behaviour %s. Generic QorvaxBehaviours are not supported!", name);
     default:
         return FormatString("Can't add script behaviour %s. The script needs to derive from QorvaxBehaviour!", name);
@@ -127,8 +123,8 @@ bool CollectScriptRequirements(GameObject& gameObject, ScriptingClassPtr scriptC
         return true;
     if (Object* script = scripts->FindScriptByClass(scriptClass))
     {
-        const int result = scripts->GetScriptCheckResult(*script);
-        if (result != kScriptCheckValid)
+        const int result = scripts->GetScriptKind(*script);
+        if (result != kScriptKindQorvaxBehaviour)
         {
             SetError(error, ScriptCheckMessage(*script, result, scripts->IsEditorScript(*script)));
             return false;

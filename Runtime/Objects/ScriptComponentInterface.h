@@ -8,16 +8,24 @@ namespace Tovra
 class Component;
 }
 
-// Results of checking a script asset's class.
-enum ScriptCheckResult
+// What the checks of a script class decided: 0 script behaviour, 1 scriptable object, 2 treated like
+// 1; negative when the class cannot be a script.
+enum ScriptKind
 {
-    kScriptCheckValid = 0,
-    kScriptCheckNotCompiled = -1,
-    kScriptCheckFileNameMismatch = -3,
-    kScriptCheckAbstract = -4,
-    kScriptCheckInterface = -5,
-    kScriptCheckGeneric = -6,
+    kScriptKindQorvaxBehaviour = 0,
+    kScriptKindScriptableObject = 1,
+    kScriptKindScriptableObjectOther = 2,
+    kScriptKindNotInitialized = -1,
+    kScriptKindNotDerived = -2,
+    kScriptKindAbstract = -4,
+    kScriptKindGeneric = -6,
+    kScriptKindNoClass = -7,
 };
+
+inline bool IsValidScriptKind(int kind)
+{
+    return kind >= 0 && kind <= 2;
+}
 
 // What adding, finding, describing, cloning, destroying and unloading ask of the scripting bridge
 // about script components (class 114), script assets (class 115) and managed classes. Without one
@@ -31,8 +39,8 @@ public:
     virtual Object* FindScriptByClass(ScriptingClassPtr klass) = 0;
     virtual Object* FindScriptByClassName(const char* className) = 0;
     virtual ScriptingClassPtr GetScriptAssetClass(Object& script) = 0;
-    // The cached check result; kScriptCheckNotCompiled when there is none yet.
-    virtual int GetScriptCheckResult(Object& script) = 0;
+    // The kind of the script's class; kScriptKindNotInitialized when the script has no cache yet.
+    virtual int GetScriptKind(Object& script) = 0;
     virtual bool IsEditorScript(Object& script) = 0;
 
     // Script components.
@@ -45,8 +53,9 @@ public:
     virtual void SetClass(Tovra::Component& behaviour, ScriptingClassPtr klass) = 0;
     // Before a clone's data is copied: the source's script asset when it resolves, else its class.
     virtual void CopyScriptFrom(Tovra::Component& copy, Tovra::Component& source) = 0;
-    // The disable and then the destroy script message, each when the script implements it.
-    virtual void RunUnloadMessages(Tovra::Component& behaviour) = 0;
+    // Before an unload: the disable messages of scriptable scripts; true when the component still
+    // exists afterwards.
+    virtual bool PrepareForUnload(Tovra::Component& behaviour) = 0;
     // Set while the component's disable and destroy script methods run during its destruction.
     virtual bool IsDestructionUnderway(Tovra::Component& behaviour) = 0;
     // The instance identifier of the component's script asset reference (0 for none).

@@ -182,7 +182,7 @@ void DeleteObjects(GarbageCollectorState& state)
     if (ScriptComponentInterface* bridge = GetScriptComponentInterface())
         for (int instanceID : scripts)
             if (Object* behaviour = FindInstanceIDInMap(instanceID))
-                bridge->RunUnloadMessages(*static_cast<Component*>(behaviour));
+                bridge->PrepareForUnload(*static_cast<Component*>(behaviour));
     BatchDeleteByInstanceIDs(unused.data(), int(unused.size()));
 }
 } // namespace

@@ -5,6 +5,8 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Qorvax/QorvaxScriptCache.h"
 #include "Runtime/Qorvax/ScriptingExceptions.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
@@ -14,6 +16,53 @@ IMPLEMENT_OBJECT_SERIALIZE(QorvaxManager)
 ScriptingManager::ScriptingManager(MemoryLabel label) : GlobalGameManager(label)
 {
     SetGlobalManagerSlot(kQorvaxManager, this);
+}
+
+ScriptingManager::~ScriptingManager()
+{
+    // Caches released later must not reach a manager that is gone.
+    if (GetGlobalManagerSlot(kQorvaxManager) == this) SetGlobalManagerSlot(kQorvaxManager, nullptr);
+    std::lock_guard<std::mutex> lock(m_ScriptCacheMutex);
+    for (auto& [hash, cache] : m_ScriptCaches)
+        if (cache->referenceCount.load() <= 1) DeleteObjectWithLabel(cache, kMemScriptManager);
+    m_ScriptCaches.clear();
+}
+
+QorvaxScriptCache* ScriptingManager::FindScriptCache(uint32_t hash) const
+{
+    std::lock_guard<std::mutex> lock(m_ScriptCacheMutex);
+    auto found = m_ScriptCaches.find(hash);
+    return found != m_ScriptCaches.end() ? found->second : nullptr;
+}
+
+QorvaxScriptCache* ScriptingManager::AcquireScriptCache(uint32_t hash)
+{
+    std::lock_guard<std::mutex> lock(m_ScriptCacheMutex);
+    auto found = m_ScriptCaches.find(hash);
+    if (found == m_ScriptCaches.end()) return nullptr;
+    found->second->referenceCount.fetch_add(1, std::memory_order_relaxed);
+    return found->second;
+}
+
+void ScriptingManager::RegisterScriptCache(QorvaxScriptCache& cache)
+{
+    std::lock_guard<std::mutex> lock(m_ScriptCacheMutex);
+    m_ScriptCaches.emplace(cache.keyHash, &cache);
+}
+
+bool ScriptingManager::ForgetScriptCache(QorvaxScriptCache& cache)
+{
+    std::lock_guard<std::mutex> lock(m_ScriptCacheMutex);
+    if (cache.referenceCount.load() > 1) return false;
+    auto found = m_ScriptCaches.find(cache.keyHash);
+    if (found != m_ScriptCaches.end() && found->second == &cache) m_ScriptCaches.erase(found);
+    return true;
+}
+
+size_t ScriptingManager::GetScriptCacheCount() const
+{
+    std::lock_guard<std::mutex> lock(m_ScriptCacheMutex);
+    return m_ScriptCaches.size();
 }
 
 ScriptingClassPtr ScriptingManager::GetScriptingClassForClassID(int classID) const

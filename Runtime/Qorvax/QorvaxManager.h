@@ -2,6 +2,9 @@
 // The global manager that opens the game's managed assemblies and holds the tables the rest of the
 // scripting bridge reads: the loaded images, the script assets, the common classes and the class
 // tables between native class IDs and managed classes.
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -9,23 +12,11 @@
 
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/ScriptingLookup.h"
 #include "Runtime/Serialize/SerializedSet.h"
 
-// Script assets arrive with script components; until then the set keeps their identifiers only.
-class QorvaxScript;
-template <> inline const char* PPtr<QorvaxScript>::GetTypeString()
-{
-    return "PPtr<QorvaxScript>";
-}
-
-struct PPtrByInstanceID
-{
-    bool operator()(const PPtr<QorvaxScript>& a, const PPtr<QorvaxScript>& b) const
-    {
-        return a.GetInstanceID() < b.GetInstanceID();
-    }
-};
+struct QorvaxScriptCache;
 
 // Class IDs outside the registry that name message argument types.
 enum
@@ -44,6 +35,8 @@ public:
 
     // Takes slot 5 of the global manager table.
     explicit ScriptingManager(MemoryLabel label);
+    // Frees the caches only the map holds; the others go with their last user.
+    ~ScriptingManager() override;
 
     virtual void RebuildClassIDToScriptingClass();
     virtual bool IsScriptingManagerQuery() const { return false; }
@@ -54,9 +47,23 @@ public:
     int GetClassIDForScriptingClass(ScriptingClassPtr klass) const;
     const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
 
-    std::set<PPtr<QorvaxScript>, PPtrByInstanceID> m_Scripts;
+    QorvaxScriptSet m_Scripts;
+
+    // The shared script method caches by class key hash; the map holds the reference a record is
+    // built with.
+    QorvaxScriptCache* FindScriptCache(uint32_t hash) const;
+    // The registered record with one more reference, or null.
+    QorvaxScriptCache* AcquireScriptCache(uint32_t hash);
+    // Registers the record unless one is registered under its hash.
+    void RegisterScriptCache(QorvaxScriptCache& cache);
+    // For a record left with the build reference only: drops its map entry unless a user took it
+    // meanwhile; true when the record may be destroyed.
+    bool ForgetScriptCache(QorvaxScriptCache& cache);
+    size_t GetScriptCacheCount() const;
 
 protected:
+    std::map<uint32_t, QorvaxScriptCache*> m_ScriptCaches;
+    mutable std::mutex m_ScriptCacheMutex;
     CommonScriptingClasses m_CommonClasses;
     std::vector<ScriptingClassPtr> m_ClassIDToScriptingClass;
     // Sorted by class pointer, each class once.

@@ -5,6 +5,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ScriptingLivenessInterface.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/QorvaxScriptComponents.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingRaise.h"
 #include "Runtime/Loading/SceneLoadServices.h"
@@ -66,8 +68,12 @@ public:
         ScriptingClassPtr behaviour = GetCoreScriptingClasses().qorvaxBehaviour;
         return klass != nullptr && behaviour != nullptr && ScriptingClassIsSubclassOf(klass, behaviour);
     }
-    // Script assets are made with script components, which take this slot over when they exist.
-    void EnsureScriptForClass(ScriptingClassPtr) override {}
+    void EnsureScriptForClass(ScriptingClassPtr klass) override
+    {
+        ScriptingManager* manager = GetScriptingManager();
+        if (klass != nullptr && manager != nullptr && FindQorvaxScriptByClass(manager->m_Scripts, klass) == nullptr)
+            CreateQorvaxScriptForClass(klass);
+    }
 };
 
 QorvaxScriptingObjects gObjects;
@@ -167,6 +173,7 @@ void InstallScriptingEngineSlots()
     SetScriptingLivenessInterface(&gLiveness);
     SetResourceScriptingInterface(&gResources);
     SetScriptingInvocationInterface(&gInvocation);
+    InstallScriptComponentInterface();
     SetLoadingEntries(&RootDomain, &AttachThread, &DetachCurrentThread, &ScriptingRunBlocking);
     GetSceneLoadServices().collectManagedHeap = &ScriptingGCCollect;
 }
@@ -177,6 +184,7 @@ void RemoveScriptingEngineSlots()
     if (GetScriptingLivenessInterface() == &gLiveness) SetScriptingLivenessInterface(nullptr);
     if (GetResourceScriptingInterface() == &gResources) SetResourceScriptingInterface(nullptr);
     if (GetScriptingInvocationInterface() == &gInvocation) SetScriptingInvocationInterface(nullptr);
+    RemoveScriptComponentInterface();
     SetLoadingEntries(nullptr, nullptr, nullptr, nullptr);
     if (GetSceneLoadServices().collectManagedHeap == &ScriptingGCCollect)
         GetSceneLoadServices().collectManagedHeap = nullptr;

@@ -1,12 +1,16 @@
 #include "tools/sample_bundle_writer/SampleBundle.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -14,6 +18,9 @@ namespace
 {
 const int kPreloadDataClassID = 150;
 const char* const kSampleScenePath = "Assets/Scenes/Sample.scene";
+const char* const kGlobalManagerAssets = "globalgamemanagers.assets";
+// Script assets follow the preload list in the global managers' assets file.
+const SInt64 kFirstScriptIdentifier = 2;
 
 // Restores the resolver that was installed before a write.
 class ResolverScope
@@ -60,10 +67,66 @@ private:
     std::vector<int> m_Objects;
 };
 
-bool WriteManagers(const std::string& path, const SampleBundleOptions& options, std::string& error)
+// The script assets of the requested classes and the QorvaxManager that lists them, made with the
+// managed runtime's classes; they leave the registry with it.
+class ScriptAssetSet
+{
+public:
+    ScriptAssetSet() = default;
+    ScriptAssetSet(const ScriptAssetSet&) = delete;
+    ScriptAssetSet& operator=(const ScriptAssetSet&) = delete;
+    ~ScriptAssetSet()
+    {
+        for (QorvaxScript* script : m_Scripts) Object::DeleteObjectNow(script);
+        if (m_Manager != nullptr) Object::DeleteObjectNow(m_Manager);
+    }
+
+    bool Create(const SampleBundleOptions& options, std::string& error)
+    {
+        if (options.scriptClasses.empty()) return true;
+        m_Manager = static_cast<QorvaxManager*>(
+            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Manager->Reset();
+        m_Manager->m_AssemblyNames = options.assemblyNames;
+        m_Manager->AwakeAfterLoad(0);
+        for (const std::string& fullName : options.scriptClasses)
+        {
+            const size_t dot = fullName.rfind('.');
+            const std::string nameSpace = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
+            const std::string name = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
+            ScriptingClassPtr klass = m_Manager->FindClass("", nameSpace.c_str(), name.c_str());
+            QorvaxScript* script = klass != nullptr ? CreateQorvaxScriptForClass(klass) : nullptr;
+            if (script == nullptr)
+            {
+                error = "no script class " + fullName + " in the assemblies";
+                return false;
+            }
+            script->SetName(name.c_str());
+            m_Scripts.push_back(script);
+        }
+        return true;
+    }
+
+    QorvaxManager* GetManager() const { return m_Manager; }
+    const std::vector<QorvaxScript*>& GetScripts() const { return m_Scripts; }
+    // Lets the file store references to the scripts as references into the assets file.
+    void AddExternals(ContentFileBuilder& file) const
+    {
+        for (size_t i = 0; i < m_Scripts.size(); ++i)
+            file.AddExternal(*m_Scripts[i], kGlobalManagerAssets, kFirstScriptIdentifier + SInt64(i));
+    }
+
+private:
+    QorvaxManager* m_Manager = nullptr;
+    std::vector<QorvaxScript*> m_Scripts;
+};
+
+bool WriteManagers(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
+                   std::string& error)
 {
     TemporaryObjects objects;
     ContentFileBuilder file;
+    scripts.AddExternals(file);
     const GlobalManagerTable& table = GetGlobalManagerTable();
     for (int slot = 0; slot < kGlobalManagerCount; ++slot)
     {
@@ -72,7 +135,8 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
         const int classID =
             slot == options.wrongClassSlot ? int(Tovra::GameObject::kClassID) : table.classIDs[slot];
         if (classID < 0) continue;
-        Object* manager = objects.Produce(classID);
+        const bool listsScripts = classID == QorvaxManager::kClassID && scripts.GetManager() != nullptr;
+        Object* manager = listsScripts ? scripts.GetManager() : objects.Produce(classID);
         if (manager == nullptr) continue;
         if (BuildSettings* build = dynamic_cast<BuildSettings*>(manager))
         {
@@ -92,12 +156,13 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
 }
 
 // The first object of an assets file lists what the file preloads; the loader's class may not
-// exist in this program yet, and then the file holds nothing.
-bool WriteAssetsFile(const std::string& path, std::string& error)
+// exist in this program yet, and then the file holds nothing but the scripts given.
+bool WriteAssetsFile(const std::string& path, const std::vector<QorvaxScript*>& scripts, std::string& error)
 {
     TemporaryObjects objects;
     ContentFileBuilder file;
     if (Object* preload = objects.Produce(kPreloadDataClassID)) file.Add(*preload, 1);
+    for (size_t i = 0; i < scripts.size(); ++i) file.Add(*scripts[i], kFirstScriptIdentifier + SInt64(i));
     if (!file.Write(path))
     {
         error = "could not write " + path;
@@ -106,10 +171,12 @@ bool WriteAssetsFile(const std::string& path, std::string& error)
     return true;
 }
 
-bool WriteLevel(const std::string& path, const SampleBundleOptions& options, std::string& error)
+bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
+                std::string& error)
 {
     TemporaryObjects objects;
     ContentFileBuilder file;
+    scripts.AddExternals(file);
     SInt64 next = 1;
     Transform* root = nullptr;
     for (int i = 0; i < options.gameObjectCount; ++i)
@@ -137,6 +204,15 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, std
                 return false;
             }
         }
+        // Bound as loading binds them; their scripts run only in the player.
+        for (QorvaxScript* script : scripts.GetScripts())
+        {
+            auto* behaviour = static_cast<QorvaxBehaviour*>(
+                Object::Produce(QorvaxBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            behaviour->Reset();
+            go->AddComponentNoAwake(behaviour);
+            behaviour->SetScript(PPtr<QorvaxScript>(script));
+        }
         file.Add(*go, next++);
         for (int c = 0; c < go->GetComponentCount(); ++c)
             file.Add(go->GetComponentAtIndex(c), next++);
@@ -156,11 +232,25 @@ void ContentFileBuilder::Add(Object& object, SInt64 localIdentifier)
     m_LocalIdentifiers[object.GetInstanceID()] = localIdentifier;
 }
 
+void ContentFileBuilder::AddExternal(Object& object, const std::string& path, SInt64 localIdentifier)
+{
+    auto known = std::find(m_ExternalPaths.begin(), m_ExternalPaths.end(), path);
+    if (known == m_ExternalPaths.end()) known = m_ExternalPaths.insert(m_ExternalPaths.end(), path);
+    FileReference reference;
+    // File 0 is the file itself; externals count from 1 in the order they were named.
+    reference.fileID = SInt32(known - m_ExternalPaths.begin()) + 1;
+    reference.pathID = localIdentifier;
+    m_ExternalReferences[object.GetInstanceID()] = reference;
+}
+
 FileReference ContentFileBuilder::InstanceIDToFileReference(SInt32 instanceID, UInt32)
 {
     FileReference reference;
     auto found = m_LocalIdentifiers.find(instanceID);
-    if (found != m_LocalIdentifiers.end()) reference.pathID = found->second;
+    if (found != m_LocalIdentifiers.end())
+        reference.pathID = found->second;
+    else if (auto external = m_ExternalReferences.find(instanceID); external != m_ExternalReferences.end())
+        reference = external->second;
     return reference;
 }
 
@@ -173,6 +263,7 @@ bool ContentFileBuilder::Write(const std::string& path)
 {
     ResolverScope scope(this);
     SerializedFileWriter writer;
+    for (const std::string& external : m_ExternalPaths) writer.AddExternal(external);
     std::map<int, bool> typed;
     for (const auto& [localIdentifier, object] : m_Objects)
     {
@@ -209,12 +300,14 @@ bool WriteSampleDataFolder(const std::string& dataFolder, const SampleBundleOpti
         error = "could not create " + dataFolder;
         return false;
     }
+    ScriptAssetSet scripts;
+    if (!scripts.Create(options, error)) return false;
     if (options.writeGlobalManagers &&
-        !WriteManagers(JoinPath(dataFolder, "globalgamemanagers"), options, error))
+        !WriteManagers(JoinPath(dataFolder, "globalgamemanagers"), options, scripts, error))
         return false;
     if (options.writeGlobalManagerAssets &&
-        !WriteAssetsFile(JoinPath(dataFolder, "globalgamemanagers.assets"), error))
+        !WriteAssetsFile(JoinPath(dataFolder, kGlobalManagerAssets), scripts.GetScripts(), error))
         return false;
-    return WriteLevel(JoinPath(dataFolder, "level0"), options, error) &&
-           WriteAssetsFile(JoinPath(dataFolder, "sharedassets0.assets"), error);
+    return WriteLevel(JoinPath(dataFolder, "level0"), options, scripts, error) &&
+           WriteAssetsFile(JoinPath(dataFolder, "sharedassets0.assets"), {}, error);
 }

@@ -14,6 +14,9 @@ class ContentFileBuilder : public PersistentManagerInterface
 public:
     // The object keeps its place under this local identifier (positive, unique in the file).
     void Add(Object& object, SInt64 localIdentifier);
+    // References to the object are stored as references into the file at the path (relative to the
+    // Data folder), where it has the local identifier.
+    void AddExternal(Object& object, const std::string& path, SInt64 localIdentifier);
     bool Write(const std::string& path);
 
     FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32 transferFlags) override;
@@ -22,6 +25,8 @@ public:
 private:
     std::map<SInt64, Object*> m_Objects;
     std::map<SInt32, SInt64> m_LocalIdentifiers;
+    std::vector<std::string> m_ExternalPaths;
+    std::map<SInt32, FileReference> m_ExternalReferences;
 };
 
 // What a sample Data folder holds. The defaults make a folder the player starts from.
@@ -39,6 +44,11 @@ struct SampleBundleOptions
     std::vector<std::string> assemblyNames = {"TovraEngine.dll"};
     // Stores an object of the wrong class in this global manager slot; -1 for none.
     int wrongClassSlot = -1;
+    // Script classes by full name ("Namespace.Name"), one script component of each added to every
+    // game object of the level. Their assets go to "globalgamemanagers.assets" and into the
+    // QorvaxManager's script list. The managed runtime must be running with their assemblies
+    // registered; the assemblies must be named in assemblyNames.
+    std::vector<std::string> scriptClasses;
 };
 
 // Writes the Data folder (created when missing): "globalgamemanagers" with the settings managers

@@ -1,20 +1,25 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
-// usage: sample_bundle_writer [--objects N] [--build-version TEXT] bundle-folder
+// usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]... bundle-folder
+// A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "Managed/SampleScripts/SampleScriptsAssembly.h"
+#include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Player/PlayerLifecycle.h"
+#include "Runtime/Qorvax/QorvaxRuntime.h"
 #include "tools/sample_bundle_writer/SampleBundle.h"
 
 namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] bundle-folder\n");
+    std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]... "
+                         "bundle-folder\n");
     return 2;
 }
 } // namespace
@@ -31,6 +36,8 @@ int main(int argc, char** argv)
             options.gameObjectCount = std::atoi(argv[++i]);
         else if (arg == "--build-version" && hasValue)
             options.buildVersion = argv[++i];
+        else if (arg == "--script" && hasValue)
+            options.scriptClasses.push_back(argv[++i]);
         else if (arg[0] != '-' && bundle == nullptr)
             bundle = argv[i];
         else
@@ -38,8 +45,19 @@ int main(int argc, char** argv)
     }
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000) return Usage();
 
-    // The objects are made and transferred by the engine's own classes.
+    // The objects are made and transferred by the engine's own classes; script assets need the
+    // managed runtime with the sample scripts.
     PlayerPreInitialize();
+    const bool withScripts = !options.scriptClasses.empty();
+    if (withScripts)
+    {
+        options.assemblyNames = {"TovraEngine.dll", "SampleScripts.dll"};
+        RegisterTovraEngineAssembly();
+        RegisterSampleScriptsAssembly();
+        static const char* const runtimeArguments[] = {""};
+        const std::string managed = JoinPath(JoinPath(bundle, "Data"), "Managed");
+        QorvaxInitializeRuntime(managed.c_str(), managed.c_str(), 1, runtimeArguments);
+    }
     InitializeEngineNoGraphics();
     std::string error;
     bool written = DirectoryExists(bundle) || CreateDirectoryAtPath(bundle);
@@ -48,6 +66,7 @@ int main(int argc, char** argv)
     else
         written = WriteSampleDataFolder(JoinPath(bundle, "Data"), options, error);
     CleanupEngine();
+    if (withScripts) QorvaxShutdownRuntime();
     // No final clean-up: the allocators stay active for the static tables that free their blocks
     // after main returns.
     if (!written)

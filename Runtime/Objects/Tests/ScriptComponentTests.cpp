@@ -57,7 +57,7 @@ protected:
         m_GameObjects.push_back(go);
         return go;
     }
-    FakeScriptClass* ScriptClass(const char* name, FakeScriptClass* parent = nullptr, int check = kScriptCheckValid,
+    FakeScriptClass* ScriptClass(const char* name, FakeScriptClass* parent = nullptr, int check = kScriptKindQorvaxBehaviour,
                                  bool editor = false)
     {
         FakeScriptClass* klass = m_Scripts.NewClass("Game", name, parent);
@@ -90,16 +90,14 @@ TEST_F(ScriptComponentFixture, ScriptCheckResultsRefuseTheAdd)
         const char* message;
     };
     const CheckCase cases[] = {
-        {kScriptCheckFileNameMismatch, true,
-         "Can't add script behaviour Mover. The scripts file name does not match the name of the class defined in the script!"},
-        {kScriptCheckAbstract, true,
+        {kScriptKindAbstract, true,
          "Can't add script behaviour Mover because it is an editor script. To attach a script it needs to be outside the 'Editor' folder."},
-        {kScriptCheckInterface, false, "Can't add script behaviour Mover. The script can't be an interface!"},
-        {kScriptCheckAbstract, false, "Can't add script behaviour Mover. The script class can't be abstract!"},
-        {kScriptCheckNotCompiled, false,
+        {kScriptKindAbstract, false, "Can't add script behaviour Mover. The script class can't be abstract!"},
+        {kScriptKindNotInitialized, false,
          "Script Mover has not finished compilation yet. Please wait until compilation of the script has finished and try again."},
-        {kScriptCheckGeneric, false, "Can't add script behaviour Mover. Generic QorvaxBehaviours are not supported!"},
-        {-2, false, "Can't add script behaviour Mover. The script needs to derive from QorvaxBehaviour!"},
+        {kScriptKindGeneric, false, "Can't add script behaviour Mover. Generic QorvaxBehaviours are not supported!"},
+        {kScriptKindNotDerived, false, "Can't add script behaviour Mover. The script needs to derive from QorvaxBehaviour!"},
+        {kScriptKindScriptableObject, false, "Can't add script behaviour Mover. The script needs to derive from QorvaxBehaviour!"},
     };
     for (const CheckCase& c : cases)
     {

@@ -111,10 +111,10 @@ ScriptingClassPtr ScriptComponentDouble::GetScriptAssetClass(Object& script)
     return found != scripts.end() ? AsClass(found->second.first) : nullptr;
 }
 
-int ScriptComponentDouble::GetScriptCheckResult(Object& script)
+int ScriptComponentDouble::GetScriptKind(Object& script)
 {
     auto found = scripts.find(script.GetInstanceID());
-    return found != scripts.end() ? found->second.second : kScriptCheckNotCompiled;
+    return found != scripts.end() ? found->second.second : kScriptKindNotInitialized;
 }
 
 bool ScriptComponentDouble::IsEditorScript(Object& script)
@@ -170,9 +170,10 @@ void ScriptComponentDouble::CopyScriptFrom(Tovra::Component& copy, Tovra::Compon
     Bind(copy, binding->klass, script);
 }
 
-void ScriptComponentDouble::RunUnloadMessages(Tovra::Component& behaviour)
+bool ScriptComponentDouble::PrepareForUnload(Tovra::Component& behaviour)
 {
     calls.push_back("Unload " + std::to_string(behaviour.GetInstanceID()));
+    return true;
 }
 
 bool ScriptComponentDouble::IsDestructionUnderway(Tovra::Component& behaviour)

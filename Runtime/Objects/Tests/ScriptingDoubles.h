@@ -68,7 +68,7 @@ public:
 
     FakeScriptClass* NewClass(const char* nameSpace, const char* name, FakeScriptClass* parent = nullptr);
     // A script asset (class 115) for the class, with its check result.
-    TestAsset* NewScript(FakeScriptClass* klass, int checkResult = kScriptCheckValid, bool editor = false);
+    TestAsset* NewScript(FakeScriptClass* klass, int checkResult = kScriptKindQorvaxBehaviour, bool editor = false);
     // Binds a script component to a class (and a managed object of that class) without going
     // through SetScript.
     void Bind(Tovra::Component& behaviour, FakeScriptClass* klass, Object* script = nullptr);
@@ -77,7 +77,7 @@ public:
     Object* FindScriptByClass(ScriptingClassPtr klass) override;
     Object* FindScriptByClassName(const char* className) override;
     ScriptingClassPtr GetScriptAssetClass(Object& script) override;
-    int GetScriptCheckResult(Object& script) override;
+    int GetScriptKind(Object& script) override;
     bool IsEditorScript(Object& script) override;
     ScriptingClassPtr GetScriptClass(Tovra::Component& behaviour) override;
     EngineString GetScriptFullClassName(Tovra::Component& behaviour) override;
@@ -85,7 +85,7 @@ public:
     void SetScript(Tovra::Component& behaviour, Object* script) override;
     void SetClass(Tovra::Component& behaviour, ScriptingClassPtr klass) override;
     void CopyScriptFrom(Tovra::Component& copy, Tovra::Component& source) override;
-    void RunUnloadMessages(Tovra::Component& behaviour) override;
+    bool PrepareForUnload(Tovra::Component& behaviour) override;
     bool IsDestructionUnderway(Tovra::Component& behaviour) override;
     int GetScriptInstanceID(Tovra::Component& behaviour) override;
     void CollectManagedRoots(Tovra::Component& behaviour, dynamic_array<ScriptingObjectPtr>& out) override;

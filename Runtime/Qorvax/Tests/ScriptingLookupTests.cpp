@@ -128,7 +128,8 @@ TEST(ScriptingLookup, CacheCallbacksAndCommonClasses)
     EXPECT_EQ(classes.systemString, ClassPtr<qorvax::String>());
     EXPECT_EQ(classes.int_32, ClassPtr<int32_t>());
     EXPECT_EQ(classes.floatSingleArray, ScriptingArrayClassGet(ClassPtr<float>(), 1));
-    // Whatever the runtime lacks is logged and left null; nothing else is logged.
+    // Whatever the runtime lacks is logged and left null; nothing else is logged. The engine's own
+    // class cache (filled by a callback other tests may have registered) reports its own misses.
     size_t missing = 0;
     for (ScriptingClassPtr klass :
          {classes.iEnumerator, classes.systemObject, classes.multicastDelegate, classes.hashtable,
@@ -137,7 +138,10 @@ TEST(ScriptingLookup, CacheCallbacksAndCommonClasses)
     for (const ScriptingMethodHandle& m :
          {classes.iEnumeratorMoveNext, classes.iEnumeratorCurrent, classes.iDisposableDispose})
         missing += m.IsNull();
-    EXPECT_EQ(log.entries.size(), missing);
+    size_t logged = 0;
+    for (const LogRecorder::Entry& entry : log.entries)
+        logged += entry.message.find("[TovraEngine.dll]") == std::string::npos;
+    EXPECT_EQ(logged, missing);
 }
 
 TEST(ScriptingLookup, ASixtyFifthCacheRegistrationIsRefused)

@@ -1,0 +1,3 @@
+#pragma once
+// Makes "SampleScripts.dll", the scripts of the sample bundle, openable.
+void RegisterSampleScriptsAssembly();
