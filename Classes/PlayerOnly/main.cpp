@@ -15,8 +15,8 @@
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
-#include "Runtime/GraphicsDevice/TextureIdMap.h"
+#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
+#include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -33,26 +33,6 @@ int Usage()
 {
     std::fprintf(stderr, "usage: tovra-player [--frames N] bundle-folder\n");
     return 2;
-}
-
-// No rendering device exists on this machine yet: frames run against the device that records its
-// calls, emptied every frame so that a long run keeps no history.
-RecordingGfxDevice* CreateHeadlessDevice()
-{
-    RecordingGfxDevice* device = NewObjectWithLabel<RecordingGfxDevice>(kMemGfxDevice, kGfxRendererNull);
-    SetGfxDevice(device);
-    AdjustCapsAfterDeviceCreation(GetGraphicsCaps());
-    CreateTextureIdMap();
-    NotifyGraphicsDeviceEvent(device->GetRenderer(), kGfxDeviceEventInitialize);
-    return device;
-}
-
-void DestroyHeadlessDevice(RecordingGfxDevice* device)
-{
-    NotifyGraphicsDeviceEvent(0, kGfxDeviceEventShutdown);
-    SetGfxDevice(nullptr);
-    DeleteObjectWithLabel(device, kMemGfxDevice);
-    DestroyTextureIdMap();
 }
 
 int FailStartUp(const char* what)
@@ -75,8 +55,15 @@ int RunPlayer(const char* bundle, long frames)
     GetPlayerShellServices().shutdownManagedRuntime = &QorvaxShutdownRuntime;
     if (!PlayerInitEngineNoGraphics(data.c_str(), bundle)) return FailStartUp("engine intialization failed");
 
-    RecordingGfxDevice* device = CreateHeadlessDevice();
-    if (!PlayerInitEngineGraphics()) return FailStartUp("gfx intialization failed");
+    // The OpenGL ES device over the machine's GL driver, off-screen (headless under EGL).
+    GfxDevice* device = CreateGfxDevice(0);
+    if (device == nullptr) return FailStartUp("gfx device intialization failed");
+    if (!PlayerInitEngineGraphics())
+    {
+        DestroyGfxDevice(device);
+        ShutdownShellRendering();
+        return FailStartUp("gfx intialization failed");
+    }
     PlayerLoadFirstLevel();
     SetApplicationFocus(true);
 
@@ -84,7 +71,6 @@ int RunPlayer(const char* bundle, long frames)
     while (ran < frames)
     {
         PlayerLoop();
-        device->ClearCalls();
         ++ran;
         // A script's quit request lets the frame finish; the player then shuts down.
         InputManager* input = GetInputManager();
@@ -93,7 +79,8 @@ int RunPlayer(const char* bundle, long frames)
     std::printf("Ran %ld frames\n", ran);
 
     PlayerCleanup();
-    DestroyHeadlessDevice(device);
+    DestroyGfxDevice(device);
+    ShutdownShellRendering();
     return 0;
 }
 } // namespace
