@@ -210,18 +210,11 @@ void SetStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* stencil
     SetStencilState(*state.api, stencil, reference);
 }
 
-void SetRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* raster, float globalBias, float globalSlopeBias)
+namespace
 {
-    if (raster == nullptr)
-        return;
-    if (globalBias != 0.0f || globalSlopeBias != 0.0f)
-    {
-        GfxRasterState biased = raster->sourceState;
-        biased.depthBias = int32_t(globalBias + float(raster->sourceState.depthBias));
-        biased.slopeScaledDepthBias = globalSlopeBias + raster->sourceState.slopeScaledDepthBias;
-        raster = CreateRasterStateGLES(state, biased);
-    }
-    if (state.forcedCullMode != -1)
+void ApplyRasterState(DeviceStateGLES& state, const RasterStateGLES* raster)
+{
+    if (state.forcedCullMode != -1 && raster->sourceState.cullMode != state.forcedCullMode)
     {
         GfxRasterState culled = raster->sourceState;
         culled.cullMode = state.forcedCullMode;
@@ -245,19 +238,30 @@ void SetRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* raster, f
             DisableCap(api, kCapPolygonOffsetFill);
     }
 }
+} // namespace
 
-void SetForceCullModeGLES(DeviceStateGLES& state, int mode, float globalBias, float globalSlopeBias)
+void SetRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* raster, float globalBias, float globalSlopeBias)
+{
+    if (raster == nullptr)
+        return;
+    if (globalBias != 0.0f || globalSlopeBias != 0.0f)
+    {
+        GfxRasterState biased = raster->sourceState;
+        biased.depthBias = int32_t(globalBias + float(raster->sourceState.depthBias));
+        biased.slopeScaledDepthBias = globalSlopeBias + raster->sourceState.slopeScaledDepthBias;
+        raster = CreateRasterStateGLES(state, biased);
+    }
+    ApplyRasterState(state, raster);
+}
+
+void SetForceCullModeGLES(DeviceStateGLES& state, int mode)
 {
     if (state.forcedCullMode == mode)
         return;
     state.forcedCullMode = mode;
+    // The last applied state already carries the global biases: only the cull mode changes.
     if (state.raster != nullptr)
-    {
-        // The last applied state already carries its adjustments; re-derive from it.
-        const RasterStateGLES* last = state.raster;
-        state.raster = nullptr;
-        SetRasterStateGLES(state, last, globalBias, globalSlopeBias);
-    }
+        ApplyRasterState(state, state.raster);
 }
 
 void SetSRGBWriteGLES(DeviceStateGLES& state, bool enable)

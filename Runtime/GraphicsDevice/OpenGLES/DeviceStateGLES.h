@@ -107,7 +107,7 @@ void SetDepthStateGLES(DeviceStateGLES& state, const DepthStateGLES* depth);
 void SetStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* stencil, int reference);
 // Applies the global biases and the forced cull mode.
 void SetRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* raster, float globalBias, float globalSlopeBias);
-void SetForceCullModeGLES(DeviceStateGLES& state, int mode, float globalBias, float globalSlopeBias);
+void SetForceCullModeGLES(DeviceStateGLES& state, int mode);
 
 void SetSRGBWriteGLES(DeviceStateGLES& state, bool enable);
 void ApplySRGBWriteGLES(DeviceStateGLES& state);

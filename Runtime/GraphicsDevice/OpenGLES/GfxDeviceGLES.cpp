@@ -209,7 +209,7 @@ void GfxDeviceGLES::SetCullingInverted(bool inverted)
 void GfxDeviceGLES::SetForceCullMode(CullMode mode)
 {
     m_ForcedCullMode = mode;
-    SetForceCullModeGLES(m_State, int(mode), m_GlobalDepthBias, m_GlobalSlopeDepthBias);
+    SetForceCullModeGLES(m_State, int(mode));
 }
 
 void GfxDeviceGLES::SetTransformFlipsWinding(bool flips)
