@@ -44,6 +44,9 @@ ContextDataGLES& ContextMapGLES::MakeCurrent(GLApiGLES& api, const void* key)
     }
     else if (m_Current == nullptr || key != m_CurrentKey)
     {
+        // The first request names the master context by its key: the context current now.
+        if (key == reinterpret_cast<const void*>(kMasterKey) && GetCurrentNativeGLContext() != nullptr)
+            key = GetCurrentNativeGLContext();
         auto found = m_Contexts.find(key);
         if (found == m_Contexts.end())
         {

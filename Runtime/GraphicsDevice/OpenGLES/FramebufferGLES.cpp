@@ -102,7 +102,8 @@ GLint GetBoundFramebuffer(GLApiGLES& api, int which)
 void BindFramebuffer(GLApiGLES& api, int which, GLint name)
 {
     GLint& cached = which == 0 ? api.cache.drawFramebuffer : api.cache.readFramebuffer;
-    if (cached == name)
+    // -1 is an unknown binding (after a reset) or a deleted framebuffer: nothing to bind.
+    if (cached == name || name < 0)
         return;
     if (api.GetCaps().hasReadDrawFramebuffer)
     {

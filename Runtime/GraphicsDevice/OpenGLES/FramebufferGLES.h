@@ -13,7 +13,7 @@ struct ContextDataGLES;
 
 // GL-level framebuffer functions; bindings go through the GL layer's cache.
 GLuint GenFramebuffer(GLApiGLES& api);
-// which: 0 draw, 1 read.
+// which: 0 draw, 1 read. Binding a negative name does nothing.
 GLint GetBoundFramebuffer(GLApiGLES& api, int which);
 void BindFramebuffer(GLApiGLES& api, int which, GLint name);
 // With report set, an incomplete framebuffer is written to the log with its attachments.

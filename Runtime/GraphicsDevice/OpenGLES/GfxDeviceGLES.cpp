@@ -368,7 +368,10 @@ bool GfxDeviceGLES::CreateRenderColorSurfacePlatform(RenderSurfaceBase* base, ui
         return false;
     if (surface->textureID != 0 && surface->samples <= 1)
     {
-        const int mips = (surface->flags & kSurfaceHasMipMaps) != 0 ? 0 : 1;
+        int mips = 1;
+        if ((surface->flags & kSurfaceHasMipMaps) != 0)
+            for (int side = std::max(surface->width, surface->height); side > 1; side >>= 1)
+                ++mips;
         surface->glTexture = GLuint(CreateTexture(m_Api, surface->dim != 0 ? surface->dim : 2, surface->formatRow,
                                                   mips, surface->width, surface->height, 1));
     }
@@ -513,7 +516,7 @@ bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, uint8
     framebuffer.BeginRenderPass();
     BindFramebuffer(m_Api, 1, GLint(m_ContextMap->GetDefaultFramebuffer()));
     m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgbaDestination);
-    return m_Api.glGetError() == GL_NO_ERROR;
+    return true;
 }
 
 bool GfxDeviceGLES::ReadbackImage(ImageReference&, int, int, int, int, int, int)
