@@ -19,7 +19,13 @@ namespace
 constexpr int kApplications = 10000;
 
 // Capability indices of the GL layer's table.
-enum { kBlendCap = 0, kCullCap = 2, kDepthCap = 6, kScissorCap = 23 };
+enum
+{
+    kBlendCap = 0,
+    kCullCap = 2,
+    kDepthCap = 6,
+    kScissorCap = 23
+};
 
 struct MesaState
 {
@@ -36,8 +42,7 @@ struct MesaState
     MesaState()
     {
         context = eagl::EAGLContext::initWithAPI(eagl::kEAGLRenderingAPIOpenGLES3);
-        if (context == nullptr || !eagl::EAGLContext::setCurrentContext(context.get()))
-            return;
+        if (context == nullptr || !eagl::EAGLContext::setCurrentContext(context.get())) return;
         api = std::make_unique<GLApiGLES>(caps);
         GLContextLevel level = kGLLevelES30;
         api->InitGLApi(level);
@@ -110,7 +115,8 @@ void BM_RawGLCallsForTheSameState(benchmark::State& state)
         {
             gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             gl.glEnable(GL_BLEND);
-            gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA,
+                                   GL_ONE_MINUS_SRC_ALPHA);
             gl.glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
             gl.glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
             gl.glEnable(GL_DEPTH_TEST);

@@ -26,8 +26,19 @@ bool CanRunBehindClient(GfxDeviceRenderer renderer)
 {
     switch (int(renderer))
     {
-    case 0: case 1: case 2: case 6: case 12: case 13: case 14: case 16: case 18: case 20: return true;
-    default: return false;
+    case 0:
+    case 1:
+    case 2:
+    case 6:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+    case 18:
+    case 20:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -40,8 +51,7 @@ void ActivateBackBuffer(GfxDevice& device)
     setup.colorCount = setup.color[0] != nullptr ? 1 : 0;
     setup.mipLevel = 0;
     setup.cubemapFace = 0;
-    if (setup.color[0] != nullptr)
-        device.SetRenderTargets(setup);
+    if (setup.color[0] != nullptr) device.SetRenderTargets(setup);
 }
 } // namespace
 
@@ -49,10 +59,14 @@ GfxDeviceRenderer RendererForGraphicsApi(int apiIdentifier)
 {
     switch (apiIdentifier)
     {
-    case 2: return kGfxRendererOpenGLES20;
-    case 3: return kGfxRendererOpenGLES3x;
-    case 4: return kGfxRendererMetal;
-    default: return kGfxRendererNull;
+    case 2:
+        return kGfxRendererOpenGLES20;
+    case 3:
+        return kGfxRendererOpenGLES3x;
+    case 4:
+        return kGfxRendererMetal;
+    default:
+        return kGfxRendererNull;
     }
 }
 
@@ -71,12 +85,11 @@ GfxDevice* CreateGfxDeviceFor(int apiIdentifier, int processorCount, uint32_t fl
     s_LastThreaded = threaded;
     const GfxDeviceRenderer renderer = RendererForGraphicsApi(apiIdentifier);
     const bool direct = !(mode != 0 && CanRunBehindClient(renderer));
-    const uint32_t clientFlags = (threaded ? kGfxCreateThreaded : 0u) | (direct ? kGfxCreateDirect : 0u) | flags;
+    const uint32_t clientFlags =
+        (threaded ? kGfxCreateThreaded : 0u) | (direct ? kGfxCreateDirect : 0u) | flags;
     GfxDevice* device = CreateClientGfxDevice(renderer, clientFlags);
-    if (device == nullptr)
-        return nullptr;
-    if ((flags & kGfxCreateNotCurrent) == 0)
-        SetGfxDevice(device);
+    if (device == nullptr) return nullptr;
+    if ((flags & kGfxCreateNotCurrent) == 0) SetGfxDevice(device);
     GetActiveColorSpace();
     AdjustCapsAfterDeviceCreation(GetGraphicsCaps());
     CreateTextureIdMap();
@@ -90,20 +103,23 @@ GfxThreadableDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, uint32_t)
     {
     case kGfxRendererOpenGLES20:
     case kGfxRendererOpenGLES3x:
-    case kGfxRendererOpenGLCore: return CreateGfxDeviceGLES(renderer);
+    case kGfxRendererOpenGLCore:
+        return CreateGfxDeviceGLES(renderer);
     case kGfxRendererMetal:
         // The Metal device does not exist on this machine.
         ErrorString("GfxDevice: the Metal device is not available on this platform");
         return nullptr;
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
 GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)
 {
-    if ((flags & kGfxCreateDirect) != 0)
-        return CreateRealGfxDevice(renderer, flags & kGfxCreatePassedOn);
-    LogString(FormatString("GfxDevice: creating device client; threaded=%i\n", int(flags & kGfxCreateThreaded)).c_str());
+    if ((flags & kGfxCreateDirect) != 0) return CreateRealGfxDevice(renderer, flags & kGfxCreatePassedOn);
+    LogString(
+        FormatString("GfxDevice: creating device client; threaded=%i\n", int(flags & kGfxCreateThreaded))
+            .c_str());
     // No threaded client on this platform: the request fails as the factory does on failure.
     SetGfxThreadingState(0);
     return nullptr;
@@ -142,8 +158,7 @@ bool IsRealGfxDeviceThread()
 
 int DestroyRealGfxDevice(int value)
 {
-    if (s_RealDevice == nullptr)
-        return value;
+    if (s_RealDevice == nullptr) return value;
     DeleteObjectWithLabel(s_RealDevice, kMemGfxDevice);
     s_RealDevice = nullptr;
     return 0;
@@ -166,10 +181,8 @@ bool GetLastGfxDeviceThreadedDecision()
 
 void DestroyGfxDevice(GfxDevice* device)
 {
-    if (device == nullptr)
-        return;
-    if (HasGfxDevice() && &GetGfxDevice() == device)
-        SetGfxDevice(nullptr);
+    if (device == nullptr) return;
+    if (HasGfxDevice() && &GetGfxDevice() == device) SetGfxDevice(nullptr);
     DeleteObjectWithLabel(device, kMemGfxDevice);
     DestroyTextureIdMap();
 }

@@ -3,9 +3,9 @@
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ContextMapGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/ShadersGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
-#include "Runtime/GraphicsDevice/OpenGLES/ShadersGLES.h"
 
 namespace
 {
@@ -41,8 +41,14 @@ GLenum FrontFace(const DeviceStateGLES& state)
 }
 } // namespace
 
-DeviceStateGLES* GetCurrentDeviceStateGLES() { return s_CurrentState; }
-void SetCurrentDeviceStateGLES(DeviceStateGLES* state) { s_CurrentState = state; }
+DeviceStateGLES* GetCurrentDeviceStateGLES()
+{
+    return s_CurrentState;
+}
+void SetCurrentDeviceStateGLES(DeviceStateGLES* state)
+{
+    s_CurrentState = state;
+}
 
 const BlendStateGLES* CreateBlendStateGLES(DeviceStateGLES& state, const GfxBlendState& description)
 {
@@ -105,8 +111,7 @@ const RasterStateGLES* CreateRasterStateGLES(DeviceStateGLES& state, const GfxRa
 void ApplyBlendState(DeviceStateGLES& state, const BlendStateGLES* blend)
 {
     const BlendStateGLES* current = state.blend;
-    if (blend == nullptr || blend == current)
-        return;
+    if (blend == nullptr || blend == current) return;
     state.blend = blend;
     GLApiGLES& api = *state.api;
     const GraphicsCaps& caps = api.GetCaps();
@@ -116,8 +121,7 @@ void ApplyBlendState(DeviceStateGLES& state, const BlendStateGLES* blend)
     const bool currentBlends = current != nullptr && Blends(*current);
     if (!Blends(*blend))
     {
-        if (currentBlends || current == nullptr)
-            DisableCap(api, kCapBlend);
+        if (currentBlends || current == nullptr) DisableCap(api, kCapBlend);
     }
     else
     {
@@ -139,8 +143,7 @@ void ApplyBlendState(DeviceStateGLES& state, const BlendStateGLES* blend)
                 single = true;
                 call = caps.hasAdvancedBlend;
             }
-            if (!caps.hasBlendMinMax && (blend->equationKind & 1) != 0)
-                call = false;
+            if (!caps.hasBlendMinMax && (blend->equationKind & 1) != 0) call = false;
             if (call && single)
                 api.glBlendEquation(blend->colorEquation);
             else if (call)
@@ -155,10 +158,10 @@ void ApplyBlendState(DeviceStateGLES& state, const BlendStateGLES* blend)
 
 void SetBlendStateGLES(DeviceStateGLES& state, const BlendStateGLES* blend)
 {
-    if (blend == nullptr)
-        return;
+    if (blend == nullptr) return;
     const RenderTargetSetupGLES* target = ActiveTarget(state);
-    if (target != nullptr && target->color[0] != nullptr && (target->color[0]->flags & kSurfacePlaceholder) != 0)
+    if (target != nullptr && target->color[0] != nullptr &&
+        (target->color[0]->flags & kSurfacePlaceholder) != 0)
     {
         GfxBlendState masked = blend->sourceState;
         masked.renderTargetWriteMask = 0;
@@ -172,8 +175,7 @@ void SetBlendStateGLES(DeviceStateGLES& state, const BlendStateGLES* blend)
 void ApplyDepthState(DeviceStateGLES& state, const DepthStateGLES* depth)
 {
     const DepthStateGLES* current = state.depth;
-    if (depth == nullptr || depth == current)
-        return;
+    if (depth == nullptr || depth == current) return;
     state.depth = depth;
     GLApiGLES& api = *state.api;
     const int newFunc = depth->sourceState.depthFunc;
@@ -182,8 +184,7 @@ void ApplyDepthState(DeviceStateGLES& state, const DepthStateGLES* depth)
     {
         if (newFunc != 0)
         {
-            if (oldFunc <= 0)
-                EnableCap(api, kCapDepthTest);
+            if (oldFunc <= 0) EnableCap(api, kCapDepthTest);
             api.glDepthFunc(depth->glFunc);
         }
         else
@@ -203,8 +204,7 @@ void SetDepthStateGLES(DeviceStateGLES& state, const DepthStateGLES* depth)
 
 void SetStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* stencil, int reference)
 {
-    if (stencil == nullptr || (stencil == state.stencil && reference == state.stencilRef))
-        return;
+    if (stencil == nullptr || (stencil == state.stencil && reference == state.stencilRef)) return;
     state.stencil = stencil;
     state.stencilRef = reference;
     SetStencilState(*state.api, stencil, reference);
@@ -221,13 +221,11 @@ void ApplyRasterState(DeviceStateGLES& state, const RasterStateGLES* raster)
         raster = CreateRasterStateGLES(state, culled);
     }
     const RasterStateGLES* current = state.raster;
-    if (raster == current)
-        return;
+    if (raster == current) return;
     state.raster = raster;
     GLApiGLES& api = *state.api;
     const GfxRasterState& d = raster->sourceState;
-    if (current == nullptr || current->sourceState.cullMode != d.cullMode)
-        SetCullMode(api, d.cullMode);
+    if (current == nullptr || current->sourceState.cullMode != d.cullMode) SetCullMode(api, d.cullMode);
     if (current == nullptr || current->sourceState.depthBias != d.depthBias ||
         current->sourceState.slopeScaledDepthBias != d.slopeScaledDepthBias)
     {
@@ -240,10 +238,10 @@ void ApplyRasterState(DeviceStateGLES& state, const RasterStateGLES* raster)
 }
 } // namespace
 
-void SetRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* raster, float globalBias, float globalSlopeBias)
+void SetRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* raster, float globalBias,
+                        float globalSlopeBias)
 {
-    if (raster == nullptr)
-        return;
+    if (raster == nullptr) return;
     if (globalBias != 0.0f || globalSlopeBias != 0.0f)
     {
         GfxRasterState biased = raster->sourceState;
@@ -256,12 +254,10 @@ void SetRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* raster, f
 
 void SetForceCullModeGLES(DeviceStateGLES& state, int mode)
 {
-    if (state.forcedCullMode == mode)
-        return;
+    if (state.forcedCullMode == mode) return;
     state.forcedCullMode = mode;
     // The last applied state already carries the global biases: only the cull mode changes.
-    if (state.raster != nullptr)
-        ApplyRasterState(state, state.raster);
+    if (state.raster != nullptr) ApplyRasterState(state, state.raster);
 }
 
 void SetSRGBWriteGLES(DeviceStateGLES& state, bool enable)
@@ -274,13 +270,11 @@ void ApplySRGBWriteGLES(DeviceStateGLES& state)
 {
     GLApiGLES& api = *state.api;
     const GraphicsCaps& caps = api.GetCaps();
-    if (!caps.hasSRGBWriteControl)
-        return;
+    if (!caps.hasSRGBWriteControl) return;
     bool effective = state.srgbRequested;
     if (caps.hasSRGBReadWrite && IsGLESLevel(api.GetLevel()))
         effective = state.srgbRequested && state.targetIsLinear <= 0;
-    if (int32_t(effective) == state.srgbApplied)
-        return;
+    if (int32_t(effective) == state.srgbApplied) return;
     if (effective)
         EnableCap(api, kCapFramebufferSRGB);
     else
@@ -300,16 +294,14 @@ void ApplyFrontFaceGLES(DeviceStateGLES& state)
 
 void SetCullingInvertedGLES(DeviceStateGLES& state, bool inverted)
 {
-    if (state.cullingInverted == inverted)
-        return;
+    if (state.cullingInverted == inverted) return;
     state.cullingInverted = inverted;
     ApplyFrontFaceGLES(state);
 }
 
 void SetTransformFlipsWindingGLES(DeviceStateGLES& state, bool flips)
 {
-    if (state.flipWinding == flips)
-        return;
+    if (state.flipWinding == flips) return;
     state.flipWinding = flips;
     ApplyFrontFaceGLES(state);
 }
@@ -317,8 +309,7 @@ void SetTransformFlipsWindingGLES(DeviceStateGLES& state, bool flips)
 void SetViewportGLES(DeviceStateGLES& state, const RectT<int>& rect)
 {
     state.viewport = rect;
-    if (state.framebuffer != nullptr)
-        state.framebuffer->SetViewport(rect);
+    if (state.framebuffer != nullptr) state.framebuffer->SetViewport(rect);
 }
 
 void SetScissorRectGLES(DeviceStateGLES& state, const RectT<int>& rect)
@@ -329,14 +320,12 @@ void SetScissorRectGLES(DeviceStateGLES& state, const RectT<int>& rect)
         state.scissorEnabled = true;
     }
     state.scissor = rect;
-    if (state.framebuffer != nullptr)
-        state.framebuffer->SetScissor(rect);
+    if (state.framebuffer != nullptr) state.framebuffer->SetScissor(rect);
 }
 
 void DisableScissorGLES(DeviceStateGLES& state)
 {
-    if (!state.scissorEnabled)
-        return;
+    if (!state.scissorEnabled) return;
     DisableCap(*state.api, kCapScissorTest);
     state.scissorEnabled = false;
 }
@@ -350,8 +339,7 @@ void BlendBarrierGLES(DeviceStateGLES& state)
 
 void SetDesktopStateFlagGLES(DeviceStateGLES& state, bool enable)
 {
-    if (!state.api->GetCaps().hasPolygonMode)
-        return;
+    if (!state.api->GetCaps().hasPolygonMode) return;
     if (enable)
         EnableCap(*state.api, kCapLineSmooth);
     else
@@ -368,8 +356,7 @@ void ClearWithState(DeviceStateGLES& state, bool colour, bool depth, bool stenci
         full.renderTargetWriteMask = 15;
         ApplyBlendState(state, CreateBlendStateGLES(state, full));
         mask |= GL_COLOR_BUFFER_BIT;
-        if (state.api->GetCaps().hasCoverageSample)
-            mask |= 0x8000;
+        if (state.api->GetCaps().hasCoverageSample) mask |= 0x8000;
     }
     if (depth)
     {
@@ -401,8 +388,7 @@ void CreateDefaultStatesGLES(DeviceStateGLES& state)
 
 void ResetDeviceStateGLES(DeviceStateGLES& state)
 {
-    if (state.noDepth == nullptr)
-        CreateDefaultStatesGLES(state);
+    if (state.noDepth == nullptr) CreateDefaultStatesGLES(state);
     state.depth = state.noDepth;
     state.blend = CreateBlendStateGLES(state, GfxBlendState());
     GfxStencilState stencil;
@@ -430,18 +416,15 @@ void InvalidateDeviceStateGLES(DeviceStateGLES& state)
     state.srgbRequested = false;
     state.srgbApplied = -1;
     state.targetIsLinear = -1;
-    if (state.contextMap != nullptr)
-        ResetGLState(*state.api, *state.contextMap);
+    if (state.contextMap != nullptr) ResetGLState(*state.api, *state.contextMap);
     ResetDeviceStateGLES(state);
 }
 
 void BindTextureUnitGLES(DeviceStateGLES& state, int unit, int32_t texture, uint32_t target)
 {
-    if (unit < 0 || unit >= kDeviceTextureUnitCount)
-        return;
+    if (unit < 0 || unit >= kDeviceTextureUnitCount) return;
     DeviceStateGLES::TextureUnit& record = state.units[unit];
-    if (record.texture == texture && record.target == target)
-        return;
+    if (record.texture == texture && record.target == target) return;
     int dimension = 2;
     if (target == GL_TEXTURE_3D)
         dimension = 3;
@@ -456,8 +439,7 @@ void BindTextureUnitGLES(DeviceStateGLES& state, int unit, int32_t texture, uint
 void SetProgramGLES(DeviceStateGLES& state, int32_t program, const void* parameters)
 {
     state.programParameters = parameters;
-    if (state.program == program)
-        return;
+    if (state.program == program) return;
     state.program = program;
     UseGLProgram(*state.api, program, false);
 }

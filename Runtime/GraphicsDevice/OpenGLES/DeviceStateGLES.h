@@ -34,7 +34,10 @@ struct RasterStateGLES : DeviceRasterState
 {
 };
 
-enum { kDeviceTextureUnitCount = 32 };
+enum
+{
+    kDeviceTextureUnitCount = 32
+};
 
 // What the OpenGL ES device keeps beside GL and filters redundant GL calls against.
 struct DeviceStateGLES
@@ -106,7 +109,8 @@ void SetBlendStateGLES(DeviceStateGLES& state, const BlendStateGLES* blend);
 void SetDepthStateGLES(DeviceStateGLES& state, const DepthStateGLES* depth);
 void SetStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* stencil, int reference);
 // Applies the global biases and the forced cull mode.
-void SetRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* raster, float globalBias, float globalSlopeBias);
+void SetRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* raster, float globalBias,
+                        float globalSlopeBias);
 void SetForceCullModeGLES(DeviceStateGLES& state, int mode);
 
 void SetSRGBWriteGLES(DeviceStateGLES& state, bool enable);

@@ -29,8 +29,7 @@ GLenum AttachTarget(const GLApiGLES& api)
 
 const GLFormatDesc* FormatOf(const GLApiGLES& api, const RenderSurfaceGLES* surface)
 {
-    if (surface == nullptr || api.translation == nullptr || surface->formatRow <= 0)
-        return nullptr;
+    if (surface == nullptr || api.translation == nullptr || surface->formatRow <= 0) return nullptr;
     return &api.translation->GetFormatDesc(surface->formatRow);
 }
 
@@ -75,15 +74,24 @@ const char* FramebufferStatusText(GLenum status)
 {
     switch (status)
     {
-    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT: return "INCOMPLETE_ATTACHMENT";
-    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: return "INCOMPLETE_MISSING_ATTACHMENT";
-    case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS: return "INCOMPLETE_DIMENSIONS";
-    case 0x8CDA: return "INCOMPLETE_FORMATS";
-    case 0x8CDB: return "INCOMPLETE_DRAW_BUFFER";
-    case 0x8CDC: return "INCOMPLETE_READ_BUFFER";
-    case GL_FRAMEBUFFER_UNSUPPORTED: return "UNSUPPORTED";
-    case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE: return "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE";
-    default: return "unknown error";
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT:
+        return "INCOMPLETE_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT:
+        return "INCOMPLETE_MISSING_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS:
+        return "INCOMPLETE_DIMENSIONS";
+    case 0x8CDA:
+        return "INCOMPLETE_FORMATS";
+    case 0x8CDB:
+        return "INCOMPLETE_DRAW_BUFFER";
+    case 0x8CDC:
+        return "INCOMPLETE_READ_BUFFER";
+    case GL_FRAMEBUFFER_UNSUPPORTED:
+        return "UNSUPPORTED";
+    case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE:
+        return "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE";
+    default:
+        return "unknown error";
     }
 }
 
@@ -103,8 +111,7 @@ void BindFramebuffer(GLApiGLES& api, int which, GLint name)
 {
     GLint& cached = which == 0 ? api.cache.drawFramebuffer : api.cache.readFramebuffer;
     // -1 is an unknown binding (after a reset) or a deleted framebuffer: nothing to bind.
-    if (cached == name || name < 0)
-        return;
+    if (cached == name || name < 0) return;
     if (api.GetCaps().hasReadDrawFramebuffer)
     {
         api.glBindFramebuffer(which == 0 ? GL_DRAW_FRAMEBUFFER : GL_READ_FRAMEBUFFER, GLuint(name));
@@ -128,12 +135,12 @@ bool CheckFramebufferStatus(GLApiGLES& api, GLint name, bool report)
         std::string text = "OPENGL ERROR, framebuffer fail: ";
         text += FramebufferStatusText(status);
         text += "\nDetailed description:\n";
-        auto describe = [&](GLenum attachment, const char* label) {
+        auto describe = [&](GLenum attachment, const char* label)
+        {
             GLint type = GL_NONE, value = 0;
             api.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
                                                       GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-            if (type == GL_NONE)
-                return;
+            if (type == GL_NONE) return;
             api.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
                                                       GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &value);
             char line[128];
@@ -156,14 +163,10 @@ bool CheckFramebufferStatus(GLApiGLES& api, GLint name, bool report)
 
 void DeleteFramebuffer(GLApiGLES& api, GLint& name, GLint fallback)
 {
-    if (name == 0 || name == -1)
-        return;
-    if (fallback == name)
-        fallback = 0;
-    if (api.cache.drawFramebuffer == name)
-        BindFramebuffer(api, 0, fallback);
-    if (api.cache.readFramebuffer == name)
-        BindFramebuffer(api, 1, fallback);
+    if (name == 0 || name == -1) return;
+    if (fallback == name) fallback = 0;
+    if (api.cache.drawFramebuffer == name) BindFramebuffer(api, 0, fallback);
+    if (api.cache.readFramebuffer == name) BindFramebuffer(api, 1, fallback);
     const GLuint glName = GLuint(name);
     api.glDeleteFramebuffers(1, &glName);
     name = -1;
@@ -191,19 +194,20 @@ void BlitFramebuffer(GLApiGLES& api, GLint source, int readAttachment, GLint des
         BindFramebuffer(api, 0, previousDraw);
         BindFramebuffer(api, 1, previousRead);
     }
-    const bool sameSize = sourceRect.width == destinationRect.width && sourceRect.height == destinationRect.height;
+    const bool sameSize =
+        sourceRect.width == destinationRect.width && sourceRect.height == destinationRect.height;
     const bool multisampled = samples > 1;
     const GLenum filter = sameSize ? GL_NEAREST : (multisampled ? GLenum(0x90BA) : GLenum(GL_LINEAR));
     GLint readBuffer = GL_NONE;
     api.glGetIntegerv(GL_READ_BUFFER, &readBuffer);
     BindFramebuffer(api, 1, source);
     const bool setReadBuffer = readAttachment != 1 || source == 0;
-    if (setReadBuffer)
-        api.glReadBuffer(source == 0 ? GL_BACK : TranslateReadBuffer(readAttachment));
+    if (setReadBuffer) api.glReadBuffer(source == 0 ? GL_BACK : TranslateReadBuffer(readAttachment));
     const GLbitfield glMask = TranslateBlitMask(mask);
-    auto blit = [&](const RectT<int>& from, const RectT<int>& to, GLenum blitFilter) {
-        api.glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
-                              to.y + to.height, glMask, blitFilter);
+    auto blit = [&](const RectT<int>& from, const RectT<int>& to, GLenum blitFilter)
+    {
+        api.glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y,
+                              to.x + to.width, to.y + to.height, glMask, blitFilter);
     };
     if (sameSize || !multisampled || caps.hasBlitScaled)
     {
@@ -220,16 +224,14 @@ void BlitFramebuffer(GLApiGLES& api, GLint source, int readAttachment, GLint des
         blit(sourceRect, destinationRect, GL_LINEAR);
     }
     BindFramebuffer(api, 1, previousRead);
-    if (setReadBuffer && previousRead != -1)
-        api.glReadBuffer(GLenum(readBuffer));
+    if (setReadBuffer && previousRead != -1) api.glReadBuffer(GLenum(readBuffer));
     BindFramebuffer(api, 0, previousDraw);
 }
 
-void CopyFramebuffer(GLApiGLES& api, GLint source, int readAttachment, GLint destination, int width, int height,
-                     int mask)
+void CopyFramebuffer(GLApiGLES& api, GLint source, int readAttachment, GLint destination, int width,
+                     int height, int mask)
 {
-    if (!api.GetCaps().hasBlitFramebuffer)
-        return;
+    if (!api.GetCaps().hasBlitFramebuffer) return;
     const RectT<int> rect(0, 0, width, height);
     BlitFramebuffer(api, source, readAttachment, destination, 0, rect, rect, mask);
 }
@@ -241,7 +243,8 @@ GLuint CreateRenderbuffer(GLApiGLES& api, int samples, int formatRow, int width,
     api.glGenRenderbuffers(1, &name);
     // Storage is always given through the binding: the bind-free entry points are not loaded.
     api.glBindRenderbuffer(GL_RENDERBUFFER, name);
-    const GLenum internal = api.translation != nullptr ? api.translation->GetFormatDesc(formatRow).internalFormat : 0;
+    const GLenum internal =
+        api.translation != nullptr ? api.translation->GetFormatDesc(formatRow).internalFormat : 0;
     if (samples > 1 && caps.hasMultiSample)
         api.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internal, width, height);
     else
@@ -252,8 +255,7 @@ GLuint CreateRenderbuffer(GLApiGLES& api, int samples, int formatRow, int width,
 
 void DeleteRenderbuffer(GLApiGLES& api, GLint& name)
 {
-    if (name == 0 || name == -1)
-        return;
+    if (name == 0 || name == -1) return;
     api.glBindRenderbuffer(GL_RENDERBUFFER, 0);
     const GLuint glName = GLuint(name);
     api.glDeleteRenderbuffers(1, &glName);
@@ -282,39 +284,34 @@ FramebufferKeyGLES::FramebufferKeyGLES(const RenderTargetSetupGLES& setup)
 
 bool FramebufferKeyGLES::operator<(const FramebufferKeyGLES& o) const
 {
-    if (colorCount != o.colorCount)
-        return colorCount < o.colorCount;
+    if (colorCount != o.colorCount) return colorCount < o.colorCount;
     for (uint32_t i = 0; i < std::min(colorCount, 8u); ++i)
     {
-        if (colorTexture[i] != o.colorTexture[i])
-            return colorTexture[i] < o.colorTexture[i];
+        if (colorTexture[i] != o.colorTexture[i]) return colorTexture[i] < o.colorTexture[i];
         if (colorRenderbuffer[i] != o.colorRenderbuffer[i])
             return colorRenderbuffer[i] < o.colorRenderbuffer[i];
     }
-    auto tail = [](const FramebufferKeyGLES& k) {
-        return std::make_tuple(k.hasDepth, k.depthRenderbuffer, k.depthTexture, k.stencilRenderbuffer, k.mipLevel,
-                               k.cubemapFace);
+    auto tail = [](const FramebufferKeyGLES& k)
+    {
+        return std::make_tuple(k.hasDepth, k.depthRenderbuffer, k.depthTexture, k.stencilRenderbuffer,
+                               k.mipLevel, k.cubemapFace);
     };
     return tail(*this) < tail(o);
 }
 
 bool FramebufferKeyGLES::UsesTexture(uint32_t texture) const
 {
-    if (texture == 0)
-        return false;
+    if (texture == 0) return false;
     for (uint32_t i = 0; i < std::min(colorCount, 8u); ++i)
-        if (colorTexture[i] == texture)
-            return true;
+        if (colorTexture[i] == texture) return true;
     return hasDepth && depthTexture == texture;
 }
 
 bool FramebufferKeyGLES::UsesRenderbuffer(uint32_t renderbuffer) const
 {
-    if (renderbuffer == 0)
-        return false;
+    if (renderbuffer == 0) return false;
     for (uint32_t i = 0; i < std::min(colorCount, 8u); ++i)
-        if (colorRenderbuffer[i] == renderbuffer)
-            return true;
+        if (colorRenderbuffer[i] == renderbuffer) return true;
     return hasDepth && (depthRenderbuffer == renderbuffer || stencilRenderbuffer == renderbuffer);
 }
 
@@ -350,13 +347,10 @@ void FramebufferGLES::ActivateBackBuffer(RenderSurfaceGLES** colourOut, RenderSu
     m_BackColor.colorSurface = true;
     RebuildDefaultSetup();
     m_DefaultFramebuffer = m_Owner != nullptr ? GLint(m_Owner->defaultFramebuffer) : 0;
-    if (m_DefaultFramebuffer == -1)
-        m_DefaultFramebuffer = CreateFramebuffer(m_Default);
+    if (m_DefaultFramebuffer == -1) m_DefaultFramebuffer = CreateFramebuffer(m_Default);
     m_Framebuffers[FramebufferKeyGLES(m_Default)] = m_DefaultFramebuffer;
-    if (colourOut != nullptr)
-        *colourOut = &m_BackColor;
-    if (depthOut != nullptr)
-        *depthOut = &m_BackDepth;
+    if (colourOut != nullptr) *colourOut = &m_BackColor;
+    if (depthOut != nullptr) *depthOut = &m_BackDepth;
     m_PassPending = true;
     m_Bound = GetBoundFramebuffer(m_Api, 0);
     m_AppliedViewport = RectT<int>();
@@ -372,21 +366,22 @@ void FramebufferGLES::ActivateBackBuffer(RenderSurfaceGLES** colourOut, RenderSu
     }
     if (!m_QueuedTextures.empty() || !m_QueuedRenderbuffers.empty())
     {
-        RemoveFramebuffersWhere([&](const FramebufferKeyGLES& key, GLint name) {
-            for (uint32_t texture : m_QueuedTextures)
-                if (key.UsesTexture(texture))
-                    return true;
-            for (uint32_t renderbuffer : m_QueuedRenderbuffers)
-                if (name != 0 && key.UsesRenderbuffer(renderbuffer))
-                    return true;
-            return false;
-        });
+        RemoveFramebuffersWhere(
+            [&](const FramebufferKeyGLES& key, GLint name)
+            {
+                for (uint32_t texture : m_QueuedTextures)
+                    if (key.UsesTexture(texture)) return true;
+                for (uint32_t renderbuffer : m_QueuedRenderbuffers)
+                    if (name != 0 && key.UsesRenderbuffer(renderbuffer)) return true;
+                return false;
+            });
         m_QueuedTextures.clear();
         m_QueuedRenderbuffers.clear();
     }
 }
 
-void FramebufferGLES::SetBackBuffer(const RenderSurfaceGLES& colour, const RenderSurfaceGLES& depth, GLint framebuffer)
+void FramebufferGLES::SetBackBuffer(const RenderSurfaceGLES& colour, const RenderSurfaceGLES& depth,
+                                    GLint framebuffer)
 {
     m_BackColor = colour;
     m_BackDepth = depth;
@@ -413,8 +408,7 @@ GLint FramebufferGLES::GetFramebuffer(const RenderTargetSetupGLES& setup)
 {
     const FramebufferKeyGLES key(setup);
     auto found = m_Framebuffers.find(key);
-    if (found != m_Framebuffers.end())
-        return found->second;
+    if (found != m_Framebuffers.end()) return found->second;
     const GLint name = CreateFramebuffer(setup);
     m_Framebuffers.emplace(key, name);
     return name;
@@ -450,10 +444,11 @@ GLint FramebufferGLES::CreateFramebuffer(const RenderTargetSetupGLES& setup)
             }
             else if (surface->samples > 1 && caps.hasMultiSampleAutoResolve &&
                      api.glFramebufferTexture2DMultisampleEXT != nullptr)
-                api.glFramebufferTexture2DMultisampleEXT(target, attachment, GL_TEXTURE_2D, surface->glTexture,
-                                                         setup.mipLevel, surface->samples);
+                api.glFramebufferTexture2DMultisampleEXT(
+                    target, attachment, GL_TEXTURE_2D, surface->glTexture, setup.mipLevel, surface->samples);
             else
-                api.glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, surface->glTexture, setup.mipLevel);
+                api.glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, surface->glTexture,
+                                           setup.mipLevel);
         }
         else
         {
@@ -477,7 +472,8 @@ GLint FramebufferGLES::CreateFramebuffer(const RenderTargetSetupGLES& setup)
                     api.glFramebufferRenderbuffer(target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                                   depth->stencilRenderbuffer);
                 else
-                    api.glFramebufferTexture2D(target, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth->glTexture, 0);
+                    api.glFramebufferTexture2D(target, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth->glTexture,
+                                               0);
             }
             else
                 api.glFramebufferTexture2D(target, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
@@ -486,10 +482,10 @@ GLint FramebufferGLES::CreateFramebuffer(const RenderTargetSetupGLES& setup)
         {
             depthLabel.renderbuffer = depth->renderbuffer;
             api.glFramebufferRenderbuffer(target, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth->renderbuffer);
-            const GLuint stencil = rowStencil && caps.hasStencil
-                                       ? (depth->stencilRenderbuffer != 0 ? depth->stencilRenderbuffer
-                                                                          : depth->renderbuffer)
-                                       : 0;
+            const GLuint stencil =
+                rowStencil && caps.hasStencil
+                    ? (depth->stencilRenderbuffer != 0 ? depth->stencilRenderbuffer : depth->renderbuffer)
+                    : 0;
             api.glFramebufferRenderbuffer(target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
         }
     }
@@ -536,7 +532,6 @@ void FramebufferGLES::ApplySetup(const RenderTargetSetupGLES& setup)
     {
         if (m_Pending.color[0] == nullptr || !m_Pending.color[0]->backBuffer)
             m_Pending.color[0] = &m_BackColor;
-        m_Pending.colorCount = std::max(m_Pending.colorCount, 1);
     }
     if (m_Pending.depth == nullptr || m_Pending.depth->width == 0 || m_Pending.depth->height == 0)
         m_Pending.depth = &m_BackDepth;
@@ -589,21 +584,18 @@ void FramebufferGLES::InvalidateTargets(RenderTargetSetupGLES& setup, bool allCo
 void FramebufferGLES::SetViewport(const RectT<int>& rect)
 {
     m_RequestedViewport = rect;
-    if (!m_PassPending)
-        ApplyViewportAndScissor();
+    if (!m_PassPending) ApplyViewportAndScissor();
 }
 
 void FramebufferGLES::SetScissor(const RectT<int>& rect)
 {
     m_RequestedScissor = rect;
-    if (!m_PassPending)
-        ApplyViewportAndScissor();
+    if (!m_PassPending) ApplyViewportAndScissor();
 }
 
 void FramebufferGLES::BeginRenderPass()
 {
-    if (!m_PassPending)
-        return;
+    if (!m_PassPending) return;
     SelectTarget(1);
     if (DeviceStateGLES* state = GetCurrentDeviceStateGLES(); state != nullptr && state->api == &m_Api)
     {
@@ -617,16 +609,15 @@ void FramebufferGLES::BeginRenderPass()
         state->mipGenerationList.clear();
     }
     bool colourMarks[8] = {};
-    bool anyColour = false;
     for (int i = 0; i < std::min(m_Current.colorCount, 8); ++i)
         if (RenderSurfaceGLES* surface = m_Current.color[i])
         {
             colourMarks[i] = surface->loadAction == kSurfaceLoadDontCare ||
                              (i == 0 && m_Current.colorLoadAction == kSurfaceLoadDontCare);
-            anyColour |= colourMarks[i];
             surface->loadAction = kSurfaceLoadKeep;
             if ((surface->flags & kSurfaceHasMipMaps) != 0 && (surface->flags & kSurfaceGenerateMips) != 0)
-                if (DeviceStateGLES* state = GetCurrentDeviceStateGLES(); state != nullptr && state->api == &m_Api)
+                if (DeviceStateGLES* state = GetCurrentDeviceStateGLES();
+                    state != nullptr && state->api == &m_Api)
                     state->mipGenerationList.push_back(surface);
         }
     bool depthMark = false;
@@ -639,16 +630,14 @@ void FramebufferGLES::BeginRenderPass()
     m_Current.colorLoadAction = kSurfaceLoadKeep;
     m_Current.depthLoadAction = kSurfaceLoadKeep;
     const GraphicsCaps& caps = m_Api.GetCaps();
-    if (caps.discardByInvalidate)
-        InvalidateAttachments(colourMarks, depthMark);
+    if (caps.discardByInvalidate) InvalidateAttachments(colourMarks, depthMark);
     if (caps.discardByClear && (colourMarks[0] || depthMark))
     {
         const float black[4] = {0, 0, 0, 1};
         ClearThroughDevice(m_Api, colourMarks[0] && !IsPlaceholder(m_Current.color[0]),
-                           depthMark && !IsPlaceholder(m_Current.depth), depthMark && !IsPlaceholder(m_Current.depth),
-                           black, 1.0f, 0);
+                           depthMark && !IsPlaceholder(m_Current.depth),
+                           depthMark && !IsPlaceholder(m_Current.depth), black, 1.0f, 0);
     }
-    (void)anyColour;
     m_PassPending = false;
 }
 
@@ -662,8 +651,7 @@ void FramebufferGLES::Clear(uint32_t flags, const float colour[4], float depth, 
         // This clear covers the whole target: the pass need not clear it on load as well.
         m_Pending.color[0]->loadAction = kSurfaceLoadKeep;
         m_Pending.colorLoadAction = kSurfaceLoadKeep;
-        if (m_Pending.depth != nullptr)
-            m_Pending.depth->loadAction = kSurfaceLoadKeep;
+        if (m_Pending.depth != nullptr) m_Pending.depth->loadAction = kSurfaceLoadKeep;
         m_Pending.depthLoadAction = kSurfaceLoadKeep;
     }
     BeginRenderPass();
@@ -678,8 +666,7 @@ void FramebufferGLES::Clear(uint32_t flags, const float colour[4], float depth, 
 void FramebufferGLES::InvalidateAttachments(const bool colourMarks[8], bool depthToo)
 {
     const GraphicsCaps& caps = m_Api.GetCaps();
-    if (!caps.hasInvalidateFramebuffer || m_Api.glInvalidateFramebuffer == nullptr)
-        return;
+    if (!caps.hasInvalidateFramebuffer || m_Api.glInvalidateFramebuffer == nullptr) return;
     GLenum list[10];
     int count = 0;
     const bool windowSystem = m_Bound == 0;
@@ -691,8 +678,7 @@ void FramebufferGLES::InvalidateAttachments(const bool colourMarks[8], bool dept
         list[count++] = windowSystem ? GLenum(GL_DEPTH) : GLenum(GL_DEPTH_ATTACHMENT);
         list[count++] = windowSystem ? GLenum(GL_STENCIL) : GLenum(GL_STENCIL_ATTACHMENT);
     }
-    if (count > 0)
-        m_Api.glInvalidateFramebuffer(GL_FRAMEBUFFER, count, list);
+    if (count > 0) m_Api.glInvalidateFramebuffer(GL_FRAMEBUFFER, count, list);
 }
 
 void FramebufferGLES::FlushInvalidateNow()
@@ -711,28 +697,23 @@ void FramebufferGLES::FlushInvalidateNow()
         depth = any = true;
         m_Current.depth->invalidateNow = false;
     }
-    if (any)
-        InvalidateAttachments(marks, depth);
+    if (any) InvalidateAttachments(marks, depth);
 }
 
 void FramebufferGLES::DiscardContents(RenderSurfaceGLES* surface)
 {
-    if (surface == nullptr)
-        return;
+    if (surface == nullptr) return;
     surface->loadAction = kSurfaceLoadDontCare;
-    if (!m_Api.GetCaps().hasInvalidateFramebuffer)
-        return;
+    if (!m_Api.GetCaps().hasInvalidateFramebuffer) return;
     bool pendingUses = m_Pending.depth == surface;
     for (int i = 0; i < std::min(m_Pending.colorCount, 8); ++i)
         pendingUses |= m_Pending.color[i] == surface;
-    if (pendingUses)
-        surface->invalidateNow = true;
+    if (pendingUses) surface->invalidateNow = true;
 }
 
 void FramebufferGLES::EndFrame()
 {
-    if (!m_Api.GetCaps().hasInvalidateFramebuffer || m_Bound != m_DefaultFramebuffer)
-        return;
+    if (!m_Api.GetCaps().hasInvalidateFramebuffer || m_Bound != m_DefaultFramebuffer) return;
     const bool none[8] = {};
     InvalidateAttachments(none, true);
 }
@@ -753,11 +734,9 @@ void FramebufferGLES::InvalidateBinding()
 
 bool FramebufferGLES::SetupUses(const RenderTargetSetupGLES& setup, const RenderSurfaceGLES& surface) const
 {
-    if (setup.depth == &surface)
-        return true;
+    if (setup.depth == &surface) return true;
     for (int i = 0; i < std::min(setup.colorCount, 8); ++i)
-        if (setup.color[i] == &surface)
-            return true;
+        if (setup.color[i] == &surface) return true;
     return false;
 }
 
@@ -790,18 +769,19 @@ template <class Predicate> void FramebufferGLES::RemoveFramebuffersWhere(Predica
         }
         it = m_Framebuffers.erase(it);
     }
-    if (!previousDeleted)
-        BindFramebuffer(api, 0, previous);
+    if (!previousDeleted) BindFramebuffer(api, 0, previous);
     m_Bound = GetBoundFramebuffer(api, 0);
 }
 
 void FramebufferGLES::RemoveFramebuffersOf(const RenderSurfaceGLES& surface)
 {
     const uint32_t texture = uint32_t(surface.textureID);
-    RemoveFramebuffersWhere([&](const FramebufferKeyGLES& key, GLint) {
-        return key.UsesTexture(texture) || key.UsesRenderbuffer(surface.renderbuffer) ||
-               key.UsesRenderbuffer(surface.stencilRenderbuffer);
-    });
+    RemoveFramebuffersWhere(
+        [&](const FramebufferKeyGLES& key, GLint)
+        {
+            return key.UsesTexture(texture) || key.UsesRenderbuffer(surface.renderbuffer) ||
+                   key.UsesRenderbuffer(surface.stencilRenderbuffer);
+        });
     const bool pending = SetupUses(m_Pending, surface);
     const bool current = SetupUses(m_Current, surface);
     if (pending)
@@ -819,25 +799,21 @@ void FramebufferGLES::RemoveFramebuffersOf(const RenderSurfaceGLES& surface)
 
 void FramebufferGLES::QueueSurfaceRemoval(const RenderSurfaceGLES& surface)
 {
-    if (surface.textureID != 0)
-        m_QueuedTextures.push_back(uint32_t(surface.textureID));
-    if (surface.renderbuffer != 0)
-        m_QueuedRenderbuffers.push_back(surface.renderbuffer);
-    if (surface.stencilRenderbuffer != 0)
-        m_QueuedRenderbuffers.push_back(surface.stencilRenderbuffer);
+    if (surface.textureID != 0) m_QueuedTextures.push_back(uint32_t(surface.textureID));
+    if (surface.renderbuffer != 0) m_QueuedRenderbuffers.push_back(surface.renderbuffer);
+    if (surface.stencilRenderbuffer != 0) m_QueuedRenderbuffers.push_back(surface.stencilRenderbuffer);
     m_CurrentValid = !SetupUses(m_Current, surface) && m_CurrentValid;
     m_PendingValid = !SetupUses(m_Pending, surface) && m_PendingValid;
 }
 
-void DestroyRenderSurfaceGLES(FramebufferGLES& framebuffers, RenderSurfaceGLES& surface, ContextMapGLES& contextMap)
+void DestroyRenderSurfaceGLES(FramebufferGLES& framebuffers, RenderSurfaceGLES& surface,
+                              ContextMapGLES& contextMap)
 {
     contextMap.ForgetRenderSurface(surface);
-    if (DeviceStateGLES* state = GetCurrentDeviceStateGLES())
-        std::erase(state->mipGenerationList, &surface);
+    if (DeviceStateGLES* state = GetCurrentDeviceStateGLES()) std::erase(state->mipGenerationList, &surface);
     framebuffers.RemoveFramebuffersOf(surface);
     GLApiGLES* api = contextMap.GetApi();
-    if (api == nullptr)
-        return;
+    if (api == nullptr) return;
     if (surface.glTexture != 0)
     {
         int32_t texture = int32_t(surface.glTexture);

@@ -25,8 +25,8 @@ void SetDrawBuffers(GLApiGLES& api, int count, const GLenum* buffers);
 // readAttachment: 1 keeps the read buffer, 2 the back buffer, 3 + k colour attachment k.
 void BlitFramebuffer(GLApiGLES& api, GLint source, int readAttachment, GLint destination, GLint intermediate,
                      const RectT<int>& sourceRect, const RectT<int>& destinationRect, int mask);
-void CopyFramebuffer(GLApiGLES& api, GLint source, int readAttachment, GLint destination, int width, int height,
-                     int mask);
+void CopyFramebuffer(GLApiGLES& api, GLint source, int readAttachment, GLint destination, int width,
+                     int height, int mask);
 GLuint CreateRenderbuffer(GLApiGLES& api, int samples, int formatRow, int width, int height);
 void DeleteRenderbuffer(GLApiGLES& api, GLint& name);
 
@@ -148,7 +148,8 @@ private:
 
 // Destroys a render surface's framebuffers in every context (the others when next current), warns
 // when it was the active target, and deletes its GL storage.
-void DestroyRenderSurfaceGLES(FramebufferGLES& framebuffers, RenderSurfaceGLES& surface, ContextMapGLES& contextMap);
+void DestroyRenderSurfaceGLES(FramebufferGLES& framebuffers, RenderSurfaceGLES& surface,
+                              ContextMapGLES& contextMap);
 
 // Text of a framebuffer status for the failure report.
 const char* FramebufferStatusText(GLenum status);

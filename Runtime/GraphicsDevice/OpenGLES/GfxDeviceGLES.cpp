@@ -44,15 +44,13 @@ GfxDeviceGLES::~GfxDeviceGLES()
     {
         if (m_Api.GetCaps().hasSamplerObjects && m_Api.glDeleteSamplers != nullptr)
             for (GLuint& sampler : m_State.samplers)
-                if (sampler != 0)
-                    m_Api.glDeleteSamplers(1, &sampler);
+                if (sampler != 0) m_Api.glDeleteSamplers(1, &sampler);
     }
     m_ContextMap.reset();
     // The back-buffer surfaces belong to the context map's framebuffer managers, not the base.
     m_BackBufferColor = nullptr;
     m_BackBufferDepth = nullptr;
-    if (GetCurrentDeviceStateGLES() == &m_State)
-        SetCurrentDeviceStateGLES(nullptr);
+    if (GetCurrentDeviceStateGLES() == &m_State) SetCurrentDeviceStateGLES(nullptr);
 }
 
 bool GfxDeviceGLES::Init(int apiLevel)
@@ -275,12 +273,14 @@ void GfxDeviceGLES::SetTextures(ShaderStage, int count, const GfxTextureBinding*
     for (int i = 0; i < count; ++i)
     {
         const GLuint name = GLTextureOf(textures[i].textureID);
-        if (name != 0)
-            BindTextureUnitGLES(m_State, textures[i].unit, int32_t(name), GL_TEXTURE_2D);
+        if (name != 0) BindTextureUnitGLES(m_State, textures[i].unit, int32_t(name), GL_TEXTURE_2D);
     }
 }
 
-void GfxDeviceGLES::SetTextureParams(int32_t, int32_t, int32_t, int32_t, int32_t, float, bool, int32_t, int32_t) {}
+void GfxDeviceGLES::SetTextureParams(int32_t, int32_t, int32_t, int32_t, int32_t, float, bool, int32_t,
+                                     int32_t)
+{
+}
 
 void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
 
@@ -291,7 +291,8 @@ bool GfxDeviceGLES::IsShaderActive(ShaderStage) const
 
 void GfxDeviceGLES::DestroySubProgram(SubProgram*) {}
 
-void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*, const uint8_t* const*)
+void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*,
+                                         const uint8_t* const*)
 {
 }
 
@@ -310,22 +311,19 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
     FramebufferGLES& framebuffer = GetFramebuffer();
     const RenderTargetSetupGLES& pending = framebuffer.GetPendingSetup();
     const bool same = pending.colorCount == gles.colorCount && pending.depth == gles.depth &&
-                      std::equal(gles.color, gles.color + 8, pending.color) && pending.mipLevel == gles.mipLevel &&
-                      pending.cubemapFace == gles.cubemapFace;
-    if (!same || (setup.flags & 0x10) != 0)
-        framebuffer.ApplySetup(gles);
+                      std::equal(gles.color, gles.color + 8, pending.color) &&
+                      pending.mipLevel == gles.mipLevel && pending.cubemapFace == gles.cubemapFace;
+    if (!same || (setup.flags & 0x10) != 0) framebuffer.ApplySetup(gles);
     bool linear = gles.color[0] == nullptr || !gles.color[0]->backBuffer;
     for (int i = 0; i < gles.colorCount; ++i)
-        if (gles.color[i] != nullptr && (gles.color[i]->flags & kSurfaceSRGB) != 0)
-            linear = false;
+        if (gles.color[i] != nullptr && (gles.color[i]->flags & kSurfaceSRGB) != 0) linear = false;
     m_State.targetIsLinear = linear ? 1 : 0;
     ApplySRGBWriteGLES(m_State);
 }
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
-    if (source == nullptr || destination == nullptr)
-        return;
+    if (source == nullptr || destination == nullptr) return;
     FramebufferGLES& framebuffer = GetFramebuffer();
     framebuffer.BeginRenderPass();
     const GLint from = framebuffer.GetColorFramebuffer(AsGLES(source));
@@ -364,20 +362,20 @@ bool GfxDeviceGLES::CreateRenderColorSurfacePlatform(RenderSurfaceBase* base, ui
     RenderSurfaceGLES* surface = AsGLES(base);
     const bool srgb = (surface->flags & kSurfaceSRGB) != 0;
     surface->formatRow = m_Api.translation->GetRenderTextureFormatRow(surface->format, srgb);
-    if (surface->formatRow <= 0)
-        return false;
+    if (surface->formatRow <= 0) return false;
     if (surface->textureID != 0 && surface->samples <= 1)
     {
         int mips = 1;
         if ((surface->flags & kSurfaceHasMipMaps) != 0)
             for (int side = std::max(surface->width, surface->height); side > 1; side >>= 1)
                 ++mips;
-        surface->glTexture = GLuint(CreateTexture(m_Api, surface->dim != 0 ? surface->dim : 2, surface->formatRow,
-                                                  mips, surface->width, surface->height, 1));
+        surface->glTexture =
+            GLuint(CreateTexture(m_Api, surface->dim != 0 ? surface->dim : 2, surface->formatRow, mips,
+                                 surface->width, surface->height, 1));
     }
     else
-        surface->renderbuffer = CreateRenderbuffer(m_Api, surface->samples, surface->formatRow, surface->width,
-                                                   surface->height);
+        surface->renderbuffer =
+            CreateRenderbuffer(m_Api, surface->samples, surface->formatRow, surface->width, surface->height);
     return true;
 }
 
@@ -385,22 +383,21 @@ bool GfxDeviceGLES::CreateRenderDepthSurfacePlatform(RenderSurfaceBase* base, ui
 {
     RenderSurfaceGLES* surface = AsGLES(base);
     surface->formatRow = m_Api.translation->GetDepthFormatRow(surface->format);
-    if (surface->formatRow <= 0)
-        return false;
-    surface->renderbuffer = CreateRenderbuffer(m_Api, surface->samples, surface->formatRow, surface->width,
-                                               surface->height);
+    if (surface->formatRow <= 0) return false;
+    surface->renderbuffer =
+        CreateRenderbuffer(m_Api, surface->samples, surface->formatRow, surface->width, surface->height);
     return true;
 }
 
 void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
-    if (surface == nullptr || surface->backBuffer)
-        return;
+    if (surface == nullptr || surface->backBuffer) return;
     DestroyRenderSurfaceGLES(GetFramebuffer(), *AsGLES(surface), *m_ContextMap);
 }
 
-void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int dimension, const uint8_t* data, size_t dataSize, int width,
-                                    int height, int format, int mipCount, uint32_t, int, int colorSpace)
+void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int dimension, const uint8_t* data, size_t dataSize,
+                                    int width, int height, int format, int mipCount, uint32_t, int,
+                                    int colorSpace)
 {
     GLuint name = GLTextureOf(textureID);
     if (name == 0)
@@ -408,11 +405,13 @@ void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int dimension, const uint
         name = GLuint(GenTexture(m_Api));
         RegisterNativeTexture(textureID, reinterpret_cast<void*>(uintptr_t(name)));
     }
-    UploadTexture(m_Api, int32_t(name), dimension, format, data, int64_t(dataSize), 0, width, height, 1, mipCount,
-                  colorSpace == 1);
+    UploadTexture(m_Api, int32_t(name), dimension, format, data, int64_t(dataSize), 0, width, height, 1,
+                  mipCount, colorSpace == 1);
 }
 
-void GfxDeviceGLES::UploadTextureSubData2D(int32_t, const uint8_t*, size_t, int, int, int, int, int, int, int) {}
+void GfxDeviceGLES::UploadTextureSubData2D(int32_t, const uint8_t*, size_t, int, int, int, int, int, int, int)
+{
+}
 
 void GfxDeviceGLES::UploadTextureCube(int32_t, const uint8_t*, size_t, int, int, int, uint32_t, int) {}
 
@@ -421,8 +420,7 @@ void GfxDeviceGLES::UploadTexture3D(int32_t, const uint8_t*, size_t, int, int, i
 void GfxDeviceGLES::DeleteTexture(int32_t textureID)
 {
     const GLuint name = GLTextureOf(textureID);
-    if (name == 0)
-        return;
+    if (name == 0) return;
     int32_t glName = int32_t(name);
     ::DeleteTexture(m_Api, glName);
     UnregisterNativeTexture(textureID);
@@ -435,10 +433,8 @@ void GfxDeviceGLES::BeginFrame()
     RenderTargetSetupGLES& setup = framebuffer.GetDefaultSetup();
     setup.colorLoadAction = kSurfaceLoadDontCare;
     setup.depthLoadAction = kSurfaceLoadDontCare;
-    if (setup.color[0] != nullptr)
-        setup.color[0]->loadAction = kSurfaceLoadDontCare;
-    if (setup.depth != nullptr)
-        setup.depth->loadAction = kSurfaceLoadDontCare;
+    if (setup.color[0] != nullptr) setup.color[0]->loadAction = kSurfaceLoadDontCare;
+    if (setup.depth != nullptr) setup.depth->loadAction = kSurfaceLoadDontCare;
     framebuffer.InvalidateTargets(setup, true);
 }
 
@@ -461,10 +457,8 @@ bool GfxDeviceGLES::IsValidState()
 bool GfxDeviceGLES::HandleInvalidState()
 {
     bool resetNeeded = false;
-    if (!QueryShellGfxReset(&resetNeeded))
-        return false;
-    if (resetNeeded)
-        ResetDevice();
+    if (!QueryShellGfxReset(&resetNeeded)) return false;
+    if (resetNeeded) ResetDevice();
     InvalidateState();
     return true;
 }
@@ -510,8 +504,7 @@ void GfxDeviceGLES::RebindBackBuffer(int contextKey)
 
 bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination)
 {
-    if (rgbaDestination == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0)
-        return false;
+    if (rgbaDestination == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0) return false;
     FramebufferGLES& framebuffer = GetFramebuffer();
     framebuffer.BeginRenderPass();
     BindFramebuffer(m_Api, 1, GLint(m_ContextMap->GetDefaultFramebuffer()));

@@ -82,12 +82,12 @@ public:
     void UploadTexture2D(int32_t textureID, int dimension, const uint8_t* data, size_t dataSize, int width,
                          int height, int format, int mipCount, uint32_t uploadFlags, int usageMode,
                          int colorSpace) override;
-    void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y,
-                                int width, int height, int format, int colorSpace) override;
+    void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x,
+                                int y, int width, int height, int format, int colorSpace) override;
     void UploadTextureCube(int32_t textureID, const uint8_t* data, size_t dataSize, int faceSize, int format,
                            int mipCount, uint32_t uploadFlags, int colorSpace) override;
-    void UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height, int depth,
-                         int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height,
+                         int depth, int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(int32_t textureID) override;
 
     bool HandlesFrameStatsReset() override { return true; }
@@ -103,7 +103,8 @@ public:
     void ResetDevice() override;
 
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination) override;
-    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
+                       int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
                                int height) override;
     void BeforeDrawCall() override {}

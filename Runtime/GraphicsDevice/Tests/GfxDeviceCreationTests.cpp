@@ -47,8 +47,7 @@ void CountBeforeCreation()
 bool HasLine(const std::string& line)
 {
     for (const std::string& printed : CreationConsoleLines())
-        if (printed == line)
-            return true;
+        if (printed == line) return true;
     return false;
 }
 } // namespace
@@ -79,9 +78,9 @@ TEST(GfxDeviceCreation, RendererThreadedBitAndCurrentDeviceByApi)
     GetGlobalCallbacks().beforeGraphicsDeviceCreation.Register(&CountBeforeCreation);
     for (const Case& test : cases)
     {
-        SCOPED_TRACE(testing::Message() << "api " << test.api << ", " << test.processors << " processors, flags "
-                                        << test.flags << (test.options.empty() ? "" : ", ")
-                                        << (test.options.empty() ? "" : test.options[0]));
+        SCOPED_TRACE(testing::Message()
+                     << "api " << test.api << ", " << test.processors << " processors, flags " << test.flags
+                     << (test.options.empty() ? "" : ", ") << (test.options.empty() ? "" : test.options[0]));
         ScopedCommandLine options(test.options);
         BeforeCreationCalls() = 0;
         CreationConsoleLines().clear();
@@ -99,8 +98,7 @@ TEST(GfxDeviceCreation, RendererThreadedBitAndCurrentDeviceByApi)
         ASSERT_NE(device, nullptr);
         EXPECT_EQ(device->GetRenderer(), test.renderer);
         EXPECT_EQ(HasGfxDevice(), test.current);
-        if (test.current)
-            EXPECT_EQ(&GetGfxDevice(), device);
+        if (test.current) EXPECT_EQ(&GetGfxDevice(), device);
         EXPECT_EQ(GetGfxThreadingState(), 0) << "created directly, never behind the client";
         const GraphicsCaps& caps = GetGraphicsCaps();
         EXPECT_TRUE(HasLine("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n"));

@@ -73,8 +73,8 @@ struct GLCallCounter
         ++Clears();
         RealClear()(mask);
     }
-    static void GL_APIENTRY Blit(GLint a, GLint b, GLint c, GLint d, GLint e, GLint f, GLint g, GLint h, GLbitfield m,
-                                 GLenum filter)
+    static void GL_APIENTRY Blit(GLint a, GLint b, GLint c, GLint d, GLint e, GLint f, GLint g, GLint h,
+                                 GLbitfield m, GLenum filter)
     {
         ++Blits();
         RealBlit()(a, b, c, d, e, f, g, h, m, filter);
@@ -100,12 +100,10 @@ public:
     {
         for (RenderSurfaceGLES* surface : m_Surfaces)
         {
-            if (device != nullptr && surface->width != 0)
-                device->DestroyRenderSurfacePlatform(surface);
+            if (device != nullptr && surface->width != 0) device->DestroyRenderSurfacePlatform(surface);
             delete surface;
         }
-        if (device != nullptr)
-            DeleteObjectWithLabel(device, kMemGfxDevice);
+        if (device != nullptr) DeleteObjectWithLabel(device, kMemGfxDevice);
         ShutdownShellRendering();
     }
 
@@ -163,9 +161,8 @@ private:
     std::vector<RenderSurfaceGLES*> m_Surfaces;
 };
 
-#define REQUIRE_DEVICE(mesa)                                                                                           \
-    if ((mesa).device == nullptr)                                                                                      \
-        GTEST_SKIP() << "no GL context on this machine";
+#define REQUIRE_DEVICE(mesa)                                                                                 \
+    if ((mesa).device == nullptr) GTEST_SKIP() << "no GL context on this machine";
 
 const ColorRGBAf kBlue(0.0f, 0.2f, 1.0f, 1.0f);
 const ColorRGBAf kOrange(1.0f, 0.6f, 0.0f, 1.0f);
@@ -293,8 +290,7 @@ TEST(MesaGLESDevice, BlitEncodesToSRGBAlongTheCurve)
     REQUIRE_DEVICE(mesa);
     GfxDeviceGLES& device = *mesa.device;
     const GraphicsCaps& caps = device.GetApi().GetCaps();
-    if (!caps.supportsRenderTextureFormat[2])
-        GTEST_SKIP() << "no half-float render textures";
+    if (!caps.supportsRenderTextureFormat[2]) GTEST_SKIP() << "no half-float render textures";
     RenderSurfaceGLES* linear = mesa.Colour(4, 4, 2);
     RenderSurfaceGLES* encoded = mesa.Colour(4, 4, 0, 1, kSurfaceSRGB);
     FramebufferGLES& framebuffers = device.GetFramebuffer();
@@ -308,8 +304,9 @@ TEST(MesaGLESDevice, BlitEncodesToSRGBAlongTheCurve)
         device.SetRenderTargets(mesa.Target(encoded));
         device.SetSRGBWrite(true);
         device.GetFramebuffer().BeginRenderPass();
-        BlitFramebuffer(api, framebuffers.GetColorFramebuffer(linear), 3, framebuffers.GetColorFramebuffer(encoded), 0,
-                        RectT<int>(0, 0, 4, 4), RectT<int>(0, 0, 4, 4), 0);
+        BlitFramebuffer(api, framebuffers.GetColorFramebuffer(linear), 3,
+                        framebuffers.GetColorFramebuffer(encoded), 0, RectT<int>(0, 0, 4, 4),
+                        RectT<int>(0, 0, 4, 4), 0);
         device.SetSRGBWrite(false);
         uint8_t pixel[4] = {};
         BindFramebuffer(api, 1, framebuffers.GetColorFramebuffer(encoded));
@@ -333,7 +330,8 @@ TEST(MesaGLESDevice, DestroyingTheActiveRenderTextureFallsBackToTheBackBuffer)
     LogCapture log;
     device.DestroyRenderSurfacePlatform(target);
     target->width = 0;
-    EXPECT_EQ(log.Count("RenderTexture warning: Destroying active render texture. Switching to main context."), 1);
+    EXPECT_EQ(
+        log.Count("RenderTexture warning: Destroying active render texture. Switching to main context."), 1);
     EXPECT_EQ(device.GetActiveRenderColorSurface(0), device.GetBackBufferColorSurface());
     EXPECT_EQ(device.GetFramebuffer().GetFramebufferCount(), withTarget - 1);
     device.Clear(kGfxClearColor, kBlue, 1.0f, 0);
@@ -363,7 +361,8 @@ TEST(MesaGLESDevice, RenderTextureDestroyedUnderAnotherContextLeavesNoFramebuffe
     EXPECT_NE(&device.GetFramebuffer(), &otherFramebuffers);
     device.DestroyRenderSurfacePlatform(target);
     target->width = 0;
-    EXPECT_EQ(otherFramebuffers.GetFramebufferCount(), withTarget) << "dropped only when that context is current";
+    EXPECT_EQ(otherFramebuffers.GetFramebufferCount(), withTarget)
+        << "dropped only when that context is current";
 
     ASSERT_TRUE(eagl::EAGLContext::setCurrentContext(other.get()));
     device.RebindBackBuffer(0);
@@ -413,6 +412,8 @@ TEST(MesaGLESDevice, DesktopLevelMultisampledSurfaceResolvesToItsClearColour)
     GfxDeviceGLES& device = *mesa.device;
     ASSERT_TRUE(IsDesktopGLLevel(device.GetApiLevel()));
     EXPECT_EQ(device.GetRenderer(), kGfxRendererOpenGLCore);
+    // With direct state access the multisampled renderbuffer below still gets its storage bound.
+    EXPECT_TRUE(device.GetApi().GetCaps().hasDirectStateAccess);
     RenderSurfaceGLES* multisampled = mesa.Colour(16, 16, 0, 4);
     RenderSurfaceGLES* resolved = mesa.Colour(16, 16);
     device.SetRenderTargets(mesa.Target(multisampled));
@@ -422,8 +423,8 @@ TEST(MesaGLESDevice, DesktopLevelMultisampledSurfaceResolvesToItsClearColour)
     device.SetRenderTargets(mesa.Target(device.GetBackBufferColorSurface()));
     device.Clear(kGfxClearColor, kBlue, 1.0f, 0);
     BlitFramebuffer(device.GetApi(), framebuffers.GetColorFramebuffer(resolved), 3,
-                    framebuffers.GetDefaultFramebufferName(), 0, RectT<int>(0, 0, 16, 16), RectT<int>(0, 0, 16, 16),
-                    0);
+                    framebuffers.GetDefaultFramebufferName(), 0, RectT<int>(0, 0, 16, 16),
+                    RectT<int>(0, 0, 16, 16), 0);
     for (const Pixel& p : mesa.Read(0, 0, 16, 16))
         ASSERT_EQ(p, Expected(kOrange));
     EXPECT_EQ(mesa.At(16, 0), Expected(kBlue));
@@ -431,16 +432,21 @@ TEST(MesaGLESDevice, DesktopLevelMultisampledSurfaceResolvesToItsClearColour)
 
 namespace
 {
-int ScreenWidth() { return kMainSurfaceWidth; }
-int ScreenHeight() { return kMainSurfaceHeight; }
+int ScreenWidth()
+{
+    return kMainSurfaceWidth;
+}
+int ScreenHeight()
+{
+    return kMainSurfaceHeight;
+}
 } // namespace
 
 TEST(MesaGLESDevice, ScreenshotOfAClearedFrameDecodesToTheColour)
 {
     MesaDevice mesa;
     REQUIRE_DEVICE(mesa);
-    if (GetFileSystemIfExists() == nullptr)
-        CreateFileSystem();
+    if (GetFileSystemIfExists() == nullptr) CreateFileSystem();
     PlayerLoopServices& services = GetPlayerLoopServices();
     const PlayerLoopServices saved = services;
     services.getScreenWidth = &ScreenWidth;

@@ -26,8 +26,7 @@ struct RecordedDeviceState
         caps.apiLevel = kGLLevelES30;
         caps.hasTwoSidedStencil = true;
         caps.hasClearDepthf = true;
-        if (adjust)
-            adjust(caps);
+        if (adjust) adjust(caps);
         state.api = &api;
         static int key;
         contexts.MakeCurrent(api, &key);
@@ -91,14 +90,19 @@ std::string Describe(const std::vector<GLCall>& calls)
     return text;
 }
 
-void Clear() { GLRecorder::Get().calls.clear(); }
+void Clear()
+{
+    GLRecorder::Get().calls.clear();
+}
 } // namespace
 
 TEST(GLESRenderState, StateChangesIssueOnlyTheirDifferences)
 {
     const std::vector<StateCase> cases = {
-        {"the same description twice gives one object, applied once", nullptr,
-         [](DeviceStateGLES& s) {
+        {"the same description twice gives one object, applied once",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
              const BlendStateGLES* a = CreateBlendStateGLES(s, Blend(kSrcAlpha, kOneMinusSrcAlpha));
              EXPECT_EQ(a, CreateBlendStateGLES(s, Blend(kSrcAlpha, kOneMinusSrcAlpha)));
              SetBlendStateGLES(s, a);
@@ -106,8 +110,10 @@ TEST(GLESRenderState, StateChangesIssueOnlyTheirDifferences)
              SetBlendStateGLES(s, a);
          },
          {}},
-        {"non-blending to blending calls the factors and the equation even when GL has them", nullptr,
-         [](DeviceStateGLES& s) {
+        {"non-blending to blending calls the factors and the equation even when GL has them",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
              SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 1)));
              SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 0)));
              Clear();
@@ -116,14 +122,17 @@ TEST(GLESRenderState, StateChangesIssueOnlyTheirDifferences)
          {{"glEnable", {GL_BLEND}},
           {"glBlendFuncSeparate", {GL_ONE, GL_ONE, GL_ONE, GL_ONE}},
           {"glBlendEquationSeparate", {GL_FUNC_ADD, GL_FUNC_ADD}}}},
-        {"blending states differing in alpha to coverage change only that", nullptr,
-         [](DeviceStateGLES& s) {
+        {"blending states differing in alpha to coverage change only that",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
              SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(kSrcAlpha, kOneMinusSrcAlpha)));
              Clear();
              SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(kSrcAlpha, kOneMinusSrcAlpha, 0, true)));
          },
          {{"glEnable", {GL_SAMPLE_ALPHA_TO_COVERAGE}}}},
-        {"an advanced equation without advanced blending has no equation call", nullptr,
+        {"an advanced equation without advanced blending has no equation call",
+         nullptr,
          [](DeviceStateGLES& s) { SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 1, 21))); },
          {{"glEnable", {GL_BLEND}}, {"glBlendFuncSeparate", {GL_ONE, GL_ONE, GL_ONE, GL_ONE}}}},
         {"an advanced equation with advanced blending takes the single form",
@@ -132,22 +141,28 @@ TEST(GLESRenderState, StateChangesIssueOnlyTheirDifferences)
          {{"glEnable", {GL_BLEND}},
           {"glBlendFuncSeparate", {GL_ONE, GL_ONE, GL_ONE, GL_ONE}},
           {"glBlendEquation", {GL_MULTIPLY_KHR}}}},
-        {"min/max without min/max support has no equation call", nullptr,
+        {"min/max without min/max support has no equation call",
+         nullptr,
          [](DeviceStateGLES& s) { SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 1, 3))); },
          {{"glEnable", {GL_BLEND}}, {"glBlendFuncSeparate", {GL_ONE, GL_ONE, GL_ONE, GL_ONE}}}},
-        {"min/max with support takes the separate form", [](GraphicsCaps& c) { c.hasBlendMinMax = true; },
+        {"min/max with support takes the separate form",
+         [](GraphicsCaps& c) { c.hasBlendMinMax = true; },
          [](DeviceStateGLES& s) { SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 1, 3))); },
          {{"glEnable", {GL_BLEND}},
           {"glBlendFuncSeparate", {GL_ONE, GL_ONE, GL_ONE, GL_ONE}},
           {"glBlendEquationSeparate", {GL_MIN, GL_MIN}}}},
-        {"a depth-only target masks every colour", nullptr,
-         [](DeviceStateGLES& s) {
+        {"a depth-only target masks every colour",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
              TargetWithPlaceholders(s, true, false);
              SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 0)));
          },
          {{"glColorMask", {0, 0, 0, 0}}}},
-        {"depth writes on a target without depth keep the test off and writes off", nullptr,
-         [](DeviceStateGLES& s) {
+        {"depth writes on a target without depth keep the test off and writes off",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
              TargetWithPlaceholders(s, false, true);
              GfxDepthState depth;
              depth.depthWrite = true;
@@ -155,16 +170,20 @@ TEST(GLESRenderState, StateChangesIssueOnlyTheirDifferences)
              SetDepthStateGLES(s, CreateDepthStateGLES(s, depth));
          },
          {}},
-        {"depth state with a depth surface enables the test", nullptr,
-         [](DeviceStateGLES& s) {
+        {"depth state with a depth surface enables the test",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
              TargetWithPlaceholders(s, false, false);
              GfxDepthState depth;
              depth.depthFunc = 4;
              SetDepthStateGLES(s, CreateDepthStateGLES(s, depth));
          },
          {{"glEnable", {GL_DEPTH_TEST}}, {"glDepthFunc", {GL_LEQUAL}}, {"glDepthMask", {1}}}},
-        {"global bias adds to a zero-bias state, and goes away again", nullptr,
-         [](DeviceStateGLES& s) {
+        {"global bias adds to a zero-bias state, and goes away again",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
              const RasterStateGLES* plain = CreateRasterStateGLES(s, GfxRasterState());
              SetRasterStateGLES(s, plain, 1.0f, 2.0f);
              SetRasterStateGLES(s, plain, 0.0f, 0.0f);
@@ -173,36 +192,45 @@ TEST(GLESRenderState, StateChangesIssueOnlyTheirDifferences)
           {"glEnable", {GL_POLYGON_OFFSET_FILL}},
           {"glPolygonOffset", {0, 0}},
           {"glDisable", {GL_POLYGON_OFFSET_FILL}}}},
-        {"a forced cull mode re-applies the last raster state", nullptr,
-         [](DeviceStateGLES& s) {
+        {"a forced cull mode re-applies the last raster state",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
              SetForceCullModeGLES(s, 0);
              SetForceCullModeGLES(s, 0);
              SetForceCullModeGLES(s, 1);
          },
          {{"glDisable", {GL_CULL_FACE}}, {"glCullFace", {GL_FRONT}}, {"glEnable", {GL_CULL_FACE}}}},
-        {"culling inverted gives CCW, a transform flip CW again", nullptr,
-         [](DeviceStateGLES& s) {
+        {"culling inverted gives CCW, a transform flip CW again",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
              SetCullingInvertedGLES(s, true);
              SetCullingInvertedGLES(s, true);
              SetTransformFlipsWindingGLES(s, true);
          },
          {{"glFrontFace", {GL_CCW}}, {"glFrontFace", {GL_CW}}}},
-        {"sRGB write without control does nothing and reads false", nullptr,
-         [](DeviceStateGLES& s) {
+        {"sRGB write without control does nothing and reads false",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
              SetSRGBWriteGLES(s, true);
              EXPECT_FALSE(GetSRGBWriteGLES(s));
          },
          {}},
         {"sRGB write with control switches the framebuffer conversion once",
          [](GraphicsCaps& c) { c.hasSRGBWriteControl = true; },
-         [](DeviceStateGLES& s) {
+         [](DeviceStateGLES& s)
+         {
              SetSRGBWriteGLES(s, true);
              SetSRGBWriteGLES(s, true);
              EXPECT_TRUE(GetSRGBWriteGLES(s));
          },
          {{"glEnable", {GL_FRAMEBUFFER_SRGB}}}},
-        {"a clear of colour and depth leaves the full-mask and depth-write variants current", nullptr,
-         [](DeviceStateGLES& s) {
+        {"a clear of colour and depth leaves the full-mask and depth-write variants current",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
              SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 0, 0, false, 0)));
              Clear();
              const float colour[4] = {1, 0, 0, 1};
@@ -216,8 +244,10 @@ TEST(GLESRenderState, StateChangesIssueOnlyTheirDifferences)
           {"glClearColor", {255, 0, 0, 255}},
           {"glClearDepthf", {1000}},
           {"glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}}}},
-        {"the same stencil object and reference apply once", nullptr,
-         [](DeviceStateGLES& s) {
+        {"the same stencil object and reference apply once",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
              GfxStencilState stencil;
              stencil.stencilEnable = true;
              const StencilStateGLES* object = CreateStencilStateGLES(s, stencil);
@@ -228,10 +258,12 @@ TEST(GLESRenderState, StateChangesIssueOnlyTheirDifferences)
          {}},
         {"a blend barrier only for non-coherent advanced blending",
          [](GraphicsCaps& c) { c.hasAdvancedBlend = true; },
-         [](DeviceStateGLES& s) { BlendBarrierGLES(s); }, {{"glBlendBarrierKHR", {}}}},
+         [](DeviceStateGLES& s) { BlendBarrierGLES(s); },
+         {{"glBlendBarrierKHR", {}}}},
         {"no blend barrier when advanced blending is coherent",
          [](GraphicsCaps& c) { c.hasAdvancedBlend = c.hasCoherentAdvancedBlend = true; },
-         [](DeviceStateGLES& s) { BlendBarrierGLES(s); }, {}},
+         [](DeviceStateGLES& s) { BlendBarrierGLES(s); },
+         {}},
     };
     for (const StateCase& test : cases)
     {
