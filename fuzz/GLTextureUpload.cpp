@@ -1,7 +1,7 @@
 // Texture data comes from asset files: format, sizes, mip count and byte count are the file's
 // word. Bytes: format code, width, height, depth, mip count, dimension, caps selector, then the
-// texel data. The GL table's upload calls read every byte GL would read, so an upload that reaches
-// past the data given is caught.
+// texel data, uploaded as a whole chain and as one region. The GL table's upload calls read every
+// byte GL would read, so an upload that reaches past the data given is caught.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -103,5 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> texels(data + 7, data + size);
     UploadTexture(api, 1, dimension, format, texels.data(), int64_t(texels.size()), 0, width, height, depth,
                   mipCount, (selector & 0x20) != 0);
+    // The same bytes as one region of level 0 at an offset the input picks.
+    UploadTextureSubRegion(api, 1, format, texels.data(), int64_t(texels.size()), 0, depth - 1, mipCount - 1, width,
+                           height, (selector & 0x20) != 0);
     return 0;
 }

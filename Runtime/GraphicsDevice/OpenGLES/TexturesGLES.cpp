@@ -9,6 +9,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLHeadersGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TextureParamsGLES.h"
 #include "Runtime/Image/ImageBlitter.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -186,6 +187,35 @@ void UploadTextureLevel(GLApiGLES& api, int32_t texture, int dimension, int face
     api.glBindTexture(previousTarget != 0 ? previousTarget : bindTarget, GLuint(previous));
 }
 
+void UploadTextureRegion(GLApiGLES& api, int32_t texture, int dimension, int row, int level, int x, int y, int z,
+                         int width, int height, int depth, int dataSize, const void* data)
+{
+    const GLFormatDesc& desc = api.translation->GetFormatDesc(row);
+    const uint32_t target = api.translation->GetTextureTarget(dimension);
+    const int unit = ActiveUnit(api);
+    const int32_t previous = api.cache.textures[unit];
+    const uint32_t previousTarget = api.cache.textureTargets[unit];
+    api.glBindTexture(target, GLuint(texture));
+    if (desc.flags & kGLFormatCompressed)
+        api.glCompressedTexSubImage2D(target, level, x, y, width, height, desc.internalFormat, dataSize, data);
+    else if (dimension == 3)
+        api.glTexSubImage3D(target, level, x, y, z, width, height, depth, desc.externalFormat, desc.type, data);
+    else
+        api.glTexSubImage2D(target, level, x, y, width, height, desc.externalFormat, desc.type, data);
+    api.glBindTexture(previousTarget != 0 ? previousTarget : target, GLuint(previous));
+}
+
+void GenerateMipmaps(GLApiGLES& api, int32_t texture, int dimension)
+{
+    const uint32_t target = api.translation->GetTextureTarget(dimension);
+    const int unit = ActiveUnit(api);
+    const int32_t previous = api.cache.textures[unit];
+    const uint32_t previousTarget = api.cache.textureTargets[unit];
+    api.glBindTexture(target, GLuint(texture));
+    api.glGenerateMipmap(target);
+    api.glBindTexture(previousTarget != 0 ? previousTarget : target, GLuint(previous));
+}
+
 int GetUploadFormat(const GraphicsCaps& caps, int f)
 {
     if (IsCompressedFormatUnsupported(f))
@@ -245,12 +275,7 @@ int64_t UploadTexture(GLApiGLES& api, int32_t texture, int dimension, int textur
     if (caps.textureSwizzleMode == 2 && (textureFormat == kTexFormatAlpha8 || textureFormat == 8 ||
                                          textureFormat == 9 || textureFormat == kTexFormatBGRA32))
     {
-        const uint32_t* pattern = GetGLSwizzlePattern(api.translation->GetFormatDesc(
-            api.translation->GetTextureFormatRow(uploadFormat, srgb)).swizzle);
-        const uint32_t target = api.translation->GetTextureTarget(dimension);
-        const GLenum names[4] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A};
-        for (int i = 0; i < 4; ++i)
-            api.glTexParameteri(target, names[i], GLint(pattern[i]));
+        SetTextureSwizzle(api, dimension, int(api.translation->GetFormatDesc(row).swizzle));
     }
     if (decompress)
         WarnUnsupportedCompressedFormat(textureFormat);
@@ -309,4 +334,61 @@ int64_t UploadTexture(GLApiGLES& api, int32_t texture, int dimension, int textur
         }
     }
     return uploaded;
+}
+
+int64_t UploadTextureSubRegion(GLApiGLES& api, int32_t texture, int textureFormat, const void* data,
+                               int64_t dataSize, int level, int x, int y, int width, int height, bool srgb)
+{
+    if (data == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 || level < 0 ||
+        !IsValidTextureFormat(textureFormat))
+    {
+        ErrorString("Texture region upload with no data, no size or an unknown format");
+        return 0;
+    }
+    const int64_t sourceSize = ComputeImageSize(width, height, textureFormat);
+    if (sourceSize <= 0 || sourceSize > dataSize)
+    {
+        const std::string message = "Texture region data is " + std::to_string(dataSize) + " bytes; the region needs " +
+                                    std::to_string(sourceSize);
+        ErrorString(message.c_str());
+        return 0;
+    }
+    const int uploadFormat = GetUploadFormat(api.GetCaps(), textureFormat);
+    const int row = api.translation->GetTextureFormatRow(uploadFormat, srgb);
+    if (row <= 0)
+    {
+        const std::string message = "Texture format " + std::to_string(textureFormat) + " has no GL form";
+        ErrorString(message.c_str());
+        return 0;
+    }
+    const void* uploadData = data;
+    int64_t uploadSize = sourceSize;
+    std::vector<uint8_t> scratch;
+    if (uploadFormat != textureFormat)
+    {
+        uploadSize = ComputeImageSize(width, height, uploadFormat);
+        scratch.assign(size_t(uploadSize), 0);
+        if (IsCompressedFormatUnsupported(textureFormat))
+        {
+            WarnUnsupportedCompressedFormat(textureFormat);
+            if (!DecompressNativeTextureFormat(textureFormat, width, height, data, size_t(sourceSize), width, height,
+                                               scratch.data()))
+            {
+                const std::string message = "No decoder for texture format " + std::to_string(textureFormat) +
+                                            "; the region is uploaded blank";
+                WriteLogMessageOnce(message, kLogModeError, 0);
+            }
+        }
+        else
+        {
+            ImageReference from(width, height, GetRowBytesFromWidthAndFormat(width, textureFormat), textureFormat,
+                                const_cast<void*>(data));
+            ImageReference to(width, height, GetRowBytesFromWidthAndFormat(width, uploadFormat), uploadFormat,
+                              scratch.data());
+            BlitImage(from, to, kImageBlitCopy);
+        }
+        uploadData = scratch.data();
+    }
+    UploadTextureRegion(api, texture, 2, row, level, x, y, 0, width, height, 1, int(uploadSize), uploadData);
+    return uploadSize;
 }

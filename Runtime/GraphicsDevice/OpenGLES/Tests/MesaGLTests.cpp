@@ -17,60 +17,9 @@
 #include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DebugGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaGLContext.h"
 
 // The GL layer on Mesa's real OpenGL ES (and desktop core) library, headless.
-namespace
-{
-std::vector<std::string>& ConsoleLines()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-int CaptureConsole(int, const char* format, va_list args)
-{
-    char buffer[1024];
-    vsnprintf(buffer, sizeof buffer, format, args);
-    ConsoleLines().push_back(buffer);
-    return 0;
-}
-
-struct MesaGL
-{
-    std::unique_ptr<eagl::EAGLContext> context;
-    GraphicsCaps caps;
-    std::unique_ptr<GLApiGLES> api;
-    GLContextLevel level = 0;
-
-    // Null api when the machine cannot make the context.
-    MesaGL(eagl::EAGLRenderingAPI contextApi, GLContextLevel requested)
-    {
-        context = eagl::EAGLContext::initWithAPI(contextApi);
-        if (context == nullptr || !eagl::EAGLContext::setCurrentContext(context.get()))
-            return;
-        SetConsoleCallback(CaptureConsole);
-        api = std::make_unique<GLApiGLES>(caps);
-        level = requested;
-        api->InitGLApi(level);
-        SetConsoleCallback(nullptr);
-    }
-    ~MesaGL()
-    {
-        api.reset();
-        eagl::EAGLContext::setCurrentContext(nullptr);
-    }
-    GLint Int(GLenum name) const
-    {
-        GLint value = 0;
-        api->glGetIntegerv(name, &value);
-        return value;
-    }
-};
-
-#define REQUIRE_CONTEXT(gl)                                  \
-    if ((gl).api == nullptr)                                 \
-        GTEST_SKIP() << "no such context on this machine";
-} // namespace
 
 TEST(MesaGLESCaps, Level1ReadsTheExtensionString)
 {
@@ -276,23 +225,23 @@ TEST(GLDebugOutput, CallbackLineTexts)
         {GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_POP_GROUP, GL_DEBUG_SEVERITY_LOW, "OPENGL DEBUG: OpenGL: pop group(low) 7: msg (:0, )\n"},
         {0x1234, 0x5678, 0x9ABC, "OPENGL DEBUG: : () 7: msg (:0, )\n"},
     };
-    SetConsoleCallback(CaptureConsole);
+    SetConsoleCallback(CaptureGLConsole);
     for (const Case& c : cases)
     {
-        ConsoleLines().clear();
+        GLConsoleLines().clear();
         GLCallSite empty;
         GLDebugMessageCallback(c.source, c.type, 7, c.severity, 3, "msg", &empty);
-        ASSERT_EQ(ConsoleLines().size(), 1u);
-        EXPECT_EQ(ConsoleLines()[0], c.expected);
+        ASSERT_EQ(GLConsoleLines().size(), 1u);
+        EXPECT_EQ(GLConsoleLines()[0], c.expected);
     }
-    ConsoleLines().clear();
+    GLConsoleLines().clear();
     GLCallSite site;
     site.file = "Draw.cpp";
     site.line = 42;
     site.function = "glDrawArrays";
     GLDebugMessageCallback(GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_ERROR, 1282, GL_DEBUG_SEVERITY_HIGH, 3, "bad", &site);
-    ASSERT_EQ(ConsoleLines().size(), 1u);
-    EXPECT_EQ(ConsoleLines()[0], "OPENGL DEBUG: OpenGL: error(high) 1282: bad (Draw.cpp:42, glDrawArrays)\n");
+    ASSERT_EQ(GLConsoleLines().size(), 1u);
+    EXPECT_EQ(GLConsoleLines()[0], "OPENGL DEBUG: OpenGL: error(high) 1282: bad (Draw.cpp:42, glDrawArrays)\n");
     SetConsoleCallback(nullptr);
 }
 
@@ -408,13 +357,13 @@ TEST(MesaGLSL, FailuresReportTheDriverLogAndDropTheObjects)
 {
     MesaGL gl(eagl::kEAGLRenderingAPIOpenGLES3, kGLLevelES30);
     REQUIRE_CONTEXT(gl);
-    ConsoleLines().clear();
-    SetConsoleCallback(CaptureConsole);
+    GLConsoleLines().clear();
+    SetConsoleCallback(CaptureGLConsole);
     int32_t broken = CompileGLShader(*gl.api, 4, "#version 300 es\nvoid main() { undeclared = 1.0; }\n");
     EXPECT_FALSE(CheckShaderCompiled(*gl.api, broken));
     EXPECT_EQ(broken, -1);
     std::string console;
-    for (const std::string& line : ConsoleLines())
+    for (const std::string& line : GLConsoleLines())
         console += line;
     EXPECT_NE(console.find("-------- Shader compilation failed"), std::string::npos);
     EXPECT_NE(console.find("undeclared = 1.0"), std::string::npos) << "the source is printed";
@@ -433,7 +382,7 @@ TEST(MesaGLSL, FailuresReportTheDriverLogAndDropTheObjects)
     LinkGLProgram(*gl.api, program);
     gl.api->cacheValid = true;
     gl.api->cache.program = program;
-    ConsoleLines().clear();
+    GLConsoleLines().clear();
     EXPECT_FALSE(CheckProgramLinked(*gl.api, program)) << "varying types differ between the stages";
     SetConsoleCallback(nullptr);
     EXPECT_EQ(program, -1);
@@ -442,7 +391,7 @@ TEST(MesaGLSL, FailuresReportTheDriverLogAndDropTheObjects)
     gl.api->glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(current, 0);
     console.clear();
-    for (const std::string& line : ConsoleLines())
+    for (const std::string& line : GLConsoleLines())
         console += line;
     EXPECT_NE(console.find("-------- GLSL link error: "), std::string::npos) << console;
     DeleteGLShader(*gl.api, vs);

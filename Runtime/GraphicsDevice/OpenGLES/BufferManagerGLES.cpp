@@ -1,0 +1,142 @@
+#include "Runtime/GraphicsDevice/OpenGLES/BufferManagerGLES.h"
+
+#include <algorithm>
+
+#include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/BuffersGLES.h"
+
+namespace
+{
+BufferManagerGLES* gBufferManager = nullptr;
+
+// Trimming: a free buffer leaves the pool once its idle frames plus a size bonus reach this.
+constexpr uint32_t kTrimAge = 59;
+constexpr int64_t kTrimBytesPerFrame = 6000;
+constexpr int64_t kTrimMaxBonus = 50;
+constexpr uint32_t kTrimInterval = 10;
+} // namespace
+
+BufferManagerGLES::BufferManagerGLES(GLApiGLES& api) : m_Api(api) {}
+
+BufferManagerGLES::~BufferManagerGLES()
+{
+    for (DataBufferGLES* buffer : m_InFlight)
+        delete buffer;
+    for (auto& free : m_Free)
+        for (auto& entry : free)
+            delete entry.second;
+    if (m_Api.glDeleteSync != nullptr)
+        for (const Fence& fence : m_Fences)
+            m_Api.glDeleteSync(static_cast<GLsync>(fence.sync));
+}
+
+BufferManagerGLES& BufferManagerGLES::Get()
+{
+    if (gBufferManager == nullptr) gBufferManager = new BufferManagerGLES(*GetCurrentGLApi());
+    return *gBufferManager;
+}
+
+void BufferManagerGLES::Destroy()
+{
+    delete gBufferManager;
+    gBufferManager = nullptr;
+}
+
+DataBufferGLES* BufferManagerGLES::Acquire(int64_t size, int usage, bool initialise)
+{
+    if (usage >= 0 && usage < kDataBufferUsageCount)
+    {
+        auto& free = m_Free[usage];
+        auto found = free.lower_bound(size);
+        if (found != free.end() && found->first < size * 3 / 2)
+        {
+            DataBufferGLES* buffer = found->second;
+            free.erase(found);
+            if (initialise) buffer->Clear();
+            return buffer;
+        }
+    }
+    return new DataBufferGLES(*this, size, usage, initialise);
+}
+
+void BufferManagerGLES::Release(DataBufferGLES* buffer)
+{
+    if (buffer == nullptr) return;
+    if (buffer->IsInFlight())
+        m_InFlight.push_back(buffer);
+    else
+        PutFree(buffer);
+}
+
+void BufferManagerGLES::PutFree(DataBufferGLES* buffer)
+{
+    const int usage = buffer->GetUsage();
+    if (usage < 0 || usage >= kDataBufferUsageCount)
+    {
+        delete buffer;
+        return;
+    }
+    m_Free[usage].emplace(buffer->GetSize(), buffer);
+}
+
+bool BufferManagerGLES::FencesAvailable() const
+{
+    return m_Api.GetCaps().isAboveES2 && m_Api.glFenceSync != nullptr && m_Api.glClientWaitSync != nullptr &&
+           m_Api.glDeleteSync != nullptr;
+}
+
+size_t BufferManagerGLES::GetFreeCount(int usage) const
+{
+    return usage >= 0 && usage < kDataBufferUsageCount ? m_Free[usage].size() : 0;
+}
+
+void BufferManagerGLES::EndFrame()
+{
+    if (FencesAvailable())
+    {
+        size_t signalled = 0;
+        for (; signalled < m_Fences.size(); ++signalled)
+        {
+            const Fence& fence = m_Fences[signalled];
+            if (m_Api.glClientWaitSync(static_cast<GLsync>(fence.sync), 0, 0) != GL_ALREADY_SIGNALED) break;
+            m_LastCompletedFrame = fence.frame;
+            m_Api.glDeleteSync(static_cast<GLsync>(fence.sync));
+        }
+        m_Fences.erase(m_Fences.begin(), m_Fences.begin() + ptrdiff_t(signalled));
+        m_Fences.push_back({m_Api.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), m_Frame});
+    }
+    else
+        ++m_LastCompletedFrame;
+
+    ++m_Frame;
+
+    std::vector<DataBufferGLES*> stillInFlight;
+    for (DataBufferGLES* buffer : m_InFlight)
+    {
+        if (buffer->IsInFlight())
+            stillInFlight.push_back(buffer);
+        else
+            PutFree(buffer);
+    }
+    m_InFlight.swap(stillInFlight);
+
+    if (m_Frame % kTrimInterval == 0) TrimFree();
+}
+
+void BufferManagerGLES::TrimFree()
+{
+    for (auto& free : m_Free)
+        for (auto it = free.begin(); it != free.end();)
+        {
+            DataBufferGLES* buffer = it->second;
+            const int64_t bonus = std::min(buffer->GetSize() / kTrimBytesPerFrame, kTrimMaxBonus);
+            const uint32_t idle = m_Frame - buffer->GetInFlightFrame();
+            if (bonus + int64_t(idle) >= kTrimAge && !buffer->IsInFlight())
+            {
+                delete buffer;
+                it = free.erase(it);
+            }
+            else
+                ++it;
+        }
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Runtime/GraphicsDevice/OpenGLES/DataBufferGLES.h"
+
+class GLApiGLES;
+
+// Recycles released data buffers by usage and size. GPU fences (or, without them, a fixed lag of
+// frames) tell when a released buffer may be written again; idle buffers leave the pool, large
+// ones sooner than small ones.
+class BufferManagerGLES
+{
+public:
+    explicit BufferManagerGLES(GLApiGLES& api);
+    ~BufferManagerGLES();
+    BufferManagerGLES(const BufferManagerGLES&) = delete;
+    BufferManagerGLES& operator=(const BufferManagerGLES&) = delete;
+
+    // The process-wide manager, made on first use for the current GL API.
+    static BufferManagerGLES& Get();
+    // Deletes the process-wide manager and every buffer it holds.
+    static void Destroy();
+
+    // A free buffer of the usage at least size bytes and less than half as large again, or a new
+    // one of exactly size bytes. With initialise a reused buffer is zero-filled.
+    DataBufferGLES* Acquire(int64_t size, int usage, bool initialise);
+    void Release(DataBufferGLES* buffer);
+    void EndFrame();
+
+    GLApiGLES& GetApi() const { return m_Api; }
+    uint32_t GetFrame() const { return m_Frame; }
+    uint32_t GetLastCompletedFrame() const { return m_LastCompletedFrame; }
+    size_t GetFreeCount(int usage) const;
+    size_t GetInFlightCount() const { return m_InFlight.size(); }
+    size_t GetFenceCount() const { return m_Fences.size(); }
+
+private:
+    struct Fence
+    {
+        void* sync;
+        uint32_t frame;
+    };
+
+    void PutFree(DataBufferGLES* buffer);
+    void TrimFree();
+    bool FencesAvailable() const;
+
+    GLApiGLES& m_Api;
+    uint32_t m_Frame = 4;
+    uint32_t m_LastCompletedFrame = 0;
+    std::vector<DataBufferGLES*> m_InFlight;
+    std::multimap<int64_t, DataBufferGLES*> m_Free[kDataBufferUsageCount];
+    std::vector<Fence> m_Fences;
+};
