@@ -1,6 +1,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
 
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/ConstantBufferSetGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ContextMapGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ShadersGLES.h"
@@ -40,6 +41,9 @@ GLenum FrontFace(const DeviceStateGLES& state)
     return state.cullingInverted == state.flipWinding ? GL_CW : GL_CCW;
 }
 } // namespace
+
+DeviceStateGLES::DeviceStateGLES() = default;
+DeviceStateGLES::~DeviceStateGLES() = default;
 
 DeviceStateGLES* GetCurrentDeviceStateGLES()
 {

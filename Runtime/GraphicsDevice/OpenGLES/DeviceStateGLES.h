@@ -13,6 +13,7 @@ class GLApiGLES;
 class GfxDevice;
 class FramebufferGLES;
 class ContextMapGLES;
+class ConstantBufferSetGLES;
 struct RenderSurfaceGLES;
 
 // The state objects, GL-ready.
@@ -42,6 +43,9 @@ enum
 // What the OpenGL ES device keeps beside GL and filters redundant GL calls against.
 struct DeviceStateGLES
 {
+    DeviceStateGLES();
+    ~DeviceStateGLES();
+
     GLApiGLES* api = nullptr;
     // Where the active target and the clears come from; the device that executes commands.
     FramebufferGLES* framebuffer = nullptr;
@@ -52,6 +56,9 @@ struct DeviceStateGLES
     Matrix4x4f projectionMatrix;
     Matrix4x4f worldViewMatrix;
     uint32_t matrixDirty = 0; // bit 0 world, 1 view, 2 projection
+
+    // The uniform buffers of the bound program's constant buffers; made once the GL API exists.
+    std::unique_ptr<ConstantBufferSetGLES> constantBuffers;
 
     struct TextureUnit
     {

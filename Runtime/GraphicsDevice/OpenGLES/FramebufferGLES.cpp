@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/BlitQuadGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ContextMapGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DebugGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
@@ -718,9 +719,18 @@ void FramebufferGLES::EndFrame()
     InvalidateAttachments(none, true);
 }
 
+BlitQuadGLES* FramebufferGLES::GetBlitQuad()
+{
+    DeviceStateGLES* state = GetCurrentDeviceStateGLES();
+    if (m_BlitQuad == nullptr && state != nullptr && state->api == &m_Api && state->realDevice != nullptr)
+        m_BlitQuad = std::make_unique<BlitQuadGLES>(m_Api, *state->realDevice);
+    return m_BlitQuad.get();
+}
+
 void FramebufferGLES::Reset()
 {
     m_Framebuffers.clear();
+    if (m_BlitQuad != nullptr) m_BlitQuad->Release();
     InvalidateBinding();
 }
 

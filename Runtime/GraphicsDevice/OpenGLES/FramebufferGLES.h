@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Runtime/GraphicsDevice/OpenGLES/GLHeadersGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/RenderSurfaceGLES.h"
 #include "Runtime/Math/Rect.h"
 
+class BlitQuadGLES;
 class GLApiGLES;
 class ContextMapGLES;
 struct ContextDataGLES;
@@ -111,6 +113,8 @@ public:
     RectT<int> GetRequestedViewport() const { return m_RequestedViewport; }
     RenderSurfaceGLES& GetBackBufferColor() { return m_BackColor; }
     RenderSurfaceGLES& GetBackBufferDepth() { return m_BackDepth; }
+    // The full-screen copy program of this context; null before a device exists.
+    BlitQuadGLES* GetBlitQuad();
     // The value GfxDevice::GetContextState reports.
     int GetContextState() const { return m_ContextState; }
 
@@ -143,6 +147,7 @@ private:
     RenderSurfaceGLES m_BackDepth = {};
     std::vector<uint32_t> m_QueuedTextures;
     std::vector<uint32_t> m_QueuedRenderbuffers;
+    std::unique_ptr<BlitQuadGLES> m_BlitQuad;
     int m_ContextState = 0;
 };
 

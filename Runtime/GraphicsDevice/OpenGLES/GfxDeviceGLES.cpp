@@ -6,6 +6,8 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GenericDynamicVBO.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/OpenGLES/BufferManagerGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/ConstantBufferSetGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
@@ -40,6 +42,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     NotifyGraphicsDeviceEvent(0, kGfxDeviceEventShutdown);
     DeleteDefaultVertexBuffers();
     ReleaseDynamicVBO();
+    m_State.constantBuffers.reset();
+    if (m_ContextMap != nullptr) BufferManagerGLES::Destroy();
     if (m_ContextMap != nullptr && GetCurrentNativeGLContext() != nullptr)
     {
         if (m_Api.GetCaps().hasSamplerObjects && m_Api.glDeleteSamplers != nullptr)
@@ -84,6 +88,7 @@ bool GfxDeviceGLES::Init(int apiLevel)
         return false;
     }
     SetCurrentGLApi(&m_Api);
+    m_State.constantBuffers = std::make_unique<ConstantBufferSetGLES>(BufferManagerGLES::Get());
     // 6.
     RebindBackBuffer(1);
     // 7, 8.
@@ -284,6 +289,11 @@ void GfxDeviceGLES::SetTextureParams(int32_t, int32_t, int32_t, int32_t, int32_t
 
 void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
 
+void GfxDeviceGLES::UpdateConstantBuffer(int32_t bufferID, const void*, size_t size)
+{
+    if (m_State.constantBuffers != nullptr) m_State.constantBuffers->Add(uint32_t(bufferID), uint32_t(size));
+}
+
 bool GfxDeviceGLES::IsShaderActive(ShaderStage) const
 {
     return m_State.program != 0;
@@ -441,6 +451,7 @@ void GfxDeviceGLES::BeginFrame()
 void GfxDeviceGLES::EndFrame()
 {
     GetFramebuffer().EndFrame();
+    BufferManagerGLES::Get().EndFrame();
     m_InsideFrame = false;
 }
 
@@ -465,6 +476,10 @@ bool GfxDeviceGLES::HandleInvalidState()
 
 void GfxDeviceGLES::ResetDevice()
 {
+    // The pool lets go of every buffer; the constant buffers come back empty on the new pool.
+    m_State.constantBuffers.reset();
+    BufferManagerGLES::Destroy();
+    m_State.constantBuffers = std::make_unique<ConstantBufferSetGLES>(BufferManagerGLES::Get());
     ReleaseDynamicVBO();
     ReloadDeviceResources(7);
     m_ContextMap->InvalidateAll();

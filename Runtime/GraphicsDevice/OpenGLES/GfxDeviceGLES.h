@@ -64,6 +64,7 @@ public:
                           int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
                           int32_t compareMode) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    void UpdateConstantBuffer(int32_t bufferID, const void* data, size_t size) override;
     bool IsShaderActive(ShaderStage stage) const override;
     void DestroySubProgram(SubProgram* subProgram) override;
 

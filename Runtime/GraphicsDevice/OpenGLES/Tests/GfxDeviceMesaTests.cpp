@@ -11,6 +11,7 @@
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GraphicsDevice/OpenGLES/BlitQuadGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
@@ -476,4 +477,33 @@ TEST(MesaGLESDevice, ScreenshotOfAClearedFrameDecodesToTheColour)
     for (size_t i = 0; i < pixels.size(); i += 4)
         ASSERT_EQ((Pixel{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]}), expected) << i / 4;
     std::remove(path.c_str());
+}
+
+TEST(MesaGLESDevice, CopyProgramDrawsThroughTheDeviceState)
+{
+    MesaDevice mesa;
+    REQUIRE_DEVICE(mesa);
+    GfxDeviceGLES& device = *mesa.device;
+    RenderSurfaceGLES* source = mesa.Colour(16, 16);
+    device.SetRenderTargets(mesa.Target(source));
+    device.Clear(kGfxClearColor, kOrange, 1.0f, 0);
+    device.SetRenderTargets(mesa.Target(device.GetBackBufferColorSurface()));
+    device.Clear(kGfxClearColor, kBlue, 1.0f, 0);
+    // Blending, depth and culling of the copy come from state objects applied by the device.
+    GfxBlendState additive;
+    additive.srcBlend = additive.dstBlend = additive.srcBlendAlpha = additive.dstBlendAlpha = 1;
+    device.SetBlendState(device.CreateBlendState(additive));
+    device.SetScissorRect(RectT<int>(0, 0, 8, 8));
+
+    BlitQuadGLES* copy = device.GetFramebuffer().GetBlitQuad();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->Prepare(0, false));
+    device.GetFramebuffer().BeginRenderPass();
+    copy->DrawRect(16, 16, int32_t(source->glTexture), 0, 0, 16, 16, RectT<int>(50, 60, 20, 10));
+    EXPECT_TRUE(device.IsScissorEnabled()) << "the copy puts the scissor back";
+    device.DisableScissor();
+    EXPECT_EQ(mesa.At(50, 60), Expected(kOrange)) << "the copy replaces: its own blend state is in force";
+    EXPECT_EQ(mesa.At(69, 69), Expected(kOrange));
+    EXPECT_EQ(mesa.At(70, 65), Expected(kBlue));
+    EXPECT_EQ(mesa.At(60, 70), Expected(kBlue));
 }
