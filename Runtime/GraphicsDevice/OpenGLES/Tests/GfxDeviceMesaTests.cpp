@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -506,4 +507,34 @@ TEST(MesaGLESDevice, CopyProgramDrawsThroughTheDeviceState)
     EXPECT_EQ(mesa.At(69, 69), Expected(kOrange));
     EXPECT_EQ(mesa.At(70, 65), Expected(kBlue));
     EXPECT_EQ(mesa.At(60, 70), Expected(kBlue));
+}
+
+namespace
+{
+bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    return std::equal(a.GetPtr(), a.GetPtr() + 16, b.GetPtr());
+}
+} // namespace
+
+TEST(MesaGLESDevice, MatricesAndTheCachedWorldView)
+{
+    MesaDevice mesa;
+    REQUIRE_DEVICE(mesa);
+    GfxDeviceGLES& device = *mesa.device;
+    Matrix4x4f world, view, projection;
+    world.Get(0, 3) = 5.0f;
+    view.Get(1, 3) = -2.0f;
+    projection.Get(0, 0) = 3.0f;
+    device.SetWorldMatrix(world);
+    device.SetViewMatrix(view);
+    EXPECT_TRUE(SameMatrix(device.GetWorldMatrix(), Matrix4x4f())) << "a new view resets the world matrix";
+    device.SetWorldMatrix(world);
+    const Matrix4x4f expected = view * world;
+    EXPECT_TRUE(SameMatrix(device.GetWorldViewMatrix(), expected));
+    EXPECT_EQ(device.GetState().matrixDirty & 3u, 0u);
+    device.SetProjectionMatrix(projection);
+    EXPECT_EQ(device.GetState().matrixDirty & 3u, 0u) << "a projection alone needs no new world-view product";
+    EXPECT_TRUE(SameMatrix(device.GetDeviceProjectionMatrix(), projection));
+    EXPECT_TRUE(SameMatrix(device.GetBuiltinParamValues().GetMatrix(kShaderMatProj), projection));
 }

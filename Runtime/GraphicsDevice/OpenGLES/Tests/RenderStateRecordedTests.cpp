@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/ContextMapGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLTable.h"
 
 // Render-state objects applied by difference, on the recording GL table: which GL calls a state
@@ -27,7 +28,9 @@ struct RecordedDeviceState
         caps.hasTwoSidedStencil = true;
         caps.hasClearDepthf = true;
         if (adjust) adjust(caps);
+        api.translation->Fill(caps, caps.apiLevel);
         state.api = &api;
+        state.contextMap = &contexts;
         static int key;
         contexts.MakeCurrent(api, &key);
         state.framebuffer = contexts.GetCurrentFramebuffer();
@@ -256,6 +259,29 @@ TEST(GLESRenderState, StateChangesIssueOnlyTheirDifferences)
              SetStencilStateGLES(s, object, 3);
          },
          {}},
+        {"a texture already on its unit and the program in use are not bound again",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             BindTextureUnitGLES(s, 3, 42, GL_TEXTURE_2D);
+             BindTextureUnitGLES(s, 3, 42, GL_TEXTURE_2D);
+             SetProgramGLES(s, 9, nullptr);
+             SetProgramGLES(s, 9, nullptr);
+             EXPECT_EQ(s.unitsInUse, 4);
+         },
+         {{"glActiveTexture", {GL_TEXTURE3}}, {"glBindTexture", {GL_TEXTURE_2D, 42}}, {"glUseProgram", {9}}}},
+        {"after the device state is invalidated the same texture is bound again",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             BindTextureUnitGLES(s, 0, 42, GL_TEXTURE_2D);
+             InvalidateDeviceStateGLES(s);
+             EXPECT_EQ(s.stencilRef, -1);
+             EXPECT_EQ(s.program, 0);
+             Clear();
+             BindTextureUnitGLES(s, 0, 42, GL_TEXTURE_2D);
+         },
+         {{"glBindTexture", {GL_TEXTURE_2D, 42}}}},
         {"a blend barrier only for non-coherent advanced blending",
          [](GraphicsCaps& c) { c.hasAdvancedBlend = true; },
          [](DeviceStateGLES& s) { BlendBarrierGLES(s); },
