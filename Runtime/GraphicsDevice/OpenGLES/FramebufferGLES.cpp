@@ -536,6 +536,16 @@ void FramebufferGLES::ApplySetup(const RenderTargetSetupGLES& setup)
     }
     if (m_Pending.depth == nullptr || m_Pending.depth->width == 0 || m_Pending.depth->height == 0)
         m_Pending.depth = &m_BackDepth;
+    if (m_Pending.color[0] == &m_BackColor)
+    {
+        // The shell's surface is only ever rendered whole: any set-up naming it is the default
+        // one, whatever level or face it asks for.
+        const RenderTargetSetupGLES requested = m_Pending;
+        m_Pending = m_Default;
+        m_Pending.flags = requested.flags;
+        m_Pending.colorLoadAction = requested.colorLoadAction;
+        m_Pending.depthLoadAction = requested.depthLoadAction;
+    }
     m_PendingValid = true;
     m_PassPending = true;
     m_RequestedViewport = RectT<int>(0, 0, m_Pending.color[0]->width, m_Pending.color[0]->height);

@@ -39,7 +39,8 @@ GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kGfxRendererNull)
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     MakeMainGLContextCurrent();
-    NotifyGraphicsDeviceEvent(0, kGfxDeviceEventShutdown);
+    if (m_Initialized)
+        NotifyGraphicsDeviceEvent(0, kGfxDeviceEventShutdown);
     DeleteDefaultVertexBuffers();
     ReleaseDynamicVBO();
     m_State.constantBuffers.reset();
@@ -104,6 +105,7 @@ bool GfxDeviceGLES::Init(int apiLevel)
     // 10.
     InvalidateState();
     // 11.
+    m_Initialized = true;
     m_GlobalDepthBias = 0.0f;
     m_GlobalSlopeDepthBias = 0.0f;
     // 12.

@@ -139,6 +139,7 @@ private:
     DeviceStateGLES m_State;
     Matrix4x4f m_ViewMatrix;
     GLContextLevel m_Level = 0;
+    bool m_Initialized = false;
 };
 
 // The device for renderer code 8 (ES 2), 11 (ES 3) or 17 (desktop core); null when it cannot start.

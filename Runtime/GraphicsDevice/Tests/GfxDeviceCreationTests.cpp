@@ -108,6 +108,11 @@ TEST(GfxDeviceCreation, RendererThreadedBitAndCurrentDeviceByApi)
         EXPECT_TRUE(HasLine(created)) << created;
         EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface())
             << "the back buffer is the active target";
+        device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+        uint8_t pixel[4] = {};
+        EXPECT_TRUE(device->CaptureScreenshot(kMainSurfaceWidth - 1, kMainSurfaceHeight - 1, 1, 1, pixel));
+        EXPECT_EQ(std::vector<int>(pixel, pixel + 4), (std::vector<int>{0, 255, 0, 255}))
+            << "clears reach the shell's surface";
         DestroyGfxDevice(device);
         EXPECT_FALSE(HasGfxDevice());
         ShutdownShellRendering();
