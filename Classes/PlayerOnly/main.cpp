@@ -1,6 +1,6 @@
 // The headless player: starts the engine on a bundle folder (its Data folder holds the content),
 // loads the first level, runs frames and shuts down, as the application shell drives it.
-// usage: tovra-player [--frames N] bundle-folder
+// usage: tovra-player [--frames N] [-engine-option ...] bundle-folder
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -31,7 +31,7 @@ const long kMaxFrames = 100000000;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: tovra-player [--frames N] bundle-folder\n");
+    std::fprintf(stderr, "usage: tovra-player [--frames N] [-engine-option ...] bundle-folder\n");
     return 2;
 }
 
@@ -100,6 +100,8 @@ int main(int argc, char** argv)
         }
         else if (arg[0] != '-' && bundle == nullptr)
             bundle = argv[i];
+        else if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-')
+            continue; // an engine option ("-batchmode", "-force-desktop-glcontext"): read from the command line
         else
             return Usage();
     }
