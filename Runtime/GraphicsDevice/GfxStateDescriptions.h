@@ -1,4 +1,5 @@
 #pragma once
+#include <compare>
 #include <cstdint>
 
 // Device-independent descriptions of fixed-function render state. Devices turn each into a state

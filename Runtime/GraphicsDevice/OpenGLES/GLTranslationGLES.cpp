@@ -133,12 +133,12 @@ void GLTranslationGLES::Fill(const GraphicsCaps& caps, GLContextLevel level)
     r[7] = {bgra, bgraExternal, ub, T, 6, 4};
     r[8] = {srgbRGBA, bgraExternal, ub, T, 6, 4};
     r[9] = {GL_RGBA8, GL_RGBA, ub, T, 8, 4};
-    r[10] = {sized ? GL_SRGB8_ALPHA8 : GL_SRGB_ALPHA_EXT, GL_RGBA, ub, T, 8, 4};
+    r[10] = {uint32_t(sized ? GL_SRGB8_ALPHA8 : GL_SRGB_ALPHA_EXT), GL_RGBA, ub, T, 8, 4};
     r[11] = {GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, T, 4, 4};
     r[12] = {GL_R8, GL_RED, ub, T, 1, 1};
     const bool alphaAsRed = caps.textureSwizzleMode == 2;
     const uint32_t alphaFlags = !es2 && caps.hasTextureStorage && caps.textureSwizzleMode != 0 ? kGLFormatTextureStorage : 0;
-    r[13] = {alphaAsRed ? GL_R8 : GL_ALPHA, alphaAsRed ? GL_RED : GL_ALPHA, ub, alphaFlags, 7, 1};
+    r[13] = {uint32_t(alphaAsRed ? GL_R8 : GL_ALPHA), uint32_t(alphaAsRed ? GL_RED : GL_ALPHA), ub, alphaFlags, 7, 1};
     r[14] = {kGLR16, GL_RED, GL_UNSIGNED_SHORT, T, 7, 2};
     r[15] = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, T, 3, 2};
     r[16] = {GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, T, 4, 2};
@@ -162,7 +162,7 @@ void GLTranslationGLES::Fill(const GraphicsCaps& caps, GLContextLevel level)
         r[30] = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, depthStencilFlags, 4, 3};
     else
         r[30] = {caps.hasDepth24 ? GL_DEPTH_COMPONENT24 : depth16, GL_DEPTH_COMPONENT,
-                 caps.hasDepth24 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, depthStencilFlags, 4, 3};
+                 uint32_t(caps.hasDepth24 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT), depthStencilFlags, 4, 3};
     r[31] = {GL_STENCIL_INDEX8, 0, 0, T | (caps.hasStencil ? kGLFormatStencil : 0), 4, 1};
     r[32] = {GL_COVERAGE_COMPONENT4_NV, 0, 0, T, 4, 0};
 
