@@ -13,6 +13,7 @@
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -42,17 +43,6 @@ bool CanRunBehindClient(GfxDeviceRenderer renderer)
     }
 }
 
-// The back buffer becomes the active target, as a render texture set active with no surfaces.
-void ActivateBackBuffer(GfxDevice& device)
-{
-    RenderTargetSetup setup;
-    setup.color[0] = device.GetBackBufferColorSurface();
-    setup.depth = device.GetBackBufferDepthSurface();
-    setup.colorCount = setup.color[0] != nullptr ? 1 : 0;
-    setup.mipLevel = 0;
-    setup.cubemapFace = 0;
-    if (setup.color[0] != nullptr) device.SetRenderTargets(setup);
-}
 } // namespace
 
 GfxDeviceRenderer RendererForGraphicsApi(int apiIdentifier)
@@ -93,7 +83,9 @@ GfxDevice* CreateGfxDeviceFor(int apiIdentifier, int processorCount, uint32_t fl
     GetActiveColorSpace();
     AdjustCapsAfterDeviceCreation(GetGraphicsCaps());
     CreateTextureIdMap();
-    ActivateBackBuffer(*device);
+    InitRenderSurfaceMap();
+    // The back buffer becomes the active target.
+    RenderTexture::SetActive(nullptr, -1, 0);
     return device;
 }
 
@@ -184,5 +176,6 @@ void DestroyGfxDevice(GfxDevice* device)
     if (device == nullptr) return;
     if (HasGfxDevice() && &GetGfxDevice() == device) SetGfxDevice(nullptr);
     DeleteObjectWithLabel(device, kMemGfxDevice);
+    DestroyRenderSurfaceMap();
     DestroyTextureIdMap();
 }

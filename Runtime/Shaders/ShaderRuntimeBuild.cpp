@@ -10,15 +10,6 @@
 #include "Runtime/Shaders/ProgramBuild.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
-std::pair<size_t, bool> SortedIntSetInsert(std::vector<int>& list, int value)
-{
-    const auto at = std::lower_bound(list.begin(), list.end(), value);
-    const size_t position = size_t(at - list.begin());
-    if (at != list.end() && *at == value) return {position, false};
-    list.insert(at, value);
-    return {position, true};
-}
-
 namespace ShaderLang
 {
 namespace

@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/ParserShader.h"
 #include "Runtime/Shaders/ShaderPass.h"
 
@@ -18,6 +19,3 @@ Pass* BuildPass(const ParserPass& parsed, SubProgramBlobSource* shader);
 // A grab pass: name, tags and the texture's property id (-1 for the shared grab texture).
 Pass* BuildGrabPass(const ParserGrabPass& parsed);
 } // namespace ShaderLang
-
-// Inserts into an ascending list without duplicates: the position, and whether it inserted.
-std::pair<size_t, bool> SortedIntSetInsert(std::vector<int>& list, int value);

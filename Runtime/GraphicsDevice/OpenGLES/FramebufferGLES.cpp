@@ -543,7 +543,7 @@ void FramebufferGLES::ApplySetup(const RenderTargetSetupGLES& setup)
         const RenderTargetSetupGLES requested = m_Pending;
         m_Pending = m_Default;
         m_Pending.flags = requested.flags;
-        m_Pending.colorLoadAction = requested.colorLoadAction;
+        std::copy(requested.colorLoadAction, requested.colorLoadAction + 8, m_Pending.colorLoadAction);
         m_Pending.depthLoadAction = requested.depthLoadAction;
     }
     m_PendingValid = true;
@@ -586,7 +586,7 @@ void FramebufferGLES::InvalidateTargets(RenderTargetSetupGLES& setup, bool allCo
 {
     if (allContents)
     {
-        setup.colorLoadAction = kSurfaceLoadDontCare;
+        std::fill(setup.colorLoadAction, setup.colorLoadAction + 8, uint8_t(kSurfaceLoadDontCare));
         setup.depthLoadAction = kSurfaceLoadDontCare;
     }
     ApplySetup(setup);
@@ -624,7 +624,7 @@ void FramebufferGLES::BeginRenderPass()
         if (RenderSurfaceGLES* surface = m_Current.color[i])
         {
             colourMarks[i] = surface->loadAction == kSurfaceLoadDontCare ||
-                             (i == 0 && m_Current.colorLoadAction == kSurfaceLoadDontCare);
+                             m_Current.colorLoadAction[i] == kSurfaceLoadDontCare;
             surface->loadAction = kSurfaceLoadKeep;
             if ((surface->flags & kSurfaceHasMipMaps) != 0 && (surface->flags & kSurfaceGenerateMips) != 0)
                 if (DeviceStateGLES* state = GetCurrentDeviceStateGLES();
@@ -638,7 +638,7 @@ void FramebufferGLES::BeginRenderPass()
                     m_Current.depthLoadAction == kSurfaceLoadDontCare;
         m_Current.depth->loadAction = kSurfaceLoadKeep;
     }
-    m_Current.colorLoadAction = kSurfaceLoadKeep;
+    std::fill(m_Current.colorLoadAction, m_Current.colorLoadAction + 8, uint8_t(kSurfaceLoadKeep));
     m_Current.depthLoadAction = kSurfaceLoadKeep;
     const GraphicsCaps& caps = m_Api.GetCaps();
     if (caps.discardByInvalidate) InvalidateAttachments(colourMarks, depthMark);
@@ -661,7 +661,7 @@ void FramebufferGLES::Clear(uint32_t flags, const float colour[4], float depth, 
     {
         // This clear covers the whole target: the pass need not clear it on load as well.
         m_Pending.color[0]->loadAction = kSurfaceLoadKeep;
-        m_Pending.colorLoadAction = kSurfaceLoadKeep;
+        m_Pending.colorLoadAction[0] = kSurfaceLoadKeep;
         if (m_Pending.depth != nullptr) m_Pending.depth->loadAction = kSurfaceLoadKeep;
         m_Pending.depthLoadAction = kSurfaceLoadKeep;
     }

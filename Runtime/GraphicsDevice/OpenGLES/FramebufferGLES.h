@@ -41,8 +41,8 @@ struct RenderTargetSetupGLES
     int32_t mipLevel = 0;
     int32_t cubemapFace = -1;
     uint8_t flags = 0;
-    int32_t colorLoadAction = 0;
-    int32_t depthLoadAction = 0;
+    uint8_t colorLoadAction[8] = {};
+    uint8_t depthLoadAction = 0;
 };
 
 struct FramebufferKeyGLES

@@ -318,7 +318,7 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
     gles.mipLevel = setup.mipLevel;
     gles.cubemapFace = setup.cubemapFace;
     gles.flags = setup.flags;
-    gles.colorLoadAction = setup.colorLoadAction;
+    std::copy(setup.colorLoadAction, setup.colorLoadAction + 8, gles.colorLoadAction);
     gles.depthLoadAction = setup.depthLoadAction;
     FramebufferGLES& framebuffer = GetFramebuffer();
     const RenderTargetSetupGLES& pending = framebuffer.GetPendingSetup();
@@ -443,7 +443,7 @@ void GfxDeviceGLES::BeginFrame()
     m_InsideFrame = true;
     FramebufferGLES& framebuffer = GetFramebuffer();
     RenderTargetSetupGLES& setup = framebuffer.GetDefaultSetup();
-    setup.colorLoadAction = kSurfaceLoadDontCare;
+    setup.colorLoadAction[0] = kSurfaceLoadDontCare;
     setup.depthLoadAction = kSurfaceLoadDontCare;
     if (setup.color[0] != nullptr) setup.color[0]->loadAction = kSurfaceLoadDontCare;
     if (setup.depth != nullptr) setup.depth->loadAction = kSurfaceLoadDontCare;

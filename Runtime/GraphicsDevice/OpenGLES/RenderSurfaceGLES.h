@@ -26,7 +26,6 @@ enum : uint8_t
 struct RenderSurfaceGLES : RenderSurfaceBase
 {
     int32_t depth;
-    uint8_t loadAction;
     bool invalidateNow;
     uint32_t renderbuffer;
     int32_t formatRow;
