@@ -165,7 +165,7 @@ void SetBlendStateGLES(DeviceStateGLES& state, const BlendStateGLES* blend)
     if (blend == nullptr) return;
     const RenderTargetSetupGLES* target = ActiveTarget(state);
     if (target != nullptr && target->color[0] != nullptr &&
-        (target->color[0]->flags & kSurfacePlaceholder) != 0)
+        (target->color[0]->flags & kSurfaceNoStorage) != 0)
     {
         GfxBlendState masked = blend->sourceState;
         masked.renderTargetWriteMask = 0;
@@ -201,7 +201,7 @@ void ApplyDepthState(DeviceStateGLES& state, const DepthStateGLES* depth)
 void SetDepthStateGLES(DeviceStateGLES& state, const DepthStateGLES* depth)
 {
     const RenderTargetSetupGLES* target = ActiveTarget(state);
-    if (target != nullptr && target->depth != nullptr && (target->depth->flags & kSurfacePlaceholder) != 0)
+    if (target != nullptr && target->depth != nullptr && (target->depth->flags & kSurfaceNoStorage) != 0)
         depth = state.noDepth;
     ApplyDepthState(state, depth);
 }

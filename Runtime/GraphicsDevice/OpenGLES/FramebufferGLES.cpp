@@ -356,6 +356,17 @@ void FramebufferGLES::ActivateBackBuffer(RenderSurfaceGLES** colourOut, RenderSu
     m_Bound = GetBoundFramebuffer(m_Api, 0);
     m_AppliedViewport = RectT<int>();
     m_AppliedScissor = RectT<int>();
+    if (m_PendingValid)
+    {
+        // The pending set-up may name the back buffer of a context made current for the first
+        // time: its framebuffer and whole-surface viewport are known only now.
+        m_PendingFramebuffer = GetFramebuffer(m_Pending);
+        if (m_RequestedViewport.width == 0 && m_Pending.color[0] != nullptr)
+        {
+            m_RequestedViewport = RectT<int>(0, 0, m_Pending.color[0]->width, m_Pending.color[0]->height);
+            m_RequestedScissor = m_RequestedViewport;
+        }
+    }
     if (m_CurrentValid && m_PendingValid)
         SelectTarget(2);
     else if (m_PendingValid)
@@ -626,7 +637,7 @@ void FramebufferGLES::BeginRenderPass()
             colourMarks[i] = surface->loadAction == kSurfaceLoadDontCare ||
                              m_Current.colorLoadAction[i] == kSurfaceLoadDontCare;
             surface->loadAction = kSurfaceLoadKeep;
-            if ((surface->flags & kSurfaceHasMipMaps) != 0 && (surface->flags & kSurfaceGenerateMips) != 0)
+            if ((surface->flags & kSurfaceMipMaps) != 0 && (surface->flags & kSurfaceAutoGenerateMips) != 0)
                 if (DeviceStateGLES* state = GetCurrentDeviceStateGLES();
                     state != nullptr && state->api == &m_Api)
                     state->mipGenerationList.push_back(surface);

@@ -39,8 +39,7 @@ GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kGfxRendererNull)
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     MakeMainGLContextCurrent();
-    if (m_Initialized)
-        NotifyGraphicsDeviceEvent(0, kGfxDeviceEventShutdown);
+    if (m_Initialized) NotifyGraphicsDeviceEvent(0, kGfxDeviceEventShutdown);
     DeleteDefaultVertexBuffers();
     ReleaseDynamicVBO();
     m_State.constantBuffers.reset();
@@ -378,7 +377,7 @@ bool GfxDeviceGLES::CreateRenderColorSurfacePlatform(RenderSurfaceBase* base, ui
     if (surface->textureID != 0 && surface->samples <= 1)
     {
         int mips = 1;
-        if ((surface->flags & kSurfaceHasMipMaps) != 0)
+        if ((surface->flags & kSurfaceMipMaps) != 0)
             for (int side = std::max(surface->width, surface->height); side > 1; side >>= 1)
                 ++mips;
         surface->glTexture =

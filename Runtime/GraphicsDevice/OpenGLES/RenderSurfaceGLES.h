@@ -2,17 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/GraphicsDevice/RenderSurface.h"
-
-// Surface flag bits the GLES layer reads (kSurfaceCreateFailed doubles as "no storage").
-enum : uint32_t
-{
-    kSurfaceHasMipMaps = 1u << 1,
-    kSurfaceSRGB = 1u << 2,
-    kSurfaceShadowMap = 1u << 3,
-    kSurfacePlaceholder = kSurfaceCreateFailed,
-    kSurfaceGenerateMips = 1u << 7,
-    kSurfaceExternalStorage = 1u << 10,
-};
+#include "Runtime/Textures/RenderTexture.h"
 
 enum : uint8_t
 {
@@ -35,5 +25,5 @@ struct RenderSurfaceGLES : RenderSurfaceBase
 
 inline bool IsPlaceholder(const RenderSurfaceBase* surface)
 {
-    return surface == nullptr || (surface->flags & kSurfacePlaceholder) != 0;
+    return surface == nullptr || (surface->flags & kSurfaceNoStorage) != 0;
 }

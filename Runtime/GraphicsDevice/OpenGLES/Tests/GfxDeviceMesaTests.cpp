@@ -222,7 +222,7 @@ TEST(MesaGLESDevice, FramebuffersByKey)
     REQUIRE_DEVICE(mesa);
     GfxDeviceGLES& device = *mesa.device;
     FramebufferGLES& framebuffers = device.GetFramebuffer();
-    RenderSurfaceGLES* mipped = mesa.Colour(16, 16, 0, 1, kSurfaceHasMipMaps);
+    RenderSurfaceGLES* mipped = mesa.Colour(16, 16, 0, 1, kSurfaceMipMaps);
     const size_t before = framebuffers.GetFramebufferCount();
     device.SetRenderTargets(mesa.Target(mipped, 0));
     const GLint level0 = framebuffers.GetPendingFramebufferName();

@@ -61,8 +61,8 @@ void TargetWithPlaceholders(DeviceStateGLES& state, bool colourPlaceholder, bool
     colour.width = depth.width = colour.height = depth.height = 16;
     colour.textureID = 77;
     depth.renderbuffer = 78;
-    colour.flags = colourPlaceholder ? kSurfacePlaceholder : 0;
-    depth.flags = depthPlaceholder ? kSurfacePlaceholder : 0;
+    colour.flags = colourPlaceholder ? kSurfaceNoStorage : 0;
+    depth.flags = depthPlaceholder ? kSurfaceNoStorage : 0;
     RenderTargetSetupGLES setup;
     setup.color[0] = &colour;
     setup.depth = &depth;
