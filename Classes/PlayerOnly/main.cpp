@@ -1,6 +1,6 @@
 // The headless player: starts the engine on a bundle folder (its Data folder holds the content),
 // loads the first level, runs frames and shuts down, as the application shell drives it.
-// usage: tovra-player [--frames N] bundle-folder
+// usage: tovra-player [--frames N] [-engine-option ...] bundle-folder
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -12,13 +12,12 @@
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
-#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
-#include "Runtime/GraphicsDevice/TextureIdMap.h"
+#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
+#include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -33,29 +32,8 @@ const long kMaxFrames = 100000000;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: tovra-player [--frames N] bundle-folder\n");
+    std::fprintf(stderr, "usage: tovra-player [--frames N] [-engine-option ...] bundle-folder\n");
     return 2;
-}
-
-// No rendering device exists on this machine yet: frames run against the device that records its
-// calls, emptied every frame so that a long run keeps no history.
-RecordingGfxDevice* CreateHeadlessDevice()
-{
-    RecordingGfxDevice* device = NewObjectWithLabel<RecordingGfxDevice>(kMemGfxDevice, kGfxRendererNull);
-    SetGfxDevice(device);
-    AdjustCapsAfterDeviceCreation(GetGraphicsCaps());
-    CreateTextureIdMap();
-    InitRenderSurfaceMap();
-    NotifyGraphicsDeviceEvent(device->GetRenderer(), kGfxDeviceEventInitialize);
-    return device;
-}
-
-void DestroyHeadlessDevice(RecordingGfxDevice* device)
-{
-    NotifyGraphicsDeviceEvent(0, kGfxDeviceEventShutdown);
-    SetGfxDevice(nullptr);
-    DeleteObjectWithLabel(device, kMemGfxDevice);
-    DestroyTextureIdMap();
 }
 
 int FailStartUp(const char* what)
@@ -79,8 +57,15 @@ int RunPlayer(const char* bundle, long frames)
     GetPlayerShellServices().shutdownManagedRuntime = &QorvaxShutdownRuntime;
     if (!PlayerInitEngineNoGraphics(data.c_str(), bundle)) return FailStartUp("engine intialization failed");
 
-    RecordingGfxDevice* device = CreateHeadlessDevice();
-    if (!PlayerInitEngineGraphics()) return FailStartUp("gfx intialization failed");
+    // The OpenGL ES device over the machine's GL driver, off-screen (headless under EGL).
+    GfxDevice* device = CreateGfxDevice(0);
+    if (device == nullptr) return FailStartUp("gfx device intialization failed");
+    if (!PlayerInitEngineGraphics())
+    {
+        DestroyGfxDevice(device);
+        ShutdownShellRendering();
+        return FailStartUp("gfx intialization failed");
+    }
     PlayerLoadFirstLevel();
     SetApplicationFocus(true);
 
@@ -88,7 +73,6 @@ int RunPlayer(const char* bundle, long frames)
     while (ran < frames)
     {
         PlayerLoop();
-        device->ClearCalls();
         ++ran;
         // A script's quit request lets the frame finish; the player then shuts down.
         InputManager* input = GetInputManager();
@@ -97,7 +81,8 @@ int RunPlayer(const char* bundle, long frames)
     std::printf("Ran %ld frames\n", ran);
 
     PlayerCleanup();
-    DestroyHeadlessDevice(device);
+    DestroyGfxDevice(device);
+    ShutdownShellRendering();
     return 0;
 }
 } // namespace
@@ -117,6 +102,8 @@ int main(int argc, char** argv)
         }
         else if (arg[0] != '-' && bundle == nullptr)
             bundle = argv[i];
+        else if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-')
+            continue; // an engine option ("-batchmode", "-force-desktop-glcontext"): read from the command line
         else
             return Usage();
     }

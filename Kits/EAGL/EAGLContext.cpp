@@ -18,7 +18,7 @@
 // allocated from inside those libraries are ignored.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libgallium\n";
+    return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libgallium\nleak:libLLVM\n";
 }
 
 namespace eagl

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Kits/EAGL/EAGLContext.h"
+#include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/Core/CommandLine.h"
 
 namespace
@@ -117,6 +118,19 @@ uint32_t GetDefaultGLFramebufferOf(const void* nativeContext)
 {
     const MainDisplay& display = Main();
     return nativeContext != nullptr && nativeContext == display.context.get() ? display.framebuffer : 0;
+}
+
+void PresentGLFrame()
+{
+    if (Main().context == nullptr)
+        return;
+    if (IsScreenshotPending())
+    {
+        MakeMainGLContextCurrent();
+        CapturePendingScreenshot();
+    }
+    // The off-screen surface has no window to swap to: presenting hands the frame to the driver.
+    glFlush();
 }
 
 void ShutdownShellRendering()

@@ -20,6 +20,8 @@ uint32_t GetMainGLFramebuffer();
 // The framebuffer the shell's surface of a native context renders to: the main framebuffer for
 // the main context, 0 (the context's own) for any other.
 uint32_t GetDefaultGLFramebufferOf(const void* nativeContext);
+// Presents the main display's frame; a pending screenshot reads the frame first.
+void PresentGLFrame();
 // Deletes the main context and its framebuffer (the shell's shutdown; tests between cases).
 void ShutdownShellRendering();
 

@@ -806,7 +806,3 @@ void SetGfxDevice(GfxDevice* device)
     SetTextureParamsDevice(device != nullptr ? &s_CurrentDeviceTextureParams : nullptr);
 }
 
-GfxDevice& GetRealGfxDevice()
-{
-    return GetGfxDevice();
-}

@@ -2,6 +2,7 @@
 
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
 
 namespace
@@ -22,6 +23,9 @@ uint32_t CreateVertexArray(GLApiGLES& api)
 }
 } // namespace
 
+ContextDataGLES::ContextDataGLES() = default;
+ContextDataGLES::~ContextDataGLES() = default;
+
 ContextMapGLES::~ContextMapGLES()
 {
     // Vertex arrays are not shared between contexts: only the current context's can be deleted.
@@ -40,11 +44,20 @@ ContextDataGLES& ContextMapGLES::MakeCurrent(GLApiGLES& api, const void* key)
     }
     else if (m_Current == nullptr || key != m_CurrentKey)
     {
+        // The first request names the master context by its key: the context current now.
+        if (key == reinterpret_cast<const void*>(kMasterKey) && GetCurrentNativeGLContext() != nullptr)
+            key = GetCurrentNativeGLContext();
         auto found = m_Contexts.find(key);
         if (found == m_Contexts.end())
         {
             auto data = std::make_unique<ContextDataGLES>();
             data->defaultFramebuffer = GetDefaultGLFramebufferOf(key);
+            if (data->defaultFramebuffer != 0 && data->defaultFramebuffer == GetMainGLFramebuffer())
+            {
+                data->width = kMainSurfaceWidth;
+                data->height = kMainSurfaceHeight;
+            }
+            data->framebuffer = std::make_unique<FramebufferGLES>(api, data.get());
             if (SupportsVertexArrays(api))
                 data->defaultVertexArray = CreateVertexArray(api);
             const bool first = m_Contexts.empty();
@@ -75,4 +88,28 @@ uint32_t ContextMapGLES::GetDefaultVertexArray(GLApiGLES& api)
         !api.glIsVertexArray(m_Current->defaultVertexArray))
         m_Current->defaultVertexArray = CreateVertexArray(api);
     return m_Current->defaultVertexArray;
+}
+
+FramebufferGLES* ContextMapGLES::GetCurrentFramebuffer() const
+{
+    return m_Current != nullptr ? m_Current->framebuffer.get() : nullptr;
+}
+
+void ContextMapGLES::ForgetRenderSurface(const RenderSurfaceGLES& surface)
+{
+    for (auto& [key, data] : m_Contexts)
+        if (data.get() != m_Current)
+            data->framebuffer->QueueSurfaceRemoval(surface);
+}
+
+void ContextMapGLES::InvalidateAll()
+{
+    for (auto& [key, data] : m_Contexts)
+    {
+        data->framebuffer->Reset();
+        if (m_Api != nullptr && SupportsVertexArrays(*m_Api))
+            m_Api->glBindVertexArray(data->defaultVertexArray);
+    }
+    m_Current = nullptr;
+    m_CurrentKey = nullptr;
 }

@@ -4,14 +4,21 @@
 #include <memory>
 
 class GLApiGLES;
+class FramebufferGLES;
+struct RenderSurfaceGLES;
 
 // What one native GL context keeps apart from the others: the framebuffer its shell surface
-// renders to (the shell names it) and its default vertex array
-// (0 without vertex array objects).
+// renders to (the shell names it, with its size), its default vertex array (0 without vertex
+// array objects) and its framebuffer manager.
 struct ContextDataGLES
 {
+    ContextDataGLES();
+    ~ContextDataGLES();
     uint32_t defaultFramebuffer = 0;
     uint32_t defaultVertexArray = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::unique_ptr<FramebufferGLES> framebuffer;
 };
 
 // One record per native context key (compared by address). Key 1 stands for the master context,
@@ -32,6 +39,13 @@ public:
     // Re-creates the vertex array when GL no longer knows it (a lost context).
     uint32_t GetDefaultVertexArray(GLApiGLES& api);
     size_t GetContextCount() const { return m_Contexts.size(); }
+    // The current context's framebuffer manager; null before any context was made current.
+    FramebufferGLES* GetCurrentFramebuffer() const;
+    // Every other context drops the surface's framebuffers when it next becomes current.
+    void ForgetRenderSurface(const RenderSurfaceGLES& surface);
+    // A reset: every context forgets its framebuffers; no context is current afterwards.
+    void InvalidateAll();
+    GLApiGLES* GetApi() const { return m_Api; }
 
 private:
     std::map<const void*, std::unique_ptr<ContextDataGLES>> m_Contexts;

@@ -21,6 +21,12 @@ void GL_APIENTRY Rec_glStencilFunc(GLenum a, GLint b, GLuint c) { Add("glStencil
 void GL_APIENTRY Rec_glStencilOp(GLenum a, GLenum b, GLenum c) { Add("glStencilOp", {int64_t(a), int64_t(b), int64_t(c)}); }
 void GL_APIENTRY Rec_glStencilMask(GLuint a) { Add("glStencilMask", {int64_t(a)}); }
 void GL_APIENTRY Rec_glFrontFace(GLenum a) { Add("glFrontFace", {int64_t(a)}); }
+void GL_APIENTRY Rec_glBlendEquation(GLenum a) { Add("glBlendEquation", {int64_t(a)}); }
+// Offsets are recorded as thousandths.
+void GL_APIENTRY Rec_glPolygonOffset(GLfloat a, GLfloat b) { Add("glPolygonOffset", {int64_t(a * 1000), int64_t(b * 1000)}); }
+void GL_APIENTRY Rec_glViewport(GLint a, GLint b, GLsizei c, GLsizei d) { Add("glViewport", {a, b, c, d}); }
+void GL_APIENTRY Rec_glScissor(GLint a, GLint b, GLsizei c, GLsizei d) { Add("glScissor", {a, b, c, d}); }
+void GL_APIENTRY Rec_glBlendBarrierKHR() { Add("glBlendBarrierKHR", {}); }
 void GL_APIENTRY Rec_glPolygonMode(GLenum a, GLenum b) { Add("glPolygonMode", {int64_t(a), int64_t(b)}); }
 void GL_APIENTRY Rec_glBindSampler(GLuint a, GLuint b) { Add("glBindSampler", {int64_t(a), int64_t(b)}); }
 void GL_APIENTRY Rec_glBindBuffer(GLenum a, GLuint b) { Add("glBindBuffer", {int64_t(a), int64_t(b)}); }
@@ -290,7 +296,8 @@ void FillRecordingGLTable(GLApiGLES& api)
     TOVRA_REC(glCompressedTexImage2D) TOVRA_REC(glGenerateMipmap) TOVRA_REC(glGetTexParameteriv)
     TOVRA_REC(glCheckFramebufferStatus) TOVRA_REC(glGetString)
     TOVRA_REC(glGetStringi) TOVRA_REC(glGetIntegerv) TOVRA_REC(glGetShaderPrecisionFormat)
-    TOVRA_REC(glLabelObjectEXT) TOVRA_REC(glGetObjectLabelEXT) TOVRA_REC(glDebugMessageInsert)
+    TOVRA_REC(glBlendEquation) TOVRA_REC(glPolygonOffset) TOVRA_REC(glViewport) TOVRA_REC(glScissor)
+    TOVRA_REC(glBlendBarrierKHR) TOVRA_REC(glLabelObjectEXT) TOVRA_REC(glGetObjectLabelEXT) TOVRA_REC(glDebugMessageInsert)
 #undef TOVRA_REC
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+
+// Creation flags.
+enum GfxDeviceCreationFlags : uint32_t
+{
+    kGfxCreateThreaded = 0x1,
+    kGfxCreatePassedOn = 0x2,
+    kGfxCreateDirect = 0x4,
+    kGfxCreateClientOnly = 0x8,
+    kGfxCreateWorkerWithoutThread = 0x10,
+    kGfxCreateNotCurrent = 0x20,
+};
+
+// The shell's start-up request: the renderer from the selected graphics API, created directly
+// on the calling thread, made current (unless 0x20) and followed by the post-creation steps.
+// Null when no device could be made.
+GfxDevice* CreateGfxDevice(uint32_t flags);
+// The same decision for a given API identifier (2 ES 2, 3 ES 3, 4 Metal) and processor count.
+GfxDevice* CreateGfxDeviceFor(int apiIdentifier, int processorCount, uint32_t flags);
+// The renderer code for a shell API identifier: 2 -> 8, 3 -> 11, 4 -> 16, else 4.
+GfxDeviceRenderer RendererForGraphicsApi(int apiIdentifier);
+
+// The device for a renderer code (8, 11, 17 the OpenGL ES device; 16 Metal, not on this machine);
+// null for any other code or when the device cannot start.
+GfxThreadableDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, uint32_t flags);
+// The client factory: with kGfxCreateDirect the real device itself. The threaded client does not
+// exist on this platform: any other request logs and answers null.
+GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, uint32_t flags);
+
+GfxDevice& GetGfxDeviceB();
+GfxDevice& GetRealGfxDeviceB();
+// The device a render worker executes on; null without a worker.
+void SetRealGfxDevice(GfxDevice* device);
+void SetRealGfxDeviceThread();
+bool IsRealGfxDeviceThread();
+// Destroys the executing device and answers 0 when one exists; otherwise answers value.
+int DestroyRealGfxDevice(int value);
+void SetGfxThreadingState(int state);
+int GetGfxThreadingState();
+// Whether the last CreateGfxDevice decided on a threaded device (passed on as bit 0x1).
+bool GetLastGfxDeviceThreadedDecision();
+
+// Shut-down: clears the current device and destroys it.
+void DestroyGfxDevice(GfxDevice* device);

@@ -1,0 +1,146 @@
+#pragma once
+#include <memory>
+
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/ContextMapGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
+
+// The graphics device over OpenGL ES 2, ES 3 and desktop core GL. Every GL call goes through its
+// GL API object, every render-target operation through the framebuffer manager of the current
+// context; on top it keeps the matrices and the render-state objects with their filter.
+class GfxDeviceGLES : public GfxThreadableDevice
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    // False when no GL context could be made current (the shell has none to give).
+    bool Init(int apiLevel) override;
+
+    void InvalidateState() override;
+    void PrepareForExternalCall() override;
+    void RestoreAfterExternalCall() override;
+    int GetApiLevel() const override;
+    void BlendBarrier() override;
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    void SetInvertProjectionMatrix(bool) override {}
+
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override;
+    void SetCullingInverted(bool inverted) override;
+    void SetForceCullMode(CullMode mode) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_State.worldMatrix; }
+    const Matrix4x4f& GetViewMatrix() const override;
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_State.projectionMatrix; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_State.projectionMatrix; }
+    void SetTransformFlipsWinding(bool flips) override;
+
+    void SetViewport(const RectT<int>& rect) override;
+    RectT<int> GetViewport() const override { return m_State.viewport; }
+    void SetScissorRect(const RectT<int>& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_State.scissorEnabled; }
+    RectT<int> GetScissorRect() const override { return m_State.scissor; }
+
+    void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* textures) override;
+    void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
+                          int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
+                          int32_t compareMode) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    void UpdateConstantBuffer(int32_t bufferID, const void* data, size_t size) override;
+    bool IsShaderActive(ShaderStage stage) const override;
+    void DestroySubProgram(SubProgram* subProgram) override;
+
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void DiscardContents(RenderSurfaceBase* surface) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() override;
+    int GetActiveRenderTargetCount() override;
+    size_t GetRenderSurfaceStructSize(bool colorSurface) const override;
+    bool CreateRenderColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
+    bool CreateRenderDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void SetRenderSurfaceHint(RenderSurfaceBase*, int32_t, int32_t) override {}
+
+    void UploadTexture2D(int32_t textureID, int dimension, const uint8_t* data, size_t dataSize, int width,
+                         int height, int format, int mipCount, uint32_t uploadFlags, int usageMode,
+                         int colorSpace) override;
+    void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x,
+                                int y, int width, int height, int format, int colorSpace) override;
+    void UploadTextureCube(int32_t textureID, const uint8_t* data, size_t dataSize, int faceSize, int format,
+                           int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height,
+                         int depth, int format, int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(int32_t textureID) override;
+
+    bool HandlesFrameStatsReset() override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void FinishRendering() override;
+    void AcquireThreadContext() override;
+    void ReleaseThreadContext() override;
+    void RebindBackBuffer(int contextKey) override;
+    void ResetDevice() override;
+
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
+                       int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
+                               int height) override;
+    void BeforeDrawCall() override {}
+    int GetDefaultRTFormat() const override;
+    int GetDefaultHDRRTFormat() const override;
+    void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
+    bool SyncAsyncResourceUpload(int unused, void* command, uint32_t fence, int stagingBufferSizeMB) override;
+    bool QueryDeviceFlagB() override { return false; }
+    bool SetActiveDisplayIndex(int) override { return false; }
+
+    void SetWorkerOwned(bool) override {}
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const* propertyBlocks) override;
+    int GetContextState() override;
+    void SetDesktopStateFlag(bool enable) override;
+
+    GLApiGLES& GetApi() { return m_Api; }
+    DeviceStateGLES& GetState() { return m_State; }
+    ContextMapGLES& GetContextMap() { return *m_ContextMap; }
+    // The framebuffer manager of the current context.
+    FramebufferGLES& GetFramebuffer() { return *m_ContextMap->GetCurrentFramebuffer(); }
+
+protected:
+    DynamicVBO* CreateDynamicVBO() override;
+
+private:
+    void ResetDeviceState();
+
+    std::unique_ptr<ContextMapGLES> m_ContextMap;
+    GLApiGLES m_Api;
+    DeviceStateGLES m_State;
+    Matrix4x4f m_ViewMatrix;
+    GLContextLevel m_Level = 0;
+    bool m_Initialized = false;
+};
+
+// The device for renderer code 8 (ES 2), 11 (ES 3) or 17 (desktop core); null when it cannot start.
+GfxDeviceGLES* CreateGfxDeviceGLES(int rendererCode);

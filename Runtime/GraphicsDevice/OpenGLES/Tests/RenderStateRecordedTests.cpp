@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/ContextMapGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLTable.h"
+
+// Render-state objects applied by difference, on the recording GL table: which GL calls a state
+// change issues after the GL layer's full reset.
+namespace
+{
+struct RecordedDeviceState
+{
+    GraphicsCaps caps;
+    GLApiGLES api{caps};
+    ContextMapGLES contexts;
+    DeviceStateGLES state;
+
+    explicit RecordedDeviceState(const std::function<void(GraphicsCaps&)>& adjust)
+    {
+        GLRecorder::Get().Reset();
+        FillRecordingGLTable(api);
+        caps.apiLevel = kGLLevelES30;
+        caps.hasTwoSidedStencil = true;
+        caps.hasClearDepthf = true;
+        if (adjust) adjust(caps);
+        api.translation->Fill(caps, caps.apiLevel);
+        state.api = &api;
+        state.contextMap = &contexts;
+        static int key;
+        contexts.MakeCurrent(api, &key);
+        state.framebuffer = contexts.GetCurrentFramebuffer();
+        ResetDeviceStateGLES(state);
+        GLRecorder::Get().calls.clear();
+    }
+};
+
+GfxBlendState Blend(uint8_t src, uint8_t dst, uint8_t op = 0, bool alphaToMask = false, uint32_t mask = 15)
+{
+    GfxBlendState blend;
+    blend.renderTargetWriteMask = mask;
+    blend.srcBlend = blend.srcBlendAlpha = src;
+    blend.dstBlend = blend.dstBlendAlpha = dst;
+    blend.blendOp = blend.blendOpAlpha = op;
+    blend.alphaToMask = alphaToMask;
+    return blend;
+}
+
+const uint8_t kSrcAlpha = 5, kOneMinusSrcAlpha = 10;
+
+// The pending target: one colour and one depth surface, each with or without storage.
+void TargetWithPlaceholders(DeviceStateGLES& state, bool colourPlaceholder, bool depthPlaceholder)
+{
+    static RenderSurfaceGLES colour, depth;
+    colour = RenderSurfaceGLES();
+    depth = RenderSurfaceGLES();
+    colour.width = depth.width = colour.height = depth.height = 16;
+    colour.textureID = 77;
+    depth.renderbuffer = 78;
+    colour.flags = colourPlaceholder ? kSurfaceNoStorage : 0;
+    depth.flags = depthPlaceholder ? kSurfaceNoStorage : 0;
+    RenderTargetSetupGLES setup;
+    setup.color[0] = &colour;
+    setup.depth = &depth;
+    setup.colorCount = 1;
+    state.framebuffer->RegisterFramebuffer(setup, 5);
+    state.framebuffer->ApplySetup(setup);
+    GLRecorder::Get().calls.clear();
+}
+
+struct StateCase
+{
+    const char* name;
+    std::function<void(GraphicsCaps&)> caps;
+    std::function<void(DeviceStateGLES&)> run;
+    std::vector<GLCall> expected;
+};
+
+std::string Describe(const std::vector<GLCall>& calls)
+{
+    std::string text;
+    for (const GLCall& call : calls)
+    {
+        text += call.name + "(";
+        for (size_t i = 0; i < call.args.size(); ++i)
+            text += (i ? "," : "") + std::to_string(call.args[i]);
+        text += ") ";
+    }
+    return text;
+}
+
+void Clear()
+{
+    GLRecorder::Get().calls.clear();
+}
+} // namespace
+
+TEST(GLESRenderState, StateChangesIssueOnlyTheirDifferences)
+{
+    const std::vector<StateCase> cases = {
+        {"the same description twice gives one object, applied once",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             const BlendStateGLES* a = CreateBlendStateGLES(s, Blend(kSrcAlpha, kOneMinusSrcAlpha));
+             EXPECT_EQ(a, CreateBlendStateGLES(s, Blend(kSrcAlpha, kOneMinusSrcAlpha)));
+             SetBlendStateGLES(s, a);
+             Clear();
+             SetBlendStateGLES(s, a);
+         },
+         {}},
+        {"non-blending to blending calls the factors and the equation even when GL has them",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 1)));
+             SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 0)));
+             Clear();
+             SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 1)));
+         },
+         {{"glEnable", {GL_BLEND}},
+          {"glBlendFuncSeparate", {GL_ONE, GL_ONE, GL_ONE, GL_ONE}},
+          {"glBlendEquationSeparate", {GL_FUNC_ADD, GL_FUNC_ADD}}}},
+        {"blending states differing in alpha to coverage change only that",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(kSrcAlpha, kOneMinusSrcAlpha)));
+             Clear();
+             SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(kSrcAlpha, kOneMinusSrcAlpha, 0, true)));
+         },
+         {{"glEnable", {GL_SAMPLE_ALPHA_TO_COVERAGE}}}},
+        {"an advanced equation without advanced blending has no equation call",
+         nullptr,
+         [](DeviceStateGLES& s) { SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 1, 21))); },
+         {{"glEnable", {GL_BLEND}}, {"glBlendFuncSeparate", {GL_ONE, GL_ONE, GL_ONE, GL_ONE}}}},
+        {"an advanced equation with advanced blending takes the single form",
+         [](GraphicsCaps& c) { c.hasAdvancedBlend = true; },
+         [](DeviceStateGLES& s) { SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 1, 21))); },
+         {{"glEnable", {GL_BLEND}},
+          {"glBlendFuncSeparate", {GL_ONE, GL_ONE, GL_ONE, GL_ONE}},
+          {"glBlendEquation", {GL_MULTIPLY_KHR}}}},
+        {"min/max without min/max support has no equation call",
+         nullptr,
+         [](DeviceStateGLES& s) { SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 1, 3))); },
+         {{"glEnable", {GL_BLEND}}, {"glBlendFuncSeparate", {GL_ONE, GL_ONE, GL_ONE, GL_ONE}}}},
+        {"min/max with support takes the separate form",
+         [](GraphicsCaps& c) { c.hasBlendMinMax = true; },
+         [](DeviceStateGLES& s) { SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 1, 3))); },
+         {{"glEnable", {GL_BLEND}},
+          {"glBlendFuncSeparate", {GL_ONE, GL_ONE, GL_ONE, GL_ONE}},
+          {"glBlendEquationSeparate", {GL_MIN, GL_MIN}}}},
+        {"a depth-only target masks every colour",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             TargetWithPlaceholders(s, true, false);
+             SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 0)));
+         },
+         {{"glColorMask", {0, 0, 0, 0}}}},
+        {"depth writes on a target without depth keep the test off and writes off",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             TargetWithPlaceholders(s, false, true);
+             GfxDepthState depth;
+             depth.depthWrite = true;
+             depth.depthFunc = 4;
+             SetDepthStateGLES(s, CreateDepthStateGLES(s, depth));
+         },
+         {}},
+        {"depth state with a depth surface enables the test",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             TargetWithPlaceholders(s, false, false);
+             GfxDepthState depth;
+             depth.depthFunc = 4;
+             SetDepthStateGLES(s, CreateDepthStateGLES(s, depth));
+         },
+         {{"glEnable", {GL_DEPTH_TEST}}, {"glDepthFunc", {GL_LEQUAL}}, {"glDepthMask", {1}}}},
+        {"global bias adds to a zero-bias state, and goes away again",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             const RasterStateGLES* plain = CreateRasterStateGLES(s, GfxRasterState());
+             SetRasterStateGLES(s, plain, 1.0f, 2.0f);
+             SetRasterStateGLES(s, plain, 0.0f, 0.0f);
+         },
+         {{"glPolygonOffset", {2000, 1000}},
+          {"glEnable", {GL_POLYGON_OFFSET_FILL}},
+          {"glPolygonOffset", {0, 0}},
+          {"glDisable", {GL_POLYGON_OFFSET_FILL}}}},
+        {"a forced cull mode re-applies the last raster state",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             SetForceCullModeGLES(s, 0);
+             SetForceCullModeGLES(s, 0);
+             SetForceCullModeGLES(s, 1);
+         },
+         {{"glDisable", {GL_CULL_FACE}}, {"glCullFace", {GL_FRONT}}, {"glEnable", {GL_CULL_FACE}}}},
+        {"culling inverted gives CCW, a transform flip CW again",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             SetCullingInvertedGLES(s, true);
+             SetCullingInvertedGLES(s, true);
+             SetTransformFlipsWindingGLES(s, true);
+         },
+         {{"glFrontFace", {GL_CCW}}, {"glFrontFace", {GL_CW}}}},
+        {"sRGB write without control does nothing and reads false",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             SetSRGBWriteGLES(s, true);
+             EXPECT_FALSE(GetSRGBWriteGLES(s));
+         },
+         {}},
+        {"sRGB write with control switches the framebuffer conversion once",
+         [](GraphicsCaps& c) { c.hasSRGBWriteControl = true; },
+         [](DeviceStateGLES& s)
+         {
+             SetSRGBWriteGLES(s, true);
+             SetSRGBWriteGLES(s, true);
+             EXPECT_TRUE(GetSRGBWriteGLES(s));
+         },
+         {{"glEnable", {GL_FRAMEBUFFER_SRGB}}}},
+        {"a clear of colour and depth leaves the full-mask and depth-write variants current",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             SetBlendStateGLES(s, CreateBlendStateGLES(s, Blend(1, 0, 0, false, 0)));
+             Clear();
+             const float colour[4] = {1, 0, 0, 1};
+             ClearWithState(s, true, true, false, colour, 1.0f, 0);
+             EXPECT_EQ(s.blend->sourceState.renderTargetWriteMask, 15u);
+             EXPECT_TRUE(s.depth->sourceState.depthWrite);
+             EXPECT_EQ(s.depth->sourceState.depthFunc, 0) << "the depth test stays as it was";
+         },
+         {{"glColorMask", {1, 1, 1, 1}},
+          {"glDepthMask", {1}},
+          {"glClearColor", {255, 0, 0, 255}},
+          {"glClearDepthf", {1000}},
+          {"glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}}}},
+        {"the same stencil object and reference apply once",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             GfxStencilState stencil;
+             stencil.stencilEnable = true;
+             const StencilStateGLES* object = CreateStencilStateGLES(s, stencil);
+             SetStencilStateGLES(s, object, 3);
+             Clear();
+             SetStencilStateGLES(s, object, 3);
+         },
+         {}},
+        {"a texture already on its unit and the program in use are not bound again",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             BindTextureUnitGLES(s, 3, 42, GL_TEXTURE_2D);
+             BindTextureUnitGLES(s, 3, 42, GL_TEXTURE_2D);
+             SetProgramGLES(s, 9, nullptr);
+             SetProgramGLES(s, 9, nullptr);
+             EXPECT_EQ(s.unitsInUse, 4);
+         },
+         {{"glActiveTexture", {GL_TEXTURE3}}, {"glBindTexture", {GL_TEXTURE_2D, 42}}, {"glUseProgram", {9}}}},
+        {"after the device state is invalidated the same texture is bound again",
+         nullptr,
+         [](DeviceStateGLES& s)
+         {
+             BindTextureUnitGLES(s, 0, 42, GL_TEXTURE_2D);
+             InvalidateDeviceStateGLES(s);
+             EXPECT_EQ(s.stencilRef, -1);
+             EXPECT_EQ(s.program, 0);
+             Clear();
+             BindTextureUnitGLES(s, 0, 42, GL_TEXTURE_2D);
+         },
+         {{"glBindTexture", {GL_TEXTURE_2D, 42}}}},
+        {"a blend barrier only for non-coherent advanced blending",
+         [](GraphicsCaps& c) { c.hasAdvancedBlend = true; },
+         [](DeviceStateGLES& s) { BlendBarrierGLES(s); },
+         {{"glBlendBarrierKHR", {}}}},
+        {"no blend barrier when advanced blending is coherent",
+         [](GraphicsCaps& c) { c.hasAdvancedBlend = c.hasCoherentAdvancedBlend = true; },
+         [](DeviceStateGLES& s) { BlendBarrierGLES(s); },
+         {}},
+    };
+    for (const StateCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        RecordedDeviceState recorded(test.caps);
+        test.run(recorded.state);
+        EXPECT_EQ(Describe(GLRecorder::Get().calls), Describe(test.expected));
+    }
+}
