@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "Classes/Tovra/Tests/WWWLoopbackServer.h"
@@ -55,6 +56,9 @@ class WWWConnectionFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The servers are on the loopback address: a proxy from the environment would stand between.
+        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            unsetenv(name);
         SetWWWTransferCallbacks(&WWWTransferTestRecord::kCallbacks);
         network::SetAdditionalTrustedAuthorities(WWWTestCertificates::Get().authorityCert);
         uikit::SetSystemLogSink([this](const std::string& line) {
