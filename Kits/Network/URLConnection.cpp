@@ -61,7 +61,7 @@ NSError ErrorForCurl(CURLcode code)
     switch (code)
     {
     case CURLE_COULDNT_RESOLVE_HOST:
-        return {NSURLErrorCannotFindHost, "A server with the specified hostname could not be found."};
+        return {NSURLErrorCannotFindHost, "No server with that host name could be found."};
     case CURLE_COULDNT_CONNECT:
         return {NSURLErrorCannotConnectToHost, "Could not connect to the server."};
     case CURLE_OPERATION_TIMEDOUT:
