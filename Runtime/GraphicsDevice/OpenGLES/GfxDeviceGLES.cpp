@@ -288,23 +288,40 @@ void GfxDeviceGLES::SetTextureParams(int32_t, int32_t, int32_t, int32_t, int32_t
 {
 }
 
-void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
+void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    m_Programs.SetShaderPropertiesCopied(properties);
+}
 
 void GfxDeviceGLES::UpdateConstantBuffer(int32_t bufferID, const void*, size_t size)
 {
     if (m_State.constantBuffers != nullptr) m_State.constantBuffers->Add(uint32_t(bufferID), uint32_t(size));
 }
 
-bool GfxDeviceGLES::IsShaderActive(ShaderStage) const
+bool GfxDeviceGLES::IsShaderActive(ShaderStage stage) const
 {
-    return m_State.program != 0;
+    return m_Programs.IsShaderActive(stage);
 }
 
-void GfxDeviceGLES::DestroySubProgram(SubProgram*) {}
-
-void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*,
-                                         const uint8_t* const*)
+void GfxDeviceGLES::DestroySubProgram(SubProgram* subProgram)
 {
+    m_Programs.DestroySubProgram(subProgram);
+}
+
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
+{
+    m_Programs.DestroyGpuProgram(program);
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    m_Programs.SetGpuProgramName(program, name);
+}
+
+void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                                         const uint8_t* const* propertyBlocks)
+{
+    m_Programs.SetShadersThreadable(programs, parameters, propertyBlocks);
 }
 
 void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)

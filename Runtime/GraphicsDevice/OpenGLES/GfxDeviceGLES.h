@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/ContextMapGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/GlslProgramBindingGLES.h"
 
 // The graphics device over OpenGL ES 2, ES 3 and desktop core GL. Every GL call goes through its
 // GL API object, every render-target operation through the framebuffer manager of the current
@@ -67,6 +68,8 @@ public:
     void UpdateConstantBuffer(int32_t bufferID, const void* data, size_t size) override;
     bool IsShaderActive(ShaderStage stage) const override;
     void DestroySubProgram(SubProgram* subProgram) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
@@ -137,6 +140,7 @@ private:
     std::unique_ptr<ContextMapGLES> m_ContextMap;
     GLApiGLES m_Api;
     DeviceStateGLES m_State;
+    GlslProgramBindingGLES m_Programs{*this};
     Matrix4x4f m_ViewMatrix;
     GLContextLevel m_Level = 0;
     bool m_Initialized = false;

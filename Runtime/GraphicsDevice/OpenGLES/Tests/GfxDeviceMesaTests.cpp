@@ -16,8 +16,10 @@
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLTestSupport.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
+#include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 
@@ -537,4 +539,58 @@ TEST(MesaGLESDevice, MatricesAndTheCachedWorldView)
     EXPECT_EQ(device.GetState().matrixDirty & 3u, 0u) << "a projection alone needs no new world-view product";
     EXPECT_TRUE(SameMatrix(device.GetDeviceProjectionMatrix(), projection));
     EXPECT_TRUE(SameMatrix(device.GetBuiltinParamValues().GetMatrix(kShaderMatProj), projection));
+}
+
+namespace
+{
+const char* const kTintProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+void main() { gl_Position = _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform vec4 _Tint;
+out vec4 c;
+void main() { c = _Tint; }
+#endif
+)";
+} // namespace
+
+// Programs made by the device's creation path are bound, fed and destroyed through the device.
+TEST(MesaGLESDevice, GlslProgramsAreBoundFedAndDestroyedThroughTheDevice)
+{
+    MesaDevice mesa;
+    REQUIRE_DEVICE(mesa);
+    GfxDeviceGLES& device = *mesa.device;
+    SetGfxDevice(&device);
+    {
+        GpuProgramCreationOutput output;
+        GpuProgram* program = device.CreateGpuProgram(4, kTintProgram, output);
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(program->IsSupported());
+        const GLint glProgram = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
+
+        GpuProgram* programs[kShaderStageCount] = {program};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {output.FindParameters()};
+        EXPECT_FALSE(device.IsShaderActive(kShaderStageVertex));
+        device.SetShadersThreadable(programs, parameters, nullptr);
+        EXPECT_TRUE(device.IsShaderActive(kShaderStageVertex));
+        EXPECT_TRUE(device.IsShaderActive(kShaderStageFragment));
+        GLint current = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        EXPECT_EQ(current, glProgram);
+
+        ShaderPropertySheet sheet(kMemMaterial);
+        sheet.SetVector(ShaderPropertyID::GetID("_Tint"), Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+        device.SetShaderPropertiesCopied(sheet);
+        float tint[4] = {};
+        glGetUniformfv(GLuint(glProgram), glGetUniformLocation(GLuint(glProgram), "_Tint"), tint);
+        EXPECT_EQ(tint[0], 0.25f);
+        EXPECT_EQ(tint[2], 0.75f);
+
+        device.DestroyGpuProgram(program);
+        EXPECT_FALSE(device.IsShaderActive(kShaderStageVertex));
+    }
+    SetGfxDevice(nullptr);
 }
