@@ -104,10 +104,13 @@ dynamic_array<GpuProgramValueRecord>* RecordListFor(GpuProgramValueRecords& reco
 }
 } // namespace
 
-void SortedIntSetInsert(ShaderStatePropertyList& set, int32_t value)
+std::pair<size_t, bool> SortedIntSetInsert(ShaderStatePropertyList& set, int32_t value)
 {
-    const auto position = std::lower_bound(set.begin(), set.end(), value);
-    if (position == set.end() || *position != value) set.insert(position, value);
+    const auto at = std::lower_bound(set.begin(), set.end(), value);
+    const size_t position = size_t(at - set.begin());
+    if (at != set.end() && *at == value) return {position, false};
+    set.insert(at, value);
+    return {position, true};
 }
 
 GpuProgramPropertyServices& GetGpuProgramPropertyServices()

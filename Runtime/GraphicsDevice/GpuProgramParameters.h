@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/dynamic_array.h"
@@ -12,8 +14,8 @@ class ShaderPropertySheet;
 // state-property list): parameter registration inserts into it.
 typedef std::vector<int32_t> ShaderStatePropertyList;
 
-// Inserts keeping the set sorted and free of duplicates.
-void SortedIntSetInsert(ShaderStatePropertyList& set, int32_t value);
+// Inserts keeping the set sorted and free of duplicates: the position, and whether it inserted.
+std::pair<size_t, bool> SortedIntSetInsert(ShaderStatePropertyList& set, int32_t value);
 
 // The byte stream of one program's values, rebuilt per draw (see PrepareValues).
 typedef dynamic_array<uint8_t> GpuProgramValueBuffer;
