@@ -35,7 +35,8 @@ std::vector<uint8_t> Entry(const char* glsl, bool colour)
 {
     ShaderLang::ParserSubProgram record;
     record.gpuProgramType = 6;
-    record.programData.assign(glsl, glsl + std::char_traits<char>::length(glsl));
+    const uint8_t* text = reinterpret_cast<const uint8_t*>(glsl);
+    record.programData.assign(text, text + std::char_traits<char>::length(glsl));
     record.bindings.Bind(0, 0, false, nullptr);
     if (colour) record.bindings.Bind(2, 1, false, nullptr);
     record.AddMatrixParameter(ShaderLang::kParamFloat, 0, "glstate_matrix_mvp", 4);
