@@ -49,6 +49,32 @@ uint32_t MurmurHash2A(const void* data, int length, uint32_t seed)
     return h;
 }
 
+uint32_t MurmurHash2(const void* data, int length, uint32_t seed)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint32_t h = seed ^ uint32_t(length);
+    while (length >= 4)
+    {
+        uint32_t k;
+        std::memcpy(&k, p, 4);
+        Mix2A(h, k);
+        p += 4;
+        length -= 4;
+    }
+    switch (length)
+    {
+    case 3: h ^= uint32_t(p[2]) << 16; [[fallthrough]];
+    case 2: h ^= uint32_t(p[1]) << 8; [[fallthrough]];
+    case 1:
+        h ^= uint32_t(p[0]);
+        h *= kMurmur2Multiplier;
+    }
+    h ^= h >> 13;
+    h *= kMurmur2Multiplier;
+    h ^= h >> 15;
+    return h;
+}
+
 uint64_t MurmurHash64A(const void* data, int length, uint32_t seedLow, uint32_t seedHigh)
 {
     const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -83,35 +109,5 @@ uint64_t MurmurHash64A(const void* data, int length, uint32_t seedLow, uint32_t 
     h ^= h >> kMurmur64Shift;
     h *= kMurmur64Multiplier;
     h ^= h >> kMurmur64Shift;
-    return h;
-}
-
-uint32_t MurmurHash2(const void* data, int length, uint32_t seed)
-{
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    uint32_t h = seed ^ uint32_t(length);
-    while (length >= 4)
-    {
-        uint32_t k;
-        std::memcpy(&k, bytes, 4);
-        k *= kMurmur2Multiplier;
-        k ^= k >> kMurmur2Shift;
-        k *= kMurmur2Multiplier;
-        h *= kMurmur2Multiplier;
-        h ^= k;
-        bytes += 4;
-        length -= 4;
-    }
-    switch (length)
-    {
-    case 3: h ^= uint32_t(bytes[2]) << 16; [[fallthrough]];
-    case 2: h ^= uint32_t(bytes[1]) << 8; [[fallthrough]];
-    case 1:
-        h ^= uint32_t(bytes[0]);
-        h *= kMurmur2Multiplier;
-    }
-    h ^= h >> 13;
-    h *= kMurmur2Multiplier;
-    h ^= h >> 15;
     return h;
 }

@@ -27,7 +27,6 @@
 namespace
 {
 bool gGraphicsInitialized = false;
-bool gEngineModulesSetUp = false;
 
 // Flag-word tests of the destruction phases: hide flag value 4 (bit 16) marks objects that
 // survive the first phase, the persistent bit (bit 20) those that come from a serialized file.
@@ -38,13 +37,6 @@ bool HasDontSaveFlag(const Object& object)
     return (object.GetHideFlags() & kHideFlagDontSave) != 0;
 }
 
-// The module registry completes its own set-up once, whichever list is asked for first.
-void EnsureEngineModulesSetUp()
-{
-    if (gEngineModulesSetUp) return;
-    gEngineModulesSetUp = true;
-    RunInitCallbacks();
-}
 
 void ClearRendererScene()
 {
@@ -91,7 +83,7 @@ bool InitializeEngineNoGraphics()
     InitializeGlobalManagerSlots();
     InitializeRenderBufferManager();
 
-    EnsureEngineModulesSetUp();
+    PrepareEngineModuleCallbacks();
     GetEngineModuleCallbacks().initialize.Invoke();
 
     if (void (*create)() = GetEngineLifecycleServices().createScreenManager) create();
@@ -191,7 +183,7 @@ void CleanupEngine()
     CleanupAllObjects();
     CleanupAllClasses();
 
-    EnsureEngineModulesSetUp();
+    PrepareEngineModuleCallbacks();
     GetEngineModuleCallbacks().shutdown.Invoke();
 
     EngineLifecycleServices& services = GetEngineLifecycleServices();

@@ -4,6 +4,10 @@
 #include <string>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Materials/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLangParser.h"
+#include "Runtime/Shaders/ShaderReference.h"
 #include "Runtime/Shaders/ShaderQueues.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -26,8 +30,50 @@ void SetGlobalMaximumShaderLOD(int lod)
 
 RuntimeShader::~RuntimeShader()
 {
+    if (defaultProperties != nullptr) defaultProperties->Release();
     for (SubShader* subShader : subShaders)
         delete subShader;
+}
+
+void RuntimeShader::ApplyFallback(std::vector<PPtr<Shader>>& dependencies, bool baked)
+{
+    if (fallbackName.empty()) return;
+    const std::string parsing = GetCurrentShaderName();
+    Shader* fallback = FindShaderForReference(fallbackName, dependencies, baked ? 1 : 0);
+    if (fallback == nullptr)
+    {
+        ConsolePrintf("Shader '%s': fallback shader '%s' not found\n", parsing.c_str(), fallbackName.c_str());
+        return;
+    }
+    const RuntimeShader* source = fallback->GetRuntimeShader();
+    if (source == nullptr || source == this)
+    {
+        ConsolePrintf("Shader '%s': failed to set fallback shader '%s'\n", parsing.c_str(), fallbackName.c_str());
+        return;
+    }
+    subShaders.reserve(subShaders.size() + source->subShaders.size());
+    for (const SubShader* subShader : source->subShaders)
+        subShaders.push_back(SubShader::CopyShared(*subShader));
+}
+
+void RuntimeShader::ResolveDependencies(std::vector<PPtr<Shader>>& dependencies, bool baked, ShaderErrors*)
+{
+    const std::string parsing = GetCurrentShaderName();
+    for (const auto& [name, shaderName] : this->dependencies)
+        if (FindShaderForReference(shaderName, dependencies, baked ? 1 : 0) == nullptr)
+            ConsolePrintf("Shader '%s': dependency '%s' shader '%s' not found\n", parsing.c_str(), name.c_str(),
+                          shaderName.c_str());
+    RemoveUnsupportedSubShaders();
+    if (defaultProperties == nullptr) return;
+    for (SubShader* subShader : subShaders)
+        for (Pass* pass : subShader->passes)
+            if (pass->kind == kPassNormal) pass->state.CollectStateProperties(*defaultProperties, stateProperties);
+}
+
+ShaderPropertySheet* RuntimeShader::CreatePropertySheet() const
+{
+    if (defaultProperties == nullptr) return new ShaderPropertySheet(kMemShader);
+    return new ShaderPropertySheet(kMemShader, *defaultProperties);
 }
 
 void RuntimeShader::ChooseSubShaders()

@@ -4,8 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderSubShader.h"
+
+class Shader;
+class ShaderPropertySheet;
 
 namespace ShaderLang
 {
@@ -29,6 +33,13 @@ public:
     int GetSubShaderQueue(int index) const;
     // The first pass of any sub-shader with light mode tag SHADOWCASTER; null and 0 when none.
     Pass* FindShadowCasterPass(int& index) const;
+    // Appends shared copies of the fallback shader's sub-shaders.
+    void ApplyFallback(std::vector<PPtr<Shader>>& dependencies, bool baked);
+    // Loads the named dependency shaders, drops what the device cannot run and collects the
+    // properties the passes' render states name.
+    void ResolveDependencies(std::vector<PPtr<Shader>>& dependencies, bool baked, ShaderErrors* errors);
+    // A new sheet (one reference for the caller) holding the default values.
+    ShaderPropertySheet* CreatePropertySheet() const;
 
     std::vector<SubShader*> subShaders;
     int pathSubShader[kPathCount] = {-1, -1, -1, -1, -1};
@@ -40,6 +51,8 @@ public:
     int batchingMode = 0;
     uint8_t hasLitPass = 0;
     std::vector<int> stateProperties;
+    // Owned reference; the values of the text's property block.
+    ShaderPropertySheet* defaultProperties = nullptr;
     std::vector<std::pair<std::string, std::string>> dependencies;
     std::string fallbackName;
     std::string customEditorName;

@@ -777,6 +777,12 @@ const std::string& ShaderLang::GetCurrentShaderName()
     return *g_CurrentShaderName;
 }
 
+void ShaderLang::SetCurrentShaderName(const std::string& name)
+{
+    GetCurrentShaderName();
+    *g_CurrentShaderName = name;
+}
+
 void ShaderLang::ReleaseCurrentShaderName()
 {
     delete g_CurrentShaderName;

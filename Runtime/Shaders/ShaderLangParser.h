@@ -1,9 +1,14 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "Runtime/Objects/PPtr.h"
 
 #include "Runtime/Shaders/ParserShader.h"
 #include "Runtime/Shaders/VertexChannelBindings.h"
+
+class Shader;
 
 namespace ShaderLang
 {
@@ -14,7 +19,15 @@ ParserShader* ParseShaderText(const char* text, size_t length, int rendererKind,
 
 // The name of the shader being parsed (or last parsed).
 const std::string& GetCurrentShaderName();
+void SetCurrentShaderName(const std::string& name);
 void ReleaseCurrentShaderName();
+
+// Parses the text and builds its runtime shader (delete it), or null: the grammar stopped, the
+// list holds an error, or no sub-shader (nor fallback) runs here. The tree comes back for the
+// caller to delete.
+class RuntimeShader;
+RuntimeShader* ParseShader(const char* text, size_t length, std::vector<PPtr<Shader>>& dependencies, bool baked,
+                           ParserShader*& tree, ShaderErrors* errors, int rendererKind, Shader* shader);
 } // namespace ShaderLang
 
 // The stack of render states that the blocks of the text push; empty between parses.

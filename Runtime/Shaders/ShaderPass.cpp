@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/MurmurHash.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxStateDescriptions.h"
@@ -103,6 +104,23 @@ bool PassState::HasShadowVariants() const
     for (const Program* program : programs)
         if (program != nullptr && program->IsShadowReceiver()) return true;
     return false;
+}
+
+int PassState::HashPropertyValues(const ShaderPropertySheet* material, const ShaderPropertySheet* global) const
+{
+    if (stateProperties.empty()) return 0;
+    constexpr size_t kStackValues = 1984 / sizeof(float);
+    float onStack[kStackValues];
+    std::vector<float> onHeap;
+    float* values = onStack;
+    if (stateProperties.size() > kStackValues)
+    {
+        onHeap.resize(stateProperties.size());
+        values = onHeap.data();
+    }
+    for (size_t i = 0; i < stateProperties.size(); ++i)
+        values[i] = LookupShaderFloat(material, global, stateProperties[i]);
+    return int(MurmurHash2(values, int(stateProperties.size() * sizeof(float)), 0x9747B28C));
 }
 
 void PassState::CreateDeviceStates(int key, const ShaderPropertySheet* material,

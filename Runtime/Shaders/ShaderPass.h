@@ -111,6 +111,8 @@ struct PassState
     bool IsSupportedByCaps() const;
     // Resolves the values against the sheets and makes the device's states for the key, once.
     void CreateDeviceStates(int key, const ShaderPropertySheet* material, const ShaderPropertySheet* global);
+    // The device-state key of a draw: 0 without state properties, else a hash of their values.
+    int HashPropertyValues(const ShaderPropertySheet* material, const ShaderPropertySheet* global) const;
     // The states of the key, else the first (made at load); null before any.
     const PassDeviceStates* FindDeviceStates(int key) const;
 

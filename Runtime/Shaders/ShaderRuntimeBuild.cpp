@@ -8,6 +8,9 @@
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Shaders/ProgramBuild.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderReference.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 namespace ShaderLang
@@ -116,5 +119,124 @@ Pass* BuildGrabPass(const ParserGrabPass& parsed)
         pass->grabTextureName = id.index;
     }
     return pass;
+}
+} // namespace ShaderLang
+
+namespace ShaderLang
+{
+namespace
+{
+// Appends the named passes of the first sub-shader of the named shader; how many it appended.
+int AppendUsedPasses(SubShader& into, const std::string& reference, std::vector<PPtr<Shader>>& dependencies,
+                     bool baked, ShaderErrors* errors)
+{
+    const size_t slash = reference.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+    {
+        if (errors != nullptr)
+            errors->push_back({"UsePass: unable to separate shader/passname part in '" + reference + "'", -1, false});
+        return 0;
+    }
+    Shader* source = FindShaderForReference(reference.substr(0, slash), dependencies, baked ? 1 : 0);
+    if (source == nullptr || source->GetRuntimeShader() == nullptr || source->GetRuntimeShader()->subShaders.empty())
+        return 0;
+    const std::string passName = reference.substr(slash + 1);
+    int appended = 0;
+    for (Pass* pass : source->GetRuntimeShader()->subShaders[0]->passes)
+    {
+        if (pass->name != passName) continue;
+        pass->Retain();
+        into.AddPass(pass);
+        ++appended;
+    }
+    return appended;
+}
+
+void AddDefaultProperty(ShaderPropertySheet& sheet, const ParserProperty& property)
+{
+    ShaderPropertyID id;
+    ShaderPropertyID::Init(id, property.name.c_str());
+    const int gamma = (property.flags & kPropFlagGamma) != 0 ? 1 : 0;
+    const float* v = property.defaultValue;
+    switch (property.kind)
+    {
+    case kPropColor: sheet.SetVector(id, Vector4f(v[0], v[1], v[2], v[3]), 1); break;
+    case kPropVector: sheet.SetVector(id, Vector4f(v[0], v[1], v[2], v[3]), gamma); break;
+    case kPropFloat:
+    case kPropRange: sheet.SetFloat(id, v[0], gamma); break;
+    case kPropTexture:
+    {
+        ShaderTextureDescription description;
+        description.declaredDimension = property.textureDimension;
+        if (!property.defaultTextureName.empty())
+        {
+            ShaderPropertyID name;
+            ShaderPropertyID::Init(name, property.defaultTextureName.c_str());
+            description.defaultTextureName = name.index;
+        }
+        sheet.GetOrCreateTextureEntry(id, &description);
+        break;
+    }
+    default: break;
+    }
+}
+} // namespace
+
+SubShader* BuildSubShader(const ParserSubShader& parsed, std::vector<PPtr<Shader>>& dependencies, bool baked,
+                          ShaderErrors* errors, Shader* shader)
+{
+    SubShader* subShader = new SubShader();
+    subShader->passes.reserve(parsed.passes.size());
+    for (const ParserBasePass* base : parsed.passes)
+    {
+        if (base->kind == kPassNormal)
+        {
+            if (Pass* pass = BuildPass(static_cast<const ParserPass&>(*base), shader)) subShader->AddPass(pass);
+        }
+        else if (base->kind == kPassUse)
+        {
+            const auto& use = static_cast<const ParserUsePass&>(*base);
+            if (AppendUsedPasses(*subShader, use.name, dependencies, baked, errors) == 0)
+            {
+                delete subShader;
+                return nullptr;
+            }
+        }
+        else if (base->kind == kPassGrab)
+            subShader->AddPass(BuildGrabPass(static_cast<const ParserGrabPass&>(*base)));
+    }
+    subShader->tags = parsed.tags;
+    subShader->lod = parsed.lod;
+    return subShader;
+}
+
+RuntimeShader* BuildRuntimeShader(const ParserShader& tree, std::vector<PPtr<Shader>>& dependencies, bool baked,
+                                  ShaderErrors* errors, Shader* shader)
+{
+    if (!baked) dependencies.clear();
+    RuntimeShader* runtime = new RuntimeShader();
+    if (!tree.fallback.empty() && tree.fallback == tree.name)
+    {
+        if (errors != nullptr)
+            errors->push_back({"can't fallback to the same shader name '" + tree.name + "'", 0, true});
+    }
+    else
+        runtime->fallbackName = tree.fallback;
+    runtime->customEditorName = tree.customEditor;
+    runtime->dependencies = tree.dependencies;
+
+    ShaderPropertySheet* defaults = new ShaderPropertySheet(kMemShader);
+    for (const ParserProperty& property : tree.properties)
+        AddDefaultProperty(*defaults, property);
+    runtime->defaultProperties = defaults;
+
+    runtime->subShaders.reserve(tree.subShaders.size());
+    for (const ParserSubShader* parsed : tree.subShaders)
+        if (SubShader* subShader = BuildSubShader(*parsed, dependencies, baked, errors, shader))
+            runtime->subShaders.push_back(subShader);
+
+    runtime->ApplyFallback(dependencies, baked);
+    runtime->ResolveDependencies(dependencies, baked, errors);
+    return runtime;
 }
 } // namespace ShaderLang

@@ -4,7 +4,9 @@
 //        [--compiled-subprogram PATH] [--meshes] [--mesh-layout 5]
 //        [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]...
 //        [--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... [--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]...
-//        output
+//        [--builtin-resources] output
+// --builtin-resources writes the engine's built-in resources file (its shaders) instead of the
+// sample objects.
 // Textures (FORMAT rgba32, rgb24 or etc2) get pixels computed from their position, so readers can
 // check what they sampled: RGBA32 and RGB24 texel (x, y) of image i (a cube face; 0 for plain
 // textures) is (x * 16 + 8, y * 16 + 8, 128 + 20 * i, 255) (low byte), ETC2 block b of a level is
@@ -24,6 +26,7 @@
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "tools/serialized_file_writer/BuiltinShaders.h"
 #include "tools/serialized_file_writer/SampleMeshes.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -238,7 +241,7 @@ int Usage()
                  "[--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] "
                  "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... "
                  "[--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... "
-                 "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... output\n");
+                 "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... [--builtin-resources] output\n");
     return 2;
 }
 } // namespace
@@ -253,6 +256,7 @@ int main(int argc, char** argv)
     std::vector<std::string> externals;
     const char* compiledSubProgram = nullptr;
     bool meshes = false;
+    bool builtinResources = false;
     int meshLayout = 8;
     std::vector<TextureRequest> textures;
     const char* output = nullptr;
@@ -272,6 +276,8 @@ int main(int argc, char** argv)
             platform = std::atoi(argv[++i]);
         else if (arg == "--objects" && hasValue)
             objects = std::atol(argv[++i]);
+        else if (arg == "--builtin-resources")
+            builtinResources = true;
         else if (arg == "--meshes")
             meshes = true;
         else if (arg == "--mesh-layout" && hasValue)
@@ -311,6 +317,20 @@ int main(int argc, char** argv)
     writer.SetWriteTypeTrees(typeTrees);
     for (const std::string& path : externals)
         writer.AddExternal(path);
+    if (builtinResources)
+    {
+        if (bigEndian) return Usage();
+        InitializeThreadAllocators();
+        RunInitCallbacks();
+        RegisterGeneratedClassList();
+        RegisterAllClasses();
+        if (!AddBuiltinShaders(writer) || !writer.WriteToFile(output))
+        {
+            std::fprintf(stderr, "could not write %s\n", output);
+            return 1;
+        }
+        return 0;
+    }
     const SInt16 kSampleClassID = 49;
     for (long i = 0; i < objects; ++i)
     {

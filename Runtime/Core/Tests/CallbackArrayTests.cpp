@@ -100,3 +100,29 @@ TEST(CallbackArray, RegistriesAreProcessWideAndStartEmpty)
     modules.stage.Unregister(B);
     modules.shutdown.Unregister(C);
 }
+
+TEST(CallbackArray, ModulePreparationRunsOnce)
+{
+    EngineModuleCallbacks& modules = GetEngineModuleCallbacks();
+    static int preparations = 0;
+    static EngineModuleCallbacks* handed = nullptr;
+    // A module registers its lifecycle callbacks when the registry is prepared.
+    modules.preparation.Register([](EngineModuleCallbacks& registry) {
+        ++preparations;
+        handed = &registry;
+        registry.initialize.Register(A);
+        registry.shutdown.Register(C);
+    });
+    ASSERT_FALSE(modules.prepared);
+    s_Calls.clear();
+    PrepareEngineModuleCallbacks();
+    modules.initialize.Invoke();
+    PrepareEngineModuleCallbacks();
+    modules.shutdown.Invoke();
+    EXPECT_TRUE(modules.prepared);
+    EXPECT_EQ(preparations, 1);
+    EXPECT_EQ(handed, &modules);
+    EXPECT_EQ(s_Calls, (std::vector<int>{1, 3}));
+    modules.initialize.Unregister(A);
+    modules.shutdown.Unregister(C);
+}

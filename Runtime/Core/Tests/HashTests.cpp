@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -212,4 +213,17 @@ TEST(Hash128, AccumulatesThroughSpookyWithHalvesAsSeeds)
     HashValue(value, running);
     SpookyHash::Hash128(&value, 4, &h1, &h2);
     EXPECT_EQ(running, Hash128(h1, h2));
+}
+
+TEST(MurmurHash, Hash2MixesLengthIntoTheSeed)
+{
+    // Nothing to mix: a zero seed stays zero.
+    EXPECT_EQ(MurmurHash2("", 0, 0), 0u);
+    const uint8_t bytes[7] = {1, 2, 3, 4, 5, 6, 7};
+    std::vector<uint32_t> seen;
+    for (int length = 0; length <= 7; ++length)
+        seen.push_back(MurmurHash2(bytes, length, 0x9747B28C));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_NE(MurmurHash2(bytes, 7, 0x9747B28C), MurmurHash2A(bytes, 7, 0x9747B28C));
 }

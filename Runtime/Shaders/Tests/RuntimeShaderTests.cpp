@@ -675,3 +675,35 @@ TEST(ShaderTimeValues, ColorSpaceConstantsBitExact)
     EXPECT_EQ(vec("tovra_ColorSpaceLuminance"), (std::vector<float>{0.22f, 0.707f, 0.071f, 0.0f}));
 }
 } // namespace
+
+namespace
+{
+TEST(ShaderPassKey, HashPropertyValuesFollowsTheValues)
+{
+    PassState state;
+    ShaderPropertySheet material(kMemShader);
+    EXPECT_EQ(state.HashPropertyValues(&material, nullptr), 0);
+
+    const ShaderPropertyID src = ShaderPropertyID::GetID("_KeySrc");
+    const ShaderPropertyID dst = ShaderPropertyID::GetID("_KeyDst");
+    state.stateProperties = {src.index, dst.index};
+    material.SetFloat(src, 5.0f);
+    material.SetFloat(dst, 10.0f);
+    const int key = state.HashPropertyValues(&material, nullptr);
+    EXPECT_EQ(state.HashPropertyValues(&material, nullptr), key);
+    material.SetFloat(dst, 1.0f);
+    const int changed = state.HashPropertyValues(&material, nullptr);
+    EXPECT_NE(changed, key);
+    // The same values in the global sheet give the same key.
+    ShaderPropertySheet global(kMemShader);
+    global.SetFloat(src, 5.0f);
+    global.SetFloat(dst, 1.0f);
+    EXPECT_EQ(state.HashPropertyValues(nullptr, &global), changed);
+
+    // More values than the stack scratch holds.
+    state.stateProperties.assign(600, src.index);
+    const int many = state.HashPropertyValues(&material, nullptr);
+    material.SetFloat(src, 6.0f);
+    EXPECT_NE(state.HashPropertyValues(&material, nullptr), many);
+}
+} // namespace

@@ -1,0 +1,57 @@
+// The shader module's part in engine start-up, graphics start-up and the player loop: the error
+// shader loaded with graphics, the built-in time values, and the pending shader changes worked off
+// once per frame.
+#include <climits>
+
+#include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Loading/EngineLifecycleServices.h"
+#include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTimeValues.h"
+
+namespace
+{
+void SetupShaderGlobalState()
+{
+    ShaderLang::SetGlobalMaximumShaderLOD(INT_MAX);
+}
+
+void LoadErrorShader()
+{
+    GetErrorShader();
+}
+
+void ReleaseErrorShaderAndGlobalState()
+{
+    Shader::CleanupShaderAsset();
+}
+
+void InstallShaderModule()
+{
+    EngineLifecycleServices& lifecycle = GetEngineLifecycleServices();
+    lifecycle.setupShaderGlobalState = &SetupShaderGlobalState;
+    lifecycle.loadErrorShader = &LoadErrorShader;
+    lifecycle.releaseErrorShaderAndGlobalState = &ReleaseErrorShaderAndGlobalState;
+    if (lifecycle.setupBuiltinShaderGlobals == nullptr) lifecycle.setupBuiltinShaderGlobals = &SetShaderTimeAndColorSpaceValues;
+    GetPlayerLoopServices().processShaderPendingLists = &Shader::ProcessPendingChanges;
+}
+
+void RemoveShaderModule()
+{
+    EngineLifecycleServices& lifecycle = GetEngineLifecycleServices();
+    if (lifecycle.loadErrorShader == &LoadErrorShader)
+    {
+        lifecycle.setupShaderGlobalState = nullptr;
+        lifecycle.loadErrorShader = nullptr;
+        lifecycle.releaseErrorShaderAndGlobalState = nullptr;
+    }
+    if (lifecycle.setupBuiltinShaderGlobals == &SetShaderTimeAndColorSpaceValues)
+        lifecycle.setupBuiltinShaderGlobals = nullptr;
+    PlayerLoopServices& loop = GetPlayerLoopServices();
+    if (loop.processShaderPendingLists == &Shader::ProcessPendingChanges) loop.processShaderPendingLists = nullptr;
+}
+
+InitCleanupRegistrar gShaderModuleRegistrar([](void*) { InstallShaderModule(); },
+                                            [](void*) { RemoveShaderModule(); });
+} // namespace

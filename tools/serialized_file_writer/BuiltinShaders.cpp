@@ -1,0 +1,76 @@
+#include "tools/serialized_file_writer/BuiltinShaders.h"
+
+#include <string>
+
+#include "Runtime/Shaders/CompiledSubProgramWriter.h"
+#include "Runtime/Shaders/ShaderAssetWriter.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+namespace
+{
+const char kErrorProgram[] =
+    "#ifdef VERTEX\n"
+    "attribute vec4 _glesVertex;\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n"
+    "#endif\n";
+
+const char kClearProgram[] =
+    "#ifdef VERTEX\n"
+    "attribute vec4 _glesVertex;\n"
+    "attribute lowp vec4 _glesColor;\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "varying lowp vec4 xlv_COLOR;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_COLOR = _glesColor; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "varying lowp vec4 xlv_COLOR;\n"
+    "void main() { gl_FragColor = xlv_COLOR; }\n"
+    "#endif\n";
+
+std::vector<uint8_t> Entry(const char* glsl, bool colour)
+{
+    ShaderLang::ParserSubProgram record;
+    record.gpuProgramType = 6;
+    const uint8_t* text = reinterpret_cast<const uint8_t*>(glsl);
+    record.programData.assign(text, text + std::char_traits<char>::length(glsl));
+    record.bindings.Bind(0, 0, false, nullptr);
+    if (colour) record.bindings.Bind(2, 1, false, nullptr);
+    record.AddMatrixParameter(ShaderLang::kParamFloat, 0, "glstate_matrix_mvp", 4);
+    return WriteCompiledSubProgram(record);
+}
+
+// A GLSL program is linked whole from the vertex slot; the fragment slot holds an empty one.
+std::vector<uint8_t> FragmentStub()
+{
+    ShaderLang::ParserSubProgram record;
+    record.gpuProgramType = 6;
+    return WriteCompiledSubProgram(record);
+}
+
+std::string PassText(const char* name, const char* state)
+{
+    return std::string("Shader \"") + name + "\" {\nSubShader {\nPass {\n" + state +
+           "Program \"vp\" { SubProgram { GpuProgramIndex 0 } }\n"
+           "Program \"fp\" { SubProgram { GpuProgramIndex 1 } }\n}\n}\nFallback Off\n}\n";
+}
+} // namespace
+
+bool AddBuiltinShaders(SerializedFileWriter& writer)
+{
+    InitShaderKeywords();
+    ShaderAssetSource error;
+    error.name = "Internal-ErrorShader.shader";
+    error.text = PassText("Hidden/InternalErrorShader", "");
+    error.entries = {Entry(kErrorProgram, false), FragmentStub()};
+    ShaderAssetSource clear;
+    clear.name = "Internal-Clear.shader";
+    clear.text = PassText("Hidden/Internal-Clear", "ZTest Always Cull Off\n");
+    clear.entries = {Entry(kClearProgram, true), FragmentStub()};
+    const bool written = AddShaderAsset(writer, 17, error) && AddShaderAsset(writer, 68, clear);
+    CleanupShaderKeywords();
+    return written;
+}

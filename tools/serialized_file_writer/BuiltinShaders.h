@@ -1,0 +1,7 @@
+#pragma once
+// The built-in resources file's shaders: "Internal-ErrorShader.shader" (local identifier 17)
+// draws opaque magenta; "Internal-Clear.shader" (68) draws the vertex colour. GLSL ES programs.
+
+class SerializedFileWriter;
+
+bool AddBuiltinShaders(SerializedFileWriter& writer);
