@@ -16,6 +16,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/TextAsset.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -149,8 +151,9 @@ const ClassEntry kClassEntries[] = {
     LISTED(58), LISTED(64), LISTED(65), LISTED(74), {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), LISTED(83), LISTED(84),
     LISTED(88), LISTED(89), LISTED(92), LISTED(93), LISTED(94), LISTED(95),
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(102), LISTED(104),
-    LISTED(108), LISTED(111), LISTED(114), LISTED(115), {116, &QorvaxManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(117), LISTED(124), LISTED(128),
+    LISTED(102),
+    {104, &RenderSettings::RegisterInClassRegistry, &RenderSettings::InitializeClass, &RenderSettings::PostInitializeClass, &RenderSettings::CleanupClass},
+    {108, &Light::RegisterInClassRegistry, &Light::InitializeClass, nullptr, nullptr}, LISTED(111), LISTED(114), LISTED(115), {116, &QorvaxManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(117), LISTED(124), LISTED(128),
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(131), LISTED(132), LISTED(133), LISTED(136), LISTED(137), {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},

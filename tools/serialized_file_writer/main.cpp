@@ -1,7 +1,7 @@
 // Writes a serialized file of sample objects, for test content and for checking readers.
 // usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees]
 //        [--engine-version TEXT] [--platform N] [--objects N] [--external PATH]...
-//        [--compiled-subprogram PATH] [--meshes] [--mesh-layout 5]
+//        [--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] [--light-version 2|5|6]
 //        [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... output
 // Textures (FORMAT rgba32, rgb24 or etc2) get pixels computed from their position, so readers can
 // check what they sampled: RGBA32 and RGB24 texel (x, y) of level 0 is (x * 16 + 8, y * 16 + 8, 128, 255)
@@ -20,6 +20,7 @@
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "tools/serialized_file_writer/SampleLights.h"
 #include "tools/serialized_file_writer/SampleMeshes.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -176,7 +177,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees] "
                  "[--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... "
-                 "[--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] "
+                 "[--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] [--light-version 2|5|6] "
                  "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... output\n");
     return 2;
 }
@@ -193,6 +194,7 @@ int main(int argc, char** argv)
     const char* compiledSubProgram = nullptr;
     bool meshes = false;
     int meshLayout = 8;
+    int lightVersion = 0;
     std::vector<TextureRequest> textures;
     const char* output = nullptr;
     for (int i = 1; i < argc; ++i)
@@ -215,6 +217,8 @@ int main(int argc, char** argv)
             meshes = true;
         else if (arg == "--mesh-layout" && hasValue)
             meshLayout = std::atoi(argv[++i]);
+        else if (arg == "--light-version" && hasValue)
+            lightVersion = std::atoi(argv[++i]);
         else if (arg == "--external" && hasValue)
             externals.push_back(argv[++i]);
         else if (arg == "--compiled-subprogram" && hasValue)
@@ -232,7 +236,8 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (output == nullptr || version < kMinimumSerializeVersion || version > kCurrentSerializeVersion ||
-        objects < 0 || objects > 10000000 || (meshes && bigEndian) || (meshLayout != 5 && meshLayout != 8))
+        objects < 0 || objects > 10000000 || (meshes && bigEndian) || (meshLayout != 5 && meshLayout != 8) ||
+        (lightVersion != 0 && (bigEndian || (lightVersion != 2 && lightVersion != 5 && lightVersion != 6))))
         return Usage();
 
     if (compiledSubProgram != nullptr && !WriteSampleCompiledSubProgram(compiledSubProgram))
@@ -263,6 +268,13 @@ int main(int argc, char** argv)
         }
     }
     const int meshCount = meshes ? AddSampleMeshes(writer, objects + 1, meshLayout) : 0;
+    const int lightCount = lightVersion != 0 ? 1 : 0;
+    if (lightVersion != 0)
+    {
+        sample_lights::StoredLight light;
+        light.version = lightVersion;
+        sample_lights::AddSampleLight(writer, objects + 1 + meshCount, light);
+    }
     if (!textures.empty() && bigEndian)
         return Usage();
     if (!textures.empty())
@@ -294,7 +306,7 @@ int main(int argc, char** argv)
                 resource.push_back(0);
             texture.SetStreamData(info);
         }
-        writer.AddObjectFromTransfer(SInt64(objects + 1 + meshCount + long(t)), Texture2D::kClassID, texture, "Texture2D");
+        writer.AddObjectFromTransfer(SInt64(objects + 1 + meshCount + lightCount + long(t)), Texture2D::kClassID, texture, "Texture2D");
     }
     if (!resource.empty())
     {

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Rendering/Lights/CameraShadowMapCache.h"
+#include "Runtime/Rendering/Shadows/ObjectLightEntry.h"
+#include "Runtime/Rendering/Shadows/ShadowReceiverVolume.h"
+
+namespace
+{
+ShadowCullData FarPlaneAt(float distance)
+{
+    ShadowCullData data;
+    // Looking along +z: the far shadow plane keeps z <= distance.
+    data.shadowCullPlanes[ShadowCullData::kFarShadowPlane] = Plane(Vector3f(0, 0, -1), distance);
+    return data;
+}
+
+ShadowCullData SphereAt(const Vector3f& center, float radius)
+{
+    ShadowCullData data;
+    data.useSphereCulling = true;
+    data.shadowCullCenter = center;
+    data.shadowCullRadius = radius;
+    data.shadowCullSquareRadius = radius * radius;
+    return data;
+}
+} // namespace
+
+TEST(ShadowReceiverVolume, FarPlaneAndSphereBoundaries)
+{
+    struct Case
+    {
+        const char* what;
+        ShadowCullData data;
+        AABB box;
+        bool expect;
+    };
+    const Case cases[] = {
+        {"ends exactly on the far plane", FarPlaneAt(50), AABB(Vector3f(0, 0, 51), Vector3f(1, 1, 1)), true},
+        {"wholly beyond the far plane", FarPlaneAt(50), AABB(Vector3f(0, 0, 52), Vector3f(1, 1, 0.5f)), false},
+        {"behind the camera, within the distance", FarPlaneAt(50), AABB(Vector3f(0, 0, -30), Vector3f(1, 1, 1)),
+         true},
+        {"centre inside the sphere", SphereAt(Vector3f(0, 0, 0), 5), AABB(Vector3f(4, 0, 0), Vector3f(0, 0, 0)), true},
+        {"centre on the sphere, reaching inside", SphereAt(Vector3f(0, 0, 0), 5),
+         AABB(Vector3f(5, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), true},
+        {"centre on the sphere, no extent", SphereAt(Vector3f(0, 0, 0), 5), AABB(Vector3f(5, 0, 0), Vector3f(0, 0, 0)),
+         false},
+        {"touching the sphere from outside", SphereAt(Vector3f(0, 0, 0), 5),
+         AABB(Vector3f(6, 0, 0), Vector3f(1, 1, 1)), false},
+        {"wholly outside the sphere", SphereAt(Vector3f(0, 0, 0), 5), AABB(Vector3f(9, 9, 0), Vector3f(1, 1, 1)),
+         false},
+        {"far plane ignored with the sphere", SphereAt(Vector3f(0, 0, 100), 5),
+         AABB(Vector3f(0, 0, 100), Vector3f(1, 1, 1)), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsInShadowReceiverVolume(c.data, c.box), c.expect) << c.what;
+}
+
+TEST(ObjectLightList, GrowthDoublesFromOneAndInsertsIntoAFullArray)
+{
+    ObjectLightList list(kMemTempAlloc);
+    EXPECT_EQ(list.capacity(), 0u);
+    std::vector<size_t> capacities;
+    for (int i = 0; i < 5; ++i)
+    {
+        ObjectLightEntry& entry = list.emplace_back_slot();
+        entry = ObjectLightEntry{i, float(i)};
+        capacities.push_back(list.capacity());
+    }
+    EXPECT_EQ(capacities, (std::vector<size_t>{1, 2, 4, 4, 8}));
+
+    ObjectLightList full(kMemTempAlloc);
+    for (int i = 0; i < 4; ++i)
+        full.push_back(ObjectLightEntry{i, 0.0f});
+    ASSERT_EQ(full.capacity(), 4u);
+    const ObjectLightEntry extra[3] = {{10, 1}, {11, 1}, {12, 1}};
+    ObjectLightEntry* at = full.insert(full.begin() + 1, extra, extra + 3);
+    EXPECT_EQ(at, full.begin() + 1);
+    EXPECT_EQ(full.capacity(), 8u);
+    std::vector<int> order;
+    for (const ObjectLightEntry& e : full)
+        order.push_back(e.lightIndex);
+    EXPECT_EQ(order, (std::vector<int>{0, 10, 11, 12, 1, 2, 3}));
+
+    // Growing past the larger of double and the new size.
+    ObjectLightList small(kMemTempAlloc);
+    small.push_back(ObjectLightEntry{0, 0});
+    const ObjectLightEntry five[5] = {};
+    small.insert(small.end(), five, five + 5);
+    EXPECT_EQ(small.capacity(), 6u);
+}
+
+namespace
+{
+std::vector<RenderTexture*> s_ReleasedShadowMaps;
+}
+
+TEST(CameraShadowMapCache, KeepsTheFirstInsertAndReleasesEachMapOnce)
+{
+    GetShadowMapCacheServices().releaseTempBuffer = [](RenderTexture* texture) {
+        s_ReleasedShadowMaps.push_back(texture);
+    };
+    s_ReleasedShadowMaps.clear();
+    CameraShadowMapCache* cache = CameraShadowMapCache::Create();
+    cache->Clear(); // empty: nothing released
+    EXPECT_TRUE(s_ReleasedShadowMaps.empty());
+
+    RenderTexture* const mapA = reinterpret_cast<RenderTexture*>(uintptr_t(0x1000));
+    RenderTexture* const mapB = reinterpret_cast<RenderTexture*>(uintptr_t(0x2000));
+    CachedShadowMap first;
+    first.shadowMap = mapA;
+    first.cascadeCount = 2;
+    CachedShadowMap second;
+    second.shadowMap = mapB;
+    second.cascadeCount = 4;
+    cache->Insert(20, first);
+    cache->Insert(20, second);
+    cache->Insert(10, second);
+    cache->Insert(30, CachedShadowMap()); // no map: nothing to release
+    ASSERT_NE(cache->Find(20), nullptr);
+    EXPECT_EQ(cache->Find(20)->shadowMap, mapA);
+    EXPECT_EQ(cache->Find(20)->cascadeCount, 2);
+    EXPECT_EQ(cache->Find(99), nullptr);
+
+    cache->Clear();
+    EXPECT_EQ(s_ReleasedShadowMaps, (std::vector<RenderTexture*>{mapB, mapA})); // key order
+    EXPECT_EQ(cache->GetCount(), 0u);
+    EXPECT_EQ(cache->Find(20), nullptr);
+    cache->Clear();
+    EXPECT_EQ(s_ReleasedShadowMaps.size(), 2u);
+    CameraShadowMapCache::Destroy(cache);
+    GetShadowMapCacheServices() = ShadowMapCacheServices();
+}
