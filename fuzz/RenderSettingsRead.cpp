@@ -9,10 +9,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     StartObjectModelOnce();
-    return FuzzStoredObject<RenderSettings>(bytes, size, "RenderSettings", 6, [](RenderSettings& settings) {
-        settings.CheckConsistency();
-        if (settings.m_ReflectionBounces < 1 || settings.m_ReflectionBounces > 5 ||
-            settings.m_DefaultReflectionResolution < 2)
-            std::abort();
-    });
+    return FuzzStoredObject<RenderSettings>(bytes, size, "RenderSettings", 6,
+                                            [](RenderSettings& settings)
+                                            {
+                                                settings.CheckConsistency();
+                                                if (settings.m_ReflectionBounces < 1 ||
+                                                    settings.m_ReflectionBounces > 5 ||
+                                                    settings.m_DefaultReflectionResolution < 2)
+                                                    std::abort();
+                                            });
 }

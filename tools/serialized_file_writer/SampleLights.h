@@ -65,16 +65,15 @@ struct StoredLight
     template <class T> void Transfer(T& transfer)
     {
         transfer.SetVersion(version);
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Transfer(gameObject, "m_GameObject", 0x10041);
+        transfer.Transfer(enabled, "m_Enabled", 0x101);
         transfer.Align();
         transfer.Transfer(type, "m_Type", 0x800);
         transfer.Transfer(color, "m_Color", 0x800);
         transfer.Transfer(intensity, "m_Intensity");
         transfer.Transfer(range, "m_Range", 0x800);
         transfer.Transfer(spotAngle, "m_SpotAngle", 0x800);
-        if (version > 2)
-            transfer.Transfer(cookieSize, "m_CookieSize");
+        if (version > 2) transfer.Transfer(cookieSize, "m_CookieSize");
         transfer.Transfer(shadows, "m_Shadows");
         transfer.Transfer(cookie, "m_Cookie");
         transfer.Transfer(drawHalo, "m_DrawHalo", 0x800);

@@ -23,10 +23,8 @@ const float kInfinity = std::numeric_limits<float>::infinity();
 
 int LightmapState(const SharedLightData& light)
 {
-    if (light.m_Type == kLightArea)
-        return 2;
-    if (light.m_ActuallyLightmapped)
-        return light.m_Lightmapping == 1 ? 1 : 2;
+    if (light.m_Type == kLightArea) return 2;
+    if (light.m_ActuallyLightmapped) return light.m_Lightmapping == 1 ? 1 : 2;
     return 0;
 }
 
@@ -75,13 +73,15 @@ void VisibilityJobRange(void* userData, uint32_t rangeIndex)
     FadingLight* fading = job.fading + range.startIndex;
     int visibleCount = 0, fadingCount = 0;
     int indices[kLightsPerJob * 64];
-    int* visibleIndices = range.rangeSize <= int(sizeof(indices) / sizeof(indices[0]))
-                              ? indices
-                              : static_cast<int*>(TOVRA_MALLOC(kMemTempJobAlloc, sizeof(int) * range.rangeSize));
+    int* visibleIndices =
+        range.rangeSize <= int(sizeof(indices) / sizeof(indices[0]))
+            ? indices
+            : static_cast<int*>(TOVRA_MALLOC(kMemTempJobAlloc, sizeof(int) * range.rangeSize));
     for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
     {
         const Sphere& sphere = gathered.spheres[i];
-        const float d = PlanesOutsideDistance(sphere.center, parameters.cullingPlanes, parameters.cullingPlaneCount);
+        const float d =
+            PlanesOutsideDistance(sphere.center, parameters.cullingPlanes, parameters.cullingPlaneCount);
         if (sphere.radius > d)
             visibleIndices[visibleCount++] = i;
         else if (d < 2.0f * sphere.radius)
@@ -90,8 +90,8 @@ void VisibilityJobRange(void* userData, uint32_t rangeIndex)
     if (parameters.occlusionData != nullptr)
     {
         if (IOcclusionKit* occlusion = GetOcclusionKitModule())
-            occlusion->CullLights(parameters.occlusionData, gathered.spheres.data(), gathered.castsShadows.data(),
-                                  visibleIndices, visibleCount);
+            occlusion->CullLights(parameters.occlusionData, gathered.spheres.data(),
+                                  gathered.castsShadows.data(), visibleIndices, visibleCount);
     }
     for (int k = 0; k < visibleCount; ++k)
     {
@@ -100,8 +100,7 @@ void VisibilityJobRange(void* userData, uint32_t rangeIndex)
         entry.rectValid =
             ComputeLightScreenRect(parameters, *gathered.spotAndPoint[visibleIndices[k]], entry.screenRect);
     }
-    if (visibleIndices != indices)
-        FreeWithLabel(visibleIndices, kMemTempJobAlloc);
+    if (visibleIndices != indices) FreeWithLabel(visibleIndices, kMemTempJobAlloc);
     job.visibleCount[rangeIndex] = visibleCount;
     job.fadingCount[rangeIndex] = fadingCount;
 }
@@ -125,8 +124,8 @@ void VisibilityJobCombine(void* userData)
     DeleteObjectWithLabel(job, kMemTempJobAlloc);
 }
 
-void FillSpotOrPointRecord(const LightCullingParameters& parameters, const GatheredLights& gathered, int index,
-                           bool onScreen, const Rectf& rect, float fade, ActiveLights& out)
+void FillSpotOrPointRecord(const LightCullingParameters& parameters, const GatheredLights& gathered,
+                           int index, bool onScreen, const Rectf& rect, float fade, ActiveLights& out)
 {
     SharedLightData& light = *gathered.spotAndPoint[index];
     const Sphere& sphere = gathered.spheres[index];
@@ -197,9 +196,7 @@ void FillSpotOrPointRecord(const LightCullingParameters& parameters, const Gathe
 }
 } // namespace
 
-ActiveLights::ActiveLights() : lights(kMemTempJobAlloc), lightSpheres(kMemTempJobAlloc)
-{
-}
+ActiveLights::ActiveLights() : lights(kMemTempJobAlloc), lightSpheres(kMemTempJobAlloc) {}
 
 ActiveLights::~ActiveLights()
 {
@@ -209,8 +206,7 @@ ActiveLights::~ActiveLights()
 void ActiveLights::Clear()
 {
     for (ActiveLight& record : lights)
-        if (record.light != nullptr)
-            record.light->Release();
+        if (record.light != nullptr) record.light->Release();
     lights.clear();
     lightSpheres.clear();
     hasMainLight = numDirLights = numOnScreenSpotLights = numOnScreenPointLights = 0;
@@ -218,7 +214,8 @@ void ActiveLights::Clear()
 }
 
 GatheredLights::GatheredLights()
-    : directional(kMemTempAlloc), spotAndPoint(kMemTempAlloc), spheres(kMemTempJobAlloc), castsShadows(kMemTempAlloc)
+    : directional(kMemTempAlloc), spotAndPoint(kMemTempAlloc), spheres(kMemTempJobAlloc),
+      castsShadows(kMemTempAlloc)
 {
 }
 
@@ -230,32 +227,23 @@ GatheredLights::~GatheredLights()
         light->Release();
 }
 
-LightVisibility::LightVisibility() : visible(kMemTempJobAlloc), fading(kMemTempJobAlloc)
-{
-}
+LightVisibility::LightVisibility() : visible(kMemTempJobAlloc), fading(kMemTempJobAlloc) {}
 
 bool IsLightUsable(const SharedLightData& light, uint32_t cameraCullingMask)
 {
-    if (light.m_Type == kLightArea)
-        return false;
-    if (light.m_ActuallyLightmapped && light.m_Lightmapping != 1)
-        return false;
-    if ((light.m_CullingMask.m_Bits & cameraCullingMask) == 0)
-        return false;
-    if (light.m_Intensity < 0.001f)
-        return false;
-    if (light.m_Type == kLightPoint)
-        return light.m_Range >= 1e-8f;
-    if (light.m_Type == kLightSpot)
-        return light.m_Range >= 0.001f && light.m_SpotAngle >= 0.001f;
+    if (light.m_Type == kLightArea) return false;
+    if (light.m_ActuallyLightmapped && light.m_Lightmapping != 1) return false;
+    if ((light.m_CullingMask.m_Bits & cameraCullingMask) == 0) return false;
+    if (light.m_Intensity < 0.001f) return false;
+    if (light.m_Type == kLightPoint) return light.m_Range >= 1e-8f;
+    if (light.m_Type == kLightSpot) return light.m_Range >= 0.001f && light.m_SpotAngle >= 0.001f;
     return true;
 }
 
 void GatherLights(const LightCullingParameters& parameters, GatheredLights& out)
 {
     const GlobalLightList* list = GetGlobalLightListPtr();
-    if (list == nullptr)
-        return;
+    if (list == nullptr) return;
     const int count = list->Count();
     out.directional.reserve(size_t(count));
     out.spotAndPoint.reserve(size_t(count));
@@ -264,8 +252,7 @@ void GatherLights(const LightCullingParameters& parameters, GatheredLights& out)
     for (Light& light : *list)
     {
         SharedLightData& data = *light.GetSharedLightData();
-        if (!IsLightUsable(data, parameters.cullingMask))
-            continue;
+        if (!IsLightUsable(data, parameters.cullingMask)) continue;
         if (data.m_Type == kLightDirectional)
         {
             data.AddRef();
@@ -296,8 +283,7 @@ int FindMainLight(SharedLightData* const* lights, int count)
     float bestBrightness = 0.0f;
     for (int i = 0; i < count; ++i)
     {
-        if (lights[i]->m_RenderMode == kLightRenderModeForceVertex)
-            continue;
+        if (lights[i]->m_RenderMode == kLightRenderModeForceVertex) continue;
         const float brightness = LightBrightness(*lights[i]);
         if (best == -1 || brightness > bestBrightness)
         {
@@ -311,15 +297,13 @@ int FindMainLight(SharedLightData* const* lights, int count)
 Light* FindMainDirectionalLight(bool onlyUsable)
 {
     const GlobalLightList* list = GetGlobalLightListPtr();
-    if (list == nullptr)
-        return nullptr;
+    if (list == nullptr) return nullptr;
     dynamic_array<Light*> candidates(kMemTempAlloc);
     dynamic_array<SharedLightData*> data(kMemTempAlloc);
     for (Light& light : *list)
     {
         const SharedLightData& d = light.GetLightData();
-        if (d.m_Type != kLightDirectional || (onlyUsable && !IsLightUsable(d, ~0u)))
-            continue;
+        if (d.m_Type != kLightDirectional || (onlyUsable && !IsLightUsable(d, ~0u))) continue;
         candidates.push_back(&light);
         data.push_back(light.GetSharedLightData());
     }
@@ -343,20 +327,18 @@ void AddDirectionalLights(const GatheredLights& gathered, ActiveLights& out)
         record.isFading = 0;
         record.fade = 1.0f;
     };
-    if (main >= 0)
-        append(*gathered.directional[size_t(main)]);
+    if (main >= 0) append(*gathered.directional[size_t(main)]);
     for (int i = 0; i < count; ++i)
     {
         SharedLightData& light = *gathered.directional[size_t(i)];
-        if (light.m_Shadows.m_Type != 0)
-            out.hasDirectionalShadows = 1;
-        if (i != main)
-            append(light);
+        if (light.m_Shadows.m_Type != 0) out.hasDirectionalShadows = 1;
+        if (i != main) append(light);
     }
     out.numDirLights = int(out.lights.size());
 }
 
-bool ComputeLightScreenRect(const LightCullingParameters& parameters, const SharedLightData& light, Rectf& out)
+bool ComputeLightScreenRect(const LightCullingParameters& parameters, const SharedLightData& light,
+                            Rectf& out)
 {
     Vector3f points[24];
     uint8_t counts[6];
@@ -368,7 +350,8 @@ bool ComputeLightScreenRect(const LightCullingParameters& parameters, const Shar
         Vector3f corner[8];
         for (int i = 0; i < 8; ++i)
             corner[i] = c + Vector3f(i & 1 ? range : -range, i & 2 ? range : -range, i & 4 ? range : -range);
-        const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+        const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                 {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
         for (int f = 0; f < 6; ++f)
         {
             counts[f] = 4;
@@ -397,10 +380,11 @@ bool ComputeLightScreenRect(const LightCullingParameters& parameters, const Shar
     const Vector3f& f = parameters.cameraForward;
     const float m = Dot(f, parameters.cameraPosition + f * parameters.nearDistance);
     const Plane nearPlane(f, -m - 0.0001f * (range + std::fabs(m)));
-    MinMaxAABB bounds(Vector3f(kInfinity, kInfinity, kInfinity), Vector3f(-kInfinity, -kInfinity, -kInfinity));
+    MinMaxAABB bounds(Vector3f(kInfinity, kInfinity, kInfinity),
+                      Vector3f(-kInfinity, -kInfinity, -kInfinity));
     ProjectClippedPolygonsBounds(points, counts, polygonCount, nearPlane, parameters.worldToClip, bounds);
-    out = Rectf((bounds.m_Min.x + 1.0f) * 0.5f, (bounds.m_Min.y + 1.0f) * 0.5f, (bounds.m_Max.x - bounds.m_Min.x) * 0.5f,
-                (bounds.m_Max.y - bounds.m_Min.y) * 0.5f);
+    out = Rectf((bounds.m_Min.x + 1.0f) * 0.5f, (bounds.m_Min.y + 1.0f) * 0.5f,
+                (bounds.m_Max.x - bounds.m_Min.x) * 0.5f, (bounds.m_Max.y - bounds.m_Min.y) * 0.5f);
     return bounds.m_Max.x > bounds.m_Min.x || bounds.m_Max.y > bounds.m_Min.y;
 }
 
@@ -410,15 +394,16 @@ void ScheduleLightVisibility(const LightCullingParameters& parameters, const Gat
     const int count = int(gathered.spotAndPoint.size());
     out.visible.clear();
     out.fading.clear();
-    if (count == 0)
-        return;
+    if (count == 0) return;
     VisibilityJob* job = NewObjectWithLabel<VisibilityJob>(kMemTempJobAlloc);
     job->parameters = &parameters;
     job->gathered = &gathered;
     job->out = &out;
     job->rangeCount = SplitIntoJobRanges(job->ranges, count, kLightsPerJob);
-    job->visible = static_cast<VisibleLight*>(TOVRA_MALLOC(kMemTempJobAlloc, sizeof(VisibleLight) * size_t(count)));
-    job->fading = static_cast<FadingLight*>(TOVRA_MALLOC(kMemTempJobAlloc, sizeof(FadingLight) * size_t(count)));
+    job->visible =
+        static_cast<VisibleLight*>(TOVRA_MALLOC(kMemTempJobAlloc, sizeof(VisibleLight) * size_t(count)));
+    job->fading =
+        static_cast<FadingLight*>(TOVRA_MALLOC(kMemTempJobAlloc, sizeof(FadingLight) * size_t(count)));
     out.visible.reserve(size_t(count));
     out.fading.reserve(size_t(count));
     EnqueueParallelJob(fence, &VisibilityJobRange, job, job->rangeCount, &VisibilityJobCombine);
@@ -435,8 +420,7 @@ void AddSpotAndPointLights(const LightCullingParameters& parameters, const Gathe
     {
         for (const VisibleLight& entry : visibility.visible)
         {
-            if (gathered.spotAndPoint[size_t(entry.index)]->m_Type != types[t])
-                continue;
+            if (gathered.spotAndPoint[size_t(entry.index)]->m_Type != types[t]) continue;
             if (!entry.rectValid)
                 fading.push_back(FadingLight{entry.index, 1.0f});
             else if (entry.screenRect.width > 0.00001f && entry.screenRect.height > 0.00001f)
@@ -450,9 +434,9 @@ void AddSpotAndPointLights(const LightCullingParameters& parameters, const Gathe
     {
         for (const FadingLight& entry : fading)
         {
-            if (gathered.spotAndPoint[size_t(entry.index)]->m_Type != types[t])
-                continue;
-            FillSpotOrPointRecord(parameters, gathered, entry.index, false, Rectf(0, 0, 0, 0), entry.fade, out);
+            if (gathered.spotAndPoint[size_t(entry.index)]->m_Type != types[t]) continue;
+            FillSpotOrPointRecord(parameters, gathered, entry.index, false, Rectf(0, 0, 0, 0), entry.fade,
+                                  out);
             ++faded[t];
         }
     }
@@ -466,8 +450,7 @@ void CullActiveLights(const LightCullingParameters& parameters, ActiveLights& ou
 {
     out.Clear();
     const GlobalLightList* list = GetGlobalLightListPtr();
-    if (list == nullptr || list->IsEmpty())
-        return;
+    if (list == nullptr || list->IsEmpty()) return;
     GatheredLights gathered;
     GatherLights(parameters, gathered);
     out.lights.reserve(gathered.directional.size() + gathered.spotAndPoint.size());

@@ -17,7 +17,10 @@ struct OcclusionKitTome;
 // What light culling needs of the camera being culled.
 struct LightCullingParameters
 {
-    enum { kMaxCullingPlanes = 10 };
+    enum
+    {
+        kMaxCullingPlanes = 10
+    };
     Plane cullingPlanes[kMaxCullingPlanes];
     int cullingPlaneCount = 0;
     uint32_t cullingMask = ~0u;
@@ -134,7 +137,8 @@ void ScheduleLightVisibility(const LightCullingParameters& parameters, const Gat
 void AddSpotAndPointLights(const LightCullingParameters& parameters, const GatheredLights& gathered,
                            const LightVisibility& visibility, ActiveLights& out);
 // A light's screen rectangle in viewport units; false when it covers nothing.
-bool ComputeLightScreenRect(const LightCullingParameters& parameters, const SharedLightData& light, Rectf& out);
+bool ComputeLightScreenRect(const LightCullingParameters& parameters, const SharedLightData& light,
+                            Rectf& out);
 
 // Gathering, directional lights, the visibility jobs (waited for) and the spot and point lights.
 void CullActiveLights(const LightCullingParameters& parameters, ActiveLights& out);

@@ -33,7 +33,6 @@ void CameraShadowMapCache::Clear()
 {
     void (*release)(RenderTexture*) = GetShadowMapCacheServices().releaseTempBuffer;
     for (auto& [lightInstanceID, entry] : m_Entries)
-        if (entry.shadowMap != nullptr && release != nullptr)
-            release(entry.shadowMap);
+        if (entry.shadowMap != nullptr && release != nullptr) release(entry.shadowMap);
     m_Entries.clear();
 }

@@ -9,8 +9,7 @@ GlobalLightList* s_GlobalLightList = nullptr;
 
 void Unlink(ListElement& node)
 {
-    if (!node.IsInList())
-        return;
+    if (!node.IsInList()) return;
     node.m_Prev->m_Next = node.m_Next;
     node.m_Next->m_Prev = node.m_Prev;
     node.m_Prev = node.m_Next = nullptr;
@@ -64,8 +63,7 @@ GlobalLightList* GetGlobalLightListPtr()
 
 void CreateGlobalLightList()
 {
-    if (s_GlobalLightList == nullptr)
-        s_GlobalLightList = NewObjectWithLabel<GlobalLightList>(kMemRenderer);
+    if (s_GlobalLightList == nullptr) s_GlobalLightList = NewObjectWithLabel<GlobalLightList>(kMemRenderer);
 }
 
 void DestroyGlobalLightList()

@@ -49,16 +49,15 @@ void Light::InitializeClass()
 }
 
 Light::Light(MemoryLabel label)
-    : Behaviour(label), m_Data(SharedLightData::Create(kMemVertexData)), m_BounceIntensity(1.0f), m_HaloHandle(0),
-      m_FlareHandle(-1)
+    : Behaviour(label), m_Data(SharedLightData::Create(kMemVertexData)), m_BounceIntensity(1.0f),
+      m_HaloHandle(0), m_FlareHandle(-1)
 {
 }
 
 Light::~Light()
 {
     // Lights destroyed without their clean-up (loose objects) still give their block back.
-    if (m_Data != nullptr)
-        m_Data->Release();
+    if (m_Data != nullptr) m_Data->Release();
 }
 
 void Light::CleanupBeforeDestroy()
@@ -73,8 +72,7 @@ void Light::CleanupBeforeDestroy()
 
 void Light::UnshareLightData()
 {
-    if (m_Data->GetRefCount() == 1)
-        return;
+    if (m_Data->GetRefCount() == 1) return;
     SharedLightData* copy = SharedLightData::CreateCopy(GetAllocationLabel(), *m_Data);
     m_Data->Release();
     m_Data = copy;
@@ -87,8 +85,7 @@ void Light::AwakeAfterLoad(int mode)
     m_Data->m_OwnerID = GetInstanceID();
     if ((mode & 1) == 0 && GetEnabled() && IsOnActiveGameObject())
     {
-        if (const Transform* transform = TransformOf(*this))
-            m_Data->SetTransform(*transform);
+        if (const Transform* transform = TransformOf(*this)) m_Data->SetTransform(*transform);
     }
     RefreshLight();
 }
@@ -111,10 +108,8 @@ void Light::Reset()
 void Light::AddToManager()
 {
     UnshareLightData();
-    if (const Transform* transform = TransformOf(*this))
-        m_Data->SetTransform(*transform);
-    if (GlobalLightList* lights = GetGlobalLightListPtr())
-        lights->Add(*this);
+    if (const Transform* transform = TransformOf(*this)) m_Data->SetTransform(*transform);
+    if (GlobalLightList* lights = GetGlobalLightListPtr()) lights->Add(*this);
     RefreshLight();
 }
 
@@ -123,8 +118,7 @@ void Light::RemoveFromManager()
     GlobalLightList::Remove(*this);
     if (m_HaloHandle != 0)
     {
-        if (HaloManager* halos = GetHaloManager())
-            halos->RemoveHalo(m_HaloHandle);
+        if (HaloManager* halos = GetHaloManager()) halos->RemoveHalo(m_HaloHandle);
         m_HaloHandle = 0;
     }
     if (m_FlareHandle != -1)
@@ -159,11 +153,9 @@ void Light::RefreshLight()
 
 void Light::TransformChanged()
 {
-    if (!IsActiveAndEnabled())
-        return;
+    if (!IsActiveAndEnabled()) return;
     UnshareLightData();
-    if (const Transform* transform = TransformOf(*this))
-        m_Data->SetTransform(*transform);
+    if (const Transform* transform = TransformOf(*this)) m_Data->SetTransform(*transform);
     RefreshLight();
 }
 
@@ -187,21 +179,19 @@ void Light::SyncHalo()
     {
         if (m_HaloHandle != 0)
         {
-            if (halos != nullptr)
-                halos->RemoveHalo(m_HaloHandle);
+            if (halos != nullptr) halos->RemoveHalo(m_HaloHandle);
             m_HaloHandle = 0;
         }
         return;
     }
-    if (halos == nullptr)
-        return;
+    if (halos == nullptr) return;
     const RenderSettings* settings = GetRenderSettings();
-    const float strength = settings != nullptr ? settings->GetHaloStrength() : RenderSettings::kDefaultHaloStrength;
+    const float strength =
+        settings != nullptr ? settings->GetHaloStrength() : RenderSettings::kDefaultHaloStrength;
     if (m_HaloHandle == 0)
     {
         m_HaloHandle = halos->AddHalo();
-        if (m_HaloHandle == 0)
-            return;
+        if (m_HaloHandle == 0) return;
     }
     const float scale = m_Data->m_Intensity * LinearToGammaSpace(strength);
     const ColorRGBAf& c = m_Data->m_Color;
@@ -219,22 +209,23 @@ void Light::SyncFlare()
     {
         if (m_FlareHandle != -1)
         {
-            if (flares.deleteFlare != nullptr)
-                flares.deleteFlare(m_FlareHandle);
+            if (flares.deleteFlare != nullptr) flares.deleteFlare(m_FlareHandle);
             m_FlareHandle = -1;
         }
         return;
     }
     const bool directional = m_Data->m_Type == kLightDirectional;
-    const Vector3f where = directional ? m_Data->m_LocalToWorld.GetAxisZ() : m_Data->m_LocalToWorld.GetPosition();
-    if (m_FlareHandle == -1)
-        m_FlareHandle = flares.addFlare();
+    const Vector3f where =
+        directional ? m_Data->m_LocalToWorld.GetAxisZ() : m_Data->m_LocalToWorld.GetPosition();
+    if (m_FlareHandle == -1) m_FlareHandle = flares.addFlare();
     const RenderSettings* settings = GetRenderSettings();
-    const float strength = settings != nullptr ? settings->GetFlareStrength() : RenderSettings::kDefaultFlareStrength;
+    const float strength =
+        settings != nullptr ? settings->GetFlareStrength() : RenderSettings::kDefaultFlareStrength;
     const float fadeSpeed =
         settings != nullptr ? settings->GetFlareFadeSpeed() : RenderSettings::kDefaultFlareFadeSpeed;
     const ColorRGBAf& c = m_Data->m_Color;
     const float i = m_Data->m_Intensity;
-    flares.updateFlare(m_FlareHandle, flareID, where, directional, strength, ColorRGBAf(c.r * i, c.g * i, c.b * i, c.a * i),
-                       fadeSpeed, LayerMask(), kFlareIgnoreLayers);
+    flares.updateFlare(m_FlareHandle, flareID, where, directional, strength,
+                       ColorRGBAf(c.r * i, c.g * i, c.b * i, c.a * i), fadeSpeed, LayerMask(),
+                       kFlareIgnoreLayers);
 }

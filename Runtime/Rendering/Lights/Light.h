@@ -29,8 +29,7 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Readers that keep the block past the call take a reference (AddRef) and release it.
     const SharedLightData& GetLightData() const { return *m_Data; }
@@ -66,17 +65,14 @@ private:
     int32_t m_FlareHandle;
 };
 
-template <class TransferFunction>
-void Light::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Light::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(6);
-    if constexpr (TransferFunction::IsReading())
-        UnshareLightData();
+    if constexpr (TransferFunction::IsReading()) UnshareLightData();
     if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
     {
-        if (transfer.GetWriteBack())
-            UnshareLightData();
+        if (transfer.GetWriteBack()) UnshareLightData();
     }
     SharedLightData& d = *m_Data;
     transfer.Transfer(d.m_Type, "m_Type", 0x800);
@@ -100,13 +96,11 @@ void Light::Transfer(TransferFunction& transfer)
     {
         // Older data: the cookie size followed the spot angle, and intensities were half as large
         // and stored in gamma space.
-        if (transfer.IsStoredVersionAtMost(2))
-            d.m_CookieSize = 2.0f * d.m_SpotAngle;
+        if (transfer.IsStoredVersionAtMost(2)) d.m_CookieSize = 2.0f * d.m_SpotAngle;
         if (transfer.IsStoredVersionAtMost(5))
         {
             float intensity = 2.0f * d.m_Intensity;
-            if (GetActiveColorSpace() == 1)
-                intensity = LinearToGammaSpace(intensity);
+            if (GetActiveColorSpace() == 1) intensity = LinearToGammaSpace(intensity);
             d.m_Intensity = intensity;
         }
     }

@@ -11,9 +11,9 @@ struct LightFlareServices
     // True when the instance identifier names a loaded flare asset.
     bool (*isFlare)(int32_t flareInstanceID) = nullptr;
     int32_t (*addFlare)() = nullptr;
-    void (*updateFlare)(int32_t slot, int32_t flareInstanceID, const Vector3f& positionOrDirection, bool directional,
-                        float strength, const ColorRGBAf& color, float fadeSpeed, uint32_t layerMask,
-                        uint32_t ignoreLayers) = nullptr;
+    void (*updateFlare)(int32_t slot, int32_t flareInstanceID, const Vector3f& positionOrDirection,
+                        bool directional, float strength, const ColorRGBAf& color, float fadeSpeed,
+                        uint32_t layerMask, uint32_t ignoreLayers) = nullptr;
     void (*deleteFlare)(int32_t slot) = nullptr;
 };
 LightFlareServices& GetLightFlareServices();

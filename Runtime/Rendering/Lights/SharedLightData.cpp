@@ -14,19 +14,18 @@ const int kCubemapClassID = 89;
 const double kTwoPi = 6.283185307179586;
 } // namespace
 
-SharedLightData::SharedLightData(MemoryLabel label) : m_Label(label)
-{
-}
+SharedLightData::SharedLightData(MemoryLabel label) : m_Label(label) {}
 
 SharedLightData::SharedLightData(MemoryLabel label, const SharedLightData& other)
-    : m_OwnerID(other.m_OwnerID), m_Color(other.m_Color), m_CullingMask(other.m_CullingMask), m_Type(other.m_Type),
-      m_Intensity(other.m_Intensity), m_Range(other.m_Range), m_SpotAngle(other.m_SpotAngle),
-      m_CookieSize(other.m_CookieSize), m_SpotCotangent(other.m_SpotCotangent), m_SpotSecant(other.m_SpotSecant),
+    : m_OwnerID(other.m_OwnerID), m_Color(other.m_Color), m_CullingMask(other.m_CullingMask),
+      m_Type(other.m_Type), m_Intensity(other.m_Intensity), m_Range(other.m_Range),
+      m_SpotAngle(other.m_SpotAngle), m_CookieSize(other.m_CookieSize),
+      m_SpotCotangent(other.m_SpotCotangent), m_SpotSecant(other.m_SpotSecant),
       m_RenderMode(other.m_RenderMode), m_Lightmapping(other.m_Lightmapping), m_HasCookie(other.m_HasCookie),
-      m_DrawHalo(other.m_DrawHalo), m_ActuallyLightmapped(other.m_ActuallyLightmapped), m_Flare(other.m_Flare),
-      m_Cookie(other.m_Cookie), m_Shadows(other.m_Shadows), m_VertexLight(other.m_VertexLight),
-      m_LinearColor(other.m_LinearColor), m_LocalToWorld(other.m_LocalToWorld),
-      m_WorldToLocal(other.m_WorldToLocal), m_Label(label)
+      m_DrawHalo(other.m_DrawHalo), m_ActuallyLightmapped(other.m_ActuallyLightmapped),
+      m_Flare(other.m_Flare), m_Cookie(other.m_Cookie), m_Shadows(other.m_Shadows),
+      m_VertexLight(other.m_VertexLight), m_LinearColor(other.m_LinearColor),
+      m_LocalToWorld(other.m_LocalToWorld), m_WorldToLocal(other.m_WorldToLocal), m_Label(label)
 {
 }
 
@@ -74,14 +73,14 @@ void SharedLightData::CheckConsistency()
             m_Cookie = PPtr<Texture>();
         else if (m_Type == kLightSpot && cookie->GetDataWidth() != cookie->GetDataHeight())
         {
-            ErrorStringWithInstanceID("Spotlight cookies must be square (width and height must be equal)", m_OwnerID);
+            ErrorStringWithInstanceID("Spotlight cookies must be square (width and height must be equal)",
+                                      m_OwnerID);
             m_Cookie = PPtr<Texture>();
         }
     }
     m_Type = std::clamp(m_Type, int32_t(kLightSpot), int32_t(kLightArea));
     const uint32_t bits = uint32_t(m_Lightmapping);
-    if ((bits & 7u) == 0 || (bits & (bits - 1)) != 0)
-        m_Lightmapping = 4;
+    if ((bits & 7u) == 0 || (bits & (bits - 1)) != 0) m_Lightmapping = 4;
     m_Range = std::max(m_Range, 0.0f);
     m_SpotAngle = std::clamp(m_SpotAngle, 1.0f, 179.0f);
     m_CookieSize = std::max(m_CookieSize, 0.0f);
@@ -101,18 +100,20 @@ void SharedLightData::ComputeDerivedValues()
     m_HasCookie = m_Cookie.Resolve() != nullptr ? 1 : 0;
 
     const float intensity = m_Intensity;
-    m_LinearColor = ColorRGBAf(GammaToLinearSpace(m_Color.r * intensity), GammaToLinearSpace(m_Color.g * intensity),
-                               GammaToLinearSpace(m_Color.b * intensity), m_Color.a * intensity);
+    m_LinearColor =
+        ColorRGBAf(GammaToLinearSpace(m_Color.r * intensity), GammaToLinearSpace(m_Color.g * intensity),
+                   GammaToLinearSpace(m_Color.b * intensity), m_Color.a * intensity);
 
     const float halfAngle = float((m_SpotAngle * 0.5f / 360.0f) * kTwoPi);
     m_SpotCotangent = std::cos(halfAngle) / std::sin(halfAngle);
     m_SpotSecant = 1.0f / std::cos(halfAngle);
 
     VertexLightRecord& record = m_VertexLight;
-    ColorRGBAf color(m_Color.r * intensity, m_Color.g * intensity, m_Color.b * intensity, m_Color.a * intensity);
+    ColorRGBAf color(m_Color.r * intensity, m_Color.g * intensity, m_Color.b * intensity,
+                     m_Color.a * intensity);
     if (GetActiveColorSpace() == 1)
-        color = ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b),
-                           color.a);
+        color = ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g),
+                           GammaToLinearSpace(color.b), color.a);
     record.type = m_Type;
     record.color = color;
     record.range = m_Range;

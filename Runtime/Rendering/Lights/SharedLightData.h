@@ -51,8 +51,7 @@ struct ShadowSettings
     static const char* GetTypeString() { return "ShadowSettings"; }
     void Reset() { *this = ShadowSettings(); }
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Type, "m_Type", 0x800);
         transfer.Transfer(m_Resolution, "m_Resolution");

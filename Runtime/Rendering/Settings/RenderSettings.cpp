@@ -35,8 +35,7 @@ void RenderSettings::InitializeClass()
 void RenderSettings::PostInitializeClass()
 {
     // The built-in textures are the texture area's; it makes them once when asked.
-    if (void (*create)() = GetRenderSettingsServices().createBuiltinTextures)
-        create();
+    if (void (*create)() = GetRenderSettingsServices().createBuiltinTextures) create();
 }
 
 void RenderSettings::CleanupClass()
@@ -49,16 +48,16 @@ void RenderSettings::OnActiveSceneChanged(RuntimeScene*, RuntimeScene*)
 {
     RenderSettings* settings = GetRenderSettings();
     void (*apply)(RenderSettings&) = GetRenderSettingsServices().applySettings;
-    if (settings != nullptr && apply != nullptr)
-        apply(*settings);
+    if (settings != nullptr && apply != nullptr) apply(*settings);
 }
 
 RenderSettings::RenderSettings(MemoryLabel label)
-    : LevelGameManager(label), m_Fog(false), m_FogColor(0.5f, 0.5f, 0.5f, 1.0f), m_FogMode(3), m_FogDensity(0.01f),
-      m_LinearFogStart(0.0f), m_LinearFogEnd(300.0f), m_AmbientSkyColor(0.212f, 0.227f, 0.259f, 1.0f),
-      m_AmbientEquatorColor(0.114f, 0.125f, 0.133f, 1.0f), m_AmbientGroundColor(0.047f, 0.043f, 0.035f, 1.0f),
-      m_AmbientIntensity(1.0f), m_AmbientMode(0), m_HaloStrength(kDefaultHaloStrength),
-      m_FlareStrength(kDefaultFlareStrength), m_FlareFadeSpeed(kDefaultFlareFadeSpeed), m_DefaultReflectionMode(0),
+    : LevelGameManager(label), m_Fog(false), m_FogColor(0.5f, 0.5f, 0.5f, 1.0f), m_FogMode(3),
+      m_FogDensity(0.01f), m_LinearFogStart(0.0f), m_LinearFogEnd(300.0f),
+      m_AmbientSkyColor(0.212f, 0.227f, 0.259f, 1.0f), m_AmbientEquatorColor(0.114f, 0.125f, 0.133f, 1.0f),
+      m_AmbientGroundColor(0.047f, 0.043f, 0.035f, 1.0f), m_AmbientIntensity(1.0f), m_AmbientMode(0),
+      m_HaloStrength(kDefaultHaloStrength), m_FlareStrength(kDefaultFlareStrength),
+      m_FlareFadeSpeed(kDefaultFlareFadeSpeed), m_DefaultReflectionMode(0),
       m_DefaultReflectionResolution(128), m_ReflectionBounces(1), m_ReflectionIntensity(1.0f)
 {
 }
@@ -85,8 +84,8 @@ void RenderSettings::Reset()
     m_ReflectionBounces = 1;
     m_ReflectionIntensity = 1.0f;
     const BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
-    m_SpotCookie.SetInstanceID(resources != nullptr ? resources->GetResourceInstanceID(Texture2D::kClassID, "Soft.psd")
-                                                    : 0);
+    m_SpotCookie.SetInstanceID(
+        resources != nullptr ? resources->GetResourceInstanceID(Texture2D::kClassID, "Soft.psd") : 0);
 }
 
 void RenderSettings::CheckConsistency()
@@ -95,8 +94,7 @@ void RenderSettings::CheckConsistency()
     m_FogDensity = std::clamp(m_FogDensity, 0.0f, 1.0f);
     m_HaloStrength = std::clamp(m_HaloStrength, 0.0f, 1.0f);
     m_DefaultReflectionResolution = std::max(m_DefaultReflectionResolution, int32_t(2));
-    if (m_LinearFogEnd < m_LinearFogStart + 0.01f)
-        m_LinearFogEnd = m_LinearFogStart + 0.01f;
+    if (m_LinearFogEnd < m_LinearFogStart + 0.01f) m_LinearFogEnd = m_LinearFogStart + 0.01f;
     m_ReflectionBounces = std::clamp(m_ReflectionBounces, int32_t(1), int32_t(5));
 }
 
@@ -104,14 +102,12 @@ void RenderSettings::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
     void (*apply)(RenderSettings&) = GetRenderSettingsServices().applySettings;
-    if (mode == 0 && GetRenderSettings() == this && apply != nullptr)
-        apply(*this);
+    if (mode == 0 && GetRenderSettings() == this && apply != nullptr) apply(*this);
 }
 
 Light* RenderSettings::GetSun() const
 {
-    if (Light* sun = m_Sun.Resolve())
-        return sun;
+    if (Light* sun = m_Sun.Resolve()) return sun;
     return FindMainDirectionalLight(true);
 }
 

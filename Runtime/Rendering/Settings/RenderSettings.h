@@ -6,10 +6,10 @@
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Serialize/PersistentReference.h"
 #include "Runtime/Textures/Texture2D.h"
 
-class Light;
 class RuntimeScene;
 class RenderSettings;
 float LinearToGammaSpace(float value);
@@ -57,8 +57,7 @@ public:
     void CheckConsistency() override;
     void AwakeAfterLoad(int mode) override;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // The sun light, or without one the main directional light of the light list.
     Light* GetSun() const;
@@ -97,8 +96,7 @@ public:
     PPtr<Light> m_Sun;
 };
 
-template <class TransferFunction>
-void RenderSettings::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void RenderSettings::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(6);
@@ -147,8 +145,7 @@ void RenderSettings::Transfer(TransferFunction& transfer)
 
     if constexpr (TransferFunction::IsReading())
     {
-        if (flatAmbient)
-            m_AmbientMode = 3;
+        if (flatAmbient) m_AmbientMode = 3;
         if (transfer.IsStoredVersionAtMost(4) && m_AmbientMode == 3)
             m_AmbientSkyColor = m_AmbientEquatorColor;
         if (transfer.IsStoredVersionAtMost(5))

@@ -7,7 +7,11 @@
 // culling fills it.
 struct ShadowCullData
 {
-    enum { kShadowPlaneCount = 6, kFarShadowPlane = 5 };
+    enum
+    {
+        kShadowPlaneCount = 6,
+        kFarShadowPlane = 5
+    };
     // The sixth is the far plane at the shadow distance.
     Plane shadowCullPlanes[kShadowPlaneCount];
     Vector3f shadowCullCenter = Vector3f(0, 0, 0);

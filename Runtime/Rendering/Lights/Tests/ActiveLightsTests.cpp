@@ -8,6 +8,7 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Rendering/Lights/ActiveLights.h"
 #include "Runtime/Rendering/Lights/Tests/LightTestSupport.h"
+#include "Runtime/Settings/ModuleInterfaces.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 
@@ -70,13 +71,11 @@ float Brightness(const SharedLightData& d)
 
 bool Usable(const SharedLightData& d, uint32_t mask)
 {
-    if (d.m_Type == 3 || (d.m_ActuallyLightmapped && d.m_Lightmapping != 1) || !(d.m_CullingMask.m_Bits & mask) ||
-        d.m_Intensity < 0.001f)
+    if (d.m_Type == 3 || (d.m_ActuallyLightmapped && d.m_Lightmapping != 1) ||
+        !(d.m_CullingMask.m_Bits & mask) || d.m_Intensity < 0.001f)
         return false;
-    if (d.m_Type == 2)
-        return d.m_Range >= 1e-8f;
-    if (d.m_Type == 0)
-        return d.m_Range >= 0.001f && d.m_SpotAngle >= 0.001f;
+    if (d.m_Type == 2) return d.m_Range >= 1e-8f;
+    if (d.m_Type == 0) return d.m_Range >= 0.001f && d.m_SpotAngle >= 0.001f;
     return true;
 }
 
@@ -94,8 +93,7 @@ ExpectedLights Reference(const LightCullingParameters& p, const std::vector<Ligh
     for (Light* light : lights)
     {
         const SharedLightData& d = light->GetLightData();
-        if (!light->IsInList() || !Usable(d, p.cullingMask))
-            continue;
+        if (!light->IsInList() || !Usable(d, p.cullingMask)) continue;
         if (d.m_Type == 1)
         {
             dirs.push_back(&d);
@@ -144,16 +142,15 @@ ExpectedLights Reference(const LightCullingParameters& p, const std::vector<Ligh
     }
     int main = -1;
     for (size_t i = 0; i < dirs.size(); ++i)
-        if (dirs[i]->m_RenderMode != 2 && (main < 0 || Brightness(*dirs[i]) > Brightness(*dirs[size_t(main)])))
+        if (dirs[i]->m_RenderMode != 2 &&
+            (main < 0 || Brightness(*dirs[i]) > Brightness(*dirs[size_t(main)])))
             main = int(i);
     out.hasMain = main >= 0;
-    if (main >= 0)
-        out.lights.push_back({dirs[size_t(main)], true, false, 1.0f});
+    if (main >= 0) out.lights.push_back({dirs[size_t(main)], true, false, 1.0f});
     for (size_t i = 0; i < dirs.size(); ++i)
     {
         out.dirShadows |= dirs[i]->m_Shadows.m_Type != 0;
-        if (int(i) != main)
-            out.lights.push_back({dirs[i], true, false, 1.0f});
+        if (int(i) != main) out.lights.push_back({dirs[i], true, false, 1.0f});
     }
     out.dir = int(out.lights.size());
     for (int t = 0; t < 2; ++t)
@@ -231,11 +228,11 @@ TEST_F(ActiveLightsFixture, RandomLayoutsMatchTheReferenceWithAnyWorkerCount)
             {
                 const float pick = unit(random);
                 const int type = pick < 0.15f ? kLightDirectional : pick < 0.55f ? kLightSpot : kLightPoint;
-                const Vector3f position(120 * unit(random) - 60, 120 * unit(random) - 60, 180 * unit(random) - 40);
-                const Quaternionf rotation =
-                    AxisAngleToQuaternion(NormalizeSafe(Vector3f(unit(random) - 0.5f, unit(random) - 0.5f,
-                                                                 unit(random) - 0.5f)),
-                                          6.2831853f * unit(random));
+                const Vector3f position(120 * unit(random) - 60, 120 * unit(random) - 60,
+                                        180 * unit(random) - 40);
+                const Quaternionf rotation = AxisAngleToQuaternion(
+                    NormalizeSafe(Vector3f(unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f)),
+                    6.2831853f * unit(random));
                 Light* light = MakeLight(type, position, rotation, unit(random) > 0.1f);
                 SharedLightData& d = light->GetWritableLightData();
                 d.m_Range = 0.5f + 40 * unit(random);
@@ -288,11 +285,9 @@ TEST_F(ActiveLightsFixture, MainDirectionalLight)
         EXPECT_EQ(active.numDirLights, 3);
         EXPECT_EQ(active.hasMainLight, c.expectMain >= 0 ? 1 : 0);
         std::vector<const SharedLightData*> order;
-        if (c.expectMain >= 0)
-            order.push_back(lights[c.expectMain]->GetSharedLightData());
+        if (c.expectMain >= 0) order.push_back(lights[c.expectMain]->GetSharedLightData());
         for (int i = 0; i < 3; ++i)
-            if (i != c.expectMain)
-                order.push_back(lights[i]->GetSharedLightData());
+            if (i != c.expectMain) order.push_back(lights[i]->GetSharedLightData());
         for (size_t i = 0; i < 3; ++i)
         {
             EXPECT_EQ(active.lights[i].light, order[i]);
@@ -432,7 +427,8 @@ TEST_F(LightBlocksConcurrency, LightChangesDuringVisibilityJobs)
     LightJobWorkers jobs(4);
     std::vector<Light*> lights;
     for (int i = 0; i < 48; ++i)
-        lights.push_back(Point(Vector3f(float(i % 8) - 4.0f, float(i / 8) - 3.0f, 20.0f), 1.0f + float(i % 3)));
+        lights.push_back(
+            Point(Vector3f(float(i % 8) - 4.0f, float(i / 8) - 3.0f, 20.0f), 1.0f + float(i % 3)));
     const LightCullingParameters p = CameraAlongZ();
     for (int round = 0; round < 20; ++round)
     {
@@ -463,4 +459,56 @@ TEST_F(LightBlocksConcurrency, LightChangesDuringVisibilityJobs)
         for (Light* light : lights)
             EXPECT_EQ(light->GetSharedLightData()->GetRefCount(), 1);
     }
+}
+
+namespace
+{
+// Occlusion data that hides the lights at even indices and passes shadow casters first.
+class LightOcclusionKitDouble : public IOcclusionKit
+{
+public:
+    int GetStaticObjectCount(const OcclusionKitTome*) override { return 0; }
+    int GetStaticObjectUserID(const OcclusionKitTome*, int) override { return -1; }
+    void CullLights(const OcclusionKitTome*, const Sphere*, const unsigned char* castsShadows, int* indices,
+                    int& count) override
+    {
+        std::vector<int> casters, others;
+        for (int i = 0; i < count; ++i)
+            if (indices[i] % 2 == 1) (castsShadows[indices[i]] ? casters : others).push_back(indices[i]);
+        count = 0;
+        for (int index : casters)
+            indices[count++] = index;
+        for (int index : others)
+            indices[count++] = index;
+        ++calls;
+    }
+    int calls = 0;
+};
+} // namespace
+
+TEST_F(ActiveLightsFixture, OcclusionDataCullsTheVisibleLights)
+{
+    LightOcclusionKitDouble kit;
+    SetOcclusionKitModule(&kit);
+    std::vector<Light*> lights;
+    for (int i = 0; i < 6; ++i)
+    {
+        lights.push_back(Point(Vector3f(float(i) - 3.0f, 0, 20), 1.0f));
+        lights.back()->GetWritableLightData().m_Shadows.m_Type = i == 5 ? 1 : 0;
+    }
+    LightCullingParameters p = CameraAlongZ();
+    ActiveLights active;
+    CullActiveLights(p, active); // no occlusion data for this camera: the kit is not asked
+    EXPECT_EQ(active.lights.size(), 6u);
+    EXPECT_EQ(kit.calls, 0);
+
+    int tome = 0;
+    p.occlusionData = reinterpret_cast<const OcclusionKitTome*>(&tome);
+    CullActiveLights(p, active);
+    SetOcclusionKitModule(nullptr);
+    ASSERT_EQ(active.lights.size(), 3u);
+    EXPECT_EQ(kit.calls, 1);
+    EXPECT_EQ(active.lights[0].light, lights[5]->GetSharedLightData());
+    EXPECT_EQ(active.lights[1].light, lights[1]->GetSharedLightData());
+    EXPECT_EQ(active.lights[2].light, lights[3]->GetSharedLightData());
 }

@@ -49,9 +49,9 @@ protected:
         while (gameObject->GetComponentCount() > 0)
         {
             Component* component = &gameObject->GetComponentAtIndex(0);
-            if (Behaviour* behaviour = dynamic_cast<Behaviour*>(component))
-                behaviour->SetEnabled(false);
-            gameObject->GetComponentContainerInternal().erase(gameObject->GetComponentContainerInternal().begin());
+            if (Behaviour* behaviour = dynamic_cast<Behaviour*>(component)) behaviour->SetEnabled(false);
+            gameObject->GetComponentContainerInternal().erase(
+                gameObject->GetComponentContainerInternal().begin());
             component->CleanupBeforeDestroy();
             Object::DeleteObjectNow(component);
         }
@@ -61,18 +61,19 @@ protected:
     Light* MakeLight(int type, const Vector3f& position = Vector3f(0, 0, 0),
                      const Quaternionf& rotation = Quaternionf(), bool active = true)
     {
-        GameObject* gameObject = static_cast<GameObject*>(Object::Produce(1, 0, kMemBaseObject, kCreateObjectDefault));
-        Transform* transform =
-            static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        GameObject* gameObject =
+            static_cast<GameObject*>(Object::Produce(1, 0, kMemBaseObject, kCreateObjectDefault));
+        Transform* transform = static_cast<Transform*>(
+            Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         gameObject->AddComponentInternal(transform);
-        Light* light = static_cast<Light*>(Object::Produce(Light::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        Light* light =
+            static_cast<Light*>(Object::Produce(Light::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         light->Reset();
         light->GetWritableLightData().m_Type = type;
         gameObject->AddComponentInternal(light);
         transform->SetPositionAndRotation(position, rotation);
         m_GameObjects.push_back(gameObject);
-        if (active)
-            gameObject->Activate();
+        if (active) gameObject->Activate();
         light->AwakeAfterLoad(0);
         return light;
     }

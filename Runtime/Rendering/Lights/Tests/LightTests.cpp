@@ -22,7 +22,8 @@
 
 namespace
 {
-::testing::Environment* const gLightsEnvironment = ::testing::AddGlobalTestEnvironment(new LightsTestEnvironment);
+::testing::Environment* const gLightsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new LightsTestEnvironment);
 
 Light* NewLooseLight()
 {
@@ -39,8 +40,7 @@ Light* ReadStoredLight(sample_lights::StoredLight& stored)
     Light* light = NewLooseLight();
     bool usedTypeTree = false;
     EXPECT_TRUE(file->ReadObject(1, 1, false, nullptr, &usedTypeTree, *light));
-    if (stored.version != 6)
-        EXPECT_TRUE(usedTypeTree);
+    if (stored.version != 6) EXPECT_TRUE(usedTypeTree);
     return light;
 }
 } // namespace
@@ -58,10 +58,9 @@ TEST_F(LightStoredForm, VersionsTwoFiveAndSixConvertInBothColorSpaces)
         float cookieSize;
     };
     const Case cases[] = {
-        {2, false, 0.5f, 1.0f, 80.0f},   {2, true, 0.5f, 1.0f, 80.0f},
-        {5, false, 0.5f, 1.0f, 7.0f},    {5, true, 0.5f, 1.0f, 7.0f},
-        {5, true, 0.25f, 0.7353569f, 7.0f}, {5, false, 0.25f, 0.5f, 7.0f},
-        {6, false, 0.5f, 0.5f, 7.0f},    {6, true, 0.5f, 0.5f, 7.0f},
+        {2, false, 0.5f, 1.0f, 80.0f}, {2, true, 0.5f, 1.0f, 80.0f},       {5, false, 0.5f, 1.0f, 7.0f},
+        {5, true, 0.5f, 1.0f, 7.0f},   {5, true, 0.25f, 0.7353569f, 7.0f}, {5, false, 0.25f, 0.5f, 7.0f},
+        {6, false, 0.5f, 0.5f, 7.0f},  {6, true, 0.5f, 0.5f, 7.0f},
     };
     for (const Case& c : cases)
     {
@@ -118,7 +117,8 @@ TEST_F(LightStoredForm, BinaryFormRoundTripsAndSwapsAndRemapsCookieThenFlare)
         light->TransferBinaryWrite(transfer);
         transfer.CompleteWriting();
     }
-    EXPECT_EQ(std::vector<UInt8>(written.begin(), written.end()), std::vector<UInt8>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(std::vector<UInt8>(written.begin(), written.end()),
+              std::vector<UInt8>(bytes.begin(), bytes.end()));
 
     // Byte-swapped: every 4-byte value reversed, the bytes and the 8-byte path identifiers too.
     TypeTree tree;
@@ -160,8 +160,8 @@ namespace
 {
 Texture2D* MakeTexture(int width, int height)
 {
-    Texture2D* texture =
-        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Texture2D* texture = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     texture->InitTexture(width, height, 4, 0, 1, -1, nullptr);
     return texture;
 }
@@ -219,8 +219,8 @@ TEST_F(LightStoredForm, CookiesOfTheWrongShapeOrKindAreDropped)
     {
         LogCapture log;
         spot->CheckConsistency();
-        EXPECT_EQ(log.Messages(),
-                  std::vector<std::string>{"Spotlight cookies must be square (width and height must be equal)"});
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{
+                                      "Spotlight cookies must be square (width and height must be equal)"});
     }
     EXPECT_TRUE(spot->GetLightData().m_Cookie.IsNull());
     {
@@ -258,9 +258,9 @@ TEST_F(LightStoredForm, DerivedValuesFollowEveryRefresh)
     const SharedLightData& d = light->GetLightData();
     EXPECT_NEAR(d.m_SpotCotangent, std::sqrt(3.0f), 1e-5f);
     EXPECT_NEAR(d.m_SpotSecant, 1.0f / std::cos(float(M_PI) / 6.0f), 1e-5f);
-    EXPECT_NEAR(d.m_LinearColor.r, 1.0f, 1e-6f);                          // 0.5 x 2 = 1 exactly
-    EXPECT_NEAR(d.m_LinearColor.g, std::pow(2.0f, 2.2f), 1e-4f);          // above 1
-    EXPECT_NEAR(d.m_LinearColor.b, 0.04f / 12.92f, 1e-7f);                // the linear segment
+    EXPECT_NEAR(d.m_LinearColor.r, 1.0f, 1e-6f);                 // 0.5 x 2 = 1 exactly
+    EXPECT_NEAR(d.m_LinearColor.g, std::pow(2.0f, 2.2f), 1e-4f); // above 1
+    EXPECT_NEAR(d.m_LinearColor.b, 0.04f / 12.92f, 1e-7f);       // the linear segment
     EXPECT_EQ(d.m_LinearColor.a, 1.0f);
     EXPECT_EQ(d.m_LocalToWorld.GetPosition(), Vector3f(1, 2, 3));
     EXPECT_EQ(d.m_VertexLight.position.w, 1.0f);
@@ -282,7 +282,8 @@ TEST_F(LightStoredForm, GlobalListHoldsExactlyTheRegisteredLightsInOrder)
     Light* b = MakeLight(kLightSpot);
     Light* inactive = MakeLight(kLightPoint, Vector3f(0, 0, 0), Quaternionf(), false);
     Light* c = MakeLight(kLightDirectional);
-    auto order = [&list] {
+    auto order = [&list]
+    {
         std::vector<Light*> out;
         for (Light& light : list)
             out.push_back(&light);
@@ -353,8 +354,10 @@ protected:
         LightFlareServices& flares = GetLightFlareServices();
         flares.isFlare = [](int32_t id) { return id == 77; };
         flares.addFlare = [] { return s_FlareSlots.slots++; };
-        flares.updateFlare = [](int32_t slot, int32_t flare, const Vector3f& where, bool directional, float strength,
-                                const ColorRGBAf& color, float fadeSpeed, uint32_t layers, uint32_t ignore) {
+        flares.updateFlare = [](int32_t slot, int32_t flare, const Vector3f& where, bool directional,
+                                float strength, const ColorRGBAf& color, float fadeSpeed, uint32_t layers,
+                                uint32_t ignore)
+        {
             s_FlareSlots.lastSlot = slot;
             s_FlareSlots.lastFlare = flare;
             s_FlareSlots.lastWhere = where;

@@ -90,8 +90,8 @@ TEST_F(RenderSettingsFixture, Version1LoadsAsFlatAmbientAndTheClampsApply)
     stored.version = 1;
     RenderSettings* settings = ReadStoredSettings(stored);
     EXPECT_EQ(settings->m_AmbientMode, 3);
-    for (const ColorRGBAf& c : {settings->m_AmbientSkyColor, settings->m_AmbientEquatorColor,
-                                settings->m_AmbientGroundColor})
+    for (const ColorRGBAf& c :
+         {settings->m_AmbientSkyColor, settings->m_AmbientEquatorColor, settings->m_AmbientGroundColor})
         EXPECT_EQ(c, ColorRGBAf(0.2f, 0.3f, 0.4f, 1.0f));
     EXPECT_TRUE(settings->m_Fog);
     EXPECT_EQ(settings->m_FogDensity, 1.0f);
@@ -142,8 +142,8 @@ TEST_F(RenderSettingsFixture, Version5IntensitiesMoveToGammaSpace)
 
 TEST_F(RenderSettingsFixture, CurrentFormRoundTripsWithDefaults)
 {
-    RenderSettings* settings =
-        static_cast<RenderSettings*>(Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    RenderSettings* settings = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     settings->Reset();
     EXPECT_EQ(settings->m_FogMode, 3);
     EXPECT_EQ(settings->m_LinearFogEnd, 300.0f);
@@ -159,8 +159,8 @@ TEST_F(RenderSettingsFixture, CurrentFormRoundTripsWithDefaults)
         settings->TransferBinaryWrite(transfer);
         transfer.CompleteWriting();
     }
-    RenderSettings* copy =
-        static_cast<RenderSettings*>(Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    RenderSettings* copy = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     {
         MemoryCacheReader reader(bytes);
         BinaryReadTransfer transfer(0);
@@ -184,8 +184,8 @@ TEST_F(RenderSettingsFixture, CurrentFormRoundTripsWithDefaults)
 
 TEST_F(RenderSettingsFixture, SunFallsBackToTheMainDirectionalLight)
 {
-    RenderSettings* settings =
-        static_cast<RenderSettings*>(Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    RenderSettings* settings = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     EXPECT_EQ(settings->GetSun(), nullptr);
     Light* dim = MakeLight(kLightDirectional);
     dim->SetIntensity(0.5f);
@@ -208,8 +208,8 @@ TEST_F(RenderSettingsFixture, ActiveSceneCallbackAppliesTheSlotsSettings)
     static int applied;
     applied = 0;
     GetRenderSettingsServices().applySettings = [](RenderSettings&) { ++applied; };
-    RenderSettings* settings =
-        static_cast<RenderSettings*>(Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    RenderSettings* settings = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     settings->AwakeAfterLoad(0); // not in the slot: nothing applied
     GetGlobalCallbacks().activeSceneChanged.Invoke(nullptr, nullptr);
     EXPECT_EQ(applied, 0);
@@ -233,9 +233,42 @@ TEST_F(RenderSettingsFixture, AFullActiveSceneListRefusesTheClassCallback)
     {
         LogCapture log;
         RenderSettings::InitializeClass();
-        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Callback registration failed. Increase kMaxCallback."});
+        EXPECT_EQ(log.Messages(),
+                  std::vector<std::string>{"Callback registration failed. Increase kMaxCallback."});
     }
     EXPECT_FALSE(list.IsRegistered(&RenderSettings::OnActiveSceneChanged));
     EXPECT_NE(GetGlobalLightListPtr(), nullptr);
     list = saved;
+}
+
+TEST_F(RenderSettingsFixture, ConsistencyClamps)
+{
+    struct Case
+    {
+        int bounces, resolution;
+        float fogStart, fogEnd, density, halo;
+        int expectBounces, expectResolution;
+        float expectFogEnd, expectDensity, expectHalo;
+    };
+    const Case cases[] = {
+        {0, 1, 100.0f, 50.0f, -1.0f, -0.5f, 1, 2, 100.01f, 0.0f, 0.0f},
+        {9, 100, 0.0f, 300.0f, 0.5f, 0.25f, 5, 100, 300.0f, 0.5f, 0.25f},
+        {3, 2, 10.0f, 10.005f, 1.5f, 2.0f, 3, 2, 10.01f, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        RenderSettings settings(kMemBaseObject);
+        settings.m_ReflectionBounces = c.bounces;
+        settings.m_DefaultReflectionResolution = c.resolution;
+        settings.m_LinearFogStart = c.fogStart;
+        settings.m_LinearFogEnd = c.fogEnd;
+        settings.m_FogDensity = c.density;
+        settings.m_HaloStrength = c.halo;
+        settings.CheckConsistency();
+        EXPECT_EQ(settings.m_ReflectionBounces, c.expectBounces);
+        EXPECT_EQ(settings.m_DefaultReflectionResolution, c.expectResolution);
+        EXPECT_FLOAT_EQ(settings.m_LinearFogEnd, c.expectFogEnd);
+        EXPECT_EQ(settings.m_FogDensity, c.expectDensity);
+        EXPECT_EQ(settings.m_HaloStrength, c.expectHalo);
+    }
 }

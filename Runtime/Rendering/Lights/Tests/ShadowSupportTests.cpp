@@ -38,18 +38,20 @@ TEST(ShadowReceiverVolume, FarPlaneAndSphereBoundaries)
     };
     const Case cases[] = {
         {"ends exactly on the far plane", FarPlaneAt(50), AABB(Vector3f(0, 0, 51), Vector3f(1, 1, 1)), true},
-        {"wholly beyond the far plane", FarPlaneAt(50), AABB(Vector3f(0, 0, 52), Vector3f(1, 1, 0.5f)), false},
-        {"behind the camera, within the distance", FarPlaneAt(50), AABB(Vector3f(0, 0, -30), Vector3f(1, 1, 1)),
-         true},
-        {"centre inside the sphere", SphereAt(Vector3f(0, 0, 0), 5), AABB(Vector3f(4, 0, 0), Vector3f(0, 0, 0)), true},
+        {"wholly beyond the far plane", FarPlaneAt(50), AABB(Vector3f(0, 0, 52), Vector3f(1, 1, 0.5f)),
+         false},
+        {"behind the camera, within the distance", FarPlaneAt(50),
+         AABB(Vector3f(0, 0, -30), Vector3f(1, 1, 1)), true},
+        {"centre inside the sphere", SphereAt(Vector3f(0, 0, 0), 5),
+         AABB(Vector3f(4, 0, 0), Vector3f(0, 0, 0)), true},
         {"centre on the sphere, reaching inside", SphereAt(Vector3f(0, 0, 0), 5),
          AABB(Vector3f(5, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), true},
-        {"centre on the sphere, no extent", SphereAt(Vector3f(0, 0, 0), 5), AABB(Vector3f(5, 0, 0), Vector3f(0, 0, 0)),
-         false},
+        {"centre on the sphere, no extent", SphereAt(Vector3f(0, 0, 0), 5),
+         AABB(Vector3f(5, 0, 0), Vector3f(0, 0, 0)), false},
         {"touching the sphere from outside", SphereAt(Vector3f(0, 0, 0), 5),
          AABB(Vector3f(6, 0, 0), Vector3f(1, 1, 1)), false},
-        {"wholly outside the sphere", SphereAt(Vector3f(0, 0, 0), 5), AABB(Vector3f(9, 9, 0), Vector3f(1, 1, 1)),
-         false},
+        {"wholly outside the sphere", SphereAt(Vector3f(0, 0, 0), 5),
+         AABB(Vector3f(9, 9, 0), Vector3f(1, 1, 1)), false},
         {"far plane ignored with the sphere", SphereAt(Vector3f(0, 0, 100), 5),
          AABB(Vector3f(0, 0, 100), Vector3f(1, 1, 1)), true},
     };
@@ -98,9 +100,8 @@ std::vector<RenderTexture*> s_ReleasedShadowMaps;
 
 TEST(CameraShadowMapCache, KeepsTheFirstInsertAndReleasesEachMapOnce)
 {
-    GetShadowMapCacheServices().releaseTempBuffer = [](RenderTexture* texture) {
-        s_ReleasedShadowMaps.push_back(texture);
-    };
+    GetShadowMapCacheServices().releaseTempBuffer = [](RenderTexture* texture)
+    { s_ReleasedShadowMaps.push_back(texture); };
     s_ReleasedShadowMaps.clear();
     CameraShadowMapCache* cache = CameraShadowMapCache::Create();
     cache->Clear(); // empty: nothing released
