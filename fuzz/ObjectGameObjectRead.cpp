@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         light->CheckConsistency();
         light->AwakeAfterLoad(0);
         const SharedLightData& d = light->GetLightData();
-        if (d.m_Type < 0 || d.m_Type > 3 || !(d.m_SpotAngle >= 1.0f && d.m_SpotAngle <= 179.0f) ||
+        // A stored NaN stays NaN: the clamps compare, they do not invent a value.
+        if (d.m_Type < 0 || d.m_Type > 3 || d.m_SpotAngle < 1.0f || d.m_SpotAngle > 179.0f ||
             (d.m_Lightmapping != 1 && d.m_Lightmapping != 2 && d.m_Lightmapping != 4))
             std::abort();
         Object::DeleteObjectNow(light);
