@@ -91,6 +91,19 @@ TEST(ObjectLightList, GrowthDoublesFromOneAndInsertsIntoAFullArray)
     const ObjectLightEntry five[5] = {};
     small.insert(small.end(), five, five + 5);
     EXPECT_EQ(small.capacity(), 6u);
+
+    // Borrowed storage moves into a block of the array's own on its first growth and is left as it was.
+    ObjectLightEntry stack[2] = {{1, 0.5f}, {2, 0.25f}};
+    ObjectLightList borrowed(kMemTempAlloc);
+    borrowed.assign_external(stack, stack + 2);
+    borrowed.reserve(2); // enough already: still borrowed
+    EXPECT_FALSE(borrowed.owns_data());
+    borrowed.emplace_back_slot() = ObjectLightEntry{3, 0.125f};
+    EXPECT_TRUE(borrowed.owns_data());
+    EXPECT_EQ(borrowed.capacity(), 4u);
+    EXPECT_EQ(borrowed[1].lightIndex, 2);
+    borrowed[0].lightIndex = 9;
+    EXPECT_EQ(stack[0].lightIndex, 1);
 }
 
 namespace
