@@ -89,19 +89,31 @@ endfunction()
 
 function(tovra_add_engine)
   tovra_sources(srcs ${TOVRA_ENGINE_ROOTS})
-  # Scanners (.l) are generated into the build folder; --noline keeps source paths out of the
-  # output so the compiler cache hits from any checkout.
+  # Scanners (.l) and grammars (.y) are generated into the build folder; --noline and the prefix
+  # map keep source and build paths out of the output so the compiler cache hits from any
+  # checkout. A grammar's header (<stem>.h, found by its name alone) holds the token kinds.
+  set(generated ${CMAKE_BINARY_DIR}/generated)
+  file(MAKE_DIRECTORY ${generated})
   find_package(FLEX REQUIRED)
+  find_package(BISON 3.7 REQUIRED)
   foreach(root IN LISTS TOVRA_ENGINE_ROOTS)
+    file(GLOB_RECURSE grammars CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${root}/*.y)
+    foreach(grammar IN LISTS grammars)
+      get_filename_component(stem ${grammar} NAME_WE)
+      bison_target(${stem} ${grammar} ${generated}/${stem}.cpp DEFINES_FILE ${generated}/${stem}.h
+                   COMPILE_FLAGS "--no-lines --file-prefix-map=${generated}/= --file-prefix-map=${CMAKE_SOURCE_DIR}/=")
+      list(APPEND srcs ${BISON_${stem}_OUTPUTS})
+    endforeach()
     file(GLOB_RECURSE scanners CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${root}/*.l)
     foreach(scanner IN LISTS scanners)
       get_filename_component(stem ${scanner} NAME_WE)
-      flex_target(${stem} ${scanner} ${CMAKE_BINARY_DIR}/generated/${stem}.cpp COMPILE_FLAGS --noline)
+      flex_target(${stem} ${scanner} ${generated}/${stem}.cpp COMPILE_FLAGS --noline)
       list(APPEND srcs ${FLEX_${stem}_OUTPUTS})
     endforeach()
   endforeach()
   add_library(tovra_engine STATIC ${srcs} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   tovra_common(tovra_engine)
+  target_include_directories(tovra_engine PUBLIC ${generated})
   target_link_libraries(tovra_engine PUBLIC ${TOVRA_KITS})
 endfunction()
 

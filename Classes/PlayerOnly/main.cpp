@@ -11,6 +11,7 @@
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -43,6 +44,7 @@ RecordingGfxDevice* CreateHeadlessDevice()
     SetGfxDevice(device);
     AdjustCapsAfterDeviceCreation(GetGraphicsCaps());
     CreateTextureIdMap();
+    InitRenderSurfaceMap();
     NotifyGraphicsDeviceEvent(device->GetRenderer(), kGfxDeviceEventInitialize);
     return device;
 }

@@ -1,5 +1,6 @@
 // Registers the core library's classes at start-up so they can be found by name before C++
 // code first names them.
+#include "Kits/Qorvax/AppDomain.h"
 #include "Kits/Qorvax/Delegate.h"
 #include "Kits/Qorvax/Dictionary.h"
 #include "Kits/Qorvax/Time.h"
@@ -71,6 +72,9 @@ void RegisterCoreClasses()
     ClassOf<List<Object*>>();
     ClassOf<ArrayList>();
     ClassOf<Hashtable>();
+    ClassOf<AppDomain>();
+    ClassOf<UnhandledExceptionEventArgs>();
+    ClassOf<UnhandledExceptionEventHandler>();
     ClassOf<Dictionary<Object*, Object*>>();
     ClassOf<float>()->GetArrayClass(1);
     ClassOf<Delegate>();

@@ -4,6 +4,7 @@
 // when every attached thread has parked at a safe point or is inside a blocking region.
 #include "Kits/Qorvax/Array.h"
 #include "Kits/Qorvax/Exception.h"
+#include "Kits/Qorvax/AppDomain.h"
 #include "Kits/Qorvax/HeapInternal.h"
 #include "Kits/Qorvax/Invoke.h"
 #include "Kits/Qorvax/Runtime.h"
@@ -833,7 +834,8 @@ void FinalizerLoop()
         {
             Exception* exception = nullptr;
             Invoke(finalizer, object, nullptr, &exception);
-            if (exception)
+            // Nothing catches a finaliser's exception: the domain's handlers hear of it.
+            if (exception && !ReportUnhandledException(exception))
                 std::fprintf(stderr, "qorvax: exception in finaliser of %s: %s\n",
                              object->GetClass()->GetFullName().c_str(), exception->GetMessage().c_str());
         }

@@ -3,6 +3,8 @@
 #include "Kits/Qorvax/Declare.h"
 #include "Kits/Qorvax/Heap.h"
 
+#include <algorithm>
+
 namespace qorvax
 {
 
@@ -153,7 +155,8 @@ Class* Image::FindClass(const std::string& nameSpace, const std::string& name) c
 void Image::AddClass(Class* klass, const std::string& lookupName)
 {
     m_ByName[{klass->GetNamespace(), lookupName}] = klass;
-    m_Classes.push_back(klass);
+    if (std::find(m_Classes.begin(), m_Classes.end(), klass) == m_Classes.end())
+        m_Classes.push_back(klass);
 }
 
 int32_t ElementSizeOf(const Type& type)

@@ -63,6 +63,15 @@ std::string FrameText(const FrameEntry& frame)
 
 } // namespace
 
+std::vector<StackFrameInfo> CurrentStackFrames()
+{
+    std::vector<StackFrameInfo> frames;
+    if (ThreadRecord* record = CurrentRecord())
+        for (auto it = record->frames.rbegin(); it != record->frames.rend(); ++it)
+            frames.push_back({it->method, it->name});
+    return frames;
+}
+
 std::string CurrentStackTrace()
 {
     ThreadRecord* record = CurrentRecord();

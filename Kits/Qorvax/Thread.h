@@ -3,6 +3,7 @@
 #include "Kits/Qorvax/Metadata.h"
 
 #include <string>
+#include <vector>
 
 namespace qorvax
 {
@@ -33,6 +34,15 @@ public:
 
 // Number of managed frames active on the calling thread.
 int32_t ManagedDepth();
+// One frame of the calling thread's managed stack: its method, or only its name for frames
+// named by text. This runtime records no source locations.
+struct StackFrameInfo
+{
+    const Method* method;
+    const char* name;
+};
+// The calling thread's managed frames, innermost first.
+std::vector<StackFrameInfo> CurrentStackFrames();
 // The calling thread's managed call stack as text, innermost frame first, one "  at ..." line each.
 std::string CurrentStackTrace();
 

@@ -2,6 +2,7 @@
 
 #include "Kits/Qorvax/Format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -157,6 +158,19 @@ DateTime DateTime::get_Now()
     std::tm local{};
     localtime_r(&now, &local);
     return FromTicks(utc.get_Ticks() + int64_t(local.tm_gmtoff) * kTicksPerSecond, DateTimeKind::Local);
+}
+
+DateTime DateTime::ToUniversalTime() const
+{
+    if (get_Kind() == DateTimeKind::Utc)
+        return *this;
+    // The offset in force at that local moment, found from the moment read as UTC.
+    const int64_t seconds = get_Ticks() / kTicksPerSecond - kDaysTo1970 * 86400;
+    std::time_t when = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&when, &local);
+    const int64_t ticks = get_Ticks() - int64_t(local.tm_gmtoff) * kTicksPerSecond;
+    return {uint64_t(std::clamp<int64_t>(ticks, 0, kMaxTicks)) | (uint64_t(DateTimeKind::Utc) << 62)};
 }
 
 int32_t DateTime::get_Year() const

@@ -72,6 +72,8 @@ struct DateTime
     DateTime AddSeconds(double seconds) const { return Add(TimeSpan::FromSeconds(seconds)); }
     DateTime AddDays(double days) const { return Add(TimeSpan::FromSeconds(days * 86400.0)); }
     TimeSpan Subtract(DateTime other) const { return {get_Ticks() - other.get_Ticks()}; }
+    // Utc stays; any other kind is taken as the machine's local time.
+    DateTime ToUniversalTime() const;
     // Invariant "MM/dd/yyyy HH:mm:ss".
     String* ToString() const;
     // Round-trip text "yyyy-MM-ddTHH:mm:ss.fffffff" (with "Z" for UTC).
@@ -89,6 +91,7 @@ struct DateTime
         c.Method("get_UtcNow", &DateTime::get_UtcNow);
         c.Method("get_Now", &DateTime::get_Now);
         c.Method("AddSeconds", &DateTime::AddSeconds);
+        c.Method("ToUniversalTime", &DateTime::ToUniversalTime);
         c.Method("ToString", &DateTime::ToString);
     }
 };

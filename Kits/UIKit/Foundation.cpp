@@ -1,5 +1,7 @@
 #include "Kits/UIKit/Foundation.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace uikit
@@ -124,6 +126,90 @@ std::vector<std::string> NSDictionary::allKeys() const
     return keys;
 }
 
+namespace
+{
+// Days from 1970-01-01 of a proleptic Gregorian date, and back.
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d)
+{
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp + (mp < 10 ? 3 : -9);
+    y = yoe + era * 400 + (m <= 2);
+}
+
+const int64_t kReferenceDay = DaysFromCivil(2001, 1, 1);
+// The seconds of 0001-01-01 and of 10000-01-01 relative to the reference date.
+const double kFirstSecond = double((DaysFromCivil(1, 1, 1) - kReferenceDay) * 86400);
+const double kEndSecond = double((DaysFromCivil(10000, 1, 1) - kReferenceDay) * 86400);
+
+bool Digits(const std::string& text, size_t at, size_t count, int64_t& value)
+{
+    value = 0;
+    for (size_t i = at; i < at + count; ++i)
+    {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+} // namespace
+
+std::shared_ptr<const NSDate> NSDate::dateWithTimeIntervalSinceReferenceDate(double seconds)
+{
+    return std::make_shared<NSDate>(seconds);
+}
+
+std::shared_ptr<const NSDate> NSDate::WithISO8601(const std::string& text)
+{
+    int64_t y, mo, d, h, mi, s;
+    if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':' || text[19] != 'Z' || !Digits(text, 0, 4, y) || !Digits(text, 5, 2, mo) ||
+        !Digits(text, 8, 2, d) || !Digits(text, 11, 2, h) || !Digits(text, 14, 2, mi) || !Digits(text, 17, 2, s))
+        return nullptr;
+    static const int kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > kDaysInMonth[mo - 1] || (mo == 2 && d == 29 && !leap) ||
+        h > 23 || mi > 59 || s > 59)
+        return nullptr;
+    const int64_t seconds = (DaysFromCivil(y, mo, d) - kReferenceDay) * 86400 + h * 3600 + mi * 60 + s;
+    return std::make_shared<NSDate>(double(seconds));
+}
+
+std::string NSDate::ISO8601Text() const
+{
+    if (!(m_Seconds >= kFirstSecond && m_Seconds < kEndSecond))
+        return {};
+    const int64_t whole = int64_t(std::floor(m_Seconds));
+    int64_t days = whole / 86400, rest = whole % 86400;
+    if (rest < 0)
+    {
+        rest += 86400;
+        --days;
+    }
+    int64_t y, m, d;
+    CivilFromDays(days + kReferenceDay, y, m, d);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", (long long)y, (long long)m,
+                  (long long)d, (long long)(rest / 3600), (long long)(rest / 60 % 60), (long long)(rest % 60));
+    return text;
+}
+
 bool IsEqual(const id& a, const id& b)
 {
     if (a == b)
@@ -144,7 +230,8 @@ bool IsEqual(const id& a, const id& b)
     if (auto* d = As<NSData>(a))
         return As<NSData>(b) != nullptr && d->Bytes() == As<NSData>(b)->Bytes();
     if (auto* t = As<NSDate>(a))
-        return As<NSDate>(b) != nullptr && t->Text() == As<NSDate>(b)->Text();
+        return As<NSDate>(b) != nullptr &&
+               t->timeIntervalSinceReferenceDate() == As<NSDate>(b)->timeIntervalSinceReferenceDate();
     if (auto* x = As<NSArray>(a))
     {
         auto* y = As<NSArray>(b);

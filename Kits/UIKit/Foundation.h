@@ -78,15 +78,20 @@ private:
     std::vector<uint8_t> m_Bytes;
 };
 
-// A moment as its ISO 8601 text ("2024-01-31T12:00:00Z"), kept as written.
+// A moment as seconds since the reference date, 2001-01-01 00:00:00 UTC (fractions kept).
 class NSDate : public NSObject
 {
 public:
-    explicit NSDate(std::string iso8601) : m_Text(std::move(iso8601)) {}
-    const std::string& Text() const { return m_Text; }
+    explicit NSDate(double secondsSinceReferenceDate) : m_Seconds(secondsSinceReferenceDate) {}
+    static std::shared_ptr<const NSDate> dateWithTimeIntervalSinceReferenceDate(double seconds);
+    // "yyyy-MM-ddTHH:mm:ssZ" (years 1 to 9999, as property lists write dates); null for other text.
+    static std::shared_ptr<const NSDate> WithISO8601(const std::string& text);
+    double timeIntervalSinceReferenceDate() const { return m_Seconds; }
+    // The property-list form: whole seconds, rounded down.
+    std::string ISO8601Text() const;
 
 private:
-    std::string m_Text;
+    double m_Seconds;
 };
 
 class NSArray : public NSObject

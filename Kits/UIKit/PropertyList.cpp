@@ -135,7 +135,10 @@ id ReadNode(const pugi::xml_node& node, int depth, std::string* error)
         return std::make_shared<NSData>(std::move(bytes));
     }
     if (strcmp(name, "date") == 0)
-        return std::make_shared<NSDate>(node.child_value());
+    {
+        id date = NSDate::WithISO8601(node.child_value());
+        return date != nullptr ? date : fail(std::string("bad date \"") + node.child_value() + "\"");
+    }
     if (strcmp(name, "array") == 0)
     {
         std::vector<id> items;
@@ -177,7 +180,8 @@ id ReadNode(const pugi::xml_node& node, int depth, std::string* error)
     return fail(std::string("unknown element <") + name + ">");
 }
 
-void WriteNode(const id& object, pugi::xml_node parent)
+// False when the object is of a kind a property list cannot hold (nothing written).
+bool WriteNode(const id& object, pugi::xml_node parent)
 {
     if (auto* s = As<NSString>(object))
         parent.append_child("string").text().set(s->UTF8String().c_str());
@@ -204,7 +208,13 @@ void WriteNode(const id& object, pugi::xml_node parent)
     else if (auto* d = As<NSData>(object))
         parent.append_child("data").text().set(EncodeBase64(d->Bytes()).c_str());
     else if (auto* t = As<NSDate>(object))
-        parent.append_child("date").text().set(t->Text().c_str());
+    {
+        // A date outside the years a property list can name is left out.
+        std::string text = t->ISO8601Text();
+        if (text.empty())
+            return false;
+        parent.append_child("date").text().set(text.c_str());
+    }
     else if (auto* a = As<NSArray>(object))
     {
         pugi::xml_node array = parent.append_child("array");
@@ -216,10 +226,15 @@ void WriteNode(const id& object, pugi::xml_node parent)
         pugi::xml_node node = parent.append_child("dict");
         for (const auto& [key, value] : dict->EntriesMap())
         {
-            node.append_child("key").text().set(key.c_str());
-            WriteNode(value, node);
+            pugi::xml_node keyNode = node.append_child("key");
+            keyNode.text().set(key.c_str());
+            if (!WriteNode(value, node))
+                node.remove_child(keyNode);
         }
     }
+    else
+        return false;
+    return true;
 }
 } // namespace
 

@@ -11,6 +11,8 @@
 
 namespace uikit
 {
+const char* const UIApplicationLaunchOptionsLocalNotificationKey = "UIApplicationLaunchOptionsLocalNotificationKey";
+const char* const UIApplicationLaunchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
 const char* const UIApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
 const char* const UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
 const char* const UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
@@ -129,6 +131,30 @@ void UIApplication::ReceiveMemoryWarning()
     if (m_Delegate)
         m_Delegate->applicationDidReceiveMemoryWarning(*this);
     Post(UIApplicationDidReceiveMemoryWarningNotification);
+}
+
+void UIApplication::ReceiveLocalNotification(const UILocalNotification& notification)
+{
+    if (m_Delegate)
+        m_Delegate->didReceiveLocalNotification(*this, notification);
+}
+
+void UIApplication::ReceiveRemoteNotification(const NSDictionary& payload)
+{
+    if (m_Delegate)
+        m_Delegate->didReceiveRemoteNotification(*this, payload);
+}
+
+void UIApplication::RegisterForRemoteNotifications(const std::shared_ptr<const NSData>& deviceToken)
+{
+    if (m_Delegate)
+        m_Delegate->didRegisterForRemoteNotificationsWithDeviceToken(*this, deviceToken);
+}
+
+void UIApplication::FailToRegisterForRemoteNotifications(const NSError& error)
+{
+    if (m_Delegate)
+        m_Delegate->didFailToRegisterForRemoteNotificationsWithError(*this, error);
 }
 
 void UIApplication::Terminate()

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Kits/UIKit/Foundation.h"
+#include "Kits/UIKit/UILocalNotification.h"
 #include "Kits/UIKit/Views.h"
 
 // The application object, its delegate (made by class name from a registry, as the shell's
@@ -25,7 +26,16 @@ public:
     virtual void applicationWillTerminate(UIApplication&) {}
     virtual void applicationDidReceiveMemoryWarning(UIApplication&) {}
     virtual bool openURL(UIApplication&, const std::string&) { return false; }
+    virtual void didReceiveLocalNotification(UIApplication&, const UILocalNotification&) {}
+    virtual void didReceiveRemoteNotification(UIApplication&, const NSDictionary&) {}
+    virtual void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&, const std::shared_ptr<const NSData>&) {}
+    virtual void didFailToRegisterForRemoteNotificationsWithError(UIApplication&, const NSError&) {}
 };
+
+// Launch-option keys of a notification that launched the application (a UILocalNotification, or
+// the remote payload's dictionary).
+extern const char* const UIApplicationLaunchOptionsLocalNotificationKey;
+extern const char* const UIApplicationLaunchOptionsRemoteNotificationKey;
 
 // Classes made by name.
 using DelegateFactory = std::function<std::unique_ptr<UIApplicationDelegate>()>;
@@ -78,6 +88,12 @@ public:
     void EnterBackground();
     void EnterForeground();
     void ReceiveMemoryWarning();
+    // Notifications arriving while the application runs, and the outcome of registering for
+    // remote ones: each goes to the delegate.
+    void ReceiveLocalNotification(const UILocalNotification& notification);
+    void ReceiveRemoteNotification(const NSDictionary& payload);
+    void RegisterForRemoteNotifications(const std::shared_ptr<const NSData>& deviceToken);
+    void FailToRegisterForRemoteNotifications(const NSError& error);
     // Tells the delegate, then stops the main run loop.
     void Terminate();
     bool IsTerminated() const { return m_Terminated; }

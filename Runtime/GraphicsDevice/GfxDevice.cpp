@@ -14,6 +14,7 @@
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Support/TextureParamsDevice.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Threads/JobSystem.h"
 
@@ -165,9 +166,9 @@ void GfxDevice::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
     SetShaderPropertiesCopied(properties);
 }
 
-GpuProgram* GfxDevice::CreateGpuProgram(int32_t, const char*, CreateGpuProgramOutput&)
+GpuProgram* GfxDevice::CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreationOutput& output)
 {
-    return nullptr;
+    return ::CreateGpuProgram(programType, source, output);
 }
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)
@@ -771,15 +772,8 @@ void ReloadDeviceResources(uint32_t flags)
 {
     if ((flags & 4) != 0) Texture::ReloadAll(true, true, false);
     if ((flags & 2) != 0) ErrorString("Cannot reload shaders on this platform");
-    if ((flags & 1) != 0 && HasGfxDevice())
-    {
-        GfxDevice& device = GetRealGfxDevice();
-        RenderTargetSetup setup;
-        setup.color[0] = device.GetBackBufferColorSurface();
-        setup.depth = device.GetBackBufferDepthSurface();
-        setup.colorCount = setup.color[0] != nullptr ? 1 : 0;
-        if (setup.color[0] != nullptr) device.SetRenderTargets(setup);
-    }
+    // Render textures are created again when next bound.
+    if ((flags & 1) != 0 && HasGfxDevice()) RenderTexture::ReleaseAll();
 }
 
 void FlipRectInTarget(RectT<int>& rect, int targetHeight)

@@ -19,6 +19,7 @@ class ChannelAssigns;
 class ComputeProgram;
 class DynamicVBO;
 class GpuProgram;
+class GpuProgramCreationOutput;
 class GpuProgramParameters;
 class ImageReference;
 class ShaderPropertySheet;
@@ -28,7 +29,7 @@ class VertexDeclaration;
 struct VertexChannelLayout;
 struct ComputeProgramBindings;
 struct ComputeResourceBindings;
-struct CreateGpuProgramOutput;
+
 struct GPUSkinPoseBuffer;
 struct GPUSkinningInfo;
 
@@ -156,7 +157,7 @@ public:
     virtual void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) = 0;
     virtual void SetShaderPropertiesShared(const ShaderPropertySheet& properties);
     virtual GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
-                                         CreateGpuProgramOutput& output);
+                                         GpuProgramCreationOutput& output);
     virtual void SetShadersMainThread(GpuProgram* const* programs,
                                       const GpuProgramParameters* const* parameters) = 0;
     virtual bool IsShaderActive(ShaderStage stage) const = 0;

@@ -39,6 +39,7 @@ void GfxDeviceStats::ResetFrame()
 {
     std::memset(&m_Counters, 0, sizeof(m_Counters));
     std::memset(m_Further, 0, sizeof(m_Further));
+    m_Grabs = 0;
 }
 
 void GfxDeviceStats::BeginFrameStats()

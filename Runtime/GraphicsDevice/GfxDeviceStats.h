@@ -50,6 +50,12 @@ public:
     int32_t GetFurtherCounter(int index) const { return m_Further[index]; }
     int32_t& GetFurtherCounter(int index) { return m_Further[index]; }
     uint32_t GetScreenBytes() const { return m_ScreenBytes; }
+    // Bytes held by created render textures (kept across frames).
+    void ChangeRenderTextureBytes(int64_t delta) { m_RenderTextureBytes += delta; }
+    int64_t GetRenderTextureBytes() const { return m_RenderTextureBytes; }
+    // Copies of the current target into render textures this frame.
+    void AddGrab() { ++m_Grabs; }
+    int32_t GetGrabCount() const { return m_Grabs; }
     int GetScreenWidth() const { return m_ScreenWidth; }
     int GetScreenHeight() const { return m_ScreenHeight; }
     float GetFrameTime() const { return m_FrameTime; }
@@ -69,6 +75,8 @@ private:
     uint32_t m_ScreenBytes = 0;
     int32_t m_MemoryCounters[2] = {};
     int32_t m_Further[16];
+    int64_t m_RenderTextureBytes = 0;
+    int32_t m_Grabs = 0;
     double m_FrameStart = 0.0;
     float m_FrameTime = 0.0f;
     float m_WorkerTime = 0.0f;

@@ -1,23 +1,80 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
-class GfxDevice;
 class GpuProgramParameters;
 
-// A device's compiled program for one shader stage. Devices derive their own; the device deletes
-// programs through this base (GfxDevice::DestroyGpuProgram).
+// Vertex input channels of a mesh as programs name them.
+enum ShaderChannel
+{
+    kShaderChannelNone = -1,
+    kShaderChannelVertex = 0,
+    kShaderChannelNormal = 1,
+    kShaderChannelColor = 2,
+    kShaderChannelTexCoord0 = 3,
+    kShaderChannelTexCoord1 = 4,
+    kShaderChannelTexCoord2 = 5,
+    kShaderChannelTexCoord3 = 6,
+    kShaderChannelTangent = 7,
+    kShaderChannelCount = 8,
+};
+
+// "VERTEX" ... "TANGENT" by channel number: exact, case-sensitive; -1 for any other name.
+int GetShaderChannelFromName(const char* name);
+// Null outside 0-7.
+const char* GetShaderChannelName(int channel);
+
+enum
+{
+    kVertexInputComponentCount = 28,
+    kChannelAssignsNone = 0xFF,
+};
+
+// Which vertex input channel feeds which vertex attribute slot of a program.
+class ChannelAssigns
+{
+public:
+    ChannelAssigns();
+
+    // A slot of -1 only marks the channel used. Slots and channels outside their ranges are not
+    // stored (programs from files may name any number).
+    void Bind(int channel, int slot);
+    // kShaderChannelNone when no channel feeds the slot.
+    int GetChannelForSlot(int slot) const;
+    bool operator==(const ChannelAssigns&) const = default;
+
+    uint32_t targetMask = 0;
+    uint32_t sourceMask = 0;
+    uint8_t channels[kVertexInputComponentCount];
+};
+
+// A device's compiled program. Devices derive their own; the device deletes programs through this
+// base (GfxDevice::DestroyGpuProgram).
 class GpuProgram
 {
 public:
-    explicit GpuProgram(int32_t programType = 0) : m_ProgramType(programType) {}
+    GpuProgram() = default;
     virtual ~GpuProgram() = default;
+    GpuProgram(const GpuProgram&) = delete;
+    GpuProgram& operator=(const GpuProgram&) = delete;
 
-    int32_t GetProgramType() const { return m_ProgramType; }
-    // A program the driver refused (or could not link) stays an object but is never bound.
-    virtual bool IsSupported() const { return true; }
+    // Programs that bind their values when they are made current implement it as nothing.
+    virtual void ApplyGpuProgram(const GpuProgramParameters& parameters, const uint8_t* values) = 0;
+    // A program the hardware cannot run stays an object but is never bound.
+    virtual bool IsSupported() const { return !m_NotSupported; }
 
-private:
-    int32_t m_ProgramType;
+    // -1 until a device sets its own (6 for GLSL programs).
+    int32_t GetImplementation() const { return m_Implementation; }
+
+protected:
+    int32_t m_Implementation = -1;
+    bool m_NotSupported = false;
+    void* m_Reserved = nullptr;
+};
+
+enum
+{
+    kGpuProgramImplementationGLSL = 6,
 };
 
 // A compiled shader variant as the device sees it: the device destroys it (on its own thread when
@@ -28,40 +85,38 @@ public:
     virtual ~SubProgram() = default;
 };
 
-enum
+// What program creation fills besides the program: its parameters and its channel assignments,
+// each made on first request and owned here.
+class GpuProgramCreationOutput
 {
-    kVertexInputComponentCount = 28
+public:
+    GpuProgramCreationOutput() = default;
+    ~GpuProgramCreationOutput();
+    GpuProgramCreationOutput(const GpuProgramCreationOutput&) = delete;
+    GpuProgramCreationOutput& operator=(const GpuProgramCreationOutput&) = delete;
+
+    GpuProgramParameters& GetParameters();
+    ChannelAssigns& GetChannelAssigns();
+    // Null until requested.
+    GpuProgramParameters* FindParameters() const { return m_Parameters; }
+    ChannelAssigns* FindChannelAssigns() const { return m_ChannelAssigns; }
+
+    // For messages; empty when the shader has no name.
+    std::string shaderName;
+
+private:
+    GpuProgramParameters* m_Parameters = nullptr;
+    ChannelAssigns* m_ChannelAssigns = nullptr;
 };
 
-// Which mesh channel feeds each vertex input of a program (-1 none), with the masks of bound
-// inputs and used channels.
-struct VertexInputBindings
-{
-    int8_t channels[kVertexInputComponentCount];
-    uint32_t targetMask = 0;
-    uint32_t sourceMask = 0;
+// The program object for a type on the executing device's renderer; null when the renderer does
+// not run the type (silently) or the type is unknown (logged).
+GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreationOutput& output);
+// Whether the current device cannot use programs of the type. The null renderer uses them all.
+bool IsGpuProgramTypeUnsupported(int32_t programType);
 
-    VertexInputBindings()
-    {
-        for (int8_t& channel : channels) channel = -1;
-    }
-};
-
-// What program creation may fill besides the program; either pointer may be null.
-struct CreateGpuProgramOutput
-{
-    GpuProgramParameters* parameters = nullptr;
-    VertexInputBindings* vertexInput = nullptr;
-};
-
-enum GpuProgramTypeCheck
-{
-    kGpuProgramTypeAccepted = 0,
-    kGpuProgramTypeRejected = 1,
-    kGpuProgramTypeOutdated = 2,
-};
-
-// Whether the device runs programs of the type: the null device runs every type, types outside
-// 1-24 (text programs among them) are always accepted, 23 and 24 only on Metal, the others only
-// on the OpenGL levels.
-GpuProgramTypeCheck CheckGpuProgramType(const GfxDevice& device, int32_t programType);
+// The sections of source opened by "#ifdef <name>" (followed by white space) and closed by their
+// matching "#endif", appended to inside; what lies around them to outside when given (all of the
+// source when no section exists).
+void ExtractDefineBlock(const std::string& name, const std::string& source, std::string& inside,
+                        std::string* outside);

@@ -136,6 +136,27 @@ struct GraphicsCaps
     int32_t maxVertexAttribs = 0;
     bool hasSeparateBlend = false, hasBlendSubtract = false, hasBlendColor = false, hasBlendMinMax = false;
     bool hasPolygonMode = false, hasTimerQuery = false, hasDisjointTimerQuery = false, hasS3TCCompression = false;
+
+    // Render textures (hasRenderToTexture, supportsRenderTextureFormat, hasRenderToCubemap,
+    // hasRenderTo3D and npotRenderTextureSupport above also apply). Depth format 1 and shadow-map
+    // format 3 render as depth textures.
+    bool hasDepthRenderTexture = false;
+    bool hasShadowMapRenderTexture = false;
+    // Depth surfaces sampled as textures of their own, and the devices where that fails anyway.
+    bool hasSampleableDepthSurface = false;
+    bool lacksSampleableDepthSurface = false;
+    bool hasMipMappedRenderTexture = false;
+    bool noMipMappedCubeRenderTexture = false;
+    bool noMipMappedVolumeRenderTexture = false;
+    // Bit (1 << samples) set when the format renders with that many samples.
+    uint32_t msaaColorSamplesLinear[kRenderTextureFormatCount] = {};
+    uint32_t msaaColorSamplesSRGB[kRenderTextureFormatCount] = {};
+    uint32_t msaaDepthSamples[3] = {};
+    bool hasDepthTextureFilter = false;
+    // The projection never needs flipping for render textures.
+    bool projectionNeverInverted = false;
+    // Clear already stays within the viewport (never on OpenGL ES).
+    bool clearKeepsToViewport = false;
 };
 
 // Never null.

@@ -209,20 +209,17 @@ namespace
 class RecordingGpuProgram : public GpuProgram
 {
 public:
-    RecordingGpuProgram(int32_t programType, bool supported) : GpuProgram(programType), m_Supported(supported) {}
-    bool IsSupported() const override { return m_Supported; }
-
-private:
-    bool m_Supported;
+    explicit RecordingGpuProgram(bool supported) { m_NotSupported = !supported; }
+    void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
 };
 } // namespace
 
-GpuProgram* RecordingGfxDevice::CreateGpuProgram(int32_t programType, const char* source, CreateGpuProgramOutput&)
+GpuProgram* RecordingGfxDevice::CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreationOutput&)
 {
     Record(FormatString("CreateGpuProgram %d %s", programType, source != nullptr ? source : ""));
     const bool supported = m_FailingProgramText.empty() || source == nullptr ||
                            std::strstr(source, m_FailingProgramText.c_str()) == nullptr;
-    return new RecordingGpuProgram(programType, supported);
+    return new RecordingGpuProgram(supported);
 }
 
 void RecordingGfxDevice::DestroyGpuProgram(GpuProgram* program)
@@ -607,4 +604,29 @@ void RecordingDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_
     m_Device.SetRecording(false);
     GenericDynamicVBO::DrawChunk(handle, requiredChannels, availableChannels, declaration, subRanges, subRangeCount);
     m_Device.SetRecording(true);
+}
+
+void RecordingGfxDevice::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns*)
+{
+    Record(FormatString("ImmediateBegin %d", int(type)));
+}
+
+void RecordingGfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    Record(FormatString("ImmediateVertex %g %g %g", x, y, z));
+}
+
+void RecordingGfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    Record(FormatString("ImmediateColor %g %g %g %g", r, g, b, a));
+}
+
+void RecordingGfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    Record(FormatString("ImmediateTexCoordAll %g %g %g", x, y, z));
+}
+
+void RecordingGfxDevice::ImmediateEnd()
+{
+    Record("ImmediateEnd");
 }

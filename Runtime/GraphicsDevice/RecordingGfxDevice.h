@@ -89,7 +89,7 @@ public:
     void DestroySubProgram(SubProgram* subProgram) override;
     // Records the type and source; a source containing the failing text (see below) gives an
     // unsupported program, as a driver that refuses to compile it would.
-    GpuProgram* CreateGpuProgram(int32_t programType, const char* source, CreateGpuProgramOutput& output) override;
+    GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreationOutput& output) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void UpdateConstantBuffer(int32_t bufferID, const void* data, size_t size) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
@@ -111,6 +111,8 @@ public:
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() override { return m_ActiveTargets.depth; }
     int GetActiveRenderTargetCount() override { return m_ActiveTargets.colorCount; }
+    // The set-up of the last SetRenderTargets.
+    const RenderTargetSetup& GetActiveTargets() const { return m_ActiveTargets; }
     size_t GetRenderSurfaceStructSize(bool colorSurface) const override;
     bool CreateRenderColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
     bool CreateRenderDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
@@ -147,6 +149,11 @@ public:
     void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
     bool SyncAsyncResourceUpload(int unused, void* command, uint32_t fence, int stagingBufferSizeMB) override;
     void SetDynamicVBOFrameHint(uint16_t frame) override;
+    void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels) override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateEnd() override;
 
     void Record(const std::string& call)
     {

@@ -36,7 +36,7 @@ struct FloatLayout
     int index[4];
 };
 
-const FloatLayout kFloatLayouts[] = {
+constexpr FloatLayout kFloatLayouts[] = {
     {kTexFormatRFloat, 1, false, {0, -1, -1, -1}}, {kTexFormatRGFloat, 2, false, {0, 1, -1, -1}},
     {kTexFormatRGBFloat, 3, false, {0, 1, 2, -1}}, {kTexFormatRGBAFloat, 4, false, {0, 1, 2, 3}},
     {kTexFormatARGBFloat, 4, false, {1, 2, 3, 0}}, {kTexFormatRHalf, 1, true, {0, -1, -1, -1}},

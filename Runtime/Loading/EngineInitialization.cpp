@@ -19,7 +19,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
-#include "Runtime/Support/RenderBufferManager.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Threads/BackgroundWorkerPool.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/MainThread.h"
@@ -160,8 +160,6 @@ void CleanupAllObjects()
         services.cleanupTextRendering();
     if (RenderBufferManager* buffers = GetRenderBufferManager())
     {
-        for (const RenderBufferManager::RenderBuffer& buffer : buffers->GetBuffers())
-            Object::DeleteUnderRegistryLock(FindInstanceIDInMap(buffer.textureInstanceID));
         buffers->Cleanup();
         if (services.forgetCachedTemporaryTexture != nullptr) services.forgetCachedTemporaryTexture();
     }

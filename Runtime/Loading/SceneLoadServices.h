@@ -15,9 +15,8 @@ struct SceneLoadServices
     void (*collectBundlePreloadObjects)(const std::vector<std::string>& bundleNames,
                                         dynamic_array<int>& preloadInstanceIDs) = nullptr;
 
-    // Filled by the renderer, texture, scripting-bridge and particle areas.
+    // Filled by the renderer, scripting-bridge and particle areas.
     // Steps of finishing a scene load.
-    void (*releaseTemporaryRenderTextures)() = nullptr;
     void (*collectManagedHeap)() = nullptr;
     // Completes the particles' pending update, then updates the renderers still waiting.
     void (*completePendingRendererUpdates)() = nullptr;

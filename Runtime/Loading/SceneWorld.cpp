@@ -12,6 +12,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -71,7 +72,7 @@ void FinishSceneLoad()
 {
     const SceneLoadServices& services = GetSceneLoadServices();
     GetGlobalCallbacks().sceneLoadIntegrated.Invoke();
-    if (services.releaseTemporaryRenderTextures != nullptr) services.releaseTemporaryRenderTextures();
+    if (RenderBufferManager* pool = GetRenderBufferManager()) pool->GarbageCollect(0);
     if (HasGfxDevice()) GetGfxDevice().InvalidateState();
     ClearLogMessagesOnce();
     if (services.collectManagedHeap != nullptr) services.collectManagedHeap();

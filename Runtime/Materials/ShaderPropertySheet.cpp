@@ -5,9 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MurmurHash.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Materials/GpuProgramPropertyFetch.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 
 namespace
@@ -35,6 +37,10 @@ size_t PaddedFlagBytes(size_t count)
 {
     return (count + 3) & ~size_t(3);
 }
+
+// Programs read their values from sheets through the device's lookups.
+InitCleanupRegistrar s_PropertyFetchRegistrar([](void*) { InstallGpuProgramPropertyFetch(); },
+                                              [](void*) { RemoveGpuProgramPropertyFetch(); });
 } // namespace
 
 float GammaToLinearSpace(float value)

@@ -10,6 +10,7 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/Textures/TextureDimension.h"
 
 enum ShaderPropertyKind
 {
@@ -25,16 +26,6 @@ enum ShaderPropertyFlags
 {
     kShaderPropFlagGamma = 1,   // an sRGB colour or gamma float: held linear in linear colour space
     kShaderPropFlagDerived = 2, // a texture's "_ST", "_TexelSize" or "_HDR" vector
-};
-
-enum TextureDimension
-{
-    kTexDimNone = 0,
-    kTexDim1D = 1,
-    kTexDim2D = 2,
-    kTexDim3D = 3,
-    kTexDimCube = 4,
-    kTexDimAny = 5,
 };
 
 // A texture property's value: what is bound, what the shader declared, and where its derived

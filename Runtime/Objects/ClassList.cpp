@@ -31,7 +31,10 @@
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Support/DirectorPlayer.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -148,12 +151,13 @@ const ClassEntry kClassEntries[] = {
     LISTED(33), {43, &Mesh::RegisterInClassRegistry, &Mesh::InitializeClass, nullptr, &Mesh::CleanupClass},
     {47, &QualitySettings::RegisterInClassRegistry, &QualitySettings::InitializeClass, nullptr, &QualitySettings::CleanupClass},
     LISTED(48), {49, &TextAsset::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(53), LISTED(54), LISTED(55), LISTED(56),
-    LISTED(58), LISTED(64), LISTED(65), LISTED(74), {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), LISTED(83), LISTED(84),
-    LISTED(88), LISTED(89), LISTED(92), LISTED(93), LISTED(94), LISTED(95),
+    LISTED(58), LISTED(64), LISTED(65), LISTED(74), {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), LISTED(83),
+    {84, &RenderTexture::RegisterInClassRegistry, &RenderTexture::InitializeClass, nullptr, &RenderTexture::CleanupClass},
+    LISTED(88), {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(92), LISTED(93), LISTED(94), LISTED(95),
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(102),
     {104, &RenderSettings::RegisterInClassRegistry, &RenderSettings::InitializeClass, &RenderSettings::PostInitializeClass, &RenderSettings::CleanupClass},
-    {108, &Light::RegisterInClassRegistry, &Light::InitializeClass, nullptr, nullptr}, LISTED(111), LISTED(114), LISTED(115), {116, &QorvaxManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(117), LISTED(124), LISTED(128),
+    {108, &Light::RegisterInClassRegistry, &Light::InitializeClass, nullptr, nullptr}, LISTED(111), LISTED(114), LISTED(115), {116, &QorvaxManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {117, &Texture3D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(124), LISTED(128),
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(131), LISTED(132), LISTED(133), LISTED(136), LISTED(137), {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},

@@ -28,6 +28,10 @@ public:
     virtual bool IsPassDisabled(Object& shader, int subShader, int pass) = 0;
     // Applies the pass with the current global keywords; answers the vertex channels it needs.
     virtual uint32_t ApplyPass(Object& shader, int subShader, int pass) = 0;
+    // The built-in clear shader ("Internal-Clear.shader") and a shader's active subshader; none
+    // until the shader area answers.
+    virtual Object* GetClearShader() { return nullptr; }
+    virtual int GetActiveSubShaderIndex(Object&) { return 0; }
 };
 
 void SetShaderSystemServices(ShaderSystemServices* services);

@@ -24,19 +24,19 @@ void WarnAbout(const char* format, const SubProgramBlobSource* shader)
 void RegisterProgramParameters(GpuProgramParameters& parameters,
                                const std::vector<ShaderLang::ParserSubProgram::MatrixParameter>& matrixParams,
                                const std::vector<ShaderLang::ParserSubProgram::ValueParameter>& valueParams,
-                               int constantBuffer, const ShaderStatePropertyList* stateProperties)
+                               int constantBuffer, ShaderStatePropertyList* stateProperties)
 {
     for (const auto& value : valueParams)
-        parameters.AddValueParam(value.index, value.type, value.count, value.name.c_str(), constantBuffer,
-                                 stateProperties);
+        parameters.AddVectorParam(value.name.c_str(), value.index, value.type, value.count, constantBuffer,
+                                  stateProperties);
     for (const auto& matrix : matrixParams)
-        parameters.AddMatrixParam(matrix.index, matrix.type, matrix.name.c_str(), matrix.rows, 4, constantBuffer,
+        parameters.AddMatrixParam(matrix.name.c_str(), matrix.index, matrix.rows, 4, matrix.type, constantBuffer,
                                   stateProperties);
 }
 
 namespace ShaderLang
 {
-ProgramVariant* CreateProgramVariant(const ParserSubProgram& subProgram, const ShaderStatePropertyList* stateProperties,
+ProgramVariant* CreateProgramVariant(const ParserSubProgram& subProgram, ShaderStatePropertyList* stateProperties,
                                      SubProgramBlobSource* shader)
 {
     GfxDevice& device = GetGfxDevice();
@@ -48,7 +48,7 @@ ProgramVariant* CreateProgramVariant(const ParserSubProgram& subProgram, const S
         {
             const uint8_t* end = data + size;
             const uint32_t type = GetProgramKindFromBlob(data, end);
-            if (type != 0 && CheckGpuProgramType(device, int32_t(type)) != kGpuProgramTypeAccepted) return nullptr;
+            if (type != 0 && IsGpuProgramTypeUnsupported(int32_t(type))) return nullptr;
             if (ParserSubProgram* compiled = ReadCompiledSubProgram(data, end))
             {
                 ProgramVariant* variant = CreateProgramVariant(*compiled, stateProperties, shader);
@@ -61,32 +61,19 @@ ProgramVariant* CreateProgramVariant(const ParserSubProgram& subProgram, const S
             WarnAbout("Failed to find expected binary shader data in '%s'.", shader);
     }
 
-    switch (CheckGpuProgramType(device, subProgram.gpuProgramType))
-    {
-    case kGpuProgramTypeAccepted: break;
-    case kGpuProgramTypeOutdated:
-        WarnAbout("Failed to create a shader variant in '%s'. You probably have precompiled shader asset from an old "
-                  "Tovra version.",
-                  shader);
-        return nullptr;
-    default: return nullptr;
-    }
+    if (IsGpuProgramTypeUnsupported(subProgram.gpuProgramType)) return nullptr;
 
     ProgramVariant* variant = new ProgramVariant(subProgram.gpuProgramType, subProgram.programData.data(),
                                                  subProgram.programData.size(), stateProperties,
                                                  shader != nullptr ? shader->GetShaderName() : std::string());
     variant->keywords = subProgram.keywords;
 
-    variant->vertexInput = subProgram.bindings.ToVertexInput();
+    ChannelAssigns& channels = variant->output.GetChannelAssigns();
+    channels = subProgram.bindings.ToChannelAssigns();
     // A program that names no inputs still reads positions.
-    if (subProgram.bindings.targetMask == 0)
-    {
-        variant->vertexInput.channels[kVertexCompVertex] = 0;
-        variant->vertexInput.targetMask |= 1u << kVertexCompVertex;
-        variant->vertexInput.sourceMask |= 1u;
-    }
+    if (subProgram.bindings.targetMask == 0) channels.Bind(kShaderChannelVertex, kVertexCompVertex);
 
-    GpuProgramParameters& parameters = variant->parameters;
+    GpuProgramParameters& parameters = variant->output.GetParameters();
     RegisterProgramParameters(parameters, subProgram.matrixParams, subProgram.valueParams, -1, stateProperties);
     for (size_t i = 0; i < subProgram.constantBuffers.size(); ++i)
     {
@@ -96,22 +83,22 @@ ProgramVariant* CreateProgramVariant(const ParserSubProgram& subProgram, const S
             if (binding.name == buffer.name) bindIndex = binding.bindIndex;
         // Devices upload constant buffers in whole 16-byte registers.
         const int32_t size = int32_t((uint32_t(buffer.size) + 15u) & ~15u);
-        const ShaderPropertyID name = ShaderPropertyID::GetID(buffer.name.c_str());
-        parameters.constantBuffers.push_back({name, size, bindIndex});
-        device.UpdateConstantBuffer(name.index, nullptr, size_t(uint32_t(size)));
+        parameters.AddConstantBuffer(buffer.name.c_str(), size, bindIndex);
+        device.UpdateConstantBuffer(ShaderPropertyID::GetID(buffer.name.c_str()).index, nullptr,
+                                    size_t(uint32_t(size)));
         RegisterProgramParameters(parameters, buffer.matrixParams, buffer.valueParams, int(i), stateProperties);
     }
     parameters.MakeReady();
     for (const auto& texture : subProgram.textureParams)
-        parameters.AddTextureParam(texture.textureIndex, texture.samplerIndex, texture.name.c_str(), texture.dimension,
+        parameters.AddTextureParam(texture.name.c_str(), texture.textureIndex, texture.samplerIndex, texture.dimension,
                                    stateProperties);
     for (const auto& buffer : subProgram.bufferParams)
-        parameters.AddBufferParam(buffer.index, buffer.name.c_str(), stateProperties);
+        parameters.AddBufferParam(buffer.index, buffer.name.c_str(), stateProperties, -1, -1);
     return variant;
 }
 
 Program* BuildProgram(const ParserProgramList& subPrograms, int stage, int gpuProgramID,
-                      const ShaderStatePropertyList* stateProperties, SubProgramBlobSource* shader)
+                      ShaderStatePropertyList* stateProperties, SubProgramBlobSource* shader)
 {
     Program* program = new Program(int(subPrograms.size()), stage);
     program->SetChannelBinding(gpuProgramID);

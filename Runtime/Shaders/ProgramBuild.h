@@ -23,13 +23,13 @@ namespace ShaderLang
 {
 // One variant per kept sub-program; the first one's GPU program is created at once.
 Program* BuildProgram(const ParserProgramList& subPrograms, int stage, int gpuProgramID,
-                      const ShaderStatePropertyList* stateProperties, SubProgramBlobSource* shader);
+                      ShaderStatePropertyList* stateProperties, SubProgramBlobSource* shader);
 // Null when the device does not run the sub-program's type.
-ProgramVariant* CreateProgramVariant(const ParserSubProgram& subProgram, const ShaderStatePropertyList* stateProperties,
+ProgramVariant* CreateProgramVariant(const ParserSubProgram& subProgram, ShaderStatePropertyList* stateProperties,
                                      SubProgramBlobSource* shader);
 } // namespace ShaderLang
 
 void RegisterProgramParameters(GpuProgramParameters& parameters,
                                const std::vector<ShaderLang::ParserSubProgram::MatrixParameter>& matrixParams,
                                const std::vector<ShaderLang::ParserSubProgram::ValueParameter>& valueParams,
-                               int constantBuffer, const ShaderStatePropertyList* stateProperties);
+                               int constantBuffer, ShaderStatePropertyList* stateProperties);

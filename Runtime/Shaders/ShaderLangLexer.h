@@ -2,46 +2,33 @@
 #include <cstddef>
 #include <string>
 
-#include "Runtime/Shaders/VertexChannelBindings.h"
+// Token kinds come from the grammar (kTokEnd 0, single characters as themselves, keywords and
+// value tokens from 258), so scanner and parser share one list.
+#include "ShaderLangGrammar.h"
 
-// Token kinds of shader text. Numbering starts above the single characters, which are their own
-// kinds, so the grammar can name both.
-enum ShaderLangToken
-{
-    kTokEnd = 0,
-    kTokFirst = 258,
-    kTokProperties = kTokFirst, kTokRange, kTokShader, kTokSubShader, kTokBind, kTokCategory,
-    kTokBindChannels, kTokFallback, kTokTags, kTokDependency, kTokLOD, kTokCustomEditor,
-    kTokTrue, kTokFalse, kTokSeparateSpecular, kTokOffset, kTokName, kTokZWrite, kTokZTest,
-    kTokAlphaTest, kTokFog, kTokStencil, kTokColorMask, kTokAlphaToMask, kTokCull, kTokCullFace,
-    kTokMaterial, kTokAmbient, kTokDiffuse, kTokSpecular, kTokEmission, kTokShininess, kTokBlend,
-    kTokBlendOp, kTokColorMaterial, kTokColor, kTokLighting, kTokPass, kTokGrabPass, kTokUsePass,
-    kTokProgram, kTokSubProgram, kTokGpuProgramID, kTokSetTexture,
-    kTokBlendFactor, kTokBlendOpValue, kTokCompareFunc, kTokTexDim,
-    kTokFloatInt, kTokVector, kTokMatrix, kTokMatrixHalf, kTokKeywords, kTokConstBuffer,
-    kTokBindCB, kTokSetBuffer, kTokGpuProgramIndex, kTokVectorInt, kTokScalarInt, kTokVectorBool,
-    kTokScalarBool, kTokVectorHalf, kTokScalarHalf, kTokVectorShort, kTokScalarShort,
-    kTokConstantColor, kTokCombine, kTokOne, kTokQuad, kTokDouble, kTokLerp, kTokDot3,
-    kTokDot3rgba, kTokLightmapMode, kTokTexGen, kTokCombinerSource, kTokTexGenMode,
-    kTokColorMaterialMode, kTokMode, kTokDensity, kTokFogMode,
-    kTokRef, kTokReadMask, kTokWriteMask, kTokComp, kTokCompFront, kTokCompBack, kTokStencilPass,
-    kTokFail, kTokZFail, kTokPassFront, kTokFailFront, kTokZFailFront, kTokPassBack, kTokFailBack,
-    kTokZFailBack, kTokStencilOp, kTokVertexComponent, kTokColorMaskValue,
-    kTokIdentifier, kTokString, kTokBracketedName, kTokNumber
-};
+class BaseAllocator;
 
-// Value of the last token: keyword numbers in intValue, numbers in floatValue, copied text in text.
+// Value of the last token: keyword numbers in intValue, numbers in floatValue, names, strings
+// and bracketed names in text: a NUL-terminated copy from the scan's string allocator, which
+// the receiver frees with ShaderLangFreeText once used.
 struct ShaderLangTokenValue
 {
     int intValue = 0;
     float floatValue = 0.0f;
-    std::string text;
+    char* text = nullptr;
 };
 
 // One scan at a time (the scanner state is process-wide). Directives and scan failures are
 // added to errors, each failure as "Parse error: %s"; a failure ends the token stream.
-void ShaderLangStartScan(const char* text, size_t length, ShaderErrors* errors);
+void ShaderLangStartScan(const char* text, size_t length, ShaderErrors* errors, BaseAllocator* strings);
 int ShaderLangNextToken(ShaderLangTokenValue* value);
 void ShaderLangEndScan();
 int ShaderLangLineNumber();
 bool ShaderLangScanFailed();
+// The scanner itself broke (out of memory, buffer overflow, internal error): the parse fails.
+bool ShaderLangScanBroke();
+void ShaderLangFreeText(char* text);
+
+// Adds "Parse error: %s" with the message, at the current line, as an error, and ends the
+// token stream.
+void ReportParseError(const std::string& message);

@@ -27,9 +27,10 @@ uint32_t HashKeywordSetForVariantCache(const ShaderKeywordSet& set)
 }
 
 ProgramVariant::ProgramVariant(int32_t programType, const uint8_t* bytes, size_t size,
-                               const ShaderStatePropertyList* properties, const std::string& shaderName)
+                               ShaderStatePropertyList* properties, const std::string& shaderName)
     : gpuProgramType(programType), source(kMemShader), name(shaderName), stateProperties(properties)
 {
+    output.shaderName = shaderName;
     source.assign(bytes, bytes + size);
 }
 
@@ -42,9 +43,6 @@ void ProgramVariant::EnsureGpuProgram()
 {
     if (gpuProgram != nullptr) return;
     GfxDevice& device = GetGfxDevice();
-    CreateGpuProgramOutput output;
-    output.parameters = &parameters;
-    output.vertexInput = &vertexInput;
     // Devices read the program as text.
     const std::string text(reinterpret_cast<const char*>(source.data()), source.size());
     gpuProgram = device.CreateGpuProgram(gpuProgramType, text.c_str(), output);

@@ -18,21 +18,21 @@ class ProgramVariant : public SubProgram
 {
 public:
     ProgramVariant(int32_t gpuProgramType, const uint8_t* source, size_t sourceSize,
-                   const ShaderStatePropertyList* stateProperties, const std::string& name);
+                   ShaderStatePropertyList* stateProperties, const std::string& name);
     ~ProgramVariant() override;
 
     // Creates the GPU program on first use; the source and name are dropped once it exists.
     void EnsureGpuProgram();
     void ReleaseGpuProgram();
 
-    GpuProgramParameters parameters;
-    VertexInputBindings vertexInput;
+    // The parameters and channel assignments, filled by the variant build and by program creation.
+    GpuProgramCreationOutput output;
     GpuProgram* gpuProgram = nullptr;
     ShaderKeywordSet keywords;
     int32_t gpuProgramType;
     dynamic_array<uint8_t> source;
     std::string name;
-    const ShaderStatePropertyList* stateProperties;
+    ShaderStatePropertyList* stateProperties;
 };
 
 // The hash of a keyword set in a program's variant cache (its first 64 bits only).

@@ -4,9 +4,6 @@
 
 namespace
 {
-const char* const kChannelNames[] = {"VERTEX",    "NORMAL",    "COLOR",     "TEXCOORD",
-                                     "TEXCOORD1", "TEXCOORD2", "TEXCOORD3", "TANGENT"};
-
 void MarkSource(uint32_t& mask, int source)
 {
     if (source >= 0 && source < 32) mask |= 1u << source;
@@ -18,9 +15,7 @@ int ShaderChannelFromName(const std::string& name)
     std::string upper = name;
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    for (int i = 0; i < int(sizeof(kChannelNames) / sizeof(kChannelNames[0])); ++i)
-        if (upper == kChannelNames[i]) return i;
-    return -1;
+    return GetShaderChannelFromName(upper.c_str());
 }
 
 VertexChannelBindings::VertexChannelBindings()
@@ -62,11 +57,11 @@ void VertexChannelBindings::Merge(const VertexChannelBindings& from)
     }
 }
 
-VertexInputBindings VertexChannelBindings::ToVertexInput() const
+ChannelAssigns VertexChannelBindings::ToChannelAssigns() const
 {
-    VertexInputBindings input;
+    ChannelAssigns input;
     for (int component = 0; component < kVertexCompCount; ++component)
-        input.channels[component] = int8_t(channels[component]);
+        input.channels[component] = uint8_t(channels[component]);
     input.targetMask = targetMask;
     input.sourceMask = sourceMask;
     return input;

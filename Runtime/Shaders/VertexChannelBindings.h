@@ -42,8 +42,8 @@ struct VertexChannelBindings
     // With validate set, a pair outside the accepted ones is reported and changes nothing.
     void Bind(int source, int target, bool validate, ShaderErrors* errors);
     void Merge(const VertexChannelBindings& from);
-    // The program's vertex input form: entries narrowed to bytes.
-    VertexInputBindings ToVertexInput() const;
+    // The program's form: entries narrowed to bytes.
+    ChannelAssigns ToChannelAssigns() const;
 };
 
 bool ValidateChannelBinding(int source, int target, ShaderErrors* errors);

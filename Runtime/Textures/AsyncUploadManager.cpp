@@ -8,6 +8,7 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Threads/LockFreeQueue.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace
@@ -301,11 +302,16 @@ void UploadRequest(GfxDevice& device, const AsyncUploadRequest& request)
     const int wrap = int((word >> kAsyncUploadWrapShift) & 0x3);
     const int colorSpace = int((word >> kAsyncUploadColorSpaceShift) & 0x3);
     const bool hasMips = (word & kAsyncUploadHasMips) != 0;
+    const int dimension = int((word >> kAsyncUploadDimensionShift) & 0xF);
     auto upload = [&](int32_t textureID) {
-        UploadTexture2DData(textureID, request.staging, request.dataSize, request.width, request.height, mipCount,
+        if (dimension == kTexDimCUBE)
+            UploadTextureCubeData(textureID, request.staging, request.dataSize, request.imageSize, request.width, 0,
+                                  mipCount, request.dataFormat, request.uploadFlags, colorSpace, device);
+        else
+            UploadTexture2DData(textureID, request.staging, request.dataSize, request.width, request.height, mipCount,
                             request.dataFormat, request.uploadFlags, usage, colorSpace,
                             Texture::GetMasterTextureLimit(), device);
-        device.SetTextureParams(textureID, kTexDim2D, filter, wrap, aniso, request.mipBias, hasMips, colorSpace,
+        device.SetTextureParams(textureID, dimension == kTexDimCUBE ? kTexDimCUBE : kTexDim2D, filter, wrap, aniso, request.mipBias, hasMips, colorSpace,
                                 kNoDepthCompare);
     };
     upload(request.textureID);

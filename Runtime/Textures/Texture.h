@@ -4,19 +4,11 @@
 
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Support/GLTextureSettings.h"
+#include "Runtime/Textures/TextureDimension.h"
 
 class ImageReference;
 class SharedTextureData;
 
-enum TextureDimension
-{
-    kTexDimNone = 0,
-    kTexDim1D = 1,
-    kTexDim2D = 2,
-    kTexDim3D = 3,
-    kTexDimCUBE = 4,
-    kTexDimAny = 5,
-};
 
 enum
 {

@@ -325,6 +325,14 @@ bool Texture2D::GetWriteImageReference(int imageIndex, int mipLevel, ImageRefere
     return m_TexData->GetImageReference(imageIndex, mipLevel, out);
 }
 
+uint8_t* Texture2D::GetWriteImageData(int imageIndex)
+{
+    if (m_TexData == nullptr || !m_TexData->IsAllocated() || imageIndex < 0 || imageIndex >= m_TexData->GetImageCount())
+        return nullptr;
+    UnshareTextureData();
+    return m_TexData->GetImageData(imageIndex);
+}
+
 bool Texture2D::IsDirectUpload() const
 {
     const int multiple = GetTextureSizeAlignment(GetTextureFormat());
@@ -487,6 +495,10 @@ void Texture2D::RebuildMipMap()
         ErrorStringWithInstanceID("Rebuilding mipmaps of compressed textures is not supported", GetInstanceID());
         return;
     }
+    // The rebuild writes every level down to 1x1, whatever the stored level count.
+    if (m_TexData->GetImageSize() <
+        ComputeFullMipChainSize(m_TexData->GetWidth(), m_TexData->GetHeight(), m_TexData->GetFormat()))
+        return;
     UnshareTextureData();
     for (int image = 0; image < m_TexData->GetImageCount(); ++image)
         CreateMipMap(m_TexData->GetImageData(image), m_TexData->GetWidth(), m_TexData->GetHeight(), 1,
@@ -596,18 +608,22 @@ bool Texture2D::FillAsyncUploadCommand(AsyncUploadRequest& command)
     command.imageSize = m_TexData != nullptr ? m_TexData->GetImageSize() : int32_t(expected);
     command.imageCount = m_TexData != nullptr ? m_TexData->GetImageCount() : 1;
     command.dataSize = m_StreamData.size;
-    const int mipCount = HasMipMap() ? m_MipCount : 1;
-    command.formatWord = uint32_t(mipCount & 0xFF) |
-                         uint32_t(m_TextureSettings.GetEffectiveAniso() & 0x3F) << kAsyncUploadAnisoShift |
-                         uint32_t(m_TextureDimension & 0xF) << kAsyncUploadDimensionShift |
-                         uint32_t(m_LightmapFormat & 0xF) << kAsyncUploadUsageShift |
-                         uint32_t(m_TextureSettings.m_FilterMode & 0x7) << kAsyncUploadFilterShift |
-                         uint32_t(m_TextureSettings.m_WrapMode & 0x3) << kAsyncUploadWrapShift |
-                         uint32_t(GetActiveTextureColorSpace() & 0x3) << kAsyncUploadColorSpaceShift |
-                         (m_MipCount > 1 ? uint32_t(kAsyncUploadHasMips) : 0u);
+    command.formatWord = AsyncUploadFormatWord();
     SetTexelSize(1.0f / float(m_Width), 1.0f / float(m_Height));
     m_Uploaded = true;
     return true;
+}
+
+uint32_t Texture2D::AsyncUploadFormatWord() const
+{
+    const int mipCount = HasMipMap() ? m_MipCount : 1;
+    return uint32_t(mipCount & 0xFF) | uint32_t(m_TextureSettings.GetEffectiveAniso() & 0x3F) << kAsyncUploadAnisoShift |
+           uint32_t(GetDimension() & 0xF) << kAsyncUploadDimensionShift |
+           uint32_t(m_LightmapFormat & 0xF) << kAsyncUploadUsageShift |
+           uint32_t(m_TextureSettings.m_FilterMode & 0x7) << kAsyncUploadFilterShift |
+           uint32_t(m_TextureSettings.m_WrapMode & 0x3) << kAsyncUploadWrapShift |
+           uint32_t(GetActiveTextureColorSpace() & 0x3) << kAsyncUploadColorSpaceShift |
+           (m_MipCount > 1 ? uint32_t(kAsyncUploadHasMips) : 0u);
 }
 
 bool Texture2D::LoadStreamedDataNow()
@@ -616,9 +632,10 @@ bool Texture2D::LoadStreamedDataNow()
     if (m_TexData == nullptr && m_Width > 0 && m_Height > 0)
     {
         const int64_t imageSize = ComputeMipChainSize(m_Width, m_Height, format, m_MipCount);
-        if (imageSize > 0 && imageSize <= std::numeric_limits<int32_t>::max())
-            m_TexData = new SharedTextureData(BlockLabel(), m_Width, m_Height, format, int(imageSize), 1, m_MipCount,
-                                              false, true);
+        const int imageCount = GetDimension() == kTexDimCUBE ? 6 : 1;
+        if (imageSize > 0 && imageSize * imageCount <= std::numeric_limits<int32_t>::max())
+            m_TexData = new SharedTextureData(BlockLabel(), m_Width, m_Height, format, int(imageSize), imageCount,
+                                              m_MipCount, false, true);
     }
     if (m_TexData == nullptr || m_StreamData.size != m_TexData->GetTotalImageBytes())
     {
@@ -711,6 +728,10 @@ template <class TransferFunction> void Texture2D::TransferRead(TransferFunction&
     bool valid = width >= 0 && height >= 0 && width <= kMaxTextureDimension && height <= kMaxTextureDimension &&
                  imageSize >= 0 && imageCount >= 0 && mipCount >= 1 && mipCount <= 32 &&
                  expectedBytes <= std::numeric_limits<int32_t>::max() && (format == 0 || IsValidTextureFormat(format));
+    // Pixel access trusts every image to hold its whole chain.
+    valid = valid && (width == 0 || height == 0 || format == 0 ||
+                      imageSize >= ComputeMipChainSize(width, height, format,
+                                                       std::min(mipCount, CalculateMipMapCount3D(width, height, 1))));
     if (!valid && (width != 0 || height != 0 || format != 0))
         ErrorStringWithInstanceID("Texture has out of range width / height", GetInstanceID());
     if (!valid)
@@ -757,3 +778,11 @@ template <class TransferFunction> void Texture2D::TransferRead(TransferFunction&
     }
     transfer.Transfer(m_StreamData, "m_StreamData");
 }
+
+// Subclasses (cubemaps) transfer the two-dimensional part through these.
+template void Texture2D::TransferWrite(BinaryWriteTransfer&);
+template void Texture2D::TransferWrite(PPtrRemapTransfer&);
+template void Texture2D::TransferWrite(TypeTreeBuildTransfer&);
+template void Texture2D::TransferRead(BinaryReadTransfer&);
+template void Texture2D::TransferRead(SwappedBinaryReadTransfer&);
+template void Texture2D::TransferRead(TypeTreeReadTransfer&);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/EngineString.h"
@@ -75,12 +76,21 @@ class Texture2D : public Texture
     bool CheckPixelAccess() const;
     ColorRGBAf GetPixel(int imageIndex, int x, int y) const;
     ColorRGBAf GetPixelBilinear(int imageIndex, float u, float v) const;
+    bool GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBAf* colors, int imageIndex) const;
     bool GetPixels32(int mipLevel, ColorRGBA32* colors, int capacity) const;
+    void SetPixels(int x, int y, int width, int height, int colorCount, const ColorRGBAf* colors, int mipLevel,
+                   int imageIndex);
     void SetPixels32(int mipLevel, const ColorRGBA32* colors, int count);
+    // Copies a rectangle of the current render target into level 0 of an image at (destX, destY);
+    // nothing is uploaded until Apply.
+    void ReadPixels(int imageIndex, int x, int y, int width, int height, int destX, int destY, bool flip,
+                    bool recalculateMipMaps);
     bool EncodeToPNG(std::vector<uint8_t>& output);
     void UnshareTextureData();
     // Fails without a block, for compressed data and outside the stored images and levels.
     bool GetWriteImageReference(int imageIndex, int mipLevel, ImageReference& out);
+    // Level 0 of an image of a private block, whatever the format; null without a block or image.
+    uint8_t* GetWriteImageData(int imageIndex);
 
     // The block's format, else the stored one, ARGB32 when neither is set.
     int GetTextureFormat() const;
@@ -101,7 +111,7 @@ class Texture2D : public Texture
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-private:
+protected:
     MemoryLabel BlockLabel() const;
     void DropTextureData();
     void DeleteDeviceTextures();
@@ -111,6 +121,8 @@ private:
     bool IsDirectUpload() const;
     bool LoadStreamedDataNow();
     SharedTextureData* MakeConvertedBlock(bool padded) const;
+    // The packed format word of a streamed upload (mip count, sampler state, dimension, usage).
+    uint32_t AsyncUploadFormatWord() const;
 
     int32_t m_TextureDimension = kTexDimNone;
     int32_t m_Width = 0;
@@ -130,6 +142,13 @@ private:
     uint64_t m_AsyncUploadFence = 0;
     AsyncUploadRequest* m_AsyncUpload = nullptr;
 };
+
+// The screen may be read back unless a texture downloaded without read permission withdrew it.
+bool IsScreenReadAllowed();
+void SetScreenReadAllowed(bool allowed);
+// Why a script may not read pixels back into the texture (null when it may): a texture that is not
+// readable, or a screen read that was withdrawn. The script call raises the text as its exception.
+const char* GetScriptReadPixelsRefusal(const Texture2D& texture, std::string& storage);
 
 // The device size of one side: rounded to the format's block multiple, then to a power of two
 // where the device's non-power-of-two support (or its rule for compressed data) asks for it.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageEncoders.h"
 #include "Runtime/Image/ImageReference.h"
@@ -14,13 +15,67 @@
 namespace
 {
 const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+bool s_ScreenReadAllowed = true;
 
 std::string UndefinedImageMessage(const char* operation, const SharedTextureData* data)
 {
     const int last = data != nullptr ? data->GetImageCount() - 1 : -1;
     return std::string(operation) + " called on an undefined image (valid values are 0 - " + std::to_string(last);
 }
+int LevelSide(int side, int level)
+{
+    return std::max(side >> std::min(level, 31), 1);
+}
+
+uint8_t* LevelData(const SharedTextureData& block, int image, int level)
+{
+    return const_cast<uint8_t*>(block.GetImageData(image)) +
+           ComputeMipChainSize(block.GetWidth(), block.GetHeight(), block.GetFormat(), level);
+}
+
+bool IsReadPixelsFormat(int format, GfxDeviceRenderer renderer)
+{
+    switch (format)
+    {
+    case kTexFormatRGB24:
+    case kTexFormatARGB32:
+    case kTexFormatARGBFloat:
+    case kTexFormatRGBAHalf:
+    case kTexFormatRGBAFloat:
+        return true;
+    case kTexFormatAlpha8:
+        return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
+               renderer == kGfxRendererMetal;
+    default:
+        return false;
+    }
+}
 } // namespace
+
+bool IsScreenReadAllowed()
+{
+    return s_ScreenReadAllowed;
+}
+
+void SetScreenReadAllowed(bool allowed)
+{
+    s_ScreenReadAllowed = allowed;
+}
+
+const char* GetScriptReadPixelsRefusal(const Texture2D& texture, std::string& storage)
+{
+    if (!texture.IsReadable())
+    {
+        storage = std::string("Texture '") + texture.GetName() +
+                  "' is not readable, the texture memory can not be accessed from scripts. You can make the "
+                  "texture readable in the Texture Import Settings.";
+        return storage.c_str();
+    }
+    if (!IsScreenReadAllowed())
+        return "Reading from the screen is not allowed when you have used a downloaded texture without proper "
+               "crossdomain.xml authorization";
+    return nullptr;
+}
 
 bool Texture2D::CheckPixelAccess() const
 {
@@ -64,6 +119,115 @@ ColorRGBAf Texture2D::GetPixelBilinear(int imageIndex, float u, float v) const
     }
     return GetImagePixelBilinear(m_TexData->GetImageData(imageIndex), m_TexData->GetWidth(),
                                  m_TexData->GetHeight(), m_TexData->GetFormat(), GetSettings().m_WrapMode, u, v);
+}
+
+bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBAf* colors,
+                          int imageIndex) const
+{
+    if (width == 0 || height == 0)
+        return true;
+    if (!CheckPixelAccess())
+        return false;
+    if (mipLevel < 0 || mipLevel >= m_TexData->GetMipCount())
+    {
+        ErrorStringWithInstanceID("Invalid mip level", GetInstanceID());
+        return false;
+    }
+    if (imageIndex < 0 || imageIndex >= m_TexData->GetImageCount())
+    {
+        ErrorStringWithInstanceID(UndefinedImageMessage("GetPixels", m_TexData), GetInstanceID());
+        return false;
+    }
+    return GetImagePixels(LevelData(*m_TexData, imageIndex, mipLevel), LevelSide(m_TexData->GetWidth(), mipLevel),
+                          LevelSide(m_TexData->GetHeight(), mipLevel), m_TexData->GetFormat(), x, y, width, height,
+                          colors);
+}
+
+void Texture2D::SetPixels(int x, int y, int width, int height, int colorCount, const ColorRGBAf* colors,
+                          int mipLevel, int imageIndex)
+{
+    if (width == 0 || height == 0 || !CheckPixelAccess())
+        return;
+    if (mipLevel < 0 || mipLevel >= m_TexData->GetMipCount())
+    {
+        ErrorStringWithInstanceID("Invalid mip level", GetInstanceID());
+        return;
+    }
+    if (imageIndex < 0 || imageIndex >= m_TexData->GetImageCount())
+    {
+        ErrorStringWithInstanceID(UndefinedImageMessage("SetPixels", m_TexData), GetInstanceID());
+        return;
+    }
+    UnshareTextureData();
+    SetImagePixels(LevelData(*m_TexData, imageIndex, mipLevel), LevelSide(m_TexData->GetWidth(), mipLevel),
+                   LevelSide(m_TexData->GetHeight(), mipLevel), m_TexData->GetFormat(), x, y, width, height,
+                   colorCount, colors);
+}
+
+void Texture2D::ReadPixels(int imageIndex, int x, int y, int width, int height, int destX, int destY, bool flip,
+                           bool recalculateMipMaps)
+{
+    if (destX < 0 || destY < 0 || destX >= GetDataWidth() || destY >= GetDataHeight())
+    {
+        ErrorStringWithInstanceID("Trying to read pixels out of bounds", GetInstanceID());
+        return;
+    }
+    if (width < 0 || height < 0)
+    {
+        ErrorStringWithInstanceID("Negative read pixels rectangle width|height", GetInstanceID());
+        return;
+    }
+    if (!HasGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const RenderSurfaceBase* target = device.GetActiveRenderColorSurface(0);
+    if (!device.IsInsideFrame() && (target == nullptr || target->backBuffer))
+        ErrorStringWithInstanceID(
+            "ReadPixels was called to read pixels from system frame buffer, while not inside drawing frame.",
+            GetInstanceID());
+    const int imageCount = m_TexData != nullptr ? m_TexData->GetImageCount() : 0;
+    if (imageIndex < 0 || imageIndex >= imageCount)
+    {
+        ErrorStringWithInstanceID("ReadPixels called on undefined image " + std::to_string(imageIndex) +
+                                      " (valid values are 0 - " + std::to_string(imageCount - 1),
+                                  GetInstanceID());
+        return;
+    }
+    if (!IsReadPixelsFormat(GetTextureFormat(), device.GetRenderer()))
+    {
+        ErrorStringWithInstanceID(
+            "Unsupported texture format for ReadPixels - needs to be ARGB32, RGB24, RGBAFloat or RGBAHalf",
+            GetInstanceID());
+        return;
+    }
+    ImageReference image;
+    if (!GetWriteImageReference(imageIndex, 0, image))
+    {
+        ErrorStringWithInstanceID("Unable to retrieve image reference", GetInstanceID());
+        return;
+    }
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
+    width = std::min(width, GetDataWidth() - destX);
+    height = std::min(height, GetDataHeight() - destY);
+    if (width <= 0 || height <= 0)
+        return;
+    device.ReadbackImage(image, x, y, width, height, destX, destY);
+    if (flip)
+    {
+        ImageReference written = image.ClipImage(destX, destY, width, height);
+        written.FlipImageY();
+    }
+    if (recalculateMipMaps && HasMipMap())
+        RebuildMipMap();
 }
 
 bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors, int capacity) const

@@ -2,11 +2,15 @@
 // usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees]
 //        [--engine-version TEXT] [--platform N] [--objects N] [--external PATH]...
 //        [--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] [--light-version 2|5|6]
-//        [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... output
+//        [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]...
+//        [--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... [--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]...
+//        output
 // Textures (FORMAT rgba32, rgb24 or etc2) get pixels computed from their position, so readers can
-// check what they sampled: RGBA32 and RGB24 texel (x, y) of level 0 is (x * 16 + 8, y * 16 + 8, 128, 255)
-// (low byte), ETC2 block b of a level is one solid colour (see EtcBlock). Streamed textures keep
-// their pixels in OUTPUT.resS.
+// check what they sampled: RGBA32 and RGB24 texel (x, y) of image i (a cube face; 0 for plain
+// textures) is (x * 16 + 8, y * 16 + 8, 128 + 20 * i, 255) (low byte), ETC2 block b of a level is
+// one solid colour (see EtcBlock). Volumes (rgba32 or rgb24, power-of-two sides) hold
+// (x * 16 + 8, y * 16 + 8, z * 16 + 8, 255) in every level. Streamed textures keep their pixels in
+// OUTPUT.resS.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +28,9 @@
 #include "tools/serialized_file_writer/SampleMeshes.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 
 namespace
 {
@@ -89,25 +95,37 @@ bool WriteSampleCompiledSubProgram(const char* path)
     return std::fclose(file) == 0 && written;
 }
 
+enum TextureKind
+{
+    kPlainTexture,
+    kCubeTexture,
+    kVolumeTexture,
+};
+
 struct TextureRequest
 {
+    TextureKind kind = kPlainTexture;
     std::string name;
     int format = kTexFormatRGBA32;
     int width = 0;
     int height = 0;
+    int depth = 1;
     bool stream = false;
     bool mips = false;
 };
 
-bool ParseTexture(const std::string& text, TextureRequest& request)
+bool ParseTexture(const std::string& text, TextureKind kind, TextureRequest& request)
 {
     std::vector<std::string> parts;
     size_t start = 0;
     for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
         parts.push_back(text.substr(start, comma - start));
     parts.push_back(text.substr(start));
-    if (parts.size() < 4)
+    // A cube names one side; a volume adds its depth.
+    const size_t sides = kind == kCubeTexture ? 1 : kind == kVolumeTexture ? 3 : 2;
+    if (parts.size() < 2 + sides)
         return false;
+    request.kind = kind;
     request.name = parts[0];
     if (parts[1] == "rgba32")
         request.format = kTexFormatRGBA32;
@@ -118,17 +136,22 @@ bool ParseTexture(const std::string& text, TextureRequest& request)
     else
         return false;
     request.width = std::atoi(parts[2].c_str());
-    request.height = std::atoi(parts[3].c_str());
-    for (size_t i = 4; i < parts.size(); ++i)
+    request.height = kind == kCubeTexture ? request.width : std::atoi(parts[3].c_str());
+    if (kind == kVolumeTexture)
+        request.depth = std::atoi(parts[4].c_str());
+    if (kind == kVolumeTexture && request.format == kTexFormatETC2_RGB)
+        return false;
+    for (size_t i = 2 + sides; i < parts.size(); ++i)
     {
-        if (parts[i] == "stream")
+        if (parts[i] == "stream" && kind != kVolumeTexture)
             request.stream = true;
         else if (parts[i] == "mips")
             request.mips = true;
         else
             return false;
     }
-    return request.width > 0 && request.height > 0 && request.width <= 4096 && request.height <= 4096;
+    return request.width > 0 && request.height > 0 && request.depth > 0 && request.width <= 4096 &&
+           request.height <= 4096 && request.depth <= 256;
 }
 
 // An ETC2 block in individual mode with both halves of one colour and every texel at index 0
@@ -145,31 +168,67 @@ void EtcBlock(int block, UInt8* out)
         out[i] = 0;
 }
 
+// Texel (x, y) of image i reads (x * 16 + 8, y * 16 + 8, 128 + 20 * i, 255), in every level.
 void FillTexture(Texture2D& texture)
 {
     const SharedTextureData& block = *texture.GetTextureData();
-    for (int level = 0; level < block.GetMipCount(); ++level)
-    {
-        const int width = std::max(block.GetWidth() >> level, 1);
-        const int height = std::max(block.GetHeight() >> level, 1);
-        UInt8* data = const_cast<UInt8*>(block.GetImageData(0)) +
-                      ComputeMipChainSize(block.GetWidth(), block.GetHeight(), block.GetFormat(), level);
-        if (block.GetFormat() == kTexFormatETC2_RGB)
+    for (int image = 0; image < block.GetImageCount(); ++image)
+        for (int level = 0; level < block.GetMipCount(); ++level)
         {
-            const int blocks = ((width + 3) / 4) * ((height + 3) / 4);
-            for (int b = 0; b < blocks; ++b)
-                EtcBlock(b, data + b * 8);
-            continue;
-        }
-        const int pixelBytes = GetBytesFromTextureFormat(block.GetFormat());
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
+            const int width = std::max(block.GetWidth() >> level, 1);
+            const int height = std::max(block.GetHeight() >> level, 1);
+            UInt8* data = texture.GetWriteImageData(image) +
+                          ComputeMipChainSize(block.GetWidth(), block.GetHeight(), block.GetFormat(), level);
+            if (block.GetFormat() == kTexFormatETC2_RGB)
             {
-                UInt8* p = data + (size_t(y) * width + x) * pixelBytes;
-                const UInt8 texel[4] = {UInt8(x * 16 + 8), UInt8(y * 16 + 8), 128, 255};
-                std::memcpy(p, texel, size_t(pixelBytes));
+                const int blocks = ((width + 3) / 4) * ((height + 3) / 4);
+                for (int b = 0; b < blocks; ++b)
+                    EtcBlock(b, data + b * 8);
+                continue;
             }
+            const int pixelBytes = GetBytesFromTextureFormat(block.GetFormat());
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    UInt8* p = data + (size_t(y) * width + x) * pixelBytes;
+                    const UInt8 texel[4] = {UInt8(x * 16 + 8), UInt8(y * 16 + 8), UInt8(128 + 20 * image), 255};
+                    std::memcpy(p, texel, size_t(pixelBytes));
+                }
+        }
+}
+
+// Texel (x, y, z) of every level reads (x * 16 + 8, y * 16 + 8, z * 16 + 8, 255).
+void FillVolume(Texture3D& volume)
+{
+    const int pixelBytes = GetBytesFromTextureFormat(volume.GetFormat());
+    UInt8* p = volume.GetData();
+    for (int level = 0; level < volume.CountMipmaps(); ++level)
+    {
+        const int width = std::max(volume.GetDataWidth() >> level, 1);
+        const int height = std::max(volume.GetDataHeight() >> level, 1);
+        const int depth = std::max(volume.GetDepth() >> level, 1);
+        for (int z = 0; z < depth; ++z)
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x, p += pixelBytes)
+                {
+                    const UInt8 texel[4] = {UInt8(x * 16 + 8), UInt8(y * 16 + 8), UInt8(z * 16 + 8), 255};
+                    std::memcpy(p, texel, size_t(pixelBytes));
+                }
     }
+}
+
+// Puts a texture's pixels into the resource file and points its stored form there.
+void StreamPixels(Texture2D& texture, std::vector<UInt8>& resource, const std::string& resourcePath)
+{
+    const SharedTextureData& block = *texture.GetTextureData();
+    StreamingInfo info;
+    info.offset = UInt32(resource.size());
+    info.size = UInt32(block.GetTotalImageBytes());
+    info.path = resourcePath.c_str();
+    resource.insert(resource.end(), block.GetData(), block.GetData() + block.GetTotalImageBytes());
+    while (resource.size() % 16 != 0)
+        resource.push_back(0);
+    texture.SetStreamData(info);
 }
 
 int Usage()
@@ -178,7 +237,9 @@ int Usage()
                  "usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees] "
                  "[--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... "
                  "[--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] [--light-version 2|5|6] "
-                 "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... output\n");
+                 "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... "
+                 "[--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... "
+                 "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... output\n");
     return 2;
 }
 } // namespace
@@ -223,10 +284,12 @@ int main(int argc, char** argv)
             externals.push_back(argv[++i]);
         else if (arg == "--compiled-subprogram" && hasValue)
             compiledSubProgram = argv[++i];
-        else if (arg == "--texture" && hasValue)
+        else if ((arg == "--texture" || arg == "--cubemap" || arg == "--volume") && hasValue)
         {
+            const TextureKind kind = arg == "--cubemap" ? kCubeTexture : arg == "--volume" ? kVolumeTexture
+                                                                                            : kPlainTexture;
             TextureRequest request;
-            if (!ParseTexture(argv[++i], request))
+            if (!ParseTexture(argv[++i], kind, request))
                 return Usage();
             textures.push_back(request);
         }
@@ -289,24 +352,30 @@ int main(int argc, char** argv)
     for (size_t t = 0; t < textures.size(); ++t)
     {
         const TextureRequest& request = textures[t];
-        Texture2D texture(kMemBaseObject);
+        const SInt64 pathID = SInt64(objects + 1 + meshCount + lightCount + long(t));
+        if (request.kind == kVolumeTexture)
+        {
+            Texture3D volume(kMemBaseObject);
+            volume.SetName(request.name.c_str());
+            if (!volume.InitTexture(request.width, request.height, request.depth, request.format, request.mips))
+                return Usage();
+            FillVolume(volume);
+            writer.AddObjectFromTransfer(pathID, Texture3D::kClassID, volume, "Texture3D");
+            continue;
+        }
+        Cubemap cube(kMemBaseObject);
+        Texture2D plain(kMemBaseObject);
+        Texture2D& texture = request.kind == kCubeTexture ? cube : plain;
         texture.SetName(request.name.c_str());
         if (!texture.InitTexture(request.width, request.height, request.format, request.mips ? 1 : 0, 1, -1, nullptr))
             return Usage();
         FillTexture(texture);
         if (request.stream)
-        {
-            const SharedTextureData& block = *texture.GetTextureData();
-            StreamingInfo info;
-            info.offset = UInt32(resource.size());
-            info.size = UInt32(block.GetTotalImageBytes());
-            info.path = resourcePath.c_str();
-            resource.insert(resource.end(), block.GetData(), block.GetData() + block.GetTotalImageBytes());
-            while (resource.size() % 16 != 0)
-                resource.push_back(0);
-            texture.SetStreamData(info);
-        }
-        writer.AddObjectFromTransfer(SInt64(objects + 1 + meshCount + lightCount + long(t)), Texture2D::kClassID, texture, "Texture2D");
+            StreamPixels(texture, resource, resourcePath);
+        if (request.kind == kCubeTexture)
+            writer.AddObjectFromTransfer(pathID, Cubemap::kClassID, cube, "Cubemap");
+        else
+            writer.AddObjectFromTransfer(pathID, Texture2D::kClassID, plain, "Texture2D");
     }
     if (!resource.empty())
     {

@@ -36,7 +36,7 @@ TEST(Foundation, NumbersKeepTheirTypeEncoding)
 
 TEST(PropertyList, RoundTripsEveryKind)
 {
-    NSDictionary::Entries inner{{"flag", NSNumber::WithBool(false)}, {"when", std::make_shared<NSDate>("2024-01-31T12:00:00Z")}};
+    NSDictionary::Entries inner{{"flag", NSNumber::WithBool(false)}, {"when", NSDate::WithISO8601("2024-01-31T12:00:00Z")}};
     NSDictionary::Entries entries{
         {"int", NSNumber::WithLongLong(-9007199254740993LL)},
         {"real", NSNumber::WithDouble(0.1)},
@@ -85,4 +85,48 @@ TEST(PropertyList, DamagedTextIsRefusedWithAReason)
         deep += "<array>";
     std::string error;
     EXPECT_EQ(ReadPropertyList(deep.data(), deep.size(), &error), nullptr);
+}
+
+// Dates are seconds from 2001-01-01 UTC; property lists name them to the second.
+TEST(NSDateText, ConvertsBetweenPropertyListTextAndReferenceSeconds)
+{
+    const struct
+    {
+        const char* text;
+        double seconds;
+    } dates[] = {
+        {"2001-01-01T00:00:00Z", 0},
+        {"2000-12-31T23:59:59Z", -1},
+        {"2001-03-01T00:00:00Z", 59 * 86400},
+        {"2004-02-29T12:30:15Z", (365 * 3 + 59) * 86400.0 + 12 * 3600 + 30 * 60 + 15},
+        {"1970-01-01T00:00:00Z", -978307200},
+        {"0001-01-01T00:00:00Z", -63113904000},
+        {"9999-12-31T23:59:59Z", 252423993599},
+    };
+    for (const auto& d : dates)
+    {
+        auto date = NSDate::WithISO8601(d.text);
+        ASSERT_NE(date, nullptr) << d.text;
+        EXPECT_EQ(date->timeIntervalSinceReferenceDate(), d.seconds) << d.text;
+        EXPECT_EQ(NSDate(d.seconds).ISO8601Text(), d.text);
+    }
+    // Fractions are cut to the second below, before and after the reference date.
+    EXPECT_EQ(NSDate(0.75).ISO8601Text(), "2001-01-01T00:00:00Z");
+    EXPECT_EQ(NSDate(-0.25).ISO8601Text(), "2000-12-31T23:59:59Z");
+    EXPECT_EQ(NSDate(1e300).ISO8601Text(), "");
+
+    for (const char* bad : {"2001-02-29T00:00:00Z", "2001-13-01T00:00:00Z", "2001-01-01T24:00:00Z",
+                            "0000-01-01T00:00:00Z", "2001-01-01 00:00:00Z", "2001-01-01T00:00:00", "soon"})
+        EXPECT_EQ(NSDate::WithISO8601(bad), nullptr) << bad;
+
+    std::string error;
+    const char* damaged = "<plist><date>2001-02-30T00:00:00Z</date></plist>";
+    EXPECT_EQ(ReadPropertyList(damaged, strlen(damaged), &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    // A date no property list can name is left out together with its key.
+    NSDictionary::Entries entries{{"far", std::make_shared<NSDate>(1e300)}, {"near", std::make_shared<NSDate>(0.0)}};
+    std::string text = WritePropertyList(std::make_shared<NSDictionary>(entries));
+    id back = ReadPropertyList(text.data(), text.size(), &error);
+    ASSERT_NE(back, nullptr) << error << text;
+    EXPECT_EQ(As<NSDictionary>(back)->count(), 1u);
 }

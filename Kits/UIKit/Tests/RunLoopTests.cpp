@@ -126,6 +126,22 @@ public:
     void applicationWillEnterForeground(UIApplication&) override { gDelegateLog->push_back("foreground"); }
     void applicationDidReceiveMemoryWarning(UIApplication&) override { gDelegateLog->push_back("memory"); }
     void applicationWillTerminate(UIApplication&) override { gDelegateLog->push_back("terminate"); }
+    void didReceiveLocalNotification(UIApplication&, const UILocalNotification& n) override
+    {
+        gDelegateLog->push_back("local " + n.alertBody->UTF8String());
+    }
+    void didReceiveRemoteNotification(UIApplication&, const NSDictionary& payload) override
+    {
+        gDelegateLog->push_back("remote " + std::to_string(payload.count()));
+    }
+    void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&, const std::shared_ptr<const NSData>& token) override
+    {
+        gDelegateLog->push_back("token " + std::to_string(token->length()));
+    }
+    void didFailToRegisterForRemoteNotificationsWithError(UIApplication&, const NSError& error) override
+    {
+        gDelegateLog->push_back("error " + error.localizedDescription());
+    }
 };
 
 class TouchView : public UIView
@@ -235,4 +251,20 @@ TEST_F(RunLoopTest, EventScriptsFromAFileAndTheAssertionHandler)
     UIKIT_ASSERT(m_Order.empty());
     EXPECT_EQ(failed, "m_Order.empty()");
     SetAssertionHandler(nullptr);
+}
+
+TEST_F(RunLoopTest, NotificationEventsReachTheDelegate)
+{
+    gDelegateLog = &m_Order;
+    UIApplication& application = UIApplication::sharedApplication();
+    application.SetDelegate(std::make_unique<RecordingDelegate>());
+    UILocalNotification local;
+    local.alertBody = std::make_shared<NSString>("wake");
+    application.ReceiveLocalNotification(local);
+    application.ReceiveRemoteNotification(NSDictionary({{"aps", std::make_shared<NSDictionary>(NSDictionary::Entries{})}}));
+    application.RegisterForRemoteNotifications(std::make_shared<NSData>(std::vector<uint8_t>{1, 2}));
+    application.FailToRegisterForRemoteNotifications(NSError("offline"));
+    EXPECT_EQ(m_Order, (std::vector<std::string>{"local wake", "remote 1", "token 2", "error offline"}));
+    application.SetDelegate(nullptr);
+    gDelegateLog = nullptr;
 }

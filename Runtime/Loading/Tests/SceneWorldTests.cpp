@@ -15,6 +15,8 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/UnloadUnusedAssets.h"
 #include "Runtime/Settings/LightmapSettings.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -30,7 +32,11 @@ TEST_F(SceneWorldTest, FinishingALoadRunsItsStepsInOrder)
     RecordingGfxDevice device;
     SetGfxDevice(&device);
     SceneLoadServices& services = GetSceneLoadServices();
-    services.releaseTemporaryRenderTextures = [] { gSteps.push_back("textures"); };
+    // Every free temporary texture goes, whatever its age.
+    InitializeRenderBufferManager();
+    RenderTexture* temporary = GetRenderBufferManager()->GetTempBuffer(64, 64, 0, 0, 0, 0, 1);
+    const int temporaryID = temporary->GetInstanceID();
+    GetRenderBufferManager()->ReleaseTempBuffer(temporary);
     services.collectManagedHeap = [] { gSteps.push_back("managed"); };
     services.completePendingRendererUpdates = [] { gSteps.push_back("renderers"); };
     // A message logged once can appear again after a load.
@@ -39,10 +45,12 @@ TEST_F(SceneWorldTest, FinishingALoadRunsItsStepsInOrder)
     SceneLogCapture log;
     FinishSceneLoad();
     WriteLogMessageOnce("once per load", kLogModeWarning, 0);
+    EXPECT_EQ(FindInstanceIDInMap(temporaryID), nullptr);
+    CleanupRenderBufferManager();
     SetGfxDevice(nullptr);
 
     EXPECT_EQ(Callbacks().loadsIntegrated, 1);
-    EXPECT_EQ(gSteps, (std::vector<std::string>{"textures", "managed", "renderers"}));
+    EXPECT_EQ(gSteps, (std::vector<std::string>{"managed", "renderers"}));
     EXPECT_EQ(device.CountCalls("InvalidateState"), 1u);
     EXPECT_EQ(log.Count("once per load"), 1);
 }

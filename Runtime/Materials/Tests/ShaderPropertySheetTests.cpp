@@ -207,13 +207,13 @@ TEST(ShaderPropertySheet, DimensionMismatchIsLoggedAndTheTextureStays)
 
     ShaderTextureInfo cube;
     cube.textureID = 7;
-    cube.dimension = kTexDimCube;
+    cube.dimension = kTexDimCUBE;
     LogCapture log;
     sheet.SetTexture(ID("_Ramp"), &cube);
     EXPECT_EQ(log.Count("Error assigning cubemap texture to 2D texture property '_Ramp': Dimensions must match"), 1);
     const ShaderTextureEntry entry = sheet.GetTextureEntry(sheet.FindPropertyOffset(ID("_Ramp"), kShaderPropTexture));
     EXPECT_EQ(entry.textureID, 7);
-    EXPECT_EQ(entry.dimension, kTexDimCube);
+    EXPECT_EQ(entry.dimension, kTexDimCUBE);
 
     sheet.SetTexture(ID("_Any"), &cube);
     sheet.SetTexture(ID("_Ramp"), nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Kits/Qorvax/AppDomain.h"
 #include "Kits/Qorvax/Qorvax.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Objects/GameManager.h"
@@ -177,4 +178,23 @@ TEST_F(QorvaxManagerTest, StoredScriptsCollapseDuplicatesAndNamesKeepEmptyEntrie
     PutString(expected, "");
     PutString(expected, "Game.dll");
     EXPECT_EQ(WriteManager(*manager), expected);
+}
+
+// Readiness subscribes the engine's catcher to the domain's unhandled-exception event; without the
+// engine's assembly there is nothing to subscribe.
+TEST_F(QorvaxManagerTest, ReadinessRegistersTheUnhandledExceptionCatcher)
+{
+    qorvax::AppDomain* domain = qorvax::AppDomain::get_CurrentDomain();
+    domain->unhandledException = nullptr;
+    {
+        ReadyManager manager({});
+        EXPECT_EQ(domain->unhandledException, nullptr);
+    }
+    ReadyManager manager({"TovraEngine.dll"});
+    ASSERT_NE(domain->unhandledException, nullptr);
+    qorvax::Array<qorvax::Delegate*>* handlers = domain->unhandledException->GetInvocationList();
+    ASSERT_EQ(handlers->Length(), 1);
+    EXPECT_EQ((*handlers)[0]->GetMethod()->GetClass()->GetFullName(), "TovraEngine.UnhandledExceptionHandler");
+    EXPECT_EQ((*handlers)[0]->GetMethod()->GetName(), "OnUnhandledException");
+    domain->unhandledException = nullptr;
 }

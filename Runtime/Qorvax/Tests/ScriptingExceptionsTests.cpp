@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "Managed/TovraEngine/StackTraceUtility.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Qorvax/ScriptingExceptions.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
@@ -13,6 +14,13 @@ using namespace bridge_tests;
 
 namespace
 {
+// The engine's assembly holds the real utility; these tests put the steerable one in its place by
+// name, and the real one back afterwards.
+void NameStackTraceUtility(qorvax::Class* klass)
+{
+    qorvax::GetOrCreateImage("TovraEngine.dll")->AddClass(klass, "StackTraceUtility");
+}
+
 struct StackTraces : testing::Test
 {
     StackTraces() { StackTraceUtility::Reset(); }
@@ -20,7 +28,14 @@ struct StackTraces : testing::Test
     {
         StackTraceUtility::Reset();
         SetLogPreprocessCallback(nullptr);
+        if (m_Steered) NameStackTraceUtility(qorvax::ClassOf<TovraEngine::StackTraceUtility>());
     }
+    void Steer()
+    {
+        NameStackTraceUtility(qorvax::ClassOf<StackTraceUtility>());
+        m_Steered = true;
+    }
+    bool m_Steered = false;
 
     struct Result
     {
@@ -51,7 +66,7 @@ struct StackTraces : testing::Test
 
 TEST_F(StackTraces, LogCallbackTable)
 {
-    ClassPtr<StackTraceUtility>();
+    Steer();
     const std::string trace = "BridgeTests.Callee:Update ()";
     struct Case
     {
@@ -93,7 +108,7 @@ TEST_F(StackTraces, LogCallbackTable)
 
 TEST_F(StackTraces, FailingExtractionReportsOnTheConsole)
 {
-    ClassPtr<StackTraceUtility>();
+    Steer();
     StackTraceUtility::s_FailExtractStackTrace = true;
     LogRecorder log;
     Result result = RunCallback(1);
@@ -106,7 +121,7 @@ TEST_F(StackTraces, FailingExtractionReportsOnTheConsole)
 
 TEST_F(StackTraces, AnUnattachedThreadGetsNoTrace)
 {
-    ClassPtr<StackTraceUtility>();
+    Steer();
     StackTraceUtility::s_StackTrace = "BridgeTests.Callee:Update ()";
     Result result;
     std::thread([&] { result = RunCallback(1); }).join();
@@ -116,7 +131,7 @@ TEST_F(StackTraces, AnUnattachedThreadGetsNoTrace)
 
 TEST_F(StackTraces, LogEntriesCarryTheManagedTraceThroughTheSink)
 {
-    ClassPtr<StackTraceUtility>();
+    Steer();
     StackTraceUtility::s_StackTrace = "BridgeTests.Callee:Update ()";
     SetLogPreprocessCallback(&ScriptingLogStackTraceCallback);
     LogRecorder log;
@@ -149,7 +164,7 @@ TEST_F(StackTraces, WithoutTheManagedUtilityNothingIsAdded)
 
 TEST_F(StackTraces, ExceptionEntryWithPrefix)
 {
-    ClassPtr<StackTraceUtility>();
+    Steer();
     ScriptingExceptionPtr exception = RaiseFromCallee();
     ASSERT_NE(exception, nullptr);
     LogRecorder log;
@@ -172,7 +187,7 @@ TEST_F(StackTraces, ExceptionEntryWithPrefix)
 
 TEST_F(StackTraces, AnExceptionWhoseStringsCannotBeExtracted)
 {
-    ClassPtr<StackTraceUtility>();
+    Steer();
     ScriptingExceptionPtr exception = RaiseFromCallee();
     StackTraceUtility::s_FailExtractException = true;
     LogRecorder log;
@@ -191,7 +206,7 @@ TEST_F(StackTraces, AnExceptionWhoseStringsCannotBeExtracted)
 
 TEST_F(StackTraces, ProjectFolderIsSetOnce)
 {
-    ClassPtr<StackTraceUtility>();
+    Steer();
     std::string output;
     PostprocessStackTraceText("a", output);
     EXPECT_EQ(output, "post:a");
@@ -203,7 +218,7 @@ TEST_F(StackTraces, ProjectFolderIsSetOnce)
 
 TEST_F(StackTraces, ConstructorExceptionsLoggedWithoutContext)
 {
-    ClassPtr<StackTraceUtility>();
+    Steer();
     LogRecorder log;
     ScriptingRuntimeObjectInitLogged(nullptr);
     EXPECT_TRUE(log.entries.empty());

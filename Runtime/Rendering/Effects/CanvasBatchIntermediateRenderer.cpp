@@ -4,6 +4,8 @@
 
 #include "Runtime/Core/FixedBlockPool.h"
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/Rendering/Camera/RendererScene.h"
 #include "Runtime/Rendering/Effects/IntermediateRendererList.h"
 
@@ -26,12 +28,6 @@ void DestroyPool(void*)
 
 InitCleanupRegistrar s_PoolRegistrar(CreatePool, DestroyPool);
 } // namespace
-
-CanvasBatchDrawServices& GetCanvasBatchDrawServices()
-{
-    static CanvasBatchDrawServices services;
-    return services;
-}
 
 void* CanvasBatchIntermediateRenderer::operator new(size_t size)
 {
@@ -85,14 +81,27 @@ void CanvasBatchIntermediateRenderer::AddDrawRange(const CanvasBatchDrawRange& r
 
 void CanvasBatchIntermediateRenderer::Render(int /*subsetIndex*/, const ChannelAssigns& channels)
 {
-    const CanvasBatchDrawServices& device = GetCanvasBatchDrawServices();
+    if (m_DrawRanges.empty()) return;
+    GfxDevice& device = GetGfxDevice();
+    // A buffer of the wrong kind is not drawn from.
+    IndexBuffer* indexBuffer = m_IndexBuffer != nullptr && m_IndexBuffer->GetKind() == kGfxBufferKindIndex
+                                   ? static_cast<IndexBuffer*>(m_IndexBuffer)
+                                   : nullptr;
+    VertexBuffer* vertexBuffer = m_VertexBuffer != nullptr && m_VertexBuffer->GetKind() == kGfxBufferKindVertex
+                                     ? static_cast<VertexBuffer*>(m_VertexBuffer)
+                                     : nullptr;
+    const VertexStreamSource stream = {vertexBuffer, m_VertexStride};
     for (const DrawEntry& entry : m_DrawRanges)
     {
-        if (entry.properties != nullptr && device.setShaderPropertiesCopied != nullptr)
-            device.setShaderPropertiesCopied(*entry.properties);
-        if (device.drawBuffers != nullptr)
-            device.drawBuffers(m_IndexBuffer, m_VertexBuffer, m_VertexStride, entry.range,
-                               m_VertexDeclaration, channels);
+        if (entry.properties != nullptr) device.SetShaderPropertiesCopied(*entry.properties);
+        DrawBuffersRange range;
+        range.topology = GfxPrimitiveType(entry.range.topology);
+        range.firstIndexByte = entry.range.firstIndexByte;
+        range.indexCount = entry.range.indexCount;
+        range.baseVertex = entry.range.baseVertex;
+        range.firstVertex = entry.range.firstVertex;
+        range.vertexCount = entry.range.vertexCount;
+        device.DrawBuffers(indexBuffer, &stream, 1, &range, 1, m_VertexDeclaration, channels.sourceMask);
     }
 }
 

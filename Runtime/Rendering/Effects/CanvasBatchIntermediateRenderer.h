@@ -20,16 +20,6 @@ struct CanvasBatchDrawRange
     uint32_t vertexCount = 0;
 };
 
-// The device calls a canvas batch draws with; the graphics device installs them.
-struct CanvasBatchDrawServices
-{
-    void (*setShaderPropertiesCopied)(const ShaderPropertySheet& properties) = nullptr;
-    void (*drawBuffers)(GfxBuffer* indexBuffer, GfxBuffer* vertexBuffer, uint32_t vertexStride,
-                        const CanvasBatchDrawRange& range, VertexDeclaration* declaration,
-                        const ChannelAssigns& channels) = nullptr;
-};
-CanvasBatchDrawServices& GetCanvasBatchDrawServices();
-
 // One canvas batch, queued every frame by the canvas. Blocks come from a pool of their own.
 class CanvasBatchIntermediateRenderer : public IntermediateRenderer
 {

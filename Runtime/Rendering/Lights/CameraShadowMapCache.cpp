@@ -1,12 +1,7 @@
 #include "Runtime/Rendering/Lights/CameraShadowMapCache.h"
 
 #include "Runtime/Memory/MemoryManager.h"
-
-ShadowMapCacheServices& GetShadowMapCacheServices()
-{
-    static ShadowMapCacheServices services;
-    return services;
-}
+#include "Runtime/Textures/RenderBufferManager.h"
 
 CameraShadowMapCache* CameraShadowMapCache::Create()
 {
@@ -31,8 +26,8 @@ void CameraShadowMapCache::Insert(int lightInstanceID, const CachedShadowMap& sh
 
 void CameraShadowMapCache::Clear()
 {
-    void (*release)(RenderTexture*) = GetShadowMapCacheServices().releaseTempBuffer;
+    RenderBufferManager* pool = GetRenderBufferManager();
     for (auto& [lightInstanceID, entry] : m_Entries)
-        if (entry.shadowMap != nullptr && release != nullptr) release(entry.shadowMap);
+        if (entry.shadowMap != nullptr && pool != nullptr) pool->ReleaseTempBuffer(entry.shadowMap);
     m_Entries.clear();
 }

@@ -16,14 +16,6 @@ struct CachedShadowMap
     int cascadeCount = 0;
 };
 
-// How the cache gives a shadow map back to the temporary render-texture pool; filled by the render
-// texture area. While null, Clear only forgets the entries.
-struct ShadowMapCacheServices
-{
-    void (*releaseTempBuffer)(RenderTexture* texture) = nullptr;
-};
-ShadowMapCacheServices& GetShadowMapCacheServices();
-
 // A camera's shadow maps of the current render, by light instance ID, so passes that need the same
 // light's shadows share one map. Emptied when the camera's render ends.
 class CameraShadowMapCache

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/ThreadSharedObject.h"
+#include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Math/BitField.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -11,11 +12,6 @@
 #include "Runtime/Textures/Texture.h"
 
 class Transform;
-
-// The sRGB decode and encode of one channel (defined beside the shader property sheet, whose header
-// cannot share a unit with the texture headers).
-float GammaToLinearSpace(float value);
-float LinearToGammaSpace(float value);
 
 enum LightType
 {

@@ -10,6 +10,7 @@
 #include "Runtime/Rendering/Lights/GlobalLightList.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Serialize/FieldRenameRegistry.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 
 RenderSettingsServices& GetRenderSettingsServices()
 {
@@ -34,14 +35,14 @@ void RenderSettings::InitializeClass()
 
 void RenderSettings::PostInitializeClass()
 {
-    // The built-in textures are the texture area's; it makes them once when asked.
-    if (void (*create)() = GetRenderSettingsServices().createBuiltinTextures) create();
+    InitializeBuiltinTextures();
 }
 
 void RenderSettings::CleanupClass()
 {
     GetGlobalCallbacks().activeSceneChanged.Unregister(&RenderSettings::OnActiveSceneChanged);
     DestroyGlobalLightList();
+    CleanupBuiltinTextures();
 }
 
 void RenderSettings::OnActiveSceneChanged(RuntimeScene*, RuntimeScene*)

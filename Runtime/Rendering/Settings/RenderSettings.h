@@ -12,7 +12,6 @@
 
 class RuntimeScene;
 class RenderSettings;
-float LinearToGammaSpace(float value);
 
 // Stored references to classes this program does not load as such yet.
 struct MaterialReference : PPtrBase
@@ -24,13 +23,11 @@ struct CubemapReference : PPtrBase
     static const char* GetTypeString() { return "PPtr<Cubemap>"; }
 };
 
-// What the render settings hand to areas that land after them: the shader globals of fog,
-// ambient and sky (ApplySettings) and the built-in textures made once at start-up. Null entries
-// skip the step.
+// How the render settings become shader globals of fog, ambient and sky (ApplySettings), filled by
+// that area when it lands; while null, applying does nothing.
 struct RenderSettingsServices
 {
     void (*applySettings)(RenderSettings& settings) = nullptr;
-    void (*createBuiltinTextures)() = nullptr;
 };
 RenderSettingsServices& GetRenderSettingsServices();
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "Runtime/GraphicsDevice/GpuProgram.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/RendererScene.h"
 #include "Runtime/Rendering/Effects/CanvasBatchIntermediateRenderer.h"
@@ -20,35 +22,20 @@ struct CanvasDouble
     IntermediateUsers users;
 };
 
-// What the device was asked to do, in order.
-struct DeviceCall
-{
-    bool properties;
-    uint32_t firstIndexByte;
-    uint32_t indexCount;
-};
-std::vector<DeviceCall> s_Calls;
-
 class IntermediateRenderers : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        s_Calls.clear();
-        CanvasBatchDrawServices& device = GetCanvasBatchDrawServices();
-        m_Saved = device;
-        device.setShaderPropertiesCopied = [](const ShaderPropertySheet&) {
-            s_Calls.push_back({true, 0, 0});
-        };
-        device.drawBuffers = [](GfxBuffer*, GfxBuffer*, uint32_t, const CanvasBatchDrawRange& range,
-                                VertexDeclaration*, const ChannelAssigns&) {
-            s_Calls.push_back({false, range.firstIndexByte, range.indexCount});
-        };
+        m_Saved = HasGfxDevice() ? &GetGfxDevice() : nullptr;
+        SetGfxDevice(&m_Device);
+        m_Channels.Bind(kShaderChannelVertex, 0);
+        m_Channels.Bind(kShaderChannelTexCoord0, 4);
     }
     void TearDown() override
     {
         GetRendererScene().ClearIntermediateRenderers();
-        GetCanvasBatchDrawServices() = m_Saved;
+        SetGfxDevice(m_Saved);
     }
     CanvasBatchIntermediateRenderer* Queue(CanvasDouble* canvas, int layer = 5,
                                            IntermediateRendererList* camera = nullptr, int16_t depth = 0)
@@ -66,10 +53,12 @@ protected:
         range.indexCount = count;
         return range;
     }
-    const ChannelAssigns& Channels() { return *reinterpret_cast<const ChannelAssigns*>(&m_ChannelsStorage); }
+    const ChannelAssigns& Channels() { return m_Channels; }
+    const std::vector<std::string>& Calls() { return m_Device.GetCalls(); }
 
-    CanvasBatchDrawServices m_Saved;
-    int m_ChannelsStorage = 0;
+    RecordingGfxDevice m_Device;
+    GfxDevice* m_Saved = nullptr;
+    ChannelAssigns m_Channels;
 };
 } // namespace
 
@@ -80,12 +69,12 @@ TEST_F(IntermediateRenderers, BatchDrawsEachRangeAfterItsProperties)
     const ShaderPropertySheet* sheet = reinterpret_cast<const ShaderPropertySheet*>(&canvas);
     batch->AddDrawRange(Range(0, 6), nullptr);
     batch->AddDrawRange(Range(12, 3), sheet);
+    m_Device.ClearCalls();
     batch->Render(99, Channels());
-    ASSERT_EQ(s_Calls.size(), 3u);
-    EXPECT_FALSE(s_Calls[0].properties);
-    EXPECT_EQ(s_Calls[0].indexCount, 6u);
-    EXPECT_TRUE(s_Calls[1].properties);
-    EXPECT_EQ(s_Calls[2].firstIndexByte, 12u);
+    // One stream per range; the channel mask is the channels the program reads (vertex, first UV).
+    const std::vector<std::string> expected = {"DrawBuffers 0 1 9 [0 0 6 0 0]", "SetShaderPropertiesCopied",
+                                               "DrawBuffers 0 1 9 [0 12 3 0 0]"};
+    EXPECT_EQ(Calls(), expected);
 
     EXPECT_EQ(batch->GetSecondarySortValue(), -3);
     EXPECT_EQ(batch->GetRendererType(), IntermediateRenderer::kRendererType);
@@ -112,8 +101,9 @@ TEST_F(IntermediateRenderers, CanvasDestroyedBeforeTheRenderLeavesNothingToDraw)
         batch = Queue(&canvas);
         batch->AddDrawRange(Range(0, 6), nullptr);
     }
+    m_Device.ClearCalls();
     batch->Render(0, Channels());
-    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_TRUE(Calls().empty());
     EXPECT_TRUE(batch->GetDrawRanges().empty());
     // Freed normally at the end of the frame, without touching the canvas.
     GetPlayerLoopServices().rendererSceneEndFrame();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Memory/StackAllocator.h"
 #include "Runtime/Shaders/ShaderLangLexer.h"
 
 namespace
@@ -35,17 +37,26 @@ struct Scan
     ShaderErrors errors;
 };
 
+// Small enough that long texts overflow into the fallback allocator; every text must come back.
+struct LexerStrings
+{
+    StackAllocator allocator{256, kMemShader, "LexerTestStrings"};
+    ~LexerStrings() { EXPECT_TRUE(allocator.IsEmpty()); EXPECT_EQ(allocator.GetOverflowBytes(), 0u); }
+};
+
 Scan ScanAll(const std::string& text)
 {
     Scan scan;
-    ShaderLangStartScan(text.data(), text.size(), &scan.errors);
+    LexerStrings strings;
+    ShaderLangStartScan(text.data(), text.size(), &scan.errors, &strings.allocator);
     for (int i = 0; i < 1000; ++i)
     {
         ShaderLangTokenValue value;
         const int kind = ShaderLangNextToken(&value);
         if (kind == kTokEnd)
             break;
-        scan.tokens.push_back({kind, value.intValue, value.floatValue, value.text, ShaderLangLineNumber()});
+        scan.tokens.push_back({kind, value.intValue, value.floatValue, value.text ? value.text : "", ShaderLangLineNumber()});
+        ShaderLangFreeText(value.text);
     }
     ShaderLangEndScan();
     return scan;
@@ -149,11 +160,16 @@ TEST(ShaderLangLexer, DirectivesAndFailures)
     {
         SCOPED_TRACE(c.name);
         Scan scan;
-        ShaderLangStartScan(c.text.data(), c.text.size(), &scan.errors);
+        LexerStrings strings;
+        ShaderLangStartScan(c.text.data(), c.text.size(), &scan.errors, &strings.allocator);
         size_t count = 0;
         ShaderLangTokenValue value;
         while (ShaderLangNextToken(&value) != kTokEnd)
+        {
+            ShaderLangFreeText(value.text);
+            value.text = nullptr;
             ++count;
+        }
         EXPECT_EQ(ShaderLangScanFailed(), c.failed);
         ShaderLangEndScan();
         EXPECT_EQ(count, c.tokensBefore);
@@ -168,10 +184,12 @@ TEST(ShaderLangLexer, DirectivesAndFailures)
 TEST(ShaderLangLexer, OversizedTextFailsTheScan)
 {
     ShaderErrors errors;
-    ShaderLangStartScan("a", static_cast<size_t>(INT_MAX), &errors);
+    LexerStrings strings;
+    ShaderLangStartScan("a", static_cast<size_t>(INT_MAX), &errors, &strings.allocator);
     ShaderLangTokenValue value;
     EXPECT_EQ(ShaderLangNextToken(&value), kTokEnd);
     EXPECT_TRUE(ShaderLangScanFailed());
+    EXPECT_TRUE(ShaderLangScanBroke());
     ShaderLangEndScan();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].message, "Parse error: bad buffer in yy_scan_bytes()");
@@ -181,12 +199,18 @@ TEST(ShaderLangLexer, OversizedTextFailsTheScan)
 TEST(ShaderLangLexer, NextScanStartsClean)
 {
     ShaderErrors errors;
-    const std::string first = "SetTexture [a] { Combine\n\n";
-    ShaderLangStartScan(first.data(), first.size(), &errors);
-    ShaderLangTokenValue value;
-    for (int i = 0; i < 3; ++i)
-        ShaderLangNextToken(&value);
-    ShaderLangEndScan();
+    {
+        LexerStrings strings;
+        const std::string first = "SetTexture [a] { Combine\n\n";
+        ShaderLangStartScan(first.data(), first.size(), &errors, &strings.allocator);
+        for (int i = 0; i < 3; ++i)
+        {
+            ShaderLangTokenValue value;
+            ShaderLangNextToken(&value);
+            ShaderLangFreeText(value.text);
+        }
+        ShaderLangEndScan();
+    }
 
     const Scan scan = ScanAll("Combine Less");
     EXPECT_EQ(scan.tokens, (std::vector<Token>{S(kTokIdentifier, "Combine"), S(kTokIdentifier, "Less")}));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -318,7 +320,7 @@ TEST_F(ProgramBuildTest, FirstVariantIsCreatedAtOnceAndParametersRegistered)
     first->AddBufferParameter(1, "_Data");
     Add("second");
 
-    const ShaderStatePropertyList state = {ShaderPropertyID::GetID("_Color").index};
+    ShaderStatePropertyList state = {ShaderPropertyID::GetID("_MainTex").index};
     ShaderLang::Program* program = ShaderLang::BuildProgram(list, 1, 0, &state, nullptr);
     ASSERT_EQ(program->GetVariantCount(), 2);
     EXPECT_EQ(device.CountCalls("CreateGpuProgram 0 first"), 1u);
@@ -326,24 +328,30 @@ TEST_F(ProgramBuildTest, FirstVariantIsCreatedAtOnceAndParametersRegistered)
 
     const int perDraw = ShaderPropertyID::GetID("PerDraw").index;
     EXPECT_EQ(device.CountCalls("UpdateConstantBuffer " + std::to_string(perDraw) + " 48"), 1u);
-    const GpuProgramParameters& parameters = program->GetVariant(0)->parameters;
-    ASSERT_EQ(parameters.constantBuffers.size(), 2u);
-    EXPECT_EQ(parameters.constantBuffers[0].size, 48);
-    EXPECT_EQ(parameters.constantBuffers[0].bindIndex, 3); // the last binding of that name
-    EXPECT_EQ(parameters.constantBuffers[1].size, 32);
-    EXPECT_EQ(parameters.constantBuffers[1].bindIndex, -1);
-    ASSERT_EQ(parameters.valueParams.size(), 2u);
-    EXPECT_EQ(parameters.valueParams[0].constantBuffer, -1);
-    EXPECT_TRUE(parameters.valueParams[0].isStateProperty);
-    EXPECT_EQ(parameters.valueParams[1].constantBuffer, 0);
-    ASSERT_EQ(parameters.matrixParams.size(), 1u);
-    EXPECT_EQ(parameters.matrixParams[0].columns, 4);
-    EXPECT_EQ(parameters.textureParams.size(), 1u);
-    EXPECT_EQ(parameters.bufferParams.size(), 1u);
-    EXPECT_TRUE(parameters.IsReady());
+    const GpuProgramParameters& parameters = program->GetVariant(0)->output.GetParameters();
+    ASSERT_EQ(parameters.GetConstantBuffers().size(), 2u);
+    EXPECT_EQ(parameters.GetConstantBuffers()[0].size, 48);
+    EXPECT_EQ(parameters.GetConstantBuffers()[0].bindIndex, 3); // the last binding of that name
+    EXPECT_EQ(parameters.GetConstantBuffers()[1].size, 32);
+    EXPECT_EQ(parameters.GetConstantBuffers()[1].bindIndex, -1);
+    ASSERT_EQ(parameters.GetValueParams().size(), 1u);
+    EXPECT_EQ(parameters.GetValueParams()[0].name, ShaderPropertyID::GetID("_Color"));
+    const auto& inBuffer = parameters.GetConstantBuffers()[0].valueParams;
+    ASSERT_EQ(inBuffer.size(), 2u);
+    EXPECT_TRUE(inBuffer[1].isMatrix || inBuffer[0].isMatrix);
+    EXPECT_EQ(inBuffer[0].isMatrix ? inBuffer[0].colCount : inBuffer[1].colCount, 4);
+    EXPECT_EQ(parameters.GetTextureParams().size(), 1u);
+    EXPECT_EQ(parameters.GetBufferParams().size(), 2u) << "placed at its index, a filler before it";
+    EXPECT_EQ(parameters.GetBufferParams()[0].name.index, -1);
+    // Every ordinary name the variant reads joins the pass's sorted set.
+    std::vector<int32_t> names = {ShaderPropertyID::GetID("_Color").index, ShaderPropertyID::GetID("_InBuffer").index,
+                                  ShaderPropertyID::GetID("_InBufferM").index, ShaderPropertyID::GetID("_MainTex").index,
+                                  ShaderPropertyID::GetID("_Data").index};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(state, names);
 
     // No "Bind" line: positions still feed component 0.
-    const VertexInputBindings& input = program->GetVariant(1)->vertexInput;
+    const ChannelAssigns& input = program->GetVariant(1)->output.GetChannelAssigns();
     EXPECT_EQ(input.channels[0], 0);
     EXPECT_EQ(input.targetMask, 1u);
     program->Release();
@@ -395,7 +403,7 @@ TEST_F(ProgramBuildTest, CompiledEntriesComeFromTheBlob)
     ASSERT_EQ(program->GetVariantCount(), 3); // the Metal-only entry is left out
     EXPECT_EQ(device.CountCalls("CreateGpuProgram 0 void main() {}"), 1u);
     EXPECT_EQ(KeywordSetToString(program->GetVariant(0)->keywords), "FOG_EXP2 MY_KEYWORD");
-    EXPECT_EQ(program->GetVariant(0)->vertexInput.channels[4], 3);
+    EXPECT_EQ(program->GetVariant(0)->output.GetChannelAssigns().channels[4], 3);
     EXPECT_EQ(log->Count("Failed to load GpuProgram from binary shader data in 'Custom/Blobbed'."), 1);
     EXPECT_EQ(log->Count("Failed to find expected binary shader data in 'Custom/Blobbed'."), 1);
     log.reset();
@@ -414,11 +422,16 @@ TEST_F(ProgramBuildTest, CompiledEntriesComeFromTheBlob)
 
 TEST_F(ProgramBuildTest, ProgramTypesTheDeviceDoesNotRunAreLeftOut)
 {
+    // At ES 3.0 the ES 3.0 programs run; desktop ones and Metal ones do not.
+    const int32_t savedLevel = GetGraphicsCaps().apiLevel;
+    GetGraphicsCaps().apiLevel = 2;
     Add("metal")->gpuProgramType = 23;
-    Add("gl")->gpuProgramType = 6;
+    Add("gl")->gpuProgramType = 4;
+    Add("desktop")->gpuProgramType = 6;
     ShaderLang::Program* program = ShaderLang::BuildProgram(list, 0, 0, nullptr, nullptr);
     EXPECT_EQ(program->GetVariantCount(), 1);
-    EXPECT_EQ(program->GetVariant(0)->gpuProgramType, 6);
+    EXPECT_EQ(program->GetVariant(0)->gpuProgramType, 4);
     program->Release();
+    GetGraphicsCaps().apiLevel = savedLevel;
 }
 } // namespace

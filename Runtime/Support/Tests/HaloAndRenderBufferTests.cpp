@@ -4,7 +4,6 @@
 
 #include "Runtime/Support/HaloManager.h"
 #include "Runtime/Support/HardwareInfoReporter.h"
-#include "Runtime/Support/RenderBufferManager.h"
 
 namespace
 {
@@ -67,30 +66,6 @@ TEST(HaloManager, GlobalIsWhatTheRenderingCoreInstalls)
     SetHaloManager(&manager);
     EXPECT_EQ(GetHaloManager(), &manager);
     SetHaloManager(nullptr);
-}
-
-TEST(RenderBufferManager, LivesFromStartUpToCleanUp)
-{
-    EXPECT_EQ(GetRenderBufferManager(), nullptr);
-    // Destruction before creation, and twice, leaves the global null and does nothing else.
-    CleanupRenderBufferManager();
-    EXPECT_EQ(GetRenderBufferManager(), nullptr);
-
-    InitializeRenderBufferManager();
-    RenderBufferManager* manager = GetRenderBufferManager();
-    ASSERT_NE(manager, nullptr);
-    EXPECT_TRUE(manager->GetBuffers().empty());
-    EXPECT_TRUE(manager->GetTakenBuffers().empty());
-    EXPECT_EQ(manager->GetCurrentFrame(), 0u);
-    EXPECT_EQ(manager->GetBufferCounter(), 0u);
-
-    // What the texture area left in it goes with it.
-    manager->GetBuffers().push_back(RenderBufferManager::RenderBuffer{42, 3, true});
-    manager->GetTakenBuffers()[42] = manager->GetBuffers().begin();
-    CleanupRenderBufferManager();
-    EXPECT_EQ(GetRenderBufferManager(), nullptr);
-    CleanupRenderBufferManager();
-    EXPECT_EQ(GetRenderBufferManager(), nullptr);
 }
 
 TEST(HardwareInfoReporter, StartsEmptyAndKeepsTheFirstIdentifier)

@@ -11,6 +11,7 @@
 #include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Tests/TextureTestSupport.h"
 
 namespace
@@ -295,4 +296,25 @@ TEST_F(AsyncUploadConcurrency, LoaderQueuesWhileTheMainThreadPumpsAndTheReadThre
         const size_t size = size_t((4 + i % 5) * (4 + i % 5) * 4);
         ASSERT_TRUE(PayloadMatchesFile(m_Pumping, 1000 + i, uint64_t(i) * 512, size)) << i;
     }
+}
+
+TEST_F(AsyncUploadTest, StreamedCubemapUploadsAllSixFacesClamped)
+{
+    Cubemap* cube = NewObjectWithLabel<Cubemap>(kMemBaseObject, kMemBaseObject);
+    Object::AssignNewInstanceID(cube);
+    m_Textures.push_back(cube);
+    ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, 1, nullptr));
+    StreamingInfo stream;
+    stream.offset = 8192;
+    stream.size = 6 * 64;
+    stream.path = m_Files.Path().c_str();
+    cube->SetStreamData(stream);
+    std::thread loader([cube] { cube->AwakeAfterLoadThreaded(); });
+    loader.join();
+    cube->AwakeAfterLoad(0);
+    const std::string id = std::to_string(cube->GetTextureID());
+    EXPECT_EQ(m_Pumping.CountCalls("UploadTextureCube " + id + " 384 4 4 1"), 1u);
+    EXPECT_EQ(m_Pumping.CountCalls("SetTextureParams " + id + " 4 1 1 1 0 0 0 2"), 1u);
+    EXPECT_EQ(m_Pumping.CountCalls("UploadTexture2D"), 0u);
+    EXPECT_EQ(TextureIDMap::Find(cube->GetTextureID()), cube);
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "Runtime/Rendering/Lights/CameraShadowMapCache.h"
 #include "Runtime/Rendering/Shadows/ObjectLightEntry.h"
 #include "Runtime/Rendering/Shadows/ShadowReceiverVolume.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Threads/Tests/ThreadTestSupport.h"
 
 namespace
 {
@@ -106,22 +110,20 @@ TEST(ObjectLightList, GrowthDoublesFromOneAndInsertsIntoAFullArray)
     EXPECT_EQ(stack[0].lightIndex, 1);
 }
 
-namespace
-{
-std::vector<RenderTexture*> s_ReleasedShadowMaps;
-}
-
 TEST(CameraShadowMapCache, KeepsTheFirstInsertAndReleasesEachMapOnce)
 {
-    GetShadowMapCacheServices().releaseTempBuffer = [](RenderTexture* texture)
-    { s_ReleasedShadowMaps.push_back(texture); };
-    s_ReleasedShadowMaps.clear();
+    const bool ownPool = GetRenderBufferManager() == nullptr;
+    if (ownPool) InitializeRenderBufferManager();
+    RenderBufferManager& pool = *GetRenderBufferManager();
+    const size_t freeBefore = pool.GetFreeBuffers().size();
     CameraShadowMapCache* cache = CameraShadowMapCache::Create();
     cache->Clear(); // empty: nothing released
-    EXPECT_TRUE(s_ReleasedShadowMaps.empty());
+    EXPECT_EQ(pool.GetFreeBuffers().size(), freeBefore);
 
-    RenderTexture* const mapA = reinterpret_cast<RenderTexture*>(uintptr_t(0x1000));
-    RenderTexture* const mapB = reinterpret_cast<RenderTexture*>(uintptr_t(0x2000));
+    RenderTexture* const mapA = pool.GetTempBuffer(16, 16, 0, 0, kTempBufferFromScript, 0, 1);
+    RenderTexture* const mapB = pool.GetTempBuffer(32, 32, 0, 0, kTempBufferFromScript, 0, 1);
+    ASSERT_NE(mapA, nullptr);
+    ASSERT_NE(mapB, nullptr);
     CachedShadowMap first;
     first.shadowMap = mapA;
     first.cascadeCount = 2;
@@ -137,12 +139,20 @@ TEST(CameraShadowMapCache, KeepsTheFirstInsertAndReleasesEachMapOnce)
     EXPECT_EQ(cache->Find(20)->cascadeCount, 2);
     EXPECT_EQ(cache->Find(99), nullptr);
 
-    cache->Clear();
-    EXPECT_EQ(s_ReleasedShadowMaps, (std::vector<RenderTexture*>{mapB, mapA})); // key order
+    {
+        // A second release of a map would be refused with a logged error.
+        LogCapture log;
+        cache->Clear();
+        cache->Clear();
+        EXPECT_TRUE(log.Messages().empty());
+    }
+    EXPECT_TRUE(pool.GetTakenBuffers().empty());
+    ASSERT_EQ(pool.GetFreeBuffers().size(), freeBefore + 2);
+    // Key order: light 10's map first.
+    EXPECT_EQ(std::next(pool.GetFreeBuffers().begin(), long(freeBefore))->textureInstanceID,
+              mapB->GetInstanceID());
     EXPECT_EQ(cache->GetCount(), 0u);
-    EXPECT_EQ(cache->Find(20), nullptr);
-    cache->Clear();
-    EXPECT_EQ(s_ReleasedShadowMaps.size(), 2u);
     CameraShadowMapCache::Destroy(cache);
-    GetShadowMapCacheServices() = ShadowMapCacheServices();
+    pool.Cleanup();
+    if (ownPool) CleanupRenderBufferManager();
 }

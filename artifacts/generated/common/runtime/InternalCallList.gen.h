@@ -2,11 +2,21 @@
 // TOVRA_INTERNAL_CALL_DECLARATION(signature) once per native function, then
 // TOVRA_INTERNAL_CALL(module, registered name, native function) in registration order.
 #ifdef TOVRA_INTERNAL_CALL_DECLARATION
+TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_Log(int logType, ScriptingStringPtr message, ScriptingObjectPtr context))
+TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr TextAsset_Get_Custom_PropText(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr TextAsset_Get_Custom_PropBytes(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void UnhandledExceptionHandler_CUSTOM_NativeUnhandledExceptionHandler())
 #else
+// module DebugBindings
+// class TovraEngine.DebugLogHandler
+TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.DebugLogHandler::Internal_Log", DebugLogHandler_CUSTOM_Internal_Log)
+TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.DebugLogHandler::Internal_LogException", DebugLogHandler_CUSTOM_Internal_LogException)
 // module TextAssetBindings
 // class TovraEngine.TextAsset
 TOVRA_INTERNAL_CALL(TextAssetBindings, "TovraEngine.TextAsset::get_text", TextAsset_Get_Custom_PropText)
 TOVRA_INTERNAL_CALL(TextAssetBindings, "TovraEngine.TextAsset::get_bytes", TextAsset_Get_Custom_PropBytes)
+// module UnhandledExceptionHandlerBindings
+// class TovraEngine.UnhandledExceptionHandler
+TOVRA_INTERNAL_CALL(UnhandledExceptionHandlerBindings, "TovraEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler", UnhandledExceptionHandler_CUSTOM_NativeUnhandledExceptionHandler)
 #endif

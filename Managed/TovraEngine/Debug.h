@@ -1,0 +1,106 @@
+#pragma once
+// Script logging: Debug's logger filters by kind and hands messages to its handler, which passes
+// them to the engine's log through two internal calls.
+#include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/Object.h"
+
+namespace TovraEngine
+{
+enum class LogType : int32_t
+{
+    Error = 0,
+    Assert = 1,
+    Warning = 2,
+    Log = 3,
+    Exception = 4,
+};
+QORVAX_ENUM(LogType, "TovraEngine.dll", "TovraEngine", "LogType")
+{
+    c.Value("Error", LogType::Error);
+    c.Value("Assert", LogType::Assert);
+    c.Value("Warning", LogType::Warning);
+    c.Value("Log", LogType::Log);
+    c.Value("Exception", LogType::Exception);
+}
+
+class ILogSink : public qorvax::Interface
+{
+public:
+    virtual void LogFormat(LogType kind, TovraEngine::Object* context, qorvax::String* format, qorvax::Array<qorvax::Object*>* args) = 0;
+    virtual void LogException(qorvax::Exception* exception, TovraEngine::Object* context) = 0;
+    QORVAX_INTERFACE(ILogSink, "TovraEngine.dll", "TovraEngine", "ILogSink")
+    {
+        c.VirtualMethod("LogFormat", &ILogSink::LogFormat);
+        c.VirtualMethod("LogException", &ILogSink::LogException);
+    }
+};
+
+// The default handler: formats and writes to the engine's log.
+class DebugLogHandler : public qorvax::Object, public ILogSink
+{
+public:
+    void ctor() {}
+    void LogFormat(LogType kind, TovraEngine::Object* context, qorvax::String* format, qorvax::Array<qorvax::Object*>* args) override;
+    void LogException(qorvax::Exception* exception, TovraEngine::Object* context) override;
+
+    QORVAX_CLASS(DebugLogHandler, qorvax::Object, "TovraEngine.dll", "TovraEngine", "DebugLogHandler")
+    {
+        c.Implements(qorvax::type<ILogSink>);
+        c.Constructor(&DebugLogHandler::ctor);
+    }
+};
+
+class ScriptLogger : public qorvax::Object
+{
+public:
+    qorvax::Object* handler; // ILogSink
+    bool enabled;
+    LogType filter;
+
+    void ctor(qorvax::Object* logHandler);
+    bool AllowsLogType(LogType kind);
+    void Log(LogType kind, qorvax::Object* message);
+    void Log(LogType kind, qorvax::Object* message, TovraEngine::Object* context);
+    void LogFormat(LogType kind, TovraEngine::Object* context, qorvax::String* format, qorvax::Array<qorvax::Object*>* args);
+    void LogException(qorvax::Exception* exception, TovraEngine::Object* context);
+    // The text of a message object: a fixed text for null, else its ToString.
+    static qorvax::String* MessageText(qorvax::Object* message);
+
+    QORVAX_CLASS(ScriptLogger, qorvax::Object, "TovraEngine.dll", "TovraEngine", "ScriptLogger")
+    {
+        c.Field("m_Handler", &ScriptLogger::handler, qorvax::kFieldPrivate, qorvax::type<ILogSink>);
+        c.Field("m_Enabled", &ScriptLogger::enabled, qorvax::kFieldPrivate);
+        c.Field("m_Filter", &ScriptLogger::filter, qorvax::kFieldPrivate);
+        c.Constructor(&ScriptLogger::ctor);
+        c.Method("AllowsLogType", &ScriptLogger::AllowsLogType);
+        c.Method("LogFormat", &ScriptLogger::LogFormat);
+        c.Method("LogException", &ScriptLogger::LogException);
+        c.Method("MessageText", &ScriptLogger::MessageText);
+    }
+};
+
+class Debug : public qorvax::Object
+{
+public:
+    static ScriptLogger* s_Logger;
+
+    static ScriptLogger* get_logger();
+    static void Log(qorvax::Object* message);
+    static void LogError(qorvax::Object* message);
+    static void LogError(qorvax::Object* message, TovraEngine::Object* context);
+    static void LogWarning(qorvax::Object* message);
+    static void LogWarning(qorvax::Object* message, TovraEngine::Object* context);
+    static void LogException(qorvax::Exception* exception);
+    static void LogException(qorvax::Exception* exception, TovraEngine::Object* context);
+
+    QORVAX_CLASS(Debug, qorvax::Object, "TovraEngine.dll", "TovraEngine", "Debug")
+    {
+        c.StaticField("s_Logger", &Debug::s_Logger, qorvax::kFieldPrivate);
+        c.Method("get_logger", &Debug::get_logger);
+        c.Method("Log", static_cast<void (*)(qorvax::Object*)>(&Debug::Log));
+        c.Method("LogError", static_cast<void (*)(qorvax::Object*)>(&Debug::LogError));
+        c.Method("LogWarning", static_cast<void (*)(qorvax::Object*)>(&Debug::LogWarning));
+        c.Method("LogException", static_cast<void (*)(qorvax::Exception*)>(&Debug::LogException));
+    }
+};
+} // namespace TovraEngine

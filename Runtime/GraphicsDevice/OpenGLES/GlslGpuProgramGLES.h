@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Runtime/GraphicsDevice/GpuProgram.h"
+#include "Runtime/GraphicsDevice/GpuProgramParameters.h"
+
+class GLApiGLES;
+
+// The OpenGL ES device's program: one linked GL program made from the GLSL text of one shader
+// variant, reflected into the variant's parameters, with a per-location cache of uniform values.
+class GlslGpuProgramGLES : public GpuProgram
+{
+public:
+    enum Stage
+    {
+        kStageVertex = 1,
+        kStageFragment = 2,
+        kStageGeometry = 3,
+        kStageHull = 4,
+        kStageDomain = 5,
+        kStageSlotCount = 6,
+    };
+
+    // Builds on the current GL API; an empty text makes a program without GL objects.
+    GlslGpuProgramGLES(const std::string& text, GpuProgramCreationOutput& output);
+    GlslGpuProgramGLES(GLApiGLES& api, const std::string& text, GpuProgramCreationOutput& output);
+    ~GlslGpuProgramGLES() override;
+
+    // Values are applied when the program is made current (ApplyGlslProgram).
+    void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+
+    int32_t GetGLProgram() const { return m_Program; }
+    bool HasStage(int stage) const
+    {
+        return stage >= kStageVertex && stage < kStageSlotCount && m_HasStage[stage];
+    }
+    bool HasTessellation() const { return m_HasStage[kStageHull] || m_HasStage[kStageDomain]; }
+    // Engine topology code the geometry stage reads (0 triangles, 1 strip, 3 lines, 4 line strip, 5
+    // points); -1 without a geometry stage.
+    int GetGeometryInputTopology() const { return m_GeometryInputTopology; }
+    int GetPatchVertexCount() const { return m_PatchVertexCount; }
+    int GetUniformCacheSlotCount() const { return m_UniformCacheSlots; }
+    // A debug label on the GL program, when it has one.
+    void SetLabel(const char* name);
+
+    // Binds the program and uploads the values of the stream that differ from the cache;
+    // textures go to the executing device.
+    friend void ApplyGlslProgram(GlslGpuProgramGLES& program, const GpuProgramParameters& parameters,
+                                 const uint8_t* values);
+
+private:
+    void Build(const std::string& text, GpuProgramCreationOutput& output);
+    bool CompileAndLink(const std::string& text, ChannelAssigns& channels);
+    void Reflect(GpuProgramParameters& parameters);
+    void CreateUniformCache(const GpuProgramParameters& parameters);
+    void UploadValue(const GpuProgramParameters::ValueParameter& parameter, const uint8_t* payload);
+
+    GLApiGLES* m_Api;
+    uint8_t* m_UniformCache = nullptr;
+    int m_UniformCacheSlots = 0;
+    int32_t m_Shaders[kStageSlotCount] = {};
+    bool m_HasStage[kStageSlotCount] = {};
+    int32_t m_Program = 0;
+    int m_GeometryInputTopology = -1;
+    int m_PatchVertexCount = 0;
+};
+
+void ApplyGlslProgram(GlslGpuProgramGLES& program, const GpuProgramParameters& parameters,
+                      const uint8_t* values);
