@@ -1,11 +1,13 @@
 // A game object's stored form (component list, layer, name, tag, active switch) read from damaged
-// data, in either byte order, then repaired and woken as a loaded game object would be.
+// data, in either byte order, then repaired and woken as a loaded game object would be. Cameras and
+// lights are read the same way.
 #include <cstdint>
 #include <cstdlib>
 
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Transfer.h"
 #include "fuzz/FuzzObjectModel.h"
@@ -15,6 +17,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StartObjectModelOnce();
     if (size == 0)
         return 0;
+
+    // Bit 2 of the first byte reads a light: repaired, every value is back in range.
+    if (data[0] & 4)
+    {
+        dynamic_array<UInt8> bytes;
+        bytes.assign(data + 1, data + size);
+        MemoryCacheReader lightReader(bytes);
+        Light* light = static_cast<Light*>(Object::Produce(Light::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        if (data[0] & 1)
+        {
+            SwappedBinaryReadTransfer transfer;
+            transfer.SetupRead(lightReader, 0, bytes.size());
+            light->TransferSwappedBinaryRead(transfer);
+        }
+        else
+        {
+            BinaryReadTransfer transfer;
+            transfer.SetupRead(lightReader, 0, bytes.size());
+            light->TransferBinaryRead(transfer);
+        }
+        light->CheckConsistency();
+        light->AwakeAfterLoad(0);
+        const SharedLightData& d = light->GetLightData();
+        // A stored NaN stays NaN: the clamps compare, they do not invent a value.
+        if (d.m_Type < 0 || d.m_Type > 3 || d.m_SpotAngle < 1.0f || d.m_SpotAngle > 179.0f ||
+            (d.m_Lightmapping != 1 && d.m_Lightmapping != 2 && d.m_Lightmapping != 4))
+            std::abort();
+        Object::DeleteObjectNow(light);
+        return 0;
+    }
 
     // Bit 1 of the first byte reads a camera instead of a game object.
     if (data[0] & 2)

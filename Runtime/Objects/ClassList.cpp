@@ -17,6 +17,8 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
+#include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/TextAsset.h"
@@ -35,7 +37,6 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
-#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -159,9 +160,8 @@ const ClassEntry kClassEntries[] = {
     LISTED(88), {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(92), LISTED(93), LISTED(94), LISTED(95),
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(102),
-    // The render settings make the built-in textures once graphics have started.
-    {104, &RegisterListed<104>, nullptr, &InitializeBuiltinTextures, &CleanupBuiltinTextures},
-    LISTED(108), LISTED(111), {114, &QorvaxBehaviour::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {104, &RenderSettings::RegisterInClassRegistry, &RenderSettings::InitializeClass, &RenderSettings::PostInitializeClass, &RenderSettings::CleanupClass},
+    {108, &Light::RegisterInClassRegistry, &Light::InitializeClass, nullptr, nullptr}, LISTED(111), {114, &QorvaxBehaviour::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {115, &QorvaxScript::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {116, &QorvaxManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {117, &Texture3D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(124), LISTED(128),
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},

@@ -71,6 +71,7 @@ public:
 
 // A loaded occlusion data set; only the occlusion module looks inside.
 struct OcclusionKitTome;
+struct Sphere;
 
 class IOcclusionKit
 {
@@ -80,6 +81,14 @@ public:
     virtual int GetStaticObjectCount(const OcclusionKitTome* data) = 0;
     // Index of static object i in the scene's object list; -1 when the data names none.
     virtual int GetStaticObjectUserID(const OcclusionKitTome* data, int index) = 0;
+    // Light culling of one range of a camera's visible lights (indices into `spheres`): drops the
+    // lights whose box (centre +- radius) the data shows hidden, keeps the shadow casters that the
+    // kit's visibility query passes first and the others after them; rewrites `indices` in place
+    // and updates `count`. Kits without light culling keep the list.
+    virtual void CullLights(const OcclusionKitTome* /*data*/, const Sphere* /*spheres*/,
+                            const unsigned char* /*castsShadows*/, int* /*indices*/, int& /*count*/)
+    {
+    }
 };
 
 class IAnimation

@@ -26,6 +26,12 @@ public:
     HaloManager() : m_Halos(kMemRenderer) {}
     virtual ~HaloManager() = default;
 
+    // Appends a slot (position 0, colour (0, 0, 0, 255), size 1, layers 1) and answers its handle:
+    // one more than the last slot's, 1 for an empty list, so handles grow along the list.
+    int32_t AddHalo();
+    // Erases the first slot with the handle, keeping the order of the rest; an unknown handle
+    // changes nothing.
+    void RemoveHalo(int32_t handle);
     // Stores position, colour, size and layers in the first entry with the handle; an unknown
     // handle changes nothing.
     void UpdateHalo(int32_t handle, const Vector3f& position, ColorRGBA32 color, float size, uint32_t layers);

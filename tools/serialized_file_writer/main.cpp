@@ -1,7 +1,7 @@
 // Writes a serialized file of sample objects, for test content and for checking readers.
 // usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees]
 //        [--engine-version TEXT] [--platform N] [--objects N] [--external PATH]...
-//        [--compiled-subprogram PATH] [--meshes] [--mesh-layout 5]
+//        [--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] [--light-version 2|5|6]
 //        [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]...
 //        [--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... [--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]...
 //        [--builtin-resources] output
@@ -27,6 +27,7 @@
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "tools/serialized_file_writer/BuiltinShaders.h"
+#include "tools/serialized_file_writer/SampleLights.h"
 #include "tools/serialized_file_writer/SampleMeshes.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -238,7 +239,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees] "
                  "[--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... "
-                 "[--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] "
+                 "[--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] [--light-version 2|5|6] "
                  "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... "
                  "[--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... "
                  "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... [--builtin-resources] output\n");
@@ -258,6 +259,7 @@ int main(int argc, char** argv)
     bool meshes = false;
     bool builtinResources = false;
     int meshLayout = 8;
+    int lightVersion = 0;
     std::vector<TextureRequest> textures;
     const char* output = nullptr;
     for (int i = 1; i < argc; ++i)
@@ -282,6 +284,8 @@ int main(int argc, char** argv)
             meshes = true;
         else if (arg == "--mesh-layout" && hasValue)
             meshLayout = std::atoi(argv[++i]);
+        else if (arg == "--light-version" && hasValue)
+            lightVersion = std::atoi(argv[++i]);
         else if (arg == "--external" && hasValue)
             externals.push_back(argv[++i]);
         else if (arg == "--compiled-subprogram" && hasValue)
@@ -301,7 +305,8 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (output == nullptr || version < kMinimumSerializeVersion || version > kCurrentSerializeVersion ||
-        objects < 0 || objects > 10000000 || (meshes && bigEndian) || (meshLayout != 5 && meshLayout != 8))
+        objects < 0 || objects > 10000000 || (meshes && bigEndian) || (meshLayout != 5 && meshLayout != 8) ||
+        (lightVersion != 0 && (bigEndian || (lightVersion != 2 && lightVersion != 5 && lightVersion != 6))))
         return Usage();
 
     if (compiledSubProgram != nullptr && !WriteSampleCompiledSubProgram(compiledSubProgram))
@@ -346,6 +351,13 @@ int main(int argc, char** argv)
         }
     }
     const int meshCount = meshes ? AddSampleMeshes(writer, objects + 1, meshLayout) : 0;
+    const int lightCount = lightVersion != 0 ? 1 : 0;
+    if (lightVersion != 0)
+    {
+        sample_lights::StoredLight light;
+        light.version = lightVersion;
+        sample_lights::AddSampleLight(writer, objects + 1 + meshCount, light);
+    }
     if (!textures.empty() && bigEndian)
         return Usage();
     if (!textures.empty())
@@ -360,7 +372,7 @@ int main(int argc, char** argv)
     for (size_t t = 0; t < textures.size(); ++t)
     {
         const TextureRequest& request = textures[t];
-        const SInt64 pathID = SInt64(objects + 1 + meshCount + long(t));
+        const SInt64 pathID = SInt64(objects + 1 + meshCount + lightCount + long(t));
         if (request.kind == kVolumeTexture)
         {
             Texture3D volume(kMemBaseObject);

@@ -12,6 +12,7 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
 #include "Runtime/Rendering/LODGroupManager.h"
+#include "Runtime/Rendering/Lights/CameraShadowMapCache.h"
 #include "Runtime/Serialize/FieldRenameRegistry.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -61,7 +62,7 @@ Camera::Camera(MemoryLabel label)
       m_ImplicitProjectionMatrix(true), m_ImplicitNonObliqueProjectionMatrix(true), m_ImplicitAspect(true),
       m_Orthographic(false), m_OcclusionCulling(true), m_LayerCullSpherical(false), m_HDR(false),
       m_IsRendering(false), m_StereoSeparation(0.022f), m_StereoConvergence(10.0f), m_StereoMode(1),
-      m_StereoMirrorMode(false)
+      m_StereoMirrorMode(false), m_ShadowMapCache(CameraShadowMapCache::Create())
 {
     m_CullingMask.m_Bits = ~0u;
     std::fill(std::begin(m_TargetColorBuffers), std::end(m_TargetColorBuffers), nullptr);
@@ -69,7 +70,10 @@ Camera::Camera(MemoryLabel label)
     std::fill(std::begin(m_LayerCullDistances), std::end(m_LayerCullDistances), 0.0f);
 }
 
-Camera::~Camera() = default;
+Camera::~Camera()
+{
+    CameraShadowMapCache::Destroy(m_ShadowMapCache);
+}
 
 void Camera::CleanupBeforeDestroy()
 {

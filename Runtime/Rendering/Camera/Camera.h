@@ -32,6 +32,8 @@ struct CameraTargetTextureServices
 };
 CameraTargetTextureServices& GetCameraTargetTextureServices();
 
+class CameraShadowMapCache;
+
 // View and projection handed to the render set-up, with the camera's world position.
 struct CameraRenderingParams
 {
@@ -158,6 +160,9 @@ public:
 
     void OnTransformChanged();
 
+    // The shadow maps of the current render, shared by the passes that need the same light.
+    CameraShadowMapCache& GetShadowMapCache() const { return *m_ShadowMapCache; }
+
 private:
     void MarkMatricesDirty();
     bool IsAddedToManager() const { return IsActiveAndEnabled(); }
@@ -214,6 +219,7 @@ private:
     float m_StereoConvergence;
     int32_t m_StereoMode;
     bool m_StereoMirrorMode;
+    CameraShadowMapCache* m_ShadowMapCache;
 };
 
 template <class TransferFunction>
