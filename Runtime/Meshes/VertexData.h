@@ -5,21 +5,8 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/GraphicsDevice/ShaderChannel.h"
 #include "Runtime/Serialize/SerializationTypes.h"
-
-enum ShaderChannel
-{
-    kShaderChannelNone = -1,
-    kShaderChannelVertex = 0,
-    kShaderChannelNormal = 1,
-    kShaderChannelColor = 2,
-    kShaderChannelTexCoord0 = 3,
-    kShaderChannelTexCoord1 = 4,
-    kShaderChannelTexCoord2 = 5,
-    kShaderChannelTexCoord3 = 6,
-    kShaderChannelTangent = 7,
-    kShaderChannelCount = 8,
-};
 
 typedef uint32_t ShaderChannelMask;
 

@@ -23,7 +23,7 @@
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/TextAsset.h"
 #include "Runtime/Settings/BuildSettings.h"
-#include "Runtime/Shaders/ShaderClassRegistration.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Settings/InputManager.h"
 #include "Runtime/Settings/LightmapSettings.h"
@@ -153,7 +153,7 @@ const ClassEntry kClassEntries[] = {
     {30, &GraphicsSettings::RegisterInClassRegistry, &GraphicsSettings::InitializeClass, nullptr, &GraphicsSettings::CleanupClass},
     LISTED(33), {43, &Mesh::RegisterInClassRegistry, &Mesh::InitializeClass, nullptr, &Mesh::CleanupClass},
     {47, &QualitySettings::RegisterInClassRegistry, &QualitySettings::InitializeClass, nullptr, &QualitySettings::CleanupClass},
-    {48, &RegisterShaderClass, nullptr, nullptr, &CleanupShaderClass},
+    {48, &Shader::RegisterInClassRegistry, nullptr, nullptr, &Shader::CleanupShaderAsset},
     {49, &TextAsset::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(53), LISTED(54), LISTED(55), LISTED(56),
     LISTED(58), LISTED(64), LISTED(65), LISTED(74), {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), LISTED(83),
     {84, &RenderTexture::RegisterInClassRegistry, &RenderTexture::InitializeClass, nullptr, &RenderTexture::CleanupClass},

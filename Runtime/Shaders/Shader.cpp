@@ -8,7 +8,6 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Shaders/ShaderLangParser.h"
 #include "Runtime/Shaders/SubProgramBlob.h"
 
@@ -38,16 +37,6 @@ int CurrentRendererKind()
 void Shader::RegisterInClassRegistry()
 {
     REGISTER_CLASS_RECORD(Shader, TextAsset, &ProduceHelper<Shader>, false);
-}
-
-void RegisterShaderClass()
-{
-    Shader::RegisterInClassRegistry();
-}
-
-void CleanupShaderClass()
-{
-    Shader::CleanupShaderAsset();
 }
 
 Shader::Shader(MemoryLabel label) : TextAsset(label), m_RuntimeShader(g_ErrorRuntimeShader)
