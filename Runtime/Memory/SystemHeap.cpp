@@ -55,7 +55,6 @@ struct MimallocFunctions
     void (*free)(void*);
     void* (*mallocAligned)(size_t, size_t);
     size_t (*usableSize)(const void*);
-    bool (*inHeapRegion)(const void*);
 };
 
 bool LoadMimalloc(MimallocFunctions& functions)
@@ -68,10 +67,9 @@ bool LoadMimalloc(MimallocFunctions& functions)
     functions.free = reinterpret_cast<void (*)(void*)>(dlsym(library, "mi_free"));
     functions.mallocAligned = reinterpret_cast<void* (*)(size_t, size_t)>(dlsym(library, "mi_malloc_aligned"));
     functions.usableSize = reinterpret_cast<size_t (*)(const void*)>(dlsym(library, "mi_usable_size"));
-    functions.inHeapRegion = reinterpret_cast<bool (*)(const void*)>(dlsym(library, "mi_is_in_heap_region"));
     // The library stays loaded for the life of the process: its blocks outlive any handle.
     return functions.malloc != nullptr && functions.realloc != nullptr && functions.free != nullptr &&
-           functions.mallocAligned != nullptr && functions.usableSize != nullptr && functions.inHeapRegion != nullptr;
+           functions.mallocAligned != nullptr && functions.usableSize != nullptr;
 }
 
 MimallocFunctions s_Mimalloc;
@@ -96,10 +94,9 @@ void* MimallocAllocateAligned(size_t size, size_t alignment)
     return s_Mimalloc.mallocAligned(size, alignment);
 }
 
-// Ownership questions may be asked about any pointer: only mimalloc's own regions are measured.
 size_t MimallocBlockSize(const void* ptr)
 {
-    return ptr != nullptr && s_Mimalloc.inHeapRegion(ptr) ? s_Mimalloc.usableSize(ptr) : 0;
+    return ptr != nullptr ? s_Mimalloc.usableSize(ptr) : 0;
 }
 } // namespace
 

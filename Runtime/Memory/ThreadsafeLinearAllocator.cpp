@@ -129,9 +129,9 @@ ThreadsafeLinearAllocator::ThreadState* ThreadsafeLinearAllocator::GetThreadStat
     return found;
 }
 
-void ThreadsafeLinearAllocator::CountFrameAllocation(int slot, int delta)
+void ThreadsafeLinearAllocator::CountFrameAllocation(ThreadState* state, int slot, int delta)
 {
-    if (ThreadState* state = GetThreadState())
+    if (state != nullptr)
     {
         std::atomic<int64_t>& counter = state->frameAllocations[slot];
         counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
@@ -231,7 +231,7 @@ void* ThreadsafeLinearAllocator::AllocateChunked(ThreadState& state, size_t rese
     state.cursor += reservation;
     ++state.carved;
     state.credits.store(state.credits.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    return Finish(start, size, alignment, uint32_t(state.block.load(std::memory_order_relaxed)));
+    return Finish(start, size, alignment, uint32_t(state.block.load(std::memory_order_relaxed)), &state);
 }
 
 uint64_t ThreadsafeLinearAllocator::LiveAllocations(int blockIndex, uint64_t usage) const
@@ -247,7 +247,8 @@ uint64_t ThreadsafeLinearAllocator::LiveAllocations(int blockIndex, uint64_t usa
     return live;
 }
 
-void* ThreadsafeLinearAllocator::Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location)
+void* ThreadsafeLinearAllocator::Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location,
+                                        ThreadState* state)
 {
     unsigned char* ptr = reinterpret_cast<unsigned char*>(AlignAddress(reinterpret_cast<uintptr_t>(reservation) + kHeaderSize, alignment));
     const int slot = m_FrameSlot.load();
@@ -255,7 +256,7 @@ void* ThreadsafeLinearAllocator::Finish(unsigned char* reservation, size_t size,
     header->size = size;
     header->location = location | (uint32_t(ptr - reservation) << 9);
     header->state = (uint32_t(slot) << 28) | kLiveMarker;
-    CountFrameAllocation(slot, 1);
+    CountFrameAllocation(state, slot, 1);
     return ptr;
 }
 
@@ -278,7 +279,7 @@ void* ThreadsafeLinearAllocator::AllocateOverflow(size_t reservation, size_t siz
         m_OverflowCount.fetch_sub(1);
         return nullptr;
     }
-    void* ptr = Finish(memory, size, alignment, kOverflowFlag);
+    void* ptr = Finish(memory, size, alignment, kOverflowFlag, GetThreadState());
     m_Overflows[m_OverflowListSize++] = ptr;
     return ptr;
 }
@@ -302,7 +303,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     unsigned char* start = Reserve(reservation, kLiveOne, &index);
     if (start == nullptr)
         return AllocateOverflow(reservation, size, alignment);
-    return Finish(start, size, alignment, uint32_t(index));
+    return Finish(start, size, alignment, uint32_t(index), GetThreadState());
 }
 
 int ThreadsafeLinearAllocator::FindBlock(const void* ptr) const
@@ -331,7 +332,10 @@ bool ThreadsafeLinearAllocator::IsLiveOverflowLocked(const void* ptr, size_t* in
 
 ThreadsafeLinearAllocator::FreeResult ThreadsafeLinearAllocator::Free(void* ptr)
 {
-    const int blockIndex = FindBlock(ptr);
+    ThreadState* state = GetThreadState();
+    // A block of the calling thread's own chunk needs no search.
+    const bool inOwnChunk = state != nullptr && ptr >= state->start && ptr < state->end;
+    const int blockIndex = inOwnChunk ? state->block.load(std::memory_order_relaxed) : FindBlock(ptr);
     if (blockIndex < 0)
     {
         void* reservation;
@@ -343,7 +347,7 @@ ThreadsafeLinearAllocator::FreeResult ThreadsafeLinearAllocator::Free(void* ptr)
             m_Overflows[index] = m_Overflows[--m_OverflowListSize];
             Header* header = HeaderOf(ptr);
             header->state = (header->state & ~kMarkerMask) | kFreedMarker;
-            CountFrameAllocation(int(header->state >> 28), -1);
+            CountFrameAllocation(state, int(header->state >> 28), -1);
             reservation = static_cast<unsigned char*>(ptr) - (header->location >> 9);
         }
         FreeWithLabel(reservation, kMemTempOverflow);
@@ -356,9 +360,8 @@ ThreadsafeLinearAllocator::FreeResult ThreadsafeLinearAllocator::Free(void* ptr)
         (header->state & kMarkerMask) != kLiveMarker)
         return kNotLive;
     header->state = (header->state & ~kMarkerMask) | kFreedMarker;
-    CountFrameAllocation(int(header->state >> 28), -1);
-    ThreadState* state = GetThreadState();
-    if (state != nullptr && ptr >= state->start && ptr < state->end && state->carved > 0)
+    CountFrameAllocation(state, int(header->state >> 28), -1);
+    if (inOwnChunk && state->carved > 0)
     {
         // Carved by this thread from its current chunk: the credit goes back to the chunk.
         state->credits.store(state->credits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);

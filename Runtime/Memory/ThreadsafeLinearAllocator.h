@@ -102,13 +102,13 @@ private:
     unsigned char* Reserve(size_t reservation, uint64_t live, int* blockIndex);
     // Drops live counts of a block; an emptied block becomes current when none is.
     void ReleaseLive(int blockIndex, uint64_t live);
-    void CountFrameAllocation(int slot, int delta);
+    void CountFrameAllocation(ThreadState* state, int slot, int delta);
     // Live allocations of a block, without the unused credits of chunks in it.
     uint64_t LiveAllocations(int blockIndex, uint64_t usage) const;
     int FindBlock(const void* ptr) const;
     bool SelectFreeBlockLocked();
     void* AllocateOverflow(size_t reservation, size_t size, size_t alignment);
-    void* Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location);
+    void* Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location, ThreadState* state);
     bool IsLiveOverflowLocked(const void* ptr, size_t* index) const;
     enum FreeResult
     {
