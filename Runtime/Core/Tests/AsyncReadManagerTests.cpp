@@ -324,7 +324,7 @@ TEST_F(AsyncReadConcurrency, RequestsQueuedAtAnyPointOfTheReadThreadsCycleAreSer
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 120));
         const int batch = 1 + int(random() % 4);
         std::vector<std::vector<uint8_t>> buffers(size_t(batch), std::vector<uint8_t>(64));
-        std::vector<AsyncReadCommand> requests(size_t(batch));
+        std::vector<AsyncReadCommand> requests(static_cast<size_t>(batch));
         std::vector<uint64_t> offsets;
         for (int i = 0; i < batch; ++i)
         {
