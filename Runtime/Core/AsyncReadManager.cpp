@@ -11,9 +11,9 @@ namespace
 {
 std::atomic<AsyncReadManager*> gAsyncReadManager{nullptr};
 
-// Loading code queues its next reads right after the last ones complete, and a read of a cached
-// file completes within tens of microseconds: both sides watch briefly before sleeping, so a
-// steady stream of batches passes without a wake-up on either side.
+// Loading code queues its next reads right after the last ones complete: the read thread watches
+// briefly for them before sleeping, so a steady stream of batches needs no wake-up to start.
+// (Waiters do not spin: a spinning waiter takes processor time from the read it waits for.)
 const std::chrono::microseconds kWatchBeforeSleeping(50);
 
 template <class Ready>
@@ -144,7 +144,7 @@ void AsyncReadManager::QueueRequest(AsyncReadCommand* request)
 
 void AsyncReadManager::Wait(AsyncReadCommand* request)
 {
-    if (WatchBriefly([request] { return request->status.load() != AsyncReadCommand::kReadQueued; }))
+    if (request->status.load() != AsyncReadCommand::kReadQueued)
         return;
     {
         RecursiveMutexGuard lock(m_Mutex);
