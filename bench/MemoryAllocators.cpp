@@ -1,7 +1,9 @@
-// The label allocators beside the system malloc in one process. Each engine benchmark has a
-// malloc twin running the same allocation pattern; the ratios (engine time / malloc time) are
-// printed at the end. Scratch (label 1) and job (label 2) memory must beat malloc clearly; the
-// default label must stay within 1.5x of it. On a busy machine run with repetitions
+// The label allocators beside the system heaps in one process. Each engine benchmark has a twin
+// running the same allocation pattern on the C library's malloc, and the general ones a third on
+// mimalloc; the ratios (engine time / baseline time) are printed at the end. The label allocators
+// run on the heap the platform layer chose (mimalloc unless TOVRA_SYSTEM_HEAP=glibc). Scratch
+// (label 1) and job (label 2) memory must beat malloc; the default label must stay within 1.1x of
+// it on one thread and 1.3x with eight. On a busy machine run with repetitions
 // (--benchmark_repetitions=5): the ratios then use the medians.
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Memory/StackAllocator.h"
+#include "Runtime/Memory/SystemHeaps.h"
 #include "Runtime/Memory/TLSAllocator.h"
 
 namespace
@@ -26,6 +29,12 @@ struct SystemMalloc
 {
     static void* Allocate(size_t size) { return std::malloc(size); }
     static void Free(void* ptr) { std::free(ptr); }
+};
+
+struct Mimalloc
+{
+    static void* Allocate(size_t size) { return GetMimallocHeap()->allocate(size); }
+    static void Free(void* ptr) { GetMimallocHeap()->free(ptr); }
 };
 
 template <MemoryLabel Label>
@@ -142,6 +151,7 @@ void JobBatch(benchmark::State& state)
 const int kManyThreads = 8;
 
 BENCHMARK_TEMPLATE(SmallBlocks, SystemMalloc)->Name("SmallBlocks/malloc");
+BENCHMARK_TEMPLATE(SmallBlocks, Mimalloc)->Name("SmallBlocks/mimalloc");
 BENCHMARK_TEMPLATE(SmallBlocks, Labelled<kMemDefault>)->Name("SmallBlocks/DefaultLabel");
 BENCHMARK_TEMPLATE(Scratch, SystemMalloc)->Name("Scratch/malloc");
 BENCHMARK_TEMPLATE(Scratch, Labelled<kMemTempAlloc>)->Name("Scratch/TempAlloc");
@@ -149,8 +159,10 @@ BENCHMARK_TEMPLATE(JobBatch, SystemMalloc)->Name("JobBatch/malloc");
 BENCHMARK_TEMPLATE(JobBatch, Labelled<kMemTempJobAlloc>)->Name("JobBatch/TempJobAlloc");
 // Tiny job blocks, where the C library's per-thread caches are at their best.
 BENCHMARK_TEMPLATE(JobBatch, SystemMalloc, 32, 512)->Name("JobBatchTiny/malloc");
+BENCHMARK_TEMPLATE(JobBatch, Mimalloc, 32, 512)->Name("JobBatchTiny/mimalloc");
 BENCHMARK_TEMPLATE(JobBatch, Labelled<kMemTempJobAlloc>, 32, 512)->Name("JobBatchTiny/TempJobAlloc");
 BENCHMARK_TEMPLATE(SmallBlocks, SystemMalloc)->Name("ManyThreads/SmallBlocks/malloc")->Threads(kManyThreads)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallBlocks, Mimalloc)->Name("ManyThreads/SmallBlocks/mimalloc")->Threads(kManyThreads)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallBlocks, Labelled<kMemDefault>)->Name("ManyThreads/SmallBlocks/DefaultLabel")->Threads(kManyThreads)->UseRealTime();
 BENCHMARK_TEMPLATE(Scratch, SystemMalloc)->Name("ManyThreads/Scratch/malloc")->Threads(kManyThreads)->UseRealTime();
 BENCHMARK_TEMPLATE(Scratch, Labelled<kMemTempAlloc>)->Name("ManyThreads/Scratch/TempAlloc")->Threads(kManyThreads)->UseRealTime();
@@ -161,18 +173,28 @@ BENCHMARK_TEMPLATE(JobBatch, Labelled<kMemTempJobAlloc>)->Name("ManyThreads/JobB
 
 int main(int argc, char** argv)
 {
+    if (GetMimallocHeap() == nullptr)
+    {
+        std::fprintf(stderr, "mimalloc cannot be loaded (scripts/setup.sh installs libmimalloc-dev)\n");
+        return 1;
+    }
     InitializeThreadAllocators();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Engine time over malloc time.
-    reporter.PrintRatio("SmallBlocks/DefaultLabel", "SmallBlocks/malloc", "(goal: within 1.5)");
+    // Engine time over baseline time.
+    reporter.PrintRatio("SmallBlocks/DefaultLabel", "SmallBlocks/malloc", "(goal: within 1.1)");
+    reporter.PrintRatio("SmallBlocks/DefaultLabel", "SmallBlocks/mimalloc", "(against mimalloc)");
+    reporter.PrintRatio("SmallBlocks/mimalloc", "SmallBlocks/malloc", "(the two heaps)");
     reporter.PrintRatio("Scratch/TempAlloc", "Scratch/malloc", "(goal: clearly below 1)");
     reporter.PrintRatio("JobBatch/TempJobAlloc", "JobBatch/malloc", "(goal: clearly below 1)");
-    reporter.PrintRatio("JobBatchTiny/TempJobAlloc", "JobBatchTiny/malloc", "(tiny blocks)");
-    reporter.PrintRatio("ManyThreads/SmallBlocks/DefaultLabel", "ManyThreads/SmallBlocks/malloc", "(contended)");
+    reporter.PrintRatio("JobBatchTiny/TempJobAlloc", "JobBatchTiny/malloc", "(goal: at most 1)");
+    reporter.PrintRatio("JobBatchTiny/TempJobAlloc", "JobBatchTiny/mimalloc", "(against mimalloc)");
+    reporter.PrintRatio("ManyThreads/SmallBlocks/DefaultLabel", "ManyThreads/SmallBlocks/malloc", "(goal: within 1.3)");
+    reporter.PrintRatio("ManyThreads/SmallBlocks/DefaultLabel", "ManyThreads/SmallBlocks/mimalloc", "(against mimalloc)");
+    reporter.PrintRatio("ManyThreads/SmallBlocks/mimalloc", "ManyThreads/SmallBlocks/malloc", "(the two heaps)");
     reporter.PrintRatio("ManyThreads/Scratch/TempAlloc", "ManyThreads/Scratch/malloc", "(goal: clearly below 1)");
     reporter.PrintRatio("ManyThreads/JobBatch/TempJobAlloc", "ManyThreads/JobBatch/malloc", "(one shared block)");
     benchmark::Shutdown();

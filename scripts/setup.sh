@@ -13,6 +13,8 @@ packages=(
   libcurl4-openssl-dev libssl-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev
+  # mimalloc: an optional system heap under the labels and a baseline of the allocator benchmark.
+  libmimalloc-dev
   # ShaderLang scanner and grammar are generated at build time.
   flex bison
   # The layering check (tools/layering) that CI runs before the build.

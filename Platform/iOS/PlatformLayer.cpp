@@ -1,22 +1,76 @@
 #include "Platform/iOS/PlatformLayer.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <time.h>
 #include <unistd.h>
 
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/ProcessorCount.h"
+#include "Runtime/Memory/SystemHeaps.h"
 
 // The system's own heap, folders and memory preference store live beside the engine code that
 // wraps them (Runtime/Memory/SystemHeap.cpp, Runtime/Core/ApplicationFolders.cpp,
 // Runtime/Core/PreferenceFlags.cpp); their tables are constant so the default layer is ready
 // before any constructor runs, the global operator new's included.
-extern const SystemHeapFunctions kCLibraryHeap;
 extern const ApplicationFolderServices kSystemApplicationFolders;
 extern const PreferenceStoreServices kMemoryPreferenceStore;
 
 namespace
 {
+// The heap under the labels: mimalloc (faster, and its per-thread heaps keep the labels' locks
+// apart), the C library's when TOVRA_SYSTEM_HEAP is "glibc", when mimalloc cannot be loaded, and in
+// sanitized builds, whose checks watch the C library's heap. Chosen once, at the first request.
+const SystemHeapFunctions& ChosenHeap()
+{
+    static const SystemHeapFunctions& heap = []() -> const SystemHeapFunctions& {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        return kCLibraryHeap;
+#else
+        const char* choice = std::getenv("TOVRA_SYSTEM_HEAP");
+        if (choice != nullptr && std::strcmp(choice, "glibc") == 0)
+            return kCLibraryHeap;
+        const SystemHeapFunctions* mimalloc = GetMimallocHeap();
+        return mimalloc != nullptr ? *mimalloc : kCLibraryHeap;
+#endif
+    }();
+    return heap;
+}
+
+void* ChosenAllocate(size_t size)
+{
+    return ChosenHeap().allocate(size);
+}
+
+void* ChosenReallocate(void* ptr, size_t size)
+{
+    return ChosenHeap().reallocate(ptr, size);
+}
+
+void ChosenFree(void* ptr)
+{
+    ChosenHeap().free(ptr);
+}
+
+void* ChosenAllocateAligned(size_t size, size_t alignment)
+{
+    return ChosenHeap().allocateAligned(size, alignment);
+}
+
+size_t ChosenBlockSize(const void* ptr)
+{
+    return ChosenHeap().blockSize(ptr);
+}
+
+void ChosenSleep(double seconds)
+{
+    ChosenHeap().sleep(seconds);
+}
+
+constinit const SystemHeapFunctions s_SystemHeap = {ChosenAllocate,        ChosenReallocate, ChosenFree,
+                                                    ChosenAllocateAligned, ChosenBlockSize,  ChosenSleep};
+
 uint64_t SystemTicks()
 {
     timespec now;
@@ -48,7 +102,7 @@ int SystemPhysicalMemoryMB()
 }
 
 constinit const PlatformLayer s_DefaultLayer = {SystemTicks, SystemTimebase, SystemProcessorCount,
-                                                SystemPhysicalMemoryMB, &kCLibraryHeap, &kSystemApplicationFolders,
+                                                SystemPhysicalMemoryMB, &s_SystemHeap, &kSystemApplicationFolders,
                                                 &kMemoryPreferenceStore};
 
 constinit std::atomic<const PlatformLayer*> s_Layer{&s_DefaultLayer};

@@ -1,5 +1,7 @@
 #include "Runtime/Core/AsyncReadManager.h"
 
+#include <chrono>
+
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Files/File.h"
@@ -8,6 +10,30 @@
 namespace
 {
 std::atomic<AsyncReadManager*> gAsyncReadManager{nullptr};
+
+// Loading code queues its next reads right after the last ones complete: the read thread watches
+// briefly for them before sleeping, so a steady stream of batches needs no wake-up to start.
+// (Waiters do not spin: a spinning waiter takes processor time from the read it waits for.)
+const std::chrono::microseconds kWatchBeforeSleeping(50);
+
+template <class Ready>
+bool WatchBriefly(Ready ready)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kWatchBeforeSleeping;
+    for (;;)
+    {
+        for (int i = 0; i < 32; ++i)
+        {
+            if (ready())
+                return true;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return ready();
+    }
+}
 } // namespace
 
 File* AsyncFileCache::Get(const std::string& path)
@@ -104,7 +130,12 @@ void AsyncReadManager::QueueRequest(AsyncReadCommand* request)
         {
             request->status.store(AsyncReadCommand::kReadQueued);
             m_Queue.push_back(request);
-            m_Wake.Signal();
+            m_Queued.store(int(m_Queue.size()), std::memory_order_release);
+            if (m_Idle)
+            {
+                m_Idle = false;
+                m_Wake.Signal();
+            }
             return;
         }
     }
@@ -172,10 +203,22 @@ void AsyncReadManager::ThreadLoop()
     batch.reserve(16);
     while (!m_Quit.load(std::memory_order_seq_cst))
     {
-        m_Wake.Wait();
+        // Every queued request is taken at once; with none, the thread watches briefly for more
+        // and then sleeps until queuing (or shut-down) signals it.
+        WatchBriefly([this] { return m_Queued.load(std::memory_order_acquire) != 0; });
+        bool sleep = false;
         {
             RecursiveMutexGuard lock(m_Mutex);
             batch.swap(m_Queue);
+            m_Queued.store(0, std::memory_order_relaxed);
+            if (batch.empty())
+                sleep = m_Idle = true;
+        }
+        if (sleep)
+        {
+            if (!m_Quit.load(std::memory_order_seq_cst))
+                m_Wake.Wait();
+            continue;
         }
         for (AsyncReadCommand* request : batch)
             Handle(request);

@@ -100,6 +100,11 @@ private:
     EngineThread m_Thread;
     std::atomic<bool> m_Quit{false};
     bool m_Stopped = false;
+    // Set (under the mutex) while the read thread sleeps or is about to: only then does queuing
+    // signal it, so a batch of requests costs one wake-up, not one per request.
+    bool m_Idle = false;
+    // Requests in the queue, read without the mutex by the read thread's short wait for more.
+    std::atomic<int> m_Queued{0};
     Semaphore m_Wake;
     AsyncFileCache m_Cache;
 };

@@ -11,14 +11,41 @@
 
 static const uint32_t kOverflowFlag = 1u << 8;
 static const uint32_t kMarkerMask = 0x0FFFFFFF;
+// The smallest reservation a request can make (size 0 at alignment 1): the most blocks a chunk
+// can be carved into, hence its credits.
+static const size_t kSmallestReservation = ThreadsafeLinearAllocator::kHeaderSize;
+
+namespace
+{
+// The address of a thread-local byte tells threads apart.
+thread_local char t_ThreadToken;
+uintptr_t CurrentThreadToken()
+{
+    return reinterpret_cast<uintptr_t>(&t_ThreadToken);
+}
+
+// The calling thread's state in the allocator it used last.
+struct ThreadStateCache
+{
+    int allocator = 0;
+    void* state = nullptr;
+};
+thread_local ThreadStateCache t_StateCache;
+} // namespace
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maximumBlocks, const char* name)
     : BaseAllocator(name), m_CurrentBlock(-1), m_BlockCount(0), m_OverflowCount(0), m_BlockSize(blockSize),
-      m_MaximumBlocks(maximumBlocks), m_FrameSlot(0), m_LeakReported(false), m_Overflows(nullptr),
+      m_MaximumBlocks(maximumBlocks), m_FrameSlot(0), m_LeakReported(false),
+      m_ChunkSize(blockSize / 4 < kMaximumChunkSize ? blockSize / 4 : kMaximumChunkSize), m_Overflows(nullptr),
       m_OverflowListSize(0), m_OverflowListCapacity(0)
 {
     for (auto& counter : m_FrameAllocations)
         counter.store(0);
+    for (auto& counter : m_FrameCleared)
+        counter.store(0);
+    // Blocks too small to hold a few tiny blocks per chunk are not carved into chunks.
+    if (m_ChunkSize < 2 * kChunkedReservation)
+        m_ChunkSize = 0;
     m_Blocks = static_cast<Block*>(LowLevelAllocator::Calloc(size_t(maximumBlocks), sizeof(Block)));
     if (m_Blocks == nullptr)
     {
@@ -75,7 +102,153 @@ bool ThreadsafeLinearAllocator::SelectFreeBlockLocked()
     return true;
 }
 
-void* ThreadsafeLinearAllocator::Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location)
+ThreadsafeLinearAllocator::ThreadState* ThreadsafeLinearAllocator::GetThreadState()
+{
+    if (t_StateCache.allocator == m_AllocatorIdentifier)
+        return static_cast<ThreadState*>(t_StateCache.state);
+    const uintptr_t token = CurrentThreadToken();
+    ThreadState* found = nullptr;
+    for (ThreadState& state : m_ThreadStates)
+    {
+        if (state.owner.load(std::memory_order_acquire) == token)
+        {
+            found = &state;
+            break;
+        }
+    }
+    for (int i = 0; found == nullptr && i < kThreadStates; ++i)
+    {
+        uintptr_t expected = 0;
+        if (m_ThreadStates[i].owner.load(std::memory_order_relaxed) == 0 &&
+            m_ThreadStates[i].owner.compare_exchange_strong(expected, token, std::memory_order_acq_rel))
+            found = &m_ThreadStates[i];
+    }
+    // Null too is remembered: with every state taken the thread uses the shared counters.
+    t_StateCache.allocator = m_AllocatorIdentifier;
+    t_StateCache.state = found;
+    return found;
+}
+
+void ThreadsafeLinearAllocator::CountFrameAllocation(ThreadState* state, int slot, int delta)
+{
+    if (state != nullptr)
+    {
+        std::atomic<int64_t>& counter = state->frameAllocations[slot];
+        counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    }
+    else
+    {
+        m_FrameAllocations[slot].fetch_add(delta);
+    }
+}
+
+int ThreadsafeLinearAllocator::GetFrameSlotAllocations(int slot) const
+{
+    slot &= 3;
+    int64_t total = m_FrameAllocations[slot].load();
+    for (const ThreadState& state : m_ThreadStates)
+        total += state.frameAllocations[slot].load(std::memory_order_relaxed);
+    return int(total - m_FrameCleared[slot].load());
+}
+
+unsigned char* ThreadsafeLinearAllocator::Reserve(size_t reservation, uint64_t live, int* blockIndex)
+{
+    for (;;)
+    {
+        const int index = m_CurrentBlock.load();
+        if (index < 0)
+            return nullptr;
+        Block& block = m_Blocks[index];
+        const size_t used = UsedOf(block.usage.fetch_add(live + reservation)) + reservation;
+        if (used <= m_BlockSize)
+        {
+            *blockIndex = index;
+            return block.memory + used - reservation;
+        }
+        // The used bytes stay raised: the block reads as full until it is reused.
+        block.usage.fetch_sub(live);
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        if (m_CurrentBlock.load() == index && !SelectFreeBlockLocked())
+        {
+            int expected = index;
+            m_CurrentBlock.compare_exchange_strong(expected, -1);
+            return nullptr;
+        }
+    }
+}
+
+void ThreadsafeLinearAllocator::ReleaseLive(int blockIndex, uint64_t live)
+{
+    Block& block = m_Blocks[blockIndex];
+    if (LiveOf(block.usage.fetch_sub(live)) == LiveOf(live) && m_CurrentBlock.load() < 0)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        if (m_CurrentBlock.load() < 0 && TryReuse(block))
+            m_CurrentBlock.store(blockIndex);
+    }
+}
+
+bool ThreadsafeLinearAllocator::TakeChunk(ThreadState& state)
+{
+    const uint32_t credits = uint32_t(m_ChunkSize / kSmallestReservation);
+    int index;
+    unsigned char* start = Reserve(m_ChunkSize, uint64_t(credits) * kLiveOne, &index);
+    if (start == nullptr)
+        return false;
+    state.start = start;
+    state.cursor = start;
+    state.end = start + m_ChunkSize;
+    state.carved = 0;
+    state.credits.store(credits, std::memory_order_relaxed);
+    state.block.store(index, std::memory_order_relaxed);
+    return true;
+}
+
+void ThreadsafeLinearAllocator::ReturnChunk(ThreadState& state)
+{
+    const int index = state.block.load(std::memory_order_relaxed);
+    if (index < 0)
+        return;
+    const uint32_t credits = state.credits.load(std::memory_order_relaxed);
+    state.block.store(-1, std::memory_order_relaxed);
+    state.credits.store(0, std::memory_order_relaxed);
+    state.start = state.cursor = state.end = nullptr;
+    state.carved = 0;
+    if (credits > 0)
+        ReleaseLive(index, uint64_t(credits) * kLiveOne);
+}
+
+void* ThreadsafeLinearAllocator::AllocateChunked(ThreadState& state, size_t reservation, size_t size, size_t alignment)
+{
+    if (state.block.load(std::memory_order_relaxed) < 0 || size_t(state.end - state.cursor) < reservation ||
+        state.credits.load(std::memory_order_relaxed) <= 1)
+    {
+        ReturnChunk(state);
+        if (!TakeChunk(state))
+            return nullptr;
+    }
+    unsigned char* start = state.cursor;
+    state.cursor += reservation;
+    ++state.carved;
+    state.credits.store(state.credits.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    return Finish(start, size, alignment, uint32_t(state.block.load(std::memory_order_relaxed)), &state);
+}
+
+uint64_t ThreadsafeLinearAllocator::LiveAllocations(int blockIndex, uint64_t usage) const
+{
+    uint64_t live = LiveOf(usage);
+    for (const ThreadState& state : m_ThreadStates)
+    {
+        if (state.block.load(std::memory_order_relaxed) != blockIndex)
+            continue;
+        const uint64_t credits = state.credits.load(std::memory_order_relaxed);
+        live = live > credits ? live - credits : 0;
+    }
+    return live;
+}
+
+void* ThreadsafeLinearAllocator::Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location,
+                                        ThreadState* state)
 {
     unsigned char* ptr = reinterpret_cast<unsigned char*>(AlignAddress(reinterpret_cast<uintptr_t>(reservation) + kHeaderSize, alignment));
     const int slot = m_FrameSlot.load();
@@ -83,7 +256,7 @@ void* ThreadsafeLinearAllocator::Finish(unsigned char* reservation, size_t size,
     header->size = size;
     header->location = location | (uint32_t(ptr - reservation) << 9);
     header->state = (uint32_t(slot) << 28) | kLiveMarker;
-    m_FrameAllocations[slot].fetch_add(1);
+    CountFrameAllocation(state, slot, 1);
     return ptr;
 }
 
@@ -106,7 +279,7 @@ void* ThreadsafeLinearAllocator::AllocateOverflow(size_t reservation, size_t siz
         m_OverflowCount.fetch_sub(1);
         return nullptr;
     }
-    void* ptr = Finish(memory, size, alignment, kOverflowFlag);
+    void* ptr = Finish(memory, size, alignment, kOverflowFlag, GetThreadState());
     m_Overflows[m_OverflowListSize++] = ptr;
     return ptr;
 }
@@ -118,25 +291,19 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
         return nullptr;
     if (reservation >= m_BlockSize)
         return AllocateOverflow(reservation, size, alignment);
-    for (;;)
+    if (reservation <= kChunkedReservation && reservation <= m_ChunkSize)
     {
-        const int index = m_CurrentBlock.load();
-        if (index < 0)
-            return AllocateOverflow(reservation, size, alignment);
-        Block& block = m_Blocks[index];
-        const size_t used = UsedOf(block.usage.fetch_add(kLiveOne + reservation)) + reservation;
-        if (used <= m_BlockSize)
-            return Finish(block.memory + used - reservation, size, alignment, uint32_t(index));
-        // The used bytes stay raised: the block reads as full until it is reused.
-        block.usage.fetch_sub(kLiveOne);
-        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-        if (m_CurrentBlock.load() == index && !SelectFreeBlockLocked())
+        if (ThreadState* state = GetThreadState())
         {
-            int expected = index;
-            m_CurrentBlock.compare_exchange_strong(expected, -1);
-            return AllocateOverflow(reservation, size, alignment);
+            if (void* ptr = AllocateChunked(*state, reservation, size, alignment))
+                return ptr;
         }
     }
+    int index;
+    unsigned char* start = Reserve(reservation, kLiveOne, &index);
+    if (start == nullptr)
+        return AllocateOverflow(reservation, size, alignment);
+    return Finish(start, size, alignment, uint32_t(index), GetThreadState());
 }
 
 int ThreadsafeLinearAllocator::FindBlock(const void* ptr) const
@@ -165,7 +332,10 @@ bool ThreadsafeLinearAllocator::IsLiveOverflowLocked(const void* ptr, size_t* in
 
 ThreadsafeLinearAllocator::FreeResult ThreadsafeLinearAllocator::Free(void* ptr)
 {
-    const int blockIndex = FindBlock(ptr);
+    ThreadState* state = GetThreadState();
+    // A block of the calling thread's own chunk needs no search.
+    const bool inOwnChunk = state != nullptr && ptr >= state->start && ptr < state->end;
+    const int blockIndex = inOwnChunk ? state->block.load(std::memory_order_relaxed) : FindBlock(ptr);
     if (blockIndex < 0)
     {
         void* reservation;
@@ -177,7 +347,7 @@ ThreadsafeLinearAllocator::FreeResult ThreadsafeLinearAllocator::Free(void* ptr)
             m_Overflows[index] = m_Overflows[--m_OverflowListSize];
             Header* header = HeaderOf(ptr);
             header->state = (header->state & ~kMarkerMask) | kFreedMarker;
-            m_FrameAllocations[header->state >> 28].fetch_sub(1);
+            CountFrameAllocation(state, int(header->state >> 28), -1);
             reservation = static_cast<unsigned char*>(ptr) - (header->location >> 9);
         }
         FreeWithLabel(reservation, kMemTempOverflow);
@@ -190,14 +360,16 @@ ThreadsafeLinearAllocator::FreeResult ThreadsafeLinearAllocator::Free(void* ptr)
         (header->state & kMarkerMask) != kLiveMarker)
         return kNotLive;
     header->state = (header->state & ~kMarkerMask) | kFreedMarker;
-    m_FrameAllocations[header->state >> 28].fetch_sub(1);
-    Block& block = m_Blocks[blockIndex];
-    if (LiveOf(block.usage.fetch_sub(kLiveOne)) == 1 && m_CurrentBlock.load() < 0)
+    CountFrameAllocation(state, int(header->state >> 28), -1);
+    if (inOwnChunk && state->carved > 0)
     {
-        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-        if (m_CurrentBlock.load() < 0 && TryReuse(block))
-            m_CurrentBlock.store(blockIndex);
+        // Carved by this thread from its current chunk: the credit goes back to the chunk.
+        state->credits.store(state->credits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        if (--state->carved == 0)
+            state->cursor = state->start;
+        return kFreed;
     }
+    ReleaseLive(blockIndex, kLiveOne);
     return kFreed;
 }
 
@@ -254,7 +426,7 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
     for (int i = 0; i < count; ++i)
     {
         const uint64_t usage = m_Blocks[i].usage.load();
-        if (LiveOf(usage) > 0)
+        if (LiveAllocations(i, usage) > 0)
             total += UsedOf(usage) < m_BlockSize ? UsedOf(usage) : m_BlockSize;
     }
     return total;
@@ -265,17 +437,38 @@ size_t ThreadsafeLinearAllocator::GetTotalUsedSize() const
     return size_t(m_BlockCount.load()) * m_BlockSize;
 }
 
+void ThreadsafeLinearAllocator::ThreadCleanup()
+{
+    const uintptr_t token = CurrentThreadToken();
+    for (ThreadState& state : m_ThreadStates)
+    {
+        if (state.owner.load(std::memory_order_acquire) != token)
+            continue;
+        ReturnChunk(state);
+        state.owner.store(0, std::memory_order_release);
+    }
+    if (t_StateCache.allocator == m_AllocatorIdentifier)
+        t_StateCache = ThreadStateCache();
+}
+
 void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
+    // The calling thread's chunk goes back each frame, so its block can be reused.
+    if (ThreadState* state = GetThreadState())
+        ReturnChunk(*state);
     const int slot = m_FrameSlot.load();
-    m_FrameAllocations[(slot + 3) & 3].store(0);
+    const int cleared = (slot + 3) & 3;
+    int64_t total = m_FrameAllocations[cleared].load();
+    for (const ThreadState& state : m_ThreadStates)
+        total += state.frameAllocations[cleared].load(std::memory_order_relaxed);
+    m_FrameCleared[cleared].store(total);
     m_FrameSlot.store((slot + 1) & 3);
     if (!cleanup || m_LeakReported || m_BlockCount.load() == 0)
         return;
     const int count = m_BlockCount.load();
     for (int i = 0; i < count; ++i)
     {
-        if (LiveOf(m_Blocks[i].usage.load()) > 0)
+        if (LiveAllocations(i, m_Blocks[i].usage.load()) > 0)
         {
             m_LeakReported = true;
             ErrorString("There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance");

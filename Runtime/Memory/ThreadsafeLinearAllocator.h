@@ -14,6 +14,16 @@
 //   word 2 (32-bit)  bits 28-31 frame slot; bits 0-27 0x0D06F00D while live, 0x0DCDCDCD once freed
 // Overflow allocations are also kept in a small list, so a second free of one is recognised
 // without reading memory that the first free already returned.
+//
+// Tiny requests are carved without atomics from a per-thread chunk: a thread reserves a chunk of
+// the current block together with as many live-count credits as the chunk can hold blocks, hands
+// one credit to each block it carves, and gives the unused credits back when it leaves the chunk
+// (or at its ThreadCleanup). A block freed by the thread that carved it from its current chunk
+// returns its credit to the chunk; once all the chunk's blocks are back the chunk starts over, so
+// job memory taken and freed on one thread stays in cache. Any other free drops the block's live
+// count, so a block's live count is its live allocations plus the unused credits of the chunks
+// in it. A chunk keeps at least one credit, so its block is never reused under it. The
+// frame-slot counters are kept per thread, written by their thread alone and summed by readers.
 class ThreadsafeLinearAllocator : public BaseAllocator
 {
 public:
@@ -28,14 +38,19 @@ public:
     size_t GetPtrSize(const void* ptr) override;
     size_t GetAllocatedMemorySize() const override;
     size_t GetTotalUsedSize() const override;
+    void ThreadCleanup() override;
     void FrameMaintenance(bool cleanup) override;
 
     int GetBlockCount() const { return m_BlockCount.load(); }
     int GetLiveOverflowCount() const { return m_OverflowCount.load(); }
     int GetFrameSlot() const { return m_FrameSlot.load(); }
-    int GetFrameSlotAllocations(int slot) const { return m_FrameAllocations[slot & 3].load(); }
+    int GetFrameSlotAllocations(int slot) const;
 
     static constexpr size_t kHeaderSize = 16;
+    // Requests whose reservation is at most this many bytes are carved from per-thread chunks.
+    static constexpr size_t kChunkedReservation = 512 + 32;
+    static constexpr size_t kMaximumChunkSize = 64 * 1024;
+    static constexpr int kThreadStates = 64;
     static constexpr uint32_t kLiveMarker = 0x0D06F00D;
     static constexpr uint32_t kFreedMarker = 0x0DCDCDCD;
 
@@ -64,10 +79,36 @@ private:
     {
         return reinterpret_cast<Header*>(const_cast<unsigned char*>(static_cast<const unsigned char*>(ptr)) - kHeaderSize);
     }
+    // One thread's chunk and frame-slot counters. Claimed by a thread (owner token) and written by
+    // it alone; the counters are read by any thread.
+    struct alignas(64) ThreadState
+    {
+        std::atomic<uintptr_t> owner{0};
+        unsigned char* start = nullptr;
+        unsigned char* cursor = nullptr;
+        unsigned char* end = nullptr;
+        // Blocks carved from the chunk and not yet returned to it.
+        uint32_t carved = 0;
+        std::atomic<int> block{-1};
+        // Credits not yet handed to a carved block (readers subtract them from live counts).
+        std::atomic<uint32_t> credits{0};
+        std::atomic<int64_t> frameAllocations[4] = {};
+    };
+    ThreadState* GetThreadState();
+    void* AllocateChunked(ThreadState& state, size_t reservation, size_t size, size_t alignment);
+    bool TakeChunk(ThreadState& state);
+    void ReturnChunk(ThreadState& state);
+    // Reserves bytes (with the given live count) in the current block; null when none can hold them.
+    unsigned char* Reserve(size_t reservation, uint64_t live, int* blockIndex);
+    // Drops live counts of a block; an emptied block becomes current when none is.
+    void ReleaseLive(int blockIndex, uint64_t live);
+    void CountFrameAllocation(ThreadState* state, int slot, int delta);
+    // Live allocations of a block, without the unused credits of chunks in it.
+    uint64_t LiveAllocations(int blockIndex, uint64_t usage) const;
     int FindBlock(const void* ptr) const;
     bool SelectFreeBlockLocked();
     void* AllocateOverflow(size_t reservation, size_t size, size_t alignment);
-    void* Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location);
+    void* Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location, ThreadState* state);
     bool IsLiveOverflowLocked(const void* ptr, size_t* index) const;
     enum FreeResult
     {
@@ -85,8 +126,13 @@ private:
     int m_MaximumBlocks;
     std::recursive_mutex m_Mutex;
     std::atomic<int> m_FrameSlot;
-    std::atomic<int> m_FrameAllocations[4];
+    // Frame-slot counts of threads without a state of their own, and each slot's count when it
+    // was last cleared.
+    std::atomic<int64_t> m_FrameAllocations[4];
+    std::atomic<int64_t> m_FrameCleared[4];
     bool m_LeakReported;
+    size_t m_ChunkSize;
+    ThreadState m_ThreadStates[kThreadStates];
 
     // Live overflow allocations (returned pointers), guarded by m_OverflowMutex.
     std::mutex m_OverflowMutex;

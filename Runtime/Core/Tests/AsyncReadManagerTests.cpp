@@ -310,3 +310,33 @@ TEST_F(AsyncReadConcurrency, ManyRequestsFromManyThreadsThroughTheFiveSlotCache)
         thread.join();
     EXPECT_EQ(wrong.load(), 0);
 }
+
+// The read thread is signalled only when it has gone to sleep: requests queued at every moment of
+// its cycle (while it reads, while it watches for more, just as it falls asleep and long after)
+// must all be served, singly and in batches, with no wake-up lost.
+TEST_F(AsyncReadConcurrency, RequestsQueuedAtAnyPointOfTheReadThreadsCycleAreServed)
+{
+    const std::string path = MakeFile("cycle", 1 << 16, 9);
+    std::mt19937 random{7};
+    for (int round = 0; round < 200; ++round)
+    {
+        // Pauses around the read thread's short watch before sleeping.
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 120));
+        const int batch = 1 + int(random() % 4);
+        std::vector<std::vector<uint8_t>> buffers(size_t(batch), std::vector<uint8_t>(64));
+        std::vector<AsyncReadCommand> requests(static_cast<size_t>(batch));
+        std::vector<uint64_t> offsets;
+        for (int i = 0; i < batch; ++i)
+        {
+            offsets.push_back(random() % 60000);
+            PrepareRead(requests[size_t(i)], path, buffers[size_t(i)], offsets.back());
+            AsyncReadRequest(&requests[size_t(i)]);
+        }
+        for (int i = 0; i < batch; ++i)
+        {
+            AsyncReadWait(&requests[size_t(i)]);
+            ASSERT_EQ(requests[size_t(i)].status.load(), AsyncReadCommand::kReadDone) << "round " << round;
+            EXPECT_TRUE(HasPattern(buffers[size_t(i)], offsets[size_t(i)], 9));
+        }
+    }
+}

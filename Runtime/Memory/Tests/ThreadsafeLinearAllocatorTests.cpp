@@ -136,6 +136,75 @@ TEST(JobAllocator, FrameSlotsCountLiveAllocations)
     EXPECT_EQ(allocator.GetFrameSlot(), 0);
 }
 
+// Tiny blocks come from a chunk the thread holds in a block; the chunk's unused credits are not
+// live allocations: freeing every block empties the figures and the shut-down leak check stays
+// quiet, while one block still live, on whichever thread it was taken, is reported.
+TEST(JobAllocator, ThreadChunksHoldNoAllocationsOfTheirOwn)
+{
+    const char* const kLeak = "There are remaining Allocations on the JobTempAlloc";
+    for (bool leaveOneLive : {false, true})
+    {
+        SCOPED_TRACE(leaveOneLive ? "one block left live" : "all blocks freed");
+        ThreadsafeLinearAllocator allocator(kBlock, 4, "ALLOC_TEMP_JOB_TEST");
+        void* fromWorker = nullptr;
+        std::thread worker([&] {
+            std::vector<void*> blocks;
+            for (int i = 0; i < 500; ++i)
+                blocks.push_back(allocator.Allocate(1 + size_t(i) % 400, 16));
+            fromWorker = blocks.back();
+            blocks.pop_back();
+            for (void* ptr : blocks)
+                allocator.Deallocate(ptr);
+            allocator.ThreadCleanup();
+        });
+        worker.join();
+        void* onMain = allocator.Allocate(24, 16);
+        EXPECT_EQ(allocator.GetFrameSlotAllocations(0), 2);
+        EXPECT_GT(allocator.GetAllocatedMemorySize(), 0u);
+        // Freed on another thread than the one that took it.
+        allocator.Deallocate(onMain);
+        if (!leaveOneLive)
+        {
+            allocator.Deallocate(fromWorker);
+            EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+        }
+        EXPECT_EQ(allocator.GetFrameSlotAllocations(0), leaveOneLive ? 1 : 0);
+        ConsoleCapture capture;
+        allocator.FrameMaintenance(true);
+        EXPECT_EQ(capture.Count(kLeak), leaveOneLive ? 1 : 0);
+        if (leaveOneLive)
+            allocator.Deallocate(fromWorker);
+    }
+}
+
+// A thread that returns its chunk lets the block be reused: with two blocks of room, the first
+// block (where the worker's chunk was) must be taken again once its large blocks are freed.
+TEST(JobAllocator, ReturnedChunkLetsItsBlockBeReused)
+{
+    ThreadsafeLinearAllocator allocator(16384, 2, "ALLOC_TEMP_JOB_TEST");
+    std::thread worker([&] {
+        allocator.Deallocate(allocator.Allocate(8, 16));
+        allocator.ThreadCleanup();
+    });
+    worker.join();
+    std::vector<void*> rounds[3];
+    for (std::vector<void*>& round : rounds)
+    {
+        for (int i = 0; i < 3; ++i)
+            round.push_back(allocator.Allocate(4000, 16));
+        if (&round == &rounds[1])
+        {
+            for (void* ptr : rounds[0])
+                allocator.Deallocate(ptr);
+        }
+    }
+    EXPECT_EQ(allocator.GetLiveOverflowCount(), 0);
+    EXPECT_EQ(allocator.GetBlockCount(), 2);
+    for (int r = 1; r < 3; ++r)
+        for (void* ptr : rounds[r])
+            allocator.Deallocate(ptr);
+}
+
 TEST(JobAllocator, ForeignPointerIsRefused)
 {
     ThreadsafeLinearAllocator allocator(kBlock, 4, "ALLOC_TEMP_JOB_TEST");
