@@ -21,6 +21,7 @@
 
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/CompressedTextureFallback.h"
+#include "Runtime/Textures/Tests/SurfacelessGLContext.h"
 
 namespace
 {
@@ -29,44 +30,6 @@ const GLenum kETC2RGB = 0x9274;   // COMPRESSED_RGB8_ETC2
 const GLenum kETC2RGBA1 = 0x9276; // COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2
 const GLenum kETC2RGBA8 = 0x9278; // COMPRESSED_RGBA8_ETC2_EAC
 const GLenum kASTC5x5 = 0x93B2;   // COMPRESSED_RGBA_ASTC_5x5_KHR
-
-class SurfacelessContext
-{
-public:
-    SurfacelessContext()
-    {
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay)
-            m_Display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (m_Display == EGL_NO_DISPLAY || !eglInitialize(m_Display, nullptr, nullptr)) return;
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
-                                           EGL_PBUFFER_BIT, EGL_NONE};
-        EGLConfig config;
-        EGLint count = 0;
-        if (!eglChooseConfig(m_Display, configAttributes, &config, 1, &count) || count == 0) return;
-        const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
-        m_Context = eglCreateContext(m_Display, config, EGL_NO_CONTEXT, contextAttributes);
-        if (m_Context == EGL_NO_CONTEXT ||
-            !eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context))
-            m_Context = EGL_NO_CONTEXT;
-    }
-    ~SurfacelessContext()
-    {
-        if (m_Context != EGL_NO_CONTEXT)
-        {
-            eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglDestroyContext(m_Display, m_Context);
-        }
-        if (m_Display != EGL_NO_DISPLAY) eglTerminate(m_Display);
-    }
-    bool IsCurrent() const { return m_Context != EGL_NO_CONTEXT; }
-
-private:
-    EGLDisplay m_Display = EGL_NO_DISPLAY;
-    EGLContext m_Context = EGL_NO_CONTEXT;
-};
 
 bool HasExtension(const char* name)
 {
@@ -210,7 +173,7 @@ bool ReadAll(int fd, void* data, size_t size)
 // A count of all ones first means there is no context.
 [[noreturn]] void SampleInChild(const std::vector<DeviceCase>& cases, int fd)
 {
-    SurfacelessContext context;
+    SurfacelessGLContext context;
     if (!context.IsCurrent())
     {
         const uint32_t none = 0xFFFFFFFF;

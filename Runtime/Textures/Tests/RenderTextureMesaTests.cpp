@@ -19,39 +19,11 @@
 
 #include "Runtime/Rendering/RenderingUtility.h"
 #include "Runtime/Textures/Tests/RenderTextureTestSupport.h"
+#include "Runtime/Textures/Tests/SurfacelessGLContext.h"
 
 namespace
 {
 const int kSize = 32;
-
-class MesaContext
-{
-public:
-    MesaContext()
-    {
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay)
-            m_Display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (m_Display == EGL_NO_DISPLAY || !eglInitialize(m_Display, nullptr, nullptr)) return;
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
-                                           EGL_PBUFFER_BIT, EGL_NONE};
-        EGLConfig config;
-        EGLint count = 0;
-        if (!eglChooseConfig(m_Display, configAttributes, &config, 1, &count) || count == 0) return;
-        const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
-        m_Context = eglCreateContext(m_Display, config, EGL_NO_CONTEXT, contextAttributes);
-        if (m_Context != EGL_NO_CONTEXT &&
-            !eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context))
-            m_Context = EGL_NO_CONTEXT;
-    }
-    bool IsCurrent() const { return m_Context != EGL_NO_CONTEXT; }
-
-private:
-    EGLDisplay m_Display = EGL_NO_DISPLAY;
-    EGLContext m_Context = EGL_NO_CONTEXT;
-};
 
 struct MesaSurface : RenderSurfaceBase
 {
@@ -258,7 +230,7 @@ struct ChildResult
 [[noreturn]] void RunInChild(int fd)
 {
     ChildResult result = {};
-    MesaContext context;
+    SurfacelessGLContext context;
     if (context.IsCurrent())
     {
         result.hasContext = 1;
