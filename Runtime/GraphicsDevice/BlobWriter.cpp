@@ -176,9 +176,11 @@ uint32_t BlobWriter::DeduplicateLastBlock(const BlobPointerRecord& record, size_
         record.fieldPosition > record.bufferLength || width > record.bufferLength - record.fieldPosition)
         return 0;
     const size_t length = m_Buffer.size() - start;
-    if (length == 0 || length > start) return 0;
-    // A match may not reach into the bytes about to be cut away: the field would point at nothing.
-    for (size_t candidate = 0; candidate + length <= start; candidate += step)
+    // A match may not reach into the bytes about to be cut away (the alignment padding before the
+    // block goes too): the field would point at nothing.
+    const size_t kept = record.bufferLength;
+    if (length == 0 || length > kept) return 0;
+    for (size_t candidate = 0; candidate + length <= kept; candidate += step)
     {
         if (std::memcmp(m_Buffer.data() + candidate, m_Buffer.data() + start, length) != 0) continue;
         WriteSignedOffset(record.fieldPosition, int64_t(candidate) - int64_t(record.fieldPosition));

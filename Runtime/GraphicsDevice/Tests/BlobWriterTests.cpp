@@ -191,6 +191,31 @@ TEST(BlobWriter, MatchOverlappingTheRemovedBlockIsNotTaken)
     EXPECT_EQ(std::memcmp(writer.GetBuffer().data() + target, eightA, 8), 0);
 }
 
+TEST(BlobWriter, MatchInTheAlignmentPaddingIsNotTaken)
+{
+    // The second block starts at 16 after padding 12..16 with zeros; its zero bytes equal only the
+    // padding, which the cut removes with the block, so the field must keep its own copy.
+    const uint8_t ones[4] = {1, 1, 1, 1};
+    const uint8_t zeros[4] = {};
+    BlobWriter writer(0, 9, true);
+    ASSERT_TRUE(writer.BeginBlock(8, nullptr, 4));
+    BlobPointerRecord first, second;
+    writer.WriteRelativePointer(true, &first, 4);
+    writer.BeginBlock(4, nullptr, 4);
+    writer.WriteBytes(ones, 4);
+    writer.EndBlock();
+    writer.WriteRelativePointer(true, &second, 16);
+    writer.BeginBlock(4, nullptr, 16);
+    writer.WriteBytes(zeros, 4);
+    writer.EndBlock();
+    ASSERT_EQ(second.bufferLength, 12u);
+    ASSERT_EQ(second.dataPosition, 16u);
+
+    EXPECT_EQ(writer.DeduplicateLastBlock(second, 4), 0u);
+    EXPECT_EQ(writer.GetBuffer().size(), 20u);
+    EXPECT_EQ(4 + Read32(writer, 4), 16);
+}
+
 TEST(BlobWriter, InsertBytesAtAnyPosition)
 {
     dynamic_array<uint8_t> buffer(kMemTempAlloc);
