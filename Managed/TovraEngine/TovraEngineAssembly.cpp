@@ -4,10 +4,13 @@
 #include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Display.h"
 #include "Managed/TovraEngine/Object.h"
+#include "Managed/TovraEngine/Serialization.h"
 #include "Managed/TovraEngine/SetupCoroutine.h"
 #include "Managed/TovraEngine/StackTraceUtility.h"
 #include "Managed/TovraEngine/TovraException.h"
 #include "Managed/TovraEngine/UnhandledExceptionHandler.h"
+#include "Managed/TovraEngine/ValueClasses.h"
+#include "Managed/TovraEngine/ValueTypes.h"
 #include "Managed/TovraEngine/YieldInstructions.h"
 
 namespace
@@ -39,6 +42,24 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::AttributeHelperEngine>();
     qorvax::ClassOf<TovraEngine::DisplaysUpdatedCallback>();
     qorvax::ClassOf<TovraEngine::Display>();
+    qorvax::ClassOf<TovraEngine::Vector2>();
+    qorvax::ClassOf<TovraEngine::Vector3>();
+    qorvax::ClassOf<TovraEngine::Vector4>();
+    qorvax::ClassOf<TovraEngine::Quaternion>();
+    qorvax::ClassOf<TovraEngine::Rect>();
+    qorvax::ClassOf<TovraEngine::Matrix4x4>();
+    qorvax::ClassOf<TovraEngine::Bounds>();
+    qorvax::ClassOf<TovraEngine::Color>();
+    qorvax::ClassOf<TovraEngine::Color32>();
+    qorvax::ClassOf<TovraEngine::LayerMask>();
+    qorvax::ClassOf<TovraEngine::Keyframe>();
+    qorvax::ClassOf<TovraEngine::AnimationCurve>();
+    qorvax::ClassOf<TovraEngine::Gradient>();
+    qorvax::ClassOf<TovraEngine::RectOffset>();
+    qorvax::ClassOf<TovraEngine::GUIStyle>();
+    qorvax::ClassOf<TovraEngine::SerializeField>();
+    qorvax::ClassOf<TovraEngine::SerializePrivateVariables>();
+    qorvax::ClassOf<TovraEngine::ISerializationCallbackReceiver>();
 }
 } // namespace
 

@@ -138,15 +138,16 @@ public:
     const Cache& GetClampCache() const { return m_ClampCache; }
 
     static const char* GetTypeString() { return "AnimationCurve"; }
+    static constexpr unsigned kMemberMetaFlags = 1;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         TransferSetVersion(transfer, 2);
-        transfer.TransferArray(m_Curve, "m_Curve");
-        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
-        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
-        transfer.Transfer(m_RotationOrder, "m_RotationOrder");
+        transfer.TransferArray(m_Curve, "m_Curve", kMemberMetaFlags);
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity", kMemberMetaFlags);
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity", kMemberMetaFlags);
+        transfer.Transfer(m_RotationOrder, "m_RotationOrder", kMemberMetaFlags);
         // Required after every read; harmless after a write.
         ResetEvaluationCache();
     }

@@ -26,6 +26,7 @@ struct ColorRGBAf
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        TransferAddMetaFlag(transfer, kVectorValueMetaFlag);
         transfer.Transfer(r, "r");
         transfer.Transfer(g, "g");
         transfer.Transfer(b, "b");
@@ -63,6 +64,7 @@ struct ColorRGBA32
     bool operator!=(const ColorRGBA32& o) const { return !(*this == o); }
 
     static const char* GetTypeString() { return "ColorRGBA"; }
+    static constexpr unsigned kRgbaMetaFlags = 1;
 
     // One "unsigned int" field. Data of the other byte order arrives swapped as a word; swapping
     // it back keeps the bytes in r, g, b, a order.
@@ -71,7 +73,7 @@ struct ColorRGBA32
     {
         TransferSetVersion(transfer, 2);
         uint32_t rgba = GetWord();
-        transfer.Transfer(rgba, "rgba");
+        transfer.Transfer(rgba, "rgba", kRgbaMetaFlags);
         if (TransferNeedsByteSwap(transfer))
             rgba = __builtin_bswap32(rgba);
         SetWord(rgba);

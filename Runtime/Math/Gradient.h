@@ -44,6 +44,7 @@ public:
     static void BuildOptimizedTable(const Gradient& gradient, OptimizedGradient& out);
 
     static const char* GetTypeString() { return "GradientNEW"; }
+    static constexpr unsigned kMemberMetaFlags = 1;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -55,13 +56,13 @@ public:
         static const char* const kAlphaTimeNames[kMaxKeys] = {"atime0", "atime1", "atime2", "atime3",
                                                               "atime4", "atime5", "atime6", "atime7"};
         for (int i = 0; i < kMaxKeys; ++i)
-            transfer.Transfer(m_Keys[i], kKeyNames[i]);
+            transfer.Transfer(m_Keys[i], kKeyNames[i], kMemberMetaFlags);
         for (int i = 0; i < kMaxKeys; ++i)
-            transfer.Transfer(m_ColorTimes[i], kColorTimeNames[i]);
+            transfer.Transfer(m_ColorTimes[i], kColorTimeNames[i], kMemberMetaFlags);
         for (int i = 0; i < kMaxKeys; ++i)
-            transfer.Transfer(m_AlphaTimes[i], kAlphaTimeNames[i]);
-        transfer.Transfer(m_NumColorKeys, "m_NumColorKeys");
-        transfer.Transfer(m_NumAlphaKeys, "m_NumAlphaKeys");
+            transfer.Transfer(m_AlphaTimes[i], kAlphaTimeNames[i], kMemberMetaFlags);
+        transfer.Transfer(m_NumColorKeys, "m_NumColorKeys", kMemberMetaFlags);
+        transfer.Transfer(m_NumAlphaKeys, "m_NumAlphaKeys", kMemberMetaFlags);
         TransferAlign(transfer);
         // A no-op for a valid gradient, so it is safe after writing as well as after reading.
         ValidateKeyCounts();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 
+#include "Runtime/Math/TransferQueries.h"
 #include "Runtime/Math/Vector3f.h"
 
 struct Matrix3x3f;
@@ -29,6 +30,7 @@ struct Quaternionf
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        TransferAddMetaFlag(transfer, kVectorValueMetaFlag);
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
         transfer.Transfer(z, "z");

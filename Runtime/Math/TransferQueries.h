@@ -1,5 +1,8 @@
 #pragma once
 
+// Vectors, quaternions and float colours mark their nodes with this meta flag.
+inline constexpr unsigned kVectorValueMetaFlag = 0x200000;
+
 // Optional questions a value type asks of the transfer driving it. A transfer kind that does not
 // offer a query gets the answer of a plain native-order write or read of the current version.
 template <class TransferFunction>
@@ -26,6 +29,14 @@ bool TransferNeedsByteSwap(TransferFunction& transfer)
         return transfer.NeedsByteSwap();
     else
         return false;
+}
+
+// Meta flags a value sets on its own node (and so on its children).
+template <class TransferFunction>
+void TransferAddMetaFlag(TransferFunction& transfer, unsigned flags)
+{
+    if constexpr (requires { transfer.AddMetaFlag(flags); })
+        transfer.AddMetaFlag(flags);
 }
 
 template <class TransferFunction>

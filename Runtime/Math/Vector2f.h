@@ -1,6 +1,8 @@
 #pragma once
 #include <cmath>
 
+#include "Runtime/Math/TransferQueries.h"
+
 struct Vector2f
 {
     float x = 0.0f, y = 0.0f;
@@ -24,6 +26,7 @@ struct Vector2f
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        TransferAddMetaFlag(transfer, kVectorValueMetaFlag);
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
     }

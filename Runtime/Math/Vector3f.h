@@ -1,6 +1,8 @@
 #pragma once
 #include <cmath>
 
+#include "Runtime/Math/TransferQueries.h"
+
 struct Vector3f
 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -29,6 +31,7 @@ struct Vector3f
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        TransferAddMetaFlag(transfer, kVectorValueMetaFlag);
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
         transfer.Transfer(z, "z");

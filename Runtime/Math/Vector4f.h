@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Math/TransferQueries.h"
 #include "Runtime/Math/Vector3f.h"
 
 struct Vector4f
@@ -23,6 +24,7 @@ struct Vector4f
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        TransferAddMetaFlag(transfer, kVectorValueMetaFlag);
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
         transfer.Transfer(z, "z");

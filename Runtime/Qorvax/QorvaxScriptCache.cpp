@@ -13,6 +13,7 @@
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/ScriptSerialization.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 
 namespace
@@ -281,6 +282,7 @@ QorvaxScriptCache* BuildScriptCache(ScriptingClassPtr klass, uint32_t hash, Obje
 
 void DestroyScriptCache(QorvaxScriptCache* cache)
 {
+    DestroySerializationCommandCache(cache->serializationCommands.exchange(nullptr));
     DeleteObjectWithLabel(cache, kMemScriptManager);
 }
 } // namespace

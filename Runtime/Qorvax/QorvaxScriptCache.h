@@ -11,6 +11,7 @@
 #include "Runtime/Qorvax/ScriptingTypes.h"
 
 class Object;
+struct SerializationCommandCache;
 
 // The kind's message with the class name for %s ("Unknown" for an empty name); empty for valid
 // kinds and unknown codes.
@@ -52,6 +53,9 @@ struct QorvaxScriptCache
     uint32_t keyHash = 0;
     bool isStateMachineBehaviour = false;
     bool sharedBetweenAnimators = false;
+    // The class's cached serialization command lists: null until a transfer first asks, installed
+    // once (compare-and-swap) and freed with the record.
+    std::atomic<SerializationCommandCache*> serializationCommands{nullptr};
 
     QorvaxScriptCache();
 

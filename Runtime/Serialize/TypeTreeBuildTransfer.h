@@ -28,6 +28,8 @@ public:
     void EndArrayTransfer();
     void SetVersion(int version);
     void Align();
+    // Meta flags a value sets on its own node; fields transferred after it inherit them.
+    void AddMetaFlag(UInt32 flags) { Current().m_MetaFlag |= flags; }
 
     // The root field "Base" whose type is the class name.
     template <class T> void TransferRoot(T& data, const char* className)

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 
+#include "Runtime/Objects/ScriptingObjectInterface.h"
+
 // The slots through which the engine reaches its optional modules. Each module implements one
 // interface, creates its implementation at start-up, installs it with the setter and clears the
 // slot at shut-down; everyone else asks the getter and treats null as "module absent".
@@ -109,6 +111,8 @@ class IIMGUI
 public:
     TOVRA_MODULE_INTERFACE_NONCOPYABLE(IIMGUI);
     virtual ~IIMGUI() {}
+    // The managed class of the module's styles; script fields of this class are stored as styles.
+    virtual ScriptingClassPtr GetGUIStyleClass() = 0;
 };
 
 namespace TextRendering

@@ -7,6 +7,14 @@ TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_LogExceptio
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr TextAsset_Get_Custom_PropText(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr TextAsset_Get_Custom_PropBytes(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void UnhandledExceptionHandler_CUSTOM_NativeUnhandledExceptionHandler())
+TOVRA_INTERNAL_CALL_DECLARATION(void AnimationCurve_CUSTOM_Init(ScriptingObjectPtr self, ScriptingArrayPtr keys))
+TOVRA_INTERNAL_CALL_DECLARATION(void AnimationCurve_CUSTOM_Cleanup(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void Gradient_CUSTOM_Init(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void Gradient_CUSTOM_Cleanup(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void GUIStyle_CUSTOM_Init(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void GUIStyle_CUSTOM_Cleanup(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_CUSTOM_Init(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self))
 #else
 // module DebugBindings
 // class TovraEngine.DebugLogHandler
@@ -19,4 +27,17 @@ TOVRA_INTERNAL_CALL(TextAssetBindings, "TovraEngine.TextAsset::get_bytes", TextA
 // module UnhandledExceptionHandlerBindings
 // class TovraEngine.UnhandledExceptionHandler
 TOVRA_INTERNAL_CALL(UnhandledExceptionHandlerBindings, "TovraEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler", UnhandledExceptionHandler_CUSTOM_NativeUnhandledExceptionHandler)
+// module ValueClassBindings
+// class TovraEngine.AnimationCurve
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.AnimationCurve::Init", AnimationCurve_CUSTOM_Init)
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.AnimationCurve::Cleanup", AnimationCurve_CUSTOM_Cleanup)
+// class TovraEngine.Gradient
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.Gradient::Init", Gradient_CUSTOM_Init)
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.Gradient::Cleanup", Gradient_CUSTOM_Cleanup)
+// class TovraEngine.GUIStyle
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.GUIStyle::Init", GUIStyle_CUSTOM_Init)
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.GUIStyle::Cleanup", GUIStyle_CUSTOM_Cleanup)
+// class TovraEngine.RectOffset
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::Init", RectOffset_CUSTOM_Init)
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::Cleanup", RectOffset_CUSTOM_Cleanup)
 #endif

@@ -1,0 +1,85 @@
+#pragma once
+// Managed classes that own a native value of their own: the pointer to it is their first field.
+// The constructor creates the value through `Init`; the finaliser frees it through `Cleanup`.
+#include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/ValueTypes.h"
+
+namespace TovraEngine
+{
+class AnimationCurve : public qorvax::Object
+{
+public:
+    qorvax::IntPtr m_Ptr;
+
+    void ctor();
+    void ctorWithKeys(qorvax::Array<Keyframe>* keys);
+    void Finalize();
+
+    QORVAX_CLASS(AnimationCurve, qorvax::Object, "TovraEngine.dll", "TovraEngine", "AnimationCurve")
+    {
+        c.Serializable();
+        c.Sealed();
+        c.Field("m_Ptr", &AnimationCurve::m_Ptr, qorvax::kFieldPrivate);
+        c.Constructor(&AnimationCurve::ctor);
+        c.Constructor(&AnimationCurve::ctorWithKeys);
+        c.Finalizer(&AnimationCurve::Finalize);
+    }
+};
+
+class Gradient : public qorvax::Object
+{
+public:
+    qorvax::IntPtr m_Ptr;
+
+    void ctor();
+    void Finalize();
+
+    QORVAX_CLASS(Gradient, qorvax::Object, "TovraEngine.dll", "TovraEngine", "Gradient")
+    {
+        c.Serializable();
+        c.Sealed();
+        c.Field("m_Ptr", &Gradient::m_Ptr, qorvax::kFieldPrivate);
+        c.Constructor(&Gradient::ctor);
+        c.Finalizer(&Gradient::Finalize);
+    }
+};
+
+class RectOffset : public qorvax::Object
+{
+public:
+    qorvax::IntPtr m_Ptr;
+    // Set when another native value owns the offset (a style's border): Cleanup is then not called.
+    qorvax::Object* m_SourceStyle;
+
+    void ctor();
+    void Finalize();
+
+    QORVAX_CLASS(RectOffset, qorvax::Object, "TovraEngine.dll", "TovraEngine", "RectOffset")
+    {
+        c.Serializable();
+        c.Sealed();
+        c.Field("m_Ptr", &RectOffset::m_Ptr, qorvax::kFieldPrivate);
+        c.Field("m_SourceStyle", &RectOffset::m_SourceStyle, qorvax::kFieldPrivate);
+        c.Constructor(&RectOffset::ctor);
+        c.Finalizer(&RectOffset::Finalize);
+    }
+};
+// The immediate-mode GUI's style; the module reports this class to script serialization.
+class GUIStyle : public qorvax::Object
+{
+public:
+    qorvax::IntPtr m_Ptr;
+
+    void ctor();
+    void Finalize();
+
+    QORVAX_CLASS(GUIStyle, qorvax::Object, "TovraEngine.dll", "TovraEngine", "GUIStyle")
+    {
+        c.Serializable();
+        c.Sealed();
+        c.Field("m_Ptr", &GUIStyle::m_Ptr, qorvax::kFieldPrivate);
+        c.Constructor(&GUIStyle::ctor);
+        c.Finalizer(&GUIStyle::Finalize);
+    }
+};
+} // namespace TovraEngine

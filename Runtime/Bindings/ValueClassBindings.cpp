@@ -1,0 +1,89 @@
+// Internal calls of the managed value classes that own a native value: TovraEngine.AnimationCurve,
+// TovraEngine.Gradient, TovraEngine.RectOffset and TovraEngine.GUIStyle. Cleanup runs on the finaliser thread.
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
+
+namespace
+{
+void SetCurveKeys(AnimationCurve& curve, ScriptingArrayPtr keys)
+{
+    const size_t count = ScriptingArrayLength(keys);
+    const AnimationCurve::Key* first =
+        count != 0 ? static_cast<const AnimationCurve::Key*>(ScriptingArrayElementAddress(keys, 0, sizeof(AnimationCurve::Key)))
+                   : nullptr;
+    curve.AssignKeys(first, first + count);
+    curve.DropNonFiniteKeys();
+    curve.ResetEvaluationCache();
+    std::vector<AnimationCurve::Key> sorted(curve.GetKeys().begin(), curve.GetKeys().end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const AnimationCurve::Key& a, const AnimationCurve::Key& b) { return a.time < b.time; });
+    curve.AssignKeys(sorted.data(), sorted.data() + sorted.size());
+    curve.ResetEvaluationCache();
+}
+
+// The pointer is cleared so a second Cleanup (or one after a failed Init) frees nothing twice.
+template <class T> void FreeNativeRecord(ScriptingObjectPtr self)
+{
+    if (self == nullptr) return;
+    T* record = static_cast<T*>(ScriptingObjectGetNativeRecord(self));
+    if (record == nullptr) return;
+    ScriptingObjectSetNativeRecord(self, nullptr);
+    delete record;
+}
+} // namespace
+
+// internal call: TovraEngine.AnimationCurve::Init
+void AnimationCurve_CUSTOM_Init(ScriptingObjectPtr self, ScriptingArrayPtr keys)
+{
+    AnimationCurve* curve = new AnimationCurve();
+    if (keys != nullptr) SetCurveKeys(*curve, keys);
+    ScriptingObjectSetNativeRecord(self, curve);
+}
+
+// internal call: TovraEngine.AnimationCurve::Cleanup
+void AnimationCurve_CUSTOM_Cleanup(ScriptingObjectPtr self)
+{
+    FreeNativeRecord<AnimationCurve>(self);
+}
+
+// internal call: TovraEngine.Gradient::Init
+void Gradient_CUSTOM_Init(ScriptingObjectPtr self)
+{
+    ScriptingObjectSetNativeRecord(self, new Gradient());
+}
+
+// internal call: TovraEngine.Gradient::Cleanup
+void Gradient_CUSTOM_Cleanup(ScriptingObjectPtr self)
+{
+    FreeNativeRecord<Gradient>(self);
+}
+
+// internal call: TovraEngine.GUIStyle::Init
+void GUIStyle_CUSTOM_Init(ScriptingObjectPtr self)
+{
+    ScriptingObjectSetNativeRecord(self, new GUIStyle());
+}
+
+// internal call: TovraEngine.GUIStyle::Cleanup
+void GUIStyle_CUSTOM_Cleanup(ScriptingObjectPtr self)
+{
+    FreeNativeRecord<GUIStyle>(self);
+}
+
+// internal call: TovraEngine.RectOffset::Init
+void RectOffset_CUSTOM_Init(ScriptingObjectPtr self)
+{
+    ScriptingObjectSetNativeRecord(self, new RectOffset());
+}
+
+// internal call: TovraEngine.RectOffset::Cleanup
+void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self)
+{
+    FreeNativeRecord<RectOffset>(self);
+}

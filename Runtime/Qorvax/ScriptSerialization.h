@@ -1,0 +1,259 @@
+#pragma once
+// Serialization of a script instance's fields. For each script class and transfer kind a flat list
+// of commands is built once: every command is a handler with a fixed argument block that already
+// knows its field's offset, type and handler, and the fields of nested serializable classes follow
+// the command standing for them in the same list. Running a list does no reflection at all.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Qorvax/ScriptingArraySlot.h"
+#include "Runtime/Qorvax/ScriptingTypes.h"
+
+struct CoreScriptingClasses;
+struct QorvaxScriptCache;
+class BinaryReadTransfer;
+class SwappedBinaryReadTransfer;
+class BinaryWriteTransfer;
+class TypeTreeReadTransfer;
+class TypeTreeBuildTransfer;
+class PPtrRemapTransfer;
+
+// Transfer kind codes; 4 is unused.
+enum ScriptTransferKind : uint8_t
+{
+    kScriptBinaryRead = 1,
+    kScriptSwappedBinaryRead = 2,
+    kScriptBinaryWrite = 3,
+    kScriptTypeTreeRead = 5,
+    kScriptTypeTreeBuild = 6,
+    kScriptPPtrRemap = 7,
+};
+constexpr int kScriptTransferKindLimit = 8;
+
+// Identifies a command list: the kind, and whether the list keeps only what can reach a reference.
+struct CommandListKey
+{
+    uint8_t kind = 0;
+    uint8_t referencesOnly = 0;
+    bool operator==(const CommandListKey& o) const { return kind == o.kind && referencesOnly == o.referencesOnly; }
+};
+// The key a kind's transfers use: reference remapping visits references only.
+CommandListKey ScriptTransferKey(uint8_t kind);
+
+// The handler slots of a kind, one per served field type, in the handler tables' order.
+enum ScriptFieldSlot
+{
+    kScriptSlotNone = -1,
+    kScriptSlotString = 0,
+    kScriptSlotSByte,
+    kScriptSlotByte,
+    kScriptSlotInt16,
+    kScriptSlotUInt16,
+    kScriptSlotInt32,
+    kScriptSlotUInt32,
+    kScriptSlotInt64,
+    kScriptSlotUInt64,
+    kScriptSlotSingle,
+    kScriptSlotDouble,
+    kScriptSlotVector3,
+    kScriptSlotVector2,
+    kScriptSlotVector4,
+    kScriptSlotRect,
+    kScriptSlotQuaternion,
+    kScriptSlotMatrix4x4,
+    kScriptSlotBounds,
+    kScriptSlotColor,
+    kScriptSlotColor32,
+    kScriptSlotLayerMask,
+    kScriptSlotAnimationCurve,
+    kScriptSlotGradient,
+    kScriptSlotRectOffset,
+    kScriptSlotGUIStyle,
+    kScriptSlotObjectReference,
+    kScriptFieldSlotCount,
+};
+bool ScriptFieldSlotHoldsReferences(int slot);
+
+// Meta flags a command carries.
+enum : uint32_t
+{
+    kScriptFieldMetaFlags = 0x800,
+    kScriptBooleanMetaFlag = 0x100,
+    kScriptCharMetaFlag = 0x2000000,
+};
+
+struct FieldCommandData;
+struct CommandExecutionContext;
+typedef void (*SerializationCommandHandler)(const FieldCommandData& data, CommandExecutionContext& context);
+
+// The argument block of a command. Every word is pointer-sized; a handler reads the words its
+// command uses.
+struct FieldCommandData
+{
+    ScriptingFieldPtr field = nullptr;
+    const char* fieldName = nullptr;
+    const char* typeName = nullptr;  // name of the class of the field's type
+    ScriptingClassPtr typeClass = nullptr;
+    intptr_t typeCode = 0;           // element-type code of the field's type
+    intptr_t fieldOffset = 0;        // from the start of an object of the declaring class, header included
+    uintptr_t metaFlags = 0;
+    ScriptingClassPtr klass = nullptr;        // the field's class; the element class for arrays and lists
+    intptr_t elementTypeCode = 0;             // the field's type code; the element's for arrays and lists
+    const char* elementClassName = nullptr;   // arrays of nested classes
+    SerializationCommandHandler arrayHandler = nullptr; // array commands
+    intptr_t nestedCount = 0;                 // commands that follow and belong to this one
+    ScriptingMethodHandle callback;           // serialization-callback commands
+    uint8_t beforeSerialize = 0;
+    uint8_t afterDeserialize = 0;
+};
+
+struct SerializationCommand
+{
+    SerializationCommandHandler handler = nullptr;
+    FieldCommandData data;
+};
+
+// Where an execution stands; each execution keeps its own on the stack, so threads may share a list.
+struct CommandCursor
+{
+    const SerializationCommand* first;
+    const SerializationCommand* next;
+    const SerializationCommand* end;
+    size_t remaining; // commands after `next`
+};
+
+struct CommandExecutionContext
+{
+    // False when `base` is the data of an unboxed value (an embedded struct or a struct element).
+    bool isManagedObject = true;
+    void* base = nullptr;
+    ScriptingClassPtr klass = nullptr;
+    CommandCursor* cursor = nullptr;
+    void* transfer = nullptr;
+    ScriptingArraySlot* arraySlot = nullptr; // array handlers only
+
+    // Offsets count the object header, which struct data has not.
+    void* FieldAddress(const FieldCommandData& data) const;
+};
+
+struct SerializationCommandList
+{
+    dynamic_array<SerializationCommand> commands;
+    // Set once the depth-limit error was reported for this list.
+    bool depthReported = false;
+
+    SerializationCommandList();
+    SerializationCommand& PushCommand() { return commands.emplace_back(); }
+    size_t size() const { return commands.size(); }
+    bool empty() const { return commands.empty(); }
+};
+
+// The handlers one transfer kind puts into its commands. A slot left null serves its fields
+// with no command run (the kinds' value handlers are installed by their own areas).
+struct ScriptTransferHandlers
+{
+    SerializationCommandHandler field[kScriptFieldSlotCount] = {};
+    SerializationCommandHandler array[kScriptFieldSlotCount] = {};
+    SerializationCommandHandler nestedClass = nullptr;      // RunNestedClassCommands
+    SerializationCommandHandler nestedClassArray = nullptr; // RunNestedClassArrayCommands
+    SerializationCommandHandler arrayField = nullptr;       // RunArrayFieldCommand
+    SerializationCommandHandler callback = nullptr;         // the kind's InvokeSerializationCallback
+};
+// The table of a kind, filled with the shared nested, array and callback handlers to start with.
+ScriptTransferHandlers& GetScriptTransferHandlers(uint8_t kind);
+
+struct CommandBuildContext
+{
+    ScriptingClassPtr klass = nullptr;    // the class being walked
+    ScriptingClassPtr topClass = nullptr; // the class the list is for
+    const CoreScriptingClasses* core = nullptr;
+    int32_t depth = 0;                    // 0 for the script class, +1 per nested class
+    CommandListKey key;
+};
+
+// Appends the commands of the context's class; isBaseClass is set only for the pass over a base.
+void BuildTransferCommands(const CommandBuildContext& context, SerializationCommandList& list, bool isBaseClass);
+// Runs commands on the instance or struct data at `base` whose fields they describe.
+void ExecuteTransferCommands(const SerializationCommand* commands, size_t count, void* transfer, bool isManagedObject,
+                             void* base, ScriptingClassPtr klass);
+
+bool IsArrayOrList(ScriptingClassPtr klass);
+bool IsSerializableCustomClass(ScriptingClassPtr klass);
+// The handler slot serving a field (or element) of this class and type code; may add meta flags.
+// Logs and answers kScriptSlotNone for an enum over an unsupported type.
+int SelectFieldHandlerSlot(ScriptingClassPtr klass, int typeCode, ScriptingFieldPtr field, uintptr_t& metaFlags,
+                           bool& holdsReferences);
+
+// The shared handlers.
+void RunNestedClassCommands(const FieldCommandData& data, CommandExecutionContext& context);
+void RunNestedClassArrayCommands(const FieldCommandData& data, CommandExecutionContext& context);
+void RunArrayFieldCommand(const FieldCommandData& data, CommandExecutionContext& context);
+// Steps the cursor over a command's nested commands; answers where they start.
+const SerializationCommand* SkipNestedCommands(const FieldCommandData& data, CommandExecutionContext& context);
+// Runs nested commands on every element of the slot's array; null class elements get new objects.
+void RunNestedClassArrayElements(const SerializationCommand* nested, size_t count, ScriptingClassPtr elementClass,
+                                 const ScriptingArraySlot& slot, void* transfer);
+// The object in a class-typed field; a null field gets a new object whose constructor has run.
+ScriptingObjectPtr GetOrCreateFieldObject(const FieldCommandData& data, const CommandExecutionContext& context);
+
+// Where an array or list field keeps its array.
+class ScriptArrayFieldAccessor
+{
+public:
+    void Init(const CommandExecutionContext& context, const FieldCommandData& data);
+    ScriptingArraySlot Get() const;
+    void Set(const ScriptingArraySlot& slot);
+    ScriptingClassPtr GetElementClass() const { return m_ElementClass; }
+    bool IsValid() const { return m_HolderBase != nullptr && m_ArrayField != nullptr; }
+
+private:
+    ScriptingFieldPtr m_ArrayField = nullptr;
+    bool m_HolderIsManagedObject = true;
+    void* m_HolderBase = nullptr;
+    bool m_IsArray = true;
+    const FieldCommandData* m_ListField = nullptr;
+    CommandExecutionContext m_Context;
+    ScriptingClassPtr m_ElementClass = nullptr;
+};
+
+// The per-class block of cached lists (binary read, binary write, type-tree build, reference
+// remapping, type-tree read), built together the first time any transfer asks.
+struct SerializationCommandCacheEntry
+{
+    CommandListKey key;
+    dynamic_array<SerializationCommand> commands;
+    SerializationCommandCacheEntry();
+};
+struct alignas(16) SerializationCommandCache
+{
+    static constexpr int kMaxEntries = 9;
+    int32_t count = 0;
+    SerializationCommandCacheEntry entries[kMaxEntries];
+};
+
+SerializationCommandCache* BuildSerializationCommandCache(ScriptingClassPtr klass, bool* reportByte);
+const dynamic_array<SerializationCommand>* FindCommandList(const SerializationCommandCache& block, CommandListKey key);
+void DestroySerializationCommandCache(SerializationCommandCache* block);
+// The class's list for the key, building and installing the block on first use; null without a
+// script cache or for a kind that is not cached.
+const dynamic_array<SerializationCommand>* GetCachedTransferCommands(QorvaxScriptCache* cache, CommandListKey key,
+                                                                     bool* reportByte);
+
+// Transfers the fields of a script instance with the kind's list (a temporary one when the class
+// has no cached list for the kind).
+void TransferScriptData(CommandListKey key, void* transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                        QorvaxScriptCache* cache);
+void TransferScriptData(BinaryReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                        QorvaxScriptCache* cache);
+void TransferScriptData(SwappedBinaryReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                        QorvaxScriptCache* cache);
+void TransferScriptData(BinaryWriteTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                        QorvaxScriptCache* cache);
+void TransferScriptData(TypeTreeReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                        QorvaxScriptCache* cache);
+void TransferScriptData(TypeTreeBuildTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                        QorvaxScriptCache* cache);
+void TransferScriptData(PPtrRemapTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                        QorvaxScriptCache* cache);
