@@ -242,12 +242,13 @@ TEST_F(ScriptSerialization, SelectionAddsTheBooleanAndCharMetaFlags)
     const SerializationCommandList list = Build(ClassPtr<Zoo>(), kScriptBinaryWrite);
     const std::pair<std::string, uintptr_t> cases[] = {
         {"flag", 0x900}, {"letter", 0x2000800}, {"byteValue", 0x800}, {"ushortValue", 0x800}, {"ints", 0x800}};
-    for (const auto& [name, flags] : cases)
+    for (const auto& entry : cases)
     {
+        const std::string& name = entry.first;
         auto found = std::find_if(list.commands.begin(), list.commands.end(),
                                   [&](const SerializationCommand& c) { return c.data.fieldName == name; });
         ASSERT_NE(found, list.commands.end()) << name;
-        EXPECT_EQ(found->data.metaFlags, flags) << name;
+        EXPECT_EQ(found->data.metaFlags, entry.second) << name;
     }
 }
 
@@ -335,6 +336,16 @@ TEST_F(ScriptSerialization, TenLevelsKeepDepthsOneToEightAndReportTheCutOncePerC
     EXPECT_EQ(log.entries[0].message,
               "Serialization depth limit exceeded at 'Deep::Level8'. There may be an object composition cycle in one "
               "or more of your serialized classes.");
+
+    // A byte-swapped read builds a list of its own on every call, each reporting the cut afresh.
+    Level0* instance = NewInstance<Level0>();
+    for (int call = 1; call <= 2; ++call)
+    {
+        TransferScriptData(ScriptTransferKey(kScriptSwappedBinaryRead), nullptr,
+                           reinterpret_cast<ScriptingObjectPtr>(instance), ClassPtr<Level0>(), cache);
+        EXPECT_EQ(log.entries.size(), size_t(1 + call));
+    }
+    EXPECT_EQ(std::count(Recorded().begin(), Recorded().end(), "Int32 depthValue=0"), 16);
     QorvaxScriptCache::Release(cache);
 }
 
