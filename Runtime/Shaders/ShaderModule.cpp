@@ -1,13 +1,14 @@
 // The shader module's part in engine start-up, graphics start-up and the player loop: the error
 // shader loaded with graphics, the built-in time values, and the pending shader changes worked off
-// once per frame.
+// once per frame; the shader system's answers to the serialized-data side.
 #include <climits>
 
-#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderModule.h"
+#include "Runtime/Shaders/ShaderSystemServicesImpl.h"
 #include "Runtime/Shaders/ShaderTimeValues.h"
 
 namespace
@@ -27,6 +28,8 @@ void ReleaseErrorShaderAndGlobalState()
     Shader::CleanupShaderAsset();
 }
 
+} // namespace
+
 void InstallShaderModule()
 {
     EngineLifecycleServices& lifecycle = GetEngineLifecycleServices();
@@ -35,6 +38,7 @@ void InstallShaderModule()
     lifecycle.releaseErrorShaderAndGlobalState = &ReleaseErrorShaderAndGlobalState;
     if (lifecycle.setupBuiltinShaderGlobals == nullptr) lifecycle.setupBuiltinShaderGlobals = &SetShaderTimeAndColorSpaceValues;
     GetPlayerLoopServices().processShaderPendingLists = &Shader::ProcessPendingChanges;
+    InstallShaderSystemServices();
 }
 
 void RemoveShaderModule()
@@ -50,8 +54,5 @@ void RemoveShaderModule()
         lifecycle.setupBuiltinShaderGlobals = nullptr;
     PlayerLoopServices& loop = GetPlayerLoopServices();
     if (loop.processShaderPendingLists == &Shader::ProcessPendingChanges) loop.processShaderPendingLists = nullptr;
+    RemoveShaderSystemServices();
 }
-
-InitCleanupRegistrar gShaderModuleRegistrar([](void*) { InstallShaderModule(); },
-                                            [](void*) { RemoveShaderModule(); });
-} // namespace
