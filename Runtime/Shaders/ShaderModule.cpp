@@ -30,14 +30,21 @@ void ReleaseErrorShaderAndGlobalState()
 
 } // namespace
 
+// Fills only empty slots: a program (or test) that put its own there keeps it.
 void InstallShaderModule()
 {
     EngineLifecycleServices& lifecycle = GetEngineLifecycleServices();
-    lifecycle.setupShaderGlobalState = &SetupShaderGlobalState;
-    lifecycle.loadErrorShader = &LoadErrorShader;
-    lifecycle.releaseErrorShaderAndGlobalState = &ReleaseErrorShaderAndGlobalState;
-    if (lifecycle.setupBuiltinShaderGlobals == nullptr) lifecycle.setupBuiltinShaderGlobals = &SetShaderTimeAndColorSpaceValues;
-    GetPlayerLoopServices().processShaderPendingLists = &Shader::ProcessPendingChanges;
+    if (lifecycle.loadErrorShader == nullptr)
+    {
+        lifecycle.setupShaderGlobalState = &SetupShaderGlobalState;
+        lifecycle.loadErrorShader = &LoadErrorShader;
+        lifecycle.releaseErrorShaderAndGlobalState = &ReleaseErrorShaderAndGlobalState;
+    }
+    if (lifecycle.setupBuiltinShaderGlobals == nullptr)
+        lifecycle.setupBuiltinShaderGlobals = &SetShaderTimeAndColorSpaceValues;
+    PlayerLoopServices& loop = GetPlayerLoopServices();
+    if (loop.processShaderPendingLists == nullptr)
+        loop.processShaderPendingLists = &Shader::ProcessPendingChanges;
     InstallShaderSystemServices();
 }
 
@@ -53,6 +60,7 @@ void RemoveShaderModule()
     if (lifecycle.setupBuiltinShaderGlobals == &SetShaderTimeAndColorSpaceValues)
         lifecycle.setupBuiltinShaderGlobals = nullptr;
     PlayerLoopServices& loop = GetPlayerLoopServices();
-    if (loop.processShaderPendingLists == &Shader::ProcessPendingChanges) loop.processShaderPendingLists = nullptr;
+    if (loop.processShaderPendingLists == &Shader::ProcessPendingChanges)
+        loop.processShaderPendingLists = nullptr;
     RemoveShaderSystemServices();
 }

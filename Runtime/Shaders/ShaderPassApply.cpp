@@ -8,6 +8,7 @@
 #include "Runtime/Core/MurmurHash.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -26,8 +27,6 @@ namespace ShaderLang
 namespace
 {
 constexpr int kMaxVariantAttempts = 10;
-// The GLSL program type of the OpenGL ES device: linked whole, so it needs both stages.
-constexpr int kGpuProgramTypeGLSL = 6;
 constexpr int kVertexSlot = 1;
 constexpr int kFragmentSlot = 2;
 
@@ -119,8 +118,11 @@ void PassState::SelectVariants(Shader* shader, ProgramVariant* variants[kProgram
         PruneFailedVariants();
     }
 
-    const bool glslWithoutVertex = variants[kVertexSlot] == nullptr && variants[kFragmentSlot] != nullptr &&
-                                   variants[kFragmentSlot]->gpuProgramType == kGpuProgramTypeGLSL;
+    // A GLSL program is linked whole from the vertex slot: a fragment one alone draws nothing.
+    const ProgramVariant* fragment = variants[kFragmentSlot];
+    const bool glslWithoutVertex = variants[kVertexSlot] == nullptr && fragment != nullptr &&
+                                   fragment->gpuProgram != nullptr &&
+                                   fragment->gpuProgram->GetImplementation() == kGpuProgramImplementationGLSL;
     if (!(failed && broken) && !giveUp && !glslWithoutVertex) return;
 
     Pass* errorPass = ErrorShaderPass();

@@ -109,7 +109,7 @@ ShaderModuleServices s_Services;
 
 void InstallShaderSystemServices()
 {
-    SetShaderSystemServices(&s_Services);
+    if (GetShaderSystemServices() == nullptr) SetShaderSystemServices(&s_Services);
 }
 
 void RemoveShaderSystemServices()
