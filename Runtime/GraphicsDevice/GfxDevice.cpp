@@ -685,6 +685,11 @@ void GfxDevice::CopyBuiltinStateFrom(const GfxDevice& other)
     m_BuiltinParamValues = other.m_BuiltinParamValues;
 }
 
+void GfxDevice::SetStencilReferenceOnly(int stencilRef)
+{
+    m_StencilReference = stencilRef;
+}
+
 void GfxDevice::ExecuteAsync(DeviceAsyncCallback callback, void* argument, JobGroupHandle& fence)
 {
     WaitForJobGroup(fence);

@@ -376,6 +376,9 @@ public:
     virtual void CopyBuiltinStateFrom(const GfxDevice& other);
     // Waits for the fence when set, then runs the callback.
     virtual void ExecuteAsync(DeviceAsyncCallback callback, void* argument, JobGroupHandle& fence);
+    // Keeps the stencil reference of a pass whose stencil state is not applied (stencil disabled in
+    // the pass context), for a later SetStencilState.
+    virtual void SetStencilReferenceOnly(int stencilRef);
 
 protected:
     // Allocated with new; the device deletes it.
@@ -417,6 +420,7 @@ public:
     int32_t GetPlatformValue() const { return m_PlatformValue; }
     int32_t GetAuxiliaryState() const { return m_AuxiliaryState; }
     float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
+    int GetStencilReference() const { return m_StencilReference; }
     float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
 
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
@@ -450,6 +454,7 @@ protected:
     CullMode m_ForcedCullMode = kCullUnknown;
     GfxDeviceRenderer m_Renderer;
     int32_t m_PlatformValue = 0;
+    int m_StencilReference = 0;
     int32_t m_SecondPlatformValue = 0;
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;

@@ -125,6 +125,12 @@ void RecordingGfxDevice::SetStencilState(const DeviceStencilState*, int stencilR
     Record(FormatString("SetStencilState %d", stencilRef));
 }
 
+void RecordingGfxDevice::SetStencilReferenceOnly(int stencilRef)
+{
+    GfxDevice::SetStencilReferenceOnly(stencilRef);
+    Record(FormatString("SetStencilReferenceOnly %d", stencilRef));
+}
+
 void RecordingGfxDevice::SetCullingInverted(bool inverted)
 {
     m_CullingInverted = inverted;

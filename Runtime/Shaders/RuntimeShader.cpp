@@ -76,6 +76,14 @@ ShaderPropertySheet* RuntimeShader::CreatePropertySheet() const
     return new ShaderPropertySheet(kMemShader, *defaultProperties);
 }
 
+void RuntimeShader::CreateDeviceStates(int key, const ShaderPropertySheet* material,
+                                       const ShaderPropertySheet* global)
+{
+    for (SubShader* subShader : subShaders)
+        for (Pass* pass : subShader->passes)
+            if (pass->kind == kPassNormal) pass->state.CreateDeviceStates(key, material, global);
+}
+
 void RuntimeShader::ChooseSubShaders()
 {
     hasLitPass = 0;

@@ -40,6 +40,8 @@ public:
     void ResolveDependencies(std::vector<PPtr<Shader>>& dependencies, bool baked, ShaderErrors* errors);
     // A new sheet (one reference for the caller) holding the default values.
     ShaderPropertySheet* CreatePropertySheet() const;
+    // The device states of every normal pass for a material's state key (once per key).
+    void CreateDeviceStates(int key, const ShaderPropertySheet* material, const ShaderPropertySheet* global);
 
     std::vector<SubShader*> subShaders;
     int pathSubShader[kPathCount] = {-1, -1, -1, -1, -1};

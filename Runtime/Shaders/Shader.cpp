@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Shaders/ShaderLangParser.h"
+#include "Runtime/Shaders/ShaderModule.h"
 #include "Runtime/Shaders/SubProgramBlob.h"
 
 IMPLEMENT_OBJECT_SERIALIZE(Shader)
@@ -27,6 +29,11 @@ std::vector<int>& PendingList(std::vector<int>*& list)
     if (list == nullptr) list = new std::vector<int>();
     return *list;
 }
+
+// Here rather than beside the module's slots: every program that has shaders links this file, so
+// the module comes up with the engine's start-up table wherever shaders exist.
+InitCleanupRegistrar gShaderModuleRegistrar([](void*) { InstallShaderModule(); },
+                                            [](void*) { RemoveShaderModule(); });
 
 int CurrentRendererKind()
 {
@@ -277,7 +284,15 @@ void Shader::CleanupShaderAsset()
     delete g_VariantFailures;
     g_VariantFailures = nullptr;
     ShaderLang::ReleaseCurrentShaderName();
+    ResetGrabTextures();
     g_MaximumLODInitialized = false;
+}
+
+void Shader::SetErrorShader(Shader* shader)
+{
+    g_ErrorShader = shader;
+    if (shader != nullptr && g_ErrorRuntimeShader == nullptr && shader->IsSupported())
+        g_ErrorRuntimeShader = shader->EnsureParsed();
 }
 
 Shader* GetErrorShader()

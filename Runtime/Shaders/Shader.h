@@ -57,6 +57,9 @@ class Shader : public TextAsset, public SubProgramBlobSource
 
     // The runtime shader every unsupported shader shares; null before the error shader loaded.
     static ShaderLang::RuntimeShader* GetErrorRuntimeShader();
+    // Makes a parsed shader the error shader where no built-in resources file is read (tools and
+    // tests build their own); its runtime shader becomes the shared one when none is yet.
+    static void SetErrorShader(Shader* shader);
     // Frees the shared error runtime shader and the pending lists (engine shut-down).
     static void CleanupShaderAsset();
 

@@ -1,13 +1,14 @@
 // The shader module's part in engine start-up, graphics start-up and the player loop: the error
 // shader loaded with graphics, the built-in time values, and the pending shader changes worked off
-// once per frame.
+// once per frame; the shader system's answers to the serialized-data side.
 #include <climits>
 
-#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderModule.h"
+#include "Runtime/Shaders/ShaderSystemServicesImpl.h"
 #include "Runtime/Shaders/ShaderTimeValues.h"
 
 namespace
@@ -27,14 +28,24 @@ void ReleaseErrorShaderAndGlobalState()
     Shader::CleanupShaderAsset();
 }
 
+} // namespace
+
+// Fills only empty slots: a program (or test) that put its own there keeps it.
 void InstallShaderModule()
 {
     EngineLifecycleServices& lifecycle = GetEngineLifecycleServices();
-    lifecycle.setupShaderGlobalState = &SetupShaderGlobalState;
-    lifecycle.loadErrorShader = &LoadErrorShader;
-    lifecycle.releaseErrorShaderAndGlobalState = &ReleaseErrorShaderAndGlobalState;
-    if (lifecycle.setupBuiltinShaderGlobals == nullptr) lifecycle.setupBuiltinShaderGlobals = &SetShaderTimeAndColorSpaceValues;
-    GetPlayerLoopServices().processShaderPendingLists = &Shader::ProcessPendingChanges;
+    if (lifecycle.loadErrorShader == nullptr)
+    {
+        lifecycle.setupShaderGlobalState = &SetupShaderGlobalState;
+        lifecycle.loadErrorShader = &LoadErrorShader;
+        lifecycle.releaseErrorShaderAndGlobalState = &ReleaseErrorShaderAndGlobalState;
+    }
+    if (lifecycle.setupBuiltinShaderGlobals == nullptr)
+        lifecycle.setupBuiltinShaderGlobals = &SetShaderTimeAndColorSpaceValues;
+    PlayerLoopServices& loop = GetPlayerLoopServices();
+    if (loop.processShaderPendingLists == nullptr)
+        loop.processShaderPendingLists = &Shader::ProcessPendingChanges;
+    InstallShaderSystemServices();
 }
 
 void RemoveShaderModule()
@@ -49,9 +60,7 @@ void RemoveShaderModule()
     if (lifecycle.setupBuiltinShaderGlobals == &SetShaderTimeAndColorSpaceValues)
         lifecycle.setupBuiltinShaderGlobals = nullptr;
     PlayerLoopServices& loop = GetPlayerLoopServices();
-    if (loop.processShaderPendingLists == &Shader::ProcessPendingChanges) loop.processShaderPendingLists = nullptr;
+    if (loop.processShaderPendingLists == &Shader::ProcessPendingChanges)
+        loop.processShaderPendingLists = nullptr;
+    RemoveShaderSystemServices();
 }
-
-InitCleanupRegistrar gShaderModuleRegistrar([](void*) { InstallShaderModule(); },
-                                            [](void*) { RemoveShaderModule(); });
-} // namespace

@@ -6,7 +6,10 @@
 #include "Runtime/Shaders/ParserShader.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 
+class ChannelAssigns;
+class Shader;
 class ShaderPropertySheet;
+struct PassRenderContext;
 struct DeviceBlendState;
 struct DeviceDepthState;
 struct DeviceRasterState;
@@ -15,6 +18,7 @@ struct DeviceStencilState;
 namespace ShaderLang
 {
 class Program;
+class ProgramVariant;
 
 // The device's state objects for one state key (values resolved against one pair of sheets).
 struct PassDeviceStates
@@ -115,6 +119,15 @@ struct PassState
     int HashPropertyValues(const ShaderPropertySheet* material, const ShaderPropertySheet* global) const;
     // The states of the key, else the first (made at load); null before any.
     const PassDeviceStates* FindDeviceStates(int key) const;
+    // The variant of every slot for the context's keywords. Variants that fail to create are
+    // remembered and the choice is made again (ten times at most); a pass left unable to draw
+    // draws with the error shader's first pass and queues its shader's repair for the next frame.
+    void SelectVariants(Shader* shader, ProgramVariant* variants[kProgramSlotCount],
+                        const PassRenderContext& context);
+    // Binds the variants with their values and sets the blend, depth, raster and stencil states;
+    // the vertex variant's channel assignments, or null without a vertex variant.
+    const ChannelAssigns* Apply(int stateKey, const ShaderPropertySheet* material, const PassRenderContext& context,
+                                Shader* shader);
 
     std::vector<PassDeviceStates> deviceStates;
     StateValue stencilReference = {0, -1};
@@ -149,6 +162,15 @@ public:
     void ParseTags();
     // Whether the pass can run on the device; says on the console why a normal pass cannot.
     bool IsSupported() const;
+    // Sets the pass up on the device for the next draw: a normal pass binds its programs and
+    // states, a grab pass copies the current target into its texture; a use-pass placeholder does
+    // nothing. The vertex channel assignments of a normal pass, else null.
+    const ChannelAssigns* ApplyPass(int stateKey, const ShaderPropertySheet* material, PassRenderContext& context,
+                                    Shader* shader);
+    // Tells when the programs or their values for the keywords change: the pass's identity, the
+    // keywords and every found variant's resolved values, hashed.
+    uint32_t ComputeVariantHash(const ShaderKeywordSet& keywords, const ShaderPropertySheet* material,
+                                const ShaderPropertySheet* global);
 
     PassState state;
     std::string name;
@@ -163,5 +185,11 @@ public:
 
 private:
     ~Pass() = default;
+    void ApplyGrab(PassRenderContext& context);
 };
 } // namespace ShaderLang
+
+// Returns the grab passes' textures to the temporary pool (a camera has finished rendering).
+void ReleaseGrabTextures();
+// Engine shut-down: forgets the grab textures without returning them.
+void ResetGrabTextures();

@@ -1,5 +1,6 @@
 #include "tools/serialized_file_writer/BuiltinShaders.h"
 
+#include <cstdint>
 #include <string>
 
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
@@ -31,10 +32,13 @@ const char kClearProgram[] =
     "void main() { gl_FragColor = xlv_COLOR; }\n"
     "#endif\n";
 
+// OpenGL ES 2.0 style GLSL (type 5): the OpenGL ES device takes it at every level it runs at.
+constexpr int32_t kGlslESProgramType = 5;
+
 std::vector<uint8_t> Entry(const char* glsl, bool colour)
 {
     ShaderLang::ParserSubProgram record;
-    record.gpuProgramType = 6;
+    record.gpuProgramType = kGlslESProgramType;
     const uint8_t* text = reinterpret_cast<const uint8_t*>(glsl);
     record.programData.assign(text, text + std::char_traits<char>::length(glsl));
     record.bindings.Bind(0, 0, false, nullptr);
@@ -47,7 +51,7 @@ std::vector<uint8_t> Entry(const char* glsl, bool colour)
 std::vector<uint8_t> FragmentStub()
 {
     ShaderLang::ParserSubProgram record;
-    record.gpuProgramType = 6;
+    record.gpuProgramType = kGlslESProgramType;
     return WriteCompiledSubProgram(record);
 }
 

@@ -137,6 +137,8 @@ public:
     void RestoreMatrices(const SavedMatrices& saved);
 
     // Viewport.
+    // The size of what the camera renders into: its target texture, its target buffers or the screen.
+    Vector2f GetRenderTargetSize() const;
     Rectf GetPixelRectFloat() const;
     RectT<int> GetPixelRect() const;
     bool IsValidToRender() const;

@@ -209,7 +209,7 @@ void Camera::RestoreMatrices(const SavedMatrices& saved)
     m_DirtyNonObliqueProjectionMatrix = true;
 }
 
-Rectf Camera::GetPixelRectFloat() const
+Vector2f Camera::GetRenderTargetSize() const
 {
     float width = 0.0f, height = 0.0f;
     const CameraTargetTextureServices& textures = GetCameraTargetTextureServices();
@@ -231,7 +231,13 @@ Rectf Camera::GetPixelRectFloat() const
         width = services.getScreenWidth != nullptr ? float(services.getScreenWidth()) : 0.0f;
         height = services.getScreenHeight != nullptr ? float(services.getScreenHeight()) : 0.0f;
     }
+    return Vector2f(width, height);
+}
 
+Rectf Camera::GetPixelRectFloat() const
+{
+    const Vector2f size = GetRenderTargetSize();
+    const float width = size.x, height = size.y;
     const Rectf& v = m_NormalizedViewPortRect;
     float x0 = v.x * width, y0 = v.y * height;
     float x1 = x0 + v.width * width, y1 = y0 + v.height * height;

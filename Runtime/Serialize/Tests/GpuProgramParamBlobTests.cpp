@@ -162,10 +162,14 @@ TEST(GpuProgramParamBlob, EmptySectionsAreRequiredButMayBeEmpty)
     blob.Word("binding count", 0);
     blob.Word("constant buffer count", 0);
     blob.Word("resource binding count", 0);
+    // Without a keyword service (the shader module installs one at start-up) no keyword has an index.
+    ShaderSystemServices* installed = GetShaderSystemServices();
+    SetShaderSystemServices(nullptr);
     const SetPtr set = Parse(blob);
+    SetShaderSystemServices(installed);
     ASSERT_NE(set, nullptr);
     EXPECT_TRUE(set->programData.empty());
-    EXPECT_TRUE(set->keywords.IsEmpty()); // no keyword service installed: no index
+    EXPECT_TRUE(set->keywords.IsEmpty());
 }
 
 TEST(GpuProgramParamBlob, DamagedFieldsAreRejected)
