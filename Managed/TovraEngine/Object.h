@@ -1,7 +1,9 @@
 #pragma once
 // The managed base of every engine object: the instance identifier and the address of the native
 // object it stands for, written by the engine only (zero address once the native object is gone).
+#include "Kits/Qorvax/Collections.h"
 #include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/YieldInstructions.h"
 
 namespace TovraEngine
 {
@@ -43,7 +45,41 @@ public:
 class QorvaxBehaviour : public Behaviour
 {
 public:
-    QORVAX_CLASS(QorvaxBehaviour, Behaviour, "TovraEngine.dll", "TovraEngine", "QorvaxBehaviour") {}
+    Coroutine* StartCoroutine_Auto(qorvax::IEnumerator* routine);
+    Coroutine* StartCoroutine(qorvax::String* methodName);
+    Coroutine* StartCoroutine(qorvax::String* methodName, qorvax::Object* value);
+    void StopCoroutine(qorvax::String* methodName);
+    void StopCoroutineViaEnumerator_Auto(qorvax::IEnumerator* routine);
+    void StopCoroutine_Auto(Coroutine* routine);
+    void StopAllCoroutines();
+    void Invoke(qorvax::String* methodName, float time);
+    void InvokeRepeating(qorvax::String* methodName, float time, float repeatRate);
+    void CancelInvoke();
+    void CancelInvoke(qorvax::String* methodName);
+    bool IsInvoking();
+    bool IsInvoking(qorvax::String* methodName);
+    bool get_useGUILayout();
+    void set_useGUILayout(bool value);
+
+    QORVAX_CLASS(QorvaxBehaviour, Behaviour, "TovraEngine.dll", "TovraEngine", "QorvaxBehaviour")
+    {
+        c.Method("StartCoroutine_Auto", &QorvaxBehaviour::StartCoroutine_Auto);
+        c.Method("StartCoroutine", static_cast<Coroutine* (QorvaxBehaviour::*)(qorvax::String*)>(&QorvaxBehaviour::StartCoroutine));
+        c.Method("StartCoroutine",
+                 static_cast<Coroutine* (QorvaxBehaviour::*)(qorvax::String*, qorvax::Object*)>(&QorvaxBehaviour::StartCoroutine));
+        c.Method("StopCoroutine", &QorvaxBehaviour::StopCoroutine);
+        c.Method("StopCoroutineViaEnumerator_Auto", &QorvaxBehaviour::StopCoroutineViaEnumerator_Auto);
+        c.Method("StopCoroutine_Auto", &QorvaxBehaviour::StopCoroutine_Auto);
+        c.Method("StopAllCoroutines", &QorvaxBehaviour::StopAllCoroutines);
+        c.Method("Invoke", &QorvaxBehaviour::Invoke);
+        c.Method("InvokeRepeating", &QorvaxBehaviour::InvokeRepeating);
+        c.Method("CancelInvoke", static_cast<void (QorvaxBehaviour::*)()>(&QorvaxBehaviour::CancelInvoke));
+        c.Method("CancelInvoke", static_cast<void (QorvaxBehaviour::*)(qorvax::String*)>(&QorvaxBehaviour::CancelInvoke));
+        c.Method("IsInvoking", static_cast<bool (QorvaxBehaviour::*)()>(&QorvaxBehaviour::IsInvoking));
+        c.Method("IsInvoking", static_cast<bool (QorvaxBehaviour::*)(qorvax::String*)>(&QorvaxBehaviour::IsInvoking));
+        c.Method("get_useGUILayout", &QorvaxBehaviour::get_useGUILayout);
+        c.Method("set_useGUILayout", &QorvaxBehaviour::set_useGUILayout);
+    }
 };
 
 // Script objects that are assets rather than components.

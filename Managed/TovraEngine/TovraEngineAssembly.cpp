@@ -24,6 +24,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::WaitForSeconds>();
     qorvax::ClassOf<TovraEngine::WaitForEndOfFrame>();
     qorvax::ClassOf<TovraEngine::WaitForFixedUpdate>();
+    qorvax::ClassOf<TovraEngine::AsyncOperation>();
     qorvax::ClassOf<TovraEngine::TovraException>();
     qorvax::ClassOf<TovraEngine::SetupCoroutine>();
     qorvax::ClassOf<TovraEngine::StackTraceUtility>();
