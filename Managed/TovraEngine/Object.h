@@ -18,8 +18,15 @@ public:
     int32_t GetHashCode() { return instanceID; }
     qorvax::IntPtr GetCachedPtr() { return cachedPtr; }
 
+    static qorvax::Array<Object*>* FindObjectsOfType(qorvax::SystemType* type);
+    static qorvax::Array<Object*>* FindSceneObjectsOfType(qorvax::SystemType* type);
+    static qorvax::Array<Object*>* FindObjectsOfTypeIncludingAssets(qorvax::SystemType* type);
+
     QORVAX_CLASS(Object, qorvax::Object, "TovraEngine.dll", "TovraEngine", "Object")
     {
+        c.Method("FindObjectsOfType", &Object::FindObjectsOfType);
+        c.Method("FindSceneObjectsOfType", &Object::FindSceneObjectsOfType);
+        c.Method("FindObjectsOfTypeIncludingAssets", &Object::FindObjectsOfTypeIncludingAssets);
         c.Field("instanceID", &Object::instanceID, qorvax::kFieldPrivate);
         c.Field("cachedPtr", &Object::cachedPtr, qorvax::kFieldPrivate);
         c.Constructor(&Object::ctor);
@@ -32,7 +39,48 @@ public:
 class Component : public Object
 {
 public:
-    QORVAX_CLASS(Component, Object, "TovraEngine.dll", "TovraEngine", "Component") {}
+    // Writes the component into the pointer-sized slot just before the address.
+    void GetComponentFastPath(qorvax::SystemType* type, qorvax::IntPtr oneFurtherThanResultValue);
+    Component* GetComponent(qorvax::String* type);
+    void GetComponentsForListInternal(qorvax::SystemType* searchType, qorvax::Object* resultList);
+
+    QORVAX_CLASS(Component, Object, "TovraEngine.dll", "TovraEngine", "Component")
+    {
+        c.Method("GetComponentFastPath", &Component::GetComponentFastPath);
+        c.Method("GetComponent", &Component::GetComponent);
+        c.Method("GetComponentsForListInternal", &Component::GetComponentsForListInternal);
+    }
+};
+
+class GameObject : public Object
+{
+public:
+    Component* GetComponent(qorvax::SystemType* type);
+    void GetComponentFastPath(qorvax::SystemType* type, qorvax::IntPtr oneFurtherThanResultValue);
+    Component* GetComponentInChildren(qorvax::SystemType* type, bool includeInactive);
+    Component* GetComponentInParent(qorvax::SystemType* type);
+    qorvax::Object* GetComponentsInternal(qorvax::SystemType* type, bool useSearchTypeAsArrayReturnType, bool recursive,
+                                          bool includeInactive, bool reverse, qorvax::Object* resultList);
+
+    QORVAX_CLASS(GameObject, Object, "TovraEngine.dll", "TovraEngine", "GameObject")
+    {
+        c.Method("GetComponent", &GameObject::GetComponent);
+        c.Method("GetComponentFastPath", &GameObject::GetComponentFastPath);
+        c.Method("GetComponentInChildren", &GameObject::GetComponentInChildren);
+        c.Method("GetComponentInParent", &GameObject::GetComponentInParent);
+        c.Method("GetComponentsInternal", &GameObject::GetComponentsInternal);
+    }
+};
+
+class Resources : public qorvax::Object
+{
+public:
+    static qorvax::Array<TovraEngine::Object*>* FindObjectsOfTypeAll(qorvax::SystemType* type);
+
+    QORVAX_CLASS(Resources, qorvax::Object, "TovraEngine.dll", "TovraEngine", "Resources")
+    {
+        c.Method("FindObjectsOfTypeAll", &Resources::FindObjectsOfTypeAll);
+    }
 };
 
 class Behaviour : public Component

@@ -16,6 +16,8 @@ void DeclareTovraEngineClasses()
 {
     qorvax::ClassOf<TovraEngine::Object>();
     qorvax::ClassOf<TovraEngine::Component>();
+    qorvax::ClassOf<TovraEngine::GameObject>();
+    qorvax::ClassOf<TovraEngine::Resources>();
     qorvax::ClassOf<TovraEngine::Behaviour>();
     qorvax::ClassOf<TovraEngine::QorvaxBehaviour>();
     qorvax::ClassOf<TovraEngine::ScriptableObject>();

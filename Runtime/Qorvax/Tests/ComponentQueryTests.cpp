@@ -2,6 +2,7 @@
 
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Qorvax/ComponentQueries.h"
+#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/Tests/CoroutineTestSupport.h"
 #include "Runtime/Transform/Transform.h"
@@ -182,4 +183,27 @@ TEST_F(ComponentQueries, FastPathAndByName)
     EXPECT_EQ(a->GetComponentAtIndex(1).GetCachedManagedObject(), GetComponentByNameForScripting(*a, "MessageReceiver"));
     EXPECT_EQ(nullptr, GetComponentByNameForScripting(*a, "Nothing"));
     EXPECT_EQ(nullptr, GetComponentByNameForScripting(*a, ""));
+}
+
+TEST_F(ComponentQueries, ManagedCallersReachTheQueries)
+{
+    auto* managedA1a = static_cast<TovraEngine::GameObject*>(Kit(GetOrCreateScriptingWrapper(a1a)));
+    ASSERT_NE(nullptr, managedA1a);
+    qorvax::SystemType* receiverType = qorvax::SystemTypeOf(qorvax::ClassOf<MessageReceiver>());
+    EXPECT_EQ(Kit(a->GetComponentAtIndex(1).GetCachedManagedObject()), managedA1a->GetComponentInParent(receiverType));
+    EXPECT_EQ(Kit(a1a->GetComponentAtIndex(1).GetCachedManagedObject()), managedA1a->GetComponent(receiverType));
+
+    qorvax::Object* slots[2] = {Kit(root->GetCachedManagedObject()), Kit(root->GetCachedManagedObject())};
+    managedA1a->GetComponentFastPath(receiverType, qorvax::IntPtr{reinterpret_cast<intptr_t>(&slots[1])});
+    EXPECT_EQ(Kit(a1a->GetComponentAtIndex(1).GetCachedManagedObject()), slots[0]);
+    managedA1a->GetComponentFastPath(qorvax::SystemTypeOf(qorvax::ClassOf<CoroutineHost>()),
+                                     qorvax::IntPtr{reinterpret_cast<intptr_t>(&slots[1])});
+    EXPECT_EQ(nullptr, slots[0]);
+
+    // The arrays are of the searched class, so they are read as plain managed objects.
+    qorvax::SystemType* hostType = qorvax::SystemTypeOf(qorvax::ClassOf<CoroutineHost>());
+    auto* all = reinterpret_cast<qorvax::Object*>(TovraEngine::Resources::FindObjectsOfTypeAll(hostType));
+    EXPECT_EQ(2u, ScriptingArrayLength(Managed(all)));
+    auto* scene = reinterpret_cast<qorvax::Object*>(TovraEngine::Object::FindObjectsOfType(hostType));
+    EXPECT_EQ(1u, ScriptingArrayLength(Managed(scene)));
 }

@@ -2,6 +2,18 @@
 // TOVRA_INTERNAL_CALL_DECLARATION(signature) once per native function, then
 // TOVRA_INTERNAL_CALL(module, registered name, native function) in registration order.
 #ifdef TOVRA_INTERNAL_CALL_DECLARATION
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_GetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr type, bool includeInactive))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_GetComponentInParent(ScriptingObjectPtr self, ScriptingObjectPtr type))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, bool typedArray, bool recursive, bool includeInactive, bool reverse, ScriptingObjectPtr resultList))
+TOVRA_INTERNAL_CALL_DECLARATION(void GameObject_CUSTOM_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResult))
+TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResult))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Component_CUSTOM_GetComponent(ScriptingObjectPtr self, ScriptingStringArg type))
+TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingObjectPtr resultList))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Object_CUSTOM_FindObjectsOfType(ScriptingObjectPtr type))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Object_CUSTOM_FindSceneObjectsOfType(ScriptingObjectPtr type))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Object_CUSTOM_FindObjectsOfTypeIncludingAssets(ScriptingObjectPtr type))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Resources_CUSTOM_FindObjectsOfTypeAll(ScriptingObjectPtr type))
 TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_Log(int logType, ScriptingStringPtr message, ScriptingObjectPtr context))
 TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr QorvaxBehaviour_CUSTOM_StartCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine))
@@ -23,6 +35,23 @@ TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr TextAsset_Get_Custom_PropText
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr TextAsset_Get_Custom_PropBytes(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void UnhandledExceptionHandler_CUSTOM_NativeUnhandledExceptionHandler())
 #else
+// module ComponentQueryBindings
+// class TovraEngine.GameObject
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.GameObject::GetComponent", GameObject_CUSTOM_GetComponent)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.GameObject::GetComponentInChildren", GameObject_CUSTOM_GetComponentInChildren)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.GameObject::GetComponentInParent", GameObject_CUSTOM_GetComponentInParent)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.GameObject::GetComponentsInternal", GameObject_CUSTOM_GetComponentsInternal)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.GameObject::GetComponentFastPath", GameObject_CUSTOM_GetComponentFastPath)
+// class TovraEngine.Component
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Component::GetComponentFastPath", Component_CUSTOM_GetComponentFastPath)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Component::GetComponent", Component_CUSTOM_GetComponent)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Component::GetComponentsForListInternal", Component_CUSTOM_GetComponentsForListInternal)
+// class TovraEngine.Object
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Object::FindObjectsOfType", Object_CUSTOM_FindObjectsOfType)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Object::FindSceneObjectsOfType", Object_CUSTOM_FindSceneObjectsOfType)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Object::FindObjectsOfTypeIncludingAssets", Object_CUSTOM_FindObjectsOfTypeIncludingAssets)
+// class TovraEngine.Resources
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Resources::FindObjectsOfTypeAll", Resources_CUSTOM_FindObjectsOfTypeAll)
 // module DebugBindings
 // class TovraEngine.DebugLogHandler
 TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.DebugLogHandler::Internal_Log", DebugLogHandler_CUSTOM_Internal_Log)
