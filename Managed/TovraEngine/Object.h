@@ -21,9 +21,15 @@ public:
     static qorvax::Array<Object*>* FindObjectsOfType(qorvax::SystemType* type);
     static qorvax::Array<Object*>* FindSceneObjectsOfType(qorvax::SystemType* type);
     static qorvax::Array<Object*>* FindObjectsOfTypeIncludingAssets(qorvax::SystemType* type);
+    static void Destroy(Object* object, float delay);
+    static void DestroyObject(Object* object, float delay);
+    static void DestroyImmediate(Object* object, bool allowDestroyingAssets);
 
     QORVAX_CLASS(Object, qorvax::Object, "TovraEngine.dll", "TovraEngine", "Object")
     {
+        c.Method("Destroy", &Object::Destroy);
+        c.Method("DestroyObject", &Object::DestroyObject);
+        c.Method("DestroyImmediate", &Object::DestroyImmediate);
         c.Method("FindObjectsOfType", &Object::FindObjectsOfType);
         c.Method("FindSceneObjectsOfType", &Object::FindSceneObjectsOfType);
         c.Method("FindObjectsOfTypeIncludingAssets", &Object::FindObjectsOfTypeIncludingAssets);
@@ -43,9 +49,15 @@ public:
     void GetComponentFastPath(qorvax::SystemType* type, qorvax::IntPtr oneFurtherThanResultValue);
     Component* GetComponent(qorvax::String* type);
     void GetComponentsForListInternal(qorvax::SystemType* searchType, qorvax::Object* resultList);
+    void SendMessage(qorvax::String* methodName, qorvax::Object* value, int32_t options);
+    void SendMessageUpwards(qorvax::String* methodName, qorvax::Object* value, int32_t options);
+    void BroadcastMessage(qorvax::String* methodName, qorvax::Object* value, int32_t options);
 
     QORVAX_CLASS(Component, Object, "TovraEngine.dll", "TovraEngine", "Component")
     {
+        c.Method("SendMessage", &Component::SendMessage);
+        c.Method("SendMessageUpwards", &Component::SendMessageUpwards);
+        c.Method("BroadcastMessage", &Component::BroadcastMessage);
         c.Method("GetComponentFastPath", &Component::GetComponentFastPath);
         c.Method("GetComponent", &Component::GetComponent);
         c.Method("GetComponentsForListInternal", &Component::GetComponentsForListInternal);
@@ -61,9 +73,11 @@ public:
     Component* GetComponentInParent(qorvax::SystemType* type);
     qorvax::Object* GetComponentsInternal(qorvax::SystemType* type, bool useSearchTypeAsArrayReturnType, bool recursive,
                                           bool includeInactive, bool reverse, qorvax::Object* resultList);
+    void SendMessage(qorvax::String* methodName, qorvax::Object* value, int32_t options);
 
     QORVAX_CLASS(GameObject, Object, "TovraEngine.dll", "TovraEngine", "GameObject")
     {
+        c.Method("SendMessage", &GameObject::SendMessage);
         c.Method("GetComponent", &GameObject::GetComponent);
         c.Method("GetComponentFastPath", &GameObject::GetComponentFastPath);
         c.Method("GetComponentInChildren", &GameObject::GetComponentInChildren);

@@ -113,10 +113,10 @@ void Coroutine::ProcessCurrent()
         QueueContinuation(0.0f, kCoroutineWaitNextFrame);
         return;
     }
-    HandleYield(value);
+    ProcessYield(value);
 }
 
-void Coroutine::HandleYield(ScriptingObjectPtr value)
+void Coroutine::ProcessYield(ScriptingObjectPtr value)
 {
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     const ScriptingManager* manager = GetScriptingManager();

@@ -79,7 +79,7 @@ struct Coroutine : CoroutineLink
 
 private:
     void ProcessCurrent();
-    void HandleYield(ScriptingObjectPtr value);
+    void ProcessYield(ScriptingObjectPtr value);
     void QueueContinuation(float delay, uint32_t mode);
 };
 

@@ -7,6 +7,7 @@
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/ScriptComponentInterface.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Qorvax/Coroutine.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
@@ -345,5 +346,22 @@ TEST_F(CoroutineWorld, CallMethodOrStartCoroutineConvertsTheValue)
         std::vector<ScriptingObjectPtr> managed = {coroutine};
         ReleaseManagedCoroutines(managed);
     }
+    DestroyHost(host);
+}
+
+TEST_F(CoroutineWorld, RunningEnumeratorsAreManagedRootsOfTheirBehaviour)
+{
+    QorvaxBehaviour& host = NewHost();
+    ScriptedRoutine* routine = ScriptedRoutine::Make('a', {kYieldNull});
+    std::vector<ScriptingObjectPtr> started = {host.StartCoroutine_Auto(Managed(routine))};
+    dynamic_array<ScriptingObjectPtr> roots(kMemTempAlloc);
+    GetScriptComponentInterface()->CollectManagedRoots(host, roots);
+    EXPECT_EQ((std::vector<ScriptingObjectPtr>{host.GetInstance(), Managed(routine)}),
+              std::vector<ScriptingObjectPtr>(roots.begin(), roots.end()));
+    Frame(false);
+    roots.clear();
+    GetScriptComponentInterface()->CollectManagedRoots(host, roots);
+    EXPECT_EQ(1u, roots.size());
+    ReleaseManagedCoroutines(started);
     DestroyHost(host);
 }

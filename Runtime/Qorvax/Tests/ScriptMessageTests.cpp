@@ -379,3 +379,30 @@ TEST_F(ScriptMessages, RenderObjectRunsTheStartCheckAndNeedsAnActiveObject)
     receiver.CallOnRenderObject();
     EXPECT_TRUE(TakeCalls().empty());
 }
+
+TEST_F(ScriptMessages, ManagedCallersOfMessagesAndDestroy)
+{
+    Tovra::GameObject& parent = NewGameObject("Parent");
+    Tovra::GameObject& child = NewGameObject("Child");
+    Parent(child, parent);
+    QorvaxBehaviour& top = AddScript(parent, ClassPtr<MessageReceiver>());
+    AddScript(child, ClassPtr<CoroutineHost>());
+    TakeCalls();
+    auto* component = static_cast<TovraEngine::Component*>(Kit(top.GetInstance()));
+    component->BroadcastMessage(qorvax::StringNew(std::string("Ping")), nullptr, 0);
+    EXPECT_EQ(Calls({"Receiver.Ping", "Ping"}), TakeCalls());
+    component->SendMessage(qorvax::StringNew(std::string("Nobody")), nullptr, 1);
+    EXPECT_TRUE(TakeCalls().empty());
+    auto* managedChild = static_cast<TovraEngine::GameObject*>(Kit(GetOrCreateScriptingWrapper(&child)));
+    managedChild->SendMessage(qorvax::StringNew(std::string("TakeInt")), qorvax::BoxValue(int32_t(4)), 0);
+    EXPECT_EQ(Calls({"TakeInt 4"}), TakeCalls());
+
+    const int topID = top.GetInstanceID();
+    TovraEngine::Object::Destroy(component, 0.0f);
+    EXPECT_FALSE(top.GetEnabled());
+    Frame(false);
+    EXPECT_EQ(nullptr, FindInstanceIDInMap(topID));
+    TovraEngine::Object::Destroy(nullptr, 0.0f);
+    TovraEngine::Object::DestroyImmediate(static_cast<TovraEngine::Object*>(Kit(GetOrCreateScriptingWrapper(&child))), true);
+    EXPECT_EQ(nullptr, FindInstanceIDInMap(managedChild->instanceID));
+}

@@ -16,6 +16,13 @@ TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Object_CUSTOM_FindObjectsOfTyp
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Resources_CUSTOM_FindObjectsOfTypeAll(ScriptingObjectPtr type))
 TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_Log(int logType, ScriptingStringPtr message, ScriptingObjectPtr context))
 TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context))
+TOVRA_INTERNAL_CALL_DECLARATION(void GameObject_CUSTOM_SendMessage(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options))
+TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_SendMessage(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options))
+TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options))
+TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options))
+TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_Destroy(ScriptingObjectPtr object, float delay))
+TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_DestroyObject(ScriptingObjectPtr object, float delay))
+TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_DestroyImmediate(ScriptingObjectPtr object, bool allowDestroyingAssets))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr QorvaxBehaviour_CUSTOM_StartCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr QorvaxBehaviour_CUSTOM_StartCoroutine(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value))
 TOVRA_INTERNAL_CALL_DECLARATION(void QorvaxBehaviour_CUSTOM_StopCoroutine(ScriptingObjectPtr self, ScriptingStringArg methodName))
@@ -56,6 +63,17 @@ TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Resources::FindObjectsO
 // class TovraEngine.DebugLogHandler
 TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.DebugLogHandler::Internal_Log", DebugLogHandler_CUSTOM_Internal_Log)
 TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.DebugLogHandler::Internal_LogException", DebugLogHandler_CUSTOM_Internal_LogException)
+// module ObjectServiceBindings
+// class TovraEngine.GameObject
+TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.GameObject::SendMessage", GameObject_CUSTOM_SendMessage)
+// class TovraEngine.Component
+TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Component::SendMessage", Component_CUSTOM_SendMessage)
+TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Component::SendMessageUpwards", Component_CUSTOM_SendMessageUpwards)
+TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Component::BroadcastMessage", Component_CUSTOM_BroadcastMessage)
+// class TovraEngine.Object
+TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::Destroy", Object_CUSTOM_Destroy)
+TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::DestroyObject", Object_CUSTOM_DestroyObject)
+TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::DestroyImmediate", Object_CUSTOM_DestroyImmediate)
 // module QorvaxBehaviourBindings
 // class TovraEngine.QorvaxBehaviour
 TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::StartCoroutine_Auto", QorvaxBehaviour_CUSTOM_StartCoroutine_Auto)
