@@ -26,10 +26,20 @@ qorvax::Object* SetupCoroutine::InvokeMember(qorvax::Object* behaviour, qorvax::
         {
             if (!method->IsInstance() || method->GetName() != methodName || method->GetParameterCount() != count) continue;
             qorvax::Method* target = qorvax::GetVirtualMethod(behaviour, method);
-            // A value-type parameter takes the boxed value's data.
+            // A value-type parameter takes the boxed value's data, of exactly its type.
             void* args[1] = {argument};
-            if (argument != nullptr && !qorvax::IsReferenceType(*method->GetParameterType(0)))
-                args[0] = qorvax::Unbox(argument);
+            const qorvax::Type* parameter = count != 0 ? method->GetParameterType(0) : nullptr;
+            if (argument != nullptr)
+            {
+                const bool byValue = !qorvax::IsReferenceType(*parameter);
+                const bool fits = byValue ? argument->GetClass() == parameter->klass
+                                          : parameter->klass == nullptr || argument->GetClass()->IsSubclassOf(parameter->klass);
+                if (!fits)
+                    qorvax::RaiseArgument("Object of type '" + argument->GetClass()->GetFullName() +
+                                          "' cannot be converted to type '" +
+                                          (parameter->klass != nullptr ? parameter->klass->GetFullName() : "") + "'.");
+                if (byValue) args[0] = qorvax::Unbox(argument);
+            }
             return qorvax::Invoke(target, behaviour, count != 0 ? args : nullptr, nullptr);
         }
     qorvax::RaiseMissingMethod("Method '" + behaviour->GetClass()->GetFullName() + "." + methodName + "' not found.");

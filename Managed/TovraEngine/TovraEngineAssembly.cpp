@@ -19,6 +19,8 @@ void DeclareTovraEngineClasses()
 {
     qorvax::ClassOf<TovraEngine::Object>();
     qorvax::ClassOf<TovraEngine::Component>();
+    qorvax::ClassOf<TovraEngine::GameObject>();
+    qorvax::ClassOf<TovraEngine::Resources>();
     qorvax::ClassOf<TovraEngine::Behaviour>();
     qorvax::ClassOf<TovraEngine::QorvaxBehaviour>();
     qorvax::ClassOf<TovraEngine::ScriptableObject>();
@@ -27,6 +29,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::WaitForSeconds>();
     qorvax::ClassOf<TovraEngine::WaitForEndOfFrame>();
     qorvax::ClassOf<TovraEngine::WaitForFixedUpdate>();
+    qorvax::ClassOf<TovraEngine::AsyncOperation>();
     qorvax::ClassOf<TovraEngine::TovraException>();
     qorvax::ClassOf<TovraEngine::SetupCoroutine>();
     qorvax::ClassOf<TovraEngine::StackTraceUtility>();

@@ -10,15 +10,32 @@ public:
     QORVAX_CLASS(YieldInstruction, qorvax::Object, "TovraEngine.dll", "TovraEngine", "YieldInstruction") {}
 };
 
-// Made by the engine only: it keeps the address of the native coroutine record.
+// Made by the engine only: it keeps the address of the native coroutine record, which the
+// finaliser hands back.
 class Coroutine : public YieldInstruction
 {
 public:
     qorvax::IntPtr m_Ptr;
 
+    void Finalize();
+
     QORVAX_CLASS(Coroutine, YieldInstruction, "TovraEngine.dll", "TovraEngine", "Coroutine")
     {
         c.Field("m_Ptr", &Coroutine::m_Ptr, qorvax::kFieldPrivate);
+        c.Finalizer(&Coroutine::Finalize);
+    }
+};
+
+// An asynchronous engine operation that a coroutine can wait for; it keeps the native operation's
+// address.
+class AsyncOperation : public YieldInstruction
+{
+public:
+    qorvax::IntPtr m_Ptr;
+
+    QORVAX_CLASS(AsyncOperation, YieldInstruction, "TovraEngine.dll", "TovraEngine", "AsyncOperation")
+    {
+        c.Field("m_Ptr", &AsyncOperation::m_Ptr, qorvax::kFieldPrivate);
     }
 };
 

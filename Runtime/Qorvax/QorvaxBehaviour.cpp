@@ -74,12 +74,20 @@ void QorvaxBehaviour::RegisterInClassRegistry()
 
 QorvaxBehaviour::QorvaxBehaviour(MemoryLabel label)
     : Behaviour(label), m_Methods(nullptr), m_DidAwake(false), m_DidStart(false), m_IsDestroying(false),
-      m_UpdateNode(this), m_ScriptCache(nullptr), m_FixedUpdateNode(this), m_LateUpdateNode(this)
+      m_UpdateNode(this), m_ScriptCache(nullptr), m_FixedUpdateNode(this), m_LateUpdateNode(this),
+      m_UseGUILayout(1)
 {
+    m_Coroutines.prev = m_Coroutines.next = &m_Coroutines;
 }
 
 QorvaxBehaviour::~QorvaxBehaviour()
 {
+    while (m_Coroutines.next != &m_Coroutines)
+    {
+        Coroutine* coroutine = static_cast<Coroutine*>(m_Coroutines.next);
+        coroutine->RemoveFromList();
+        coroutine->m_Behaviour = nullptr;
+    }
     QorvaxScriptCache::Release(m_ScriptCache);
 }
 
@@ -92,6 +100,8 @@ void QorvaxBehaviour::UnlinkNodes()
 
 void QorvaxBehaviour::CleanupBeforeDestroy()
 {
+    // Records that outlive their owner must not point back to it.
+    StopAllCoroutines();
     UnlinkNodes();
     m_Methods = nullptr;
     QorvaxScriptCache::Release(m_ScriptCache);
@@ -299,12 +309,11 @@ bool QorvaxBehaviour::CallStartOnce()
     if (m_DidStart) return true;
     m_DidStart = true;
     ScriptingObjectPtr instance = GetCachedManagedObject();
-    // A Start or Main that returns an enumerator hands it back; running it is the coroutines' work.
-    for (int index : {int(kScriptMethodCoroutineMain), int(kScriptMethodCoroutineStart)})
+        for (int index : {int(kScriptMethodCoroutineMain), int(kScriptMethodCoroutineStart)})
     {
         const ScriptingMethodHandle& method = GetMethod(index);
         if (method.IsNull()) continue;
-        CallScriptMethod(method);
+        CallMethodOrStartCoroutine(method, nullptr);
         if (!IsScriptInstanceAlive(instance)) return false;
     }
     return true;

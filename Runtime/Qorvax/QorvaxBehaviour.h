@@ -5,9 +5,13 @@
 // have no game object and keep their own name.
 #include <string>
 
+#include "Runtime/Objects/MessageHandler.h"
+
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Qorvax/Coroutine.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/QorvaxScriptCache.h"
+#include "Runtime/Settings/ModuleInterfaces.h"
 
 class QorvaxBehaviour : public Behaviour
 {
@@ -15,6 +19,8 @@ class QorvaxBehaviour : public Behaviour
     DECLARE_OBJECT_SERIALIZE()
 
     explicit QorvaxBehaviour(MemoryLabel label);
+    static void InitializeClass();
+    static void CleanupClass();
     ~QorvaxBehaviour() override;
 
     void CleanupBeforeDestroy() override;
@@ -29,6 +35,8 @@ class QorvaxBehaviour : public Behaviour
     void LateUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    void Deactivate(int mode) override;
+    uint32_t GetMessageMask() override;
 
     ScriptingClassPtr GetScriptClass() const;
     ScriptingObjectPtr GetInstance() const { return GetCachedManagedObject(); }
@@ -47,6 +55,32 @@ class QorvaxBehaviour : public Behaviour
     std::string GetFullScriptClassName() const;
     // False only when the method threw; a method that takes parameters is skipped.
     bool CallScriptMethod(const ScriptingMethodHandle& method);
+
+    // Coroutines. The records returned are still waiting; null when refused or already finished.
+    Coroutine* CreateCoroutine(ScriptingObjectPtr enumerator, const ScriptingMethodHandle& method);
+    // Calls a method with no argument or the one value and runs a returned enumerator as a coroutine.
+    Coroutine* CallMethodOrStartCoroutine(const ScriptingMethodHandle& method, ScriptingObjectPtr value);
+    Coroutine* StartCoroutineIfEnumerator(const ScriptingMethodHandle& method, ScriptingObjectPtr returned);
+    // The managed Coroutine of a started coroutine, or null.
+    ScriptingObjectPtr StartCoroutine_Auto(ScriptingObjectPtr enumerator);
+    ScriptingObjectPtr StartCoroutine(const char* methodName, ScriptingObjectPtr value);
+    void StopCoroutineByName(const char* methodName);
+    void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
+    void StopCoroutine(Coroutine* coroutine);
+    void StopAllCoroutines();
+    // Oldest first; for tests and the managed roots.
+    const CoroutineLink& GetCoroutines() const { return m_Coroutines; }
+
+    // Calls by name: a parameterless method (static or instance), or the first instance method of
+    // that name whatever its parameters.
+    bool CallMethodByName(const char* methodName);
+    ScriptingMethodHandle FindMethodByName(const char* methodName) const;
+
+    // Called by the render manager for each behaviour in its list.
+    void CallOnRenderObject();
+
+    bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
 
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
@@ -80,7 +114,26 @@ private:
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
     std::string m_Name;
+    CoroutineLink m_Coroutines;
+    uint8_t m_UseGUILayout;
 };
+
+// The animation binding of m_Enabled: any value outside +-0.001 enables.
+class QorvaxBehaviourPropertyBinding : public IAnimationPropertyBinding
+{
+public:
+    float GetFloatValue(Object& target) const override;
+    void SetFloatValue(Object& target, float value) const override;
+    bool GenerateBinding(const char* attribute, bool pptrCurve) const override;
+    int GetValueType() const override { return 100001; }
+};
+constexpr int kQorvaxBehaviourBindingKind = 24;
+void RegisterQorvaxBehaviourPropertyBinding();
+void UnregisterQorvaxBehaviourPropertyBinding();
+
+// The engine messages of script components (class 114).
+void HandleScriptMessage(Object* receiver, int messageID, MessageData& data);
+bool CanHandleScriptMessage(Object* receiver, int messageID);
 
 // True while the managed instance is still bound to a native object.
 bool IsScriptInstanceAlive(ScriptingObjectPtr instance);

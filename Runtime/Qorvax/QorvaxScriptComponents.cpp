@@ -107,6 +107,12 @@ public:
     void CollectManagedRoots(Tovra::Component& component, dynamic_array<ScriptingObjectPtr>& out) override
     {
         if (ScriptingObjectPtr managed = component.GetCachedManagedObject()) out.push_back(managed);
+        QorvaxBehaviour* behaviour = AsBehaviour(component);
+        if (behaviour == nullptr) return;
+        const CoroutineLink& coroutines = behaviour->GetCoroutines();
+        for (const CoroutineLink* link = coroutines.next; link != &coroutines; link = link->next)
+            if (ScriptingObjectPtr enumerator = static_cast<const Coroutine*>(link)->m_CoroutineEnumerator)
+                out.push_back(enumerator);
     }
 
     ScriptingClassPtr ObjectGetClass(ScriptingObjectPtr object) override

@@ -167,6 +167,11 @@ void ScriptingObjectSetNativeRecord(ScriptingObjectPtr object, void* record)
     EngineObjectField<void*>(object, qorvax::kObjectHeaderSize) = record;
 }
 
+void* ScriptingObjectFirstFieldAddress(ScriptingObjectPtr object)
+{
+    return &EngineObjectField<unsigned char>(object, qorvax::kObjectHeaderSize);
+}
+
 // Classes
 
 ScriptingClassPtr ScriptingClassFromName(ScriptingImagePtr image, const char* namespaceName, const char* name)

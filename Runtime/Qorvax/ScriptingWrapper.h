@@ -58,6 +58,8 @@ void ScriptingObjectSetInstanceID(ScriptingObjectPtr object, int instanceID);
 // The native record a managed owner keeps in its first field; null for a null object.
 void* ScriptingObjectGetNativeRecord(ScriptingObjectPtr object);
 void ScriptingObjectSetNativeRecord(ScriptingObjectPtr object, void* record);
+// The first instance field of an object, right after its header.
+void* ScriptingObjectFirstFieldAddress(ScriptingObjectPtr object);
 
 // Classes.
 ScriptingClassPtr ScriptingClassFromName(ScriptingImagePtr image, const char* namespaceName,

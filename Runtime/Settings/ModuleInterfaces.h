@@ -93,11 +93,29 @@ public:
     }
 };
 
+class Object;
+
+// A property of a native class that animation curves can drive, registered by the class's area.
+class IAnimationPropertyBinding
+{
+public:
+    virtual ~IAnimationPropertyBinding() {}
+    virtual float GetFloatValue(Object& target) const = 0;
+    virtual void SetFloatValue(Object& target, float value) const = 0;
+    virtual void SetPPtrValue(Object& /*target*/, int /*instanceID*/) const {}
+    virtual int GetPPtrValue(Object& /*target*/) const { return 0; }
+    // Whether the attribute of a float curve (or, with the flag, an object curve) is this binding's.
+    virtual bool GenerateBinding(const char* attribute, bool pptrCurve) const = 0;
+    virtual int GetValueType() const = 0;
+};
+
 class IAnimation
 {
 public:
     TOVRA_MODULE_INTERFACE_NONCOPYABLE(IAnimation);
     virtual ~IAnimation() {}
+    // The binding stays owned by the caller, which keeps it until shut-down.
+    virtual void RegisterPropertyBinding(int /*classID*/, int /*bindingKind*/, IAnimationPropertyBinding* /*binding*/) {}
 };
 
 class IAnimationStateNetworkProvider

@@ -7,6 +7,8 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Qorvax/InternalCallRegistration.h"
+#include "Runtime/Qorvax/Tests/CoroutineTestClasses.h"
 
 namespace script_tests
 {
@@ -27,6 +29,7 @@ void DeclareScriptTestClasses()
     qorvax::ClassOf<NotAScript>();
     qorvax::ClassOf<Outer>();
     qorvax::ClassOf<Outer::Inner>();
+    DeclareCoroutineTestClasses();
 }
 
 void EnsureScriptWorld()
@@ -36,6 +39,7 @@ void EnsureScriptWorld()
     if (ready) return;
     ready = true;
     RunInitCallbacks();
+    RegisterAllInternalCalls();
     RegisterScriptTestsAssembly();
     DeclareScriptTestClasses();
     if (!HasMessageHandlerRegistry()) CreateMessageRegistry();

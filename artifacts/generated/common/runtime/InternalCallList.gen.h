@@ -2,8 +2,42 @@
 // TOVRA_INTERNAL_CALL_DECLARATION(signature) once per native function, then
 // TOVRA_INTERNAL_CALL(module, registered name, native function) in registration order.
 #ifdef TOVRA_INTERNAL_CALL_DECLARATION
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_GetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr type, bool includeInactive))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_GetComponentInParent(ScriptingObjectPtr self, ScriptingObjectPtr type))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, bool typedArray, bool recursive, bool includeInactive, bool reverse, ScriptingObjectPtr resultList))
+TOVRA_INTERNAL_CALL_DECLARATION(void GameObject_CUSTOM_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResult))
+TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResult))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Component_CUSTOM_GetComponent(ScriptingObjectPtr self, ScriptingStringArg type))
+TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingObjectPtr resultList))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Object_CUSTOM_FindObjectsOfType(ScriptingObjectPtr type))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Object_CUSTOM_FindSceneObjectsOfType(ScriptingObjectPtr type))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Object_CUSTOM_FindObjectsOfTypeIncludingAssets(ScriptingObjectPtr type))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Resources_CUSTOM_FindObjectsOfTypeAll(ScriptingObjectPtr type))
 TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_Log(int logType, ScriptingStringPtr message, ScriptingObjectPtr context))
 TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context))
+TOVRA_INTERNAL_CALL_DECLARATION(void GameObject_CUSTOM_SendMessage(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options))
+TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_SendMessage(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options))
+TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options))
+TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options))
+TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_Destroy(ScriptingObjectPtr object, float delay))
+TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_DestroyObject(ScriptingObjectPtr object, float delay))
+TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_DestroyImmediate(ScriptingObjectPtr object, bool allowDestroyingAssets))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr QorvaxBehaviour_CUSTOM_StartCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr QorvaxBehaviour_CUSTOM_StartCoroutine(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value))
+TOVRA_INTERNAL_CALL_DECLARATION(void QorvaxBehaviour_CUSTOM_StopCoroutine(ScriptingObjectPtr self, ScriptingStringArg methodName))
+TOVRA_INTERNAL_CALL_DECLARATION(void QorvaxBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine))
+TOVRA_INTERNAL_CALL_DECLARATION(void QorvaxBehaviour_CUSTOM_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine))
+TOVRA_INTERNAL_CALL_DECLARATION(void QorvaxBehaviour_CUSTOM_StopAllCoroutines(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void QorvaxBehaviour_CUSTOM_Invoke(ScriptingObjectPtr self, ScriptingStringArg methodName, float time))
+TOVRA_INTERNAL_CALL_DECLARATION(void QorvaxBehaviour_CUSTOM_InvokeRepeating(ScriptingObjectPtr self, ScriptingStringArg methodName, float time, float repeatRate))
+TOVRA_INTERNAL_CALL_DECLARATION(void QorvaxBehaviour_CUSTOM_CancelInvoke(ScriptingObjectPtr self, ScriptingStringArg methodName))
+TOVRA_INTERNAL_CALL_DECLARATION(void QorvaxBehaviour_CUSTOM_Internal_CancelInvokeAll(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(bool QorvaxBehaviour_CUSTOM_IsInvoking(ScriptingObjectPtr self, ScriptingStringArg methodName))
+TOVRA_INTERNAL_CALL_DECLARATION(bool QorvaxBehaviour_CUSTOM_Internal_IsInvokingAll(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(bool QorvaxBehaviour_Get_Custom_PropUseGUILayout(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void QorvaxBehaviour_Set_Custom_PropUseGUILayout(ScriptingObjectPtr self, bool value))
+TOVRA_INTERNAL_CALL_DECLARATION(void Coroutine_CUSTOM_ReleaseCoroutine(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr TextAsset_Get_Custom_PropText(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr TextAsset_Get_Custom_PropBytes(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void UnhandledExceptionHandler_CUSTOM_NativeUnhandledExceptionHandler())
@@ -16,10 +50,56 @@ TOVRA_INTERNAL_CALL_DECLARATION(void GUIStyle_CUSTOM_Cleanup(ScriptingObjectPtr 
 TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_CUSTOM_Init(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self))
 #else
+// module ComponentQueryBindings
+// class TovraEngine.GameObject
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.GameObject::GetComponent", GameObject_CUSTOM_GetComponent)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.GameObject::GetComponentInChildren", GameObject_CUSTOM_GetComponentInChildren)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.GameObject::GetComponentInParent", GameObject_CUSTOM_GetComponentInParent)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.GameObject::GetComponentsInternal", GameObject_CUSTOM_GetComponentsInternal)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.GameObject::GetComponentFastPath", GameObject_CUSTOM_GetComponentFastPath)
+// class TovraEngine.Component
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Component::GetComponentFastPath", Component_CUSTOM_GetComponentFastPath)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Component::GetComponent", Component_CUSTOM_GetComponent)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Component::GetComponentsForListInternal", Component_CUSTOM_GetComponentsForListInternal)
+// class TovraEngine.Object
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Object::FindObjectsOfType", Object_CUSTOM_FindObjectsOfType)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Object::FindSceneObjectsOfType", Object_CUSTOM_FindSceneObjectsOfType)
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Object::FindObjectsOfTypeIncludingAssets", Object_CUSTOM_FindObjectsOfTypeIncludingAssets)
+// class TovraEngine.Resources
+TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Resources::FindObjectsOfTypeAll", Resources_CUSTOM_FindObjectsOfTypeAll)
 // module DebugBindings
 // class TovraEngine.DebugLogHandler
 TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.DebugLogHandler::Internal_Log", DebugLogHandler_CUSTOM_Internal_Log)
 TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.DebugLogHandler::Internal_LogException", DebugLogHandler_CUSTOM_Internal_LogException)
+// module ObjectServiceBindings
+// class TovraEngine.GameObject
+TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.GameObject::SendMessage", GameObject_CUSTOM_SendMessage)
+// class TovraEngine.Component
+TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Component::SendMessage", Component_CUSTOM_SendMessage)
+TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Component::SendMessageUpwards", Component_CUSTOM_SendMessageUpwards)
+TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Component::BroadcastMessage", Component_CUSTOM_BroadcastMessage)
+// class TovraEngine.Object
+TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::Destroy", Object_CUSTOM_Destroy)
+TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::DestroyObject", Object_CUSTOM_DestroyObject)
+TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::DestroyImmediate", Object_CUSTOM_DestroyImmediate)
+// module QorvaxBehaviourBindings
+// class TovraEngine.QorvaxBehaviour
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::StartCoroutine_Auto", QorvaxBehaviour_CUSTOM_StartCoroutine_Auto)
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::StartCoroutine", QorvaxBehaviour_CUSTOM_StartCoroutine)
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::StopCoroutine", QorvaxBehaviour_CUSTOM_StopCoroutine)
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::StopCoroutineViaEnumerator_Auto", QorvaxBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto)
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::StopCoroutine_Auto", QorvaxBehaviour_CUSTOM_StopCoroutine_Auto)
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::StopAllCoroutines", QorvaxBehaviour_CUSTOM_StopAllCoroutines)
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::Invoke", QorvaxBehaviour_CUSTOM_Invoke)
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::InvokeRepeating", QorvaxBehaviour_CUSTOM_InvokeRepeating)
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::CancelInvoke", QorvaxBehaviour_CUSTOM_CancelInvoke)
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::Internal_CancelInvokeAll", QorvaxBehaviour_CUSTOM_Internal_CancelInvokeAll)
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::IsInvoking", QorvaxBehaviour_CUSTOM_IsInvoking)
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::Internal_IsInvokingAll", QorvaxBehaviour_CUSTOM_Internal_IsInvokingAll)
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::get_useGUILayout", QorvaxBehaviour_Get_Custom_PropUseGUILayout)
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::set_useGUILayout", QorvaxBehaviour_Set_Custom_PropUseGUILayout)
+// class TovraEngine.Coroutine
+TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.Coroutine::ReleaseCoroutine", Coroutine_CUSTOM_ReleaseCoroutine)
 // module TextAssetBindings
 // class TovraEngine.TextAsset
 TOVRA_INTERNAL_CALL(TextAssetBindings, "TovraEngine.TextAsset::get_text", TextAsset_Get_Custom_PropText)

@@ -1,0 +1,342 @@
+// The coroutines of a QorvaxBehaviour and its calls of script methods by name.
+#include <cstring>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Qorvax/CoreScriptingClasses.h"
+#include "Runtime/Qorvax/QorvaxBehaviour.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/ScriptingInvocation.h"
+#include "Runtime/Qorvax/ScriptingLookup.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
+
+namespace
+{
+// Element type codes of method parameters and boxed values.
+enum
+{
+    kTypeBoolean = 2,
+    kTypeInt32 = 8,
+    kTypeSingle = 12,
+    kTypeDouble = 13,
+    kTypeString = 14,
+    kTypeValueType = 17,
+    kTypeClass = 18,
+    kTypeObject = 28,
+};
+
+DelayedCallManager* DelayedCalls()
+{
+    return static_cast<DelayedCallManager*>(GetGlobalManagerSlot(kDelayedCallManager));
+}
+
+ScriptingClassPtr IEnumeratorClass()
+{
+    const ScriptingManager* manager = GetScriptingManager();
+    return manager != nullptr ? manager->GetCommonClasses().iEnumerator : nullptr;
+}
+
+int ValueTypeCode(ScriptingObjectPtr value)
+{
+    return ScriptingTypeGetTypeEnum(ScriptingClassGetType(ScriptingObjectGetClass(value)));
+}
+
+// Storage for a converted argument; the call reads it through a pointer.
+union ConvertedValue
+{
+    double d;
+    float f;
+    int32_t i;
+};
+
+// The argument pointer for `value` as parameter `parameter`, or null when none can be passed.
+void* ArgumentFor(ScriptingTypePtr parameter, ScriptingObjectPtr value, ConvertedValue& storage)
+{
+    const int code = ScriptingTypeGetTypeEnum(parameter);
+    ScriptingClassPtr valueClass = ScriptingObjectGetClass(value);
+    if (code >= kTypeBoolean && code <= kTypeDouble)
+    {
+        const int valueCode = ValueTypeCode(value);
+        if (valueCode == code) return ScriptingObjectUnbox(value);
+        const void* data = ScriptingObjectUnbox(value);
+        if (code == kTypeDouble && valueCode == kTypeSingle)
+            storage.d = *static_cast<const float*>(data);
+        else if (code == kTypeDouble && valueCode == kTypeInt32)
+            storage.d = *static_cast<const int32_t*>(data);
+        else if (code == kTypeSingle && valueCode == kTypeDouble)
+            storage.f = float(*static_cast<const double*>(data));
+        else if (code == kTypeSingle && valueCode == kTypeInt32)
+            storage.f = float(*static_cast<const int32_t*>(data));
+        else if (code == kTypeInt32 && valueCode == kTypeDouble)
+            storage.i = int32_t(*static_cast<const double*>(data));
+        else if (code == kTypeInt32 && valueCode == kTypeSingle)
+            storage.i = int32_t(*static_cast<const float*>(data));
+        else
+            return nullptr;
+        return &storage;
+    }
+    ScriptingClassPtr parameterClass = ScriptingTypeGetClassOrElementClass(parameter);
+    switch (code)
+    {
+    case kTypeString:
+        return ValueTypeCode(value) == kTypeString ? value : nullptr;
+    case kTypeValueType:
+        return valueClass == parameterClass ? ScriptingObjectUnbox(value) : nullptr;
+    case kTypeClass:
+        return ScriptingClassIsSubclassOf(valueClass, parameterClass) ? value : nullptr;
+    case kTypeObject:
+        return value;
+    default:
+        return nullptr;
+    }
+}
+
+// A call with at most one argument that is already in the form the runtime takes.
+class SingleArgumentInvocation : public ScriptingInvocationNoArgs
+{
+public:
+    using ScriptingInvocationNoArgs::ScriptingInvocationNoArgs;
+    ScriptingObjectPtr Invoke(ScriptingExceptionPtr* out) override
+    {
+        void* arguments[1] = {argument};
+        return InvokeWithArguments(argument != nullptr ? arguments : nullptr, out);
+    }
+    void* argument = nullptr;
+};
+
+bool MethodHasName(const ScriptingMethodHandle& method, const char* name)
+{
+    return method.IsValid() && std::strcmp(ScriptingMethodGetName(method.method), name) == 0;
+}
+
+struct CoroutineMatch
+{
+    const char* name = nullptr;
+    ScriptingObjectPtr enumerator = nullptr;
+    Coroutine* coroutine = nullptr;
+
+    bool operator()(const Coroutine& c) const
+    {
+        if (coroutine != nullptr) return &c == coroutine;
+        if (enumerator != nullptr) return c.m_CoroutineEnumerator == enumerator;
+        return name != nullptr && MethodHasName(c.m_CoroutineMethod, name);
+    }
+};
+
+bool ShouldCancelContinuation(void* userData, void* predicateData)
+{
+    return (*static_cast<CoroutineMatch*>(predicateData))(*static_cast<Coroutine*>(userData));
+}
+} // namespace
+
+Coroutine* QorvaxBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, const ScriptingMethodHandle& method)
+{
+    const ScriptingManager* manager = GetScriptingManager();
+    ScriptingMethodHandle moveNext, current;
+    if (manager != nullptr && enumerator != nullptr)
+    {
+        const CommonScriptingClasses& common = manager->GetCommonClasses();
+        if (common.iEnumeratorMoveNext.IsValid())
+            moveNext.method = ScriptingObjectGetVirtualMethod(enumerator, common.iEnumeratorMoveNext.method);
+        if (common.iEnumeratorCurrent.IsValid())
+            current.method = ScriptingObjectGetVirtualMethod(enumerator, common.iEnumeratorCurrent.method);
+    }
+    if (moveNext.IsNull() || current.IsNull())
+    {
+        if (method.IsValid())
+            TOVRA_LOG_AT(FormatString("Coroutine '%s' couldn't be started!", ScriptingMethodGetName(method.method)),
+                         kLogModeLog, GetInstanceID());
+        else
+            TOVRA_LOG_AT("Coroutine couldn't be started!", kLogModeLog, GetInstanceID());
+        return nullptr;
+    }
+
+    Coroutine* coroutine = NewCoroutineRecord();
+    coroutine->m_CoroutineEnumerator = enumerator;
+    coroutine->m_CoroutineEnumeratorGCHandle = ScriptingGCHandleNew(enumerator);
+    coroutine->m_CoroutineMethod = method;
+    coroutine->m_MoveNext = moveNext;
+    coroutine->m_Current = current;
+    coroutine->m_Behaviour = this;
+    coroutine->InsertBefore(m_Coroutines);
+
+    Coroutine::Run(coroutine);
+    const int count = coroutine->m_RefCount;
+    Coroutine::Release(coroutine);
+    return count >= 2 ? coroutine : nullptr;
+}
+
+Coroutine* QorvaxBehaviour::StartCoroutineIfEnumerator(const ScriptingMethodHandle& method,
+                                                       ScriptingObjectPtr returned)
+{
+    if (returned == nullptr || method.IsNull()) return nullptr;
+    ScriptingClassPtr returnClass = ScriptingTypeGetClassOrElementClass(ScriptingMethodGetReturnType(method.method));
+    if (returnClass == nullptr || returnClass != IEnumeratorClass()) return nullptr;
+    return CreateCoroutine(returned, method);
+}
+
+Coroutine* QorvaxBehaviour::CallMethodOrStartCoroutine(const ScriptingMethodHandle& method, ScriptingObjectPtr value)
+{
+    ScriptingObjectPtr instance = GetCachedManagedObject();
+    if (method.IsNull() || instance == nullptr) return nullptr;
+    const char* name = ScriptingMethodGetName(method.method);
+    const int parameters = ScriptingMethodParameterCount(method.method);
+    if (parameters > 0 && value == nullptr)
+    {
+        ErrorStringWithInstanceID(FormatString("Failed to call function %s of class %s\nCalling function %s with no "
+                                               "parameters but the function requires %d.",
+                                               name, GetDisplayClassName().c_str(), name, parameters),
+                                  GetInstanceID());
+        return nullptr;
+    }
+    if (parameters > 1)
+    {
+        ErrorStringWithInstanceID(FormatString("Failed to call function %s of class %s\nCalling function %s with 1 "
+                                               "parameter but the function requires %d.",
+                                               name, GetDisplayClassName().c_str(), name, parameters),
+                                  GetInstanceID());
+        return nullptr;
+    }
+
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr result = nullptr;
+    ConvertedValue storage;
+    void* argument = parameters == 1 ? ArgumentFor(ScriptingMethodGetParameterType(method.method, 0), value, storage)
+                                     : nullptr;
+    if (parameters == 0 || argument != nullptr)
+    {
+        SingleArgumentInvocation invocation(method);
+        invocation.object = instance;
+        invocation.logContext = GetInstanceID();
+        invocation.argument = argument;
+        result = invocation.Invoke(&exception);
+    }
+    else
+    {
+        // No direct conversion: reflection gets its chance.
+        ScriptingInvocation invocation(GetCoreScriptingClasses().setupCoroutineInvokeMember);
+        invocation.logContext = GetInstanceID();
+        invocation.AddObject(instance);
+        invocation.AddObject(ScriptingStringNew(name));
+        invocation.AddObject(value);
+        result = invocation.Invoke(&exception);
+    }
+    if (exception != nullptr || result == nullptr) return nullptr;
+    return StartCoroutineIfEnumerator(method, result);
+}
+
+ScriptingObjectPtr QorvaxBehaviour::StartCoroutine_Auto(ScriptingObjectPtr enumerator)
+{
+    if (!IsGameObjectActiveInHierarchy())
+    {
+        ErrorStringWithInstanceID(
+            FormatString("Coroutine couldn't be started because the the game object '%s' is inactive!", GetName()),
+            GetInstanceID());
+        return nullptr;
+    }
+    return CreateManagedCoroutine(CreateCoroutine(enumerator, ScriptingMethodHandle()));
+}
+
+ScriptingObjectPtr QorvaxBehaviour::StartCoroutine(const char* methodName, ScriptingObjectPtr value)
+{
+    if (!IsGameObjectActiveInHierarchy())
+    {
+        ErrorStringWithInstanceID(FormatString("Coroutine '%s' couldn't be started because the the game object '%s' "
+                                               "is inactive!",
+                                               methodName, GetName()),
+                                  GetInstanceID());
+        return nullptr;
+    }
+    ScriptingMethodHandle method = FindMethodByName(methodName);
+    if (method.IsNull())
+    {
+        ErrorStringWithInstanceID(FormatString("Coroutine '%s' couldn't be started!", methodName), GetInstanceID());
+        return nullptr;
+    }
+    return CreateManagedCoroutine(CallMethodOrStartCoroutine(method, value));
+}
+
+namespace
+{
+template <class Match> void CancelContinuations(QorvaxBehaviour& behaviour, Match& match)
+{
+    if (DelayedCallManager* calls = DelayedCalls())
+        calls->CancelCalls(behaviour.GetInstanceID(), &Coroutine::ContinueCoroutine, &ShouldCancelContinuation,
+                           &match);
+}
+
+template <class Match> void StopFirstMatching(const CoroutineLink& list, Match& match)
+{
+    for (CoroutineLink* link = list.next; link != &list; link = link->next)
+    {
+        Coroutine* coroutine = static_cast<Coroutine*>(link);
+        if (match(*coroutine))
+        {
+            Coroutine::Stop(coroutine);
+            return;
+        }
+    }
+}
+} // namespace
+
+void QorvaxBehaviour::StopCoroutineByName(const char* methodName)
+{
+    CoroutineMatch match;
+    match.name = methodName != nullptr ? methodName : "";
+    CancelContinuations(*this, match);
+    StopFirstMatching(m_Coroutines, match);
+}
+
+void QorvaxBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
+{
+    if (enumerator == nullptr) return;
+    CoroutineMatch match;
+    match.enumerator = enumerator;
+    CancelContinuations(*this, match);
+    StopFirstMatching(m_Coroutines, match);
+}
+
+void QorvaxBehaviour::StopCoroutine(Coroutine* coroutine)
+{
+    if (coroutine == nullptr) return;
+    CoroutineMatch match;
+    match.coroutine = coroutine;
+    CancelContinuations(*this, match);
+    // A record of another behaviour, or one already stopped, is not in this list.
+    StopFirstMatching(m_Coroutines, match);
+}
+
+void QorvaxBehaviour::StopAllCoroutines()
+{
+    if (m_Coroutines.next == &m_Coroutines) return;
+    if (DelayedCallManager* calls = DelayedCalls()) calls->CancelCalls(GetInstanceID(), &Coroutine::ContinueCoroutine);
+    while (m_Coroutines.next != &m_Coroutines)
+        Coroutine::Stop(static_cast<Coroutine*>(m_Coroutines.next));
+}
+
+ScriptingMethodHandle QorvaxBehaviour::FindMethodByName(const char* methodName) const
+{
+    if (GetCachedManagedObject() == nullptr) return ScriptingMethodHandle();
+    return ScriptingFindMethodWithFlags(GetScriptClass(), methodName, -1, kScriptingMethodInstanceOnly);
+}
+
+bool QorvaxBehaviour::CallMethodByName(const char* methodName)
+{
+    ScriptingObjectPtr instance = GetCachedManagedObject();
+    if (instance == nullptr) return false;
+    ScriptingMethodHandle method = ScriptingFindMethodWithFlags(GetScriptClass(), methodName, 0, 0);
+    if (method.IsNull()) return false;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.object = ScriptingMethodIsInstance(method.method) ? instance : nullptr;
+    invocation.logContext = GetInstanceID();
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    return true;
+}
+
+void QorvaxBehaviour::Deactivate(int mode)
+{
+    StopAllCoroutines();
+    Super::Deactivate(mode);
+}
