@@ -142,4 +142,7 @@ void ResetDeviceStateGLES(DeviceStateGLES& state);
 void InvalidateDeviceStateGLES(DeviceStateGLES& state);
 // Texture unit binding through the device state (skipped when the unit already holds it).
 void BindTextureUnitGLES(DeviceStateGLES& state, int unit, int32_t texture, uint32_t target);
+// Units (up to the capabilities' unit count) holding a deleted GL texture forget it, so that the
+// next bind there is issued even if GL hands the name out again.
+void ForgetTextureUnitsGLES(DeviceStateGLES& state, int32_t texture);
 void SetProgramGLES(DeviceStateGLES& state, int32_t program, const void* parameters);
