@@ -35,16 +35,15 @@ struct ChainFixture
     TextureDataView view;
 };
 
-Image Uniform(int size, uint8_t r, uint8_t g, uint8_t b)
+// An RGB24 image of one colour.
+void FillUniform(Image& image, uint8_t r, uint8_t g, uint8_t b)
 {
-    Image image(size, size, kTexFormatRGB24);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
         {
             uint8_t* p = image.GetRowPtr(y) + x * 3;
             p[0] = r, p[1] = g, p[2] = b;
         }
-    return image;
 }
 } // namespace
 
@@ -59,7 +58,8 @@ TEST(TextureDataCopy, ImagesLandInTheLevelOfTheirSize)
     {
         SCOPED_TRACE(test.imageSize);
         ChainFixture chain;
-        const Image image = Uniform(test.imageSize, 10, 20, 30);
+        Image image(test.imageSize, test.imageSize, kTexFormatRGB24);
+        FillUniform(image, 10, 20, 30);
         ASSERT_TRUE(CopyImageIntoMipLevel(chain.view, image));
         EXPECT_TRUE(chain.OnlyFilled(test.from, test.to, 10, 20, 30));
     }
@@ -68,7 +68,8 @@ TEST(TextureDataCopy, ImagesLandInTheLevelOfTheirSize)
 TEST(TextureDataCopy, FacesLevelsAndRefusals)
 {
     ChainFixture cube(2);
-    const Image image = Uniform(2, 1, 2, 3);
+    Image image(2, 2, kTexFormatRGB24);
+    FillUniform(image, 1, 2, 3);
     ASSERT_TRUE(CopyImageIntoTextureData(cube.view, image, false, 1, 1));
     // Unscaled, a 2x2 image fills only the top-left of the 4x4 level of the second face.
     for (int y = 0; y < 4; ++y)
