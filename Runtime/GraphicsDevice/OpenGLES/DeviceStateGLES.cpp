@@ -448,6 +448,13 @@ void ForgetTextureUnitsGLES(DeviceStateGLES& state, int32_t texture)
         if (state.units[unit].texture == texture) state.units[unit] = DeviceStateGLES::TextureUnit();
 }
 
+void ForgetAllTextureUnitsGLES()
+{
+    if (DeviceStateGLES* state = GetCurrentDeviceStateGLES())
+        for (DeviceStateGLES::TextureUnit& unit : state->units)
+            unit = DeviceStateGLES::TextureUnit();
+}
+
 void SetProgramGLES(DeviceStateGLES& state, int32_t program, const void* parameters)
 {
     state.programParameters = parameters;

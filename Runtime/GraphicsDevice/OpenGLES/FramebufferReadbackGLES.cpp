@@ -277,6 +277,7 @@ void FramebufferGLES::GrabIntoRenderTexture(RenderSurfaceGLES* destination, int 
     }
     default: ErrorString(FormatString("Unsupported render texture format :%d", destinationRow)); break;
     }
+    ForgetAllTextureUnitsGLES();
     BindFramebuffer(m_Api, 1, previousRead);
     DestroyTemporarySurface(temporary);
 }

@@ -563,16 +563,28 @@ void GfxDeviceGLES::DeleteTexture(int32_t textureID)
 {
     TextureGLES* record = FindTextureGLES(textureID);
     if (record == nullptr) return;
-    SparseTexturesGLES::Remove(textureID);
-    ForgetTextureUnitsGLES(m_State, int32_t(record->texture));
     int32_t name = int32_t(record->texture);
+    ForgetTextureUnitsGLES(m_State, name);
+    // The sparse bookkeeping deletes its own GL texture.
+    const int32_t sparse = SparseTexturesGLES::GetTexture(textureID);
+    SparseTexturesGLES::Remove(textureID);
     RemoveTextureGLES(textureID);
-    ::DeleteTexture(m_Api, name);
+    if (name != sparse) ::DeleteTexture(m_Api, name);
 }
 
 SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(int32_t textureID, int width, int height, int format,
                                                      int mipCount, int)
 {
+    // A texture made earlier under the ID is replaced.
+    if (TextureGLES* previous = FindTextureGLES(textureID);
+        previous != nullptr && previous->texture != 0 &&
+        int32_t(previous->texture) != SparseTexturesGLES::GetTexture(textureID))
+    {
+        int32_t name = int32_t(previous->texture);
+        ForgetTextureUnitsGLES(m_State, name);
+        ::DeleteTexture(m_Api, name);
+        previous->texture = 0;
+    }
     const SparseTextureInfo info = SparseTexturesGLES::Create(textureID, width, height, format, mipCount);
     const int32_t texture = SparseTexturesGLES::GetTexture(textureID);
     if (texture == 0 || info.tileWidth <= 0) return {1, 1};

@@ -117,6 +117,7 @@ void AllocateSurfaceStorage(GLApiGLES& api, RenderSurfaceGLES& surface)
                     std::max(surface.depth, 1));
     if (dimension == 2)
         SetTextureParams(api, int32_t(record->texture), 2, 1, 1, 1, 0.0f, mips > 1, 1, 2);
+    ForgetAllTextureUnitsGLES();
 }
 
 namespace
@@ -146,4 +147,5 @@ void CreateDepthSurface(GLApiGLES& api, RenderSurfaceGLES& surface, int formatRo
     BindTexture(api, int32_t(surface.glTexture), dimension);
     api.glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     api.glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    ForgetAllTextureUnitsGLES();
 }
