@@ -18,11 +18,6 @@
 
 namespace
 {
-GLenum DrawTarget(const GLApiGLES& api)
-{
-    return api.GetCaps().hasReadDrawFramebuffer ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
-}
-
 GLenum AttachTarget(const GLApiGLES& api)
 {
     const uint32_t target = api.GetCaps().framebufferAttachTarget;
@@ -45,12 +40,6 @@ bool RowHasDepth(const GLApiGLES& api, const RenderSurfaceGLES* surface)
 {
     const GLFormatDesc* desc = FormatOf(api, surface);
     return desc != nullptr && (desc->flags & kGLFormatDepth) != 0;
-}
-
-bool SameSetup(const RenderTargetSetupGLES& a, const RenderTargetSetupGLES& b)
-{
-    return a.colorCount == b.colorCount && std::equal(a.color, a.color + 8, b.color) && a.depth == b.depth &&
-           a.mipLevel == b.mipLevel && a.cubemapFace == b.cubemapFace;
 }
 
 const char* AttachmentTypeText(GLint type)

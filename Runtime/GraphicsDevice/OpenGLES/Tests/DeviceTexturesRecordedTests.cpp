@@ -125,7 +125,7 @@ TEST(RecordedGLESDeviceTextures, RecordsMadeOnFirstUseAndBoundOnlyWhenTheUnitCha
     device.SetTextures(kShaderStageFragment, 3, bindings);
     EXPECT_EQ(Calls().Count("glBindTexture", {GL_TEXTURE_CUBE_MAP, record->texture}), 1)
         << "a texture binds with the target of its record";
-    EXPECT_EQ(Calls().Count("glBindTexture", {GL_TEXTURE_2D, 0}), 1) << "an ID without a record binds none";
+    EXPECT_EQ(device.GetState().units[4].texture, 0) << "an ID without a record binds none";
     Calls().Reset();
     device.SetTextures(kShaderStageFragment, 3, bindings);
     EXPECT_EQ(Calls().Count("glBindTexture"), 0) << "units already holding the textures";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -237,10 +238,10 @@ TEST(MesaGLESReadback, RectanglesLandAtTheOffsetAndMustFit)
     }
     EXPECT_EQ(log.Size(), 5u) << "each refusal is logged";
 
-    Image compressed(16, 16, kTexFormatDXT1);
-    std::vector<uint8_t> before(compressed.GetImageData(), compressed.GetImageData() + 16 * 16 / 2);
+    std::vector<uint8_t> blocks(16 * 16 / 2, 0x5A);
+    ImageReference compressed(16, 16, 32, kTexFormatDXT1, blocks.data());
     EXPECT_FALSE(device.ReadbackImage(compressed, 0, 0, 16, 16, 0, 0));
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), compressed.GetImageData()));
+    EXPECT_EQ(std::count(blocks.begin(), blocks.end(), 0x5A), 128) << "nothing read into block data";
 }
 
 TEST(MesaGLESGrab, RectangleOfATextureTargetIsDrawnIntoTheDestination)
