@@ -273,6 +273,9 @@ void FramebufferGLES::GrabIntoRenderTexture(RenderSurfaceGLES* destination, int 
             quad->DrawRect(source->width, source->height, int32_t(source->glTexture), x, y, width, height,
                            RectT<int>(0, 0, width, height));
         BindFramebuffer(m_Api, 0, previousDraw);
+        // The copy program was bound behind the device's back: its next program use must bind again.
+        if (DeviceStateGLES* state = GetCurrentDeviceStateGLES(); state != nullptr && state->api == &m_Api)
+            state->program = -1;
         break;
     }
     default: ErrorString(FormatString("Unsupported render texture format :%d", destinationRow)); break;

@@ -391,3 +391,18 @@ TEST_F(AsyncUploadTest, SyncOnAFinishedCommandReturnsWithoutPumping)
     EXPECT_EQ(manager.GetIssuedCount(), issued) << "the queued request was not read";
     Drain(1);
 }
+
+TEST_F(AsyncUploadTest, LoadingStepPumpsUploadsWithTheQualityBudget)
+{
+    const LoadingServices& services = GetLoadingServices();
+    ASSERT_NE(services.applyAsyncUploadSettings, nullptr);
+    AsyncUploadManager& manager = *GetAsyncUploadManager();
+    manager.QueueRequest(MakeRequest(manager, m_Files.Path(), 512, 8, 99));
+    for (int i = 0; i < 2000 && m_Pumping.GetUploadedTexture2D(99) == nullptr; ++i)
+    {
+        services.applyAsyncUploadSettings();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(PayloadMatchesFile(m_Pumping, 99, 512, 256));
+    EXPECT_GE(manager.GetRingSize(), size_t(4) << 20) << "the default level's 4 MB staging ring";
+}
