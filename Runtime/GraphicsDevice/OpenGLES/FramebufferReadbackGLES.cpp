@@ -211,7 +211,9 @@ void FramebufferGLES::ResolveDepthIntoTexture(RenderSurfaceGLES* surface)
 void FramebufferGLES::GrabIntoRenderTexture(RenderSurfaceGLES* destination, int x, int y, int width, int height)
 {
     RenderSurfaceGLES* source = m_Current.color[0];
-    if (destination == nullptr || source == nullptr || width <= 0 || height <= 0) return;
+    // Grabs land in level 0 of a texture: a destination without one has nowhere to take them.
+    if (destination == nullptr || destination->glTexture == 0 || source == nullptr || width <= 0 || height <= 0)
+        return;
     const GLTranslationGLES& translation = *m_Api.translation;
     const GLint previousDraw = GetBoundFramebuffer(m_Api, 0);
     const GLint previousRead = GetBoundFramebuffer(m_Api, 1);
