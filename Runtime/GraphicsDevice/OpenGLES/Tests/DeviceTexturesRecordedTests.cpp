@@ -5,6 +5,7 @@
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLTable.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -28,41 +29,23 @@ void GL_APIENTRY DistinctGenTextures(GLsizei n, GLuint* names)
     Calls().calls.push_back({"glGenTextures", {n}});
 }
 
-class RecordedDeviceGLES
+class RecordedDeviceGLES : public GLESDeviceSurfaces
 {
 public:
     RecordedDeviceGLES()
     {
-        device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3x);
         if (device == nullptr) return;
         Calls().Reset();
         FillRecordingGLTable(device->GetApi());
         device->GetApi().glGenTextures = DistinctGenTextures;
     }
-    ~RecordedDeviceGLES()
-    {
-        for (RenderSurfaceGLES* surface : m_Surfaces)
-        {
-            if (device != nullptr) device->DestroyRenderSurfacePlatform(surface);
-            delete surface;
-        }
-        if (device != nullptr) DeleteObjectWithLabel(device, kMemGfxDevice);
-        ShutdownShellRendering();
-    }
-    RecordedDeviceGLES(const RecordedDeviceGLES&) = delete;
-    RecordedDeviceGLES& operator=(const RecordedDeviceGLES&) = delete;
 
     // A texture-backed colour surface (RGBA8), or a depth surface, or a placeholder.
     RenderSurfaceGLES* Surface(bool colour, uint32_t flags = 0)
     {
-        auto* surface = new RenderSurfaceGLES();
-        m_Surfaces.push_back(surface);
+        RenderSurfaceGLES* surface = NewSurface(32, 32, colour);
         surface->textureID = ++s_NextID;
-        surface->width = surface->height = 32;
-        surface->samples = 1;
-        surface->dim = 2;
         surface->flags = flags;
-        surface->colorSurface = colour;
         surface->format = colour ? 0 : 2;
         EXPECT_TRUE(colour ? device->CreateRenderColorSurfacePlatform(surface, 0)
                            : device->CreateRenderDepthSurfacePlatform(surface, 0));
@@ -81,11 +64,8 @@ public:
 
     int TargetChanges() const { return device->GetFrameStats().GetRenderTargetChanges(); }
 
-    GfxDeviceGLES* device = nullptr;
-
 private:
     static inline int32_t s_NextID = 70000;
-    std::vector<RenderSurfaceGLES*> m_Surfaces;
 };
 
 #define REQUIRE_RECORDED_DEVICE(fixture)                                                                     \

@@ -8,6 +8,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Image/Image.h"
@@ -64,27 +65,13 @@ struct BlitCounterGLES
     }
 };
 
-class MesaTargetDevice
+class MesaTargetDevice : public GLESDeviceSurfaces
 {
 public:
-    MesaTargetDevice() { device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3x); }
-    ~MesaTargetDevice()
-    {
-        for (RenderSurfaceGLES* surface : m_Surfaces)
-        {
-            if (device != nullptr) device->DestroyRenderSurfacePlatform(surface);
-            delete surface;
-        }
-        if (device != nullptr) DeleteObjectWithLabel(device, kMemGfxDevice);
-        ShutdownShellRendering();
-    }
-    MesaTargetDevice(const MesaTargetDevice&) = delete;
-    MesaTargetDevice& operator=(const MesaTargetDevice&) = delete;
-
     // Render-texture format 0 (RGBA8) stored in a texture, or a multisampled renderbuffer.
     RenderSurfaceGLES* Colour(int size, int samples = 1, uint32_t flags = 0)
     {
-        RenderSurfaceGLES* surface = New(size, true);
+        RenderSurfaceGLES* surface = NewSurface(size, size, true);
         surface->textureID = samples > 1 ? 0 : ++s_NextID;
         surface->samples = samples;
         surface->flags = flags;
@@ -93,9 +80,8 @@ public:
     }
     RenderSurfaceGLES* DepthTexture(int size, uint32_t flags)
     {
-        RenderSurfaceGLES* surface = New(size, false);
+        RenderSurfaceGLES* surface = NewSurface(size, size, false);
         surface->textureID = ++s_NextID;
-        surface->samples = 1;
         surface->format = 2;
         surface->flags = flags;
         EXPECT_TRUE(device->CreateRenderDepthSurfacePlatform(surface, 0));
@@ -136,20 +122,8 @@ public:
         return pixels;
     }
 
-    GfxDeviceGLES* device = nullptr;
-
 private:
-    RenderSurfaceGLES* New(int size, bool colour)
-    {
-        auto* surface = new RenderSurfaceGLES();
-        surface->width = surface->height = size;
-        surface->dim = 2;
-        surface->colorSurface = colour;
-        m_Surfaces.push_back(surface);
-        return surface;
-    }
     static inline int32_t s_NextID = 90000;
-    std::vector<RenderSurfaceGLES*> m_Surfaces;
 };
 
 #define REQUIRE_MESA_TARGETS(fixture)                                                                        \

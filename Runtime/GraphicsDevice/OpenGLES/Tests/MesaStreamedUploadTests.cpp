@@ -6,22 +6,22 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Core/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GraphicsDevice/OpenGLES/BlitQuadGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
 #include "Runtime/Image/Image.h"
-#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
 
 // A streamed texture on the real device: the bytes are read from a file by the read thread,
 // pumped into the OpenGL ES device, and the texture is drawn texel for texel into an 8x8 target.
 TEST(MesaGLESStreamedUpload, QueuedRGBA32CommandBecomesATextureThatSamplesItsBytes)
 {
-    GfxDeviceGLES* device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3x);
+    GLESDeviceSurfaces mesa;
+    GfxDeviceGLES* device = mesa.device;
     if (device == nullptr) GTEST_SKIP() << "no GL context on this machine";
     if (GetFileSystemIfExists() == nullptr) CreateFileSystem();
     CreateAsyncReadManager();
@@ -59,12 +59,8 @@ TEST(MesaGLESStreamedUpload, QueuedRGBA32CommandBecomesATextureThatSamplesItsByt
     const GLuint texture = GetGLTextureName(4242);
     ASSERT_NE(texture, 0u);
 
-    auto* target = new RenderSurfaceGLES();
+    RenderSurfaceGLES* target = mesa.NewSurface(8, 8, true);
     target->textureID = 4243;
-    target->width = target->height = 8;
-    target->samples = 1;
-    target->dim = 2;
-    target->colorSurface = true;
     ASSERT_TRUE(device->CreateRenderColorSurfacePlatform(target, 0));
     RenderTargetSetup setup;
     setup.color[0] = target;
@@ -83,11 +79,7 @@ TEST(MesaGLESStreamedUpload, QueuedRGBA32CommandBecomesATextureThatSamplesItsByt
                 ASSERT_EQ(image.GetRowPtr(y)[x * 4 + c], texels[size_t((y * 8 + x) * 4 + c)])
                     << x << "," << y << " channel " << c;
 
-    device->DestroyRenderSurfacePlatform(target);
-    delete target;
     DestroyAsyncUploadManager();
     if (hadManager) CreateAsyncUploadManager();
-    DeleteObjectWithLabel(device, kMemGfxDevice);
-    ShutdownShellRendering();
     std::filesystem::remove(path);
 }
