@@ -27,6 +27,9 @@ public:
     void AddDynamicBatch(int primitives, int vertices, int objects);
     void AddSetPassCall() { ++m_Counters.setPassCalls; }
     void AddDynamicBatchTicks(uint64_t ticks) { m_Counters.dynamicBatchTicks += ticks; }
+    // Render-target switches this frame (the first of the further counters).
+    void AddRenderTargetChange() { ++m_Counters.further[0]; }
+    int32_t GetRenderTargetChanges() const { return m_Counters.further[0]; }
 
     struct Counters
     {

@@ -124,6 +124,8 @@ struct GraphicsCaps
     bool hasIntegerTextures = false, hasTextureArrays = false;
     bool uniformBufferWorkaround = false, bindBufferWorkaround = false, rebindProgramWorkaround = false;
     bool flushBeforeBlitWorkaround = false;
+    // The first texture upload of a frame waits for the GPU (off on every driver detected here).
+    bool finishBeforeUploadWorkaround = false;
     bool hasProgramBinary = false;
     std::string shaderPlatformKeywords;
     bool hasGeometryShader = false, hasTessellationShader = false;

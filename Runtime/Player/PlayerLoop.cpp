@@ -17,8 +17,8 @@
 #include "Runtime/Settings/GUIEventManager.h"
 #include "Runtime/Settings/InputManager.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
-#include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/TimeManager.h"
+#include "Runtime/Textures/TextureUploadFences.h"
 #include "Runtime/Threads/BackgroundWorkerPool.h"
 #include "Runtime/Threads/JobSystem.h"
 
@@ -230,15 +230,7 @@ void PlayerLoop()
     if (time != nullptr)
         time->Update();
 
-    if (HasGfxDevice())
-    {
-        // Without loaded quality levels the default level's budget applies.
-        const QualitySettings* quality = GetQualitySettings();
-        const bool hasLevel = quality != nullptr && !quality->GetLevels().empty();
-        const QualitySetting defaults;
-        const QualitySetting& level = hasLevel ? quality->GetCurrent() : defaults;
-        GetGfxDevice().AsyncResourceUpload(level.asyncUploadTimeSlice, level.asyncUploadBufferSize);
-    }
+    ApplyAsyncUploadSettings();
 
     GetBackgroundWorkerPool().RunMainThreadCallbacks();
     UpdateCursorInWindow(services);

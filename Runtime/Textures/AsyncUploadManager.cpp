@@ -6,6 +6,8 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Threads/LockFreeQueue.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -292,7 +294,20 @@ AsyncUploadManager* GetAsyncUploadManager()
 
 namespace
 {
-void UploadRequest(GfxDevice& device, const AsyncUploadRequest& request)
+// The bytes a request's sizes describe; -1 when the sizes make no texture.
+int64_t RequiredUploadBytes(const AsyncUploadRequest& request, int dimension, int mipCount)
+{
+    if (request.width <= 0 || request.height <= 0 || mipCount <= 0 || !IsValidTextureFormat(request.dataFormat))
+        return -1;
+    const int height = dimension == kTexDimCUBE ? request.width : request.height;
+    const int64_t chain = ComputeMipChainSize(request.width, height, request.dataFormat, mipCount);
+    if (chain <= 0) return -1;
+    return dimension == kTexDimCUBE ? chain * 6 : chain;
+}
+
+} // namespace
+
+bool UploadAsyncRequest(GfxDevice& device, const AsyncUploadRequest& request)
 {
     const uint32_t word = request.formatWord;
     const int mipCount = int(word & kAsyncUploadMipCountMask);
@@ -303,24 +318,30 @@ void UploadRequest(GfxDevice& device, const AsyncUploadRequest& request)
     const int colorSpace = int((word >> kAsyncUploadColorSpaceShift) & 0x3);
     const bool hasMips = (word & kAsyncUploadHasMips) != 0;
     const int dimension = int((word >> kAsyncUploadDimensionShift) & 0xF);
+    if (dimension != kTexDim2D && dimension != kTexDimCUBE) return false;
+    // The sizes come from the file: they must describe no more than the bytes that were read.
+    const int64_t required = RequiredUploadBytes(request, dimension, mipCount);
+    if (required < 0 || required > int64_t(request.dataSize) || request.dataSize > request.stagingSize ||
+        request.staging == nullptr)
+        return false;
+    bool uploaded = true;
     auto upload = [&](int32_t textureID) {
         if (dimension == kTexDimCUBE)
-            UploadTextureCubeData(textureID, request.staging, request.dataSize, request.imageSize, request.width, 0,
-                                  mipCount, request.dataFormat, request.uploadFlags, colorSpace, device);
+            uploaded &= UploadTextureCubeData(textureID, request.staging, request.dataSize, request.imageSize,
+                                              request.width, 0, mipCount, request.dataFormat, request.uploadFlags,
+                                              colorSpace, device);
         else
-            UploadTexture2DData(textureID, request.staging, request.dataSize, request.width, request.height, mipCount,
-                            request.dataFormat, request.uploadFlags, usage, colorSpace,
-                            Texture::GetMasterTextureLimit(), device);
-        device.SetTextureParams(textureID, dimension == kTexDimCUBE ? kTexDimCUBE : kTexDim2D, filter, wrap, aniso, request.mipBias, hasMips, colorSpace,
+            uploaded &= UploadTexture2DData(textureID, request.staging, request.dataSize, request.width,
+                                            request.height, mipCount, request.dataFormat, request.uploadFlags, usage,
+                                            colorSpace, Texture::GetMasterTextureLimit(), device);
+        device.SetTextureParams(textureID, dimension, filter, wrap, aniso, request.mipBias, hasMips, colorSpace,
                                 kNoDepthCompare);
     };
     upload(request.textureID);
     if (word & kAsyncUploadUnscaledFollows)
         upload(request.unscaledTextureID);
-    if (!request.name.empty())
-        device.SetTextureName(request.textureID, request.name.c_str());
+    return uploaded;
 }
-} // namespace
 
 void PumpAsyncUploads(GfxDevice& device, int timeSliceMs, int bufferSizeMB)
 {
@@ -334,8 +355,11 @@ void PumpAsyncUploads(GfxDevice& device, int timeSliceMs, int bufferSizeMB)
         AsyncUploadRequest* request = manager->TakeFinished();
         if (request == nullptr)
             break;
-        if (!request->failed)
-            UploadRequest(device, *request);
+        // A failed read or upload leaves the texture without data; the request is recycled all the same.
+        if (request->failed || !UploadAsyncRequest(device, *request))
+            ErrorString("AsyncResourceUpload failed.");
+        if (!request->name.empty())
+            device.SetTextureName(request->textureID, request->name.c_str());
         manager->FinishRequest(request);
     }
     manager->ResizeStaging(bufferSizeMB);

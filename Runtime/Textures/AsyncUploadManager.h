@@ -132,6 +132,10 @@ void DestroyAsyncUploadManager();
 // Null before start-up and after shut-down.
 AsyncUploadManager* GetAsyncUploadManager();
 
+// Uploads one finished request (its read bytes in staging) as a 2D texture or a cube map, with
+// its companion when flagged, and sets their parameters. False, with nothing uploaded, for any
+// other kind and for sizes that describe more bytes than were read.
+bool UploadAsyncRequest(GfxDevice& device, const AsyncUploadRequest& request);
 // The device's upload step: collects finished reads, uploads finished requests while the time
 // budget lasts (a budget of 0 uploads none), then resizes the ring and issues further reads.
 void PumpAsyncUploads(GfxDevice& device, int timeSliceMs, int bufferSizeMB);

@@ -1,6 +1,8 @@
 #include "Runtime/Textures/TextureUploadFences.h"
 
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/LoadingServices.h"
+#include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -25,9 +27,21 @@ bool IsUploadFenceDone(void* uploadRecord, int fence)
 }
 } // namespace
 
+void ApplyAsyncUploadSettings()
+{
+    if (!HasGfxDevice()) return;
+    // Without loaded quality levels the default level's budget applies.
+    const QualitySettings* quality = GetQualitySettings();
+    const bool hasLevel = quality != nullptr && !quality->GetLevels().empty();
+    const QualitySetting defaults;
+    const QualitySetting& level = hasLevel ? quality->GetCurrent() : defaults;
+    GetGfxDevice().AsyncResourceUpload(level.asyncUploadTimeSlice, level.asyncUploadBufferSize);
+}
+
 void InstallTextureUploadFences()
 {
     LoadingServices services = GetLoadingServices();
+    services.applyAsyncUploadSettings = &ApplyAsyncUploadSettings;
     services.getUploadFence = &GetUploadFence;
     services.isUploadFenceDone = &IsUploadFenceDone;
     SetLoadingServices(&services);
@@ -38,6 +52,7 @@ void RemoveTextureUploadFences()
     LoadingServices services = GetLoadingServices();
     if (services.getUploadFence != &GetUploadFence)
         return;
+    services.applyAsyncUploadSettings = nullptr;
     services.getUploadFence = nullptr;
     services.isUploadFenceDone = nullptr;
     SetLoadingServices(&services);

@@ -440,6 +440,21 @@ void BindTextureUnitGLES(DeviceStateGLES& state, int unit, int32_t texture, uint
     state.unitsInUse = std::max(state.unitsInUse, unit + 1);
 }
 
+void ForgetTextureUnitsGLES(DeviceStateGLES& state, int32_t texture)
+{
+    if (texture == 0 || state.api == nullptr) return;
+    const int units = std::min(state.api->GetCaps().maxTexUnits, int(kDeviceTextureUnitCount));
+    for (int unit = 0; unit < units; ++unit)
+        if (state.units[unit].texture == texture) state.units[unit] = DeviceStateGLES::TextureUnit();
+}
+
+void ForgetAllTextureUnitsGLES()
+{
+    if (DeviceStateGLES* state = GetCurrentDeviceStateGLES())
+        for (DeviceStateGLES::TextureUnit& unit : state->units)
+            unit = DeviceStateGLES::TextureUnit();
+}
+
 void SetProgramGLES(DeviceStateGLES& state, int32_t program, const void* parameters)
 {
     state.programParameters = parameters;

@@ -142,4 +142,10 @@ void ResetDeviceStateGLES(DeviceStateGLES& state);
 void InvalidateDeviceStateGLES(DeviceStateGLES& state);
 // Texture unit binding through the device state (skipped when the unit already holds it).
 void BindTextureUnitGLES(DeviceStateGLES& state, int unit, int32_t texture, uint32_t target);
+// Units (up to the capabilities' unit count) holding a deleted GL texture forget it, so that the
+// next bind there is issued even if GL hands the name out again.
+void ForgetTextureUnitsGLES(DeviceStateGLES& state, int32_t texture);
+// The GL layer bound textures behind the device's back (surface storage, grabs): the current
+// device state forgets what its units hold, so the next binds go through the GL layer's cache.
+void ForgetAllTextureUnitsGLES();
 void SetProgramGLES(DeviceStateGLES& state, int32_t program, const void* parameters);

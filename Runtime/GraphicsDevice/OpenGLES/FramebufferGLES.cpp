@@ -13,15 +13,11 @@
 #include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 
 namespace
 {
-GLenum DrawTarget(const GLApiGLES& api)
-{
-    return api.GetCaps().hasReadDrawFramebuffer ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
-}
-
 GLenum AttachTarget(const GLApiGLES& api)
 {
     const uint32_t target = api.GetCaps().framebufferAttachTarget;
@@ -44,12 +40,6 @@ bool RowHasDepth(const GLApiGLES& api, const RenderSurfaceGLES* surface)
 {
     const GLFormatDesc* desc = FormatOf(api, surface);
     return desc != nullptr && (desc->flags & kGLFormatDepth) != 0;
-}
-
-bool SameSetup(const RenderTargetSetupGLES& a, const RenderTargetSetupGLES& b)
-{
-    return a.colorCount == b.colorCount && std::equal(a.color, a.color + 8, b.color) && a.depth == b.depth &&
-           a.mipLevel == b.mipLevel && a.cubemapFace == b.cubemapFace;
 }
 
 const char* AttachmentTypeText(GLint type)
@@ -536,27 +526,33 @@ GLint FramebufferGLES::GetDepthFramebuffer(RenderSurfaceGLES* surface)
     return GetFramebuffer(setup);
 }
 
-void FramebufferGLES::ApplySetup(const RenderTargetSetupGLES& setup)
+RenderTargetSetupGLES FramebufferGLES::GetEffectiveSetup(const RenderTargetSetupGLES& setup)
 {
-    FlushInvalidateNow();
-    m_Pending = setup;
-    if (m_Pending.color[0] == nullptr || m_Pending.color[0]->width == 0 || m_Pending.color[0]->height == 0)
+    RenderTargetSetupGLES effective = setup;
+    if (effective.color[0] == nullptr || effective.color[0]->width == 0 || effective.color[0]->height == 0)
     {
-        if (m_Pending.color[0] == nullptr || !m_Pending.color[0]->backBuffer)
-            m_Pending.color[0] = &m_BackColor;
+        if (effective.color[0] == nullptr || !effective.color[0]->backBuffer)
+            effective.color[0] = &m_BackColor;
     }
-    if (m_Pending.depth == nullptr || m_Pending.depth->width == 0 || m_Pending.depth->height == 0)
-        m_Pending.depth = &m_BackDepth;
-    if (m_Pending.color[0] == &m_BackColor)
+    if (effective.depth == nullptr || effective.depth->width == 0 || effective.depth->height == 0)
+        effective.depth = &m_BackDepth;
+    if (effective.color[0] == &m_BackColor)
     {
         // The shell's surface is only ever rendered whole: any set-up naming it is the default
         // one, whatever level or face it asks for.
-        const RenderTargetSetupGLES requested = m_Pending;
-        m_Pending = m_Default;
-        m_Pending.flags = requested.flags;
-        std::copy(requested.colorLoadAction, requested.colorLoadAction + 8, m_Pending.colorLoadAction);
-        m_Pending.depthLoadAction = requested.depthLoadAction;
+        const RenderTargetSetupGLES requested = effective;
+        effective = m_Default;
+        effective.flags = requested.flags;
+        std::copy(requested.colorLoadAction, requested.colorLoadAction + 8, effective.colorLoadAction);
+        effective.depthLoadAction = requested.depthLoadAction;
     }
+    return effective;
+}
+
+void FramebufferGLES::ApplySetup(const RenderTargetSetupGLES& setup)
+{
+    FlushInvalidateNow();
+    m_Pending = GetEffectiveSetup(setup);
     m_PendingValid = true;
     m_PassPending = true;
     m_RequestedViewport = RectT<int>(0, 0, m_Pending.color[0]->width, m_Pending.color[0]->height);
@@ -622,12 +618,8 @@ void FramebufferGLES::BeginRenderPass()
     if (DeviceStateGLES* state = GetCurrentDeviceStateGLES(); state != nullptr && state->api == &m_Api)
     {
         for (RenderSurfaceGLES* surface : state->mipGenerationList)
-            if (surface->glTexture != 0 && m_Api.translation != nullptr)
-            {
-                const GLenum target = m_Api.translation->GetTextureTarget(surface->dim);
-                BindTexture(m_Api, int32_t(surface->glTexture), surface->dim);
-                m_Api.glGenerateMipmap(target);
-            }
+            if (const GLuint texture = GetGLTextureName(surface->textureID); texture != 0 && m_Api.translation != nullptr)
+                GenerateMipmaps(m_Api, int32_t(texture), surface->dim != 0 ? surface->dim : 2);
         state->mipGenerationList.clear();
     }
     bool colourMarks[8] = {};
@@ -848,6 +840,9 @@ void DestroyRenderSurfaceGLES(FramebufferGLES& framebuffers, RenderSurfaceGLES& 
     if (surface.glTexture != 0)
     {
         int32_t texture = int32_t(surface.glTexture);
+        if (DeviceStateGLES* state = GetCurrentDeviceStateGLES()) ForgetTextureUnitsGLES(*state, texture);
+        if (HasGLTexture(surface) && GetGLTextureName(surface.textureID) == surface.glTexture)
+            RemoveTextureGLES(surface.textureID);
         DeleteTexture(*api, texture);
         surface.glTexture = 0;
     }

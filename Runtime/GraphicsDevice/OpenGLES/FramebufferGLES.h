@@ -9,6 +9,7 @@
 #include "Runtime/Math/Rect.h"
 
 class BlitQuadGLES;
+class ImageReference;
 class GLApiGLES;
 class ContextMapGLES;
 struct ContextDataGLES;
@@ -82,6 +83,8 @@ public:
     GLint GetColorFramebuffer(RenderSurfaceGLES* surface);
     GLint GetDepthFramebuffer(RenderSurfaceGLES* surface);
     void ApplySetup(const RenderTargetSetupGLES& setup);
+    // The set-up ApplySetup would make pending: missing or empty surfaces stand for the back buffer.
+    RenderTargetSetupGLES GetEffectiveSetup(const RenderTargetSetupGLES& setup);
     // 0 the back buffer, 1 the pending set-up, 2 keep the current one.
     void SelectTarget(int which);
     void InvalidateTargets(RenderTargetSetupGLES& setup, bool allContents);
@@ -102,6 +105,19 @@ public:
     void QueueSurfaceRemoval(const RenderSurfaceGLES& surface);
     void FlushInvalidateNow();
 
+    // Pixels between surfaces and memory (FramebufferReadbackGLES.cpp).
+    // Resolves the multisampled source into the single-sampled destination (nothing when the GL
+    // resolves by itself or has no multisampling).
+    void Resolve(RenderSurfaceGLES* destination, RenderSurfaceGLES* source);
+    bool NeedsResolve(const RenderSurfaceGLES& source, const RenderSurfaceGLES* destination);
+    // Copies depth of the current target into the surface's depth texture (needs framebuffer blits).
+    void ResolveDepthIntoTexture(RenderSurfaceGLES* surface);
+    // Copies a rectangle of the current target into level 0 of the destination, at (0, 0).
+    void GrabIntoRenderTexture(RenderSurfaceGLES* destination, int x, int y, int width, int height);
+    // Reads a rectangle of the pending target into the image at (destX, destY). False for image
+    // formats it cannot convert into and for a rectangle that does not fit the image there.
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY);
+
     RenderTargetSetupGLES& GetDefaultSetup() { return m_Default; }
     const RenderTargetSetupGLES& GetCurrentSetup() const { return m_Current; }
     const RenderTargetSetupGLES& GetPendingSetup() const { return m_Pending; }
@@ -119,6 +135,9 @@ public:
     int GetContextState() const { return m_ContextState; }
 
 private:
+    RenderSurfaceGLES* MakeTemporarySurface(int width, int height, int row);
+    void DestroyTemporarySurface(RenderSurfaceGLES* surface);
+    int SourceRow(const RenderSurfaceGLES& surface) const;
     GLint CreateFramebuffer(const RenderTargetSetupGLES& setup);
     bool SetupUses(const RenderTargetSetupGLES& setup, const RenderSurfaceGLES& surface) const;
     bool SetupUsesQueued(const RenderTargetSetupGLES& setup) const;

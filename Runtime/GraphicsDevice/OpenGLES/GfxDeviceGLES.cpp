@@ -1,6 +1,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Core/Log.h"
@@ -9,25 +10,69 @@
 #include "Runtime/GraphicsDevice/OpenGLES/BufferManagerGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ConstantBufferSetGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/SparseTexturesGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/DebugGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TextureParamsGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
+#include "Runtime/Image/Image.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
 
+bool GfxDeviceGLES::s_UploadFinishedThisFrame = false;
+
 namespace
 {
-// The GL texture behind an engine texture ID, as the texture map stores it.
-GLuint GLTextureOf(int32_t textureID)
-{
-    return GLuint(reinterpret_cast<uintptr_t>(FindNativeTexture(textureID)));
-}
-
 RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface)
 {
     return static_cast<RenderSurfaceGLES*>(surface);
 }
+
+// What decides whether a set-up is the one already active: the storage it names, not the records.
+struct RenderTargetKeyGLES
+{
+    int32_t colorCount = 0;
+    struct Pair
+    {
+        int32_t texture;
+        uint32_t renderbuffer;
+        bool operator==(const Pair&) const = default;
+    } color[kMaxSupportedRenderTargets] = {};
+    bool hasDepth = false;
+    int32_t depthTexture = 0;
+    uint32_t depthRenderbuffer = 0, stencilRenderbuffer = 0;
+    int32_t mipLevel = 0, cubemapFace = 0;
+
+    explicit RenderTargetKeyGLES(const RenderTargetSetupGLES& setup)
+    {
+        colorCount = std::clamp(setup.colorCount, 0, int(kMaxSupportedRenderTargets));
+        if (colorCount == 1 && setup.color[0] != nullptr && IsPlaceholder(setup.color[0])) colorCount = 0;
+        for (int i = 0; i < colorCount; ++i)
+            if (const RenderSurfaceGLES* surface = setup.color[i]) color[i] = {surface->textureID, surface->renderbuffer};
+        hasDepth = setup.depth != nullptr && !IsPlaceholder(setup.depth);
+        if (hasDepth)
+        {
+            depthTexture = setup.depth->textureID;
+            depthRenderbuffer = setup.depth->renderbuffer;
+            stencilRenderbuffer = setup.depth->stencilRenderbuffer;
+        }
+        mipLevel = setup.mipLevel;
+        cubemapFace = setup.cubemapFace;
+    }
+    bool operator==(const RenderTargetKeyGLES& other) const
+    {
+        if (colorCount != other.colorCount || hasDepth != other.hasDepth || mipLevel != other.mipLevel ||
+            cubemapFace != other.cubemapFace)
+            return false;
+        for (int i = 0; i < colorCount; ++i)
+            if (!(color[i] == other.color[i])) return false;
+        return !hasDepth || (depthTexture == other.depthTexture && depthRenderbuffer == other.depthRenderbuffer &&
+                             stencilRenderbuffer == other.stencilRenderbuffer);
+    }
+};
 } // namespace
 
 GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kGfxRendererNull)
@@ -51,6 +96,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
                 if (sampler != 0) m_Api.glDeleteSamplers(1, &sampler);
     }
     m_ContextMap.reset();
+    // GL took the textures with the context; the records are the device's to free.
+    FreeAllTexturesGLES();
+    if (m_OwnsTextureIdMap) DestroyTextureIdMap();
     // The back-buffer surfaces belong to the context map's framebuffer managers, not the base.
     m_BackBufferColor = nullptr;
     m_BackBufferDepth = nullptr;
@@ -76,7 +124,12 @@ bool GfxDeviceGLES::Init(int apiLevel)
         m_Renderer = kGfxRendererOpenGLES3x;
     else if (IsDesktopGLLevel(apiLevel))
         m_Renderer = kGfxRendererOpenGLCore;
-    // 5.
+    // 5. The device's texture records live in the process-wide map.
+    if (GetTextureIdMap() == nullptr)
+    {
+        CreateTextureIdMap();
+        m_OwnsTextureIdMap = true;
+    }
     m_ContextMap = std::make_unique<ContextMapGLES>();
     m_State.contextMap = m_ContextMap.get();
     GLContextLevel level = apiLevel;
@@ -278,14 +331,50 @@ void GfxDeviceGLES::SetTextures(ShaderStage, int count, const GfxTextureBinding*
 {
     for (int i = 0; i < count; ++i)
     {
-        const GLuint name = GLTextureOf(textures[i].textureID);
-        if (name != 0) BindTextureUnitGLES(m_State, textures[i].unit, int32_t(name), GL_TEXTURE_2D);
+        const TextureGLES* record = FindTextureGLES(textures[i].textureID);
+        if (record == nullptr)
+        {
+            BindTextureUnitGLES(m_State, textures[i].unit, 0, GL_TEXTURE_2D);
+            continue;
+        }
+        BindTextureUnitGLES(m_State, textures[i].unit, int32_t(record->texture),
+                            m_Api.translation->GetTextureTarget(record->target));
     }
 }
 
-void GfxDeviceGLES::SetTextureParams(int32_t, int32_t, int32_t, int32_t, int32_t, float, bool, int32_t,
-                                     int32_t)
+TextureGLES* GfxDeviceGLES::TextureForWrite(int32_t textureID, int target)
 {
+    TextureGLES* record = GetOrCreateTextureGLES(textureID);
+    if (record == nullptr) return nullptr;
+    if (record->texture == 0)
+    {
+        record->texture = GLuint(GenTexture(m_Api));
+        record->target = target;
+    }
+    return record;
+}
+
+void GfxDeviceGLES::BeforeTextureUpload()
+{
+    // Some drivers corrupt a texture uploaded while the previous frame still samples it.
+    if (m_Api.GetCaps().finishBeforeUploadWorkaround && !s_UploadFinishedThisFrame)
+    {
+        m_Api.glFinish();
+        s_UploadFinishedThisFrame = true;
+    }
+}
+
+void GfxDeviceGLES::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
+                                     int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t,
+                                     int32_t compareMode)
+{
+    TextureGLES* record = TextureForWrite(textureID, dimension);
+    if (record == nullptr) return;
+    BindTextureUnitGLES(m_State, 0, int32_t(record->texture), m_Api.translation->GetTextureTarget(dimension));
+    // Trilinear filtering reads mip levels a texture without mips does not have.
+    const int filter = filterMode == 2 && !hasMipMap ? 1 : filterMode;
+    ::SetTextureParams(m_Api, int32_t(record->texture), dimension, filter, wrapMode, anisoLevel, mipBias, hasMipMap,
+                       compareMode, 2);
 }
 
 void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
@@ -337,11 +426,11 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
     std::copy(setup.colorLoadAction, setup.colorLoadAction + 8, gles.colorLoadAction);
     gles.depthLoadAction = setup.depthLoadAction;
     FramebufferGLES& framebuffer = GetFramebuffer();
-    const RenderTargetSetupGLES& pending = framebuffer.GetPendingSetup();
-    const bool same = pending.colorCount == gles.colorCount && pending.depth == gles.depth &&
-                      std::equal(gles.color, gles.color + 8, pending.color) &&
-                      pending.mipLevel == gles.mipLevel && pending.cubemapFace == gles.cubemapFace;
-    if (!same || (setup.flags & 0x10) != 0) framebuffer.ApplySetup(gles);
+    if (RenderTargetKeyGLES(framebuffer.GetEffectiveSetup(gles)) == RenderTargetKeyGLES(framebuffer.GetPendingSetup()) &&
+        (setup.flags & 0x10) == 0)
+        return;
+    m_Stats.AddRenderTargetChange();
+    framebuffer.ApplySetup(gles);
     bool linear = gles.color[0] == nullptr || !gles.color[0]->backBuffer;
     for (int i = 0; i < gles.colorCount; ++i)
         if (gles.color[i] != nullptr && (gles.color[i]->flags & kSurfaceSRGB) != 0) linear = false;
@@ -351,12 +440,30 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
-    if (source == nullptr || destination == nullptr) return;
+    if (source == nullptr || destination == nullptr || !source->colorSurface || !destination->colorSurface)
+    {
+        WarningString("RenderTexture: Resolving non-color surfaces.");
+        return;
+    }
+    RenderSurfaceGLES* from = AsGLES(source);
+    RenderSurfaceGLES* to = AsGLES(destination);
+    const TextureGLES* record = FindTextureGLES(to->textureID);
+    if (record == nullptr || record->texture == 0 || from->renderbuffer == 0)
+    {
+        WarningString("RenderTexture: Resolving NULL buffers.");
+        return;
+    }
     FramebufferGLES& framebuffer = GetFramebuffer();
     framebuffer.BeginRenderPass();
-    const GLint from = framebuffer.GetColorFramebuffer(AsGLES(source));
-    const GLint to = framebuffer.GetColorFramebuffer(AsGLES(destination));
-    CopyFramebuffer(m_Api, from, 3, to, source->width, source->height, 0);
+    framebuffer.Resolve(to, from);
+}
+
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase* depthSurface)
+{
+    if (depthSurface == nullptr) return;
+    FramebufferGLES& framebuffer = GetFramebuffer();
+    framebuffer.BeginRenderPass();
+    framebuffer.ResolveDepthIntoTexture(AsGLES(depthSurface));
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceBase* surface)
@@ -388,32 +495,18 @@ size_t GfxDeviceGLES::GetRenderSurfaceStructSize(bool) const
 bool GfxDeviceGLES::CreateRenderColorSurfacePlatform(RenderSurfaceBase* base, uint32_t)
 {
     RenderSurfaceGLES* surface = AsGLES(base);
-    const bool srgb = (surface->flags & kSurfaceSRGB) != 0;
-    surface->formatRow = m_Api.translation->GetRenderTextureFormatRow(surface->format, srgb);
-    if (surface->formatRow <= 0) return false;
-    if (surface->textureID != 0 && surface->samples <= 1)
-    {
-        int mips = 1;
-        if ((surface->flags & kSurfaceMipMaps) != 0)
-            for (int side = std::max(surface->width, surface->height); side > 1; side >>= 1)
-                ++mips;
-        surface->glTexture =
-            GLuint(CreateTexture(m_Api, surface->dim != 0 ? surface->dim : 2, surface->formatRow, mips,
-                                 surface->width, surface->height, 1));
-    }
-    else
-        surface->renderbuffer =
-            CreateRenderbuffer(m_Api, surface->samples, surface->formatRow, surface->width, surface->height);
+    const int row = m_Api.translation->GetRenderTextureFormatRow(surface->format, (surface->flags & kSurfaceSRGB) != 0);
+    if (row <= 0 && !IsPlaceholder(surface)) return false;
+    CreateColorSurface(m_Api, *surface, row);
     return true;
 }
 
 bool GfxDeviceGLES::CreateRenderDepthSurfacePlatform(RenderSurfaceBase* base, uint32_t)
 {
     RenderSurfaceGLES* surface = AsGLES(base);
-    surface->formatRow = m_Api.translation->GetDepthFormatRow(surface->format);
-    if (surface->formatRow <= 0) return false;
-    surface->renderbuffer =
-        CreateRenderbuffer(m_Api, surface->samples, surface->formatRow, surface->width, surface->height);
+    const int row = m_Api.translation->GetDepthFormatRow(surface->format);
+    if (row <= 0 && !IsPlaceholder(surface)) return false;
+    CreateDepthSurface(m_Api, *surface, row);
     return true;
 }
 
@@ -427,31 +520,113 @@ void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int dimension, const uint
                                     int width, int height, int format, int mipCount, uint32_t, int,
                                     int colorSpace)
 {
-    GLuint name = GLTextureOf(textureID);
-    if (name == 0)
-    {
-        name = GLuint(GenTexture(m_Api));
-        RegisterNativeTexture(textureID, reinterpret_cast<void*>(uintptr_t(name)));
-    }
-    UploadTexture(m_Api, int32_t(name), dimension, format, data, int64_t(dataSize), 0, width, height, 1,
+    TextureGLES* record = TextureForWrite(textureID, dimension);
+    if (record == nullptr) return;
+    BeforeTextureUpload();
+    UploadTexture(m_Api, int32_t(record->texture), 2, format, data, int64_t(dataSize), 0, width, height, 1,
                   mipCount, colorSpace == 1);
 }
 
-void GfxDeviceGLES::UploadTextureSubData2D(int32_t, const uint8_t*, size_t, int, int, int, int, int, int, int)
+void GfxDeviceGLES::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, size_t dataSize, int mipLevel,
+                                           int x, int y, int width, int height, int format, int colorSpace)
 {
+    TextureGLES* record = TextureForWrite(textureID, 2);
+    if (record == nullptr) return;
+    BeforeTextureUpload();
+    UploadTextureSubRegion(m_Api, int32_t(record->texture), format, data, int64_t(dataSize), mipLevel, x, y, width,
+                           height, colorSpace == 1);
 }
 
-void GfxDeviceGLES::UploadTextureCube(int32_t, const uint8_t*, size_t, int, int, int, uint32_t, int) {}
+void GfxDeviceGLES::UploadTextureCube(int32_t textureID, const uint8_t* data, size_t dataSize, int faceSize,
+                                      int format, int mipCount, uint32_t, int colorSpace)
+{
+    TextureGLES* record = TextureForWrite(textureID, 4);
+    if (record == nullptr) return;
+    BeforeTextureUpload();
+    // The faces follow one another, each with its whole mip chain.
+    const int64_t faceStride = ComputeMipChainSize(faceSize, faceSize, format, std::max(mipCount, 1));
+    UploadTexture(m_Api, int32_t(record->texture), 4, format, data, int64_t(dataSize), faceStride, faceSize,
+                  faceSize, 1, mipCount, colorSpace == 1);
+}
 
-void GfxDeviceGLES::UploadTexture3D(int32_t, const uint8_t*, size_t, int, int, int, int, int, uint32_t) {}
+void GfxDeviceGLES::UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height,
+                                    int depth, int format, int mipCount, uint32_t)
+{
+    TextureGLES* record = TextureForWrite(textureID, 3);
+    if (record == nullptr) return;
+    BeforeTextureUpload();
+    UploadTexture(m_Api, int32_t(record->texture), 3, format, data, int64_t(dataSize), 0, width, height, depth,
+                  mipCount, false);
+}
 
 void GfxDeviceGLES::DeleteTexture(int32_t textureID)
 {
-    const GLuint name = GLTextureOf(textureID);
-    if (name == 0) return;
-    int32_t glName = int32_t(name);
-    ::DeleteTexture(m_Api, glName);
-    UnregisterNativeTexture(textureID);
+    TextureGLES* record = FindTextureGLES(textureID);
+    if (record == nullptr) return;
+    int32_t name = int32_t(record->texture);
+    ForgetTextureUnitsGLES(m_State, name);
+    // The sparse bookkeeping deletes its own GL texture.
+    const int32_t sparse = SparseTexturesGLES::GetTexture(textureID);
+    SparseTexturesGLES::Remove(textureID);
+    RemoveTextureGLES(textureID);
+    if (name != sparse) ::DeleteTexture(m_Api, name);
+}
+
+SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(int32_t textureID, int width, int height, int format,
+                                                     int mipCount, int)
+{
+    // A texture made earlier under the ID is replaced.
+    if (TextureGLES* previous = FindTextureGLES(textureID);
+        previous != nullptr && previous->texture != 0 &&
+        int32_t(previous->texture) != SparseTexturesGLES::GetTexture(textureID))
+    {
+        int32_t name = int32_t(previous->texture);
+        ForgetTextureUnitsGLES(m_State, name);
+        ::DeleteTexture(m_Api, name);
+        previous->texture = 0;
+    }
+    const SparseTextureInfo info = SparseTexturesGLES::Create(textureID, width, height, format, mipCount);
+    const int32_t texture = SparseTexturesGLES::GetTexture(textureID);
+    if (texture == 0 || info.tileWidth <= 0) return {1, 1};
+    TextureGLES* record = GetOrCreateTextureGLES(textureID);
+    record->texture = GLuint(texture);
+    record->target = 2;
+    return info;
+}
+
+void GfxDeviceGLES::UploadSparseTextureTile(int32_t textureID, int tileX, int tileY, int mipLevel,
+                                            const uint8_t* data, size_t dataSize, int)
+{
+    SparseTexturesGLES::UpdateTile(textureID, tileX, tileY, mipLevel, data, dataSize);
+}
+
+void GfxDeviceGLES::RegisterNativeTexture(int32_t textureID, void* nativeTexture)
+{
+    TextureGLES* record = GetOrCreateTextureGLES(textureID);
+    if (record == nullptr)
+    {
+        ErrorString("RegisterNativeTexture: a reserved texture ID");
+        return;
+    }
+    record->texture = GLuint(reinterpret_cast<uintptr_t>(nativeTexture));
+    record->target = 2;
+}
+
+void GfxDeviceGLES::UnregisterNativeTexture(int32_t textureID)
+{
+    RemoveTextureGLES(textureID);
+}
+
+void* GfxDeviceGLES::GetNativeTexturePointer(int32_t textureID)
+{
+    return reinterpret_cast<void*>(uintptr_t(GetGLTextureName(textureID)));
+}
+
+void GfxDeviceGLES::SetTextureName(int32_t textureID, const char* name)
+{
+    const TextureGLES* record = FindTextureGLES(textureID);
+    if (record == nullptr || name == nullptr) return;
+    SetObjectLabel(m_Api, 8, record->texture, GLsizei(std::strlen(name)), name);
 }
 
 void GfxDeviceGLES::BeginFrame()
@@ -468,6 +643,7 @@ void GfxDeviceGLES::BeginFrame()
 
 void GfxDeviceGLES::EndFrame()
 {
+    s_UploadFinishedThisFrame = false;
     GetFramebuffer().EndFrame();
     BufferManagerGLES::Get().EndFrame();
     m_InsideFrame = false;
@@ -545,12 +721,41 @@ bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, uint8
     return true;
 }
 
-bool GfxDeviceGLES::ReadbackImage(ImageReference&, int, int, int, int, int, int)
+bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
 {
-    return false;
+    FramebufferGLES& framebuffer = GetFramebuffer();
+    framebuffer.BeginRenderPass();
+    return framebuffer.ReadbackImage(image, x, y, width, height, destX, destY);
 }
 
-void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) {}
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase*, int x, int y, int width,
+                                          int height)
+{
+    if (color == nullptr || color->backBuffer) return;
+    FramebufferGLES& framebuffer = GetFramebuffer();
+    framebuffer.BeginRenderPass();
+    framebuffer.GrabIntoRenderTexture(AsGLES(color), x, y, width, height);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* base, const char* name)
+{
+    RenderSurfaceGLES* surface = AsGLES(base);
+    if (surface == nullptr || name == nullptr || !m_Api.GetCaps().hasDebugLabel || IsPlaceholder(surface)) return;
+    const GLsizei length = GLsizei(std::strlen(name));
+    if (surface->textureID != 0)
+        SetObjectLabel(m_Api, 8, GetGLTextureName(surface->textureID), length, name);
+    else
+        SetObjectLabel(m_Api, 9, surface->renderbuffer, length, name);
+}
+
+void GfxDeviceGLES::SetStereoTarget(int eye)
+{
+    const GLenum buffer = eye == 0 ? GL_BACK_LEFT : GL_BACK_RIGHT;
+    if (IsDesktopGLLevel(m_Level) && m_Api.glDrawBuffer != nullptr)
+        m_Api.glDrawBuffer(buffer);
+    else if (m_Api.glDrawBuffers != nullptr)
+        m_Api.glDrawBuffers(1, &buffer);
+}
 
 int GfxDeviceGLES::GetDefaultRTFormat() const
 {

@@ -7,6 +7,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GlslProgramBindingGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
 
 // The graphics device over OpenGL ES 2, ES 3 and desktop core GL. Every GL call goes through its
 // GL API object, every render-target operation through the framebuffer manager of the current
@@ -73,6 +74,9 @@ public:
 
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetStereoTarget(int eye) override;
     void DiscardContents(RenderSurfaceBase* surface) override;
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() override;
@@ -93,6 +97,15 @@ public:
     void UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height,
                          int depth, int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(int32_t textureID) override;
+    SparseTextureInfo CreateSparseTexture(int32_t textureID, int width, int height, int format, int mipCount,
+                                          int colorSpace) override;
+    void UploadSparseTextureTile(int32_t textureID, int tileX, int tileY, int mipLevel, const uint8_t* data,
+                                 size_t dataSize, int rowPitch) override;
+    void RegisterNativeTexture(int32_t textureID, void* nativeTexture) override;
+    // Forgets the record; the GL texture stays alive (its owner made it).
+    void UnregisterNativeTexture(int32_t textureID) override;
+    void* GetNativeTexturePointer(int32_t textureID) override;
+    void SetTextureName(int32_t textureID, const char* name) override;
 
     bool HandlesFrameStatsReset() override { return true; }
     void BeginFrame() override;
@@ -136,6 +149,12 @@ protected:
 
 private:
     void ResetDeviceState();
+    // The record of the ID with a GL texture, made (with the given dimension) when it has none.
+    TextureGLES* TextureForWrite(int32_t textureID, int target);
+    void BeforeTextureUpload();
+
+    // Whether this frame's first upload already waited (process-wide, cleared by EndFrame).
+    static bool s_UploadFinishedThisFrame;
 
     std::unique_ptr<ContextMapGLES> m_ContextMap;
     GLApiGLES m_Api;
@@ -144,6 +163,7 @@ private:
     Matrix4x4f m_ViewMatrix;
     GLContextLevel m_Level = 0;
     bool m_Initialized = false;
+    bool m_OwnsTextureIdMap = false;
 };
 
 // The device for renderer code 8 (ES 2), 11 (ES 3) or 17 (desktop core); null when it cannot start.

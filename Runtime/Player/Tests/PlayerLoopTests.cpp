@@ -330,7 +330,11 @@ protected:
                      "BackgroundCallback",
                      "SetCursorInWindow 1",
                      "WebRequestRegistryUpdate",
+                     // Each preload step runs the upload step with the quality budget first; the
+                     // second step finds nothing left to integrate.
+                     "AsyncResourceUpload 2 4",
                      "PreloadOperation.Integrate",
+                     "AsyncResourceUpload 2 4",
                      "RendererSceneBeginFrame",
                      "ReleaseUnusedTemporaryRenderTextures 15",
                      "TextRenderingCacheCleanup",

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
@@ -317,4 +318,91 @@ TEST_F(AsyncUploadTest, StreamedCubemapUploadsAllSixFacesClamped)
     EXPECT_EQ(m_Pumping.CountCalls("SetTextureParams " + id + " 4 1 1 1 0 0 0 2"), 1u);
     EXPECT_EQ(m_Pumping.CountCalls("UploadTexture2D"), 0u);
     EXPECT_EQ(TextureIDMap::Find(cube->GetTextureID()), cube);
+}
+
+TEST_F(AsyncUploadTest, UploadsThatCannotBeMadeAreLoggedAndRecycled)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t kind;
+        int width;
+        uint32_t mipCount;
+        uint32_t dataSize;
+    };
+    AsyncUploadManager& manager = *GetAsyncUploadManager();
+    for (const Case& test : {Case{"kind 0", 0, 8, 1, 256}, Case{"kind 3", 3, 8, 1, 256},
+                             Case{"rows beyond the bytes read", 2, 8, 1, 128},
+                             Case{"mips beyond the bytes read", 2, 8, 4, 256},
+                             Case{"cube faces beyond the bytes read", 4, 4, 1, 5 * 64}, Case{"no width", 2, 0, 1, 256}})
+    {
+        SCOPED_TRACE(test.name);
+        LogCapture log;
+        AsyncUploadRequest* request = MakeRequest(manager, m_Files.Path(), 0, 8, 90);
+        request->width = test.width;
+        request->dataSize = test.dataSize;
+        request->formatWord = test.mipCount | (test.kind << kAsyncUploadDimensionShift);
+        const uint32_t fence = request->fence.load();
+        const uint32_t completed = manager.GetCompletedCount();
+        manager.QueueRequest(request);
+        Drain(1);
+        EXPECT_EQ(log.Count("AsyncResourceUpload failed."), 1);
+        EXPECT_EQ(m_Pumping.GetUploadedTexture2D(90), nullptr);
+        EXPECT_EQ(m_Pumping.CountCalls("UploadTextureCube"), 0u);
+        EXPECT_EQ(request->fence.load(), fence + 1) << "recycled";
+        EXPECT_EQ(manager.GetCompletedCount(), completed + 1);
+    }
+    // Processing goes on after failures.
+    manager.QueueRequest(MakeRequest(manager, m_Files.Path(), 0, 8, 91));
+    Drain(1);
+    EXPECT_TRUE(PayloadMatchesFile(m_Pumping, 91, 0, 256));
+}
+
+TEST_F(AsyncUploadTest, DescriptorBitsReachTheTextureAndItsCompanion)
+{
+    AsyncUploadManager& manager = *GetAsyncUploadManager();
+    AsyncUploadRequest* request = MakeRequest(manager, m_Files.Path(), 1024, 8, 95);
+    request->unscaledTextureID = 96;
+    request->mipBias = 0.5f;
+    request->dataSize = 256 + 64 + 16 + 4;
+    request->formatWord = 4u | (3u << kAsyncUploadAnisoShift) | (2u << kAsyncUploadDimensionShift) |
+                          (2u << kAsyncUploadFilterShift) | (1u << kAsyncUploadWrapShift) |
+                          (1u << kAsyncUploadColorSpaceShift) | kAsyncUploadUnscaledFollows | kAsyncUploadHasMips;
+    manager.QueueRequest(request);
+    Drain(1);
+    for (int32_t id : {95, 96})
+    {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(PayloadMatchesFile(m_Pumping, id, 1024, 340)) << "the whole chain, to both textures";
+        EXPECT_EQ(m_Pumping.CountCalls(FormatString("SetTextureParams %d 2 2 1 3 0.5 1 1 2", id)), 1u);
+    }
+}
+
+TEST_F(AsyncUploadTest, SyncOnAFinishedCommandReturnsWithoutPumping)
+{
+    AsyncUploadManager& manager = *GetAsyncUploadManager();
+    AsyncUploadRequest* finished = MakeRequest(manager, m_Files.Path(), 0, 8, 97);
+    const uint32_t fence = finished->fence.load();
+    manager.QueueRequest(finished);
+    Drain(1);
+    manager.QueueRequest(MakeRequest(manager, m_Files.Path(), 0, 8, 98));
+    const uint32_t issued = manager.GetIssuedCount();
+    EXPECT_TRUE(m_Pumping.SyncAsyncResourceUpload(0, finished, fence, 1));
+    EXPECT_EQ(manager.GetIssuedCount(), issued) << "the queued request was not read";
+    Drain(1);
+}
+
+TEST_F(AsyncUploadTest, LoadingStepPumpsUploadsWithTheQualityBudget)
+{
+    const LoadingServices& services = GetLoadingServices();
+    ASSERT_NE(services.applyAsyncUploadSettings, nullptr);
+    AsyncUploadManager& manager = *GetAsyncUploadManager();
+    manager.QueueRequest(MakeRequest(manager, m_Files.Path(), 512, 8, 99));
+    for (int i = 0; i < 2000 && m_Pumping.GetUploadedTexture2D(99) == nullptr; ++i)
+    {
+        services.applyAsyncUploadSettings();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(PayloadMatchesFile(m_Pumping, 99, 512, 256));
+    EXPECT_GE(manager.GetRingSize(), size_t(4) << 20) << "the default level's 4 MB staging ring";
 }

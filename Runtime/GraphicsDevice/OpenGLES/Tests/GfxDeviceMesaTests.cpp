@@ -17,6 +17,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLTestSupport.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
@@ -93,29 +94,16 @@ struct GLCallCounter
     }
 };
 
-class MesaDevice
+class MesaDevice : public GLESDeviceSurfaces
 {
 public:
-    explicit MesaDevice(int rendererCode = kGfxRendererOpenGLES3x)
-    {
-        device = CreateGfxDeviceGLES(rendererCode);
-    }
-    ~MesaDevice()
-    {
-        for (RenderSurfaceGLES* surface : m_Surfaces)
-        {
-            if (device != nullptr && surface->width != 0) device->DestroyRenderSurfacePlatform(surface);
-            delete surface;
-        }
-        if (device != nullptr) DeleteObjectWithLabel(device, kMemGfxDevice);
-        ShutdownShellRendering();
-    }
+    explicit MesaDevice(int rendererCode = kGfxRendererOpenGLES3x) : GLESDeviceSurfaces(rendererCode) {}
 
     // A colour surface of render-texture format rtFormat, stored in a texture (samples 1) or a
     // multisampled renderbuffer.
     RenderSurfaceGLES* Colour(int width, int height, int rtFormat = 0, int samples = 1, uint32_t flags = 0)
     {
-        RenderSurfaceGLES* surface = New(width, height);
+        RenderSurfaceGLES* surface = NewSurface(width, height, true);
         surface->textureID = samples > 1 ? 0 : NextTextureID();
         surface->format = rtFormat;
         surface->samples = samples;
@@ -145,24 +133,12 @@ public:
     }
     Pixel At(int x, int y) { return Read(x, y, 1, 1)[0]; }
 
-    GfxDeviceGLES* device = nullptr;
-
 private:
-    RenderSurfaceGLES* New(int width, int height)
-    {
-        auto* surface = new RenderSurfaceGLES();
-        surface->width = width;
-        surface->height = height;
-        surface->dim = 2;
-        m_Surfaces.push_back(surface);
-        return surface;
-    }
     static int32_t NextTextureID()
     {
         static int32_t next = 5000;
         return ++next;
     }
-    std::vector<RenderSurfaceGLES*> m_Surfaces;
 };
 
 #define REQUIRE_DEVICE(mesa)                                                                                 \
