@@ -148,6 +148,10 @@ void BM_Lz4Decompressor(benchmark::State& state)
 
 BENCHMARK(BM_RawRead)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_AsyncRead)->UseRealTime()->Repetitions(5);
+// The same two by the processor time of the whole process (the read thread's included): what the
+// asynchronous path costs in work, which a busy machine's scheduling does not distort.
+BENCHMARK(BM_RawRead)->Name("ProcessTime/RawRead")->MeasureProcessCPUTime()->Repetitions(5);
+BENCHMARK(BM_AsyncRead)->Name("ProcessTime/AsyncRead")->MeasureProcessCPUTime()->Repetitions(5);
 BENCHMARK(BM_RawLz4Decode)->Repetitions(5);
 BENCHMARK(BM_Lz4Decompressor)->Repetitions(5);
 
@@ -160,6 +164,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_AsyncRead", "BM_RawRead", "(time per byte; target 1.10 or less)");
+    reporter.PrintRatio("ProcessTime/AsyncRead", "ProcessTime/RawRead", "(processor time per byte, both threads)");
     reporter.PrintRatio("BM_Lz4Decompressor", "BM_RawLz4Decode", "(time per byte; target 1.10 or less)");
     DestroyAsyncReadManager();
     DestroyFileSystem();

@@ -4,7 +4,8 @@
 // run on the heap the platform layer chose (mimalloc unless TOVRA_SYSTEM_HEAP=glibc). Scratch
 // (label 1) and job (label 2) memory must beat malloc; the default label must stay within 1.1x of
 // it on one thread and 1.3x with eight. On a busy machine run with repetitions
-// (--benchmark_repetitions=5): the ratios then use the medians.
+// (--benchmark_repetitions=5): the ratios then use the medians. Single-threaded benchmarks are
+// costed by processor time, the eight-thread ones (which wait for each other) by wall time.
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -182,7 +183,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    // The single-threaded benchmarks work on their own thread alone: costed by processor time.
+    RatioReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Engine time over baseline time.
     reporter.PrintRatio("SmallBlocks/DefaultLabel", "SmallBlocks/malloc", "(goal: within 1.1)");

@@ -12,6 +12,11 @@
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // With cpuTimeUnlessRealTime, benchmarks that do all their work on their own threads (those not
+    // marked UseRealTime) are costed by processor time, which other work on a shared machine does
+    // not inflate.
+    explicit RatioReporter(bool cpuTimeUnlessRealTime = false) : m_CpuTimeUnlessRealTime(cpuTimeUnlessRealTime) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
@@ -50,13 +55,17 @@ public:
     }
 
 private:
-    static double CostOf(const Run& run)
+    double CostOf(const Run& run) const
     {
         auto bytes = run.counters.find("bytes_per_second");
         if (bytes != run.counters.end() && bytes->second.value > 0.0)
             return 1e9 / bytes->second.value;
+        if (m_CpuTimeUnlessRealTime && run.run_name.time_type.empty())
+            return run.GetAdjustedCPUTime();
         return run.GetAdjustedRealTime();
     }
+
+    bool m_CpuTimeUnlessRealTime;
 
     std::map<std::string, double> m_Costs;
     std::map<std::string, bool> m_Medians;

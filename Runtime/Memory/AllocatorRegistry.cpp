@@ -59,16 +59,34 @@ T* ArenaNew(Args&&... args)
 thread_local bool t_ReportingOutOfMemory = false;
 }
 
-AllocatorRegistry& GetAllocatorRegistry()
+namespace
+{
+// The registry once made, read by every request without the function-local static's guard.
+std::atomic<AllocatorRegistry*> s_Registry{nullptr};
+
+[[gnu::noinline]] AllocatorRegistry& CreateRegistry()
 {
     // A function-local static: safe however static initialisation orders the first callers.
     static AllocatorRegistry* registry = ArenaNew<AllocatorRegistry>();
+    s_Registry.store(registry, std::memory_order_release);
     return *registry;
+}
+
+inline AllocatorRegistry& Registry()
+{
+    AllocatorRegistry* registry = s_Registry.load(std::memory_order_acquire);
+    return registry != nullptr ? *registry : CreateRegistry();
+}
+}
+
+AllocatorRegistry& GetAllocatorRegistry()
+{
+    return Registry();
 }
 
 AllocatorRegistry::AllocatorRegistry()
     : m_AllocatorCount(0), m_ThreadsInitialized(false), m_Active(false), m_TLSAllocator(nullptr),
-      m_FallbackAllocator(nullptr), m_EarlyTempBlocks(0)
+      m_JobAllocator(nullptr), m_FallbackAllocator(nullptr), m_EarlyTempBlocks(0)
 {
     std::memset(m_Allocators, 0, sizeof(m_Allocators));
     for (int i = 0; i < kCustomSlots; ++i)
@@ -97,9 +115,9 @@ void AllocatorRegistry::InitializeMemoryLabelAllocators()
     for (BaseAllocator*& entry : m_LabelMap)
         entry = defaultAllocator;
 
-    BaseAllocator* jobAllocator = ArenaNew<ThreadsafeLinearAllocator>(256 * 1024, 64, "ALLOC_TEMP_JOB");
-    RegisterAllocator(jobAllocator);
-    m_LabelMap[kMemTempJobAlloc] = jobAllocator;
+    m_JobAllocator = ArenaNew<ThreadsafeLinearAllocator>(256 * 1024, 64, "ALLOC_TEMP_JOB");
+    RegisterAllocator(m_JobAllocator);
+    m_LabelMap[kMemTempJobAlloc] = m_JobAllocator;
 
     BaseAllocator* newDelete = ArenaNew<IphoneNewLabelAllocator>();
     RegisterAllocator(newDelete);
@@ -155,6 +173,18 @@ bool AllocatorRegistry::WouldOverflow(size_t size, size_t alignment, uint32_t op
 void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file,
                                   int line)
 {
+    // Tiny job blocks from the thread's own chunk take no further test: they cannot overflow.
+    if (label == kMemTempJobAlloc && m_Active.load(std::memory_order_acquire))
+    {
+        if (void* ptr = m_JobAllocator->AllocateFromOwnChunk(size == 0 ? 1 : size, EffectiveAlignment(alignment)))
+            return ptr;
+    }
+    return AllocateAny(size, alignment, label, options, file, line);
+}
+
+void* AllocatorRegistry::AllocateAny(size_t size, size_t alignment, MemoryLabel label, uint32_t options,
+                                     const char* file, int line)
+{
     if (size == 0)
         size = 1;
     alignment = EffectiveAlignment(alignment);
@@ -183,6 +213,13 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
 }
 
 void AllocatorRegistry::Deallocate(void* ptr, MemoryLabel label)
+{
+    if (label == kMemTempJobAlloc && m_Active.load(std::memory_order_acquire) && m_JobAllocator->FreeToOwnChunk(ptr))
+        return;
+    DeallocateAny(ptr, label);
+}
+
+void AllocatorRegistry::DeallocateAny(void* ptr, MemoryLabel label)
 {
     if (ptr == nullptr)
         return;
@@ -319,6 +356,7 @@ void AllocatorRegistry::ThreadCleanup()
         return;
 
     m_TLSAllocator = nullptr;
+    m_JobAllocator = nullptr;
     m_Active.store(false, std::memory_order_release);
     for (int i = m_AllocatorCount - 1; i >= 0; --i)
     {
@@ -429,4 +467,32 @@ void ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel label, int lin
         ConsolePrintf("%s", head);
     }
     t_ReportingOutOfMemory = false;
+}
+
+// The entry points sit beside the registry, which they reach without a guarded static.
+void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
+{
+    return Registry().Allocate(size, alignment, label, options, file, line);
+}
+
+void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options,
+                       const char* file, int line)
+{
+    return Registry().Reallocate(ptr, size, alignment, label, options, file, line);
+}
+
+void FreeWithLabel(void* ptr, MemoryLabel label)
+{
+    if (ptr != nullptr)
+        Registry().Deallocate(ptr, label);
+}
+
+void* NewWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
+{
+    return Registry().Allocate(size, alignment, label, 0, file, line);
+}
+
+void DeleteWithLabel(void* ptr, MemoryLabel label)
+{
+    FreeWithLabel(ptr, label);
 }

@@ -9,6 +9,7 @@
 
 class BaseAllocator;
 class StackAllocator;
+class ThreadsafeLinearAllocator;
 struct LowLevelAllocator;
 template <class LLAlloc>
 class DynamicHeapAllocator;
@@ -62,6 +63,10 @@ private:
     void InitializeMemoryLabelAllocators();
     void RegisterAllocator(BaseAllocator* allocator);
     bool WouldOverflow(size_t size, size_t alignment, uint32_t options);
+    // Every request that the inline paths of Allocate and Deallocate do not serve.
+    [[gnu::noinline]] void* AllocateAny(size_t size, size_t alignment, MemoryLabel label, uint32_t options,
+                                        const char* file, int line);
+    [[gnu::noinline]] void DeallocateAny(void* ptr, MemoryLabel label);
     void* ReallocateTemp(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options,
                          const char* file, int line);
 
@@ -70,6 +75,8 @@ private:
     // Atomic: threads read it while the main thread activates or shuts down (tests do both).
     std::atomic<bool> m_Active;
     TLSAllocator<StackAllocator>* m_TLSAllocator;
+    // Label 2's allocator, whose tiny blocks the entry points serve inline.
+    ThreadsafeLinearAllocator* m_JobAllocator;
     DynamicHeapAllocator<LowLevelAllocator>* m_FallbackAllocator;
     // Informational count of temporary-label blocks taken from the fallback before activation.
     std::atomic<int> m_EarlyTempBlocks;

@@ -1,7 +1,6 @@
 #include "Runtime/Memory/IphoneNewLabelAllocator.h"
 
 #include <cstring>
-#include <mutex>
 
 #include "Runtime/Memory/AllocationHeader.h"
 #include "Runtime/Memory/LowLevelAllocator.h"
@@ -12,7 +11,6 @@ IphoneNewLabelAllocator::IphoneNewLabelAllocator() : BaseAllocator("IOS new_dele
 
 bool IphoneNewLabelAllocator::Record(PointerMap& map, void* ptr)
 {
-    std::lock_guard<SpinLock> lock(m_Stripes.For(ptr).lock);
     return map.Mark(ptr);
 }
 
@@ -43,13 +41,12 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
 
 IphoneNewLabelAllocator::Kind IphoneNewLabelAllocator::Classify(const void* ptr)
 {
-    std::lock_guard<SpinLock> lock(m_Stripes.For(ptr).lock);
     if (m_Plain.Contains(ptr))
         return kPlain;
     return m_WithHeader.Contains(ptr) ? kWithHeader : kNotOurs;
 }
 
-IphoneNewLabelAllocator::Kind IphoneNewLabelAllocator::RemoveLocked(const void* ptr)
+IphoneNewLabelAllocator::Kind IphoneNewLabelAllocator::Remove(const void* ptr)
 {
     if (m_Plain.Clear(ptr))
         return kPlain;
@@ -73,11 +70,7 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr)
         return true;
-    Kind kind;
-    {
-        std::lock_guard<SpinLock> lock(m_Stripes.For(ptr).lock);
-        kind = RemoveLocked(ptr);
-    }
+    const Kind kind = Remove(ptr);
     FreeBlock(ptr, kind);
     return kind != kNotOurs;
 }

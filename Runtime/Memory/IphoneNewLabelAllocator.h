@@ -1,5 +1,4 @@
 #pragma once
-#include "Runtime/Memory/AddressLocks.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/PointerMap.h"
 
@@ -8,8 +7,7 @@
 // about a foreign or interior pointer is undefined), so live blocks are recorded in pointer maps
 // to keep the ownership test exact. Blocks whose alignment the heap's plain allocation already
 // gives are plain system blocks; larger or non-power-of-two alignments carry the allocation
-// header and sit in a map of their own. The maps are locked by address stripe, so threads
-// allocating in their own heap regions do not wait for each other.
+// header and sit in a map of their own. The maps are lock-free.
 class IphoneNewLabelAllocator : public BaseAllocator
 {
 public:
@@ -33,11 +31,10 @@ private:
         kWithHeader,
     };
     Kind Classify(const void* ptr);
-    Kind RemoveLocked(const void* ptr);
+    Kind Remove(const void* ptr);
     bool Record(PointerMap& map, void* ptr);
     static void FreeBlock(void* ptr, Kind kind);
 
-    AddressStripes<16> m_Stripes;
     PointerMap m_Plain;
     PointerMap m_WithHeader;
 };

@@ -7,13 +7,10 @@
 // the system heap about foreign pointers. Four levels over the 47-bit x86_64 user address space:
 // a root of 2048 entries (address bits 46-36), second- and third-level tables of 2048 entries
 // (bits 35-25 and 24-14) and leaves of 16 64-bit words (bits 13-10 pick the word, bits 9-4 the
-// bit). Third-level tables and leaves come zeroed from the system heap on the first mark beneath
-// them and go back when their count of marked addresses drops to zero; second-level tables (one
-// per 64 GB of address space) stay until the map is destroyed.
-//
-// Locking: everything beneath one third-level table lies in one 32 MB region (GetRegion), and the
-// caller must hold a lock that covers the region of the address it passes. Second-level tables
-// are published with a compare-and-swap, so callers locking different regions never conflict.
+// bit). Tables come zeroed from the system heap on the first mark beneath them and stay until the
+// map is destroyed: marking, clearing and testing are then lock-free (a table is published with a
+// compare-and-swap, a mark is one atomic or), and no thread can find a table pulled from under
+// it. The tables cost about one byte in 120 of the address space the heap has ever used.
 class PointerMap
 {
 public:
@@ -31,25 +28,19 @@ public:
     // Bytes held by the tables (root included).
     size_t GetBookkeepingSize() const { return m_TableBytes.load(std::memory_order_relaxed); }
 
-    // The 32 MB region of an address: the unit of locking.
-    static uint64_t GetRegion(const void* ptr) { return reinterpret_cast<uintptr_t>(ptr) >> kRegionShift; }
-
     static constexpr int kRootBits = 11;
     static constexpr int kMiddleBits = 11;
     static constexpr int kInnerBits = 11;
     static constexpr int kLeafWords = 16;
     static constexpr int kAddressBits = 47;
-    static constexpr int kRegionShift = 25;
 
     struct Leaf
     {
-        uint64_t bits[kLeafWords];
-        size_t count;
+        std::atomic<uint64_t> bits[kLeafWords];
     };
     struct Inner
     {
-        Leaf* entries[1 << kInnerBits];
-        size_t count;
+        std::atomic<Leaf*> entries[1 << kInnerBits];
     };
     struct Middle
     {
@@ -57,7 +48,11 @@ public:
     };
 
 private:
-    Middle* GetMiddle(unsigned index, bool create);
+    // The table in an entry, created (zeroed) when missing and asked for; null when it is missing
+    // and not asked for, or cannot be had.
+    template <class Table>
+    Table* Descend(std::atomic<Table*>& entry, bool create);
+    std::atomic<uint64_t>* FindWord(const void* ptr, bool create, uint64_t* mask);
 
     std::atomic<Middle*> m_Root[1 << kRootBits];
     std::atomic<size_t> m_TableBytes;

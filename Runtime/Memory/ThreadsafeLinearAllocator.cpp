@@ -10,7 +10,6 @@
 #include "Runtime/Memory/MemoryUtility.h"
 
 static const uint32_t kOverflowFlag = 1u << 8;
-static const uint32_t kMarkerMask = 0x0FFFFFFF;
 // The smallest reservation a request can make (size 0 at alignment 1): the most blocks a chunk
 // can be carved into, hence its credits.
 static const size_t kSmallestReservation = ThreadsafeLinearAllocator::kHeaderSize;
@@ -24,13 +23,6 @@ uintptr_t CurrentThreadToken()
     return reinterpret_cast<uintptr_t>(&t_ThreadToken);
 }
 
-// The calling thread's state in the allocator it used last.
-struct ThreadStateCache
-{
-    int allocator = 0;
-    void* state = nullptr;
-};
-thread_local ThreadStateCache t_StateCache;
 } // namespace
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maximumBlocks, const char* name)
@@ -102,10 +94,8 @@ bool ThreadsafeLinearAllocator::SelectFreeBlockLocked()
     return true;
 }
 
-ThreadsafeLinearAllocator::ThreadState* ThreadsafeLinearAllocator::GetThreadState()
+ThreadsafeLinearAllocator::ThreadState* ThreadsafeLinearAllocator::FindThreadState()
 {
-    if (t_StateCache.allocator == m_AllocatorIdentifier)
-        return static_cast<ThreadState*>(t_StateCache.state);
     const uintptr_t token = CurrentThreadToken();
     ThreadState* found = nullptr;
     for (ThreadState& state : m_ThreadStates)
@@ -127,19 +117,6 @@ ThreadsafeLinearAllocator::ThreadState* ThreadsafeLinearAllocator::GetThreadStat
     t_StateCache.allocator = m_AllocatorIdentifier;
     t_StateCache.state = found;
     return found;
-}
-
-void ThreadsafeLinearAllocator::CountFrameAllocation(ThreadState* state, int slot, int delta)
-{
-    if (state != nullptr)
-    {
-        std::atomic<int64_t>& counter = state->frameAllocations[slot];
-        counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
-    }
-    else
-    {
-        m_FrameAllocations[slot].fetch_add(delta);
-    }
 }
 
 int ThreadsafeLinearAllocator::GetFrameSlotAllocations(int slot) const
@@ -220,18 +197,15 @@ void ThreadsafeLinearAllocator::ReturnChunk(ThreadState& state)
 
 void* ThreadsafeLinearAllocator::AllocateChunked(ThreadState& state, size_t reservation, size_t size, size_t alignment)
 {
-    if (state.block.load(std::memory_order_relaxed) < 0 || size_t(state.end - state.cursor) < reservation ||
-        state.credits.load(std::memory_order_relaxed) <= 1)
-    {
-        ReturnChunk(state);
-        if (!TakeChunk(state))
-            return nullptr;
-    }
-    unsigned char* start = state.cursor;
-    state.cursor += reservation;
-    ++state.carved;
-    state.credits.store(state.credits.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    return Finish(start, size, alignment, uint32_t(state.block.load(std::memory_order_relaxed)), &state);
+    if (!HasRoom(state, reservation) && !ReplaceChunk(state))
+        return nullptr;
+    return Carve(state, reservation, size, alignment);
+}
+
+bool ThreadsafeLinearAllocator::ReplaceChunk(ThreadState& state)
+{
+    ReturnChunk(state);
+    return TakeChunk(state);
 }
 
 uint64_t ThreadsafeLinearAllocator::LiveAllocations(int blockIndex, uint64_t usage) const
@@ -245,19 +219,6 @@ uint64_t ThreadsafeLinearAllocator::LiveAllocations(int blockIndex, uint64_t usa
         live = live > credits ? live - credits : 0;
     }
     return live;
-}
-
-void* ThreadsafeLinearAllocator::Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location,
-                                        ThreadState* state)
-{
-    unsigned char* ptr = reinterpret_cast<unsigned char*>(AlignAddress(reinterpret_cast<uintptr_t>(reservation) + kHeaderSize, alignment));
-    const int slot = m_FrameSlot.load();
-    Header* header = HeaderOf(ptr);
-    header->size = size;
-    header->location = location | (uint32_t(ptr - reservation) << 9);
-    header->state = (uint32_t(slot) << 28) | kLiveMarker;
-    CountFrameAllocation(state, slot, 1);
-    return ptr;
 }
 
 void* ThreadsafeLinearAllocator::AllocateOverflow(size_t reservation, size_t size, size_t alignment)
@@ -330,12 +291,12 @@ bool ThreadsafeLinearAllocator::IsLiveOverflowLocked(const void* ptr, size_t* in
     return false;
 }
 
-ThreadsafeLinearAllocator::FreeResult ThreadsafeLinearAllocator::Free(void* ptr)
+inline ThreadsafeLinearAllocator::FreeResult ThreadsafeLinearAllocator::Free(void* ptr)
 {
+    if (FreeToOwnChunk(ptr))
+        return kFreed;
     ThreadState* state = GetThreadState();
-    // A block of the calling thread's own chunk needs no search.
-    const bool inOwnChunk = state != nullptr && ptr >= state->start && ptr < state->end;
-    const int blockIndex = inOwnChunk ? state->block.load(std::memory_order_relaxed) : FindBlock(ptr);
+    const int blockIndex = FindBlock(ptr);
     if (blockIndex < 0)
     {
         void* reservation;
@@ -361,14 +322,6 @@ ThreadsafeLinearAllocator::FreeResult ThreadsafeLinearAllocator::Free(void* ptr)
         return kNotLive;
     header->state = (header->state & ~kMarkerMask) | kFreedMarker;
     CountFrameAllocation(state, int(header->state >> 28), -1);
-    if (inOwnChunk && state->carved > 0)
-    {
-        // Carved by this thread from its current chunk: the credit goes back to the chunk.
-        state->credits.store(state->credits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        if (--state->carved == 0)
-            state->cursor = state->start;
-        return kFreed;
-    }
     ReleaseLive(blockIndex, kLiveOne);
     return kFreed;
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Runtime/Memory/BaseAllocator.h"
+#include "Runtime/Memory/MemoryUtility.h"
 
 // Job memory: any thread allocates and frees at once. Blocks of a fixed size are bumped with an
 // atomic add; a block whose live count drops to zero is reused; what does not fit goes to label
@@ -41,6 +42,39 @@ public:
     void ThreadCleanup() override;
     void FrameMaintenance(bool cleanup) override;
 
+    // The tiny-block paths of the calling thread's current chunk, inline so the registry's entry
+    // points reach them without a call: a block carved from the chunk, or null when the request
+    // needs the full path (not tiny, no chunk yet, no room left).
+    void* AllocateFromOwnChunk(size_t size, size_t alignment)
+    {
+        if (size > kChunkedReservation || alignment > kChunkedReservation)
+            return nullptr;
+        const size_t reservation = size + alignment + kHeaderSize - 1;
+        ThreadState* state = CachedThreadState();
+        if (state == nullptr || reservation > kChunkedReservation || !HasRoom(*state, reservation))
+            return nullptr;
+        return Carve(*state, reservation, size, alignment);
+    }
+    // Gives back a live block carved from the calling thread's current chunk; false for any other
+    // block, which the full path then frees (or refuses).
+    bool FreeToOwnChunk(void* ptr)
+    {
+        ThreadState* state = CachedThreadState();
+        unsigned char* p = static_cast<unsigned char*>(ptr);
+        if (state == nullptr || p < state->start || p >= state->end || state->carved == 0)
+            return false;
+        Header* header = HeaderOf(ptr);
+        if ((header->state & kMarkerMask) != kLiveMarker)
+            return false;
+        header->state = (header->state & ~kMarkerMask) | kFreedMarker;
+        CountFrameAllocation(state, int(header->state >> 28), -1);
+        // The credit goes back to the chunk; with all its blocks back the chunk starts over.
+        state->credits.store(state->credits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        if (--state->carved == 0)
+            state->cursor = state->start;
+        return true;
+    }
+
     int GetBlockCount() const { return m_BlockCount.load(); }
     int GetLiveOverflowCount() const { return m_OverflowCount.load(); }
     int GetFrameSlot() const { return m_FrameSlot.load(); }
@@ -53,6 +87,7 @@ public:
     static constexpr int kThreadStates = 64;
     static constexpr uint32_t kLiveMarker = 0x0D06F00D;
     static constexpr uint32_t kFreedMarker = 0x0DCDCDCD;
+    static constexpr uint32_t kMarkerMask = 0x0FFFFFFF;
 
 private:
     // A block's used bytes and live allocations share one atomic word (live count in the top 24
@@ -94,7 +129,63 @@ private:
         std::atomic<uint32_t> credits{0};
         std::atomic<int64_t> frameAllocations[4] = {};
     };
-    ThreadState* GetThreadState();
+    // The calling thread's state in the allocator it used last (null too is remembered: with every
+    // state taken the thread uses the shared counters).
+    struct ThreadStateCache
+    {
+        int allocator;
+        ThreadState* state;
+    };
+    static inline thread_local ThreadStateCache t_StateCache;
+    ThreadState* CachedThreadState() const
+    {
+        return t_StateCache.allocator == m_AllocatorIdentifier ? t_StateCache.state : nullptr;
+    }
+    ThreadState* GetThreadState()
+    {
+        if (t_StateCache.allocator == m_AllocatorIdentifier)
+            return t_StateCache.state;
+        return FindThreadState();
+    }
+    ThreadState* FindThreadState();
+    // A thread without a chunk has null bounds, so it has no room either.
+    static bool HasRoom(const ThreadState& state, size_t reservation)
+    {
+        return size_t(state.end - state.cursor) >= reservation && state.credits.load(std::memory_order_relaxed) > 1;
+    }
+    void* Carve(ThreadState& state, size_t reservation, size_t size, size_t alignment)
+    {
+        unsigned char* start = state.cursor;
+        state.cursor += reservation;
+        ++state.carved;
+        state.credits.store(state.credits.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        return Finish(start, size, alignment, uint32_t(state.block.load(std::memory_order_relaxed)), &state);
+    }
+    void* Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location, ThreadState* state)
+    {
+        unsigned char* ptr =
+            reinterpret_cast<unsigned char*>(AlignAddress(reinterpret_cast<uintptr_t>(reservation) + kHeaderSize, alignment));
+        const int slot = m_FrameSlot.load(std::memory_order_relaxed);
+        Header* header = HeaderOf(ptr);
+        header->size = size;
+        header->location = location | (uint32_t(ptr - reservation) << 9);
+        header->state = (uint32_t(slot) << 28) | kLiveMarker;
+        CountFrameAllocation(state, slot, 1);
+        return ptr;
+    }
+    void CountFrameAllocation(ThreadState* state, int slot, int delta)
+    {
+        if (state != nullptr)
+        {
+            std::atomic<int64_t>& counter = state->frameAllocations[slot];
+            counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+        }
+        else
+        {
+            m_FrameAllocations[slot].fetch_add(delta);
+        }
+    }
+    bool ReplaceChunk(ThreadState& state);
     void* AllocateChunked(ThreadState& state, size_t reservation, size_t size, size_t alignment);
     bool TakeChunk(ThreadState& state);
     void ReturnChunk(ThreadState& state);
@@ -102,13 +193,11 @@ private:
     unsigned char* Reserve(size_t reservation, uint64_t live, int* blockIndex);
     // Drops live counts of a block; an emptied block becomes current when none is.
     void ReleaseLive(int blockIndex, uint64_t live);
-    void CountFrameAllocation(ThreadState* state, int slot, int delta);
     // Live allocations of a block, without the unused credits of chunks in it.
     uint64_t LiveAllocations(int blockIndex, uint64_t usage) const;
     int FindBlock(const void* ptr) const;
     bool SelectFreeBlockLocked();
     void* AllocateOverflow(size_t reservation, size_t size, size_t alignment);
-    void* Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location, ThreadState* state);
     bool IsLiveOverflowLocked(const void* ptr, size_t* index) const;
     enum FreeResult
     {

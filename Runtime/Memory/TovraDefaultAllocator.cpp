@@ -1,7 +1,6 @@
 #include "Runtime/Memory/TovraDefaultAllocator.h"
 
 #include <cstring>
-#include <mutex>
 
 #include "Runtime/Memory/AllocationHeader.h"
 #include "Runtime/Memory/LowLevelAllocator.h"
@@ -33,29 +32,13 @@ void* TovraDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     if (systemBlock == nullptr)
         return nullptr;
     void* ptr = AllocationHeader::Write(systemBlock, size, alignment);
-    AddressStripe& stripe = m_Stripes.For(ptr);
+    if (!m_Map.Mark(ptr))
     {
-        std::lock_guard<SpinLock> lock(stripe.lock);
-        if (m_Map.Mark(ptr))
-        {
-            const size_t allocated = stripe.allocatedBytes.load(std::memory_order_relaxed) + size;
-            stripe.allocatedBytes.store(allocated, std::memory_order_relaxed);
-            stripe.allocations.store(stripe.allocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-            if (allocated > stripe.peakBytes.load(std::memory_order_relaxed))
-                stripe.peakBytes.store(allocated, std::memory_order_relaxed);
-            return ptr;
-        }
+        LLAlloc::Free(systemBlock);
+        return nullptr;
     }
-    LLAlloc::Free(systemBlock);
-    return nullptr;
-}
-
-template <class LLAlloc>
-void TovraDefaultAllocator<LLAlloc>::Uncount(AddressStripe& stripe, void* ptr)
-{
-    stripe.allocatedBytes.store(stripe.allocatedBytes.load(std::memory_order_relaxed) - AllocationHeader::GetSize(ptr),
-                                std::memory_order_relaxed);
-    stripe.allocations.store(stripe.allocations.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    m_Counters.Add(size);
+    return ptr;
 }
 
 template <class LLAlloc>
@@ -63,12 +46,8 @@ void TovraDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
 {
     if (ptr == nullptr)
         return;
-    AddressStripe& stripe = m_Stripes.For(ptr);
-    {
-        std::lock_guard<SpinLock> lock(stripe.lock);
-        m_Map.Clear(ptr);
-        Uncount(stripe, ptr);
-    }
+    m_Map.Clear(ptr);
+    m_Counters.Remove(AllocationHeader::GetSize(ptr));
     LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
 }
 
@@ -77,13 +56,9 @@ bool TovraDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr)
         return true;
-    AddressStripe& stripe = m_Stripes.For(ptr);
-    {
-        std::lock_guard<SpinLock> lock(stripe.lock);
-        if (!m_Map.Clear(ptr))
-            return false;
-        Uncount(stripe, ptr);
-    }
+    if (!m_Map.Clear(ptr))
+        return false;
+    m_Counters.Remove(AllocationHeader::GetSize(ptr));
     LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
     return true;
 }
@@ -105,8 +80,6 @@ void* TovraDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
 template <class LLAlloc>
 bool TovraDefaultAllocator<LLAlloc>::Contains(const void* ptr)
 {
-    AddressStripe& stripe = m_Stripes.For(ptr);
-    std::lock_guard<SpinLock> lock(stripe.lock);
     return m_Map.Contains(ptr);
 }
 

@@ -1,14 +1,12 @@
 #pragma once
-#include "Runtime/Memory/AddressLocks.h"
+#include "Runtime/Memory/AllocationCounters.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/PointerMap.h"
 
 // The general heap allocator behind most labels: system blocks with the allocation header, their
-// addresses recorded in a pointer map so the ownership test is exact and O(1). The system heap
-// is called outside any lock; the map and the counters change under the lock of the block's
-// address stripe, so threads working in their own heap regions do not serialise on one mutex.
-// The peak is the sum of the stripes' peaks: exact while one stripe is in use, an upper bound
-// otherwise.
+// addresses recorded in a pointer map so the ownership test is exact and O(1). Nothing here takes
+// a lock: the system heap keeps its own, the map is lock-free and the counters are per thread
+// (see AllocationCounters for what the peak means when several threads allocate).
 template <class LLAlloc>
 class TovraDefaultAllocator : public BaseAllocator
 {
@@ -24,21 +22,19 @@ public:
     bool Contains(const void* ptr) override;
     size_t GetPtrSize(const void* ptr) override;
 
-    size_t GetAllocatedMemorySize() const override { return m_Stripes.SumAllocatedBytes(); }
-    size_t GetNumberOfAllocations() const override { return m_Stripes.SumAllocations(); }
-    size_t GetPeakAllocatedMemorySize() const override { return m_Stripes.SumPeakBytes(); }
+    size_t GetAllocatedMemorySize() const override { return m_Counters.GetBytes(); }
+    size_t GetNumberOfAllocations() const override { return m_Counters.GetBlocks(); }
+    size_t GetPeakAllocatedMemorySize() const override { return m_Counters.GetPeak(); }
     size_t GetBookkeepingMemorySize() const override;
     size_t GetTotalUsedSize() const override;
+    void ThreadCleanup() override { m_Counters.ReleaseThread(); }
+    void FrameMaintenance(bool) override { m_Counters.MergePeak(); }
 
     // Per live block: the header word and the padding before it, at the minimum alignment.
     static constexpr size_t kBookkeepingPerBlock = 16;
-    static constexpr int kStripeCount = 16;
 
 private:
-    // Takes a freed block out of its stripe's counters; the caller holds the stripe's lock.
-    static void Uncount(AddressStripe& stripe, void* ptr);
-
-    AddressStripes<kStripeCount> m_Stripes;
+    AllocationCounters m_Counters;
     PointerMap m_Map;
 };
 

@@ -34,8 +34,8 @@ TEST(TovraDefaultAllocator, CountsBlocksAndKnowsOnlyItsOwn)
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 0u);
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
     EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), 400u);
-    // Only second-level tables outlive their marks.
-    EXPECT_EQ((allocator.GetBookkeepingMemorySize() - baseBookkeeping) % sizeof(PointerMap::Middle), 0u);
+    // The map's tables outlive their marks; only the per-block share goes.
+    EXPECT_EQ((allocator.GetBookkeepingMemorySize() - baseBookkeeping) % sizeof(PointerMap::Leaf), 0u);
     EXPECT_FALSE(allocator.Contains(a));
 }
 
@@ -88,25 +88,29 @@ TEST(TovraDefaultAllocator, ReallocKeepsContentsWhenTheAlignmentChanges)
     allocator.Deallocate(ptr);
 }
 
-TEST(PointerMap, TablesComeAndGoWithTheirMarks)
+TEST(PointerMap, MarksComeAndGoWhileTablesStay)
 {
     PointerMap map;
     const size_t empty = map.GetBookkeepingSize();
     alignas(16) static char blocks[4][64];
     for (auto& block : blocks)
         EXPECT_TRUE(map.Mark(block));
-    EXPECT_GT(map.GetBookkeepingSize(), empty);
     EXPECT_TRUE(map.Contains(blocks[2]));
     EXPECT_FALSE(map.Contains(blocks[2] + 16));
     EXPECT_FALSE(map.Mark(blocks[0] + 8));
     EXPECT_FALSE(map.Mark(reinterpret_cast<void*>(uintptr_t(1) << 50)));
     const size_t marked = map.GetBookkeepingSize();
+    EXPECT_EQ(marked, empty + sizeof(PointerMap::Middle) + sizeof(PointerMap::Inner) + sizeof(PointerMap::Leaf));
+    EXPECT_TRUE(map.Clear(blocks[1]));
+    EXPECT_FALSE(map.Clear(blocks[1]));
+    EXPECT_FALSE(map.Contains(blocks[1]));
+    EXPECT_TRUE(map.Contains(blocks[0]));
     for (auto& block : blocks)
         map.Clear(block);
-    // Leaves and third-level tables go with their last mark; the second-level table stays.
-    EXPECT_EQ(map.GetBookkeepingSize(), empty + sizeof(PointerMap::Middle));
-    EXPECT_EQ(marked, empty + sizeof(PointerMap::Middle) + sizeof(PointerMap::Inner) + sizeof(PointerMap::Leaf));
+    // Tables stay once made, so no thread can find one freed beneath it.
+    EXPECT_EQ(map.GetBookkeepingSize(), marked);
     EXPECT_FALSE(map.Contains(blocks[0]));
+    EXPECT_FALSE(map.Clear(reinterpret_cast<void*>(uintptr_t(1) << 40)));
 }
 
 TEST(IphoneNewLabelAllocator, ServesAnyAlignmentAndKnowsOnlyWholeBlocks)

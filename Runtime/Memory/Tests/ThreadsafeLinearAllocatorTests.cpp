@@ -59,6 +59,9 @@ TEST_F(JobAllocatorActive, SecondFreeIsRefusedWithoutTouchingFreedMemory)
     // The overflow block's memory went back to the system; address sanitizer would flag a read.
     job->Deallocate(overflowed);
     EXPECT_EQ(capture.Count(kInvalidPointer), 2);
+    // The entry point's inline path for the thread's own chunk refuses it as well.
+    FreeWithLabel(inBlock, kMemTempJobAlloc);
+    EXPECT_EQ(capture.Count(kInvalidPointer), 3);
     EXPECT_EQ(overflow->GetNumberOfAllocations(), overflowBlocks);
 }
 
