@@ -103,8 +103,9 @@ void SendPreCull(Camera& camera)
         MessageData data;
         camera.SendMessageToGameObject(kPreCull, data);
     }
+    if (GetQorvaxManager() == nullptr) return;
     const ScriptingMethodHandle& method = GetCoreScriptingClasses().cameraFireOnPreCull;
-    if (GetQorvaxManager() == nullptr || method.IsNull()) return;
+    if (method.IsNull()) return;
     ScriptingInvocation invocation(method);
     invocation.arguments.AddObject(GetOrCreateScriptingWrapperForPPtr(camera.GetInstanceID()));
     invocation.logContext = camera.GetInstanceID();

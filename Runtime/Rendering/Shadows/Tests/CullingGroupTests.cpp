@@ -58,6 +58,8 @@ protected:
         CullingCameraFixture::SetUp();
         const char* const argv[] = {""};
         QorvaxInitializeRuntime("Managed", "Managed", 1, argv);
+        // Declared on first use: the engine's lookup finds it from then on.
+        qorvax::ClassOf<ManagedCullingGroup>();
         ASSERT_FALSE(GetCoreScriptingClasses().cullingGroupSendEvents.IsNull());
         ManagedCullingGroup::calls.clear();
         ManagedCullingGroup::disposeOnEvents.clear();

@@ -142,6 +142,8 @@ std::set<int> CullCasters(Camera& camera, const CasterScene& scene, SharedLightD
     results.shadowCullData = CreateShadowCullData();
     SetupShadowCullData(camera, camera.GetPosition(), nullptr, -1, parameters, *results.shadowCullData);
     ActiveLight active;
+    // The active lights hold a reference of their own.
+    light->AddRef();
     active.light = light;
     active.isOnScreen = 1;
     active.isShadowCandidate = 1;
@@ -164,7 +166,7 @@ SharedLightData* MakeShadowLight(int type, const Vector3f& position, const Quate
 {
     SharedLightData* light = SharedLightData::Create(kMemDefault);
     light->m_Type = type;
-    light->m_Range = 25.0f;
+    light->m_Range = 45.0f;
     light->m_SpotAngle = 60.0f;
     light->m_SpotCotangent = 1.0f / std::tan(30.0f * 3.14159265f / 180.0f);
     light->m_Shadows.m_Type = 1;
@@ -246,7 +248,8 @@ TEST_P(ShadowCastersConcurrency, CastersAgreeWithABruteForceSearch)
             const Vector3f offset = box.m_Center - lightPosition;
             const float along = Dot(offset, lightAxis), d = Magnitude(offset);
             reaches = along > 0.5f && d < light->m_Range && along > d * std::cos(28.0f * 3.14159265f / 180.0f);
-            cannotReach = along < -Magnitude(box.m_Extent) || d > light->m_Range + Magnitude(box.m_Extent);
+            // The spot's culling frustum is a square pyramid ending `range` along its axis.
+            cannotReach = along < -Magnitude(box.m_Extent) || along > light->m_Range + Magnitude(box.m_Extent);
         }
         if (reaches)
         {
