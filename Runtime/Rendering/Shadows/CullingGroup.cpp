@@ -25,7 +25,7 @@ CullingGroup::~CullingGroup()
 {
     if (listIndex != -1)
     {
-        if (CullingGroupList* list = GetCullingGroupListPtr()) list->Remove(*this);
+        if (CullingGroupList* list = GetCullingGroupListPtr()) RemoveCullingGroup(*list, *this);
     }
     if (managedObject != 0) ScriptingGCHandleFree(managedObject);
     if (secondManagedHandle != 0) ScriptingGCHandleFree(secondManagedHandle);
@@ -248,7 +248,7 @@ void SendEvents(CullingGroup& group, const dynamic_array<CullingGroupEvent>& eve
 }
 
 // Reports the spheres whose state changed (only those now visible when `onlyVisible`).
-void SendStateEvents(CullingGroup& group, bool onlyVisible)
+void SendChangedStates(CullingGroup& group, bool onlyVisible)
 {
     dynamic_array<CullingGroupEvent> events(kMemTempAlloc);
     const int count = std::min(group.sphereCount, int(group.currentStates.size()));
@@ -262,6 +262,21 @@ void SendStateEvents(CullingGroup& group, bool onlyVisible)
     SendEvents(group, events);
 }
 } // namespace
+
+void SendVisibleStateEvents(CullingGroup& group)
+{
+    SendChangedStates(group, true);
+}
+
+void SendStateChangeEvents(CullingGroup& group)
+{
+    SendChangedStates(group, false);
+}
+
+void RemoveCullingGroup(CullingGroupList& list, CullingGroup& group)
+{
+    list.Remove(group);
+}
 
 int ComputeDistanceBand(const Sphere& sphere, const Vector3f& reference, const Vector4f* limits, int limitCount)
 {
@@ -295,8 +310,8 @@ void CullCullingGroups(CullingGroupList* list, const SceneCullingParameters& par
             ++i;
             continue;
         }
-        SendStateEvents(*group, true);
-        if (i < list->GetCount() && list->Get(i) == group) SendStateEvents(*group, false);
+        SendVisibleStateEvents(*group);
+        if (i < list->GetCount() && list->Get(i) == group) SendStateChangeEvents(*group);
         if (i < list->GetCount() && list->Get(i) == group) ++i;
     }
 }

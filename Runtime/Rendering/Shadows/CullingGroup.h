@@ -88,5 +88,11 @@ inline CullingGroupList* GetCullingGroupList()
 void CullCullingGroups(CullingGroupList* list, const SceneCullingParameters& parameters, int cameraInstanceID,
                        CullResults& results);
 
+void RemoveCullingGroup(CullingGroupList& list, CullingGroup& group);
+// "SendEvents" with the spheres that changed and are visible now, then with every change; both
+// calls are made also when nothing changed.
+void SendVisibleStateEvents(CullingGroup& group);
+void SendStateChangeEvents(CullingGroup& group);
+
 // State byte of a sphere in bands: the number of limits its squared distance minus r² exceeds.
 int ComputeDistanceBand(const Sphere& sphere, const Vector3f& reference, const Vector4f* limits, int limitCount);
