@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Runtime/Math/FrustumPlanes.h"
@@ -143,6 +144,16 @@ struct BruteForceCase
     int failingPart;
 };
 
+std::string BruteForceCaseName(const ::testing::TestParamInfo<BruteForceCase>& info)
+{
+    const BruteForceCase& c = info.param;
+    static const char* const kModes[] = {"NoLayerDistances", "Planar", "Spherical"};
+    std::string name = std::to_string(c.nodes) + "Nodes" + std::to_string(c.workers) + "Workers" + kModes[c.layerMode];
+    if (c.occlusion) name += "Occlusion";
+    if (c.failingPart >= 0) name += "FailingPart" + std::to_string(c.failingPart);
+    return name;
+}
+
 class SceneCullingConcurrency : public ::testing::TestWithParam<BruteForceCase>
 {
 };
@@ -196,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BruteForceCase{2, 5000, kLayerCullSpherical, true, -1},
                       BruteForceCase{8, 5000, kLayerCullPlanar, true, 5},
                       BruteForceCase{0, 1000, kLayerCullNone, true, 0},
-                      BruteForceCase{2, 0, kLayerCullPlanar, false, -1}));
+                      BruteForceCase{2, 0, kLayerCullPlanar, false, -1}),
+    BruteForceCaseName);
 
 void EmptyEveryRange(const SceneNode*, const AABB*, IndexList& list, void* userData)
 {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Runtime/Math/FrustumPlanes.h"
@@ -266,7 +267,12 @@ TEST_P(ShadowCastersConcurrency, CastersAgreeWithABruteForceSearch)
 }
 
 INSTANTIATE_TEST_SUITE_P(LightTypes, ShadowCastersConcurrency,
-                         ::testing::Values(int(kLightDirectional), int(kLightSpot), int(kLightPoint)));
+                         ::testing::Values(int(kLightDirectional), int(kLightSpot), int(kLightPoint)),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == kLightDirectional ? "Directional"
+                                                : info.param == kLightSpot      ? "Spot"
+                                                                                : "Point");
+                         });
 
 TEST_F(ShadowCulling, ALightWithoutShadowsGetsNoCasterRecord)
 {
