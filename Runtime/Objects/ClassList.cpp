@@ -19,6 +19,7 @@
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
+#include "Runtime/Rendering/Settings/SceneSettings.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/TextAsset.h"
@@ -149,7 +150,8 @@ const ClassEntry kClassEntries[] = {
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(19), {20, &Camera::RegisterInClassRegistry, &Camera::InitializeClass, nullptr, nullptr}, LISTED(21), LISTED(23), LISTED(25),
     {27, &Texture::RegisterInClassRegistry, &Texture::InitializeClass, nullptr, &Texture::CleanupClass},
-    {28, &Texture2D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(29),
+    {28, &Texture2D::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {29, &SceneSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {30, &GraphicsSettings::RegisterInClassRegistry, &GraphicsSettings::InitializeClass, nullptr, &GraphicsSettings::CleanupClass},
     LISTED(33), {43, &Mesh::RegisterInClassRegistry, &Mesh::InitializeClass, nullptr, &Mesh::CleanupClass},
     {47, &QualitySettings::RegisterInClassRegistry, &QualitySettings::InitializeClass, nullptr, &QualitySettings::CleanupClass},

@@ -73,7 +73,21 @@ public:
 
 // A loaded occlusion data set; only the occlusion module looks inside.
 struct OcclusionKitTome;
+// A camera's occlusion query result: its visible static objects and its occlusion buffer.
+struct OcclusionKitVisibility;
+struct AABB;
+struct Plane;
 struct Sphere;
+struct Matrix4x4f;
+
+// The view an occlusion query is run for.
+struct OcclusionQueryCamera
+{
+    const Matrix4x4f* cullingMatrix;
+    const float* position; // x, y, z
+    const Plane* planes;
+    int planeCount;
+};
 
 class IOcclusionKit
 {
@@ -89,6 +103,48 @@ public:
     // and updates `count`. Kits without light culling keep the list.
     virtual void CullLights(const OcclusionKitTome* /*data*/, const Sphere* /*spheres*/,
                             const unsigned char* /*castsShadows*/, int* /*indices*/, int& /*count*/)
+    {
+    }
+
+    // Loading refuses damaged or outdated bytes with a logged message and answers null; empty
+    // input answers null silently. A loaded data set's own bytes start at its handle.
+    virtual const OcclusionKitTome* LoadOcclusionData(const void* /*bytes*/, size_t /*size*/) { return nullptr; }
+    virtual void UnloadOcclusionData(const OcclusionKitTome* /*data*/) {}
+    virtual size_t GetOcclusionDataSize(const OcclusionKitTome* /*data*/) { return 0; }
+
+    // A visibility for the data; its visible-object list is written into `objectBuffer` (room for
+    // GetStaticObjectCount entries) or, when null, into a buffer of its own. Safe from jobs.
+    virtual OcclusionKitVisibility* CreateVisibility(const OcclusionKitTome* /*data*/, int* /*objectBuffer*/)
+    {
+        return nullptr;
+    }
+    // Frees the object buffer too when asked (never a buffer the caller handed in).
+    virtual void DestroyVisibility(OcclusionKitVisibility* /*visibility*/, bool /*freeObjectBuffer*/) {}
+    // The visible static objects (indices into the scene's static nodes); answers their count.
+    virtual int GetVisibleObjects(const OcclusionKitVisibility* /*visibility*/, const int** indices)
+    {
+        *indices = nullptr;
+        return 0;
+    }
+    // Merges visibilities 1 to count - 1 into visibility 0, without duplicate objects.
+    virtual void CombineVisibilities(OcclusionKitVisibility* const* /*visibilities*/, int /*count*/) {}
+    // Runs part `part` of `partCount` of the camera's query into the visibility; true when the
+    // kit answered failure code 5 (the query could not be made for this view).
+    virtual bool QueryPortalVisibility(const OcclusionKitTome* /*data*/, OcclusionKitVisibility* /*visibility*/,
+                                       const OcclusionQueryCamera& /*camera*/, int /*part*/, int /*partCount*/)
+    {
+        return false;
+    }
+    // Keeps, in order, the indices whose box passes the visibility's occlusion buffer.
+    virtual void CullBounds(const OcclusionKitVisibility* /*visibility*/, const AABB* /*bounds*/, int* /*indices*/,
+                            int& /*count*/)
+    {
+    }
+    // Spheres [first, end) that pass the occlusion buffer get `bit` in their flag byte; the others
+    // lose it when `clear` is set.
+    virtual void CullSpheresToMask(const OcclusionKitVisibility* /*visibility*/, const Sphere* /*spheres*/,
+                                   int /*first*/, int /*end*/, unsigned char* /*flags*/, unsigned char /*bit*/,
+                                   bool /*clear*/)
     {
     }
 };

@@ -25,6 +25,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
+#include "Runtime/Rendering/Settings/SceneSettings.h"
 #include "Runtime/Settings/LightmapSettings.h"
 #include "Runtime/Settings/TagManager.h"
 
@@ -82,7 +83,8 @@ protected:
         ReleasePreloadManager();
         SceneFixture::TearDown();
         // Loaded objects nothing owns any more: extra managers and the preload lists.
-        for (int classID : {int(LightmapSettings::kClassID), int(RenderSettings::kClassID), int(PreloadData::kClassID)})
+        for (int classID : {int(LightmapSettings::kClassID), int(RenderSettings::kClassID), int(SceneSettings::kClassID),
+                            int(PreloadData::kClassID)})
         {
             dynamic_array<int> ids(kMemTempAlloc);
             Object::CollectObjectIDsOfClass(classID, ids, 0);

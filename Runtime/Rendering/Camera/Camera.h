@@ -32,7 +32,29 @@ struct CameraTargetTextureServices
 };
 CameraTargetTextureServices& GetCameraTargetTextureServices();
 
+class Camera;
 class CameraShadowMapCache;
+class Shader;
+struct CullResults;
+struct SceneCullingParameters;
+
+// One cull of a camera, built on the stack by the caller.
+struct CameraCullingParameters
+{
+    enum Flags
+    {
+        // Cull even when the camera is disabled or its game object inactive (explicit renders).
+        kCullIfDisabled = 1 << 0,
+        kUseOcclusion = 1 << 1,
+        kCullLights = 1 << 2,
+    };
+    Camera* camera = nullptr;
+    Shader* replacementShader = nullptr;
+    int replacementTag = -1;
+    int flags = 0;
+    const void* stereoReference = nullptr;
+    int stereoValue = 0;
+};
 
 // View and projection handed to the render set-up, with the camera's world position.
 struct CameraRenderingParams
@@ -162,6 +184,27 @@ public:
 
     void OnTransformChanged();
 
+    // Culling into `results`; not culled (results.culled 0) when refused.
+    void Cull(CullResults& results);
+    void CullWithReplacement(Shader* replacementShader, const char* replacementTag, CullResults& results);
+    void CustomCull(const CameraCullingParameters& parameters, CullResults& results);
+    void CalculateCullingParameters(SceneCullingParameters& out) const;
+    bool IsCulling() const { return m_IsCulling; }
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float distances[32]);
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    void SetOcclusionCulling(bool on) { m_OcclusionCulling = on; }
+    // Tag -1 for none.
+    void SetReplacementShader(Shader* shader, int tag)
+    {
+        m_ReplacementShader = shader;
+        m_ReplacementTag = tag;
+    }
+    // The camera's path, or the player settings' path when it asks for it.
+    int CalculateRenderingPath() const;
+    float GetShadowDistance() const;
+
     // The shadow maps of the current render, shared by the passes that need the same light.
     CameraShadowMapCache& GetShadowMapCache() const { return *m_ShadowMapCache; }
 
@@ -217,6 +260,9 @@ private:
     bool m_LayerCullSpherical;
     bool m_HDR;
     bool m_IsRendering;
+    bool m_IsCulling = false;
+    Shader* m_ReplacementShader = nullptr;
+    int32_t m_ReplacementTag = -1;
     float m_StereoSeparation;
     float m_StereoConvergence;
     int32_t m_StereoMode;

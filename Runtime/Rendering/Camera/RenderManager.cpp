@@ -4,10 +4,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
-
-struct CullResults
-{
-};
+#include "Runtime/Rendering/Effects/CullResults.h"
 
 namespace
 {

@@ -3,6 +3,13 @@
 
 class BaseRenderer;
 
+// Bits of SceneNode::flag.
+enum SceneNodeFlags : uint8_t
+{
+    // The renderer's game object wants "OnWillRenderObject" when the node is visible.
+    kSceneNodeWillRenderObject = 1 << 0,
+};
+
 // One renderer as culling sees it; its bounds and visibility live in arrays parallel to the nodes.
 struct SceneNode
 {

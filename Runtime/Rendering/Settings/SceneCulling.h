@@ -1,0 +1,17 @@
+#pragma once
+#include "Runtime/Rendering/Effects/CullResults.h"
+
+// The camera's occlusion query over up to six jobs into the results' visibility; a job answered
+// with failure code 5 turns occlusion off for this cull only (results.useOcclusion, written by the
+// jobs' combine step: read it after `fence`).
+void RunOcclusionQueryJobs(JobGroupHandle& fence, const SceneCullingParameters& parameters, CullResults& results);
+
+// Culls the five node lists into results.visibleIndices / visibleCounts on worker jobs, after the
+// results' occlusion fence; results.cullingFence covers them all.
+void CullSceneNodeLists(CullResults& results, const SceneCullingParameters& parameters);
+
+int CountNonEmptyNodeLists(const SceneNodeLists& lists);
+
+// Jobs over one node list: one range without workers, else about `targetPerJob` nodes a range
+// with at most 2 x workers + 2 and 16 ranges.
+int SplitNodeListIntoRanges(int nodeCount, int targetPerJob, int workerCount, int& rangeSize);

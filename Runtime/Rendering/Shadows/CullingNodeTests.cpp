@@ -1,0 +1,53 @@
+#include "Runtime/Rendering/Shadows/CullingNodeTests.h"
+
+#include "Runtime/Math/FrustumPlanes.h"
+#include "Runtime/Rendering/CullingPlanes.h"
+
+bool PassesLayerCullDistance(const SceneCullingParameters& parameters, int layer, const AABB& bounds)
+{
+    const float d = parameters.layerFarCullDistances[layer & 31];
+    if (parameters.layerCullMode == kLayerCullSpherical)
+    {
+        if (d == 0.0f) return true;
+        const Vector3f offset = bounds.m_Center - parameters.position;
+        return Dot(offset, offset) <= d * d;
+    }
+    if (parameters.layerCullMode == kLayerCullPlanar)
+    {
+        const Plane plane(parameters.cullingPlanes[kPlaneFrustumFar].normal, d);
+        return AABBInsidePlanes(bounds, &plane, 1);
+    }
+    return true;
+}
+
+int CullNodesByPlanes(const AABB* bounds, int first, int count, const Plane* planes, int planeCount, int* out)
+{
+    int kept = 0;
+    for (int i = first, end = first + count; i < end; ++i)
+        if (AABBInsidePlanes(bounds[i], planes, planeCount)) out[kept++] = i;
+    return kept;
+}
+
+void FilterUsableNodes(const SceneCullingParameters& parameters, const SceneNode* nodes, IndexList& list)
+{
+    int kept = 0;
+    for (int i = 0, n = list.GetUsableSize(); i < n; ++i)
+    {
+        const int index = list.indices[i];
+        if (IsSceneNodeUsable(nodes[index], parameters)) list.indices[kept++] = index;
+    }
+    list.size = kept;
+}
+
+void FilterByLayerCullDistance(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* bounds,
+                               IndexList& list)
+{
+    if (parameters.layerCullMode == kLayerCullNone) return;
+    int kept = 0;
+    for (int i = 0, n = list.GetUsableSize(); i < n; ++i)
+    {
+        const int index = list.indices[i];
+        if (PassesLayerCullDistance(parameters, nodes[index].layer, bounds[index])) list.indices[kept++] = index;
+    }
+    list.size = kept;
+}

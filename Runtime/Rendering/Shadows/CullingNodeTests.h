@@ -1,0 +1,25 @@
+#pragma once
+#include "Runtime/Rendering/Effects/CullResults.h"
+
+// The per-node tests that scene culling and shadow-caster culling share. The filters keep the
+// order of `list`, write the kept count back and never grow it.
+
+// Layer in the culling mask, a renderer, not pending removal, and no LOD mask or one that shares a
+// bit with the camera's current mask of the node's LOD group.
+inline bool IsSceneNodeUsable(const SceneNode& node, const SceneCullingParameters& parameters)
+{
+    if ((parameters.cullingMask & (1u << (node.layer & 31))) == 0) return false;
+    if (node.renderer == nullptr || node.pendingRemoval) return false;
+    if (node.lodMask == 0) return true;
+    const int group = node.lodGroupIndex;
+    if (group < 0 || group >= parameters.lodGroupCount || parameters.lodMasks == nullptr) return false;
+    return (uint32_t(node.lodMask) & parameters.lodMasks[group]) != 0;
+}
+
+bool PassesLayerCullDistance(const SceneCullingParameters& parameters, int layer, const AABB& bounds);
+
+// Writes the indices [first, first + count) that pass the planes into `out`; answers how many.
+int CullNodesByPlanes(const AABB* bounds, int first, int count, const Plane* planes, int planeCount, int* out);
+void FilterUsableNodes(const SceneCullingParameters& parameters, const SceneNode* nodes, IndexList& list);
+void FilterByLayerCullDistance(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* bounds,
+                               IndexList& list);
