@@ -208,7 +208,7 @@ MovieFile::ReadResult MovieFile::ReadVideoFrame(CVPixelBufferRef& out, CMTime& t
         error = "The movie's pixel format cannot be converted";
         return kError;
     }
-    auto buffer = std::make_shared<CVPixelBuffer>(f->width, f->height);
+    CVPixelBufferRef buffer = TakeBuffer(f->width, f->height);
     uint8_t* planes[4] = {buffer->baseAddress(), nullptr, nullptr, nullptr};
     int strides[4] = {int(buffer->bytesPerRow()), 0, 0, 0};
     sws_scale(c.scaler, f->data, f->linesize, 0, f->height, planes, strides);
@@ -221,6 +221,18 @@ MovieFile::ReadResult MovieFile::ReadVideoFrame(CVPixelBufferRef& out, CMTime& t
     time = TimeInBase(pts - c.startTime, c.format->streams[c.videoStream]->time_base);
     out = std::move(buffer);
     return kFrame;
+}
+
+CVPixelBufferRef MovieFile::TakeBuffer(int width, int height)
+{
+    constexpr size_t kPoolSize = 4;
+    for (CVPixelBufferRef& pooled : m_Pool)
+        if (pooled.use_count() == 1 && pooled->width() == width && pooled->height() == height)
+            return pooled;
+    auto buffer = std::make_shared<CVPixelBuffer>(width, height);
+    if (m_Pool.size() < kPoolSize)
+        m_Pool.push_back(buffer);
+    return buffer;
 }
 
 bool WriteMovieFile(const std::string& path, int width, int height, int framesPerSecond, int frameCount,

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Kits/AVFoundation/CoreMedia.h"
 
@@ -40,7 +41,10 @@ public:
 private:
     MovieFile() = default;
     struct Codec;
+    CVPixelBufferRef TakeBuffer(int width, int height);
     std::unique_ptr<Codec> m_Codec;
+    // Frame buffers handed out before; one nobody else holds any more is filled again.
+    std::vector<CVPixelBufferRef> m_Pool;
     MovieInfo m_Info;
     bool m_Draining = false;
 };
