@@ -23,6 +23,24 @@ uikit::NSRunLoop& MainLoop()
     return uikit::NSRunLoop::mainRunLoop();
 }
 
+// Observers may remove themselves (or others) while they are called; the caller keeps the
+// observed object alive.
+template <typename Function, typename... Args>
+void NotifyObservers(const std::map<KVOToken, Function>& observers, Args... args)
+{
+    std::vector<KVOToken> tokens;
+    for (const auto& entry : observers)
+        tokens.push_back(entry.first);
+    for (KVOToken token : tokens)
+    {
+        auto it = observers.find(token);
+        if (it == observers.end())
+            continue;
+        Function observer = it->second;
+        observer(args...);
+    }
+}
+
 NSErrorRef MakeError(const std::string& description, const std::string& reason = {})
 {
     return std::make_shared<uikit::NSError>(description, reason);
@@ -176,19 +194,8 @@ void AVPlayerItem::BecomeReady()
     }
     else
         m_Status = AVPlayerItemStatusReadyToPlay;
-    // Observers may remove themselves (or the item's last owner) while they are called.
     auto keep = shared_from_this();
-    std::vector<KVOToken> tokens;
-    for (auto& [token, observer] : m_Observers)
-        tokens.push_back(token);
-    for (KVOToken token : tokens)
-    {
-        auto it = m_Observers.find(token);
-        if (it == m_Observers.end())
-            continue;
-        auto observer = it->second;
-        observer();
-    }
+    NotifyObservers(m_Observers);
 }
 
 CMTime AVPlayerItem::duration() const
@@ -256,17 +263,7 @@ void AVPlayer::Take(AVPlayerItemRef item)
     m_BaseClock = MainLoop().Now();
     ScheduleEnd();
     auto keep = shared_from_this();
-    std::vector<KVOToken> tokens;
-    for (auto& [token, observer] : m_Observers)
-        tokens.push_back(token);
-    for (KVOToken token : tokens)
-    {
-        auto it = m_Observers.find(token);
-        if (it == m_Observers.end())
-            continue;
-        auto observer = it->second;
-        observer(m_Item.get());
-    }
+    NotifyObservers(m_Observers, m_Item.get());
 }
 
 KVOToken AVPlayer::addCurrentItemObserver(std::function<void(AVPlayerItem*)> observer, bool initial)

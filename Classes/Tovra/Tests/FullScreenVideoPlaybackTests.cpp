@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/Tovra/FullScreenVideoPlayback.h"
+#include "Classes/Tovra/Tests/MovieTestSupport.h"
 #include "Kits/AVFoundation/MovieFile.h"
 #include "Kits/UIKit/NSNotificationCenter.h"
 #include "Kits/UIKit/RunLoop.h"
@@ -46,30 +47,7 @@ const MoviePlaybackHost kMovieTestHostTable{
 
 std::string MovieTestFile(const std::string& name, int width, int height, int frames)
 {
-    static std::string folder = [] {
-        std::string pattern = testing::TempDir() + "tovra-movies-XXXXXX";
-        return std::string(mkdtemp(pattern.data()));
-    }();
-    const std::string path = folder + "/" + name;
-    if (access(path.c_str(), R_OK) != 0)
-    {
-        std::string error;
-        EXPECT_TRUE(avf::WriteMovieFile(path, width, height, 10, frames, avf::FillTestMovieFrame, error)) << error;
-    }
-    return "file://" + path;
-}
-
-bool TurnMainLoopUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        if (!uikit::NSRunLoop::mainRunLoop().RunOneTurn())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return "file://" + WriteShellTestMovie(name, width, height, 10, frames);
 }
 
 class FullScreenMovie : public ::testing::Test

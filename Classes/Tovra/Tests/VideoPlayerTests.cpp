@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/Tovra/Tests/MovieTestSupport.h"
 #include "Classes/Tovra/Tests/ShellTextureReadback.h"
 #include "Classes/Tovra/Tests/WWWLoopbackServer.h"
 #include "Classes/Tovra/VideoPlayer.h"
@@ -36,39 +37,6 @@ struct VideoPlayerTestDelegate : VideoPlayerDelegate
         errors.push_back(error);
     }
 };
-
-// Movies the tests write once per process into a folder of their own.
-std::string VideoTestFolder()
-{
-    static std::string folder = [] {
-        std::string pattern = testing::TempDir() + "tovra-video-XXXXXX";
-        return std::string(mkdtemp(pattern.data()));
-    }();
-    return folder;
-}
-
-std::string WriteVideoTestMovie(const std::string& name, int width, int height, int fps, int frames)
-{
-    const std::string path = VideoTestFolder() + "/" + name;
-    std::string error;
-    EXPECT_TRUE(avf::WriteMovieFile(path, width, height, fps, frames, avf::FillTestMovieFrame, error)) << error;
-    return path;
-}
-
-// Turns the main run loop (whose clock does not move) until the condition holds: asset loading
-// finishes on a thread of its own and hands over through the main queue.
-bool PumpMainLoopUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        if (!uikit::NSRunLoop::mainRunLoop().RunOneTurn())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 void AdvanceMainLoop(double seconds)
 {
@@ -113,7 +81,7 @@ protected:
         m_Player = std::make_shared<VideoPlayer>();
         m_Player->delegate = &m_Delegate;
         ASSERT_TRUE(m_Player->loadVideo(url));
-        ASSERT_TRUE(PumpMainLoopUntil([&] { return m_Player->playerItem() || m_Delegate.errorCount > 0; }));
+        ASSERT_TRUE(TurnMainLoopUntil([&] { return m_Player->playerItem() || m_Delegate.errorCount > 0; }));
     }
     void LoadUntilReady(const std::string& url)
     {
@@ -136,7 +104,7 @@ protected:
 
 TEST_F(VideoPlayerTest, BecomesReadyWhenItemStatusAndCurrentItemHaveBothArrivedInEitherOrder)
 {
-    const std::string movie = WriteVideoTestMovie("order.mp4", 64, 32, 10, 10);
+    const std::string movie = WriteShellTestMovie("order.mp4", 64, 32, 10, 10);
     struct Case
     {
         double itemReady, playerTakesItem;
@@ -174,7 +142,7 @@ TEST_F(VideoPlayerTest, FrameTexturesShowTheMoviesFramesAtThePlayersTime)
     ASSERT_TRUE(InitShellRendering(GetSelectedRenderingAPI())) << "the shell's main context";
     {
         constexpr int kWidth = 96, kHeight = 64, kFps = 10, kFrames = 12;
-        const std::string movie = WriteVideoTestMovie("frames.mp4", kWidth, kHeight, kFps, kFrames);
+        const std::string movie = WriteShellTestMovie("frames.mp4", kWidth, kHeight, kFps, kFrames);
         LoadUntilReady("file://" + movie);
         ASSERT_TRUE(m_Player->playToTexture());
         EXPECT_TRUE(m_Player->isPlaying());
@@ -218,7 +186,7 @@ TEST_F(VideoPlayerTest, FrameTexturesShowTheMoviesFramesAtThePlayersTime)
 
 TEST_F(VideoPlayerTest, ControlsFollowThePlayersClock)
 {
-    const std::string movie = WriteVideoTestMovie("controls.mp4", 32, 32, 10, 50);
+    const std::string movie = WriteShellTestMovie("controls.mp4", 32, 32, 10, 50);
     LoadUntilReady("file://" + movie);
     EXPECT_FALSE(m_Player->isPlaying());
     EXPECT_TRUE(m_Player->playVideoPlayer());
@@ -275,7 +243,7 @@ TEST(VideoPlayerAspect, OnlyFileURLsPlayToTextures)
 // A remote movie plays to a view, but its frames are never read into textures.
 TEST_F(VideoPlayerTest, RemoteMoviePlaysToAViewButNotToATexture)
 {
-    const std::string movie = WriteVideoTestMovie("remote.mp4", 32, 32, 10, 5);
+    const std::string movie = WriteShellTestMovie("remote.mp4", 32, 32, 10, 5);
     std::ifstream in(movie, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     WWWLoopbackServer server([&](const WWWLoopbackServer::Request&, const std::atomic<bool>&) {
@@ -295,9 +263,9 @@ TEST_F(VideoPlayerTest, RemoteMoviePlaysToAViewButNotToATexture)
 
 TEST_F(VideoPlayerTest, DamagedOrMissingMoviesReachTheDelegateAsErrors)
 {
-    const std::string damaged = VideoTestFolder() + "/damaged.mp4";
+    const std::string damaged = ShellTestMovieFolder() + "/damaged.mp4";
     std::ofstream(damaged, std::ios::binary) << std::string("\0\0\0\x18" "ftypmp42 not really a movie", 31);
-    for (const std::string& path : {damaged, VideoTestFolder() + "/missing.mp4"})
+    for (const std::string& path : {damaged, ShellTestMovieFolder() + "/missing.mp4"})
     {
         m_Log.clear();
         m_Delegate = {};
