@@ -46,3 +46,6 @@ find_package(pugixml REQUIRED)
 
 # 16-byte compare-and-swap of the lock-free tagged words (Runtime/Threads/AtomicTaggedWord.h).
 target_link_libraries(tovra_deps INTERFACE atomic)
+
+# Movie decoding and the test-movie writer (Kits/AVFoundation).
+pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)

@@ -22,6 +22,8 @@ packages=(
   # The system-font lookup test asks fontconfig for DejaVu Sans in four styles.
   fontconfig fonts-dejavu-core fonts-dejavu-extra
   libastcenc-dev astcenc etc1tool
+  # Movie decoding and the test-movie writer.
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 )
 # Fuzz targets build with clang's libFuzzer; only asked for by scripts/fuzz.sh.
 if [[ "${1:-}" == "--fuzz" ]]; then

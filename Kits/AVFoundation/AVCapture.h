@@ -20,9 +20,6 @@ enum AVAuthorizationStatus
     AVAuthorizationStatusAuthorized = 3,
 };
 
-extern const char* const AVMediaTypeVideo;
-extern const char* const AVMediaTypeAudio;
-
 extern const char* const AVCaptureSessionPreset352x288;
 extern const char* const AVCaptureSessionPreset640x480;
 extern const char* const AVCaptureSessionPreset1280x720;

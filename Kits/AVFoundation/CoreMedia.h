@@ -6,6 +6,9 @@
 // Media times, pixel buffers and sample buffers.
 namespace avf
 {
+extern const char* const AVMediaTypeVideo;
+extern const char* const AVMediaTypeAudio;
+
 enum CMTimeFlags : uint32_t
 {
     kCMTimeFlags_Valid = 1,

@@ -1,1 +1,1 @@
-target_link_libraries(${KIT_TARGET} PUBLIC TovraKit_EAGL TovraKit_UIKit)
+target_link_libraries(${KIT_TARGET} PUBLIC TovraKit_EAGL TovraKit_UIKit TovraKit_Network PkgConfig::LIBAV)

@@ -1,6 +1,7 @@
 #include "Kits/UIKit/RunLoop.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace uikit
@@ -26,11 +27,18 @@ NSRunLoop& NSRunLoop::mainRunLoop()
 
 void NSRunLoop::Reset(std::shared_ptr<RunLoopClock> clock)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Clock = std::move(clock);
-    m_Queue.clear();
-    m_Timers.clear();
-    m_Stopped = false;
+    // Dropped blocks may own objects whose destructors queue blocks or cancel timers; they are
+    // destroyed after the lock is let go.
+    std::deque<std::function<void()>> queue;
+    std::map<TimerHandle, Timer> timers;
+    std::shared_ptr<RunLoopClock> previous;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        previous = std::exchange(m_Clock, std::move(clock));
+        queue.swap(m_Queue);
+        timers.swap(m_Timers);
+        m_Stopped = false;
+    }
 }
 
 double NSRunLoop::Now()
@@ -63,8 +71,13 @@ TimerHandle NSRunLoop::ScheduleTimer(double delay, double interval, std::functio
 
 void NSRunLoop::InvalidateTimer(TimerHandle timer)
 {
+    std::function<void()> fire; // destroyed after the lock is let go (see Reset)
     std::lock_guard<std::mutex> lock(m_Lock);
-    m_Timers.erase(timer);
+    auto it = m_Timers.find(timer);
+    if (it == m_Timers.end())
+        return;
+    fire = std::move(it->second.fire);
+    m_Timers.erase(it);
 }
 
 bool NSRunLoop::RunOneTurn()

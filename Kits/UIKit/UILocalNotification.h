@@ -49,12 +49,16 @@ private:
 class NSError : public NSObject
 {
 public:
-    explicit NSError(std::string description) : m_Description(std::move(description)) {}
+    explicit NSError(std::string description, std::string failureReason = {})
+        : m_Description(std::move(description)), m_FailureReason(std::move(failureReason)) {}
     // Empty when the error carries no description.
     const std::string& localizedDescription() const { return m_Description; }
+    // Empty when the error names no reason.
+    const std::string& localizedFailureReason() const { return m_FailureReason; }
 
 private:
     std::string m_Description;
+    std::string m_FailureReason;
 };
 
 extern const char* const UILocalNotificationDefaultSoundName;

@@ -124,6 +124,51 @@ UIView* UIViewController::view()
     return m_View.get();
 }
 
+UIViewController::~UIViewController()
+{
+    if (m_Presented)
+        m_Presented->m_Presenting = nullptr;
+    if (m_Presenting)
+        m_Presenting->m_Presented = nullptr;
+}
+
+void UIViewController::presentViewController(UIViewController* controller, bool)
+{
+    if (!controller || controller == this || m_Presented || controller->m_Presenting)
+        return;
+    controller->m_BeingPresented = true;
+    m_Presented = controller;
+    controller->m_Presenting = this;
+    controller->viewWillAppear();
+    controller->m_BeingPresented = false;
+    controller->viewDidAppear();
+}
+
+void UIViewController::dismissViewControllerAnimated(bool)
+{
+    UIViewController* presented = m_Presented;
+    if (!presented)
+    {
+        if (m_Presenting)
+            m_Presenting->dismissViewControllerAnimated(false);
+        return;
+    }
+    if (presented->m_BeingDismissed)
+        return;
+    presented->m_BeingDismissed = true;
+    presented->viewWillDisappear();
+    if (UIViewControllerTransitioningDelegate* delegate = presented->transitioningDelegate)
+        delegate->animationControllerForDismissedController(presented);
+    // The delegate may have let the controller go; look it up again.
+    if (m_Presented == presented)
+    {
+        m_Presented = nullptr;
+        presented->m_Presenting = nullptr;
+        presented->m_BeingDismissed = false;
+        presented->viewDidDisappear();
+    }
+}
+
 UIWindow::~UIWindow()
 {
     if (UIApplication::sharedApplication().keyWindow() == this)

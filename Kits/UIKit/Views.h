@@ -34,6 +34,13 @@ struct LayerImage
     std::vector<uint8_t> rgba;
 };
 
+struct UIColor
+{
+    float red = 0, green = 0, blue = 0, alpha = 0;
+    static UIColor clearColor() { return {}; }
+    static UIColor blackColor() { return {0, 0, 0, 1}; }
+};
+
 class CALayer
 {
 public:
@@ -91,6 +98,7 @@ public:
     double contentScaleFactor = 1;
     std::shared_ptr<CALayer> layer = std::make_shared<CALayer>();
     bool multipleTouchEnabled = false;
+    UIColor backgroundColor;
 
     void addSubview(UIView* view);
     void removeFromSuperview();
@@ -126,10 +134,20 @@ inline uint32_t OrientationMask(UIInterfaceOrientation o)
     return 1u << unsigned(o);
 }
 
+class UIViewController;
+
+// Asked for the animation of a dismissal; null keeps the system's own.
+class UIViewControllerTransitioningDelegate
+{
+public:
+    virtual ~UIViewControllerTransitioningDelegate() = default;
+    virtual void* animationControllerForDismissedController(UIViewController* dismissed) = 0;
+};
+
 class UIViewController
 {
 public:
-    virtual ~UIViewController() = default;
+    virtual ~UIViewController();
     // Made on first use by loadView.
     UIView* view();
     void setView(std::unique_ptr<UIView> view) { m_View = std::move(view); }
@@ -144,8 +162,22 @@ public:
     virtual void viewDidDisappear() {}
     virtual void viewWillTransitionToSize(CGSize) {}
 
+    // Presentation is immediate: the presented controller's view covers the presenter's at once.
+    // Neither controller is owned; a controller that goes away is dismissed first.
+    void presentViewController(UIViewController* controller, bool animated);
+    // Dismisses what this controller presented (or, without one, this controller itself).
+    void dismissViewControllerAnimated(bool animated);
+    UIViewController* presentedViewController() const { return m_Presented; }
+    UIViewController* presentingViewController() const { return m_Presenting; }
+    bool isBeingPresented() const { return m_BeingPresented; }
+    bool isBeingDismissed() const { return m_BeingDismissed; }
+    UIViewControllerTransitioningDelegate* transitioningDelegate = nullptr;
+
 private:
     std::unique_ptr<UIView> m_View;
+    UIViewController* m_Presented = nullptr;
+    UIViewController* m_Presenting = nullptr;
+    bool m_BeingPresented = false, m_BeingDismissed = false;
 };
 
 class UIWindow : public UIView

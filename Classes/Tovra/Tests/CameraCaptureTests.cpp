@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/Tovra/CameraCapture.h"
+#include "Classes/Tovra/Tests/ShellTextureReadback.h"
 #include "Kits/UIKit/RunLoop.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Platform/iOS/ShellGLES.h"
@@ -19,24 +20,6 @@ struct CameraTextureTestRecord
     std::vector<std::vector<uint8_t>> pixels; // RGBA read back from each frame's texture
     uint32_t width = 0, height = 0;
 };
-
-std::vector<uint8_t> ReadTexture(GLuint texture, int width, int height)
-{
-    GLuint framebuffer = 0;
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    std::vector<uint8_t> rgba(size_t(width) * height * 4);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    else
-        rgba.clear();
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    glDeleteFramebuffers(1, &framebuffer);
-    return rgba;
-}
 
 class CameraCapture : public ::testing::Test
 {
@@ -170,7 +153,7 @@ TEST_F(CameraCapture, FramesReachTheCameraTextureAsTheirPixels)
         SetCameraTextureUpdateFunction([](uintptr_t handle, void* r) {
             auto& rec = *static_cast<CameraTextureTestRecord*>(r);
             rec.handles.push_back(handle);
-            rec.pixels.push_back(ReadTexture(GLuint(handle), 352, 288));
+            rec.pixels.push_back(ReadBackShellTexture(GLuint(handle), 352, 288));
         });
         avf::CameraProfile profile;
         profile.formats = {{{{2, 30}}}};
