@@ -83,6 +83,7 @@ void Material::RegisterInClassRegistry()
 void Material::InitializeClass()
 {
     sPendingHead = nullptr;
+    InstallMaterialShaderServices();
 }
 
 void Material::CleanupClass()
@@ -90,6 +91,7 @@ void Material::CleanupClass()
     // The cached defaults belong to the object registry, which destroys them.
     sDefaultMaterial = nullptr;
     sDefaultShaderlessMaterial = nullptr;
+    RemoveMaterialShaderServices();
     while (sPendingHead != nullptr)
         sPendingHead->LeavePendingList();
 }

@@ -160,6 +160,11 @@ private:
     std::map<int, int> m_TagMap;
 };
 
+// The graphics settings' shader services, installed and removed by the material class set-up and
+// clean-up.
+void InstallMaterialShaderServices();
+void RemoveMaterialShaderServices();
+
 // The tag map stored as strings, ordered by the key string.
 typedef SerializedMap<std::string, std::string> MaterialStoredTags;
 void MaterialTagsToStrings(const std::map<int, int>& tags, MaterialStoredTags& stored);
