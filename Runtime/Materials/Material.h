@@ -20,7 +20,7 @@
 class Shader;
 class Texture;
 struct PassRenderContext;
-struct ChannelAssigns;
+class ChannelAssigns;
 
 class SharedMaterialData : public ThreadSharedObject
 {

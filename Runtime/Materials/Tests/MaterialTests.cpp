@@ -15,9 +15,12 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Textures/Texture.h"
 
 namespace
 {
@@ -329,6 +332,41 @@ TEST_F(MaterialTest, SavedMapsKeepTheFirstOfARepeatedName)
     EXPECT_EQ(sheet.m_Floats.size(), 2u);
     EXPECT_EQ(sheet.m_Floats.at(PropertyID("_Rep").index), 1.0f);
     EXPECT_TRUE(sheet.m_Colors.empty());
+}
+
+TEST_F(MaterialTest, StoredLayoutWithoutSavedPropertiesKeepsTheMaps)
+{
+    Material* source = BlankMaterial();
+    source->SetCustomRenderQueue(2450);
+    std::vector<UInt8> bytes = WriteMaterialTestBytes(*source, "Material");
+    // A shaderless material writes three empty saved maps last; the older layout lacks them.
+    ASSERT_GE(bytes.size(), 12u);
+    bytes.resize(bytes.size() - 12);
+
+    TypeTree tree;
+    GenerateTypeTree(*source, "Material", tree, 0);
+    size_t saved = 0;
+    for (size_t i = 0; i < tree.GetNodeCount(); ++i)
+        if (tree.GetNode(i).m_Level == 1 && std::string(tree.GetString(tree.GetNode(i).m_NameStrOffset)) ==
+                                                "m_SavedProperties")
+            saved = i;
+    ASSERT_GT(saved, 0u);
+    EXPECT_EQ(std::string(tree.GetString(tree.GetNode(saved).m_TypeStrOffset)), "TovraPropertySheet");
+    EXPECT_EQ(tree.GetNode(saved).m_Version, 2);
+    EXPECT_EQ(tree.GetNode(0).m_Version, 6);
+    tree.GetNodes().resize_uninitialized(saved);
+
+    Material* read = BlankMaterial();
+    read->GetSavedProperties().m_Floats[PropertyID("_Kept").index] = 6.0f;
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    data.assign(bytes.begin(), bytes.end());
+    MemoryCacheReader reader(data);
+    TypeTreeReadTransfer transfer(0);
+    transfer.SetupRead(reader, tree.Root(), 0, data.size());
+    transfer.TransferRoot(*read, "Material");
+    EXPECT_EQ(transfer.EndReading(), data.size());
+    EXPECT_EQ(read->GetCustomRenderQueue(), 2450);
+    EXPECT_EQ(read->GetSavedProperties().m_Floats.at(PropertyID("_Kept").index), 6.0f);
 }
 
 TEST_F(MaterialTest, TagsMatchWithoutCase)
