@@ -271,7 +271,7 @@ void Material::MarkKeysStaleIfStateProperty(ShaderPropertyID name)
     bool stale = false;
     if (ShaderLang::Pass* caster = ShadowCasterOf(shader))
     {
-        const std::vector<int>& read = caster->state.stateProperties;
+        const std::vector<int>& read = caster->programPropertyIds;
         stale = std::binary_search(read.begin(), read.end(), name.index);
     }
     if (!stale)
