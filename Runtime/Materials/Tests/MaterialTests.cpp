@@ -27,6 +27,11 @@ namespace
 const char* const kProgramPass =
     "Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }";
 
+std::string ProgramPassWithState(const std::string& state)
+{
+    return "Pass { " + state + " Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }";
+}
+
 template <class T> std::vector<UInt8> WriteMaterialTestBytes(T& object, const char* className)
 {
     dynamic_array<UInt8> written(kMemTempAlloc);
@@ -108,11 +113,12 @@ protected:
         return object;
     }
 
-    Shader* NewShader(const std::string& name, const std::string& properties)
+    Shader* NewShader(const std::string& name, const std::string& properties, const std::string& state = "")
     {
         Shader* shader = static_cast<Shader*>(
             Keep(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateObjectDefault)));
-        shader->SetScriptText("Shader \"" + name + "\" { " + properties + " SubShader { " + kProgramPass + " } }");
+        shader->SetScriptText("Shader \"" + name + "\" { " + properties + " SubShader { " +
+                              ProgramPassWithState(state) + " } }");
         EXPECT_TRUE(shader->IsSupported()) << name;
         mapper->AddShader(shader, name);
         return shader;
@@ -225,6 +231,23 @@ TEST_F(MaterialTest, KeywordsRewriteTheStringOnlyWhenTheSetChanges)
     material->DisableKeyword("MAT_A");
     EXPECT_FALSE(material->IsKeywordEnabled("MAT_A"));
     EXPECT_EQ(material->GetShaderKeywords().find("MAT_A"), std::string::npos);
+}
+
+TEST_F(MaterialTest, OnlyStatePropertiesMakeTheKeysStale)
+{
+    Shader* stateful = NewShader("Test/Stateful", "Properties { _SrcQ (\"S\", Float) = 1 _PlainQ (\"P\", Float) = 0 }",
+                                 "Blend [_SrcQ] One");
+    Material* material = NewMaterial(stateful);
+    const auto stale = [&] { return (material->GetSharedMaterialData().flags & SharedMaterialData::kKeysStale) != 0; };
+    ASSERT_FALSE(stale());
+    material->SetFloat(PropertyID("_PlainQ"), 1.0f);
+    EXPECT_FALSE(stale());
+    material->SetFloat(PropertyID("_SrcQ"), 5.0f);
+    EXPECT_TRUE(stale());
+    // Acquiring brings the keys up to date and empties the caches.
+    material->AcquireSharedMaterialData()->Release();
+    EXPECT_FALSE(stale());
+    EXPECT_EQ(material->GetSharedMaterialData().flags & SharedMaterialData::kChanged, 0);
 }
 
 TEST_F(MaterialTest, SetsMoveTheMaterialOffDataAJobHolds)
