@@ -131,24 +131,37 @@ TEST_F(ScriptMapperTest, OldBuiltinNamesFindTheirCurrentShader)
 
 TEST_F(ScriptMapperTest, SharedNamesPreferTheLastVisibleShader)
 {
-    Shader* first = Listed("A", "Shared");
-    Shader* second = Listed("B", "Shared");
-    EXPECT_EQ(mapper->FindShader("Shared"), second);
+    // Entries of one name are walked in instance-ID order, whatever order they were made in.
+    std::vector<Shader*> byID;
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        byID.push_back(Listed(name, nullptr));
+    std::sort(byID.begin(), byID.end(),
+              [](const Shader* x, const Shader* y) { return x->GetInstanceID() < y->GetInstanceID(); });
+    Shader* first = byID[0];
+    Shader* second = byID[1];
+    Shader* hiddenLater = byID[2];
+    Shader* partly = byID[3];
+    Shader* hiddenFirst = byID[4];
+    hiddenLater->SetHideFlags(61);
+    hiddenFirst->SetHideFlags(61);
+    partly->SetHideFlags(29);
 
-    // A shader hidden with all of the flags 61 never replaces an earlier one...
-    Listed("C", "Shared", 61);
+    mapper->AddShader(first, "Shared");
+    mapper->AddShader(second, "Shared");
     EXPECT_EQ(mapper->FindShader("Shared"), second);
-    // ...but is found when it comes first, and other hide flags do not hide.
-    Shader* hidden = Listed("D", "Lonely", 61);
-    EXPECT_EQ(mapper->FindShader("Lonely"), hidden);
-    Shader* partly = Listed("E", "Shared", 29);
+    // A shader hidden with all of the flags 61 never replaces an earlier one...
+    mapper->AddShader(hiddenLater, "Shared");
+    EXPECT_EQ(mapper->FindShader("Shared"), second);
+    // ...but is found when it is the only one, and other hide flags do not hide.
+    mapper->AddShader(hiddenFirst, "Lonely");
+    EXPECT_EQ(mapper->FindShader("Lonely"), hiddenFirst);
+    mapper->AddShader(partly, "Shared");
     EXPECT_EQ(mapper->FindShader("Shared"), partly);
 
     // A destroyed shader is stepped over.
     Object::DeleteObjectNow(partly);
     objects.erase(std::find(objects.begin(), objects.end(), partly));
     EXPECT_EQ(mapper->FindShader("Shared"), second);
-    EXPECT_NE(first, nullptr);
 }
 
 TEST_F(ScriptMapperTest, ReferencesByMode)
@@ -222,15 +235,15 @@ TEST_F(ScriptMapperTest, DamagedAndRepeatedEntries)
     ASSERT_EQ(twice[countAt], 1);
     twice[countAt] = 2;
     std::vector<UInt8> pair(good.end() - 1 - (12 + 4 + 8), good.end() - 1);
-    const std::string second = "Late";
+    // Same padded length as "First", so the pair keeps its size.
+    const std::string second = "Later";
     std::copy(second.begin(), second.end(), pair.begin() + 16);
-    pair[12] = 4;
     twice.insert(twice.end() - 1, pair.begin(), pair.end());
     ScriptMapper* read = NewMapper();
     ASSERT_TRUE(ReadMapperBytes(*read, twice, 0));
     EXPECT_EQ(read->GetShaders().GetObjectToName().size(), 1u);
     EXPECT_EQ(read->FindShader("First"), a);
-    EXPECT_EQ(read->FindShader("Late"), nullptr);
+    EXPECT_EQ(read->FindShader("Later"), nullptr);
 
     // A count beyond the stream fails the read without a crash.
     std::vector<UInt8> huge = good;
