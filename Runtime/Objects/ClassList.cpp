@@ -7,6 +7,7 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/TextAsset.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Settings/InputManager.h"
@@ -148,7 +150,8 @@ const ClassEntry kClassEntries[] = {
     {9, &GameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(11), {13, &InputManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(19), {20, &Camera::RegisterInClassRegistry, &Camera::InitializeClass, nullptr, nullptr}, LISTED(21), LISTED(23), LISTED(25),
+    LISTED(19), {20, &Camera::RegisterInClassRegistry, &Camera::InitializeClass, nullptr, nullptr},
+    {21, &Material::RegisterInClassRegistry, &Material::InitializeClass, nullptr, &Material::CleanupClass}, LISTED(23), LISTED(25),
     {27, &Texture::RegisterInClassRegistry, &Texture::InitializeClass, nullptr, &Texture::CleanupClass},
     {28, &Texture2D::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {29, &SceneSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr},
@@ -159,7 +162,7 @@ const ClassEntry kClassEntries[] = {
     {49, &TextAsset::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(53), LISTED(54), LISTED(55), LISTED(56),
     LISTED(58), LISTED(64), LISTED(65), LISTED(74), {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), LISTED(83),
     {84, &RenderTexture::RegisterInClassRegistry, &RenderTexture::InitializeClass, nullptr, &RenderTexture::CleanupClass},
-    LISTED(88), {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(92), LISTED(93), LISTED(94), LISTED(95),
+    LISTED(88), {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(92), LISTED(93), {94, &ScriptMapper::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(95),
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(102),
     {104, &RenderSettings::RegisterInClassRegistry, &RenderSettings::InitializeClass, &RenderSettings::PostInitializeClass, &RenderSettings::CleanupClass},

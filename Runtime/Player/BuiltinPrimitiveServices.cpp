@@ -1,6 +1,23 @@
 #include "Runtime/Player/BuiltinPrimitiveServices.h"
 
-static BuiltinPrimitiveServices s_BuiltinPrimitiveServices;
+#include "Runtime/Materials/Material.h"
+
+namespace
+{
+Object* DefaultMaterialForPrimitives()
+{
+    return Material::GetDefaultMaterial();
+}
+
+BuiltinPrimitiveServices MakeBuiltinPrimitiveServices()
+{
+    BuiltinPrimitiveServices services;
+    services.getDefaultMaterial = &DefaultMaterialForPrimitives;
+    return services;
+}
+} // namespace
+
+static BuiltinPrimitiveServices s_BuiltinPrimitiveServices = MakeBuiltinPrimitiveServices();
 
 BuiltinPrimitiveServices& GetBuiltinPrimitiveServices()
 {

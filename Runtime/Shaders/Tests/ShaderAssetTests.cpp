@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderAssetWriter.h"
 #include "Runtime/Shaders/ShaderLangParser.h"
@@ -67,11 +68,17 @@ protected:
         SetGfxDevice(&device);
         ShaderAssetConsole().clear();
         SetConsoleCallback(&CaptureShaderAssetConsole);
+        savedMapper = GetGlobalManagerSlot(kScriptMapper);
+        mapper = static_cast<ScriptMapper*>(
+            Object::Produce(ScriptMapper::kClassID, 0, kMemResource, kCreateObjectDefault));
+        SetGlobalManagerSlot(kScriptMapper, mapper);
     }
     ~ShaderAssetTest() override
     {
         for (auto it = shaders.rbegin(); it != shaders.rend(); ++it)
             Object::DeleteObjectNow(*it);
+        SetGlobalManagerSlot(kScriptMapper, savedMapper);
+        Object::DeleteObjectNow(mapper);
         SetConsoleCallback(nullptr);
         SetGfxDevice(nullptr);
         GetGraphicsCaps().hasRenderToTexture = savedCaps.hasRenderToTexture;
@@ -106,14 +113,21 @@ protected:
         return shader;
     }
 
+    // Parses the text; the shader becomes findable by its name, as a built game lists its shaders.
     Shader* FromText(const std::string& text)
     {
         Shader* shader = NewShader();
+        const size_t open = text.find('"');
+        const size_t close = text.find('"', open + 1);
+        if (open != std::string::npos && close != std::string::npos)
+            mapper->AddShader(shader, text.substr(open + 1, close - open - 1));
         shader->SetScriptText(text);
         return shader;
     }
 
     RecordingGfxDevice device;
+    ScriptMapper* mapper = nullptr;
+    Object* savedMapper = nullptr;
     GraphicsCaps savedCaps;
     std::vector<Shader*> shaders;
 };
