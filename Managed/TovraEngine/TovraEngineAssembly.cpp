@@ -3,6 +3,7 @@
 #include "Managed/TovraEngine/AttributeHelperEngine.h"
 #include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Display.h"
+#include "Managed/TovraEngine/Mathf.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Serialization.h"
 #include "Managed/TovraEngine/SetupCoroutine.h"
@@ -52,10 +53,15 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Rect>();
     qorvax::ClassOf<TovraEngine::Matrix4x4>();
     qorvax::ClassOf<TovraEngine::Bounds>();
+    qorvax::ClassOf<TovraEngine::Ray>();
+    qorvax::ClassOf<TovraEngine::Plane>();
     qorvax::ClassOf<TovraEngine::Color>();
     qorvax::ClassOf<TovraEngine::Color32>();
     qorvax::ClassOf<TovraEngine::LayerMask>();
     qorvax::ClassOf<TovraEngine::Keyframe>();
+    qorvax::ClassOf<TovraEngine::FloatLimits>();
+    qorvax::ClassOf<TovraEngine::Mathf>();
+    qorvax::ClassOf<TovraEngine::Random>();
     qorvax::ClassOf<TovraEngine::AnimationCurve>();
     qorvax::ClassOf<TovraEngine::Gradient>();
     qorvax::ClassOf<TovraEngine::RectOffset>();

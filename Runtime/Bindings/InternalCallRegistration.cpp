@@ -1,5 +1,7 @@
 #include "Runtime/Qorvax/InternalCallRegistration.h"
 
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 
 #define TOVRA_INTERNAL_CALL_DECLARATION(signature) signature;

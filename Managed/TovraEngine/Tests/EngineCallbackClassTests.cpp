@@ -27,19 +27,6 @@ struct ManagedCallbacks : testing::Test
     void SetUp() override { managed_api_tests::EnsureManagedRuntime(); }
 };
 
-std::string RaisedClass(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const qorvax::ManagedException& e)
-    {
-        return e.Get()->GetClass()->GetFullName();
-    }
-    return {};
-}
-
 // Raises from its finaliser, where nothing catches it.
 class FailingFinalizer : public qorvax::Object
 {
@@ -180,7 +167,7 @@ TEST_F(ManagedCallbacks, CoroutineGlueAdvancesEnumeratorsAndCallsMethodsByName)
         steps.push_back(more);
     }
     EXPECT_EQ(steps, (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(RaisedClass([&] { SetupCoroutine::InvokeMoveNext(routine, qorvax::IntPtr{0}); }),
+    EXPECT_EQ(managed_api_tests::RaisedExceptionClass([&] { SetupCoroutine::InvokeMoveNext(routine, qorvax::IntPtr{0}); }),
               "System.ArgumentException");
 
     auto* mover = qorvax::New<Mover>();
@@ -188,9 +175,9 @@ TEST_F(ManagedCallbacks, CoroutineGlueAdvancesEnumeratorsAndCallsMethodsByName)
     EXPECT_EQ(qorvax::UnboxValue<int32_t>(SetupCoroutine::InvokeMember(mover, name("Walk"), nullptr)), 1)
         << "a private method without arguments";
     EXPECT_EQ(qorvax::UnboxValue<int32_t>(SetupCoroutine::InvokeMember(mover, name("Jump"), qorvax::BoxValue(int32_t(4)))), 5);
-    EXPECT_EQ(RaisedClass([&] { SetupCoroutine::InvokeMember(nullptr, name("Walk"), nullptr); }),
+    EXPECT_EQ(managed_api_tests::RaisedExceptionClass([&] { SetupCoroutine::InvokeMember(nullptr, name("Walk"), nullptr); }),
               "System.NullReferenceException");
-    EXPECT_EQ(RaisedClass([&] { SetupCoroutine::InvokeMember(mover, name("Fly"), nullptr); }),
+    EXPECT_EQ(managed_api_tests::RaisedExceptionClass([&] { SetupCoroutine::InvokeMember(mover, name("Fly"), nullptr); }),
               "System.MissingMethodException");
 }
 

@@ -12,6 +12,19 @@ namespace
 ManagedApiLogRecorder* gRecorder = nullptr;
 }
 
+std::string RaisedExceptionClass(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const qorvax::ManagedException& e)
+    {
+        return e.Get()->GetClass()->GetFullName();
+    }
+    return {};
+}
+
 void EnsureManagedRuntime()
 {
     static const bool started = [] {

@@ -1,6 +1,7 @@
 #pragma once
 // What the managed-API tests share: one runtime with the engine's internal calls, the engine's
 // assembly open, and a recorder of log entries.
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@ namespace managed_api_tests
 // Starts the runtime once (internal calls registered first, as the player does) and opens
 // "TovraEngine.dll".
 void EnsureManagedRuntime();
+
+// The full class name of the managed exception the call raises; empty when it raises none.
+std::string RaisedExceptionClass(const std::function<void()>& call);
 
 // Log entries written while it lives, from any thread.
 class ManagedApiLogRecorder

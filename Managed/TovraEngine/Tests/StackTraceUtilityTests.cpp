@@ -66,19 +66,6 @@ qorvax::Exception* MakeException(const char* message, const char* trace, qorvax:
     return e;
 }
 
-std::string RaisedClass(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const qorvax::ManagedException& e)
-    {
-        return e.Get()->GetClass()->GetFullName();
-    }
-    return {};
-}
-
 std::string Text(qorvax::String* text)
 {
     return qorvax::StringToUTF8(text);
@@ -137,9 +124,9 @@ TEST_F(StackTraceUtilityTest, ExceptionChainsGiveTheInnermostMessageAndInnerTrac
     EXPECT_EQ(Text(message), "InvalidOperationException: lone");
     EXPECT_EQ(Text(trace), "T\n");
 
-    EXPECT_EQ(RaisedClass([&] { StackTraceUtility::ExtractStringFromExceptionInternal(nullptr, message, trace); }),
+    EXPECT_EQ(managed_api_tests::RaisedExceptionClass([&] { StackTraceUtility::ExtractStringFromExceptionInternal(nullptr, message, trace); }),
               "System.ArgumentException");
-    EXPECT_EQ(RaisedClass([&] {
+    EXPECT_EQ(managed_api_tests::RaisedExceptionClass([&] {
                   StackTraceUtility::ExtractStringFromExceptionInternal(qorvax::StringNew(std::string("x")), message, trace);
               }),
               "System.ArgumentException");
@@ -175,7 +162,7 @@ TEST_F(StackTraceUtilityTest, PostprocessingCleansRuntimeTraces)
 
     EXPECT_TRUE(StackTraceUtility::IsEngineOrSystemFrame(qorvax::StringNew(std::string("System.String:Concat ()"))));
     EXPECT_FALSE(StackTraceUtility::IsEngineOrSystemFrame(qorvax::StringNew(std::string("Game.A:B ()"))));
-    EXPECT_EQ(RaisedClass([] { StackTraceUtility::IsEngineOrSystemFrame(qorvax::BoxValue(int32_t(1))); }),
+    EXPECT_EQ(managed_api_tests::RaisedExceptionClass([] { StackTraceUtility::IsEngineOrSystemFrame(qorvax::BoxValue(int32_t(1))); }),
               "System.InvalidCastException");
 }
 

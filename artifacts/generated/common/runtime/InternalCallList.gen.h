@@ -16,6 +16,18 @@ TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Object_CUSTOM_FindObjectsOfTyp
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Resources_CUSTOM_FindObjectsOfTypeAll(ScriptingObjectPtr type))
 TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_Log(int logType, ScriptingStringPtr message, ScriptingObjectPtr context))
 TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context))
+TOVRA_INTERNAL_CALL_DECLARATION(int LayerMask_CUSTOM_NameToLayer(ScriptingStringPtr layerName))
+TOVRA_INTERNAL_CALL_DECLARATION(void Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis(float angle, Vector3f* axis, Quaternionf* result))
+TOVRA_INTERNAL_CALL_DECLARATION(void Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation(Vector3f* from, Vector3f* to, Quaternionf* result))
+TOVRA_INTERNAL_CALL_DECLARATION(void Quaternion_CUSTOM_INTERNAL_CALL_LookRotation(Vector3f* forward, Vector3f* upwards, Quaternionf* result))
+TOVRA_INTERNAL_CALL_DECLARATION(void Quaternion_CUSTOM_INTERNAL_CALL_Slerp(Quaternionf* a, Quaternionf* b, float t, Quaternionf* result))
+TOVRA_INTERNAL_CALL_DECLARATION(void Quaternion_CUSTOM_INTERNAL_CALL_Lerp(Quaternionf* a, Quaternionf* b, float t, Quaternionf* result))
+TOVRA_INTERNAL_CALL_DECLARATION(void Quaternion_CUSTOM_INTERNAL_CALL_Inverse(Quaternionf* rotation, Quaternionf* result))
+TOVRA_INTERNAL_CALL_DECLARATION(void Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad(Quaternionf* rotation, Vector3f* result))
+TOVRA_INTERNAL_CALL_DECLARATION(void Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad(Vector3f* euler, Quaternionf* result))
+TOVRA_INTERNAL_CALL_DECLARATION(float Random_CUSTOM_Range(float min, float max))
+TOVRA_INTERNAL_CALL_DECLARATION(int Random_CUSTOM_RandomRangeInt(int min, int max))
+TOVRA_INTERNAL_CALL_DECLARATION(void Random_CUSTOM_INTERNAL_get_insideUnitSphere(Vector3f* result))
 TOVRA_INTERNAL_CALL_DECLARATION(void GameObject_CUSTOM_SendMessage(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options))
 TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_SendMessage(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options))
 TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options))
@@ -71,6 +83,23 @@ TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Resources::FindObjectsO
 // class TovraEngine.DebugLogHandler
 TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.DebugLogHandler::Internal_Log", DebugLogHandler_CUSTOM_Internal_Log)
 TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.DebugLogHandler::Internal_LogException", DebugLogHandler_CUSTOM_Internal_LogException)
+// module LayerMaskBindings
+// class TovraEngine.LayerMask
+TOVRA_INTERNAL_CALL(LayerMaskBindings, "TovraEngine.LayerMask::NameToLayer", LayerMask_CUSTOM_NameToLayer)
+// module MathBindings
+// class TovraEngine.Quaternion
+TOVRA_INTERNAL_CALL(MathBindings, "TovraEngine.Quaternion::INTERNAL_CALL_AngleAxis", Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis)
+TOVRA_INTERNAL_CALL(MathBindings, "TovraEngine.Quaternion::INTERNAL_CALL_FromToRotation", Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation)
+TOVRA_INTERNAL_CALL(MathBindings, "TovraEngine.Quaternion::INTERNAL_CALL_LookRotation", Quaternion_CUSTOM_INTERNAL_CALL_LookRotation)
+TOVRA_INTERNAL_CALL(MathBindings, "TovraEngine.Quaternion::INTERNAL_CALL_Slerp", Quaternion_CUSTOM_INTERNAL_CALL_Slerp)
+TOVRA_INTERNAL_CALL(MathBindings, "TovraEngine.Quaternion::INTERNAL_CALL_Lerp", Quaternion_CUSTOM_INTERNAL_CALL_Lerp)
+TOVRA_INTERNAL_CALL(MathBindings, "TovraEngine.Quaternion::INTERNAL_CALL_Inverse", Quaternion_CUSTOM_INTERNAL_CALL_Inverse)
+TOVRA_INTERNAL_CALL(MathBindings, "TovraEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad", Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad)
+TOVRA_INTERNAL_CALL(MathBindings, "TovraEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad", Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad)
+// class TovraEngine.Random
+TOVRA_INTERNAL_CALL(MathBindings, "TovraEngine.Random::Range", Random_CUSTOM_Range)
+TOVRA_INTERNAL_CALL(MathBindings, "TovraEngine.Random::RandomRangeInt", Random_CUSTOM_RandomRangeInt)
+TOVRA_INTERNAL_CALL(MathBindings, "TovraEngine.Random::INTERNAL_get_insideUnitSphere", Random_CUSTOM_INTERNAL_get_insideUnitSphere)
 // module ObjectServiceBindings
 // class TovraEngine.GameObject
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.GameObject::SendMessage", GameObject_CUSTOM_SendMessage)
