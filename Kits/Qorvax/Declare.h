@@ -72,6 +72,7 @@ public:
                       uint16_t flags, InvokerThunk thunk, const void* function, size_t functionSize);
     Property* AddProperty(const char* name, Method* get, Method* set);
     void SetFinalizer(Method* method) { m_Class->m_Finalizer = method; }
+    static void SetValueThunk(Method* method, ValueInvokerThunk thunk) { method->m_ValueThunk = thunk; }
     static void SetGenericMethod(Method* method, bool inflated)
     {
         method->m_IsGeneric = true;
@@ -124,6 +125,31 @@ template <class D> int32_t OffsetOfMember(D member)
     return static_cast<int32_t>(offset);
 }
 
+// dynamic_cast between a class and an interface it implements (either way), remembering the
+// offset last found for the source's vtable: the same vtable means the same complete type, so
+// the same offset (Itanium C++ ABI). Calls through interfaces cross here on every invocation.
+template <class To, class From> To* CrossCast(From* from)
+{
+    static_assert(std::is_polymorphic_v<From> && std::is_polymorphic_v<To>);
+    struct Seen
+    {
+        const void* vtable;
+        ptrdiff_t offset;
+    };
+    static thread_local Seen seen{nullptr, 0};
+    if (!from)
+        return nullptr;
+    const void* vtable;
+    std::memcpy(&vtable, static_cast<const void*>(from), sizeof vtable);
+    char* bytes = reinterpret_cast<char*>(const_cast<std::remove_cv_t<From>*>(from));
+    if (vtable == seen.vtable)
+        return reinterpret_cast<To*>(bytes + seen.offset);
+    To* to = dynamic_cast<To*>(from);
+    if (to)
+        seen = {vtable, reinterpret_cast<char*>(to) - bytes};
+    return to;
+}
+
 // Argument i of an invocation, as the C++ parameter type A wants it.
 template <class A> decltype(auto) ArgumentFrom(void* slot)
 {
@@ -137,7 +163,7 @@ template <class A> decltype(auto) ArgumentFrom(void* slot)
         if constexpr (std::is_base_of_v<Object, Pointee>)
             return static_cast<D>(object);
         else
-            return object ? dynamic_cast<D>(object) : static_cast<D>(nullptr);
+            return CrossCast<Pointee>(object);
     }
     else
         return static_cast<const D&>(*static_cast<const D*>(slot));
@@ -151,7 +177,7 @@ template <class R> Object* ResultToObject(R&& value)
         if constexpr (std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<D>>>)
             return const_cast<Object*>(static_cast<const Object*>(value));
         else
-            return value ? dynamic_cast<Object*>(value) : nullptr;
+            return CrossCast<Object>(value);
     }
     else
         return Box(ClassOf<D>(), &value);
@@ -165,7 +191,7 @@ template <class T> T* TargetAs(void* target)
         return static_cast<T*>(static_cast<Object*>(target));
     else if constexpr (std::is_base_of_v<Interface, T>)
     {
-        T* self = dynamic_cast<T*>(static_cast<Object*>(target));
+        T* self = CrossCast<T>(static_cast<Object*>(target));
         if (!self)
             RaiseNullReference("");
         return self;
@@ -198,6 +224,34 @@ Object* InvokeMember(const Method& method, void* target, void** args, std::index
     Fn fn = LoadFunction<Fn>(method);
     T* self = TargetAs<T>(target);
     return CallAndConvert<R>([&]() -> decltype(auto) { return (self->*fn)(ArgumentFrom<A>(args[I])...); });
+}
+
+template <class T, class Fn, class R, class... A, size_t... I>
+void InvokeMemberValue(const Method& method, void* target, void** args, void* result, std::index_sequence<I...>)
+{
+    Fn fn = LoadFunction<Fn>(method);
+    T* self = TargetAs<T>(target);
+    R value = (self->*fn)(ArgumentFrom<A>(args[I])...);
+    std::memcpy(result, &value, sizeof value);
+}
+
+template <class T, class Fn, class R, class... A>
+void MemberValueThunk(const Method& method, void* target, void** args, void* result)
+{
+    InvokeMemberValue<T, Fn, R, A...>(method, target, args, result, std::index_sequence_for<A...>{});
+}
+
+template <class R, class... A, size_t... I>
+void InvokeStaticValue(const Method& method, void** args, void* result, std::index_sequence<I...>)
+{
+    auto fn = LoadFunction<R (*)(A...)>(method);
+    R value = fn(ArgumentFrom<A>(args[I])...);
+    std::memcpy(result, &value, sizeof value);
+}
+
+template <class R, class... A> void StaticValueThunk(const Method& method, void*, void** args, void* result)
+{
+    InvokeStaticValue<R, A...>(method, args, result, std::index_sequence_for<A...>{});
 }
 
 template <class T, class Fn, class R, class... A> Object* MemberThunk(const Method& method, void* target, void** args)
@@ -279,6 +333,8 @@ public:
     {
         qorvax::Method* m = AddMethod(name, TypeOf<R>(), {TypeOf<A>()...}, flags | kMethodStatic,
                                       &detail::StaticThunk<R, A...>, &fn, sizeof fn);
+        if constexpr (std::is_arithmetic_v<R>)
+            SetValueThunk(m, &detail::StaticValueThunk<R, A...>);
         return MemberRef<qorvax::Method>(m);
     }
     template <class F> MemberRef<qorvax::Method> VirtualMethod(const char* name, F fn, uint16_t flags = kMethodPublic)
@@ -344,6 +400,8 @@ private:
     {
         qorvax::Method* m = AddMethod(name, TypeOf<R>(), {TypeOf<A>()...}, flags,
                                       &detail::MemberThunk<T, Fn, R, A...>, &fn, sizeof fn);
+        if constexpr (std::is_arithmetic_v<R>)
+            SetValueThunk(m, &detail::MemberValueThunk<T, Fn, R, A...>);
         return MemberRef<qorvax::Method>(m);
     }
 };

@@ -1,8 +1,10 @@
 #include "Kits/Qorvax/Invoke.h"
 
+#include "Kits/Qorvax/Core.h"
 #include "Kits/Qorvax/Exception.h"
 #include "Kits/Qorvax/Thread.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -75,6 +77,45 @@ Object* Invoke(const Method* method, void* target, void** args, Exception** exce
     if (ManagedDepth() == 0)
         SafePoint();
     return result;
+}
+
+bool InvokeValue(const Method* method, void* target, void** args, void* result, Exception** exception)
+{
+    ValueInvokerThunk thunk = method->GetValueThunk();
+    if (!thunk)
+    {
+        // Methods built without the unboxed call (none of the declared primitive-returning
+        // ones): the boxed call, copied out.
+        Object* boxed = Invoke(method, target, args, exception);
+        const size_t size = boxed ? size_t(boxed->GetClass()->GetInstanceSize()) - kObjectHeaderSize : 0;
+        if (!boxed || !boxed->GetClass()->IsValueType() || size > 16)
+            return false;
+        std::memcpy(result, Unbox(boxed), size);
+        return true;
+    }
+    if (exception)
+        *exception = nullptr;
+    bool stored = true;
+    {
+        ManagedFrame frame(method);
+        if (!exception)
+            thunk(*method, target, args, result);
+        else
+        {
+            try
+            {
+                thunk(*method, target, args, result);
+            }
+            catch (...)
+            {
+                *exception = CaptureCurrent();
+                stored = false;
+            }
+        }
+    }
+    if (ManagedDepth() == 0)
+        SafePoint();
+    return stored;
 }
 
 Method* GetVirtualMethod(Object* object, const Method* method)

@@ -13,6 +13,11 @@ class Exception;
 // then null); with `exception` null it propagates as ManagedException.
 Object* Invoke(const Method* method, void* target, void** args, Exception** exception);
 
+// Invoke for a method returning a primitive (bool, integers, floating point): the value is stored
+// at `result`, which must hold 16 bytes, without boxing it. Answers false, with nothing stored,
+// for any other return type and when an exception was caught.
+bool InvokeValue(const Method* method, void* target, void** args, void* result, Exception** exception);
+
 // The method `method` resolves to for the object's class (virtual and interface dispatch).
 Method* GetVirtualMethod(Object* object, const Method* method);
 

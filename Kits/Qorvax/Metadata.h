@@ -144,6 +144,8 @@ private:
 // address of the value for value types, null for static methods; `args` holds, per parameter,
 // the reference itself for reference types and the address of the value otherwise.
 using InvokerThunk = Object* (*)(const Method& method, void* target, void** args);
+// The same call for a method returning a primitive: the value is stored at `result` unboxed.
+using ValueInvokerThunk = void (*)(const Method& method, void* target, void** args, void* result);
 
 class Method
 {
@@ -167,6 +169,8 @@ public:
     std::string GetFullName() const;
     // Raw call without a managed frame or exception capture: Invoke (Invoke.h) is the boundary.
     Object* CallRaw(void* target, void** args) const { return m_Thunk(*this, target, args); }
+    // Methods returning a primitive may also be called without boxing their result.
+    ValueInvokerThunk GetValueThunk() const { return m_ValueThunk; }
     const void* GetFunctionStorage() const { return m_Function; }
     bool SameSignature(const Method& other) const;
 
@@ -181,6 +185,7 @@ private:
     bool m_IsInflated = false;
     std::vector<CustomAttribute> m_Attributes;
     InvokerThunk m_Thunk = nullptr;
+    ValueInvokerThunk m_ValueThunk = nullptr;
     alignas(16) unsigned char m_Function[16] = {};
 };
 

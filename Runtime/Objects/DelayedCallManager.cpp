@@ -1,5 +1,6 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 
+#include <atomic>
 #include <cfloat>
 #include <new>
 
@@ -14,29 +15,36 @@ namespace
 {
 const int kNodeChunkSize = 32768;
 
-FixedBlockPool* gNodePool = nullptr;
-size_t gNodePoolBlockSize = 0;
+std::atomic<FixedBlockPool*> gNodePool{nullptr};
+std::atomic<size_t> gNodePoolBlockSize{0};
 RecursiveMutex gNodePoolMutex;
 
 // The queue allocates one node size only; the pool is sized by the first request. The list of
 // static pools owns it and frees it at clean-up, when it is forgotten here too, so a later
-// start-up creates a fresh one.
+// start-up creates a fresh one. Every schedule and run of a call comes here, so only creating
+// the pool takes the lock.
 FixedBlockPool* GetNodePool(size_t size)
 {
-    RecursiveMutexGuard lock(gNodePoolMutex);
-    if (gNodePool == nullptr)
+    FixedBlockPool* pool = gNodePool.load(std::memory_order_acquire);
+    if (pool == nullptr)
     {
-        gNodePoolBlockSize = size;
-        gNodePool = NewObjectWithLabel<FixedBlockPool>(kMemPoolAlloc, false, "mempoolalloc", int(size),
-                                                       kNodeChunkSize, kMemPoolAlloc, 16);
-        RegisterStaticBlockPool(gNodePool);
+        RecursiveMutexGuard lock(gNodePoolMutex);
+        pool = gNodePool.load(std::memory_order_relaxed);
+        if (pool == nullptr)
+        {
+            pool = NewObjectWithLabel<FixedBlockPool>(kMemPoolAlloc, false, "mempoolalloc", int(size),
+                                                      kNodeChunkSize, kMemPoolAlloc, 16);
+            RegisterStaticBlockPool(pool);
+            gNodePoolBlockSize.store(size, std::memory_order_relaxed);
+            gNodePool.store(pool, std::memory_order_release);
+        }
     }
-    return size == gNodePoolBlockSize ? gNodePool : nullptr;
+    return size == gNodePoolBlockSize.load(std::memory_order_relaxed) ? pool : nullptr;
 }
 
 InitCleanupRegistrar gNodePoolRegistrar(nullptr, [](void*) {
     RecursiveMutexGuard lock(gNodePoolMutex);
-    gNodePool = nullptr;
+    gNodePool.store(nullptr, std::memory_order_release);
 });
 
 struct EngineClocks
@@ -122,7 +130,10 @@ void DelayedCallManager::ScheduleCall(DelayedCall* call, int objectInstanceID, f
     callback.m_Object = objectInstanceID;
     callback.m_Mode = mode;
     callback.m_TimeStamp = m_TimeStamp;
-    m_CallObjects.insert(callback);
+    // Most calls are due no earlier than every queued one (a frame's continuations all share its
+    // time): the end hint makes those inserts constant time, and any insert still lands after
+    // its equals.
+    m_CallObjects.insert(m_CallObjects.end(), callback);
 }
 
 void DelayedCallManager::Remove(Container::iterator call)
@@ -160,7 +171,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
                 again.m_DueTime += double(again.m_RepeatRate);
                 if (again.m_Mode & DelayedCallModeNextFrame)
                     again.m_Frame = ReadEngineClocks().frameCount + 1;
-                m_CallObjects.insert(again);
+                m_CallObjects.insert(m_CallObjects.end(), again);
                 Remove(call);
                 callback.m_Call(object, callback.m_UserData);
             }

@@ -76,7 +76,7 @@ void Coroutine::Run(Coroutine* coroutine)
     moveNext.object = coroutine->m_CoroutineEnumerator;
     moveNext.logContext = coroutine->m_Behaviour != nullptr ? coroutine->m_Behaviour->GetInstanceID() : 0;
     ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr result = moveNext.Invoke(&exception);
+    const bool more = moveNext.InvokeBool(&exception);
 
     const int count = coroutine->m_RefCount;
     Release(coroutine);
@@ -84,7 +84,6 @@ void Coroutine::Run(Coroutine* coroutine)
     if (count == 1) return;
     if (exception != nullptr) return;
 
-    const bool more = result != nullptr && *static_cast<bool*>(ScriptingObjectUnbox(result));
     if (more)
     {
         if (coroutine->m_Behaviour != nullptr) coroutine->ProcessCurrent();

@@ -48,13 +48,6 @@ ScriptingInvocation::ScriptingInvocation(ScriptingClassPtr klass, const char* me
     if (klass != nullptr) method = ScriptingFindMethod(klass, methodName, -1);
 }
 
-bool ScriptingInvocation::InvokeBool(ScriptingExceptionPtr* out)
-{
-    ScriptingObjectPtr result = Invoke(out);
-    return *out == nullptr && result != nullptr &&
-           *static_cast<const uint8_t*>(ScriptingObjectUnbox(result)) != 0;
-}
-
 int ScriptingInvocation::InvokeInt(ScriptingExceptionPtr* out)
 {
     ScriptingObjectPtr result = Invoke(out);

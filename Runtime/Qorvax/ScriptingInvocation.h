@@ -14,6 +14,7 @@ class Object;
 class Method;
 class Exception;
 Object* Invoke(const Method* method, void* target, void** args, Exception** exception);
+bool InvokeValue(const Method* method, void* target, void** args, void* result, Exception** exception);
 } // namespace qorvax
 
 class ScriptingInvocationNoArgs
@@ -28,6 +29,9 @@ public:
         return InvokeWithArguments(nullptr, out);
     }
     virtual bool Check();
+    // True when there was no exception and the method answered a nonzero primitive value; the
+    // answer is never boxed.
+    bool InvokeBool(ScriptingExceptionPtr* out) { return InvokeBoolWithArguments(nullptr, out); }
     // Invoke with an exception slot that is discarded (logging still follows logException).
     ScriptingObjectPtr InvokeDefault();
     // Invoke when Check passes; else null.
@@ -52,6 +56,22 @@ protected:
             return Caught(reinterpret_cast<ScriptingExceptionPtr>(raised), out);
         return reinterpret_cast<ScriptingObjectPtr>(result);
     }
+    bool InvokeBoolWithArguments(void** arguments, ScriptingExceptionPtr* out)
+    {
+        *out = nullptr;
+        exception = nullptr;
+        if (method.IsNull()) return false;
+        qorvax::Exception* raised = nullptr;
+        alignas(16) unsigned char value[16] = {};
+        const bool stored = qorvax::InvokeValue(reinterpret_cast<const qorvax::Method*>(method.method), object,
+                                                arguments, value, &raised);
+        if (__builtin_expect(raised != nullptr, 0))
+        {
+            Caught(reinterpret_cast<ScriptingExceptionPtr>(raised), out);
+            return false;
+        }
+        return stored && value[0] != 0;
+    }
     ScriptingObjectPtr Caught(ScriptingExceptionPtr raised, ScriptingExceptionPtr* out);
 };
 
@@ -70,8 +90,7 @@ public:
         return InvokeWithArguments(arguments.InArgs(), out);
     }
     using ScriptingInvocationNoArgs::Invoke;
-    // True when there was no exception and the boxed result's first byte is not zero.
-    bool InvokeBool(ScriptingExceptionPtr* exception);
+    bool InvokeBool(ScriptingExceptionPtr* out) { return InvokeBoolWithArguments(arguments.InArgs(), out); }
     // 0 on an exception, else the boxed 32-bit result.
     int InvokeInt(ScriptingExceptionPtr* exception);
     // True when the argument count equals the method's parameter count.

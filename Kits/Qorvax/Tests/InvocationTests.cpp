@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 
@@ -154,6 +156,126 @@ TEST(QorvaxInvocation, ArgumentPointersAndBoxedResults)
     EXPECT_EQ(result, nullptr);
     ASSERT_NE(exception, nullptr);
     EXPECT_EQ(exception->GetClass(), ClassOf<NullReferenceException>());
+}
+
+// Implements IShape at another offset than Square does (no base fields before the interface).
+class Triangle : public Object, public IShape
+{
+public:
+    int32_t Sides() override { return 3; }
+    static int32_t CountSides(IShape* shape) { return shape->Sides(); }
+    static IShape* Same(IShape* shape) { return shape; }
+    static bool IsTriangle(IShape* shape) { return shape->Sides() == 3; }
+    static double Half(double value) { return value / 2; }
+    static int64_t Wide(int32_t value) { return int64_t(value) << 33; }
+    static void Nothing() {}
+    static bool Fails()
+    {
+        RaiseInvalidOperation("no answer");
+        return true;
+    }
+    QORVAX_CLASS(Triangle, Object, "Tests.dll", "Shapes", "Triangle")
+    {
+        c.Implements(type<IShape>);
+        c.Method("CountSides", &Triangle::CountSides);
+        c.Method("Same", &Triangle::Same);
+        c.Method("IsTriangle", &Triangle::IsTriangle);
+        c.Method("Half", &Triangle::Half);
+        c.Method("Wide", &Triangle::Wide);
+        c.Method("Nothing", &Triangle::Nothing);
+        c.Method("Fails", &Triangle::Fails);
+    }
+};
+
+TEST(QorvaxInvocation, InterfaceCallsAlternatingBetweenLayoutsReachEachObject)
+{
+    // Interface targets, arguments and results cross between the object and its interface part,
+    // whose offset differs per class: alternating classes must never reuse another's offset.
+    Object* square = New<Square>();
+    Object* triangle = New<Triangle>();
+    const Method* sides = ClassOf<IShape>()->GetMethod("Sides");
+    const Method* count = ClassOf<Triangle>()->GetMethod("CountSides");
+    const Method* same = ClassOf<Triangle>()->GetMethod("Same");
+    for (int round = 0; round < 2; ++round)
+        for (Object* shape : {square, triangle, square})
+        {
+            const int32_t expected = shape == square ? 4 : 3;
+            Exception* exception = nullptr;
+            EXPECT_EQ(UnboxValue<int32_t>(Invoke(sides, shape, nullptr, &exception)), expected);
+            void* args[] = {shape};
+            EXPECT_EQ(UnboxValue<int32_t>(Invoke(count, nullptr, args, &exception)), expected);
+            EXPECT_EQ(Invoke(same, nullptr, args, &exception), shape);
+            EXPECT_EQ(exception, nullptr);
+        }
+    // An object without the interface is still refused at the boundary.
+    Exception* exception = nullptr;
+    EXPECT_EQ(Invoke(sides, New<Shape>(), nullptr, &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->GetClass(), ClassOf<NullReferenceException>());
+}
+
+TEST(QorvaxInvocation, PrimitiveResultsWithoutBoxing)
+{
+    Object* square = New<Square>();
+    Object* triangle = New<Triangle>();
+    Shape* shape = New<Shape>();
+    int32_t seven = 7;
+    double three = 3.0;
+    void* squareArg[] = {square};
+    void* triangleArg[] = {triangle};
+    void* sevenArg[] = {&seven};
+    void* threeArg[] = {&three};
+    struct Case
+    {
+        const char* name;
+        const Method* method;
+        void* target;
+        void** args;
+        size_t size;
+        uint64_t bits; // the expected value's bytes
+    };
+    auto bitsOf = [](auto value) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof value);
+        return bits;
+    };
+    const Case cases[] = {
+        {"bool true", ClassOf<Triangle>()->GetMethod("IsTriangle"), nullptr, triangleArg, 1, 1},
+        {"bool false", ClassOf<Triangle>()->GetMethod("IsTriangle"), nullptr, squareArg, 1, 0},
+        {"instance int", ClassOf<Shape>()->GetMethod("Twice"), shape, sevenArg, 4, 14},
+        {"interface int", ClassOf<IShape>()->GetMethod("Sides"), square, nullptr, 4, 4},
+        {"double", ClassOf<Triangle>()->GetMethod("Half"), nullptr, threeArg, 8, bitsOf(1.5)},
+        {"int64", ClassOf<Triangle>()->GetMethod("Wide"), nullptr, sevenArg, 8, uint64_t(7) << 33},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.method, nullptr);
+        alignas(16) unsigned char result[16];
+        std::memset(result, 0xcd, sizeof result);
+        Exception* exception = nullptr;
+        ASSERT_TRUE(InvokeValue(c.method, c.target, c.args, result, &exception));
+        EXPECT_EQ(exception, nullptr);
+        uint64_t bits = 0;
+        std::memcpy(&bits, result, c.size);
+        EXPECT_EQ(bits, c.bits);
+        EXPECT_EQ(result[c.size], 0xcd) << "wrote past the value";
+    }
+
+    // A reference result, a void method and an exception store nothing.
+    alignas(16) unsigned char result[16] = {};
+    Exception* exception = nullptr;
+    EXPECT_FALSE(InvokeValue(ClassOf<Shape>()->GetMethod("Describe"), shape, nullptr, result, &exception));
+    EXPECT_FALSE(InvokeValue(ClassOf<Triangle>()->GetMethod("Nothing"), nullptr, nullptr, result, &exception));
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_FALSE(InvokeValue(ClassOf<Triangle>()->GetMethod("Fails"), nullptr, nullptr, result, &exception));
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->GetMessage(), "no answer");
+    EXPECT_EQ(ManagedDepth(), 0);
+    // Without an exception slot the exception propagates, as from Invoke.
+    EXPECT_THROW(InvokeValue(ClassOf<Triangle>()->GetMethod("Fails"), nullptr, nullptr, result, nullptr),
+                 ManagedException);
+    EXPECT_EQ(ManagedDepth(), 0);
 }
 
 TEST(QorvaxInvocation, ExceptionsByNameAndCasts)
