@@ -98,6 +98,8 @@ struct GraphicsCaps
     bool hasDrawIndirect = false, hasBaseVertex = false, hasMultiDrawIndirect = false, hasInstancing = false;
     // Point draws enable GL_PROGRAM_POINT_SIZE around themselves.
     bool usesProgramPointSize = false;
+    // The dynamic VBO streams through mapped buffers; detection leaves it off.
+    bool mappedDynamicVBO = false;
     bool hasDirectStateAccess = false, amdGL45Flag = false;
     int32_t bufferUploadTarget = 0;
     bool hasMultiSampleAutoResolve = false, hasMultiSample = false;

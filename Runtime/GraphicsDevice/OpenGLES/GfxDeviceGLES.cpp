@@ -795,6 +795,7 @@ void GfxDeviceGLES::SetDesktopStateFlag(bool enable)
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
+    if (m_Api.GetCaps().mappedDynamicVBO) return new GenericDynamicVBO(*this, 2, 1048576, 65536);
     return new GenericDynamicVBO(*this, 1, 0, 0);
 }
 
