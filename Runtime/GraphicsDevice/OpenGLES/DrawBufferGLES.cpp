@@ -60,6 +60,7 @@ void DrawBufferGLES<B, M>::Update(int mode, int secondMode, size_t size, const v
         ReleaseDataBuffer();
     }
     this->SetBufferSize(size);
+    if (size == 0) return;
     EnsureStorage(size);
     if (m_DataBuffer != nullptr) m_DataBuffer->Upload(0, int64_t(size), data);
 }

@@ -223,6 +223,7 @@ TEST(RecordedGLESDrawBuffers, VertexAttributesFollowTheChannelAssignment)
     assigns.Bind(kShaderChannelNormal, 2);    // no normal in the layout
     DrawConsole().clear();
     SetConsoleCallback(CaptureDrawConsole);
+    device.GetApi().cache.enabledAttributes = 0xFFFF; // every location seen enabled
     DrawCalls().calls.clear();
     SetupVertexAttributes(device, device.GetApi(), assigns, *static_cast<VertexDeclarationGLES*>(declaration),
                           &stream, 2, 1, 0);
@@ -235,8 +236,10 @@ TEST(RecordedGLESDrawBuffers, VertexAttributesFollowTheChannelAssignment)
     EXPECT_EQ(pointers[0], (std::vector<int64_t>{0, 3, GL_FLOAT, GL_FALSE, 24, 0 + 48}));
     EXPECT_EQ(pointers[1], (std::vector<int64_t>{1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, 12 + 48}));
     EXPECT_EQ(pointers[2], (std::vector<int64_t>{3, 2, GL_FLOAT, GL_FALSE, 24, 16 + 48}));
-    EXPECT_EQ(DrawCalls().Count("glBindBuffer", {GL_ARRAY_BUFFER, glBuffer}), 1);
+    EXPECT_EQ(device.GetApi().cache.attributes[0].buffer, glBuffer);
     EXPECT_EQ(DrawCalls().Count("glDisableVertexAttribArray", {2}), 1) << "unused locations are disabled";
+    EXPECT_EQ(DrawCalls().Count("glDisableVertexAttribArray", {15}), 1);
+    EXPECT_EQ(DrawCalls().Count("glDisableVertexAttribArray", {1}), 0);
     EXPECT_EQ(DrawCalls().Count("glDisableVertexAttribArray", {0}), 0) << "location 0 never is";
 
     // Beyond the attribute limit the input is skipped with a warning.
