@@ -862,6 +862,20 @@ VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelLayout
     return m_VertexDeclarations.GetVertexDeclaration(channels);
 }
 
+void GfxDeviceGLES::WriteMatrixToConstantBuffer(uint32_t key, uint32_t byteOffset, const Matrix4x4f& matrix)
+{
+    const GpuProgramParameters* parameters = m_Programs.GetCurrentParameters();
+    if (parameters == nullptr || m_State.constantBuffers == nullptr) return;
+    for (const GpuProgramParameters::ConstantBuffer& buffer : parameters->GetConstantBuffers())
+    {
+        if ((uint32_t(buffer.name.index) | (uint32_t(buffer.size) << 16)) != key) continue;
+        const int entry = m_State.constantBuffers->Find(uint32_t(buffer.name.index), uint32_t(buffer.size),
+                                                        buffer.bindIndex);
+        if (entry >= 0) m_State.constantBuffers->Write(entry, byteOffset, matrix.GetPtr(), 64);
+        return;
+    }
+}
+
 void GfxDeviceGLES::BeforeDrawCall()
 {
     GetFramebuffer().BeginRenderPass();
@@ -881,8 +895,7 @@ void GfxDeviceGLES::BeforeDrawCall()
         for (int entry = 0; entry < kBuiltinObjectMatrixCount; ++entry)
         {
             const BuiltinMatrixParamSlot& slot = slots->slots[entry];
-            // Matrices inside constant buffers travel with the buffer's own values.
-            if (slot.index == -1 || !upload[entry] || slot.value != 0) continue;
+            if (slot.index == -1 || !upload[entry]) continue;
             Matrix4x4f matrix;
             switch (entry)
             {
@@ -893,7 +906,10 @@ void GfxDeviceGLES::BeforeDrawCall()
             case 4: matrix = m_State.worldViewMatrix; matrix.Transpose(); break;
             default: InvertAffineMatrix(m_State.worldViewMatrix, matrix); matrix.Transpose(); break;
             }
-            m_Api.glUniformMatrix4fv(slot.index, 1, GL_FALSE, matrix.GetPtr());
+            if (slot.value == 0)
+                m_Api.glUniformMatrix4fv(slot.index, 1, GL_FALSE, matrix.GetPtr());
+            else
+                WriteMatrixToConstantBuffer(uint32_t(slot.value), uint32_t(slot.index), matrix);
         }
     }
     if (m_State.constantBuffers != nullptr) m_State.constantBuffers->Commit();

@@ -173,6 +173,8 @@ private:
     // The record of the ID with a GL texture, made (with the given dimension) when it has none.
     TextureGLES* TextureForWrite(int32_t textureID, int target);
     void BeforeTextureUpload();
+    // A built-in matrix held in the bound program's constant buffer of the key (name | size << 16).
+    void WriteMatrixToConstantBuffer(uint32_t key, uint32_t byteOffset, const Matrix4x4f& matrix);
 
     // Whether this frame's first upload already waited (process-wide, cleared by EndFrame).
     static bool s_UploadFinishedThisFrame;
