@@ -162,6 +162,12 @@ TEST(RecordedGLESDrawBuffers, WritesThroughTheCpuCopyUploadExactlyTheWrittenRang
     EXPECT_EQ(uploads[0][1], 256);
     EXPECT_EQ(uploads[0][2], 64);
     EXPECT_EQ(ArgsOf("glMapBufferRange").size(), 0u);
+    EXPECT_EQ(static_cast<VertexBufferGLES*>(vertices)->GetCpuCopySize(), 1024u) << "dynamic data keeps its copy";
+
+    VertexBuffer* fixed = fixture.Vertices(128, 0);
+    ASSERT_NE(fixture.device->BeginBufferWrite(fixed, 0, 0), nullptr);
+    fixture.device->EndBufferWrite(fixed, 128);
+    EXPECT_EQ(static_cast<VertexBufferGLES*>(fixed)->GetCpuCopySize(), 0u) << "static data frees it";
 }
 
 TEST(RecordedGLESDrawBuffers, MappedWritesAndRangesPastTheEnd)
