@@ -26,6 +26,21 @@ public:
     void AddBatch(int primitives, int vertices, int objects);
     void AddDynamicBatch(int primitives, int vertices, int objects);
     void AddSetPassCall() { ++m_Counters.setPassCalls; }
+    // One draw call of a device; newBatch counts the first draw of a batch of ranges.
+    void AddDrawCall(int primitives, int vertices, bool newBatch)
+    {
+        ++m_Counters.draw[kDrawCalls];
+        m_Counters.draw[kDrawPrimitives] += primitives;
+        m_Counters.draw[kDrawVertices] += vertices;
+        if (newBatch) ++m_Counters.draw[kDrawBatches];
+    }
+    enum
+    {
+        kDrawCalls = 0,
+        kDrawPrimitives = 1,
+        kDrawVertices = 2,
+        kDrawBatches = 4,
+    };
     void AddDynamicBatchTicks(uint64_t ticks) { m_Counters.dynamicBatchTicks += ticks; }
     // Render-target switches this frame (the first of the further counters).
     void AddRenderTargetChange() { ++m_Counters.further[0]; }

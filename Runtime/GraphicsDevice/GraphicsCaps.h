@@ -96,6 +96,10 @@ struct GraphicsCaps
     bool hasComputeShader = false;
     int32_t maxShaderStorageBufferBindings = 0, maxAtomicCounterBufferBindings = 0;
     bool hasDrawIndirect = false, hasBaseVertex = false, hasMultiDrawIndirect = false, hasInstancing = false;
+    // Point draws enable GL_PROGRAM_POINT_SIZE around themselves.
+    bool usesProgramPointSize = false;
+    // The dynamic VBO streams through mapped buffers; detection leaves it off.
+    bool mappedDynamicVBO = false;
     bool hasDirectStateAccess = false, amdGL45Flag = false;
     int32_t bufferUploadTarget = 0;
     bool hasMultiSampleAutoResolve = false, hasMultiSample = false;

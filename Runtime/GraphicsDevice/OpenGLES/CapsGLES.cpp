@@ -217,6 +217,7 @@ void DetectGLESCaps(GLApiGLES& api, GraphicsCaps& caps, GLContextLevel& level)
     }
     caps.hasDrawIndirect = between(kGLLevelCore40, kGLLevelCore45) || between(kGLLevelES31, kGLLevelES31AEP) ||
                            (!fc && ext("GL_ARB_draw_indirect"));
+    caps.usesProgramPointSize = es3 || desktop;
     caps.hasBaseVertex = desktop || (!fc && (ext("GL_EXT_draw_elements_base_vertex") ||
                                              ext("GL_OES_draw_elements_base_vertex") ||
                                              ext("GL_ARB_draw_elements_base_vertex")));

@@ -8,11 +8,14 @@
 #include "Runtime/GraphicsDevice/GenericDynamicVBO.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/OpenGLES/BufferManagerGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ConstantBufferSetGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/SparseTexturesGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DebugGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/DrawBufferGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TextureParamsGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
@@ -792,7 +795,208 @@ void GfxDeviceGLES::SetDesktopStateFlag(bool enable)
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
+    if (m_Api.GetCaps().mappedDynamicVBO) return new GenericDynamicVBO(*this, 2, 1048576, 65536);
     return new GenericDynamicVBO(*this, 1, 0, 0);
+}
+
+IndexBuffer* GfxDeviceGLES::CreateIndexBuffer()
+{
+    auto* buffer = NewObjectWithLabel<IndexBufferGLES>(kMemGfxDevice, BufferManagerGLES::Get());
+    LinkBuffer(*buffer);
+    return buffer;
+}
+
+VertexBuffer* GfxDeviceGLES::CreateVertexBuffer()
+{
+    auto* buffer = NewObjectWithLabel<VertexBufferGLES>(kMemGfxDevice, BufferManagerGLES::Get());
+    LinkBuffer(*buffer);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, int usageMode, int mode, size_t size, const void* data,
+                                 uint32_t)
+{
+    if (buffer == nullptr) return;
+    if (buffer->GetKind() == kGfxBufferKindIndex)
+        static_cast<IndexBufferGLES*>(buffer)->Update(usageMode, mode, size, data);
+    else
+        static_cast<VertexBufferGLES*>(buffer)->Update(usageMode, mode, size, data);
+}
+
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    if (buffer == nullptr) return nullptr;
+    if (buffer->GetKind() == kGfxBufferKindIndex)
+        return static_cast<IndexBufferGLES*>(buffer)->BeginWrite(offset, size);
+    return static_cast<VertexBufferGLES*>(buffer)->BeginWrite(offset, size);
+}
+
+void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (buffer == nullptr) return;
+    if (buffer->GetKind() == kGfxBufferKindIndex)
+        static_cast<IndexBufferGLES*>(buffer)->EndWrite(bytesWritten);
+    else
+        static_cast<VertexBufferGLES*>(buffer)->EndWrite(bytesWritten);
+}
+
+void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr) return;
+    UnlinkBuffer(*buffer);
+    if (buffer->GetKind() == kGfxBufferKindIndex)
+        DeleteObjectWithLabel(static_cast<IndexBufferGLES*>(buffer), kMemGfxDevice);
+    else
+        DeleteObjectWithLabel(static_cast<VertexBufferGLES*>(buffer), kMemGfxDevice);
+}
+
+void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    const int32_t glBuffer = GetGLBufferOf(buffer);
+    if (glBuffer <= 0 || name == nullptr) return;
+    SetObjectLabel(m_Api, 0, GLuint(glBuffer), GLsizei(std::strlen(name)), name);
+}
+
+VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelLayout& channels)
+{
+    return m_VertexDeclarations.GetVertexDeclaration(channels);
+}
+
+void GfxDeviceGLES::WriteMatrixToConstantBuffer(uint32_t key, uint32_t byteOffset, const Matrix4x4f& matrix)
+{
+    const GpuProgramParameters* parameters = m_Programs.GetCurrentParameters();
+    if (parameters == nullptr || m_State.constantBuffers == nullptr) return;
+    for (const GpuProgramParameters::ConstantBuffer& buffer : parameters->GetConstantBuffers())
+    {
+        if ((uint32_t(buffer.name.index) | (uint32_t(buffer.size) << 16)) != key) continue;
+        const int entry = m_State.constantBuffers->Find(uint32_t(buffer.name.index), uint32_t(buffer.size),
+                                                        buffer.bindIndex);
+        if (entry >= 0) m_State.constantBuffers->Write(entry, byteOffset, matrix.GetPtr(), 64);
+        return;
+    }
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    GetFramebuffer().BeginRenderPass();
+    const uint32_t dirty = m_State.matrixDirty;
+    if ((dirty & 3) != 0)
+    {
+        m_State.worldViewMatrix = GetViewMatrix() * m_State.worldMatrix;
+        m_State.matrixDirty &= ~3u;
+    }
+    const BuiltinMatrixParamSlots* slots = GetBuiltinMatrixSlots(kShaderStageVertex);
+    if (slots != nullptr && (dirty & 7) != 0)
+    {
+        // Entries: MVP, model-view, model, inverse model, transposed and inverse-transposed model-view.
+        const bool worldOrView = (dirty & 3) != 0;
+        const bool world = (dirty & 1) != 0;
+        const bool upload[kBuiltinObjectMatrixCount] = {true, worldOrView, world, world, worldOrView, worldOrView};
+        for (int entry = 0; entry < kBuiltinObjectMatrixCount; ++entry)
+        {
+            const BuiltinMatrixParamSlot& slot = slots->slots[entry];
+            if (slot.index == -1 || !upload[entry]) continue;
+            Matrix4x4f matrix;
+            switch (entry)
+            {
+            case 0: matrix = m_State.projectionMatrix * m_State.worldViewMatrix; break;
+            case 1: matrix = m_State.worldViewMatrix; break;
+            case 2: matrix = m_State.worldMatrix; break;
+            case 3: InvertAffineMatrix(m_State.worldMatrix, matrix); break;
+            case 4: matrix = m_State.worldViewMatrix; matrix.Transpose(); break;
+            default: InvertAffineMatrix(m_State.worldViewMatrix, matrix); matrix.Transpose(); break;
+            }
+            if (slot.value == 0)
+                m_Api.glUniformMatrix4fv(slot.index, 1, GL_FALSE, matrix.GetPtr());
+            else
+                WriteMatrixToConstantBuffer(uint32_t(slot.value), uint32_t(slot.index), matrix);
+        }
+    }
+    if (m_State.constantBuffers != nullptr) m_State.constantBuffers->Commit();
+}
+
+namespace
+{
+void DrawRange(GLApiGLES& api, const DrawBuffersRange& range, int32_t indexBuffer, int baseVertex)
+{
+    if (indexBuffer != 0)
+    {
+        BindElementBuffer(api, indexBuffer);
+        DrawElements(api, range.topology, range.firstIndexByte, int(range.indexCount), baseVertex,
+                     int(range.instanceCount));
+    }
+    else
+        DrawArrays(api, range.topology, int(range.firstVertex), int(range.vertexCount), int(range.instanceCount));
+}
+} // namespace
+
+void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                uint32_t channelMask)
+{
+    if (declaration == nullptr || ranges == nullptr || rangeCount <= 0) return;
+    const auto& layout = *static_cast<const VertexDeclarationGLES*>(declaration);
+    const GlslGpuProgramGLES* program = m_Programs.GetCurrentProgram();
+    ChannelAssigns fallback;
+    if (program == nullptr) fallback = MakeDefaultChannelAssigns(channelMask);
+    const ChannelAssigns& assigns = program != nullptr ? program->GetChannelAssigns() : fallback;
+    const GraphicsCaps& caps = m_Api.GetCaps();
+
+    int maxVertices = 0;
+    for (int r = 0; r < rangeCount; ++r)
+        maxVertices = std::max(maxVertices, int(ranges[r].vertexCount));
+    if (caps.hasBaseVertex) SetupVertexAttributes(*this, m_Api, assigns, layout, streams, 0, streamCount, maxVertices);
+    BeforeDrawCall();
+
+    auto* indices = static_cast<IndexBufferGLES*>(indexBuffer);
+    const int32_t glIndexBuffer = indices != nullptr ? indices->GetGLBuffer() : 0;
+    static bool s_TopologyMismatchLogged = false;
+    uint32_t previousBaseVertex = 0;
+    bool first = true;
+    for (int r = 0; r < rangeCount; ++r)
+    {
+        const DrawBuffersRange& range = ranges[r];
+        // Index ranges come from mesh data and the driver does not bound them.
+        if (indices != nullptr &&
+            uint64_t(range.firstIndexByte) + uint64_t(range.indexCount) * 2 > indices->GetBufferSize())
+        {
+            ErrorString("DrawBuffers: the index range reaches past the end of the index buffer; range skipped");
+            continue;
+        }
+        int baseVertex = int(range.baseVertex);
+        if (!caps.hasBaseVertex)
+        {
+            if (first || range.baseVertex != previousBaseVertex)
+                SetupVertexAttributes(*this, m_Api, assigns, layout, streams, int(range.baseVertex), streamCount,
+                                      maxVertices);
+            previousBaseVertex = range.baseVertex;
+            baseVertex = 0;
+        }
+        if (program != nullptr && program->GetGeometryInputTopology() >= 0 &&
+            program->GetGeometryInputTopology() != int(range.topology) && !s_TopologyMismatchLogged)
+        {
+            s_TopologyMismatchLogged = true;
+            ErrorString("The given primitive topology does not match with the topology expected by the geometry shader");
+        }
+        const bool pointSize = range.topology == kPrimitivePoints && caps.usesProgramPointSize;
+        if (pointSize) m_Api.glEnable(GL_PROGRAM_POINT_SIZE);
+        DrawRange(m_Api, range, glIndexBuffer, baseVertex);
+        if (pointSize) m_Api.glDisable(GL_PROGRAM_POINT_SIZE);
+        const int count = int(indices != nullptr ? range.indexCount : range.vertexCount);
+        m_Stats.AddDrawCall(CountPrimitives(range.topology, count), int(range.vertexCount), first);
+        first = false;
+    }
+
+    if (indices != nullptr) indices->MarkUsed();
+    if (m_State.constantBuffers != nullptr) m_State.constantBuffers->AfterDraw();
+    for (int s = 0; s < streamCount; ++s)
+        if (streams[s].buffer != nullptr) static_cast<VertexBufferGLES*>(streams[s].buffer)->MarkUsed();
+}
+
+void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    BeforeDrawCall();
+    DrawArrays(m_Api, topology, 0, vertexCount, instanceCount);
 }
 
 GfxDeviceGLES* CreateGfxDeviceGLES(int rendererCode)

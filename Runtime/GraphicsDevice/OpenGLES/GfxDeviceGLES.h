@@ -8,6 +8,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GlslProgramBindingGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/VertexDeclarationGLES.h"
 
 // The graphics device over OpenGL ES 2, ES 3 and desktop core GL. Every GL call goes through its
 // GL API object, every render-target operation through the framebuffer manager of the current
@@ -124,7 +125,27 @@ public:
                        int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
                                int height) override;
-    void BeforeDrawCall() override {}
+    // Starts the render pass, uploads the built-in matrices whose inputs changed and commits the
+    // constant buffers.
+    void BeforeDrawCall() override;
+
+    IndexBuffer* CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, int usageMode, int mode, size_t size, const void* data,
+                      uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    using GfxDevice::GetVertexDeclaration;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& channels) override;
+    // Inputs are bound by the current program's channel assignment; without a program, by the
+    // usual input of each channel in channelMask.
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override;
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    size_t GetVertexDeclarationCount() const { return m_VertexDeclarations.GetCount(); }
     int GetDefaultRTFormat() const override;
     int GetDefaultHDRRTFormat() const override;
     void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
@@ -152,6 +173,8 @@ private:
     // The record of the ID with a GL texture, made (with the given dimension) when it has none.
     TextureGLES* TextureForWrite(int32_t textureID, int target);
     void BeforeTextureUpload();
+    // A built-in matrix held in the bound program's constant buffer of the key (name | size << 16).
+    void WriteMatrixToConstantBuffer(uint32_t key, uint32_t byteOffset, const Matrix4x4f& matrix);
 
     // Whether this frame's first upload already waited (process-wide, cleared by EndFrame).
     static bool s_UploadFinishedThisFrame;
@@ -160,6 +183,7 @@ private:
     GLApiGLES m_Api;
     DeviceStateGLES m_State;
     GlslProgramBindingGLES m_Programs{*this};
+    VertexDeclarationCacheGLES m_VertexDeclarations;
     Matrix4x4f m_ViewMatrix;
     GLContextLevel m_Level = 0;
     bool m_Initialized = false;

@@ -214,6 +214,7 @@ void GlslGpuProgramGLES::Build(const std::string& text, GpuProgramCreationOutput
         return;
     }
 
+    m_ChannelAssigns = channels;
     UseGLProgram(*m_Api, m_Program, HasTessellation());
     if (HasTessellation()) SetPatchVertices(*m_Api, m_PatchVertexCount);
     Reflect(parameters);

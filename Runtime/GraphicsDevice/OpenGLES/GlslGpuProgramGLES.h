@@ -41,6 +41,8 @@ public:
     int GetGeometryInputTopology() const { return m_GeometryInputTopology; }
     int GetPatchVertexCount() const { return m_PatchVertexCount; }
     int GetUniformCacheSlotCount() const { return m_UniformCacheSlots; }
+    // Which vertex inputs the linked program reads, fed by which channels (draws bind by it).
+    const ChannelAssigns& GetChannelAssigns() const { return m_ChannelAssigns; }
     // A debug label on the GL program, when it has one.
     void SetLabel(const char* name);
 
@@ -64,6 +66,7 @@ private:
     int32_t m_Program = 0;
     int m_GeometryInputTopology = -1;
     int m_PatchVertexCount = 0;
+    ChannelAssigns m_ChannelAssigns;
 };
 
 void ApplyGlslProgram(GlslGpuProgramGLES& program, const GpuProgramParameters& parameters,
