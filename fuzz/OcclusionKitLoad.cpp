@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Core/Log.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -11,11 +10,11 @@
 #include "Runtime/Rendering/Occlusion/OcclusionKitModule.h"
 #include "tools/occlusion_data_writer/OcclusionDataWriter.h"
 
-namespace
-{
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
+    OcclusionKitModule module;
+    OcclusionKitTome* data = module.LoadOcclusionData(bytes, size);
+    if (data != nullptr)
     {
         Matrix4x4f matrix;
         OcclusionDataWriter::SampleCameraMatrix(matrix.GetPtr());

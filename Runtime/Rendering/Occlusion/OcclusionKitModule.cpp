@@ -305,13 +305,8 @@ void OcclusionKitModule::CombineVisibilities(OcclusionCombinedVisibility& output
         }
     }
     output.count = merged;
-    if (output.visibility != nullptr)
-    {
-        OcclusionKit::IndexListRecord& list = *Kit(output.visibility)->objects;
-        list.indices = output.objects;
-        list.capacity = output.capacity;
-        list.size = merged;
-    }
+    // The output visibility was made over the output's object array.
+    if (output.visibility != nullptr) Kit(output.visibility)->objects->size = merged;
 
     const size_t clusterCount = data != nullptr ? Kit(data)->clusters.size() : 0;
     std::vector<uint8_t> clusterSeen(clusterCount, 0);

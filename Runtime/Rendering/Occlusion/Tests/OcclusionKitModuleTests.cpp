@@ -246,7 +246,6 @@ TEST_F(OcclusionModuleCorridor, CombiningVisibilities)
 {
     OcclusionKitVisibility* near = module.CreateVisibility(data, nullptr, kMemCulling);
     OcclusionKitVisibility* closed = module.CreateVisibility(data, nullptr, kMemCulling);
-    OcclusionKitVisibility* output = module.CreateVisibility(data, nullptr, kMemCulling);
     ASSERT_TRUE(module.QueryPortalVisibility(near, job, 0));
     unsigned states = 2;
     OcclusionCullingJob closedJob = job;
@@ -254,6 +253,7 @@ TEST_F(OcclusionModuleCorridor, CombiningVisibilities)
     ASSERT_TRUE(module.QueryPortalVisibility(closed, closedJob, 0));
 
     int objects[6] = {-7, -7, -7, -7, -7, -7};
+    OcclusionKitVisibility* output = module.CreateVisibility(data, objects, kMemCulling);
     OcclusionCombinedVisibility combined{objects, 0, 6, output};
     OcclusionKitVisibility* single[] = {near};
     module.CombineVisibilities(combined, data, single, 1);
@@ -275,8 +275,9 @@ TEST_F(OcclusionModuleCorridor, CombiningVisibilities)
     EXPECT_EQ(Visible(output), (std::vector<int>{0, 1, 3, 2}));
     EXPECT_EQ(VisibleClusters(near), (std::vector<int>{0, 1, 2}));
 
-    for (OcclusionKitVisibility* v : {near, closed, output})
+    for (OcclusionKitVisibility* v : {near, closed})
         module.DestroyVisibility(v, true, kMemCulling);
+    module.DestroyVisibility(output, false, kMemCulling); // its object array is ours
 }
 
 TEST_F(OcclusionModuleCorridor, ShadowCastersAndContexts)
