@@ -399,15 +399,7 @@ void DestroyOcclusionKitModule()
 void RegisterOcclusionKitModule()
 {
     EngineModuleCallbacks& callbacks = GetEngineModuleCallbacks();
+    if (callbacks.initialize.IsRegistered(&CreateOcclusionKitModule)) return;
     callbacks.initialize.Register(&CreateOcclusionKitModule);
     callbacks.shutdown.Register(&DestroyOcclusionKitModule);
 }
-
-namespace
-{
-// Static initialisation only records the callbacks; the module exists from engine start-up on.
-struct OcclusionKitModuleRegistration
-{
-    OcclusionKitModuleRegistration() { RegisterOcclusionKitModule(); }
-} s_OcclusionKitModuleRegistration;
-} // namespace

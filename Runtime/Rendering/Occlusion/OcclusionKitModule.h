@@ -35,7 +35,8 @@ public:
                           unsigned char* flags, unsigned char bit, bool clear) override;
 };
 
-// The engine-module callbacks that create the module at start-up and free it at shut-down.
+// Puts the callbacks that create the module at engine start-up and free it at shut-down into the
+// engine-module lists (once, however often it is called); engine start-up calls it.
 void RegisterOcclusionKitModule();
 void CreateOcclusionKitModule();
 void DestroyOcclusionKitModule();

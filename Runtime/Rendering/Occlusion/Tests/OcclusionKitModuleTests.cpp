@@ -302,7 +302,11 @@ TEST(OcclusionModuleLifecycle, StartUpInstallsAndShutDownClearsTheSlot)
 {
     ASSERT_EQ(GetOcclusionKitModule(), nullptr);
     EngineModuleCallbacks& callbacks = GetEngineModuleCallbacks();
+    RegisterOcclusionKitModule();
+    RegisterOcclusionKitModule();
+    const unsigned registered = callbacks.initialize.count;
     ASSERT_TRUE(callbacks.initialize.IsRegistered(&CreateOcclusionKitModule));
+    EXPECT_EQ(callbacks.initialize.count, registered);
     callbacks.initialize.Invoke();
     IOcclusionKit* kit = GetOcclusionKitModule();
     ASSERT_NE(kit, nullptr);
