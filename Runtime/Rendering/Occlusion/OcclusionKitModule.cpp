@@ -231,7 +231,7 @@ unsigned* OcclusionKitModule::BuildPortalStates(const OcclusionKitTome* data, Oc
 
 void OcclusionKitModule::CullSceneNodes(const OcclusionCullingJob& job, IndexList& range)
 {
-    if (job.visibility == nullptr || job.data == nullptr) return;
+    if (job.visibility == nullptr || job.data == nullptr || job.nodeSpheres == nullptr) return;
     const OcclusionKit::Visibility* visibility = Kit(job.visibility);
     const int count = range.GetUsableSize();
     int kept = 0;
@@ -265,7 +265,9 @@ int OcclusionKitModule::CullNodeBounds(const OcclusionCullingJob& job, IndexList
     int collected = 0;
     if (cullingGroup != 0)
     {
-        if (cullingGroup < 0 || cullingGroup >= job.groupCount) return 0;
+        if (cullingGroup < 0 || cullingGroup >= job.groupCount || job.groupBounds == nullptr ||
+            job.groupBoundsCount == nullptr)
+            return 0;
         const AABB* boxes = job.groupBounds[cullingGroup];
         for (int i = 0; i < job.groupBoundsCount[cullingGroup] && collected < range.reservedSize; ++i)
         {
