@@ -139,6 +139,15 @@ Clip Transform(const float m[16], const float p[3])
 
 constexpr float kMinW = 1e-5f;
 
+// A screen coordinate as a cell index in [0, limit]; infinite and not-a-number coordinates (from
+// corners barely in front of the camera) never reach the integer conversion.
+int ClampCell(float v, int limit)
+{
+    if (!(v > 0.0f)) return 0;
+    if (v >= float(limit)) return limit;
+    return int(v);
+}
+
 void Corners(const float center[3], const float extent[3], float out[8][3])
 {
     for (int i = 0; i < 8; ++i)
@@ -197,8 +206,8 @@ void DrawFace(OcclusionBuffer& buffer, const float sx[4], const float sy[4], flo
 {
     const float minX = std::min({sx[0], sx[1], sx[2], sx[3]}), maxX = std::max({sx[0], sx[1], sx[2], sx[3]});
     const float minY = std::min({sy[0], sy[1], sy[2], sy[3]}), maxY = std::max({sy[0], sy[1], sy[2], sy[3]});
-    const int x0 = std::max(0, int(std::floor(minX))), x1 = std::min(kBufferWidth - 1, int(std::ceil(maxX)));
-    const int y0 = std::max(0, int(std::floor(minY))), y1 = std::min(kBufferHeight - 1, int(std::ceil(maxY)));
+    const int x0 = ClampCell(std::floor(minX), kBufferWidth - 1), x1 = ClampCell(std::ceil(maxX), kBufferWidth - 1);
+    const int y0 = ClampCell(std::floor(minY), kBufferHeight - 1), y1 = ClampCell(std::ceil(maxY), kBufferHeight - 1);
     float area = 0.0f;
     for (int e = 0; e < 4; ++e)
         area += sx[e] * sy[(e + 1) % 4] - sx[(e + 1) % 4] * sy[e];
@@ -340,8 +349,8 @@ bool TestBox(const OcclusionBuffer& buffer, const float center[3], const float e
         minZ = std::min(minZ, c.z / c.w);
     }
     if (!(maxX >= 0.0f && minX <= kBufferWidth && maxY >= 0.0f && minY <= kBufferHeight)) return true;
-    const int x0 = std::max(0, int(std::floor(minX))), x1 = std::min(kBufferWidth - 1, int(std::floor(maxX)));
-    const int y0 = std::max(0, int(std::floor(minY))), y1 = std::min(kBufferHeight - 1, int(std::floor(maxY)));
+    const int x0 = ClampCell(std::floor(minX), kBufferWidth - 1), x1 = ClampCell(std::floor(maxX), kBufferWidth - 1);
+    const int y0 = ClampCell(std::floor(minY), kBufferHeight - 1), y1 = ClampCell(std::floor(maxY), kBufferHeight - 1);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
             if (buffer.depth[y * kBufferWidth + x] >= minZ) return true;
