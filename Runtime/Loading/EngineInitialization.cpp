@@ -17,6 +17,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Rendering/Occlusion/OcclusionKitModule.h"
 #include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -83,6 +84,7 @@ bool InitializeEngineNoGraphics()
     InitializeGlobalManagerSlots();
     InitializeRenderBufferManager();
 
+    RegisterOcclusionKitModule();
     PrepareEngineModuleCallbacks();
     GetEngineModuleCallbacks().initialize.Invoke();
 

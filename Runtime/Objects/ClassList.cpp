@@ -16,6 +16,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Rendering/Animation/RendererAnimationBinding.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Rendering/Lights/Light.h"
@@ -151,7 +152,8 @@ const ClassEntry kClassEntries[] = {
     LISTED(11), {13, &InputManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(19), {20, &Camera::RegisterInClassRegistry, &Camera::InitializeClass, nullptr, nullptr},
-    {21, &Material::RegisterInClassRegistry, &Material::InitializeClass, nullptr, &Material::CleanupClass}, LISTED(23), LISTED(25),
+    {21, &Material::RegisterInClassRegistry, &Material::InitializeClass, nullptr, &Material::CleanupClass}, LISTED(23),
+    {25, &RegisterListed<25>, &InitializeRendererAnimationBindings, nullptr, &CleanupRendererAnimationBindings},
     {27, &Texture::RegisterInClassRegistry, &Texture::InitializeClass, nullptr, &Texture::CleanupClass},
     {28, &Texture2D::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {29, &SceneSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr},

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 
 #include "Runtime/Core/Hash128.h"
 #include "Runtime/Core/dynamic_array.h"
@@ -79,13 +80,57 @@ struct GIKitTerrainChunksInformation
     }
 };
 
+// The systems (or, in the lightmap settings' own list, the lightmaps) a loaded scene brought.
+struct GIKitSceneRange
+{
+    uint8_t reserved[16] = {};
+    const void* sceneKey = nullptr;
+    int32_t first = 0;
+    int32_t count = 0;
+};
+
 struct GIKitSceneMapping
 {
     dynamic_array<GIKitRendererInformation> m_Renderers;
     dynamic_array<GIKitSystemInformation> m_Systems;
     dynamic_array<Hash128> m_Probesets;
+    dynamic_array<GIKitSceneRange> m_SceneRanges;
     dynamic_array<GIKitSystemAtlasInformation> m_SystemAtlases;
     dynamic_array<GIKitTerrainChunksInformation> m_TerrainChunks;
+    // (renderer instance identifier, first renderer record index), sorted by identifier.
+    dynamic_array<std::pair<int32_t, int32_t>> m_RendererIndex;
+
+    const GIKitRendererInformation* GetSystemRenderer(int systemIndex) const;
+    uint32_t GetSystemRendererCount(int systemIndex) const;
+    const GIKitRendererInformation* FindRendererInformation(int32_t rendererInstanceID) const;
+    Hash128 GetRendererInputSystemHash(int32_t rendererInstanceID) const;
+    void CollectRadiositySystemHashes(dynamic_array<Hash128>& out) const;
+    int FindSystemIndexByInputHash(const Hash128& hash) const;
+    const GIKitSystemInformation* FindSystemByInputHash(const Hash128& hash) const;
+    // Null when the system's atlas index lies outside the atlas list.
+    const GIKitSystemAtlasInformation* GetSystemAtlas(const GIKitSystemInformation& system) const;
+    const GIKitSystemAtlasInformation* FindSystemAtlasByInputHash(const Hash128& hash) const;
+    // The first system of the renderer's terrain, or -1.
+    int FindTerrainChunks(int32_t rendererInstanceID, int* numChunksInX = nullptr, int* numChunksInY = nullptr) const;
+    bool GetTerrainChunkLightmapST(int32_t rendererInstanceID, const Hash128& inputSystemHash, Vector4f& out) const;
+    bool FindTerrainChunkSize(const Hash128& inputSystemHash, int& numChunksInX, int& numChunksInY) const;
+
+    int FindSceneRange(const void* sceneKey) const;
+    void ResetSceneRanges(const void* sceneKey);
+    void AppendSceneRange(const void* sceneKey, int first, int count);
+
+    // Appends another scene's mapping with its indices moved behind ours. A table whose indices
+    // do not hold together is refused with an error and nothing changes.
+    bool MergeSceneMapping(const GIKitSceneMapping& other, const void* sceneKey);
+    // Removes scene range k with its renderers, systems, atlases and terrain entries. Answers
+    // (first atlas index after the removed atlases, atlas shift) so callers can move the dynamic
+    // lightmap indices at or beyond it, or (-1, 0) when the last range was removed or the range
+    // was refused.
+    std::pair<int, int> RemoveSceneMapping(int rangeIndex);
+    void RebuildRendererIndex();
+
+    // Every stored index lies inside the table it names; logs the first one that does not.
+    bool IsConsistent() const;
 
     static const char* GetTypeString() { return "GIKitSceneMapping"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -97,3 +142,8 @@ struct GIKitSceneMapping
         transfer.TransferArray(m_TerrainChunks, "m_TerrainChunks");
     }
 };
+
+// The record's scale and offset in its system, or for a renderer drawn in a static batch (a
+// non-zero static batch mesh) the same undone by the renderer's own dynamic tiling and offset.
+Vector4f ComputeDynamicLightmapST(uint32_t staticBatchMeshID, const Vector4f& rendererTilingOffsetDynamic,
+                                  const GIKitRendererInformation& record);

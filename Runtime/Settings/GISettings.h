@@ -12,6 +12,12 @@ struct GISettings
     bool m_EnableBakedLightmaps = true;
     bool m_EnableRealtimeLightmaps = true;
 
+    // The environment's ambient probe is computed for realtime lighting only when this holds.
+    bool NeedsRealtimeEnvironment() const
+    {
+        return m_EnableRealtimeLightmaps && (m_EnvironmentLightingMode == 0 || !m_EnableBakedLightmaps);
+    }
+
     static const char* GetTypeString() { return "GISettings"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -26,3 +32,6 @@ struct GISettings
         transfer.Align();
     }
 };
+
+// The settings of the current lightmap settings manager; the defaults when there is none.
+const GISettings& GetGISettings();

@@ -22,3 +22,10 @@ LightmapSettings* GetLightmapSettings()
 {
     return dynamic_cast<LightmapSettings*>(GetGameManagerBySlot(kLightmapSettings));
 }
+
+const GISettings& GetGISettings()
+{
+    static const GISettings kDefaults;
+    const LightmapSettings* settings = GetLightmapSettings();
+    return settings != nullptr ? settings->m_GISettings : kDefaults;
+}

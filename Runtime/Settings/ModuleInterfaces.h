@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "Runtime/Objects/ScriptingObjectInterface.h"
 
@@ -129,18 +130,19 @@ public:
     // Merges visibilities 1 to count - 1 into visibility 0, without duplicate objects.
     virtual void CombineVisibilities(OcclusionKitVisibility* const* /*visibilities*/, int /*count*/) {}
     // Runs part `part` of `partCount` of the camera's query into the visibility; true when the
-    // kit answered failure code 5 (the query could not be made for this view).
+    // query could not be made for this view (the caller then culls without occlusion).
     virtual bool QueryPortalVisibility(const OcclusionKitTome* /*data*/, OcclusionKitVisibility* /*visibility*/,
                                        const OcclusionQueryCamera& /*camera*/, int /*part*/, int /*partCount*/)
     {
         return false;
     }
-    // Keeps, in order, the indices whose box passes the visibility's occlusion buffer.
+    // Keeps, in order, the indices whose box passes the culling planes and occlusion buffer of the
+    // visibility's query.
     virtual void CullBounds(const OcclusionKitVisibility* /*visibility*/, const AABB* /*bounds*/, int* /*indices*/,
                             int& /*count*/)
     {
     }
-    // Spheres [first, end) that pass the occlusion buffer get `bit` in their flag byte; the others
+    // Spheres [first, end) that pass the same tests get `bit` in their flag byte; the others
     // lose it when `clear` is set.
     virtual void CullSpheresToMask(const OcclusionKitVisibility* /*visibility*/, const Sphere* /*spheres*/,
                                    int /*first*/, int /*end*/, unsigned char* /*flags*/, unsigned char /*bit*/,
@@ -165,6 +167,34 @@ public:
     virtual int GetValueType() const = 0;
 };
 
+// An animation curve's binding as generated from its attribute text, and the same bound to a
+// target object.
+struct GenericBinding
+{
+    uint32_t attribute = 0;
+};
+struct BoundCurve
+{
+    uint32_t attribute = 0;
+    void* targetObject = nullptr;
+};
+
+// How the animation system reads and writes one kind of animated property of a component class.
+class IAnimationBinding
+{
+public:
+    virtual ~IAnimationBinding() {}
+    virtual float GetFloatValue(const BoundCurve& curve) const = 0;
+    virtual void SetFloatValue(const BoundCurve& curve, float value) const = 0;
+    virtual void SetPPtrValue(const BoundCurve& curve, int instanceID) const = 0;
+    virtual int GetPPtrValue(const BoundCurve& curve) const = 0;
+    virtual bool GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& out) const = 0;
+    // The value kind the curve carries (a class ID for object references).
+    virtual int BindValue(void* targetObject, const GenericBinding& binding, BoundCurve& out) const = 0;
+    virtual const char* SerializedPropertyPathToCurveAttribute(void* targetObject, const char* path) const = 0;
+    virtual const char* CurveAttributeToSerializedPath(void* targetObject, const GenericBinding& binding) const = 0;
+};
+
 class IAnimation
 {
 public:
@@ -172,6 +202,8 @@ public:
     virtual ~IAnimation() {}
     // The binding stays owned by the caller, which keeps it until shut-down.
     virtual void RegisterPropertyBinding(int /*classID*/, int /*bindingKind*/, IAnimationPropertyBinding* /*binding*/) {}
+    // Null forgets the binding of (class, kind).
+    virtual void RegisterBinding(int /*classID*/, int /*kind*/, IAnimationBinding* /*binding*/) {}
 };
 
 class IAnimationStateNetworkProvider
@@ -198,10 +230,14 @@ public:
 };
 } // namespace TextRendering
 
+class BaseRenderer;
+
 class IGIKit
 {
 public:
     virtual ~IGIKit() {}
+    // The renderer's emission colour changed; realtime lighting picks it up.
+    virtual void UpdateRendererEmission(BaseRenderer& /*renderer*/, const float* /*rgba*/) {}
 };
 
 // Never installed in this program: their getters always answer null, and callers take the

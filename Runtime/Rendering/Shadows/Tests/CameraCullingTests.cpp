@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
+#include "Runtime/Rendering/Occlusion/OcclusionKitModule.h"
 #include "Runtime/Rendering/Shadows/Tests/CullingTestSupport.h"
 #include "Runtime/Rendering/Tests/SceneTestRenderers.h"
+#include "tools/occlusion_data_writer/OcclusionDataWriter.h"
 
 namespace
 {
@@ -132,5 +137,85 @@ TEST_F(CameraCulling, SceneRenderersAreCulledThroughTheCamera)
     scene.RemoveRenderer(b);
     scene.RemoveRenderer(a);
     scene.ApplyPendingRemovals();
+}
+
+// The scene's static data as the scene settings would hand it over.
+StaticSceneData s_CorridorSceneData;
+bool ReadCorridorSceneData(StaticSceneData& out)
+{
+    out = s_CorridorSceneData;
+    return out.occlusionData != nullptr;
+}
+
+TEST_F(CameraCulling, TheOcclusionModuleHidesWhatTheCorridorWallCovers)
+{
+    OcclusionKitModule module;
+    SetOcclusionKitModule(&module);
+    const std::vector<uint8_t> bytes = OcclusionDataWriter::Write(OcclusionDataWriter::SampleCorridor());
+    const OcclusionKitTome* data = module.LoadOcclusionData(bytes.data(), bytes.size());
+    ASSERT_NE(data, nullptr);
+
+    // One renderer per static object of the corridor, on that object's box, then two dynamic
+    // ones on the camera's axis: in front of the wall (z 12-12.5, filling rooms' cross-section)
+    // and behind it.
+    const OcclusionDataWriter::Scene corridor = OcclusionDataWriter::SampleCorridor();
+    std::vector<ObjectTestRenderer*> renderers;
+    std::vector<int32_t> instanceIDs;
+    auto make = [&](const AABB& bounds)
+    {
+        ObjectTestRenderer* renderer = NewObjectWithLabel<ObjectTestRenderer>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(renderer);
+        renderer->MoveTo(bounds);
+        renderers.push_back(renderer);
+        return renderer;
+    };
+    for (int i = 0; i < 5; ++i)
+    {
+        const OcclusionKit::Box& box = corridor.objects[size_t(i)].bounds;
+        const Vector3f lo(box.min[0], box.min[1], box.min[2]), hi(box.max[0], box.max[1], box.max[2]);
+        instanceIDs.push_back(make(AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f))->GetInstanceID());
+    }
+    ObjectTestRenderer* dynamicInFront = make(AABB(Vector3f(0, 0, 7), Vector3f(0.5f, 0.5f, 0.5f)));
+    ObjectTestRenderer* dynamicBehind = make(AABB(Vector3f(0, 0, 30), Vector3f(0.5f, 0.5f, 0.5f)));
+    RendererScene& scene = GetRendererScene();
+    for (ObjectTestRenderer* renderer : renderers)
+        renderer->SetSceneHandle(scene.AddRenderer(*renderer));
+    s_CorridorSceneData = {data, instanceIDs.data(), int(instanceIDs.size())};
+    scene.SetStaticSceneDataSource(ReadCorridorSceneData);
+    scene.RequestStaticPVSRebuild();
+    scene.RebuildStaticPartIfNeeded(); // what the frame does before an on-screen camera
+    ASSERT_EQ(scene.GetOcclusionData(), data);
+
+    Camera* camera = MakeCullingCamera(Vector3f(0, 0, 1));
+    camera->SetOcclusionCulling(true);
+    std::vector<const BaseRenderer*> visible;
+    {
+        CullResults results;
+        camera->Cull(results);
+        results.WaitForJobs();
+        EXPECT_TRUE(results.parameters.useOcclusionCulling);
+        EXPECT_EQ(results.useOcclusion, 1);
+        for (const auto& node : results.visibleNodes)
+            visible.push_back(node.renderer);
+    }
+    std::sort(visible.begin(), visible.end());
+    // Room 0's box, room 1's box before the wall, the wall itself and the dynamic renderer in
+    // front of it; the box behind the wall, room 2 (beyond it) and the dynamic one behind it are
+    // hidden.
+    std::vector<const BaseRenderer*> expected = {renderers[0], renderers[1], renderers[3], dynamicInFront};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(visible, expected);
+    EXPECT_EQ(std::count(visible.begin(), visible.end(), dynamicBehind), 0);
+
+    for (ObjectTestRenderer* renderer : renderers)
+        Leave(scene, *renderer);
+    scene.ApplyPendingRemovals();
+    scene.ClearStaticPart();
+    scene.SetStaticSceneDataSource(nullptr);
+    s_CorridorSceneData = {};
+    for (ObjectTestRenderer* renderer : renderers)
+        Object::DeleteObjectNow(renderer);
+    module.UnloadOcclusionData(data);
+    SetOcclusionKitModule(nullptr);
 }
 } // namespace
