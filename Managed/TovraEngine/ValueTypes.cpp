@@ -30,8 +30,8 @@ bool FloatEquals(float a, float b)
 // The text form of each component under `format`, boxed as strings for the shared composite text.
 qorvax::Object* FormattedComponent(float value, qorvax::String* format)
 {
-    const std::string spec = format != nullptr ? qorvax::StringToUTF8(format) : std::string();
-    return qorvax::StringNew(qorvax::FormatDouble(value, spec, 7));
+    const std::string formatText = format != nullptr ? qorvax::StringToUTF8(format) : std::string();
+    return qorvax::StringNew(qorvax::FormatDouble(value, formatText, 7));
 }
 
 constexpr const char* kTwoComponents = "({0:F1}, {1:F1})";
