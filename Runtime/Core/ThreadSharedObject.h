@@ -19,7 +19,8 @@ public:
         if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
             const_cast<ThreadSharedObject*>(this)->DeleteSelf();
     }
-    int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Acquire: a copy-on-write check that sees 1 must also see every read the released holders made.
+    int GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
 
 protected:
     // Objects taken from a labelled allocator give their memory back under that label.

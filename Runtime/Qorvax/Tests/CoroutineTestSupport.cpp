@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -52,6 +53,9 @@ void CoroutineWorld::TearDown()
 {
     SharedYieldValue() = nullptr;
     ScriptWorld::TearDown();
+    // The deletion thread frees through the platform layer's heap: it must be done before the
+    // layer goes.
+    StopBatchDeleteThread();
     SetGlobalManagerSlot(kTimeManager, nullptr);
     DeleteObjectWithLabel(m_Time, kMemBaseObject);
     SetPlatformLayer(nullptr);

@@ -12,6 +12,14 @@
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 
+// Registered here, in the file with the concurrency suite, so the thread-checked build of that
+// suite alone sets the engine up too.
+namespace
+{
+::testing::Environment* const gLightsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new LightsTestEnvironment);
+} // namespace
+
 namespace
 {
 // A camera at the origin looking along +z: 90 degrees, square, near 0.5, far 100.

@@ -22,9 +22,6 @@
 
 namespace
 {
-::testing::Environment* const gLightsEnvironment =
-    ::testing::AddGlobalTestEnvironment(new LightsTestEnvironment);
-
 Light* NewLooseLight()
 {
     return static_cast<Light*>(Object::Produce(Light::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
