@@ -113,24 +113,24 @@ void CullNodeRange(void* userData, uint32_t index)
     int* out = job.results->visibleIndices[job.list].data() + range.startIndex;
 
     IndexList list(out, 0, range.rangeSize);
-    for (int i = range.startIndex, end = range.startIndex + range.rangeSize; i < end; ++i)
-        if (IsSceneNodeUsable(nodes.nodes[i], parameters)) out[list.size++] = i;
-
     IOcclusionKit* kit = GetOcclusionKitModule();
     if (results.useOcclusion && kit != nullptr)
     {
+        for (int i = range.startIndex, end = range.startIndex + range.rangeSize; i < end; ++i)
+            if (IsSceneNodeUsable(nodes.nodes[i], parameters)) out[list.size++] = i;
         kit->CullBounds(results.occlusionVisibility, nodes.bounds, list.indices, list.size);
         list.size = std::clamp(list.size, 0, list.reservedSize);
+        FilterByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
     }
     else
     {
-        int kept = 0;
-        for (int i = 0; i < list.size; ++i)
-            if (AABBInsidePlanes(nodes.bounds[out[i]], parameters.cullingPlanes, parameters.cullingPlaneCount))
-                out[kept++] = out[i];
-        list.size = kept;
+        // One pass over the range: the nodes and bounds are read once, in memory order.
+        for (int i = range.startIndex, end = range.startIndex + range.rangeSize; i < end; ++i)
+            if (IsSceneNodeUsable(nodes.nodes[i], parameters) &&
+                AABBInsidePlanes(nodes.bounds[i], parameters.cullingPlanes, parameters.cullingPlaneCount) &&
+                PassesLayerCullDistance(parameters, nodes.nodes[i].layer, nodes.bounds[i]))
+                out[list.size++] = i;
     }
-    FilterByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
     ApplyCustomCull(parameters, nodes, list);
     job.kept[index] = list.size;
 }
