@@ -7,7 +7,9 @@ void LockFreeStack::PushList(LockFreeNode* first, LockFreeNode* last)
     TaggedPointer head = m_Head.Load();
     for (;;)
     {
-        last->next.store(head.pointer, std::memory_order_relaxed);
+        // Release: a stale reader of the queue that shares these nodes may follow this link to a
+        // node it never dequeued, and must see that node's contents as written.
+        last->next.store(head.pointer, std::memory_order_release);
         if (m_Head.CompareExchange(head, TaggedPointer{first, head.tag + 1}))
             return;
     }
@@ -18,7 +20,7 @@ LockFreeNode* LockFreeStack::Pop()
     TaggedPointer head = m_Head.Load();
     while (head.pointer != nullptr)
     {
-        LockFreeNode* next = head.pointer->next.load(std::memory_order_relaxed);
+        LockFreeNode* next = head.pointer->next.load(std::memory_order_acquire);
         if (m_Head.CompareExchange(head, TaggedPointer{next, head.tag + 1}))
             return head.pointer;
     }
