@@ -763,7 +763,7 @@ bool FramebufferGLES::SetupUses(const RenderTargetSetupGLES& setup, const Render
     return false;
 }
 
-template <class Predicate> void FramebufferGLES::RemoveFramebuffersWhere(Predicate predicate)
+template <class Predicate> void FramebufferGLES::RemoveFramebuffersWhere(Predicate predicate, bool (*keepName)(GLint))
 {
     GLApiGLES& api = m_Api;
     const GLenum target = AttachTarget(api);
@@ -777,7 +777,7 @@ template <class Predicate> void FramebufferGLES::RemoveFramebuffersWhere(Predica
             continue;
         }
         GLint name = it->second;
-        if (name != 0 && name != -1 && name != m_DefaultFramebuffer)
+        if (name != 0 && name != -1 && name != m_DefaultFramebuffer && (keepName == nullptr || !keepName(name)))
         {
             BindFramebuffer(api, 0, name);
             for (uint32_t i = 0; i < std::min(it->first.colorCount, 8u); ++i)
@@ -796,7 +796,7 @@ template <class Predicate> void FramebufferGLES::RemoveFramebuffersWhere(Predica
     m_Bound = GetBoundFramebuffer(api, 0);
 }
 
-void FramebufferGLES::RemoveFramebuffersOf(const RenderSurfaceGLES& surface)
+void FramebufferGLES::RemoveFramebuffersOf(const RenderSurfaceGLES& surface, bool (*keepName)(GLint))
 {
     const uint32_t texture = uint32_t(surface.textureID);
     RemoveFramebuffersWhere(
@@ -804,7 +804,8 @@ void FramebufferGLES::RemoveFramebuffersOf(const RenderSurfaceGLES& surface)
         {
             return key.UsesTexture(texture) || key.UsesRenderbuffer(surface.renderbuffer) ||
                    key.UsesRenderbuffer(surface.stencilRenderbuffer);
-        });
+        },
+        keepName);
     const bool pending = SetupUses(m_Pending, surface);
     const bool current = SetupUses(m_Current, surface);
     if (pending)
