@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/iOS/DisplaySurfaces.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/GraphicsDevice/DeviceMatrices.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
@@ -705,3 +706,32 @@ TEST_F(CameraFixture, SavedMatricesRestoreClipPlanes)
     EXPECT_NEAR(nearPlane.w, 4.0f, 1e-4f);
 }
 } // namespace
+
+// ---- a display that goes away ----------------------------------------------------------------
+
+TEST_F(CameraFixture, DisplayGoneClearsTheTargetsOfTheCamerasThatRenderedToIt)
+{
+    RenderSurfaceBase displayColour{};
+    RenderSurfaceBase displayDepth{};
+    RenderSurfaceBase otherColour{};
+    RenderSurfaceBase otherDepth{};
+    Camera* onColour = MakeCamera(0.0f);
+    Camera* onDepthOnly = MakeCamera(1.0f);
+    Camera* elsewhere = MakeCamera(2.0f);
+    RenderSurfaceBase* colour = &displayColour;
+    RenderSurfaceBase* other = &otherColour;
+    onColour->SetTargetBuffers(0, 1, &colour, &displayDepth, nullptr);
+    onDepthOnly->SetTargetBuffers(0, 1, &other, &displayDepth, nullptr);
+    elsewhere->SetTargetBuffers(0, 1, &other, &otherDepth, nullptr);
+
+    OnDisplaySurfaceGone(&displayColour, &displayDepth);
+
+    for (Camera* camera : {onColour, onDepthOnly})
+    {
+        EXPECT_EQ(camera->GetTargetColorBuffer(0), m_Device.GetBackBufferColorSurface());
+        EXPECT_EQ(camera->GetTargetDepthBuffer(), m_Device.GetBackBufferDepthSurface());
+        EXPECT_EQ(camera->GetTargetTextureInstanceID(), 0);
+    }
+    EXPECT_EQ(elsewhere->GetTargetColorBuffer(0), &otherColour);
+    EXPECT_EQ(elsewhere->GetTargetDepthBuffer(), &otherDepth);
+}
