@@ -340,6 +340,10 @@ void CreateEngineBuffersGLES(TovraDisplaySurfaceGLES* surface)
 {
     const DisplaySurfaceDesc target = Desc(surface->targetW, surface->targetH, surface->msaaSamples);
     const DisplaySurfaceDesc system = Desc(surface->systemW, surface->systemH, 1);
+    // The surfaces of the previous layout are released before any new one takes their place.
+    DestroyEngineSurface(surface->systemColorBuffer);
+    DestroyEngineSurface(surface->systemDepthBuffer);
+    DestroyEngineSurface(surface->resolvedColorBuffer);
     GLuint framebuffer = surface->systemFB;
     GLuint texture = 0;
     GLuint renderbuffer = surface->systemColorRB;
@@ -362,11 +366,6 @@ void CreateEngineBuffersGLES(TovraDisplaySurfaceGLES* surface)
     else
         surface->engineDepthBuffer = CreateUnbackedRenderSurface(surface->engineDepthBuffer, false, target);
     SetBackBufferSurfaces(surface->engineColorBuffer, surface->engineDepthBuffer, framebuffer);
-
-    // The surfaces of the previous layout are released before new ones take their place.
-    DestroyEngineSurface(surface->systemColorBuffer);
-    DestroyEngineSurface(surface->systemDepthBuffer);
-    DestroyEngineSurface(surface->resolvedColorBuffer);
     if (surface->msaaFB != 0 || surface->targetFB != 0)
     {
         surface->systemColorBuffer = CreateRenderSurfaceGLES(nullptr, true, 0, surface->systemColorRB, 1, system);

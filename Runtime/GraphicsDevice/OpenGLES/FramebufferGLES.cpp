@@ -397,7 +397,8 @@ void FramebufferGLES::SetBackBufferSurfaces(const RenderSurfaceGLES& colour, con
     m_BackColor = colour;
     m_BackDepth = depth;
     RebuildDefaultSetup();
-    m_Framebuffers.erase(FramebufferKeyGLES(m_Default));
+    // A framebuffer already known for the pair (the shell's, or one made earlier) is reused: made
+    // again each frame, the old one would be lost.
     m_DefaultFramebuffer = GetFramebuffer(m_Default);
 }
 
