@@ -82,7 +82,13 @@ bool IsShellFramebuffer(GLint name)
 // bookkeeping) while the shell's GL objects live on.
 void ForgetShellSurface(GfxDeviceGLES& device, RenderSurfaceGLES& surface)
 {
+    // The device's framebuffers live in its own context, whichever display's context is current.
+    eagl::EAGLContext* previous = eagl::EAGLContext::currentContext();
+    auto* deviceContext = static_cast<eagl::EAGLContext*>(const_cast<void*>(device.GetContextMap().GetCurrentKey()));
+    const bool switched = deviceContext != nullptr && deviceContext != previous;
+    if (switched) eagl::EAGLContext::setCurrentContext(deviceContext);
     device.GetFramebuffer().RemoveFramebuffersOf(surface, &IsShellFramebuffer);
+    if (switched) eagl::EAGLContext::setCurrentContext(previous);
     if (surface.textureID != 0 && FindTextureGLES(surface.textureID) != nullptr)
         RemoveTextureGLES(surface.textureID);
     surface.textureID = 0;

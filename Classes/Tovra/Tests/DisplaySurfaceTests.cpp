@@ -41,6 +41,7 @@ public:
         device = CreateGfxDeviceGLES(api == apiOpenGLES2 ? kGfxRendererOpenGLES20 : kGfxRendererOpenGLES3x);
         if (device == nullptr) return;
         uikit::UIScreen::ResetScreens();
+        uikit::UIScreen::mainScreen().scale = 2;
         const float scale = ScreenScaleFactor(&uikit::UIScreen::mainScreen());
         view.frame = uikit::CGRect{{0, 0}, {kLayerW / scale, kLayerH / scale}};
         view.contentScaleFactor = scale;
@@ -302,22 +303,21 @@ TEST(DisplaySurfaceTest, ResolutionRequestTakesEffectAfterTheNextPresentAndKeeps
 
 TEST(DisplayManagerTest, ScreensConnectedBeforeAndAfterStartAreRegistered)
 {
-    DisplaySurfaceFixture fixture(apiOpenGLES3);
-    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
-    fixture.Recreate(0, 0, 0, false);
-    DisplayManager::Destroy();
+    uikit::UIScreen::ResetScreens();
     uikit::UIScreen* before = uikit::UIScreen::Connect(40, 30, 1);
     DisplayManager::Initialize();
     DisplayManager& manager = DisplayManager::Instance();
     EXPECT_EQ(manager.displayCount(), 2);
     EXPECT_TRUE(manager.displayAvailable(before));
     EXPECT_EQ(manager.mainDisplay(), manager.display(&uikit::UIScreen::mainScreen()));
+    EXPECT_EQ(manager.display(before)->screenSize().width, 40);
 
     uikit::UIScreen* after = uikit::UIScreen::Connect(20, 10, 2);
     uikit::NSNotificationCenter::defaultCenter().postNotificationName(uikit::UIScreenDidConnectNotification, after);
     EXPECT_EQ(GetDisplayCount(), 3);
     EXPECT_TRUE(IsDisplayAvailable(after));
     EXPECT_EQ(manager.display(after)->surface(), nullptr);
+    EXPECT_EQ(manager.display(after)->screenSize().width, 40);
 
     // Only displays with a record take part in the frame steps.
     int visited = 0;
@@ -327,8 +327,10 @@ TEST(DisplayManagerTest, ScreensConnectedBeforeAndAfterStartAreRegistered)
     uikit::NSNotificationCenter::defaultCenter().postNotificationName(uikit::UIScreenDidDisconnectNotification, before);
     EXPECT_FALSE(manager.displayAvailable(before));
     EXPECT_EQ(manager.displayCount(), 2);
-    uikit::UIScreen::Disconnect(before);
-    uikit::UIScreen::Disconnect(after);
+    DisplayManager::Destroy();
+    // Notifications after the manager went reach nobody.
+    uikit::NSNotificationCenter::defaultCenter().postNotificationName(uikit::UIScreenDidDisconnectNotification, after);
+    uikit::UIScreen::ResetScreens();
 }
 
 TEST(DisplayManagerTest, StartRenderingToScreenTwiceKeepsTheSurfaceAndAnswersItsSize)
