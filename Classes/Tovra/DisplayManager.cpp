@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Classes/Tovra/GlesHelper.h"
+#include "Classes/Tovra/MetalHelper.h"
 #include "Kits/UIKit/NSNotificationCenter.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/DisplaySurfaces.h"
@@ -28,7 +29,7 @@ void ReportAssertion(const char* text)
 bool HasLayerBuffer(const TovraDisplaySurfaceBase* surface)
 {
     if (surface == nullptr) return false;
-    if (surface->api == apiMetal) return false;
+    if (surface->api == apiMetal) return static_cast<const TovraDisplaySurfaceMTL*>(surface)->layer != nullptr;
     return static_cast<const TovraDisplaySurfaceGLES*>(surface)->systemFB != 0;
 }
 
@@ -48,6 +49,15 @@ bool RenderSizeOfScreen(const void* screen, int32_t* width, int32_t* height)
     *height = h;
     return true;
 }
+
+mtl::MTLCommandBufferRef NewMainDisplayCommandBuffer()
+{
+    if (InstanceSlot() == nullptr) return nullptr;
+    DisplayConnection* main = InstanceSlot()->mainDisplay();
+    if (main == nullptr || main->surface() == nullptr || main->surface()->api != apiMetal) return nullptr;
+    const mtl::MTLCommandQueueRef& queue = main->surfaceMTL()->commandQueue;
+    return queue != nullptr ? queue->commandBuffer() : nullptr;
+}
 } // namespace
 
 DisplayConnection::DisplayConnection(uikit::UIScreen* screen) : m_Screen(screen)
@@ -59,7 +69,16 @@ DisplayConnection::DisplayConnection(uikit::UIScreen* screen) : m_Screen(screen)
 
 DisplayConnection::~DisplayConnection()
 {
-    if (m_Surface != nullptr && m_Surface->api != apiMetal)
+    if (m_Surface != nullptr && m_Surface->api == apiMetal)
+    {
+        auto* metal = static_cast<TovraDisplaySurfaceMTL*>(m_Surface.get());
+        DestroySystemSurfaceMTL(metal);
+        DestroyTargetSurfaceMTL(metal);
+        DestroyDepthSurfaceMTL(metal);
+        DestroyEngineBuffersMTL(metal);
+        metal->layer = nullptr;
+    }
+    else if (m_Surface != nullptr)
     {
         auto* gles = static_cast<TovraDisplaySurfaceGLES*>(m_Surface.get());
         DestroySystemSurfaceGLES(gles);
@@ -102,6 +121,12 @@ void DisplayConnection::createView(bool, bool showRightAway)
     }
 }
 
+TovraDisplaySurfaceMTL* DisplayConnection::surfaceMTL() const
+{
+    assert(m_Surface != nullptr && m_Surface->api == apiMetal && "_surface->api == apiMetal");
+    return static_cast<TovraDisplaySurfaceMTL*>(m_Surface.get());
+}
+
 TovraDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
 {
     assert(m_Surface != nullptr && m_Surface->api != apiMetal && "_surface->api != apiMetal");
@@ -114,7 +139,13 @@ void DisplayConnection::initRendering()
     const int api = GetSelectedRenderingAPI();
     if (api == apiMetal)
     {
-        ReportAssertion("Metal display surfaces are not available");
+        auto surface = std::make_unique<TovraDisplaySurfaceMTL>();
+        m_MetalLayer = std::make_unique<mtl::CAMetalLayer>();
+        surface->layer = m_MetalLayer.get();
+        surface->device = GetMetalDevice();
+        surface->commandQueue = surface->device != nullptr ? surface->device->newCommandQueue() : nullptr;
+        surface->api = api;
+        m_Surface = std::move(surface);
         return;
     }
     auto surface = std::make_unique<TovraDisplaySurfaceGLES>();
@@ -128,7 +159,8 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
 {
     initRendering();
     if (m_Surface == nullptr || m_View == nullptr) return;
-    auto* surface = static_cast<TovraDisplaySurfaceGLES*>(m_Surface.get());
+    TovraDisplaySurfaceBase* surface = m_Surface.get();
+    const bool metal = surface->api == apiMetal;
     const float scale = ScreenScaleFactor(m_Screen);
     const float systemW = float(m_View->layer->bounds.size.width) * scale;
     const float systemH = float(m_View->layer->bounds.size.height) * scale;
@@ -153,16 +185,28 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
     surface->srgb = params.srgb;
     surface->useCVTextureCache = params.useCVTextureCache;
 
-    const bool systemMade = systemChanged || surface->systemFB == 0;
-    if (systemMade) CreateSystemSurfaceGLES(surface);
+    if (metal)
+    {
+        auto* mtlSurface = static_cast<TovraDisplaySurfaceMTL*>(surface);
+        const bool systemMade = systemChanged || mtlSurface->colorFormat == 0;
+        if (systemMade) CreateSystemSurfaceMTL(mtlSurface);
+        const bool targetMade = cacheChanged || msaaChanged || targetChanged || systemChanged;
+        if (targetMade) CreateTargetSurfaceMTL(mtlSurface);
+        if (targetChanged || systemChanged || msaaChanged || depthChanged) CreateDepthSurfaceMTL(mtlSurface);
+        if (targetMade || systemMade || depthChanged) CreateEngineBuffersMTL(mtlSurface);
+        return;
+    }
+    auto* gles = static_cast<TovraDisplaySurfaceGLES*>(surface);
+    const bool systemMade = systemChanged || gles->systemFB == 0;
+    if (systemMade) CreateSystemSurfaceGLES(gles);
     const bool targetMade = cacheChanged || msaaChanged || targetChanged || systemChanged;
-    if (targetMade) CreateTargetSurfaceGLES(surface);
-    if (targetChanged || systemChanged || msaaChanged || depthChanged) CreateDepthSurfaceGLES(surface);
+    if (targetMade) CreateTargetSurfaceGLES(gles);
+    if (targetChanged || systemChanged || msaaChanged || depthChanged) CreateDepthSurfaceGLES(gles);
     // A new depth buffer alone must reach the engine's surfaces too, or they keep the old one.
     if (targetMade || systemMade || depthChanged)
     {
-        GLContextScope scope(surface->context.get());
-        CreateEngineBuffersGLES(surface);
+        GLContextScope scope(gles->context.get());
+        CreateEngineBuffersGLES(gles);
     }
 }
 
@@ -174,10 +218,18 @@ void DisplayConnection::requestRenderingResolution(float width, float height)
 
 void DisplayConnection::present()
 {
-    if (m_Surface == nullptr || m_Surface->api == apiMetal) return;
-    auto* surface = static_cast<TovraDisplaySurfaceGLES*>(m_Surface.get());
-    PreparePresentGLES(surface);
-    PresentGLES(surface);
+    if (m_Surface == nullptr) return;
+    TovraDisplaySurfaceBase* surface = m_Surface.get();
+    if (surface->api == apiMetal)
+    {
+        PreparePresentMTL(surfaceMTL());
+        PresentMTL(surfaceMTL());
+    }
+    else
+    {
+        PreparePresentGLES(surfaceGLES());
+        PresentGLES(surfaceGLES());
+    }
     if (m_NeedRecreateSurface)
     {
         RenderingSurfaceParams params{};
@@ -186,7 +238,7 @@ void DisplayConnection::present()
         params.renderH = int32_t(m_RequestedRenderingSize.height);
         params.srgb = surface->srgb;
         params.disableDepthAndStencil = surface->disableDepthAndStencil;
-        params.useCVTextureCache = surface->cvTextureCache != nullptr;
+        params.useCVTextureCache = surface->cvTextureCache != nullptr ? 1 : 0;
         recreateSurface(params);
         m_NeedRecreateSurface = false;
         m_RequestedRenderingSize = uikit::CGSize{double(surface->targetW), double(surface->targetH)};
@@ -210,6 +262,7 @@ DisplayManager::DisplayManager()
     hooks.startDisplayFrames = &StartDisplayFrames;
     hooks.isDisplayAvailable = &ScreenAvailable;
     hooks.renderSizeOfScreen = &RenderSizeOfScreen;
+    hooks.newMetalCommandBuffer = &NewMainDisplayCommandBuffer;
     GetPlayerLoopServices().getDisplayCount = &GetDisplayCount;
 }
 
@@ -285,14 +338,20 @@ void DisplayManager::enumerateDisplaysWithBlock(const std::function<void(Display
 void DisplayManager::startFrameRendering()
 {
     enumerateDisplaysWithBlock([](DisplayConnection& connection) {
-        if (connection.surface()->api != apiMetal) StartFrameRenderingGLES(connection.surfaceGLES());
+        if (connection.surface()->api == apiMetal)
+            StartFrameRenderingMTL(connection.surfaceMTL());
+        else
+            StartFrameRenderingGLES(connection.surfaceGLES());
     });
 }
 
 void DisplayManager::endFrameRendering()
 {
     enumerateDisplaysWithBlock([](DisplayConnection& connection) {
-        if (connection.surface()->api != apiMetal) EndFrameRenderingGLES(connection.surfaceGLES());
+        if (connection.surface()->api == apiMetal)
+            EndFrameRenderingMTL(connection.surfaceMTL());
+        else
+            EndFrameRenderingGLES(connection.surfaceGLES());
     });
 }
 
@@ -344,9 +403,15 @@ void StartRenderingToDisplay(DisplayConnection* connection)
     params.renderH = -1;
     params.disableDepthAndStencil = PlayerGetDisableDepthAndStencil() ? 1 : 0;
     connection->recreateSurface(params);
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    if (main == nullptr || main->surface() == nullptr) return;
+    if (main->surface()->api == apiMetal)
+    {
+        StartFrameRenderingMTL(main->surfaceMTL());
+        return;
+    }
     SetCurrentGLContext(GetMainGLContext());
-    if (DisplayConnection* main = DisplayManager::Instance().mainDisplay(); main != nullptr && main->surface() != nullptr)
-        StartFrameRenderingGLES(main->surfaceGLES());
+    StartFrameRenderingGLES(main->surfaceGLES());
 }
 
 eagl::EAGLContext* GetMainGLContext()

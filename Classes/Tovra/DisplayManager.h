@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "Classes/Tovra/DisplaySurface.h"
+#include "Kits/Metal/Metal.h"
 #include "Kits/UIKit/Views.h"
 
 namespace eagl { class EAGLContext; }
 struct TovraDisplaySurfaceGLES;
+struct TovraDisplaySurfaceMTL;
 
 // One screen's window, the view rendered into and its surface record.
 class DisplayConnection
@@ -35,6 +37,9 @@ public:
     uikit::CGSize screenSize() const { return m_ScreenSize; }
     TovraDisplaySurfaceBase* surface() const { return m_Surface.get(); }
     TovraDisplaySurfaceGLES* surfaceGLES() const;
+    TovraDisplaySurfaceMTL* surfaceMTL() const;
+    // With Metal, the view's layer.
+    mtl::CAMetalLayer* metalLayer() const { return m_MetalLayer.get(); }
     bool needsRecreateSurface() const { return m_NeedRecreateSurface; }
     uikit::CGSize requestedRenderingSize() const { return m_RequestedRenderingSize; }
 
@@ -47,6 +52,7 @@ private:
     std::unique_ptr<uikit::UIWindow> m_OwnedWindow;
     std::unique_ptr<uikit::UIView> m_OwnedView;
     uikit::CGSize m_ScreenSize{0, 0};
+    std::unique_ptr<mtl::CAMetalLayer> m_MetalLayer;
     std::unique_ptr<TovraDisplaySurfaceBase> m_Surface;
 };
 

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <atomic>
 #include <set>
 #include <vector>
 
@@ -42,6 +43,31 @@ std::vector<uikit::UIScreen*> AvailableScreens()
 
 // Marks a surface over a GL object the shell made: the engine never deletes it.
 constexpr uint32_t kSurfaceShellStorage = 0x1000;
+// Marks a surface record over Metal textures (allocated here, not by a device).
+constexpr uint32_t kSurfaceMetal = 0x2000;
+constexpr int kSelectedMetal = 4;
+
+mtl::MTLCommandBufferRef gFrameCommandBuffer;
+std::atomic<uint64_t> gMetalFrame{0};
+std::atomic<uint64_t> gMetalCompletedFrame{0};
+
+RenderSurfaceMTL* MetalSurfaceFor(RenderSurfaceBase* existing, bool colour, const DisplaySurfaceDesc& desc)
+{
+    RenderSurfaceMTL* surface = static_cast<RenderSurfaceMTL*>(existing);
+    if (surface == nullptr) surface = new RenderSurfaceMTL();
+    surface->texture.reset();
+    surface->resolveTexture.reset();
+    surface->stencilTexture.reset();
+    static_cast<RenderSurfaceBase&>(*surface) = RenderSurfaceBase{};
+    surface->colorSurface = colour;
+    surface->width = desc.width;
+    surface->height = desc.height;
+    surface->samples = desc.samples > 1 ? desc.samples : 1;
+    surface->dim = 2;
+    surface->backBuffer = desc.backBuffer;
+    surface->flags = kSurfaceMetal;
+    return surface;
+}
 
 GfxDeviceGLES* CurrentDeviceGLES()
 {
@@ -126,8 +152,54 @@ RenderSurfaceBase* CreateRenderSurfaceGLES(RenderSurfaceBase* existing, bool col
     return surface;
 }
 
+RenderSurfaceBase* CreateRenderSurfaceMTL(RenderSurfaceBase* existing, bool colour, const mtl::MTLTextureRef& texture,
+                                          const DisplaySurfaceDesc& desc)
+{
+    RenderSurfaceMTL* surface = MetalSurfaceFor(existing, colour, desc);
+    surface->texture = texture;
+    if (texture != nullptr)
+    {
+        surface->format = int32_t(texture->pixelFormat());
+        surface->samples = texture->sampleCount() > 1 ? texture->sampleCount() : 1;
+    }
+    return surface;
+}
+
+RenderSurfaceBase* CreateColorSurfaceMTL(RenderSurfaceBase* existing, const mtl::MTLTextureRef& texture,
+                                         const mtl::MTLTextureRef& resolve, const DisplaySurfaceDesc& desc)
+{
+    auto* surface = static_cast<RenderSurfaceMTL*>(CreateRenderSurfaceMTL(existing, true, texture, desc));
+    surface->resolveTexture = resolve;
+    return surface;
+}
+
+RenderSurfaceBase* CreateDepthSurfaceMTL(RenderSurfaceBase* existing, const mtl::MTLTextureRef& depth,
+                                         const mtl::MTLTextureRef& stencil, const DisplaySurfaceDesc& desc)
+{
+    auto* surface = static_cast<RenderSurfaceMTL*>(CreateRenderSurfaceMTL(existing, false, depth, desc));
+    surface->stencilTexture = stencil;
+    return surface;
+}
+
+mtl::MTLCommandBufferRef GetCurrentMetalCommandBuffer()
+{
+    return gFrameCommandBuffer;
+}
+
+void SetCurrentMetalCommandBuffer(mtl::MTLCommandBufferRef buffer)
+{
+    gFrameCommandBuffer = std::move(buffer);
+}
+
 RenderSurfaceBase* CreateUnbackedRenderSurface(RenderSurfaceBase* existing, bool colour, const DisplaySurfaceDesc& desc)
 {
+    if (GetSelectedRenderingAPI() == kSelectedMetal || (existing != nullptr && (existing->flags & kSurfaceMetal) != 0))
+    {
+        RenderSurfaceMTL* surface = MetalSurfaceFor(existing, colour, desc);
+        surface->samples = 1;
+        surface->flags |= kSurfaceNoStorage;
+        return surface;
+    }
     GfxDeviceGLES* device = CurrentDeviceGLES();
     if (device == nullptr) return nullptr;
     RenderSurfaceGLES* surface = AsSurfaceGLES(existing);
@@ -143,6 +215,11 @@ RenderSurfaceBase* CreateUnbackedRenderSurface(RenderSurfaceBase* existing, bool
 
 void DestroyRenderSurface(RenderSurfaceBase* surface)
 {
+    if (surface != nullptr && (surface->flags & kSurfaceMetal) != 0)
+    {
+        delete static_cast<RenderSurfaceMTL*>(surface);
+        return;
+    }
     GfxDeviceGLES* device = CurrentDeviceGLES();
     if (device == nullptr || surface == nullptr) return;
     RenderSurfaceGLES* gles = AsSurfaceGLES(surface);
@@ -196,6 +273,15 @@ void OnMainSurfaceRecreated(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
 
 void PlayerStartFrame(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
 {
+    if (GetSelectedRenderingAPI() == kSelectedMetal)
+    {
+        ++gMetalFrame;
+        const DisplayShellHooks& hooks = GetDisplayShellHooks();
+        if (gFrameCommandBuffer == nullptr && hooks.newMetalCommandBuffer != nullptr)
+            gFrameCommandBuffer = hooks.newMetalCommandBuffer();
+        if (hooks.startDisplayFrames != nullptr) hooks.startDisplayFrames();
+        return;
+    }
     GfxDeviceGLES* device = CurrentDeviceGLES();
     if (device != nullptr && colour != nullptr && depth != nullptr)
     {
@@ -208,11 +294,54 @@ void PlayerStartFrame(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
 
 void PlayerEndFrame()
 {
+    if (gFrameCommandBuffer == nullptr) return;
+    mtl::MTLCommandBufferRef buffer = std::move(gFrameCommandBuffer);
+    gFrameCommandBuffer.reset();
+    const uint64_t frame = gMetalFrame;
+    buffer->addCompletedHandler([frame] { gMetalCompletedFrame = frame; });
+    buffer->commit();
 }
+
+uint64_t GetCompletedMetalFrame()
+{
+    return gMetalCompletedFrame;
+}
+
+namespace
+{
+// The Metal copy of a rendering into the drawable: the source (its resolve texture when it has
+// one) is sampled nearest over the whole destination.
+void BlitMetalSurface(const RenderSurfaceMTL& source, const RenderSurfaceMTL& destination)
+{
+    const mtl::MTLTextureRef& from = source.resolveTexture != nullptr ? source.resolveTexture : source.texture;
+    const mtl::MTLTextureRef& to = destination.texture;
+    if (from == nullptr || to == nullptr || from->sampleCount() > 1 || to->sampleCount() > 1) return;
+    const int fw = from->width(), fh = from->height(), tw = to->width(), th = to->height();
+    const int bpp = mtl::BytesPerPixel(from->pixelFormat());
+    if (fw <= 0 || fh <= 0 || bpp != mtl::BytesPerPixel(to->pixelFormat())) return;
+    for (int y = 0; y < th; ++y)
+    {
+        const int sy = int((int64_t(y) * 2 + 1) * fh / (int64_t(th) * 2));
+        for (int x = 0; x < tw; ++x)
+        {
+            const int sx = int((int64_t(x) * 2 + 1) * fw / (int64_t(tw) * 2));
+            const size_t s = (size_t(sy) * size_t(fw) + size_t(sx)) * size_t(bpp);
+            const size_t d = (size_t(y) * size_t(tw) + size_t(x)) * size_t(bpp);
+            for (int b = 0; b < bpp; ++b) to->bytes[d + size_t(b)] = from->bytes[s + size_t(b)];
+        }
+    }
+}
+} // namespace
 
 void BlitToSystemSurface(RenderSurfaceBase* engineColour, RenderSurfaceBase* systemColour,
                          RenderSurfaceBase* systemDepth)
 {
+    if (engineColour != nullptr && systemColour != nullptr && (engineColour->flags & kSurfaceMetal) != 0 &&
+        (systemColour->flags & kSurfaceMetal) != 0)
+    {
+        BlitMetalSurface(*static_cast<RenderSurfaceMTL*>(engineColour), *static_cast<RenderSurfaceMTL*>(systemColour));
+        return;
+    }
     GfxDeviceGLES* device = CurrentDeviceGLES();
     if (device == nullptr || engineColour == nullptr || systemColour == nullptr) return;
     const RenderSurfaceGLES* source = AsSurfaceGLES(engineColour);

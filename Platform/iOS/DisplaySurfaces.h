@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
-struct RenderSurfaceBase;
+#include "Kits/Metal/Metal.h"
+#include "Runtime/GraphicsDevice/RenderSurface.h"
+
 
 // The engine side of the shell's display surfaces: render surfaces over the buffers the shell
 // owns (its GL textures, renderbuffers and framebuffers), the main display's frame, the copy of a
@@ -26,6 +29,23 @@ RenderSurfaceBase* CreateRenderSurfaceGLES(RenderSurfaceBase* existing, bool col
 RenderSurfaceBase* CreateUnbackedRenderSurface(RenderSurfaceBase* existing, bool colour, const DisplaySurfaceDesc& desc);
 // Frees the record; the GL objects and framebuffers behind a shell surface stay the shell's.
 void DestroyRenderSurface(RenderSurfaceBase* surface);
+
+// A render surface over Metal textures (the shell's); it keeps them alive.
+struct RenderSurfaceMTL : RenderSurfaceBase
+{
+    mtl::MTLTextureRef texture;
+    mtl::MTLTextureRef resolveTexture;
+    mtl::MTLTextureRef stencilTexture;
+};
+RenderSurfaceBase* CreateRenderSurfaceMTL(RenderSurfaceBase* existing, bool colour, const mtl::MTLTextureRef& texture,
+                                          const DisplaySurfaceDesc& desc);
+RenderSurfaceBase* CreateColorSurfaceMTL(RenderSurfaceBase* existing, const mtl::MTLTextureRef& texture,
+                                         const mtl::MTLTextureRef& resolve, const DisplaySurfaceDesc& desc);
+RenderSurfaceBase* CreateDepthSurfaceMTL(RenderSurfaceBase* existing, const mtl::MTLTextureRef& depth,
+                                         const mtl::MTLTextureRef& stencil, const DisplaySurfaceDesc& desc);
+// The frame's command buffer of the Metal rendering (null between frames and without Metal).
+mtl::MTLCommandBufferRef GetCurrentMetalCommandBuffer();
+void SetCurrentMetalCommandBuffer(mtl::MTLCommandBufferRef buffer);
 
 // 0 binds for drawing, 1 for reading, through the device's binding cache.
 void BindFramebufferGLES(int binding, uint32_t framebuffer);
@@ -59,6 +79,8 @@ bool GetDisplayRenderSize(int index, DisplayRenderSize* size);
 // The frame on the main display, between the shell's input and its presentation.
 void PlayerStartFrame(RenderSurfaceBase* colour, RenderSurfaceBase* depth);
 void PlayerEndFrame();
+// With Metal: the number of the last frame whose command buffer completed.
+uint64_t GetCompletedMetalFrame();
 
 // Where the shell's display steps go (the display manager's); empty slots are skipped.
 struct DisplayShellHooks
@@ -67,5 +89,7 @@ struct DisplayShellHooks
     bool (*isDisplayAvailable)(const void* screen) = nullptr;
     // Makes the screen's display render (view and surface made when needed) and answers its size.
     bool (*renderSizeOfScreen)(const void* screen, int32_t* width, int32_t* height) = nullptr;
+    // With Metal: a command buffer for the frame, from the main display's queue.
+    mtl::MTLCommandBufferRef (*newMetalCommandBuffer)() = nullptr;
 };
 DisplayShellHooks& GetDisplayShellHooks();
