@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Tovra/MetalHelper.h"
 #include "Platform/iOS/DisplaySurfaces.h"
+#include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/GraphicsDevice/DeviceMatrices.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
@@ -734,4 +736,33 @@ TEST_F(CameraFixture, DisplayGoneClearsTheTargetsOfTheCamerasThatRenderedToIt)
     }
     EXPECT_EQ(elsewhere->GetTargetColorBuffer(0), &otherColour);
     EXPECT_EQ(elsewhere->GetTargetDepthBuffer(), &otherDepth);
+}
+
+TEST_F(CameraFixture, AMetalDrawableWithoutTextureDetachesTheDisplayFromItsCameras)
+{
+    mtl::SetMetalRequested(true);
+    SetSelectedRenderingAPI(4);
+    mtl::CAMetalLayer layer;
+    TovraDisplaySurfaceMTL surface;
+    surface.api = 4;
+    surface.device = mtl::MTLCreateSystemDefaultDevice();
+    surface.layer = &layer;
+    surface.systemW = surface.targetW = 8;
+    surface.systemH = surface.targetH = 4;
+    CreateSystemSurfaceMTL(&surface);
+    CreateTargetSurfaceMTL(&surface);
+    CreateDepthSurfaceMTL(&surface);
+    CreateEngineBuffersMTL(&surface);
+    Camera* camera = MakeCamera();
+    RenderSurfaceBase* colour = surface.engineColorBuffer;
+    camera->SetTargetBuffers(0, 1, &colour, surface.engineDepthBuffer, nullptr);
+
+    layer.drawablesWithoutTexture = true;
+    StartFrameRenderingMTL(&surface);
+    EXPECT_NE(camera->GetTargetColorBuffer(0), colour);
+    EXPECT_NE(camera->GetTargetDepthBuffer(), surface.engineDepthBuffer);
+
+    EndFrameRenderingMTL(&surface);
+    DestroyEngineBuffersMTL(&surface);
+    SetSelectedRenderingAPI(0);
 }
