@@ -14,6 +14,7 @@
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/Core/CommandLine.h"
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileSystem.h"
@@ -90,6 +91,20 @@ bool CurrentContextHasExtension(const char* name)
     }
     return false;
 }
+
+void InstallDeliveryAtStartUp(void*)
+{
+    InstallPlayerEventDelivery();
+}
+
+void UninstallDelivery(void*)
+{
+    PlayerLoopServices& services = GetPlayerLoopServices();
+    if (services.deliverShellNotifications == &ProcessPendingPlayerEvents) services.deliverShellNotifications = nullptr;
+    if (services.isDisplayActive == &IsDisplayRenderedByPlayer) services.isDisplayActive = nullptr;
+}
+
+InitCleanupRegistrar gPlayerEventRegistrar(&InstallDeliveryAtStartUp, &UninstallDelivery);
 } // namespace
 
 void PlayerInitWithCommandLine(int argc, const char* const* argv)
