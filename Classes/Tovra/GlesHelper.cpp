@@ -67,20 +67,7 @@ void Discard(const TovraDisplaySurfaceGLES* surface, GLenum target, GLsizei coun
     if (discard != nullptr) discard(target, count, attachments);
 }
 
-DisplaySurfaceDesc Desc(uint32_t width, uint32_t height, int samples)
-{
-    DisplaySurfaceDesc desc;
-    desc.width = int32_t(width);
-    desc.height = int32_t(height);
-    desc.samples = samples;
-    return desc;
-}
 
-void DestroyEngineSurface(RenderSurfaceBase*& surface)
-{
-    if (surface != nullptr) DestroyRenderSurface(surface);
-    surface = nullptr;
-}
 } // namespace
 
 #define TOVRA_GL_CHECK() CheckGLError(__FILE__, __LINE__)
@@ -338,12 +325,12 @@ void DestroyDepthSurfaceGLES(TovraDisplaySurfaceGLES* surface)
 
 void CreateEngineBuffersGLES(TovraDisplaySurfaceGLES* surface)
 {
-    const DisplaySurfaceDesc target = Desc(surface->targetW, surface->targetH, surface->msaaSamples);
-    const DisplaySurfaceDesc system = Desc(surface->systemW, surface->systemH, 1);
+    const DisplaySurfaceDesc target = DisplaySurfaceDesc::Of(surface->targetW, surface->targetH, surface->msaaSamples);
+    const DisplaySurfaceDesc system = DisplaySurfaceDesc::Of(surface->systemW, surface->systemH, 1);
     // The surfaces of the previous layout are released before any new one takes their place.
-    DestroyEngineSurface(surface->systemColorBuffer);
-    DestroyEngineSurface(surface->systemDepthBuffer);
-    DestroyEngineSurface(surface->resolvedColorBuffer);
+    DestroyRenderSurface(surface->systemColorBuffer);
+    DestroyRenderSurface(surface->systemDepthBuffer);
+    DestroyRenderSurface(surface->resolvedColorBuffer);
     GLuint framebuffer = surface->systemFB;
     GLuint texture = 0;
     GLuint renderbuffer = surface->systemColorRB;
@@ -379,11 +366,11 @@ void CreateEngineBuffersGLES(TovraDisplaySurfaceGLES* surface)
 
 void DestroyEngineBuffersGLES(TovraDisplaySurfaceGLES* surface)
 {
-    DestroyEngineSurface(surface->engineColorBuffer);
-    DestroyEngineSurface(surface->systemColorBuffer);
-    DestroyEngineSurface(surface->engineDepthBuffer);
-    DestroyEngineSurface(surface->systemDepthBuffer);
-    DestroyEngineSurface(surface->resolvedColorBuffer);
+    DestroyRenderSurface(surface->engineColorBuffer);
+    DestroyRenderSurface(surface->systemColorBuffer);
+    DestroyRenderSurface(surface->engineDepthBuffer);
+    DestroyRenderSurface(surface->systemDepthBuffer);
+    DestroyRenderSurface(surface->resolvedColorBuffer);
 }
 
 void PreparePresentGLES(TovraDisplaySurfaceGLES* surface)

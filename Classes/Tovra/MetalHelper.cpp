@@ -8,15 +8,6 @@
 
 namespace
 {
-DisplaySurfaceDesc Desc(uint32_t width, uint32_t height, int samples)
-{
-    DisplaySurfaceDesc desc;
-    desc.width = int32_t(width);
-    desc.height = int32_t(height);
-    desc.samples = samples;
-    return desc;
-}
-
 uint32_t ColourFormatOf(const TovraDisplaySurfaceMTL* surface)
 {
     return surface->srgb ? mtl::MTLPixelFormatBGRA8Unorm_sRGB : mtl::MTLPixelFormatBGRA8Unorm;
@@ -33,12 +24,6 @@ mtl::MTLTextureRef NewTexture(const TovraDisplaySurfaceMTL* surface, uint32_t fo
         descriptor.sampleCount = samples;
     }
     return surface->device->newTextureWithDescriptor(descriptor);
-}
-
-void DestroyEngineSurface(RenderSurfaceBase*& surface)
-{
-    if (surface != nullptr) DestroyRenderSurface(surface);
-    surface = nullptr;
 }
 } // namespace
 
@@ -115,8 +100,8 @@ void DestroyDepthSurfaceMTL(TovraDisplaySurfaceMTL* surface)
 
 void CreateEngineBuffersMTL(TovraDisplaySurfaceMTL* surface)
 {
-    const DisplaySurfaceDesc target = Desc(surface->targetW, surface->targetH, surface->msaaSamples);
-    const DisplaySurfaceDesc system = Desc(surface->systemW, surface->systemH, 1);
+    const DisplaySurfaceDesc target = DisplaySurfaceDesc::Of(surface->targetW, surface->targetH, surface->msaaSamples);
+    const DisplaySurfaceDesc system = DisplaySurfaceDesc::Of(surface->systemW, surface->systemH, 1);
     if (surface->targetAAColorRT != nullptr)
         surface->engineColorBuffer =
             CreateColorSurfaceMTL(surface->engineColorBuffer, surface->targetAAColorRT, surface->targetColorRT, target);
@@ -132,17 +117,17 @@ void CreateEngineBuffersMTL(TovraDisplaySurfaceMTL* surface)
     }
     else
     {
-        DestroyEngineSurface(surface->systemColorBuffer);
-        DestroyEngineSurface(surface->systemDepthBuffer);
+        DestroyRenderSurface(surface->systemColorBuffer);
+        DestroyRenderSurface(surface->systemDepthBuffer);
     }
 }
 
 void DestroyEngineBuffersMTL(TovraDisplaySurfaceMTL* surface)
 {
-    DestroyEngineSurface(surface->engineColorBuffer);
-    DestroyEngineSurface(surface->systemColorBuffer);
-    DestroyEngineSurface(surface->engineDepthBuffer);
-    DestroyEngineSurface(surface->systemDepthBuffer);
+    DestroyRenderSurface(surface->engineColorBuffer);
+    DestroyRenderSurface(surface->systemColorBuffer);
+    DestroyRenderSurface(surface->engineDepthBuffer);
+    DestroyRenderSurface(surface->systemDepthBuffer);
 }
 
 void StartFrameRenderingMTL(TovraDisplaySurfaceMTL* surface)
@@ -156,8 +141,8 @@ void StartFrameRenderingMTL(TovraDisplaySurfaceMTL* surface)
         OnDisplaySurfaceGone(surface->engineColorBuffer, surface->engineDepthBuffer);
         return;
     }
-    const DisplaySurfaceDesc target = Desc(surface->targetW, surface->targetH, surface->msaaSamples);
-    const DisplaySurfaceDesc system = Desc(surface->systemW, surface->systemH, 1);
+    const DisplaySurfaceDesc target = DisplaySurfaceDesc::Of(surface->targetW, surface->targetH, surface->msaaSamples);
+    const DisplaySurfaceDesc system = DisplaySurfaceDesc::Of(surface->systemW, surface->systemH, 1);
     if (surface->targetColorRT != nullptr)
         surface->systemColorBuffer =
             CreateColorSurfaceMTL(surface->systemColorBuffer, surface->systemColorRB, nullptr, system);

@@ -213,11 +213,12 @@ RenderSurfaceBase* CreateUnbackedRenderSurface(RenderSurfaceBase* existing, bool
     return MakeRenderSurface(device->GetApi(), surface, colour, 2, 0, 0, 0, kSurfaceNoStorage, SizeOf(desc, 1));
 }
 
-void DestroyRenderSurface(RenderSurfaceBase* surface)
+void DestroyRenderSurface(RenderSurfaceBase*& surface)
 {
     if (surface != nullptr && (surface->flags & kSurfaceMetal) != 0)
     {
         delete static_cast<RenderSurfaceMTL*>(surface);
+        surface = nullptr;
         return;
     }
     GfxDeviceGLES* device = CurrentDeviceGLES();

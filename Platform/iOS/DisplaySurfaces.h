@@ -18,6 +18,15 @@ struct DisplaySurfaceDesc
     int32_t depth = 1;
     int32_t samples = 1;
     bool backBuffer = false;
+
+    static DisplaySurfaceDesc Of(uint32_t width, uint32_t height, int samples)
+    {
+        DisplaySurfaceDesc desc;
+        desc.width = int32_t(width);
+        desc.height = int32_t(height);
+        desc.samples = samples;
+        return desc;
+    }
 };
 
 // Creates (existing null) or updates in place the render surface over the GL texture or
@@ -27,8 +36,9 @@ RenderSurfaceBase* CreateRenderSurfaceGLES(RenderSurfaceBase* existing, bool col
                                            uint32_t glRenderbuffer, int sampleCount, const DisplaySurfaceDesc& desc);
 // A surface without storage of its own: framebuffer set-ups leave it unattached.
 RenderSurfaceBase* CreateUnbackedRenderSurface(RenderSurfaceBase* existing, bool colour, const DisplaySurfaceDesc& desc);
-// Frees the record; the GL objects and framebuffers behind a shell surface stay the shell's.
-void DestroyRenderSurface(RenderSurfaceBase* surface);
+// Frees the record and clears the reference; the GL objects and framebuffers behind a shell
+// surface stay the shell's.
+void DestroyRenderSurface(RenderSurfaceBase*& surface);
 
 // A render surface over Metal textures (the shell's); it keeps them alive.
 struct RenderSurfaceMTL : RenderSurfaceBase
