@@ -444,10 +444,16 @@ void PresentGLES(TovraDisplaySurfaceGLES* surface)
 {
     if (surface->context == nullptr || surface->systemColorRB == 0) return;
     GLContextScope scope(surface->context.get());
+    // Presenting reads the buffer through a framebuffer of its own and puts back only the drawing
+    // binding; the reading one is put back here, where the device's binding cache expects it.
+    GLint reading = 0;
+    const bool separateReading = ContextAPI(surface) >= apiOpenGLES3;
+    if (separateReading) glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
     glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRB);
     TOVRA_GL_CHECK();
     surface->context->presentRenderbuffer(GL_RENDERBUFFER);
     TOVRA_GL_CHECK();
+    if (separateReading) glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(reading));
 }
 
 void StartFrameRenderingGLES(TovraDisplaySurfaceGLES*)

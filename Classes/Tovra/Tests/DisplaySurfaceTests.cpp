@@ -223,10 +223,12 @@ TEST(DisplaySurfaceTest, DepthFormatFollowsPackedDepthStencilAndDisablingLeavesN
         GLContextScope scope(s->context.get());
         EXPECT_EQ(s->depthFormat, 0x81A6u);
         EXPECT_EQ(RenderbufferFormat(s->depthRB), 0x81A6);
-        GLint stencil = -1;
+        GLint stencil = -1, previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
         glBindFramebuffer(GL_FRAMEBUFFER, s->targetFB);
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
                                               GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencil);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
         EXPECT_EQ(stencil, GL_NONE);
     }
     SupportsPackedDepthStencil = true;
