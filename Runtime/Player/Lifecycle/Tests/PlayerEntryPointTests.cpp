@@ -1,6 +1,6 @@
 // The shell's entry points on the engine started without a device: the rendering-API list, the
-// pending player events, the settings queries, and the paths that end the process (run as child
-// processes).
+// pending player events, the settings queries, and a script's quit request (in child processes;
+// the start-up failures run as child players in PlayerStartupTests).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,12 +134,6 @@ TEST_F(PlayerEntryPointTest, PauseStateAndTargetFrameRate)
         EXPECT_EQ(PlayerGetTargetFrameRate(), c.expected) << "target " << c.set;
     }
     SetTargetFrameRate(previous);
-}
-
-TEST(PlayerEntryPointDeathTest, StartWithoutABundleEndsTheProcessWithStatusOne)
-{
-    testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(PlayerStartNoGraphics("/nonexistent/tovra-bundle"), testing::ExitedWithCode(1), "");
 }
 
 void QuitHandlerForTest()
