@@ -261,9 +261,8 @@ void OnMainSurfaceRecreated(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
 {
     GfxDeviceGLES* device = CurrentDeviceGLES();
     if (device == nullptr || colour == nullptr || depth == nullptr) return;
-    FramebufferGLES& framebuffer = device->GetFramebuffer();
-    framebuffer.SetBackBufferSurfaces(*AsSurfaceGLES(colour), *AsSurfaceGLES(depth));
-    BindFramebuffer(device->GetApi(), 0, framebuffer.GetDefaultFramebufferName());
+    device->SetBackBufferColorDepthSurface(colour, depth);
+    BindFramebuffer(device->GetApi(), 0, device->GetFramebuffer().GetDefaultFramebufferName());
     ScreenSetSize(colour->width, colour->height);
     RenderTargetSetup setup;
     setup.color[0] = colour;
@@ -286,9 +285,8 @@ void PlayerStartFrame(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
     GfxDeviceGLES* device = CurrentDeviceGLES();
     if (device != nullptr && colour != nullptr && depth != nullptr)
     {
-        FramebufferGLES& framebuffer = device->GetFramebuffer();
-        framebuffer.SetBackBufferSurfaces(*AsSurfaceGLES(colour), *AsSurfaceGLES(depth));
-        BindFramebuffer(device->GetApi(), 0, framebuffer.GetDefaultFramebufferName());
+        device->SetBackBufferColorDepthSurface(colour, depth);
+        BindFramebuffer(device->GetApi(), 0, device->GetFramebuffer().GetDefaultFramebufferName());
     }
     if (GetDisplayShellHooks().startDisplayFrames != nullptr) GetDisplayShellHooks().startDisplayFrames();
 }
