@@ -390,6 +390,20 @@ void FramebufferGLES::SetBackBuffer(const RenderSurfaceGLES& colour, const Rende
     RebuildDefaultSetup();
     RegisterFramebuffer(m_Default, framebuffer);
     m_DefaultFramebuffer = framebuffer;
+    RetargetPendingBackBuffer();
+}
+
+void FramebufferGLES::RetargetPendingBackBuffer()
+{
+    // A pending set-up naming the back buffer keeps naming it while its surfaces change: it must
+    // bind the back buffer's framebuffer of now at the next pass.
+    if (m_PendingValid && SetupUses(m_Pending, m_BackColor))
+    {
+        m_PendingFramebuffer = m_DefaultFramebuffer;
+        m_RequestedViewport = RectT<int>(0, 0, m_BackColor.width, m_BackColor.height);
+        m_RequestedScissor = m_RequestedViewport;
+        m_PassPending = true;
+    }
 }
 
 void FramebufferGLES::SetBackBufferSurfaces(const RenderSurfaceGLES& colour, const RenderSurfaceGLES& depth)
@@ -400,6 +414,7 @@ void FramebufferGLES::SetBackBufferSurfaces(const RenderSurfaceGLES& colour, con
     // A framebuffer already known for the pair (the shell's, or one made earlier) is reused: made
     // again each frame, the old one would be lost.
     m_DefaultFramebuffer = GetFramebuffer(m_Default);
+    RetargetPendingBackBuffer();
 }
 
 void FramebufferGLES::RegisterFramebuffer(const RenderTargetSetupGLES& setup, GLint name)

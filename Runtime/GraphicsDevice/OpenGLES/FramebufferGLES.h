@@ -146,6 +146,7 @@ private:
     void ApplyViewportAndScissor();
     void InvalidateAttachments(const bool colourMarks[8], bool depthToo);
     void RebuildDefaultSetup();
+    void RetargetPendingBackBuffer();
 
     GLApiGLES& m_Api;
     ContextDataGLES* m_Owner;
