@@ -393,12 +393,14 @@ void OnDisplaySurfaceGone(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
         }
         return false;
     };
-    for (const std::list<int>* cameras : {&manager->GetOnscreenCameras(), &manager->GetOffscreenCameras()})
-        for (int id : *cameras)
-        {
-            Camera* camera = id != 0 ? dynamic_cast<Camera*>(FindInstanceIDInMap(id)) : nullptr;
-            if (camera != nullptr && targets(*camera)) camera->SetTargetTexture(0);
-        }
+    // A camera whose target changes moves between the manager's lists: they are read first.
+    std::vector<int> ids(manager->GetOnscreenCameras().begin(), manager->GetOnscreenCameras().end());
+    ids.insert(ids.end(), manager->GetOffscreenCameras().begin(), manager->GetOffscreenCameras().end());
+    for (int id : ids)
+    {
+        Camera* camera = id != 0 ? dynamic_cast<Camera*>(FindInstanceIDInMap(id)) : nullptr;
+        if (camera != nullptr && targets(*camera)) camera->SetTargetTexture(0);
+    }
 }
 
 void UpdateDisplayListInEngine()
