@@ -106,15 +106,17 @@ TEST_F(PlayerEntryPointTest, ResignAndBecomeActiveInOneFrameDeliverPauseThenResu
 
     // Delivered flags are cleared; a later resume alone is delivered alone.
     ProcessPendingPlayerEvents();
-    EXPECT_EQ(PauseEvents().size(), 2u);
+    ASSERT_EQ(PauseEvents().size(), 2u);
     PlayerDidBecomeActive();
     ProcessPendingPlayerEvents();
+    ASSERT_EQ(PauseEvents().size(), 3u);
     EXPECT_EQ(PauseEvents().back(), "OnApplicationPause false");
-    EXPECT_EQ(PauseEvents().size(), 3u);
 }
 
 TEST_F(PlayerEntryPointTest, PauseStateAndTargetFrameRate)
 {
+    // The pause state changes only once the build settings exist.
+    ProduceEntryPointManager(kBuildSettings);
     PlayerSetPaused(true);
     PlayerSetPaused(true);
     EXPECT_TRUE(PlayerIsPaused());
