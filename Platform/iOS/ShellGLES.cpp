@@ -16,6 +16,8 @@ struct MainDisplay
     GLuint framebuffer = 0;
     GLuint colour = 0;
     GLuint depthStencil = 0;
+    eagl::EAGLContext* displayContext = nullptr;
+    void (*present)() = nullptr;
 };
 
 MainDisplay& Main()
@@ -42,8 +44,15 @@ bool CreateMainFramebuffer(MainDisplay& display)
 }
 } // namespace
 
+namespace
+{
+int gChosenRenderingAPI = 0;
+}
+
 int GetSelectedRenderingAPI()
 {
+    if (gChosenRenderingAPI != 0)
+        return gChosenRenderingAPI;
     static const int selected = [] {
         if (auto probe = eagl::EAGLContext::initWithAPI(eagl::kEAGLRenderingAPIOpenGLES3))
             return 3;
@@ -52,6 +61,11 @@ int GetSelectedRenderingAPI()
         return 0;
     }();
     return selected;
+}
+
+void SetSelectedRenderingAPI(int api)
+{
+    gChosenRenderingAPI = api;
 }
 
 const void* GetCurrentNativeGLContext()
@@ -97,6 +111,8 @@ bool QueryShellGfxReset(bool* resetNeeded)
 bool MakeMainGLContextCurrent()
 {
     MainDisplay& display = Main();
+    if (display.displayContext != nullptr)
+        return eagl::EAGLContext::setCurrentContext(display.displayContext);
     if (display.context == nullptr)
         return false;
     eagl::EAGLContext::setCurrentContext(display.context.get());
@@ -120,8 +136,24 @@ uint32_t GetDefaultGLFramebufferOf(const void* nativeContext)
     return nativeContext != nullptr && nativeContext == display.context.get() ? display.framebuffer : 0;
 }
 
+eagl::EAGLContext* GetMasterGLContext()
+{
+    return Main().context.get();
+}
+
+void SetMainDisplayGLContext(eagl::EAGLContext* context, void (*present)())
+{
+    Main().displayContext = context;
+    Main().present = present;
+}
+
 void PresentGLFrame()
 {
+    if (Main().present != nullptr)
+    {
+        Main().present();
+        return;
+    }
     if (Main().context == nullptr)
         return;
     if (IsScreenshotPending())

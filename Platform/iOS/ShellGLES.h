@@ -6,6 +6,9 @@
 
 // 2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal, 0 none. OpenGL ES 3 unless the machine offers only 2.
 int GetSelectedRenderingAPI();
+// The shell's choice among the APIs it could create (the application controller's; tests');
+// 0 goes back to the machine's best.
+void SetSelectedRenderingAPI(int api);
 // The shell's context current on the calling thread (an identity only), or null.
 const void* GetCurrentNativeGLContext();
 // Creates the main context (desktop 4.5 core under "-force-desktop-glcontext") and its off-screen
@@ -22,6 +25,14 @@ uint32_t GetMainGLFramebuffer();
 uint32_t GetDefaultGLFramebufferOf(const void* nativeContext);
 // Presents the main display's frame; a pending screenshot reads the frame first.
 void PresentGLFrame();
+// The context chosen at launch, whose share group every display's context joins (null before
+// InitShellRendering).
+namespace eagl { class EAGLContext; }
+eagl::EAGLContext* GetMasterGLContext();
+// The main display's own context (its surface record's): once set, the device renders in it and
+// a present goes to the display's presentation (null: the off-screen framebuffer again).
+void SetMainDisplayGLContext(eagl::EAGLContext* context, void (*present)());
+
 // Deletes the main context and its framebuffer (the shell's shutdown; tests between cases).
 void ShutdownShellRendering();
 

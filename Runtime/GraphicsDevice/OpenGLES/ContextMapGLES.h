@@ -46,6 +46,8 @@ public:
     // A reset: every context forgets its framebuffers; no context is current afterwards.
     void InvalidateAll();
     GLApiGLES* GetApi() const { return m_Api; }
+    // The native context the current record belongs to (null before any).
+    const void* GetCurrentKey() const { return m_CurrentKey; }
 
 private:
     std::map<const void*, std::unique_ptr<ContextDataGLES>> m_Contexts;

@@ -390,6 +390,20 @@ void FramebufferGLES::SetBackBuffer(const RenderSurfaceGLES& colour, const Rende
     RebuildDefaultSetup();
     RegisterFramebuffer(m_Default, framebuffer);
     m_DefaultFramebuffer = framebuffer;
+    RetargetPendingBackBuffer();
+}
+
+void FramebufferGLES::RetargetPendingBackBuffer()
+{
+    // A pending set-up naming the back buffer keeps naming it while its surfaces change: it must
+    // bind the back buffer's framebuffer of now at the next pass.
+    if (m_PendingValid && SetupUses(m_Pending, m_BackColor))
+    {
+        m_PendingFramebuffer = m_DefaultFramebuffer;
+        m_RequestedViewport = RectT<int>(0, 0, m_BackColor.width, m_BackColor.height);
+        m_RequestedScissor = m_RequestedViewport;
+        m_PassPending = true;
+    }
 }
 
 void FramebufferGLES::SetBackBufferSurfaces(const RenderSurfaceGLES& colour, const RenderSurfaceGLES& depth)
@@ -397,8 +411,10 @@ void FramebufferGLES::SetBackBufferSurfaces(const RenderSurfaceGLES& colour, con
     m_BackColor = colour;
     m_BackDepth = depth;
     RebuildDefaultSetup();
-    m_Framebuffers.erase(FramebufferKeyGLES(m_Default));
+    // A framebuffer already known for the pair (the shell's, or one made earlier) is reused: made
+    // again each frame, the old one would be lost.
     m_DefaultFramebuffer = GetFramebuffer(m_Default);
+    RetargetPendingBackBuffer();
 }
 
 void FramebufferGLES::RegisterFramebuffer(const RenderTargetSetupGLES& setup, GLint name)
@@ -763,7 +779,7 @@ bool FramebufferGLES::SetupUses(const RenderTargetSetupGLES& setup, const Render
     return false;
 }
 
-template <class Predicate> void FramebufferGLES::RemoveFramebuffersWhere(Predicate predicate)
+template <class Predicate> void FramebufferGLES::RemoveFramebuffersWhere(Predicate predicate, bool (*keepName)(GLint))
 {
     GLApiGLES& api = m_Api;
     const GLenum target = AttachTarget(api);
@@ -777,7 +793,7 @@ template <class Predicate> void FramebufferGLES::RemoveFramebuffersWhere(Predica
             continue;
         }
         GLint name = it->second;
-        if (name != 0 && name != -1 && name != m_DefaultFramebuffer)
+        if (name != 0 && name != -1 && name != m_DefaultFramebuffer && (keepName == nullptr || !keepName(name)))
         {
             BindFramebuffer(api, 0, name);
             for (uint32_t i = 0; i < std::min(it->first.colorCount, 8u); ++i)
@@ -796,7 +812,7 @@ template <class Predicate> void FramebufferGLES::RemoveFramebuffersWhere(Predica
     m_Bound = GetBoundFramebuffer(api, 0);
 }
 
-void FramebufferGLES::RemoveFramebuffersOf(const RenderSurfaceGLES& surface)
+void FramebufferGLES::RemoveFramebuffersOf(const RenderSurfaceGLES& surface, bool (*keepName)(GLint))
 {
     const uint32_t texture = uint32_t(surface.textureID);
     RemoveFramebuffersWhere(
@@ -804,7 +820,8 @@ void FramebufferGLES::RemoveFramebuffersOf(const RenderSurfaceGLES& surface)
         {
             return key.UsesTexture(texture) || key.UsesRenderbuffer(surface.renderbuffer) ||
                    key.UsesRenderbuffer(surface.stencilRenderbuffer);
-        });
+        },
+        keepName);
     const bool pending = SetupUses(m_Pending, surface);
     const bool current = SetupUses(m_Current, surface);
     if (pending)

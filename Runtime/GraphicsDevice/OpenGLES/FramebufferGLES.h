@@ -99,8 +99,9 @@ public:
     // Forget which framebuffer GL has bound, so that the next pass binds again.
     void InvalidateBinding();
 
-    // Surface destruction in this (current) context; see DestroyRenderSurfaceGLES.
-    void RemoveFramebuffersOf(const RenderSurfaceGLES& surface);
+    // Surface destruction in this (current) context; see DestroyRenderSurfaceGLES. Framebuffers
+    // that belong to someone else (the shell's, for which keepName answers true) are only forgotten.
+    void RemoveFramebuffersOf(const RenderSurfaceGLES& surface, bool (*keepName)(GLint) = nullptr);
     // Another context destroyed the surface: its framebuffers go when this context is next current.
     void QueueSurfaceRemoval(const RenderSurfaceGLES& surface);
     void FlushInvalidateNow();
@@ -141,10 +142,11 @@ private:
     GLint CreateFramebuffer(const RenderTargetSetupGLES& setup);
     bool SetupUses(const RenderTargetSetupGLES& setup, const RenderSurfaceGLES& surface) const;
     bool SetupUsesQueued(const RenderTargetSetupGLES& setup) const;
-    template <class Predicate> void RemoveFramebuffersWhere(Predicate predicate);
+    template <class Predicate> void RemoveFramebuffersWhere(Predicate predicate, bool (*keepName)(GLint) = nullptr);
     void ApplyViewportAndScissor();
     void InvalidateAttachments(const bool colourMarks[8], bool depthToo);
     void RebuildDefaultSetup();
+    void RetargetPendingBackBuffer();
 
     GLApiGLES& m_Api;
     ContextDataGLES* m_Owner;

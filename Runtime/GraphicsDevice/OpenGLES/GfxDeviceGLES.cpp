@@ -441,6 +441,13 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
     ApplySRGBWriteGLES(m_State);
 }
 
+RenderSurfaceBase* GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (color != nullptr && depth != nullptr)
+        GetFramebuffer().SetBackBufferSurfaces(*AsGLES(color), *AsGLES(depth));
+    return GfxDevice::SetBackBufferColorDepthSurface(color, depth);
+}
+
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
     if (source == nullptr || destination == nullptr || !source->colorSurface || !destination->colorSurface)

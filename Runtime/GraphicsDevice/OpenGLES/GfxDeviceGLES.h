@@ -79,6 +79,8 @@ public:
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     void SetStereoTarget(int eye) override;
     void DiscardContents(RenderSurfaceBase* surface) override;
+    // The framebuffer takes the pair as its default set-up, then the device's back-buffer records.
+    RenderSurfaceBase* SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() override;
     int GetActiveRenderTargetCount() override;

@@ -28,6 +28,11 @@ void OnApplicationFocus(Object*, int, MessageData& data)
     gTrace.events.push_back(data.GetBool() ? "OnApplicationFocus true" : "OnApplicationFocus false");
 }
 
+void OnApplicationPause(Object*, int, MessageData& data)
+{
+    gTrace.events.push_back(data.GetBool() ? "OnApplicationPause true" : "OnApplicationPause false");
+}
+
 void OnApplicationQuit(Object*, int, MessageData&)
 {
     gTrace.events.push_back("OnApplicationQuit");
@@ -120,6 +125,7 @@ void TestBehaviour::InitializeClass()
 {
     RegisterMessageHandler(kClassID, kApplicationFocus, &OnApplicationFocus, kMessageParameterBool);
     RegisterMessageHandler(kClassID, kApplicationQuit, &OnApplicationQuit, kMessageParameterNone);
+    RegisterMessageHandler(kClassID, kApplicationPause, &OnApplicationPause, kMessageParameterBool);
 }
 
 void TestBehaviour::Update()

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Platform/iOS/PlatformLayer.h"
+#include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/UsageReportHook.h"
 #include "Runtime/Core/ApplicationFolders.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -316,8 +317,19 @@ int RunOnScriptedPlatform(const std::string& bundle)
 }
 } // namespace
 
+// The shell's own start through its entry points: a failure ends the process with status 1.
+int RunEntryPointStart(const char* bundleFolder)
+{
+    static const char* const arguments[] = {"tovra-player"};
+    PlayerInitWithCommandLine(1, arguments);
+    PlayerStartNoGraphics(bundleFolder);
+    std::printf("started without graphics\n");
+    return 0;
+}
+
 int RunPlayerScenario(const char* scenario, const char* bundleFolder)
 {
+    if (bundleFolder != nullptr && std::strcmp(scenario, "entry-points") == 0) return RunEntryPointStart(bundleFolder);
     if (bundleFolder != nullptr && std::strcmp(scenario, "player") == 0) return RunPlayer(bundleFolder);
     if (bundleFolder != nullptr && std::strcmp(scenario, "platform") == 0) return RunOnScriptedPlatform(bundleFolder);
     std::fprintf(stderr, "unknown scenario %s\n", scenario);

@@ -10,5 +10,6 @@ inline const char* const kBundleVariable = "TOVRA_LIFECYCLE_BUNDLE";
 inline const char* const kQuitAfterUpdatesVariable = "TOVRA_LIFECYCLE_QUIT_AFTER_UPDATES";
 
 // Scenarios: "player" (start up, first level, frames, pause and focus, quit, shut down);
-// "platform" (the same on one replacement platform layer, reporting what came from it).
+// "platform" (the same on one replacement platform layer, reporting what came from it);
+// "entry-points" (the shell's start without graphics through the player's entry points).
 int RunPlayerScenario(const char* scenario, const char* bundleFolder);

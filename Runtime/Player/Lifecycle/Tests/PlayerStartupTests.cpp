@@ -126,6 +126,15 @@ TEST_F(PlayerStartupTest, EmptyDataFolderFailsBeforeAnyManagerLoads)
     EXPECT_EQ(run.output.find("Initialize engine version"), std::string::npos);
 }
 
+TEST_F(PlayerStartupTest, EntryPointStartFailsWithStatusOneAndItsLine)
+{
+    ASSERT_TRUE(CreateDirectoryAtPath(DataFolder().c_str()));
+    const PlayerRun run = Run(0, "entry-points");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.Count("   engine intialization failed"), 1) << run.output;
+    EXPECT_EQ(run.Count("started without graphics"), 0) << run.output;
+}
+
 TEST_F(PlayerStartupTest, ManagerOfTheWrongClassFailsTheSettingsLoad)
 {
     SampleBundleOptions options = ContentWithBehaviours();

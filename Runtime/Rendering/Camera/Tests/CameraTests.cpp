@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Tovra/MetalHelper.h"
+#include "Platform/iOS/DisplaySurfaces.h"
+#include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/GraphicsDevice/DeviceMatrices.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
@@ -705,3 +708,61 @@ TEST_F(CameraFixture, SavedMatricesRestoreClipPlanes)
     EXPECT_NEAR(nearPlane.w, 4.0f, 1e-4f);
 }
 } // namespace
+
+// ---- a display that goes away ----------------------------------------------------------------
+
+TEST_F(CameraFixture, DisplayGoneClearsTheTargetsOfTheCamerasThatRenderedToIt)
+{
+    RenderSurfaceBase displayColour{};
+    RenderSurfaceBase displayDepth{};
+    RenderSurfaceBase otherColour{};
+    RenderSurfaceBase otherDepth{};
+    Camera* onColour = MakeCamera(0.0f);
+    Camera* onDepthOnly = MakeCamera(1.0f);
+    Camera* elsewhere = MakeCamera(2.0f);
+    RenderSurfaceBase* colour = &displayColour;
+    RenderSurfaceBase* other = &otherColour;
+    onColour->SetTargetBuffers(0, 1, &colour, &displayDepth, nullptr);
+    onDepthOnly->SetTargetBuffers(0, 1, &other, &displayDepth, nullptr);
+    elsewhere->SetTargetBuffers(0, 1, &other, &otherDepth, nullptr);
+
+    OnDisplaySurfaceGone(&displayColour, &displayDepth);
+
+    for (Camera* camera : {onColour, onDepthOnly})
+    {
+        EXPECT_EQ(camera->GetTargetColorBuffer(0), m_Device.GetBackBufferColorSurface());
+        EXPECT_EQ(camera->GetTargetDepthBuffer(), m_Device.GetBackBufferDepthSurface());
+        EXPECT_EQ(camera->GetTargetTextureInstanceID(), 0);
+    }
+    EXPECT_EQ(elsewhere->GetTargetColorBuffer(0), &otherColour);
+    EXPECT_EQ(elsewhere->GetTargetDepthBuffer(), &otherDepth);
+}
+
+TEST_F(CameraFixture, AMetalDrawableWithoutTextureDetachesTheDisplayFromItsCameras)
+{
+    mtl::SetMetalRequested(true);
+    SetSelectedRenderingAPI(4);
+    mtl::CAMetalLayer layer;
+    TovraDisplaySurfaceMTL surface;
+    surface.api = 4;
+    surface.device = mtl::MTLCreateSystemDefaultDevice();
+    surface.layer = &layer;
+    surface.systemW = surface.targetW = 8;
+    surface.systemH = surface.targetH = 4;
+    CreateSystemSurfaceMTL(&surface);
+    CreateTargetSurfaceMTL(&surface);
+    CreateDepthSurfaceMTL(&surface);
+    CreateEngineBuffersMTL(&surface);
+    Camera* camera = MakeCamera();
+    RenderSurfaceBase* colour = surface.engineColorBuffer;
+    camera->SetTargetBuffers(0, 1, &colour, surface.engineDepthBuffer, nullptr);
+
+    layer.drawablesWithoutTexture = true;
+    StartFrameRenderingMTL(&surface);
+    EXPECT_NE(camera->GetTargetColorBuffer(0), colour);
+    EXPECT_NE(camera->GetTargetDepthBuffer(), surface.engineDepthBuffer);
+
+    EndFrameRenderingMTL(&surface);
+    DestroyEngineBuffersMTL(&surface);
+    SetSelectedRenderingAPI(0);
+}

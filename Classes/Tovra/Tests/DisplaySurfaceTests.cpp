@@ -1,0 +1,390 @@
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+#include "Classes/Tovra/DisplayManager.h"
+#include "Classes/Tovra/GlesHelper.h"
+#include "Kits/UIKit/NSNotificationCenter.h"
+#include "Kits/UIKit/UIApplication.h"
+#include "Platform/iOS/DisplaySurfaces.h"
+#include "Platform/iOS/ShellGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/RenderSurfaceGLES.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+namespace
+{
+using Rgba = std::array<uint8_t, 4>;
+
+constexpr int kLayerW = 64;
+constexpr int kLayerH = 48;
+const Rgba kRed{255, 0, 0, 255};
+const Rgba kGreen{0, 255, 0, 255};
+
+void PresentMainDisplayForTest()
+{
+    if (DisplayConnection* main = DisplayManager::Instance().mainDisplay()) main->present();
+}
+
+// The OpenGL ES device on Mesa with the main display's window, view and surface record, as the
+// launch makes them: the device starts, the main display gets its context in the launch
+// context's share group, and the device renders in it.
+class DisplaySurfaceFixture
+{
+public:
+    explicit DisplaySurfaceFixture(int api)
+    {
+        SetSelectedRenderingAPI(api);
+        device = CreateGfxDeviceGLES(api == apiOpenGLES2 ? kGfxRendererOpenGLES20 : kGfxRendererOpenGLES3x);
+        if (device == nullptr) return;
+        uikit::UIScreen::ResetScreens();
+        uikit::UIScreen::mainScreen().scale = 2;
+        const float scale = ScreenScaleFactor(&uikit::UIScreen::mainScreen());
+        view.frame = uikit::CGRect{{0, 0}, {kLayerW / scale, kLayerH / scale}};
+        view.contentScaleFactor = scale;
+        view.layer->bounds = view.frame;
+        view.layer->contentsScale = scale;
+        DisplayManager::Initialize();
+        main = DisplayManager::Instance().mainDisplay();
+        main->createWithWindow(&window, &view);
+        main->initRendering();
+        SetMainDisplayGLContext(GetMainGLContext(), &PresentMainDisplayForTest);
+        device->AcquireThreadContext();
+        device->RebindBackBuffer(0);
+        InitRenderingGLES();
+    }
+    ~DisplaySurfaceFixture()
+    {
+        if (device != nullptr)
+        {
+            DisplayManager::Destroy();
+            SetMainDisplayGLContext(nullptr, nullptr);
+            device->AcquireThreadContext();
+            DeleteObjectWithLabel(device, kMemGfxDevice);
+        }
+        ShutdownShellRendering();
+        SetSelectedRenderingAPI(0);
+        uikit::UIScreen::ResetScreens();
+    }
+    DisplaySurfaceFixture(const DisplaySurfaceFixture&) = delete;
+    DisplaySurfaceFixture& operator=(const DisplaySurfaceFixture&) = delete;
+
+    TovraDisplaySurfaceGLES* Surface() const { return main->surfaceGLES(); }
+
+    void Recreate(int samples, int renderW, int renderH, bool disableDepth)
+    {
+        RenderingSurfaceParams params{};
+        params.msaaSampleCount = samples;
+        params.renderW = renderW;
+        params.renderH = renderH;
+        params.disableDepthAndStencil = disableDepth ? 1 : 0;
+        main->recreateSurface(params);
+        OnMainSurfaceRecreated(Surface()->engineColorBuffer, Surface()->engineDepthBuffer);
+    }
+
+    // One frame: the left half of the engine's colour surface red, the right half green, then the
+    // display's present.
+    void DrawHalvesAndPresent()
+    {
+        TovraDisplaySurfaceGLES* surface = Surface();
+        PlayerStartFrame(surface->engineColorBuffer, surface->engineDepthBuffer);
+        RenderTargetSetup setup;
+        setup.color[0] = surface->engineColorBuffer;
+        setup.depth = surface->engineDepthBuffer;
+        setup.colorCount = 1;
+        device->SetRenderTargets(setup);
+        const int w = int(surface->targetW), h = int(surface->targetH);
+        device->SetViewport(RectT<int>(0, 0, w, h));
+        device->SetScissorRect(RectT<int>(0, 0, w / 2, h));
+        device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+        device->SetScissorRect(RectT<int>(w / 2, 0, w - w / 2, h));
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+        device->DisableScissor();
+        device->PresentFrame();
+    }
+
+    // The presented image's pixel, counted from the top-left as the layer keeps it.
+    Rgba LayerPixel(int x, int y) const
+    {
+        const uikit::LayerImage& image = view.layer->presented;
+        const size_t at = (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+        if (image.rgba.size() < at + 4) return Rgba{};
+        return Rgba{image.rgba[at], image.rgba[at + 1], image.rgba[at + 2], image.rgba[at + 3]};
+    }
+
+    GfxDeviceGLES* device = nullptr;
+    uikit::UIWindow window{uikit::CGRect{}};
+    uikit::UIView view;
+    DisplayConnection* main = nullptr;
+};
+
+GLenum FramebufferStatus(GLuint framebuffer)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    return status;
+}
+
+GLint RenderbufferFormat(GLuint renderbuffer)
+{
+    GLint format = 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    return format;
+}
+
+struct Configuration
+{
+    const char* name;
+    int api;
+    int samples;
+    int renderW; // 0: the system size
+    int renderH;
+    bool target;
+    bool multisample;
+};
+
+class DisplaySurfaceConfigurationTest : public ::testing::TestWithParam<Configuration>
+{
+};
+
+TEST_P(DisplaySurfaceConfigurationTest, KnownColoursReachTheLayer)
+{
+    const Configuration& c = GetParam();
+    DisplaySurfaceFixture fixture(c.api);
+    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES context of API " << c.api << " on this machine";
+    if (c.multisample && !SupportsMultisample) GTEST_SKIP() << "no multisampling on this context";
+    fixture.Recreate(c.samples, c.renderW, c.renderH, false);
+    TovraDisplaySurfaceGLES* s = fixture.Surface();
+
+    EXPECT_EQ(s->systemW, uint32_t(kLayerW));
+    EXPECT_EQ(s->systemH, uint32_t(kLayerH));
+    EXPECT_EQ(s->targetW, uint32_t(c.renderW > 0 ? c.renderW : kLayerW));
+    EXPECT_EQ(s->targetH, uint32_t(c.renderH > 0 ? c.renderH : kLayerH));
+    EXPECT_EQ(s->targetFB != 0, c.target);
+    EXPECT_EQ(s->msaaFB != 0, c.multisample);
+    // A copy to the layer needs surfaces over it; straight rendering into the layer has none.
+    EXPECT_EQ(s->systemColorBuffer != nullptr, c.target || c.multisample);
+    EXPECT_EQ(s->systemDepthBuffer != nullptr, c.target || c.multisample);
+    EXPECT_EQ(s->resolvedColorBuffer != nullptr, c.target && c.multisample);
+    EXPECT_EQ(s->engineColorBuffer->width, int(s->targetW));
+    {
+        GLContextScope scope(s->context.get());
+        for (GLuint framebuffer : {s->systemFB, s->targetFB, s->msaaFB})
+            if (framebuffer != 0) EXPECT_EQ(FramebufferStatus(framebuffer), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    }
+
+    fixture.DrawHalvesAndPresent();
+    ASSERT_EQ(fixture.view.layer->presentCount, 1u);
+    ASSERT_EQ(fixture.view.layer->presented.width, kLayerW);
+    ASSERT_EQ(fixture.view.layer->presented.height, kLayerH);
+    // Quarter points stay clear of the seam, where a scaled copy filters across both halves.
+    for (int y : {kLayerH / 4, kLayerH / 2, 3 * kLayerH / 4})
+    {
+        EXPECT_EQ(fixture.LayerPixel(kLayerW / 4, y), kRed) << "row " << y;
+        EXPECT_EQ(fixture.LayerPixel(3 * kLayerW / 4, y), kGreen) << "row " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, DisplaySurfaceConfigurationTest,
+    ::testing::Values(Configuration{"ES3SystemSize", apiOpenGLES3, 0, 0, 0, false, false},
+                      Configuration{"ES3Multisampled", apiOpenGLES3, 4, 0, 0, false, true},
+                      Configuration{"ES3SmallerTarget", apiOpenGLES3, 0, 32, 24, true, false},
+                      Configuration{"ES3SmallerMultisampledTarget", apiOpenGLES3, 4, 32, 24, true, true},
+                      Configuration{"ES2SystemSize", apiOpenGLES2, 0, 0, 0, false, false},
+                      Configuration{"ES2SmallerTarget", apiOpenGLES2, 0, 16, 12, true, false}),
+    [](const ::testing::TestParamInfo<Configuration>& info) { return std::string(info.param.name); });
+
+TEST(DisplaySurfaceTest, DepthFormatFollowsPackedDepthStencilAndDisablingLeavesNoStorage)
+{
+    DisplaySurfaceFixture fixture(apiOpenGLES3);
+    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    fixture.Recreate(0, 0, 0, false);
+    TovraDisplaySurfaceGLES* s = fixture.Surface();
+    {
+        GLContextScope scope(s->context.get());
+        ASSERT_NE(s->depthRB, 0u);
+        EXPECT_EQ(s->depthFormat, 0x88F0u);
+        EXPECT_EQ(RenderbufferFormat(s->depthRB), 0x88F0);
+    }
+
+    // Without packed depth-stencil the depth buffer is 24-bit depth alone; a new size re-creates it.
+    SupportsPackedDepthStencil = false;
+    fixture.Recreate(0, 32, 24, false);
+    {
+        GLContextScope scope(s->context.get());
+        EXPECT_EQ(s->depthFormat, 0x81A6u);
+        EXPECT_EQ(RenderbufferFormat(s->depthRB), 0x81A6);
+        GLint stencil = -1, previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, s->targetFB);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencil);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        EXPECT_EQ(stencil, GL_NONE);
+    }
+    SupportsPackedDepthStencil = true;
+
+    // Only the depth setting changes: the engine's depth surface must follow, not keep the old buffer.
+    fixture.Recreate(0, 32, 24, true);
+    EXPECT_EQ(s->depthRB, 0u);
+    ASSERT_NE(s->engineDepthBuffer, nullptr);
+    EXPECT_NE(s->engineDepthBuffer->flags & kSurfaceNoStorage, 0u);
+    EXPECT_EQ(static_cast<RenderSurfaceGLES*>(s->engineDepthBuffer)->renderbuffer, 0u);
+    fixture.DrawHalvesAndPresent();
+    EXPECT_EQ(fixture.LayerPixel(kLayerW / 4, kLayerH / 2), kRed);
+    EXPECT_EQ(fixture.LayerPixel(3 * kLayerW / 4, kLayerH / 2), kGreen);
+}
+
+TEST(DisplaySurfaceTest, GLContextScopeRestoresThePreviousContextAndNests)
+{
+    auto outer = CreateGLContext(nullptr, apiOpenGLES3);
+    if (outer == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    auto inner = CreateGLContext(outer.get(), apiOpenGLES2);
+    ASSERT_NE(inner, nullptr);
+    // The share context decides the API, whatever is asked.
+    EXPECT_EQ(inner->API(), outer->API());
+    EXPECT_EQ(inner->sharegroup(), outer->sharegroup());
+    SetCurrentGLContext(nullptr);
+    {
+        GLContextScope first(outer.get());
+        EXPECT_EQ(GetCurrentGLContext(), outer.get());
+        {
+            GLContextScope second(inner.get());
+            EXPECT_EQ(GetCurrentGLContext(), inner.get());
+            TovraDisplaySurfaceBase metal;
+            metal.api = apiMetal;
+            GLContextScope third(&metal);
+            EXPECT_EQ(GetCurrentGLContext(), inner.get());
+        }
+        EXPECT_EQ(GetCurrentGLContext(), outer.get());
+    }
+    EXPECT_EQ(GetCurrentGLContext(), nullptr);
+}
+
+TEST(DisplaySurfaceTest, ResolutionRequestTakesEffectAfterTheNextPresentAndKeepsTheOtherSettings)
+{
+    DisplaySurfaceFixture fixture(apiOpenGLES3);
+    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    fixture.Recreate(0, 0, 0, true);
+    fixture.main->requestRenderingResolution(32, 24);
+    EXPECT_TRUE(fixture.main->needsRecreateSurface());
+    EXPECT_EQ(fixture.Surface()->targetW, uint32_t(kLayerW));
+
+    fixture.DrawHalvesAndPresent();
+    TovraDisplaySurfaceGLES* s = fixture.Surface();
+    EXPECT_FALSE(fixture.main->needsRecreateSurface());
+    EXPECT_EQ(s->targetW, 32u);
+    EXPECT_EQ(s->targetH, 24u);
+    EXPECT_EQ(fixture.main->requestedRenderingSize().width, 32);
+    EXPECT_NE(s->targetFB, 0u);
+    EXPECT_EQ(s->disableDepthAndStencil, 1);
+    EXPECT_EQ(s->depthRB, 0u);
+
+    // The next frame renders at the new size and is copied up to the layer.
+    OnMainSurfaceRecreated(s->engineColorBuffer, s->engineDepthBuffer);
+    fixture.DrawHalvesAndPresent();
+    EXPECT_EQ(fixture.LayerPixel(kLayerW / 4, kLayerH / 2), kRed);
+    EXPECT_EQ(fixture.LayerPixel(3 * kLayerW / 4, kLayerH / 2), kGreen);
+
+    // Back to the system size: (0, 0) means the layer's own size.
+    fixture.main->requestRenderingResolution(0, 0);
+    fixture.DrawHalvesAndPresent();
+    EXPECT_EQ(s->targetW, uint32_t(kLayerW));
+    EXPECT_EQ(s->targetFB, 0u);
+    EXPECT_EQ(s->systemColorBuffer, nullptr);
+}
+
+TEST(DisplayManagerTest, ScreensConnectedBeforeAndAfterStartAreRegistered)
+{
+    uikit::UIScreen::ResetScreens();
+    uikit::UIScreen* before = uikit::UIScreen::Connect(40, 30, 1);
+    DisplayManager::Initialize();
+    DisplayManager& manager = DisplayManager::Instance();
+    EXPECT_EQ(manager.displayCount(), 2);
+    EXPECT_TRUE(manager.displayAvailable(before));
+    EXPECT_EQ(manager.mainDisplay(), manager.display(&uikit::UIScreen::mainScreen()));
+    EXPECT_EQ(manager.display(before)->screenSize().width, 40);
+
+    uikit::UIScreen* after = uikit::UIScreen::Connect(20, 10, 2);
+    uikit::NSNotificationCenter::defaultCenter().postNotificationName(uikit::UIScreenDidConnectNotification, after);
+    EXPECT_EQ(GetDisplayCount(), 3);
+    EXPECT_TRUE(IsDisplayAvailable(after));
+    EXPECT_EQ(manager.display(after)->surface(), nullptr);
+    EXPECT_EQ(manager.display(after)->screenSize().width, 40);
+
+    // Only displays with a record take part in the frame steps.
+    int visited = 0;
+    manager.enumerateDisplaysWithBlock([&](DisplayConnection&) { ++visited; });
+    EXPECT_EQ(visited, 0);
+
+    uikit::NSNotificationCenter::defaultCenter().postNotificationName(uikit::UIScreenDidDisconnectNotification, before);
+    EXPECT_FALSE(manager.displayAvailable(before));
+    EXPECT_EQ(manager.displayCount(), 2);
+    DisplayManager::Destroy();
+    // Notifications after the manager went reach nobody.
+    uikit::NSNotificationCenter::defaultCenter().postNotificationName(uikit::UIScreenDidDisconnectNotification, after);
+    uikit::UIScreen::ResetScreens();
+}
+
+TEST(DisplayManagerTest, StartRenderingToScreenTwiceKeepsTheSurfaceAndAnswersItsSize)
+{
+    DisplaySurfaceFixture fixture(apiOpenGLES3);
+    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    fixture.Recreate(0, 0, 0, false);
+    uikit::UIScreen* external = uikit::UIScreen::Connect(40, 30, 1);
+    uikit::NSNotificationCenter::defaultCenter().postNotificationName(uikit::UIScreenDidConnectNotification, external);
+    DisplayManager& manager = DisplayManager::Instance();
+
+    int width = 0, height = 0;
+    StartRenderingToScreen(external, &width, &height);
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(height, 30);
+    DisplayConnection* connection = manager.display(external);
+    ASSERT_NE(connection->surface(), nullptr);
+    const GLuint systemFB = connection->surfaceGLES()->systemFB;
+    RenderSurfaceBase* colour = connection->surface()->engineColorBuffer;
+    ASSERT_NE(systemFB, 0u);
+
+    width = height = 0;
+    StartRenderingToScreen(external, &width, &height);
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(height, 30);
+    EXPECT_EQ(connection->surfaceGLES()->systemFB, systemFB);
+    EXPECT_EQ(connection->surface()->engineColorBuffer, colour);
+
+    DisplayRenderSize size;
+    EXPECT_TRUE(GetDisplayRenderSize(1, &size));
+    EXPECT_EQ(size.width, 40);
+    EXPECT_FALSE(GetDisplayRenderSize(2, &size));
+    EXPECT_FALSE(GetDisplayRenderSize(8, &size));
+
+    // The external display renders through the device like the main one and presents to its layer.
+    RenderTargetSetup setup;
+    setup.color[0] = colour;
+    setup.depth = connection->surface()->engineDepthBuffer;
+    setup.colorCount = 1;
+    fixture.device->SetRenderTargets(setup);
+    fixture.device->SetViewport(RectT<int>(0, 0, 40, 30));
+    fixture.device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    fixture.device->FinishRendering();
+    connection->present();
+    const uikit::LayerImage& image = connection->view()->layer->presented;
+    ASSERT_EQ(image.width, 40);
+    EXPECT_EQ(image.rgba[2], 255);
+    EXPECT_EQ(image.rgba[0], 0);
+
+    uikit::NSNotificationCenter::defaultCenter().postNotificationName(uikit::UIScreenDidDisconnectNotification,
+                                                                      external);
+    EXPECT_EQ(manager.display(external), nullptr);
+    uikit::UIScreen::Disconnect(external);
+}
+} // namespace

@@ -1,0 +1,442 @@
+#include "Platform/iOS/DisplaySurfaces.h"
+
+#include <GLES3/gl3.h>
+
+#include <atomic>
+#include <set>
+#include <vector>
+
+#include "Kits/EAGL/EAGLContext.h"
+#include "Kits/UIKit/Views.h"
+#include "Platform/iOS/PlayerEntryPoints.h"
+#include "Platform/iOS/ScreenManagerIPhone.h"
+#include "Platform/iOS/ShellGLES.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/OpenGLES/BlitQuadGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/RenderSurfaceGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Qorvax/CoreScriptingClasses.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/ScriptingArrayMarshalling.h"
+#include "Runtime/Qorvax/ScriptingInvocation.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+namespace
+{
+constexpr int kMaxDisplays = 8;
+DisplayRenderSize gDisplayRecords[kMaxDisplays];
+
+std::vector<uikit::UIScreen*> AvailableScreens()
+{
+    std::vector<uikit::UIScreen*> available;
+    const DisplayShellHooks& hooks = GetDisplayShellHooks();
+    for (uikit::UIScreen* screen : uikit::UIScreen::screens())
+        if (hooks.isDisplayAvailable != nullptr && hooks.isDisplayAvailable(screen)) available.push_back(screen);
+    return available;
+}
+
+// Marks a surface over a GL object the shell made: the engine never deletes it.
+constexpr uint32_t kSurfaceShellStorage = 0x1000;
+// Marks a surface record over Metal textures (allocated here, not by a device).
+constexpr uint32_t kSurfaceMetal = 0x2000;
+constexpr int kSelectedMetal = 4;
+
+mtl::MTLCommandBufferRef gFrameCommandBuffer;
+std::atomic<uint64_t> gMetalFrame{0};
+std::atomic<uint64_t> gMetalCompletedFrame{0};
+
+RenderSurfaceMTL* MetalSurfaceFor(RenderSurfaceBase* existing, bool colour, const DisplaySurfaceDesc& desc)
+{
+    RenderSurfaceMTL* surface = static_cast<RenderSurfaceMTL*>(existing);
+    if (surface == nullptr) surface = new RenderSurfaceMTL();
+    surface->texture.reset();
+    surface->resolveTexture.reset();
+    surface->stencilTexture.reset();
+    static_cast<RenderSurfaceBase&>(*surface) = RenderSurfaceBase{};
+    surface->colorSurface = colour;
+    surface->width = desc.width;
+    surface->height = desc.height;
+    surface->samples = desc.samples > 1 ? desc.samples : 1;
+    surface->dim = 2;
+    surface->backBuffer = desc.backBuffer;
+    surface->flags = kSurfaceMetal;
+    return surface;
+}
+
+GfxDeviceGLES* CurrentDeviceGLES()
+{
+    DeviceStateGLES* state = GetCurrentDeviceStateGLES();
+    if (state == nullptr || state->realDevice == nullptr || state->api == nullptr) return nullptr;
+    return static_cast<GfxDeviceGLES*>(state->realDevice);
+}
+
+RenderSurfaceGLES* AsSurfaceGLES(RenderSurfaceBase* surface)
+{
+    return static_cast<RenderSurfaceGLES*>(surface);
+}
+
+RenderSurfaceSizeGLES SizeOf(const DisplaySurfaceDesc& desc, int samples)
+{
+    RenderSurfaceSizeGLES size;
+    size.width = desc.width;
+    size.height = desc.height;
+    size.depth = desc.depth;
+    size.samples = samples;
+    size.backBuffer = desc.backBuffer;
+    return size;
+}
+
+// The framebuffers the shell made and named to the device: the device never deletes them.
+std::set<GLint>& ShellFramebuffers()
+{
+    static std::set<GLint> names;
+    return names;
+}
+
+bool IsShellFramebuffer(GLint name)
+{
+    return ShellFramebuffers().count(name) != 0;
+}
+
+// Forgets the engine's view of a surface (texture record, framebuffers keyed on it, context
+// bookkeeping) while the shell's GL objects live on.
+void ForgetShellSurface(GfxDeviceGLES& device, RenderSurfaceGLES& surface)
+{
+    // The device's framebuffers live in its own context, whichever display's context is current.
+    eagl::EAGLContext* previous = eagl::EAGLContext::currentContext();
+    auto* deviceContext = static_cast<eagl::EAGLContext*>(const_cast<void*>(device.GetContextMap().GetCurrentKey()));
+    const bool switched = deviceContext != nullptr && deviceContext != previous;
+    if (switched) eagl::EAGLContext::setCurrentContext(deviceContext);
+    device.GetFramebuffer().RemoveFramebuffersOf(surface, &IsShellFramebuffer);
+    if (switched) eagl::EAGLContext::setCurrentContext(previous);
+    if (surface.textureID != 0 && FindTextureGLES(surface.textureID) != nullptr)
+        RemoveTextureGLES(surface.textureID);
+    surface.textureID = 0;
+    surface.glTexture = 0;
+    surface.renderbuffer = 0;
+    surface.stencilRenderbuffer = 0;
+}
+} // namespace
+
+RenderSurfaceBase* CreateRenderSurfaceGLES(RenderSurfaceBase* existing, bool colour, uint32_t glTexture,
+                                           uint32_t glRenderbuffer, int sampleCount, const DisplaySurfaceDesc& desc)
+{
+    GfxDeviceGLES* device = CurrentDeviceGLES();
+    if (device == nullptr) return nullptr;
+    RenderSurfaceGLES* surface = AsSurfaceGLES(existing);
+    int32_t textureID = surface != nullptr ? surface->textureID : 0;
+    if (surface != nullptr) ForgetShellSurface(*device, *surface);
+    if (textureID == 0) textureID = device->CreateTextureID();
+    if (glTexture != 0)
+    {
+        // The shell's texture stands behind the identifier, so that binding the surface's
+        // texture samples what was drawn.
+        TextureGLES* record = GetOrCreateTextureGLES(textureID);
+        if (record != nullptr)
+        {
+            record->texture = glTexture;
+            record->target = 2;
+        }
+    }
+    const GLenum internalFormat = colour ? GL_RGBA8 : GL_DEPTH24_STENCIL8;
+    surface = MakeRenderSurfaceFromInternalFormat(device->GetApi(), surface, colour, 2, textureID,
+                                                  glTexture != 0 ? 0 : glRenderbuffer, internalFormat,
+                                                  kSurfaceShellStorage, SizeOf(desc, sampleCount));
+    if (surface != nullptr && glTexture != 0) surface->glTexture = glTexture;
+    return surface;
+}
+
+RenderSurfaceBase* CreateRenderSurfaceMTL(RenderSurfaceBase* existing, bool colour, const mtl::MTLTextureRef& texture,
+                                          const DisplaySurfaceDesc& desc)
+{
+    RenderSurfaceMTL* surface = MetalSurfaceFor(existing, colour, desc);
+    surface->texture = texture;
+    if (texture != nullptr)
+    {
+        surface->format = int32_t(texture->pixelFormat());
+        surface->samples = texture->sampleCount() > 1 ? texture->sampleCount() : 1;
+    }
+    return surface;
+}
+
+RenderSurfaceBase* CreateColorSurfaceMTL(RenderSurfaceBase* existing, const mtl::MTLTextureRef& texture,
+                                         const mtl::MTLTextureRef& resolve, const DisplaySurfaceDesc& desc)
+{
+    auto* surface = static_cast<RenderSurfaceMTL*>(CreateRenderSurfaceMTL(existing, true, texture, desc));
+    surface->resolveTexture = resolve;
+    return surface;
+}
+
+RenderSurfaceBase* CreateDepthSurfaceMTL(RenderSurfaceBase* existing, const mtl::MTLTextureRef& depth,
+                                         const mtl::MTLTextureRef& stencil, const DisplaySurfaceDesc& desc)
+{
+    auto* surface = static_cast<RenderSurfaceMTL*>(CreateRenderSurfaceMTL(existing, false, depth, desc));
+    surface->stencilTexture = stencil;
+    return surface;
+}
+
+mtl::MTLCommandBufferRef GetCurrentMetalCommandBuffer()
+{
+    return gFrameCommandBuffer;
+}
+
+void SetCurrentMetalCommandBuffer(mtl::MTLCommandBufferRef buffer)
+{
+    gFrameCommandBuffer = std::move(buffer);
+}
+
+RenderSurfaceBase* CreateUnbackedRenderSurface(RenderSurfaceBase* existing, bool colour, const DisplaySurfaceDesc& desc)
+{
+    if (GetSelectedRenderingAPI() == kSelectedMetal || (existing != nullptr && (existing->flags & kSurfaceMetal) != 0))
+    {
+        RenderSurfaceMTL* surface = MetalSurfaceFor(existing, colour, desc);
+        surface->samples = 1;
+        surface->flags |= kSurfaceNoStorage;
+        return surface;
+    }
+    GfxDeviceGLES* device = CurrentDeviceGLES();
+    if (device == nullptr) return nullptr;
+    RenderSurfaceGLES* surface = AsSurfaceGLES(existing);
+    if (surface != nullptr)
+    {
+        if ((surface->flags & kSurfaceShellStorage) != 0)
+            ForgetShellSurface(*device, *surface);
+        else if (surface->textureID != 0)
+            device->DeleteTexture(surface->textureID);
+    }
+    return MakeRenderSurface(device->GetApi(), surface, colour, 2, 0, 0, 0, kSurfaceNoStorage, SizeOf(desc, 1));
+}
+
+void DestroyRenderSurface(RenderSurfaceBase*& surface)
+{
+    if (surface != nullptr && (surface->flags & kSurfaceMetal) != 0)
+    {
+        delete static_cast<RenderSurfaceMTL*>(surface);
+        surface = nullptr;
+        return;
+    }
+    GfxDeviceGLES* device = CurrentDeviceGLES();
+    if (device == nullptr || surface == nullptr) return;
+    RenderSurfaceGLES* gles = AsSurfaceGLES(surface);
+    if ((gles->flags & kSurfaceShellStorage) != 0) ForgetShellSurface(*device, *gles);
+    // A surface the shell still names as the back buffer is released all the same.
+    gles->backBuffer = false;
+    device->DestroyRenderSurface(surface);
+}
+
+void BindFramebufferGLES(int binding, uint32_t framebuffer)
+{
+    GfxDeviceGLES* device = CurrentDeviceGLES();
+    // The device's binding cache describes its own context only; in any other the call is made.
+    if (device != nullptr && device->GetContextMap().GetCurrentKey() == GetCurrentNativeGLContext())
+    {
+        BindFramebuffer(device->GetApi(), binding, GLint(framebuffer));
+        return;
+    }
+    const eagl::EAGLContext* context = eagl::EAGLContext::currentContext();
+    if (context != nullptr && context->API() == eagl::kEAGLRenderingAPIOpenGLES2)
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    else
+        glBindFramebuffer(binding == 0 ? GL_DRAW_FRAMEBUFFER : GL_READ_FRAMEBUFFER, framebuffer);
+}
+
+void SetBackBufferSurfaces(RenderSurfaceBase* colour, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    GfxDeviceGLES* device = CurrentDeviceGLES();
+    if (device == nullptr || colour == nullptr || depth == nullptr) return;
+    // A framebuffer names nothing outside the context that made it: in another context the device
+    // makes its own over the same (shared) buffers.
+    if (device->GetContextMap().GetCurrentKey() != GetCurrentNativeGLContext()) return;
+    ShellFramebuffers().insert(GLint(framebuffer));
+    device->GetFramebuffer().SetBackBuffer(*AsSurfaceGLES(colour), *AsSurfaceGLES(depth), GLint(framebuffer));
+}
+
+void OnMainSurfaceRecreated(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
+{
+    GfxDeviceGLES* device = CurrentDeviceGLES();
+    if (device == nullptr || colour == nullptr || depth == nullptr) return;
+    device->SetBackBufferColorDepthSurface(colour, depth);
+    BindFramebuffer(device->GetApi(), 0, device->GetFramebuffer().GetDefaultFramebufferName());
+    ScreenSetSize(colour->width, colour->height);
+    RenderTargetSetup setup;
+    setup.color[0] = colour;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+}
+
+void PlayerStartFrame(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
+{
+    if (GetSelectedRenderingAPI() == kSelectedMetal)
+    {
+        ++gMetalFrame;
+        const DisplayShellHooks& hooks = GetDisplayShellHooks();
+        if (gFrameCommandBuffer == nullptr && hooks.newMetalCommandBuffer != nullptr)
+            gFrameCommandBuffer = hooks.newMetalCommandBuffer();
+        if (hooks.startDisplayFrames != nullptr) hooks.startDisplayFrames();
+        return;
+    }
+    GfxDeviceGLES* device = CurrentDeviceGLES();
+    if (device != nullptr && colour != nullptr && depth != nullptr)
+    {
+        device->SetBackBufferColorDepthSurface(colour, depth);
+        BindFramebuffer(device->GetApi(), 0, device->GetFramebuffer().GetDefaultFramebufferName());
+    }
+    if (GetDisplayShellHooks().startDisplayFrames != nullptr) GetDisplayShellHooks().startDisplayFrames();
+}
+
+void PlayerEndFrame()
+{
+    if (gFrameCommandBuffer == nullptr) return;
+    mtl::MTLCommandBufferRef buffer = std::move(gFrameCommandBuffer);
+    gFrameCommandBuffer.reset();
+    const uint64_t frame = gMetalFrame;
+    buffer->addCompletedHandler([frame] { gMetalCompletedFrame = frame; });
+    buffer->commit();
+}
+
+uint64_t GetCompletedMetalFrame()
+{
+    return gMetalCompletedFrame;
+}
+
+namespace
+{
+// The Metal copy of a rendering into the drawable: the source (its resolve texture when it has
+// one) is sampled nearest over the whole destination.
+void BlitMetalSurface(const RenderSurfaceMTL& source, const RenderSurfaceMTL& destination)
+{
+    const mtl::MTLTextureRef& from = source.resolveTexture != nullptr ? source.resolveTexture : source.texture;
+    const mtl::MTLTextureRef& to = destination.texture;
+    if (from == nullptr || to == nullptr || from->sampleCount() > 1 || to->sampleCount() > 1) return;
+    const int fw = from->width(), fh = from->height(), tw = to->width(), th = to->height();
+    const int bpp = mtl::BytesPerPixel(from->pixelFormat());
+    if (fw <= 0 || fh <= 0 || bpp != mtl::BytesPerPixel(to->pixelFormat())) return;
+    for (int y = 0; y < th; ++y)
+    {
+        const int sy = int((int64_t(y) * 2 + 1) * fh / (int64_t(th) * 2));
+        for (int x = 0; x < tw; ++x)
+        {
+            const int sx = int((int64_t(x) * 2 + 1) * fw / (int64_t(tw) * 2));
+            const size_t s = (size_t(sy) * size_t(fw) + size_t(sx)) * size_t(bpp);
+            const size_t d = (size_t(y) * size_t(tw) + size_t(x)) * size_t(bpp);
+            for (int b = 0; b < bpp; ++b) to->bytes[d + size_t(b)] = from->bytes[s + size_t(b)];
+        }
+    }
+}
+} // namespace
+
+void BlitToSystemSurface(RenderSurfaceBase* engineColour, RenderSurfaceBase* systemColour,
+                         RenderSurfaceBase* systemDepth)
+{
+    if (engineColour != nullptr && systemColour != nullptr && (engineColour->flags & kSurfaceMetal) != 0 &&
+        (systemColour->flags & kSurfaceMetal) != 0)
+    {
+        BlitMetalSurface(*static_cast<RenderSurfaceMTL*>(engineColour), *static_cast<RenderSurfaceMTL*>(systemColour));
+        return;
+    }
+    GfxDeviceGLES* device = CurrentDeviceGLES();
+    if (device == nullptr || engineColour == nullptr || systemColour == nullptr) return;
+    const RenderSurfaceGLES* source = AsSurfaceGLES(engineColour);
+    const int32_t texture = int32_t(source->glTexture != 0 ? source->glTexture : GetGLTextureName(source->textureID));
+    RenderTargetSetup setup;
+    setup.color[0] = systemColour;
+    setup.depth = systemDepth;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    FramebufferGLES& framebuffer = device->GetFramebuffer();
+    framebuffer.BeginRenderPass();
+    device->SetViewport(RectT<int>(0, 0, systemColour->width, systemColour->height));
+    device->DisableScissor();
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    BlitQuadGLES* quad = framebuffer.GetBlitQuad();
+    if (quad != nullptr && texture != 0 && quad->Prepare(0, false))
+    {
+        quad->Draw(texture);
+        // The copy program was bound behind the device's back: its next program use binds again.
+        device->GetState().program = -1;
+        ForgetAllTextureUnitsGLES();
+    }
+}
+
+int SetScreenshotTarget(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
+{
+    if (!HasGfxDevice() || colour == nullptr) return 0;
+    RenderTargetSetup setup;
+    setup.color[0] = colour;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    GetGfxDevice().SetRenderTargets(setup);
+    return 0;
+}
+
+void OnDisplaySurfaceGone(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
+{
+    if (GfxDeviceGLES* device = CurrentDeviceGLES()) device->GetApi().FlushOrFinish(1);
+    RenderManager* manager = GetRenderManager();
+    if (manager == nullptr) return;
+    auto targets = [&](const Camera& camera)
+    {
+        if (camera.GetTargetDepthBuffer() != nullptr &&
+            (camera.GetTargetDepthBuffer() == colour || camera.GetTargetDepthBuffer() == depth))
+            return true;
+        for (int i = 0; i < camera.GetTargetColorBufferCount(); ++i)
+        {
+            const RenderSurfaceBase* target = camera.GetTargetColorBuffer(i);
+            if (target != nullptr && (target == colour || target == depth)) return true;
+        }
+        return false;
+    };
+    // A camera whose target changes moves between the manager's lists: they are read first.
+    std::vector<int> ids(manager->GetOnscreenCameras().begin(), manager->GetOnscreenCameras().end());
+    ids.insert(ids.end(), manager->GetOffscreenCameras().begin(), manager->GetOffscreenCameras().end());
+    for (int id : ids)
+    {
+        Camera* camera = id != 0 ? dynamic_cast<Camera*>(FindInstanceIDInMap(id)) : nullptr;
+        if (camera != nullptr && targets(*camera)) camera->SetTargetTexture(0);
+    }
+}
+
+void UpdateDisplayListInEngine()
+{
+    PostDisplaysUpdated();
+    const std::vector<uikit::UIScreen*> screens = AvailableScreens();
+    QorvaxManager* manager = GetQorvaxManager();
+    if (manager == nullptr) return;
+    std::vector<intptr_t> references(screens.size());
+    for (size_t i = 0; i < screens.size(); ++i) references[i] = reinterpret_cast<intptr_t>(screens[i]);
+    ScriptingArrayPtr array = CreateScriptingArrayFromValues(manager->GetCommonClasses().intptr, references.data(),
+                                                             references.size(), sizeof(intptr_t));
+    ScriptingInvocation invocation(GetCoreScriptingClasses().displayRecreateDisplayList);
+    invocation.AddArray(array);
+    invocation.InvokeIfValid();
+}
+
+bool GetDisplayRenderSize(int index, DisplayRenderSize* size)
+{
+    const std::vector<uikit::UIScreen*> screens = uikit::UIScreen::screens();
+    const DisplayShellHooks& hooks = GetDisplayShellHooks();
+    if (index < 0 || index >= kMaxDisplays || size_t(index) >= screens.size() || hooks.renderSizeOfScreen == nullptr)
+        return false;
+    DisplayRenderSize& record = gDisplayRecords[index];
+    if (!hooks.renderSizeOfScreen(screens[size_t(index)], &record.width, &record.height)) return false;
+    if (size != nullptr) *size = record;
+    return true;
+}
+
+bool IsDisplayRenderedByPlayer(int index)
+{
+    return index == 0;
+}
+
+DisplayShellHooks& GetDisplayShellHooks()
+{
+    static DisplayShellHooks hooks;
+    return hooks;
+}
