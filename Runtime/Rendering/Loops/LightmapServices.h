@@ -6,7 +6,7 @@
 
 class GfxDevice;
 class LightmapSettings;
-class Matrix4x4f;
+struct Matrix4x4f;
 class Shader;
 struct PassRenderContext;
 
