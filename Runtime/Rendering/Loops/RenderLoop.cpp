@@ -14,7 +14,7 @@
 #include "Runtime/Transform/Transform.h"
 
 RenderLoop::RenderLoop(Camera* owner)
-    : camera(owner), builtinTextures(this), opaqueObjects(kMemTempAlloc), transparentObjects(kMemTempAlloc)
+    : camera(owner), builtinTextures(this), opaqueObjects(kMemRenderer), transparentObjects(kMemRenderer)
 {
 }
 
