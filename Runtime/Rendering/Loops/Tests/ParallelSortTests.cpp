@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
 #include "Runtime/Rendering/Loops/RenderObjectSorting.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Threads/JobSystem.h"
@@ -29,6 +30,7 @@ class SortFixtureObjects
 public:
     SortFixtureObjects()
     {
+        EnsureClassRegistry();
         for (int i = 0; i < 3; ++i)
             shaders.push_back(static_cast<Shader*>(
                 Object::Produce(Shader::kClassID, 0, kMemShader, kCreateObjectDefault)));
