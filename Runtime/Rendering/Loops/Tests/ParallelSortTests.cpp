@@ -219,13 +219,14 @@ TEST(ParallelSort, KeyPrecedenceOfTheOrders)
     // -2 and -3 share it, -0.5 does not.
     RenderObjectData near = base, far = base, farther = base;
     near.sortDistance = -0.5f;
+    near.lightmapIndices = 1;
     far.sortDistance = -2.0f;
-    far.lightmapIndices = 1;
     farther.sortDistance = -3.0f;
+    farther.lightmapIndices = 1;
     const RenderObjectSortContext frontToBack{true};
     EXPECT_TRUE(DeferredShadingSortOrder::Less(near, far, frontToBack));
-    EXPECT_TRUE(DeferredShadingSortOrder::Less(farther, far, frontToBack));
-    EXPECT_FALSE(DeferredShadingSortOrder::Less(farther, far, backToFront));
+    EXPECT_FALSE(DeferredShadingSortOrder::Less(near, far, backToFront));
+    EXPECT_TRUE(DeferredShadingSortOrder::Less(far, farther, frontToBack));
 
     // The legacy order breaks the last tie by the secondary sort value, highest first.
     RenderObjectData low = base, high = base;
