@@ -43,6 +43,28 @@ public:
     int32_t m_LightmapsMode = 1;
     GISettings m_GISettings;
     int32_t m_RuntimeCPUUsage = 25;
+
+    // Runtime state the draws read; none of it is stored with the scene.
+    // Texture identifiers of one realtime lightmap: lightmap, directionality, normal.
+    struct RealtimeLightmapTextures
+    {
+        int32_t lightmap = 0;
+        int32_t directionality = 0;
+        int32_t normal = 0;
+    };
+    // The realtime lightmaps by index, filled by global illumination when it produces them.
+    dynamic_array<RealtimeLightmapTextures> m_RealtimeLightmaps;
+    // Bound for a baked or realtime index beyond its table.
+    int32_t m_DefaultLightmapTextures[2] = {0, 0};
+    RealtimeLightmapTextures m_DefaultRealtimeLightmapTextures;
+    // A value of 2 forces the non-directional lightmap keywords whatever m_LightmapsMode says.
+    int32_t m_LightmapsModeOverride = 0;
+    // Whether renderers may use light-probe modes 1 (blending) and 2 (proxy data).
+    bool m_EnableLightProbeBlending = true;
+    bool m_EnableLightProbeProxyData = true;
+
+    bool HasStaticLightmaps() const { return !m_Lightmaps.empty(); }
+    bool HasRealtimeLightmaps() const { return !m_RealtimeLightmaps.empty(); }
 };
 
 template <class TransferFunction> void LightmapSettings::Transfer(TransferFunction& transfer)

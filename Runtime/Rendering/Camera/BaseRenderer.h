@@ -8,6 +8,7 @@
 
 class ChannelAssigns;
 class ThreadSharedObject;
+struct BatchRenderingArgs;
 struct RenderNode;
 class RenderNodeQueue;
 
@@ -50,6 +51,9 @@ public:
     virtual int GetStaticBatchKey() const { return 0; }
     virtual int GetStaticBatchValue() const { return 0; }
     virtual int GetSecondarySortValue() const { return 0; }
+    // Draws a run of batched entries of this renderer type with the current pass; renderers that
+    // can merge their geometry do so. The base draws each entry singly with its world matrix.
+    virtual void RenderMultiple(const BatchRenderingArgs& batch, const ChannelAssigns& channels);
 
 protected:
     // Fills m_TransformInfo from the owner; the dirty marks are cleared by the caller.

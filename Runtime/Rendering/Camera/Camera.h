@@ -110,6 +110,8 @@ public:
     const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
     void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
     uint32_t GetClearFlags() const { return m_ClearFlags; }
+    // 0 default (orthographic cameras by view depth), 1 perspective, 2 orthographic.
+    int GetTransparencySortMode() const { return m_TransparencySortMode; }
     void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
     void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }

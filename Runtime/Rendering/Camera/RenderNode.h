@@ -85,6 +85,13 @@ public:
         return reinterpret_cast<const int32_t*>(GetSideBuffer(node.subsetIndicesOffset));
     }
 
+    // Releases what the queued nodes hold, in node order: the clean-up callback, the property
+    // block, then each material's shared data (empty entries skipped); then frees both arrays. May
+    // run after the main thread has moved on: every release is an atomic decrement.
+    void Cleanup();
+    // Frees the node array alone.
+    void FreeNodes();
+
 private:
     dynamic_array<RenderNode> m_Nodes;
     dynamic_array<uint8_t> m_SideBuffer;

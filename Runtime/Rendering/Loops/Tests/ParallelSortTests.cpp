@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
+#include "Runtime/Rendering/Loops/RenderObjectSorting.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Threads/Tests/ThreadTestSupport.h"
+
+namespace
+{
+class SortJobSystem
+{
+public:
+    explicit SortJobSystem(int workers) : m_Processors(workers + 1) { CreateJobSystem(); }
+    ~SortJobSystem() { DestroyJobSystem(); }
+
+private:
+    ScopedProcessorCount m_Processors;
+};
+
+// A few shaders and materials to draw instance identifiers from, and random records whose keys
+// repeat often, so that every key of an order gets to decide somewhere.
+class SortFixtureObjects
+{
+public:
+    SortFixtureObjects()
+    {
+        EnsureClassRegistry();
+        for (int i = 0; i < 3; ++i)
+            shaders.push_back(static_cast<Shader*>(
+                Object::Produce(Shader::kClassID, 0, kMemShader, kCreateObjectDefault)));
+        for (int i = 0; i < 5; ++i)
+            materials.push_back(static_cast<Material*>(
+                Object::Produce(Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+    }
+    ~SortFixtureObjects()
+    {
+        for (Material* m : materials)
+            Object::DeleteObjectNow(m);
+        for (Shader* s : shaders)
+            Object::DeleteObjectNow(s);
+    }
+
+    std::vector<RenderObjectData> Records(size_t count, std::mt19937& rng) const
+    {
+        static const float kDistances[] = {-0.5f, -1.0f, -1.5f, -3.0f, -40.0f, -1000.0f};
+        std::vector<RenderObjectData> records(count);
+        for (RenderObjectData& r : records)
+        {
+            r = {};
+            r.sortingKey = rng() % 3 == 0 ? 0x80018000u : 0x80008000u;
+            r.queue = int16_t(rng() % 2 == 0 ? 2000 : 2450);
+            r.lightmapIndices = rng() % 3 == 0 ? 0xFFFFFFFFu : 0xFFFF0000u | (rng() % 2);
+            r.staticBatchKey = rng() % 4 == 0 ? 0x80000001u : rng() % 2;
+            r.material = materials[rng() % materials.size()];
+            r.shader = shaders[rng() % shaders.size()];
+            r.sortDistance = kDistances[rng() % 6];
+            r.secondarySortValue = uint16_t(rng() % 3);
+            r.materialIndex = uint16_t(rng() % 2);
+        }
+        return records;
+    }
+
+    std::vector<Shader*> shaders;
+    std::vector<Material*> materials;
+};
+
+std::vector<ForwardPassEntry> PassEntries(size_t count, std::mt19937& rng)
+{
+    // Objects draw one or two passes, the first flagged.
+    std::vector<ForwardPassEntry> entries;
+    for (int32_t object = 0; entries.size() < count; ++object)
+    {
+        const bool twoPasses = rng() % 2 == 0;
+        entries.push_back({nullptr, object, ForwardPassEntry::kFirstPass | (twoPasses ? uint32_t(ForwardPassEntry::kMultiPass) : 0u)});
+        if (twoPasses && entries.size() < count)
+            entries.push_back({nullptr, object, ForwardPassEntry::kMultiPass | 1u});
+    }
+    std::shuffle(entries.begin(), entries.end(), rng);
+    return entries;
+}
+
+template <class Order>
+void ExpectSameKeysAsStableSort(std::vector<typename Order::Element> elements, const typename Order::Context& context,
+                                const char* what)
+{
+    std::vector<typename Order::Element> expected = elements;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const auto& a, const auto& b) { return Order::Less(a, b, context); });
+    JobGroupHandle fence = SortRenderObjects<Order>(elements.data(), elements.data() + elements.size(), context);
+    WaitForJobGroup(fence);
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        const bool same = !Order::Less(elements[i], expected[i], context) && !Order::Less(expected[i], elements[i], context);
+        if (!same)
+        {
+            ADD_FAILURE() << what << ": element " << i << " of " << elements.size() << " out of order";
+            return;
+        }
+    }
+}
+
+// Sizes around every threshold (31/32 elements, 64, the job-slot steps) and a spread up to 2000.
+std::vector<size_t> SortSizes()
+{
+    std::vector<size_t> sizes;
+    for (size_t n = 0; n <= 70; ++n)
+        sizes.push_back(n);
+    for (size_t n = 127; n <= 2000; n += 97)
+        sizes.push_back(n);
+    sizes.push_back(511);
+    sizes.push_back(512);
+    sizes.push_back(2000);
+    return sizes;
+}
+
+void SortEveryOrder(const SortFixtureObjects& objects, size_t n, std::mt19937& rng)
+{
+    for (bool frontToBack : {false, true})
+    {
+        const std::vector<RenderObjectData> records = objects.Records(n, rng);
+        const RenderObjectSortContext recordContext{frontToBack};
+        ExpectSameKeysAsStableSort<DeferredShadingSortOrder>(records, recordContext, "deferred shading");
+        ExpectSameKeysAsStableSort<LegacyDeferredSortOrder>(records, recordContext, "legacy deferred");
+
+        const std::vector<ForwardPassEntry> entries = PassEntries(n, rng);
+        const std::vector<RenderObjectData> owners = objects.Records(n, rng);
+        const ForwardSortContext forwardContext{owners.data(), frontToBack};
+        ExpectSameKeysAsStableSort<ForwardOpaqueSortOrder>(entries, forwardContext, "forward opaque");
+        ExpectSameKeysAsStableSort<ForwardTransparentSortOrder>(entries, forwardContext, "forward transparent");
+    }
+
+    std::vector<ReplacementPassEntry> replacement(n);
+    std::vector<DepthPassEntry> depth(n);
+    std::vector<ShadowCasterSortEntry> casters(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        replacement[i] = {uint32_t(rng() % 8) << 27, int32_t(i), 0, nullptr, 0, 0.0f,
+                          rng() % 2 == 0 ? 0x80008000u : 0x7FFF8000u, int32_t(rng() % 3) - 1};
+        depth[i] = {uint32_t(rng() % 16) << 4 | (uint32_t(rng() % 2) << 31), int32_t(i), 0, nullptr, 0, 0.0f};
+        casters[i] = {uint32_t(rng() % 5), uint32_t(rng() % 3) | (uint32_t(rng() % 2) << 31), int32_t(i), 0};
+    }
+    ExpectSameKeysAsStableSort<ReplacementPassSortOrder>(replacement, {}, "replacement");
+    ExpectSameKeysAsStableSort<DepthPassSortOrder>(depth, {}, "depth");
+    ExpectSameKeysAsStableSort<ShadowCasterSortOrder>(casters, {}, "shadow casters");
+}
+} // namespace
+
+TEST(ParallelSort, MaxJobsFollowsTheFloorOfLog2)
+{
+    struct Case
+    {
+        size_t count;
+        int jobs;
+    };
+    const Case cases[] = {{0, 0},   {1, 0},   {40, 0},  {63, 0},  {64, 1},      {127, 1},        {128, 2},
+                          {255, 2}, {256, 3}, {511, 3}, {512, 4}, {600, 4},     {65535, 4},      {65536, 4},
+                          {100000, 4}, {size_t(1) << 40, 4}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ParallelSortMaxJobs(c.count), c.jobs) << c.count;
+}
+
+TEST(ParallelSort, ExhaustedBudgetEndsInHeapSortWithTheSameOrder)
+{
+    // Three distinct keys among 700 elements; a budget of 0 or 1 leaves the range to heap sort.
+    std::mt19937 rng(11);
+    for (size_t budget : {size_t(0), size_t(1), size_t(3)})
+    {
+        std::vector<DepthPassEntry> elements(700);
+        for (size_t i = 0; i < elements.size(); ++i)
+            elements[i] = {uint32_t(rng() % 3), int32_t(i), 0, nullptr, 0, 0.0f};
+        std::vector<DepthPassEntry> expected = elements;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const DepthPassEntry& a, const DepthPassEntry& b) { return a.sortKey < b.sortKey; });
+        ParallelQuickSort<DepthPassSortOrder>(nullptr, elements.data(), elements.data() + elements.size(), budget);
+        for (size_t i = 0; i < elements.size(); ++i)
+            ASSERT_EQ(elements[i].sortKey, expected[i].sortKey) << "budget " << budget << " at " << i;
+    }
+}
+
+TEST(ParallelSort, KeyPrecedenceOfTheOrders)
+{
+    SortFixtureObjects objects;
+    RenderObjectData base = {};
+    base.sortingKey = 0x80008000u;
+    base.queue = 2000;
+    base.material = objects.materials[0];
+    base.shader = objects.shaders[0];
+    base.sortDistance = -2.0f;
+
+    // Forward opaque: the first-pass flag outranks the material, the pass index ranks below it.
+    RenderObjectData other = base;
+    other.material = objects.materials[1];
+    const bool firstMaterialLower = objects.materials[0]->GetInstanceID() < objects.materials[1]->GetInstanceID();
+    const RenderObjectData pair[] = {base, other};
+    const ForwardSortContext forward{pair, false};
+    const ForwardPassEntry secondPassOfLower = {nullptr, firstMaterialLower ? 0 : 1, ForwardPassEntry::kMultiPass | 1u};
+    const ForwardPassEntry firstPassOfHigher = {nullptr, firstMaterialLower ? 1 : 0, ForwardPassEntry::kFirstPass | 0u};
+    EXPECT_TRUE(ForwardOpaqueSortOrder::Less(firstPassOfHigher, secondPassOfLower, forward));
+    EXPECT_FALSE(ForwardOpaqueSortOrder::Less(secondPassOfLower, firstPassOfHigher, forward));
+    const ForwardPassEntry pass1OfLower = {nullptr, firstMaterialLower ? 0 : 1, 1u};
+    const ForwardPassEntry pass0OfHigher = {nullptr, firstMaterialLower ? 1 : 0, 0u};
+    EXPECT_TRUE(ForwardOpaqueSortOrder::Less(pass1OfLower, pass0OfHigher, forward));
+
+    // Static-batch keys descend as signed numbers: 0x80000001 is negative and goes last.
+    RenderObjectData batched = base, unbatched = base, wide = base;
+    batched.staticBatchKey = 5;
+    wide.staticBatchKey = 0x80000001u;
+    const RenderObjectSortContext backToFront{false};
+    EXPECT_TRUE(DeferredShadingSortOrder::Less(batched, unbatched, backToFront));
+    EXPECT_TRUE(DeferredShadingSortOrder::Less(unbatched, wide, backToFront));
+
+    // Front to back, only the distance's top byte orders records ahead of the lightmap:
+    // -2 and -3 share it, -0.5 does not.
+    RenderObjectData near = base, far = base, farther = base;
+    near.sortDistance = -0.5f;
+    near.lightmapIndices = 1;
+    far.sortDistance = -2.0f;
+    farther.sortDistance = -3.0f;
+    farther.lightmapIndices = 1;
+    const RenderObjectSortContext frontToBack{true};
+    EXPECT_TRUE(DeferredShadingSortOrder::Less(near, far, frontToBack));
+    EXPECT_FALSE(DeferredShadingSortOrder::Less(near, far, backToFront));
+    EXPECT_TRUE(DeferredShadingSortOrder::Less(far, farther, frontToBack));
+
+    // The legacy order breaks the last tie by the secondary sort value, highest first.
+    RenderObjectData low = base, high = base;
+    high.secondarySortValue = 7;
+    EXPECT_TRUE(LegacyDeferredSortOrder::Less(high, low, backToFront));
+    EXPECT_FALSE(DeferredShadingSortOrder::Less(high, low, backToFront));
+}
+
+class RenderObjectSortConcurrency : public ::testing::Test
+{
+protected:
+    SortFixtureObjects objects;
+};
+
+TEST_F(RenderObjectSortConcurrency, MatchesStableSortForEveryOrderAndWorkerCount)
+{
+    for (int workers : {0, 2, 8})
+    {
+        SCOPED_TRACE(workers);
+        SortJobSystem jobs(workers);
+        std::mt19937 rng(uint32_t(17 + workers));
+        for (size_t n : SortSizes())
+        {
+            SCOPED_TRACE(n);
+            SortEveryOrder(objects, n, rng);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+TEST_F(RenderObjectSortConcurrency, LargeListsMatchStableSort)
+{
+    for (int workers : {0, 2, 8})
+    {
+        SCOPED_TRACE(workers);
+        SortJobSystem jobs(workers);
+        std::mt19937 rng(uint32_t(29 + workers));
+        SortEveryOrder(objects, 100000, rng);
+    }
+}
+
+TEST_F(RenderObjectSortConcurrency, SortsWithoutAJobSystem)
+{
+    std::mt19937 rng(3);
+    SortEveryOrder(objects, 1500, rng);
+}
