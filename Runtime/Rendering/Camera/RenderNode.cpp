@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/ThreadSharedObject.h"
+#include "Runtime/Materials/Material.h"
+
 RenderNodeQueue::RenderNodeQueue() : m_Nodes(kMemTempAlloc), m_SideBuffer(kMemTempAlloc) {}
 
 int RenderNodeQueue::AddNode()
@@ -19,6 +22,24 @@ int RenderNodeQueue::AllocateSideBuffer(size_t bytes)
     if (end > m_SideBuffer.capacity()) m_SideBuffer.reserve(std::max(end, m_SideBuffer.capacity() * 2));
     m_SideBuffer.resize_uninitialized(end);
     return int(offset);
+}
+
+void RenderNodeQueue::CleanupNodes()
+{
+    for (int i = 0; i < GetNodeCount(); ++i)
+    {
+        RenderNode& node = m_Nodes[i];
+        if (node.cleanupCallback != nullptr) node.cleanupCallback(*this, i);
+        node.cleanupCallback = nullptr;
+        if (node.propertyBlock != nullptr) node.propertyBlock->Release();
+        node.propertyBlock = nullptr;
+        RenderNodeMaterial* materials = reinterpret_cast<RenderNodeMaterial*>(GetSideBuffer(node.materialsOffset));
+        for (int m = 0; m < node.materialCount; ++m)
+        {
+            if (materials[m].sharedData != nullptr) materials[m].sharedData->Release();
+            materials[m].sharedData = nullptr;
+        }
+    }
 }
 
 RenderNodeMaterialServices& GetRenderNodeMaterialServices()
