@@ -27,7 +27,7 @@ void DrawRange(GfxDevice& device, const MeshBuffers& buffers, const DrawBuffersR
                const ChannelAssigns& channels)
 {
     device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1,
-                       buffers.vertexDecl, channels.targetMask);
+                       buffers.vertexDecl, channels.sourceMask);
 }
 } // namespace
 

@@ -404,14 +404,15 @@ void Renderer::ClearSubsetIndices()
     SetBoundsDirty();
 }
 
-Transform& Renderer::GetRenderingTransform()
+Transform* Renderer::GetRenderingTransform()
 {
     if (!m_SubsetIndices.empty())
     {
-        if (Transform* root = m_StaticBatchRoot.Resolve()) return *root;
-        return *GetIdentityTransform();
+        if (Transform* root = m_StaticBatchRoot.Resolve()) return root;
+        return GetIdentityTransform();
     }
-    return *static_cast<Transform*>(GetGameObject().QueryTransform());
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
 }
 
 ShaderPropertySheet& Renderer::GetOrCreatePropertyBlock()
@@ -423,8 +424,8 @@ void Renderer::UpdateTransformInfo()
 {
     if (m_TransformDirty)
     {
-        Transform* transform = !m_SubsetIndices.empty() || GetGameObjectPtr() != nullptr ? &GetRenderingTransform()
-                                                                                          : nullptr;
+        // A renderer without a game object or transform (loose, or being built) stands at the origin.
+        Transform* transform = GetRenderingTransform();
         if (transform != nullptr)
             m_TransformInfo.transformType = transform->GetLocalToWorldMatrix(m_TransformInfo.worldMatrix);
         else

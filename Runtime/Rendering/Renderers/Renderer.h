@@ -79,7 +79,9 @@ public:
     void ClearSubsetIndices();
     const dynamic_array<uint32_t>& GetSubsetIndices() const { return m_SubsetIndices; }
     void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
-    Transform& GetRenderingTransform();
+    // The static-batch root (or the identity stand-in) for a batched renderer, else the game
+    // object's transform; null without one.
+    Transform* GetRenderingTransform();
 
     ShaderPropertySheet& GetOrCreatePropertyBlock();
     void ReleasePropertyBlock() { SetPropertyBlock(nullptr); }
