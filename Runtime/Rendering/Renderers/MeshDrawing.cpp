@@ -31,21 +31,15 @@ void DrawRange(GfxDevice& device, const MeshBuffers& buffers, const DrawBuffersR
 }
 } // namespace
 
-DrawBuffersRange BuildSubMeshDrawRange(const SubMesh& subMesh, bool tessellationActive)
+DrawBuffersRange BuildSubMeshDrawRange(const SubMesh& source, bool tessellationActive)
 {
+    const SubMesh subMesh = GetSubMeshDrawForm(source, tessellationActive);
     DrawBuffersRange range;
     range.topology = GfxPrimitiveType(subMesh.topology);
     range.firstIndexByte = subMesh.firstByte;
     range.indexCount = subMesh.indexCount;
     range.firstVertex = subMesh.firstVertex;
     range.vertexCount = subMesh.vertexCount;
-    const int redrawn = tessellationActive ? kMeshTopologyTriangleStrip : kMeshTopologyQuads;
-    if (subMesh.topology == redrawn)
-    {
-        range.topology = kPrimitiveTriangles;
-        range.firstIndexByte = subMesh.triangleFormFirstByte;
-        range.indexCount = subMesh.triangleFormIndexCount;
-    }
     return range;
 }
 

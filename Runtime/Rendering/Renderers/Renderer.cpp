@@ -150,7 +150,6 @@ void Renderer::CleanupClass()
     if (s_IdentityGameObject != nullptr)
     {
         s_IdentityGameObject->GetComponentContainerInternal().clear();
-        s_IdentityTransform->CleanupBeforeDestroy();
         Object::DeleteObjectNow(s_IdentityTransform);
         Object::DeleteObjectNow(s_IdentityGameObject);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Rendering/Renderers/MeshDrawing.h"
 #include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
@@ -126,7 +127,10 @@ TEST_F(MeshDrawHelpers, ProceduralDrawsCheckCapabilitiesAndCount)
             DrawProcedural(kPrimitiveTriangles, 6, c.instances);
         const GfxDeviceStats::Counters& counters = m_Device.GetFrameStats().GetCounters();
         EXPECT_EQ(log.Size(), c.refusal != nullptr ? 1u : 0u);
-        if (c.refusal != nullptr) EXPECT_EQ(log.Count(c.refusal), 1);
+        if (c.refusal != nullptr)
+        {
+            EXPECT_EQ(log.Count(c.refusal), 1);
+        }
         EXPECT_EQ(counters.draw[GfxDeviceStats::kDrawCalls], c.drawCalls);
         EXPECT_EQ(counters.draw[GfxDeviceStats::kDrawBatches], c.drawCalls);
         EXPECT_EQ(counters.draw[GfxDeviceStats::kDrawVertices], c.vertices);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/Meshes/MeshRenderData.h"
 #include "Runtime/Rendering/Camera/RenderNode.h"
 #include "Runtime/Rendering/Renderers/MeshDrawing.h"

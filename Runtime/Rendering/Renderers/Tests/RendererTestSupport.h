@@ -103,7 +103,6 @@ protected:
                 container.erase(it);
                 break;
             }
-        component.CleanupBeforeDestroy();
         Object::DeleteObjectNow(&component);
     }
 
@@ -116,7 +115,6 @@ protected:
 
     void DestroyMesh(Mesh*& mesh)
     {
-        mesh->CleanupBeforeDestroy();
         Object::DeleteObjectNow(mesh);
         for (Mesh*& kept : m_Meshes)
             if (kept == mesh) kept = nullptr;
@@ -175,7 +173,6 @@ protected:
 
     static void DestroyObjectForTest(Object* object)
     {
-        object->CleanupBeforeDestroy();
         Object::DeleteObjectNow(object);
     }
 
