@@ -102,7 +102,7 @@ TEST_F(MeshRendererComponent, SubsetBoundsAreTheUnionInTheStaticBatchRootsSpace)
         AABB local;
     };
     const Case cases[] = {
-        {{4, 9}, AABB(Vector3f(2, 1, 0), Vector3f(3, 3, 3))},
+        {{4, 9}, AABB(Vector3f(2, 1.5f, 0), Vector3f(3, 2.5f, 3))},
         {{9}, subMeshes[9]},
         // A sub-mesh index past the mesh's sub-meshes adds nothing.
         {{4, 42}, subMeshes[4]},

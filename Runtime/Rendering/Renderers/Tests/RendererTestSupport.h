@@ -64,7 +64,15 @@ public:
         InitializeAllClasses();
         BuildMessageHandlerTable();
     }
-    void TearDown() override { CleanupAllClasses(); }
+    void TearDown() override
+    {
+        // The shared default materials made by instancing stay with the registry until here.
+        dynamic_array<Object*> materials(kMemTempAlloc);
+        Object::CollectObjectsOfClass(Material::kClassID, materials, 0);
+        for (Object* material : materials)
+            Object::DeleteObjectNow(material);
+        CleanupAllClasses();
+    }
 };
 
 // Game objects with a transform and renderer components, meshes and a recording device; all of them

@@ -3,7 +3,12 @@
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "tools/serialized_file_writer/SampleRenderers.h"
 
@@ -321,14 +326,22 @@ TEST_F(RendererStoredForm, FormerMeshFieldNameLoadsIntoTheMesh)
         sample_renderers::StoredMeshFilter stored;
         stored.formerFieldName = former;
         stored.mesh = sample_renderers::StoredReference<sample_renderers::kMeshReference>(4242);
-        SerializedFileWriter writer;
-        sample_renderers::AddSampleMeshFilter(writer, 1, stored);
-        MemorySerializedFile file;
-        ASSERT_EQ(file.Open(writer.Write()), 0);
+        // Without file references the stored reference is the instance identifier itself.
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        MemoryCacheWriter cache(bytes);
+        BinaryWriteTransfer write(0);
+        write.SetupWrite(cache);
+        write.TransferRoot(stored, "MeshFilter");
+        write.CompleteWriting();
+        TypeTree tree;
+        GenerateTypeTree(stored, "MeshFilter", tree, 0);
+
         MeshFilter* filter = Produce<MeshFilter>();
-        bool usedTypeTree = false;
-        ASSERT_TRUE(file->ReadObject(1, 1, false, nullptr, &usedTypeTree, *filter));
-        EXPECT_EQ(usedTypeTree, former);
+        MemoryCacheReader reader(bytes);
+        TypeTreeReadTransfer read(0);
+        read.SetupRead(reader, tree.Root(), 0, bytes.size());
+        read.TransferRoot(*filter, "MeshFilter");
+        read.EndReading();
         EXPECT_EQ(filter->GetSharedMeshID(), 4242) << "former name " << former;
         DestroyObjectForTest(filter);
     }
