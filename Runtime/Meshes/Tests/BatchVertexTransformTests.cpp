@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <random>
 #include <vector>

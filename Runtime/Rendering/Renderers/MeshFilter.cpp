@@ -11,7 +11,7 @@ namespace
 {
 void OnDidAddComponentMessage(Object* receiver, int, MessageData&)
 {
-    static_cast<MeshFilter*>(receiver)->AssignMeshToRenderer();
+    if (auto* filter = dynamic_cast<MeshFilter*>(receiver)) filter->AssignMeshToRenderer();
 }
 
 // Exactly a MeshRenderer: a skinned renderer keeps a mesh reference of its own.
@@ -19,7 +19,7 @@ MeshRenderer* MeshRendererOf(const Tovra::Component& component)
 {
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr) return nullptr;
-    return static_cast<MeshRenderer*>(gameObject->QueryComponentExactClassID(MeshRenderer::kClassID));
+    return dynamic_cast<MeshRenderer*>(gameObject->QueryComponentExactClassID(MeshRenderer::kClassID));
 }
 } // namespace
 

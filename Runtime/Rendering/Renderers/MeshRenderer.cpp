@@ -16,12 +16,12 @@ namespace
 {
 void OnMeshModifiedMessage(Object* receiver, int, MessageData&)
 {
-    static_cast<MeshRenderer*>(receiver)->SetTransformDirty();
+    if (auto* renderer = dynamic_cast<MeshRenderer*>(receiver)) renderer->SetTransformDirty();
 }
 
 void OnMeshDeletedMessage(Object* receiver, int, MessageData&)
 {
-    static_cast<MeshRenderer*>(receiver)->OnMeshDeleted();
+    if (auto* renderer = dynamic_cast<MeshRenderer*>(receiver)) renderer->OnMeshDeleted();
 }
 } // namespace
 

@@ -64,14 +64,17 @@ RendererList s_DeferredRenderers;
 GameObject* s_IdentityGameObject = nullptr;
 Transform* s_IdentityTransform = nullptr;
 
+// Objects registered under a renderer class that are not Renderers (stand-ins) are left alone.
 void OnTransformChangedMessage(Object* receiver, int, MessageData&)
 {
-    static_cast<Renderer*>(receiver)->SetTransformDirty();
+    if (Renderer* renderer = dynamic_cast<Renderer*>(receiver)) renderer->SetTransformDirty();
 }
 
 void OnLayersChangedMessage(Object* receiver, int, MessageData&)
 {
-    Renderer& renderer = *static_cast<Renderer*>(receiver);
+    Renderer* target = dynamic_cast<Renderer*>(receiver);
+    if (target == nullptr) return;
+    Renderer& renderer = *target;
     RendererScene* scene = GetRendererScenePtr();
     const int handle = renderer.GetSceneHandle();
     if (scene != nullptr && handle >= 0 && handle < scene->GetNodeCount())

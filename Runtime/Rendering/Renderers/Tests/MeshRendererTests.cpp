@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/Meshes/MeshRenderData.h"
 #include "Runtime/Rendering/Camera/RenderNode.h"
