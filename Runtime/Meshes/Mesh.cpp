@@ -212,9 +212,9 @@ uint32_t Mesh::GetPrimitiveCount() const
     return total;
 }
 
-SubMesh Mesh::GetSubMeshForDrawing(uint32_t index, bool tessellationActive) const
+SubMesh GetSubMeshDrawForm(const SubMesh& source, bool tessellationActive)
 {
-    SubMesh subMesh = GetSubMesh(index);
+    SubMesh subMesh = source;
     const bool useTriangles = tessellationActive ? subMesh.topology == kMeshTopologyTriangleStrip
                                                  : subMesh.topology == kMeshTopologyQuads;
     if (useTriangles)
@@ -224,6 +224,11 @@ SubMesh Mesh::GetSubMeshForDrawing(uint32_t index, bool tessellationActive) cons
         subMesh.indexCount = subMesh.triangleFormIndexCount;
     }
     return subMesh;
+}
+
+SubMesh Mesh::GetSubMeshForDrawing(uint32_t index, bool tessellationActive) const
+{
+    return GetSubMeshDrawForm(GetSubMesh(index), tessellationActive);
 }
 
 bool Mesh::IsSubMeshDrawable(uint32_t index) const

@@ -36,6 +36,10 @@ struct SubMesh
     void Transfer(TransferFunction& transfer);
 };
 
+// The sub-mesh as drawn: quads (or, while a hull or domain stage is active, strips) become their
+// uploaded triangle form.
+SubMesh GetSubMeshDrawForm(const SubMesh& subMesh, bool tessellationActive);
+
 template <class TransferFunction>
 void SubMesh::Transfer(TransferFunction& transfer)
 {

@@ -16,7 +16,8 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
-#include "Runtime/Rendering/Animation/RendererAnimationBinding.h"
+#include "Runtime/Rendering/Renderers/MeshFilter.h"
+#include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Rendering/Lights/Light.h"
@@ -152,13 +153,15 @@ const ClassEntry kClassEntries[] = {
     LISTED(11), {13, &InputManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(19), {20, &Camera::RegisterInClassRegistry, &Camera::InitializeClass, nullptr, nullptr},
-    {21, &Material::RegisterInClassRegistry, &Material::InitializeClass, nullptr, &Material::CleanupClass}, LISTED(23),
-    {25, &RegisterListed<25>, &InitializeRendererAnimationBindings, nullptr, &CleanupRendererAnimationBindings},
+    {21, &Material::RegisterInClassRegistry, &Material::InitializeClass, nullptr, &Material::CleanupClass},
+    {23, &MeshRenderer::RegisterInClassRegistry, &MeshRenderer::InitializeClass, nullptr, nullptr},
+    {25, &Renderer::RegisterInClassRegistry, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass},
     {27, &Texture::RegisterInClassRegistry, &Texture::InitializeClass, nullptr, &Texture::CleanupClass},
     {28, &Texture2D::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {29, &SceneSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {30, &GraphicsSettings::RegisterInClassRegistry, &GraphicsSettings::InitializeClass, nullptr, &GraphicsSettings::CleanupClass},
-    LISTED(33), {43, &Mesh::RegisterInClassRegistry, &Mesh::InitializeClass, nullptr, &Mesh::CleanupClass},
+    {33, &MeshFilter::RegisterInClassRegistry, &MeshFilter::InitializeClass, nullptr, nullptr},
+    {43, &Mesh::RegisterInClassRegistry, &Mesh::InitializeClass, nullptr, &Mesh::CleanupClass},
     {47, &QualitySettings::RegisterInClassRegistry, &QualitySettings::InitializeClass, nullptr, &QualitySettings::CleanupClass},
     {48, &Shader::RegisterInClassRegistry, nullptr, nullptr, &Shader::CleanupShaderAsset},
     {49, &TextAsset::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(53), LISTED(54), LISTED(55), LISTED(56),

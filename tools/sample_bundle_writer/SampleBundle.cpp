@@ -12,6 +12,13 @@
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Rendering/Renderers/MeshFilter.h"
+#include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -171,6 +178,52 @@ bool WriteAssetsFile(const std::string& path, const std::vector<QorvaxScript*>& 
     return true;
 }
 
+// The quad, its texture and material that every drawing game object shares.
+struct SampleQuadAssets
+{
+    Mesh* mesh = nullptr;
+    Texture2D* texture = nullptr;
+    Material* material = nullptr;
+};
+
+bool MakeSampleQuadAssets(TemporaryObjects& objects, SampleQuadAssets& out, std::string& error)
+{
+    out.mesh = static_cast<Mesh*>(objects.Produce(Mesh::kClassID));
+    out.texture = static_cast<Texture2D*>(objects.Produce(Texture2D::kClassID));
+    out.material = static_cast<Material*>(objects.Produce(Material::kClassID));
+    if (out.mesh == nullptr || out.texture == nullptr || out.material == nullptr)
+    {
+        error = "could not make the quad's mesh, texture or material";
+        return false;
+    }
+    out.mesh->SetName("Sample Quad");
+    out.mesh->ResizeVertices(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));
+    const Vector3f positions[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)};
+    const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    if (!out.mesh->SetVertices(positions, 4) ||
+        !out.mesh->SetIndices(indices, 6, 0, kMeshTopologyTriangles, Mesh::kIndices16Bit))
+    {
+        error = "could not build the quad mesh";
+        return false;
+    }
+    out.mesh->SetUv(0, uvs, 2, 4);
+    out.mesh->RecalculateBounds();
+
+    out.texture->SetName("Sample Quad Texels");
+    if (!out.texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, 1, nullptr))
+    {
+        error = "could not make the quad texture";
+        return false;
+    }
+    const ColorRGBA32 texels[4] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255),
+                                   ColorRGBA32(0, 0, 255, 255), ColorRGBA32(255, 255, 0, 255)};
+    out.texture->SetPixels32(0, texels, 4);
+    out.material->SetName("Sample Quad Material");
+    out.material->SetTexture(ShaderPropertyID::GetID("_MainTex"), out.texture);
+    return true;
+}
+
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -179,6 +232,14 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     scripts.AddExternals(file);
     SInt64 next = 1;
     Transform* root = nullptr;
+    SampleQuadAssets quad;
+    if (options.meshRenderers)
+    {
+        if (!MakeSampleQuadAssets(objects, quad, error)) return false;
+        file.Add(*quad.mesh, next++);
+        file.Add(*quad.texture, next++);
+        file.Add(*quad.material, next++);
+    }
     for (int i = 0; i < options.gameObjectCount; ++i)
     {
         const std::string name = i == 0 ? std::string("Root") : "Child " + std::to_string(i);
@@ -203,6 +264,21 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
                 error = "could not add the behaviour: " + std::string(addError.c_str());
                 return false;
             }
+        }
+        if (options.meshRenderers)
+        {
+            auto* filter = static_cast<MeshFilter*>(objects.Produce(MeshFilter::kClassID));
+            auto* renderer = static_cast<MeshRenderer*>(objects.Produce(MeshRenderer::kClassID));
+            if (filter == nullptr || renderer == nullptr)
+            {
+                error = "could not make the mesh components";
+                return false;
+            }
+            renderer->FullReset();
+            renderer->SetMaterial(PPtr<Material>(quad.material), 0);
+            go->AddComponentNoAwake(filter);
+            go->AddComponentNoAwake(renderer);
+            filter->SetSharedMesh(PPtr<Mesh>(quad.mesh));
         }
         // Bound as loading binds them; their scripts run only in the player.
         for (QorvaxScript* script : scripts.GetScripts())

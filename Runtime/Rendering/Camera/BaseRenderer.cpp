@@ -87,6 +87,11 @@ int BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, int nodeDataA, int nod
         node.reserved1 = 0;
         node.renderer = this;
         node.propertyBlock = nullptr;
+        node.meshHandle = 0;
+        node.staticBatchMeshID = 0;
+        node.customDataOffset = -1;
+        node.drawCallback = nullptr;
+        node.drawBatchedCallback = nullptr;
     }
 
     // Reserving may move the side buffer, never the node array.

@@ -26,10 +26,11 @@ int RenderNodeQueue::AllocateSideBuffer(size_t bytes)
 
 void RenderNodeQueue::Cleanup()
 {
-    for (RenderNode& node : m_Nodes)
+    for (int i = 0; i < GetNodeCount(); ++i)
     {
+        RenderNode& node = m_Nodes[i];
         if (node.cleanupCallback != nullptr)
-            node.cleanupCallback(node, node.cleanupData);
+            node.cleanupCallback(*this, i);
         if (node.propertyBlock != nullptr)
         {
             node.propertyBlock->Release();

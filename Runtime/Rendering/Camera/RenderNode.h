@@ -7,9 +7,20 @@
 #include "Runtime/Math/Vector4f.h"
 
 class BaseRenderer;
+class ChannelAssigns;
 class Object;
+class RenderNodeQueue;
 class SharedMaterialData;
 class ThreadSharedObject;
+
+// Draws one node's subset with the pass that is current.
+typedef void (*RenderNodeDrawCallback)(const RenderNodeQueue& queue, int nodeIndex, const ChannelAssigns& channels,
+                                       int subsetIndex);
+// Draws a run of nodes (indices into the queue) in one call.
+typedef void (*RenderNodeDrawBatchedCallback)(const RenderNodeQueue& queue, const int* nodeIndices, int count,
+                                              const ChannelAssigns& channels, int subsetIndex);
+// Gives back what the node's own data holds.
+typedef void (*RenderNodeCleanupCallback)(RenderNodeQueue& queue, int nodeIndex);
 
 // One drawable entry of a render-node queue: everything the loops, shadow and replacement passes
 // need without going back to the renderer. The references it holds (material data, property block)
@@ -33,7 +44,7 @@ struct RenderNode
     int32_t materialsOffset;
     int32_t subsetIndicesOffset;
     int32_t reservedIndex;
-    void (*cleanupCallback)(RenderNode& node, void* data);
+    RenderNodeCleanupCallback cleanupCallback;
     void* cleanupData;
     uint32_t cleanupValue;
     uint8_t flags;
@@ -41,6 +52,13 @@ struct RenderNode
     int32_t reserved1;
     BaseRenderer* renderer;
     ThreadSharedObject* propertyBlock;
+    // Set by the renderers that draw meshes: the mesh's handle slot, the static batch's mesh
+    // identifier (0 outside a batch), their data block in the side buffer (-1: none) and the draws.
+    uint32_t meshHandle;
+    int32_t staticBatchMeshID;
+    int32_t customDataOffset;
+    RenderNodeDrawCallback drawCallback;
+    RenderNodeDrawBatchedCallback drawBatchedCallback;
 };
 
 enum RenderNodeFlags : uint8_t

@@ -144,6 +144,20 @@ void RendererScene::UpdateDirtyBounds()
     m_DirtyRenderers.clear();
 }
 
+void RendererScene::RefreshNode(int handle, const AABB& bounds, int layer, bool willRenderObject)
+{
+    if (handle < 0 || handle >= GetNodeCount()) return;
+    SceneNode& node = m_RendererNodes[handle];
+    m_BoundingBoxes[handle] = bounds;
+    node.needsBoundsUpdate = 0;
+    node.flag = uint8_t(willRenderObject ? node.flag | kSceneNodeWillRenderObject
+                                         : node.flag & ~kSceneNodeWillRenderObject);
+    node.layer = layer;
+    node.lodGroupIndex = 0;
+    node.lodMask = 0;
+    node.lodReserved = 0;
+}
+
 void RendererScene::ClearStaticPart()
 {
     m_OcclusionKitTome = nullptr;

@@ -52,6 +52,9 @@ public:
     // A renderer whose transform changed: its bounds are refreshed before the next cull.
     void SetBoundsDirty(int handle);
     void UpdateDirtyBounds();
+    // Rewrites a registered renderer's node: bounds, layer, the "OnWillRenderObject" flag, no level
+    // of detail, no pending bounds update.
+    void RefreshNode(int handle, const AABB& bounds, int layer, bool willRenderObject);
 
     void ClearStaticPart();
     void RequestStaticPVSRebuild() { m_RequestStaticPVSRebuild = true; }
