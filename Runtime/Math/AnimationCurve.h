@@ -143,40 +143,12 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        if constexpr (std::is_same_v<T, float> && requires(TransferFunction& t) {
-                          t.ReadCount(size_t(1));
-                          t.GetCursor();
-                          t.GetMemoryLabel();
-                          requires !TransferFunction::NeedsByteSwap();
-                      })
-        {
-            TransferBinaryRead(transfer);
-            return;
-        }
         TransferSetVersion(transfer, 2);
         transfer.TransferArray(m_Curve, "m_Curve", kMemberMetaFlags);
         transfer.Transfer(m_PreInfinity, "m_PreInfinity", kMemberMetaFlags);
         transfer.Transfer(m_PostInfinity, "m_PostInfinity", kMemberMetaFlags);
         transfer.Transfer(m_RotationOrder, "m_RotationOrder", kMemberMetaFlags);
         // Required after every read; harmless after a write.
-        ResetEvaluationCache();
-    }
-
-    // The binary reader of float curves, native classes' and script fields' alike. The key count is
-    // checked against the data left before the keys grow (a refused count leaves no keys); a key
-    // array without storage takes the reader's label; growing reserves exactly the count; the keys
-    // arrive in one raw read; the caches are dropped so that the next evaluation sees the new keys.
-    template <class Reader>
-    void TransferBinaryRead(Reader& transfer)
-    {
-        static_assert(sizeof(Key) == 16, "float keys are read as raw 16-byte records");
-        const size_t count = transfer.ReadCount(sizeof(Key));
-        if (m_Curve.capacity() == 0) m_Curve.set_memory_label(transfer.GetMemoryLabel());
-        m_Curve.resize_initialized(count, Key());
-        if (count != 0) transfer.GetCursor().Read(m_Curve.data(), count * sizeof(Key));
-        transfer.Transfer(m_PreInfinity, "m_PreInfinity", kMemberMetaFlags);
-        transfer.Transfer(m_PostInfinity, "m_PostInfinity", kMemberMetaFlags);
-        transfer.Transfer(m_RotationOrder, "m_RotationOrder", kMemberMetaFlags);
         ResetEvaluationCache();
     }
 

@@ -125,10 +125,56 @@ void InvokeStyleAfterDeserializeOnElements(const ScriptingArraySlot& slot)
 
 // ---- binary read ----
 
+// A stored count of elements that take at least elementSize bytes each, checked against the bytes
+// left before anything is sized by it. A negative or impossible count is logged and taken as the
+// end of the data: the cursor moves to the end of its range, so every later read yields zeros, and
+// the count is 0.
+size_t ReadStoredCount(BinaryReadTransfer& transfer, size_t elementSize)
+{
+    CacheReadCursor& cursor = transfer.GetCursor();
+    UInt32 count = 0;
+    cursor.ReadValue(count);
+    if (count == 0) return 0;
+    const size_t remaining = cursor.GetRemaining();
+    if (size_t(count) <= remaining / elementSize) return count;
+    const size_t position = cursor.GetPosition();
+    cursor.SetPosition(position + remaining);
+    // Logs the damaged data once and marks the cursor out of range.
+    cursor.CheckRange(position, size_t(count) * elementSize);
+    return 0;
+}
+
+void ReadString(BinaryReadTransfer& transfer, std::string& text)
+{
+    const size_t count = ReadStoredCount(transfer, 1);
+    text.resize(count);
+    if (count != 0) transfer.GetCursor().Read(text.data(), count);
+    transfer.Align();
+}
+
+// The binary form of a float curve: the key count, the keys as one raw block, the two wrap modes
+// and the rotation order. The caches are dropped so that the next evaluation sees the new keys.
+void ReadCurve(BinaryReadTransfer& transfer, AnimationCurve& curve)
+{
+    typedef AnimationCurve::Key Key;
+    static_assert(sizeof(Key) == 16, "float keys are stored as raw 16-byte records");
+    const size_t count = ReadStoredCount(transfer, sizeof(Key));
+    dynamic_array<Key> keys(transfer.GetMemoryLabel());
+    keys.resize_initialized(count, Key());
+    if (count != 0) transfer.GetCursor().Read(keys.data(), count * sizeof(Key));
+    curve.AssignKeys(keys.begin(), keys.end());
+    int modes[3] = {};
+    transfer.GetCursor().Read(modes, sizeof modes);
+    curve.SetPreInfinity(modes[0]);
+    curve.SetPostInfinity(modes[1]);
+    curve.SetRotationOrder(modes[2]);
+    curve.ResetEvaluationCache();
+}
+
 template <class T> void ReadElement(BinaryReadTransfer& transfer, T& value)
 {
-    if constexpr (std::is_same_v<T, std::string>) transfer.TransferString(value);
-    else if constexpr (std::is_same_v<T, AnimationCurve>) value.TransferBinaryRead(transfer);
+    if constexpr (std::is_same_v<T, std::string>) ReadString(transfer, value);
+    else if constexpr (std::is_same_v<T, AnimationCurve>) ReadCurve(transfer, value);
     else if constexpr (std::is_same_v<T, PPtrBase>) transfer.TransferPPtr(value);
     else if constexpr (kIsRawFieldValue<T>) transfer.GetCursor().ReadValue(value);
     else value.Transfer(transfer);
@@ -159,7 +205,7 @@ template <int Slot> void ReadArray(const FieldCommandData& data, CommandExecutio
 {
     typedef typename SlotElement<Slot>::Type T;
     BinaryReadTransfer& transfer = ReaderOf(context);
-    const size_t count = transfer.ReadCount(MinimumStoredSize<T>());
+    const size_t count = ReadStoredCount(transfer, MinimumStoredSize<T>());
     ScriptingNativeBuffer<T> buffer = MakeScriptingNativeBuffer<T>();
     if constexpr (kIsRawFieldValue<T>)
     {
@@ -207,7 +253,7 @@ void ReadNestedClassArray(const FieldCommandData& data, CommandExecutionContext&
     const SerializationCommand* nested = SkipNestedCommands(data, context);
     const size_t nestedCount = size_t(context.cursor->next - nested);
     // Every element takes at least a byte unless its class stores nothing at all.
-    const size_t count = ReaderOf(context).ReadCount(1);
+    const size_t count = ReadStoredCount(ReaderOf(context), 1);
     if (context.arraySlot == nullptr) return;
     ScriptingArraySlot& slot = *context.arraySlot;
     if (slot.array == nullptr || slot.count != int32_t(count))

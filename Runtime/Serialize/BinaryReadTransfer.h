@@ -116,10 +116,8 @@ public:
 
     void Align() { m_Cursor.Align(); }
 
-    // A count of elements that take at least elementSize bytes each, checked against the bytes the
-    // range still holds before anyone sizes a buffer by it. A count that cannot fit (a negative one
-    // included) is logged and taken as the end of the data: the cursor moves to the range's end, so
-    // every later read yields zeros, and 0 is answered.
+private:
+    // A count of elements that take at least elementSize bytes each.
     UInt32 ReadCount(size_t elementSize)
     {
         UInt32 count;
@@ -128,15 +126,12 @@ public:
         const size_t remaining = m_Cursor.GetRemaining();
         if (size_t(count) > remaining / elementSize)
         {
-            const size_t position = m_Cursor.GetPosition();
-            m_Cursor.SetPosition(position + remaining);
-            m_Cursor.CheckRange(position, size_t(count) * elementSize);
+            m_Cursor.CheckRange(m_Cursor.GetPosition(), size_t(count) * elementSize);
             return 0;
         }
         return count;
     }
 
-private:
     MemoryLabel m_MemoryLabel;
     CacheReadCursor m_Cursor;
 };
