@@ -195,6 +195,7 @@ public:
     qorvax::Array<uint8_t>* bytes;
     qorvax::Array<int32_t>* ints;
     qorvax::Array<int16_t>* shorts;
+    int32_t gap; // puts the Int64 off a multiple of 8
     int64_t wide;
     TovraEngine::AnimationCurve* curve;
     qorvax::List<int32_t>* list;
@@ -210,6 +211,7 @@ public:
         c.Field("bytes", &Layouts::bytes);
         c.Field("ints", &Layouts::ints);
         c.Field("shorts", &Layouts::shorts);
+        c.Field("gap", &Layouts::gap);
         c.Field("wide", &Layouts::wide);
         c.Field("curve", &Layouts::curve);
         c.Field("list", &Layouts::list);

@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
 #include "Runtime/Qorvax/QorvaxScriptCache.h"
@@ -15,6 +19,7 @@
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
+#include "Runtime/Qorvax/Tests/ScriptComponentTestSupport.h"
 #include "Runtime/Qorvax/Tests/ScriptFieldTransferTestClasses.h"
 #include "Runtime/Qorvax/Tests/ScriptSerializationTestClasses.h"
 #include "Runtime/Qorvax/Tests/ScriptingTestClasses.h"
@@ -26,6 +31,7 @@
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace FieldTransferTests
 {
@@ -220,6 +226,7 @@ TEST_F(ScriptFieldTransfer, WritesTheStoredLayoutByteForByteAndReadsItBack)
     (*script->shorts)[0] = -1;
     (*script->shorts)[1] = 2;
     (*script->shorts)[2] = 3;
+    script->gap = 6;
     script->wide = int64_t(0x0102030405060708);
     script->curve = MakeObject<TovraEngine::AnimationCurve>();
     script->list = qorvax::New<qorvax::List<int32_t>>();
@@ -237,7 +244,8 @@ TEST_F(ScriptFieldTransfer, WritesTheStoredLayoutByteForByteAndReadsItBack)
         .Raw({3, 0, 0, 0, 'a', 'b', 'c', 0})                         // "abc" and 1 pad
         .Value(int32_t(5)).Raw({1, 2, 3, 4, 5, 0, 0, 0})             // byte[5] and 3 pad
         .Value(int32_t(5)).Value(10).Value(20).Value(30).Value(40).Value(50) // int[5]: 24 bytes
-        .Value(int32_t(3)).Value(int16_t(-1)).Value(int16_t(2)).Value(int16_t(3)).Raw({0, 0}); // short[3], 2 pad
+        .Value(int32_t(3)).Value(int16_t(-1)).Value(int16_t(2)).Value(int16_t(3)).Raw({0, 0}) // short[3], 2 pad
+        .Value(int32_t(6));
     ASSERT_NE(expected.bytes.size() % 8, 0u) << "the Int64 must sit off a multiple of 8";
     expected.Value(int64_t(0x0102030405060708))
         .Value(int32_t(0)).Value(int32_t(2)).Value(int32_t(2)).Value(int32_t(4)) // 0-key curve: 16 bytes
@@ -481,8 +489,14 @@ TEST_F(ScriptFieldTransfer, ReadingKeepsOrReplacesArraysAndListsByTheirStoredCou
         qorvax::Array<int32_t>* after = c.listCapacity != 0 ? script->numbers->_items : script->values;
         ASSERT_NE(after, nullptr);
         EXPECT_EQ(after == before, c.keeps);
-        if (!c.keeps) EXPECT_EQ(after->Length(), c.stored) << "a new array has exactly the stored count";
-        if (c.listCapacity != 0) EXPECT_EQ(script->numbers->get_Count(), c.stored);
+        if (!c.keeps)
+        {
+            EXPECT_EQ(after->Length(), c.stored) << "a new array has exactly the stored count";
+        }
+        if (c.listCapacity != 0)
+        {
+            EXPECT_EQ(script->numbers->get_Count(), c.stored);
+        }
         for (int i = 0; i < c.stored; ++i)
             EXPECT_EQ((*after)[i], i + 1);
     }
@@ -502,7 +516,7 @@ TEST_F(ScriptFieldTransfer, ReadingEngineValuesAndReferences)
     StreamBuilder data;
     data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)) // flag, number, empty text
         .Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)) // bytes, ints, shorts
-        .Value(int64_t(0));
+        .Value(int32_t(0)).Value(int64_t(0));                  // gap, wide
     data.Value(int32_t(3)); // three keys: (0, 1), (1, 2), (2, 3), flat
     for (int i = 0; i < 3; ++i)
         data.Value(float(i)).Value(float(i + 1)).Value(0.0f).Value(0.0f);
@@ -568,7 +582,7 @@ TEST_F(ScriptFieldTransfer, HostileCountsAreRefusedBeforeAnyAllocationAndEndTheD
     Layouts* script = MakeObject<Layouts>();
     StreamBuilder data;
     data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0))
-        .Value(int64_t(0))
+        .Value(int32_t(0)).Value(int64_t(0))
         .Value(std::numeric_limits<int32_t>::max()).Value(0.0f).Value(0.0f).Value(0.0f).Value(0.0f);
     bridge_tests::LogRecorder log;
     ReadScript(script, data.bytes);
@@ -599,7 +613,7 @@ TEST_F(ScriptFieldTransfer, ACollectionForcedInsideAnArrayReadFreesNothingTheRea
         EXPECT_EQ(Utf8(item->label), "item" + std::to_string(i));
         EXPECT_EQ((*item->values)[1], i * 10);
     }
-    EXPECT_EQ(Utf8((*script->names)[1]), "second");
+    EXPECT_EQ(Utf8(script->names->get_Item(1)), "second");
 }
 
 class MapIDs : public GenerateIDFunctor
@@ -646,7 +660,10 @@ TEST_F(ScriptFieldTransfer, RemappingWritesBackOnlyWhenTold)
         EXPECT_EQ(functor.flags[0] & kScriptFieldMetaFlags, kScriptFieldMetaFlags);
         EXPECT_EQ(script->withReference->target, writeBack ? nine : five);
         EXPECT_EQ(script->objects != nullptr, writeBack) << "a null reference array becomes empty only on write-back";
-        if (writeBack) EXPECT_EQ(script->objects->Length(), 0);
+        if (writeBack)
+        {
+            EXPECT_EQ(script->objects->Length(), 0);
+        }
         EXPECT_EQ(script->ints, nullptr) << "value arrays are not in the remapping list";
     }
 }
@@ -687,6 +704,87 @@ TEST_F(ScriptFieldTransfer, AnUnusedAssetPassLoadsNothing)
     Remap(script, functor, true);
     EXPECT_GT(loads.loads, 0);
     EXPECT_EQ(script->asset, nullptr);
+}
+class ScriptFieldClone : public script_tests::ScriptWorld
+{
+protected:
+    void SetUp() override
+    {
+        ScriptWorld::SetUp();
+        EnsureFieldTransferTestWorld();
+        m_Manager.reset();
+        m_Manager = std::make_unique<bridge_tests::ReadyManager>(std::vector<std::string>{
+            "TovraEngine.dll", "ScriptTests.dll", "SerializationTests.dll", "FieldTransferTests.dll"});
+        GetCoreScriptingClasses();
+    }
+};
+
+Linked* LinkedOf(Tovra::GameObject& gameObject)
+{
+    auto* behaviour = static_cast<QorvaxBehaviour*>(gameObject.QueryComponentExactClassID(QorvaxBehaviour::kClassID));
+    return behaviour != nullptr ? reinterpret_cast<Linked*>(behaviour->GetInstance()) : nullptr;
+}
+
+template <class T> TovraEngine::Object* WrapperOf(T& object)
+{
+    return reinterpret_cast<TovraEngine::Object*>(GetOrCreateScriptingWrapper(&object));
+}
+
+TEST_F(ScriptFieldClone, ScriptsReferencingEachOtherAChildAndAnAssetCloneTogether)
+{
+    Tovra::GameObject& root = NewGameObject("Root");
+    Tovra::GameObject& child = NewGameObject("Child");
+    auto* rootTransform = static_cast<Transform*>(root.QueryTransform());
+    auto* childTransform = static_cast<Transform*>(child.QueryTransform());
+    childTransform->SetParent(rootTransform);
+    QorvaxScript& script = ScriptFor(ClassPtr<Linked>());
+    LoadBehaviour(root, &script);
+    LoadBehaviour(child, &script);
+    TextAsset* asset = bridge_tests::ProduceEngineObject<TextAsset>();
+    m_Objects.push_back(asset->GetInstanceID());
+
+    Linked* outer = LinkedOf(root);
+    Linked* inner = LinkedOf(child);
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(inner, nullptr);
+    outer->number = 1;
+    outer->partner = inner;
+    outer->child = WrapperOf(*childTransform);
+    outer->asset = WrapperOf(*asset);
+    outer->all = qorvax::NewArray<TovraEngine::Object*>(3);
+    (*outer->all)[0] = inner;
+    (*outer->all)[1] = WrapperOf(child);
+    (*outer->all)[2] = WrapperOf(*asset);
+    inner->number = 2;
+    inner->partner = outer;
+    inner->asset = WrapperOf(*asset);
+
+    Object* cloned = CloneObject(root);
+    ASSERT_NE(cloned, nullptr);
+    m_Objects.push_back(cloned->GetInstanceID());
+    auto& rootCopy = *static_cast<Tovra::GameObject*>(cloned);
+    auto* rootCopyTransform = static_cast<Transform*>(rootCopy.QueryTransform());
+    ASSERT_EQ(rootCopyTransform->GetChildrenCount(), 1);
+    Transform& childCopyTransform = rootCopyTransform->GetChild(0);
+    Tovra::GameObject& childCopy = childCopyTransform.GetGameObject();
+    Linked* outerCopy = LinkedOf(rootCopy);
+    Linked* innerCopy = LinkedOf(childCopy);
+    ASSERT_NE(outerCopy, nullptr);
+    ASSERT_NE(innerCopy, nullptr);
+    ASSERT_NE(outerCopy, outer);
+
+    EXPECT_EQ(outerCopy->number, 1);
+    EXPECT_EQ(innerCopy->number, 2);
+    EXPECT_EQ(outerCopy->partner, innerCopy) << "references inside the clone point at the copies";
+    EXPECT_EQ(innerCopy->partner, outerCopy);
+    EXPECT_EQ(outerCopy->child, WrapperOf(childCopyTransform));
+    EXPECT_EQ(outerCopy->asset, WrapperOf(*asset)) << "the asset is shared, not copied";
+    EXPECT_EQ(innerCopy->asset, WrapperOf(*asset));
+    ASSERT_NE(outerCopy->all, outer->all);
+    EXPECT_EQ((*outerCopy->all)[0], innerCopy);
+    EXPECT_EQ((*outerCopy->all)[1], WrapperOf(childCopy));
+    EXPECT_EQ((*outerCopy->all)[2], WrapperOf(*asset));
+    EXPECT_EQ(outer->partner, inner) << "the source keeps its own references";
 }
 } // namespace
 
