@@ -1,5 +1,6 @@
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
 
+#include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 
 namespace
@@ -7,6 +8,7 @@ namespace
 void DeclareSampleScriptsClasses()
 {
     qorvax::ClassOf<SampleScripts::LifecycleLogger>();
+    qorvax::ClassOf<SampleScripts::FieldReporter>();
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 // sits in the behaviour managers for the per-frame methods. Also carries scriptable objects, which
 // have no game object and keep their own name.
 #include <string>
+#include <type_traits>
 
 #include "Runtime/Objects/MessageHandler.h"
 
@@ -11,6 +12,7 @@
 #include "Runtime/Qorvax/Coroutine.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/QorvaxScriptCache.h"
+#include "Runtime/Qorvax/ScriptSerialization.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 
 class QorvaxBehaviour : public Behaviour
@@ -153,5 +155,13 @@ template <class TransferFunction> void QorvaxBehaviour::Transfer(TransferFunctio
     else if constexpr (requires { TransferFunction::IsRemapPPtrTransfer(); })
     {
         if (transfer.GetWriteBack()) SetScript(script);
+    }
+    // The script's own fields follow, in the kinds that carry them.
+    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer> ||
+                  std::is_same_v<TransferFunction, BinaryWriteTransfer> ||
+                  std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+    {
+        ScriptingObjectPtr instance = GetInstance();
+        if (instance != nullptr) TransferScriptData(transfer, instance, GetScriptClass(), m_ScriptCache);
     }
 }

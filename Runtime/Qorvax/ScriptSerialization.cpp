@@ -92,6 +92,7 @@ template <uint8_t Kind> ScriptTransferHandlers MakeDefaultHandlers()
     handlers.nestedClassArray = &RunNestedClassArrayCommands;
     handlers.arrayField = &RunArrayFieldCommand;
     handlers.callback = &InvokeSerializationCallback<Kind>;
+    InstallScriptFieldTransferHandlers(Kind, handlers);
     return handlers;
 }
 

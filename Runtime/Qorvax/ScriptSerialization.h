@@ -151,7 +151,7 @@ struct SerializationCommandList
 };
 
 // The handlers one transfer kind puts into its commands. A slot left null serves its fields
-// with no command run (the kinds' value handlers are installed by their own areas).
+// with no command run.
 struct ScriptTransferHandlers
 {
     SerializationCommandHandler field[kScriptFieldSlotCount] = {};
@@ -161,8 +161,11 @@ struct ScriptTransferHandlers
     SerializationCommandHandler arrayField = nullptr;       // RunArrayFieldCommand
     SerializationCommandHandler callback = nullptr;         // the kind's InvokeSerializationCallback
 };
-// The table of a kind, filled with the shared nested, array and callback handlers to start with.
+// The table of a kind: the shared nested, array and callback handlers, then the kind's own value
+// handlers where they exist (binary read, binary write, reference remapping).
 ScriptTransferHandlers& GetScriptTransferHandlers(uint8_t kind);
+// Puts a kind's value handlers and its own array commands into its table (ScriptFieldTransfers.cpp).
+void InstallScriptFieldTransferHandlers(uint8_t kind, ScriptTransferHandlers& handlers);
 
 struct CommandBuildContext
 {

@@ -20,6 +20,7 @@
 #include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
+#include "tools/sample_bundle_writer/ScriptFieldList.h"
 
 namespace
 {
@@ -231,6 +232,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     ContentFileBuilder file;
     scripts.AddExternals(file);
     SInt64 next = 1;
+    std::map<std::string, SInt64> firstScripts;
     Transform* root = nullptr;
     SampleQuadAssets quad;
     if (options.meshRenderers)
@@ -289,9 +291,27 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
             go->AddComponentNoAwake(behaviour);
             behaviour->SetScript(PPtr<QorvaxScript>(script));
         }
-        file.Add(*go, next++);
+        const SInt64 gameObjectIdentifier = next++;
+        file.Add(*go, gameObjectIdentifier);
         for (int c = 0; c < go->GetComponentCount(); ++c)
-            file.Add(go->GetComponentAtIndex(c), next++);
+        {
+            auto& component = go->GetComponentAtIndex(c);
+            const SInt64 identifier = next++;
+            file.Add(component, identifier);
+            auto* behaviour = dynamic_cast<QorvaxBehaviour*>(&component);
+            if (behaviour == nullptr) continue;
+            const std::string className = behaviour->GetFullScriptClassName();
+            if (firstScripts.count(className) == 0) firstScripts[className] = identifier;
+            const std::vector<StoredField> fields = SampleScriptFields(
+                className, gameObjectIdentifier, gameObjectIdentifier + 1, firstScripts[className]);
+            if (fields.empty()) continue;
+            // The fields come from the list, not from the instance.
+            behaviour->SetCachedManagedObject(nullptr);
+            std::vector<uint8_t> bytes;
+            LayOutStoredFields(fields, bytes);
+            file.AddScriptData(identifier, std::move(bytes));
+            file.SetWriteTypeTrees(false);
+        }
     }
     if (!file.Write(path))
     {
@@ -306,6 +326,11 @@ void ContentFileBuilder::Add(Object& object, SInt64 localIdentifier)
 {
     m_Objects[localIdentifier] = &object;
     m_LocalIdentifiers[object.GetInstanceID()] = localIdentifier;
+}
+
+void ContentFileBuilder::AddScriptData(SInt64 localIdentifier, std::vector<uint8_t> bytes)
+{
+    m_ScriptData[localIdentifier] = std::move(bytes);
 }
 
 void ContentFileBuilder::AddExternal(Object& object, const std::string& path, SInt64 localIdentifier)
@@ -339,6 +364,7 @@ bool ContentFileBuilder::Write(const std::string& path)
 {
     ResolverScope scope(this);
     SerializedFileWriter writer;
+    writer.SetWriteTypeTrees(m_WriteTypeTrees);
     for (const std::string& external : m_ExternalPaths) writer.AddExternal(external);
     std::map<int, bool> typed;
     for (const auto& [localIdentifier, object] : m_Objects)
@@ -363,6 +389,8 @@ bool ContentFileBuilder::Write(const std::string& path)
         transfer.SetupWrite(cache);
         object->TransferBinaryWrite(transfer);
         transfer.CompleteWriting();
+        if (auto data = m_ScriptData.find(localIdentifier); data != m_ScriptData.end())
+            bytes.insert(bytes.end(), data->second.data(), data->second.data() + data->second.size());
         writer.AddObject(localIdentifier, SInt16(classID), bytes.data(), bytes.size(), classID);
     }
     return writer.WriteToFile(path.c_str());

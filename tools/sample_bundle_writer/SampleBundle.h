@@ -17,6 +17,10 @@ public:
     // References to the object are stored as references into the file at the path (relative to the
     // Data folder), where it has the local identifier.
     void AddExternal(Object& object, const std::string& path, SInt64 localIdentifier);
+    // Stored after the object's own data: a script component's fields laid out from a field list.
+    void AddScriptData(SInt64 localIdentifier, std::vector<uint8_t> bytes);
+    // A player build stores no type trees; its objects are read in the current layout.
+    void SetWriteTypeTrees(bool write) { m_WriteTypeTrees = write; }
     bool Write(const std::string& path);
 
     FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32 transferFlags) override;
@@ -27,6 +31,8 @@ private:
     std::map<SInt32, SInt64> m_LocalIdentifiers;
     std::vector<std::string> m_ExternalPaths;
     std::map<SInt32, FileReference> m_ExternalReferences;
+    std::map<SInt64, std::vector<uint8_t>> m_ScriptData;
+    bool m_WriteTypeTrees = true;
 };
 
 // What a sample Data folder holds. The defaults make a folder the player starts from.

@@ -113,7 +113,11 @@ protected:
         for (uint8_t kind = 0; kind < kScriptTransferKindLimit; ++kind)
         {
             m_Saved[kind] = GetScriptTransferHandlers(kind);
-            FillRecordingHandlers(GetScriptTransferHandlers(kind), std::make_index_sequence<kScriptFieldSlotCount>());
+            ScriptTransferHandlers& handlers = GetScriptTransferHandlers(kind);
+            FillRecordingHandlers(handlers, std::make_index_sequence<kScriptFieldSlotCount>());
+            // The model's shared walk, not a kind's stream-reading commands: these tests run without a transfer.
+            handlers.arrayField = &RunArrayFieldCommand;
+            handlers.nestedClassArray = &RunNestedClassArrayCommands;
         }
         Recorded().clear();
         ReceivedCallbacks().clear();

@@ -1,0 +1,279 @@
+#pragma once
+// Script classes of the binary read, write and remapping tests ("FieldTransferTests.dll").
+#include <cstdint>
+
+#include "Kits/Qorvax/Collections.h"
+#include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/Object.h"
+#include "Managed/TovraEngine/Serialization.h"
+#include "Managed/TovraEngine/ValueClasses.h"
+#include "Managed/TovraEngine/ValueTypes.h"
+
+namespace FieldTransferTests
+{
+// Three levels below the script: a struct holding a class holding a struct.
+struct Level3
+{
+    int32_t leaf;
+    qorvax::String* name;
+    qorvax::Array<float>* weights;
+    QORVAX_STRUCT(Level3, "FieldTransferTests.dll", "FieldTransferTests", "Level3")
+    {
+        c.Serializable();
+        c.Field("leaf", &Level3::leaf);
+        c.Field("name", &Level3::name);
+        c.Field("weights", &Level3::weights);
+    }
+};
+
+class Level2 : public qorvax::Object
+{
+public:
+    Level3 inner;
+    TovraEngine::Object* target;
+    QORVAX_CLASS(Level2, qorvax::Object, "FieldTransferTests.dll", "FieldTransferTests", "Level2")
+    {
+        c.Serializable();
+        c.Field("inner", &Level2::inner);
+        c.Field("target", &Level2::target);
+    }
+};
+
+struct Level1
+{
+    float weight;
+    Level2* middle;
+    QORVAX_STRUCT(Level1, "FieldTransferTests.dll", "FieldTransferTests", "Level1")
+    {
+        c.Serializable();
+        c.Field("weight", &Level1::weight);
+        c.Field("middle", &Level1::middle);
+    }
+};
+
+// Every value slot as a field and as an array, lists, and nested classes and structs.
+class AllSlots : public TovraEngine::QorvaxBehaviour
+{
+public:
+    bool flag;
+    char16_t letter;
+    qorvax::String* text;
+    int8_t sbyteValue;
+    uint8_t byteValue;
+    int16_t shortValue;
+    uint16_t ushortValue;
+    int32_t intValue;
+    uint32_t uintValue;
+    int64_t longValue;
+    uint64_t ulongValue;
+    float floatValue;
+    double doubleValue;
+    TovraEngine::Vector3 vector3;
+    TovraEngine::Vector2 vector2;
+    TovraEngine::Vector4 vector4;
+    TovraEngine::Rect rect;
+    TovraEngine::Quaternion rotation;
+    TovraEngine::Matrix4x4 matrix;
+    TovraEngine::Bounds bounds;
+    TovraEngine::Color color;
+    TovraEngine::Color32 color32;
+    TovraEngine::LayerMask mask;
+    TovraEngine::AnimationCurve* curve;
+    TovraEngine::Gradient* gradient;
+    TovraEngine::RectOffset* offset;
+    TovraEngine::GUIStyle* style;
+    TovraEngine::Object* reference;
+
+    qorvax::Array<qorvax::String*>* texts;
+    qorvax::Array<int8_t>* sbytes;
+    qorvax::Array<uint8_t>* bytes;
+    qorvax::Array<int16_t>* shorts;
+    qorvax::Array<uint16_t>* ushorts;
+    qorvax::Array<int32_t>* ints;
+    qorvax::Array<uint32_t>* uints;
+    qorvax::Array<int64_t>* longs;
+    qorvax::Array<uint64_t>* ulongs;
+    qorvax::Array<float>* floats;
+    qorvax::Array<double>* doubles;
+    qorvax::Array<TovraEngine::Vector3>* vector3s;
+    qorvax::Array<TovraEngine::Vector2>* vector2s;
+    qorvax::Array<TovraEngine::Vector4>* vector4s;
+    qorvax::Array<TovraEngine::Rect>* rects;
+    qorvax::Array<TovraEngine::Quaternion>* rotations;
+    qorvax::Array<TovraEngine::Matrix4x4>* matrices;
+    qorvax::Array<TovraEngine::Bounds>* boundsArray;
+    qorvax::Array<TovraEngine::Color>* colors;
+    qorvax::Array<TovraEngine::Color32>* color32s;
+    qorvax::Array<TovraEngine::LayerMask>* masks;
+    qorvax::Array<TovraEngine::AnimationCurve*>* curves;
+    qorvax::Array<TovraEngine::Gradient*>* gradients;
+    qorvax::Array<TovraEngine::RectOffset*>* offsets;
+    qorvax::Array<TovraEngine::GUIStyle*>* styles;
+    qorvax::Array<TovraEngine::Object*>* references;
+
+    qorvax::List<int32_t>* intList;
+    qorvax::List<qorvax::String*>* textList;
+    qorvax::List<TovraEngine::Object*>* referenceList;
+    qorvax::List<Level1>* levelList;
+    Level1 level;
+    qorvax::Array<Level2*>* levelArray;
+    int32_t last;
+
+    QORVAX_CLASS(AllSlots, TovraEngine::QorvaxBehaviour, "FieldTransferTests.dll", "FieldTransferTests", "AllSlots")
+    {
+        c.Field("flag", &AllSlots::flag);
+        c.Field("letter", &AllSlots::letter);
+        c.Field("text", &AllSlots::text);
+        c.Field("sbyteValue", &AllSlots::sbyteValue);
+        c.Field("byteValue", &AllSlots::byteValue);
+        c.Field("shortValue", &AllSlots::shortValue);
+        c.Field("ushortValue", &AllSlots::ushortValue);
+        c.Field("intValue", &AllSlots::intValue);
+        c.Field("uintValue", &AllSlots::uintValue);
+        c.Field("longValue", &AllSlots::longValue);
+        c.Field("ulongValue", &AllSlots::ulongValue);
+        c.Field("floatValue", &AllSlots::floatValue);
+        c.Field("doubleValue", &AllSlots::doubleValue);
+        c.Field("vector3", &AllSlots::vector3);
+        c.Field("vector2", &AllSlots::vector2);
+        c.Field("vector4", &AllSlots::vector4);
+        c.Field("rect", &AllSlots::rect);
+        c.Field("rotation", &AllSlots::rotation);
+        c.Field("matrix", &AllSlots::matrix);
+        c.Field("bounds", &AllSlots::bounds);
+        c.Field("color", &AllSlots::color);
+        c.Field("color32", &AllSlots::color32);
+        c.Field("mask", &AllSlots::mask);
+        c.Field("curve", &AllSlots::curve);
+        c.Field("gradient", &AllSlots::gradient);
+        c.Field("offset", &AllSlots::offset);
+        c.Field("style", &AllSlots::style);
+        c.Field("reference", &AllSlots::reference);
+        c.Field("texts", &AllSlots::texts);
+        c.Field("sbytes", &AllSlots::sbytes);
+        c.Field("bytes", &AllSlots::bytes);
+        c.Field("shorts", &AllSlots::shorts);
+        c.Field("ushorts", &AllSlots::ushorts);
+        c.Field("ints", &AllSlots::ints);
+        c.Field("uints", &AllSlots::uints);
+        c.Field("longs", &AllSlots::longs);
+        c.Field("ulongs", &AllSlots::ulongs);
+        c.Field("floats", &AllSlots::floats);
+        c.Field("doubles", &AllSlots::doubles);
+        c.Field("vector3s", &AllSlots::vector3s);
+        c.Field("vector2s", &AllSlots::vector2s);
+        c.Field("vector4s", &AllSlots::vector4s);
+        c.Field("rects", &AllSlots::rects);
+        c.Field("rotations", &AllSlots::rotations);
+        c.Field("matrices", &AllSlots::matrices);
+        c.Field("boundsArray", &AllSlots::boundsArray);
+        c.Field("colors", &AllSlots::colors);
+        c.Field("color32s", &AllSlots::color32s);
+        c.Field("masks", &AllSlots::masks);
+        c.Field("curves", &AllSlots::curves);
+        c.Field("gradients", &AllSlots::gradients);
+        c.Field("offsets", &AllSlots::offsets);
+        c.Field("styles", &AllSlots::styles);
+        c.Field("references", &AllSlots::references);
+        c.Field("intList", &AllSlots::intList);
+        c.Field("textList", &AllSlots::textList);
+        c.Field("referenceList", &AllSlots::referenceList);
+        c.Field("levelList", &AllSlots::levelList);
+        c.Field("level", &AllSlots::level);
+        c.Field("levelArray", &AllSlots::levelArray);
+        c.Field("last", &AllSlots::last);
+    }
+};
+
+// The byte-layout fixture: each field's stored form is known by hand.
+class Layouts : public TovraEngine::QorvaxBehaviour
+{
+public:
+    bool flag;
+    int32_t number;
+    qorvax::String* text;
+    qorvax::Array<uint8_t>* bytes;
+    qorvax::Array<int32_t>* ints;
+    qorvax::Array<int16_t>* shorts;
+    int32_t gap; // puts the Int64 off a multiple of 8
+    int64_t wide;
+    TovraEngine::AnimationCurve* curve;
+    qorvax::List<int32_t>* list;
+    qorvax::Array<int32_t>* none;
+    TovraEngine::Matrix4x4 matrix;
+    TovraEngine::Object* reference;
+    int32_t last;
+    QORVAX_CLASS(Layouts, TovraEngine::QorvaxBehaviour, "FieldTransferTests.dll", "FieldTransferTests", "Layouts")
+    {
+        c.Field("flag", &Layouts::flag);
+        c.Field("number", &Layouts::number);
+        c.Field("text", &Layouts::text);
+        c.Field("bytes", &Layouts::bytes);
+        c.Field("ints", &Layouts::ints);
+        c.Field("shorts", &Layouts::shorts);
+        c.Field("gap", &Layouts::gap);
+        c.Field("wide", &Layouts::wide);
+        c.Field("curve", &Layouts::curve);
+        c.Field("list", &Layouts::list);
+        c.Field("none", &Layouts::none);
+        c.Field("matrix", &Layouts::matrix);
+        c.Field("reference", &Layouts::reference);
+        c.Field("last", &Layouts::last);
+    }
+};
+
+// Forces a collection from inside a read, between elements of an array.
+class Collecting : public qorvax::Object, public TovraEngine::ISerializationCallbackReceiver
+{
+public:
+    qorvax::String* label;
+    qorvax::Array<int32_t>* values;
+    void OnBeforeSerialize() override {}
+    void OnAfterDeserialize() override;
+    QORVAX_CLASS(Collecting, qorvax::Object, "FieldTransferTests.dll", "FieldTransferTests", "Collecting")
+    {
+        c.Serializable();
+        c.Implements(qorvax::type<TovraEngine::ISerializationCallbackReceiver>);
+        c.Field("label", &Collecting::label);
+        c.Field("values", &Collecting::values);
+        c.VirtualMethod("OnBeforeSerialize", &Collecting::OnBeforeSerialize);
+        c.VirtualMethod("OnAfterDeserialize", &Collecting::OnAfterDeserialize);
+    }
+};
+
+class CollectingScript : public TovraEngine::QorvaxBehaviour
+{
+public:
+    qorvax::Array<Collecting*>* items;
+    qorvax::List<qorvax::String*>* names;
+    QORVAX_CLASS(CollectingScript, TovraEngine::QorvaxBehaviour, "FieldTransferTests.dll", "FieldTransferTests",
+                 "CollectingScript")
+    {
+        c.Field("items", &CollectingScript::items);
+        c.Field("names", &CollectingScript::names);
+    }
+};
+
+// References to other scripts, a child's transform and an asset; cloned together.
+class Linked : public TovraEngine::QorvaxBehaviour
+{
+public:
+    int32_t number;
+    Linked* partner;
+    TovraEngine::Object* child;
+    TovraEngine::Object* asset;
+    qorvax::Array<TovraEngine::Object*>* all;
+    QORVAX_CLASS(Linked, TovraEngine::QorvaxBehaviour, "FieldTransferTests.dll", "FieldTransferTests", "Linked")
+    {
+        c.Field("number", &Linked::number);
+        c.Field("partner", &Linked::partner);
+        c.Field("child", &Linked::child);
+        c.Field("asset", &Linked::asset);
+        c.Field("all", &Linked::all);
+    }
+};
+
+int& CollectionsForced();
+// Registers "FieldTransferTests.dll" (and the serialization tests' own assembly) once.
+void EnsureFieldTransferTestWorld();
+} // namespace FieldTransferTests

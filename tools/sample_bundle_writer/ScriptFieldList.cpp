@@ -1,0 +1,187 @@
+#include "tools/sample_bundle_writer/ScriptFieldList.h"
+
+#include <cstring>
+
+namespace
+{
+template <class T> void Put(std::vector<uint8_t>& out, T value)
+{
+    uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    out.insert(out.end(), bytes, bytes + sizeof(T));
+}
+
+void Align(std::vector<uint8_t>& out)
+{
+    while (out.size() % 4 != 0) out.push_back(0);
+}
+
+double Number(const StoredField& field, size_t i = 0)
+{
+    return i < field.numbers.size() ? field.numbers[i] : 0.0;
+}
+
+// One value; `alone` is set for a plain field, which aligns after its 1- and 2-byte values.
+void LayOutValue(const StoredField& field, StoredFieldKind kind, bool alone, std::vector<uint8_t>& out)
+{
+    switch (kind)
+    {
+    case StoredFieldKind::Byte:
+        out.push_back(uint8_t(int64_t(Number(field))));
+        if (alone) Align(out);
+        break;
+    case StoredFieldKind::Int16:
+        Put(out, uint16_t(int64_t(Number(field))));
+        if (alone) Align(out);
+        break;
+    case StoredFieldKind::Int32: Put(out, uint32_t(int64_t(Number(field)))); break;
+    case StoredFieldKind::Int64: Put(out, int64_t(Number(field))); break;
+    case StoredFieldKind::Single: Put(out, float(Number(field))); break;
+    case StoredFieldKind::Double: Put(out, Number(field)); break;
+    case StoredFieldKind::String:
+        Put(out, int32_t(field.text.size()));
+        out.insert(out.end(), field.text.begin(), field.text.end());
+        Align(out);
+        break;
+    case StoredFieldKind::Singles:
+        for (double value : field.numbers) Put(out, float(value));
+        break;
+    case StoredFieldKind::Int32s:
+        for (double value : field.numbers) Put(out, int32_t(value));
+        break;
+    case StoredFieldKind::Color32:
+        for (size_t i = 0; i < 4; ++i) out.push_back(uint8_t(Number(field, i)));
+        break;
+    case StoredFieldKind::Curve:
+    {
+        const size_t keys = field.numbers.size() / 4;
+        Put(out, int32_t(keys));
+        for (size_t i = 0; i < keys * 4; ++i) Put(out, float(field.numbers[i]));
+        Put(out, int32_t(2)); // clamp before
+        Put(out, int32_t(2)); // clamp after
+        Put(out, int32_t(4)); // rotation order
+        break;
+    }
+    case StoredFieldKind::Gradient:
+        for (int i = 0; i < 8; ++i) Put(out, uint32_t(i < 2 ? 0xFFFFFFFFu : 0u));
+        for (int i = 0; i < 8; ++i) Put(out, uint16_t(i == 1 ? 65535 : 0)); // colour times
+        for (int i = 0; i < 8; ++i) Put(out, uint16_t(i == 1 ? 65535 : 0)); // alpha times
+        out.push_back(2);
+        out.push_back(2);
+        Align(out);
+        break;
+    case StoredFieldKind::Reference:
+        Put(out, int32_t(0)); // this file
+        Put(out, field.localIdentifier);
+        break;
+    case StoredFieldKind::Array:
+        Put(out, int32_t(field.items.size()));
+        for (const StoredField& item : field.items) LayOutValue(item, field.elementKind, false, out);
+        if (field.elementKind == StoredFieldKind::Byte || field.elementKind == StoredFieldKind::Int16) Align(out);
+        break;
+    case StoredFieldKind::Nested: LayOutStoredFields(field.items, out); break;
+    }
+}
+
+StoredField Named(const char* name, StoredFieldKind kind)
+{
+    StoredField field;
+    field.name = name;
+    field.kind = kind;
+    return field;
+}
+StoredField Value(const char* name, StoredFieldKind kind, std::vector<double> numbers)
+{
+    StoredField field = Named(name, kind);
+    field.numbers = std::move(numbers);
+    return field;
+}
+StoredField Text(const char* name, const char* text)
+{
+    StoredField field = Named(name, StoredFieldKind::String);
+    field.text = text;
+    return field;
+}
+StoredField Reference(const char* name, int64_t localIdentifier)
+{
+    StoredField field = Named(name, StoredFieldKind::Reference);
+    field.localIdentifier = localIdentifier;
+    return field;
+}
+StoredField Array(const char* name, StoredFieldKind elementKind, std::vector<StoredField> items)
+{
+    StoredField field = Named(name, StoredFieldKind::Array);
+    field.elementKind = elementKind;
+    field.items = std::move(items);
+    return field;
+}
+StoredField Nested(const char* name, std::vector<StoredField> fields)
+{
+    StoredField field = Named(name, StoredFieldKind::Nested);
+    field.items = std::move(fields);
+    return field;
+}
+} // namespace
+
+void LayOutStoredFields(const std::vector<StoredField>& fields, std::vector<uint8_t>& out)
+{
+    for (const StoredField& field : fields) LayOutValue(field, field.kind, true, out);
+}
+
+std::vector<StoredField> SampleScriptFields(const std::string& className, int64_t gameObject, int64_t transform,
+                                            int64_t firstScript)
+{
+    if (className != "SampleScripts.FieldReporter") return {};
+    using K = StoredFieldKind;
+    std::vector<double> matrixRows;
+    for (int i = 1; i <= 16; ++i) matrixRows.push_back(i);
+    auto loadout = [](const char* name, int value, const char* label, std::vector<double> ids)
+    {
+        std::vector<StoredField> idItems;
+        for (double id : ids) idItems.push_back(Value("", K::Int32, {id}));
+        return std::vector<StoredField>{Text("name", name),
+                                        Nested("stat", {Value("value", K::Int32, {double(value)}), Text("label", label)}),
+                                        Array("ids", K::Int32, idItems)};
+    };
+    return {
+        Value("flag", K::Byte, {1}),
+        Value("letter", K::Int16, {233}),
+        Value("small", K::Byte, {double(uint8_t(-5))}),
+        Value("octet", K::Byte, {200}),
+        Value("shortValue", K::Int16, {double(uint16_t(-1234))}),
+        Value("ushortValue", K::Int16, {54321}),
+        Value("number", K::Int32, {42}),
+        Value("unsignedNumber", K::Int32, {4000000000.0}),
+        Value("wide", K::Int64, {-1099511627776.0}),
+        Value("unsignedWide", K::Int64, {1099511627776.0}),
+        Value("ratio", K::Single, {0.25}),
+        Value("precise", K::Double, {3.5}),
+        Text("title", "Sample \xc3\xa9t\xc3\xa9"),
+        Value("position", K::Singles, {1, 2, 3}),
+        Value("size", K::Singles, {4, 5}),
+        Value("weights4", K::Singles, {6, 7, 8, 9}),
+        Value("area", K::Singles, {10, 20, 30, 40}),
+        Value("turn", K::Singles, {0, 0, 0, 1}),
+        Value("matrix", K::Singles, matrixRows),
+        Value("box", K::Singles, {1, 2, 3, 0.5, 0.5, 0.5}),
+        Value("color", K::Singles, {1, 0.5, 0.25, 1}),
+        Value("color32", K::Color32, {10, 20, 30, 255}),
+        Value("mask", K::Int32s, {5}),
+        Value("curve", K::Curve, {0, 0, 1, 1, 2, 2, 1, 1}),
+        Value("gradient", K::Gradient, {}),
+        Value("padding", K::Int32s, {1, 2, 3, 4}),
+        Reference("owner", gameObject),
+        Reference("ownerTransform", transform),
+        Reference("partner", firstScript),
+        Array("scores", K::Int32, {Value("", K::Int32, {3}), Value("", K::Int32, {1}), Value("", K::Int32, {4})}),
+        Array("names", K::String, {Text("", "ab"), Text("", ""), Text("", "cde")}),
+        Array("bits", K::Byte, {Value("", K::Byte, {1}), Value("", K::Byte, {0}), Value("", K::Byte, {1}),
+                                Value("", K::Byte, {1}), Value("", K::Byte, {0})}),
+        Array("targets", K::Reference, {Reference("", gameObject), Reference("", 0), Reference("", transform)}),
+        Array("weights", K::Single, {Value("", K::Single, {0.5}), Value("", K::Single, {1.5})}),
+        Nested("stat", {Value("value", K::Int32, {7}), Text("label", "speed")}),
+        Nested("loadout", loadout("main", 11, "armour", {1, 2, 3})),
+        Array("loadouts", K::Nested,
+              {Nested("", loadout("first", 1, "a", {})), Nested("", loadout("second", 2, "b", {9}))}),
+    };
+}

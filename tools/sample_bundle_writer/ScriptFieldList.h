@@ -1,0 +1,47 @@
+#pragma once
+// Script data laid out by hand from a list of (name, kind, value), as a build would store a script
+// component's fields after its own: native byte order, alignment to 4 after 1- and 2-byte values,
+// after strings and after arrays of 1- and 2-byte elements, matrices row by row, references as a
+// file index and a path identifier.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class StoredFieldKind
+{
+    Byte,      // 1 byte (bool, byte, sbyte)
+    Int16,     // 2 bytes (short, ushort, char)
+    Int32,     // 4 bytes, also unsigned
+    Int64,     // 8 bytes, also unsigned
+    Single,
+    Double,
+    String,
+    Singles,   // one float per number: vectors, rectangles, quaternions, row-by-row matrices, bounds, colours
+    Int32s,    // one 32-bit integer per number: rectangle offsets, layer masks
+    Color32,   // four bytes
+    Curve,     // keys as (time, value, in slope, out slope) quadruples, then pre, post and rotation order
+    Gradient,  // the default two-key white gradient
+    Reference, // a reference to an object of the same file, by local identifier (0: none)
+    Array,     // an array or list: the count, then the elements
+    Nested,    // a nested serializable class or struct: its fields
+};
+
+struct StoredField
+{
+    std::string name;
+    StoredFieldKind kind = StoredFieldKind::Int32;
+    std::vector<double> numbers;     // the values of numeric kinds; the keys of a curve
+    std::string text;                // String
+    int64_t localIdentifier = 0;     // Reference
+    StoredFieldKind elementKind = StoredFieldKind::Int32; // Array
+    std::vector<StoredField> items;  // Array elements, Nested fields
+};
+
+// Appends the fields in list order.
+void LayOutStoredFields(const std::vector<StoredField>& fields, std::vector<uint8_t>& out);
+
+// The field list of a sample script class by full name, given the local identifiers of the game
+// object that holds it, that object's transform and the first such script of the file; empty for
+// a class without stored fields.
+std::vector<StoredField> SampleScriptFields(const std::string& className, int64_t gameObject, int64_t transform,
+                                            int64_t firstScript);
