@@ -9,6 +9,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/GraphicsDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevice/ImmediateMode.h"
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
@@ -61,6 +62,8 @@ GfxDevice::GfxDevice(GfxDeviceRenderer renderer)
 GfxDevice::~GfxDevice()
 {
     GfxDevice::SyncAllGeometryJobs();
+    // Concrete devices have deleted the buffers by now; only the state itself is left.
+    if (m_ImmediateMode != nullptr) DeleteObjectWithLabel(m_ImmediateMode, kMemGfxDevice);
     ReleaseDynamicVBO();
     for (GfxBufferListNode*& head : m_BufferLists)
     {
@@ -95,6 +98,7 @@ void GfxDevice::ResetState()
 
 void GfxDevice::InvalidateState()
 {
+    if (m_ImmediateMode != nullptr) m_ImmediateMode->ResetCurrentVertex();
     m_CullingInverted = false;
     m_ForcedCullMode = kCullUnknown;
 }
@@ -266,18 +270,6 @@ void GfxDevice::AddBatchStats(int primitives, int vertices, int objects)
     m_Stats.AddBatch(primitives, vertices, objects);
 }
 
-bool GfxDevice::BeginDynamicBatch(const ChannelAssigns&, uint32_t, size_t, VertexDeclaration*, size_t, size_t,
-                                  GfxPrimitiveType)
-{
-    return false;
-}
-
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const void*, uint32_t, uint32_t, const uint16_t*,
-                                 uint32_t, uint32_t)
-{
-}
-
-void GfxDevice::EndDynamicBatch(uint32_t) {}
 
 void GfxDevice::AddDynamicBatchStats(int primitives, int vertices, int objects)
 {
@@ -501,21 +493,45 @@ void GfxDevice::AcquireThreadContext() {}
 
 void GfxDevice::ReleaseThreadContext() {}
 
-void GfxDevice::ImmediateShape(float, float, float, float, int) {}
+void GfxDevice::ImmediateShape(float x, float y, float z, float size, int shape)
+{
+    GetImmediateMode().Shape(x, y, z, size, shape);
+}
 
-void GfxDevice::ImmediateVertex(float, float, float) {}
+void GfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    GetImmediateMode().Vertex(x, y, z);
+}
 
-void GfxDevice::ImmediateNormal(float, float, float) {}
+void GfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    GetImmediateMode().Normal(x, y, z);
+}
 
-void GfxDevice::ImmediateColor(float, float, float, float) {}
+void GfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    GetImmediateMode().Color(r, g, b, a);
+}
 
-void GfxDevice::ImmediateTexCoordAll(float, float, float) {}
+void GfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    GetImmediateMode().TexCoordAll(x, y, z);
+}
 
-void GfxDevice::ImmediateTexCoord(int, float, float, float) {}
+void GfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    GetImmediateMode().TexCoord(unit, x, y, z);
+}
 
-void GfxDevice::ImmediateBegin(GfxPrimitiveType, const ChannelAssigns*) {}
+void GfxDevice::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels)
+{
+    GetImmediateMode().Begin(type, channels);
+}
 
-void GfxDevice::ImmediateEnd() {}
+void GfxDevice::ImmediateEnd()
+{
+    GetImmediateMode().End();
+}
 
 void GfxDevice::ReservedDeviceHook(int) {}
 
@@ -700,6 +716,20 @@ DynamicVBO& GfxDevice::GetDynamicVBO()
 {
     if (m_DynamicVBO == nullptr) m_DynamicVBO = CreateDynamicVBO();
     return *m_DynamicVBO;
+}
+
+ImmediateModeState& GfxDevice::GetImmediateMode()
+{
+    if (m_ImmediateMode == nullptr) m_ImmediateMode = NewObjectWithLabel<ImmediateModeState>(kMemGfxDevice, *this);
+    return *m_ImmediateMode;
+}
+
+void GfxDevice::ReleaseImmediateMode()
+{
+    if (m_ImmediateMode == nullptr) return;
+    m_ImmediateMode->DeleteBuffers();
+    DeleteObjectWithLabel(m_ImmediateMode, kMemGfxDevice);
+    m_ImmediateMode = nullptr;
 }
 
 void GfxDevice::ReleaseDynamicVBO()

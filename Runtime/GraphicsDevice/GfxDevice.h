@@ -5,6 +5,7 @@
 #include "Runtime/Core/VersionedHandlePool.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
+#include "Runtime/GraphicsDevice/DynamicBatching.h"
 #include "Runtime/GraphicsDevice/GfxBuffer.h"
 #include "Runtime/GraphicsDevice/GfxDeviceStats.h"
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
@@ -21,10 +22,12 @@ class DynamicVBO;
 class GpuProgram;
 class GpuProgramCreationOutput;
 class GpuProgramParameters;
+class ImmediateModeState;
 class ImageReference;
 class ShaderPropertySheet;
 class SubProgram;
 class ThreadSharedObject;
+class VertexData;
 class VertexDeclaration;
 struct VertexChannelLayout;
 struct ComputeProgramBindings;
@@ -191,10 +194,12 @@ public:
     virtual void SyncAllGeometryJobs();
 
     virtual void AddBatchStats(int primitives, int vertices, int objects);
+    // Dynamic batching: small meshes transformed on the processor into one dynamic-VBO chunk and
+    // drawn together. Begin answers whether the chunk was given; without it the rest does nothing.
     virtual bool BeginDynamicBatch(const ChannelAssigns& shaderChannels, uint32_t channelsInVBO,
                                    size_t stride, VertexDeclaration* declaration, size_t vertexCount,
                                    size_t indexCount, GfxPrimitiveType topology);
-    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex,
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexData& vertices, uint32_t firstVertex,
                                   uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
                                   uint32_t transformType);
     virtual void EndDynamicBatch(uint32_t transformType);
@@ -388,6 +393,10 @@ public:
     // Created on first use.
     DynamicVBO& GetDynamicVBO();
     void ReleaseDynamicVBO();
+    // The immediate-mode state, made on first use (after the capabilities are known).
+    ImmediateModeState& GetImmediateMode();
+    // Shut-down step of every concrete device: the immediate-mode buffers go through DeleteBuffer.
+    void ReleaseImmediateMode();
 
     // A vertex buffer of constant 8-byte elements (kind 0: FF FF FF FF 00 00 00 00, kind 1:
     // 00 00 FF 00 FF 00 00 00) for meshes lacking a channel; null when the device makes no buffers.
@@ -465,6 +474,8 @@ private:
     dynamic_array<JobGroupHandle> m_GeometryJobFences;
     VersionedHandlePool m_GeometryJobHandles;
     DynamicVBO* m_DynamicVBO = nullptr;
+    ImmediateModeState* m_ImmediateMode = nullptr;
+    DynamicBatchState m_DynamicBatch;
     GfxBufferListNode* m_BufferLists[kGfxBufferKindCount] = {};
 };
 

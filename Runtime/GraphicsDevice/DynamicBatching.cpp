@@ -1,0 +1,155 @@
+#include "Runtime/GraphicsDevice/DynamicBatching.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "Platform/iOS/PlatformLayer.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Meshes/Mesh.h"
+
+DynamicBatchingServices& GetDynamicBatchingServices()
+{
+    static DynamicBatchingServices services;
+    return services;
+}
+
+bool CanDynamicBatchMesh(const Mesh* mesh, uint32_t channelMask, uint32_t vertexCount)
+{
+    if (vertexCount > kDynamicBatchMaxMeshVertices || mesh == nullptr ||
+        mesh->GetVertexData().GetDataPtr() == nullptr)
+        return false;
+    return vertexCount * uint32_t(std::popcount(channelMask)) <= kDynamicBatchMaxVertexChannelProduct;
+}
+
+namespace
+{
+int CountBatchPrimitives(GfxPrimitiveType topology, int indexCount)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangleStrip: return indexCount > 2 ? indexCount - 2 : 0;
+    // Quads arrive as two triangles each.
+    case kPrimitiveTriangles:
+    case kPrimitiveQuads: return indexCount / 3;
+    case kPrimitiveLines: return indexCount / 2;
+    case kPrimitiveLineStrip: return indexCount > 1 ? indexCount - 1 : 0;
+    default: return indexCount;
+    }
+}
+} // namespace
+
+bool GfxDevice::BeginDynamicBatch(const ChannelAssigns& shaderChannels, uint32_t channelsInVBO, size_t stride,
+                                  VertexDeclaration* declaration, size_t vertexCount, size_t indexCount,
+                                  GfxPrimitiveType topology)
+{
+    DynamicBatchState& batch = m_DynamicBatch;
+    batch.startTicks = GetPlatformLayer().GetTicks();
+    batch.channels = shaderChannels;
+    batch.channelMask = channelsInVBO;
+    batch.vertexLimit = uint32_t(std::min<size_t>(vertexCount, kDynamicBatchMaxVertices));
+    batch.topology = topology;
+    batch.stride = uint32_t(stride);
+    batch.declaration = declaration;
+    batch.indexLimit = uint32_t(topology == kPrimitiveQuads ? indexCount / 4 * 6 : indexCount);
+    batch.vertices = 0;
+    batch.indices = 0;
+    batch.meshes = 0;
+    const GfxPrimitiveType requested = topology == kPrimitiveQuads ? kPrimitiveTriangles : topology;
+    batch.open = GetDynamicVBO().GetChunk(batch.stride, batch.vertexLimit, batch.indexLimit, requested, batch.chunk);
+    batch.vertexWrite = static_cast<uint8_t*>(batch.chunk.vertexPtr);
+    batch.indexWrite = batch.chunk.indexPtr;
+    if (!batch.open) batch.chunk = DynamicVBOChunkHandle();
+    return batch.open;
+}
+
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexData& vertices, uint32_t firstVertex,
+                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                 uint32_t transformType)
+{
+    DynamicBatchState& batch = m_DynamicBatch;
+    if (!batch.open) return;
+    const bool quads = batch.topology == kPrimitiveQuads;
+    const bool strip = batch.topology == kPrimitiveTriangleStrip;
+    const uint32_t sourceIndices = quads ? indexCount / 4 * 4 : indexCount;
+    uint32_t written = quads ? sourceIndices / 4 * 6 : sourceIndices;
+    if (strip && batch.meshes > 0) written += 2;
+    if (strip && (sourceIndices & 1) != 0) written += 1;
+    // The chunk holds what Begin asked for; a mesh beyond it would write past the mapped memory.
+    if (batch.vertices + vertexCount > batch.vertexLimit || batch.indices + written > batch.indexLimit)
+    {
+        ErrorString("DynamicBatchMesh: the mesh does not fit in the batch's vertex and index limits; skipped");
+        return;
+    }
+    auto* transform = GetDynamicBatchingServices().transformVertices;
+    if (transform == nullptr)
+    {
+        ErrorString("DynamicBatchMesh: no vertex transform is installed; mesh skipped");
+        return;
+    }
+
+    dynamic_array<uint16_t> quadIndices(kMemTempAlloc);
+    const uint16_t* source = indices;
+    uint32_t count = sourceIndices;
+    if (quads)
+    {
+        quadIndices.resize_uninitialized(size_t(sourceIndices / 4 * 6));
+        for (uint32_t q = 0; q < sourceIndices / 4; ++q)
+        {
+            const uint16_t* in = indices + 4 * q;
+            uint16_t* out = quadIndices.data() + 6 * q;
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = in[0];
+            out[4] = in[2];
+            out[5] = in[3];
+        }
+        source = quadIndices.data();
+        count = uint32_t(quadIndices.size());
+    }
+
+    const int32_t rebase = int32_t(batch.vertices) - int32_t(firstVertex);
+    uint16_t* out = batch.indexWrite;
+    if (strip && batch.meshes > 0 && count > 0)
+    {
+        // Two degenerate triangles join this strip to the previous one.
+        out[0] = out[-1];
+        out[1] = uint16_t(int32_t(source[0]) + rebase);
+        out += 2;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = uint16_t(int32_t(source[i]) + rebase);
+    out += count;
+    if (strip && (count & 1) != 0)
+    {
+        // An odd strip repeats its last index so the next one keeps its winding.
+        out[0] = out[-1];
+        ++out;
+    }
+
+    transform(matrix, vertices, firstVertex, vertexCount, batch.channelMask, batch.stride, batch.vertexWrite,
+              transformType);
+    batch.vertexWrite += size_t(vertexCount) * batch.stride;
+    batch.indices += uint32_t(out - batch.indexWrite);
+    batch.indexWrite = out;
+    batch.vertices += vertexCount;
+    ++batch.meshes;
+}
+
+void GfxDevice::EndDynamicBatch(uint32_t transformType)
+{
+    DynamicBatchState& batch = m_DynamicBatch;
+    if (!batch.open) return;
+    DynamicVBO& vbo = GetDynamicVBO();
+    vbo.ReleaseChunk(batch.chunk, batch.vertices, batch.indices);
+    SetWorldMatrixAndType(Matrix4x4f::MakeIdentity(), transformType);
+    vbo.DrawChunk(batch.chunk, batch.channels.sourceMask, batch.channelMask, batch.declaration);
+    batch.chunk = DynamicVBOChunkHandle();
+    m_Stats.AddDynamicBatch(CountBatchPrimitives(batch.topology, int(batch.indices)), int(batch.vertices),
+                            int(batch.meshes));
+    m_Stats.AddDynamicBatchTicks(GetPlatformLayer().GetTicks() - batch.startTicks);
+    batch.open = false;
+    batch.vertexWrite = nullptr;
+    batch.indexWrite = nullptr;
+}

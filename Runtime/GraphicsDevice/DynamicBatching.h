@@ -1,0 +1,58 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/GraphicsDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
+#include "Runtime/GraphicsDevice/GpuProgram.h"
+#include "Runtime/Math/Matrix4x4f.h"
+
+class Mesh;
+class VertexData;
+class VertexDeclaration;
+
+// Dynamic batching limits: a mesh is batched only when small, and a batch must stay addressable by
+// 16-bit indices.
+enum
+{
+    kDynamicBatchMaxMeshVertices = 300,
+    kDynamicBatchMaxVertexChannelProduct = 900,
+    kDynamicBatchMaxIndices = 32000,
+    kDynamicBatchMaxVertices = 65535,
+    kStaticBatchMaxIndices = 49152,
+};
+
+// What dynamic batching asks of the meshes area until its vertex transform lands: write
+// vertexCount vertices of the data from firstVertex, transformed by the matrix, interleaved with
+// the given stride in the single-stream layout of channelMask. transformType carries the object's
+// transform flags (scaling decides whether normals are renormalised).
+struct DynamicBatchingServices
+{
+    void (*transformVertices)(const Matrix4x4f& matrix, const VertexData& vertices, uint32_t firstVertex,
+                              uint32_t vertexCount, uint32_t channelMask, size_t stride, void* out,
+                              uint32_t transformType) = nullptr;
+};
+DynamicBatchingServices& GetDynamicBatchingServices();
+
+// Whether a sub-mesh of vertexCount vertices reading the channels of channelMask may be batched.
+bool CanDynamicBatchMesh(const Mesh* mesh, uint32_t channelMask, uint32_t vertexCount);
+
+// The device's open dynamic batch (see GfxDevice::BeginDynamicBatch).
+struct DynamicBatchState
+{
+    uint64_t startTicks = 0;
+    ChannelAssigns channels;
+    uint32_t channelMask = 0;
+    uint32_t vertexLimit = 0;
+    uint32_t indexLimit = 0;
+    uint32_t vertices = 0;
+    uint32_t indices = 0;
+    uint32_t meshes = 0;
+    GfxPrimitiveType topology = kPrimitiveTriangles;
+    uint32_t stride = 0;
+    DynamicVBOChunkHandle chunk;
+    uint8_t* vertexWrite = nullptr;
+    uint16_t* indexWrite = nullptr;
+    VertexDeclaration* declaration = nullptr;
+    bool open = false;
+};

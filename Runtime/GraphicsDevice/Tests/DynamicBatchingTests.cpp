@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GraphicsDevice/DynamicBatching.h"
+#include "Runtime/GraphicsDevice/Tests/LogCapture.h"
+#include "Runtime/Meshes/Tests/MeshTestSupport.h"
+
+namespace
+{
+// Stands in for the meshes area's vertex transform: positions (the mesh's first channel) moved by
+// the matrix's translation, written with the batch's stride.
+int s_TransformCalls = 0;
+void TranslatePositions(const Matrix4x4f& matrix, const VertexData& vertices, uint32_t firstVertex,
+                        uint32_t vertexCount, uint32_t, size_t stride, void* out, uint32_t)
+{
+    ++s_TransformCalls;
+    const float* positions = reinterpret_cast<const float*>(vertices.GetDataPtr());
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        float* destination = reinterpret_cast<float*>(static_cast<uint8_t*>(out) + v * stride);
+        for (int axis = 0; axis < 3; ++axis)
+            destination[axis] = positions[3 * (firstVertex + v) + axis] + matrix.Get(axis, 3);
+    }
+}
+
+class DynamicBatchingTest : public MeshFixture
+{
+protected:
+    void SetUp() override
+    {
+        MeshFixture::SetUp();
+        m_SavedServices = GetDynamicBatchingServices();
+        GetDynamicBatchingServices().transformVertices = &TranslatePositions;
+        s_TransformCalls = 0;
+        m_Batcher.GetDynamicVBO().BeginFrame(DynamicVBO::AdvanceFrame() & 0xFFFF);
+        m_Assigns.Bind(kShaderChannelVertex, 0);
+    }
+    void TearDown() override
+    {
+        GetDynamicBatchingServices() = m_SavedServices;
+        MeshFixture::TearDown();
+    }
+
+    RecordingDynamicVBO& Chunks() { return static_cast<RecordingDynamicVBO&>(m_Batcher.GetDynamicVBO()); }
+    std::vector<float> WrittenPositions()
+    {
+        const std::vector<uint8_t>& bytes = Chunks().GetVertexBytes();
+        std::vector<float> positions(bytes.size() / 4);
+        std::memcpy(positions.data(), bytes.data(), bytes.size());
+        return positions;
+    }
+    static Matrix4x4f Translation(float x)
+    {
+        Matrix4x4f matrix;
+        matrix.Get(0, 3) = x;
+        return matrix;
+    }
+
+    RecordingGfxDevice m_Batcher;
+    ChannelAssigns m_Assigns;
+    DynamicBatchingServices m_SavedServices;
+};
+} // namespace
+
+TEST_F(DynamicBatchingTest, OnlySmallMeshesWithFewChannelsAreBatched)
+{
+    Mesh* mesh = MakeMesh(400, {0, 1, 2});
+    const uint32_t one = 1u << kShaderChannelVertex;
+    const uint32_t four = one | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) |
+                          (1u << kShaderChannelTexCoord0);
+    const uint32_t three = one | (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0);
+    struct Case
+    {
+        uint32_t mask;
+        uint32_t vertices;
+        bool batched;
+    };
+    const Case cases[] = {
+        {one, 301, false}, {one, 300, true},  {four, 300, false}, {four, 226, false},
+        {four, 225, true}, {three, 300, true}, {one, 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CanDynamicBatchMesh(mesh, c.mask, c.vertices), c.batched)
+            << "mask " << c.mask << ", " << c.vertices << " vertices";
+    EXPECT_FALSE(CanDynamicBatchMesh(nullptr, one, 3));
+    EXPECT_FALSE(CanDynamicBatchMesh(NewMesh("Empty"), one, 3));
+}
+
+TEST_F(DynamicBatchingTest, StripsAreJoinedByDegenerateIndicesAndRebasedOntoTheBatch)
+{
+    Mesh* first = MakeMesh(4, {0, 1, 2, 3}, kMeshTopologyTriangleStrip);
+    Mesh* second = MakeMesh(5, {2, 3, 4}, kMeshTopologyTriangleStrip);
+    ASSERT_TRUE(m_Batcher.BeginDynamicBatch(m_Assigns, 1u << kShaderChannelVertex, 12, nullptr, 7, 10,
+                                            kPrimitiveTriangleStrip));
+    const uint16_t firstIndices[] = {0, 1, 2, 3};
+    const uint16_t secondIndices[] = {2, 3, 4};
+    m_Batcher.DynamicBatchMesh(Translation(10.0f), first->GetVertexData(), 0, 4, firstIndices, 4, 0);
+    m_Batcher.DynamicBatchMesh(Translation(20.0f), second->GetVertexData(), 2, 3, secondIndices, 3, 0);
+    m_Batcher.SetWorldMatrix(Translation(5.0f));
+    m_Batcher.ClearCalls();
+    m_Batcher.EndDynamicBatch(0);
+
+    // The second strip's vertices follow the first's four: its indices 2, 3, 4 become 4, 5, 6, and
+    // being odd it repeats its last one.
+    EXPECT_EQ(Chunks().GetIndices(), (std::vector<uint16_t>{0, 1, 2, 3, 3, 4, 4, 5, 6, 6}));
+    const std::vector<float> positions = WrittenPositions();
+    ASSERT_EQ(positions.size(), 21u);
+    const float expectedX[7] = {10, 11, 12, 13, 22, 23, 24};
+    for (int v = 0; v < 7; ++v)
+        EXPECT_EQ(positions[size_t(3 * v)], expectedX[v]) << "vertex " << v;
+    std::vector<std::string> chunkCalls;
+    for (const std::string& call : m_Batcher.GetCalls())
+        if (call.rfind("DynamicVBO::", 0) == 0) chunkCalls.push_back(call);
+    EXPECT_EQ(chunkCalls, (std::vector<std::string>{"DynamicVBO::ReleaseChunk 7 10", "DynamicVBO::DrawChunk"}));
+
+    const GfxDeviceStats::Counters& stats = m_Batcher.GetFrameStats().GetCounters();
+    EXPECT_EQ(stats.dynamicBatches, 1);
+    EXPECT_EQ(stats.dynamicBatchedObjects, 2);
+    EXPECT_EQ(stats.dynamicBatchVertices, 7);
+    EXPECT_EQ(stats.dynamicBatchPrimitives, 8);
+    EXPECT_EQ(std::memcmp(m_Batcher.GetWorldMatrix().GetPtr(), Matrix4x4f::MakeIdentity().GetPtr(), 64), 0);
+}
+
+TEST_F(DynamicBatchingTest, QuadsBecomeTwoTrianglesInAChunkAskedForAsTriangles)
+{
+    Mesh* mesh = MakeMesh(8, {0, 1, 2, 3, 4, 5, 6, 7}, kMeshTopologyQuads);
+    ASSERT_TRUE(
+        m_Batcher.BeginDynamicBatch(m_Assigns, 1u << kShaderChannelVertex, 12, nullptr, 8, 8, kPrimitiveQuads));
+    EXPECT_EQ(m_Batcher.CountCalls("DynamicVBO::GetChunk 12 8 12 0"), 1u);
+    const uint16_t indices[] = {0, 1, 2, 3, 4, 5, 6, 7};
+    m_Batcher.DynamicBatchMesh(Matrix4x4f(), mesh->GetVertexData(), 0, 8, indices, 8, 0);
+    m_Batcher.EndDynamicBatch(0);
+    EXPECT_EQ(Chunks().GetIndices(), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    EXPECT_EQ(m_Batcher.GetFrameStats().GetCounters().dynamicBatchPrimitives, 4);
+}
+
+TEST_F(DynamicBatchingTest, AFailedChunkMakesTheWholeBatchDoNothing)
+{
+    RecordingGfxDevice noChunks(kGfxRendererNull);
+    Mesh* mesh = MakeMesh(3, {0, 1, 2});
+    const uint16_t indices[] = {0, 1, 2};
+    EXPECT_FALSE(noChunks.BeginDynamicBatch(m_Assigns, 1, 12, nullptr, 3, 3, kPrimitiveTriangles));
+    noChunks.ClearCalls();
+    noChunks.DynamicBatchMesh(Matrix4x4f(), mesh->GetVertexData(), 0, 3, indices, 3, 0);
+    noChunks.EndDynamicBatch(0);
+    EXPECT_TRUE(noChunks.GetCalls().empty());
+    EXPECT_EQ(s_TransformCalls, 0);
+    EXPECT_EQ(noChunks.GetFrameStats().GetCounters().dynamicBatches, 0);
+}
+
+TEST_F(DynamicBatchingTest, AMeshBeyondTheBatchsLimitsIsSkippedRatherThanWrittenPastTheChunk)
+{
+    Mesh* mesh = MakeMesh(6, {0, 1, 2, 3, 4, 5});
+    const uint16_t indices[] = {0, 1, 2, 3, 4, 5};
+    ASSERT_TRUE(m_Batcher.BeginDynamicBatch(m_Assigns, 1, 12, nullptr, 6, 3, kPrimitiveTriangles));
+    LogCapture log;
+    m_Batcher.DynamicBatchMesh(Matrix4x4f(), mesh->GetVertexData(), 0, 6, indices, 6, 0);
+    EXPECT_EQ(log.Size(), 1u);
+    m_Batcher.DynamicBatchMesh(Matrix4x4f(), mesh->GetVertexData(), 0, 3, indices, 3, 0);
+    m_Batcher.EndDynamicBatch(0);
+    EXPECT_EQ(s_TransformCalls, 1);
+    EXPECT_EQ(Chunks().GetIndices(), (std::vector<uint16_t>{0, 1, 2}));
+}
