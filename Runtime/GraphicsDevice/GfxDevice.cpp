@@ -51,7 +51,7 @@ GfxBufferListNode* NewBufferListHead()
 } // namespace
 
 GfxDevice::GfxDevice(GfxDeviceRenderer renderer)
-    : m_Renderer(renderer), m_GeometryJobFences(kMemGfxDevice), m_GeometryJobHandles(kMemDynamicArray)
+    : m_Renderer(renderer), m_GeometryJobHandles(kMemDynamicArray)
 {
     m_BuiltinParamValues.Init();
     for (GfxBufferListNode*& head : m_BufferLists)
@@ -61,7 +61,8 @@ GfxDevice::GfxDevice(GfxDeviceRenderer renderer)
 
 GfxDevice::~GfxDevice()
 {
-    GfxDevice::SyncAllGeometryJobs();
+    // The concrete device has gone: wait for the workers, finish no writes through it.
+    m_GeometryJobs.WaitForAll();
     // Concrete devices have deleted the buffers by now; only the state itself is left.
     if (m_ImmediateMode != nullptr) DeleteObjectWithLabel(m_ImmediateMode, kMemGfxDevice);
     ReleaseDynamicVBO();
@@ -218,50 +219,44 @@ void GfxDevice::DrawBuffers(IndexBuffer*, const VertexStreamSource*, int, const 
 {
 }
 
-void GfxDevice::ScheduleGeometryJob(JobFunc* job, void* jobData, uint32_t handle)
+namespace
 {
-    if (!m_GeometryJobHandles.IsValid(handle))
-    {
-        ErrorString("ScheduleGeometryJob: the handle is not a live geometry-job handle");
-        return;
-    }
-    const uint32_t index = handle & VersionedHandlePool::kIndexMask;
-    if (m_GeometryJobFences.size() <= index)
-        m_GeometryJobFences.resize_initialized(index + 1, JobGroupHandle());
-    EnqueueJob(m_GeometryJobFences[index], job, jobData);
+bool AllHandlesLive(const VersionedHandlePool& handles, const GeometryJobInstruction* instructions, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!handles.IsValid(instructions[i].handle))
+        {
+            ErrorString("ScheduleGeometryJob: the handle is not a live geometry-job handle");
+            return false;
+        }
+    return true;
+}
+} // namespace
+
+void GfxDevice::ScheduleGeometryJob(JobFunc* job, const GeometryJobInstruction* instructions, int count)
+{
+    if (count <= 0 || !AllHandlesLive(m_GeometryJobHandles, instructions, count)) return;
+    m_GeometryJobs.ScheduleGeometryJob(*this, job, instructions, count);
 }
 
-void GfxDevice::ScheduleGeometryJobs(JobFunc* job, void* const* jobData, int count, uint32_t handle)
+void GfxDevice::ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count,
+                                     GfxPrimitiveType topology, DynamicVBOChunkHandle* chunkOut)
 {
-    if (count <= 0) return;
-    if (!m_GeometryJobHandles.IsValid(handle))
-    {
-        ErrorString("ScheduleGeometryJobs: the handle is not a live geometry-job handle");
-        return;
-    }
-    const uint32_t index = handle & VersionedHandlePool::kIndexMask;
-    if (m_GeometryJobFences.size() <= index)
-        m_GeometryJobFences.resize_initialized(index + 1, JobGroupHandle());
-    dynamic_array<JobListEntry> jobs(kMemTempAlloc);
-    jobs.resize_uninitialized(size_t(count));
-    for (int i = 0; i < count; ++i)
-        jobs[i] = {job, jobData[i]};
-    EnqueueJobList(m_GeometryJobFences[index], jobs.data(), count);
+    if (count <= 0 || !AllHandlesLive(m_GeometryJobHandles, instructions, count)) return;
+    m_GeometryJobs.ScheduleGeometryJobs(*this, job, instructions, count, topology, chunkOut);
 }
 
 bool GfxDevice::SyncGeometryJob(uint32_t handle)
 {
     if (!m_GeometryJobHandles.IsValid(handle)) return false;
     m_GeometryJobHandles.Free(handle);
-    const uint32_t index = handle & VersionedHandlePool::kIndexMask;
-    if (index < m_GeometryJobFences.size()) WaitForJobGroup(m_GeometryJobFences[index]);
+    m_GeometryJobs.SyncGeometryJob(*this, handle & GeometryJobTasks::kIndexMask);
     return true;
 }
 
 void GfxDevice::SyncAllGeometryJobs()
 {
-    for (JobGroupHandle& fence : m_GeometryJobFences)
-        WaitForJobGroup(fence);
+    m_GeometryJobs.SyncAllGeometryJobs(*this);
     m_GeometryJobHandles.FreeAll();
 }
 

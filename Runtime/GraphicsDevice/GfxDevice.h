@@ -6,6 +6,7 @@
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/DynamicBatching.h"
+#include "Runtime/GraphicsDevice/GeometryJobs.h"
 #include "Runtime/GraphicsDevice/GfxBuffer.h"
 #include "Runtime/GraphicsDevice/GfxDeviceStats.h"
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
@@ -184,11 +185,14 @@ public:
                              int streamCount, const DrawBuffersRange* ranges, int rangeCount,
                              VertexDeclaration* declaration, uint32_t channelMask);
 
-    // Geometry jobs fill vertex data on worker threads; the handle (from CreateGeometryJobHandle)
-    // names the job until SyncGeometryJob has waited for it.
-    virtual void ScheduleGeometryJob(JobFunc* job, void* jobData, uint32_t handle);
-    // Several jobs behind one handle, waited for together.
-    virtual void ScheduleGeometryJobs(JobFunc* job, void* const* jobData, int count, uint32_t handle);
+    // Geometry jobs fill vertex and index data on worker threads: each instruction's handle (from
+    // CreateGeometryJobHandle) names its job until SyncGeometryJob has waited for it and finished
+    // its writes. The buffer form maps the instructions' buffer ranges; the chunk form puts them all
+    // into one dynamic-VBO chunk, drawn through chunkOut after the sync. Instructions with a handle
+    // that is not live schedule nothing.
+    virtual void ScheduleGeometryJob(JobFunc* job, const GeometryJobInstruction* instructions, int count);
+    virtual void ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count,
+                                      GfxPrimitiveType topology, DynamicVBOChunkHandle* chunkOut);
     // False (and nothing waited for) when the handle is not valid.
     virtual bool SyncGeometryJob(uint32_t handle);
     virtual void SyncAllGeometryJobs();
@@ -471,7 +475,7 @@ protected:
 private:
     void ResetState();
 
-    dynamic_array<JobGroupHandle> m_GeometryJobFences;
+    GeometryJobTasks m_GeometryJobs;
     VersionedHandlePool m_GeometryJobHandles;
     DynamicVBO* m_DynamicVBO = nullptr;
     ImmediateModeState* m_ImmediateMode = nullptr;
