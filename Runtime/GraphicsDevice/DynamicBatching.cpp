@@ -7,6 +7,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshBuffers.h"
 
 DynamicBatchingServices& GetDynamicBatchingServices()
 {
@@ -20,6 +21,69 @@ bool CanDynamicBatchMesh(const Mesh* mesh, uint32_t channelMask, uint32_t vertex
         mesh->GetVertexData().GetDataPtr() == nullptr)
         return false;
     return vertexCount * uint32_t(std::popcount(channelMask)) <= kDynamicBatchMaxVertexChannelProduct;
+}
+
+uint32_t ClampSubMeshIndex(const Mesh& mesh, uint32_t index)
+{
+    const uint32_t count = mesh.GetSubMeshCount();
+    return count == 0 ? 0 : std::min(index, count - 1);
+}
+
+namespace
+{
+constexpr int kStackStaticRanges = 70;
+
+int CountRangePrimitives(GfxPrimitiveType topology, int n)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangles: return n / 3;
+    case kPrimitiveTriangleStrip: return n > 2 ? n - 2 : 0;
+    case kPrimitiveQuads: return n / 4;
+    case kPrimitiveLines: return n / 2;
+    case kPrimitiveLineStrip: return n > 1 ? n - 1 : 0;
+    default: return n;
+    }
+}
+} // namespace
+
+void DrawStaticBatchRun(GfxDevice& device, const MeshBuffers& buffers, const StaticBatchItem* items, int count,
+                        uint32_t channelMask)
+{
+    if (count <= 0) return;
+    device.SetWorldMatrixAndType(items[0].worldMatrix, 0);
+    const bool tessellation = device.IsShaderActive(kShaderStageHull) || device.IsShaderActive(kShaderStageDomain);
+    DrawBuffersRange stackRanges[kStackStaticRanges];
+    dynamic_array<DrawBuffersRange> heapRanges(kMemTempAlloc);
+    DrawBuffersRange* ranges = stackRanges;
+    if (count > kStackStaticRanges)
+    {
+        heapRanges.resize_uninitialized(size_t(count));
+        ranges = heapRanges.data();
+    }
+    int primitives = 0;
+    int vertices = 0;
+    int rangeCount = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const Mesh& mesh = *items[i].mesh;
+        const uint32_t index = ClampSubMeshIndex(mesh, items[i].subMeshIndex);
+        if (!mesh.IsSubMeshDrawable(index)) continue;
+        const SubMesh subMesh = mesh.GetSubMeshForDrawing(index, tessellation);
+        DrawBuffersRange& range = ranges[rangeCount++];
+        range = DrawBuffersRange();
+        range.topology = GfxPrimitiveType(subMesh.topology);
+        range.firstIndexByte = subMesh.firstByte;
+        range.indexCount = subMesh.indexCount;
+        range.firstVertex = subMesh.firstVertex;
+        range.vertexCount = subMesh.vertexCount;
+        primitives += CountRangePrimitives(range.topology, int(range.indexCount));
+        vertices += int(range.vertexCount);
+    }
+    if (rangeCount == 0) return;
+    device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, ranges, rangeCount,
+                       buffers.vertexDecl, channelMask);
+    device.AddBatchStats(primitives, vertices, count);
 }
 
 namespace

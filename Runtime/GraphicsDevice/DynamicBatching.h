@@ -7,6 +7,7 @@
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
+class GfxDevice;
 class Mesh;
 class VertexData;
 class VertexDeclaration;
@@ -33,6 +34,24 @@ struct DynamicBatchingServices
                               uint32_t transformType) = nullptr;
 };
 DynamicBatchingServices& GetDynamicBatchingServices();
+
+struct MeshBuffers;
+
+// One item of a static-batch run: a sub-mesh of the combined mesh and the object's world matrix.
+struct StaticBatchItem
+{
+    Matrix4x4f worldMatrix;
+    const Mesh* mesh = nullptr;
+    uint32_t subMeshIndex = 0;
+};
+
+// One draw call for a run of items of one combined mesh: one range per item, drawn with the first
+// item's world matrix; the run counts as one batch of count objects.
+void DrawStaticBatchRun(GfxDevice& device, const MeshBuffers& buffers, const StaticBatchItem* items, int count,
+                        uint32_t channelMask);
+
+// min(index, sub-mesh count - 1); 0 for a mesh without sub-meshes.
+uint32_t ClampSubMeshIndex(const Mesh& mesh, uint32_t index);
 
 // Whether a sub-mesh of vertexCount vertices reading the channels of channelMask may be batched.
 bool CanDynamicBatchMesh(const Mesh* mesh, uint32_t channelMask, uint32_t vertexCount);

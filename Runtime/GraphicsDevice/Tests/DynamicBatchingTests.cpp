@@ -163,3 +163,58 @@ TEST_F(DynamicBatchingTest, AMeshBeyondTheBatchsLimitsIsSkippedRatherThanWritten
     EXPECT_EQ(s_TransformCalls, 1);
     EXPECT_EQ(Chunks().GetIndices(), (std::vector<uint16_t>{0, 1, 2}));
 }
+
+TEST_F(DynamicBatchingTest, AStaticRunIsOneDrawWithARangePerItem)
+{
+    // Sub-meshes of one combined mesh: a triangle pair, a strip of five, two quads.
+    Mesh* combined = MakeMesh(12, {0, 1, 2, 2, 1, 3, 4, 5, 6, 7, 8, 4, 5, 6, 7, 8, 9, 10, 11});
+    SubMesh subMeshes[3];
+    const int topologies[3] = {kMeshTopologyTriangles, kMeshTopologyTriangleStrip, kMeshTopologyQuads};
+    const uint32_t firstIndex[3] = {0, 6, 11}, indexCount[3] = {6, 5, 8}, firstVertex[3] = {0, 4, 4};
+    const uint32_t vertexCount[3] = {4, 5, 8};
+    for (int s = 0; s < 3; ++s)
+    {
+        subMeshes[s].topology = topologies[s];
+        subMeshes[s].firstByte = 2 * firstIndex[s];
+        subMeshes[s].indexCount = indexCount[s];
+        subMeshes[s].firstVertex = firstVertex[s];
+        subMeshes[s].vertexCount = vertexCount[s];
+    }
+    combined->SetSubMeshes(subMeshes, 3);
+    MeshBuffers buffers;
+    ASSERT_TRUE(combined->GetMeshBuffers(buffers, 1u << kShaderChannelVertex));
+
+    StaticBatchItem items[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        items[i].mesh = combined;
+        items[i].subMeshIndex = uint32_t(i); // the fourth asks past the end: the last sub-mesh
+        items[i].worldMatrix = Translation(float(i + 1));
+    }
+    m_Device.ClearCalls();
+    DrawStaticBatchRun(m_Device, buffers, items, 4, 1u << kShaderChannelVertex);
+
+    std::vector<std::string> draws;
+    for (const std::string& call : m_Device.GetCalls())
+        if (call.rfind("DrawBuffers", 0) == 0) draws.push_back(call);
+    ASSERT_EQ(draws.size(), 1u);
+    // Quads are drawn from their triangle form: topology 0 with six indices per quad.
+    const std::string quadRange = " [0 " + std::to_string(combined->GetSubMeshForDrawing(2, false).firstByte) + " 12 4 8]";
+    EXPECT_EQ(draws[0], "DrawBuffers 1 " + std::to_string(buffers.vertexStreamCount) + " 1 [0 0 6 0 4] [1 12 5 4 5]" +
+                            quadRange + quadRange);
+    EXPECT_EQ(m_Device.GetWorldMatrix().Get(0, 3), 1.0f);
+
+    const GfxDeviceStats::Counters& stats = m_Device.GetFrameStats().GetCounters();
+    EXPECT_EQ(stats.batches, 1);
+    EXPECT_EQ(stats.batchedObjects, 4);
+    EXPECT_EQ(stats.batchPrimitives, 2 + 3 + 4 + 4);
+    EXPECT_EQ(stats.batchVertices, 4 + 5 + 8 + 8);
+}
+
+TEST_F(DynamicBatchingTest, SubMeshIndicesAreClampedToTheMesh)
+{
+    Mesh* mesh = MakeMesh(3, {0, 1, 2});
+    EXPECT_EQ(ClampSubMeshIndex(*mesh, 0), 0u);
+    EXPECT_EQ(ClampSubMeshIndex(*mesh, 5), 0u);
+    EXPECT_EQ(ClampSubMeshIndex(*NewMesh("NoSubMeshes"), 3), 0u);
+}
