@@ -8,10 +8,13 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/ImmediateMode.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GraphicsDevice/DynamicBatching.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/Meshes/MeshBuffers.h"
+#include "Runtime/Meshes/Tests/MeshTestSupport.h"
 
-// The immediate-mode shapes drawn on Mesa in a flat colour with identity matrices, so clip space is
-// the viewport: the silhouettes read back are computed from the shapes' corners.
+// Geometry drawn on Mesa in a flat colour with identity matrices, so clip space is the viewport:
+// the pixels read back are computed from the geometry's corners.
 namespace
 {
 const char* const kFlatImmediateProgram = R"(#version 300 es
@@ -104,6 +107,87 @@ TEST(MesaGLESImmediateMode, ShapeSilhouettesThroughEitherVertexPath)
         device.EndFrame();
     }
     GetGraphicsCaps() = saved;
+    device.DestroyGpuProgram(program);
+    SetGfxDevice(nullptr);
+}
+
+TEST(MesaGLESMeshDraw, StripAndQuadSubMeshesOfAMeshCoverTheirRectangles)
+{
+    EnsureEngineClassesRegistered();
+    GLESDeviceSurfaces mesa;
+    if (mesa.device == nullptr) GTEST_SKIP() << "no GL context on this machine";
+    GfxDeviceGLES& device = *mesa.device;
+    SetGfxDevice(&device);
+    const int width = kMainSurfaceWidth, height = kMainSurfaceHeight;
+
+    // A strip of four vertices over x in [-0.9, -0.2] and two quads over x in [0.1, 0.5] and
+    // [0.5, 0.9], all for y in [-0.5, 0.5].
+    const Vector3f positions[12] = {
+        Vector3f(-0.9f, -0.5f, 0), Vector3f(-0.9f, 0.5f, 0), Vector3f(-0.2f, -0.5f, 0), Vector3f(-0.2f, 0.5f, 0),
+        Vector3f(0.1f, -0.5f, 0),  Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),   Vector3f(0.1f, 0.5f, 0),
+        Vector3f(0.5f, -0.5f, 0),  Vector3f(0.9f, -0.5f, 0), Vector3f(0.9f, 0.5f, 0),   Vector3f(0.5f, 0.5f, 0),
+    };
+    const uint16_t indices[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    Mesh* mesh = NewObjectWithLabel<Mesh>(kMemBaseObject, kMemBaseObject);
+    Object::AssignNewInstanceID(mesh);
+    ASSERT_TRUE(mesh->SetVertices(positions, 12));
+    mesh->SetIndexData(indices, 12);
+    SubMesh subMeshes[2];
+    subMeshes[0].topology = kMeshTopologyTriangleStrip;
+    subMeshes[0].indexCount = 4;
+    subMeshes[0].vertexCount = 4;
+    subMeshes[1].topology = kMeshTopologyQuads;
+    subMeshes[1].firstByte = 8;
+    subMeshes[1].indexCount = 8;
+    subMeshes[1].firstVertex = 4;
+    subMeshes[1].vertexCount = 8;
+    mesh->SetSubMeshes(subMeshes, 2);
+
+    GpuProgramCreationOutput output;
+    GpuProgram* program = device.CreateGpuProgram(4, kFlatImmediateProgram, output);
+    ASSERT_NE(program, nullptr);
+    device.BeginFrame();
+    device.SetViewport(RectT<int>(0, 0, width, height));
+    device.SetRasterState(device.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* parameters[kShaderStageCount] = {output.FindParameters()};
+    device.SetShadersThreadable(programs, parameters, nullptr);
+    Matrix4x4f identity;
+    device.SetViewMatrix(identity);
+    device.SetProjectionMatrix(identity);
+    device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+
+    MeshBuffers buffers;
+    ASSERT_TRUE(mesh->GetMeshBuffers(buffers, 1u << kShaderChannelVertex));
+    StaticBatchItem items[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        items[i].mesh = mesh;
+        items[i].subMeshIndex = uint32_t(i);
+    }
+    DrawStaticBatchRun(device, buffers, items, 2, 1u << kShaderChannelVertex);
+
+    auto pixelX = [&](float x) { return int(std::floor((x + 1.0f) * 0.5f * float(width))); };
+    auto pixelY = [&](float y) { return int(std::floor((y + 1.0f) * 0.5f * float(height))); };
+    struct Probe
+    {
+        float x, y;
+        bool inside;
+    };
+    const Probe probes[] = {
+        {-0.85f, -0.45f, true}, {-0.25f, 0.45f, true}, {-0.55f, 0.0f, true}, {0.15f, -0.45f, true},
+        {0.5f, 0.0f, true},     {0.85f, 0.45f, true},  {-0.95f, 0.0f, false}, {-0.15f, 0.0f, false},
+        {0.05f, 0.0f, false},   {0.95f, 0.0f, false},  {0.3f, 0.55f, false},  {-0.5f, -0.55f, false},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_EQ(IsShapeColour(device, pixelX(probe.x), pixelY(probe.y)), probe.inside) << probe.x << "," << probe.y;
+    const auto& counters = device.GetFrameStats().GetCounters();
+    EXPECT_EQ(counters.draw[GfxDeviceStats::kDrawCalls], 2);
+    EXPECT_EQ(counters.batches, 1);
+    EXPECT_EQ(counters.batchPrimitives, 2 + 4);
+
+    device.EndFrame();
+    Object::DeleteObjectNow(mesh);
     device.DestroyGpuProgram(program);
     SetGfxDevice(nullptr);
 }
