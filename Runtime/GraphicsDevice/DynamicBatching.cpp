@@ -8,6 +8,7 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshBuffers.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
 
 DynamicBatchingServices& GetDynamicBatchingServices()
 {
@@ -216,4 +217,181 @@ void GfxDevice::EndDynamicBatch(uint32_t transformType)
     batch.open = false;
     batch.vertexWrite = nullptr;
     batch.indexWrite = nullptr;
+}
+
+namespace
+{
+constexpr uint32_t kTexCoordChannels = (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1) |
+                                       (1u << kShaderChannelTexCoord2) | (1u << kShaderChannelTexCoord3);
+
+// Texture-coordinate channels made contiguous from the lowest used set to the highest.
+uint32_t RequiredChannels(uint32_t mask)
+{
+    const uint32_t sets = mask & kTexCoordChannels;
+    if (sets == 0) return mask;
+    const int low = std::countr_zero(sets), high = 31 - std::countl_zero(sets);
+    return mask | (((1u << (high + 1)) - 1) & ~((1u << low) - 1));
+}
+
+struct BatchItemMesh
+{
+    Mesh* mesh = nullptr;
+    Mesh* additional = nullptr;
+    int staticBatchID = 0;
+    uint32_t subMesh = 0;
+};
+
+BatchItemMesh GetItemMesh(const BatchRenderItem& item)
+{
+    const DynamicBatchingServices& services = GetDynamicBatchingServices();
+    BatchItemMesh result;
+    if (services.getMesh != nullptr) result.mesh = services.getMesh(item.renderer);
+    if (result.mesh == nullptr) return result;
+    if (services.getStaticBatchID != nullptr) result.staticBatchID = services.getStaticBatchID(item.renderer);
+    if (services.getAdditionalStreamsMesh != nullptr)
+        result.additional = services.getAdditionalStreamsMesh(item.renderer);
+    result.subMesh = ClampSubMeshIndex(*result.mesh, item.subMeshIndex);
+    return result;
+}
+
+bool Provides(const Mesh& mesh, const Mesh* additional, uint32_t required)
+{
+    uint32_t available = mesh.GetAvailableChannels();
+    if (additional != nullptr) available |= additional->GetAvailableChannels();
+    return (available & required) == required;
+}
+
+bool SameTexCoordFormats(const Mesh& a, const Mesh& b, uint32_t required)
+{
+    for (int channel = kShaderChannelTexCoord0; channel <= kShaderChannelTexCoord3; ++channel)
+    {
+        if ((required & (1u << channel)) == 0) continue;
+        const ChannelInfo& x = a.GetVertexData().GetChannel(channel);
+        const ChannelInfo& y = b.GetVertexData().GetChannel(channel);
+        if (x.format != y.format || x.dimension != y.dimension) return false;
+    }
+    return true;
+}
+
+void DrawItemAlone(GfxDevice& device, const BatchRenderItem& item, const BatchItemMesh& mesh, uint32_t required)
+{
+    if (item.properties != nullptr) device.SetShaderPropertiesCopied(*item.properties);
+    device.SetWorldMatrixAndType(item.worldMatrix, item.transformType);
+    if (!mesh.mesh->IsSubMeshDrawable(mesh.subMesh)) return;
+    MeshBuffers buffers;
+    if (!mesh.mesh->GetMeshBuffers(buffers, required, mesh.additional)) return;
+    const bool tessellation = device.IsShaderActive(kShaderStageHull) || device.IsShaderActive(kShaderStageDomain);
+    const SubMesh subMesh = mesh.mesh->GetSubMeshForDrawing(mesh.subMesh, tessellation);
+    DrawBuffersRange range;
+    range.topology = GfxPrimitiveType(subMesh.topology);
+    range.firstIndexByte = subMesh.firstByte;
+    range.indexCount = subMesh.indexCount;
+    range.firstVertex = subMesh.firstVertex;
+    range.vertexCount = subMesh.vertexCount;
+    device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1,
+                       buffers.vertexDecl, required);
+}
+} // namespace
+
+void RenderBatch(GfxDevice& device, const BatchRenderItem* items, int count, const ChannelAssigns& channels,
+                 const ShaderPropertySheet& passProperties, bool sharedProperties, bool allowDynamic)
+{
+    if (sharedProperties)
+        device.SetShaderPropertiesShared(passProperties);
+    else
+        device.SetShaderPropertiesCopied(passProperties);
+    const uint32_t required = RequiredChannels(channels.sourceMask);
+
+    dynamic_array<StaticBatchItem> staticItems(kMemTempAlloc);
+    for (int i = 0; i < count;)
+    {
+        const BatchItemMesh first = GetItemMesh(items[i]);
+        if (first.mesh == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        const SubMesh& firstSubMesh = first.mesh->GetSubMesh(first.subMesh);
+        const int topology = firstSubMesh.topology;
+
+        if (first.staticBatchID != 0 && Provides(*first.mesh, nullptr, required))
+        {
+            staticItems.clear();
+            staticItems.push_back({items[i].worldMatrix, first.mesh, first.subMesh});
+            uint32_t indices = firstSubMesh.indexCount;
+            int next = i + 1;
+            for (; next < count; ++next)
+            {
+                const BatchItemMesh other = GetItemMesh(items[next]);
+                if (other.mesh == nullptr || other.staticBatchID != first.staticBatchID ||
+                    other.mesh->GetSubMesh(other.subMesh).topology != topology ||
+                    !Provides(*other.mesh, nullptr, required))
+                    break;
+                indices += other.mesh->GetSubMesh(other.subMesh).indexCount +
+                           (topology == kMeshTopologyTriangleStrip ? 3 : 0);
+                if (indices > kStaticBatchMaxIndices) break;
+                staticItems.push_back({items[next].worldMatrix, other.mesh, other.subMesh});
+            }
+            MeshBuffers buffers;
+            if (first.mesh->GetMeshBuffers(buffers, required))
+                DrawStaticBatchRun(device, buffers, staticItems.data(), int(staticItems.size()), required);
+            i = next;
+            continue;
+        }
+
+        const uint32_t firstIndices = firstSubMesh.indexCount + (topology == kMeshTopologyTriangleStrip ? 1 : 0);
+        const bool candidate = allowDynamic && first.staticBatchID == 0 && first.additional == nullptr &&
+                               Provides(*first.mesh, nullptr, required) &&
+                               CanDynamicBatchMesh(first.mesh, required, firstSubMesh.vertexCount) &&
+                               topology != kMeshTopologyLineStrip && firstIndices < kDynamicBatchMaxIndices &&
+                               (items[i].transformType & 4) == 0;
+        int next = i + 1;
+        uint32_t vertices = firstSubMesh.vertexCount;
+        uint32_t indices = firstSubMesh.indexCount;
+        if (candidate)
+            for (; next < count; ++next)
+            {
+                const BatchItemMesh other = GetItemMesh(items[next]);
+                if (other.mesh == nullptr) break;
+                const SubMesh& subMesh = other.mesh->GetSubMesh(other.subMesh);
+                const uint32_t moreIndices =
+                    subMesh.indexCount + (topology == kMeshTopologyTriangleStrip ? 3 : 0);
+                if (other.staticBatchID != 0 || other.additional != nullptr || subMesh.topology != topology ||
+                    (items[next].transformType & 4) != 0 ||
+                    !CanDynamicBatchMesh(other.mesh, required, subMesh.vertexCount) ||
+                    vertices + subMesh.vertexCount > kDynamicBatchMaxVertices ||
+                    indices + moreIndices > kDynamicBatchMaxIndices ||
+                    !SameTexCoordFormats(*first.mesh, *other.mesh, required) ||
+                    (other.mesh->GetAvailableChannels() & required) != (first.mesh->GetAvailableChannels() & required))
+                    break;
+                vertices += subMesh.vertexCount;
+                indices += moreIndices;
+            }
+        if (candidate && next - i >= 2)
+        {
+            MeshVertexFormat* format = GetMeshVertexFormatManager().GetFormatForChannels(required);
+            const uint32_t stride = ComputeVertexStride(required, kDefaultVertexFormats);
+            // Strips may add one padding index each.
+            const uint32_t indexLimit = indices + (topology == kMeshTopologyTriangleStrip ? uint32_t(next - i) : 0);
+            if (device.BeginDynamicBatch(channels, required, stride, format->GetVertexDeclaration(required), vertices,
+                                         indexLimit, GfxPrimitiveType(topology)))
+            {
+                for (int k = i; k < next; ++k)
+                {
+                    const BatchItemMesh item = GetItemMesh(items[k]);
+                    const SubMesh& subMesh = item.mesh->GetSubMesh(item.subMesh);
+                    const uint16_t* subMeshIndices = item.mesh->GetSubMeshIndexData(item.subMesh);
+                    if (subMeshIndices == nullptr) continue;
+                    device.DynamicBatchMesh(items[k].worldMatrix, item.mesh->GetVertexData(), subMesh.firstVertex,
+                                            subMesh.vertexCount, subMeshIndices, subMesh.indexCount,
+                                            items[k].transformType);
+                }
+                device.EndDynamicBatch(0);
+            }
+            i = next;
+            continue;
+        }
+        DrawItemAlone(device, items[i], first, required);
+        ++i;
+    }
 }

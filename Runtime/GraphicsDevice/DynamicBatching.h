@@ -27,8 +27,15 @@ enum
 // vertexCount vertices of the data from firstVertex, transformed by the matrix, interleaved with
 // the given stride in the single-stream layout of channelMask. transformType carries the object's
 // transform flags (scaling decides whether normals are renormalised).
+//
+// The renderers hand their items over opaquely; until their area lands they are read through
+// the entries below: the mesh an item draws, the identity of the combined (statically batched)
+// mesh it belongs to (0 when none) and the mesh holding its additional vertex streams (or null).
 struct DynamicBatchingServices
 {
+    Mesh* (*getMesh)(const void* renderer) = nullptr;
+    int (*getStaticBatchID)(const void* renderer) = nullptr;
+    Mesh* (*getAdditionalStreamsMesh)(const void* renderer) = nullptr;
     void (*transformVertices)(const Matrix4x4f& matrix, const VertexData& vertices, uint32_t firstVertex,
                               uint32_t vertexCount, uint32_t channelMask, size_t stride, void* out,
                               uint32_t transformType) = nullptr;
@@ -44,6 +51,25 @@ struct StaticBatchItem
     const Mesh* mesh = nullptr;
     uint32_t subMeshIndex = 0;
 };
+
+class ShaderPropertySheet;
+
+// One render item of a run that shares a material pass.
+struct BatchRenderItem
+{
+    Matrix4x4f worldMatrix;
+    const void* renderer = nullptr;
+    uint32_t subMeshIndex = 0;
+    // Bit 2: odd negative scale.
+    uint32_t transformType = 0;
+    const ShaderPropertySheet* properties = nullptr;
+};
+
+// The batching pass over one run: items of one combined mesh go through DrawStaticBatchRun, runs
+// of two or more small meshes through one dynamic batch (when allowDynamic), the rest are drawn
+// one by one. The pass's properties are applied first (shared or copied).
+void RenderBatch(GfxDevice& device, const BatchRenderItem* items, int count, const ChannelAssigns& channels,
+                 const ShaderPropertySheet& passProperties, bool sharedProperties, bool allowDynamic);
 
 // One draw call for a run of items of one combined mesh: one range per item, drawn with the first
 // item's world matrix; the run counts as one batch of count objects.

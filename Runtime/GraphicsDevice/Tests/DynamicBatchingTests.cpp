@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "Runtime/GraphicsDevice/DynamicBatching.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
+#include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Meshes/Tests/MeshTestSupport.h"
 
 namespace
@@ -217,4 +219,108 @@ TEST_F(DynamicBatchingTest, SubMeshIndicesAreClampedToTheMesh)
     EXPECT_EQ(ClampSubMeshIndex(*mesh, 0), 0u);
     EXPECT_EQ(ClampSubMeshIndex(*mesh, 5), 0u);
     EXPECT_EQ(ClampSubMeshIndex(*NewMesh("NoSubMeshes"), 3), 0u);
+}
+
+namespace
+{
+// What the batching pass reads of a renderer until renderers exist.
+struct BatchTestRenderer
+{
+    Mesh* mesh;
+    int staticBatchID;
+    Mesh* additional;
+};
+
+class RenderBatchTest : public DynamicBatchingTest
+{
+protected:
+    void SetUp() override
+    {
+        DynamicBatchingTest::SetUp();
+        DynamicBatchingServices& services = GetDynamicBatchingServices();
+        services.getMesh = [](const void* r) { return static_cast<const BatchTestRenderer*>(r)->mesh; };
+        services.getStaticBatchID = [](const void* r) { return static_cast<const BatchTestRenderer*>(r)->staticBatchID; };
+        services.getAdditionalStreamsMesh = [](const void* r) {
+            return static_cast<const BatchTestRenderer*>(r)->additional;
+        };
+        m_Device.GetDynamicVBO().BeginFrame(DynamicVBO::AdvanceFrame() & 0xFFFF);
+    }
+
+    // The draws of a pass: "draw N" for a DrawBuffers of N ranges, "chunk" for a dynamic batch.
+    std::vector<std::string> Draws()
+    {
+        std::vector<std::string> draws;
+        for (const std::string& call : m_Device.GetCalls())
+            if (call.rfind("DrawBuffers", 0) == 0)
+                draws.push_back("draw " + std::to_string(std::count(call.begin(), call.end(), '[')));
+            else if (call == "DynamicVBO::DrawChunk")
+                draws.push_back("chunk");
+        return draws;
+    }
+};
+} // namespace
+
+TEST_F(RenderBatchTest, RunsAreDrawnStaticallyDynamicallyOrAlone)
+{
+    Mesh* small = MakeMesh(4, {0, 1, 2, 2, 1, 3});
+    Mesh* big = MakeMesh(301, {0, 1, 2});
+    Mesh* combined = MakeMesh(8, {0, 1, 2, 4, 5, 6});
+    SubMesh halves[2];
+    for (int s = 0; s < 2; ++s)
+    {
+        halves[s].firstByte = uint32_t(6 * s);
+        halves[s].indexCount = 3;
+        halves[s].firstVertex = uint32_t(4 * s);
+        halves[s].vertexCount = 4;
+    }
+    combined->SetSubMeshes(halves, 2);
+
+    struct Item
+    {
+        Mesh* mesh;
+        int staticBatchID;
+        uint32_t subMesh;
+        uint32_t transformType;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Item> items;
+        bool allowDynamic;
+        std::vector<std::string> draws;
+    };
+    const std::vector<Case> cases = {
+        {"a single candidate alone", {{small, 0, 0, 0}}, true, {"draw 1"}},
+        {"two candidates batched", {{small, 0, 0, 0}, {small, 0, 0, 0}}, true, {"chunk"}},
+        {"batching not allowed", {{small, 0, 0, 0}, {small, 0, 0, 0}}, false, {"draw 1", "draw 1"}},
+        {"301 vertices", {{big, 0, 0, 0}, {big, 0, 0, 0}}, true, {"draw 1", "draw 1"}},
+        {"odd negative scale", {{small, 0, 0, 4}, {small, 0, 0, 0}}, true, {"draw 1", "draw 1"}},
+        {"one item of a combined mesh", {{combined, 7, 1, 0}}, true, {"draw 1"}},
+        {"two items of a combined mesh", {{combined, 7, 0, 0}, {combined, 7, 1, 0}}, true, {"draw 2"}},
+        {"combined, then small ones", {{combined, 7, 0, 0}, {small, 0, 0, 0}, {small, 0, 0, 0}}, true, {"draw 1", "chunk"}},
+    };
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, 0);
+    ShaderPropertySheet properties(kMemMaterial);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<BatchTestRenderer> renderers;
+        for (const Item& item : c.items)
+            renderers.push_back({item.mesh, item.staticBatchID, nullptr});
+        std::vector<BatchRenderItem> items(c.items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            items[i].renderer = &renderers[i];
+            items[i].subMeshIndex = c.items[i].subMesh;
+            items[i].transformType = c.items[i].transformType;
+        }
+        m_Device.ClearCalls();
+        const GfxDeviceStats::Counters before = m_Device.GetFrameStats().GetCounters();
+        RenderBatch(m_Device, items.data(), int(items.size()), channels, properties, true, c.allowDynamic);
+        EXPECT_EQ(Draws(), c.draws);
+        const GfxDeviceStats::Counters& after = m_Device.GetFrameStats().GetCounters();
+        const bool staticRun = c.items[0].staticBatchID != 0;
+        EXPECT_EQ(after.batches - before.batches, staticRun ? 1 : 0);
+    }
 }
