@@ -6,6 +6,7 @@
 #include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/PrimitiveCount.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshBuffers.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
@@ -33,19 +34,6 @@ uint32_t ClampSubMeshIndex(const Mesh& mesh, uint32_t index)
 namespace
 {
 constexpr int kStackStaticRanges = 70;
-
-int CountRangePrimitives(GfxPrimitiveType topology, int n)
-{
-    switch (topology)
-    {
-    case kPrimitiveTriangles: return n / 3;
-    case kPrimitiveTriangleStrip: return n > 2 ? n - 2 : 0;
-    case kPrimitiveQuads: return n / 4;
-    case kPrimitiveLines: return n / 2;
-    case kPrimitiveLineStrip: return n > 1 ? n - 1 : 0;
-    default: return n;
-    }
-}
 } // namespace
 
 void DrawStaticBatchRun(GfxDevice& device, const MeshBuffers& buffers, const StaticBatchItem* items, int count,
@@ -78,7 +66,7 @@ void DrawStaticBatchRun(GfxDevice& device, const MeshBuffers& buffers, const Sta
         range.indexCount = subMesh.indexCount;
         range.firstVertex = subMesh.firstVertex;
         range.vertexCount = subMesh.vertexCount;
-        primitives += CountRangePrimitives(range.topology, int(range.indexCount));
+        primitives += CountTopologyPrimitives(range.topology, int(range.indexCount));
         vertices += int(range.vertexCount);
     }
     if (rangeCount == 0) return;
@@ -89,18 +77,10 @@ void DrawStaticBatchRun(GfxDevice& device, const MeshBuffers& buffers, const Sta
 
 namespace
 {
+// Quads arrive as two triangles each.
 int CountBatchPrimitives(GfxPrimitiveType topology, int indexCount)
 {
-    switch (topology)
-    {
-    case kPrimitiveTriangleStrip: return indexCount > 2 ? indexCount - 2 : 0;
-    // Quads arrive as two triangles each.
-    case kPrimitiveTriangles:
-    case kPrimitiveQuads: return indexCount / 3;
-    case kPrimitiveLines: return indexCount / 2;
-    case kPrimitiveLineStrip: return indexCount > 1 ? indexCount - 1 : 0;
-    default: return indexCount;
-    }
+    return CountTopologyPrimitives(topology == kPrimitiveQuads ? kPrimitiveTriangles : topology, indexCount);
 }
 } // namespace
 

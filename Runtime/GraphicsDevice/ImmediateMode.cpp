@@ -5,6 +5,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/PrimitiveCount.h"
 
 namespace
 {
@@ -65,20 +66,6 @@ void ImmediateModeState::FillQuadIndices(uint16_t* out)
         const uint16_t b = uint16_t(4 * q);
         const uint16_t quad[6] = {uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3), b};
         std::memcpy(out + 6 * q, quad, sizeof(quad));
-    }
-}
-
-int ImmediateModeState::CountPrimitives(GfxPrimitiveType type, int n)
-{
-    switch (type)
-    {
-    case kPrimitiveTriangles: return n / 3;
-    case kPrimitiveTriangleStrip: return n - 2;
-    case kPrimitiveQuads: return n / 4;
-    case kPrimitiveLines: return n / 2;
-    case kPrimitiveLineStrip: return n - 1;
-    case kPrimitivePoints: return n;
-    default: return 0;
     }
 }
 
@@ -227,7 +214,7 @@ void ImmediateModeState::End()
 void ImmediateModeState::DrawBatch()
 {
     const int n = m_VertexCount;
-    const int primitives = CountPrimitives(m_Type, n);
+    const int primitives = CountTopologyPrimitives(m_Type, n);
     const uint32_t used = m_ActiveChannels.sourceMask & kImmediateChannels;
     VertexChannelLayout layout = {};
     for (int channel = 0; channel < kShaderChannelCount; ++channel)

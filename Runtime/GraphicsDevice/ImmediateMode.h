@@ -59,7 +59,6 @@ public:
     static uint32_t GetAvailableChannels();
     // The six quad indices b+1, b+2, b, b+2, b+3, b for each of the 192 quads (b = 4q).
     static void FillQuadIndices(uint16_t* out);
-    static int CountPrimitives(GfxPrimitiveType type, int vertexCount);
 
 private:
     void OpenBatch();

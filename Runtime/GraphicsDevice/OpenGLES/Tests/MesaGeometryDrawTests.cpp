@@ -36,6 +36,21 @@ bool IsShapeColour(GfxDeviceGLES& device, int x, int y)
     EXPECT_TRUE(device.CaptureScreenshot(x, y, 1, 1, bytes));
     return bytes[0] == 255 && bytes[1] == 255 && bytes[2] == 0;
 }
+
+// Starts a frame drawing the whole surface in the flat program with identity matrices.
+void BeginFlatFrame(GfxDeviceGLES& device, GpuProgram* program, GpuProgramCreationOutput& output)
+{
+    device.BeginFrame();
+    device.SetViewport(RectT<int>(0, 0, kMainSurfaceWidth, kMainSurfaceHeight));
+    device.SetRasterState(device.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* parameters[kShaderStageCount] = {output.FindParameters()};
+    device.SetShadersThreadable(programs, parameters, nullptr);
+    Matrix4x4f identity;
+    device.SetViewMatrix(identity);
+    device.SetProjectionMatrix(identity);
+    device.SetWorldMatrix(identity);
+}
 } // namespace
 
 TEST(MesaGLESImmediateMode, ShapeSilhouettesThroughEitherVertexPath)
@@ -58,16 +73,7 @@ TEST(MesaGLESImmediateMode, ShapeSilhouettesThroughEitherVertexPath)
         // The state takes the capabilities when it is made.
         device.ReleaseImmediateMode();
         GetGraphicsCaps().useDynamicVBOForImmediate = dynamicVBO;
-        device.BeginFrame();
-        device.SetViewport(RectT<int>(0, 0, width, height));
-        device.SetRasterState(device.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
-        GpuProgram* programs[kShaderStageCount] = {program};
-        const GpuProgramParameters* parameters[kShaderStageCount] = {output.FindParameters()};
-        device.SetShadersThreadable(programs, parameters, nullptr);
-        Matrix4x4f identity;
-        device.SetViewMatrix(identity);
-        device.SetProjectionMatrix(identity);
-        device.SetWorldMatrix(identity);
+        BeginFlatFrame(device, program, output);
 
         // The cube of half-size 0.5 covers pixels [w/4, 3w/4) x [h/4, 3h/4).
         device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
@@ -146,15 +152,7 @@ TEST(MesaGLESMeshDraw, StripAndQuadSubMeshesOfAMeshCoverTheirRectangles)
     GpuProgramCreationOutput output;
     GpuProgram* program = device.CreateGpuProgram(4, kFlatImmediateProgram, output);
     ASSERT_NE(program, nullptr);
-    device.BeginFrame();
-    device.SetViewport(RectT<int>(0, 0, width, height));
-    device.SetRasterState(device.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
-    GpuProgram* programs[kShaderStageCount] = {program};
-    const GpuProgramParameters* parameters[kShaderStageCount] = {output.FindParameters()};
-    device.SetShadersThreadable(programs, parameters, nullptr);
-    Matrix4x4f identity;
-    device.SetViewMatrix(identity);
-    device.SetProjectionMatrix(identity);
+    BeginFlatFrame(device, program, output);
     device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
 
     MeshBuffers buffers;
