@@ -56,6 +56,7 @@ public:
             draws.push_back(draw);
         }
     }
+    using RecordingGfxDevice::GetVertexDeclaration;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override
     {
         layouts.push_back(layout);
