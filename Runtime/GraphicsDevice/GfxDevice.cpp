@@ -9,6 +9,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/GraphicsDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevice/ImmediateMode.h"
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
@@ -50,7 +51,7 @@ GfxBufferListNode* NewBufferListHead()
 } // namespace
 
 GfxDevice::GfxDevice(GfxDeviceRenderer renderer)
-    : m_Renderer(renderer), m_GeometryJobFences(kMemGfxDevice), m_GeometryJobHandles(kMemDynamicArray)
+    : m_Renderer(renderer), m_GeometryJobHandles(kMemDynamicArray)
 {
     m_BuiltinParamValues.Init();
     for (GfxBufferListNode*& head : m_BufferLists)
@@ -60,7 +61,10 @@ GfxDevice::GfxDevice(GfxDeviceRenderer renderer)
 
 GfxDevice::~GfxDevice()
 {
-    GfxDevice::SyncAllGeometryJobs();
+    // The concrete device has gone: wait for the workers, finish no writes through it.
+    m_GeometryJobs.WaitForAll();
+    // Concrete devices have deleted the buffers by now; only the state itself is left.
+    if (m_ImmediateMode != nullptr) DeleteObjectWithLabel(m_ImmediateMode, kMemGfxDevice);
     ReleaseDynamicVBO();
     for (GfxBufferListNode*& head : m_BufferLists)
     {
@@ -95,6 +99,7 @@ void GfxDevice::ResetState()
 
 void GfxDevice::InvalidateState()
 {
+    if (m_ImmediateMode != nullptr) m_ImmediateMode->ResetCurrentVertex();
     m_CullingInverted = false;
     m_ForcedCullMode = kCullUnknown;
 }
@@ -214,50 +219,44 @@ void GfxDevice::DrawBuffers(IndexBuffer*, const VertexStreamSource*, int, const 
 {
 }
 
-void GfxDevice::ScheduleGeometryJob(JobFunc* job, void* jobData, uint32_t handle)
+namespace
 {
-    if (!m_GeometryJobHandles.IsValid(handle))
-    {
-        ErrorString("ScheduleGeometryJob: the handle is not a live geometry-job handle");
-        return;
-    }
-    const uint32_t index = handle & VersionedHandlePool::kIndexMask;
-    if (m_GeometryJobFences.size() <= index)
-        m_GeometryJobFences.resize_initialized(index + 1, JobGroupHandle());
-    EnqueueJob(m_GeometryJobFences[index], job, jobData);
+bool AllHandlesLive(const VersionedHandlePool& handles, const GeometryJobInstruction* instructions, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!handles.IsValid(instructions[i].handle))
+        {
+            ErrorString("ScheduleGeometryJob: the handle is not a live geometry-job handle");
+            return false;
+        }
+    return true;
+}
+} // namespace
+
+void GfxDevice::ScheduleGeometryJob(JobFunc* job, const GeometryJobInstruction* instructions, int count)
+{
+    if (count <= 0 || !AllHandlesLive(m_GeometryJobHandles, instructions, count)) return;
+    m_GeometryJobs.ScheduleGeometryJob(*this, job, instructions, count);
 }
 
-void GfxDevice::ScheduleGeometryJobs(JobFunc* job, void* const* jobData, int count, uint32_t handle)
+void GfxDevice::ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count,
+                                     GfxPrimitiveType topology, DynamicVBOChunkHandle* chunkOut)
 {
-    if (count <= 0) return;
-    if (!m_GeometryJobHandles.IsValid(handle))
-    {
-        ErrorString("ScheduleGeometryJobs: the handle is not a live geometry-job handle");
-        return;
-    }
-    const uint32_t index = handle & VersionedHandlePool::kIndexMask;
-    if (m_GeometryJobFences.size() <= index)
-        m_GeometryJobFences.resize_initialized(index + 1, JobGroupHandle());
-    dynamic_array<JobListEntry> jobs(kMemTempAlloc);
-    jobs.resize_uninitialized(size_t(count));
-    for (int i = 0; i < count; ++i)
-        jobs[i] = {job, jobData[i]};
-    EnqueueJobList(m_GeometryJobFences[index], jobs.data(), count);
+    if (count <= 0 || !AllHandlesLive(m_GeometryJobHandles, instructions, count)) return;
+    m_GeometryJobs.ScheduleGeometryJobs(*this, job, instructions, count, topology, chunkOut);
 }
 
 bool GfxDevice::SyncGeometryJob(uint32_t handle)
 {
     if (!m_GeometryJobHandles.IsValid(handle)) return false;
     m_GeometryJobHandles.Free(handle);
-    const uint32_t index = handle & VersionedHandlePool::kIndexMask;
-    if (index < m_GeometryJobFences.size()) WaitForJobGroup(m_GeometryJobFences[index]);
+    m_GeometryJobs.SyncGeometryJob(*this, handle & GeometryJobTasks::kIndexMask);
     return true;
 }
 
 void GfxDevice::SyncAllGeometryJobs()
 {
-    for (JobGroupHandle& fence : m_GeometryJobFences)
-        WaitForJobGroup(fence);
+    m_GeometryJobs.SyncAllGeometryJobs(*this);
     m_GeometryJobHandles.FreeAll();
 }
 
@@ -266,18 +265,6 @@ void GfxDevice::AddBatchStats(int primitives, int vertices, int objects)
     m_Stats.AddBatch(primitives, vertices, objects);
 }
 
-bool GfxDevice::BeginDynamicBatch(const ChannelAssigns&, uint32_t, size_t, VertexDeclaration*, size_t, size_t,
-                                  GfxPrimitiveType)
-{
-    return false;
-}
-
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const void*, uint32_t, uint32_t, const uint16_t*,
-                                 uint32_t, uint32_t)
-{
-}
-
-void GfxDevice::EndDynamicBatch(uint32_t) {}
 
 void GfxDevice::AddDynamicBatchStats(int primitives, int vertices, int objects)
 {
@@ -501,21 +488,45 @@ void GfxDevice::AcquireThreadContext() {}
 
 void GfxDevice::ReleaseThreadContext() {}
 
-void GfxDevice::ImmediateShape(float, float, float, float, int) {}
+void GfxDevice::ImmediateShape(float x, float y, float z, float size, int shape)
+{
+    GetImmediateMode().Shape(x, y, z, size, shape);
+}
 
-void GfxDevice::ImmediateVertex(float, float, float) {}
+void GfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    GetImmediateMode().Vertex(x, y, z);
+}
 
-void GfxDevice::ImmediateNormal(float, float, float) {}
+void GfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    GetImmediateMode().Normal(x, y, z);
+}
 
-void GfxDevice::ImmediateColor(float, float, float, float) {}
+void GfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    GetImmediateMode().Color(r, g, b, a);
+}
 
-void GfxDevice::ImmediateTexCoordAll(float, float, float) {}
+void GfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    GetImmediateMode().TexCoordAll(x, y, z);
+}
 
-void GfxDevice::ImmediateTexCoord(int, float, float, float) {}
+void GfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    GetImmediateMode().TexCoord(unit, x, y, z);
+}
 
-void GfxDevice::ImmediateBegin(GfxPrimitiveType, const ChannelAssigns*) {}
+void GfxDevice::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels)
+{
+    GetImmediateMode().Begin(type, channels);
+}
 
-void GfxDevice::ImmediateEnd() {}
+void GfxDevice::ImmediateEnd()
+{
+    GetImmediateMode().End();
+}
 
 void GfxDevice::ReservedDeviceHook(int) {}
 
@@ -700,6 +711,20 @@ DynamicVBO& GfxDevice::GetDynamicVBO()
 {
     if (m_DynamicVBO == nullptr) m_DynamicVBO = CreateDynamicVBO();
     return *m_DynamicVBO;
+}
+
+ImmediateModeState& GfxDevice::GetImmediateMode()
+{
+    if (m_ImmediateMode == nullptr) m_ImmediateMode = NewObjectWithLabel<ImmediateModeState>(kMemGfxDevice, *this);
+    return *m_ImmediateMode;
+}
+
+void GfxDevice::ReleaseImmediateMode()
+{
+    if (m_ImmediateMode == nullptr) return;
+    m_ImmediateMode->DeleteBuffers();
+    DeleteObjectWithLabel(m_ImmediateMode, kMemGfxDevice);
+    m_ImmediateMode = nullptr;
 }
 
 void GfxDevice::ReleaseDynamicVBO()

@@ -5,6 +5,8 @@
 #include "Runtime/Core/VersionedHandlePool.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
+#include "Runtime/GraphicsDevice/DynamicBatching.h"
+#include "Runtime/GraphicsDevice/GeometryJobs.h"
 #include "Runtime/GraphicsDevice/GfxBuffer.h"
 #include "Runtime/GraphicsDevice/GfxDeviceStats.h"
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
@@ -21,10 +23,12 @@ class DynamicVBO;
 class GpuProgram;
 class GpuProgramCreationOutput;
 class GpuProgramParameters;
+class ImmediateModeState;
 class ImageReference;
 class ShaderPropertySheet;
 class SubProgram;
 class ThreadSharedObject;
+class VertexData;
 class VertexDeclaration;
 struct VertexChannelLayout;
 struct ComputeProgramBindings;
@@ -181,20 +185,25 @@ public:
                              int streamCount, const DrawBuffersRange* ranges, int rangeCount,
                              VertexDeclaration* declaration, uint32_t channelMask);
 
-    // Geometry jobs fill vertex data on worker threads; the handle (from CreateGeometryJobHandle)
-    // names the job until SyncGeometryJob has waited for it.
-    virtual void ScheduleGeometryJob(JobFunc* job, void* jobData, uint32_t handle);
-    // Several jobs behind one handle, waited for together.
-    virtual void ScheduleGeometryJobs(JobFunc* job, void* const* jobData, int count, uint32_t handle);
+    // Geometry jobs fill vertex and index data on worker threads: each instruction's handle (from
+    // CreateGeometryJobHandle) names its job until SyncGeometryJob has waited for it and finished
+    // its writes. The buffer form maps the instructions' buffer ranges; the chunk form puts them all
+    // into one dynamic-VBO chunk, drawn through chunkOut after the sync. Instructions with a handle
+    // that is not live schedule nothing.
+    virtual void ScheduleGeometryJob(JobFunc* job, const GeometryJobInstruction* instructions, int count);
+    virtual void ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count,
+                                      GfxPrimitiveType topology, DynamicVBOChunkHandle* chunkOut);
     // False (and nothing waited for) when the handle is not valid.
     virtual bool SyncGeometryJob(uint32_t handle);
     virtual void SyncAllGeometryJobs();
 
     virtual void AddBatchStats(int primitives, int vertices, int objects);
+    // Dynamic batching: small meshes transformed on the processor into one dynamic-VBO chunk and
+    // drawn together. Begin answers whether the chunk was given; without it the rest does nothing.
     virtual bool BeginDynamicBatch(const ChannelAssigns& shaderChannels, uint32_t channelsInVBO,
                                    size_t stride, VertexDeclaration* declaration, size_t vertexCount,
                                    size_t indexCount, GfxPrimitiveType topology);
-    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex,
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexData& vertices, uint32_t firstVertex,
                                   uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
                                   uint32_t transformType);
     virtual void EndDynamicBatch(uint32_t transformType);
@@ -388,6 +397,10 @@ public:
     // Created on first use.
     DynamicVBO& GetDynamicVBO();
     void ReleaseDynamicVBO();
+    // The immediate-mode state, made on first use (after the capabilities are known).
+    ImmediateModeState& GetImmediateMode();
+    // Shut-down step of every concrete device: the immediate-mode buffers go through DeleteBuffer.
+    void ReleaseImmediateMode();
 
     // A vertex buffer of constant 8-byte elements (kind 0: FF FF FF FF 00 00 00 00, kind 1:
     // 00 00 FF 00 FF 00 00 00) for meshes lacking a channel; null when the device makes no buffers.
@@ -462,9 +475,11 @@ protected:
 private:
     void ResetState();
 
-    dynamic_array<JobGroupHandle> m_GeometryJobFences;
+    GeometryJobTasks m_GeometryJobs;
     VersionedHandlePool m_GeometryJobHandles;
     DynamicVBO* m_DynamicVBO = nullptr;
+    ImmediateModeState* m_ImmediateMode = nullptr;
+    DynamicBatchState m_DynamicBatch;
     GfxBufferListNode* m_BufferLists[kGfxBufferKindCount] = {};
 };
 

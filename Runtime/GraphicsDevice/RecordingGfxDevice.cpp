@@ -14,6 +14,7 @@ RecordingGfxDevice::RecordingGfxDevice(GfxDeviceRenderer renderer) : GfxDevice(r
 RecordingGfxDevice::~RecordingGfxDevice()
 {
     // The dynamic buffer records into this device while it goes.
+    ReleaseImmediateMode();
     ReleaseDynamicVBO();
     DeleteDefaultVertexBuffers();
 }
@@ -612,27 +613,33 @@ void RecordingDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_
     m_Device.SetRecording(true);
 }
 
-void RecordingGfxDevice::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns*)
+// The immediate calls are recorded, then run as every device runs them.
+void RecordingGfxDevice::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels)
 {
     Record(FormatString("ImmediateBegin %d", int(type)));
+    GfxDevice::ImmediateBegin(type, channels);
 }
 
 void RecordingGfxDevice::ImmediateVertex(float x, float y, float z)
 {
     Record(FormatString("ImmediateVertex %g %g %g", x, y, z));
+    GfxDevice::ImmediateVertex(x, y, z);
 }
 
 void RecordingGfxDevice::ImmediateColor(float r, float g, float b, float a)
 {
     Record(FormatString("ImmediateColor %g %g %g %g", r, g, b, a));
+    GfxDevice::ImmediateColor(r, g, b, a);
 }
 
 void RecordingGfxDevice::ImmediateTexCoordAll(float x, float y, float z)
 {
     Record(FormatString("ImmediateTexCoordAll %g %g %g", x, y, z));
+    GfxDevice::ImmediateTexCoordAll(x, y, z);
 }
 
 void RecordingGfxDevice::ImmediateEnd()
 {
     Record("ImmediateEnd");
+    GfxDevice::ImmediateEnd();
 }

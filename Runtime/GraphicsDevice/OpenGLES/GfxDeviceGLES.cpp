@@ -88,6 +88,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
 {
     MakeMainGLContextCurrent();
     if (m_Initialized) NotifyGraphicsDeviceEvent(0, kGfxDeviceEventShutdown);
+    ReleaseImmediateMode();
     DeleteDefaultVertexBuffers();
     ReleaseDynamicVBO();
     m_State.constantBuffers.reset();

@@ -516,15 +516,23 @@ TEST(GfxDevice, GeometryJobHandlesAreReleasedBySync)
     RecordingGfxDevice device;
     const uint32_t handle = device.CreateGeometryJobHandle();
     ASSERT_NE(handle, 0u);
-    device.ScheduleGeometryJob([](void*, uint32_t) { s_Runs.fetch_add(1); }, nullptr, handle);
+    GeometryJobInstruction single;
+    single.handle = handle;
+    device.ScheduleGeometryJob([](void*, uint32_t) { s_Runs.fetch_add(1); }, &single, 1);
     EXPECT_TRUE(device.SyncGeometryJob(handle));
     EXPECT_EQ(s_Runs.load(), 1);
     // A synced handle is no longer valid.
     EXPECT_FALSE(device.SyncGeometryJob(handle));
 
     const uint32_t group = device.CreateGeometryJobHandle();
-    void* data[3] = {};
-    device.ScheduleGeometryJobs([](void*, uint32_t) { s_Runs.fetch_add(1); }, data, 3, group);
+    GeometryJobOutput outputs[3];
+    GeometryJobInstruction three[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        three[i].handle = group;
+        three[i].output = &outputs[i];
+    }
+    device.ScheduleGeometryJobs([](void*, uint32_t) { s_Runs.fetch_add(1); }, three, 3, kPrimitiveTriangles, nullptr);
     device.SyncAllGeometryJobs();
     EXPECT_EQ(s_Runs.load(), 4);
     EXPECT_FALSE(device.SyncGeometryJob(group));

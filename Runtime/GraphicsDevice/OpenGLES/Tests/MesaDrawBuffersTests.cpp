@@ -7,10 +7,11 @@
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/Image/Image.h"
 
 // A textured quad drawn on Mesa through the device interface only: a program from the device's
 // creation path, buffers from the device, a texture uploaded and bound through the device, then
-// the pixels read back. Expected colours come from the quad's corners, the texels and the clear.
+// the pixels read back; then the quad drawn into a render texture and grabbed from it. Expected colours come from the quad's corners, the texels and the clear.
 namespace
 {
 const char* const kTexturedQuadProgram = R"(#version 300 es
@@ -138,6 +139,37 @@ TEST(MesaGLESDrawBuffers, TexturedQuadThroughTheDevice)
         const auto& counters = device.GetFrameStats().GetCounters();
         EXPECT_EQ(counters.draw[GfxDeviceStats::kDrawCalls], 1);
         EXPECT_EQ(counters.draw[GfxDeviceStats::kDrawPrimitives], 2);
+
+        // The same quad drawn into a 32x32 render texture covers [8, 24) in both directions; a grab
+        // of that square into a 16x16 render texture (a texture source, so the blit program draws
+        // it) leaves each texel over an 8x8 quarter of the destination.
+        RenderSurfaceGLES* drawn = mesa.NewSurface(32, 32, true);
+        drawn->textureID = device.CreateTextureID();
+        ASSERT_TRUE(device.CreateRenderColorSurfacePlatform(drawn, 0));
+        RenderSurfaceGLES* grabbed = mesa.NewSurface(16, 16, true);
+        grabbed->textureID = device.CreateTextureID();
+        ASSERT_TRUE(device.CreateRenderColorSurfacePlatform(grabbed, 0));
+        RenderTargetSetup setup;
+        setup.color[0] = drawn;
+        setup.colorCount = 1;
+        device.SetRenderTargets(setup);
+        device.SetViewport(RectT<int>(0, 0, 32, 32));
+        device.Clear(kGfxClearAll, clear, 1.0f, 0);
+        device.SetShadersThreadable(programs, parameters, nullptr);
+        device.SetTextures(kShaderStageFragment, 1, &binding);
+        device.DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration,
+                           (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));
+        device.GrabIntoRenderTexture(grabbed, nullptr, 8, 8, 16, 16);
+        setup.color[0] = grabbed;
+        device.SetRenderTargets(setup);
+        Image image(16, 16, kTexFormatRGBA32);
+        ASSERT_TRUE(device.ReadbackImage(image, 0, 0, 16, 16, 0, 0));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                const uint8_t* p = image.GetRowPtr(y) + x * 4;
+                ASSERT_EQ((QuadPixel{p[0], p[1], p[2], p[3]}), texel(x / 8, y / 8)) << "grabbed " << x << "," << y;
+            }
 
         device.DeleteBuffer(vertexBuffer);
         device.DeleteBuffer(indexBuffer);

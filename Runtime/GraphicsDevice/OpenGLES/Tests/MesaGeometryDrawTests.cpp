@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "Runtime/GraphicsDevice/GpuProgram.h"
+#include "Runtime/GraphicsDevice/GpuProgramParameters.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/ImmediateMode.h"
+#include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GraphicsDevice/DynamicBatching.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/Meshes/MeshBuffers.h"
+#include "Runtime/Meshes/Tests/MeshTestSupport.h"
+
+// Geometry drawn on Mesa in a flat colour with identity matrices, so clip space is the viewport:
+// the pixels read back are computed from the geometry's corners.
+namespace
+{
+const char* const kFlatImmediateProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 c;
+void main() { c = vec4(1.0, 1.0, 0.0, 1.0); }
+#endif
+)";
+
+bool IsShapeColour(GfxDeviceGLES& device, int x, int y)
+{
+    uint8_t bytes[4] = {};
+    EXPECT_TRUE(device.CaptureScreenshot(x, y, 1, 1, bytes));
+    return bytes[0] == 255 && bytes[1] == 255 && bytes[2] == 0;
+}
+
+// Starts a frame drawing the whole surface in the flat program with identity matrices.
+void BeginFlatFrame(GfxDeviceGLES& device, GpuProgram* program, GpuProgramCreationOutput& output)
+{
+    device.BeginFrame();
+    device.SetViewport(RectT<int>(0, 0, kMainSurfaceWidth, kMainSurfaceHeight));
+    device.SetRasterState(device.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* parameters[kShaderStageCount] = {output.FindParameters()};
+    device.SetShadersThreadable(programs, parameters, nullptr);
+    Matrix4x4f identity;
+    device.SetViewMatrix(identity);
+    device.SetProjectionMatrix(identity);
+    device.SetWorldMatrix(identity);
+}
+} // namespace
+
+TEST(MesaGLESImmediateMode, ShapeSilhouettesThroughEitherVertexPath)
+{
+    GLESDeviceSurfaces mesa;
+    if (mesa.device == nullptr) GTEST_SKIP() << "no GL context on this machine";
+    GfxDeviceGLES& device = *mesa.device;
+    SetGfxDevice(&device);
+    const GraphicsCaps saved = GetGraphicsCaps();
+    const int width = kMainSurfaceWidth, height = kMainSurfaceHeight;
+
+    GpuProgramCreationOutput output;
+    GpuProgram* program = device.CreateGpuProgram(4, kFlatImmediateProgram, output);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+
+    for (bool dynamicVBO : {true, false})
+    {
+        SCOPED_TRACE(dynamicVBO ? "dynamic VBO" : "own vertex buffer");
+        // The state takes the capabilities when it is made.
+        device.ReleaseImmediateMode();
+        GetGraphicsCaps().useDynamicVBOForImmediate = dynamicVBO;
+        BeginFlatFrame(device, program, output);
+
+        // The cube of half-size 0.5 covers pixels [w/4, 3w/4) x [h/4, 3h/4).
+        device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        device.ImmediateShape(0.0f, 0.0f, 0.0f, 0.5f, 0);
+        const int x0 = width / 4, x1 = 3 * width / 4, y0 = height / 4, y1 = 3 * height / 4;
+        struct Probe
+        {
+            int x, y;
+            bool inside;
+        };
+        const Probe cubeProbes[] = {
+            {x0, y0, true},          {x1 - 1, y1 - 1, true},   {width / 2, height / 2, true},
+            {x0 - 1, height / 2, false}, {x1, height / 2, false}, {width / 2, y0 - 1, false},
+            {width / 2, y1, false},  {1, 1, false},
+        };
+        for (const Probe& probe : cubeProbes)
+            EXPECT_EQ(IsShapeColour(device, probe.x, probe.y), probe.inside) << "cube " << probe.x << "," << probe.y;
+
+        // Seen along z the dodecahedron's outline is the decagon of its two middle rings: corners
+        // at radius 0.982 x 1.258408 x size, every 36 degrees from the x axis.
+        device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        const float size = 0.6f;
+        device.ImmediateShape(0.0f, 0.0f, 0.0f, size, 1);
+        const float outer = 0.982f * 1.258408f * size;
+        const float inner = outer * std::cos(3.14159265f / 10.0f);
+        for (int step = 0; step < 20; ++step)
+        {
+            const float angle = float(step) * 3.14159265f / 10.0f;
+            for (const auto& [radius, inside] : {std::pair<float, bool>{inner - 0.03f, true}, {outer + 0.03f, false}})
+            {
+                const int x = int(std::floor((1.0f + radius * std::cos(angle)) * 0.5f * float(width)));
+                const int y = int(std::floor((1.0f + radius * std::sin(angle)) * 0.5f * float(height)));
+                EXPECT_EQ(IsShapeColour(device, x, y), inside) << "dodecahedron " << x << "," << y;
+            }
+        }
+        EXPECT_TRUE(IsShapeColour(device, width / 2, height / 2));
+        device.EndFrame();
+    }
+    GetGraphicsCaps() = saved;
+    device.DestroyGpuProgram(program);
+    SetGfxDevice(nullptr);
+}
+
+TEST(MesaGLESMeshDraw, StripAndQuadSubMeshesOfAMeshCoverTheirRectangles)
+{
+    EnsureEngineClassesRegistered();
+    GLESDeviceSurfaces mesa;
+    if (mesa.device == nullptr) GTEST_SKIP() << "no GL context on this machine";
+    GfxDeviceGLES& device = *mesa.device;
+    SetGfxDevice(&device);
+    const int width = kMainSurfaceWidth, height = kMainSurfaceHeight;
+
+    // A strip of four vertices over x in [-0.9, -0.2] and two quads over x in [0.1, 0.5] and
+    // [0.5, 0.9], all for y in [-0.5, 0.5].
+    const Vector3f positions[12] = {
+        Vector3f(-0.9f, -0.5f, 0), Vector3f(-0.9f, 0.5f, 0), Vector3f(-0.2f, -0.5f, 0), Vector3f(-0.2f, 0.5f, 0),
+        Vector3f(0.1f, -0.5f, 0),  Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),   Vector3f(0.1f, 0.5f, 0),
+        Vector3f(0.5f, -0.5f, 0),  Vector3f(0.9f, -0.5f, 0), Vector3f(0.9f, 0.5f, 0),   Vector3f(0.5f, 0.5f, 0),
+    };
+    const uint16_t indices[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    Mesh* mesh = NewObjectWithLabel<Mesh>(kMemBaseObject, kMemBaseObject);
+    Object::AssignNewInstanceID(mesh);
+    ASSERT_TRUE(mesh->SetVertices(positions, 12));
+    mesh->SetIndexData(indices, 12);
+    SubMesh subMeshes[2];
+    subMeshes[0].topology = kMeshTopologyTriangleStrip;
+    subMeshes[0].indexCount = 4;
+    subMeshes[0].vertexCount = 4;
+    subMeshes[1].topology = kMeshTopologyQuads;
+    subMeshes[1].firstByte = 8;
+    subMeshes[1].indexCount = 8;
+    subMeshes[1].firstVertex = 4;
+    subMeshes[1].vertexCount = 8;
+    mesh->SetSubMeshes(subMeshes, 2);
+
+    GpuProgramCreationOutput output;
+    GpuProgram* program = device.CreateGpuProgram(4, kFlatImmediateProgram, output);
+    ASSERT_NE(program, nullptr);
+    BeginFlatFrame(device, program, output);
+    device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+
+    MeshBuffers buffers;
+    ASSERT_TRUE(mesh->GetMeshBuffers(buffers, 1u << kShaderChannelVertex));
+    StaticBatchItem items[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        items[i].mesh = mesh;
+        items[i].subMeshIndex = uint32_t(i);
+    }
+    DrawStaticBatchRun(device, buffers, items, 2, 1u << kShaderChannelVertex);
+
+    auto pixelX = [&](float x) { return int(std::floor((x + 1.0f) * 0.5f * float(width))); };
+    auto pixelY = [&](float y) { return int(std::floor((y + 1.0f) * 0.5f * float(height))); };
+    struct Probe
+    {
+        float x, y;
+        bool inside;
+    };
+    const Probe probes[] = {
+        {-0.85f, -0.45f, true}, {-0.25f, 0.45f, true}, {-0.55f, 0.0f, true}, {0.15f, -0.45f, true},
+        {0.5f, 0.0f, true},     {0.85f, 0.45f, true},  {-0.95f, 0.0f, false}, {-0.15f, 0.0f, false},
+        {0.05f, 0.0f, false},   {0.95f, 0.0f, false},  {0.3f, 0.55f, false},  {-0.5f, -0.55f, false},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_EQ(IsShapeColour(device, pixelX(probe.x), pixelY(probe.y)), probe.inside) << probe.x << "," << probe.y;
+    const auto& counters = device.GetFrameStats().GetCounters();
+    EXPECT_EQ(counters.draw[GfxDeviceStats::kDrawCalls], 2);
+    EXPECT_EQ(counters.batches, 1);
+    EXPECT_EQ(counters.batchPrimitives, 2 + 4);
+
+    device.EndFrame();
+    Object::DeleteObjectNow(mesh);
+    device.DestroyGpuProgram(program);
+    SetGfxDevice(nullptr);
+}
