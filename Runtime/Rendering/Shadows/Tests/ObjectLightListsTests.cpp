@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Rendering/Camera/RendererScene.h"
+#include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Shadows/ObjectLightLists.h"
 #include "Runtime/Rendering/Shadows/Tests/CullingTestSupport.h"
@@ -289,6 +292,45 @@ TEST_F(ObjectLightLists, SpotLightsReachOnlyInsideTheirCone)
     scene.Compute();
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(scene.ListOf(int(i)).size(), cases[i].reached ? 1u : 0u) << "node " << i;
+}
+
+TEST_F(ObjectLightLists, CullingACameraListsTheLightsOfItsVisibleNodes)
+{
+    Camera* camera = MakeCullingCamera();
+    GameObject* gameObject = static_cast<GameObject*>(Object::Produce(1, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->AddComponentInternal(
+        static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+    Light* light = static_cast<Light*>(Object::Produce(Light::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    light->Reset();
+    light->GetWritableLightData().m_Type = kLightDirectional;
+    gameObject->AddComponentInternal(light);
+    m_GameObjects.push_back(gameObject);
+    gameObject->Activate();
+    light->AwakeAfterLoad(0);
+
+    RendererScene& scene = GetRendererScene();
+    SceneTestRenderer ahead, further, behind;
+    ahead.MoveTo(AABB(Vector3f(0, 0, 20), Vector3f(1, 1, 1)));
+    further.MoveTo(AABB(Vector3f(2, 0, 40), Vector3f(1, 1, 1)));
+    behind.MoveTo(AABB(Vector3f(0, 0, -20), Vector3f(1, 1, 1)));
+    const int handles[3] = {scene.AddRenderer(ahead), scene.AddRenderer(further), scene.AddRenderer(behind)};
+    {
+        CullResults results;
+        camera->Cull(results);
+        results.WaitForJobs();
+        ASSERT_EQ(results.activeLights.lights.size(), 1u);
+        ASSERT_EQ(results.visibleNodes.size(), 2u);
+        ASSERT_EQ(results.objectLightOffsets.size(), 3u);
+        EXPECT_EQ(results.objectLightOffsets[0], 0);
+        EXPECT_EQ(results.objectLightOffsets[1], 1);
+        EXPECT_EQ(results.objectLightOffsets[2], 2);
+        ASSERT_EQ(results.objectLightIndices.size(), 2u);
+        EXPECT_EQ(results.objectLightIndices[0].lightIndex, 0);
+        EXPECT_EQ(results.objectLightIndices[1].lightIndex, 0);
+    }
+    for (int handle : handles)
+        scene.RemoveRenderer(handle);
+    scene.ApplyPendingRemovals();
 }
 
 // The lists a direct search over every node and light gives; spot lights are left out of the
