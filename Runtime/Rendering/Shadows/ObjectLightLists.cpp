@@ -19,7 +19,7 @@ const int kPairsPerRange = 500;
 
 struct ObjectLightListJobData
 {
-    dynamic_array<uint32_t> needsLights{kMemTempJobAlloc};
+    dynamic_array<uint32_t> needsLights = dynamic_array<uint32_t>(kMemTempJobAlloc);
     dynamic_array<VisibleNode>* visibleNodes = nullptr;
     const ActiveLights* activeLights = nullptr;
     int renderingPath = 1;

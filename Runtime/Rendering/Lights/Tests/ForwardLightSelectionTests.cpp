@@ -59,7 +59,7 @@ struct SelectionLights
     std::vector<ObjectLightEntry> list;
     SceneTestRenderer renderer;
     ForwardLightsObject object;
-    dynamic_array<uint8_t> buffer{kMemTempAlloc};
+    dynamic_array<uint8_t> buffer = dynamic_array<uint8_t>(kMemTempAlloc);
 };
 
 SphericalHarmonicsL2 AmbientOf(float value)

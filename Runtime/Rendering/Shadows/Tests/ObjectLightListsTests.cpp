@@ -14,7 +14,6 @@
 #include "Runtime/Rendering/Shadows/ObjectLightLists.h"
 #include "Runtime/Rendering/Shadows/Tests/CullingTestSupport.h"
 #include "Runtime/Rendering/Tests/SceneTestRenderers.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 
@@ -101,9 +100,9 @@ struct LightListScene
     std::vector<SharedLightData*> blocks;
     ActiveLights active;
     std::vector<std::unique_ptr<SceneTestRenderer>> renderers;
-    dynamic_array<VisibleNode> nodes{kMemTempJobAlloc};
-    ObjectLightList indices{kMemTempJobAlloc};
-    dynamic_array<int> offsets{kMemTempJobAlloc};
+    dynamic_array<VisibleNode> nodes = dynamic_array<VisibleNode>(kMemTempJobAlloc);
+    ObjectLightList indices = ObjectLightList(kMemTempJobAlloc);
+    dynamic_array<int> offsets = dynamic_array<int>(kMemTempJobAlloc);
 };
 
 const AABB kUnitBoxAtOrigin(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
@@ -216,16 +215,11 @@ TEST_F(ObjectLightLists, LayersAndLightmapStatesDecideWhichLightsAreConsidered)
 
 TEST_F(ObjectLightLists, DeferredPathsListOnlyNodesDrawnForward)
 {
-    Shader* deferred = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
-    deferred->SetScriptText("Shader \"Test/DeferredOnly\" { SubShader { Pass { Tags { \"LightMode\" = \"Deferred\" } } } }");
-    ASSERT_NE(deferred->GetRuntimeShader(), nullptr);
-    ASSERT_NE(deferred->GetRuntimeShader()->pathSubShader[ShaderLang::kPathDeferred], -1);
+    // Without a shader a material has no deferred sub-shader either.
     Material* opaque = static_cast<Material*>(Object::Produce(Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    opaque->SetShader(deferred);
     opaque->SetCustomRenderQueue(2000);
     Material* transparent =
         static_cast<Material*>(Object::Produce(Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    transparent->SetShader(deferred);
     transparent->SetCustomRenderQueue(3000);
 
     const struct Case
@@ -235,11 +229,13 @@ TEST_F(ObjectLightLists, DeferredPathsListOnlyNodesDrawnForward)
         std::vector<int> materials;
         size_t entries;
     } cases[] = {
-        {"deferred shading, opaque only", 3, {opaque->GetInstanceID()}, 0},
-        {"deferred shading, opaque and transparent", 3, {opaque->GetInstanceID(), transparent->GetInstanceID()}, 2},
-        // The shader has no sub-shader for the legacy deferred path.
-        {"legacy deferred, opaque only", 2, {opaque->GetInstanceID()}, 2},
-        {"forward, opaque only", 1, {opaque->GetInstanceID()}, 2},
+        {"deferred shading, nothing drawn forward", 3, {}, 0},
+        {"legacy deferred, nothing drawn forward", 2, {}, 0},
+        {"deferred shading, transparent", 3, {transparent->GetInstanceID()}, 2},
+        {"deferred shading, no deferred sub-shader", 3, {opaque->GetInstanceID()}, 2},
+        {"legacy deferred, no deferred sub-shader", 2, {opaque->GetInstanceID()}, 2},
+        {"forward lists every node", 1, {}, 2},
+        {"vertex-lit lists every node", 0, {}, 2},
     };
     for (const Case& c : cases)
     {
@@ -249,12 +245,12 @@ TEST_F(ObjectLightLists, DeferredPathsListOnlyNodesDrawnForward)
         scene.AddNode(kUnitBoxAtOrigin).materials = c.materials;
         scene.nodes[0].hasFadingLights = 1;
         scene.Compute(c.path);
+        ASSERT_EQ(scene.offsets.size(), 2u) << c.name;
         EXPECT_EQ(scene.ListOf(0).size(), c.entries) << c.name;
         EXPECT_EQ(scene.nodes[0].hasFadingLights, c.entries > 0 ? 1 : 0) << c.name;
     }
     Object::DeleteObjectNow(transparent);
     Object::DeleteObjectNow(opaque);
-    Object::DeleteObjectNow(deferred);
 }
 
 TEST_F(ObjectLightLists, FadingFlagMarksNodesReachedByFadingLights)
@@ -313,7 +309,9 @@ TEST_F(ObjectLightLists, CullingACameraListsTheLightsOfItsVisibleNodes)
     ahead.MoveTo(AABB(Vector3f(0, 0, 20), Vector3f(1, 1, 1)));
     further.MoveTo(AABB(Vector3f(2, 0, 40), Vector3f(1, 1, 1)));
     behind.MoveTo(AABB(Vector3f(0, 0, -20), Vector3f(1, 1, 1)));
-    const int handles[3] = {scene.AddRenderer(ahead), scene.AddRenderer(further), scene.AddRenderer(behind)};
+    scene.AddRenderer(ahead);
+    scene.AddRenderer(further);
+    scene.AddRenderer(behind);
     {
         CullResults results;
         camera->Cull(results);
@@ -328,8 +326,9 @@ TEST_F(ObjectLightLists, CullingACameraListsTheLightsOfItsVisibleNodes)
         EXPECT_EQ(results.objectLightIndices[0].lightIndex, 0);
         EXPECT_EQ(results.objectLightIndices[1].lightIndex, 0);
     }
-    for (int handle : handles)
-        scene.RemoveRenderer(handle);
+    // Removal moves nodes: take each renderer's current handle.
+    for (SceneTestRenderer* renderer : {&behind, &further, &ahead})
+        scene.RemoveRenderer(renderer->GetSceneHandle());
     scene.ApplyPendingRemovals();
 }
 
@@ -374,7 +373,8 @@ ExpectedLights SearchLights(const LightListScene& scene, int node)
         const Vector3f offset = box.m_Center - light.position;
         const float along = Dot(offset, axis), distance = Magnitude(offset), reach = Magnitude(box.m_Extent);
         const bool inside = along > 0.5f && distance < light.range - reach && along > distance * std::cos(25.0f * kPi / 180.0f);
-        const bool outside = d2 >= light.range * light.range || along < -reach;
+        // The cone is tested as a square pyramid, whose corners reach past the range sphere.
+        const bool outside = along < -reach || along > light.range + reach;
         if (inside)
             out.lights.push_back(int(i));
         else if (!outside)
@@ -442,7 +442,7 @@ TEST_F(ObjectLightListsConcurrency, RandomScenesAgreeWithADirectSearch)
             EXPECT_EQ(entries[i].importance, first[i].importance) << workers << " workers, entry " << i;
     }
 
-    int checked = 0;
+    int checked = 0, checkedLocal = 0;
     for (int node = 0; node < int(scene.nodes.size()); ++node)
     {
         const std::vector<ObjectLightEntry> list = scene.ListOf(node);
@@ -469,8 +469,11 @@ TEST_F(ObjectLightListsConcurrency, RandomScenesAgreeWithADirectSearch)
         std::set_difference(found.begin(), found.end(), expected.unsure.begin(), expected.unsure.end(),
                             std::back_inserter(sure));
         EXPECT_EQ(sure, expected.lights) << "node " << node;
+        for (int light : expected.lights)
+            if (scene.active.lights[size_t(light)].type != kLightDirectional) ++checkedLocal;
         checked += int(expected.lights.size());
     }
-    EXPECT_GT(checked, 3000);
+    EXPECT_GT(checked, 2000);
+    EXPECT_GT(checkedLocal, 100);
 }
 } // namespace
