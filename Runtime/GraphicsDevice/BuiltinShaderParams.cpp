@@ -291,3 +291,15 @@ const char* GetBuiltinTextureName(int index)
 {
     return Tables().textures.Name(index);
 }
+
+void SetBuiltinVectorByName(BuiltinShaderParamValues& values, const char* name, const BuiltinVector& value)
+{
+    int index;
+    if (FindBuiltinVector(name, index)) values.GetVector(index) = value;
+}
+
+void SetBuiltinMatrixByName(BuiltinShaderParamValues& values, const char* name, const Matrix4x4f& value)
+{
+    int index;
+    if (FindBuiltinMatrix(name, index)) values.GetMatrix(index) = value;
+}

@@ -70,3 +70,7 @@ const char* GetBuiltinObjectMatrixName(int index);
 const char* GetBuiltinMatrixName(int index);
 const char* GetBuiltinVectorName(int index);
 const char* GetBuiltinTextureName(int index);
+
+// Writes the named built-in value; nothing for a name that is not a built-in of that kind.
+void SetBuiltinVectorByName(BuiltinShaderParamValues& values, const char* name, const BuiltinVector& value);
+void SetBuiltinMatrixByName(BuiltinShaderParamValues& values, const char* name, const Matrix4x4f& value);

@@ -171,7 +171,7 @@ const ClassEntry kClassEntries[] = {
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(102),
     {104, &RenderSettings::RegisterInClassRegistry, &RenderSettings::InitializeClass, &RenderSettings::PostInitializeClass, &RenderSettings::CleanupClass},
-    {108, &Light::RegisterInClassRegistry, &Light::InitializeClass, nullptr, nullptr}, LISTED(111), {114, &QorvaxBehaviour::RegisterInClassRegistry, &QorvaxBehaviour::InitializeClass, nullptr, &QorvaxBehaviour::CleanupClass},
+    {108, &Light::RegisterInClassRegistry, &Light::InitializeClass, nullptr, &Light::CleanupClass}, LISTED(111), {114, &QorvaxBehaviour::RegisterInClassRegistry, &QorvaxBehaviour::InitializeClass, nullptr, &QorvaxBehaviour::CleanupClass},
     {115, &QorvaxScript::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {116, &QorvaxManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {117, &Texture3D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(124), LISTED(128),
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},

@@ -172,6 +172,8 @@ public:
 struct GenericBinding
 {
     uint32_t attribute = 0;
+    // The curve animates an object reference rather than a float.
+    uint8_t isPPtrCurve = 0;
 };
 struct BoundCurve
 {

@@ -89,16 +89,6 @@ void Store(uint8_t* pixel, float value, bool sixteenBits)
     }
 }
 
-// The lights' attenuation over the normalised squared distance.
-float LightAttenuation(float t)
-{
-    const float kFadeStart = 0.64000005f;
-    const float kFadeSpan = -0.35999995f;
-    if (t > 1.0f) return 0.0f;
-    const float value = 1.0f / (1.0f + 25.0f * t);
-    return t < kFadeStart ? value : value * ((t - kFadeStart) / kFadeSpan + 1.0f);
-}
-
 float RoughnessLookup(int x, int y, int width, int height)
 {
     const float r = float(y) / (float(height) - 0.5f);
@@ -201,11 +191,11 @@ void HaloPixel(uint8_t* p, int x, int y, int width, int height)
 
 void Attenuation16(uint8_t* p, int x, int, int width, int)
 {
-    Store(p, LightAttenuation(float(x) / float(width)), true);
+    Store(p, ComputeLightAttenuation(float(x) / float(width)), true);
 }
 void Attenuation8(uint8_t* p, int x, int, int width, int)
 {
-    Store(p, LightAttenuation(float(x) / float(width)), false);
+    Store(p, ComputeLightAttenuation(float(x) / float(width)), false);
 }
 void Roughness16(uint8_t* p, int x, int y, int width, int height)
 {
@@ -450,4 +440,13 @@ int32_t GetDefaultTextureID(int dimension)
 const BuiltinTextureSlot& GetDefaultTextureEntry(int dimension)
 {
     return s_State.defaultEntries[std::clamp(dimension, 0, kDimensionCount - 1)];
+}
+
+float ComputeLightAttenuation(float x)
+{
+    const float kFadeStart = 0.64000005f;
+    const float kFadeSpan = -0.35999995f;
+    if (x > 1.0f) return 0.0f;
+    const float value = 1.0f / (1.0f + 25.0f * x);
+    return x < kFadeStart ? value : value * ((x - kFadeStart) / kFadeSpan + 1.0f);
 }

@@ -18,6 +18,10 @@ void InitializeBuiltinTextures();
 // Destroys the textures and forgets them, so that a later start makes them again.
 void CleanupBuiltinTextures();
 
+// Light falloff over the squared distance divided by the squared range: 1 / (1 + 25 x), faded
+// linearly to 0 between 0.64 and 1. The attenuation texture holds it.
+float ComputeLightAttenuation(float x);
+
 // Null (or 0) when the texture does not exist.
 Texture2D* GetWhiteTexture();
 Texture2D* GetBlackTexture();

@@ -26,16 +26,12 @@ Vector3f BackwardAxis(const Matrix4x4f& cameraToWorld)
 
 void SetVector(BuiltinShaderParamValues& values, const char* name, float x, float y, float z, float w)
 {
-    int index;
-    if (FindBuiltinVector(name, index))
-        values.GetVector(index) = {x, y, z, w};
+    SetBuiltinVectorByName(values, name, {x, y, z, w});
 }
 
 void SetMatrix(BuiltinShaderParamValues& values, const char* name, const Matrix4x4f& matrix)
 {
-    int index;
-    if (FindBuiltinMatrix(name, index))
-        values.GetMatrix(index) = matrix;
+    SetBuiltinMatrixByName(values, name, matrix);
 }
 
 Matrix4x4f FlipZ()

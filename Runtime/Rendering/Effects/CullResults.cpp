@@ -8,6 +8,7 @@
 #include "Runtime/Rendering/Camera/RendererScene.h"
 #include "Runtime/Rendering/Lights/GlobalLightList.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
+#include "Runtime/Rendering/Shadows/ObjectLightLists.h"
 #include "Runtime/Rendering/Settings/SceneCulling.h"
 #include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
@@ -346,5 +347,7 @@ void FinishSceneCulling(SceneCullingParameters& parameters, Camera* camera, Cull
     {
         if (record.renderer != nullptr) record.transformInfo = record.renderer->GetTransformInfo();
     }
-    // The per-object light lists start here once their job exists.
+    if (parameters.cullLights)
+        ScheduleObjectLightLists(results.lightListFence, parameters.renderingPath, results.visibleNodes,
+                                 results.activeLights, results.objectLightIndices, results.objectLightOffsets);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Rendering/Camera/IndexList.h"
 #include "Runtime/Rendering/Camera/SceneNode.h"
 #include "Runtime/Rendering/Lights/ActiveLights.h"
+#include "Runtime/Rendering/Shadows/ObjectLightEntry.h"
 #include "Runtime/Threads/JobTypes.h"
 
 class Camera;
@@ -171,7 +172,9 @@ struct CullResults
     dynamic_array<BaseRenderer*> visibleByType[kRendererTypeCount];
     ActiveLights activeLights;
     JobGroupHandle lightListFence;
-    dynamic_array<int> objectLightIndices;
+    // Per visible node its lights, most important first: node i's are
+    // objectLightIndices[objectLightOffsets[i], objectLightOffsets[i + 1]). Final after lightListFence.
+    ObjectLightList objectLightIndices;
     dynamic_array<int> objectLightOffsets;
     // Records are addressed by the active lights: its storage never grows after allocation.
     std::vector<LightShadowCasters> lightShadowCasters;

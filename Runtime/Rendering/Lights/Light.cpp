@@ -7,6 +7,8 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Rendering/Lights/LightFlareServices.h"
+#include "Runtime/Rendering/Lights/LightPropertyBinding.h"
+#include "Runtime/Rendering/Lights/LightSetup.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Serialize/FieldRenameRegistry.h"
 #include "Runtime/Support/HaloManager.h"
@@ -46,6 +48,13 @@ void Light::InitializeClass()
 {
     RegisterMessageHandler(kClassID, kTransformChanged, &OnTransformChangedMessage, kMessageParameterInt);
     RegisterFieldRename("Light", "m_IndirectIntensity", "m_BounceIntensity");
+    InitializeLightSetupPropertyIDs();
+    InitializeLightPropertyBinding();
+}
+
+void Light::CleanupClass()
+{
+    CleanupLightPropertyBinding();
 }
 
 Light::Light(MemoryLabel label)

@@ -21,6 +21,7 @@ public:
     ~Light() override;
 
     static void InitializeClass();
+    static void CleanupClass();
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(int mode) override;

@@ -12,12 +12,6 @@
 #include "Runtime/Serialize/FieldRenameRegistry.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 
-RenderSettingsServices& GetRenderSettingsServices()
-{
-    static RenderSettingsServices services;
-    return services;
-}
-
 IMPLEMENT_OBJECT_SERIALIZE(RenderSettings)
 
 void RenderSettings::RegisterInClassRegistry()
@@ -30,6 +24,7 @@ void RenderSettings::InitializeClass()
     RegisterFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterFieldRename("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     CreateGlobalLightList();
+    InitializeRenderSettingsPropertyIDs();
     GetGlobalCallbacks().activeSceneChanged.Register(&RenderSettings::OnActiveSceneChanged);
 }
 
@@ -47,9 +42,7 @@ void RenderSettings::CleanupClass()
 
 void RenderSettings::OnActiveSceneChanged(RuntimeScene*, RuntimeScene*)
 {
-    RenderSettings* settings = GetRenderSettings();
-    void (*apply)(RenderSettings&) = GetRenderSettingsServices().applySettings;
-    if (settings != nullptr && apply != nullptr) apply(*settings);
+    if (RenderSettings* settings = GetRenderSettings()) settings->ApplySettings();
 }
 
 RenderSettings::RenderSettings(MemoryLabel label)
@@ -84,9 +77,13 @@ void RenderSettings::Reset()
     m_DefaultReflectionResolution = 128;
     m_ReflectionBounces = 1;
     m_ReflectionIntensity = 1.0f;
+    m_SpotCookie.SetInstanceID(GetDefaultSpotCookieID());
+}
+
+int32_t RenderSettings::GetDefaultSpotCookieID()
+{
     const BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
-    m_SpotCookie.SetInstanceID(
-        resources != nullptr ? resources->GetResourceInstanceID(Texture2D::kClassID, "Soft.psd") : 0);
+    return resources != nullptr ? resources->GetResourceInstanceID(Texture2D::kClassID, "Soft.psd") : 0;
 }
 
 void RenderSettings::CheckConsistency()
@@ -102,8 +99,7 @@ void RenderSettings::CheckConsistency()
 void RenderSettings::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
-    void (*apply)(RenderSettings&) = GetRenderSettingsServices().applySettings;
-    if (mode == 0 && GetRenderSettings() == this && apply != nullptr) apply(*this);
+    if (mode == 0 && GetRenderSettings() == this) ApplySettings();
 }
 
 Light* RenderSettings::GetSun() const

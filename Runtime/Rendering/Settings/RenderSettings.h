@@ -23,14 +23,6 @@ struct CubemapReference : PPtrBase
     static const char* GetTypeString() { return "PPtr<Cubemap>"; }
 };
 
-// How the render settings become shader globals of fog, ambient and sky (ApplySettings), filled by
-// that area when it lands; while null, applying does nothing.
-struct RenderSettingsServices
-{
-    void (*applySettings)(RenderSettings& settings) = nullptr;
-};
-RenderSettingsServices& GetRenderSettingsServices();
-
 // The per-scene fog, ambient, skybox, reflection, halo, flare and sun settings. Each loaded scene
 // has one; the one in the global manager slot is the one applied.
 class RenderSettings : public LevelGameManager
@@ -59,7 +51,23 @@ public:
     // The sun light, or without one the main directional light of the light list.
     Light* GetSun() const;
     Texture2D* GetSpotCookie() const { return m_SpotCookie.Resolve(); }
+    // The built-in "Soft.psd", 0 when the built-in resources lack it.
+    static int32_t GetDefaultSpotCookieID();
     ColorRGBAf GetAmbientSkyColorScaled() const;
+
+    // Fog, ambient, the final ambient probe, the attenuation and halo textures, the spot cookie
+    // and every light's halo and flare, as shader globals.
+    void ApplySettings();
+    void ApplyFog();
+    void SetUseFog(bool fog);
+    bool GetUseFog() const { return m_Fog; }
+    void UpdateFinalAmbientProbe();
+    // The ambient built-ins, written each time forward drawing starts.
+    void SetupAmbient() const;
+    ColorRGBAf GetLightModelAmbient() const;
+    const SphericalHarmonicsL2& GetFinalAmbientProbe() const { return m_FinalAmbientProbe; }
+    // How much fog covers something at this distance (exponential squared whatever the mode).
+    float CalcFogFactor(float distance) const;
 
     float GetHaloStrength() const { return m_HaloStrength; }
     float GetFlareStrength() const { return m_FlareStrength; }
@@ -156,3 +164,15 @@ template <class TransferFunction> void RenderSettings::Transfer(TransferFunction
 
 // The render settings in the global manager slot, or null.
 RenderSettings* GetRenderSettings();
+
+// Looks up "_LightTextureB0" and "_HaloFalloff" (done by the class initialisation).
+void InitializeRenderSettingsPropertyIDs();
+
+enum HaloFlareUpdate
+{
+    kUpdateHalosAndFlares = 0,
+    kUpdateHalos = 1,
+    kUpdateFlares = 2,
+};
+// Every light of the global light list, in order, picks up the current halo or flare settings.
+void UpdateAllLightHalosAndFlares(int kind);

@@ -205,21 +205,30 @@ TEST_F(RenderSettingsFixture, SunFallsBackToTheMainDirectionalLight)
 TEST_F(RenderSettingsFixture, ActiveSceneCallbackAppliesTheSlotsSettings)
 {
     EXPECT_TRUE(GetGlobalCallbacks().activeSceneChanged.IsRegistered(&RenderSettings::OnActiveSceneChanged));
-    static int applied;
-    applied = 0;
-    GetRenderSettingsServices().applySettings = [](RenderSettings&) { ++applied; };
     RenderSettings* settings = static_cast<RenderSettings*>(
         Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->m_AmbientMode = 3;
+    settings->m_AmbientSkyColor = ColorRGBAf(1, 1, 1, 1);
+    // Applying rebuilds the final ambient probe; a cleared probe shows whether it ran.
+    int applied = 0;
+    const auto countApplied = [&] {
+        if (settings->GetFinalAmbientProbe().sh[0] != 0.0f) ++applied;
+        settings->m_FinalAmbientProbe.Clear();
+    };
     settings->AwakeAfterLoad(0); // not in the slot: nothing applied
+    countApplied();
     GetGlobalCallbacks().activeSceneChanged.Invoke(nullptr, nullptr);
+    countApplied();
     EXPECT_EQ(applied, 0);
     SetGlobalManagerSlot(kRenderSettings, settings);
     settings->AwakeAfterLoad(0);
+    countApplied();
     settings->AwakeAfterLoad(2);
+    countApplied();
     GetGlobalCallbacks().activeSceneChanged.Invoke(nullptr, nullptr);
+    countApplied();
     EXPECT_EQ(applied, 2);
     SetGlobalManagerSlot(kRenderSettings, nullptr);
-    GetRenderSettingsServices().applySettings = nullptr;
     Object::DeleteObjectNow(settings);
 }
 
