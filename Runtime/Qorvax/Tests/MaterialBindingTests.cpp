@@ -16,6 +16,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Qorvax/InternalCallRegistration.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -25,6 +26,12 @@ using namespace bridge_tests;
 
 namespace
 {
+// The engine holds managed objects through its opaque pointer type.
+ScriptingObjectPtr AsScripting(qorvax::Object* object)
+{
+    return reinterpret_cast<ScriptingObjectPtr>(object);
+}
+
 qorvax::String* Text(const char* text)
 {
     return qorvax::StringNew(std::string(text));
@@ -85,12 +92,12 @@ protected:
     {
         auto* material = qorvax::New<TovraEngine::Material>();
         material->ctorWithShader(shader);
-        m_Created.push_back(ScriptingObjectGetCachedPtr(material));
+        m_Created.push_back(ScriptingObjectGetCachedPtr(AsScripting(material)));
         return material;
     }
     template <class T> T* Native(TovraEngine::Object* managed)
     {
-        return dynamic_cast<T*>(ScriptingObjectGetCachedPtr(managed));
+        return dynamic_cast<T*>(ScriptingObjectGetCachedPtr(AsScripting(managed)));
     }
 
     std::unique_ptr<ReadyManager> m_Manager;
@@ -139,7 +146,7 @@ TEST_F(MaterialBindings, ScriptsCreateAndEditMaterials)
     Object::AssignNewInstanceID(texture);
     m_Created.push_back(texture);
     ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, nullptr));
-    auto* scriptTexture = static_cast<TovraEngine::Texture*>(GetOrCreateScriptingWrapper(texture));
+    auto* scriptTexture = reinterpret_cast<TovraEngine::Texture*>(GetOrCreateScriptingWrapper(texture));
     ASSERT_NE(scriptTexture, nullptr);
     material->SetTexture(Text("_MainTex"), scriptTexture);
     EXPECT_EQ(native->GetTexture(ShaderPropertyID::GetID("_MainTex")), texture);
