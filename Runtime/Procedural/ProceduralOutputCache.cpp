@@ -218,8 +218,11 @@ bool WriteOutputCache(const std::string& folder, const std::vector<OutputCacheOu
 {
     if (!CreateDirectoryAtPath(folder.c_str()) && !DirectoryExists(folder.c_str())) return false;
     std::vector<std::string> files = ReadFolderList(folder);
-    for (const auto& [textureID, result] : results)
+    for (const auto& entry : results)
     {
+        // A plain variable, so the lambda below may capture it.
+        const int32_t textureID = entry.first;
+        const ProcKitOutputResult& result = entry.second;
         auto output = std::find_if(outputs.begin(), outputs.end(), [&](const OutputCacheOutput& o) {
             return o.textureInstanceID == textureID && restoredUIDs.count(o.storedUID) == 0;
         });

@@ -106,7 +106,9 @@ inline StoredMaterial SampleMaterial(const std::string& name)
     AddSavedFloat(material, "_Glossiness", 0.625f);
     AddSavedFloat(material, "_Cutoff", 0.5f);
     AddSavedTexEnv(material, "_MainTex", Vector2f(2, 3), Vector2f(0.25f, 0.5f));
-    material.tags.emplace_back("RenderType", "TransparentCutout");
+    material.tags.emplace_back();
+    material.tags.back().first = "RenderType";
+    material.tags.back().second = "TransparentCutout";
     return material;
 }
 
