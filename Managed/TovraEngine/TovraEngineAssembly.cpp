@@ -3,6 +3,7 @@
 #include "Managed/TovraEngine/AttributeHelperEngine.h"
 #include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Display.h"
+#include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Mathf.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Serialization.h"
@@ -25,6 +26,9 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Behaviour>();
     qorvax::ClassOf<TovraEngine::QorvaxBehaviour>();
     qorvax::ClassOf<TovraEngine::ScriptableObject>();
+    qorvax::ClassOf<TovraEngine::Shader>();
+    qorvax::ClassOf<TovraEngine::Texture>();
+    qorvax::ClassOf<TovraEngine::Material>();
     qorvax::ClassOf<TovraEngine::YieldInstruction>();
     qorvax::ClassOf<TovraEngine::Coroutine>();
     qorvax::ClassOf<TovraEngine::WaitForSeconds>();

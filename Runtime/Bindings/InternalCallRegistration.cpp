@@ -1,5 +1,6 @@
 #include "Runtime/Qorvax/InternalCallRegistration.h"
 
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"

@@ -2,7 +2,7 @@
 // usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees]
 //        [--engine-version TEXT] [--platform N] [--objects N] [--external PATH]...
 //        [--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] [--light-version 2|5|6]
-//        [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]...
+//        [--material NAME]... [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]...
 //        [--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... [--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]...
 //        [--builtin-resources] output
 // --builtin-resources writes the engine's built-in resources file (its shaders) instead of the
@@ -28,6 +28,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "tools/serialized_file_writer/BuiltinShaders.h"
 #include "tools/serialized_file_writer/SampleLights.h"
+#include "tools/serialized_file_writer/SampleMaterials.h"
 #include "tools/serialized_file_writer/SampleMeshes.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -240,6 +241,7 @@ int Usage()
                  "usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees] "
                  "[--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... "
                  "[--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] [--light-version 2|5|6] "
+                 "[--material NAME]... "
                  "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... "
                  "[--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... "
                  "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... [--builtin-resources] output\n");
@@ -261,6 +263,7 @@ int main(int argc, char** argv)
     int meshLayout = 8;
     int lightVersion = 0;
     std::vector<TextureRequest> textures;
+    std::vector<std::string> materials;
     const char* output = nullptr;
     for (int i = 1; i < argc; ++i)
     {
@@ -286,6 +289,8 @@ int main(int argc, char** argv)
             meshLayout = std::atoi(argv[++i]);
         else if (arg == "--light-version" && hasValue)
             lightVersion = std::atoi(argv[++i]);
+        else if (arg == "--material" && hasValue)
+            materials.push_back(argv[++i]);
         else if (arg == "--external" && hasValue)
             externals.push_back(argv[++i]);
         else if (arg == "--compiled-subprogram" && hasValue)
@@ -306,6 +311,7 @@ int main(int argc, char** argv)
     }
     if (output == nullptr || version < kMinimumSerializeVersion || version > kCurrentSerializeVersion ||
         objects < 0 || objects > 10000000 || (meshes && bigEndian) || (meshLayout != 5 && meshLayout != 8) ||
+        (!materials.empty() && bigEndian) ||
         (lightVersion != 0 && (bigEndian || (lightVersion != 2 && lightVersion != 5 && lightVersion != 6))))
         return Usage();
 
@@ -358,6 +364,13 @@ int main(int argc, char** argv)
         light.version = lightVersion;
         sample_lights::AddSampleLight(writer, objects + 1 + meshCount, light);
     }
+    const long materialStart = objects + 1 + meshCount + lightCount;
+    for (size_t m = 0; m < materials.size(); ++m)
+    {
+        sample_materials::StoredMaterial material = sample_materials::SampleMaterial(materials[m]);
+        sample_materials::AddSampleMaterial(writer, materialStart + long(m), material);
+    }
+    const long materialCount = long(materials.size());
     if (!textures.empty() && bigEndian)
         return Usage();
     if (!textures.empty())
@@ -372,7 +385,7 @@ int main(int argc, char** argv)
     for (size_t t = 0; t < textures.size(); ++t)
     {
         const TextureRequest& request = textures[t];
-        const SInt64 pathID = SInt64(objects + 1 + meshCount + lightCount + long(t));
+        const SInt64 pathID = SInt64(objects + 1 + meshCount + lightCount + materialCount + long(t));
         if (request.kind == kVolumeTexture)
         {
             Texture3D volume(kMemBaseObject);

@@ -16,11 +16,16 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tools/serialized_file_writer/SampleMaterials.h"
 
 namespace
 {
@@ -257,6 +262,13 @@ TEST_F(MaterialTest, SetsMoveTheMaterialOffDataAJobHolds)
     ASSERT_EQ(job->GetRefCount(), 2);
     const ShaderPropertySheet& held = job->properties;
     const int colorOffset = held.FindPropertyOffset(PropertyID("_Color"), kShaderPropVector);
+    const int textureOffset = held.FindPropertyOffset(PropertyID("_MainTex"), kShaderPropTexture);
+    const int32_t heldTextureID = held.GetTextureEntry(textureOffset).textureID;
+    Texture2D* texture = static_cast<Texture2D*>(Keep(NewObjectWithLabel<Texture2D>(kMemBaseObject, kMemBaseObject)));
+    Object::AssignNewInstanceID(texture);
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, nullptr));
+    texture->Apply(false, false);
+    ASSERT_NE(texture->GetTextureID(), heldTextureID);
 
     material->SetFloat(PropertyID("_Zq"), 9.0f);
     SharedMaterialData* fresh = &material->GetSharedMaterialData();
@@ -264,13 +276,20 @@ TEST_F(MaterialTest, SetsMoveTheMaterialOffDataAJobHolds)
     EXPECT_EQ(fresh->GetRefCount(), 1);
     EXPECT_EQ(job->GetRefCount(), 1);
     material->SetColor(PropertyID("_Color"), ColorRGBAf(0, 1, 0, 1));
+    material->SetTexture(PropertyID("_MainTex"), texture);
     material->SetTextureScaleOffset(PropertyID("_MainTex"), Vector2f(2, 2), Vector2f(0.5f, 0));
     material->EnableKeyword("COPY_ON_WRITE");
 
     EXPECT_EQ(held.GetFloatValue(held.FindPropertyOffset(PropertyID("_Zq"), kShaderPropFloat)), 0.5f);
     EXPECT_EQ(held.GetVectorValue(colorOffset).x, 1.0f);
+    EXPECT_EQ(held.GetTextureEntry(textureOffset).textureID, heldTextureID);
+    EXPECT_EQ(held.GetVectorValue(held.FindPropertyOffset(PropertyID("_MainTex_ST"), kShaderPropVector)).x, 1.0f);
     EXPECT_TRUE(job->keywords.IsEmpty());
     EXPECT_EQ(material->GetFloat(PropertyID("_Zq")), 9.0f);
+    EXPECT_EQ(material->GetTexture(PropertyID("_MainTex")), texture);
+    const ShaderPropertySheet& now = fresh->properties;
+    EXPECT_EQ(now.GetTextureEntry(now.FindPropertyOffset(PropertyID("_MainTex"), kShaderPropTexture)).textureID,
+              texture->GetTextureID());
     EXPECT_EQ(&material->GetSharedMaterialData(), fresh);
     job->Release();
 }
@@ -392,6 +411,41 @@ TEST_F(MaterialTest, StoredLayoutWithoutSavedPropertiesKeepsTheMaps)
     EXPECT_EQ(read->GetSavedProperties().m_Floats.at(PropertyID("_Kept").index), 6.0f);
 }
 
+TEST_F(MaterialTest, ToolsWrittenMaterialReadsBack)
+{
+    // With and without the file's type trees: the reader takes the stored layout either way.
+    for (const bool typeTrees : {true, false})
+    {
+        SCOPED_TRACE(typeTrees ? "type trees" : "no type trees");
+        SerializedFileWriter writer;
+        writer.SetWriteTypeTrees(typeTrees);
+        sample_materials::StoredMaterial stored = sample_materials::SampleMaterial("Tools Material");
+        sample_materials::AddSampleMaterial(writer, 7, stored);
+        MemorySerializedFile file;
+        ASSERT_EQ(file.Open(writer.Write()), 0);
+        Material* read = BlankMaterial();
+        bool usedTypeTree = false;
+        ASSERT_TRUE(file->ReadObject(7, 1, false, nullptr, &usedTypeTree, *read));
+        read->AwakeAfterLoad(0);
+
+        EXPECT_EQ(std::string(read->GetName()), "Tools Material");
+        EXPECT_TRUE(read->IsKeywordEnabled("SAMPLE_ON"));
+        EXPECT_TRUE(read->IsKeywordEnabled("_EMISSION"));
+        EXPECT_EQ(read->GetCustomRenderQueue(), 2450);
+        EXPECT_EQ(read->GetTag(ShaderLang::GetTagId("RenderType")), ShaderLang::GetTagId("TransparentCutout"));
+
+        read->SetShader(colored);
+        const ColorRGBAf color = read->GetColor(PropertyID("_Color"));
+        EXPECT_EQ(color, ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f));
+        EXPECT_EQ(read->GetFloat(PropertyID("_Zq")), 0.5f);
+        const ShaderPropertySheet& sheet = read->GetSharedMaterialData().properties;
+        const Vector4f st = sheet.GetVectorValue(sheet.FindPropertyOffset(PropertyID("_MainTex_ST"), kShaderPropVector));
+        EXPECT_EQ(st, Vector4f(2, 3, 0.25f, 0.5f));
+        // Saved values the shader lacks stay saved.
+        EXPECT_EQ(read->GetSavedProperties().m_Floats.at(PropertyID("_Glossiness").index), 0.625f);
+    }
+}
+
 TEST_F(MaterialTest, TagsMatchWithoutCase)
 {
     const int tag = ShaderLang::GetTagId("MaterialCaseTag");
@@ -438,10 +492,19 @@ TEST(MaterialConcurrency, JobsReadTheirDataWhileTheMainThreadSets)
     const int savedApiLevel = GetGraphicsCaps().apiLevel;
     GetGraphicsCaps().apiLevel = 9;
     Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
-    shader->SetScriptText(std::string("Shader \"Conc\" { Properties { _V (\"V\", Float) = 1 } SubShader { ") +
+    shader->SetScriptText(std::string("Shader \"Conc\" { Properties { _V (\"V\", Float) = 1 "
+                                      "_C (\"C\", Color) = (1,1,1,1) _T (\"T\", 2D) = \"white\" {} } SubShader { ") +
                           kProgramPass + " } }");
     Material* material = Material::CreateMaterial(shader, 0);
-    const ShaderPropertyID name = PropertyID("_V");
+    const ShaderPropertyID name = PropertyID("_V"), colourName = PropertyID("_C"), textureName = PropertyID("_T");
+    Texture2D* textures[2];
+    for (Texture2D*& texture : textures)
+    {
+        texture = NewObjectWithLabel<Texture2D>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(texture);
+        ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, nullptr));
+        texture->Apply(false, false);
+    }
 
     std::atomic<bool> wrong{false};
     std::vector<std::thread> jobs;
@@ -449,19 +512,35 @@ TEST(MaterialConcurrency, JobsReadTheirDataWhileTheMainThreadSets)
     {
         SharedMaterialData* data = material->AcquireSharedMaterialData();
         const float expected = material->GetFloat(name);
-        jobs.emplace_back([data, expected, name, &wrong] {
+        const float expectedRed = material->GetColor(colourName).r;
+        Texture* expectedTexture = material->GetTexture(textureName);
+        const int32_t expectedTextureID = expectedTexture != nullptr ? expectedTexture->GetTextureID() : -1;
+        const bool expectedNoKeywords = data->keywords.IsEmpty();
+        jobs.emplace_back([=, &wrong] {
             const ShaderPropertySheet& sheet = data->properties;
             for (int i = 0; i < 200; ++i)
+            {
                 if (sheet.GetFloatValue(sheet.FindPropertyOffset(name, kShaderPropFloat)) != expected) wrong = true;
+                if (sheet.GetVectorValue(sheet.FindPropertyOffset(colourName, kShaderPropVector)).x != expectedRed)
+                    wrong = true;
+                const int32_t id = sheet.GetTextureEntry(sheet.FindPropertyOffset(textureName, kShaderPropTexture)).textureID;
+                if (expectedTextureID != -1 && id != expectedTextureID) wrong = true;
+                if (data->keywords.IsEmpty() != expectedNoKeywords) wrong = true;
+            }
             data->Release();
         });
         material->SetFloat(name, float(round + 2));
-        material->EnableKeyword(round % 2 ? "CONC_ODD" : "CONC_EVEN");
+        material->SetColor(colourName, ColorRGBAf(float(round % 3) / 2.0f, 0, 0, 1));
+        material->SetTexture(textureName, textures[round % 2]);
+        if (round % 2) material->DisableKeyword("CONC_ODD");
+        else material->EnableKeyword("CONC_ODD");
     }
     for (std::thread& job : jobs)
         job.join();
     EXPECT_FALSE(wrong);
     EXPECT_EQ(material->GetSharedMaterialData().GetRefCount(), 1);
+    for (Texture2D* texture : textures)
+        Object::DeleteObjectNow(texture);
     Object::DeleteObjectNow(material);
     Object::DeleteObjectNow(shader);
     SetGfxDevice(nullptr);

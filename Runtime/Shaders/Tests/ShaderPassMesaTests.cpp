@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderAssetWriter.h"
+#include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
 
 // Passes applied for real: tools-written shaders on the OpenGL ES device over Mesa. The device has
 // no general draw call yet, so the quads are drawn with GL directly once the pass is applied.
@@ -81,26 +82,9 @@ const char kMagentaProgram[] = "#ifdef VERTEX\n"
                                "void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n"
                                "#endif\n";
 
-// Program type 5: OpenGL ES 2.0 style GLSL, which the device takes at every OpenGL ES level.
-std::vector<uint8_t> MesaGlslEntry(const std::string& glsl)
-{
-    ParserSubProgram record;
-    record.gpuProgramType = 5;
-    record.programData.assign(glsl.begin(), glsl.end());
-    if (!glsl.empty()) record.bindings.Bind(0, 0, false, nullptr);
-    return WriteCompiledSubProgram(record);
-}
-
-// One pass with the state; its GLSL program in entry 0 (the fragment slot holds an empty one).
 ShaderAssetSource MesaPassShader(const std::string& name, const std::string& state, const char* program)
 {
-    ShaderAssetSource source;
-    source.name = name;
-    source.text = "Shader \"" + name + "\" { SubShader { Pass { " + state +
-                  " Program \"vp\" { SubProgram { GpuProgramIndex 0 } } "
-                  "Program \"fp\" { SubProgram { GpuProgramIndex 1 } } } } }";
-    source.entries = {MesaGlslEntry(program), MesaGlslEntry("")};
-    return source;
+    return GlslPassShader(name, state, program);
 }
 
 struct MesaPixel
@@ -148,19 +132,9 @@ protected:
     // Writes the shader's stored form and loads it back, as a player reads a tools-written file.
     Shader* Load(const ShaderAssetSource& source)
     {
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(WriteShaderAssetBytes(source, bytes));
-        Shader* shader =
-            static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
-        shaders.push_back(shader);
-        dynamic_array<UInt8> data(kMemTempAlloc);
-        data.assign(bytes.begin(), bytes.end());
-        MemoryCacheReader reader(data);
-        BinaryReadTransfer transfer;
-        transfer.SetupRead(reader, 0, data.size());
-        transfer.TransferRoot(*shader, "Shader");
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(0);
+        Shader* shader = LoadGlslPassShader(source);
+        EXPECT_NE(shader, nullptr);
+        if (shader != nullptr) shaders.push_back(shader);
         return shader;
     }
 

@@ -17,6 +17,22 @@ TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Resources_CUSTOM_FindObjectsOf
 TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_Log(int logType, ScriptingStringPtr message, ScriptingObjectPtr context))
 TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context))
 TOVRA_INTERNAL_CALL_DECLARATION(int LayerMask_CUSTOM_NameToLayer(ScriptingStringPtr layerName))
+TOVRA_INTERNAL_CALL_DECLARATION(bool Shader_Get_Custom_PropIsSupported(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Shader_CUSTOM_Find(ScriptingStringArg name))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Material_Get_Custom_PropShader(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void Material_Set_Custom_PropShader(ScriptingObjectPtr self, ScriptingObjectPtr shader))
+TOVRA_INTERNAL_CALL_DECLARATION(void Material_Set_Custom_PropRenderQueue(ScriptingObjectPtr self, int queue))
+TOVRA_INTERNAL_CALL_DECLARATION(void Material_CUSTOM_SetFloat(ScriptingObjectPtr self, ScriptingStringArg name, float value))
+TOVRA_INTERNAL_CALL_DECLARATION(void Material_CUSTOM_INTERNAL_CALL_SetColor(ScriptingObjectPtr self, ScriptingStringArg name, const ColorRGBAf* color))
+TOVRA_INTERNAL_CALL_DECLARATION(void Material_CUSTOM_INTERNAL_CALL_GetColor(ScriptingObjectPtr self, ScriptingStringArg name, ColorRGBAf* color))
+TOVRA_INTERNAL_CALL_DECLARATION(void Material_CUSTOM_SetTexture(ScriptingObjectPtr self, ScriptingStringArg name, ScriptingObjectPtr texture))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Material_CUSTOM_GetTexture(ScriptingObjectPtr self, ScriptingStringArg name))
+TOVRA_INTERNAL_CALL_DECLARATION(bool Material_CUSTOM_HasProperty(ScriptingObjectPtr self, ScriptingStringArg name))
+TOVRA_INTERNAL_CALL_DECLARATION(void Material_CUSTOM_EnableKeyword(ScriptingObjectPtr self, ScriptingStringArg keyword))
+TOVRA_INTERNAL_CALL_DECLARATION(void Material_CUSTOM_DisableKeyword(ScriptingObjectPtr self, ScriptingStringArg keyword))
+TOVRA_INTERNAL_CALL_DECLARATION(bool Material_CUSTOM_IsKeywordEnabled(ScriptingObjectPtr self, ScriptingStringArg keyword))
+TOVRA_INTERNAL_CALL_DECLARATION(void Material_CUSTOM_Internal_CreateWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader))
+TOVRA_INTERNAL_CALL_DECLARATION(void Material_CUSTOM_Internal_CreateWithMaterial(ScriptingObjectPtr self, ScriptingObjectPtr source))
 TOVRA_INTERNAL_CALL_DECLARATION(void Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis(float angle, Vector3f* axis, Quaternionf* result))
 TOVRA_INTERNAL_CALL_DECLARATION(void Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation(Vector3f* from, Vector3f* to, Quaternionf* result))
 TOVRA_INTERNAL_CALL_DECLARATION(void Quaternion_CUSTOM_INTERNAL_CALL_LookRotation(Vector3f* forward, Vector3f* upwards, Quaternionf* result))
@@ -86,6 +102,25 @@ TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.DebugLogHandler::Internal_LogExc
 // module LayerMaskBindings
 // class TovraEngine.LayerMask
 TOVRA_INTERNAL_CALL(LayerMaskBindings, "TovraEngine.LayerMask::NameToLayer", LayerMask_CUSTOM_NameToLayer)
+// module MaterialBindings
+// class TovraEngine.Shader
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Shader::get_isSupported", Shader_Get_Custom_PropIsSupported)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Shader::Find", Shader_CUSTOM_Find)
+// class TovraEngine.Material
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::get_shader", Material_Get_Custom_PropShader)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::set_shader", Material_Set_Custom_PropShader)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::set_renderQueue", Material_Set_Custom_PropRenderQueue)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::SetFloat", Material_CUSTOM_SetFloat)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::INTERNAL_CALL_SetColor", Material_CUSTOM_INTERNAL_CALL_SetColor)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::INTERNAL_CALL_GetColor", Material_CUSTOM_INTERNAL_CALL_GetColor)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::SetTexture", Material_CUSTOM_SetTexture)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::GetTexture", Material_CUSTOM_GetTexture)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::HasProperty", Material_CUSTOM_HasProperty)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::EnableKeyword", Material_CUSTOM_EnableKeyword)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::DisableKeyword", Material_CUSTOM_DisableKeyword)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::IsKeywordEnabled", Material_CUSTOM_IsKeywordEnabled)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::Internal_CreateWithShader", Material_CUSTOM_Internal_CreateWithShader)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::Internal_CreateWithMaterial", Material_CUSTOM_Internal_CreateWithMaterial)
 // module MathBindings
 // class TovraEngine.Quaternion
 TOVRA_INTERNAL_CALL(MathBindings, "TovraEngine.Quaternion::INTERNAL_CALL_AngleAxis", Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis)

@@ -1,0 +1,130 @@
+// Internal calls of TovraEngine.Material and TovraEngine.Shader.
+#include <string>
+
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/ScriptingRaise.h"
+#include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Texture.h"
+
+namespace
+{
+ShaderPropertyID PropertyFromScripting(ScriptingStringArg name)
+{
+    const std::string text = name.ToUTF8();
+    return ShaderPropertyID::GetID(text.c_str());
+}
+
+// An argument that must be an engine object of the class, or null; a destroyed object reads as null.
+template <class T> T* NativeArgument(ScriptingObjectPtr object)
+{
+    return dynamic_cast<T*>(ScriptingObjectGetCachedPtr(object));
+}
+} // namespace
+
+// internal call: TovraEngine.Shader::get_isSupported
+bool Shader_Get_Custom_PropIsSupported(ScriptingObjectPtr self)
+{
+    return ScriptingObjectToNativeOrRaise<Shader>(self)->IsSupported();
+}
+
+// internal call: TovraEngine.Shader::Find
+ScriptingObjectPtr Shader_CUSTOM_Find(ScriptingStringArg name)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    if (mapper == nullptr) return nullptr;
+    return GetOrCreateScriptingWrapper(mapper->FindShader(name.ToUTF8()));
+}
+
+// internal call: TovraEngine.Material::get_shader
+ScriptingObjectPtr Material_Get_Custom_PropShader(ScriptingObjectPtr self)
+{
+    return GetOrCreateScriptingWrapper(ScriptingObjectToNativeOrRaise<Material>(self)->GetShader());
+}
+
+// internal call: TovraEngine.Material::set_shader
+void Material_Set_Custom_PropShader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
+{
+    ScriptingObjectToNativeOrRaise<Material>(self)->SetShader(NativeArgument<Shader>(shader));
+}
+
+// internal call: TovraEngine.Material::set_renderQueue
+void Material_Set_Custom_PropRenderQueue(ScriptingObjectPtr self, int queue)
+{
+    ScriptingObjectToNativeOrRaise<Material>(self)->SetCustomRenderQueue(queue);
+}
+
+// internal call: TovraEngine.Material::SetFloat
+void Material_CUSTOM_SetFloat(ScriptingObjectPtr self, ScriptingStringArg name, float value)
+{
+    ScriptingObjectToNativeOrRaise<Material>(self)->SetFloat(PropertyFromScripting(name), value);
+}
+
+// internal call: TovraEngine.Material::INTERNAL_CALL_SetColor
+void Material_CUSTOM_INTERNAL_CALL_SetColor(ScriptingObjectPtr self, ScriptingStringArg name, const ColorRGBAf* color)
+{
+    Material* material = ScriptingObjectToNativeOrRaise<Material>(self);
+    material->SetColor(PropertyFromScripting(name), *color);
+}
+
+// internal call: TovraEngine.Material::INTERNAL_CALL_GetColor
+void Material_CUSTOM_INTERNAL_CALL_GetColor(ScriptingObjectPtr self, ScriptingStringArg name, ColorRGBAf* color)
+{
+    *color = ScriptingObjectToNativeOrRaise<Material>(self)->GetColor(PropertyFromScripting(name));
+}
+
+// internal call: TovraEngine.Material::SetTexture
+void Material_CUSTOM_SetTexture(ScriptingObjectPtr self, ScriptingStringArg name, ScriptingObjectPtr texture)
+{
+    Material* material = ScriptingObjectToNativeOrRaise<Material>(self);
+    material->SetTexture(PropertyFromScripting(name), NativeArgument<Texture>(texture));
+}
+
+// internal call: TovraEngine.Material::GetTexture
+ScriptingObjectPtr Material_CUSTOM_GetTexture(ScriptingObjectPtr self, ScriptingStringArg name)
+{
+    Material* material = ScriptingObjectToNativeOrRaise<Material>(self);
+    return GetOrCreateScriptingWrapper(material->GetTexture(PropertyFromScripting(name)));
+}
+
+// internal call: TovraEngine.Material::HasProperty
+bool Material_CUSTOM_HasProperty(ScriptingObjectPtr self, ScriptingStringArg name)
+{
+    return ScriptingObjectToNativeOrRaise<Material>(self)->HasProperty(PropertyFromScripting(name));
+}
+
+// internal call: TovraEngine.Material::EnableKeyword
+void Material_CUSTOM_EnableKeyword(ScriptingObjectPtr self, ScriptingStringArg keyword)
+{
+    ScriptingObjectToNativeOrRaise<Material>(self)->EnableKeyword(keyword.ToUTF8());
+}
+
+// internal call: TovraEngine.Material::DisableKeyword
+void Material_CUSTOM_DisableKeyword(ScriptingObjectPtr self, ScriptingStringArg keyword)
+{
+    ScriptingObjectToNativeOrRaise<Material>(self)->DisableKeyword(keyword.ToUTF8());
+}
+
+// internal call: TovraEngine.Material::IsKeywordEnabled
+bool Material_CUSTOM_IsKeywordEnabled(ScriptingObjectPtr self, ScriptingStringArg keyword)
+{
+    return ScriptingObjectToNativeOrRaise<Material>(self)->IsKeywordEnabled(keyword.ToUTF8());
+}
+
+// internal call: TovraEngine.Material::Internal_CreateWithShader
+void Material_CUSTOM_Internal_CreateWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
+{
+    Material* material = Material::CreateMaterial(NativeArgument<Shader>(shader), 0);
+    BindScriptingWrapper(self, material);
+}
+
+// internal call: TovraEngine.Material::Internal_CreateWithMaterial
+void Material_CUSTOM_Internal_CreateWithMaterial(ScriptingObjectPtr self, ScriptingObjectPtr source)
+{
+    const Material* original = NativeArgument<Material>(source);
+    if (original == nullptr) RaiseArgumentException("The material to copy is null or destroyed.");
+    BindScriptingWrapper(self, Material::CreateMaterialCopy(*original, 0));
+}
