@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/FixedBlockPool.h"
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Settings/TimeManager.h"
@@ -90,7 +91,10 @@ void DelayedCallManager::RegisterInClassRegistry()
     REGISTER_CLASS_RECORD(DelayedCallManager, GlobalGameManager, &ProduceHelper<DelayedCallManager>, false);
 }
 
-DelayedCallManager::DelayedCallManager(MemoryLabel label) : GlobalGameManager(label), m_TimeStamp(0)
+DelayedCallManager::DelayedCallManager(MemoryLabel label)
+    : GlobalGameManager(label), m_TimeStamp(0), m_NextSequence(0), m_LaneHead(0), m_LaneCount(0),
+      m_LaneLive(0), m_LaneTailDueTime(0.0), m_LaneTailFrame(0), m_InPass(false), m_PassFrameTime(0.0),
+      m_PassFrameCount(0)
 {
     m_NextIterator = m_CallObjects.end();
 }
@@ -99,6 +103,7 @@ DelayedCallManager::~DelayedCallManager()
 {
     // Nothing runs: clean-up functions had their chance in ClearAll.
     m_CallObjects.clear();
+    m_Lane.clear();
 }
 
 void DelayedCallManager::CleanupBeforeDestroy()
@@ -130,10 +135,97 @@ void DelayedCallManager::ScheduleCall(DelayedCall* call, int objectInstanceID, f
     callback.m_Object = objectInstanceID;
     callback.m_Mode = mode;
     callback.m_TimeStamp = m_TimeStamp;
+    callback.m_Sequence = m_NextSequence++;
+    callback.m_Owner = nullptr;
     // Most calls are due no earlier than every queued one (a frame's continuations all share its
     // time): the end hint makes those inserts constant time, and any insert still lands after
     // its equals.
     m_CallObjects.insert(m_CallObjects.end(), callback);
+}
+
+void DelayedCallManager::ScheduleNextFrameCall(DelayedCall* call, Object& object, int objectInstanceID,
+                                               void* userData, CleanupUserData* cleanup)
+{
+    // Only the frame clock counts here. A pass reads the clocks once, and nothing in it moves them.
+    double frameTime = m_PassFrameTime;
+    int frameCount = m_PassFrameCount;
+    if (!m_InPass)
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        frameTime = time != nullptr ? time->GetFrameClock().m_Time : 0.0;
+        frameCount = time != nullptr ? time->GetFrameCount() : 0;
+    }
+    const int dueFrame = frameCount + 1;
+    // A clock set back would break the lane's order; such a call waits in the ordered queue.
+    const bool inOrder = m_LaneCount == 0 || (frameTime >= m_LaneTailDueTime && dueFrame >= m_LaneTailFrame);
+    Callback stray;
+    Callback& callback = inOrder ? LanePush() : stray;
+    callback.m_DueTime = frameTime;
+    callback.m_Frame = dueFrame;
+    callback.m_RepeatRate = 0.0f;
+    callback.m_Repeat = false;
+    callback.m_UserData = userData;
+    callback.m_Call = call;
+    callback.m_Cleanup = cleanup;
+    callback.m_Object = objectInstanceID;
+    callback.m_Mode = DelayedCallModeFrame | DelayedCallModeNextFrame;
+    callback.m_TimeStamp = m_TimeStamp;
+    callback.m_Sequence = m_NextSequence++;
+    callback.m_Owner = inOrder ? &object : nullptr;
+    if (!inOrder)
+    {
+        m_CallObjects.insert(m_CallObjects.end(), callback);
+        return;
+    }
+    m_LaneTailDueTime = frameTime;
+    m_LaneTailFrame = dueFrame;
+}
+
+DelayedCallManager::Callback& DelayedCallManager::LanePush()
+{
+    if (m_LaneCount == m_Lane.size())
+    {
+        std::vector<Callback> grown(m_Lane.empty() ? 64 : m_Lane.size() * 2);
+        for (size_t offset = 0; offset < m_LaneCount; ++offset)
+            grown[offset] = LaneAt(offset);
+        m_Lane.swap(grown);
+        m_LaneHead = 0;
+    }
+    ++m_LaneCount;
+    ++m_LaneLive;
+    return LaneAt(m_LaneCount - 1);
+}
+
+bool DelayedCallManager::LaneFrontRuns(uint32_t modeMask, double now, int frame)
+{
+    while (m_LaneCount != 0 && LaneAt(0).m_Call == nullptr)
+    {
+        m_LaneHead = (m_LaneHead + 1) & (m_Lane.size() - 1);
+        --m_LaneCount;
+    }
+    if (m_LaneCount == 0) return false;
+    const Callback& front = LaneAt(0);
+    return (front.m_Mode & modeMask) != 0 && front.m_TimeStamp != m_TimeStamp && front.m_Frame <= frame &&
+           front.m_DueTime <= now;
+}
+
+void DelayedCallManager::RunLaneFront()
+{
+    const Callback callback = LaneAt(0);
+    m_LaneHead = (m_LaneHead + 1) & (m_Lane.size() - 1);
+    --m_LaneCount;
+    --m_LaneLive;
+    Object* object = callback.m_Owner;
+#ifndef NDEBUG
+    // Checked builds catch an owner that broke its promise to cancel before it went.
+    if (FindInstanceIDInMap(callback.m_Object) != object)
+    {
+        ErrorString("A next-frame call outlived its object");
+        object = nullptr;
+    }
+#endif
+    if (object != nullptr) callback.m_Call(object, callback.m_UserData);
+    if (callback.m_Cleanup != nullptr) callback.m_Cleanup(callback.m_UserData);
 }
 
 void DelayedCallManager::Remove(Container::iterator call)
@@ -149,11 +241,30 @@ void DelayedCallManager::Update(uint32_t modeMask)
     const double now = clocks.activeTime;
     const int frame = clocks.frameCount;
     ++m_TimeStamp;
+    // Nothing in a pass moves the clocks, so lane calls queued during it take them from here.
+    const bool outerPass = !m_InPass;
+    m_InPass = true;
+    m_PassFrameTime = clocks.frameTime;
+    m_PassFrameCount = clocks.frameCount;
 
     Container::iterator call = m_CallObjects.begin();
-    while (call != m_CallObjects.end())
+    for (;;)
     {
-        if (call->m_DueTime > now)
+        const bool treeDue = call != m_CallObjects.end() && call->m_DueTime <= now;
+        if (LaneFrontRuns(modeMask, now, frame))
+        {
+            const Callback& front = LaneAt(0);
+            if (!treeDue || front.m_DueTime < call->m_DueTime ||
+                (front.m_DueTime == call->m_DueTime && front.m_Sequence < call->m_Sequence))
+            {
+                // The lane call may cancel the ordered queue's next call.
+                m_NextIterator = call;
+                RunLaneFront();
+                call = m_NextIterator;
+                continue;
+            }
+        }
+        if (!treeDue)
             break;
         m_NextIterator = std::next(call);
 
@@ -169,6 +280,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
                 // call chosen to run next.
                 Callback again = callback;
                 again.m_DueTime += double(again.m_RepeatRate);
+                again.m_Sequence = m_NextSequence++;
                 if (again.m_Mode & DelayedCallModeNextFrame)
                     again.m_Frame = ReadEngineClocks().frameCount + 1;
                 m_CallObjects.insert(m_CallObjects.end(), again);
@@ -187,6 +299,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
         call = m_NextIterator;
     }
     m_NextIterator = m_CallObjects.end();
+    if (outerPass) m_InPass = false;
 }
 
 template <class Match>
@@ -205,6 +318,16 @@ void DelayedCallManager::CancelMatching(Match match)
                 cleanup(userData);
         }
         call = next;
+    }
+    for (size_t offset = 0; offset < m_LaneCount; ++offset)
+    {
+        Callback& callback = LaneAt(offset);
+        if (callback.m_Call == nullptr || !match(callback)) continue;
+        CleanupUserData* cleanup = callback.m_Cleanup;
+        void* userData = callback.m_UserData;
+        callback.m_Call = nullptr;
+        --m_LaneLive;
+        if (cleanup != nullptr) cleanup(userData);
     }
 }
 
@@ -227,10 +350,15 @@ void DelayedCallManager::CancelCallsOfEither(int objectInstanceID, DelayedCall* 
 bool DelayedCallManager::HasDelayedCall(int objectInstanceID, DelayedCall* call, ShouldCancelCall* predicate,
                                         void* predicateData) const
 {
+    auto matches = [&](const Callback& callback)
+    {
+        return callback.m_Object == objectInstanceID && callback.m_Call == call &&
+               (predicate == nullptr || predicate(callback.m_UserData, predicateData));
+    };
     for (const Callback& callback : m_CallObjects)
-        if (callback.m_Object == objectInstanceID && callback.m_Call == call &&
-            (predicate == nullptr || predicate(callback.m_UserData, predicateData)))
-            return true;
+        if (matches(callback)) return true;
+    for (size_t offset = 0; offset < m_LaneCount; ++offset)
+        if (LaneAt(offset).m_Call != nullptr && matches(LaneAt(offset))) return true;
     return false;
 }
 
@@ -241,6 +369,16 @@ void DelayedCallManager::ClearAll()
     Container calls;
     calls.swap(m_CallObjects);
     m_NextIterator = m_CallObjects.end();
+    // Lane calls join in queuing order; they never run on clear, so only their clean-up matters.
+    for (size_t offset = 0; offset < m_LaneCount; ++offset)
+        if (LaneAt(offset).m_Call != nullptr)
+        {
+            Callback callback = LaneAt(offset);
+            callback.m_Owner = nullptr;
+            calls.insert(calls.end(), callback);
+        }
+    m_Lane.clear();
+    m_LaneHead = m_LaneCount = m_LaneLive = 0;
     for (const Callback& callback : calls)
     {
         if (callback.m_Mode & DelayedCallModeRunOnClear)

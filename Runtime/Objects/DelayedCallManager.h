@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "Runtime/Objects/GameManager.h"
 
@@ -52,15 +53,17 @@ class DelayedCallManager : public GlobalGameManager
     struct Callback
     {
         double m_DueTime;
-        int32_t m_Frame;
-        float m_RepeatRate;
-        bool m_Repeat;
+        uint64_t m_Sequence; // queuing order across the ordered queue and the next-frame lane
         void* m_UserData;
         DelayedCall* m_Call;
         CleanupUserData* m_Cleanup;
+        Object* m_Owner; // lane calls only: the object, not looked up when the call runs
+        int32_t m_Frame;
+        float m_RepeatRate;
         int32_t m_Object;
         uint32_t m_Mode;
         int32_t m_TimeStamp;
+        bool m_Repeat;
 
         // Equal times keep queuing order: a multiset inserts after its equals.
         bool operator<(const Callback& other) const { return m_DueTime < other.m_DueTime; }
@@ -75,6 +78,13 @@ class DelayedCallManager : public GlobalGameManager
 
     void ScheduleCall(DelayedCall* call, int objectInstanceID, float delay, void* userData, float repeatRate,
                       CleanupUserData* cleanup, uint32_t mode);
+    // A call for the next frame's frame passes with no delay (flags Frame | NextFrame). It runs in
+    // the same order as through ScheduleCall, but frames of them cost no tree work: they wait in a
+    // queue of their own merged into the pass by due time and queuing order. `object` runs the call
+    // without a lookup, so it must cancel its calls before it is destroyed; its instance ID comes
+    // with it so that queuing reads nothing of the object.
+    void ScheduleNextFrameCall(DelayedCall* call, Object& object, int objectInstanceID, void* userData,
+                               CleanupUserData* cleanup);
     void CancelCalls(int objectInstanceID, DelayedCall* call, ShouldCancelCall* predicate = nullptr,
                      void* predicateData = nullptr);
     void CancelCallsOfEither(int objectInstanceID, DelayedCall* callA, DelayedCall* callB);
@@ -83,17 +93,38 @@ class DelayedCallManager : public GlobalGameManager
     virtual void Update(uint32_t modeMask);
     void ClearAll();
 
-    size_t GetQueuedCallCount() const { return m_CallObjects.size(); }
+    size_t GetQueuedCallCount() const { return m_CallObjects.size() + m_LaneLive; }
     int GetTimeStamp() const { return m_TimeStamp; }
 
 private:
     template <class Match>
     void CancelMatching(Match match);
     void Remove(Container::iterator call);
+    Callback& LaneAt(size_t offset) { return m_Lane[(m_LaneHead + offset) & (m_Lane.size() - 1)]; }
+    const Callback& LaneAt(size_t offset) const
+    {
+        return m_Lane[(m_LaneHead + offset) & (m_Lane.size() - 1)];
+    }
+    Callback& LanePush();
+    bool LaneFrontRuns(uint32_t modeMask, double now, int frame);
+    void RunLaneFront();
 
     Container m_CallObjects;
     Container::iterator m_NextIterator;
     int32_t m_TimeStamp;
+    uint64_t m_NextSequence;
+    // The next-frame lane: a ring (power-of-two size) in queuing order; due times and frames never
+    // decrease along it, so the calls a pass runs are always a prefix. Cancelled calls stay as
+    // holes (no function) until they reach the front.
+    std::vector<Callback> m_Lane;
+    size_t m_LaneHead;
+    size_t m_LaneCount;
+    size_t m_LaneLive;
+    double m_LaneTailDueTime;
+    int32_t m_LaneTailFrame;
+    bool m_InPass;
+    double m_PassFrameTime;
+    int32_t m_PassFrameCount;
 };
 
 DelayedCallManager& GetDelayedCallManager();

@@ -65,18 +65,25 @@ void Coroutine::QueueContinuation(float delay, uint32_t mode)
         Release(this);
         return;
     }
-    calls->ScheduleCall(&Coroutine::ContinueCoroutine, m_Behaviour->GetInstanceID(), delay, this, 0.0f,
-                        &Coroutine::Release, mode);
+    // The common wait (yield null and its like) takes the manager's next-frame lane: the owner
+    // cancels its continuations before it is destroyed (StopAllCoroutines).
+    if (delay == 0.0f && mode == kCoroutineWaitNextFrame)
+    {
+        calls->ScheduleNextFrameCall(&Coroutine::ContinueCoroutine, *m_Behaviour, m_BehaviourID, this,
+                                     &Coroutine::Release);
+        return;
+    }
+    calls->ScheduleCall(&Coroutine::ContinueCoroutine, m_BehaviourID, delay, this, 0.0f, &Coroutine::Release,
+                        mode);
 }
 
 void Coroutine::Run(Coroutine* coroutine)
 {
     coroutine->AddReference();
-    ScriptingInvocationNoArgs moveNext(coroutine->m_MoveNext);
-    moveNext.object = coroutine->m_CoroutineEnumerator;
-    moveNext.logContext = coroutine->m_Behaviour != nullptr ? coroutine->m_Behaviour->GetInstanceID() : 0;
+    const int logContext = coroutine->m_Behaviour != nullptr ? coroutine->m_BehaviourID : 0;
     ScriptingExceptionPtr exception = nullptr;
-    const bool more = moveNext.InvokeBool(&exception);
+    const bool more = ScriptingInvokeBoolNoArgs(coroutine->m_MoveNext.method,
+                                                coroutine->m_CoroutineEnumerator, logContext, &exception);
 
     const int count = coroutine->m_RefCount;
     Release(coroutine);
@@ -100,11 +107,9 @@ void Coroutine::Run(Coroutine* coroutine)
 
 void Coroutine::ProcessCurrent()
 {
-    ScriptingInvocationNoArgs current(m_Current);
-    current.object = m_CoroutineEnumerator;
-    current.logContext = m_Behaviour->GetInstanceID();
     ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr value = current.Invoke(&exception);
+    ScriptingObjectPtr value =
+        ScriptingInvokeNoArgs(m_Current.method, m_CoroutineEnumerator, m_BehaviourID, &exception);
     if (exception != nullptr) return;
     if (value == nullptr)
     {
@@ -120,7 +125,7 @@ void Coroutine::ProcessYield(ScriptingObjectPtr value)
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     const ScriptingManager* manager = GetScriptingManager();
     ScriptingClassPtr enumeratorClass = manager != nullptr ? manager->GetCommonClasses().iEnumerator : nullptr;
-    const int ownerID = m_Behaviour->GetInstanceID();
+    const int ownerID = m_BehaviourID;
 
     if (IsInstanceOf(value, core.waitForSeconds))
     {

@@ -50,6 +50,7 @@ struct Coroutine : CoroutineLink
     ScriptingMethodHandle m_MoveNext;
     ScriptingMethodHandle m_Current;
     QorvaxBehaviour* m_Behaviour = nullptr;
+    int32_t m_BehaviourID = 0; // the owner's instance ID, so a step need not read the owner
     int32_t m_RefCount = 1;
     bool m_IsReferencedByManaged = false;
     bool m_IsEndOfFrame = false;

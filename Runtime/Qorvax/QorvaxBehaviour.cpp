@@ -75,7 +75,8 @@ void QorvaxBehaviour::RegisterInClassRegistry()
 QorvaxBehaviour::QorvaxBehaviour(MemoryLabel label)
     : Behaviour(label), m_Methods(nullptr), m_DidAwake(false), m_DidStart(false), m_IsDestroying(false),
       m_UpdateNode(this), m_ScriptCache(nullptr), m_FixedUpdateNode(this), m_LateUpdateNode(this),
-      m_UseGUILayout(1)
+      m_UseGUILayout(1), m_InGUIList(false), m_GUITargetDisplays(1), m_GUIState(nullptr),
+      m_AudioCustomFilter(nullptr)
 {
     m_Coroutines.prev = m_Coroutines.next = &m_Coroutines;
 }
@@ -96,6 +97,25 @@ void QorvaxBehaviour::UnlinkNodes()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    if (m_InGUIList)
+    {
+        m_InGUIList = false;
+        if (IIMGUI* gui = GetIMGUIModule()) gui->RemoveGUIBehaviour(*this);
+    }
+}
+
+void QorvaxBehaviour::ReleaseModuleRecords()
+{
+    if (m_GUIState != nullptr)
+    {
+        if (IIMGUI* gui = GetIMGUIModule()) gui->DestroyGUIState(m_GUIState);
+        m_GUIState = nullptr;
+    }
+    if (m_AudioCustomFilter != nullptr)
+    {
+        if (IAudio* audio = GetAudioModule()) audio->ReleaseAudioCustomFilter(m_AudioCustomFilter);
+        m_AudioCustomFilter = nullptr;
+    }
 }
 
 void QorvaxBehaviour::CleanupBeforeDestroy()
@@ -103,6 +123,7 @@ void QorvaxBehaviour::CleanupBeforeDestroy()
     // Records that outlive their owner must not point back to it.
     StopAllCoroutines();
     UnlinkNodes();
+    ReleaseModuleRecords();
     m_Methods = nullptr;
     QorvaxScriptCache::Release(m_ScriptCache);
     m_ScriptCache = nullptr;
@@ -415,9 +436,22 @@ void QorvaxBehaviour::AddToManager()
         GetFixedBehaviourManager()->AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kScriptMethodLateUpdate).IsValid())
         GetLateBehaviourManager()->AddBehaviour(m_LateUpdateNode, order);
-    if (GetMethod(kScriptMethodGUI).IsValid() && GetIMGUIModule() == nullptr)
-        ConsolePrintf("OnGUI function detected on QorvaxBehaviour, but not called, because IMGUI module is "
-                      "stripped.\n");
+    if (GetMethod(kScriptMethodGUI).IsValid())
+    {
+        if (IIMGUI* gui = GetIMGUIModule())
+        {
+            m_GUITargetDisplays = gui->GetGUITargetDisplays(GetScriptClass());
+            if (!m_InGUIList) gui->AddGUIBehaviour(*this);
+            m_InGUIList = true;
+        }
+        else
+        {
+            ConsolePrintf(
+                "OnGUI function detected on QorvaxBehaviour, but not called, because IMGUI module is "
+                "stripped.\n");
+        }
+    }
+    SetAudioFilterBypass(false);
 
     if (!m_DidAwake)
     {
@@ -433,6 +467,7 @@ void QorvaxBehaviour::AddToManager()
 void QorvaxBehaviour::RemoveFromManager()
 {
     UnlinkNodes();
+    SetAudioFilterBypass(true);
     ScriptingObjectPtr instance = GetCachedManagedObject();
     if (IsTemplateStateMachine() || instance == nullptr) return;
     if (m_DidAwake)

@@ -81,6 +81,18 @@ class QorvaxBehaviour : public Behaviour
     // Called by the render manager for each behaviour in its list.
     void CallOnRenderObject();
 
+    // Called by the GUI module's pass for each behaviour in its list; its three values go to the
+    // module's run of OnGUI. True when OnGUI used the event.
+    bool CallOnGUI(int eventType, int display, int layoutPass);
+    // The GUI state record, created on first use; null without the GUI module.
+    void* GetGUIState();
+    int GetGUITargetDisplays() const { return m_GUITargetDisplays; }
+
+    // The custom audio filter of a script with OnAudioFilterRead, for the audio module's chains.
+    void* GetOrCreateAudioFilterDSP();
+    void* GetAudioFilterDSP() const;
+    void SetAudioFilterBypass(bool bypass);
+
     bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
 
@@ -103,6 +115,7 @@ private:
     __attribute__((noinline)) bool StartBeforeFirstUpdate(ScriptingObjectPtr instance);
     void DispatchUpdate(int index);
     void UnlinkNodes();
+    void ReleaseModuleRecords();
     bool IsGameObjectActiveInHierarchy() const;
 
     // What the update dispatch reads sits together, next to the update node.
@@ -118,6 +131,10 @@ private:
     std::string m_Name;
     CoroutineLink m_Coroutines;
     uint8_t m_UseGUILayout;
+    bool m_InGUIList;
+    int m_GUITargetDisplays;
+    void* m_GUIState;
+    AudioCustomFilter* m_AudioCustomFilter;
 };
 
 // The animation binding of m_Enabled: any value outside +-0.001 enables.

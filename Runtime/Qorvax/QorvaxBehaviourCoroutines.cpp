@@ -159,6 +159,7 @@ Coroutine* QorvaxBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, const
     coroutine->m_MoveNext = moveNext;
     coroutine->m_Current = current;
     coroutine->m_Behaviour = this;
+    coroutine->m_BehaviourID = GetInstanceID();
     coroutine->InsertBefore(m_Coroutines);
 
     Coroutine::Run(coroutine);

@@ -129,6 +129,52 @@ void QorvaxBehaviour::CallOnRenderObject()
     if (method.IsValid() && IsGameObjectActiveInHierarchy()) CallScriptMethod(method);
 }
 
+bool QorvaxBehaviour::CallOnGUI(int eventType, int display, int layoutPass)
+{
+    ScriptingObjectPtr instance = GetInstance();
+    const ScriptingMethodHandle& method = GetMethod(kScriptMethodGUI);
+    if (instance == nullptr || method.IsNull()) return false;
+    if (!m_DidStart && (!CallStartOnce() || !IsScriptInstanceAlive(instance))) return false;
+    IIMGUI* gui = GetIMGUIModule();
+    if (gui == nullptr) return false;
+    return gui->RunOnGUI(layoutPass, GetGUIState(), eventType, display, method.method, instance,
+                         GetInstanceID());
+}
+
+void* QorvaxBehaviour::GetGUIState()
+{
+    if (m_GUIState == nullptr)
+        if (IIMGUI* gui = GetIMGUIModule()) m_GUIState = gui->CreateGUIState();
+    return m_GUIState;
+}
+
+void* QorvaxBehaviour::GetOrCreateAudioFilterDSP()
+{
+    IAudio* audio = GetAudioModule();
+    if (audio == nullptr) return nullptr;
+    if (m_AudioCustomFilter == nullptr)
+    {
+        if (GetMethod(kScriptMethodAudioFilterRead).IsNull() || !IsGameObjectActiveInHierarchy())
+            return nullptr;
+        m_AudioCustomFilter = audio->CreateAudioCustomFilter(*this);
+        if (m_AudioCustomFilter == nullptr) return nullptr;
+    }
+    return audio->GetAudioCustomFilterDSP(m_AudioCustomFilter);
+}
+
+void* QorvaxBehaviour::GetAudioFilterDSP() const
+{
+    IAudio* audio = GetAudioModule();
+    if (audio == nullptr || m_AudioCustomFilter == nullptr) return nullptr;
+    return audio->GetAudioCustomFilterDSP(m_AudioCustomFilter);
+}
+
+void QorvaxBehaviour::SetAudioFilterBypass(bool bypass)
+{
+    if (GetOrCreateAudioFilterDSP() == nullptr) return;
+    GetAudioModule()->SetAudioCustomFilterBypass(m_AudioCustomFilter, bypass);
+}
+
 // The animation binding of m_Enabled.
 float QorvaxBehaviourPropertyBinding::GetFloatValue(Object& target) const
 {

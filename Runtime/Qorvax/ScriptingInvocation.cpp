@@ -9,6 +9,14 @@ using namespace scripting_detail;
 
 ScriptingInvocationNoArgs::ScriptingInvocationNoArgs(ScriptingMethodHandle m) : method(m) {}
 
+__attribute__((noinline, cold)) ScriptingObjectPtr
+ScriptingInvocationLogCaught(ScriptingExceptionPtr raised, int logContext, ScriptingExceptionPtr* out)
+{
+    *out = raised;
+    LogScriptingException(raised, logContext, "");
+    return nullptr;
+}
+
 // Kept out of line, so the call that raises nothing stays short.
 __attribute__((noinline, cold)) ScriptingObjectPtr
 ScriptingInvocationNoArgs::Caught(ScriptingExceptionPtr raised, ScriptingExceptionPtr* out)

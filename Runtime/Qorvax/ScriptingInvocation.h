@@ -113,6 +113,42 @@ public:
     ScriptingArguments arguments;
 };
 
+// The boundary without an invocation object, for the engine's hottest calls (a coroutine's step):
+// a managed exception is logged with `logContext` as its context and kept in *out.
+ScriptingObjectPtr ScriptingInvocationLogCaught(ScriptingExceptionPtr raised, int logContext,
+                                                ScriptingExceptionPtr* out);
+
+inline ScriptingObjectPtr ScriptingInvokeNoArgs(ScriptingMethodPtr method, ScriptingObjectPtr object,
+                                                int logContext, ScriptingExceptionPtr* out)
+{
+    *out = nullptr;
+    if (method == nullptr) return nullptr;
+    qorvax::Exception* raised = nullptr;
+    qorvax::Object* result =
+        qorvax::Invoke(reinterpret_cast<const qorvax::Method*>(method), object, nullptr, &raised);
+    if (__builtin_expect(raised != nullptr, 0))
+        return ScriptingInvocationLogCaught(reinterpret_cast<ScriptingExceptionPtr>(raised), logContext, out);
+    return reinterpret_cast<ScriptingObjectPtr>(result);
+}
+
+// As ScriptingInvokeNoArgs, for a method answering a primitive: true when it answered nonzero.
+inline bool ScriptingInvokeBoolNoArgs(ScriptingMethodPtr method, ScriptingObjectPtr object, int logContext,
+                                      ScriptingExceptionPtr* out)
+{
+    *out = nullptr;
+    if (method == nullptr) return false;
+    qorvax::Exception* raised = nullptr;
+    alignas(16) unsigned char value[16] = {};
+    const bool stored =
+        qorvax::InvokeValue(reinterpret_cast<const qorvax::Method*>(method), object, nullptr, value, &raised);
+    if (__builtin_expect(raised != nullptr, 0))
+    {
+        ScriptingInvocationLogCaught(reinterpret_cast<ScriptingExceptionPtr>(raised), logContext, out);
+        return false;
+    }
+    return stored && value[0] != 0;
+}
+
 // Calls a static method with the engine object's managed object as its one argument, logging an
 // exception. Without a managed object for it the argument is null.
 ScriptingObjectPtr ScriptingInvokeWithEngineObject(ScriptingMethodHandle method, Object* engineObject);

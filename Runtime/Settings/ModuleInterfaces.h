@@ -61,10 +61,21 @@ public:
     virtual ~IPhysics2D() {}
 };
 
+class QorvaxBehaviour;
+// A script's custom audio filter: the audio module's record around the script's OnAudioFilterRead.
+class AudioCustomFilter;
+
 class IAudio
 {
 public:
     virtual ~IAudio() {}
+    // The custom filter of a script with OnAudioFilterRead, made when the module builds its filter
+    // chains; null when the module has no filters. Its DSP, its bypass, and its release with the
+    // behaviour.
+    virtual AudioCustomFilter* CreateAudioCustomFilter(QorvaxBehaviour& /*behaviour*/) { return nullptr; }
+    virtual void* GetAudioCustomFilterDSP(AudioCustomFilter* /*filter*/) { return nullptr; }
+    virtual void SetAudioCustomFilterBypass(AudioCustomFilter* /*filter*/, bool /*bypass*/) {}
+    virtual void ReleaseAudioCustomFilter(AudioCustomFilter* /*filter*/) {}
     // The application-pause flag of the audio manager: paused sources keep the time out of the
     // audio clock.
     virtual void SetPause(bool paused) = 0;
@@ -214,6 +225,9 @@ public:
     virtual ~IAnimationStateNetworkProvider() {}
 };
 
+struct ScriptingMethod;
+typedef ScriptingMethod* ScriptingMethodPtr;
+
 class IIMGUI
 {
 public:
@@ -221,6 +235,22 @@ public:
     virtual ~IIMGUI() {}
     // The managed class of the module's styles; script fields of this class are stored as styles.
     virtual ScriptingClassPtr GetGUIStyleClass() = 0;
+    // The displays (one bit each) whose GUI pass calls the class's OnGUI, from the class's
+    // GUI-target attribute; 1 when it names none.
+    virtual int GetGUITargetDisplays(ScriptingClassPtr /*klass*/) { return 1; }
+    // The module's list of behaviours with OnGUI, which its GUI pass calls (CallOnGUI) in order.
+    virtual void AddGUIBehaviour(QorvaxBehaviour& /*behaviour*/) {}
+    virtual void RemoveGUIBehaviour(QorvaxBehaviour& /*behaviour*/) {}
+    // A behaviour's GUI state record, zeroed, and its release.
+    virtual void* CreateGUIState() { return nullptr; }
+    virtual void DestroyGUIState(void* /*state*/) {}
+    // Runs a behaviour's OnGUI for the pass's event (the pass's three values); true when the call
+    // used the event.
+    virtual bool RunOnGUI(int /*layoutPass*/, void* /*state*/, int /*eventType*/, int /*display*/,
+                          ScriptingMethodPtr /*method*/, ScriptingObjectPtr /*instance*/, int /*instanceID*/)
+    {
+        return false;
+    }
 };
 
 namespace TextRendering

@@ -289,3 +289,153 @@ TEST_F(DelayedCallFixture, ClearingRunsTheRunOnClearCallsOfLiveObjects)
     m_Calls->Update(0xFF);
     EXPECT_EQ(m_Calls->GetTimeStamp(), stamp + 1);
 }
+
+namespace
+{
+// One queued call of an order case: through the ordered queue (with its delay and mode) or the
+// next-frame lane.
+struct QueuedCall
+{
+    const char* label;
+    bool lane;
+    float delay;
+    uint32_t mode;
+};
+
+struct LaneOrderCase
+{
+    const char* name;
+    std::vector<QueuedCall> firstFrame;  // queued before the frame changes
+    std::vector<QueuedCall> secondFrame; // queued after one more frame
+};
+
+std::vector<std::string> gCancelLabels;
+void CancelLabelledCalls(Object* object, void*)
+{
+    for (const std::string& label : gCancelLabels)
+        GetDelayedCallManager().CancelCalls(object->GetInstanceID(), &LogCall, &LabelIs,
+                                            const_cast<char*>(label.c_str()));
+    Log().push_back("canceller");
+}
+} // namespace
+
+// The lane is only a faster store: every pass must run the same calls in the same order as when
+// each of its calls went through ScheduleCall with delay 0 and modes 2 | 8.
+TEST_F(DelayedCallFixture, NextFrameLaneRunsInTheOrderOfTheOrderedQueue)
+{
+    const uint32_t kNext = DelayedCallModeFrame | DelayedCallModeNextFrame;
+    const LaneOrderCase cases[] = {
+        {"lane only", {{"a", true, 0, 0}, {"b", true, 0, 0}, {"c", true, 0, 0}}, {}},
+        {"interleaved equal times",
+         {{"a", true, 0, 0},
+          {"t1", false, 0, kNext},
+          {"b", true, 0, 0},
+          {"t2", false, 0, kNext},
+          {"c", true, 0, 0}},
+         {}},
+        {"earlier and later ordered calls",
+         {{"late", false, 0.01f, 2}, {"a", true, 0, 0}, {"early", false, -1.0f, 2}, {"b", true, 0, 0}},
+         {}},
+        {"two frames of lane calls around ordered ones",
+         {{"a", true, 0, 0}, {"t", false, 0, kNext}},
+         {{"b", true, 0, 0}, {"u", false, -0.001f, 2}, {"c", true, 0, 0}}},
+        {"fixed-step calls wait in the frame pass", {{"f", false, -1.0f, 1}, {"a", true, 0, 0}}, {}},
+    };
+    for (const LaneOrderCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> runs[2];
+        for (int useLane = 0; useLane < 2; ++useLane)
+        {
+            NextFrame(0.0);
+            auto queue = [&](const std::vector<QueuedCall>& calls)
+            {
+                for (const QueuedCall& call : calls)
+                {
+                    if (call.lane && useLane == 1)
+                        m_Calls->ScheduleNextFrameCall(&LogCall, *m_Target, m_Target->GetInstanceID(),
+                                                       const_cast<char*>(call.label), &LogCleanup);
+                    else if (call.lane)
+                        Schedule(call.label, 0.0f, kNext);
+                    else
+                        Schedule(call.label, call.delay, call.mode);
+                }
+            };
+            queue(c.firstFrame);
+            m_Calls->Update(2);
+            Log().push_back("|");
+            NextFrame(0.016);
+            queue(c.secondFrame);
+            m_Calls->Update(2);
+            Log().push_back("|");
+            NextFrame(0.016);
+            m_Calls->Update(2);
+            runs[useLane] = TakeLog();
+            m_Calls->ClearAll();
+            TakeLog();
+        }
+        EXPECT_EQ(runs[1], runs[0]);
+    }
+}
+
+TEST_F(DelayedCallFixture, NextFrameLaneCancellingClearingAndGrowth)
+{
+    NextFrame(0.0);
+    const int id = m_Target->GetInstanceID();
+    static const char* const labels[] = {"l0", "l1", "l2", "l3", "l4", "l5", "l6", "l7", "l8", "l9"};
+    auto laneCall = [&](const char* label)
+    { m_Calls->ScheduleNextFrameCall(&LogCall, *m_Target, id, const_cast<char*>(label), &LogCleanup); };
+
+    // Cancelled calls leave holes that neither run nor count; a lane call cancels lane calls behind
+    // it and the ordered queue's next call of its pass.
+    gCancelLabels = {"l6", "l7", "t"};
+    for (const char* label : labels)
+    {
+        laneCall(label);
+        if (std::string(label) == "l5")
+            m_Calls->ScheduleNextFrameCall(&CancelLabelledCalls, *m_Target, id, nullptr, nullptr);
+    }
+    Schedule("t", 0.0f, DelayedCallModeFrame | DelayedCallModeNextFrame);
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 12u);
+    char l3[] = "l3", l9[] = "l9", none[] = "none";
+    m_Calls->CancelCalls(id, &LogCall, &LabelIs, l3);
+    m_Calls->CancelCalls(id, &LogCall, &LabelIs, l9);
+    EXPECT_EQ(TakeLog(), (Strings{"~l3", "~l9"}));
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 10u);
+    EXPECT_FALSE(m_Calls->HasDelayedCall(id, &LogCall, &LabelIs, l3));
+    EXPECT_FALSE(m_Calls->HasDelayedCall(id, &LogCall, &LabelIs, none));
+    char l5[] = "l5";
+    EXPECT_TRUE(m_Calls->HasDelayedCall(id, &LogCall, &LabelIs, l5));
+    m_Calls->Update(2);
+    EXPECT_TRUE(TakeLog().empty());
+    NextFrame(0.016);
+    m_Calls->Update(2);
+    EXPECT_EQ(TakeLog(), (Strings{"l0", "~l0", "l1", "~l1", "l2", "~l2", "l4", "~l4", "l5", "~l5", "~l6",
+                                  "~l7", "~t", "canceller", "l8", "~l8"}));
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 0u);
+    gCancelLabels.clear();
+
+    // Past the ring's first size, across its wrap, in queuing order; clearing runs only clean-ups.
+    std::vector<std::string> names;
+    for (int i = 0; i < 150; ++i)
+        names.push_back("n" + std::to_string(i));
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int i = 0; i < 150; ++i)
+            if (i % 3 == round) laneCall(names[i].c_str());
+        NextFrame(0.016);
+        m_Calls->Update(2);
+        Strings expected;
+        for (int i = 0; i < 150; ++i)
+            if (i % 3 == round)
+            {
+                expected.push_back(names[i]);
+                expected.push_back("~" + names[i]);
+            }
+        EXPECT_EQ(TakeLog(), expected) << round;
+    }
+    laneCall("kept");
+    m_Calls->ClearAll();
+    EXPECT_EQ(TakeLog(), Strings{"~kept"});
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 0u);
+}

@@ -47,6 +47,7 @@ void DeclareCoroutineTestClasses()
     qorvax::ClassOf<CoroutineHost>();
     qorvax::ClassOf<MessageReceiver>();
     qorvax::ClassOf<DerivedReceiver>();
+    qorvax::ClassOf<ModuleHooked>();
     qorvax::ClassOf<DataAsset>();
 }
 } // namespace script_tests

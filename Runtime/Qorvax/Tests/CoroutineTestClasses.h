@@ -146,6 +146,19 @@ public:
     }
 };
 
+// A script reached through the GUI and audio modules' lists.
+class ModuleHooked : public TovraEngine::QorvaxBehaviour
+{
+public:
+    void OnGUI() { RecordScriptCall(this, "OnGUI"); }
+    void OnAudioFilterRead(qorvax::Array<float>*, int32_t) { RecordScriptCall(this, "OnAudioFilterRead"); }
+    QORVAX_CLASS(ModuleHooked, TovraEngine::QorvaxBehaviour, "ScriptTests.dll", "ScriptTests", "ModuleHooked")
+    {
+        c.Method("OnGUI", &ModuleHooked::OnGUI);
+        c.Method("OnAudioFilterRead", &ModuleHooked::OnAudioFilterRead);
+    }
+};
+
 class DerivedReceiver : public MessageReceiver
 {
     QORVAX_CLASS(DerivedReceiver, MessageReceiver, "ScriptTests.dll", "ScriptTests", "DerivedReceiver") {}
