@@ -7,6 +7,7 @@
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/TexturedProgramSource.h"
 #include "Runtime/Image/Image.h"
 
 // A textured quad drawn on Mesa through the device interface only: a program from the device's
@@ -14,23 +15,6 @@
 // the pixels read back; then the quad drawn into a render texture and grabbed from it. Expected colours come from the quad's corners, the texels and the clear.
 namespace
 {
-const char* const kTexturedQuadProgram = R"(#version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-in vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-out vec2 uv;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-uniform sampler2D _MainTex;
-in vec2 uv;
-out vec4 c;
-void main() { c = texture(_MainTex, uv); }
-#endif
-)";
-
 struct QuadPixel
 {
     int r, g, b, a;
@@ -75,7 +59,7 @@ TEST(MesaGLESDrawBuffers, TexturedQuadThroughTheDevice)
         device.SetTextureParams(textureID, 2, 0, 1, 0, 0.0f, false, 0, 2);
 
         GpuProgramCreationOutput output;
-        GpuProgram* program = device.CreateGpuProgram(4, kTexturedQuadProgram, output);
+        GpuProgram* program = device.CreateGpuProgram(4, kMesaTexturedProgram, output);
         ASSERT_NE(program, nullptr);
         ASSERT_TRUE(program->IsSupported());
         GpuProgram* programs[kShaderStageCount] = {program};

@@ -7,6 +7,7 @@
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/TexturedProgramSource.h"
 #include "Runtime/Rendering/Camera/RenderNode.h"
 #include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -18,23 +19,6 @@
 // (program and texture) is set through the device, as a material's pass would set it.
 namespace
 {
-const char* const kRendererTexturedProgram = R"(#version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-in vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-out vec2 uv;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-uniform sampler2D _MainTex;
-in vec2 uv;
-out vec4 c;
-void main() { c = texture(_MainTex, uv); }
-#endif
-)";
-
 // The quad's side in object space; uv runs 0 to 1 across it.
 const float kQuadSide = 0.8f;
 
@@ -109,7 +93,7 @@ TEST_F(MesaMeshRenderers, TwoLoadedRenderersDrawTheirTexelsThroughTheirNodes)
     device.UploadTexture2D(textureID, 2, &texels[0][0][0], sizeof texels, 2, 2, 4, 1, 0, 0, 0);
     device.SetTextureParams(textureID, 2, 0, 1, 0, 0.0f, false, 0, 2);
     GpuProgramCreationOutput output;
-    GpuProgram* program = device.CreateGpuProgram(4, kRendererTexturedProgram, output);
+    GpuProgram* program = device.CreateGpuProgram(4, kMesaTexturedProgram, output);
     ASSERT_NE(program, nullptr);
     GpuProgram* programs[kShaderStageCount] = {program};
     const GpuProgramParameters* parameters[kShaderStageCount] = {output.FindParameters()};
