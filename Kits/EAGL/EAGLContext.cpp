@@ -21,6 +21,15 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libgallium\nleak:libLLVM\n";
 }
 
+// The address sanitizer's tracking of dynamic TLS guesses a block's bounds from a header older C
+// libraries put before it; on this one the guess reads garbage whenever a block happens to start
+// 16 bytes into a page, and the leak check then scans wild memory and dies. Only the driver
+// libraries opened at run time have dynamic TLS, and their leaks are ignored above.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 namespace eagl
 {
 // The contexts of one group; the first one is the one new members share with.
