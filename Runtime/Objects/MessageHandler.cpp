@@ -11,7 +11,8 @@ namespace
 {
 dynamic_array<MessageIdentifier*>* gDeclaredMessages = nullptr;
 MessageHandlerRegistry* gRegistry = nullptr;
-// Handlers registered between the numbering and the build, indexed by class identifier.
+// Handlers as registered (before inheritance), indexed by class identifier; kept after a build so a
+// later build (graphics start-up again after its clean-up) starts from them, not from nothing.
 dynamic_array<MessageForwarder>* gForwardersInProgress = nullptr;
 int gHighestComponentClassID = -1;
 
@@ -185,7 +186,7 @@ void BuildMessageHandlerTable()
         return;
     if (gForwardersInProgress == nullptr)
         gForwardersInProgress = NewObjectWithLabel<dynamic_array<MessageForwarder>>(kMemBaseObject, kMemBaseObject);
-    dynamic_array<MessageForwarder>& forwarders = *gForwardersInProgress;
+    dynamic_array<MessageForwarder> forwarders(*gForwardersInProgress);
 
     dynamic_array<int> allClasses(kMemTempAlloc);
     Object::CollectDerivedClassIDs(0, allClasses, 0);
@@ -250,7 +251,6 @@ void BuildMessageHandlerTable()
             }
         }
     }
-    DestroyForwardersInProgress();
 }
 
 void DestroyMessageRegistry()

@@ -13,9 +13,10 @@ namespace
 {
 const char* const kUnavailableFile = "currently not available on qorvax";
 
-// Set before the first call, so a failing SetProjectFolder is not repeated; log callbacks reach
-// this on any attached thread.
-std::atomic<bool> gProjectFolderAttempted{false};
+// The class the project folder was last given to: set before the call, so a failing
+// SetProjectFolder is not repeated, and compared by class, so a reloaded runtime's fresh class
+// (whose static starts empty) is given it again. Log callbacks reach this on any attached thread.
+std::atomic<ScriptingClassPtr> gProjectFolderClass{nullptr};
 
 ScriptingClassPtr StackTraceUtilityClass()
 {
@@ -87,9 +88,10 @@ void LogScriptingException(ScriptingExceptionPtr exception, int, const std::stri
 
 void PostprocessStackTraceText(const std::string& rawStackTrace, std::string& output)
 {
-    if (!gProjectFolderAttempted.exchange(true))
+    ScriptingClassPtr klass = StackTraceUtilityClass();
+    if (klass != nullptr && gProjectFolderClass.exchange(klass) != klass)
     {
-        ScriptingMethodHandle setFolder = StackTraceUtilityMethod("SetProjectFolder", 1);
+        ScriptingMethodHandle setFolder = ScriptingFindMethod(klass, "SetProjectFolder", 1);
         if (setFolder.IsValid())
         {
             ScriptingInvocation invocation(setFolder);

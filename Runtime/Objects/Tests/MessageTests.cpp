@@ -181,6 +181,11 @@ TEST_F(MessageFixture, HandlersAreInheritedNearestBaseFirst)
     EXPECT_TRUE(registry.HasMessage(4, kLayersChanged.messageID));
     EXPECT_FALSE(registry.HasMessage(4, kTransformChanged.messageID));
 
+    // Graphics start-up after its clean-up builds the table again: nothing registered is lost.
+    BuildMessageHandlerTable();
+    EXPECT_TRUE(registry.HasMessage(23, kTransformChanged.messageID));
+    EXPECT_TRUE(registry.HasMessage(4, kLayersChanged.messageID));
+
     GameObject* go = Track(NewGameObject("renderer"));
     FakeComponent* meshRenderer = NewFakeComponent(23);
     go->AddComponentInternal(meshRenderer);

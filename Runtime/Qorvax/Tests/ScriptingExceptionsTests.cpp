@@ -14,13 +14,6 @@ using namespace bridge_tests;
 
 namespace
 {
-// The engine's assembly holds the real utility; these tests put the steerable one in its place by
-// name, and the real one back afterwards.
-void NameStackTraceUtility(qorvax::Class* klass)
-{
-    qorvax::GetOrCreateImage("TovraEngine.dll")->AddClass(klass, "StackTraceUtility");
-}
-
 struct StackTraces : testing::Test
 {
     StackTraces() { StackTraceUtility::Reset(); }
@@ -204,15 +197,21 @@ TEST_F(StackTraces, AnExceptionWhoseStringsCannotBeExtracted)
     EXPECT_NE(log.printed[1].find("(Filename:  Line: -1)"), std::string::npos) << log.printed[1];
 }
 
-TEST_F(StackTraces, ProjectFolderIsSetOnce)
+TEST_F(StackTraces, ProjectFolderIsSetOncePerClass)
 {
+    // Another class first, so the count below does not depend on which tests ran before.
     Steer();
     std::string output;
     PostprocessStackTraceText("a", output);
     EXPECT_EQ(output, "post:a");
+
+    NameStackTraceUtility(qorvax::ClassOf<ReloadedStackTraceUtility>());
+    const int before = StackTraceUtility::s_SetProjectFolderCalls;
     PostprocessStackTraceText("b", output);
     EXPECT_EQ(output, "post:b");
-    EXPECT_EQ(StackTraceUtility::s_SetProjectFolderCalls, 1);
+    PostprocessStackTraceText("c", output);
+    EXPECT_EQ(output, "post:c");
+    EXPECT_EQ(StackTraceUtility::s_SetProjectFolderCalls - before, 1);
     EXPECT_EQ(StackTraceUtility::s_ProjectFolder, "QORVAXTOBEIMPLEMENTED");
 }
 

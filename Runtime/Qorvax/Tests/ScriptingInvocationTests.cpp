@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Managed/TovraEngine/StackTraceUtility.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Qorvax/ScriptingExceptions.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
@@ -16,9 +17,10 @@ struct CalleeFixture : testing::Test
 {
     CalleeFixture()
     {
-        ClassPtr<StackTraceUtility>();
+        NameStackTraceUtility(qorvax::ClassOf<StackTraceUtility>());
         StackTraceUtility::Reset();
     }
+    ~CalleeFixture() override { NameStackTraceUtility(qorvax::ClassOf<TovraEngine::StackTraceUtility>()); }
     ScriptingObjectPtr callee = ScriptingObjectNew(ClassPtr<Callee>());
     Callee& Native() { return *static_cast<Callee*>(Kit(callee)); }
 };

@@ -163,6 +163,21 @@ public:
     }
 };
 
+// The same managed routines under another class, as a reloaded runtime would present them.
+class ReloadedStackTraceUtility : public StackTraceUtility
+{
+public:
+    QORVAX_CLASS(ReloadedStackTraceUtility, StackTraceUtility, "TovraEngine.dll", "TovraEngine",
+                 "ReloadedStackTraceUtility") {}
+};
+
+// The engine's assembly holds the real utility; tests put the steerable one in its place by name,
+// and the real one back afterwards.
+inline void NameStackTraceUtility(qorvax::Class* klass)
+{
+    qorvax::GetOrCreateImage("TovraEngine.dll")->AddClass(klass, "StackTraceUtility");
+}
+
 // Log entries and console lines written while it lives.
 class LogRecorder
 {
