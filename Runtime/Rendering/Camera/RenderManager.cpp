@@ -4,6 +4,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Camera/RendererScene.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
 
 namespace
@@ -196,7 +197,11 @@ void RenderManager::RenderCameras(int displayIndex)
             Camera* camera = Resolve(id);
             if (camera == nullptr || camera->GetTargetDisplay() != displayIndex)
                 continue;
+            // Occlusion data loaded since the last camera lays the static nodes out anew first.
+            RendererScene* scene = GetRendererScenePtr();
+            if (scene != nullptr) scene->RebuildStaticPartIfNeeded();
             CullAndRender(*camera);
+            if (scene != nullptr && !scene->IsPreventAddRemoveRenderer()) scene->ApplyPendingRemovals();
         }
     }
     m_InsideRenderOrCull = false;

@@ -18,6 +18,7 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Rendering/Camera/RendererScene.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -430,10 +431,21 @@ TEST_F(CameraFixture, ManagerOrder)
     EXPECT_EQ(manager.GetOnscreenCameras(), (std::list<int>{low->GetInstanceID(), a->GetInstanceID(), b->GetInstanceID()}));
     EXPECT_EQ(manager.GetOffscreenCameras(), std::list<int>{offscreen->GetInstanceID()});
 
+    // A static-part rebuild asked for since the last frame runs once, before the first on-screen
+    // camera culls.
+    static std::vector<std::string>* s_RebuildEvents;
+    s_RebuildEvents = &events;
+    RendererScene& scene = GetRendererScene();
+    scene.SetStaticSceneDataSource([](StaticSceneData&) {
+        s_RebuildEvents->push_back("static rebuild");
+        return false;
+    });
+    scene.RequestStaticPVSRebuild();
     manager.RenderOffscreenCameras();
     manager.RenderCameras(0);
-    EXPECT_EQ(events, (std::vector<std::string>{"cull 50", "render 50", "cull -1", "render -1", "cull 1", "render 1",
-                                                "cull 1", "render 1"}));
+    scene.SetStaticSceneDataSource(nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"cull 50", "render 50", "static rebuild", "cull -1", "render -1",
+                                                "cull 1", "render 1", "cull 1", "render 1"}));
 
     // Changes during a pass wait for its end.
     events.clear();
