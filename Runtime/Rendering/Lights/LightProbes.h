@@ -155,6 +155,9 @@ template <class TransferFunction> void LightProbes::Transfer(TransferFunction& t
     }
 }
 
+// The light probes of the current lightmap settings; null without settings or without probes.
+LightProbes* GetCurrentLightProbes();
+
 // Real root of t^3 + g t^2 + h t + e, in double precision (the cubic outer cells solve).
 double SolveProbeCubic(double g, double h, double e);
 // Root of g t^2 + h t + e as outer cells of the quadratic kind solve it.
