@@ -5,6 +5,7 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
+#include "Runtime/Rendering/Settings/ReflectionProbes.h"
 
 namespace
 {
@@ -184,6 +185,8 @@ void RenderManager::RenderOffscreenCameras()
     }
     m_InsideRenderOrCull = false;
     ApplyPendingCameraChanges();
+    // Realtime probes render after the off-screen cameras whose targets they may show.
+    if (ReflectionProbes* probes = GetReflectionProbes()) probes->Update();
 }
 
 void RenderManager::RenderCameras(int displayIndex)
