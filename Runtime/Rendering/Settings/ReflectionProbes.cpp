@@ -10,6 +10,7 @@
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/PPtr.h"
@@ -129,6 +130,7 @@ ReflectionProbes::~ReflectionProbes()
     }
     for (ReflectionProbe* probe : m_Probes)
         probe->cubeTarget = nullptr;
+    if (m_ProbeCamera != nullptr) DestroyGameObjectHierarchy(*m_ProbeCamera);
 }
 
 bool ReflectionProbes::IsInList(const ReflectionProbe& probe) const
