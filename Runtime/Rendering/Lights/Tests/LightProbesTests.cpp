@@ -169,6 +169,33 @@ void ExpectNearSH(const SphericalHarmonicsL2& a, const SphericalHarmonicsL2& b, 
         EXPECT_NEAR(a.sh[i], b.sh[i], tolerance) << i;
 }
 
+// Walks from startCell to p, which lies outside the hull: the walk ends in an outer cell of the given
+// kind whose hull triangle, carried out along the rays by t, holds p at the weights. Answers t.
+float ExpectOuterCellHoldsPoint(const LightProbes& probes, const Vector3f& p, int startCell, int kind, float tolerance)
+{
+    int cache = startCell, steps = 0;
+    float w[4], t = 0;
+    probes.FindCell(p, cache, w, t, steps);
+    const Tetrahedron& cell = probes.m_Data.m_Tetrahedralization.m_Tetrahedra[size_t(cache)];
+    EXPECT_TRUE(cell.IsOuter());
+    EXPECT_EQ(cell.indices[3], kind);
+    EXPECT_EQ(w[3], 0.0f);
+    EXPECT_NEAR(w[0] + w[1] + w[2], 1.0f, 1e-5f);
+    Vector3f rebuilt(0, 0, 0);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_GE(w[i], -1e-5f);
+        const int probe = cell.indices[i];
+        rebuilt += (probes.m_Data.m_Positions[size_t(probe)] +
+                    probes.m_Data.m_Tetrahedralization.m_HullRays[size_t(probe)] * t) *
+                   w[i];
+    }
+    EXPECT_NEAR(rebuilt.x, p.x, tolerance);
+    EXPECT_NEAR(rebuilt.y, p.y, tolerance);
+    EXPECT_NEAR(rebuilt.z, p.z, tolerance);
+    return t;
+}
+
 class LightProbesAssetTest : public ::testing::Test
 {
 protected:
@@ -244,27 +271,8 @@ TEST_F(LightProbesAssetTest, OutsideTheHullTheRaysCarryTheTriangleToThePoint)
         SCOPED_TRACE(testing::Message() << p.x << ", " << p.y << ", " << p.z);
         for (int start : {0, 1, 5})
         {
-            int cache = start, steps = 0;
-            float w[4], t = 0;
-            probes.FindCell(p, cache, w, t, steps);
-            const Tetrahedron& cell = probes.m_Data.m_Tetrahedralization.m_Tetrahedra[size_t(cache)];
-            ASSERT_TRUE(cell.IsOuter());
-            EXPECT_EQ(cell.indices[3], -1);
-            EXPECT_EQ(w[3], 0.0f);
-            EXPECT_NEAR(w[0] + w[1] + w[2], 1.0f, 1e-5f);
-            Vector3f rebuilt(0, 0, 0);
-            for (int i = 0; i < 3; ++i)
-            {
-                EXPECT_GE(w[i], -1e-5f);
-                const int probe = cell.indices[i];
-                rebuilt += (probes.m_Data.m_Positions[size_t(probe)] +
-                            probes.m_Data.m_Tetrahedralization.m_HullRays[size_t(probe)] * t) *
-                           w[i];
-            }
+            const float t = ExpectOuterCellHoldsPoint(probes, p, start, -1, 2e-3f);
             EXPECT_GT(t, 0.0f);
-            EXPECT_NEAR(rebuilt.x, p.x, 2e-3f);
-            EXPECT_NEAR(rebuilt.y, p.y, 2e-3f);
-            EXPECT_NEAR(rebuilt.z, p.z, 2e-3f);
         }
     }
 }
@@ -281,23 +289,7 @@ TEST(LightProbesOuterCells, QuadraticCellsSolveTheirSecondDegreeTerm)
     for (const Vector3f& p : {Vector3f(0.3f, 0.3f, -0.5f), Vector3f(1.0f, 1.0f, 1.0f), Vector3f(-0.4f, 0.2f, 0.3f)})
     {
         SCOPED_TRACE(testing::Message() << p.x << ", " << p.y << ", " << p.z);
-        int cache = 0, steps = 0;
-        float w[4], t = 0;
-        probes.FindCell(p, cache, w, t, steps);
-        const Tetrahedron& cell = probes.m_Data.m_Tetrahedralization.m_Tetrahedra[size_t(cache)];
-        ASSERT_TRUE(cell.IsOuter());
-        EXPECT_EQ(cell.indices[3], -2);
-        EXPECT_EQ(w[3], 0.0f);
-        EXPECT_NEAR(w[0] + w[1] + w[2], 1.0f, 1e-5f);
-        Vector3f rebuilt(0, 0, 0);
-        for (int i = 0; i < 3; ++i)
-        {
-            const int probe = cell.indices[i];
-            rebuilt += (b.positions[size_t(probe)] + b.rays[size_t(probe)] * t) * w[i];
-        }
-        EXPECT_NEAR(rebuilt.x, p.x, 1e-4f);
-        EXPECT_NEAR(rebuilt.y, p.y, 1e-4f);
-        EXPECT_NEAR(rebuilt.z, p.z, 1e-4f);
+        ExpectOuterCellHoldsPoint(probes, p, 0, -2, 1e-4f);
     }
 }
 
