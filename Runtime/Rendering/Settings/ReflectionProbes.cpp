@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "Runtime/Core/Log.h"
-#include "Runtime/Core/SpookyHash.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -575,21 +573,20 @@ ReflectionProbeCubeTarget& ReflectionProbes::AcquireCubeTarget(ReflectionProbe& 
 {
     if (probe.cubeTarget != nullptr) return *probe.cubeTarget;
 
-    // The key names what makes two targets interchangeable.
-    uint8_t bytes[18];
+    // The key names what makes two targets interchangeable; the values are hashed one after another.
     const int32_t targetVariant = 0;
     const int32_t colorSpace = GetActiveColorSpace();
+    const int32_t type = probe.type;
+    const int32_t resolution = probe.resolution;
     const uint8_t hdr = probe.hdr ? 1 : 0;
     const uint8_t srgb = (colorSpace == 1 && !probe.hdr) ? 1 : 0;
-    std::memcpy(bytes, &targetVariant, 4);
-    std::memcpy(bytes + 4, &probe.type, 4);
-    std::memcpy(bytes + 8, &probe.resolution, 4);
-    bytes[12] = hdr;
-    std::memcpy(bytes + 13, &colorSpace, 4);
-    bytes[17] = srgb;
-    uint64_t first = 0, second = 0;
-    SpookyHash::Hash128(bytes, sizeof(bytes), &first, &second);
-    const Hash128 key(first, second);
+    Hash128 key;
+    HashValue(targetVariant, key);
+    HashValue(type, key);
+    HashValue(resolution, key);
+    HashValue(hdr, key);
+    HashValue(colorSpace, key);
+    HashValue(srgb, key);
 
     for (ReflectionProbeCubeTarget* target : m_CubeTargets)
         if (target->free && target->key == key)
