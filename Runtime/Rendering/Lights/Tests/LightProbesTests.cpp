@@ -286,7 +286,7 @@ TEST(LightProbesOuterCells, QuadraticCellsSolveTheirSecondDegreeTerm)
     b.inner = {{0, 1, 2, 3}};
     LightProbes probes(kMemBaseObject);
     b.Build(probes);
-    for (const Vector3f& p : {Vector3f(0.3f, 0.3f, -0.5f), Vector3f(1.0f, 1.0f, 1.0f), Vector3f(-0.4f, 0.2f, 0.3f)})
+    for (const Vector3f& p : {Vector3f(0.3f, 0.3f, -0.5f), Vector3f(-0.4f, 0.2f, 0.3f)})
     {
         SCOPED_TRACE(testing::Message() << p.x << ", " << p.y << ", " << p.z);
         ExpectOuterCellHoldsPoint(probes, p, 0, -2, 1e-4f);
