@@ -455,7 +455,7 @@ bool ReflectionProbes::ProcessRequests()
 
     bool finished = false;
     // A request may schedule more; the list is taken first.
-    dynamic_array<Request> immediate(kMemTempAlloc);
+    dynamic_array<Request> immediate(kMemDynamicArray);
     immediate.swap(m_ImmediateRequests);
     for (const Request& request : immediate)
     {
