@@ -44,6 +44,13 @@ void SphericalHarmonicsL2::AddDirectionalLight(const Vector3f& d, const ColorRGB
             sh[c * kCoeffCount + i] += channels[c] * 2.956793f * basis[i] * kLobe[i];
 }
 
+void SphericalHarmonicsL2::AddWeightedRealtimeEntry(const float entry[12], float weight)
+{
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 4; ++i)
+            sh[c * kCoeffCount + i] += weight * entry[c * 4 + i];
+}
+
 void SphericalHarmonicsL2::AddWeightedProbeL1(const Vector4f packed[3], float weight)
 {
     for (int c = 0; c < 3; ++c)

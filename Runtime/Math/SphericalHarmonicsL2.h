@@ -28,6 +28,9 @@ struct SphericalHarmonicsL2
     void AddDirectionalLight(const Vector3f& direction, const ColorRGBAf& color);
     // packed holds one 4-vector (p0, p1, p2, p3) per channel (red, green, blue).
     void AddWeightedProbeL1(const Vector4f packed[3], float weight);
+    // entry holds (constant, three linear terms) per channel (red, green, blue); they become
+    // coefficients 0 to 3 of that channel.
+    void AddWeightedRealtimeEntry(const float entry[12], float weight);
 
     bool operator==(const SphericalHarmonicsL2& o) const
     {

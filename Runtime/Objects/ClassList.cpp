@@ -21,6 +21,7 @@
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Lights/LightProbes.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Rendering/Settings/SceneSettings.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
@@ -179,7 +180,7 @@ const ClassEntry kClassEntries[] = {
     LISTED(148), LISTED(149), {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(180), LISTED(198), LISTED(199),
     LISTED(207), LISTED(212), LISTED(213), LISTED(222), LISTED(223),
     {224, &UI::RectTransform::RegisterInClassRegistry, &UI::RectTransform::InitializeClass, nullptr, nullptr},
-    LISTED(225), LISTED(258),
+    LISTED(225), {258, &LightProbes::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(271),
     {300, &RuntimeInitializeOnLoadManager::RegisterInClassRegistry, &RuntimeInitializeOnLoadManager::InitializeClass, nullptr, &RuntimeInitializeOnLoadManager::CleanupClass},
     {320, &DirectorPlayer::RegisterInClassRegistry, nullptr, nullptr, nullptr},

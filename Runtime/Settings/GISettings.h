@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Settings/SettingsTransfer.h"
+
 // The scene's global-illumination settings.
 struct GISettings
 {
@@ -26,6 +28,16 @@ struct GISettings
         transfer.Transfer(m_IndirectOutputScale, "m_IndirectOutputScale");
         transfer.Transfer(m_AlbedoBoost, "m_AlbedoBoost");
         transfer.Transfer(m_TemporalCoherenceThreshold, "m_TemporalCoherenceThreshold");
+        if constexpr (kReadsStoredLayout<TransferFunction>)
+        {
+            // The first layout had a switch for dynamic environment lighting in place of the mode.
+            if (transfer.IsStoredVersionAtMost(1))
+            {
+                bool dynamicEnvironment = true;
+                if (HasStoredField(transfer, "m_DynamicEnv")) transfer.Transfer(dynamicEnvironment, "m_DynamicEnv");
+                m_EnvironmentLightingMode = dynamicEnvironment ? 0 : 1;
+            }
+        }
         transfer.Transfer(m_EnvironmentLightingMode, "m_EnvironmentLightingMode");
         transfer.Transfer(m_EnableBakedLightmaps, "m_EnableBakedLightmaps");
         transfer.Transfer(m_EnableRealtimeLightmaps, "m_EnableRealtimeLightmaps");

@@ -4,8 +4,11 @@
 
 #include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Rendering/Camera/RenderNode.h"
+#include "Runtime/Settings/LightmapSettings.h"
 #include "Runtime/Settings/TagManager.h"
+#include "Runtime/Transform/Transform.h"
 
 BaseRenderer::BaseRenderer(uint8_t rendererType)
     : m_LightmapTilingOffset(1.0f, 1.0f, 0.0f, 0.0f), m_LightmapTilingOffsetDynamic(1.0f, 1.0f, 0.0f, 0.0f),
@@ -145,12 +148,15 @@ bool BaseRenderer::UsesLightProbes(const BaseRenderer& renderer, bool probesAllo
            renderer.m_LightmapIndexDynamic >= kFirstNoLightmapIndex;
 }
 
-bool BaseRenderer::SampleLightProbes(BaseRenderer& renderer, const Vector3f& /*boundsCenter*/,
-                                     SphericalHarmonicsL2& /*out*/)
+bool BaseRenderer::SampleLightProbes(BaseRenderer& renderer, const Vector3f& boundsCenter, SphericalHarmonicsL2& out)
 {
     if (renderer.m_LightProbeUsage == 0) return false;
-    // No light-probe set can be loaded yet, so there is nothing to interpolate.
-    return false;
+    const LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr || !settings->HasLightProbes()) return false;
+    const Transform* anchor = PPtr<Transform>(renderer.m_ProbeAnchor).Resolve();
+    const Vector3f position = anchor != nullptr ? anchor->GetPosition() : boundsCenter;
+    settings->GetInterpolatedLightProbe(position, renderer.m_LastLightProbeTetIndex, out);
+    return true;
 }
 
 void GetNodeLightProbeSH(const RenderNode& node, const SphericalHarmonicsL2& defaultSH, int useProbes,

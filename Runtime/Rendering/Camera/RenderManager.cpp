@@ -6,6 +6,7 @@
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/RendererScene.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
+#include "Runtime/Rendering/Settings/ReflectionProbes.h"
 
 namespace
 {
@@ -185,6 +186,8 @@ void RenderManager::RenderOffscreenCameras()
     }
     m_InsideRenderOrCull = false;
     ApplyPendingCameraChanges();
+    // Realtime probes render after the off-screen cameras whose targets they may show.
+    if (ReflectionProbes* probes = GetReflectionProbes()) probes->Update();
 }
 
 void RenderManager::RenderCameras(int displayIndex)

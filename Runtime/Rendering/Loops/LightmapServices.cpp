@@ -2,7 +2,6 @@
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Materials/PassRenderContext.h"
-#include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Rendering/RenderingUtility.h"
 #include "Runtime/Serialize/ShaderPropertyID.h"
@@ -85,8 +84,14 @@ void SetupLightmapTextures(const LightmapSettings* settings, uint32_t lightmapIn
         int32_t pair[2] = {0, 0};
         if (settings != nullptr)
         {
-            if (staticIndex < settings->m_Lightmaps.size())
+            if (staticIndex < settings->m_LightmapTextures.size())
             {
+                pair[0] = settings->m_LightmapTextures[staticIndex].first;
+                pair[1] = settings->m_LightmapTextures[staticIndex].second;
+            }
+            else if (staticIndex < settings->m_Lightmaps.size())
+            {
+                // A table not rebuilt since m_Lightmaps changed.
                 pair[0] = TextureIDOf(settings->m_Lightmaps[staticIndex].m_Lightmap);
                 pair[1] = TextureIDOf(settings->m_Lightmaps[staticIndex].m_IndirectLightmap);
             }
@@ -132,17 +137,10 @@ void SetLightmapDecodeValues(const LightmapSettings* settings, PassRenderContext
 {
     if (!s_LightmapHDR.IsInitialized())
         InitializeLightmapHDRPropertyIDs();
-    const bool linear = GetActiveColorSpace() == 1;
-    const Texture* first = nullptr;
-    if (settings != nullptr && !settings->m_Lightmaps.empty())
-        first = PPtr<Texture>(settings->m_Lightmaps[0].m_Lightmap.GetInstanceID()).Resolve();
-    const Vector4f lightmapDecode = first != nullptr
-                                        ? GetTextureDecodeValues(first->GetLightmapFormat(),
-                                                                 linear && first->GetStoredColorSpace() == 1)
-                                        : GetTextureDecodeValues(0, false);
-    context.properties.SetVector(s_LightmapHDR, lightmapDecode);
-    // Realtime lightmaps are RGBM encoded with a range of 5; the fourth component is unused.
-    context.properties.SetVector(s_DynamicLightmapHDR, Vector4f(5.0f, linear ? 1.0f : 0.45454547f, 0.0f, 0.0f));
+    // Without settings: the values of a manager without lightmaps.
+    context.properties.SetVector(s_LightmapHDR, settings != nullptr ? settings->GetLightmapDecodeValues()
+                                                                    : GetTextureDecodeValues(0, false));
+    context.properties.SetVector(s_DynamicLightmapHDR, LightmapSettings::GetDynamicLightmapDecodeValues());
 }
 
 void SetDeviceWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType)

@@ -9,6 +9,7 @@
 #include "Runtime/Rendering/Lights/ActiveLights.h"
 #include "Runtime/Rendering/Lights/GlobalLightList.h"
 #include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Settings/ReflectionProbes.h"
 #include "Runtime/Serialize/FieldRenameRegistry.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 
@@ -24,6 +25,7 @@ void RenderSettings::InitializeClass()
     RegisterFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterFieldRename("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     CreateGlobalLightList();
+    CreateReflectionProbes();
     InitializeRenderSettingsPropertyIDs();
     GetGlobalCallbacks().activeSceneChanged.Register(&RenderSettings::OnActiveSceneChanged);
 }
@@ -37,6 +39,7 @@ void RenderSettings::CleanupClass()
 {
     GetGlobalCallbacks().activeSceneChanged.Unregister(&RenderSettings::OnActiveSceneChanged);
     DestroyGlobalLightList();
+    DestroyReflectionProbes();
     CleanupBuiltinTextures();
 }
 

@@ -9,6 +9,8 @@
 #include "Runtime/Rendering/Lights/GlobalLightList.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
+
+#include "Runtime/Rendering/Settings/ReflectionProbes.h"
 #include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/BuiltinTextures.h"
@@ -81,7 +83,10 @@ void RenderSettings::ApplySettings()
     Texture* halo = m_HaloTexture.Resolve();
     SetGlobalTexture(s_HaloFalloff, halo != nullptr ? halo : GetHaloTexture());
     UpdateAllLightHalosAndFlares(kUpdateHalosAndFlares);
-    // The default reflection waits for the reflection-probe manager, which this program lacks.
+    if (ReflectionProbes* probes = GetReflectionProbes())
+        probes->SetDefaultReflection(m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection.GetInstanceID()
+                                                                   : m_CustomReflection.GetInstanceID(),
+                                     m_ReflectionIntensity);
 }
 
 void RenderSettings::SetUseFog(bool fog)

@@ -174,7 +174,7 @@ LightProbeModesAllowed GetLightProbeModesAllowed()
     // Either probe mode needs the scene's light-probe set.
     LightProbeModesAllowed allowed;
     const LightmapSettings* settings = GetLightmapSettings();
-    const bool hasProbes = settings != nullptr && settings->m_LightProbes.GetInstanceID() != 0;
+    const bool hasProbes = settings != nullptr && settings->HasLightProbes();
     allowed.blendProbes = hasProbes;
     allowed.fixedProbe = hasProbes;
     return allowed;

@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Settings/LightmapSettings.h"
+#include "Runtime/Settings/Tests/LogEntryCapture.h"
 
 namespace
 {
@@ -423,4 +424,153 @@ TEST_F(LightmapSettingsTest, ManagerOfItsSlot)
     SetGlobalManagerSlot(kLightmapSettings, nullptr);
     EXPECT_EQ(GetLightmapSettings(), nullptr);
     Object::DeleteObjectNow(produced);
+}
+
+namespace
+{
+dynamic_array<LightmapData> NumberedLightmaps(int count, int32_t firstID)
+{
+    dynamic_array<LightmapData> lightmaps(kMemDynamicArray);
+    for (int i = 0; i < count; ++i)
+    {
+        LightmapData lightmap;
+        lightmap.m_Lightmap.SetInstanceID(firstID + i);
+        lightmaps.push_back(lightmap);
+    }
+    return lightmaps;
+}
+
+std::vector<int32_t> LightmapIDs(const LightmapSettings& s)
+{
+    std::vector<int32_t> ids;
+    for (const LightmapData& lightmap : s.m_Lightmaps)
+        ids.push_back(lightmap.m_Lightmap.GetInstanceID());
+    return ids;
+}
+
+// GISettings as the first layout stored it: a dynamic-environment switch, no lighting mode.
+struct FirstLayoutGISettings
+{
+    float scales[4] = {1, 1, 1, 1};
+    bool dynamicEnvironment = true;
+    bool baked = true;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(scales[0], "m_BounceScale");
+        transfer.Transfer(scales[1], "m_IndirectOutputScale");
+        transfer.Transfer(scales[2], "m_AlbedoBoost");
+        transfer.Transfer(scales[3], "m_TemporalCoherenceThreshold");
+        transfer.Transfer(dynamicEnvironment, "m_DynamicEnv");
+        transfer.Transfer(baked, "m_EnableBakedLightmaps");
+        transfer.Align();
+    }
+};
+
+GISettings ReadFirstLayout(FirstLayoutGISettings& stored)
+{
+    dynamic_array<UInt8> buffer;
+    MemoryCacheWriter writer(buffer);
+    BinaryWriteTransfer write(0);
+    write.SetupWrite(writer);
+    write.TransferRoot(stored, "GISettings");
+    write.CompleteWriting();
+    TypeTree tree;
+    GenerateTypeTree(stored, "GISettings", tree, 0);
+    MemoryCacheReader reader(buffer);
+    TypeTreeReadTransfer read(0);
+    read.SetupRead(reader, tree.Root(), 0, buffer.size());
+    GISettings result;
+    result.m_EnvironmentLightingMode = 7;
+    read.TransferRoot(result, "GISettings");
+    EXPECT_EQ(read.EndReading(), buffer.size());
+    return result;
+}
+} // namespace
+
+TEST_F(LightmapSettingsTest, AppendingStopsAtTheLightmapLimit)
+{
+    LightmapSettings s(kMemBaseObject);
+    s.m_Lightmaps = NumberedLightmaps(65525, 1);
+
+    LogEntryCapture log;
+    EXPECT_FALSE(s.AppendLightmaps(4, NumberedLightmaps(10, 100000)));
+    EXPECT_EQ(log.messages(),
+              std::vector<std::string>{"Can't append 10 lightmaps, since that would exceed the 65533 lightmaps limit. "});
+    EXPECT_EQ(s.m_Lightmaps.size(), 65525u);
+    EXPECT_TRUE(s.m_SceneLightmapRanges.empty());
+
+    EXPECT_TRUE(s.AppendLightmaps(4, NumberedLightmaps(8, 100000)));
+    EXPECT_EQ(s.m_Lightmaps.size(), size_t(LightmapSettings::kMaxLightmaps));
+    EXPECT_EQ(s.m_Lightmaps.size(), 65533u);
+    ASSERT_EQ(s.m_SceneLightmapRanges.size(), 1u);
+    EXPECT_EQ(s.m_SceneLightmapRanges[0].sceneKey, LightmapSceneKey(4));
+    EXPECT_EQ(s.m_SceneLightmapRanges[0].first, 65525);
+    EXPECT_EQ(s.m_SceneLightmapRanges[0].count, 8);
+    // One texture pair per lightmap, however the table was reached.
+    EXPECT_EQ(s.m_LightmapTextures.size(), 65533u);
+    EXPECT_EQ(log.messages().size(), 1u);
+
+    EXPECT_FALSE(s.AppendLightmaps(4, NumberedLightmaps(1, 9)));
+    EXPECT_TRUE(s.AppendLightmaps(4, NumberedLightmaps(0, 9))); // nothing to append is no error
+    EXPECT_EQ(log.messages().size(), 2u);
+}
+
+TEST_F(LightmapSettingsTest, RemovingAScenesLightmapsMovesLaterRanges)
+{
+    LightmapSettings s(kMemBaseObject);
+    ASSERT_TRUE(s.AppendLightmaps(1, NumberedLightmaps(3, 10)));
+    ASSERT_TRUE(s.AppendLightmaps(2, NumberedLightmaps(2, 20)));
+    ASSERT_TRUE(s.AppendLightmaps(3, NumberedLightmaps(2, 30)));
+
+    EXPECT_EQ(s.RemoveSceneLightmaps(9), std::make_pair(-1, 0)); // a scene without lightmaps
+    EXPECT_EQ(s.m_Lightmaps.size(), 7u);
+
+    // The scene at 3 and 4 leaves: what was at 5 and 6 is now at 3 and 4.
+    EXPECT_EQ(s.RemoveSceneLightmaps(2), std::make_pair(5, -2));
+    EXPECT_EQ(LightmapIDs(s), (std::vector<int32_t>{10, 11, 12, 30, 31}));
+    ASSERT_EQ(s.m_SceneLightmapRanges.size(), 2u);
+    EXPECT_EQ(s.m_SceneLightmapRanges[1].sceneKey, LightmapSceneKey(3));
+    EXPECT_EQ(s.m_SceneLightmapRanges[1].first, 3);
+    EXPECT_EQ(s.m_LightmapTextures.size(), 5u);
+
+    // The last range moves nothing after it.
+    EXPECT_EQ(s.RemoveSceneLightmaps(3), std::make_pair(-1, 0));
+    EXPECT_EQ(LightmapIDs(s), (std::vector<int32_t>{10, 11, 12}));
+    EXPECT_EQ(s.RemoveSceneLightmaps(1), std::make_pair(-1, 0));
+    EXPECT_TRUE(s.m_Lightmaps.empty());
+    EXPECT_TRUE(s.m_SceneLightmapRanges.empty());
+}
+
+TEST_F(LightmapSettingsTest, RealtimeTablesAndDecodeValues)
+{
+    LightmapSettings s(kMemBaseObject);
+    const LightmapSettings::RealtimeLightmapTextures triples[2] = {{1, 2, 3}, {4, 5, 6}};
+    s.SetDynamicLightmaps(triples, 2);
+    ASSERT_EQ(s.m_RealtimeLightmaps.size(), 2u);
+    EXPECT_EQ(s.m_RealtimeLightmaps[1].normal, 6);
+    s.SetDynamicLightmaps(triples, 1);
+    EXPECT_EQ(s.m_RealtimeLightmaps.size(), 1u);
+    s.SetDynamicLightmaps(nullptr, 0);
+    EXPECT_TRUE(s.m_RealtimeLightmaps.empty());
+
+    const Vector4f dynamic = LightmapSettings::GetDynamicLightmapDecodeValues();
+    EXPECT_EQ(dynamic.x, 5.0f);
+    EXPECT_TRUE(dynamic.y == 1.0f || dynamic.y == 0.4545455f) << dynamic.y;
+    EXPECT_EQ(dynamic.z, 0.0f);
+    EXPECT_EQ(dynamic.w, 0.0f);
+}
+
+TEST_F(LightmapSettingsTest, FirstGISettingsLayoutReadsTheEnvironmentSwitch)
+{
+    FirstLayoutGISettings stored;
+    stored.scales[1] = 3.0f;
+    stored.dynamicEnvironment = false;
+    GISettings off = ReadFirstLayout(stored);
+    EXPECT_EQ(off.m_EnvironmentLightingMode, 1u);
+    EXPECT_EQ(off.m_IndirectOutputScale, 3.0f);
+
+    stored.dynamicEnvironment = true;
+    EXPECT_EQ(ReadFirstLayout(stored).m_EnvironmentLightingMode, 0u);
 }
