@@ -187,8 +187,7 @@ void RenderSkyboxOfCamera(Camera& camera)
 
 void InstallRenderHooks(void*)
 {
-    GetCameraRenderHooks().render = RenderFrameCamera;
-    GetRenderLoopServices().renderSkybox = RenderSkyboxOfCamera;
+    InstallCameraRenderHooks();
 }
 
 void RemoveRenderHooks(void*)
@@ -201,6 +200,12 @@ void RemoveRenderHooks(void*)
 
 InitCleanupRegistrar s_RenderHookRegistrar(InstallRenderHooks, RemoveRenderHooks);
 } // namespace
+
+void InstallCameraRenderHooks()
+{
+    GetCameraRenderHooks().render = RenderFrameCamera;
+    GetRenderLoopServices().renderSkybox = RenderSkyboxOfCamera;
+}
 
 ColorRGBAf CameraClearColor(const ColorRGBAf& background, bool linearSpace)
 {

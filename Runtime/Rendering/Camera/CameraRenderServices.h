@@ -32,6 +32,10 @@ struct CameraRenderServices
 };
 CameraRenderServices& GetCameraRenderServices();
 
+// Frame cameras render through Camera::Render and the render loops draw the sky through the camera
+// (start-up installs both).
+void InstallCameraRenderHooks();
+
 // Camera command-buffer events this sequence and the forward loop fire.
 enum CameraEvent
 {
