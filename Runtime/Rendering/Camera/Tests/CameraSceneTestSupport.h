@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/CameraRenderServices.h"
@@ -29,6 +31,25 @@
 #include "Runtime/Textures/RenderTextureServices.h"
 #include "Runtime/Transform/Transform.h"
 #include "tools/serialized_file_writer/SceneShaders.h"
+
+// "OnPreRender" and "OnPostRender" as the camera's game object receives them (the test program's
+// environment registers the handlers); a post-render action stands in for a script.
+struct CameraNotificationCounts
+{
+    static inline int preRender = 0;
+    static inline int postRender = 0;
+    static inline std::function<void(Camera&)> onPostRender;
+};
+inline void CountCameraPreRender(Object*, int, MessageData&)
+{
+    ++CameraNotificationCounts::preRender;
+}
+inline void CountCameraPostRender(Object* receiver, int, MessageData&)
+{
+    ++CameraNotificationCounts::postRender;
+    if (CameraNotificationCounts::onPostRender)
+        CameraNotificationCounts::onPostRender(*static_cast<Camera*>(receiver));
+}
 
 class CameraSceneFixture
 {
