@@ -11,6 +11,8 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 
@@ -101,7 +103,8 @@ protected:
     {
         RenderTexture::SetActive(target);
         uint8_t bytes[4] = {};
-        EXPECT_TRUE(m_Mesa->device->CaptureScreenshot(x, y, 1, 1, bytes));
+        ImageReference pixel(1, 1, 4, kTexFormatRGBA32, bytes);
+        EXPECT_TRUE(m_Mesa->device->ReadbackImage(pixel, x, y, 1, 1, 0, 0));
         return {bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0};
     }
 
