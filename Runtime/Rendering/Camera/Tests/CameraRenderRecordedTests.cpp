@@ -252,7 +252,10 @@ TEST_F(CameraRenderRecorded, NotificationsReentryAndReplacementRenders)
     CameraNotificationCounts::onPostRender = nullptr;
     EXPECT_EQ(CameraNotificationCounts::preRender, 2);
     EXPECT_EQ(CameraNotificationCounts::postRender, 2);
-    EXPECT_EQ(m_Device.CountCalls("DrawBuffers 1 1 3"), 1u);
+    // One indexed draw: the quad of the outer render.
+    EXPECT_EQ(std::count_if(m_Device.GetCalls().begin(), m_Device.GetCalls().end(),
+                            [](const std::string& call) { return call.compare(0, 13, "DrawBuffers 1") == 0; }),
+              1);
     const std::vector<std::string> messages = log.messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Attempting to render from a camera that is currently rendering. Create a copy of the "
