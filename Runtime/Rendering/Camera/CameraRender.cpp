@@ -75,7 +75,7 @@ float GammaToLinearChannel(float v)
 int QualityAntiAliasing()
 {
     const QualitySettings* quality = GetQualitySettings();
-    return quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+    return quality != nullptr && !quality->GetLevels().empty() ? quality->GetCurrent().antiAliasing : 0;
 }
 
 bool MultisampleRule()
@@ -349,7 +349,8 @@ void Camera::SetupRender(PassRenderContext& context, const CameraRenderingParams
     SetupShaderGlobals(params);
     const QualitySettings* quality = GetQualitySettings();
     SetBillboardShaderParams(context.keywords, device.GetBuiltinParamValues(),
-                             quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition,
+                             quality != nullptr && !quality->GetLevels().empty() &&
+                                 quality->GetCurrent().billboardsFaceCameraPosition,
                              params.worldToCamera, params.worldPosition);
 }
 

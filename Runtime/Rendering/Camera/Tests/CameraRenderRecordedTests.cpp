@@ -75,7 +75,7 @@ protected:
             for (const std::string& prefix : prefixes)
                 if (call.compare(0, prefix.size(), prefix) == 0)
                 {
-                    out.push_back(call.substr(0, call.find(' ', prefix.size() + 1)));
+                    out.push_back(prefix == "event" ? call : prefix);
                     break;
                 }
         return out;
@@ -185,6 +185,8 @@ TEST_F(CameraRenderRecorded, PathAndHDRChoices)
 {
     QualitySettings* quality =
         static_cast<QualitySettings*>(Object::Produce(QualitySettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    quality->Reset();
+    ASSERT_FALSE(quality->GetLevels().empty());
     Object* savedQuality = GetGlobalManagerSlot(kQualitySettings);
     SetGlobalManagerSlot(kQualitySettings, quality);
     GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDefaultHDR] = true;
