@@ -17,6 +17,6 @@ bundle=${TOVRA_BUNDLE:-}
 if [[ -z "$bundle" ]]; then
   bundle=build/run/sample-bundle
   rm -rf "$bundle"
-  build/run/tools/sample_bundle_writer "$bundle"
+  build/run/tools/sample_bundle_writer --lit-scene "$bundle"
 fi
 exec build/run/Classes/PlayerOnly/tovra-player "$@" "$bundle"

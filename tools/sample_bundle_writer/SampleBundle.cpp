@@ -1,6 +1,8 @@
 #include "tools/sample_bundle_writer/SampleBundle.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileOperations.h"
@@ -19,7 +21,16 @@
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
+#include "Runtime/Rendering/Settings/RenderSettings.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Transform/Transform.h"
+#include "tools/serialized_file_writer/SceneShaders.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
 
 namespace
@@ -225,6 +236,198 @@ bool MakeSampleQuadAssets(TemporaryObjects& objects, SampleQuadAssets& out, std:
     return true;
 }
 
+
+// A shader object holding the stored form of the source (not parsed: it is only written).
+Shader* MakeStoredShader(TemporaryObjects& objects, const ShaderAssetSource& source)
+{
+    std::vector<uint8_t> bytes;
+    if (!WriteShaderAssetBytes(source, bytes)) return nullptr;
+    auto* shader = static_cast<Shader*>(objects.Produce(Shader::kClassID));
+    if (shader == nullptr) return nullptr;
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    data.assign(bytes.begin(), bytes.end());
+    MemoryCacheReader reader(data);
+    BinaryReadTransfer transfer;
+    transfer.SetupRead(reader, 0, data.size());
+    transfer.TransferRoot(*shader, "Shader");
+    return shader;
+}
+
+Mesh* MakeLitQuad(TemporaryObjects& objects, const char* name, const Vector3f (&corners)[4], const Vector3f& normal)
+{
+    auto* mesh = static_cast<Mesh*>(objects.Produce(Mesh::kClassID));
+    if (mesh == nullptr) return nullptr;
+    mesh->SetName(name);
+    mesh->ResizeVertices(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
+    const Vector3f normals[4] = {normal, normal, normal, normal};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    if (!mesh->SetVertices(corners, 4) ||
+        !mesh->SetIndices(indices, 6, 0, kMeshTopologyTriangles, Mesh::kIndices16Bit))
+        return nullptr;
+    mesh->SetNormals(normals, 4);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+Quaternionf AxisAngle(const Vector3f& axis, float degrees)
+{
+    const float half = degrees * 3.14159265f / 360.0f;
+    const float s = std::sin(half);
+    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(half));
+}
+
+// The first lit scene's objects, added to the level file.
+bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, std::string& error)
+{
+    Shader* lambert = MakeStoredShader(objects, scene_shaders::LambertShader());
+    Shader* sky = MakeStoredShader(objects, scene_shaders::SkyboxShader());
+    const Vector3f groundCorners[4] = {Vector3f(-12, 0, -10), Vector3f(-12, 0, 25), Vector3f(12, 0, 25),
+                                       Vector3f(12, 0, -10)};
+    const Vector3f quadCorners[4] = {Vector3f(-0.8f, -0.8f, 0), Vector3f(0.8f, -0.8f, 0), Vector3f(0.8f, 0.8f, 0),
+                                     Vector3f(-0.8f, 0.8f, 0)};
+    Mesh* ground = MakeLitQuad(objects, "Ground", groundCorners, Vector3f(0, 1, 0));
+    Mesh* quad = MakeLitQuad(objects, "Upright Quad", quadCorners, Vector3f(0, 0, -1));
+    auto* target = static_cast<RenderTexture*>(objects.Produce(RenderTexture::kClassID));
+    auto* settings = static_cast<RenderSettings*>(objects.Produce(RenderSettings::kClassID));
+    if (lambert == nullptr || sky == nullptr || ground == nullptr || quad == nullptr || target == nullptr ||
+        settings == nullptr)
+    {
+        error = "could not make the lit scene's assets";
+        return false;
+    }
+    target->SetName("Camera Target");
+    target->SetWidth(128);
+    target->SetHeight(96);
+    target->SetColorFormat(kRTFormatARGB32);
+    target->SetDepthFormat(kDepthFormat24);
+    for (Object* asset : std::initializer_list<Object*>{lambert, sky, ground, quad, target})
+        file.Add(*asset, next++);
+
+    auto material = [&](Shader* shader, const char* name, const ColorRGBAf& color) {
+        auto* made = static_cast<Material*>(objects.Produce(Material::kClassID));
+        made->SetName(name);
+        made->SetShader(shader);
+        made->SetColor(ShaderPropertyID::GetID("_Color"), color);
+        file.Add(*made, next++);
+        return made;
+    };
+    Material* skyMaterial = material(sky, "Sky", ColorRGBAf(1, 1, 1, 1));
+    settings->m_AmbientMode = 3;
+    settings->m_AmbientSkyColor = ColorRGBAf(0.15f, 0.12f, 0.1f, 1.0f);
+    settings->m_AmbientIntensity = 1.0f;
+    settings->m_SkyboxMaterial.SetInstanceID(skyMaterial->GetInstanceID());
+    file.Add(*settings, next++);
+
+    auto place = [&](const char* name, const Vector3f& position, const Quaternionf& rotation) -> GameObject* {
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        if (go == nullptr) return nullptr;
+        objects.Keep(*go);
+        static_cast<Transform*>(go->QueryComponentExactClassID(Transform::kClassID))
+            ->SetPositionAndRotation(position, rotation);
+        return go;
+    };
+    std::vector<GameObject*> placed;
+    struct Drawn
+    {
+        const char* name;
+        Mesh* mesh;
+        ColorRGBAf albedo;
+        Vector3f position;
+        Quaternionf rotation;
+    };
+    const Drawn drawn[] = {
+        {"Ground", ground, ColorRGBAf(0.6f, 0.6f, 0.6f, 1), Vector3f(0, 0, 0), Quaternionf()},
+        {"Red Quad", quad, ColorRGBAf(0.8f, 0.3f, 0.3f, 1), Vector3f(-2.4f, 1.4f, 0), Quaternionf()},
+        {"Green Quad", quad, ColorRGBAf(0.3f, 0.8f, 0.35f, 1), Vector3f(0, 1.4f, 1), Quaternionf()},
+        {"Blue Quad", quad, ColorRGBAf(0.3f, 0.4f, 0.9f, 1), Vector3f(2.4f, 1.4f, 0),
+         AxisAngle(Vector3f(0, 1, 0), 30.0f)},
+    };
+    for (const Drawn& item : drawn)
+    {
+        GameObject* go = place(item.name, item.position, item.rotation);
+        auto* filter = static_cast<MeshFilter*>(objects.Produce(MeshFilter::kClassID));
+        auto* renderer = static_cast<MeshRenderer*>(objects.Produce(MeshRenderer::kClassID));
+        if (go == nullptr || filter == nullptr || renderer == nullptr)
+        {
+            error = "could not make the lit scene's renderers";
+            return false;
+        }
+        renderer->FullReset();
+        renderer->SetMaterial(PPtr<Material>(material(lambert, item.name, item.albedo)), 0);
+        go->AddComponentNoAwake(filter);
+        go->AddComponentNoAwake(renderer);
+        filter->SetSharedMesh(PPtr<Mesh>(item.mesh));
+        placed.push_back(go);
+    }
+
+    const struct
+    {
+        const char* name;
+        int type;
+        Vector3f position;
+        Quaternionf rotation;
+        ColorRGBAf color;
+        float range;
+    } lights[] = {
+        {"Sun", kLightDirectional, Vector3f(0, 5, 0),
+         AxisAngle(Vector3f(1, 0, 0), 50.0f) * AxisAngle(Vector3f(0, 1, 0), -20.0f), ColorRGBAf(0.9f, 0.85f, 0.7f, 1),
+         10.0f},
+        {"Lamp", kLightPoint, Vector3f(-1.0f, 1.6f, -1.6f), Quaternionf(), ColorRGBAf(0.5f, 0.4f, 0.3f, 1), 5.0f},
+    };
+    for (const auto& item : lights)
+    {
+        GameObject* go = place(item.name, item.position, item.rotation);
+        auto* light = static_cast<Light*>(objects.Produce(Light::kClassID));
+        if (go == nullptr || light == nullptr)
+        {
+            error = "could not make the lit scene's lights";
+            return false;
+        }
+        SharedLightData& data = light->GetWritableLightData();
+        data.m_Type = item.type;
+        data.m_Color = item.color;
+        data.m_Intensity = 1.0f;
+        data.m_Range = item.range;
+        go->AddComponentNoAwake(light);
+        placed.push_back(go);
+    }
+
+    const struct
+    {
+        const char* name;
+        Vector3f position;
+        uint32_t clearFlags;
+        RenderTexture* texture;
+        float depth;
+    } cameras[] = {
+        {"Main Camera", Vector3f(0, 1.5f, -8.0f), Camera::kClearSkybox, target, 0.0f},
+        {"Overview Camera", Vector3f(0, 3.0f, -12.0f), Camera::kClearSolidColor, nullptr, 1.0f},
+    };
+    for (const auto& item : cameras)
+    {
+        GameObject* go = place(item.name, item.position, Quaternionf());
+        auto* camera = static_cast<Camera*>(objects.Produce(Camera::kClassID));
+        if (go == nullptr || camera == nullptr)
+        {
+            error = "could not make the lit scene's cameras";
+            return false;
+        }
+        camera->SetClearFlags(item.clearFlags);
+        camera->SetBackgroundColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+        camera->SetDepth(item.depth);
+        if (item.texture != nullptr) camera->SetTargetTexture(item.texture->GetInstanceID());
+        go->AddComponentNoAwake(camera);
+        placed.push_back(go);
+    }
+    for (GameObject* go : placed)
+    {
+        file.Add(*go, next++);
+        for (int c = 0; c < go->GetComponentCount(); ++c)
+            file.Add(go->GetComponentAtIndex(c), next++);
+    }
+    return true;
+}
+
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -235,6 +438,16 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     std::map<std::string, SInt64> firstScripts;
     Transform* root = nullptr;
     SampleQuadAssets quad;
+    if (options.litScene)
+    {
+        if (!AddLitScene(objects, file, next, error)) return false;
+        if (!file.Write(path))
+        {
+            error = "could not write " + path;
+            return false;
+        }
+        return true;
+    }
     if (options.meshRenderers)
     {
         if (!MakeSampleQuadAssets(objects, quad, error)) return false;

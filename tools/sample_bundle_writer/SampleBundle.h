@@ -59,6 +59,11 @@ struct SampleBundleOptions
     // MeshFilter and a MeshRenderer whose material shows a 2x2 texture on "_MainTex" (texels, bottom
     // row first: red, green; blue, yellow). The mesh, texture and material are stored in the level.
     bool meshRenderers = false;
+    // "level0" is the first lit scene instead: a camera drawing into a 128x96 render texture with
+    // a skybox clear, a directional and a point light, a ground plane and three quads on the
+    // Lambert shader, a flat ambient and the six-face sky (tools/serialized_file_writer/
+    // SceneShaders.h), and a second camera clearing to a solid colour.
+    bool litScene = false;
 };
 
 // Writes the Data folder (created when missing): "globalgamemanagers" with the settings managers

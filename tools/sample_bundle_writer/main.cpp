@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] bundle-folder
+//        [--mesh-renderers] [--lit-scene] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +20,7 @@ namespace
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] bundle-folder\n");
+                         "[--mesh-renderers] [--lit-scene] bundle-folder\n");
     return 2;
 }
 } // namespace
@@ -41,6 +41,8 @@ int main(int argc, char** argv)
             options.scriptClasses.push_back(argv[++i]);
         else if (arg == "--mesh-renderers")
             options.meshRenderers = true;
+        else if (arg == "--lit-scene")
+            options.litScene = true;
         else if (arg[0] != '-' && bundle == nullptr)
             bundle = argv[i];
         else

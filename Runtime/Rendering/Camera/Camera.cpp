@@ -13,6 +13,7 @@
 #include "Runtime/Rendering/Camera/RenderManager.h"
 #include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/Lights/CameraShadowMapCache.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Serialize/FieldRenameRegistry.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -72,6 +73,8 @@ Camera::Camera(MemoryLabel label)
 
 Camera::~Camera()
 {
+    if (m_RenderLoop != nullptr)
+        DeleteRenderLoop(m_RenderLoop);
     CameraShadowMapCache::Destroy(m_ShadowMapCache);
 }
 

@@ -34,8 +34,12 @@ CameraTargetTextureServices& GetCameraTargetTextureServices();
 
 class Camera;
 class CameraShadowMapCache;
+class Material;
+class RenderTexture;
 class Shader;
 struct CullResults;
+struct PassRenderContext;
+struct RenderLoop;
 struct SceneCullingParameters;
 
 // One cull of a camera, built on the stack by the caller.
@@ -72,6 +76,20 @@ class Camera : public Behaviour
 
 public:
     enum ClearFlags { kClearSkybox = 1, kClearSolidColor = 2, kClearDepthOnly = 3, kClearNothing = 4 };
+    enum RenderFlags
+    {
+        // The post-scene steps run even for a disabled camera.
+        kRenderFlagExplicit = 1,
+        kRenderFlagSetTarget = 2,
+        kRenderFlagPrepareImageFilters = 4,
+        kRenderFlagStandaloneNoSave = 8,
+        kRenderFlagImageFilterResult = 16,
+        // No pre/post-render notifications and no GUI layer.
+        kRenderFlagReplacement = 32,
+        kRenderFlagKeepIntermediate = 64,
+        kRenderFlagDontCopyTarget = 128,
+    };
+    typedef void (*RenderFunction)(Camera& camera, CullResults& results);
 
     explicit Camera(MemoryLabel label);
     ~Camera() override;
@@ -203,14 +221,36 @@ public:
         m_ReplacementShader = shader;
         m_ReplacementTag = tag;
     }
-    // The camera's path, or the player settings' path when it asks for it.
+    // The camera's path, or the player settings' path when it asks for it; the deferred paths fall
+    // back to forward where the device or the projection cannot take them.
     int CalculateRenderingPath() const;
+
+    // Rendering (culled results in, image in the target out).
+    void Render(CullResults& results, PassRenderContext& context, const CameraRenderingParams* params, int flags);
+    void DoRender(CullResults& results, RenderFunction function, int flags);
+    void StandaloneRender(int flags, Shader* replacementShader, const char* replacementTag);
+    void SetupRender(PassRenderContext& context, const CameraRenderingParams& params, int flags);
+    bool CalculateUsingHDR() const;
+    bool GetUsingHDR() const { return m_UsingHDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
+    // Clears the target as the clear flags say; ClearNoSkybox clears the colour only.
+    void Clear();
+    void ClearNoSkybox();
+    void RenderSkybox();
+    Material* GetSkyboxMaterial() const;
+    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    RenderTexture* GetBuiltinRenderTexture(int index);
+    RenderLoop& GetRenderLoop();
+    bool IsStereoEnabled() const { return false; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
     float GetShadowDistance() const;
 
     // The shadow maps of the current render, shared by the passes that need the same light.
     CameraShadowMapCache& GetShadowMapCache() const { return *m_ShadowMapCache; }
 
 private:
+    void ClearWithFlags(uint32_t deviceClearFlags);
+    RenderTexture* GetTargetRenderTexture() const;
     void MarkMatricesDirty();
     bool IsAddedToManager() const { return IsActiveAndEnabled(); }
     bool IsAffineOrthographic() const;
@@ -263,6 +303,9 @@ private:
     bool m_HDR;
     bool m_IsRendering;
     bool m_IsCulling = false;
+    bool m_UsingHDR = false;
+    RenderTexture* m_CurrentTargetTexture = nullptr;
+    RenderLoop* m_RenderLoop = nullptr;
     Shader* m_ReplacementShader = nullptr;
     int32_t m_ReplacementTag = -1;
     float m_StereoSeparation;

@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Math/FrustumPlanes.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -31,9 +32,21 @@ void Camera::SetLayerCullDistances(const float distances[32])
 
 int Camera::CalculateRenderingPath() const
 {
-    if (m_RenderingPath != -1) return m_RenderingPath;
-    const PlayerSettings* settings = GetPlayerSettings();
-    return settings != nullptr ? settings->m_RenderingPath : 1;
+    int path = m_RenderingPath;
+    if (path == -1)
+    {
+        const PlayerSettings* settings = GetPlayerSettings();
+        path = settings != nullptr ? settings->m_RenderingPath : 1;
+    }
+    if (path != 2 && path != 3) return path;
+    // Neither device of this player reports the deferred capabilities; the other conditions stay
+    // so that one that does needs only its flag.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool deviceSupports = false;
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    const bool oblique = projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
+    if (!deviceSupports || m_Orthographic || !caps.hasRenderToTexture || oblique) return 1;
+    return path;
 }
 
 float Camera::GetShadowDistance() const

@@ -14,11 +14,13 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
 #include "Runtime/Rendering/Camera/RendererScene.h"
+#include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -39,6 +41,8 @@ public:
         RegisterGeneratedClassList();
         RegisterAllClasses();
         CreateMessageRegistry();
+        RegisterMessageHandler(Camera::kClassID, kPreRender, &CountCameraPreRender, 0);
+        RegisterMessageHandler(Camera::kClassID, kPostRender, &CountCameraPostRender, 0);
         InitializeGlobalManagerSlots();
         InitializeAllClasses();
         BuildMessageHandlerTable();

@@ -1,0 +1,509 @@
+// What a camera does between its cull and its finished image: guards, notifications, target and
+// viewport, the render loop of its path, the post-scene steps and the clean-up.
+#include <cmath>
+
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/DeviceMatrices.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/PassRenderContext.h"
+#include "Runtime/Math/ActiveColorSpace.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Qorvax/CoreScriptingClasses.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/ScriptingInvocation.h"
+#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Rendering/BillboardParams.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Camera/CameraRenderServices.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Rendering/Effects/CullResults.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Rendering/Loops/Skybox.h"
+#include "Runtime/Rendering/Renderers/Renderer.h"
+#include "Runtime/Rendering/Settings/RenderSettings.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Settings/TimeManager.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+CameraRenderServices& GetCameraRenderServices()
+{
+    static CameraRenderServices services;
+    return services;
+}
+
+void FireCameraEvent(Camera& camera, int event)
+{
+    const CameraRenderServices& services = GetCameraRenderServices();
+    if (services.commandBufferEvent != nullptr)
+        services.commandBufferEvent(camera, event);
+}
+
+uint32_t ClearFlagsToDeviceClearBits(uint32_t clearFlags)
+{
+    switch (clearFlags)
+    {
+    case Camera::kClearDepthOnly:
+        return kGfxClearDepth | kGfxClearStencil;
+    case Camera::kClearNothing:
+        return 0;
+    default:
+        return kGfxClearAll;
+    }
+}
+
+namespace
+{
+float GammaToLinearChannel(float v)
+{
+    if (v <= 0.04045f)
+        return v / 12.92f;
+    if (v < 1.0f)
+        return std::pow((v + 0.055f) / 1.055f, 2.4f);
+    if (v == 1.0f)
+        return 1.0f;
+    return std::pow(v, 2.2f);
+}
+
+int QualityAntiAliasing()
+{
+    const QualitySettings* quality = GetQualitySettings();
+    return quality != nullptr && !quality->GetLevels().empty() ? quality->GetCurrent().antiAliasing : 0;
+}
+
+bool MultisampleRule()
+{
+    // The device reports no second multisampling flag on this platform.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return QualityAntiAliasing() >= 2 && caps.hasMultiSample;
+}
+
+// The message to the camera's game object and the managed camera callback of the same moment.
+void NotifyCamera(Camera& camera, const MessageIdentifier& message, const ScriptingMethodHandle& method)
+{
+    if (camera.GetGameObjectPtr() != nullptr)
+    {
+        MessageData data;
+        camera.SendMessageToGameObject(message, data);
+    }
+    if (GetQorvaxManager() == nullptr || method.IsNull())
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.arguments.AddObject(GetOrCreateScriptingWrapperForPPtr(camera.GetInstanceID()));
+    invocation.logContext = camera.GetInstanceID();
+    invocation.InvokeDefault();
+}
+
+// The device state an on-request render saves and puts back.
+struct SavedRenderState
+{
+    explicit SavedRenderState(GfxDevice& device)
+    {
+        viewport = device.GetViewport();
+        activeTexture = RenderTexture::GetActive(0);
+        const RenderManager* manager = GetRenderManager();
+        cameraID = manager != nullptr ? manager->GetCurrentCameraID() : 0;
+        srgbWrite = device.GetSRGBWrite();
+        world = device.GetWorldMatrix();
+        view = device.GetViewMatrix();
+        projection = device.GetProjectionMatrix();
+        if (PassRenderContext* context = GetPassRenderContext())
+        {
+            hasDepth = SaveTexture(context->properties, DepthTextureName(), depth);
+            hasDepthNormals = SaveTexture(context->properties, DepthNormalsTextureName(), depthNormals);
+        }
+    }
+
+    static bool SaveTexture(const ShaderPropertySheet& sheet, ShaderPropertyID name, ShaderTextureEntry& out)
+    {
+        const int offset = sheet.FindPropertyOffset(name, kShaderPropTexture);
+        if (offset < 0)
+            return false;
+        out = sheet.GetTextureEntry(offset);
+        return true;
+    }
+
+    void Restore(GfxDevice& device, Camera& camera) const
+    {
+        RenderTexture::SetActive(activeTexture);
+        device.SetSRGBWrite(srgbWrite);
+        device.SetViewport(viewport);
+        device.SetProjectionMatrix(projection);
+        device.SetViewMatrix(view);
+        device.SetWorldMatrix(world);
+        CameraRenderingParams params;
+        params.worldToCamera = view;
+        params.projection = projection;
+        params.worldPosition = camera.GetPosition();
+        camera.SetupShaderGlobals(params);
+        if (PassRenderContext* context = GetPassRenderContext())
+        {
+            if (hasDepth)
+                context->properties.SetTextureFromID(DepthTextureName(), depth.textureID, depth.dimension);
+            if (hasDepthNormals)
+                context->properties.SetTextureFromID(DepthNormalsTextureName(), depthNormals.textureID,
+                                                     depthNormals.dimension);
+        }
+        if (RenderManager* manager = GetRenderManager())
+        {
+            PPtr<Camera> saved;
+            saved.SetInstanceID(cameraID);
+            manager->SetCurrentCamera(saved.Resolve());
+        }
+    }
+
+    static ShaderPropertyID DepthTextureName() { return ShaderPropertyID::GetID("_CameraDepthTexture"); }
+    static ShaderPropertyID DepthNormalsTextureName() { return ShaderPropertyID::GetID("_CameraDepthNormalsTexture"); }
+
+    RectT<int> viewport;
+    RenderTexture* activeTexture = nullptr;
+    int cameraID = 0;
+    bool srgbWrite = false;
+    Matrix4x4f world, view, projection;
+    ShaderTextureEntry depth = {};
+    ShaderTextureEntry depthNormals = {};
+    bool hasDepth = false;
+    bool hasDepthNormals = false;
+};
+
+void RenderFrameCamera(Camera& camera, CullResults& results, int flags)
+{
+    PassRenderContext* context = GetPassRenderContext();
+    if (context != nullptr)
+        camera.Render(results, *context, nullptr, flags);
+}
+
+void RenderSkyboxOfCamera(Camera& camera)
+{
+    camera.RenderSkybox();
+}
+
+void InstallRenderHooks(void*)
+{
+    InstallCameraRenderHooks();
+}
+
+void RemoveRenderHooks(void*)
+{
+    if (GetCameraRenderHooks().render == RenderFrameCamera)
+        GetCameraRenderHooks().render = nullptr;
+    if (GetRenderLoopServices().renderSkybox == RenderSkyboxOfCamera)
+        GetRenderLoopServices().renderSkybox = nullptr;
+}
+
+InitCleanupRegistrar s_RenderHookRegistrar(InstallRenderHooks, RemoveRenderHooks);
+} // namespace
+
+void InstallCameraRenderHooks()
+{
+    GetCameraRenderHooks().render = RenderFrameCamera;
+    GetRenderLoopServices().renderSkybox = RenderSkyboxOfCamera;
+}
+
+ColorRGBAf CameraClearColor(const ColorRGBAf& background, bool linearSpace)
+{
+    if (!linearSpace)
+        return background;
+    return ColorRGBAf(GammaToLinearChannel(background.r), GammaToLinearChannel(background.g),
+                      GammaToLinearChannel(background.b), background.a);
+}
+
+RenderLoop& Camera::GetRenderLoop()
+{
+    if (m_RenderLoop == nullptr)
+        m_RenderLoop = CreateRenderLoop(this);
+    return *m_RenderLoop;
+}
+
+RenderTexture* Camera::GetTargetRenderTexture() const
+{
+    if (!HasTargetRenderTexture())
+        return nullptr;
+    PPtr<RenderTexture> texture;
+    texture.SetInstanceID(m_TargetTexture.GetInstanceID());
+    return texture.Resolve();
+}
+
+RenderTexture* Camera::GetBuiltinRenderTexture(int index)
+{
+    if (index == 2)
+        return m_CurrentTargetTexture;
+    return ::GetBuiltinRenderTexture(GetRenderLoop(), index);
+}
+
+bool Camera::CalculateUsingHDR() const
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!m_HDR || !caps.supportsRenderTextureFormat[kRTFormatDefaultHDR])
+        return false;
+    const int path = CalculateRenderingPath();
+    if (path == 2)
+        return true;
+    // No device of this player reports deferred HDR.
+    if (path == 3)
+        return false;
+    return QualityAntiAliasing() == 0;
+}
+
+Material* Camera::GetSkyboxMaterial() const
+{
+    // No skybox component class is registered in this player: the scene's material is the sky.
+    const RenderSettings* settings = GetRenderSettings();
+    if (settings == nullptr)
+        return nullptr;
+    PPtr<Material> material;
+    material.SetInstanceID(settings->m_SkyboxMaterial.GetInstanceID());
+    return material.Resolve();
+}
+
+void Camera::SetupRender(PassRenderContext& context, const CameraRenderingParams& params, int flags)
+{
+    GfxDevice& device = GetGfxDevice();
+    m_UsingHDR = CalculateUsingHDR();
+    const int hdrKeyword = GetShaderKeywordIndex("TOVRA_HDR_ON");
+    const int gammaKeyword = GetShaderKeywordIndex("TOVRA_COLORSPACE_GAMMA");
+    if (m_UsingHDR)
+        context.keywords.Enable(hdrKeyword);
+    else
+        context.keywords.Disable(hdrKeyword);
+    if (GetActiveColorSpace() != 1)
+        context.keywords.Enable(gammaKeyword);
+    else
+        context.keywords.Disable(gammaKeyword);
+
+    const CameraRenderServices& services = GetCameraRenderServices();
+    const int path = CalculateRenderingPath();
+    const bool hasFilters = services.hasImageFilters != nullptr && services.hasImageFilters(*this);
+    bool needsFilterTarget;
+    if (path == 2 || path == 3)
+        needsFilterTarget = true;
+    else if (MultisampleRule())
+        needsFilterTarget = false;
+    else
+        needsFilterTarget = hasFilters;
+    RenderTexture* target = GetTargetRenderTexture();
+    if ((flags & kRenderFlagPrepareImageFilters) != 0 && services.prepareImageFilters != nullptr)
+    {
+        const int antiAliasing = target != nullptr && GetGraphicsCaps().hasMultiSample && path <= 1
+                                     ? target->GetAntiAliasing()
+                                     : 1;
+        services.prepareImageFilters(*this, needsFilterTarget, m_UsingHDR, antiAliasing);
+    }
+
+    m_CurrentTargetTexture = nullptr;
+    RenderTexture* filterTarget = nullptr;
+    const bool ownTargetIsBackBuffer =
+        m_TargetColorBuffers[0] == nullptr || m_TargetColorBuffers[0] == device.GetBackBufferColorSurface();
+    const bool direct = !needsFilterTarget && target == nullptr && ownTargetIsBackBuffer &&
+                        (MultisampleRule() || (m_ClearFlags != kClearSkybox && m_ClearFlags != kClearSolidColor));
+    if (!direct && services.imageFilterTarget != nullptr)
+    {
+        filterTarget = services.imageFilterTarget(*this, (flags & kRenderFlagImageFilterResult) != 0);
+        if (filterTarget != nullptr && target != nullptr && (flags & kRenderFlagDontCopyTarget) == 0 &&
+            services.copyTargetIntoFilterTarget != nullptr &&
+            (m_ClearFlags == kClearDepthOnly || m_ClearFlags == kClearNothing))
+            services.copyTargetIntoFilterTarget(target, filterTarget);
+    }
+    m_CurrentTargetTexture = filterTarget != nullptr ? filterTarget : target;
+
+    if ((flags & kRenderFlagSetTarget) != 0)
+    {
+        RectT<int> viewport;
+        if (m_CurrentTargetTexture != nullptr)
+        {
+            RenderTexture::SetActive(m_CurrentTargetTexture);
+            m_CurrentTargetTexture = RenderTexture::GetActive(0);
+        }
+        else
+        {
+            RenderSurfaceBase* colors[kMaxSupportedRenderTargets];
+            int count = m_TargetColorBufferCount;
+            for (int i = 0; i < count; ++i)
+                colors[i] = m_TargetColorBuffers[i];
+            if (count <= 0 || colors[0] == nullptr)
+            {
+                count = 1;
+                colors[0] = device.GetBackBufferColorSurface();
+            }
+            RenderSurfaceBase* depth =
+                m_TargetDepthBuffer != nullptr ? m_TargetDepthBuffer : device.GetBackBufferDepthSurface();
+            RenderTexture* owners[kMaxSupportedRenderTargets] = {};
+            RenderTexture::SetRenderTargets(count, colors, depth, owners, 0, -1, 0);
+        }
+        if (filterTarget != nullptr && m_CurrentTargetTexture == filterTarget)
+            viewport = RectT<int>(0, 0, filterTarget->GetWidth(), filterTarget->GetHeight());
+        else
+            viewport = RectfToPixelRect(GetPixelRectFloat());
+        device.SetViewport(viewport);
+    }
+
+    device.SetProjectionMatrix(params.projection);
+    device.SetViewMatrix(params.worldToCamera);
+    SetupShaderGlobals(params);
+    const QualitySettings* quality = GetQualitySettings();
+    SetBillboardShaderParams(context.keywords, device.GetBuiltinParamValues(),
+                             quality != nullptr && !quality->GetLevels().empty() &&
+                                 quality->GetCurrent().billboardsFaceCameraPosition,
+                             params.worldToCamera, params.worldPosition);
+}
+
+void Camera::Render(CullResults& results, PassRenderContext& context, const CameraRenderingParams* params, int flags)
+{
+    if (!IsValidToRender() || results.culled == 0)
+        return;
+    if (m_IsRendering)
+    {
+        WarningStringWithInstanceID("Attempting to render from a camera that is currently rendering. Create a copy "
+                                    "of the camera (Camera.CopyFrom) if you wish to do this.",
+                                    GetInstanceID());
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+
+    m_IsRendering = true;
+    const Vector3f position = GetPosition();
+    const TimeManager* time = GetTimeManagerPtr();
+    m_Velocity = (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    m_LastPosition = position;
+    if (RenderManager* manager = GetRenderManager())
+        manager->SetCurrentCamera(this);
+    GetGlobalCallbacks().beforeCameraRender.Invoke(*this);
+    if ((flags & kRenderFlagReplacement) == 0)
+        NotifyCamera(*this, kPreRender, GetCoreScriptingClasses().cameraFireOnPreRender);
+
+    const CameraRenderingParams ownParams = params != nullptr ? *params : GetRenderingParams();
+    const CameraRenderServices& services = GetCameraRenderServices();
+    if (services.updateDepthTextures != nullptr)
+        services.updateDepthTextures(*this, results);
+    SetupRender(context, ownParams, flags | kRenderFlagPrepareImageFilters);
+    DoRender(results, nullptr, flags);
+
+    const bool runPostSteps = (flags & kRenderFlagExplicit) != 0 || GetEnabled();
+    if (runPostSteps)
+    {
+        if (results.replacementShader == nullptr)
+        {
+            if (services.renderFlares != nullptr)
+                services.renderFlares(*this);
+            if (services.invokeOnRenderObject != nullptr)
+                services.invokeOnRenderObject(*this);
+        }
+        if (services.renderImageFilters != nullptr)
+            services.renderImageFilters(*this, GetTargetRenderTexture());
+    }
+    m_CurrentTargetTexture = GetTargetRenderTexture();
+    m_IsRendering = false;
+    if (runPostSteps)
+    {
+        if ((flags & kRenderFlagReplacement) == 0 && services.renderGUILayer != nullptr)
+            services.renderGUILayer(*this);
+        FireCameraEvent(*this, kCameraEventAfterEverything);
+    }
+
+    ReleaseBuiltinRenderTextures(GetRenderLoop());
+    if (services.releaseRenderTextures != nullptr)
+        services.releaseRenderTextures(*this, results);
+}
+
+void Camera::DoRender(CullResults& results, RenderFunction function, int flags)
+{
+    if (!IsValidToRender())
+        return;
+    if (function != nullptr)
+        function(*this, results);
+    else
+        DoRenderLoop(GetRenderLoop(), CalculateRenderingPath(), results, m_ShadowMapCache,
+                     uint8_t((flags & kRenderFlagReplacement) != 0 ? 1 : 0));
+    if ((flags & kRenderFlagReplacement) == 0)
+        NotifyCamera(*this, kPostRender, GetCoreScriptingClasses().cameraFireOnPostRender);
+    const CameraRenderServices& services = GetCameraRenderServices();
+    if (((flags & kRenderFlagExplicit) != 0 || GetEnabled()) && services.isGIActive != nullptr &&
+        services.isGIActive() && services.updateGIForCamera != nullptr)
+        services.updateGIForCamera(*this);
+    GfxDevice& device = GetGfxDevice();
+    device.SetTransformFlipsWinding(false);
+    Shader::ProcessPendingChanges();
+}
+
+void Camera::StandaloneRender(int flags, Shader* replacementShader, const char* replacementTag)
+{
+    UpdateAllRenderers();
+    GetGlobalCallbacks().beforeCameraRenderOnRequest.Invoke(*this);
+    GfxDevice& device = GetGfxDevice();
+    const bool save = (flags & kRenderFlagStandaloneNoSave) == 0;
+    SavedRenderState saved(device);
+    if (RenderManager* manager = GetRenderManager())
+        manager->SetCurrentCamera(this);
+    if (m_ImplicitAspect)
+        ResetAspect();
+
+    CullResults results;
+    CullWithReplacement(replacementShader, replacementTag, results);
+    const bool beganFrame = !device.IsInsideFrame();
+    bool valid = true;
+    if (beganFrame)
+    {
+        device.BeginFrame();
+        valid = device.IsValidState();
+    }
+    if (valid)
+    {
+        PassRenderContext* context = GetPassRenderContext();
+        if (context != nullptr)
+            Render(results, *context, nullptr,
+                   flags | (replacementShader != nullptr ? kRenderFlagExplicit | kRenderFlagReplacement
+                                                         : kRenderFlagExplicit));
+    }
+    if (save)
+        saved.Restore(device, *this);
+    results.WaitForJobs();
+    if (beganFrame)
+        device.EndFrame();
+}
+
+void Camera::ClearWithFlags(uint32_t bits)
+{
+    if (bits == 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const ColorRGBAf color = CameraClearColor(m_BackGroundColor, GetActiveColorSpace() == 1);
+    RectT<int> rect;
+    if (m_CurrentTargetTexture != nullptr && m_CurrentTargetTexture != GetTargetRenderTexture())
+        rect = RectT<int>(0, 0, m_CurrentTargetTexture->GetWidth(), m_CurrentTargetTexture->GetHeight());
+    else
+        rect = RectfToPixelRect(GetPixelRectFloat());
+    device.SetScissorRect(rect);
+    device.Clear(bits, color, 1.0f, 0);
+    device.DisableScissor();
+}
+
+void Camera::Clear()
+{
+    ClearWithFlags(ClearFlagsToDeviceClearBits(m_ClearFlags));
+}
+
+void Camera::ClearNoSkybox()
+{
+    ClearWithFlags(ClearFlagsToDeviceClearBits(m_ClearFlags) & kGfxClearColor);
+}
+
+void Camera::RenderSkybox()
+{
+    if (m_ClearFlags != kClearSkybox)
+        return;
+    Material* skybox = GetSkyboxMaterial();
+    if (skybox == nullptr)
+        return;
+    FireCameraEvent(*this, kCameraEventBeforeSkybox);
+    DrawSkybox(skybox, *this);
+    FireCameraEvent(*this, kCameraEventAfterSkybox);
+}

@@ -1,0 +1,245 @@
+// Cameras drawing a lit scene into render textures on the OpenGL ES device over Mesa: the pixels
+// at chosen points of each mesh are the Lambert formula at the surface point seen through that
+// pixel (found from the camera's matrices), the background is the sky face the view ray meets or
+// the clear colour.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <memory>
+#include <string>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
+
+namespace
+{
+int QuietCameraMesaConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+struct SceneColor
+{
+    double r, g, b;
+};
+
+SceneColor operator*(const SceneColor& a, const SceneColor& b)
+{
+    return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
+SceneColor operator*(const SceneColor& a, double s)
+{
+    return {a.r * s, a.g * s, a.b * s};
+}
+SceneColor operator+(const SceneColor& a, const SceneColor& b)
+{
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+SceneColor Saturate(const SceneColor& c)
+{
+    auto s = [](double v) { return v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v; };
+    return {s(c.r), s(c.g), s(c.b)};
+}
+// What an 8-bit target keeps of a colour.
+SceneColor Stored(const SceneColor& c)
+{
+    const SceneColor s = Saturate(c);
+    return {std::round(s.r * 255.0) / 255.0, std::round(s.g * 255.0) / 255.0, std::round(s.b * 255.0) / 255.0};
+}
+SceneColor ToScene(const ColorRGBAf& c)
+{
+    return {c.r, c.g, c.b};
+}
+
+double PointAttenuation(double sqrDistance, double range)
+{
+    const double q = sqrDistance / (range * range);
+    if (q > 1.0)
+        return 0.0;
+    const double value = 1.0 / (1.0 + 25.0 * q);
+    return q < 0.64 ? value : value * (1.0 - (q - 0.64) / 0.36);
+}
+
+struct LitSurface
+{
+    const char* name;
+    SceneColor albedo;
+    Vector3f planePoint;
+    Vector3f normal;
+    // Points on the surface to look at (world space).
+    std::vector<Vector3f> probes;
+};
+
+class CameraRenderOnMesa : public ::testing::Test, public CameraSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        SetConsoleCallback(&QuietCameraMesaConsole);
+        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
+        if (m_Mesa->device == nullptr)
+        {
+            m_Mesa.reset();
+            GTEST_SKIP() << "no GL context on this machine";
+        }
+        StartCameraScene(m_Mesa->device);
+    }
+    void TearDown() override
+    {
+        if (m_Mesa != nullptr)
+        {
+            StopCameraScene();
+            m_Mesa.reset();
+        }
+        SetConsoleCallback(nullptr);
+    }
+
+    SceneColor ReadPixel(RenderTexture* target, int x, int y)
+    {
+        RenderTexture::SetActive(target);
+        uint8_t bytes[4] = {};
+        ImageReference pixel(1, 1, 4, kTexFormatRGBA32, bytes);
+        EXPECT_TRUE(m_Mesa->device->ReadbackImage(pixel, x, y, 1, 1, 0, 0));
+        return {bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0};
+    }
+
+    // The pixel a world point falls in, and the point of the plane seen through that pixel's centre.
+    static bool PixelOnPlane(const Camera& camera, const Vector3f& world, const Vector3f& planePoint,
+                             const Vector3f& normal, int& x, int& y, Vector3f& seen)
+    {
+        const Vector3f screen = camera.WorldToScreenPoint(world);
+        x = int(std::floor(screen.x));
+        y = int(std::floor(screen.y));
+        const Ray ray = camera.ScreenPointToRay(Vector2f(float(x) + 0.5f, float(y) + 0.5f));
+        const float denominator = Dot(ray.direction, normal);
+        if (std::fabs(denominator) < 1e-6f)
+            return false;
+        seen = ray.GetPoint(Dot(planePoint - ray.origin, normal) / denominator);
+        return true;
+    }
+
+    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
+};
+
+void ExpectColorNear(const SceneColor& actual, const SceneColor& expected, double tolerance, const std::string& what)
+{
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << what << " red";
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << what << " green";
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << what << " blue";
+}
+
+// Which face of the sky cube a direction meets: +z, -z, +x, -x, +y, -y.
+int SkyFace(const Vector3f& d)
+{
+    const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    if (az >= ax && az >= ay)
+        return d.z > 0 ? 0 : 1;
+    if (ax >= ay)
+        return d.x > 0 ? 2 : 3;
+    return d.y > 0 ? 4 : 5;
+}
+} // namespace
+
+TEST_F(CameraRenderOnMesa, LitSceneSkyAndSecondCameraMatchTheLambertFormula)
+{
+    Shader* lambert = LoadSceneShader(scene_shaders::LambertShader());
+    Shader* sky = LoadSceneShader(scene_shaders::SkyboxShader());
+    ASSERT_NE(lambert, nullptr);
+    ASSERT_NE(sky, nullptr);
+    ASSERT_TRUE(lambert->IsSupported());
+    ASSERT_TRUE(sky->IsSupported());
+    m_Settings->m_SkyboxMaterial.SetInstanceID(MakeColorMaterial(sky, ColorRGBAf(1, 1, 1, 1))->GetInstanceID());
+
+    // Ground, three upright quads (the right one turned 30 degrees), one more on layer 8.
+    const Vector3f groundCorners[4] = {Vector3f(-12, 0, -10), Vector3f(-12, 0, 25), Vector3f(12, 0, 25),
+                                       Vector3f(12, 0, -10)};
+    Mesh* ground = MakeQuadMesh(groundCorners, Vector3f(0, 1, 0));
+    Mesh* quad = MakeFacingQuad(1.6f, 1.6f);
+    const SceneColor groundAlbedo{0.6, 0.6, 0.6}, redAlbedo{0.8, 0.3, 0.3}, greenAlbedo{0.3, 0.8, 0.35},
+        blueAlbedo{0.3, 0.4, 0.9};
+    auto material = [&](const SceneColor& c) {
+        return MakeColorMaterial(lambert, ColorRGBAf(float(c.r), float(c.g), float(c.b), 1.0f));
+    };
+    MakeMeshObject(ground, material(groundAlbedo), Vector3f(0, 0, 0));
+    MakeMeshObject(quad, material(redAlbedo), Vector3f(-2.4f, 1.4f, 0.0f));
+    MakeMeshObject(quad, material(greenAlbedo), Vector3f(0.0f, 1.4f, 1.0f));
+    const Quaternionf turned = SceneAxisAngle(Vector3f(0, 1, 0), 30.0f);
+    MakeMeshObject(quad, material(blueAlbedo), Vector3f(2.4f, 1.4f, 0.0f), turned);
+    // In front of the green quad, on a layer the main camera does not draw.
+    MakeMeshObject(quad, material({1.0, 1.0, 0.0}), Vector3f(0.0f, 1.4f, -1.0f), Quaternionf(), 8);
+
+    // A directional light shining down, forward and to the right; a point light before the quads.
+    const Quaternionf down = SceneAxisAngle(Vector3f(1, 0, 0), 50.0f) * SceneAxisAngle(Vector3f(0, 1, 0), -20.0f);
+    const ColorRGBAf sunColor(0.9f, 0.85f, 0.7f, 1.0f), pointColor(0.5f, 0.4f, 0.3f, 1.0f);
+    Light* sun = MakeSceneLight(kLightDirectional, Vector3f(0, 5, 0), down, sunColor);
+    const Vector3f pointPosition(-1.0f, 1.6f, -1.6f);
+    const float pointRange = 5.0f;
+    MakeSceneLight(kLightPoint, pointPosition, Quaternionf(), pointColor, pointRange);
+    const Vector3f toSun = -sun->GetLightData().m_LocalToWorld.GetAxisZ();
+
+    RenderTexture* target = MakeTarget(128, 96);
+    Camera* camera = MakeSceneCamera(Vector3f(0, 1.5f, -8.0f));
+    camera->SetTargetTexture(target->GetInstanceID());
+    camera->SetCullingMask(~(1u << 8));
+    camera->SetClearFlags(Camera::kClearSkybox);
+    // A second camera clearing to a solid colour, drawing everything into a smaller texture.
+    RenderTexture* second = MakeTarget(64, 48);
+    Camera* overview = MakeSceneCamera(Vector3f(0, 3.0f, -12.0f));
+    overview->SetTargetTexture(second->GetInstanceID());
+    overview->SetClearFlags(Camera::kClearSolidColor);
+    const ColorRGBAf clearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    overview->SetBackgroundColor(clearColor);
+
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+    overview->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+
+    const SceneColor ambient = ToScene(m_Settings->m_AmbientSkyColor);
+    const std::vector<LitSurface> surfaces = {
+        {"ground", groundAlbedo, Vector3f(0, 0, 0), Vector3f(0, 1, 0),
+         {Vector3f(-3, 0, -2), Vector3f(0, 0, -3.5f), Vector3f(3, 0, -2)}},
+        {"red", redAlbedo, Vector3f(-2.4f, 1.4f, 0), Vector3f(0, 0, -1),
+         {Vector3f(-2.4f, 1.4f, 0), Vector3f(-2.9f, 1.0f, 0), Vector3f(-1.9f, 1.9f, 0)}},
+        {"green", greenAlbedo, Vector3f(0, 1.4f, 1.0f), Vector3f(0, 0, -1),
+         {Vector3f(0.5f, 1.6f, 1.0f), Vector3f(-0.5f, 0.9f, 1.0f)}},
+        {"blue", blueAlbedo, Vector3f(2.4f, 1.4f, 0), RotateVectorByQuat(turned, Vector3f(0, 0, -1)),
+         {Vector3f(2.4f, 1.4f, 0), Vector3f(2.4f, 1.0f, 0) + RotateVectorByQuat(turned, Vector3f(0.4f, 0, 0))}},
+    };
+    auto checkSurface = [&](const Camera& seenBy, RenderTexture* into, const LitSurface& surface) {
+        for (const Vector3f& probe : surface.probes)
+        {
+            int x = 0, y = 0;
+            Vector3f p;
+            ASSERT_TRUE(PixelOnPlane(seenBy, probe, surface.planePoint, surface.normal, x, y, p));
+            const double sunTerm = std::max(0.0f, Dot(surface.normal, toSun));
+            const SceneColor base = Stored(surface.albedo * (ambient + ToScene(sunColor) * sunTerm));
+            const Vector3f toLight = pointPosition - p;
+            const double pointTerm = std::max(0.0f, Dot(surface.normal, Normalize(toLight)));
+            const SceneColor added = Stored(surface.albedo * ToScene(pointColor) *
+                                            (pointTerm * PointAttenuation(SqrMagnitude(toLight), pointRange)));
+            ExpectColorNear(ReadPixel(into, x, y), Saturate(base + added), 3.0 / 255.0,
+                            std::string(surface.name) + " at pixel " + std::to_string(x) + "," + std::to_string(y));
+        }
+    };
+    for (const LitSurface& surface : surfaces)
+        checkSurface(*camera, target, surface);
+
+    // Above the quads the view rays meet the sky's +z face.
+    for (const int x : {4, 64, 123})
+    {
+        const Ray ray = camera->ScreenPointToRay(Vector2f(float(x) + 0.5f, 92.5f));
+        const float* face = scene_shaders::kSkyFaceColors[SkyFace(ray.direction)];
+        ExpectColorNear(ReadPixel(target, x, 92), {face[0], face[1], face[2]}, 2.0 / 255.0,
+                        "sky at column " + std::to_string(x));
+    }
+
+    // The second camera sees the yellow quad the first one left out, and its clear colour above.
+    checkSurface(*overview, second,
+                 {"yellow", {1.0, 1.0, 0.0}, Vector3f(0, 1.4f, -1.0f), Vector3f(0, 0, -1), {Vector3f(0.3f, 1.5f, -1.0f)}});
+    checkSurface(*overview, second, surfaces[1]);
+    ExpectColorNear(ReadPixel(second, 32, 46), ToScene(clearColor), 1.0 / 255.0, "second camera's clear");
+}

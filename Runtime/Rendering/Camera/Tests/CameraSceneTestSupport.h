@@ -1,0 +1,249 @@
+#pragma once
+// A lit scene rendered by real cameras: game objects with transforms, mesh renderers on quads,
+// lights, render settings with a flat ambient, materials on the scene shaders, render textures
+// as camera targets. Everything made here goes after the test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/PassRenderContext.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Camera/CameraRenderServices.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Loops/ForwardRenderLoop.h"
+#include "Runtime/Rendering/Loops/Skybox.h"
+#include "Runtime/Rendering/Renderers/MeshFilter.h"
+#include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Rendering/Settings/RenderSettings.h"
+#include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/RenderTextureServices.h"
+#include "Runtime/Transform/Transform.h"
+#include "tools/serialized_file_writer/SceneShaders.h"
+
+// "OnPreRender" and "OnPostRender" as the camera's game object receives them (the test program's
+// environment registers the handlers); a post-render action stands in for a script.
+struct CameraNotificationCounts
+{
+    static inline int preRender = 0;
+    static inline int postRender = 0;
+    static inline std::function<void(Camera&)> onPostRender;
+};
+inline void CountCameraPreRender(Object*, int, MessageData&)
+{
+    ++CameraNotificationCounts::preRender;
+}
+inline void CountCameraPostRender(Object* receiver, int, MessageData&)
+{
+    ++CameraNotificationCounts::postRender;
+    if (CameraNotificationCounts::onPostRender)
+        CameraNotificationCounts::onPostRender(*static_cast<Camera*>(receiver));
+}
+
+class CameraSceneFixture
+{
+public:
+    // `device` may be a recording device or the OpenGL ES one.
+    void StartCameraScene(GfxDevice* device)
+    {
+        SetGfxDevice(device);
+        PlayerLoopServices& loop = GetPlayerLoopServices();
+        loop.getScreenWidth = [] { return 128; };
+        loop.getScreenHeight = [] { return 96; };
+        InstallRenderTextureServices();
+        InstallCameraRenderHooks();
+        InstallForwardRenderLoop();
+        CreateRenderManager();
+        if (GetPassRenderContext() == nullptr)
+        {
+            InitPassRenderContext();
+            m_OwnsContext = true;
+        }
+        Renderer::ProcessPendingRenderers(true);
+        m_Settings = static_cast<RenderSettings*>(
+            Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Settings->m_AmbientMode = 3;
+        m_Settings->m_AmbientSkyColor = ColorRGBAf(0.15f, 0.12f, 0.1f, 1.0f);
+        m_Settings->m_AmbientIntensity = 1.0f;
+        m_Settings->m_SkyboxMaterial.SetInstanceID(0);
+        SetGlobalManagerSlot(kRenderSettings, m_Settings);
+    }
+
+    void StopCameraScene()
+    {
+        for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
+            DestroySceneObject(*it);
+        m_GameObjects.clear();
+        Renderer::ProcessPendingRenderers(true);
+        RenderTexture::SetActive(nullptr);
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            Object::DeleteObjectNow(*it);
+        m_Objects.clear();
+        ReleaseSkyBuffers();
+        SetGlobalManagerSlot(kRenderSettings, nullptr);
+        if (m_Settings != nullptr)
+            Object::DeleteObjectNow(m_Settings);
+        m_Settings = nullptr;
+        DestroyRenderManager();
+        GetCameraRenderServices() = CameraRenderServices();
+        if (m_OwnsContext)
+            CleanupPassRenderContext();
+        m_OwnsContext = false;
+        PlayerLoopServices& loop = GetPlayerLoopServices();
+        loop.getScreenWidth = nullptr;
+        loop.getScreenHeight = nullptr;
+        SetGfxDevice(nullptr);
+    }
+
+    static void DestroySceneObject(GameObject* gameObject)
+    {
+        while (gameObject->GetComponentCount() > 0)
+        {
+            Component* component = &gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
+            if (Behaviour* behaviour = dynamic_cast<Behaviour*>(component))
+                behaviour->SetEnabled(false);
+            auto& container = gameObject->GetComponentContainerInternal();
+            container.erase(container.end() - 1);
+            component->CleanupBeforeDestroy();
+            Object::DeleteObjectNow(component);
+        }
+        Object::DeleteObjectNow(gameObject);
+    }
+
+    template <class T> static T* Produce()
+    {
+        return static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    }
+
+    GameObject* MakeObject(const Vector3f& position, const Quaternionf& rotation = Quaternionf())
+    {
+        GameObject* gameObject = Produce<GameObject>();
+        Transform* transform = Produce<Transform>();
+        gameObject->AddComponentInternal(transform);
+        transform->SetPositionAndRotation(position, rotation);
+        m_GameObjects.push_back(gameObject);
+        return gameObject;
+    }
+
+    Shader* LoadSceneShader(const ShaderAssetSource& source)
+    {
+        Shader* shader = LoadGlslPassShader(source);
+        if (shader != nullptr)
+            m_Objects.push_back(shader);
+        return shader;
+    }
+
+    Material* MakeColorMaterial(Shader* shader, const ColorRGBAf& color)
+    {
+        Material* material = Material::CreateMaterial(shader, 0);
+        material->SetColor(ShaderPropertyID::GetID("_Color"), color);
+        m_Objects.push_back(material);
+        return material;
+    }
+
+    // A two-triangle quad with one normal, corners counter-clockwise.
+    Mesh* MakeQuadMesh(const Vector3f (&corners)[4], const Vector3f& normal)
+    {
+        Mesh* mesh = NewObjectWithLabel<Mesh>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(mesh);
+        mesh->ResizeVertices(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
+        mesh->SetVertices(corners, 4);
+        const Vector3f normals[4] = {normal, normal, normal, normal};
+        mesh->SetNormals(normals, 4);
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        mesh->SetIndices(indices, 6, 0, kMeshTopologyTriangles, Mesh::kIndices16Bit);
+        mesh->RecalculateBounds();
+        m_Objects.push_back(mesh);
+        return mesh;
+    }
+
+    // A quad of the size in the object's x-y plane facing -z (towards a camera looking along +z).
+    Mesh* MakeFacingQuad(float width, float height)
+    {
+        const float w = width * 0.5f, h = height * 0.5f;
+        const Vector3f corners[4] = {Vector3f(-w, -h, 0), Vector3f(w, -h, 0), Vector3f(w, h, 0), Vector3f(-w, h, 0)};
+        return MakeQuadMesh(corners, Vector3f(0, 0, -1));
+    }
+
+    MeshRenderer* MakeMeshObject(Mesh* mesh, Material* material, const Vector3f& position,
+                                 const Quaternionf& rotation = Quaternionf(), int layer = 0)
+    {
+        GameObject* gameObject = MakeObject(position, rotation);
+        gameObject->SetLayer(uint32_t(layer));
+        MeshFilter* filter = Produce<MeshFilter>();
+        filter->SetSharedMesh(PPtr<Mesh>(mesh));
+        gameObject->AddComponentInternal(filter);
+        MeshRenderer* renderer = Produce<MeshRenderer>();
+        renderer->FullReset();
+        gameObject->AddComponentInternal(renderer);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+        gameObject->Activate();
+        filter->AwakeAfterLoad(0);
+        renderer->AwakeAfterLoad(0);
+        return renderer;
+    }
+
+    Light* MakeSceneLight(int type, const Vector3f& position, const Quaternionf& rotation, const ColorRGBAf& color,
+                          float range = 10.0f)
+    {
+        GameObject* gameObject = MakeObject(position, rotation);
+        Light* light = Produce<Light>();
+        light->Reset();
+        light->GetWritableLightData().m_Type = type;
+        light->GetWritableLightData().m_Range = range;
+        gameObject->AddComponentInternal(light);
+        gameObject->Activate();
+        light->AwakeAfterLoad(0);
+        light->SetColor(color);
+        light->SetIntensity(1.0f);
+        return light;
+    }
+
+    Camera* MakeSceneCamera(const Vector3f& position, const Quaternionf& rotation = Quaternionf())
+    {
+        GameObject* gameObject = MakeObject(position, rotation);
+        Camera* camera = Produce<Camera>();
+        gameObject->AddComponentInternal(camera);
+        gameObject->Activate();
+        return camera;
+    }
+
+    RenderTexture* MakeTarget(int width, int height)
+    {
+        RenderTexture* texture = NewObjectWithLabel<RenderTexture>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(texture);
+        texture->Reset();
+        texture->SetWidth(width);
+        texture->SetHeight(height);
+        texture->SetColorFormat(kRTFormatARGB32);
+        texture->SetDepthFormat(kDepthFormat24);
+        texture->Create();
+        m_Objects.push_back(texture);
+        return texture;
+    }
+
+    RenderSettings* m_Settings = nullptr;
+    std::vector<GameObject*> m_GameObjects;
+    std::vector<Object*> m_Objects;
+    bool m_OwnsContext = false;
+};
+
+// Rotation by `degrees` about a unit axis.
+inline Quaternionf SceneAxisAngle(const Vector3f& axis, float degrees)
+{
+    const float half = degrees * 3.14159265f / 360.0f;
+    const float s = std::sin(half);
+    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(half));
+}
