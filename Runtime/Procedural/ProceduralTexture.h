@@ -140,5 +140,6 @@ template <class TransferFunction> void ProceduralTexture::Transfer(TransferFunct
         m_Output.alphaSourceIsInverted = inverted ? 1 : 0;
     }
     // Only four format classes exist; anything else stored reads as the first.
-    if (m_Output.format > 3) m_Output.format = 0;
+    if constexpr (!TransferFunction::IsWriting())
+        if (m_Output.format > 3) m_Output.format = 0;
 }
