@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Kits/ProcKit/ProcKitGraph.h"
+#include "Runtime/AssetBundles/CachingManager.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Procedural/ProceduralOutputCache.h"
 #include "Runtime/Procedural/ProcKitSystem.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
@@ -13,6 +17,7 @@
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Support/CacheFolders.h"
 #include "Runtime/Textures/Tests/TextureTestSupport.h"
 
 namespace
@@ -444,4 +449,74 @@ TEST_F(ProceduralSystemConcurrency, ResultsPostedWhileTheLockIsHeldAreNotLost)
     system->WaitForIdle(nullptr);
     EXPECT_EQ(TextureOf(material)->GetOutput().uploadState, 4);
     EXPECT_EQ(material->PendingGenerations(), 0);
+}
+
+TEST_F(ProceduralFixture, ASingleMaterialStoresItsLinkInThePackageAndTheNextBorrowsIt)
+{
+    ProceduralMaterial* first = NewMaterial(1, kProcReadable | kProcLinkedInPackage);
+    first->AwakeAfterLoad(0);
+    system->WaitForIdle(nullptr);
+    ASSERT_NE(first->GetData().linkedData, nullptr);
+    EXPECT_TRUE(first->GetData().linkedData->borrowed);
+    ASSERT_EQ(package->GetPackageData()->storedLinked.count("Sample"), 1u);
+    const uint8_t* stored = package->GetPackageData()->storedLinked["Sample"].data();
+    EXPECT_EQ(first->GetData().linkedData->linkedBytes, stored);
+
+    ProceduralMaterial* second = NewMaterial(1, kProcReadable | kProcLinkedInPackage);
+    second->AwakeAfterLoad(0);
+    system->WaitForIdle(nullptr);
+    ASSERT_NE(second->GetData().linkedData, nullptr);
+    EXPECT_EQ(second->GetData().linkedData->linkedBytes, stored) << "no new link: the package's bytes";
+    EXPECT_EQ(TextureOf(second)->GetOutput().uploadState, 4);
+}
+
+TEST_F(ProceduralFixture, AnInputWithoutADescriptionBreaksOnlyItsMaterial)
+{
+    ProceduralMaterial* good = NewMaterial();
+    ProceduralMaterial* bad = NewMaterial();
+    bad->GetData().inputs.push_back(ProceduralTestInput("missing", 0, 99));
+    good->AwakeAfterLoad(0);
+    bad->AwakeAfterLoad(0);
+    system->WaitForIdle(nullptr);
+    EXPECT_NE(bad->GetFlags() & kProcBroken, 0u);
+    EXPECT_EQ(bad->GetKitHandle(), nullptr);
+    EXPECT_EQ(good->GetFlags() & kProcBroken, 0u);
+    EXPECT_EQ(TextureOf(good)->GetOutput().uploadState, 4);
+}
+
+TEST_F(ProceduralFixture, ChangedInputsBlockTheOutputCacheUntilTheNextSave)
+{
+    ProceduralMaterialData job;
+    job.loadingBehavior = 5;
+    job.hash = Hash128(0x5eed, 0x71);
+    ProcKitOutputInfo output;
+    output.storedUID = 100;
+    output.textureInstanceID = 12345;
+    output.generatedFormat = kTexFormatRGBA32;
+    job.outputs = {output};
+    Cache& cache = GetCachingManager().GetCurrentCache();
+    const std::string folder = cache.GetFolderPath(GetOutputCacheFolder(job.hash), true);
+    if (folder.empty()) GTEST_SKIP() << "no cache root here";
+
+    std::map<int32_t, ProcKitOutputResult> results;
+    results[12345] = ProceduralTestResult(4, 2, 1);
+    std::memset(results[12345].pixels, 0x11, 32);
+    job.WriteOutputCache(results, {});
+    EXPECT_NE(job.flags & kProcCacheWritten, 0u);
+
+    job.flags = kProcInputsChangedSinceCache;
+    std::memset(results[12345].pixels, 0x22, 32);
+    job.WriteOutputCache(results, {});
+    std::set<uint32_t> restored;
+    EXPECT_FALSE(job.ReadOutputCache(restored));
+    EXPECT_TRUE(restored.empty()) << "no read while inputs changed";
+
+    job.flags = 0; // what a save leaves
+    EXPECT_TRUE(job.ReadOutputCache(restored));
+    EXPECT_EQ(restored, std::set<uint32_t>{100});
+    ASSERT_EQ(system->RestoredOutputs().count(12345), 1u);
+    EXPECT_EQ(static_cast<uint8_t*>(system->RestoredOutputs()[12345].pixels)[0], 0x11) << "the blocked write wrote nothing";
+    FreeOutputResults(system->RestoredOutputs());
+    FreeOutputResults(results);
+    std::filesystem::remove_all(folder);
 }
