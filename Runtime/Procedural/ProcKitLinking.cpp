@@ -536,6 +536,11 @@ void PackProcKits(std::vector<ProceduralMaterialData*>& jobs)
         job->flags |= kProcHoldsLinkedUser;
         if (job->linkedData != nullptr) job->linkedData->Release();
         job->linkedData = record;
+        ProcKitCommand user;
+        user.code = ProcKitCommand::kAddHandleUser;
+        user.handle = record->kitHandle;
+        user.materialID = job->materialInstanceID;
+        system->PostResult(std::move(user), true);
     }
     record->Release();
 }

@@ -329,7 +329,12 @@ void ProcKitSystem::Execute(ProcKitCommand& command)
 {
     switch (command.code)
     {
-    case ProcKitCommand::kAddHandleUser: m_HandleUsers[command.handle].insert(command.materialID); break;
+    case ProcKitCommand::kAddHandleUser:
+    {
+        std::lock_guard<std::mutex> lock(m_HandleUsersMutex);
+        m_HandleUsers[command.handle].insert(command.materialID);
+        break;
+    }
     case ProcKitCommand::kReleaseJob: ReleaseJob(command.job); break;
     case ProcKitCommand::kError:
     {
@@ -561,15 +566,21 @@ void ProcKitSystem::RemoveAnimatedMaterial(int32_t id)
 
 void ProcKitSystem::RemoveHandleUser(prockit::EngineHandle* handle, int32_t id)
 {
+    std::lock_guard<std::mutex> lock(m_HandleUsersMutex);
     auto found = m_HandleUsers.find(handle);
     if (found != m_HandleUsers.end()) found->second.erase(id);
 }
 
 void ProcKitSystem::FreeHandleImageInputs(prockit::EngineHandle* handle)
 {
-    auto found = m_HandleUsers.find(handle);
-    if (found == m_HandleUsers.end()) return;
-    for (int32_t id : found->second)
+    std::set<int32_t> users;
+    {
+        std::lock_guard<std::mutex> lock(m_HandleUsersMutex);
+        auto found = m_HandleUsers.find(handle);
+        if (found == m_HandleUsers.end()) return;
+        users = found->second;
+    }
+    for (int32_t id : users)
         if (ProceduralMaterial* material = FindMaterial(id)) material->GetData().FreeImageInputs();
 }
 
@@ -615,7 +626,11 @@ void ProcKitSystem::SetMemoryBudget(LinkedProcKitData* record, bool active, bool
 
 void ProcKitSystem::ForgetLinkedData(LinkedProcKitData* record)
 {
-    if (record->kitHandle != nullptr) m_HandleUsers.erase(record->kitHandle);
+    if (record->kitHandle != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(m_HandleUsersMutex);
+        m_HandleUsers.erase(record->kitHandle);
+    }
     LinkedProcKitData* expected = record;
     m_ActiveLinkedData.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <semaphore>
 #include <set>
 #include <string>
@@ -141,6 +142,8 @@ private:
     std::atomic<LinkedProcKitData*> m_ActiveLinkedData{nullptr};
     int m_ProcessorUsageMode = 0;
     bool m_Waiting = false;
+    // Linked data can be released last on either thread.
+    std::mutex m_HandleUsersMutex;
     std::map<prockit::EngineHandle*, std::set<int32_t>> m_HandleUsers;
     std::atomic<bool> m_Quit{false};
     std::thread m_Worker;
