@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
                                              transfer.SetupWrite(writer);
                                              transfer.TransferRoot(material, "ProceduralMaterial");
                                              transfer.CompleteWriting();
+                                             // A relink request would wait for a frame that never comes here.
+                                             material.SetFlags(material.GetFlags() & ~uint32_t(kProcFreezeSeedAndSize));
                                              const float value[4] = {1e30f, -1e30f, 0.5f, 2.7f};
                                              for (ProcKitInput& input : material.GetData().inputs)
                                                  material.ApplyInputValue(input, value);

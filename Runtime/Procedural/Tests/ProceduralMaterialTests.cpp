@@ -18,6 +18,9 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Support/CacheFolders.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Tests/TextureTestSupport.h"
 
 namespace
@@ -519,4 +522,53 @@ TEST_F(ProceduralFixture, ChangedInputsBlockTheOutputCacheUntilTheNextSave)
     FreeOutputResults(system->RestoredOutputs());
     FreeOutputResults(results);
     std::filesystem::remove_all(folder);
+}
+
+namespace
+{
+// The stored layout of class version 2: one size for both sides and no mip-map choice.
+struct ProceduralVersion2Layout
+{
+    Material* base = nullptr;
+    int maximumSize = 8;
+    std::vector<PPtr<ProceduralTexture>> textures;
+    uint32_t flags = kProcOldGenerateAtLoad;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        base->Material::Transfer(transfer);
+        transfer.Transfer(maximumSize, "m_MaximumSize");
+        transfer.Transfer(textures, "m_Textures");
+        transfer.Transfer(flags, "m_Flags");
+    }
+};
+} // namespace
+
+TEST_F(ProceduralFixture, Version2DataTakesItsMaximumSizeForBothSides)
+{
+    ProceduralMaterial* material = NewMaterial(0);
+    ProceduralVersion2Layout old;
+    old.base = material;
+    TypeTree tree;
+    GenerateTypeTree(old, "ProceduralMaterial", tree, 0);
+    tree.GetNode(0).m_Version = 2;
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    MemoryCacheWriter writer(bytes);
+    BinaryWriteTransfer write(0);
+    write.SetupWrite(writer);
+    write.TransferRoot(old, "ProceduralMaterial");
+    write.CompleteWriting();
+
+    ProceduralMaterial* read = NewObjectWithLabel<ProceduralMaterial>(kMemBaseObject, kMemBaseObject);
+    Object::AssignNewInstanceID(read);
+    objects.push_back(read);
+    MemoryCacheReader reader(bytes);
+    TypeTreeReadTransfer transfer(0);
+    transfer.SetupRead(reader, tree.Root(), 0, bytes.size());
+    transfer.TransferRoot(*read, "ProceduralMaterial");
+    EXPECT_EQ(read->GetWidth(), 8);
+    EXPECT_EQ(read->GetHeight(), 8);
+    EXPECT_TRUE(read->GetGenerateMipmaps());
+    EXPECT_EQ(read->GetLoadingBehavior(), 1) << "old data: generate at load";
+    EXPECT_EQ(read->GetFlags() & kProcOldGenerateAtLoad, 0u);
 }
