@@ -672,6 +672,7 @@ bool ProceduralMaterialData::ReadOutputCache(std::set<uint32_t>& restored)
     if ((loadingBehavior != 4 && loadingBehavior != 5) || (flags & kProcInputsChangedSinceCache)) return false;
     Cache& cache = CurrentCache();
     const std::string folder = cache.GetFolderPath(GetOutputCacheFolder(hash), true);
+    if (folder.empty()) return false;
     std::map<int32_t, ProcKitOutputResult> local;
     const bool all = ::ReadOutputCache(folder, CacheOutputs(*this), local, restored, &cache);
     if (ProcKitSystem* system = GetProcKitSystem())
@@ -688,6 +689,7 @@ void ProceduralMaterialData::WriteOutputCache(const std::map<int32_t, ProcKitOut
         return;
     Cache& cache = CurrentCache();
     const std::string folder = cache.GetFolderPath(GetOutputCacheFolder(hash), true);
+    if (folder.empty()) return;
     if (::WriteOutputCache(folder, CacheOutputs(*this), results, restored, &cache)) flags |= kProcCacheWritten;
 }
 
