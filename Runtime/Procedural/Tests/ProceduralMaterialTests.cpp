@@ -8,6 +8,7 @@
 
 #include "Kits/ProcKit/ProcKitGraph.h"
 #include "Runtime/AssetBundles/CachingManager.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Procedural/ProceduralOutputCache.h"
 #include "Runtime/Procedural/ProcKitSystem.h"
@@ -497,6 +498,7 @@ TEST_F(ProceduralFixture, ChangedInputsBlockTheOutputCacheUntilTheNextSave)
     output.textureInstanceID = 12345;
     output.generatedFormat = kTexFormatRGBA32;
     job.outputs = {output};
+    if (GetFileSystemIfExists() == nullptr) CreateFileSystem();
     Cache& cache = GetCachingManager().GetCurrentCache();
     const std::string folder = cache.GetFolderPath(GetOutputCacheFolder(job.hash), true);
     if (folder.empty()) GTEST_SKIP() << "no cache root here";
