@@ -230,8 +230,18 @@ uint32_t EnginePushOutputs(EngineHandle* handle, uint32_t flags, const uint32_t*
         return kErrInvalidArgument;
     if ((flags & kPushHint) != 0) return kOk;
     const std::vector<uint32_t>& selected = handle->graph.selected;
+    auto isSelected = [&](uint32_t uid) { return std::find(selected.begin(), selected.end(), uid) != selected.end(); };
+    // A declared output comes with the outputs it is built from: selecting them keeps it.
+    auto derivedFromSelected = [&](uint32_t uid)
+    {
+        for (const DeclaredOutput& declared : handle->graph.declared)
+            if (declared.uid == uid)
+                return std::all_of(std::begin(declared.shuffle.channels), std::end(declared.shuffle.channels),
+                                   [&](const ChannelShuffle& channel) { return isSelected(channel.sourceUID); });
+        return false;
+    };
     for (uint32_t i = 0; i < count; ++i)
-        if (std::find(selected.begin(), selected.end(), uids[i]) == selected.end()) return kErrUnknownUID;
+        if (!isSelected(uids[i]) && !derivedFromSelected(uids[i])) return kErrUnknownUID;
     for (uint32_t i = 0; i < count; ++i)
         if (std::find(handle->pending.begin(), handle->pending.end(), uids[i]) == handle->pending.end())
             handle->pending.push_back(uids[i]);

@@ -41,6 +41,8 @@
 #include "Runtime/Support/DirectorPlayer.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Procedural/ProceduralMaterial.h"
+#include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -92,6 +94,8 @@ const ListedClass kListedClasses[] = {
     {148, "NetworkView", 8, false},         {149, "NetworkManager", 6, false},
     {150, "PreloadData", 130, false},       {155, "MasterServerInterface", 6, false},
     {157, "LightmapSettings", 3, false},    {180, "AudioBehaviour", 8, true},
+    {184, "ProcKitArchive", 130, false},    {185, "ProceduralMaterial", 21, false},
+    {186, "ProceduralTexture", 27, false},
     {198, "ParticleSystem", 2, false},      {199, "ParticleSystemRenderer", 25, false},
     {207, "Motion", 130, true},             {212, "SpriteRenderer", 25, false},
     {213, "Sprite", 130, false},            {222, "CanvasRenderer", 2, false},
@@ -177,7 +181,9 @@ const ClassEntry kClassEntries[] = {
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(131), LISTED(132), LISTED(133), LISTED(136), LISTED(137), {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(148), LISTED(149), {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(180), LISTED(198), LISTED(199),
+    LISTED(148), LISTED(149), {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(180), {184, &ProcKitArchive::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {185, &ProceduralMaterial::RegisterInClassRegistry, &ProceduralMaterial::InitializeClass, nullptr, &ProceduralMaterial::CleanupClass},
+    {186, &ProceduralTexture::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(198), LISTED(199),
     LISTED(207), LISTED(212), LISTED(213), LISTED(222), LISTED(223),
     {224, &UI::RectTransform::RegisterInClassRegistry, &UI::RectTransform::InitializeClass, nullptr, nullptr},
     LISTED(225), {258, &LightProbes::RegisterInClassRegistry, nullptr, nullptr, nullptr},

@@ -4,7 +4,7 @@
 //        [--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] [--light-version 2|5|6]
 //        [--material NAME]... [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]...
 //        [--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... [--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]...
-//        [--builtin-resources] output
+//        [--procedural NAME]... [--builtin-resources] output
 // --builtin-resources writes the engine's built-in resources file (its shaders) instead of the
 // sample objects.
 // Textures (FORMAT rgba32, rgb24 or etc2) get pixels computed from their position, so readers can
@@ -30,6 +30,7 @@
 #include "tools/serialized_file_writer/SampleLights.h"
 #include "tools/serialized_file_writer/SampleMaterials.h"
 #include "tools/serialized_file_writer/SampleMeshes.h"
+#include "tools/serialized_file_writer/SampleProcedural.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -244,7 +245,7 @@ int Usage()
                  "[--material NAME]... "
                  "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... "
                  "[--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... "
-                 "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... [--builtin-resources] output\n");
+                 "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... [--procedural NAME]... [--builtin-resources] output\n");
     return 2;
 }
 } // namespace
@@ -264,6 +265,7 @@ int main(int argc, char** argv)
     int lightVersion = 0;
     std::vector<TextureRequest> textures;
     std::vector<std::string> materials;
+    std::vector<std::string> procedurals;
     const char* output = nullptr;
     for (int i = 1; i < argc; ++i)
     {
@@ -291,6 +293,8 @@ int main(int argc, char** argv)
             lightVersion = std::atoi(argv[++i]);
         else if (arg == "--material" && hasValue)
             materials.push_back(argv[++i]);
+        else if (arg == "--procedural" && hasValue)
+            procedurals.push_back(argv[++i]);
         else if (arg == "--external" && hasValue)
             externals.push_back(argv[++i]);
         else if (arg == "--compiled-subprogram" && hasValue)
@@ -410,6 +414,9 @@ int main(int argc, char** argv)
         else
             writer.AddObjectFromTransfer(pathID, Texture2D::kClassID, plain, "Texture2D");
     }
+    const SInt64 proceduralStart = SInt64(objects + 1 + meshCount + lightCount + materialCount + long(textures.size()));
+    for (size_t p = 0; p < procedurals.size(); ++p)
+        sample_procedural::AddSampleProcedural(writer, proceduralStart + SInt64(p) * 3, procedurals[p]);
     if (!resource.empty())
     {
         FILE* file = std::fopen(resourcePath.c_str(), "wb");

@@ -404,6 +404,25 @@ TEST_F(ProcKitFixture, DeclaredOutputsShuffleChannelsThroughLevels)
     EXPECT_EQ(ComputeOutputs(handle, {101}), kErrUnknownUID) << "not selected";
 }
 
+TEST_F(ProcKitFixture, DeclaredOutputsComeWithTheOutputsTheyAreBuiltFrom)
+{
+    Push({SampleGraph()});
+    ShuffleRecord shuffle = {};
+    for (int c = 0; c < 4; ++c)
+        shuffle.channels[c] = {100, c, 0.0f, 0.0f};
+    uint32_t fromFirst = 0;
+    ASSERT_EQ(LinkerDeclareOutput(linker, &fromFirst, kFormatRGBA8, 1, kOutputOption, &shuffle), kOk);
+    shuffle.channels[3].sourceUID = 101;
+    uint32_t mixed = 0;
+    ASSERT_EQ(LinkerDeclareOutput(linker, &mixed, kFormatRGBA8, 1, kOutputOption, &shuffle), kOk);
+
+    EngineHandle* handle = LinkAndOpen({100});
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(ComputeOutputs(handle, {fromFirst}), kOk) << "every source selected";
+    EXPECT_EQ(Texel(fromFirst, 0, 0)[0], Byte(0.2f)) << "R of output 100 is tint.x";
+    EXPECT_EQ(ComputeOutputs(handle, {mixed}), kErrUnknownUID) << "its alpha source 101 was not selected";
+}
+
 TEST_F(ProcKitFixture, FixedInputsLeaveTheInputList)
 {
     Push({SampleGraph()});

@@ -90,6 +90,9 @@ const ExpectedClass kExpectedClasses[] = {
     {155, "MasterServerInterface", 6, false},
     {157, "LightmapSettings", 3, false},
     {180, "AudioBehaviour", 8, true},
+    {184, "ProcKitArchive", 130, false},
+    {185, "ProceduralMaterial", 21, false},
+    {186, "ProceduralTexture", 27, false},
     {198, "ParticleSystem", 2, false},
     {199, "ParticleSystemRenderer", 25, false},
     {207, "Motion", 130, true},
@@ -125,7 +128,7 @@ bool ExpectedDerives(int derived, int base)
 
 TEST(ClassRegistry, EveryClassHasItsIdentifierNameBaseAndAbstractFlag)
 {
-    ASSERT_EQ(std::size(kExpectedClasses), 86u);
+    ASSERT_EQ(std::size(kExpectedClasses), 89u);
     for (const ExpectedClass& expected : kExpectedClasses)
     {
         SCOPED_TRACE(expected.name);
@@ -143,7 +146,7 @@ TEST(ClassRegistry, EveryClassHasItsIdentifierNameBaseAndAbstractFlag)
     // Nothing else is registered.
     dynamic_array<int> all(kMemTempAlloc);
     Object::CollectDerivedClassIDs(0, all, 0);
-    EXPECT_EQ(all.size(), 86u);
+    EXPECT_EQ(all.size(), 89u);
 }
 
 TEST(ClassRegistry, DerivationBitsMatchTheBaseChainsForEveryPair)
