@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <numbers>
 #include <sstream>
 
 #include "Kits/UIKit/NSNotificationCenter.h"
@@ -179,18 +180,35 @@ void UIApplication::Rotate(UIInterfaceOrientation orientation)
 {
     UIViewController* root = m_KeyWindow != nullptr ? m_KeyWindow->rootViewController() : nullptr;
     Post(UIDeviceOrientationDidChangeNotification);
-    if (root == nullptr || !root->shouldAutorotate() || (root->supportedInterfaceOrientations() & OrientationMask(orientation)) == 0)
+    if (root == nullptr || !root->shouldAutorotate() || (root->supportedInterfaceOrientations() & OrientationMask(orientation)) == 0 ||
+        orientation == m_Orientation)
         return;
+    // The rotation that takes the old interface to the new one (portrait 0, landscape right a
+    // quarter turn, landscape left a quarter turn back, upside down a half turn).
+    auto angle = [](UIInterfaceOrientation o) {
+        return o == UIInterfaceOrientationLandscapeRight  ? 90
+               : o == UIInterfaceOrientationLandscapeLeft ? -90
+               : o == UIInterfaceOrientationPortraitUpsideDown ? 180
+                                                               : 0;
+    };
+    int degrees = angle(orientation) - angle(m_Orientation);
+    if (degrees > 180) degrees -= 360;
+    if (degrees <= -180) degrees += 360;
+    UIViewControllerTransitionCoordinator coordinator(CGAffineTransformMakeRotation(degrees * std::numbers::pi / 180.0));
     bool turnsSides = (orientation >= 3) != (m_Orientation >= 3);
-    m_Orientation = orientation;
-    if (!turnsSides)
-        return;
     CGRect& frame = m_KeyWindow->frame;
-    std::swap(frame.size.width, frame.size.height);
-    root->viewWillTransitionToSize(frame.size);
+    if (turnsSides) std::swap(frame.size.width, frame.size.height);
+    root->viewWillTransitionToSize(frame.size, coordinator);
+    m_Orientation = orientation;
     root->view()->frame = m_KeyWindow->bounds();
     root->view()->setNeedsLayout();
     m_KeyWindow->layoutIfNeeded();
+    coordinator.Complete();
+}
+
+void UIApplication::SetStatusBarOrientation(UIInterfaceOrientation orientation)
+{
+    m_Orientation = orientation;
 }
 
 bool UIApplication::SendScriptedEvent(const std::string& line)

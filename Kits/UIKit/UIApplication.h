@@ -80,6 +80,7 @@ public:
     UIWindow* keyWindow() const { return m_KeyWindow; }
     void SetKeyWindow(UIWindow* window) { m_KeyWindow = window; }
     UIInterfaceOrientation statusBarOrientation() const { return m_Orientation; }
+    void SetStatusBarOrientation(UIInterfaceOrientation orientation);
 
     // Life-cycle events: the delegate's call, then the notification.
     void Launch(const std::shared_ptr<const NSDictionary>& options);
