@@ -1,7 +1,8 @@
 // The headless player: the application shell launches it as on the device (main, the
 // application object, the application controller, the engine's entry points, the display link)
 // and it runs a given number of frames, saving the last presented one when asked.
-// usage: tovra-player [--frames N] [--screenshot FILE] [--events FILE] [-engine-option ...] bundle-folder
+// usage: tovra-player [--frames N] [--screenshot FILE] [--events FILE] [--render-size WxH]
+//                     [-engine-option ...] bundle-folder
 #include <sys/stat.h>
 #include <syslog.h>
 
@@ -18,6 +19,7 @@
 #include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 namespace
 {
@@ -28,6 +30,9 @@ struct PlayerRun
 {
     long frames = kDefaultFrames;
     std::string screenshot;
+    // A rendering size below the screen's, as a script would request it (0: the screen's).
+    int renderWidth = 0;
+    int renderHeight = 0;
     long ran = 0;
     bool done = false;
     bool screenshotLost = false;
@@ -36,7 +41,8 @@ PlayerRun gRun;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: tovra-player [--frames N] [--screenshot FILE] [--events FILE] [-engine-option ...] bundle-folder\n");
+    std::fprintf(stderr, "usage: tovra-player [--frames N] [--screenshot FILE] [--events FILE] [--render-size WxH] "
+                         "[-engine-option ...] bundle-folder\n");
     return 2;
 }
 
@@ -61,6 +67,7 @@ class TovraPlayerController : public TovraAppController
 public:
     void preStartTovra() override
     {
+        if (gRun.renderWidth > 0) GetScreenManager().RequestResolution(gRun.renderWidth, gRun.renderHeight, 1, 0);
         if (gRun.frames == 0) Finish();
     }
     void repaint() override
@@ -99,6 +106,13 @@ int main(int argc, char** argv)
             gRun.screenshot = argv[++i];
         else if (arg == "--events" && i + 1 < argc)
             events = argv[++i];
+        else if (arg == "--render-size" && i + 1 < argc)
+        {
+            char x = 0, end = 0;
+            if (std::sscanf(argv[++i], "%d%c%d%c", &gRun.renderWidth, &x, &gRun.renderHeight, &end) != 3 || x != 'x' ||
+                gRun.renderWidth <= 0 || gRun.renderHeight <= 0 || gRun.renderWidth > 16384 || gRun.renderHeight > 16384)
+                return Usage();
+        }
         else if (arg[0] != '-' && bundle == nullptr)
             bundle = argv[i];
         else if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-')
