@@ -12,6 +12,7 @@
 #include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/ProcessorCount.h"
 #include "Platform/iOS/ShellGLES.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Player/TargetFrameRate.h"
 
 namespace
@@ -154,7 +155,13 @@ void TovraAppController::callbackGfxInited()
         InitMainDisplayRendering();
         // The device renders in the main display's context and presents through the shell.
         SetMainDisplayGLContext(GetMainGLContext(), &NotifyFramePresent);
-        MakeMainGLContextCurrent();
+        if (HasGfxDevice())
+        {
+            GetGfxDevice().AcquireThreadContext();
+            GetGfxDevice().RebindBackBuffer(0);
+        }
+        else
+            MakeMainGLContextCurrent();
         InitRenderingGLES();
     }
     Shell().GfxInited = true;

@@ -188,16 +188,9 @@ int GetContentOrientation()
 
 TovraAppController::TovraAppController() = default;
 
-TovraAppController::~TovraAppController()
-{
-    // The views go before the window that shows them, the root view with its controller.
-    _snapshotView.reset();
-    _displayLink.reset();
-    if (_window != nullptr) _window->setRootViewController(nullptr);
-    _ownedTovraView.reset();
-    for (auto& controller : _viewControllerForOrientation) controller.reset();
-    _window.reset();
-}
+// The members go in reverse order: the root controllers with the views they own (each leaving
+// the window), then the window.
+TovraAppController::~TovraAppController() = default;
 
 void TovraAppController::setQuitHandler(std::function<void()> handler)
 {

@@ -193,5 +193,6 @@ TEST(ShellLaunchScreen, TheLaunchImageFileOfTheScreenIsShownAndOneIndicatorAtMos
     EXPECT_EQ(first->superview(), SplashScreen::Instance());
     HideActivityIndicator();
     EXPECT_EQ(GetActivityIndicator(), nullptr);
+    HideSplashScreen();
 }
 } // namespace
