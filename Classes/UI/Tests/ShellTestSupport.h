@@ -28,8 +28,16 @@ public:
         _ownedTovraView = createTovraView();
         _tovraView = _ownedTovraView.get();
     }
-    int transitions = 0;
-    void RecordTransition() { ++transitions; }
+    // Frames and the deferred start are counted, not run (no engine here).
+    int repaints = 0;
+    int starts = 0;
+    void repaint() override
+    {
+        ++repaints;
+        checkOrientationRequest();
+    }
+    void startTovra() override { ++starts; }
+    void SetRootView() { _rootView = _tovraView; }
 };
 
 // A fresh shell for each test: its state, the application, the run loop, the screens, a bundle
