@@ -12,34 +12,11 @@
 #include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/ProcessorCount.h"
 #include "Platform/iOS/ShellGLES.h"
-#include "Runtime/Objects/DestroyObject.h"
-#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Player/TargetFrameRate.h"
-#include "Runtime/Settings/BuildSettings.h"
 
 namespace
 {
-// The build settings the entry points read, for one test.
-class ShellBuildSettings
-{
-public:
-    ShellBuildSettings()
-    {
-        Object* manager = Object::Produce(GetGlobalManagerTable().classIDs[kBuildSettings], 0, kMemBaseObject, kCreateObjectDefault);
-        manager->Reset();
-        SetGlobalManagerSlot(kBuildSettings, manager);
-        settings = static_cast<BuildSettings*>(manager);
-    }
-    ~ShellBuildSettings()
-    {
-        SetPlayerPause(kPlayerRunning);
-        DestroyObjectWithChecks(settings, false);
-        SetGlobalManagerSlot(kBuildSettings, nullptr);
-    }
-    BuildSettings* settings;
-};
-
 TEST(ShellRendering, ApiSelectionByListAndSystemVersion)
 {
     struct Case
@@ -67,7 +44,7 @@ TEST(ShellRendering, ApiSelectionByListAndSystemVersion)
         uikit::DeviceProfile profile;
         profile.systemVersion = c.systemVersion;
         ShellFixture shell("", profile);
-        ShellBuildSettings build;
+        ShellManagers build;
         for (int renderer : c.renderers) build.settings->m_GraphicsAPIs.push_back(renderer);
         std::vector<int> tried;
         RenderingAPIProbe saved = GetRenderingAPIProbe();
@@ -233,7 +210,7 @@ TEST(ShellMainView, ListenersObserveAllSevenNotificationsUntilUnregistered)
 TEST(ShellViewControllers, ARequestFrom1To4SwapsTheRootControllerOnceAtTheNextRepaint)
 {
     ShellFixture shell;
-    ShellBuildSettings build;
+    ShellManagers build;
     ShellTestController& app = shell.InstallController();
     GetIOSScreenState().requestedOrientation = 1;
     app.createUI();
@@ -286,7 +263,7 @@ TEST(ShellViewControllers, ARequestFrom1To4SwapsTheRootControllerOnceAtTheNextRe
 TEST(ShellViewControllers, RotationsReachTheMainViewOnlyForSupportedOrientations)
 {
     ShellFixture shell;
-    ShellBuildSettings build;
+    ShellManagers build;
     ShellTestController& app = shell.InstallController();
     GetIOSScreenState().requestedOrientation = 5;
     app.createUI();

@@ -9,41 +9,11 @@
 #include "Classes/UI/Tests/ShellTestSupport.h"
 #include "Platform/iOS/PlayerEntryPoints.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Objects/DestroyObject.h"
-#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Player/TargetFrameRate.h"
-#include "Runtime/Settings/BuildSettings.h"
-#include "Runtime/Settings/PlayerSettings.h"
 
 namespace
 {
-// The managers the pause and background rules read.
-class ShellLifecycleManagers
-{
-public:
-    ShellLifecycleManagers()
-    {
-        for (int slot : {kBuildSettings, kPlayerSettings})
-        {
-            Object* manager = Object::Produce(GetGlobalManagerTable().classIDs[slot], 0, kMemBaseObject, kCreateObjectDefault);
-            manager->Reset();
-            SetGlobalManagerSlot(slot, manager);
-        }
-        player = static_cast<PlayerSettings*>(GetGlobalManagerSlot(kPlayerSettings));
-    }
-    ~ShellLifecycleManagers()
-    {
-        SetPlayerPause(kPlayerRunning);
-        for (int slot : {kBuildSettings, kPlayerSettings})
-        {
-            DestroyObjectWithChecks(GetGlobalManagerSlot(slot), false);
-            SetGlobalManagerSlot(slot, nullptr);
-        }
-    }
-    PlayerSettings* player;
-};
-
 TEST(ShellLifecycle, ActivationsBeforeTheDeferredStartStartOnce)
 {
     ShellFixture shell;
@@ -87,7 +57,7 @@ TEST(ShellLifecycle, ResigningPausesByBackgroundBehaviourAndResumesOnlyWhatItPau
     for (const Case& c : cases)
     {
         ShellFixture shell;
-        ShellLifecycleManagers managers;
+        ShellManagers managers;
         managers.player->iosAppInBackgroundBehavior = c.behaviour;
         ShellTestController& app = shell.InstallController();
         app.SetRootView();

@@ -17,6 +17,42 @@
 #include "Kits/UIKit/UIDevice.h"
 #include "Platform/iOS/DeviceInfo.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Player/PlayerLifecycle.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
+
+// The managers the entry points read (build settings: the API list and the pause state; player
+// settings: the background behaviour), for one test.
+class ShellManagers
+{
+public:
+    ShellManagers()
+    {
+        for (int slot : {kBuildSettings, kPlayerSettings})
+        {
+            Object* manager = Object::Produce(GetGlobalManagerTable().classIDs[slot], 0, kMemBaseObject, kCreateObjectDefault);
+            manager->Reset();
+            SetGlobalManagerSlot(slot, manager);
+        }
+        settings = static_cast<BuildSettings*>(GetGlobalManagerSlot(kBuildSettings));
+        player = static_cast<PlayerSettings*>(GetGlobalManagerSlot(kPlayerSettings));
+    }
+    ~ShellManagers()
+    {
+        SetPlayerPause(kPlayerRunning);
+        for (int slot : {kBuildSettings, kPlayerSettings})
+        {
+            DestroyObjectWithChecks(GetGlobalManagerSlot(slot), false);
+            SetGlobalManagerSlot(slot, nullptr);
+        }
+    }
+    ShellManagers(const ShellManagers&) = delete;
+    ShellManagers& operator=(const ShellManagers&) = delete;
+    BuildSettings* settings;
+    PlayerSettings* player;
+};
 
 // An application controller whose window and main view tests make themselves (no engine).
 class ShellTestController : public TovraAppController
