@@ -30,6 +30,8 @@ struct PlayerRun
 {
     long frames = kDefaultFrames;
     std::string screenshot;
+    // Kept for the whole process: nothing may be freed between the engine's final clean-up and exit.
+    std::string events;
     // A rendering size below the screen's, as a script would request it (0: the screen's).
     int renderWidth = 0;
     int renderHeight = 0;
@@ -92,7 +94,7 @@ void WriteSystemLog(const std::string& line)
 int main(int argc, char** argv)
 {
     const char* bundle = nullptr;
-    std::string events;
+    std::string& events = gRun.events;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];

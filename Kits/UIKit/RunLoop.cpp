@@ -152,6 +152,12 @@ bool NSRunLoop::RunOneTurn()
 
 void NSRunLoop::RunUntil(double time)
 {
+    struct Depth
+    {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_RunDepth);
     for (;;)
     {
         {

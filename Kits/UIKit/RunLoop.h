@@ -80,6 +80,8 @@ public:
     // Turns until Stop.
     void Run();
     void Stop();
+    // True inside Run or RunUntil.
+    bool IsRunning() const { return m_RunDepth > 0; }
 
 private:
     struct Timer
@@ -100,6 +102,7 @@ private:
     std::map<TimerHandle, Timer> m_Timers;
     TimerHandle m_NextTimer = 1;
     bool m_Stopped = false;
+    int m_RunDepth = 0;
 };
 
 // Calls `fire` on the main run loop after the delay (0: after the current turn).

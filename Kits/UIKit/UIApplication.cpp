@@ -163,10 +163,24 @@ void UIApplication::Terminate()
     if (m_Terminated)
         return;
     m_Terminated = true;
+    NSRunLoop::mainRunLoop().Stop();
+    if (NSRunLoop::mainRunLoop().IsRunning())
+    {
+        m_TerminationPending = true;
+        return;
+    }
+    m_TerminationPending = true;
+    FinishTermination();
+}
+
+void UIApplication::FinishTermination()
+{
+    if (!m_TerminationPending)
+        return;
+    m_TerminationPending = false;
     if (m_Delegate)
         m_Delegate->applicationWillTerminate(*this);
     Post(UIApplicationWillTerminateNotification);
-    NSRunLoop::mainRunLoop().Stop();
 }
 
 void UIApplication::SendTouches(const std::vector<UITouch>& touches)
@@ -314,17 +328,18 @@ void UIApplication::Reset()
     m_State = UIApplicationStateInactive;
     m_IdleTimerDisabled = false;
     m_Terminated = false;
+    m_TerminationPending = false;
     m_OpenedURLs.clear();
     m_KeyWindow = nullptr;
     m_Orientation = UIInterfaceOrientationPortrait;
 }
 
-int UIApplicationMain(int, char**, const std::string& delegateClassName)
+int UIApplicationMain(int, char**, const char* delegateClassName)
 {
-    std::unique_ptr<UIApplicationDelegate> delegate = MakeDelegateOfClass(delegateClassName);
+    std::unique_ptr<UIApplicationDelegate> delegate = MakeDelegateOfClass(delegateClassName != nullptr ? delegateClassName : "");
     if (delegate == nullptr)
     {
-        NSLog("Unable to instantiate the application delegate of class %s", delegateClassName.c_str());
+        NSLog("Unable to instantiate the application delegate of class %s", delegateClassName != nullptr ? delegateClassName : "(null)");
         return 1;
     }
     UIApplication& application = UIApplication::sharedApplication();
@@ -334,6 +349,7 @@ int UIApplicationMain(int, char**, const std::string& delegateClassName)
         application.BecomeActive();
     if (!application.IsTerminated())
         NSRunLoop::mainRunLoop().Run();
+    application.FinishTermination();
     return 0;
 }
 } // namespace uikit
