@@ -266,6 +266,9 @@ void UIWindow::setRootViewController(UIViewController* controller)
             for (int o = 1; o <= 4; ++o)
                 if ((supported & OrientationMask(UIInterfaceOrientation(o))) != 0)
                 {
+                    // Between portrait and landscape the window turns with the interface.
+                    if ((o >= 3) != (application.statusBarOrientation() >= 3))
+                        std::swap(frame.size.width, frame.size.height);
                     application.SetStatusBarOrientation(UIInterfaceOrientation(o));
                     break;
                 }

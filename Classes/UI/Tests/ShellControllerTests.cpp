@@ -36,7 +36,7 @@ TEST(ShellRendering, ApiSelectionByListAndSystemVersion)
         {"ES3 unavailable falls to ES2", "9.3", {11, 8}, {2}, 2, {3, 2}},
         {"empty list is ES2", "9.3", {}, {2, 3}, 2, {2}},
         {"only unknown renderers is ES2", "9.3", {21, 4}, {2, 3}, 2, {2}},
-        {"only the first three entries are read", "9.3", {99, 98, 97, 11}, {3}, 2, {2}},
+        {"only the first three entries are read", "9.3", {99, 98, 97, 11}, {3, 2}, 2, {2}},
         {"nothing can be made", "9.3", {11, 8}, {}, 0, {3, 2}},
     };
     for (const Case& c : cases)
@@ -244,6 +244,8 @@ TEST(ShellViewControllers, ARequestFrom1To4SwapsTheRootControllerOnceAtTheNextRe
     app.repaint();
     app.repaint();
     EXPECT_EQ(heard.size(), 1u) << "swapped once";
+    EXPECT_EQ(app.rootViewController(), landscape);
+    EXPECT_GT(app.tovraView()->bounds().size.width, app.tovraView()->bounds().size.height) << "the interface turned";
     UnregisterViewControllerListener(&listener);
 
     // Switching to auto-rotation makes the auto-rotating controller the root.

@@ -17,7 +17,6 @@
 #include "Kits/UIKit/UIDevice.h"
 #include "Platform/iOS/DeviceInfo.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
-#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -30,23 +29,21 @@ class ShellManagers
 public:
     ShellManagers()
     {
-        for (int slot : {kBuildSettings, kPlayerSettings})
-        {
-            Object* manager = Object::Produce(GetGlobalManagerTable().classIDs[slot], 0, kMemBaseObject, kCreateObjectDefault);
-            manager->Reset();
-            SetGlobalManagerSlot(slot, manager);
-        }
-        settings = static_cast<BuildSettings*>(GetGlobalManagerSlot(kBuildSettings));
-        player = static_cast<PlayerSettings*>(GetGlobalManagerSlot(kPlayerSettings));
+        PlayerSettings::InitializeClass();
+        settings = NewObjectWithLabel<BuildSettings>(kMemBaseObject, kMemBaseObject);
+        player = NewObjectWithLabel<PlayerSettings>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(settings);
+        Object::AssignNewInstanceID(player);
+        SetGlobalManagerSlot(kBuildSettings, settings);
+        SetGlobalManagerSlot(kPlayerSettings, player);
     }
     ~ShellManagers()
     {
         SetPlayerPause(kPlayerRunning);
-        for (int slot : {kBuildSettings, kPlayerSettings})
-        {
-            DestroyObjectWithChecks(GetGlobalManagerSlot(slot), false);
-            SetGlobalManagerSlot(slot, nullptr);
-        }
+        SetGlobalManagerSlot(kBuildSettings, nullptr);
+        SetGlobalManagerSlot(kPlayerSettings, nullptr);
+        Object::DeleteObjectNow(settings);
+        Object::DeleteObjectNow(player);
     }
     ShellManagers(const ShellManagers&) = delete;
     ShellManagers& operator=(const ShellManagers&) = delete;
