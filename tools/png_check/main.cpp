@@ -1,6 +1,7 @@
 // Compares a PNG with the image it should hold: a given size, every pixel within a tolerance of
 // one colour (what a cleared frame is). Used by the player's end-to-end test.
-// usage: png_check FILE WIDTH HEIGHT RED GREEN BLUE TOLERANCE
+// usage: png_check FILE WIDTH HEIGHT RED GREEN BLUE TOLERANCE [ROWS]
+// ROWS limits the comparison to that many rows from the top.
 #include <png.h>
 
 #include <cstdio>
@@ -9,14 +10,15 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 8)
+    if (argc != 8 && argc != 9)
     {
-        std::fprintf(stderr, "usage: png_check FILE WIDTH HEIGHT RED GREEN BLUE TOLERANCE\n");
+        std::fprintf(stderr, "usage: png_check FILE WIDTH HEIGHT RED GREEN BLUE TOLERANCE [ROWS]\n");
         return 2;
     }
     const unsigned width = unsigned(std::atoi(argv[2])), height = unsigned(std::atoi(argv[3]));
     const int expected[3] = {std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6])};
     const int tolerance = std::atoi(argv[7]);
+    const unsigned rows = argc == 9 ? unsigned(std::atoi(argv[8])) : height;
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -38,7 +40,8 @@ int main(int argc, char** argv)
         return 1;
     }
     size_t off = 0;
-    for (size_t at = 0; at < pixels.size(); at += 3)
+    const size_t checked = size_t(rows < height ? rows : height) * width * 3;
+    for (size_t at = 0; at < checked; at += 3)
         for (int c = 0; c < 3; ++c)
             if (std::abs(int(pixels[at + size_t(c)]) - expected[c]) > tolerance)
             {
