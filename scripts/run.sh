@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The run command: install what is missing, build the player optimised, write a small sample
-# bundle with the tools and run the player on it headless. Options go to the player
-# (scripts/run.sh --frames 600); TOVRA_BUNDLE names another bundle folder to run instead.
+# bundle with the tools and run the player on it headless, saving its last frame as a PNG whose
+# path it prints. Options go to the player (scripts/run.sh --frames 600); TOVRA_BUNDLE names
+# another bundle folder to run instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,4 +20,12 @@ if [[ -z "$bundle" ]]; then
   rm -rf "$bundle"
   build/run/tools/sample_bundle_writer --lit-scene "$bundle"
 fi
-exec build/run/Classes/PlayerOnly/tovra-player "$@" "$bundle"
+# The last presented frame goes to a PNG unless the options name a file of their own.
+screenshot=()
+shot=build/run/last-frame.png
+for arg in "$@"; do
+  if [[ "$arg" == "--screenshot" ]]; then shot=""; fi
+done
+if [[ -n "$shot" ]]; then screenshot=(--screenshot "$shot"); fi
+build/run/Classes/PlayerOnly/tovra-player "${screenshot[@]}" "$@" "$bundle"
+if [[ -n "$shot" ]]; then echo "Last frame: $(realpath "$shot")"; fi

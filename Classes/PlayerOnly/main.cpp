@@ -1,104 +1,119 @@
-// The headless player: starts the engine on a bundle folder (its Data folder holds the content),
-// loads the first level, runs frames and shuts down, as the application shell drives it.
-// usage: tovra-player [--frames N] [-engine-option ...] bundle-folder
+// The headless player: the application shell launches it as on the device (main, the
+// application object, the application controller, the engine's entry points, the display link)
+// and it runs a given number of frames, saving the last presented one when asked.
+// usage: tovra-player [--frames N] [--screenshot FILE] [--events FILE] [--render-size WxH]
+//                     [-engine-option ...] bundle-folder
+#include <sys/stat.h>
+#include <syslog.h>
+
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "Classes/TovraAppController.h"
 #include "Kits/UIKit/NSBundle.h"
-#include "Managed/SampleScripts/SampleScriptsAssembly.h"
-#include "Managed/TovraEngine/TovraEngineAssembly.h"
+#include "Kits/UIKit/SystemLog.h"
+#include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
-#include "Runtime/Core/CommandLine.h"
-#include "Runtime/Core/PathUtility.h"
-#include "Runtime/GraphicsDevice/GfxDevice.h"
-#include "Runtime/GraphicsDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
-#include "Platform/iOS/ShellGLES.h"
-#include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Player/PlayerLifecycle.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerShellServices.h"
-#include "Runtime/Qorvax/QorvaxRuntime.h"
-#include "Runtime/Settings/InputManager.h"
+#include "Runtime/Capture/ScreenshotCapture.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 namespace
 {
 const long kDefaultFrames = 300;
 const long kMaxFrames = 100000000;
 
+struct PlayerRun
+{
+    long frames = kDefaultFrames;
+    std::string screenshot;
+    // Kept for the whole process: nothing may be freed between the engine's final clean-up and exit.
+    std::string events;
+    // A rendering size below the screen's, as a script would request it (0: the screen's).
+    int renderWidth = 0;
+    int renderHeight = 0;
+    long ran = 0;
+    bool done = false;
+    bool screenshotLost = false;
+};
+PlayerRun gRun;
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: tovra-player [--frames N] [-engine-option ...] bundle-folder\n");
+    std::fprintf(stderr, "usage: tovra-player [--frames N] [--screenshot FILE] [--events FILE] [--render-size WxH] "
+                         "[-engine-option ...] bundle-folder\n");
     return 2;
 }
 
-int FailStartUp(const char* what)
+void Finish()
 {
-    std::printf("   %s\n", what);
-    return 1;
+    if (gRun.done) return;
+    gRun.done = true;
+    std::printf("Ran %ld frames\n", gRun.ran);
+    std::fflush(stdout);
+    // Terminated on the next turn of the run loop, outside the frame that ended the run.
+    uikit::PerformAfterDelay(0, [] {
+        if (!gRun.screenshot.empty() && IsScreenshotPending()) gRun.screenshotLost = true;
+        uikit::UIApplication::sharedApplication().Terminate();
+    });
 }
 
-// Start-up, frames and the engine's shut-down; the process's final clean-up follows in main.
-int RunPlayer(const char* bundle, long frames)
+// The application controller of the program: counts the frames the shell runs and ends the run
+// after the last; the frame before the last one asks for the screenshot, which the last frame's
+// present captures.
+class TovraPlayerController : public TovraAppController
 {
-    const std::string data = JoinPath(bundle, "Data");
-    // The player's entry points will start the runtime; until they do, the program starts it before
-    // the engine, on the Managed folder of the data, as they will.
-    const std::string managed = JoinPath(data, "Managed");
-    static const char* const runtimeArguments[] = {""};
-    RegisterTovraEngineAssembly();
-    RegisterSampleScriptsAssembly();
-    if (!QorvaxInitializeRuntime(managed.c_str(), managed.c_str(), 1, runtimeArguments))
-        return FailStartUp("QORVAX intialization failed");
-    GetPlayerShellServices().shutdownManagedRuntime = &QorvaxShutdownRuntime;
-    if (!PlayerInitEngineNoGraphics(data.c_str(), bundle)) return FailStartUp("engine intialization failed");
-
-    // The OpenGL ES device over the machine's GL driver, off-screen (headless under EGL).
-    GfxDevice* device = CreateGfxDevice(0);
-    if (device == nullptr) return FailStartUp("gfx device intialization failed");
-    if (!PlayerInitEngineGraphics())
+public:
+    void preStartTovra() override
     {
-        DestroyGfxDevice(device);
-        ShutdownShellRendering();
-        return FailStartUp("gfx intialization failed");
+        if (gRun.renderWidth > 0) GetScreenManager().RequestResolution(gRun.renderWidth, gRun.renderHeight, 1, 0);
+        if (gRun.frames == 0) Finish();
     }
-    PlayerLoadFirstLevel();
-    SetApplicationFocus(true);
-
-    long ran = 0;
-    while (ran < frames)
+    void repaint() override
     {
-        PlayerLoop();
-        ++ran;
-        // A script's quit request lets the frame finish; the player then shuts down.
-        InputManager* input = GetInputManager();
-        if (input != nullptr && input->GetShouldQuit()) break;
+        if (gRun.done) return;
+        if (!gRun.screenshot.empty() && gRun.ran == gRun.frames - 1) RequestScreenshot(gRun.screenshot, 1);
+        TovraAppController::repaint();
     }
-    std::printf("Ran %ld frames\n", ran);
+    void didRunFrame() override
+    {
+        if (++gRun.ran >= gRun.frames) Finish();
+    }
+};
 
-    PlayerCleanup();
-    DestroyGfxDevice(device);
-    ShutdownShellRendering();
-    return 0;
+// The device's system log is the machine's.
+void WriteSystemLog(const std::string& line)
+{
+    syslog(LOG_NOTICE, "%s", line.c_str());
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    long frames = kDefaultFrames;
     const char* bundle = nullptr;
+    std::string& events = gRun.events;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
         if (arg == "--frames" && i + 1 < argc)
         {
             char* end = nullptr;
-            frames = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || frames < 0 || frames > kMaxFrames) return Usage();
+            gRun.frames = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || gRun.frames < 0 || gRun.frames > kMaxFrames) return Usage();
+        }
+        else if (arg == "--screenshot" && i + 1 < argc)
+            gRun.screenshot = argv[++i];
+        else if (arg == "--events" && i + 1 < argc)
+            events = argv[++i];
+        else if (arg == "--render-size" && i + 1 < argc)
+        {
+            char x = 0, end = 0;
+            if (std::sscanf(argv[++i], "%d%c%d%c", &gRun.renderWidth, &x, &gRun.renderHeight, &end) != 3 || x != 'x' ||
+                gRun.renderWidth <= 0 || gRun.renderHeight <= 0 || gRun.renderWidth > 16384 || gRun.renderHeight > 16384)
+                return Usage();
         }
         else if (arg[0] != '-' && bundle == nullptr)
             bundle = argv[i];
@@ -108,24 +123,43 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (bundle == nullptr) return Usage();
-    // The engine resolves its files against the data folder it is given, so that folder is made
-    // absolute here, as the application bundle's path always is.
+    // The engine resolves its files against the bundle path it is given, which on the device is
+    // always absolute.
     char absoluteBundle[PATH_MAX];
     if (realpath(bundle, absoluteBundle) == nullptr)
     {
         std::fprintf(stderr, "tovra-player: no bundle folder at %s\n", bundle);
         return 1;
     }
+    if (!gRun.screenshot.empty())
+    {
+        // The writer runs after the frame; a file left from an earlier run must not pass for it.
+        std::remove(gRun.screenshot.c_str());
+    }
 
-    // The device's services: the bundle given, the player's platform layer, the iOS screen manager.
+    openlog("tovra-player", LOG_PID, LOG_USER);
+    uikit::SetSystemLogSink(&WriteSystemLog);
     uikit::NSBundle::SetMainBundlePath(absoluteBundle);
     InstallPlayerPlatformLayer();
     InstallScreenManagerIPhone();
-    PlayerPreInitialize();
-    SetupCommandLine(argc, argv);
-    std::signal(SIGPIPE, SIG_IGN);
-    const int status = RunPlayer(absoluteBundle, frames);
-    // Every allocation of the run is released by now: the final clean-up stops the allocators.
-    PlayerFinalCleanup();
+    uikit::RegisterDelegateClass("TovraPlayerController", [] { return std::make_unique<TovraPlayerController>(); });
+    std::snprintf(AppControllerClassName, sizeof(AppControllerClassName), "%s", "TovraPlayerController");
+    if (!events.empty() && !uikit::UIApplication::sharedApplication().ScheduleEventScriptFile(events))
+    {
+        std::fprintf(stderr, "tovra-player: the event file %s cannot be used\n", events.c_str());
+        return 1;
+    }
+    int status = TovraMain(argc, argv);
+    if (status == 0 && !gRun.screenshot.empty())
+    {
+        struct stat written;
+        if (gRun.screenshotLost || ::stat(gRun.screenshot.c_str(), &written) != 0)
+        {
+            std::fprintf(stderr, "tovra-player: no presented frame was saved to %s\n", gRun.screenshot.c_str());
+            status = 1;
+        }
+    }
+    uikit::SetSystemLogSink(nullptr);
+    closelog();
     return status;
 }

@@ -110,3 +110,14 @@ std::unique_ptr<NSDataAsset> NSDataAsset::initWithName(const std::string& name)
     return std::unique_ptr<NSDataAsset>(new NSDataAsset(name, std::make_shared<NSData>(std::move(bytes))));
 }
 } // namespace uikit
+
+namespace uikit
+{
+std::string NSBundle::pathForResource(const std::string& name, const std::string& type) const
+{
+    if (name.empty() || name.find('/') != std::string::npos || name == "..") return std::string();
+    const std::string path = bundlePath() + "/" + name + (type.empty() ? "" : "." + type);
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string();
+}
+} // namespace uikit

@@ -20,6 +20,9 @@ public:
     // The bundle's "Info.plist" dictionary; empty when the file is missing or damaged (logged).
     std::shared_ptr<const NSDictionary> infoDictionary() const;
     id objectForInfoDictionaryKey(const std::string& key) const;
+    // The path of "name.type" at the top of the bundle; empty when there is no such file (or the
+    // name would leave the bundle).
+    std::string pathForResource(const std::string& name, const std::string& type) const;
 
 private:
     NSBundle() = default;

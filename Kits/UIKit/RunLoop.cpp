@@ -36,6 +36,10 @@ void NSRunLoop::Reset(std::shared_ptr<RunLoopClock> clock)
         std::lock_guard<std::mutex> lock(m_Lock);
         previous = std::exchange(m_Clock, std::move(clock));
         queue.swap(m_Queue);
+        for (auto& event : m_Input)
+            queue.push_back(std::move(event));
+        m_Input.clear();
+        m_AcceptInputCount = 0;
         timers.swap(m_Timers);
         m_Stopped = false;
     }
@@ -80,6 +84,27 @@ void NSRunLoop::InvalidateTimer(TimerHandle timer)
     m_Timers.erase(it);
 }
 
+void NSRunLoop::PostInputEvent(std::function<void()> event)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Input.push_back(std::move(event));
+    }
+    m_Wake.notify_all();
+}
+
+void NSRunLoop::acceptInputForMode(double)
+{
+    std::deque<std::function<void()>> events;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        ++m_AcceptInputCount;
+        events.swap(m_Input);
+    }
+    for (auto& event : events)
+        event();
+}
+
 bool NSRunLoop::RunOneTurn()
 {
     std::deque<std::function<void()>> blocks;
@@ -87,6 +112,9 @@ bool NSRunLoop::RunOneTurn()
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         blocks.swap(m_Queue);
+        for (auto& event : m_Input)
+            blocks.push_back(std::move(event));
+        m_Input.clear();
         double now = m_Clock->Now();
         for (const auto& [handle, timer] : m_Timers)
             if (timer.due <= now)
@@ -124,6 +152,12 @@ bool NSRunLoop::RunOneTurn()
 
 void NSRunLoop::RunUntil(double time)
 {
+    struct Depth
+    {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_RunDepth);
     for (;;)
     {
         {
@@ -137,7 +171,7 @@ void NSRunLoop::RunUntil(double time)
         if (RunOneTurn())
             continue;
         std::unique_lock<std::mutex> lock(m_Lock);
-        if (m_Stopped || !m_Queue.empty())
+        if (m_Stopped || !m_Queue.empty() || !m_Input.empty())
             continue;
         double next = time;
         for (const auto& entry : m_Timers)

@@ -65,6 +65,14 @@ public:
     TimerHandle ScheduleTimer(double delay, double interval, std::function<void()> fire);
     void InvalidateTimer(TimerHandle timer);
 
+    // Input sources: events queued here are handled by the next turn, or at once by
+    // acceptInputForMode (which runs nothing else).
+    void PostInputEvent(std::function<void()> event);
+    // Handles the input already pending, without waiting (the limit date lies in the past);
+    // counts its calls.
+    void acceptInputForMode(double limitDate);
+    uint64_t AcceptInputCount() const { return m_AcceptInputCount; }
+
     // One turn; false when nothing was due.
     bool RunOneTurn();
     // Turns until `time` on the loop's clock (waiting for timers in between) or until Stop.
@@ -72,6 +80,8 @@ public:
     // Turns until Stop.
     void Run();
     void Stop();
+    // True inside Run or RunUntil.
+    bool IsRunning() const { return m_RunDepth > 0; }
 
 private:
     struct Timer
@@ -87,9 +97,12 @@ private:
     std::condition_variable m_Wake;
     std::shared_ptr<RunLoopClock> m_Clock = std::make_shared<VirtualClock>();
     std::deque<std::function<void()>> m_Queue;
+    std::deque<std::function<void()>> m_Input;
+    uint64_t m_AcceptInputCount = 0;
     std::map<TimerHandle, Timer> m_Timers;
     TimerHandle m_NextTimer = 1;
     bool m_Stopped = false;
+    int m_RunDepth = 0;
 };
 
 // Calls `fire` on the main run loop after the delay (0: after the current turn).

@@ -19,6 +19,12 @@ void NSLog(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
+    NSLogv(format, args);
+    va_end(args);
+}
+
+void NSLogv(const char* format, va_list args)
+{
     va_list copy;
     va_copy(copy, args);
     int length = vsnprintf(nullptr, 0, format, copy);
@@ -26,7 +32,6 @@ void NSLog(const char* format, ...)
     std::string line(length > 0 ? size_t(length) : 0, '\0');
     if (length > 0)
         vsnprintf(line.data(), line.size() + 1, format, args);
-    va_end(args);
 
     std::lock_guard<std::mutex> lock(gLogLock);
     if (gSink)

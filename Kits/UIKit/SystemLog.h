@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdarg>
 #include <functional>
 #include <string>
 
@@ -6,6 +7,7 @@
 namespace uikit
 {
 void NSLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void NSLogv(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 // Null restores plain standard error.
 void SetSystemLogSink(std::function<void(const std::string& line)> sink);
 

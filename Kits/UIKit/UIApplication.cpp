@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <numbers>
 #include <sstream>
 
 #include "Kits/UIKit/NSNotificationCenter.h"
@@ -162,10 +163,24 @@ void UIApplication::Terminate()
     if (m_Terminated)
         return;
     m_Terminated = true;
+    NSRunLoop::mainRunLoop().Stop();
+    if (NSRunLoop::mainRunLoop().IsRunning())
+    {
+        m_TerminationPending = true;
+        return;
+    }
+    m_TerminationPending = true;
+    FinishTermination();
+}
+
+void UIApplication::FinishTermination()
+{
+    if (!m_TerminationPending)
+        return;
+    m_TerminationPending = false;
     if (m_Delegate)
         m_Delegate->applicationWillTerminate(*this);
     Post(UIApplicationWillTerminateNotification);
-    NSRunLoop::mainRunLoop().Stop();
 }
 
 void UIApplication::SendTouches(const std::vector<UITouch>& touches)
@@ -179,18 +194,35 @@ void UIApplication::Rotate(UIInterfaceOrientation orientation)
 {
     UIViewController* root = m_KeyWindow != nullptr ? m_KeyWindow->rootViewController() : nullptr;
     Post(UIDeviceOrientationDidChangeNotification);
-    if (root == nullptr || !root->shouldAutorotate() || (root->supportedInterfaceOrientations() & OrientationMask(orientation)) == 0)
+    if (root == nullptr || !root->shouldAutorotate() || (root->supportedInterfaceOrientations() & OrientationMask(orientation)) == 0 ||
+        orientation == m_Orientation)
         return;
+    // The rotation that takes the old interface to the new one (portrait 0, landscape right a
+    // quarter turn, landscape left a quarter turn back, upside down a half turn).
+    auto angle = [](UIInterfaceOrientation o) {
+        return o == UIInterfaceOrientationLandscapeRight  ? 90
+               : o == UIInterfaceOrientationLandscapeLeft ? -90
+               : o == UIInterfaceOrientationPortraitUpsideDown ? 180
+                                                               : 0;
+    };
+    int degrees = angle(orientation) - angle(m_Orientation);
+    if (degrees > 180) degrees -= 360;
+    if (degrees <= -180) degrees += 360;
+    UIViewControllerTransitionCoordinator coordinator(CGAffineTransformMakeRotation(degrees * std::numbers::pi / 180.0));
     bool turnsSides = (orientation >= 3) != (m_Orientation >= 3);
-    m_Orientation = orientation;
-    if (!turnsSides)
-        return;
     CGRect& frame = m_KeyWindow->frame;
-    std::swap(frame.size.width, frame.size.height);
-    root->viewWillTransitionToSize(frame.size);
+    if (turnsSides) std::swap(frame.size.width, frame.size.height);
+    root->viewWillTransitionToSize(frame.size, coordinator);
+    m_Orientation = orientation;
     root->view()->frame = m_KeyWindow->bounds();
     root->view()->setNeedsLayout();
     m_KeyWindow->layoutIfNeeded();
+    coordinator.Complete();
+}
+
+void UIApplication::SetStatusBarOrientation(UIInterfaceOrientation orientation)
+{
+    m_Orientation = orientation;
 }
 
 bool UIApplication::SendScriptedEvent(const std::string& line)
@@ -296,17 +328,18 @@ void UIApplication::Reset()
     m_State = UIApplicationStateInactive;
     m_IdleTimerDisabled = false;
     m_Terminated = false;
+    m_TerminationPending = false;
     m_OpenedURLs.clear();
     m_KeyWindow = nullptr;
     m_Orientation = UIInterfaceOrientationPortrait;
 }
 
-int UIApplicationMain(int, char**, const std::string& delegateClassName)
+int UIApplicationMain(int, char**, const char* delegateClassName)
 {
-    std::unique_ptr<UIApplicationDelegate> delegate = MakeDelegateOfClass(delegateClassName);
+    std::unique_ptr<UIApplicationDelegate> delegate = MakeDelegateOfClass(delegateClassName != nullptr ? delegateClassName : "");
     if (delegate == nullptr)
     {
-        NSLog("Unable to instantiate the application delegate of class %s", delegateClassName.c_str());
+        NSLog("Unable to instantiate the application delegate of class %s", delegateClassName != nullptr ? delegateClassName : "(null)");
         return 1;
     }
     UIApplication& application = UIApplication::sharedApplication();
@@ -316,6 +349,7 @@ int UIApplicationMain(int, char**, const std::string& delegateClassName)
         application.BecomeActive();
     if (!application.IsTerminated())
         NSRunLoop::mainRunLoop().Run();
+    application.FinishTermination();
     return 0;
 }
 } // namespace uikit

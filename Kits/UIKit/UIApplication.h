@@ -80,6 +80,7 @@ public:
     UIWindow* keyWindow() const { return m_KeyWindow; }
     void SetKeyWindow(UIWindow* window) { m_KeyWindow = window; }
     UIInterfaceOrientation statusBarOrientation() const { return m_Orientation; }
+    void SetStatusBarOrientation(UIInterfaceOrientation orientation);
 
     // Life-cycle events: the delegate's call, then the notification.
     void Launch(const std::shared_ptr<const NSDictionary>& options);
@@ -94,8 +95,11 @@ public:
     void ReceiveRemoteNotification(const NSDictionary& payload);
     void RegisterForRemoteNotifications(const std::shared_ptr<const NSData>& deviceToken);
     void FailToRegisterForRemoteNotifications(const NSError& error);
-    // Tells the delegate, then stops the main run loop.
+    // Tells the delegate and stops the main run loop; while the loop runs, the delegate is told
+    // once the loop has returned, as a terminating process leaves what it was doing.
     void Terminate();
+    // The delegate's part of a termination asked for while the loop ran.
+    void FinishTermination();
     bool IsTerminated() const { return m_Terminated; }
 
     // Touches go to the key window's root view; a rotation to the root view controller when it
@@ -121,6 +125,7 @@ private:
     UIApplicationState m_State = UIApplicationStateInactive;
     bool m_IdleTimerDisabled = false;
     bool m_Terminated = false;
+    bool m_TerminationPending = false;
     std::vector<std::string> m_OpenedURLs;
     UIWindow* m_KeyWindow = nullptr;
     UIInterfaceOrientation m_Orientation = UIInterfaceOrientationPortrait;
@@ -128,5 +133,5 @@ private:
 
 // Makes the delegate of the named class, launches, becomes active and runs the main run loop
 // until the application terminates. 1 when the class is unknown or launching fails.
-int UIApplicationMain(int argc, char** argv, const std::string& delegateClassName);
+int UIApplicationMain(int argc, char** argv, const char* delegateClassName);
 } // namespace uikit

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <sys/stat.h>
 
+#include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Kits/UIKit/UIDevice.h"
 
@@ -14,6 +16,61 @@ namespace
 std::mutex gScreenLock;
 std::vector<std::unique_ptr<UIScreen>> gExternalScreens;
 } // namespace
+
+CGAffineTransform CGAffineTransformMakeRotation(double angle)
+{
+    CGAffineTransform t;
+    t.a = std::cos(angle);
+    t.b = std::sin(angle);
+    t.c = -t.b;
+    t.d = t.a;
+    return t;
+}
+
+CGAffineTransform CGAffineTransformConcat(const CGAffineTransform& t1, const CGAffineTransform& t2)
+{
+    CGAffineTransform r;
+    r.a = t1.a * t2.a + t1.b * t2.c;
+    r.b = t1.a * t2.b + t1.b * t2.d;
+    r.c = t1.c * t2.a + t1.d * t2.c;
+    r.d = t1.c * t2.b + t1.d * t2.d;
+    r.tx = t1.tx * t2.a + t1.ty * t2.c + t2.tx;
+    r.ty = t1.tx * t2.b + t1.ty * t2.d + t2.ty;
+    return r;
+}
+
+CGAffineTransform CGAffineTransformInvert(const CGAffineTransform& t)
+{
+    const double det = t.a * t.d - t.b * t.c;
+    if (det == 0) return t;
+    CGAffineTransform r;
+    r.a = t.d / det;
+    r.b = -t.b / det;
+    r.c = -t.c / det;
+    r.d = t.a / det;
+    r.tx = -(t.tx * r.a + t.ty * r.c);
+    r.ty = -(t.tx * r.b + t.ty * r.d);
+    return r;
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path)
+{
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    auto image = std::make_shared<UIImage>();
+    image->path = path;
+    return image;
+}
+
+std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name)
+{
+    return imageWithContentsOfFile(NSBundle::mainBundle().pathForResource(name, "png"));
+}
+
+UIInterfaceOrientation UIViewController::interfaceOrientation() const
+{
+    return UIApplication::sharedApplication().statusBarOrientation();
+}
 
 int CALayer::DrawableWidth() const
 {
@@ -71,6 +128,21 @@ void UIScreen::ResetScreens()
     DeviceProfile p = GetDeviceProfile();
     mainScreen().bounds = CGRectMake(0, 0, p.screenWidth, p.screenHeight);
     mainScreen().scale = p.screenScale;
+}
+
+namespace
+{
+bool gAnimationsEnabled = true;
+}
+
+void UIView::setAnimationsEnabled(bool enabled)
+{
+    gAnimationsEnabled = enabled;
+}
+
+bool UIView::areAnimationsEnabled()
+{
+    return gAnimationsEnabled;
 }
 
 UIView::UIView(CGRect frame_) : frame(frame_)
@@ -177,15 +249,38 @@ UIWindow::~UIWindow()
 
 void UIWindow::setRootViewController(UIViewController* controller)
 {
-    if (m_Root != nullptr && m_Root->isViewLoaded())
-        m_Root->view()->removeFromSuperview();
+    if (controller == m_Root)
+        return;
+    UIViewController* previous = m_Root;
+    if (previous != nullptr)
+        previous->viewWillDisappear();
+    if (previous != nullptr && previous->isViewLoaded())
+        previous->view()->removeFromSuperview();
     m_Root = controller;
     if (controller != nullptr)
     {
+        // The interface turns to an orientation the new root supports.
+        UIApplication& application = UIApplication::sharedApplication();
+        const uint32_t supported = controller->supportedInterfaceOrientations();
+        if ((supported & OrientationMask(application.statusBarOrientation())) == 0)
+            for (int o = 1; o <= 4; ++o)
+                if ((supported & OrientationMask(UIInterfaceOrientation(o))) != 0)
+                {
+                    // Between portrait and landscape the window turns with the interface.
+                    if ((o >= 3) != (application.statusBarOrientation() >= 3))
+                        std::swap(frame.size.width, frame.size.height);
+                    application.SetStatusBarOrientation(UIInterfaceOrientation(o));
+                    break;
+                }
+        controller->viewWillAppear();
         UIView* view = controller->view();
         view->frame = bounds();
         addSubview(view);
     }
+    if (previous != nullptr)
+        previous->viewDidDisappear();
+    if (controller != nullptr)
+        controller->viewDidAppear();
 }
 
 void UIWindow::makeKeyAndVisible()

@@ -27,6 +27,16 @@ inline CGRect CGRectMake(double x, double y, double w, double h)
     return CGRect{{x, y}, {w, h}};
 }
 
+// A 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
+struct CGAffineTransform
+{
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+};
+CGAffineTransform CGAffineTransformMakeRotation(double angle);
+CGAffineTransform CGAffineTransformConcat(const CGAffineTransform& first, const CGAffineTransform& second);
+// The identity for a transform that cannot be inverted.
+CGAffineTransform CGAffineTransformInvert(const CGAffineTransform& t);
+
 // What a layer last presented: RGBA rows, top row first.
 struct LayerImage
 {
@@ -99,6 +109,12 @@ public:
     std::shared_ptr<CALayer> layer = std::make_shared<CALayer>();
     bool multipleTouchEnabled = false;
     UIColor backgroundColor;
+    CGAffineTransform transform;
+    bool autoresizesSubviews = true;
+    uint32_t autoresizingMask = 0;
+    bool exclusiveTouch = false;
+    bool isAccessibilityElement = false;
+    uint64_t accessibilityTraits = 0;
 
     void addSubview(UIView* view);
     void removeFromSuperview();
@@ -109,6 +125,9 @@ public:
     void layoutIfNeeded();
 
     virtual void layoutSubviews() {}
+    // Whether view changes animate (process-wide, main thread).
+    static void setAnimationsEnabled(bool enabled);
+    static bool areAnimationsEnabled();
     virtual void touchesBegan(const std::vector<UITouch>&) {}
     virtual void touchesMoved(const std::vector<UITouch>&) {}
     virtual void touchesEnded(const std::vector<UITouch>&) {}
@@ -118,6 +137,23 @@ private:
     UIView* m_Superview = nullptr;
     std::vector<UIView*> m_Subviews;
     bool m_NeedsLayout = true;
+};
+
+// An image read from a file; the stand-in keeps only where it came from.
+struct UIImage
+{
+    std::string path;
+    // Null when the file does not exist.
+    static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
+    // The main bundle's "name.png", or null.
+    static std::shared_ptr<UIImage> imageNamed(const std::string& name);
+};
+
+class UIImageView : public UIView
+{
+public:
+    explicit UIImageView(std::shared_ptr<UIImage> image_ = nullptr, CGRect frame_ = {}) : UIView(frame_), image(std::move(image_)) {}
+    std::shared_ptr<UIImage> image;
 };
 
 // Interface orientations as the system numbers them, and their masks.
@@ -136,6 +172,30 @@ inline uint32_t OrientationMask(UIInterfaceOrientation o)
 
 class UIViewController;
 
+// What a size transition hands the controller: the rotation it applies, and the blocks to run
+// once it is over.
+class UIViewControllerTransitionCoordinator
+{
+public:
+    CGAffineTransform targetTransform() const { return m_Target; }
+    void animateAlongsideTransition(std::function<void()> animation, std::function<void()> completion)
+    {
+        if (animation) animation();
+        if (completion) m_Completions.push_back(std::move(completion));
+    }
+    // Run by the system at the end of the transition.
+    void Complete()
+    {
+        for (auto& completion : m_Completions) completion();
+        m_Completions.clear();
+    }
+    explicit UIViewControllerTransitionCoordinator(CGAffineTransform target) : m_Target(target) {}
+
+private:
+    CGAffineTransform m_Target;
+    std::vector<std::function<void()>> m_Completions;
+};
+
 // Asked for the animation of a dismissal; null keeps the system's own.
 class UIViewControllerTransitioningDelegate
 {
@@ -151,6 +211,8 @@ public:
     // Made on first use by loadView.
     UIView* view();
     void setView(std::unique_ptr<UIView> view) { m_View = std::move(view); }
+    // Hands the view (and its ownership) on; the controller has none until the next use.
+    std::unique_ptr<UIView> takeView() { return std::move(m_View); }
     bool isViewLoaded() const { return m_View != nullptr; }
 
     virtual void loadView() { m_View = std::make_unique<UIView>(); }
@@ -161,6 +223,12 @@ public:
     virtual void viewWillDisappear() {}
     virtual void viewDidDisappear() {}
     virtual void viewWillTransitionToSize(CGSize) {}
+    // The system's call for every rotation the controller accepts; the default tells the size.
+    virtual void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator&) { viewWillTransitionToSize(size); }
+    virtual void viewDidLayoutSubviews() {}
+    // The application's interface orientation (the status bar's).
+    UIInterfaceOrientation interfaceOrientation() const;
+    bool wantsFullScreenLayout = false;
 
     // Presentation is immediate: the presented controller's view covers the presenter's at once.
     // Neither controller is owned; a controller that goes away is dismissed first.

@@ -268,10 +268,17 @@ void PlayerShutdown()
         gAssetCatalog = nullptr;
     }
     PlayerCleanup();
+    if (GetPlayerShellCallbacks().releaseDisplays != nullptr)
+    {
+        MakeMainGLContextCurrent();
+        GetPlayerShellCallbacks().releaseDisplays();
+        SetMainDisplayGLContext(nullptr, nullptr);
+    }
     if (gDevice != nullptr)
     {
         DestroyGfxDevice(gDevice);
         gDevice = nullptr;
+        ShutdownShellRendering();
     }
     PlayerFinalCleanup();
 }

@@ -62,6 +62,8 @@ struct PlayerShellCallbacks
     void (*showKeyboard)() = nullptr;
     // The application delegate's quit handler; without one a quit request exits with status 0.
     void (*quitHandler)() = nullptr;
+    // The shut-down is about to destroy the device: the displays' surfaces go first.
+    void (*releaseDisplays)() = nullptr;
 };
 PlayerShellCallbacks& GetPlayerShellCallbacks();
 // A script asked for the on-screen keyboard; the next repaint shows it.

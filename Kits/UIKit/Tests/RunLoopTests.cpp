@@ -154,7 +154,11 @@ class RootController : public UIViewController
 {
 public:
     void loadView() override { setView(std::make_unique<TouchView>()); }
-    uint32_t supportedInterfaceOrientations() override { return OrientationMask(UIInterfaceOrientationLandscapeRight); }
+    // Upside down is not supported: that rotation is ignored.
+    uint32_t supportedInterfaceOrientations() override
+    {
+        return OrientationMask(UIInterfaceOrientationPortrait) | OrientationMask(UIInterfaceOrientationLandscapeRight);
+    }
     void viewWillTransitionToSize(CGSize size) override
     {
         gDelegateLog->push_back("size " + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));

@@ -1,0 +1,359 @@
+#include "Classes/TovraAppController.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "Classes/Tovra/DisplayManager.h"
+#include "Kits/UIKit/NSBundle.h"
+#include "Kits/UIKit/NSNotificationCenter.h"
+#include "Kits/UIKit/SystemLog.h"
+#include "Kits/UIKit/UIDevice.h"
+#include "Managed/SampleScripts/SampleScriptsAssembly.h"
+#include "Managed/TovraEngine/TovraEngineAssembly.h"
+#include "Platform/iOS/Notifications.h"
+#include "Platform/iOS/PlayerEntryPoints.h"
+
+namespace
+{
+ShellState gShell;
+std::terminate_handler gPreviousTerminate = nullptr;
+
+void ShellLine(const char* text)
+{
+    std::puts(text);
+    std::fflush(stdout);
+}
+
+void ShellAssert(const char* text, const char* file, int line)
+{
+    uikit::HandleFailedAssertion(text, file, line);
+}
+
+void OnTerminate()
+{
+    const char* what = "unknown";
+    if (std::exception_ptr current = std::current_exception())
+    {
+        try
+        {
+            std::rethrow_exception(current);
+        }
+        catch (const std::exception& e)
+        {
+            what = e.what();
+            HandleUncaughtException(typeid(e).name(), what, "");
+        }
+        catch (...)
+        {
+            HandleUncaughtException("unknown", what, "");
+        }
+    }
+    if (gPreviousTerminate != nullptr) gPreviousTerminate();
+    std::abort();
+}
+
+// The engine's shut-down runs once, whether a script's quit or termination asks first.
+void ShutdownEngineOnce()
+{
+    if (gShell.EngineShutDown) return;
+    gShell.EngineShutDown = true;
+    PlayerShutdown();
+}
+
+void QuitThroughController()
+{
+    QuitApplication();
+}
+} // namespace
+
+char AppControllerClassName[128] = "TovraAppController";
+
+ShellState& Shell()
+{
+    return gShell;
+}
+
+void ResetShellState()
+{
+    gShell = ShellState();
+}
+
+void RegisterTovraAppControllerClass()
+{
+    uikit::RegisterDelegateClass("TovraAppController", [] { return std::make_unique<TovraAppController>(); });
+}
+
+TovraAppController* GetAppController()
+{
+    return dynamic_cast<TovraAppController*>(uikit::UIApplication::sharedApplication().delegate());
+}
+
+int TovraMain(int argc, char** argv)
+{
+    RegisterTovraAppControllerClass();
+    InitApplicationShell();
+    PlayerInitWithCommandLine(argc, argv);
+    RegisterScriptModules();
+    static const char kReadOnlyData[] = "";
+    uikit::NSLog("-> registered runtime modules %p\n", static_cast<const void*>(kReadOnlyData));
+    std::signal(SIGPIPE, SIG_IGN);
+    return uikit::UIApplicationMain(argc, argv, AppControllerClassName);
+}
+
+void RegisterScriptModules()
+{
+    // The managed assemblies the player ships: the engine's API and the sample scripts.
+    RegisterTovraEngineAssembly();
+    RegisterSampleScriptsAssembly();
+}
+
+void InitApplicationShell()
+{
+    InstallExceptionHandler();
+    const uikit::UIDevice& device = uikit::UIDevice::currentDevice();
+    gShell.OSVersion70OrNewer = device.SystemVersionAtLeast("7.0");
+    gShell.OSVersion80OrNewer = device.SystemVersionAtLeast("8.0");
+    gShell.OSVersion81OrNewer = device.SystemVersionAtLeast("8.1");
+    gShell.OSVersion90OrNewer = device.SystemVersionAtLeast("9.0");
+    gShell.OSVersion91OrNewer = device.SystemVersionAtLeast("9.1");
+    // Without a console (standard output is no file) the engine's entries also go to the system log.
+    std::fputc('\n', stdout);
+    if (std::ftell(stdout) < 0) PlayerSetConsoleHandler(&LogToSystemLog);
+}
+
+void InstallExceptionHandler()
+{
+    std::terminate_handler previous = std::set_terminate(&OnTerminate);
+    if (previous != &OnTerminate) gPreviousTerminate = previous;
+}
+
+void HandleUncaughtException(const char* name, const char* reason, const char* callStack)
+{
+    uikit::NSLog("Uncaught exception: %s: %s\n%s", name, reason, callStack);
+}
+
+void AbortApplication()
+{
+    std::abort();
+}
+
+int LogToSystemLog(int, const char* format, va_list args)
+{
+    uikit::NSLogv(format, args);
+    return 1;
+}
+
+void QuitApplication()
+{
+    gShell.DidResignActive = true;
+    gShell.EngineShutDown = true;
+    TovraAppController* app = GetAppController();
+    if (app == nullptr || !app->quitHandler())
+    {
+        std::fflush(stdout);
+        std::exit(0);
+    }
+    app->quitHandler()();
+}
+
+void PostAppNotification(const std::string& name, std::shared_ptr<const uikit::NSDictionary> userInfo)
+{
+    uikit::NSNotificationCenter::defaultCenter().postNotificationName(name, GetAppController(), std::move(userInfo));
+}
+
+void PostViewControllerNotification(const std::string& name)
+{
+    uikit::NSNotificationCenter::defaultCenter().postNotificationName(name, GetRootViewController());
+}
+
+uikit::UIViewController* GetRootViewController()
+{
+    TovraAppController* app = GetAppController();
+    return app != nullptr ? app->rootViewController() : nullptr;
+}
+
+TovraView* GetMainView()
+{
+    TovraAppController* app = GetAppController();
+    return app != nullptr ? app->tovraView() : nullptr;
+}
+
+int GetContentOrientation()
+{
+    TovraView* view = GetMainView();
+    return view != nullptr ? view->contentOrientation() : 0;
+}
+
+TovraAppController::TovraAppController() = default;
+
+// The members go in reverse order: the root controllers with the views they own (each leaving
+// the window), then the window.
+TovraAppController::~TovraAppController() = default;
+
+void TovraAppController::setQuitHandler(std::function<void()> handler)
+{
+    _quitHandler = std::move(handler);
+    // Without a handler the entry points end the process themselves after the shut-down.
+    GetPlayerShellCallbacks().quitHandler = _quitHandler ? &QuitThroughController : nullptr;
+}
+
+bool TovraAppController::didFinishLaunchingWithOptions(uikit::UIApplication&, const std::shared_ptr<const uikit::NSDictionary>& options)
+{
+    ShellLine("-> applicationDidFinishLaunching()");
+    if (options != nullptr)
+    {
+        if (const auto* local = uikit::As<uikit::UILocalNotification>(options->objectForKey(uikit::UIApplicationLaunchOptionsLocalNotificationKey)))
+            RecordReceivedLocalNotification(*local);
+        if (const auto* remote = uikit::As<uikit::NSDictionary>(options->objectForKey(uikit::UIApplicationLaunchOptionsRemoteNotificationKey)))
+            RecordReceivedRemoteNotification(*remote);
+    }
+    PlayerShellCallbacks& callbacks = GetPlayerShellCallbacks();
+    callbacks.gfxInited = &NotifyGraphicsInited;
+    callbacks.releaseDisplays = &ReleaseShellRendering;
+    PlayerStartNoGraphics(uikit::NSBundle::mainBundle().bundlePath().c_str());
+    selectRenderingAPI();
+    TovraRenderingView::InitializeForAPI(renderingAPI());
+    _window = std::make_unique<uikit::UIWindow>(uikit::UIScreen::mainScreen().bounds);
+    _ownedTovraView = createTovraView();
+    _tovraView = _ownedTovraView.get();
+    DisplayManager::Initialize();
+    _mainDisplay = DisplayManager::Instance().mainDisplay();
+    _mainDisplay->createWithWindow(_window.get(), _tovraView);
+    createUI();
+    preStartTovra();
+    return true;
+}
+
+void TovraAppController::applicationDidBecomeActive(uikit::UIApplication&)
+{
+    ShellLine("-> applicationDidBecomeActive()");
+    if (_snapshotView != nullptr)
+    {
+        _snapshotView->removeFromSuperview();
+        _snapshotView.reset();
+    }
+    if (gShell.EngineStarted)
+    {
+        if (PlayerIsPaused() && !gShell.WasPausedBeforeResign)
+        {
+            PlayerSetPaused(false);
+            PlayerDidBecomeActive();
+        }
+        PlayerSetFocus(true);
+    }
+    else if (!gShell.StartScheduled)
+    {
+        gShell.StartScheduled = true;
+        uikit::PerformAfterDelay(0, [this] { startTovra(); });
+    }
+    gShell.DidResignActive = false;
+}
+
+void TovraAppController::startTovra()
+{
+    if (gShell.EngineStarted)
+        ShellAssert("[TovraAppController startTovra:] called after Tovra has been initialized", __FILE__, __LINE__);
+    PlayerStartGraphics();
+    DisplayManager::Instance().updateDisplayListInTovra();
+    PlayerLoadFirstScene();
+    showGameUI();
+    createDisplayLink();
+    PlayerSetFocus(true);
+}
+
+void TovraAppController::applicationWillResignActive(uikit::UIApplication&)
+{
+    ShellLine("-> applicationWillResignActive()");
+    if (gShell.EngineStarted)
+    {
+        PlayerSetFocus(false);
+        gShell.WasPausedBeforeResign = PlayerIsPaused();
+        if (!gShell.WasPausedBeforeResign && unsigned(PlayerGetBackgroundBehavior()) <= 1u)
+        {
+            PlayerWillResignActive();
+            repaint();
+            PlayerSetPaused(true);
+            uikit::NSRunLoop::mainRunLoop().DispatchAsync([this] {
+                _snapshotView = createSnapshotView();
+                if (_snapshotView != nullptr && _rootView != nullptr) _rootView->addSubview(_snapshotView.get());
+            });
+        }
+    }
+    gShell.DidResignActive = true;
+}
+
+void TovraAppController::applicationWillEnterForeground(uikit::UIApplication&)
+{
+    ShellLine("-> applicationWillEnterForeground()");
+    if (gShell.EngineStarted && GetMainView() != nullptr) GetMainView()->recreateGLESSurfaceIfNeeded();
+}
+
+void TovraAppController::applicationDidEnterBackground(uikit::UIApplication&)
+{
+    ShellLine("-> applicationDidEnterBackground()");
+}
+
+void TovraAppController::applicationDidReceiveMemoryWarning(uikit::UIApplication&)
+{
+    ShellLine("WARNING -> applicationDidReceiveMemoryWarning()");
+}
+
+void TovraAppController::applicationWillTerminate(uikit::UIApplication&)
+{
+    ShellLine("-> applicationWillTerminate()");
+    if (_displayLink != nullptr) _displayLink->invalidate();
+    ShutdownEngineOnce();
+}
+
+bool TovraAppController::openURL(uikit::UIApplication&, const std::string& url)
+{
+    return openURL(url, std::string(), nullptr);
+}
+
+bool TovraAppController::openURL(const std::string& url, const std::string& sourceApplication, uikit::id annotation)
+{
+    uikit::NSDictionary::Entries entries;
+    if (!url.empty()) entries["url"] = std::make_shared<uikit::NSString>(url);
+    if (!sourceApplication.empty()) entries["sourceApplication"] = std::make_shared<uikit::NSString>(sourceApplication);
+    if (annotation != nullptr) entries["annotation"] = annotation;
+    PostAppNotification("kTovraOnOpenURL", std::make_shared<uikit::NSDictionary>(std::move(entries)));
+    return true;
+}
+
+void TovraAppController::didReceiveLocalNotification(uikit::UIApplication&, const uikit::UILocalNotification& notification)
+{
+    uikit::NSDictionary::Entries info;
+    info["notification"] = std::make_shared<uikit::UILocalNotification>(notification);
+    PostAppNotification("kTovraDidReceiveLocalNotification", std::make_shared<uikit::NSDictionary>(std::move(info)));
+    RecordReceivedLocalNotification(notification);
+}
+
+void TovraAppController::didReceiveRemoteNotification(uikit::UIApplication&, const uikit::NSDictionary& payload)
+{
+    didReceiveRemoteNotification(payload, nullptr);
+}
+
+void TovraAppController::didReceiveRemoteNotification(const uikit::NSDictionary& payload, const std::function<void(int)>& completion)
+{
+    PostAppNotification("kTovraDidReceiveRemoteNotification", std::make_shared<uikit::NSDictionary>(payload));
+    RecordReceivedRemoteNotification(payload);
+    if (completion) completion(1);
+}
+
+void TovraAppController::didRegisterForRemoteNotificationsWithDeviceToken(uikit::UIApplication&, const std::shared_ptr<const uikit::NSData>& token)
+{
+    uikit::NSDictionary::Entries info;
+    if (token != nullptr) info["token"] = token;
+    PostAppNotification("kTovraDidRegisterForRemoteNotificationsWithDeviceToken", std::make_shared<uikit::NSDictionary>(std::move(info)));
+    SetRemoteNotificationDeviceToken(token);
+}
+
+void TovraAppController::didFailToRegisterForRemoteNotificationsWithError(uikit::UIApplication&, const uikit::NSError& error)
+{
+    uikit::NSDictionary::Entries info;
+    info["error"] = std::make_shared<uikit::NSError>(error);
+    PostAppNotification("kTovraDidFailToRegisterForRemoteNotificationsWithError", std::make_shared<uikit::NSDictionary>(std::move(info)));
+    SetRemoteNotificationError(&error);
+}

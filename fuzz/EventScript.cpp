@@ -1,0 +1,29 @@
+// The application's event files (the player's --events) over arbitrary bytes: a file is taken
+// whole or not at all, and every event of an accepted one is then delivered without failing.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Kits/UIKit/RunLoop.h"
+#include "Kits/UIKit/SystemLog.h"
+#include "Kits/UIKit/UIApplication.h"
+#include "Kits/UIKit/Views.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    uikit::SetSystemLogSink([](const std::string&) {});
+    uikit::NSRunLoop& loop = uikit::NSRunLoop::mainRunLoop();
+    loop.Reset(std::make_shared<uikit::VirtualClock>());
+    uikit::UIApplication& application = uikit::UIApplication::sharedApplication();
+    application.Reset();
+    const bool accepted = application.ScheduleEventScript(std::string(reinterpret_cast<const char*>(data), size));
+    const bool due = loop.RunOneTurn();
+    // Nothing of a refused file may be left to run.
+    if (!accepted && due) abort();
+    if (accepted) loop.RunUntil(1e4);
+    loop.Reset(std::make_shared<uikit::VirtualClock>());
+    application.Reset();
+    uikit::UIScreen::ResetScreens();
+    uikit::SetSystemLogSink(nullptr);
+    return 0;
+}
