@@ -108,11 +108,10 @@ protected:
         m_TextureID = device.CreateTextureID();
         device.UploadTexture2D(m_TextureID, 2, &kTexels[0][0][0], sizeof kTexels, 2, 2, 4, 1, 0, 0, 0);
         device.SetTextureParams(m_TextureID, 2, 0, 1, 0, 0.0f, false, 0, 2);
-        GpuProgramCreationOutput output;
-        m_Program = device.CreateGpuProgram(4, kMesaTexturedProgram, output);
+        m_Program = device.CreateGpuProgram(4, kMesaTexturedProgram, m_ProgramOutput);
         ASSERT_NE(m_Program, nullptr);
         GpuProgram* programs[kShaderStageCount] = {m_Program};
-        const GpuProgramParameters* parameters[kShaderStageCount] = {output.FindParameters()};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {m_ProgramOutput.FindParameters()};
         device.SetShadersThreadable(programs, parameters, nullptr);
         const GfxTextureBinding binding = {m_TextureID, 0, -1};
         device.SetTextures(kShaderStageFragment, 1, &binding);
@@ -172,6 +171,8 @@ protected:
     std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
     int32_t m_TextureID = 0;
     GpuProgram* m_Program = nullptr;
+    // Holds the parameters the device reads at each draw.
+    GpuProgramCreationOutput m_ProgramOutput;
     ChannelAssigns m_Channels;
 };
 
