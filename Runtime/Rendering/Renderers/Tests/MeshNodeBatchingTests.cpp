@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -113,7 +114,7 @@ TEST_F(MeshNodeBatching, RunsOfNodesAreDrawnStaticallyDynamicallyOrAlone)
             renderer->SetSubsetIndex(0, kind == kStaticA ? 0 : 1);
         }
         if (kind == kAdditional) renderer->SetAdditionalVertexStreams(PPtr<Mesh>(extra));
-        if (kind == kWithBlock) renderer->GetOrCreatePropertyBlock().SetFloat(ShaderPropertyID(7), 2.0f);
+        if (kind == kWithBlock) renderer->GetOrCreatePropertyBlock().SetFloat(ShaderPropertyID{7}, 2.0f);
         return RenderNodeBatchItem{renderer->AddAsRenderNode(m_Queue, 0, 0, 0), kind == kStaticB ? 1 : 0};
     };
     for (const Case& c : cases)
