@@ -7,22 +7,24 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/PrimitiveCount.h"
+#include "Runtime/Meshes/BatchVertexTransform.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshBuffers.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
 
-DynamicBatchingServices& GetDynamicBatchingServices()
+namespace
 {
-    static DynamicBatchingServices services;
-    return services;
+bool CanDynamicBatchData(const SharedMeshData* data, uint32_t channelMask, uint32_t vertexCount)
+{
+    if (vertexCount > kDynamicBatchMaxMeshVertices || data == nullptr || data->m_VertexData.GetDataPtr() == nullptr)
+        return false;
+    return vertexCount * uint32_t(std::popcount(channelMask)) <= kDynamicBatchMaxVertexChannelProduct;
 }
+} // namespace
 
 bool CanDynamicBatchMesh(const Mesh* mesh, uint32_t channelMask, uint32_t vertexCount)
 {
-    if (vertexCount > kDynamicBatchMaxMeshVertices || mesh == nullptr ||
-        mesh->GetVertexData().GetDataPtr() == nullptr)
-        return false;
-    return vertexCount * uint32_t(std::popcount(channelMask)) <= kDynamicBatchMaxVertexChannelProduct;
+    return mesh != nullptr && CanDynamicBatchData(&mesh->GetSharedMeshData(), channelMask, vertexCount);
 }
 
 uint32_t ClampSubMeshIndex(const Mesh& mesh, uint32_t index)
@@ -55,10 +57,11 @@ void DrawStaticBatchRun(GfxDevice& device, const MeshBuffers& buffers, const Sta
     int rangeCount = 0;
     for (int i = 0; i < count; ++i)
     {
-        const Mesh& mesh = *items[i].mesh;
-        const uint32_t index = ClampSubMeshIndex(mesh, items[i].subMeshIndex);
-        if (!mesh.IsSubMeshDrawable(index)) continue;
-        const SubMesh subMesh = mesh.GetSubMeshForDrawing(index, tessellation);
+        const SharedMeshData& data = *items[i].data;
+        if (data.m_SubMeshes.empty()) continue;
+        const uint32_t index = std::min<uint32_t>(items[i].subMeshIndex, uint32_t(data.m_SubMeshes.size()) - 1);
+        if (CheckSubMeshRange(data, data.m_SubMeshes[index]) != nullptr) continue;
+        const SubMesh subMesh = GetSubMeshDrawForm(data.m_SubMeshes[index], tessellation);
         DrawBuffersRange& range = ranges[rangeCount++];
         range = DrawBuffersRange();
         range.topology = GfxPrimitiveType(subMesh.topology);
@@ -126,10 +129,10 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexData& ver
         ErrorString("DynamicBatchMesh: the mesh does not fit in the batch's vertex and index limits; skipped");
         return;
     }
-    auto* transform = GetDynamicBatchingServices().transformVertices;
-    if (transform == nullptr)
+    if (!CanTransformVertexDataForBatching(vertices, batch.channelMask) ||
+        uint64_t(firstVertex) + vertexCount > vertices.GetVertexCount())
     {
-        ErrorString("DynamicBatchMesh: no vertex transform is installed; mesh skipped");
+        ErrorString("DynamicBatchMesh: the mesh's vertices do not hold the batch's channels; skipped");
         return;
     }
 
@@ -173,8 +176,8 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexData& ver
         ++out;
     }
 
-    transform(matrix, vertices, firstVertex, vertexCount, batch.channelMask, batch.stride, batch.vertexWrite,
-              transformType);
+    TransformVertexDataForBatching(matrix, vertices, firstVertex, vertexCount, batch.channelMask, batch.stride,
+                                   batch.vertexWrite, transformType);
     batch.vertexWrite += size_t(vertexCount) * batch.stride;
     batch.indices += uint32_t(out - batch.indexWrite);
     batch.indexWrite = out;
@@ -204,8 +207,174 @@ namespace
 constexpr uint32_t kTexCoordChannels = (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1) |
                                        (1u << kShaderChannelTexCoord2) | (1u << kShaderChannelTexCoord3);
 
-// Texture-coordinate channels made contiguous from the lowest used set to the highest.
-uint32_t RequiredChannels(uint32_t mask)
+bool Provides(const SharedMeshData& data, uint32_t required)
+{
+    return (data.m_VertexData.GetChannelMask() & required) == required;
+}
+
+bool SameTexCoordFormats(const SharedMeshData& a, const SharedMeshData& b, uint32_t required)
+{
+    for (int channel = kShaderChannelTexCoord0; channel <= kShaderChannelTexCoord3; ++channel)
+    {
+        if ((required & (1u << channel)) == 0) continue;
+        const ChannelInfo& x = a.m_VertexData.GetChannel(channel);
+        const ChannelInfo& y = b.m_VertexData.GetChannel(channel);
+        if (x.format != y.format || x.dimension != y.dimension) return false;
+    }
+    return true;
+}
+
+uint32_t StripExtra(int topology, uint32_t extra)
+{
+    return topology == kMeshTopologyTriangleStrip ? extra : 0;
+}
+
+// A run of one combined mesh from item first; answers the item after it.
+int DrawStaticRun(GfxDevice& device, const BatchRunSource& source, int first, int count, const BatchItemMesh& mesh,
+                  uint32_t required, dynamic_array<StaticBatchItem>& run)
+{
+    const int topology = mesh.data->m_SubMeshes[mesh.subMesh].topology;
+    run.clear();
+    run.push_back({source.GetWorldMatrix(first), mesh.data, mesh.subMesh});
+    uint32_t indices = mesh.data->m_SubMeshes[mesh.subMesh].indexCount;
+    int next = first + 1;
+    for (; next < count; ++next)
+    {
+        const BatchItemMesh other = source.GetMesh(next);
+        if (other.data == nullptr || other.staticBatchID != mesh.staticBatchID || other.properties != mesh.properties ||
+            other.data->m_SubMeshes[other.subMesh].topology != topology || !Provides(*other.data, required))
+            break;
+        indices += other.data->m_SubMeshes[other.subMesh].indexCount + StripExtra(topology, 3);
+        if (indices > kStaticBatchMaxIndices) break;
+        run.push_back({source.GetWorldMatrix(next), other.data, other.subMesh});
+    }
+    MeshBuffers buffers;
+    if (source.GetMeshBuffers(first, required, buffers))
+    {
+        if (mesh.properties != nullptr) source.ApplyProperties(first);
+        DrawStaticBatchRun(device, buffers, run.data(), int(run.size()), required);
+    }
+    return next;
+}
+
+bool IsDynamicCandidate(const BatchRunSource& source, int item, const BatchItemMesh& mesh, uint32_t required)
+{
+    const SubMesh& subMesh = mesh.data->m_SubMeshes[mesh.subMesh];
+    return mesh.staticBatchID == 0 && !mesh.hasAdditionalStreams && Provides(*mesh.data, required) &&
+           CanTransformVertexDataForBatching(mesh.data->m_VertexData, required) &&
+           CanDynamicBatchData(mesh.data, required, subMesh.vertexCount) && subMesh.topology != kMeshTopologyLineStrip &&
+           subMesh.indexCount + StripExtra(subMesh.topology, 1) < kDynamicBatchMaxIndices &&
+           (source.GetTransformType(item) & 4) == 0 && CheckSubMeshRange(*mesh.data, subMesh) == nullptr;
+}
+
+// How far a dynamic batch from item first reaches, with its vertex and index totals.
+int ExtendDynamicRun(const BatchRunSource& source, int first, int count, const BatchItemMesh& mesh, uint32_t required,
+                     uint32_t& vertices, uint32_t& indices)
+{
+    const int topology = mesh.data->m_SubMeshes[mesh.subMesh].topology;
+    vertices = mesh.data->m_SubMeshes[mesh.subMesh].vertexCount;
+    indices = mesh.data->m_SubMeshes[mesh.subMesh].indexCount;
+    int next = first + 1;
+    for (; next < count; ++next)
+    {
+        const BatchItemMesh other = source.GetMesh(next);
+        if (other.data == nullptr || other.properties != mesh.properties ||
+            !IsDynamicCandidate(source, next, other, required))
+            break;
+        const SubMesh& subMesh = other.data->m_SubMeshes[other.subMesh];
+        const uint32_t moreIndices = subMesh.indexCount + StripExtra(topology, 3);
+        if (subMesh.topology != topology || vertices + subMesh.vertexCount > kDynamicBatchMaxVertices ||
+            indices + moreIndices > kDynamicBatchMaxIndices || !SameTexCoordFormats(*mesh.data, *other.data, required) ||
+            (other.data->m_VertexData.GetChannelMask() & required) !=
+                (mesh.data->m_VertexData.GetChannelMask() & required))
+            break;
+        vertices += subMesh.vertexCount;
+        indices += moreIndices;
+    }
+    return next;
+}
+
+void DrawDynamicRun(GfxDevice& device, const BatchRunSource& source, int first, int end, const BatchItemMesh& mesh,
+                    const ChannelAssigns& channels, uint32_t required, uint32_t vertices, uint32_t indices)
+{
+    const int topology = mesh.data->m_SubMeshes[mesh.subMesh].topology;
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetFormatForChannels(required);
+    const uint32_t stride = ComputeVertexStride(required, kDefaultVertexFormats);
+    // Strips may add one padding index each.
+    const uint32_t indexLimit = indices + StripExtra(topology, uint32_t(end - first));
+    if (mesh.properties != nullptr) source.ApplyProperties(first);
+    if (!device.BeginDynamicBatch(channels, required, stride, format->GetVertexDeclaration(required), vertices,
+                                  indexLimit, GfxPrimitiveType(topology)))
+        return;
+    for (int k = first; k < end; ++k)
+    {
+        const BatchItemMesh item = source.GetMesh(k);
+        const SubMesh& subMesh = item.data->m_SubMeshes[item.subMesh];
+        const uint16_t* subMeshIndices =
+            reinterpret_cast<const uint16_t*>(item.data->m_IndexBuffer.data() + subMesh.firstByte);
+        device.DynamicBatchMesh(source.GetWorldMatrix(k), item.data->m_VertexData, subMesh.firstVertex,
+                                subMesh.vertexCount, subMeshIndices, subMesh.indexCount, source.GetTransformType(k));
+    }
+    device.EndDynamicBatch(0);
+}
+
+// The render items' side of the walk: meshes as their renderers reported them.
+class RenderItemSource final : public BatchRunSource
+{
+public:
+    RenderItemSource(GfxDevice& device, const BatchRenderItem* items) : m_Device(device), m_Items(items) {}
+
+    BatchItemMesh GetMesh(int item) const override
+    {
+        const BatchRenderItem& source = m_Items[item];
+        BatchItemMesh result;
+        if (source.mesh == nullptr || source.mesh->GetSubMeshCount() == 0) return result;
+        result.data = &source.mesh->GetSharedMeshData();
+        result.staticBatchID = source.staticBatchID;
+        result.hasAdditionalStreams = source.additionalStreamsMesh != nullptr;
+        result.subMesh = ClampSubMeshIndex(*source.mesh, source.subMeshIndex);
+        result.properties = source.properties;
+        return result;
+    }
+    const Matrix4x4f& GetWorldMatrix(int item) const override { return m_Items[item].worldMatrix; }
+    uint32_t GetTransformType(int item) const override { return m_Items[item].transformType; }
+    bool GetMeshBuffers(int item, uint32_t channelMask, MeshBuffers& out) const override
+    {
+        return m_Items[item].mesh->GetMeshBuffers(out, channelMask);
+    }
+    void ApplyProperties(int item) const override
+    {
+        if (m_Items[item].properties != nullptr) m_Device.SetShaderPropertiesCopied(*m_Items[item].properties);
+    }
+    void DrawAlone(int item, uint32_t required) const override
+    {
+        const BatchRenderItem& source = m_Items[item];
+        ApplyProperties(item);
+        m_Device.SetWorldMatrixAndType(source.worldMatrix, source.transformType);
+        const uint32_t subMesh = ClampSubMeshIndex(*source.mesh, source.subMeshIndex);
+        if (!source.mesh->IsSubMeshDrawable(subMesh)) return;
+        MeshBuffers buffers;
+        if (!source.mesh->GetMeshBuffers(buffers, required, source.additionalStreamsMesh)) return;
+        const bool tessellation =
+            m_Device.IsShaderActive(kShaderStageHull) || m_Device.IsShaderActive(kShaderStageDomain);
+        const SubMesh drawn = source.mesh->GetSubMeshForDrawing(subMesh, tessellation);
+        DrawBuffersRange range;
+        range.topology = GfxPrimitiveType(drawn.topology);
+        range.firstIndexByte = drawn.firstByte;
+        range.indexCount = drawn.indexCount;
+        range.firstVertex = drawn.firstVertex;
+        range.vertexCount = drawn.vertexCount;
+        m_Device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1,
+                             buffers.vertexDecl, required);
+    }
+
+private:
+    GfxDevice& m_Device;
+    const BatchRenderItem* m_Items;
+};
+} // namespace
+
+uint32_t GetBatchRequiredChannels(uint32_t mask)
 {
     const uint32_t sets = mask & kTexCoordChannels;
     if (sets == 0) return mask;
@@ -213,165 +382,46 @@ uint32_t RequiredChannels(uint32_t mask)
     return mask | (((1u << (high + 1)) - 1) & ~((1u << low) - 1));
 }
 
-struct BatchItemMesh
+void RenderBatchRuns(GfxDevice& device, const BatchRunSource& source, int count, const ChannelAssigns& channels,
+                     bool allowDynamic)
 {
-    Mesh* mesh = nullptr;
-    Mesh* additional = nullptr;
-    int staticBatchID = 0;
-    uint32_t subMesh = 0;
-};
-
-BatchItemMesh GetItemMesh(const BatchRenderItem& item)
-{
-    const DynamicBatchingServices& services = GetDynamicBatchingServices();
-    BatchItemMesh result;
-    if (services.getMesh != nullptr) result.mesh = services.getMesh(item.renderer);
-    if (result.mesh == nullptr) return result;
-    if (services.getStaticBatchID != nullptr) result.staticBatchID = services.getStaticBatchID(item.renderer);
-    if (services.getAdditionalStreamsMesh != nullptr)
-        result.additional = services.getAdditionalStreamsMesh(item.renderer);
-    result.subMesh = ClampSubMeshIndex(*result.mesh, item.subMeshIndex);
-    return result;
-}
-
-bool Provides(const Mesh& mesh, const Mesh* additional, uint32_t required)
-{
-    uint32_t available = mesh.GetAvailableChannels();
-    if (additional != nullptr) available |= additional->GetAvailableChannels();
-    return (available & required) == required;
-}
-
-bool SameTexCoordFormats(const Mesh& a, const Mesh& b, uint32_t required)
-{
-    for (int channel = kShaderChannelTexCoord0; channel <= kShaderChannelTexCoord3; ++channel)
-    {
-        if ((required & (1u << channel)) == 0) continue;
-        const ChannelInfo& x = a.GetVertexData().GetChannel(channel);
-        const ChannelInfo& y = b.GetVertexData().GetChannel(channel);
-        if (x.format != y.format || x.dimension != y.dimension) return false;
-    }
-    return true;
-}
-
-void DrawItemAlone(GfxDevice& device, const BatchRenderItem& item, const BatchItemMesh& mesh, uint32_t required)
-{
-    if (item.properties != nullptr) device.SetShaderPropertiesCopied(*item.properties);
-    device.SetWorldMatrixAndType(item.worldMatrix, item.transformType);
-    if (!mesh.mesh->IsSubMeshDrawable(mesh.subMesh)) return;
-    MeshBuffers buffers;
-    if (!mesh.mesh->GetMeshBuffers(buffers, required, mesh.additional)) return;
-    const bool tessellation = device.IsShaderActive(kShaderStageHull) || device.IsShaderActive(kShaderStageDomain);
-    const SubMesh subMesh = mesh.mesh->GetSubMeshForDrawing(mesh.subMesh, tessellation);
-    DrawBuffersRange range;
-    range.topology = GfxPrimitiveType(subMesh.topology);
-    range.firstIndexByte = subMesh.firstByte;
-    range.indexCount = subMesh.indexCount;
-    range.firstVertex = subMesh.firstVertex;
-    range.vertexCount = subMesh.vertexCount;
-    device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1,
-                       buffers.vertexDecl, required);
-}
-} // namespace
-
-void RenderBatch(GfxDevice& device, const BatchRenderItem* items, int count, const ChannelAssigns& channels,
-                 const ShaderPropertySheet& passProperties, bool sharedProperties, bool allowDynamic)
-{
-    if (sharedProperties)
-        device.SetShaderPropertiesShared(passProperties);
-    else
-        device.SetShaderPropertiesCopied(passProperties);
-    const uint32_t required = RequiredChannels(channels.sourceMask);
-
+    const uint32_t required = GetBatchRequiredChannels(channels.sourceMask);
     dynamic_array<StaticBatchItem> staticItems(kMemTempAlloc);
     for (int i = 0; i < count;)
     {
-        const BatchItemMesh first = GetItemMesh(items[i]);
-        if (first.mesh == nullptr)
+        const BatchItemMesh first = source.GetMesh(i);
+        if (first.data == nullptr)
         {
             ++i;
             continue;
         }
-        const SubMesh& firstSubMesh = first.mesh->GetSubMesh(first.subMesh);
-        const int topology = firstSubMesh.topology;
-
-        if (first.staticBatchID != 0 && Provides(*first.mesh, nullptr, required))
+        if (first.staticBatchID != 0 && Provides(*first.data, required))
         {
-            staticItems.clear();
-            staticItems.push_back({items[i].worldMatrix, first.mesh, first.subMesh});
-            uint32_t indices = firstSubMesh.indexCount;
-            int next = i + 1;
-            for (; next < count; ++next)
-            {
-                const BatchItemMesh other = GetItemMesh(items[next]);
-                if (other.mesh == nullptr || other.staticBatchID != first.staticBatchID ||
-                    other.mesh->GetSubMesh(other.subMesh).topology != topology ||
-                    !Provides(*other.mesh, nullptr, required))
-                    break;
-                indices += other.mesh->GetSubMesh(other.subMesh).indexCount +
-                           (topology == kMeshTopologyTriangleStrip ? 3 : 0);
-                if (indices > kStaticBatchMaxIndices) break;
-                staticItems.push_back({items[next].worldMatrix, other.mesh, other.subMesh});
-            }
-            MeshBuffers buffers;
-            if (first.mesh->GetMeshBuffers(buffers, required))
-                DrawStaticBatchRun(device, buffers, staticItems.data(), int(staticItems.size()), required);
-            i = next;
+            i = DrawStaticRun(device, source, i, count, first, required, staticItems);
             continue;
         }
-
-        const uint32_t firstIndices = firstSubMesh.indexCount + (topology == kMeshTopologyTriangleStrip ? 1 : 0);
-        const bool candidate = allowDynamic && first.staticBatchID == 0 && first.additional == nullptr &&
-                               Provides(*first.mesh, nullptr, required) &&
-                               CanDynamicBatchMesh(first.mesh, required, firstSubMesh.vertexCount) &&
-                               topology != kMeshTopologyLineStrip && firstIndices < kDynamicBatchMaxIndices &&
-                               (items[i].transformType & 4) == 0;
-        int next = i + 1;
-        uint32_t vertices = firstSubMesh.vertexCount;
-        uint32_t indices = firstSubMesh.indexCount;
-        if (candidate)
-            for (; next < count; ++next)
-            {
-                const BatchItemMesh other = GetItemMesh(items[next]);
-                if (other.mesh == nullptr) break;
-                const SubMesh& subMesh = other.mesh->GetSubMesh(other.subMesh);
-                const uint32_t moreIndices =
-                    subMesh.indexCount + (topology == kMeshTopologyTriangleStrip ? 3 : 0);
-                if (other.staticBatchID != 0 || other.additional != nullptr || subMesh.topology != topology ||
-                    (items[next].transformType & 4) != 0 ||
-                    !CanDynamicBatchMesh(other.mesh, required, subMesh.vertexCount) ||
-                    vertices + subMesh.vertexCount > kDynamicBatchMaxVertices ||
-                    indices + moreIndices > kDynamicBatchMaxIndices ||
-                    !SameTexCoordFormats(*first.mesh, *other.mesh, required) ||
-                    (other.mesh->GetAvailableChannels() & required) != (first.mesh->GetAvailableChannels() & required))
-                    break;
-                vertices += subMesh.vertexCount;
-                indices += moreIndices;
-            }
-        if (candidate && next - i >= 2)
+        if (allowDynamic && IsDynamicCandidate(source, i, first, required))
         {
-            MeshVertexFormat* format = GetMeshVertexFormatManager().GetFormatForChannels(required);
-            const uint32_t stride = ComputeVertexStride(required, kDefaultVertexFormats);
-            // Strips may add one padding index each.
-            const uint32_t indexLimit = indices + (topology == kMeshTopologyTriangleStrip ? uint32_t(next - i) : 0);
-            if (device.BeginDynamicBatch(channels, required, stride, format->GetVertexDeclaration(required), vertices,
-                                         indexLimit, GfxPrimitiveType(topology)))
+            uint32_t vertices = 0, indices = 0;
+            const int next = ExtendDynamicRun(source, i, count, first, required, vertices, indices);
+            if (next - i >= 2)
             {
-                for (int k = i; k < next; ++k)
-                {
-                    const BatchItemMesh item = GetItemMesh(items[k]);
-                    const SubMesh& subMesh = item.mesh->GetSubMesh(item.subMesh);
-                    const uint16_t* subMeshIndices = item.mesh->GetSubMeshIndexData(item.subMesh);
-                    if (subMeshIndices == nullptr) continue;
-                    device.DynamicBatchMesh(items[k].worldMatrix, item.mesh->GetVertexData(), subMesh.firstVertex,
-                                            subMesh.vertexCount, subMeshIndices, subMesh.indexCount,
-                                            items[k].transformType);
-                }
-                device.EndDynamicBatch(0);
+                DrawDynamicRun(device, source, i, next, first, channels, required, vertices, indices);
+                i = next;
+                continue;
             }
-            i = next;
-            continue;
         }
-        DrawItemAlone(device, items[i], first, required);
+        source.DrawAlone(i, required);
         ++i;
     }
+}
+
+void RenderBatch(GfxDevice& device, const BatchRenderItem* items, int count, const ChannelAssigns& channels,
+                 const ShaderPropertySheet* passProperties, bool sharedProperties, bool allowDynamic)
+{
+    if (passProperties != nullptr && sharedProperties)
+        device.SetShaderPropertiesShared(*passProperties);
+    else if (passProperties != nullptr)
+        device.SetShaderPropertiesCopied(*passProperties);
+    RenderBatchRuns(device, RenderItemSource(device, items), count, channels, allowDynamic);
 }

@@ -9,6 +9,7 @@
 
 class GfxDevice;
 class Mesh;
+class SharedMeshData;
 class VertexData;
 class VertexDeclaration;
 
@@ -23,42 +24,27 @@ enum
     kStaticBatchMaxIndices = 49152,
 };
 
-// What dynamic batching asks of the meshes area until its vertex transform lands: write
-// vertexCount vertices of the data from firstVertex, transformed by the matrix, interleaved with
-// the given stride in the single-stream layout of channelMask. transformType carries the object's
-// transform flags (scaling decides whether normals are renormalised).
-//
-// The renderers hand their items over opaquely; until their area lands they are read through
-// the entries below: the mesh an item draws, the identity of the combined (statically batched)
-// mesh it belongs to (0 when none) and the mesh holding its additional vertex streams (or null).
-struct DynamicBatchingServices
-{
-    Mesh* (*getMesh)(const void* renderer) = nullptr;
-    int (*getStaticBatchID)(const void* renderer) = nullptr;
-    Mesh* (*getAdditionalStreamsMesh)(const void* renderer) = nullptr;
-    void (*transformVertices)(const Matrix4x4f& matrix, const VertexData& vertices, uint32_t firstVertex,
-                              uint32_t vertexCount, uint32_t channelMask, size_t stride, void* out,
-                              uint32_t transformType) = nullptr;
-};
-DynamicBatchingServices& GetDynamicBatchingServices();
-
 struct MeshBuffers;
 
-// One item of a static-batch run: a sub-mesh of the combined mesh and the object's world matrix.
+// One item of a static-batch run: a sub-mesh of the combined mesh's data and the object's world matrix.
 struct StaticBatchItem
 {
     Matrix4x4f worldMatrix;
-    const Mesh* mesh = nullptr;
+    const SharedMeshData* data = nullptr;
     uint32_t subMeshIndex = 0;
 };
 
 class ShaderPropertySheet;
 
-// One render item of a run that shares a material pass.
+// One render item of a run that shares a material pass, with what its renderer reports: the mesh it
+// draws, the identity of the combined (statically batched) mesh it belongs to (0 when none) and the
+// mesh holding its additional vertex streams (or null).
 struct BatchRenderItem
 {
     Matrix4x4f worldMatrix;
-    const void* renderer = nullptr;
+    Mesh* mesh = nullptr;
+    int staticBatchID = 0;
+    Mesh* additionalStreamsMesh = nullptr;
     uint32_t subMeshIndex = 0;
     // Bit 2: odd negative scale.
     uint32_t transformType = 0;
@@ -67,9 +53,48 @@ struct BatchRenderItem
 
 // The batching pass over one run: items of one combined mesh go through DrawStaticBatchRun, runs
 // of two or more small meshes through one dynamic batch (when allowDynamic), the rest are drawn
-// one by one. The pass's properties are applied first (shared or copied).
+// one by one. The pass's properties, when given, are applied first (shared or copied); an item's own
+// properties are applied copied before it is drawn, and runs drawn together share them.
 void RenderBatch(GfxDevice& device, const BatchRenderItem* items, int count, const ChannelAssigns& channels,
-                 const ShaderPropertySheet& passProperties, bool sharedProperties, bool allowDynamic);
+                 const ShaderPropertySheet* passProperties, bool sharedProperties, bool allowDynamic);
+
+// What the batching pass reads of one item of a run.
+struct BatchItemMesh
+{
+    // Null: the item draws nothing.
+    const SharedMeshData* data = nullptr;
+    int staticBatchID = 0;
+    bool hasAdditionalStreams = false;
+    // Clamped to the data's sub-meshes.
+    uint32_t subMesh = 0;
+    // Items are only drawn together under the same per-item properties (null: none).
+    const void* properties = nullptr;
+};
+
+// A run's items as the batching pass sees them, whoever holds them (render items, queued nodes).
+class BatchRunSource
+{
+public:
+    virtual BatchItemMesh GetMesh(int item) const = 0;
+    virtual const Matrix4x4f& GetWorldMatrix(int item) const = 0;
+    virtual uint32_t GetTransformType(int item) const = 0;
+    // The device buffers of the item's mesh for the channels, without additional streams.
+    virtual bool GetMeshBuffers(int item, uint32_t channelMask, MeshBuffers& out) const = 0;
+    // The item's per-item properties, before a run drawn together.
+    virtual void ApplyProperties(int item) const = 0;
+    virtual void DrawAlone(int item, uint32_t channelMask) const = 0;
+
+protected:
+    ~BatchRunSource() = default;
+};
+
+// The walk of RenderBatch over any source; the pass's properties are the caller's.
+void RenderBatchRuns(GfxDevice& device, const BatchRunSource& source, int count, const ChannelAssigns& channels,
+                     bool allowDynamic);
+
+// The pass's channel mask with its texture-coordinate channels made contiguous from the lowest used
+// set to the highest.
+uint32_t GetBatchRequiredChannels(uint32_t channelMask);
 
 // One draw call for a run of items of one combined mesh: one range per item, drawn with the first
 // item's world matrix; the run counts as one batch of count objects.

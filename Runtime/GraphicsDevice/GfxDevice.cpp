@@ -14,6 +14,7 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Support/TextureParamsDevice.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
@@ -63,6 +64,8 @@ GfxDevice::~GfxDevice()
 {
     // The concrete device has gone: wait for the workers, finish no writes through it.
     m_GeometryJobs.WaitForAll();
+    // Mesh formats would otherwise hand a later device the declarations this one owned.
+    if (MeshVertexFormatManager* formats = GetMeshVertexFormatManagerPtr()) formats->ForgetDeclarations();
     // Concrete devices have deleted the buffers by now; only the state itself is left.
     if (m_ImmediateMode != nullptr) DeleteObjectWithLabel(m_ImmediateMode, kMemGfxDevice);
     ReleaseDynamicVBO();

@@ -1,6 +1,9 @@
 #include "Runtime/Meshes/BatchVertexTransform.h"
 
+#include <bit>
 #include <cstring>
+
+#include "Runtime/Core/dynamic_array.h"
 
 #include "Runtime/Math/VectorKernels.h"
 
@@ -129,4 +132,115 @@ uint8_t* TransformVerticesForBatching(const TransformVerticesRequest& r)
         }
     }
     return out;
+}
+
+namespace
+{
+constexpr ShaderChannelMask kMiddleChannels = (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0) |
+                                              (1u << kShaderChannelTexCoord1) | (1u << kShaderChannelTexCoord2) |
+                                              (1u << kShaderChannelTexCoord3);
+// 300 vertices of every channel: what a dynamic batch takes from one mesh.
+constexpr size_t kStackStagingBytes = 300 * (12 + 12 + 4 + 4 * 8 + 16);
+
+// Whether the mask's channels sit in the position's stream as the batch layout places them:
+// position first, the middle channels in one block of the same order and spacing.
+bool SourceMatchesLayout(const VertexData& vertices, ShaderChannelMask mask, const uint8_t offsets[])
+{
+    const int stream = vertices.GetChannel(kShaderChannelVertex).stream;
+    if (vertices.GetChannel(kShaderChannelVertex).offset != 0) return false;
+    int firstMiddle = -1;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if ((mask & (1u << c)) == 0) continue;
+        const ChannelInfo& info = vertices.GetChannel(c);
+        if (info.stream != stream) return false;
+        if (((1u << c) & kMiddleChannels) == 0) continue;
+        if (firstMiddle < 0) firstMiddle = c;
+        if (int(info.offset) - int(vertices.GetChannel(firstMiddle).offset) != int(offsets[c]) - int(offsets[firstMiddle]))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool CanTransformVertexDataForBatching(const VertexData& vertices, ShaderChannelMask mask)
+{
+    if ((mask & (1u << kShaderChannelVertex)) == 0 || vertices.GetDataPtr() == nullptr) return false;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if ((mask & (1u << c)) == 0) continue;
+        const ChannelInfo& info = vertices.GetChannel(c);
+        if (!vertices.HasChannel(ShaderChannel(c)) || info.format != VertexFormatOf(kDefaultVertexFormats[c]) ||
+            info.dimension != VertexDimensionOf(kDefaultVertexFormats[c]))
+            return false;
+    }
+    return true;
+}
+
+bool TransformVertexDataForBatching(const Matrix4x4f& matrix, const VertexData& vertices, uint32_t firstVertex,
+                                    uint32_t vertexCount, ShaderChannelMask mask, size_t stride, void* out,
+                                    uint32_t transformType)
+{
+    uint8_t offsets[kShaderChannelCount] = {};
+    const uint32_t layoutStride = ComputeVertexStride(mask, kDefaultVertexFormats, offsets);
+    if (layoutStride != stride || !CanTransformVertexDataForBatching(vertices, mask) ||
+        uint64_t(firstVertex) + vertexCount > vertices.GetVertexCount())
+        return false;
+    if (vertexCount == 0) return true;
+
+    const bool hasNormal = (mask & (1u << kShaderChannelNormal)) != 0;
+    const bool hasTangent = (mask & (1u << kShaderChannelTangent)) != 0;
+    const ShaderChannelMask middle = mask & kMiddleChannels;
+    const int firstMiddle = middle != 0 ? std::countr_zero(middle) : -1;
+
+    TransformVerticesRequest request;
+    request.destination = out;
+    request.matrix = matrix;
+    request.vertexCount = vertexCount;
+    request.copyBytes = layoutStride - 12 - (hasNormal ? 12 : 0) - (hasTangent ? 16 : 0);
+    if ((transformType & kNonUniformScale) != 0) request.flags |= kTransformNormalsInverseTranspose;
+
+    uint8_t stack[kStackStagingBytes];
+    dynamic_array<uint8_t> heap(kMemTempAlloc);
+    if (SourceMatchesLayout(vertices, mask, offsets))
+    {
+        const VertexChannelPointer position = GetVertexChannelIterator(vertices, kShaderChannelVertex, firstVertex);
+        request.source = position.pointer;
+        request.sourceStride = position.stride;
+        auto relative = [&](int channel) {
+            return int32_t(vertices.GetChannel(channel).offset);
+        };
+        request.normalOffset = hasNormal ? relative(kShaderChannelNormal) : -1;
+        request.tangentOffset = hasTangent ? relative(kShaderChannelTangent) : -1;
+        if (firstMiddle >= 0) request.copySource = position.pointer + relative(firstMiddle);
+        request.copyStride = position.stride;
+    }
+    else
+    {
+        // Gathered into the batch layout first, so one request covers any source layout.
+        const size_t bytes = size_t(vertexCount) * layoutStride;
+        uint8_t* staging = stack;
+        if (bytes > sizeof(stack))
+        {
+            heap.resize_uninitialized(bytes);
+            staging = heap.data();
+        }
+        for (int c = 0; c < kShaderChannelCount; ++c)
+        {
+            if ((mask & (1u << c)) == 0) continue;
+            const VertexChannelPointer source = GetVertexChannelIterator(vertices, c, firstVertex);
+            const uint32_t size = vertices.GetChannel(c).GetElementSize();
+            for (uint32_t v = 0; v < vertexCount; ++v)
+                std::memcpy(staging + size_t(v) * layoutStride + offsets[c], source.pointer + size_t(v) * source.stride,
+                            size);
+        }
+        request.source = staging;
+        request.sourceStride = layoutStride;
+        request.normalOffset = hasNormal ? offsets[kShaderChannelNormal] : -1;
+        request.tangentOffset = hasTangent ? offsets[kShaderChannelTangent] : -1;
+        if (firstMiddle >= 0) request.copySource = staging + offsets[firstMiddle];
+        request.copyStride = layoutStride;
+    }
+    TransformVerticesForBatching(request);
+    return true;
 }

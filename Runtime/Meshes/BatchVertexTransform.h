@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Meshes/VertexData.h"
 
 // Flags of a vertex-transform request: channels appended although the source lacks them, and the
 // choice of normal matrix.
@@ -35,3 +36,15 @@ struct TransformVerticesRequest
 // Writes per vertex: position', normal', [colour, uv,] copied words, tangent'. Returns the end of
 // what was written (the destination itself for no vertices).
 uint8_t* TransformVerticesForBatching(const TransformVerticesRequest& request);
+
+// Whether every channel of the mask is present in the data in its default format (and the mask
+// holds a position): what TransformVertexDataForBatching can write.
+bool CanTransformVertexDataForBatching(const VertexData& vertices, ShaderChannelMask channelMask);
+
+// Vertices [firstVertex, firstVertex + vertexCount) of the data, transformed by the matrix into out,
+// interleaved in the default single-stream layout of the mask, whose size must be stride. A
+// non-uniform scale in transformType takes the inverse transpose for normals and tangents. False,
+// with nothing written, when the data cannot give that layout or holds fewer vertices.
+bool TransformVertexDataForBatching(const Matrix4x4f& matrix, const VertexData& vertices, uint32_t firstVertex,
+                                    uint32_t vertexCount, ShaderChannelMask channelMask, size_t stride, void* out,
+                                    uint32_t transformType);

@@ -33,6 +33,11 @@ inline bool IsTexCoordChannel(int channel)
 }
 } // namespace
 
+MeshVertexFormatManager* GetMeshVertexFormatManagerPtr()
+{
+    return s_Manager;
+}
+
 MeshVertexFormatManager& GetMeshVertexFormatManager()
 {
     // Code that runs before the start-up table (static holders) still gets one.
@@ -126,6 +131,19 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(ShaderChannelMask mask
     const CachedDeclaration entry{mask, secondID, declaration};
     m_Declarations.insert(found, entry);
     return declaration;
+}
+
+void MeshVertexFormat::ForgetDeclarations()
+{
+    std::lock_guard<std::mutex> lock(m_CacheMutex);
+    m_Declarations.clear();
+}
+
+void MeshVertexFormatManager::ForgetDeclarations()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (auto& entry : m_Formats)
+        entry.second->ForgetDeclarations();
 }
 
 MeshVertexFormatManager::~MeshVertexFormatManager()

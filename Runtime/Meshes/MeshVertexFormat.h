@@ -28,6 +28,9 @@ public:
     // requires read a default stream.
     VertexDeclaration* GetVertexDeclaration(ShaderChannelMask requested, const MeshVertexFormat* second = nullptr);
 
+    // Drops the declarations made so far (their device is going).
+    void ForgetDeclarations();
+
     // The records a declaration is asked for (what GetVertexDeclaration builds on a miss).
     VertexChannelLayout BuildDeclarationLayout(ShaderChannelMask requested, const MeshVertexFormat* second) const;
 
@@ -57,6 +60,8 @@ public:
     // The default single-stream layout of the mask.
     MeshVertexFormat* GetFormatForChannels(ShaderChannelMask mask);
     size_t GetFormatCount();
+    // Every format forgets its declarations: a device is being destroyed with the ones it made.
+    void ForgetDeclarations();
 
 private:
     std::mutex m_Mutex;
@@ -66,6 +71,8 @@ private:
 
 // Created at start-up and destroyed at shut-down.
 MeshVertexFormatManager& GetMeshVertexFormatManager();
+// Null before it is created.
+MeshVertexFormatManager* GetMeshVertexFormatManagerPtr();
 
 // The channels the device wants a stream for whether or not a mesh has them.
 ShaderChannelMask GetDeviceRequiredShaderChannels();

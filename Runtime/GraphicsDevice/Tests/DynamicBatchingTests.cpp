@@ -11,40 +11,15 @@
 
 namespace
 {
-// Stands in for the meshes area's vertex transform: positions (the mesh's first channel) moved by
-// the matrix's translation, written with the batch's stride.
-int s_TransformCalls = 0;
-void TranslatePositions(const Matrix4x4f& matrix, const VertexData& vertices, uint32_t firstVertex,
-                        uint32_t vertexCount, uint32_t, size_t stride, void* out, uint32_t)
-{
-    ++s_TransformCalls;
-    const float* positions = reinterpret_cast<const float*>(vertices.GetDataPtr());
-    for (uint32_t v = 0; v < vertexCount; ++v)
-    {
-        float* destination = reinterpret_cast<float*>(static_cast<uint8_t*>(out) + v * stride);
-        for (int axis = 0; axis < 3; ++axis)
-            destination[axis] = positions[3 * (firstVertex + v) + axis] + matrix.Get(axis, 3);
-    }
-}
-
 class DynamicBatchingTest : public MeshFixture
 {
 protected:
     void SetUp() override
     {
         MeshFixture::SetUp();
-        m_SavedServices = GetDynamicBatchingServices();
-        GetDynamicBatchingServices().transformVertices = &TranslatePositions;
-        s_TransformCalls = 0;
         m_Batcher.GetDynamicVBO().BeginFrame(DynamicVBO::AdvanceFrame() & 0xFFFF);
         m_Assigns.Bind(kShaderChannelVertex, 0);
     }
-    void TearDown() override
-    {
-        GetDynamicBatchingServices() = m_SavedServices;
-        MeshFixture::TearDown();
-    }
-
     RecordingDynamicVBO& Chunks() { return static_cast<RecordingDynamicVBO&>(m_Batcher.GetDynamicVBO()); }
     std::vector<float> WrittenPositions()
     {
@@ -62,7 +37,6 @@ protected:
 
     RecordingGfxDevice m_Batcher;
     ChannelAssigns m_Assigns;
-    DynamicBatchingServices m_SavedServices;
 };
 } // namespace
 
@@ -148,7 +122,6 @@ TEST_F(DynamicBatchingTest, AFailedChunkMakesTheWholeBatchDoNothing)
     noChunks.DynamicBatchMesh(Matrix4x4f(), mesh->GetVertexData(), 0, 3, indices, 3, 0);
     noChunks.EndDynamicBatch(0);
     EXPECT_TRUE(noChunks.GetCalls().empty());
-    EXPECT_EQ(s_TransformCalls, 0);
     EXPECT_EQ(noChunks.GetFrameStats().GetCounters().dynamicBatches, 0);
 }
 
@@ -162,8 +135,8 @@ TEST_F(DynamicBatchingTest, AMeshBeyondTheBatchsLimitsIsSkippedRatherThanWritten
     EXPECT_EQ(log.Size(), 1u);
     m_Batcher.DynamicBatchMesh(Matrix4x4f(), mesh->GetVertexData(), 0, 3, indices, 3, 0);
     m_Batcher.EndDynamicBatch(0);
-    EXPECT_EQ(s_TransformCalls, 1);
     EXPECT_EQ(Chunks().GetIndices(), (std::vector<uint16_t>{0, 1, 2}));
+    EXPECT_EQ(WrittenPositions(), (std::vector<float>{0, 0, 0, 1, 0, 0, 2, 0, 0}));
 }
 
 TEST_F(DynamicBatchingTest, AStaticRunIsOneDrawWithARangePerItem)
@@ -189,7 +162,7 @@ TEST_F(DynamicBatchingTest, AStaticRunIsOneDrawWithARangePerItem)
     StaticBatchItem items[4];
     for (int i = 0; i < 4; ++i)
     {
-        items[i].mesh = combined;
+        items[i].data = &combined->GetSharedMeshData();
         items[i].subMeshIndex = uint32_t(i); // the fourth asks past the end: the last sub-mesh
         items[i].worldMatrix = Translation(float(i + 1));
     }
@@ -223,26 +196,12 @@ TEST_F(DynamicBatchingTest, SubMeshIndicesAreClampedToTheMesh)
 
 namespace
 {
-// What the batching pass reads of a renderer until renderers exist.
-struct BatchTestRenderer
-{
-    Mesh* mesh;
-    int staticBatchID;
-    Mesh* additional;
-};
-
 class RenderBatchTest : public DynamicBatchingTest
 {
 protected:
     void SetUp() override
     {
         DynamicBatchingTest::SetUp();
-        DynamicBatchingServices& services = GetDynamicBatchingServices();
-        services.getMesh = [](const void* r) { return static_cast<const BatchTestRenderer*>(r)->mesh; };
-        services.getStaticBatchID = [](const void* r) { return static_cast<const BatchTestRenderer*>(r)->staticBatchID; };
-        services.getAdditionalStreamsMesh = [](const void* r) {
-            return static_cast<const BatchTestRenderer*>(r)->additional;
-        };
         m_Device.GetDynamicVBO().BeginFrame(DynamicVBO::AdvanceFrame() & 0xFFFF);
     }
 
@@ -305,19 +264,17 @@ TEST_F(RenderBatchTest, RunsAreDrawnStaticallyDynamicallyOrAlone)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<BatchTestRenderer> renderers;
-        for (const Item& item : c.items)
-            renderers.push_back({item.mesh, item.staticBatchID, nullptr});
         std::vector<BatchRenderItem> items(c.items.size());
         for (size_t i = 0; i < items.size(); ++i)
         {
-            items[i].renderer = &renderers[i];
+            items[i].mesh = c.items[i].mesh;
+            items[i].staticBatchID = c.items[i].staticBatchID;
             items[i].subMeshIndex = c.items[i].subMesh;
             items[i].transformType = c.items[i].transformType;
         }
         m_Device.ClearCalls();
         const GfxDeviceStats::Counters before = m_Device.GetFrameStats().GetCounters();
-        RenderBatch(m_Device, items.data(), int(items.size()), channels, properties, true, c.allowDynamic);
+        RenderBatch(m_Device, items.data(), int(items.size()), channels, &properties, true, c.allowDynamic);
         EXPECT_EQ(Draws(), c.draws);
         const GfxDeviceStats::Counters& after = m_Device.GetFrameStats().GetCounters();
         const bool staticRun = c.items[0].staticBatchID != 0;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "Runtime/Meshes/MeshRenderData.h"
@@ -405,4 +406,25 @@ TEST(MeshVertexFormatConcurrency, ThreadsAskingForTheSameLayoutsGetOneFormatEach
     for (int t = 1; t < 4; ++t)
         for (int k = 0; k < 16; ++k)
             EXPECT_EQ(seen[t][k], seen[0][k]);
+}
+
+// A format keeps the declarations its device made; once that device is destroyed the next one is
+// asked anew rather than handed the old device's objects.
+TEST_F(MeshFixture, FormatsAskTheNextDeviceOnceTheirsIsDestroyed)
+{
+    const ShaderChannelMask mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) |
+                                   (1u << kShaderChannelTexCoord3);
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetFormatForChannels(mask);
+    auto first = std::make_unique<MeshTestDevice>();
+    SetGfxDevice(first.get());
+    VertexDeclaration* before = format->GetVertexDeclaration(mask);
+    EXPECT_EQ(format->GetVertexDeclaration(mask), before);
+    EXPECT_EQ(first->CountCalls("GetVertexDeclaration"), 1u);
+    SetGfxDevice(&m_Device);
+    first.reset();
+
+    m_Device.ClearCalls();
+    VertexDeclaration* after = format->GetVertexDeclaration(mask);
+    EXPECT_EQ(m_Device.CountCalls("GetVertexDeclaration"), 1u);
+    EXPECT_EQ(MeshTestDevice::GetDeclarationLayout(after), format->BuildDeclarationLayout(mask, nullptr));
 }

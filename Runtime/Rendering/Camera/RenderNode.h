@@ -16,9 +16,16 @@ class ThreadSharedObject;
 // Draws one node's subset with the pass that is current.
 typedef void (*RenderNodeDrawCallback)(const RenderNodeQueue& queue, int nodeIndex, const ChannelAssigns& channels,
                                        int subsetIndex);
-// Draws a run of nodes (indices into the queue) in one call.
-typedef void (*RenderNodeDrawBatchedCallback)(const RenderNodeQueue& queue, const int* nodeIndices, int count,
-                                              const ChannelAssigns& channels, int subsetIndex);
+// One queued node drawn with one of its sub-meshes.
+struct RenderNodeBatchItem
+{
+    int32_t nodeIndex;
+    int32_t subsetIndex;
+};
+// Draws a run of queued nodes in as few calls as it can; allowDynamic lets small meshes be
+// transformed into one dynamic batch.
+typedef void (*RenderNodeDrawBatchedCallback)(const RenderNodeQueue& queue, const RenderNodeBatchItem* items,
+                                              int count, const ChannelAssigns& channels, bool allowDynamic);
 // Gives back what the node's own data holds.
 typedef void (*RenderNodeCleanupCallback)(RenderNodeQueue& queue, int nodeIndex);
 

@@ -8,6 +8,7 @@
 #include "Runtime/Rendering/Camera/RenderNode.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
 #include "Runtime/Rendering/Loops/LightmapServices.h"
+#include "Runtime/Rendering/Loops/RenderNodeBatch.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -54,7 +55,9 @@ void BatchRenderer::Queue(BaseRenderer* renderer, const Matrix4x4f& matrix, int 
     }
     if (!batchable)
     {
-        if (channels != nullptr)
+        if (channels != nullptr && nodeIndex >= 0)
+            DrawQueuedSingle(nodeIndex, subsetIndex, *channels);
+        else if (channels != nullptr)
             DrawSingle(renderer, matrix, transformType, subsetIndex, *channels);
         return;
     }
@@ -85,15 +88,42 @@ void BatchRenderer::DrawNowFromQueue(int nodeIndex, int subsetIndex, const Chann
         return;
     if (m_Properties.GetPropertyCount() != 0)
         ApplyProperties();
+    DrawQueuedSingle(nodeIndex, subsetIndex, channels);
+}
+
+void BatchRenderer::DrawQueuedSingle(int nodeIndex, int subsetIndex, const ChannelAssigns& channels)
+{
     const RenderNode& node = m_NodeQueue->GetNode(nodeIndex);
-    DrawSingle(node.renderer, node.worldMatrix, uint32_t(node.transformType), subsetIndex, channels);
+    if (node.drawCallback != nullptr)
+        node.drawCallback(*m_NodeQueue, nodeIndex, channels, subsetIndex);
+    else
+        DrawSingle(node.renderer, node.worldMatrix, uint32_t(node.transformType), subsetIndex, channels);
+}
+
+bool BatchRenderer::DrawQueuedRun(bool dynamic)
+{
+    // Nodes that draw runs themselves work from the queue alone, never from their renderers.
+    if (m_NodeQueue == nullptr || m_Entries[0].nodeIndex < 0 ||
+        m_NodeQueue->GetNode(m_Entries[0].nodeIndex).drawBatchedCallback == nullptr)
+        return false;
+    dynamic_array<RenderNodeBatchItem> items(kMemTempAlloc);
+    items.reserve(m_Entries.size());
+    for (const BatchEntry& entry : m_Entries)
+    {
+        if (entry.nodeIndex < 0) return false;
+        items.push_back({entry.nodeIndex, entry.subsetIndex});
+    }
+    RenderBatch(*m_NodeQueue, items.data(), int(items.size()), *m_CurrentChannels, dynamic);
+    return true;
 }
 
 void BatchRenderer::Flush()
 {
     if (m_Entries.empty())
         return;
-    if (m_CurrentChannels != nullptr)
+    const BuildSettings* build = GetBuildSettingsPtr();
+    const bool dynamic = m_PassDynamicBatchingFlag && build != nullptr && build->enableDynamicBatching;
+    if (m_CurrentChannels != nullptr && !DrawQueuedRun(dynamic))
     {
         if (m_Entries.size() == 1)
         {
@@ -102,8 +132,6 @@ void BatchRenderer::Flush()
         }
         else
         {
-            const BuildSettings* build = GetBuildSettingsPtr();
-            const bool dynamic = m_PassDynamicBatchingFlag && build != nullptr && build->enableDynamicBatching;
             const BatchRenderingArgs batch{m_Entries.data(), m_Entries.size(), uint8_t(dynamic ? 1 : 0)};
             m_Entries[0].renderer->RenderMultiple(batch, *m_CurrentChannels);
         }

@@ -81,6 +81,11 @@ private:
                const ChannelAssigns* channels, bool batchable, int batchKind);
     void DrawSingle(BaseRenderer* renderer, const Matrix4x4f& matrix, uint32_t transformType, int subsetIndex,
                     const ChannelAssigns& channels);
+    // A queued node by its own draw callback when it has one.
+    void DrawQueuedSingle(int nodeIndex, int subsetIndex, const ChannelAssigns& channels);
+    // The pending entries through the queue's batching pass; false when they are not all queued
+    // nodes that draw runs themselves.
+    bool DrawQueuedRun(bool dynamic);
 
     ShaderPropertySheet m_Properties;
     GfxDevice* m_Device;

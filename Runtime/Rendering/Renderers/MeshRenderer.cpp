@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "Runtime/GraphicsDevice/DynamicBatching.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Meshes/MeshRenderData.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Rendering/Camera/RenderNode.h"
+#include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Rendering/Renderers/MeshDrawing.h"
 
 namespace
@@ -145,8 +147,7 @@ int MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, int nodeDataA, int nod
     node.staticBatchMeshID = GetStaticBatchMeshID();
     node.customDataOffset = dataOffset;
     node.drawCallback = &DrawMeshRenderNode;
-    // Runs of nodes are drawn one by one until the device's batched drawer exists.
-    node.drawBatchedCallback = nullptr;
+    node.drawBatchedCallback = &DrawMeshRenderNodesBatched;
     node.cleanupCallback = &CleanupMeshRenderNode;
     return nodeIndex;
 }
@@ -157,4 +158,27 @@ void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
     if (m_PropertyBlock != nullptr)
         GetGfxDevice().SetShaderPropertiesShared(*static_cast<const ShaderPropertySheet*>(m_PropertyBlock));
     DrawMeshSubset(channels, *m_CachedMesh, subsetIndex, GetAdditionalVertexStreamsMesh());
+}
+
+void MeshRenderer::RenderMultiple(const BatchRenderingArgs& batch, const ChannelAssigns& channels)
+{
+    if (!HasGfxDevice() || batch.count == 0) return;
+    dynamic_array<BatchRenderItem> items(kMemTempAlloc);
+    items.resize_initialized(batch.count);
+    for (size_t i = 0; i < batch.count; ++i)
+    {
+        const BatchEntry& entry = batch.entries[i];
+        BatchRenderItem& item = items[i];
+        item.worldMatrix = entry.worldMatrix;
+        item.subMeshIndex = uint32_t(entry.subsetIndex);
+        item.transformType = entry.transformType;
+        // A run holds one renderer type; anything else in it draws nothing rather than being misread.
+        auto* renderer = dynamic_cast<MeshRenderer*>(entry.renderer);
+        if (renderer == nullptr) continue;
+        item.mesh = renderer->m_CachedMesh;
+        item.staticBatchID = renderer->GetStaticBatchMeshID();
+        item.additionalStreamsMesh = renderer->GetAdditionalVertexStreamsMesh();
+        item.properties = static_cast<const ShaderPropertySheet*>(renderer->m_PropertyBlock);
+    }
+    RenderBatch(GetGfxDevice(), items.data(), int(items.size()), channels, nullptr, true, batch.dynamicBatching != 0);
 }

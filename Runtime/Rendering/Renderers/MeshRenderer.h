@@ -33,6 +33,9 @@ public:
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     int AddAsRenderNode(RenderNodeQueue& queue, int nodeDataA, int nodeDataB, int shaderLevel) override;
     int GetStaticBatchKey() const override { return GetStaticBatchMeshID(); }
+    bool SupportsBatching() const override { return true; }
+    // Through the batching pass: static runs, dynamic batches, single draws.
+    void RenderMultiple(const BatchRenderingArgs& batch, const ChannelAssigns& channels) override;
 
     // The mesh's instance identifier while the renderer is part of a static batch, else 0.
     int GetStaticBatchMeshID() const;

@@ -160,7 +160,7 @@ TEST(MesaGLESMeshDraw, StripAndQuadSubMeshesOfAMeshCoverTheirRectangles)
     StaticBatchItem items[2];
     for (int i = 0; i < 2; ++i)
     {
-        items[i].mesh = mesh;
+        items[i].data = &mesh->GetSharedMeshData();
         items[i].subMeshIndex = uint32_t(i);
     }
     DrawStaticBatchRun(device, buffers, items, 2, 1u << kShaderChannelVertex);
