@@ -170,3 +170,18 @@ TEST_F(GameManagerFixture, SecondPassReportsAFailedAssetLoad)
     EXPECT_EQ(error, "PlayerInitEngineGraphics: Loading game manager assets failed");
     EXPECT_EQ(m_Persistent.raiseCalls, 0);
 }
+
+TEST_F(GameManagerFixture, SecondPassGivesAnAbsentManagerItsDefaultsButLeavesClassesWithoutCode)
+{
+    Put<FakePreloadData>(kAssetsFile, 1);
+    EngineString error;
+    LoadGlobalGameManagerAssets(error, kManagersFile, kAssetsFile, (1u << kDelayedCallManager) | (1u << kAudioManager));
+    EXPECT_TRUE(error.empty());
+    Object* delayed = GetGlobalManagerSlot(kDelayedCallManager);
+    ASSERT_NE(delayed, nullptr);
+    EXPECT_EQ(delayed->GetClassID(), 98);
+    EXPECT_NE(delayed->GetInstanceID(), 0);
+    // The audio manager's class is known by name only: nothing can be made for it.
+    EXPECT_EQ(GetGlobalManagerSlot(kAudioManager), nullptr);
+    Object::DeleteObjectNow(delayed);
+}
