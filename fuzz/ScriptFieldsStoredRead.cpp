@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/TypeConverterRegistry.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "fuzz/ScriptFieldsFuzzSupport.h"
@@ -30,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace FuzzScriptFields;
     StartOnce();
+    static const bool registered = (RegisterBuiltinTypeConverters(), true);
+    (void)registered;
     TypeTree tree;
     BuildFieldsTree(tree);
     // Each 4-byte damage record: node, what to change, value; a zero first byte ends the records.

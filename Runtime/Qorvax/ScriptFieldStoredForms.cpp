@@ -13,6 +13,7 @@
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Serialize/PersistentReference.h"
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TypeConverterRegistry.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
@@ -246,13 +247,25 @@ template <int Slot> void ReadStoredField(const FieldCommandData& data, CommandEx
     TypeTreeReadTransfer& transfer = StoredReaderOf(context);
     if constexpr (Slot == kScriptSlotByte)
     {
-        // A bool asks for a bool, so that any non-zero stored number reads as true.
+        // A bool stored under another number type converts as a bool: any non-zero value is true.
         if (data.metaFlags & kScriptBooleanMetaFlag)
         {
-            bool flag = context.base != nullptr && *static_cast<uint8_t*>(context.FieldAddress(data)) != 0;
-            transfer.TransferBasicData(flag, data.fieldName, 0);
-            if (context.base != nullptr && transfer.DidReadLastField())
-                *static_cast<uint8_t*>(context.FieldAddress(data)) = flag ? 1 : 0;
+            TypeConverter converter = nullptr;
+            const int found = transfer.BeginTransfer(data.fieldName, "UInt8", &converter, false);
+            if (found == TypeTreeReadTransfer::kNotFound) return;
+            uint8_t stored = 0;
+            bool read = true;
+            if (found == TypeTreeReadTransfer::kNeedConversion)
+            {
+                bool flag = false;
+                converter = FindTypeConverter(transfer.GetStoredField().GetType(), "bool");
+                read = converter != nullptr && converter(&flag, transfer);
+                stored = flag ? 1 : 0;
+            }
+            else
+                transfer.ReadStoredValue(stored);
+            transfer.EndTransfer();
+            if (read && context.base != nullptr) *static_cast<uint8_t*>(context.FieldAddress(data)) = stored != 0 ? 1 : 0;
             return;
         }
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
@@ -40,6 +42,13 @@ protected:
     void TearDown() override
     {
         SetPreloadDataAssetsFunction(nullptr);
+        // Managers the loader made with their defaults belong to no fixture list.
+        for (int slot = 0; slot < kManagerCount; ++slot)
+        {
+            Object* manager = GetGlobalManagerSlot(slot);
+            if (manager != nullptr && std::find(m_Objects.begin(), m_Objects.end(), manager) == m_Objects.end())
+                Object::DeleteObjectNow(manager);
+        }
         for (Object* object : m_Objects)
             Object::DeleteObjectNow(object);
         for (int slot = 0; slot < kManagerCount; ++slot)

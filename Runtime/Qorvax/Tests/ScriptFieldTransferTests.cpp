@@ -31,6 +31,7 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TypeConverterRegistry.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
@@ -965,11 +966,11 @@ TEST_F(ScriptFieldTransfer, TypeTreeNodesCarryTheStoredTypesFlagsVersionsAndAlig
         {"reference.m_PathID", "SInt64", 1, 0, 8},
         {"bytes", "vector", 0x800 | kMetaAlignAfter, 0, -1},
         {"bytes.Array", "Array", kMetaAlignAfter, 0, -1},
-        {"bytes.Array.data", "UInt8", 0, kMetaAlignAfter | 0x800, 1},
+        {"bytes.Array.data", "UInt8", 0x800, kMetaAlignAfter, 1},
         {"sbytes", "vector", kMetaAlignAfter, 0, -1},
         {"sbytes.Array", "Array", 0, kMetaAlignAfter, -1},
         {"ints", "vector", 0x800, kMetaAlignAfter, -1},
-        {"texts.Array.data", "string", 0, 0x800, -1},
+        {"texts.Array.data", "string", 0x800, kMetaAlignAfter, -1},
         {"texts.Array.data.Array.data", "char", 0, 0, 1},
         {"levelArray", "Level2", 0x800, 0, -1},
         {"levelArray.Array.data", "Generic Qorvax", 0, 0, -1},
@@ -998,6 +999,7 @@ TEST_F(ScriptFieldTransfer, TypeTreeNodesCarryTheStoredTypesFlagsVersionsAndAlig
 
 TEST_F(ScriptFieldTransfer, StoredTreeAndOtherByteOrderReadTheSameValuesAsTheBinaryReader)
 {
+    RegisterBuiltinTypeConverters();
     TovraEngine::Object* first = NewAsset();
     TovraEngine::Object* second = NewAsset();
     AllSlots* source = MakeObject<AllSlots>();
@@ -1068,6 +1070,7 @@ TEST_F(ScriptFieldTransfer, OtherByteOrderBytesByHand)
 
 TEST_F(ScriptFieldTransfer, OlderLayoutFieldsAreFoundByNameAndConvertedWhereAConverterExists)
 {
+    RegisterBuiltinTypeConverters();
     OldLayout* old = MakeObject<OldLayout>();
     old->toFloat = 7;
     old->toInt = 2.5f;
