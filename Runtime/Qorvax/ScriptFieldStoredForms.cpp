@@ -55,10 +55,6 @@ STORED_SLOT(kScriptSlotObjectReference, PPtrBase)
 
 // Values held in the field's own storage.
 template <class T> constexpr bool kIsInPlaceValue = kIsBitwiseScriptingElement<T>;
-// Values held by a managed object that owns a native record.
-template <class T>
-constexpr bool kIsValueObject = std::is_same_v<T, AnimationCurve> || std::is_same_v<T, Gradient> ||
-                                std::is_same_v<T, RectOffset> || std::is_same_v<T, GUIStyle>;
 
 void* FieldAddressOrNull(const FieldCommandData& data, const CommandExecutionContext& context)
 {
