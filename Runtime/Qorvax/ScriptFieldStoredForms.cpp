@@ -291,14 +291,27 @@ template <int Slot> void ReadStoredField(const FieldCommandData& data, CommandEx
     }
 }
 
+// Enters the stored "Array" of the current node. The transfer refuses (and logs) a stored size the
+// stored range cannot hold, before anything is sized by it; refused is then set, so that the
+// field keeps what it holds.
+int BeginStoredArray(TypeTreeReadTransfer& transfer, SInt32& count, bool& refused)
+{
+    const bool wasOutOfRange = transfer.GetCursor().IsOutOfRange();
+    const int found = transfer.BeginArrayTransfer("Array", "Array", count);
+    refused = found == TypeTreeReadTransfer::kMatchesType && count == 0 && !wasOutOfRange &&
+              transfer.GetCursor().IsOutOfRange();
+    if (count < 0) count = 0;
+    return found;
+}
+
 // The stored "Array" of the current node into the vector: its stored "size" elements, each found
 // by the transfer at the next stored element. No "Array" (a field stored as a single value)
-// leaves the vector as it is. The transfer refuses a size the stored range cannot hold.
-template <class T> void ReadStoredVector(TypeTreeReadTransfer& transfer, ScriptingNativeBuffer<T>& vector)
+// leaves the vector as it is.
+template <class T> void ReadStoredVector(TypeTreeReadTransfer& transfer, ScriptingNativeBuffer<T>& vector, bool& refused)
 {
     SInt32 count = SInt32(vector.size());
-    if (transfer.BeginArrayTransfer("Array", "Array", count) != TypeTreeReadTransfer::kMatchesType) return;
-    vector.resize_initialized(count > 0 ? size_t(count) : 0, T());
+    if (BeginStoredArray(transfer, count, refused) != TypeTreeReadTransfer::kMatchesType) return;
+    vector.resize_initialized(size_t(count), T());
     for (T& element : vector)
         ReadStoredValue(transfer, element, "data");
     transfer.EndArrayTransfer();
@@ -310,9 +323,10 @@ template <int Slot> void ReadStoredArray(const FieldCommandData& data, CommandEx
     TypeTreeReadTransfer& transfer = StoredReaderOf(context);
     if (transfer.BeginTransfer(data.fieldName, "vector", nullptr, true) == TypeTreeReadTransfer::kNotFound) return;
     ScriptingNativeBuffer<T> buffer = MakeScriptingNativeBuffer<T>();
-    ReadStoredVector(transfer, buffer);
+    bool refused = false;
+    ReadStoredVector(transfer, buffer, refused);
     transfer.EndTransfer();
-    if (context.arraySlot == nullptr) return;
+    if (context.arraySlot == nullptr || refused) return;
     ScriptingArraySlot& slot = *context.arraySlot;
     if constexpr (std::is_same_v<T, PPtrBase>)
         CopyNativeArrayToScriptingArray(buffer, slot, ScriptingReferenceLookup{data.klass, transfer.GetFlags()});
@@ -337,6 +351,41 @@ void ReadStoredNestedClass(const FieldCommandData& data, CommandExecutionContext
     transfer.EndTransfer();
 }
 
+// A stored count other than the slot's gives a new array of that length (the old elements are
+// not carried over); null class elements get new objects; each element runs the class's commands
+// under its stored "data", or keeps what its constructor gave it when none is found.
+void ReadStoredElements(const FieldCommandData& data, TypeTreeReadTransfer& transfer, const char* typeName,
+                        const SerializationCommand* nested, size_t nestedCount, ScriptingArraySlot& slot, SInt32 count)
+{
+    if (slot.array == nullptr || count != slot.count)
+    {
+        slot.array = ScriptingArrayNew(data.klass, int(ElementSize(data.klass)), size_t(count));
+        slot.count = count;
+    }
+    const bool isStruct = ScriptingClassIsValueType(data.klass);
+    const size_t elementSize = size_t(ScriptingClassGetElementSize(data.klass));
+    for (SInt32 i = 0; i < count; ++i)
+    {
+        void* element = nullptr;
+        if (isStruct)
+            element = ScriptingArrayElementAddress(slot.array, i, elementSize);
+        else
+        {
+            ScriptingObjectPtr object = ScriptingArrayGetRef(slot.array, size_t(i));
+            if (object == nullptr)
+            {
+                object = ScriptingObjectNew(data.klass);
+                if (object != nullptr) ScriptingRuntimeObjectInitLogged(object);
+                if (object != nullptr) ScriptingArraySetRef(slot.array, size_t(i), object);
+            }
+            element = object;
+        }
+        if (transfer.BeginTransfer("data", typeName, nullptr, true) == TypeTreeReadTransfer::kNotFound) continue;
+        if (element != nullptr) ExecuteTransferCommands(nested, nestedCount, &transfer, !isStruct, element, data.klass);
+        transfer.EndTransfer();
+    }
+}
+
 void ReadStoredNestedClassArray(const FieldCommandData& data, CommandExecutionContext& context)
 {
     const SerializationCommand* nested = SkipNestedCommands(data, context);
@@ -347,37 +396,10 @@ void ReadStoredNestedClassArray(const FieldCommandData& data, CommandExecutionCo
     ScriptingArraySlot unused;
     ScriptingArraySlot& slot = context.arraySlot != nullptr ? *context.arraySlot : unused;
     SInt32 count = slot.count;
-    if (transfer.BeginArrayTransfer("Array", "Array", count) == TypeTreeReadTransfer::kMatchesType)
+    bool refused = false;
+    if (BeginStoredArray(transfer, count, refused) == TypeTreeReadTransfer::kMatchesType)
     {
-        if (count < 0) count = 0;
-        if (slot.array == nullptr || count != slot.count)
-        {
-            slot.array = ScriptingArrayNew(data.klass, int(ElementSize(data.klass)), size_t(count));
-            slot.count = count;
-        }
-        const bool isStruct = ScriptingClassIsValueType(data.klass);
-        const size_t elementSize = size_t(ScriptingClassGetElementSize(data.klass));
-        for (SInt32 i = 0; i < count; ++i)
-        {
-            void* element = nullptr;
-            if (isStruct)
-                element = ScriptingArrayElementAddress(slot.array, i, elementSize);
-            else
-            {
-                ScriptingObjectPtr object = ScriptingArrayGetRef(slot.array, size_t(i));
-                if (object == nullptr)
-                {
-                    object = ScriptingObjectNew(data.klass);
-                    if (object != nullptr) ScriptingRuntimeObjectInitLogged(object);
-                    if (object != nullptr) ScriptingArraySetRef(slot.array, size_t(i), object);
-                }
-                element = object;
-            }
-            if (transfer.BeginTransfer("data", typeName, nullptr, true) == TypeTreeReadTransfer::kNotFound) continue;
-            if (element != nullptr)
-                ExecuteTransferCommands(nested, nestedCount, context.transfer, !isStruct, element, data.klass);
-            transfer.EndTransfer();
-        }
+        if (!refused) ReadStoredElements(data, transfer, typeName, nested, nestedCount, slot, count);
         transfer.EndArrayTransfer();
     }
     transfer.EndTransfer();

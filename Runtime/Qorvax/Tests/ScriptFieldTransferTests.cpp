@@ -1171,3 +1171,27 @@ TEST_F(ScriptFieldTransfer, OlderLayoutFieldsAreFoundByNameAndConvertedWhereACon
     EXPECT_EQ(now->fiveIntoFive->get_Item(4), before[4]) << "5 into 5: elements reused";
     EXPECT_EQ(now->fiveIntoFive->get_Item(4)->inner.leaf, 104);
 }
+
+TEST_F(ScriptFieldTransfer, AStoredSizeTheStoredRangeCannotHoldIsRefusedAndTheFieldKeepsItsArray)
+{
+    Layouts* source = MakeObject<Layouts>();
+    source->curve = MakeObject<TovraEngine::AnimationCurve>();
+    TypeTree tree;
+    BuildScriptTree(source, tree);
+    const Bytes written = WriteScript(source);
+    // The bool and its padding, the int, the empty string's length, then the byte array's size.
+    const size_t bytesSize = 12;
+    ASSERT_EQ(std::memcmp(written.data() + bytesSize, "\0\0\0\0", 4), 0);
+    for (int32_t hostile : {-1, std::numeric_limits<int32_t>::max(), int32_t(written.size())})
+    {
+        SCOPED_TRACE(hostile);
+        Bytes damaged = written;
+        std::memcpy(damaged.data() + bytesSize, &hostile, 4);
+        Layouts* copy = MakeObject<Layouts>();
+        qorvax::Array<uint8_t>* kept = qorvax::NewArray<uint8_t>(2);
+        copy->bytes = kept;
+        ReadUnderTree(copy, tree, damaged);
+        EXPECT_EQ(copy->bytes, kept);
+        EXPECT_EQ(copy->bytes->Length(), 2);
+    }
+}
