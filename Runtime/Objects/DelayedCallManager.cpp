@@ -9,6 +9,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Threads/RecursiveMutex.h"
 
@@ -85,6 +86,8 @@ void FreeDelayedCallNode(void* node, size_t size)
     else
         ::operator delete(node);
 }
+
+IMPLEMENT_OBJECT_SERIALIZE(DelayedCallManager)
 
 void DelayedCallManager::RegisterInClassRegistry()
 {

@@ -49,6 +49,10 @@ struct DelayedCallNodeAllocator
 class DelayedCallManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(DelayedCallManager, GlobalGameManager, 98, "DelayedCallManager")
+    // Its queue lives only at run time, but the manager keeps its place in "globalgamemanagers"
+    // as an empty record, so that a build stores it and a player finds it in its slot.
+    DECLARE_OBJECT_SERIALIZE()
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
 
     struct Callback
     {

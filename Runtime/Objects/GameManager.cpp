@@ -1,6 +1,7 @@
 #include "Runtime/Objects/GameManager.h"
 
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -31,6 +32,21 @@ Object* LoadFileObject(const char* fileName, int localIdentifier)
     if (persistent == nullptr)
         return nullptr;
     return PPtrToObject(persistent->GetInstanceIDInFile(fileName, localIdentifier));
+}
+// A manager the file lacks (data of a build that did not store it) starts with its defaults. A
+// class known only by name has no implementation here, and its slot stays empty.
+Object* CreateDefaultManager(int slot)
+{
+    const int classID = gManagers.classIDs[slot];
+    Object* manager = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (manager == nullptr) return nullptr;
+    manager->Reset();
+    manager->AwakeAfterLoad(0);
+    WriteLogMessage(FormatString("%s was not found in the global game managers; it starts with its defaults.",
+                                 Object::GetClassNameForID(classID))
+                        .c_str(),
+                    0, "Runtime/Objects/GameManager", 0, kLogModeLog, 0);
+    return manager;
 }
 } // namespace
 
@@ -130,6 +146,7 @@ void LoadGlobalGameManagerAssets(EngineString& error, const char* managersFileNa
         if ((slotMask & (1u << slot)) == 0 || gManagers.classIDs[slot] == -1)
             continue;
         gManagers.managers[slot] = LoadFileObject(managersFileName, slot + 1);
+        if (gManagers.managers[slot] == nullptr) gManagers.managers[slot] = CreateDefaultManager(slot);
     }
 
     Object* preloadData = LoadFileObject(assetsFileName, 1);

@@ -173,12 +173,7 @@ template <class TransferFunction> void QorvaxBehaviour::Transfer(TransferFunctio
     {
         if (transfer.GetWriteBack()) SetScript(script);
     }
-    // The script's own fields follow, in the kinds that carry them.
-    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer> ||
-                  std::is_same_v<TransferFunction, BinaryWriteTransfer> ||
-                  std::is_same_v<TransferFunction, PPtrRemapTransfer>)
-    {
-        ScriptingObjectPtr instance = GetInstance();
-        if (instance != nullptr) TransferScriptData(transfer, instance, GetScriptClass(), m_ScriptCache);
-    }
+    // The script's own fields follow, in every kind.
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance != nullptr) TransferScriptData(transfer, instance, GetScriptClass(), m_ScriptCache);
 }

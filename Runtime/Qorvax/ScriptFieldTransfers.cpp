@@ -72,9 +72,9 @@ template <class T> constexpr size_t MinimumStoredSize()
     else return sizeof(T);
 }
 
-BinaryReadTransfer& ReaderOf(const CommandExecutionContext& context)
+template <class Reader = BinaryReadTransfer> Reader& ReaderOf(const CommandExecutionContext& context)
 {
-    return *static_cast<BinaryReadTransfer*>(context.transfer);
+    return *static_cast<Reader*>(context.transfer);
 }
 BinaryWriteTransfer& WriterOf(const CommandExecutionContext& context)
 {
@@ -103,6 +103,8 @@ void ClampSlotToArray(ScriptingArraySlot& slot)
     if (slot.count > 0 && size_t(slot.count) > length) slot.count = int32_t(length);
 }
 
+} // namespace
+
 // The style's own step after its values changed, when the style class has it.
 void InvokeStyleAfterDeserialize(ScriptingObjectPtr style)
 {
@@ -123,17 +125,20 @@ void InvokeStyleAfterDeserializeOnElements(const ScriptingArraySlot& slot)
         InvokeStyleAfterDeserialize(ScriptingArrayGetRef(slot.array, size_t(i)));
 }
 
+namespace
+{
 // ---- binary read ----
 
 // A stored count of elements that take at least elementSize bytes each, checked against the bytes
 // left before anything is sized by it. A negative or impossible count is logged and taken as the
 // end of the data: the cursor moves to the end of its range, so every later read yields zeros, and
 // the count is 0.
-size_t ReadStoredCount(BinaryReadTransfer& transfer, size_t elementSize)
+template <class Reader> size_t ReadStoredCount(Reader& transfer, size_t elementSize)
 {
     CacheReadCursor& cursor = transfer.GetCursor();
     UInt32 count = 0;
     cursor.ReadValue(count);
+    if constexpr (Reader::NeedsByteSwap()) SwapEndianBytes(count);
     if (count == 0) return 0;
     const size_t remaining = cursor.GetRemaining();
     if (size_t(count) <= remaining / elementSize) return count;
@@ -144,7 +149,7 @@ size_t ReadStoredCount(BinaryReadTransfer& transfer, size_t elementSize)
     return 0;
 }
 
-void ReadString(BinaryReadTransfer& transfer, std::string& text)
+template <class Reader> void ReadString(Reader& transfer, std::string& text)
 {
     const size_t count = ReadStoredCount(transfer, 1);
     text.resize(count);
@@ -154,7 +159,7 @@ void ReadString(BinaryReadTransfer& transfer, std::string& text)
 
 // The binary form of a float curve: the key count, the keys as one raw block, the two wrap modes
 // and the rotation order. The caches are dropped so that the next evaluation sees the new keys.
-void ReadCurve(BinaryReadTransfer& transfer, AnimationCurve& curve)
+template <class Reader> void ReadCurve(Reader& transfer, AnimationCurve& curve)
 {
     typedef AnimationCurve::Key Key;
     static_assert(sizeof(Key) == 16, "float keys are stored as raw 16-byte records");
@@ -162,28 +167,46 @@ void ReadCurve(BinaryReadTransfer& transfer, AnimationCurve& curve)
     dynamic_array<Key> keys(transfer.GetMemoryLabel());
     keys.resize_initialized(count, Key());
     if (count != 0) transfer.GetCursor().Read(keys.data(), count * sizeof(Key));
-    curve.AssignKeys(keys.begin(), keys.end());
     int modes[3] = {};
     transfer.GetCursor().Read(modes, sizeof modes);
+    if constexpr (Reader::NeedsByteSwap())
+    {
+        for (Key& key : keys)
+        {
+            SwapEndianBytes(key.time);
+            SwapEndianBytes(key.value);
+            SwapEndianBytes(key.inSlope);
+            SwapEndianBytes(key.outSlope);
+        }
+        for (int& mode : modes) SwapEndianBytes(mode);
+    }
+    curve.AssignKeys(keys.begin(), keys.end());
     curve.SetPreInfinity(modes[0]);
     curve.SetPostInfinity(modes[1]);
     curve.SetRotationOrder(modes[2]);
     curve.ResetEvaluationCache();
 }
 
-template <class T> void ReadElement(BinaryReadTransfer& transfer, T& value)
+// Data of the other byte order reverses every multi-byte number; engine values read member by
+// member, so that a colour's bytes keep their stored order.
+template <class Reader, class T> void ReadElement(Reader& transfer, T& value)
 {
     if constexpr (std::is_same_v<T, std::string>) ReadString(transfer, value);
     else if constexpr (std::is_same_v<T, AnimationCurve>) ReadCurve(transfer, value);
     else if constexpr (std::is_same_v<T, PPtrBase>) transfer.TransferPPtr(value);
-    else if constexpr (kIsRawFieldValue<T>) transfer.GetCursor().ReadValue(value);
+    else if constexpr (std::is_arithmetic_v<T>)
+    {
+        transfer.GetCursor().ReadValue(value);
+        if constexpr (Reader::NeedsByteSwap()) SwapEndianBytes(value);
+    }
+    else if constexpr (kIsRawFieldValue<T> && !Reader::NeedsByteSwap()) transfer.GetCursor().ReadValue(value);
     else value.Transfer(transfer);
 }
 
-template <int Slot> void ReadField(const FieldCommandData& data, CommandExecutionContext& context)
+template <class Reader, int Slot> void ReadField(const FieldCommandData& data, CommandExecutionContext& context)
 {
     typedef typename SlotElement<Slot>::Type T;
-    BinaryReadTransfer& transfer = ReaderOf(context);
+    Reader& transfer = ReaderOf<Reader>(context);
     T value{};
     ReadElement(transfer, value);
     if constexpr (kIsBitwiseScriptingElement<T> && sizeof(T) < 4) transfer.Align();
@@ -201,13 +224,13 @@ template <int Slot> void ReadField(const FieldCommandData& data, CommandExecutio
     }
 }
 
-template <int Slot> void ReadArray(const FieldCommandData& data, CommandExecutionContext& context)
+template <class Reader, int Slot> void ReadArray(const FieldCommandData& data, CommandExecutionContext& context)
 {
     typedef typename SlotElement<Slot>::Type T;
-    BinaryReadTransfer& transfer = ReaderOf(context);
+    Reader& transfer = ReaderOf<Reader>(context);
     const size_t count = ReadStoredCount(transfer, MinimumStoredSize<T>());
     ScriptingNativeBuffer<T> buffer = MakeScriptingNativeBuffer<T>();
-    if constexpr (kIsRawFieldValue<T>)
+    if constexpr (kIsRawFieldValue<T> && !Reader::NeedsByteSwap())
     {
         buffer.resize_uninitialized(count);
         if (count != 0) transfer.GetCursor().Read(buffer.data(), count * sizeof(T));
@@ -218,6 +241,7 @@ template <int Slot> void ReadArray(const FieldCommandData& data, CommandExecutio
         buffer.resize_initialized(count, T());
         for (T& element : buffer)
             ReadElement(transfer, element);
+        if constexpr (kIsRawFieldValue<T> && sizeof(T) < 4) transfer.Align();
     }
     if (context.arraySlot == nullptr) return;
     ScriptingArraySlot& slot = *context.arraySlot;
@@ -227,6 +251,8 @@ template <int Slot> void ReadArray(const FieldCommandData& data, CommandExecutio
         CopyNativeArrayToScriptingArray(buffer, slot, data.klass);
     if constexpr (std::is_same_v<T, GUIStyle>) InvokeStyleAfterDeserializeOnElements(slot);
 }
+
+} // namespace
 
 // Stores the slot back whenever the element handler settled it (a null field thus receives what
 // was read, an empty array included).
@@ -248,12 +274,14 @@ void ReadArrayFieldCommand(const FieldCommandData& data, CommandExecutionContext
     if (slot.count != -1 && accessor.IsValid()) accessor.Set(slot);
 }
 
-void ReadNestedClassArray(const FieldCommandData& data, CommandExecutionContext& context)
+namespace
+{
+template <class Reader> void ReadNestedClassArray(const FieldCommandData& data, CommandExecutionContext& context)
 {
     const SerializationCommand* nested = SkipNestedCommands(data, context);
     const size_t nestedCount = size_t(context.cursor->next - nested);
     // Every element takes at least a byte unless its class stores nothing at all.
-    const size_t count = ReadStoredCount(ReaderOf(context), 1);
+    const size_t count = ReadStoredCount(ReaderOf<Reader>(context), 1);
     if (context.arraySlot == nullptr) return;
     ScriptingArraySlot& slot = *context.arraySlot;
     if (slot.array == nullptr || slot.count != int32_t(count))
@@ -433,13 +461,16 @@ void FillSlots(SerializationCommandHandler (&slots)[kScriptFieldSlotCount], std:
 {
     ((slots[I] = &Handler<int(I)>::Run), ...);
 }
-template <int Slot> struct ReadFieldOf
+template <class Reader> struct ReadersOf
 {
-    static void Run(const FieldCommandData& d, CommandExecutionContext& c) { ReadField<Slot>(d, c); }
-};
-template <int Slot> struct ReadArrayOf
-{
-    static void Run(const FieldCommandData& d, CommandExecutionContext& c) { ReadArray<Slot>(d, c); }
+    template <int Slot> struct Field
+    {
+        static void Run(const FieldCommandData& d, CommandExecutionContext& c) { ReadField<Reader, Slot>(d, c); }
+    };
+    template <int Slot> struct Array
+    {
+        static void Run(const FieldCommandData& d, CommandExecutionContext& c) { ReadArray<Reader, Slot>(d, c); }
+    };
 };
 template <int Slot> struct WriteFieldOf
 {
@@ -457,10 +488,16 @@ void InstallScriptFieldTransferHandlers(uint8_t kind, ScriptTransferHandlers& ha
     switch (kind)
     {
     case kScriptBinaryRead:
-        FillSlots<ReadFieldOf>(handlers.field, slots);
-        FillSlots<ReadArrayOf>(handlers.array, slots);
+        FillSlots<ReadersOf<BinaryReadTransfer>::Field>(handlers.field, slots);
+        FillSlots<ReadersOf<BinaryReadTransfer>::Array>(handlers.array, slots);
         handlers.arrayField = &ReadArrayFieldCommand;
-        handlers.nestedClassArray = &ReadNestedClassArray;
+        handlers.nestedClassArray = &ReadNestedClassArray<BinaryReadTransfer>;
+        break;
+    case kScriptSwappedBinaryRead:
+        FillSlots<ReadersOf<SwappedBinaryReadTransfer>::Field>(handlers.field, slots);
+        FillSlots<ReadersOf<SwappedBinaryReadTransfer>::Array>(handlers.array, slots);
+        handlers.arrayField = &ReadArrayFieldCommand;
+        handlers.nestedClassArray = &ReadNestedClassArray<SwappedBinaryReadTransfer>;
         break;
     case kScriptBinaryWrite:
         FillSlots<WriteFieldOf>(handlers.field, slots);
@@ -475,6 +512,6 @@ void InstallScriptFieldTransferHandlers(uint8_t kind, ScriptTransferHandlers& ha
         handlers.array[kScriptSlotGUIStyle] = &RemapStyleArray;
         handlers.arrayField = &RemapArrayFieldCommand;
         break;
-    default: break;
+    default: InstallStoredFormTransferHandlers(kind, handlers); break;
     }
 }

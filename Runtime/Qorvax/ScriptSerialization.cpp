@@ -493,13 +493,17 @@ void RunNestedClassCommands(const FieldCommandData& data, CommandExecutionContex
     const SerializationCommand* nested = SkipNestedCommands(data, context);
     const size_t count = size_t(context.cursor->next - nested);
     if (context.base == nullptr) return;
-    if (data.typeCode == kTypeValueType)
-    {
-        ExecuteTransferCommands(nested, count, context.transfer, false, context.FieldAddress(data), data.klass);
-        return;
-    }
-    ScriptingObjectPtr target = GetOrCreateFieldObject(data, context);
-    if (target != nullptr) ExecuteTransferCommands(nested, count, context.transfer, true, target, data.klass);
+    bool isManagedObject = true;
+    void* target = ResolveNestedTarget(data, context, isManagedObject);
+    if (target != nullptr) ExecuteTransferCommands(nested, count, context.transfer, isManagedObject, target, data.klass);
+}
+
+void* ResolveNestedTarget(const FieldCommandData& data, const CommandExecutionContext& context, bool& isManagedObject)
+{
+    isManagedObject = data.typeCode != kTypeValueType;
+    if (context.base == nullptr) return nullptr;
+    if (!isManagedObject) return context.FieldAddress(data);
+    return GetOrCreateFieldObject(data, context);
 }
 
 void RunNestedClassArrayElements(const SerializationCommand* nested, size_t count, ScriptingClassPtr elementClass,

@@ -166,6 +166,16 @@ struct ScriptTransferHandlers
 ScriptTransferHandlers& GetScriptTransferHandlers(uint8_t kind);
 // Puts a kind's value handlers and its own array commands into its table (ScriptFieldTransfers.cpp).
 void InstallScriptFieldTransferHandlers(uint8_t kind, ScriptTransferHandlers& handlers);
+// The same for the kinds of stored layouts: type-tree building and reading (ScriptFieldStoredForms.cpp).
+void InstallStoredFormTransferHandlers(uint8_t kind, ScriptTransferHandlers& handlers);
+// Stores the slot back whenever the element handler settled it: the array-field command of every
+// reading kind.
+void ReadArrayFieldCommand(const FieldCommandData& data, CommandExecutionContext& context);
+// A struct's own data or the object in a class-typed field (a null one gets a new object).
+void* ResolveNestedTarget(const FieldCommandData& data, const CommandExecutionContext& context, bool& isManagedObject);
+// The style's own step after its values changed, when the style class has it.
+void InvokeStyleAfterDeserialize(ScriptingObjectPtr style);
+void InvokeStyleAfterDeserializeOnElements(const ScriptingArraySlot& slot);
 
 struct CommandBuildContext
 {

@@ -517,13 +517,17 @@ bool SerializedFile::ReadObject(SInt64 pathID, int mode, bool isPersistent, cons
     if (info == nullptr) return false;
     SerializedType& type = m_Types[info->typeID];
 
-    if (m_HasTypeTrees && type.typeTree != nullptr && info->typeID == object.GetClassID() &&
-        type.equalState == -1)
+    // Objects whose stored layout equals their class's current one take the binary path. A script
+    // component is compared with its script already bound (the loader binds it when it produces
+    // the object), so its script's fields are part of its layout.
+    SInt32* equalState = &type.equalState;
+    if (info->scriptTypeIndex >= 0) equalState = &type.scriptEqualStates.try_emplace(info->scriptTypeIndex, -1).first->second;
+    if (m_HasTypeTrees && type.typeTree != nullptr && info->classID == object.GetClassID() && *equalState == -1)
     {
         TypeTree current(kMemTypeTree);
         TypeTreeBuildTransfer build(current, m_Options | kTransferCompareLayout);
         object.TransferTypeTreeBuild(build);
-        type.equalState = TypeTreeEqual(current.Root(), type.typeTree->Root()) ? 0 : 1;
+        *equalState = TypeTreeEqual(current.Root(), type.typeTree->Root()) ? 0 : 1;
     }
 
     object.SetPersistent(isPersistent);
@@ -532,7 +536,7 @@ bool SerializedFile::ReadObject(SInt64 pathID, int mode, bool isPersistent, cons
     if (mode == 1) flags |= kTransferLoadingThread;
     const size_t position = size_t(m_FileOffset + info->byteStart);
 
-    if (type.typeTree != nullptr && type.equalState != 0)
+    if (type.typeTree != nullptr && *equalState != 0)
     {
         TypeTreeReadTransfer transfer(flags, object.GetAllocationLabel());
         transfer.SetupRead(*m_Reader, type.typeTree->Root(), position, info->byteSize);

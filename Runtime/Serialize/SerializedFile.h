@@ -82,6 +82,9 @@ struct SerializedType
     std::unique_ptr<TypeTree> typeTree;
     // -1 not compared yet, 0 equal to the class's current layout, 1 different.
     SInt32 equalState = -1;
+    // The same for the objects of each script (by script type index): a script component's layout
+    // is its bound script's, so each script is compared once.
+    std::map<SInt16, SInt32> scriptEqualStates;
 };
 
 class ResourceImage;

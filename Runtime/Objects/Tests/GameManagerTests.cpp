@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
@@ -40,6 +42,13 @@ protected:
     void TearDown() override
     {
         SetPreloadDataAssetsFunction(nullptr);
+        // Managers the loader made with their defaults belong to no fixture list.
+        for (int slot = 0; slot < kManagerCount; ++slot)
+        {
+            Object* manager = GetGlobalManagerSlot(slot);
+            if (manager != nullptr && std::find(m_Objects.begin(), m_Objects.end(), manager) == m_Objects.end())
+                Object::DeleteObjectNow(manager);
+        }
         for (Object* object : m_Objects)
             Object::DeleteObjectNow(object);
         for (int slot = 0; slot < kManagerCount; ++slot)
@@ -169,4 +178,19 @@ TEST_F(GameManagerFixture, SecondPassReportsAFailedAssetLoad)
     LoadGlobalGameManagerAssets(error, kManagersFile, kAssetsFile, 0);
     EXPECT_EQ(error, "PlayerInitEngineGraphics: Loading game manager assets failed");
     EXPECT_EQ(m_Persistent.raiseCalls, 0);
+}
+
+TEST_F(GameManagerFixture, SecondPassGivesAnAbsentManagerItsDefaultsButLeavesClassesWithoutCode)
+{
+    Put<FakePreloadData>(kAssetsFile, 1);
+    EngineString error;
+    LoadGlobalGameManagerAssets(error, kManagersFile, kAssetsFile, (1u << kDelayedCallManager) | (1u << kAudioManager));
+    EXPECT_TRUE(error.empty());
+    Object* delayed = GetGlobalManagerSlot(kDelayedCallManager);
+    ASSERT_NE(delayed, nullptr);
+    EXPECT_EQ(delayed->GetClassID(), 98);
+    EXPECT_NE(delayed->GetInstanceID(), 0);
+    // The audio manager's class is known by name only: nothing can be made for it.
+    EXPECT_EQ(GetGlobalManagerSlot(kAudioManager), nullptr);
+    Object::DeleteObjectNow(delayed);
 }

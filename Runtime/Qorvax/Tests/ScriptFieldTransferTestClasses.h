@@ -276,4 +276,119 @@ public:
 int& CollectionsForced();
 // Registers "FieldTransferTests.dll" (and the serialization tests' own assembly) once.
 void EnsureFieldTransferTestWorld();
+// A value with a centre only: stored where a Bounds is now, it lacks m_Extent.
+struct CenterOnly
+{
+    TovraEngine::Vector3 m_Center;
+    QORVAX_STRUCT(CenterOnly, "FieldTransferTests.dll", "FieldTransferTests", "CenterOnly")
+    {
+        c.Serializable();
+        c.Field("m_Center", &CenterOnly::m_Center);
+    }
+};
+
+// The same script under an older version: fields of the current version (NewLayout) stored under
+// other types, fields since removed, and fields the current version added are absent.
+class OldLayout : public TovraEngine::QorvaxBehaviour
+{
+public:
+    int32_t toFloat;
+    float toInt;
+    int32_t toByte;
+    int32_t toBool;
+    int64_t longToInt;
+    int8_t sbyteToLong;
+    int32_t textFromInt;
+    TovraEngine::Vector2 vector;
+    CenterOnly box;
+    int32_t removed;
+    TovraEngine::Object* zeroReference;
+    Level2* nullNested;
+    qorvax::Array<float>* intsFromFloats;
+    qorvax::Array<int16_t>* intsFromShorts;
+    qorvax::Array<int32_t>* floatsFromInts;
+    int32_t textsFromInt;
+    qorvax::Array<TovraEngine::Vector2>* vectors;
+    qorvax::List<Level2*>* twoIntoFive;
+    qorvax::List<Level2*>* fiveIntoFive;
+    QORVAX_CLASS(OldLayout, TovraEngine::QorvaxBehaviour, "FieldTransferTests.dll", "FieldTransferTests", "OldLayout")
+    {
+        c.Field("toFloat", &OldLayout::toFloat);
+        c.Field("toInt", &OldLayout::toInt);
+        c.Field("toByte", &OldLayout::toByte);
+        c.Field("toBool", &OldLayout::toBool);
+        c.Field("longToInt", &OldLayout::longToInt);
+        c.Field("sbyteToLong", &OldLayout::sbyteToLong);
+        c.Field("textFromInt", &OldLayout::textFromInt);
+        c.Field("vector", &OldLayout::vector);
+        c.Field("box", &OldLayout::box);
+        c.Field("removed", &OldLayout::removed);
+        c.Field("zeroReference", &OldLayout::zeroReference);
+        c.Field("nullNested", &OldLayout::nullNested);
+        c.Field("intsFromFloats", &OldLayout::intsFromFloats);
+        c.Field("intsFromShorts", &OldLayout::intsFromShorts);
+        c.Field("floatsFromInts", &OldLayout::floatsFromInts);
+        c.Field("textsFromInt", &OldLayout::textsFromInt);
+        c.Field("vectors", &OldLayout::vectors);
+        c.Field("twoIntoFive", &OldLayout::twoIntoFive);
+        c.Field("fiveIntoFive", &OldLayout::fiveIntoFive);
+    }
+};
+
+class NewLayout : public TovraEngine::QorvaxBehaviour, public TovraEngine::ISerializationCallbackReceiver
+{
+public:
+    int32_t added;
+    float toFloat;
+    int32_t toInt;
+    uint8_t toByte;
+    bool toBool;
+    int32_t longToInt;
+    int64_t sbyteToLong;
+    qorvax::String* textFromInt;
+    TovraEngine::Vector3 vector;
+    TovraEngine::Bounds box;
+    TovraEngine::Object* absentReference;
+    TovraEngine::Object* zeroReference;
+    Collecting* absentNested;
+    Level2* nullNested;
+    qorvax::Array<int32_t>* intsFromFloats;
+    qorvax::Array<int32_t>* intsFromShorts;
+    qorvax::Array<float>* floatsFromInts;
+    qorvax::Array<qorvax::String*>* textsFromInt;
+    qorvax::Array<TovraEngine::Vector3>* vectors;
+    qorvax::List<Level2*>* twoIntoFive;
+    qorvax::List<Level2*>* fiveIntoFive;
+    int32_t afterDeserializeCalls;
+    void OnBeforeSerialize() override {}
+    void OnAfterDeserialize() override { ++afterDeserializeCalls; }
+    QORVAX_CLASS(NewLayout, TovraEngine::QorvaxBehaviour, "FieldTransferTests.dll", "FieldTransferTests", "NewLayout")
+    {
+        c.Implements(qorvax::type<TovraEngine::ISerializationCallbackReceiver>);
+        c.Field("added", &NewLayout::added);
+        c.Field("toFloat", &NewLayout::toFloat);
+        c.Field("toInt", &NewLayout::toInt);
+        c.Field("toByte", &NewLayout::toByte);
+        c.Field("toBool", &NewLayout::toBool);
+        c.Field("longToInt", &NewLayout::longToInt);
+        c.Field("sbyteToLong", &NewLayout::sbyteToLong);
+        c.Field("textFromInt", &NewLayout::textFromInt);
+        c.Field("vector", &NewLayout::vector);
+        c.Field("box", &NewLayout::box);
+        c.Field("absentReference", &NewLayout::absentReference);
+        c.Field("zeroReference", &NewLayout::zeroReference);
+        c.Field("absentNested", &NewLayout::absentNested);
+        c.Field("nullNested", &NewLayout::nullNested);
+        c.Field("intsFromFloats", &NewLayout::intsFromFloats);
+        c.Field("intsFromShorts", &NewLayout::intsFromShorts);
+        c.Field("floatsFromInts", &NewLayout::floatsFromInts);
+        c.Field("textsFromInt", &NewLayout::textsFromInt);
+        c.Field("vectors", &NewLayout::vectors);
+        c.Field("twoIntoFive", &NewLayout::twoIntoFive);
+        c.Field("fiveIntoFive", &NewLayout::fiveIntoFive);
+        c.VirtualMethod("OnBeforeSerialize", &NewLayout::OnBeforeSerialize);
+        c.VirtualMethod("OnAfterDeserialize", &NewLayout::OnAfterDeserialize);
+    }
+};
+
 } // namespace FieldTransferTests

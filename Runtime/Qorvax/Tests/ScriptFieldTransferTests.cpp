@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <limits>
@@ -30,6 +31,9 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TypeConverterRegistry.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -54,6 +58,8 @@ void DeclareFieldTransferTestClasses()
     qorvax::ClassOf<Layouts>();
     qorvax::ClassOf<CollectingScript>();
     qorvax::ClassOf<Linked>();
+    qorvax::ClassOf<OldLayout>();
+    qorvax::ClassOf<NewLayout>();
 }
 } // namespace
 
@@ -832,4 +838,360 @@ TEST(ScriptFieldTransferConcurrency, TwoLoadingThreadsReadOneClassAtOnce)
     }
     QorvaxScriptCache::Release(cache);
     SetIMGUIModule(nullptr);
+}
+
+namespace
+{
+// The tree of a script's fields under a root node named after its class.
+template <class T> void BuildScriptTree(T* script, TypeTree& tree)
+{
+    tree.Clear();
+    TypeTreeBuildTransfer transfer(tree, 0);
+    transfer.BeginTransfer("Base", ScriptingClassGetName(ClassPtr<T>()), nullptr, 0);
+    TransferScriptData(transfer, Managed(script), ClassPtr<T>(), nullptr);
+    transfer.EndTransfer();
+}
+
+template <class T> void ReadUnderTree(T* script, const TypeTree& tree, const Bytes& bytes, UInt32 flags = 0)
+{
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    data.assign(bytes.data(), bytes.data() + bytes.size());
+    MemoryCacheReader reader(data);
+    TypeTreeReadTransfer transfer(flags);
+    transfer.SetupRead(reader, tree.Root(), 0, data.size());
+    if (transfer.BeginTransfer("Base", ScriptingClassGetName(ClassPtr<T>()), nullptr, true) ==
+        TypeTreeReadTransfer::kNotFound)
+        return;
+    TransferScriptData(transfer, Managed(script), ClassPtr<T>(), nullptr);
+    transfer.EndTransfer();
+}
+
+template <class T> size_t ReadSwapped(T* script, const Bytes& bytes)
+{
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    data.assign(bytes.data(), bytes.data() + bytes.size());
+    MemoryCacheReader reader(data);
+    SwappedBinaryReadTransfer transfer(0);
+    transfer.SetupRead(reader, 0, data.size());
+    TransferScriptData(transfer, Managed(script), ClassPtr<T>(), nullptr);
+    return transfer.EndReading();
+}
+
+// Rewrites a native stream in the other byte order, walking the layout its tree describes: every
+// 2-, 4- and 8-byte value reversed, except colour words, whose bytes keep their order in files
+// of both byte orders.
+size_t ReverseByTree(const TypeTreeIterator& node, Bytes& bytes, size_t position)
+{
+    const TypeTreeNode& info = node.GetNode();
+    auto reverse = [&](size_t size)
+    {
+        if (position + size <= bytes.size()) std::reverse(bytes.begin() + long(position), bytes.begin() + long(position + size));
+    };
+    if (info.m_IsArray)
+    {
+        int32_t count = 0;
+        std::memcpy(&count, bytes.data() + position, 4);
+        reverse(4);
+        position += 4;
+        const TypeTreeIterator element = node.FirstChild().NextSibling();
+        for (int32_t i = 0; i < count; ++i)
+            position = ReverseByTree(element, bytes, position);
+    }
+    else if (!node.FirstChild().IsNull())
+    {
+        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+            position = ReverseByTree(child, bytes, position);
+    }
+    else
+    {
+        const size_t size = size_t(info.m_ByteSize);
+        if (std::strcmp(node.GetName(), "rgba") != 0 && size > 1) reverse(size);
+        position += size;
+    }
+    if (info.m_MetaFlag & kMetaAlignAfter) position = (position + 3) & ~size_t(3);
+    return position;
+}
+
+Bytes OtherByteOrder(const TypeTree& tree, Bytes bytes)
+{
+    ReverseByTree(tree.Root(), bytes, 0);
+    return bytes;
+}
+
+TypeTreeIterator Child(const TypeTreeIterator& parent, const char* name)
+{
+    for (TypeTreeIterator child = parent.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        if (std::strcmp(child.GetName(), name) == 0) return child;
+    return TypeTreeIterator();
+}
+} // namespace
+
+TEST_F(ScriptFieldTransfer, TypeTreeNodesCarryTheStoredTypesFlagsVersionsAndAlignMarks)
+{
+    AllSlots* script = MakeObject<AllSlots>();
+    TypeTree tree;
+    BuildScriptTree(script, tree);
+    const TypeTreeIterator root = tree.Root();
+    EXPECT_TRUE(root.GetNode().m_MetaFlag & kMetaChildAligns);
+
+    struct Case
+    {
+        const char* path;
+        const char* type;
+        UInt32 setFlags;
+        UInt32 clearFlags;
+        SInt32 byteSize;
+    };
+    const Case cases[] = {
+        {"flag", "UInt8", 0x100 | 0x800 | kMetaAlignAfter, 0, 1},
+        {"intValue", "int", 0x800, kMetaAlignAfter, 4},
+        {"byteValue", "UInt8", 0x800 | kMetaAlignAfter, 0x100, 1},
+        {"letter", "UInt16", 0x2000000 | 0x800 | kMetaAlignAfter, 0, 2},
+        {"sbyteValue", "SInt8", 0x800 | kMetaAlignAfter, 0, 1},
+        {"text", "string", 0x800, 0, -1},
+        {"text.Array", "Array", 1 | kMetaAlignAfter, 0, -1},
+        {"color", "ColorRGBA", 0x200000, 0, 16},
+        {"color32", "ColorRGBA", 0, 0x200000, 4},
+        {"color32.rgba", "unsigned int", 1, 0, 4},
+        {"rect", "Rectf", 0, 0x200000, 16},
+        {"vector2", "Vector2f", 0x200000, 0, 8},
+        {"rotation", "Quaternionf", 0x200000, 0, 16},
+        {"bounds", "AABB", 0, 0x200000, 24},
+        {"bounds.m_Extent", "Vector3f", 0x200000, 0, 12},
+        {"matrix", "Matrix4x4f", 0, 0, 64},
+        {"mask", "BitField", 0, 0, 4},
+        {"gradient", "GradientNEW", 0, 0, 66},
+        {"offset", "RectOffset", 0, 0, 16},
+        {"reference", "PPtr<$Object>", 0x800, 0, 12},
+        {"reference.m_PathID", "SInt64", 1, 0, 8},
+        {"bytes", "vector", 0x800 | kMetaAlignAfter, 0, -1},
+        {"bytes.Array", "Array", kMetaAlignAfter, 0, -1},
+        {"bytes.Array.data", "UInt8", 0x800, kMetaAlignAfter, 1},
+        {"sbytes", "vector", kMetaAlignAfter, 0, -1},
+        {"sbytes.Array", "Array", 0, kMetaAlignAfter, -1},
+        {"ints", "vector", 0x800, kMetaAlignAfter, -1},
+        {"texts.Array.data", "string", 0x800, kMetaAlignAfter, -1},
+        {"texts.Array.data.Array.data", "char", 0, 0, 1},
+        {"levelArray", "Level2", 0x800, 0, -1},
+        {"levelArray.Array.data", "Generic Qorvax", 0, 0, -1},
+        {"levelArray.Array.data.inner.leaf", "int", 0, 0, 4},
+        {"level", "Level1", 0x800, 0, -1},
+        {"level.middle.target", "PPtr<$Object>", 0, 0, 12},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const TypeTreeIterator node = root.FindByPath(c.path);
+        ASSERT_FALSE(node.IsNull());
+        EXPECT_STREQ(node.GetType(), c.type);
+        EXPECT_EQ(node.GetNode().m_MetaFlag & c.setFlags, c.setFlags);
+        EXPECT_EQ(node.GetNode().m_MetaFlag & c.clearFlags, 0u);
+        EXPECT_EQ(node.GetNode().m_ByteSize, c.byteSize);
+    }
+    EXPECT_EQ(root.FindByPath("color32").GetNode().m_Version, 2);
+    EXPECT_EQ(root.FindByPath("mask").GetNode().m_Version, 2);
+    EXPECT_EQ(root.FindByPath("curve").GetNode().m_Version, 2);
+    EXPECT_TRUE(Child(root.FindByPath("color32"), "r").IsNull());
+    EXPECT_FALSE(Child(root.FindByPath("color"), "a").IsNull());
+    EXPECT_TRUE(root.FindByPath("bytes.Array").GetNode().m_IsArray);
+    EXPECT_EQ(SerializationTests::ReceivedCallbacks().size(), 0u) << "no callback while a tree is built";
+}
+
+TEST_F(ScriptFieldTransfer, StoredTreeAndOtherByteOrderReadTheSameValuesAsTheBinaryReader)
+{
+    RegisterBuiltinTypeConverters();
+    TovraEngine::Object* first = NewAsset();
+    TovraEngine::Object* second = NewAsset();
+    AllSlots* source = MakeObject<AllSlots>();
+    FillAllSlots(source, first, second);
+    const Bytes written = WriteScript(source);
+    TypeTree tree;
+    BuildScriptTree(source, tree);
+    const Bytes swapped = OtherByteOrder(tree, written);
+    ASSERT_NE(swapped, written);
+
+    AllSlots* stored = MakeObject<AllSlots>();
+    ReadUnderTree(stored, tree, written);
+    EXPECT_EQ(WriteScript(stored), written) << "the stored-tree reader";
+
+    AllSlots* reversed = MakeObject<AllSlots>();
+    EXPECT_EQ(ReadSwapped(reversed, swapped), swapped.size());
+    EXPECT_EQ(WriteScript(reversed), written) << "the byte-swapped reader";
+
+    AllSlots* storedReversed = MakeObject<AllSlots>();
+    ReadUnderTree(storedReversed, tree, swapped, kTransferSwapBytes);
+    EXPECT_EQ(WriteScript(storedReversed), written) << "the stored-tree reader on the other byte order";
+    EXPECT_EQ(storedReversed->color32.r, 1);
+    EXPECT_EQ(storedReversed->color32.a, 4);
+    EXPECT_EQ(storedReversed->reference, first);
+
+    // The swapped kind is not cached: two reads build two lists and leave the class's block alone.
+    QorvaxScriptCache* cache = AcquireQorvaxScriptCache(ClassPtr<AllSlots>());
+    for (int i = 0; i < 2; ++i)
+    {
+        AllSlots* again = MakeObject<AllSlots>();
+        dynamic_array<UInt8> data(kMemTempAlloc);
+        data.assign(swapped.data(), swapped.data() + swapped.size());
+        MemoryCacheReader reader(data);
+        SwappedBinaryReadTransfer transfer(0);
+        transfer.SetupRead(reader, 0, data.size());
+        TransferScriptData(transfer, Managed(again), ClassPtr<AllSlots>(), cache);
+        EXPECT_EQ(again->last, 31337);
+    }
+    SerializationCommandCache* block = cache->serializationCommands.load();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(FindCommandList(*block, ScriptTransferKey(kScriptSwappedBinaryRead)), nullptr);
+    QorvaxScriptCache::Release(cache);
+}
+
+TEST_F(ScriptFieldTransfer, OtherByteOrderBytesByHand)
+{
+    // int 42, a double 1.0, a colour 01 02 03 04, short[3] and its 2 bytes of padding.
+    Layouts* script = MakeObject<Layouts>();
+    script->number = 42;
+    script->shorts = qorvax::NewArray<int16_t>(3);
+    (*script->shorts)[0] = 1;
+    (*script->shorts)[1] = -2;
+    (*script->shorts)[2] = 3;
+    script->curve = MakeObject<TovraEngine::AnimationCurve>();
+    script->wide = 1;
+    TypeTree tree;
+    BuildScriptTree(script, tree);
+    const Bytes swapped = OtherByteOrder(tree, WriteScript(script));
+    // number follows the bool and its padding.
+    EXPECT_EQ(Bytes(swapped.begin() + 4, swapped.begin() + 8), (Bytes{0, 0, 0, 0x2A}));
+    Layouts* copy = MakeObject<Layouts>();
+    EXPECT_EQ(ReadSwapped(copy, swapped), swapped.size());
+    EXPECT_EQ(copy->number, 42);
+    ASSERT_NE(copy->shorts, nullptr);
+    EXPECT_EQ((*copy->shorts)[1], -2);
+    EXPECT_EQ(copy->wide, 1);
+}
+
+TEST_F(ScriptFieldTransfer, OlderLayoutFieldsAreFoundByNameAndConvertedWhereAConverterExists)
+{
+    RegisterBuiltinTypeConverters();
+    OldLayout* old = MakeObject<OldLayout>();
+    old->toFloat = 7;
+    old->toInt = 2.5f;
+    old->toByte = 0x1234;
+    old->toBool = 256;
+    old->longToInt = 5;
+    old->sbyteToLong = -1;
+    old->textFromInt = 9;
+    old->vector = {1, 2};
+    old->box.m_Center = {4, 5, 6};
+    old->removed = 99;
+    old->zeroReference = nullptr;
+    old->nullNested = qorvax::New<Level2>();
+    old->nullNested->inner.leaf = 12;
+    old->intsFromFloats = qorvax::NewArray<float>(3);
+    (*old->intsFromFloats)[0] = 1.5f;
+    old->intsFromShorts = qorvax::NewArray<int16_t>(2);
+    (*old->intsFromShorts)[0] = -3;
+    (*old->intsFromShorts)[1] = 300;
+    old->floatsFromInts = qorvax::NewArray<int32_t>(2);
+    (*old->floatsFromInts)[1] = 8;
+    old->textsFromInt = 4;
+    old->vectors = qorvax::NewArray<TovraEngine::Vector2>(2);
+    (*old->vectors)[1] = {7, 8};
+    old->twoIntoFive = qorvax::New<qorvax::List<Level2*>>();
+    old->fiveIntoFive = qorvax::New<qorvax::List<Level2*>>();
+    for (int i = 0; i < 5; ++i)
+    {
+        Level2* element = qorvax::New<Level2>();
+        element->inner.leaf = 100 + i;
+        if (i < 2) old->twoIntoFive->Add(element);
+        old->fiveIntoFive->Add(element);
+    }
+    const Bytes bytes = WriteScript(old);
+    TypeTree tree;
+    BuildScriptTree(old, tree);
+
+    TovraEngine::Object* kept = NewAsset();
+    NewLayout* now = MakeObject<NewLayout>();
+    now->added = 17;
+    now->toInt = 3;
+    now->longToInt = 4;
+    now->textFromInt = Text("default");
+    now->vector = {0, 0, 9};
+    now->box = {{0, 0, 0}, {1, 2, 3}};
+    now->absentReference = kept;
+    now->zeroReference = kept;
+    now->absentNested = nullptr;
+    now->nullNested = nullptr;
+    now->twoIntoFive = qorvax::New<qorvax::List<Level2*>>();
+    now->fiveIntoFive = qorvax::New<qorvax::List<Level2*>>();
+    std::vector<Level2*> before;
+    for (int i = 0; i < 5; ++i)
+    {
+        before.push_back(qorvax::New<Level2>());
+        now->twoIntoFive->Add(before.back());
+        now->fiveIntoFive->Add(before.back());
+    }
+    const int collections = CollectionsForced();
+    ReadUnderTree(now, tree, bytes);
+
+    EXPECT_EQ(now->added, 17) << "added: keeps its default";
+    EXPECT_EQ(now->toFloat, 7.0f) << "int to float";
+    EXPECT_EQ(now->toInt, 3) << "float to int has no converter: kept";
+    EXPECT_EQ(now->toByte, 0x34) << "int to byte: the low byte";
+    EXPECT_TRUE(now->toBool) << "int 256 to bool";
+    EXPECT_EQ(now->longToInt, 4) << "SInt64 to int has no converter: kept";
+    EXPECT_EQ(now->sbyteToLong, -1) << "SInt8 -1 to long";
+    EXPECT_EQ(Utf8(now->textFromInt), "") << "a string stored as an int";
+    EXPECT_EQ(now->vector.x, 1.0f);
+    EXPECT_EQ(now->vector.y, 2.0f);
+    EXPECT_EQ(now->vector.z, 9.0f) << "Vector3 from Vector2f keeps z";
+    EXPECT_EQ(now->box.m_Center.y, 5.0f);
+    EXPECT_EQ(now->box.m_Extents.z, 3.0f) << "Bounds without m_Extent keeps its extents";
+    EXPECT_EQ(now->absentReference, kept);
+    EXPECT_EQ(now->zeroReference, nullptr) << "ID 0 nulls a present reference";
+    EXPECT_NE(now->absentNested, nullptr) << "a null class-typed field is made even when absent";
+    EXPECT_EQ(CollectionsForced(), collections) << "an absent nested class gets no OnAfterDeserialize";
+    ASSERT_NE(now->nullNested, nullptr);
+    EXPECT_EQ(now->nullNested->inner.leaf, 12);
+    EXPECT_EQ(now->afterDeserializeCalls, 1);
+
+    ASSERT_NE(now->intsFromFloats, nullptr);
+    EXPECT_EQ(now->intsFromFloats->Length(), 3) << "the stored length";
+    EXPECT_EQ((*now->intsFromFloats)[0], 0) << "no float-to-int converter: zeros";
+    ASSERT_NE(now->intsFromShorts, nullptr);
+    EXPECT_EQ((*now->intsFromShorts)[0], -3) << "sign-extended";
+    EXPECT_EQ((*now->intsFromShorts)[1], 300);
+    EXPECT_EQ((*now->floatsFromInts)[1], 8.0f);
+    ASSERT_NE(now->textsFromInt, nullptr);
+    EXPECT_EQ(now->textsFromInt->Length(), 0) << "string[] stored as an int";
+    ASSERT_NE(now->vectors, nullptr);
+    EXPECT_EQ((*now->vectors)[1].x, 7.0f);
+    EXPECT_EQ((*now->vectors)[1].z, 0.0f);
+    EXPECT_EQ(now->twoIntoFive->get_Count(), 2);
+    EXPECT_NE(now->twoIntoFive->get_Item(0), before[0]) << "2 stored into 5: new elements";
+    EXPECT_EQ(now->twoIntoFive->get_Item(1)->inner.leaf, 101);
+    EXPECT_EQ(now->fiveIntoFive->get_Item(4), before[4]) << "5 into 5: elements reused";
+    EXPECT_EQ(now->fiveIntoFive->get_Item(4)->inner.leaf, 104);
+}
+
+TEST_F(ScriptFieldTransfer, AStoredSizeTheStoredRangeCannotHoldIsRefusedAndTheFieldKeepsItsArray)
+{
+    Layouts* source = MakeObject<Layouts>();
+    source->curve = MakeObject<TovraEngine::AnimationCurve>();
+    TypeTree tree;
+    BuildScriptTree(source, tree);
+    const Bytes written = WriteScript(source);
+    // The bool and its padding, the int, the empty string's length, then the byte array's size.
+    const size_t bytesSize = 12;
+    ASSERT_EQ(std::memcmp(written.data() + bytesSize, "\0\0\0\0", 4), 0);
+    for (int32_t hostile : {-1, std::numeric_limits<int32_t>::max(), int32_t(written.size())})
+    {
+        SCOPED_TRACE(hostile);
+        Bytes damaged = written;
+        std::memcpy(damaged.data() + bytesSize, &hostile, 4);
+        Layouts* copy = MakeObject<Layouts>();
+        qorvax::Array<uint8_t>* kept = qorvax::NewArray<uint8_t>(2);
+        copy->bytes = kept;
+        ReadUnderTree(copy, tree, damaged);
+        EXPECT_EQ(copy->bytes, kept);
+        EXPECT_EQ(copy->bytes->Length(), 2);
+    }
 }

@@ -117,6 +117,7 @@ protected:
             FillRecordingHandlers(handlers, std::make_index_sequence<kScriptFieldSlotCount>());
             // The model's shared walk, not a kind's stream-reading commands: these tests run without a transfer.
             handlers.arrayField = &RunArrayFieldCommand;
+            handlers.nestedClass = &RunNestedClassCommands;
             handlers.nestedClassArray = &RunNestedClassArrayCommands;
         }
         Recorded().clear();
