@@ -161,9 +161,14 @@ void ComputeGLES::SetupProgramBindings(ComputeProgram* program, ComputeProgramBi
             kernel.buffers.push_back(entry);
             continue;
         }
-        auto found = byName(kernel.buffers, entry.name);
-        if (found == kernel.buffers.end()) found = byName(kernel.randomWrites, entry.name);
-        if (found != kernel.randomWrites.end()) *found = entry;
+        const auto storage = byName(kernel.buffers, entry.name);
+        if (storage != kernel.buffers.end())
+        {
+            *storage = entry;
+            continue;
+        }
+        const auto randomWrite = byName(kernel.randomWrites, entry.name);
+        if (randomWrite != kernel.randomWrites.end()) *randomWrite = entry;
     }
 
     const auto& textures = reflected.GetTextureParams();

@@ -19,6 +19,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/VertexDeclarationGLES.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Meshes/VertexData.h"
 
@@ -27,7 +28,6 @@ namespace
 enum
 {
     kUniformBufferUsage = 8,
-    kFloatRGBATextureFormat = 25,
     kRasterizerDiscardCapability = 17,
 };
 
@@ -222,7 +222,7 @@ float* TextureTFMethod::MapBoneData(size_t floatCount)
 void TextureTFMethod::CommitBoneData()
 {
     GLApiGLES& api = *m_State.api;
-    const int row = api.translation->GetTextureFormatRow(kFloatRGBATextureFormat, false);
+    const int row = api.translation->GetTextureFormatRow(kTexFormatRGBAFloat, false);
     int32_t& texture = m_Textures[m_Ring];
     if (m_Heights[m_Ring] < m_BoneCount)
     {

@@ -150,9 +150,10 @@ TEST(MesaGLESCompute, AppendCounterRoundTripAndSlotHandOver)
 
     {
         LogCapture log;
-        device.UpdateComputeResources(WriteBuffer(second, 0, 0, 1024));
+        device.UpdateComputeResources(WriteBuffer(first, 0, 0, 1024));
         EXPECT_EQ(log.Count("Compute buffer counter offset 1024 is outside the shared counter buffer"), 1);
-        EXPECT_EQ(device.GetCompute().FindBuffer(second)->sharedSlot, 0) << "the refused binding moved nothing";
+        EXPECT_EQ(device.GetCompute().FindBuffer(first)->sharedSlot, 0) << "the refused binding moved nothing";
+        EXPECT_EQ(device.GetCompute().FindBuffer(first)->counterOffset, 0);
     }
     for (uint32_t id : {first, second, counts})
         device.DestroyComputeBuffer(id);
