@@ -19,7 +19,6 @@
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/VertexDeclarationGLES.h"
-#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Meshes/VertexData.h"
 
@@ -29,6 +28,8 @@ enum
 {
     kUniformBufferUsage = 8,
     kRasterizerDiscardCapability = 17,
+    // The GL format row of four 32-bit float channels.
+    kFloatRGBAFormatRow = 25,
 };
 
 struct SkinningProgram
@@ -222,7 +223,7 @@ float* TextureTFMethod::MapBoneData(size_t floatCount)
 void TextureTFMethod::CommitBoneData()
 {
     GLApiGLES& api = *m_State.api;
-    const int row = api.translation->GetTextureFormatRow(kTexFormatRGBAFloat, false);
+    const int row = kFloatRGBAFormatRow;
     int32_t& texture = m_Textures[m_Ring];
     if (m_Heights[m_Ring] < m_BoneCount)
     {

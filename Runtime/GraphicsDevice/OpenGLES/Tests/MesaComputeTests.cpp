@@ -9,6 +9,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/ComputeTestDevice.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
+#include "Runtime/Image/Image.h"
 
 // Compute on Mesa through the device: dispatches, counters, image writes and uniforms, every
 // result read back. The device starts at the compute levels through the shell's API code (4 is
@@ -181,10 +182,10 @@ TEST(MesaGLESCompute, ImageWritesReachARenderTexture)
     device.GetCompute().SetFormatLookup(ComputeTestImageFormat);
 
     ComputeResourceBindings resources;
-    ComputeResourceBindings::RandomWrite image;
-    image.textureID = 7101;
-    image.slot = kComputeRandomWriteImageBit | 0u;
-    resources.randomWrites.push_back(image);
+    ComputeResourceBindings::RandomWrite target;
+    target.textureID = 7101;
+    target.slot = kComputeRandomWriteImageBit | 0u;
+    resources.randomWrites.push_back(target);
     device.UpdateComputeResources(resources);
     EXPECT_GT(FindTextureGLES(7101)->imageWriteStamp, 0u);
     device.DispatchComputeProgram(program, 4, 4, 1);
@@ -193,12 +194,12 @@ TEST(MesaGLESCompute, ImageWritesReachARenderTexture)
     setup.color[0] = surface;
     setup.colorCount = 1;
     device.SetRenderTargets(setup);
-    std::vector<uint8_t> pixels(4 * 4 * 4);
-    ASSERT_TRUE(device.CaptureScreenshot(0, 0, 4, 4, pixels.data()));
+    Image image(4, 4, kTexFormatRGBA32);
+    ASSERT_TRUE(device.ReadbackImage(image, 0, 0, 4, 4, 0, 0));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
         {
-            const uint8_t* p = &pixels[size_t(y * 4 + x) * 4];
+            const uint8_t* p = image.GetRowPtr(y) + x * 4;
             EXPECT_EQ(int(p[0]), int(std::lround(x / 3.0 * 255))) << x << "," << y;
             EXPECT_EQ(int(p[1]), int(std::lround(y / 3.0 * 255))) << x << "," << y;
             EXPECT_EQ(int(p[2]), 255);
