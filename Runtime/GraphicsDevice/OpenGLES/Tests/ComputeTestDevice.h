@@ -6,7 +6,8 @@
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
 
-// The shell's rendering API selected while a device starts: 4 and 5 give the compute levels.
+// The shell's rendering API selected while a device starts: 4 and 5 give the compute levels, 45
+// a desktop core context.
 struct SelectedRenderingApiScope
 {
     explicit SelectedRenderingApiScope(int api) : saved(GetSelectedRenderingAPI()) { SetSelectedRenderingAPI(api); }

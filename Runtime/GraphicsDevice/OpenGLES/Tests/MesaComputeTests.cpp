@@ -73,7 +73,7 @@ TEST(MesaGLESCompute, DispatchFillsAStorageBufferReadWithOneBarrier)
         int renderer;
     };
     for (const Level& level : {Level{"ES 3.1", 4, kGfxRendererOpenGLES3x}, Level{"ES 3.1 AEP", 5, kGfxRendererOpenGLES3x},
-                               Level{"desktop", 3, kGfxRendererOpenGLCore}})
+                               Level{"desktop", 45, kGfxRendererOpenGLCore}})
     {
         SCOPED_TRACE(level.name);
         ComputeTestDevice mesa(level.apiCode, level.renderer);

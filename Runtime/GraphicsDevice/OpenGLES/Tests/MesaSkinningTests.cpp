@@ -236,7 +236,7 @@ TEST(MesaGLESSkinning, EveryStorageMethodMatchesTheProcessorSkin)
         {"one bone per vertex", 1, kGPUSkinPosition | kGPUSkinNormal | kGPUSkinTangent},
         {"positions only", 2, kGPUSkinPosition},
     };
-    for (const Level& level : {Level{"ES 3.0", 3, kGfxRendererOpenGLES3x}, Level{"desktop", 3, kGfxRendererOpenGLCore}})
+    for (const Level& level : {Level{"ES 3.0", 3, kGfxRendererOpenGLES3x}, Level{"desktop", 45, kGfxRendererOpenGLCore}})
     {
         ComputeTestDevice mesa(level.apiCode, level.renderer);
         if (mesa.device == nullptr) continue;
