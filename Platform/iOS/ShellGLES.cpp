@@ -78,12 +78,13 @@ bool InitShellRendering(int)
     MainDisplay& display = Main();
     if (display.context == nullptr)
     {
+        // Codes 4 and 5 (ES 3.1, with or without the extension pack) run in an ES 3 context too.
         int api = GetSelectedRenderingAPI();
         if (api == 0)
             return false;
         eagl::EAGLRenderingAPI wanted = HasCommandLineArgument("force-desktop-glcontext")
                                             ? eagl::kEAGLRenderingAPIDesktopGLCore
-                                            : eagl::EAGLRenderingAPI(api);
+                                            : eagl::EAGLRenderingAPI(api >= 3 && api <= 5 ? 3 : api);
         display.context = eagl::EAGLContext::initWithAPI(wanted);
         if (display.context == nullptr || !eagl::EAGLContext::setCurrentContext(display.context.get()) ||
             !CreateMainFramebuffer(display))

@@ -1,4 +1,5 @@
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/RenderTextureByTextureID.h"
 
 #include <algorithm>
 #include <climits>
@@ -607,6 +608,14 @@ void RegisterRenderSurface(RenderSurfaceBase* surface, RenderTexture* texture)
 void UnregisterRenderSurface(RenderSurfaceBase* surface)
 {
     if (surface != nullptr && s_SurfaceMap != nullptr) s_SurfaceMap->erase(surface);
+}
+
+RenderTexture* FindRenderTextureByTextureID(int32_t textureID)
+{
+    if (textureID == 0 || s_SurfaceMap == nullptr) return nullptr;
+    for (const auto& entry : *s_SurfaceMap)
+        if (entry.second != nullptr && entry.second->GetTextureID() == textureID) return entry.second;
+    return nullptr;
 }
 
 RenderTexture* FindRenderTextureForSurface(RenderSurfaceBase* surface)

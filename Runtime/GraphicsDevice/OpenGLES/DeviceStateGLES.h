@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GraphicsDevice/GfxStateDescriptions.h"
+#include "Runtime/GraphicsDevice/OpenGLES/BarriersGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLHeadersGLES.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rect.h"
@@ -97,6 +98,8 @@ struct DeviceStateGLES
 
     // Surfaces whose mip maps are generated at the start of the next render pass.
     std::vector<RenderSurfaceGLES*> mipGenerationList;
+
+    BarrierStateGLES barriers;
 };
 
 // The device state of the device in use; null before one starts.

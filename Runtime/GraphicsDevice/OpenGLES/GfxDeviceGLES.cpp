@@ -1,4 +1,5 @@
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TransformFeedbackSkinningGLES.h"
 
 #include <algorithm>
 #include <cstring>
@@ -92,6 +93,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DeleteDefaultVertexBuffers();
     ReleaseDynamicVBO();
     m_State.constantBuffers.reset();
+    m_Compute.reset();
+    if (m_ContextMap != nullptr && GetCurrentNativeGLContext() != nullptr) ReleaseSkinningProgramsGLES(m_Api);
     if (m_ContextMap != nullptr) BufferManagerGLES::Destroy();
     if (m_ContextMap != nullptr && GetCurrentNativeGLContext() != nullptr)
     {
@@ -146,6 +149,7 @@ bool GfxDeviceGLES::Init(int apiLevel)
     }
     SetCurrentGLApi(&m_Api);
     m_State.constantBuffers = std::make_unique<ConstantBufferSetGLES>(BufferManagerGLES::Get());
+    m_Compute = std::make_unique<ComputeGLES>(m_Api, m_State);
     // 6.
     RebindBackBuffer(1);
     // 7, 8.
@@ -341,6 +345,7 @@ void GfxDeviceGLES::SetTextures(ShaderStage, int count, const GfxTextureBinding*
             BindTextureUnitGLES(m_State, textures[i].unit, 0, GL_TEXTURE_2D);
             continue;
         }
+        MakeBarrierPendingGLES(m_State.barriers, record->imageWriteStamp, kBarrierTextureFetch);
         BindTextureUnitGLES(m_State, textures[i].unit, int32_t(record->texture),
                             m_Api.translation->GetTextureTarget(record->target));
     }
@@ -355,6 +360,7 @@ TextureGLES* GfxDeviceGLES::TextureForWrite(int32_t textureID, int target)
         record->texture = GLuint(GenTexture(m_Api));
         record->target = target;
     }
+    MakeBarrierPendingGLES(m_State.barriers, record->imageWriteStamp, kBarrierTextureUpdate);
     return record;
 }
 
@@ -464,6 +470,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
         WarningString("RenderTexture: Resolving NULL buffers.");
         return;
     }
+    IssueImmediateBarrierGLES(m_Api, m_State.barriers, record->imageWriteStamp, kBarrierFramebuffer);
     FramebufferGLES& framebuffer = GetFramebuffer();
     framebuffer.BeginRenderPass();
     framebuffer.Resolve(to, from);
@@ -472,6 +479,8 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
 void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase* depthSurface)
 {
     if (depthSurface == nullptr) return;
+    if (const TextureGLES* record = FindTextureGLES(AsGLES(depthSurface)->textureID))
+        IssueImmediateBarrierGLES(m_Api, m_State.barriers, record->imageWriteStamp, kBarrierFramebuffer);
     FramebufferGLES& framebuffer = GetFramebuffer();
     framebuffer.BeginRenderPass();
     framebuffer.ResolveDepthIntoTexture(AsGLES(depthSurface));
@@ -681,6 +690,7 @@ bool GfxDeviceGLES::HandleInvalidState()
 
 void GfxDeviceGLES::ResetDevice()
 {
+    ReleaseSkinningProgramsGLES(m_Api);
     // The pool lets go of every buffer; the constant buffers come back empty on the new pool.
     m_State.constantBuffers.reset();
     BufferManagerGLES::Destroy();
@@ -921,6 +931,7 @@ void GfxDeviceGLES::BeforeDrawCall()
         }
     }
     if (m_State.constantBuffers != nullptr) m_State.constantBuffers->Commit();
+    if (m_Compute != nullptr) m_Compute->BindRandomWriteTargetsForDraw(m_Programs.GetCurrentParameters());
 }
 
 namespace

@@ -3,6 +3,7 @@
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/ComputeGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ContextMapGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
@@ -147,6 +148,8 @@ public:
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      uint32_t channelMask) override;
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    // The arguments come from a compute buffer; an unknown one draws nothing.
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, uint32_t argumentBufferID, uint32_t offset) override;
     size_t GetVertexDeclarationCount() const { return m_VertexDeclarations.GetCount(); }
     int GetDefaultRTFormat() const override;
     int GetDefaultHDRRTFormat() const override;
@@ -160,6 +163,45 @@ public:
                               const uint8_t* const* propertyBlocks) override;
     int GetContextState() override;
     void SetDesktopStateFlag(bool enable) override;
+
+    // Compute (GfxDeviceGLESCompute.cpp); nothing happens without compute support.
+    void SetComputeBufferData(uint32_t bufferID, const void* data, size_t size) override;
+    void GetComputeBufferData(uint32_t bufferID, void* destination, size_t size) override;
+    void CopyComputeBufferCount(uint32_t sourceID, uint32_t destinationID, uint32_t destinationOffset) override;
+    void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
+    void SetRandomWriteTargetBuffer(int index, uint32_t bufferID) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
+    ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override;
+    // The caller's handle is dangling afterwards.
+    void DestroyComputeProgram(ComputeProgram* program) override;
+    using GfxDevice::SetComputeUniform;
+    using GfxDevice::SetupComputeProgramBindings;
+    using GfxDevice::UpdateComputeConstantBuffers;
+    // Mode 0 empties the kernel's lists first, mode 1 only updates their entries, others append.
+    void SetupComputeProgramBindings(ComputeProgram* program, ComputeProgramBindings& kernel,
+                                     std::vector<ComputeUniform>& members, int mode);
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, uint32_t* outIDs) override;
+    void DestroyComputeConstantBuffers(int count, const uint32_t* bufferIDs) override;
+    // Zeroes the identifiers.
+    void DestroyComputeConstantBuffers(int count, uint32_t* bufferIDs);
+    void CreateComputeBuffer(uint32_t bufferID, size_t count, size_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(uint32_t bufferID) override;
+    // The uniform as the program's reflection describes it (SetupComputeProgramBindings' members).
+    void SetComputeUniform(ComputeProgram* program, const ComputeUniform& uniform, size_t sizeBytes,
+                           const void* data);
+    void UpdateComputeConstantBuffers(int count, const uint32_t* bufferIDs, uint32_t dirtyMask, const uint8_t* data,
+                                      const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints);
+    void UpdateComputeResources(const ComputeResourceBindings& resources) override;
+    void DispatchComputeProgram(ComputeProgram* program, int threadGroupsX, int threadGroupsY,
+                                int threadGroupsZ) override;
+    ComputeGLES& GetCompute() { return *m_Compute; }
+
+    // Transform-feedback skinning (GfxDeviceGLESSkinning.cpp); null pose buffers without it.
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* boneMatrices, int count) override;
+    void SkinOnGPU(const GPUSkinningInfo& info) override;
 
     GLApiGLES& GetApi() { return m_Api; }
     DeviceStateGLES& GetState() { return m_State; }
@@ -186,6 +228,7 @@ private:
     DeviceStateGLES m_State;
     GlslProgramBindingGLES m_Programs{*this};
     VertexDeclarationCacheGLES m_VertexDeclarations;
+    std::unique_ptr<ComputeGLES> m_Compute;
     Matrix4x4f m_ViewMatrix;
     GLContextLevel m_Level = 0;
     bool m_Initialized = false;

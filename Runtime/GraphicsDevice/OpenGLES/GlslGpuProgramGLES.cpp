@@ -328,9 +328,13 @@ bool GlslGpuProgramGLES::CompileAndLink(const std::string& text, ChannelAssigns&
 
 void GlslGpuProgramGLES::Reflect(GpuProgramParameters& parameters)
 {
-    GLApiGLES& api = *m_Api;
+    ReflectGLProgram(*m_Api, m_Program, parameters);
+}
+
+void ReflectGLProgram(GLApiGLES& api, int32_t glProgram, GpuProgramParameters& parameters)
+{
     const GraphicsCaps& caps = api.GetCaps();
-    const GLuint program = GLuint(m_Program);
+    const GLuint program = GLuint(glProgram);
     char name[kNameCapacity];
 
     if (caps.hasUniformBuffer)

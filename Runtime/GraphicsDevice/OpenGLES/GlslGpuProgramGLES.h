@@ -71,3 +71,7 @@ private:
 
 void ApplyGlslProgram(GlslGpuProgramGLES& program, const GpuProgramParameters& parameters,
                       const uint8_t* values);
+
+// Reads a linked GL program's uniforms, blocks, samplers, images, storage buffers and counters into
+// the parameters (samplers get consecutive units, blocks the binding of their index).
+void ReflectGLProgram(GLApiGLES& api, int32_t program, GpuProgramParameters& parameters);
