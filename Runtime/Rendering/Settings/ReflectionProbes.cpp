@@ -126,8 +126,6 @@ ReflectionProbes::~ReflectionProbes()
         }
         delete target;
     }
-    for (ReflectionProbe* probe : m_Probes)
-        probe->cubeTarget = nullptr;
     if (m_ProbeCamera != nullptr) DestroyGameObjectHierarchy(*m_ProbeCamera);
 }
 

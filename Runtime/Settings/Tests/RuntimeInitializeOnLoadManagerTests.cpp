@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kits/Qorvax/Qorvax.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Settings/ScriptingInvocationInterface.h"
@@ -234,9 +235,8 @@ TEST_F(RunOnLoadFixture, SceneLoadsInModes2And4RunTheMethods)
     manager->m_AfterMethodExecutionOrders = {AddMethod(1, "Late")};
     RuntimeInitializeOnLoadManager::InitializeClass();
     SetGlobalManagerSlot(kRuntimeInitializeOnLoadManager, manager);
-    // The callbacks do not look at the loaded objects.
-    alignas(16) char queueStorage[16] = {};
-    AwakeFromLoadQueue& queue = *reinterpret_cast<AwakeFromLoadQueue*>(queueStorage);
+    // An empty batch: other modules' scene callbacks (the lightmap merge) read it too.
+    AwakeFromLoadQueue queue(kMemTempAlloc);
 
     for (int mode : {0, 1, 3, 5, 2, 4})
     {

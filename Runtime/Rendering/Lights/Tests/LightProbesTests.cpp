@@ -12,7 +12,7 @@
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
-#include "Runtime/Serialize/Tests/LogCapture.h"
+#include "Runtime/Settings/Tests/LogEntryCapture.h"
 
 namespace
 {
@@ -476,10 +476,11 @@ TEST_F(LightProbesAssetTest, HostileIndicesAreRefusedAtLoad)
         (c.field < 4 ? tet.indices[c.field] : tet.neighbors[c.field - 4]) = c.value;
         const dynamic_array<UInt8> bytes = WriteProbes(damaged);
 
-        LogCapture log;
+        LogEntryCapture log;
         LightProbes read(kMemBaseObject);
         ReadProbes(bytes, read);
-        EXPECT_EQ(log.Count(c.message), 1);
+        ASSERT_EQ(log.messages().size(), 1u);
+        EXPECT_NE(log.messages()[0].find(c.message), std::string::npos) << log.messages()[0];
         EXPECT_EQ(read.GetTetrahedronCount(), 0);
         int cache = 0;
         float w[4], t = 0;
@@ -491,10 +492,11 @@ TEST_F(LightProbesAssetTest, HostileIndicesAreRefusedAtLoad)
     LightProbes noRays(kMemBaseObject);
     TwoTetrahedra().Build(noRays);
     noRays.m_Data.m_Tetrahedralization.m_HullRays.resize_uninitialized(2);
-    LogCapture log;
+    LogEntryCapture log;
     LightProbes read(kMemBaseObject);
     ReadProbes(WriteProbes(noRays), read);
-    EXPECT_EQ(log.Count("Light probes '' are damaged"), 1);
+    ASSERT_EQ(log.messages().size(), 1u);
+    EXPECT_EQ(log.messages()[0].rfind("Light probes '' are damaged", 0), 0u) << log.messages()[0];
     EXPECT_EQ(read.GetTetrahedronCount(), 0);
 }
 
