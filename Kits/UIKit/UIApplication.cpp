@@ -1,5 +1,6 @@
 #include "Kits/UIKit/UIApplication.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -172,7 +173,32 @@ void UIApplication::SendTouches(const std::vector<UITouch>& touches)
 {
     if (m_KeyWindow == nullptr || m_KeyWindow->rootViewController() == nullptr || touches.empty())
         return;
-    SendPhase(m_KeyWindow->rootViewController()->view(), touches.front().phase, touches);
+    UIView* root = m_KeyWindow->rootViewController()->view();
+    std::vector<UITouch> sent = touches;
+    for (UITouch& touch : sent)
+    {
+        if (touch.view == nullptr)
+            touch.view = root;
+        if (touch.identity == 0)
+            touch.identity = 1;
+        auto down = std::find_if(m_DownTouches.begin(), m_DownTouches.end(),
+                                 [&](const UITouch& t) { return t.identity == touch.identity; });
+        if (touch.phase == UITouch::Ended || touch.phase == UITouch::Cancelled)
+        {
+            if (down != m_DownTouches.end())
+                m_DownTouches.erase(down);
+        }
+        else if (down != m_DownTouches.end())
+            *down = touch;
+        else
+            m_DownTouches.push_back(touch);
+    }
+    m_EventTouches = m_DownTouches;
+    for (const UITouch& touch : sent)
+        if (touch.phase == UITouch::Ended || touch.phase == UITouch::Cancelled)
+            m_EventTouches.push_back(touch);
+    SendPhase(root, sent.front().phase, sent);
+    m_EventTouches.clear();
 }
 
 void UIApplication::Rotate(UIInterfaceOrientation orientation)
@@ -234,8 +260,17 @@ bool UIApplication::SendScriptedEvent(const std::string& line)
         UITouch touch;
         if (!(in >> phase >> touch.location.x >> touch.location.y) || kPhases.count(phase) == 0)
             return NSLog("bad scripted event: %s", line.c_str()), false;
-        touch.phase = kPhases.at(phase);
         touch.previousLocation = touch.location;
+        unsigned finger = 1;
+        if (!(in >> finger))
+            finger = 1;
+        if (finger == 0 || finger > 1000)
+            return NSLog("bad scripted event: %s", line.c_str()), false;
+        touch.identity = finger;
+        for (const UITouch& down : m_DownTouches)
+            if (down.identity == touch.identity)
+                touch.previousLocation = down.location;
+        touch.phase = kPhases.at(phase);
         touch.timestamp = NSRunLoop::mainRunLoop().Now();
         SendTouches({touch});
     }
@@ -299,6 +334,9 @@ void UIApplication::Reset()
     m_OpenedURLs.clear();
     m_KeyWindow = nullptr;
     m_Orientation = UIInterfaceOrientationPortrait;
+    m_DownTouches.clear();
+    m_EventTouches.clear();
+    statusBarHeight = 20;
 }
 
 int UIApplicationMain(int, char**, const std::string& delegateClassName)

@@ -57,12 +57,9 @@ struct PlayerShellCallbacks
     // The device exists: the main display's surfaces are made.
     void (*gfxInited)() = nullptr;
     void (*startMotionSensors)() = nullptr;
+    // Reads the gyroscope and device motion into the engine, before the frame's touches.
     void (*updateMotionSensors)() = nullptr;
-    void (*touchUpdate)() = nullptr;
-    void (*showKeyboard)() = nullptr;
     // The application delegate's quit handler; without one a quit request exits with status 0.
     void (*quitHandler)() = nullptr;
 };
 PlayerShellCallbacks& GetPlayerShellCallbacks();
-// A script asked for the on-screen keyboard; the next repaint shows it.
-void RequestKeyboardOnNextRepaint();
