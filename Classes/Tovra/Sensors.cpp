@@ -40,8 +40,10 @@ enum
     kPausedFlagCount = 4,
 };
 
-std::unique_ptr<NSOperationQueue> gSensorQueue;
-std::unique_ptr<CMMotionManager> gMotionManager;
+// Made on start and deleted on stop, never by static destruction (the sensors' statics may be
+// gone by then).
+NSOperationQueue* gSensorQueue = nullptr;
+CMMotionManager* gMotionManager = nullptr;
 // Read by the accelerometer handler on the sensor queue's thread; refreshed on the main thread.
 std::atomic<int> gContentOrientation{1};
 
@@ -228,11 +230,11 @@ void StartMotionUpdates()
 {
     gContentOrientation = CurrentOrientation();
     bool created = false;
-    if (!gSensorQueue)
-        gSensorQueue = std::make_unique<NSOperationQueue>();
-    if (!gMotionManager)
+    if (gSensorQueue == nullptr)
+        gSensorQueue = new NSOperationQueue();
+    if (gMotionManager == nullptr)
     {
-        gMotionManager = std::make_unique<CMMotionManager>();
+        gMotionManager = new CMMotionManager();
         created = true;
     }
     if (GyroscopeEnabled)
@@ -253,29 +255,31 @@ void StartMotionUpdates()
     const int frequency = PlayerGetAccelerometerFrequency();
     if (frequency <= 0)
         return;
-    gMotionManager->startAccelerometerUpdatesToQueue(gSensorQueue.get(), &OnAccelerometerSample);
+    gMotionManager->startAccelerometerUpdatesToQueue(gSensorQueue, &OnAccelerometerSample);
     gMotionManager->accelerometerUpdateInterval = 1.0 / frequency;
 }
 
 void StopMotionUpdates()
 {
-    if (gMotionManager)
+    if (gMotionManager != nullptr)
     {
         gMotionManager->stopGyroUpdates();
         gMotionManager->stopDeviceMotionUpdates();
         gMotionManager->stopAccelerometerUpdates();
     }
     // The queue finishes the samples already handed to it before it goes.
-    gSensorQueue.reset();
-    gMotionManager.reset();
+    delete gSensorQueue;
+    gSensorQueue = nullptr;
+    delete gMotionManager;
+    gMotionManager = nullptr;
 }
 
 void PollMotionSensors()
 {
     const int orientation = CurrentOrientation();
     gContentOrientation = orientation;
-    std::shared_ptr<const CMGyroData> gyro = gMotionManager ? gMotionManager->gyroData() : nullptr;
-    std::shared_ptr<const CMDeviceMotion> motion = gMotionManager ? gMotionManager->deviceMotion() : nullptr;
+    std::shared_ptr<const CMGyroData> gyro = gMotionManager != nullptr ? gMotionManager->gyroData() : nullptr;
+    std::shared_ptr<const CMDeviceMotion> motion = gMotionManager != nullptr ? gMotionManager->deviceMotion() : nullptr;
     const CMGyroData gyroData = gyro ? *gyro : CMGyroData();
     const CMDeviceMotion motionData = motion ? *motion : CMDeviceMotion();
 

@@ -16,7 +16,9 @@ using namespace uikit;
 
 namespace
 {
-std::unique_ptr<KeyboardDelegate> gInstance;
+// Deleted explicitly (clean-up, tests), never by static destruction: its editors reach other
+// areas' statics on the way out.
+KeyboardDelegate* gInstance = nullptr;
 bool gHideInputRequest = false;
 bool gHideInputPending = false;
 
@@ -128,7 +130,7 @@ void UninstallKeyboard(void*)
 {
     if (GetOnScreenKeyboardShell().open == &OpenOnScreenKeyboard)
         GetOnScreenKeyboardShell() = OnScreenKeyboardShell();
-    gInstance.reset();
+    KeyboardDelegate::DestroyInstance();
 }
 
 InitCleanupRegistrar gKeyboardRegistrar(&InstallKeyboardAtStartUp, &UninstallKeyboard);
@@ -160,31 +162,33 @@ bool ContainsEmojiSequence(const std::string& utf8)
 
 void KeyboardDelegate::Initialize()
 {
-    UIKIT_ASSERT(!gInstance && "[KeyboardDelegate Initialize] called after creating keyboard");
-    if (!gInstance)
-        gInstance = std::make_unique<KeyboardDelegate>();
+    UIKIT_ASSERT(gInstance == nullptr && "[KeyboardDelegate Initialize] called after creating keyboard");
+    if (gInstance == nullptr)
+        gInstance = new KeyboardDelegate();
 }
 
 KeyboardDelegate* KeyboardDelegate::Instance()
 {
-    if (!gInstance)
-        gInstance = std::make_unique<KeyboardDelegate>();
-    return gInstance.get();
+    if (gInstance == nullptr)
+        gInstance = new KeyboardDelegate();
+    return gInstance;
 }
 
 KeyboardDelegate* KeyboardDelegate::ExistingInstance()
 {
-    return gInstance.get();
+    return gInstance;
 }
 
 void KeyboardDelegate::DestroyInstance()
 {
-    gInstance.reset();
+    KeyboardDelegate* keyboard = gInstance;
+    gInstance = nullptr;
+    delete keyboard;
 }
 
 KeyboardDelegate::KeyboardDelegate()
 {
-    UIKIT_ASSERT(!gInstance && "You can have only one instance of KeyboardDelegate");
+    UIKIT_ASSERT(gInstance == nullptr && "You can have only one instance of KeyboardDelegate");
 
     textView = std::make_unique<UITextView>(CGRectMake(0, 480, 480, 30));
     textView->delegate = this;
@@ -470,7 +474,7 @@ void KeyboardDelegate::setText(const std::string& text)
 
 void KeyboardDelegate::StartReorientation()
 {
-    KeyboardDelegate* keyboard = gInstance.get();
+    KeyboardDelegate* keyboard = gInstance;
     if (keyboard == nullptr || !keyboard->_active)
         return;
     CATransaction::begin();
@@ -481,7 +485,7 @@ void KeyboardDelegate::StartReorientation()
 
 void KeyboardDelegate::FinishReorientation()
 {
-    KeyboardDelegate* keyboard = gInstance.get();
+    KeyboardDelegate* keyboard = gInstance;
     if (keyboard == nullptr || !keyboard->_rotating)
         return;
     CATransaction::begin();
