@@ -1,7 +1,6 @@
 #include "Kits/CoreMotion/SensorScript.h"
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -180,39 +179,11 @@ bool ApplySensorEvent(const std::string& line)
 
 bool ScheduleSensorScript(const std::string& text)
 {
-    std::vector<std::pair<double, std::string>> events;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line))
-    {
-        size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == '#')
-            continue;
-        std::istringstream in(line);
-        double time;
-        std::string rest;
-        if (!(in >> time) || !std::isfinite(time) || time < 0 || !std::getline(in >> std::ws, rest) || rest.empty())
-        {
-            uikit::NSLog("bad sensor script line: %s", line.c_str());
-            return false;
-        }
-        events.emplace_back(time, rest);
-    }
-    for (const auto& entry : events)
-        uikit::NSRunLoop::mainRunLoop().ScheduleTimer(entry.first, 0, [event = entry.second] { ApplySensorEvent(event); });
-    return true;
+    return uikit::ScheduleTimedScript(text, [](const std::string& event) { ApplySensorEvent(event); }, "sensor");
 }
 
 bool ScheduleSensorScriptFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-    {
-        uikit::NSLog("cannot read sensor script %s", path.c_str());
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ScheduleSensorScript(text.str());
+    return uikit::ScheduleTimedScriptFile(path, [](const std::string& event) { ApplySensorEvent(event); }, "sensor");
 }
 } // namespace coremotion

@@ -1,7 +1,6 @@
 #include "Kits/UIKit/UIApplication.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -261,11 +260,15 @@ bool UIApplication::SendScriptedEvent(const std::string& line)
         if (!(in >> phase >> touch.location.x >> touch.location.y) || kPhases.count(phase) == 0)
             return NSLog("bad scripted event: %s", line.c_str()), false;
         touch.previousLocation = touch.location;
-        unsigned finger = 1;
-        if (!(in >> finger))
-            finger = 1;
-        if (finger == 0 || finger > 1000)
-            return NSLog("bad scripted event: %s", line.c_str()), false;
+        unsigned long finger = 1;
+        std::string number, extra;
+        if (in >> number)
+        {
+            const bool digits = number.size() <= 4 && number.find_first_not_of("0123456789") == std::string::npos;
+            finger = digits ? std::stoul(number) : 0;
+            if (finger == 0 || finger > 1000 || (in >> extra))
+                return NSLog("bad scripted event: %s", line.c_str()), false;
+        }
         touch.identity = finger;
         for (const UITouch& down : m_DownTouches)
             if (down.identity == touch.identity)
@@ -288,41 +291,12 @@ bool UIApplication::SendScriptedEvent(const std::string& line)
 
 bool UIApplication::ScheduleEventScript(const std::string& text)
 {
-    std::vector<std::pair<double, std::string>> events;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line))
-    {
-        size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == '#')
-            continue;
-        std::istringstream in(line);
-        double time;
-        std::string rest;
-        if (!(in >> time) || time < 0 || !std::getline(in >> std::ws, rest) || rest.empty())
-        {
-            NSLog("bad event script line: %s", line.c_str());
-            return false;
-        }
-        events.emplace_back(time, rest);
-    }
-    for (const auto& entry : events)
-        NSRunLoop::mainRunLoop().ScheduleTimer(entry.first, 0,
-                                               [this, event = entry.second] { SendScriptedEvent(event); });
-    return true;
+    return ScheduleTimedScript(text, [this](const std::string& event) { SendScriptedEvent(event); }, "event");
 }
 
 bool UIApplication::ScheduleEventScriptFile(const std::string& path)
 {
-    std::ifstream file(path);
-    if (!file)
-    {
-        NSLog("event script %s cannot be read", path.c_str());
-        return false;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    return ScheduleEventScript(text.str());
+    return ScheduleTimedScriptFile(path, [this](const std::string& event) { SendScriptedEvent(event); }, "event");
 }
 
 void UIApplication::Reset()

@@ -145,9 +145,12 @@ bool UIView::becomeFirstResponder()
         return true;
     if (!canBecomeFirstResponder())
         return false;
-    if (gFirstResponder != nullptr && !gFirstResponder->resignFirstResponder())
-        return false;
+    // The new responder is in place before the old one hears it lost the place, so that what
+    // follows the old one (the system keyboard) sees the hand-over rather than an end.
+    UIView* previous = gFirstResponder;
     gFirstResponder = this;
+    if (previous != nullptr)
+        previous->didResignFirstResponder();
     didBecomeFirstResponder();
     return true;
 }
