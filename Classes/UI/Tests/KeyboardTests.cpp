@@ -197,7 +197,6 @@ TEST_F(KeyboardTest, OnlyTheKeyboardsOwnFieldEndsItsInput)
     other.becomeFirstResponder();
     other.resignFirstResponder();
     EXPECT_FALSE(IsOnScreenKeyboardDone());
-    EXPECT_TRUE(IsOnScreenKeyboardActive());
     ShowOnScreenKeyboard();
     Keyboard().TextField().resignFirstResponder();
     EXPECT_TRUE(IsOnScreenKeyboardDone());

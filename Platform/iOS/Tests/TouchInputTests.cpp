@@ -8,6 +8,7 @@
 #include "Kits/UIKit/UIDevice.h"
 #include "Kits/UIKit/Views.h"
 #include "Platform/iOS/AccelerometerInput.h"
+#include "Platform/iOS/DeviceInfo.h"
 #include "Platform/iOS/KeyboardBridge.h"
 #include "Platform/iOS/MotionInput.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
@@ -61,6 +62,7 @@ protected:
         gTouchMainView = nullptr;
         ResetIOSScreenState();
         uikit::SetDeviceProfile(m_Profile);
+        ResetDeviceInfo();
     }
 
     uikit::UITouch Finger(uint64_t identity, uikit::UITouch::Phase phase, double x, double y, double time = 0)
@@ -286,6 +288,7 @@ TEST_F(TouchTableTest, PressureAndStylusDataFollowTheDevice)
         profile.machine = c.machine;
         profile.systemVersion = c.system;
         uikit::SetDeviceProfile(profile);
+        ResetDeviceInfo();
         m_Main.traitCollection.forceTouchCapability = c.force;
         SetStylusEnabled(c.stylusSwitch);
         CleanupInput();
