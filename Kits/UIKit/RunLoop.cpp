@@ -1,8 +1,13 @@
 #include "Kits/UIKit/RunLoop.h"
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
 #include <utility>
 #include <vector>
+
+#include "Kits/UIKit/SystemLog.h"
 
 namespace uikit
 {
@@ -234,5 +239,44 @@ void CADisplayLink::invalidate()
         m_Loop->InvalidateTimer(m_Timer);
     m_Loop = nullptr;
     m_Timer = 0;
+}
+bool ScheduleTimedScript(const std::string& text, const std::function<void(const std::string&)>& run,
+                         const char* kind)
+{
+    std::vector<std::pair<double, std::string>> events;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        std::istringstream in(line);
+        double time;
+        std::string rest;
+        if (!(in >> time) || !std::isfinite(time) || time < 0 || !std::getline(in >> std::ws, rest) || rest.empty())
+        {
+            NSLog("bad %s script line: %s", kind, line.c_str());
+            return false;
+        }
+        events.emplace_back(time, rest);
+    }
+    for (const auto& entry : events)
+        NSRunLoop::mainRunLoop().ScheduleTimer(entry.first, 0, [run, event = entry.second] { run(event); });
+    return true;
+}
+
+bool ScheduleTimedScriptFile(const std::string& path, const std::function<void(const std::string&)>& run,
+                             const char* kind)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        NSLog("%s script %s cannot be read", kind, path.c_str());
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ScheduleTimedScript(text.str(), run, kind);
 }
 } // namespace uikit

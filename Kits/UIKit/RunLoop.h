@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 // The main run loop. One turn runs, in order, the main-queue blocks queued before the turn began
 // and then the timers that were due when it began (by due time, then by creation); whatever a
@@ -107,6 +108,14 @@ private:
 
 // Calls `fire` on the main run loop after the delay (0: after the current turn).
 void PerformAfterDelay(double delay, std::function<void()> fire);
+
+// Timed scripts: "TIME EVENT..." lines, TIME in seconds from now; lines starting with "#" and
+// empty lines are skipped. Each event is handed to `run` on the main run loop at its time. False
+// (nothing scheduled, the line logged as a bad `kind` script line) when any line is bad.
+bool ScheduleTimedScript(const std::string& text, const std::function<void(const std::string&)>& run,
+                         const char* kind);
+bool ScheduleTimedScriptFile(const std::string& path, const std::function<void(const std::string&)>& run,
+                             const char* kind);
 
 // A timer in step with the display's refresh (60 per second): its target runs every
 // `frameInterval` refreshes; `timestamp` is the time of the refresh being served.

@@ -1,6 +1,6 @@
 #include "Kits/UIKit/UIApplication.h"
 
-#include <fstream>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -187,7 +187,32 @@ void UIApplication::SendTouches(const std::vector<UITouch>& touches)
 {
     if (m_KeyWindow == nullptr || m_KeyWindow->rootViewController() == nullptr || touches.empty())
         return;
-    SendPhase(m_KeyWindow->rootViewController()->view(), touches.front().phase, touches);
+    UIView* root = m_KeyWindow->rootViewController()->view();
+    std::vector<UITouch> sent = touches;
+    for (UITouch& touch : sent)
+    {
+        if (touch.view == nullptr)
+            touch.view = root;
+        if (touch.identity == 0)
+            touch.identity = 1;
+        auto down = std::find_if(m_DownTouches.begin(), m_DownTouches.end(),
+                                 [&](const UITouch& t) { return t.identity == touch.identity; });
+        if (touch.phase == UITouch::Ended || touch.phase == UITouch::Cancelled)
+        {
+            if (down != m_DownTouches.end())
+                m_DownTouches.erase(down);
+        }
+        else if (down != m_DownTouches.end())
+            *down = touch;
+        else
+            m_DownTouches.push_back(touch);
+    }
+    m_EventTouches = m_DownTouches;
+    for (const UITouch& touch : sent)
+        if (touch.phase == UITouch::Ended || touch.phase == UITouch::Cancelled)
+            m_EventTouches.push_back(touch);
+    SendPhase(root, sent.front().phase, sent);
+    m_EventTouches.clear();
 }
 
 void UIApplication::Rotate(UIInterfaceOrientation orientation)
@@ -266,8 +291,21 @@ bool UIApplication::SendScriptedEvent(const std::string& line)
         UITouch touch;
         if (!(in >> phase >> touch.location.x >> touch.location.y) || kPhases.count(phase) == 0)
             return NSLog("bad scripted event: %s", line.c_str()), false;
-        touch.phase = kPhases.at(phase);
         touch.previousLocation = touch.location;
+        unsigned long finger = 1;
+        std::string number, extra;
+        if (in >> number)
+        {
+            const bool digits = number.size() <= 4 && number.find_first_not_of("0123456789") == std::string::npos;
+            finger = digits ? std::stoul(number) : 0;
+            if (finger == 0 || finger > 1000 || (in >> extra))
+                return NSLog("bad scripted event: %s", line.c_str()), false;
+        }
+        touch.identity = finger;
+        for (const UITouch& down : m_DownTouches)
+            if (down.identity == touch.identity)
+                touch.previousLocation = down.location;
+        touch.phase = kPhases.at(phase);
         touch.timestamp = NSRunLoop::mainRunLoop().Now();
         SendTouches({touch});
     }
@@ -285,41 +323,12 @@ bool UIApplication::SendScriptedEvent(const std::string& line)
 
 bool UIApplication::ScheduleEventScript(const std::string& text)
 {
-    std::vector<std::pair<double, std::string>> events;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line))
-    {
-        size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == '#')
-            continue;
-        std::istringstream in(line);
-        double time;
-        std::string rest;
-        if (!(in >> time) || time < 0 || !std::getline(in >> std::ws, rest) || rest.empty())
-        {
-            NSLog("bad event script line: %s", line.c_str());
-            return false;
-        }
-        events.emplace_back(time, rest);
-    }
-    for (const auto& entry : events)
-        NSRunLoop::mainRunLoop().ScheduleTimer(entry.first, 0,
-                                               [this, event = entry.second] { SendScriptedEvent(event); });
-    return true;
+    return ScheduleTimedScript(text, [this](const std::string& event) { SendScriptedEvent(event); }, "event");
 }
 
 bool UIApplication::ScheduleEventScriptFile(const std::string& path)
 {
-    std::ifstream file(path);
-    if (!file)
-    {
-        NSLog("event script %s cannot be read", path.c_str());
-        return false;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    return ScheduleEventScript(text.str());
+    return ScheduleTimedScriptFile(path, [this](const std::string& event) { SendScriptedEvent(event); }, "event");
 }
 
 void UIApplication::Reset()
@@ -332,6 +341,9 @@ void UIApplication::Reset()
     m_OpenedURLs.clear();
     m_KeyWindow = nullptr;
     m_Orientation = UIInterfaceOrientationPortrait;
+    m_DownTouches.clear();
+    m_EventTouches.clear();
+    statusBarHeight = 20;
 }
 
 int UIApplicationMain(int, char**, const char* delegateClassName)

@@ -81,6 +81,8 @@ public:
     void SetKeyWindow(UIWindow* window) { m_KeyWindow = window; }
     UIInterfaceOrientation statusBarOrientation() const { return m_Orientation; }
     void SetStatusBarOrientation(UIInterfaceOrientation orientation);
+    // Points; the shell lays its editors out below it.
+    double statusBarHeight = 20;
 
     // Life-cycle events: the delegate's call, then the notification.
     void Launch(const std::shared_ptr<const NSDictionary>& options);
@@ -104,12 +106,17 @@ public:
 
     // Touches go to the key window's root view; a rotation to the root view controller when it
     // supports the orientation.
+    // A touch without a view is on the root view; one without an identity is finger 1. All
+    // touches of one call share one phase.
     void SendTouches(const std::vector<UITouch>& touches);
+    // While touches are delivered: every touch down on the screen and those of the event (the
+    // event's full set); empty between events.
+    const std::vector<UITouch>& allTouches() const { return m_EventTouches; }
     void Rotate(UIInterfaceOrientation orientation);
 
     // One scripted event line: "active", "resign", "background", "foreground",
     // "memory-warning", "terminate", "screen-connect W H SCALE", "screen-disconnect INDEX",
-    // "touch began|moved|ended|cancelled X Y", "rotate ORIENTATION". False for a line that is
+    // "touch began|moved|ended|cancelled X Y [FINGER]", "rotate ORIENTATION". False for a line that is
     // none of these (logged).
     bool SendScriptedEvent(const std::string& line);
     // Schedules "TIME EVENT..." lines on the main run loop, TIME in seconds from now; lines
@@ -129,6 +136,8 @@ private:
     std::vector<std::string> m_OpenedURLs;
     UIWindow* m_KeyWindow = nullptr;
     UIInterfaceOrientation m_Orientation = UIInterfaceOrientationPortrait;
+    std::vector<UITouch> m_DownTouches;
+    std::vector<UITouch> m_EventTouches;
 };
 
 // Makes the delegate of the named class, launches, becomes active and runs the main run loop

@@ -67,9 +67,18 @@ public:
     std::string identifierForVendor() const;
     // Dotted versions compare part by part as numbers ("9.10" is after "9.2"); missing parts are 0.
     bool SystemVersionAtLeast(const std::string& version) const;
+    // Nested: each begin needs an end.
+    void beginGeneratingDeviceOrientationNotifications() { ++m_OrientationNotifiers; }
+    void endGeneratingDeviceOrientationNotifications()
+    {
+        if (m_OrientationNotifiers > 0)
+            --m_OrientationNotifiers;
+    }
+    bool isGeneratingDeviceOrientationNotifications() const { return m_OrientationNotifiers > 0; }
 
 private:
     UIDevice() = default;
+    int m_OrientationNotifiers = 0;
 };
 
 int CompareVersions(const std::string& a, const std::string& b);

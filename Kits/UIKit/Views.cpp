@@ -150,8 +150,106 @@ UIView::UIView(CGRect frame_) : frame(frame_)
     layer->bounds = bounds();
 }
 
+namespace
+{
+UIView* gFirstResponder = nullptr;
+
+CGPoint Offset(CGPoint p, CGPoint by, double sign)
+{
+    return CGPoint{p.x + sign * by.x, p.y + sign * by.y};
+}
+} // namespace
+
+CGPoint UITouch::locationInView(const UIView* other) const
+{
+    CGPoint inWindow = view != nullptr ? view->convertPointToWindow(location) : location;
+    return other != nullptr ? other->convertPointFromWindow(inWindow) : inWindow;
+}
+
+CGPoint UITouch::previousLocationInView(const UIView* other) const
+{
+    UITouch previous = *this;
+    previous.location = previousLocation;
+    return previous.locationInView(other);
+}
+
+CGPoint UITouch::preciseLocationInView(const UIView* other) const
+{
+    UITouch precise = *this;
+    precise.location = preciseLocation;
+    return precise.locationInView(other);
+}
+
+CGPoint UITouch::precisePreviousLocationInView(const UIView* other) const
+{
+    UITouch precise = *this;
+    precise.location = precisePreviousLocation;
+    return precise.locationInView(other);
+}
+
+CGPoint UIView::convertPointToWindow(CGPoint point) const
+{
+    for (const UIView* v = this; v->m_Superview != nullptr; v = v->m_Superview)
+        point = Offset(point, v->frame.origin, 1);
+    return point;
+}
+
+CGPoint UIView::convertPointFromWindow(CGPoint point) const
+{
+    for (const UIView* v = this; v->m_Superview != nullptr; v = v->m_Superview)
+        point = Offset(point, v->frame.origin, -1);
+    return point;
+}
+
+CGRect UIView::convertRectFromWindow(CGRect rect) const
+{
+    return CGRect{convertPointFromWindow(rect.origin), rect.size};
+}
+
+CGRect UIView::convertRectToWindow(CGRect rect) const
+{
+    return CGRect{convertPointToWindow(rect.origin), rect.size};
+}
+
+bool UIView::becomeFirstResponder()
+{
+    if (gFirstResponder == this)
+        return true;
+    if (!canBecomeFirstResponder())
+        return false;
+    // The new responder is in place before the old one hears it lost the place, so that what
+    // follows the old one (the system keyboard) sees the hand-over rather than an end.
+    UIView* previous = gFirstResponder;
+    gFirstResponder = this;
+    if (previous != nullptr)
+        previous->didResignFirstResponder();
+    didBecomeFirstResponder();
+    return true;
+}
+
+bool UIView::resignFirstResponder()
+{
+    if (gFirstResponder != this)
+        return true;
+    gFirstResponder = nullptr;
+    didResignFirstResponder();
+    return true;
+}
+
+bool UIView::isFirstResponder() const
+{
+    return gFirstResponder == this;
+}
+
+UIView* UIView::FirstResponder()
+{
+    return gFirstResponder;
+}
+
 UIView::~UIView()
 {
+    if (gFirstResponder == this)
+        gFirstResponder = nullptr;
     removeFromSuperview();
     for (UIView* child : m_Subviews)
         child->m_Superview = nullptr;

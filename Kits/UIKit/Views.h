@@ -81,6 +81,11 @@ public:
     int maximumFramesPerSecond() const { return 60; }
 };
 
+class UIView;
+
+// One finger (or stylus) on the screen. The same finger keeps its identity from began to ended,
+// so a receiver that keeps a touch recognises it in later events. Locations are in the touch's
+// view (in window coordinates when it has none).
 struct UITouch
 {
     enum Phase
@@ -91,11 +96,44 @@ struct UITouch
         Ended,
         Cancelled
     };
+    enum Type
+    {
+        Direct = 0,
+        Indirect = 1,
+        Stylus = 2,
+    };
     Phase phase = Began;
     CGPoint location;
     CGPoint previousLocation;
     int tapCount = 1;
     double timestamp = 0;
+    uint64_t identity = 0;
+    UIView* view = nullptr;
+    Type type = Direct;
+    double force = 0, maximumPossibleForce = 0;
+    double majorRadius = 0, majorRadiusTolerance = 0;
+    // Stylus only: the sub-point locations and the pen's angles.
+    CGPoint preciseLocation, precisePreviousLocation;
+    double altitudeAngle = 0, azimuthAngle = 0;
+
+    CGPoint locationInView(const UIView* other) const;
+    CGPoint previousLocationInView(const UIView* other) const;
+    CGPoint preciseLocationInView(const UIView* other) const;
+    CGPoint precisePreviousLocationInView(const UIView* other) const;
+    // Views here never rotate, so the azimuth reads the same in every view.
+    double azimuthAngleInView(const UIView*) const { return azimuthAngle; }
+};
+
+// What the view's environment says about it.
+enum UIForceTouchCapability
+{
+    UIForceTouchCapabilityUnknown = 0,
+    UIForceTouchCapabilityUnavailable = 1,
+    UIForceTouchCapabilityAvailable = 2,
+};
+struct UITraitCollection
+{
+    UIForceTouchCapability forceTouchCapability = UIForceTouchCapabilityUnavailable;
 };
 
 class UIView
@@ -108,6 +146,7 @@ public:
     double contentScaleFactor = 1;
     std::shared_ptr<CALayer> layer = std::make_shared<CALayer>();
     bool multipleTouchEnabled = false;
+    bool hidden = false;
     UIColor backgroundColor;
     CGAffineTransform transform;
     bool autoresizesSubviews = true;
@@ -115,6 +154,20 @@ public:
     bool exclusiveTouch = false;
     bool isAccessibilityElement = false;
     uint64_t accessibilityTraits = 0;
+    UITraitCollection traitCollection;
+
+    // Between this view's coordinates and the window's (the root of its superview chain).
+    CGPoint convertPointToWindow(CGPoint point) const;
+    CGPoint convertPointFromWindow(CGPoint point) const;
+    CGRect convertRectFromWindow(CGRect rect) const;
+    CGRect convertRectToWindow(CGRect rect) const;
+
+    // The responder that receives typed text; one at a time in the application.
+    virtual bool canBecomeFirstResponder() { return false; }
+    bool becomeFirstResponder();
+    bool resignFirstResponder();
+    bool isFirstResponder() const;
+    static UIView* FirstResponder();
 
     void addSubview(UIView* view);
     void removeFromSuperview();
@@ -132,6 +185,11 @@ public:
     virtual void touchesMoved(const std::vector<UITouch>&) {}
     virtual void touchesEnded(const std::vector<UITouch>&) {}
     virtual void touchesCancelled(const std::vector<UITouch>&) {}
+
+protected:
+    // Told when the view gained or lost the first responder.
+    virtual void didBecomeFirstResponder() {}
+    virtual void didResignFirstResponder() {}
 
 private:
     UIView* m_Superview = nullptr;

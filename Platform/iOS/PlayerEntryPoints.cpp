@@ -10,14 +10,17 @@
 
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/DisplaySurfaces.h"
+#include "Platform/iOS/KeyboardBridge.h"
 #include "Platform/iOS/PreferenceStore.h"
 #include "Platform/iOS/ShellGLES.h"
+#include "Platform/iOS/TouchTable.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
@@ -43,7 +46,6 @@
 namespace
 {
 bool gCommandLineSet = false;
-bool gKeyboardRequested = false;
 AssetCatalogFileSystemHandler* gAssetCatalog = nullptr;
 GfxDevice* gDevice = nullptr;
 
@@ -95,6 +97,11 @@ bool CurrentContextHasExtension(const char* name)
 void InstallDeliveryAtStartUp(void*)
 {
     InstallPlayerEventDelivery();
+    // The shell's launch may have put its own in place first.
+    PlayerShellServices& shell = GetPlayerShellServices();
+    if (shell.releaseInputState == nullptr) shell.releaseInputState = &CleanupInput;
+    SceneLoadServices& loading = GetSceneLoadServices();
+    if (loading.hideOnScreenKeyboard == nullptr) loading.hideOnScreenKeyboard = &KeyboardHide;
 }
 
 void UninstallDelivery(void*)
@@ -102,6 +109,8 @@ void UninstallDelivery(void*)
     PlayerLoopServices& services = GetPlayerLoopServices();
     if (services.deliverShellNotifications == &ProcessPendingPlayerEvents) services.deliverShellNotifications = nullptr;
     if (services.isDisplayActive == &IsDisplayRenderedByPlayer) services.isDisplayActive = nullptr;
+    if (GetPlayerShellServices().releaseInputState == &CleanupInput) GetPlayerShellServices().releaseInputState = nullptr;
+    if (GetSceneLoadServices().hideOnScreenKeyboard == &KeyboardHide) GetSceneLoadServices().hideOnScreenKeyboard = nullptr;
 }
 
 InitCleanupRegistrar gPlayerEventRegistrar(&InstallDeliveryAtStartUp, &UninstallDelivery);
@@ -174,6 +183,7 @@ void PlayerStartGraphics()
     if (GetPlayerShellCallbacks().gfxInited != nullptr) GetPlayerShellCallbacks().gfxInited();
     if (!PlayerInitEngineGraphics()) FailStartUp("gfx intialization failed");
     if (GetPlayerShellCallbacks().startMotionSensors != nullptr) GetPlayerShellCallbacks().startMotionSensors();
+    ResetInputForGraphics();
 }
 
 void PlayerLoadFirstScene()
@@ -184,14 +194,7 @@ void PlayerLoadFirstScene()
 
 void PlayerPrepareRepaint()
 {
-    if (!gKeyboardRequested) return;
-    gKeyboardRequested = false;
-    if (GetPlayerShellCallbacks().showKeyboard != nullptr) GetPlayerShellCallbacks().showKeyboard();
-}
-
-void RequestKeyboardOnNextRepaint()
-{
-    gKeyboardRequested = true;
+    KeyboardShowIfRequested();
 }
 
 void PlayerProcessInput()
@@ -199,7 +202,7 @@ void PlayerProcessInput()
     if (GetPlayerPause() != kPlayerRunning) return;
     const PlayerShellCallbacks& shell = GetPlayerShellCallbacks();
     if (shell.updateMotionSensors != nullptr) shell.updateMotionSensors();
-    if (shell.touchUpdate != nullptr) shell.touchUpdate();
+    UpdateTouchesForFrame();
 }
 
 void PlayerRunFrame()

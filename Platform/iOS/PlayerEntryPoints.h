@@ -57,14 +57,11 @@ struct PlayerShellCallbacks
     // The device exists: the main display's surfaces are made.
     void (*gfxInited)() = nullptr;
     void (*startMotionSensors)() = nullptr;
+    // Reads the gyroscope and device motion into the engine, before the frame's touches.
     void (*updateMotionSensors)() = nullptr;
-    void (*touchUpdate)() = nullptr;
-    void (*showKeyboard)() = nullptr;
     // The application delegate's quit handler; without one a quit request exits with status 0.
     void (*quitHandler)() = nullptr;
     // The shut-down is about to destroy the device: the displays' surfaces go first.
     void (*releaseDisplays)() = nullptr;
 };
 PlayerShellCallbacks& GetPlayerShellCallbacks();
-// A script asked for the on-screen keyboard; the next repaint shows it.
-void RequestKeyboardOnNextRepaint();
