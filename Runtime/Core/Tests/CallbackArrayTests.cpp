@@ -82,9 +82,10 @@ TEST(CallbackArray, RegistriesAreProcessWideAndStartEmpty)
 {
     EXPECT_EQ(&GetGlobalCallbacks(), &GetGlobalCallbacks());
     EXPECT_EQ(&GetEngineModuleCallbacks(), &GetEngineModuleCallbacks());
+    // Lists no area registers with at start-up (the lightmap settings take the scene callbacks).
     const GlobalCallbacks& global = GetGlobalCallbacks();
     EXPECT_EQ(global.playerQuit.count, 0u);
-    EXPECT_EQ(global.sceneUnloaded.count, 0u);
+    EXPECT_EQ(global.afterSceneObjectsUnloaded.count, 0u);
     for (const auto& list : global.rendererPrepare)
         EXPECT_EQ(list.count, 0u);
 

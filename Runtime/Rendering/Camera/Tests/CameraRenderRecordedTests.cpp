@@ -52,6 +52,9 @@ protected:
     {
         SetConsoleCallback(&QuietCameraRecordedConsole);
         m_SavedCaps = GetGraphicsCaps();
+        // The recording device stands in for an OpenGL ES 3 device: the scene's GLSL ES programs
+        // are taken at that level.
+        GetGraphicsCaps().apiLevel = 2;
         StartCameraScene(&m_Device);
         s_EventDevice = &m_Device;
         GetCameraRenderServices().commandBufferEvent = RecordCameraEvent;
