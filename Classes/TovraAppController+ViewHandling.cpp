@@ -2,6 +2,7 @@
 // auto-rotates, one per fixed orientation), the launch screen's hand-over and orientation changes.
 #include "Classes/Tovra/DisplayManager.h"
 #include "Classes/TovraAppController.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Kits/UIKit/NSBundle.h"
@@ -124,7 +125,7 @@ void TovraAppController::orientInterface(int orientation)
     TovraViewControllerBase* autorotating = _viewControllerForOrientation[0].get();
     if (orientation == _curOrientation && _rootController != autorotating) return;
     if (Shell().EngineStarted) PlayerFinishRendering();
-    KeyboardStartReorientation();
+    KeyboardDelegate::StartReorientation();
     const bool animations = uikit::UIView::areAnimationsEnabled();
     uikit::UIView::setAnimationsEnabled(false);
     const int previous = _curOrientation;
@@ -133,7 +134,7 @@ void TovraAppController::orientInterface(int orientation)
     interfaceDidChangeOrientationFrom(previous);
     uikit::UIApplication::sharedApplication().SetStatusBarOrientation(uikit::UIInterfaceOrientation(orientation));
     uikit::UIView::setAnimationsEnabled(animations);
-    KeyboardFinishReorientation();
+    KeyboardDelegate::FinishReorientation();
 }
 
 void TovraAppController::checkOrientationRequest()

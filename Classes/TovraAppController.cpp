@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "Classes/Tovra/DisplayManager.h"
+#include "Classes/Tovra/Sensors.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/NSNotificationCenter.h"
 #include "Kits/UIKit/SystemLog.h"
@@ -14,6 +15,7 @@
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Platform/iOS/Notifications.h"
 #include "Platform/iOS/PlayerEntryPoints.h"
+#include "Platform/iOS/TouchTable.h"
 
 namespace
 {
@@ -65,6 +67,13 @@ void ShutdownEngineOnce()
 void QuitThroughController()
 {
     QuitApplication();
+}
+
+// Touch positions are taken in the game view's coordinates.
+uikit::UIView* MainTouchView()
+{
+    TovraAppController* controller = GetAppController();
+    return controller != nullptr ? controller->tovraView() : nullptr;
 }
 } // namespace
 
@@ -212,6 +221,7 @@ bool TovraAppController::didFinishLaunchingWithOptions(uikit::UIApplication&, co
     PlayerShellCallbacks& callbacks = GetPlayerShellCallbacks();
     callbacks.gfxInited = &NotifyGraphicsInited;
     callbacks.releaseDisplays = &ReleaseShellRendering;
+    GetTouchInputShell().mainView = &MainTouchView;
     PlayerStartNoGraphics(uikit::NSBundle::mainBundle().bundlePath().c_str());
     selectRenderingAPI();
     TovraRenderingView::InitializeForAPI(renderingAPI());
@@ -305,6 +315,7 @@ void TovraAppController::applicationWillTerminate(uikit::UIApplication&)
     ShellLine("-> applicationWillTerminate()");
     if (_displayLink != nullptr) _displayLink->invalidate();
     ShutdownEngineOnce();
+    StopMotionUpdates();
 }
 
 bool TovraAppController::openURL(uikit::UIApplication&, const std::string& url)

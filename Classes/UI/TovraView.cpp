@@ -4,10 +4,12 @@
 #include "Classes/Tovra/GlesHelper.h"
 #include "Classes/TovraAppController.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/DisplaySurfaces.h"
 #include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/ShellGLES.h"
+#include "Platform/iOS/TouchTable.h"
 
 namespace
 {
@@ -139,30 +141,25 @@ void TovraView::recreateGLESSurface()
     _recreateView = false;
 }
 
-TouchSinks& GetTouchSinks()
-{
-    static TouchSinks sinks;
-    return sinks;
-}
-
+// The touch set and the event's set of all touches go to the engine's touch table.
 void TovraView::touchesBegan(const std::vector<uikit::UITouch>& touches)
 {
-    if (GetTouchSinks().began != nullptr) GetTouchSinks().began(touches);
+    ProcessTouchesBegan(touches, uikit::UIApplication::sharedApplication().allTouches());
 }
 
 void TovraView::touchesMoved(const std::vector<uikit::UITouch>& touches)
 {
-    if (GetTouchSinks().moved != nullptr) GetTouchSinks().moved(touches);
+    ProcessTouchesMoved(touches, uikit::UIApplication::sharedApplication().allTouches());
 }
 
 void TovraView::touchesEnded(const std::vector<uikit::UITouch>& touches)
 {
-    if (GetTouchSinks().ended != nullptr) GetTouchSinks().ended(touches);
+    ProcessTouchesEnded(touches, uikit::UIApplication::sharedApplication().allTouches());
 }
 
 void TovraView::touchesCancelled(const std::vector<uikit::UITouch>& touches)
 {
-    if (GetTouchSinks().cancelled != nullptr) GetTouchSinks().cancelled(touches);
+    ProcessTouchesCancelled(touches, uikit::UIApplication::sharedApplication().allTouches());
 }
 
 namespace

@@ -63,16 +63,6 @@ public:
     virtual void onTovraUpdateViewLayout() = 0;
 };
 
-// Where the main view's touches go (the input code fills these; empty: dropped).
-struct TouchSinks
-{
-    void (*began)(const std::vector<uikit::UITouch>&) = nullptr;
-    void (*moved)(const std::vector<uikit::UITouch>&) = nullptr;
-    void (*ended)(const std::vector<uikit::UITouch>&) = nullptr;
-    void (*cancelled)(const std::vector<uikit::UITouch>&) = nullptr;
-};
-TouchSinks& GetTouchSinks();
-
 // A plug-in's listener of the view controllers' notifications: each handler that is set
 // observes its notification.
 struct TovraViewControllerListener

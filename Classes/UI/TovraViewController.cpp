@@ -1,6 +1,7 @@
 #include "Classes/UI/TovraViewController.h"
 
 #include "Classes/TovraAppController.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/TovraView.h"
 #include "Kits/UIKit/NSBundle.h"
@@ -30,22 +31,6 @@ void AddRotationHandlers(std::type_index cls, RotationHandler willRotate, Rotati
     ObjCSetKnownInstanceMethod(table, cls, kDidRotateSelector, std::move(didRotate));
 }
 
-KeyboardReorientationHooks& GetKeyboardReorientationHooks()
-{
-    static KeyboardReorientationHooks hooks;
-    return hooks;
-}
-
-void KeyboardStartReorientation()
-{
-    if (GetKeyboardReorientationHooks().start != nullptr) GetKeyboardReorientationHooks().start();
-}
-
-void KeyboardFinishReorientation()
-{
-    if (GetKeyboardReorientationHooks().finish != nullptr) GetKeyboardReorientationHooks().finish();
-}
-
 namespace
 {
 bool InfoBool(const char* key, bool absent)
@@ -66,7 +51,7 @@ void ShellWillRotate(TovraViewControllerBase&, const RotationCall& call)
 {
     uikit::UIView::setAnimationsEnabled(PlayerGetUseOSAutorotation());
     if (TovraAppController* app = GetAppController()) app->interfaceWillChangeOrientationTo(call.orientation);
-    KeyboardStartReorientation();
+    KeyboardDelegate::StartReorientation();
     PostViewControllerNotification("kTovraInterfaceWillChangeOrientation");
 }
 
@@ -74,7 +59,7 @@ void ShellDidRotate(TovraViewControllerBase& controller, const RotationCall& cal
 {
     controller.view()->layoutIfNeeded();
     if (TovraAppController* app = GetAppController()) app->interfaceDidChangeOrientationFrom(call.orientation);
-    KeyboardFinishReorientation();
+    KeyboardDelegate::FinishReorientation();
     uikit::UIView::setAnimationsEnabled(true);
     PostViewControllerNotification("kTovraInterfaceDidChangeOrientation");
 }
@@ -86,12 +71,12 @@ void ShellTransition(TovraViewControllerBase& controller, const RotationCall& ca
     if ((controller.supportedInterfaceOrientations() & (1u << unsigned(to))) != 0)
     {
         uikit::UIView::setAnimationsEnabled(PlayerGetUseOSAutorotation());
-        KeyboardStartReorientation();
+        KeyboardDelegate::StartReorientation();
         if (TovraAppController* app = GetAppController()) app->interfaceWillChangeOrientationTo(to);
         call.coordinator->animateAlongsideTransition(nullptr, [&controller, from] {
             controller.view()->layoutIfNeeded();
             if (TovraAppController* app = GetAppController()) app->interfaceDidChangeOrientationFrom(from);
-            KeyboardFinishReorientation();
+            KeyboardDelegate::FinishReorientation();
             uikit::UIView::setAnimationsEnabled(true);
         });
     }

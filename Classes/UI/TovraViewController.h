@@ -28,15 +28,6 @@ ClassHandlerTable<RotationHandler>& RotationHandlerTable();
 void AddRotationHandlers(std::type_index cls, RotationHandler willRotate, RotationHandler didRotate,
                          RotationHandler transition);
 
-// The on-screen keyboard's part in a rotation (the keyboard fills these; empty: nothing).
-struct KeyboardReorientationHooks
-{
-    void (*start)() = nullptr;
-    void (*finish)() = nullptr;
-};
-KeyboardReorientationHooks& GetKeyboardReorientationHooks();
-void KeyboardStartReorientation();
-void KeyboardFinishReorientation();
 
 class TovraViewControllerBase : public uikit::UIViewController
 {

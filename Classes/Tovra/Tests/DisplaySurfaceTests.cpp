@@ -89,6 +89,12 @@ public:
     // display's present.
     void DrawHalvesAndPresent()
     {
+        DrawHalves();
+        device->PresentFrame();
+    }
+
+    void DrawHalves()
+    {
         TovraDisplaySurfaceGLES* surface = Surface();
         PlayerStartFrame(surface->engineColorBuffer, surface->engineDepthBuffer);
         RenderTargetSetup setup;
@@ -103,7 +109,14 @@ public:
         device->SetScissorRect(RectT<int>(w / 2, 0, w - w / 2, h));
         device->Clear(kGfxClearAll, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
         device->DisableScissor();
-        device->PresentFrame();
+    }
+
+    // What a screenshot reads of the engine's back buffer before the present.
+    Rgba CapturedPixel(int x, int y)
+    {
+        uint8_t bytes[4] = {};
+        EXPECT_TRUE(device->CaptureScreenshot(x, y, 1, 1, bytes));
+        return Rgba{bytes[0], bytes[1], bytes[2], bytes[3]};
     }
 
     // The presented image's pixel, counted from the top-left as the layer keeps it.
@@ -181,7 +194,15 @@ TEST_P(DisplaySurfaceConfigurationTest, KnownColoursReachTheLayer)
             if (framebuffer != 0) EXPECT_EQ(FramebufferStatus(framebuffer), GLenum(GL_FRAMEBUFFER_COMPLETE));
     }
 
-    fixture.DrawHalvesAndPresent();
+    fixture.DrawHalves();
+    // A multisampled back buffer is read only once resolved, at the present.
+    if (!c.multisample)
+    {
+        const int w = int(s->targetW), h = int(s->targetH);
+        EXPECT_EQ(fixture.CapturedPixel(w / 4, h / 2), kRed);
+        EXPECT_EQ(fixture.CapturedPixel(3 * w / 4, h / 2), kGreen);
+    }
+    fixture.device->PresentFrame();
     ASSERT_EQ(fixture.view.layer->presentCount, 1u);
     ASSERT_EQ(fixture.view.layer->presented.width, kLayerW);
     ASSERT_EQ(fixture.view.layer->presented.height, kLayerH);

@@ -737,7 +737,9 @@ bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, uint8
     if (rgbaDestination == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0) return false;
     FramebufferGLES& framebuffer = GetFramebuffer();
     framebuffer.BeginRenderPass();
-    BindFramebuffer(m_Api, 1, GLint(m_ContextMap->GetDefaultFramebuffer()));
+    // The back buffer the frame went to: the context's own unless the shell handed its surface's
+    // framebuffer over, as the headless shell does (the context then has no complete one).
+    BindFramebuffer(m_Api, 1, framebuffer.GetDefaultFramebufferName());
     m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgbaDestination);
     return true;
 }
