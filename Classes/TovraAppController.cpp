@@ -314,8 +314,10 @@ void TovraAppController::applicationWillTerminate(uikit::UIApplication&)
 {
     ShellLine("-> applicationWillTerminate()");
     if (_displayLink != nullptr) _displayLink->invalidate();
-    ShutdownEngineOnce();
+    // Sensors first: their queue thread hands samples to the engine and its memory is the
+    // engine's, so both go while the engine still runs.
     StopMotionUpdates();
+    ShutdownEngineOnce();
 }
 
 bool TovraAppController::openURL(uikit::UIApplication&, const std::string& url)

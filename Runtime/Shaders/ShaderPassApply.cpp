@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/MurmurHash.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -68,11 +69,21 @@ Pass* ErrorShaderPass()
 }
 
 // One value stream per stage, rebuilt every draw on the main thread.
+GpuProgramValueBuffer s_StageValues[kShaderStageCount];
+
 GpuProgramValueBuffer& StageValues(int stage)
 {
-    static GpuProgramValueBuffer buffers[kShaderStageCount];
-    return buffers[stage];
+    return s_StageValues[stage];
 }
+
+// The streams' memory is the engine's: it goes back at engine clean-up, not at process exit.
+void ReleaseStageValues(void*)
+{
+    for (GpuProgramValueBuffer& buffer : s_StageValues)
+        buffer.clear_dealloc();
+}
+
+InitCleanupRegistrar s_StageValuesRegistrar(nullptr, ReleaseStageValues);
 } // namespace
 
 void PassState::SelectVariants(Shader* shader, ProgramVariant* variants[kProgramSlotCount],

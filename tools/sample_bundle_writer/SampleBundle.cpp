@@ -237,10 +237,10 @@ bool MakeSampleQuadAssets(TemporaryObjects& objects, SampleQuadAssets& out, std:
 }
 
 
-// A shader object holding the stored form of the source (not parsed: it is only written).
-Shader* MakeStoredShader(TemporaryObjects& objects, const ShaderAssetSource& source)
+// A shader object read from the stored form of the source (not parsed: it is only written, as
+// `bytes`).
+Shader* MakeStoredShader(TemporaryObjects& objects, const ShaderAssetSource& source, std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> bytes;
     if (!WriteShaderAssetBytes(source, bytes)) return nullptr;
     auto* shader = static_cast<Shader*>(objects.Produce(Shader::kClassID));
     if (shader == nullptr) return nullptr;
@@ -279,8 +279,9 @@ Quaternionf AxisAngle(const Vector3f& axis, float degrees)
 // The first lit scene's objects, added to the level file.
 bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, std::string& error)
 {
-    Shader* lambert = MakeStoredShader(objects, scene_shaders::LambertShader());
-    Shader* sky = MakeStoredShader(objects, scene_shaders::SkyboxShader());
+    std::vector<uint8_t> lambertBytes, skyBytes;
+    Shader* lambert = MakeStoredShader(objects, scene_shaders::LambertShader(), lambertBytes);
+    Shader* sky = MakeStoredShader(objects, scene_shaders::SkyboxShader(), skyBytes);
     const Vector3f groundCorners[4] = {Vector3f(-12, 0, -10), Vector3f(-12, 0, 25), Vector3f(12, 0, 25),
                                        Vector3f(12, 0, -10)};
     const Vector3f quadCorners[4] = {Vector3f(-0.8f, -0.8f, 0), Vector3f(0.8f, -0.8f, 0), Vector3f(0.8f, 0.8f, 0),
@@ -300,7 +301,9 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
     target->SetHeight(96);
     target->SetColorFormat(kRTFormatARGB32);
     target->SetDepthFormat(kDepthFormat24);
-    for (Object* asset : std::initializer_list<Object*>{lambert, sky, ground, quad, target})
+    file.AddStoredForm(*lambert, next++, std::move(lambertBytes));
+    file.AddStoredForm(*sky, next++, std::move(skyBytes));
+    for (Object* asset : std::initializer_list<Object*>{ground, quad, target})
         file.Add(*asset, next++);
 
     auto material = [&](Shader* shader, const char* name, const ColorRGBAf& color) {
@@ -541,6 +544,12 @@ void ContentFileBuilder::Add(Object& object, SInt64 localIdentifier)
     m_LocalIdentifiers[object.GetInstanceID()] = localIdentifier;
 }
 
+void ContentFileBuilder::AddStoredForm(Object& object, SInt64 localIdentifier, std::vector<uint8_t> bytes)
+{
+    Add(object, localIdentifier);
+    m_StoredForms[localIdentifier] = std::move(bytes);
+}
+
 void ContentFileBuilder::AddScriptData(SInt64 localIdentifier, std::vector<uint8_t> bytes)
 {
     m_ScriptData[localIdentifier] = std::move(bytes);
@@ -597,11 +606,18 @@ bool ContentFileBuilder::Write(const std::string& path)
         }
 
         dynamic_array<UInt8> bytes(kMemTempAlloc);
-        MemoryCacheWriter cache(bytes);
-        BinaryWriteTransfer transfer(kTransferFileReferences);
-        transfer.SetupWrite(cache);
-        object->TransferBinaryWrite(transfer);
-        transfer.CompleteWriting();
+        if (auto stored = m_StoredForms.find(localIdentifier); stored != m_StoredForms.end())
+        {
+            bytes.assign(stored->second.begin(), stored->second.end());
+        }
+        else
+        {
+            MemoryCacheWriter cache(bytes);
+            BinaryWriteTransfer transfer(kTransferFileReferences);
+            transfer.SetupWrite(cache);
+            object->TransferBinaryWrite(transfer);
+            transfer.CompleteWriting();
+        }
         if (auto data = m_ScriptData.find(localIdentifier); data != m_ScriptData.end())
             bytes.insert(bytes.end(), data->second.data(), data->second.data() + data->second.size());
         writer.AddObject(localIdentifier, SInt16(classID), bytes.data(), bytes.size(), classID);

@@ -17,6 +17,9 @@ public:
     // References to the object are stored as references into the file at the path (relative to the
     // Data folder), where it has the local identifier.
     void AddExternal(Object& object, const std::string& path, SInt64 localIdentifier);
+    // The object is stored as these bytes rather than through its transfer: a shader keeps its
+    // compiled programs only in this form (its transfer writes none).
+    void AddStoredForm(Object& object, SInt64 localIdentifier, std::vector<uint8_t> bytes);
     // Stored after the object's own data: a script component's fields laid out from a field list.
     void AddScriptData(SInt64 localIdentifier, std::vector<uint8_t> bytes);
     // A player build stores no type trees; its objects are read in the current layout.
@@ -32,6 +35,7 @@ private:
     std::vector<std::string> m_ExternalPaths;
     std::map<SInt32, FileReference> m_ExternalReferences;
     std::map<SInt64, std::vector<uint8_t>> m_ScriptData;
+    std::map<SInt64, std::vector<uint8_t>> m_StoredForms;
     bool m_WriteTypeTrees = true;
 };
 
