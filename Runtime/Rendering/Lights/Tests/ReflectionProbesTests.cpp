@@ -203,7 +203,7 @@ TEST_F(ReflectionProbesTest, PerProbeArrays)
 
 TEST_F(ReflectionProbesTest, ChoiceAndBlendOfProbes)
 {
-    struct ProbeSpec
+    struct ProbeRow
     {
         Vector3f centre, size;
         int importance;
@@ -212,7 +212,7 @@ TEST_F(ReflectionProbesTest, ChoiceAndBlendOfProbes)
     struct Case
     {
         const char* what;
-        std::vector<ProbeSpec> probes;
+        std::vector<ProbeRow> probes;
         AABB renderer;
         int usage;
         int anchor;                  // index of the anchor's probe, or -1
@@ -248,10 +248,10 @@ TEST_F(ReflectionProbesTest, ChoiceAndBlendOfProbes)
         SCOPED_TRACE(c.what);
         ReflectionProbes local;
         std::vector<std::unique_ptr<ProbeDouble>> probes;
-        for (const ProbeSpec& spec : c.probes)
+        for (const ProbeRow& row : c.probes)
         {
-            probes.push_back(CubeProbe(spec.centre, spec.size, spec.importance));
-            probes.back()->boxProjection = spec.boxProjection;
+            probes.push_back(CubeProbe(row.centre, row.size, row.importance));
+            probes.back()->boxProjection = row.boxProjection;
             local.AddProbe(*probes.back());
         }
         local.RebuildProbeData();
