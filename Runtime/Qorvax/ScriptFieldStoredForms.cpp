@@ -405,11 +405,6 @@ void ReadStoredNestedClassArray(const FieldCommandData& data, CommandExecutionCo
     transfer.EndTransfer();
 }
 
-template <template <int> class Handler, size_t... I>
-void FillStoredSlots(SerializationCommandHandler (&slots)[kScriptFieldSlotCount], std::index_sequence<I...>)
-{
-    ((slots[I] = &Handler<int(I)>::Run), ...);
-}
 template <int Slot> struct BuildFieldOf
 {
     static void Run(const FieldCommandData& d, CommandExecutionContext& c) { BuildField<Slot>(d, c); }
@@ -434,15 +429,15 @@ void InstallStoredFormTransferHandlers(uint8_t kind, ScriptTransferHandlers& han
     switch (kind)
     {
     case kScriptTypeTreeBuild:
-        FillStoredSlots<BuildFieldOf>(handlers.field, slots);
-        FillStoredSlots<BuildArrayOf>(handlers.array, slots);
+        FillHandlerSlots<BuildFieldOf>(handlers.field, slots);
+        FillHandlerSlots<BuildArrayOf>(handlers.array, slots);
         handlers.nestedClass = &BuildNestedClass;
         handlers.nestedClassArray = &BuildNestedClassArray;
         handlers.arrayField = &BuildArrayFieldCommand;
         break;
     case kScriptTypeTreeRead:
-        FillStoredSlots<ReadStoredFieldOf>(handlers.field, slots);
-        FillStoredSlots<ReadStoredArrayOf>(handlers.array, slots);
+        FillHandlerSlots<ReadStoredFieldOf>(handlers.field, slots);
+        FillHandlerSlots<ReadStoredArrayOf>(handlers.array, slots);
         handlers.nestedClass = &ReadStoredNestedClass;
         handlers.nestedClassArray = &ReadStoredNestedClassArray;
         handlers.arrayField = &ReadArrayFieldCommand;

@@ -456,11 +456,6 @@ void RemapArrayFieldCommand(const FieldCommandData& data, CommandExecutionContex
     if (RemapperOf(context).GetWriteBack() && accessor.IsValid()) accessor.Set(slot);
 }
 
-template <template <int> class Handler, size_t... I>
-void FillSlots(SerializationCommandHandler (&slots)[kScriptFieldSlotCount], std::index_sequence<I...>)
-{
-    ((slots[I] = &Handler<int(I)>::Run), ...);
-}
 template <class Reader> struct ReadersOf
 {
     template <int Slot> struct Field
@@ -488,20 +483,20 @@ void InstallScriptFieldTransferHandlers(uint8_t kind, ScriptTransferHandlers& ha
     switch (kind)
     {
     case kScriptBinaryRead:
-        FillSlots<ReadersOf<BinaryReadTransfer>::Field>(handlers.field, slots);
-        FillSlots<ReadersOf<BinaryReadTransfer>::Array>(handlers.array, slots);
+        FillHandlerSlots<ReadersOf<BinaryReadTransfer>::Field>(handlers.field, slots);
+        FillHandlerSlots<ReadersOf<BinaryReadTransfer>::Array>(handlers.array, slots);
         handlers.arrayField = &ReadArrayFieldCommand;
         handlers.nestedClassArray = &ReadNestedClassArray<BinaryReadTransfer>;
         break;
     case kScriptSwappedBinaryRead:
-        FillSlots<ReadersOf<SwappedBinaryReadTransfer>::Field>(handlers.field, slots);
-        FillSlots<ReadersOf<SwappedBinaryReadTransfer>::Array>(handlers.array, slots);
+        FillHandlerSlots<ReadersOf<SwappedBinaryReadTransfer>::Field>(handlers.field, slots);
+        FillHandlerSlots<ReadersOf<SwappedBinaryReadTransfer>::Array>(handlers.array, slots);
         handlers.arrayField = &ReadArrayFieldCommand;
         handlers.nestedClassArray = &ReadNestedClassArray<SwappedBinaryReadTransfer>;
         break;
     case kScriptBinaryWrite:
-        FillSlots<WriteFieldOf>(handlers.field, slots);
-        FillSlots<WriteArrayOf>(handlers.array, slots);
+        FillHandlerSlots<WriteFieldOf>(handlers.field, slots);
+        FillHandlerSlots<WriteArrayOf>(handlers.array, slots);
         handlers.nestedClassArray = &WriteNestedClassArray;
         break;
     case kScriptPPtrRemap:

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Qorvax/ScriptingArraySlot.h"
@@ -149,6 +150,13 @@ struct SerializationCommandList
     size_t size() const { return commands.size(); }
     bool empty() const { return commands.empty(); }
 };
+
+// Every slot's handler of a kind: `Handler<Slot>::Run`, one instantiation per slot.
+template <template <int> class Handler, size_t... I>
+void FillHandlerSlots(SerializationCommandHandler (&slots)[kScriptFieldSlotCount], std::index_sequence<I...>)
+{
+    ((slots[I] = &Handler<int(I)>::Run), ...);
+}
 
 // The handlers one transfer kind puts into its commands. A slot left null serves its fields
 // with no command run.
