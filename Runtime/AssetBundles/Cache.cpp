@@ -91,6 +91,9 @@ void Cache::AddEntry(const std::string& folder, uint32_t size)
     if (!ReadEntryInfoFile(folder, &time, nullptr)) time = 0;
 
     RecursiveMutexGuard lock(m_Mutex);
+    // The scan sized this folder outside the lock; trimming may have deleted it since, and a
+    // record of a missing folder would hold its bytes for good.
+    if (!DirectoryExists(folder.c_str())) return;
     // An entry a bundle still uses stays, however old.
     if (time > 0 && int64_t(time) < int64_t(Now()) - m_ExpirationDelay && m_FoldersInUse.count(folder) == 0)
     {

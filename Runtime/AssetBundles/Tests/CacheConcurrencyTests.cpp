@@ -24,11 +24,14 @@ TEST_F(CacheConcurrency, ScanDownloadsAndTrimmingShareTheCache)
     std::thread downloads(
         [&]
         {
+            // As a real download does: written aside, then moved in and marked in one step, so
+            // the trimmer never sees a half-made or unmarked fresh folder.
             for (int i = 0; i < 40; ++i)
             {
-                const std::string entry = MakeEntry(folder, "download" + std::to_string(i), 10, DaysAgo(1));
-                cache.MarkFolderInUse(entry);
-                cache.AddEntry(entry, uint32_t(GetFolderSizeRecursive(entry)));
+                const std::string name = "download" + std::to_string(i);
+                const std::string staged = MakeEntry(m_Root + "/Staging", name, 10, DaysAgo(1));
+                const std::string entry = folder + "/" + name;
+                ASSERT_TRUE(cache.ReplaceEntry(staged, entry, uint32_t(GetFolderSizeRecursive(staged))));
                 cache.UnmarkFolderInUse(entry);
             }
         });
