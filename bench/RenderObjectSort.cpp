@@ -1,5 +1,7 @@
 // The render loops' parallel sort of records against std::sort of the same keys, at 1,000, 10,000
-// and 100,000 records. Prints the ratios after the runs.
+// and 100,000 records. Prints the ratios after the runs. Each run cycles through eight lists of
+// random keys, as frames bring different records: a single list can hand the sort one unlucky
+// pivot whose cost says nothing about the rest.
 #include <benchmark/benchmark.h>
 
 #include "bench/RatioReporter.h"
@@ -14,23 +16,30 @@
 
 namespace
 {
-std::vector<DepthPassEntry> RandomEntries(size_t count)
+using EntryLists = std::vector<std::vector<DepthPassEntry>>;
+
+EntryLists RandomEntryLists(size_t count)
 {
-    std::mt19937 rng(7);
-    std::vector<DepthPassEntry> entries(count);
-    for (size_t i = 0; i < count; ++i)
-        entries[i] = {uint32_t(rng()), int32_t(i), 0, nullptr, 0, 0.0f};
-    return entries;
+    EntryLists lists(8);
+    for (size_t list = 0; list < lists.size(); ++list)
+    {
+        std::mt19937 rng(uint32_t(list + 1));
+        lists[list].resize(count);
+        for (size_t i = 0; i < count; ++i)
+            lists[list][i] = {uint32_t(rng()), int32_t(i), 0, nullptr, 0, 0.0f};
+    }
+    return lists;
 }
 
 void BM_ParallelSort(benchmark::State& state)
 {
-    const std::vector<DepthPassEntry> source = RandomEntries(size_t(state.range(0)));
+    const EntryLists sources = RandomEntryLists(size_t(state.range(0)));
     std::vector<DepthPassEntry> work;
+    size_t next = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        work = source;
+        work = sources[next++ % sources.size()];
         state.ResumeTiming();
         JobGroupHandle fence = SortRenderObjects<DepthPassSortOrder>(work.data(), work.data() + work.size(), {});
         WaitForJobGroup(fence);
@@ -40,12 +49,13 @@ void BM_ParallelSort(benchmark::State& state)
 
 void BM_StdSort(benchmark::State& state)
 {
-    const std::vector<DepthPassEntry> source = RandomEntries(size_t(state.range(0)));
+    const EntryLists sources = RandomEntryLists(size_t(state.range(0)));
     std::vector<DepthPassEntry> work;
+    size_t next = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        work = source;
+        work = sources[next++ % sources.size()];
         state.ResumeTiming();
         std::sort(work.begin(), work.end(),
                   [](const DepthPassEntry& a, const DepthPassEntry& b) { return a.sortKey < b.sortKey; });

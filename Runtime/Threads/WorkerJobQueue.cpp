@@ -1,5 +1,6 @@
 #include "Runtime/Threads/WorkerJobQueue.h"
 
+#include <chrono>
 #include <climits>
 #include <new>
 #include <sched.h>
@@ -83,11 +84,52 @@ void ReturnNode(JobNode* node)
     s_Pools->freeNodes.Push(node);
 }
 
-// Waiting threads spin with the processor's hint first and then give their time slice away, so
-// that a waiter never starves the worker it waits for on a busy machine.
-void Backoff(unsigned& spins)
+uint64_t MonotonicNanoseconds()
 {
-    if (++spins < 64)
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
+// A frame's jobs end within tens of microseconds: a thread that gave its time slice away at once
+// would come back only when the scheduler next picks it, which on a busy machine is milliseconds
+// later. So waiters spin with the processor's hint for this long, then yield on every round, so
+// that a long wait never starves the worker it waits for.
+constexpr uint64_t kSpinBeforeYieldNanoseconds = 50000;
+// Work comes in bursts (the jobs of one culling or sorting step, then the next step): an idle
+// worker watches the queues this long before it sleeps, so the next burst finds it awake and its
+// producer makes no system call to wake it.
+constexpr uint64_t kWorkerIdleSpinNanoseconds = 50000;
+// The clock is read once every this many spins.
+constexpr unsigned kSpinsPerClockRead = 32;
+
+// Spin state of one wait; the first call starts its clock.
+struct SpinWait
+{
+    unsigned spins = 0;
+    uint64_t start = 0;
+    bool yielding = false;
+
+    // True while the wait is still in its spinning phase (the caller then spins once more).
+    bool StillSpinning(uint64_t limit)
+    {
+        if (yielding)
+            return false;
+        if (spins++ % kSpinsPerClockRead == 0)
+        {
+            const uint64_t now = MonotonicNanoseconds();
+            if (start == 0)
+                start = now;
+            else if (now - start >= limit)
+                yielding = true;
+        }
+        return !yielding;
+    }
+};
+
+void Backoff(SpinWait& wait)
+{
+    if (wait.StillSpinning(kSpinBeforeYieldNanoseconds))
         SpinYield();
     else
         sched_yield();
@@ -219,15 +261,22 @@ void WorkerJobQueue::SetWorkerPriority(int priority)
 void* WorkerJobQueue::WorkerLoop(void* argument)
 {
     WorkerJobQueue* queue = static_cast<WorkerJobQueue*>(argument);
+    SpinWait idle;
     while (queue->m_QuitMode.load() != 1)
     {
         if (queue->ExecuteOneReadyJob() || queue->ProcessPendingGroup())
+        {
+            idle = SpinWait();
             continue;
+        }
         // A thread in the middle of taking a pending group may be about to push jobs.
-        if (queue->m_ThreadsTakingPending.load() == 0)
-            queue->m_WorkerSemaphore.Wait();
-        else
+        if (queue->m_ThreadsTakingPending.load() != 0 || idle.StillSpinning(kWorkerIdleSpinNanoseconds))
+        {
             SpinYield();
+            continue;
+        }
+        idle = SpinWait();
+        queue->m_WorkerSemaphore.Wait();
     }
     return nullptr;
 }
@@ -493,7 +542,7 @@ void WorkerJobQueue::PushReadyList(JobNode* first, JobNode* last)
 
 void WorkerJobQueue::HelpUntilDone(JobGroup* group, uint64_t version)
 {
-    unsigned spins = 0;
+    SpinWait wait;
     while (!IsGroupDone(group, version))
     {
         TaggedPointer state = group->state.Load();
@@ -507,7 +556,7 @@ void WorkerJobQueue::HelpUntilDone(JobGroup* group, uint64_t version)
             continue;
         if (CurrentThreadIsMainThread() && TakeQueuedGroup(m_MainThreadGroups, false))
             continue;
-        Backoff(spins);
+        Backoff(wait);
     }
 }
 
@@ -581,9 +630,9 @@ bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll, std::ato
         // its last job has published completion.
         if (after == 0)
         {
-            unsigned spins = 0;
+            SpinWait wait;
             while (group->state.LoadTag() & 1)
-                Backoff(spins);
+                Backoff(wait);
             ReturnGroupToPool(group);
         }
         return true;
@@ -619,7 +668,7 @@ void WorkerJobQueue::WaitForGroup(JobGroup* group, uint64_t version, bool helpMa
     if (IsGroupDone(group, version))
         return;
     const bool onMainThread = CurrentThreadIsMainThread();
-    unsigned spins = 0;
+    SpinWait wait;
 
     if (group->kind.load(std::memory_order_relaxed) == kJobScheduleMainThread)
     {
@@ -627,7 +676,7 @@ void WorkerJobQueue::WaitForGroup(JobGroup* group, uint64_t version, bool helpMa
         {
             if (onMainThread ? TakeQueuedGroup(m_MainThreadGroups, false) : ExecuteOneReadyJob())
                 continue;
-            Backoff(spins);
+            Backoff(wait);
         }
         return;
     }
@@ -646,6 +695,6 @@ void WorkerJobQueue::WaitForGroup(JobGroup* group, uint64_t version, bool helpMa
             continue;
         if (m_WorkerCount == 0 && ProcessPendingGroup())
             continue;
-        Backoff(spins);
+        Backoff(wait);
     }
 }

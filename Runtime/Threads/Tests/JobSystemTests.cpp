@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <set>
 #include <atomic>
 #include <thread>
@@ -339,6 +341,32 @@ TEST_P(JobSystemConcurrency, MainThreadGroupsRunOnlyOnTheMainThread)
     EnqueueJob(handle, RecordThread, &ranOn, kJobScheduleMainThread);
     WaitForJobGroup(handle);
     EXPECT_TRUE(pthread_equal(ranOn, CurrentThreadID()));
+}
+
+// Workers spin briefly after a burst of jobs, then must sleep: a worker that kept spinning would
+// hold a core for as long as the game has no jobs.
+TEST_P(JobSystemConcurrency, IdleWorkersSleepAfterABurstAndWakeForTheNext)
+{
+    ScopedJobSystem jobs(GetParam());
+    std::atomic<int> counter{0};
+    JobGroupHandle handle;
+    EnqueueParallelJob(handle, CountCall, &counter, 16, nullptr);
+    WaitForJobGroup(handle);
+
+    timespec before{}, after{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+    const double idleCpuMs = (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6;
+    EXPECT_LT(idleCpuMs, 20.0) << "workers kept running while there was nothing to do";
+
+    // Asleep, they still take the next burst.
+    for (int flags : {int(kJobScheduleQueued), int(kJobScheduleNow)})
+    {
+        EnqueueParallelJob(handle, CountCall, &counter, 16, nullptr, flags);
+        WaitForJobGroup(handle);
+    }
+    EXPECT_EQ(counter.load(), 48);
 }
 
 TEST(JobSystem, ZeroWorkersMeanTheWaiterRunsTheJob)
