@@ -240,10 +240,11 @@ void BindFramebufferGLES(int binding, uint32_t framebuffer)
         return;
     }
     const eagl::EAGLContext* context = eagl::EAGLContext::currentContext();
+    const GLFunctionsGLES& gl = GetShellGL();
     if (context != nullptr && context->API() == eagl::kEAGLRenderingAPIOpenGLES2)
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     else
-        glBindFramebuffer(binding == 0 ? GL_DRAW_FRAMEBUFFER : GL_READ_FRAMEBUFFER, framebuffer);
+        gl.glBindFramebuffer(binding == 0 ? GL_DRAW_FRAMEBUFFER : GL_READ_FRAMEBUFFER, framebuffer);
 }
 
 void SetBackBufferSurfaces(RenderSurfaceBase* colour, RenderSurfaceBase* depth, uint32_t framebuffer)
