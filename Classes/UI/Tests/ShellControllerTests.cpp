@@ -121,21 +121,45 @@ TEST(ShellRendering, DisplayLinkFollowsTheTargetRateAndAcceptsInputOnlyAtFullRat
     SetTargetFrameRate(-1);
 }
 
+// The main display with its surface on the Metal kit, for one test.
+class MetalMainDisplay
+{
+public:
+    MetalMainDisplay()
+    {
+        mtl::SetMetalRequested(true);
+        SetSelectedRenderingAPI(apiMetal);
+        DisplayManager::Initialize();
+        main = DisplayManager::Instance().mainDisplay();
+        main->createWithWindow(&m_Window, &m_View);
+        RenderingSurfaceParams params{};
+        main->recreateSurface(params);
+    }
+    ~MetalMainDisplay()
+    {
+        DisplayManager::Destroy();
+        SetCurrentMetalCommandBuffer(nullptr);
+        SetSelectedRenderingAPI(0);
+        mtl::SetMetalRequested(false);
+    }
+    MetalMainDisplay(const MetalMainDisplay&) = delete;
+    MetalMainDisplay& operator=(const MetalMainDisplay&) = delete;
+
+    DisplayConnection* main = nullptr;
+
+private:
+    uikit::UIWindow m_Window{uikit::CGRectMake(0, 0, 40, 20)};
+    uikit::UIView m_View{uikit::CGRectMake(0, 0, 40, 20)};
+};
+
 TEST(ShellRendering, PresentsNothingWhileInactiveOrSkipped)
 {
     // The main display on the Metal kit: a present applies a pending resolution request, which
     // shows whether the present ran.
     ShellFixture shell;
     shell.InstallController();
-    mtl::SetMetalRequested(true);
-    SetSelectedRenderingAPI(apiMetal);
-    uikit::UIWindow window(uikit::CGRectMake(0, 0, 40, 20));
-    uikit::UIView view(uikit::CGRectMake(0, 0, 40, 20));
-    DisplayManager::Initialize();
-    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
-    main->createWithWindow(&window, &view);
-    RenderingSurfaceParams params{};
-    main->recreateSurface(params);
+    MetalMainDisplay metal;
+    DisplayConnection* main = metal.main;
     struct Case
     {
         bool resigned, skip;
@@ -150,10 +174,6 @@ TEST(ShellRendering, PresentsNothingWhileInactiveOrSkipped)
         EXPECT_EQ(main->needsRecreateSurface(), !c.presents) << c.resigned << c.skip;
     }
     EXPECT_EQ(main->surface()->targetW, 10u);
-    DisplayManager::Destroy();
-    SetCurrentMetalCommandBuffer(nullptr);
-    SetSelectedRenderingAPI(0);
-    mtl::SetMetalRequested(false);
 }
 
 TEST(ShellRendering, RunFrameRunsItsStepsInOrder)
@@ -163,15 +183,8 @@ TEST(ShellRendering, RunFrameRunsItsStepsInOrder)
     // to its frame end, and the buffer is committed at the engine's end of frame.
     ShellFixture shell;
     ShellTestController& app = shell.InstallController();
-    mtl::SetMetalRequested(true);
-    SetSelectedRenderingAPI(apiMetal);
-    uikit::UIWindow window(uikit::CGRectMake(0, 0, 40, 20));
-    uikit::UIView view(uikit::CGRectMake(0, 0, 40, 20));
-    DisplayManager::Initialize();
-    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
-    main->createWithWindow(&window, &view);
-    RenderingSurfaceParams params{};
-    main->recreateSurface(params);
+    MetalMainDisplay metal;
+    DisplayConnection* main = metal.main;
     app.SetMainDisplay(main);
     TovraDisplaySurfaceMTL* surface = main->surfaceMTL();
     ASSERT_NE(surface, nullptr);
@@ -229,10 +242,6 @@ TEST(ShellRendering, RunFrameRunsItsStepsInOrder)
     hooks.startDisplayFrames = startDisplays;
     services = savedServices;
     app.frameRun = nullptr;
-    DisplayManager::Destroy();
-    SetCurrentMetalCommandBuffer(nullptr);
-    SetSelectedRenderingAPI(0);
-    mtl::SetMetalRequested(false);
 }
 
 TEST(ShellMainView, LayoutReportsSizeAndOrientationAndMarksOnlyAChange)
