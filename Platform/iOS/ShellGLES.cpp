@@ -7,8 +7,6 @@
 #include "Kits/EAGL/EAGLContext.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/Core/CommandLine.h"
-#include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
-#include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
 
 namespace
 {
@@ -49,35 +47,6 @@ bool CreateMainFramebuffer(MainDisplay& display)
 namespace
 {
 int gChosenRenderingAPI = 0;
-const GLFunctionsGLES* gShellGLTable = nullptr;
-
-// The process's exported entry points, for the shell's GL work before the device exists.
-const GLFunctionsGLES& ExportedGL()
-{
-    static const GLFunctionsGLES table = [] {
-        GLFunctionsGLES functions;
-#define TOVRA_SHELL_LOAD(name) functions.name = reinterpret_cast<decltype(functions.name)>(GetGLProcAddress(#name));
-#define TOVRA_SHELL_LOAD_TYPED(name, type) TOVRA_SHELL_LOAD(name)
-        TOVRA_GLES_FUNCTIONS(TOVRA_SHELL_LOAD, TOVRA_SHELL_LOAD_TYPED, TOVRA_SHELL_LOAD_TYPED)
-#undef TOVRA_SHELL_LOAD
-#undef TOVRA_SHELL_LOAD_TYPED
-        return functions;
-    }();
-    return table;
-}
-} // namespace
-
-const GLFunctionsGLES& GetShellGL()
-{
-    if (gShellGLTable != nullptr) return *gShellGLTable;
-    const DeviceStateGLES* state = GetCurrentDeviceStateGLES();
-    if (state != nullptr && state->realDevice != nullptr && state->api != nullptr) return *state->api;
-    return ExportedGL();
-}
-
-void SetShellGLTable(const GLFunctionsGLES* table)
-{
-    gShellGLTable = table;
 }
 
 int GetSelectedRenderingAPI()

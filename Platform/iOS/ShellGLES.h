@@ -33,13 +33,6 @@ eagl::EAGLContext* GetMasterGLContext();
 // a present goes to the display's presentation (null: the off-screen framebuffer again).
 void SetMainDisplayGLContext(eagl::EAGLContext* context, void (*present)());
 
-// The GL entry points of the shell's surface code: the device's table while there is an OpenGL ES
-// device, the process's own before; a test may put a recording table in their place (null goes
-// back).
-struct GLFunctionsGLES;
-const GLFunctionsGLES& GetShellGL();
-void SetShellGLTable(const GLFunctionsGLES* table);
-
 // Deletes the main context and its framebuffer (the shell's shutdown; tests between cases).
 void ShutdownShellRendering();
 
