@@ -182,6 +182,7 @@ TEST(ShellRendering, RunFrameRunsItsStepsInOrder)
     // command buffer exists from the start of the frame, the display's drawable from its frame start
     // to its frame end, and the buffer is committed at the engine's end of frame.
     ShellFixture shell;
+    ShellManagers managers;
     ShellTestController& app = shell.InstallController();
     MetalMainDisplay metal;
     DisplayConnection* main = metal.main;
@@ -234,8 +235,9 @@ TEST(ShellRendering, RunFrameRunsItsStepsInOrder)
     // A paused engine repaints without a frame.
     trace.clear();
     SetPlayerPause(kPlayerPaused);
+    EXPECT_TRUE(PlayerIsPaused());
     app.TovraAppController::repaint();
-    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(trace.empty()) << ::testing::PrintToString(trace);
     SetPlayerPause(kPlayerRunning);
 
     callbacks = savedCallbacks;
