@@ -193,14 +193,15 @@ void RunFrame()
         if (shell.EngineShutDown) return;
         DisplayManager::Instance().endFrameRendering();
         PlayerEndFrame();
+        // Input already pending is handled with the frame's context still current.
+        uikit::NSRunLoop& loop = uikit::NSRunLoop::mainRunLoop();
+        if (!shell.referenceDateSet)
+        {
+            shell.referenceDateSet = true;
+            shell.referenceDate = loop.Now();
+        }
+        if (shell.AcceptInputEachFrame) loop.acceptInputForMode(shell.referenceDate);
     }
-    uikit::NSRunLoop& loop = uikit::NSRunLoop::mainRunLoop();
-    if (!shell.referenceDateSet)
-    {
-        shell.referenceDateSet = true;
-        shell.referenceDate = loop.Now();
-    }
-    if (shell.AcceptInputEachFrame) loop.acceptInputForMode(shell.referenceDate);
     if (TovraAppController* app = GetAppController()) app->didRunFrame();
 }
 

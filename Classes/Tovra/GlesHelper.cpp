@@ -1,7 +1,5 @@
 #include "Classes/Tovra/GlesHelper.h"
 
-#include <EGL/egl.h>
-
 #include <cassert>
 #include <cstdio>
 
@@ -10,6 +8,7 @@
 #include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
+#include "Runtime/GraphicsDevice/OpenGLES/GLFunctionsGLES.h"
 
 bool SupportsDiscardFramebuffer = false;
 bool SupportsMultisample = false;
@@ -21,53 +20,36 @@ constexpr GLenum kRGBA8 = 0x8058;
 constexpr GLenum kDepth24Stencil8 = 0x88F0;
 constexpr GLenum kDepthComponent24 = 0x81A6;
 
-using DiscardFramebufferProc = void (*)(GLenum, GLsizei, const GLenum*);
-using RenderbufferStorageMultisampleProc = void (*)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
-using ResolveMultisampleProc = void (*)();
-
 void (*s_FrameResolved)() = nullptr;
 
-// Suffixed entry points exist only where their extension is advertised; EGL answers a stub for
-// any name, so they are looked up only then.
-template <class Proc> Proc ExtensionProc(const char* extension, const char* name)
-{
-    return PlayerHasGLExtension(extension) ? reinterpret_cast<Proc>(eglGetProcAddress(name)) : nullptr;
-}
-
+// A record without a context (a test's) speaks the API it was made for.
 int ContextAPI(const TovraDisplaySurfaceGLES* surface)
 {
-    return surface->context != nullptr ? int(surface->context->API()) : apiOpenGLES3;
+    if (surface->context != nullptr) return int(surface->context->API());
+    return surface->api == apiOpenGLES2 ? apiOpenGLES2 : apiOpenGLES3;
 }
 
-void StorageMultisample(const TovraDisplaySurfaceGLES* surface, GLsizei samples, GLenum format, GLsizei width,
-                        GLsizei height)
+// Callers check SupportsMultisample first (on OpenGL ES 2, the multisample extension). The storage
+// is given whether or not discarding is supported: a buffer left without storage would make the
+// framebuffer incomplete.
+void StorageMultisample(GLsizei samples, GLenum format, GLsizei width, GLsizei height)
 {
-    if (ContextAPI(surface) >= apiOpenGLES3)
-    {
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
-        return;
-    }
-    // The storage is given whenever the call exists, whether or not discarding is supported: a
-    // buffer left without storage would make the framebuffer incomplete.
-    static const auto storage = ExtensionProc<RenderbufferStorageMultisampleProc>(
-        "GL_APPLE_framebuffer_multisample", "glRenderbufferStorageMultisampleAPPLE");
-    if (storage != nullptr) storage(GL_RENDERBUFFER, samples, format, width, height);
+    const GLFunctionsGLES& gl = GetShellGL();
+    if (gl.glRenderbufferStorageMultisample != nullptr)
+        gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
 }
 
 void Discard(const TovraDisplaySurfaceGLES* surface, GLenum target, GLsizei count, const GLenum* attachments)
 {
+    const GLFunctionsGLES& gl = GetShellGL();
     if (ContextAPI(surface) >= apiOpenGLES3)
     {
-        glInvalidateFramebuffer(target, count, attachments);
+        gl.glInvalidateFramebuffer(target, count, attachments);
         return;
     }
-    if (!SupportsDiscardFramebuffer) return;
-    static const auto discard =
-        ExtensionProc<DiscardFramebufferProc>("GL_EXT_discard_framebuffer", "glDiscardFramebufferEXT");
-    if (discard != nullptr) discard(target, count, attachments);
+    if (SupportsDiscardFramebuffer && gl.glDiscardFramebufferEXT != nullptr)
+        gl.glDiscardFramebufferEXT(target, count, attachments);
 }
-
-
 } // namespace
 
 #define TOVRA_GL_CHECK() CheckGLError(__FILE__, __LINE__)
@@ -117,7 +99,7 @@ void DetachLayerStorage(eagl::EAGLContext* context)
 
 void CheckGLError(const char* file, int line)
 {
-    const GLenum error = glGetError();
+    const GLenum error = GetShellGL().glGetError();
     if (error != GL_NO_ERROR) std::printf("OpenGLES error 0x%04X in %s:%i\n", unsigned(error), file, line);
 }
 
@@ -153,47 +135,47 @@ void CreateSystemSurfaceGLES(TovraDisplaySurfaceGLES* surface)
     GLContextScope scope(surface->context.get());
     surface->layer->opaque = true;
     surface->colorFormat = kRGBA8;
-    glGenRenderbuffers(1, &surface->systemColorRB);
+    GetShellGL().glGenRenderbuffers(1, &surface->systemColorRB);
     TOVRA_GL_CHECK();
-    glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRB);
+    GetShellGL().glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRB);
     TOVRA_GL_CHECK();
     AttachLayerStorage(surface->context.get(), surface->layer);
-    glGenFramebuffers(1, &surface->systemFB);
+    GetShellGL().glGenFramebuffers(1, &surface->systemFB);
     TOVRA_GL_CHECK();
     BindFramebufferGLES(0, surface->systemFB);
     TOVRA_GL_CHECK();
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->systemColorRB);
+    GetShellGL().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->systemColorRB);
     TOVRA_GL_CHECK();
 }
 
 void DestroySystemSurfaceGLES(TovraDisplaySurfaceGLES* surface)
 {
     GLContextScope scope(surface->context.get());
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    GetShellGL().glBindRenderbuffer(GL_RENDERBUFFER, 0);
     TOVRA_GL_CHECK();
     BindFramebufferGLES(0, 0);
     TOVRA_GL_CHECK();
     if (surface->systemColorRB != 0)
     {
-        glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRB);
+        GetShellGL().glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRB);
         TOVRA_GL_CHECK();
         DetachLayerStorage(surface->context.get());
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        GetShellGL().glBindRenderbuffer(GL_RENDERBUFFER, 0);
         TOVRA_GL_CHECK();
-        glDeleteRenderbuffers(1, &surface->systemColorRB);
+        GetShellGL().glDeleteRenderbuffers(1, &surface->systemColorRB);
         TOVRA_GL_CHECK();
         surface->systemColorRB = 0;
     }
     // Without a target or multisample framebuffer the depth buffer hangs on the system one.
     if (surface->targetFB == 0 && surface->msaaFB == 0 && surface->depthRB != 0)
     {
-        glDeleteRenderbuffers(1, &surface->depthRB);
+        GetShellGL().glDeleteRenderbuffers(1, &surface->depthRB);
         TOVRA_GL_CHECK();
         surface->depthRB = 0;
     }
     if (surface->systemFB != 0)
     {
-        glDeleteFramebuffers(1, &surface->systemFB);
+        GetShellGL().glDeleteFramebuffers(1, &surface->systemFB);
         TOVRA_GL_CHECK();
         surface->systemFB = 0;
     }
@@ -207,47 +189,47 @@ void CreateTargetSurfaceGLES(TovraDisplaySurfaceGLES* surface)
     {
         // Texture-cache targets are made as plain textures here: the cache's textures cannot be
         // rendered into on this machine.
-        glGenTextures(1, &surface->targetColorRT);
+        GetShellGL().glGenTextures(1, &surface->targetColorRT);
         TOVRA_GL_CHECK();
         GLint previous = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        GetShellGL().glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
         TOVRA_GL_CHECK();
-        glBindTexture(GL_TEXTURE_2D, surface->targetColorRT);
+        GetShellGL().glBindTexture(GL_TEXTURE_2D, surface->targetColorRT);
         TOVRA_GL_CHECK();
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        GetShellGL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         TOVRA_GL_CHECK();
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        GetShellGL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         TOVRA_GL_CHECK();
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        GetShellGL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         TOVRA_GL_CHECK();
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        GetShellGL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         TOVRA_GL_CHECK();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(surface->targetW), GLsizei(surface->targetH), 0, GL_RGBA,
+        GetShellGL().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(surface->targetW), GLsizei(surface->targetH), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
         TOVRA_GL_CHECK();
-        glGenFramebuffers(1, &surface->targetFB);
+        GetShellGL().glGenFramebuffers(1, &surface->targetFB);
         TOVRA_GL_CHECK();
         BindFramebufferGLES(0, surface->targetFB);
         TOVRA_GL_CHECK();
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface->targetColorRT, 0);
+        GetShellGL().glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface->targetColorRT, 0);
         TOVRA_GL_CHECK();
-        glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+        GetShellGL().glBindTexture(GL_TEXTURE_2D, GLuint(previous));
         TOVRA_GL_CHECK();
     }
     if (SupportsMultisample && surface->msaaSamples > 1)
     {
-        glGenRenderbuffers(1, &surface->msaaColorRB);
+        GetShellGL().glGenRenderbuffers(1, &surface->msaaColorRB);
         TOVRA_GL_CHECK();
-        glBindRenderbuffer(GL_RENDERBUFFER, surface->msaaColorRB);
+        GetShellGL().glBindRenderbuffer(GL_RENDERBUFFER, surface->msaaColorRB);
         TOVRA_GL_CHECK();
-        glGenFramebuffers(1, &surface->msaaFB);
+        GetShellGL().glGenFramebuffers(1, &surface->msaaFB);
         TOVRA_GL_CHECK();
         BindFramebufferGLES(0, surface->msaaFB);
         TOVRA_GL_CHECK();
-        StorageMultisample(surface, surface->msaaSamples, surface->colorFormat, GLsizei(surface->targetW),
+        StorageMultisample(surface->msaaSamples, surface->colorFormat, GLsizei(surface->targetW),
                            GLsizei(surface->targetH));
         TOVRA_GL_CHECK();
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->msaaColorRB);
+        GetShellGL().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->msaaColorRB);
         TOVRA_GL_CHECK();
     }
 }
@@ -257,7 +239,7 @@ void DestroyTargetSurfaceGLES(TovraDisplaySurfaceGLES* surface)
     GLContextScope scope(surface->context.get());
     if (surface->targetColorRT != 0 && surface->cvTextureCache == nullptr)
     {
-        glDeleteTextures(1, &surface->targetColorRT);
+        GetShellGL().glDeleteTextures(1, &surface->targetColorRT);
         TOVRA_GL_CHECK();
     }
     surface->targetColorRT = 0;
@@ -271,13 +253,13 @@ void DestroyTargetSurfaceGLES(TovraDisplaySurfaceGLES* surface)
     for (GLuint* framebuffer : {&surface->targetFB, &surface->msaaFB})
         if (*framebuffer != 0)
         {
-            glDeleteFramebuffers(1, framebuffer);
+            GetShellGL().glDeleteFramebuffers(1, framebuffer);
             TOVRA_GL_CHECK();
             *framebuffer = 0;
         }
     if (surface->msaaColorRB != 0)
     {
-        glDeleteRenderbuffers(1, &surface->msaaColorRB);
+        GetShellGL().glDeleteRenderbuffers(1, &surface->msaaColorRB);
         TOVRA_GL_CHECK();
         surface->msaaColorRB = 0;
     }
@@ -289,15 +271,15 @@ void CreateDepthSurfaceGLES(TovraDisplaySurfaceGLES* surface)
     if (surface->disableDepthAndStencil) return;
     GLContextScope scope(surface->context.get());
     surface->depthFormat = SupportsPackedDepthStencil ? kDepth24Stencil8 : kDepthComponent24;
-    glGenRenderbuffers(1, &surface->depthRB);
+    GetShellGL().glGenRenderbuffers(1, &surface->depthRB);
     TOVRA_GL_CHECK();
-    glBindRenderbuffer(GL_RENDERBUFFER, surface->depthRB);
+    GetShellGL().glBindRenderbuffer(GL_RENDERBUFFER, surface->depthRB);
     TOVRA_GL_CHECK();
     if (!SupportsMultisample || surface->msaaSamples <= 1)
-        glRenderbufferStorage(GL_RENDERBUFFER, surface->depthFormat, GLsizei(surface->targetW),
+        GetShellGL().glRenderbufferStorage(GL_RENDERBUFFER, surface->depthFormat, GLsizei(surface->targetW),
                               GLsizei(surface->targetH));
     else
-        StorageMultisample(surface, surface->msaaSamples, surface->depthFormat, GLsizei(surface->targetW),
+        StorageMultisample(surface->msaaSamples, surface->depthFormat, GLsizei(surface->targetW),
                            GLsizei(surface->targetH));
     TOVRA_GL_CHECK();
     const GLuint framebuffer = surface->msaaFB != 0 ? surface->msaaFB
@@ -305,11 +287,11 @@ void CreateDepthSurfaceGLES(TovraDisplaySurfaceGLES* surface)
                                                         : surface->systemFB;
     BindFramebufferGLES(0, framebuffer);
     TOVRA_GL_CHECK();
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, surface->depthRB);
+    GetShellGL().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, surface->depthRB);
     TOVRA_GL_CHECK();
     if (SupportsPackedDepthStencil)
     {
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, surface->depthRB);
+        GetShellGL().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, surface->depthRB);
         TOVRA_GL_CHECK();
     }
 }
@@ -318,7 +300,7 @@ void DestroyDepthSurfaceGLES(TovraDisplaySurfaceGLES* surface)
 {
     if (surface->depthRB == 0) return;
     GLContextScope scope(surface->context.get());
-    glDeleteRenderbuffers(1, &surface->depthRB);
+    GetShellGL().glDeleteRenderbuffers(1, &surface->depthRB);
     TOVRA_GL_CHECK();
     surface->depthRB = 0;
 }
@@ -390,13 +372,12 @@ void PreparePresentGLES(TovraDisplaySurfaceGLES* surface)
             if (ContextAPI(surface) >= apiOpenGLES3)
             {
                 const GLint w = GLint(surface->targetW), h = GLint(surface->targetH);
-                glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                GetShellGL().glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             }
             else
             {
-                static const auto resolve = ExtensionProc<ResolveMultisampleProc>(
-                    "GL_APPLE_framebuffer_multisample", "glResolveMultisampleFramebufferAPPLE");
-                if (resolve != nullptr) resolve();
+                if (GetShellGL().glResolveMultisampleFramebufferAPPLE != nullptr)
+                    GetShellGL().glResolveMultisampleFramebufferAPPLE();
             }
             TOVRA_GL_CHECK();
         }
@@ -448,12 +429,12 @@ void PresentGLES(TovraDisplaySurfaceGLES* surface)
     // binding; the reading one is put back here, where the device's binding cache expects it.
     GLint reading = 0;
     const bool separateReading = ContextAPI(surface) >= apiOpenGLES3;
-    if (separateReading) glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
-    glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRB);
+    if (separateReading) GetShellGL().glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+    GetShellGL().glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRB);
     TOVRA_GL_CHECK();
     surface->context->presentRenderbuffer(GL_RENDERBUFFER);
     TOVRA_GL_CHECK();
-    if (separateReading) glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(reading));
+    if (separateReading) GetShellGL().glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(reading));
 }
 
 void StartFrameRenderingGLES(TovraDisplaySurfaceGLES*)

@@ -12,6 +12,7 @@
 #include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/BlitQuadGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
@@ -230,6 +231,39 @@ void DestroyRenderSurface(RenderSurfaceBase*& surface)
     device->DestroyRenderSurface(surface);
 }
 
+namespace
+{
+const GLFunctionsGLES* gShellGLTable = nullptr;
+
+// The process's exported entry points, for the shell's GL work before the device exists.
+const GLFunctionsGLES& ExportedGL()
+{
+    static const GLFunctionsGLES table = [] {
+        GLFunctionsGLES functions;
+#define TOVRA_SHELL_LOAD(name) functions.name = reinterpret_cast<decltype(functions.name)>(GetGLProcAddress(#name));
+#define TOVRA_SHELL_LOAD_TYPED(name, type) TOVRA_SHELL_LOAD(name)
+        TOVRA_GLES_FUNCTIONS(TOVRA_SHELL_LOAD, TOVRA_SHELL_LOAD_TYPED, TOVRA_SHELL_LOAD_TYPED)
+#undef TOVRA_SHELL_LOAD
+#undef TOVRA_SHELL_LOAD_TYPED
+        return functions;
+    }();
+    return table;
+}
+} // namespace
+
+const GLFunctionsGLES& GetShellGL()
+{
+    if (gShellGLTable != nullptr) return *gShellGLTable;
+    const DeviceStateGLES* state = GetCurrentDeviceStateGLES();
+    if (state != nullptr && state->realDevice != nullptr && state->api != nullptr) return *state->api;
+    return ExportedGL();
+}
+
+void SetShellGLTable(const GLFunctionsGLES* table)
+{
+    gShellGLTable = table;
+}
+
 void BindFramebufferGLES(int binding, uint32_t framebuffer)
 {
     GfxDeviceGLES* device = CurrentDeviceGLES();
@@ -240,10 +274,11 @@ void BindFramebufferGLES(int binding, uint32_t framebuffer)
         return;
     }
     const eagl::EAGLContext* context = eagl::EAGLContext::currentContext();
+    const GLFunctionsGLES& gl = GetShellGL();
     if (context != nullptr && context->API() == eagl::kEAGLRenderingAPIOpenGLES2)
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     else
-        glBindFramebuffer(binding == 0 ? GL_DRAW_FRAMEBUFFER : GL_READ_FRAMEBUFFER, framebuffer);
+        gl.glBindFramebuffer(binding == 0 ? GL_DRAW_FRAMEBUFFER : GL_READ_FRAMEBUFFER, framebuffer);
 }
 
 void SetBackBufferSurfaces(RenderSurfaceBase* colour, RenderSurfaceBase* depth, uint32_t framebuffer)

@@ -57,6 +57,13 @@ RenderSurfaceBase* CreateDepthSurfaceMTL(RenderSurfaceBase* existing, const mtl:
 mtl::MTLCommandBufferRef GetCurrentMetalCommandBuffer();
 void SetCurrentMetalCommandBuffer(mtl::MTLCommandBufferRef buffer);
 
+// The GL entry points of the shell's surface code: the device's table while there is an OpenGL ES
+// device, the process's own before; a test may put a recording table in their place (null goes
+// back).
+struct GLFunctionsGLES;
+const GLFunctionsGLES& GetShellGL();
+void SetShellGLTable(const GLFunctionsGLES* table);
+
 // 0 binds for drawing, 1 for reading, through the device's binding cache.
 void BindFramebufferGLES(int binding, uint32_t framebuffer);
 // The shell's framebuffer is the one the pair renders into (the device's default set-up for it).

@@ -254,3 +254,9 @@ void SetReloadProceduralMaterialsCallback(void (*callback)(bool unload, bool upl
 {
     s_ReloadProceduralMaterials = callback;
 }
+
+TextureUploadRequest GetTextureUploadRequest(Object* object)
+{
+    if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), Texture::kClassID)) return {};
+    return static_cast<Texture*>(object)->GetUploadRequest();
+}

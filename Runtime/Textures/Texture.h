@@ -8,6 +8,15 @@
 
 class ImageReference;
 class SharedTextureData;
+struct AsyncUploadRequest;
+
+// A texture's queued streamed upload and the request's fence value when it was queued: the upload
+// is done once the request's fence has moved past it.
+struct TextureUploadRequest
+{
+    AsyncUploadRequest* request = nullptr;
+    uint64_t fence = 0;
+};
 
 
 enum
@@ -46,6 +55,8 @@ class Texture : public NamedObject
     virtual void UnloadFromGfxDevice(bool forceAll) = 0;
     virtual void UploadToGfxDevice() = 0;
     virtual bool ExtractImage(ImageReference& destination, int blitMode, bool chooseLevel, int imageIndex) const = 0;
+    // The streamed upload this texture has queued; none for textures that never stream.
+    virtual TextureUploadRequest GetUploadRequest() const { return {}; }
 
     int32_t GetTextureID() const { return m_TextureID; }
     const GLTextureSettings& GetSettings() const { return m_TextureSettings; }
@@ -92,6 +103,9 @@ protected:
     float m_TexelSizeY = 1.0f;
     int32_t m_MipCount = 1;
 };
+
+// The queued streamed upload of an object that is a texture; none for any other object.
+TextureUploadRequest GetTextureUploadRequest(Object* object);
 
 // Device texture ID -> the texture that owns it; the device layer finds render textures through it.
 typedef std::map<int32_t, Texture*> TextureIDMapType;

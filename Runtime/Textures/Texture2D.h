@@ -60,6 +60,7 @@ class Texture2D : public Texture
     // then does itself after a plain read.
     virtual bool FillAsyncUploadCommand(AsyncUploadRequest& command);
     virtual uint64_t GetAsyncUploadFence() const { return m_AsyncUploadFence; }
+    TextureUploadRequest GetUploadRequest() const override { return {m_AsyncUpload, GetAsyncUploadFence()}; }
     virtual int GetStoredTextureFormat() const { return m_TextureFormat; }
     virtual bool InitTexture(int width, int height, int format, int flags, int imageCount, int mipCount,
                              void* nativeTexture);

@@ -4,19 +4,17 @@
 #include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture.h"
 
 namespace
 {
 bool GetUploadFence(Object* object, void*& uploadRecord, int& fence)
 {
-    if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), Texture2D::kClassID))
+    const TextureUploadRequest upload = GetTextureUploadRequest(object);
+    if (upload.request == nullptr)
         return false;
-    Texture2D& texture = static_cast<Texture2D&>(*object);
-    if (texture.GetAsyncUploadRequest() == nullptr)
-        return false;
-    uploadRecord = texture.GetAsyncUploadRequest();
-    fence = int(texture.GetAsyncUploadFence());
+    uploadRecord = upload.request;
+    fence = int(upload.fence);
     return true;
 }
 

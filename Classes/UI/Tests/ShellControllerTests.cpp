@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
+#include "Classes/Tovra/MetalHelper.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/Tests/ShellTestSupport.h"
 #include "Kits/EAGL/EAGLContext.h"
@@ -13,6 +16,7 @@
 #include "Platform/iOS/ProcessorCount.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Player/PlayerLifecycle.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/TargetFrameRate.h"
 
 namespace
@@ -117,21 +121,45 @@ TEST(ShellRendering, DisplayLinkFollowsTheTargetRateAndAcceptsInputOnlyAtFullRat
     SetTargetFrameRate(-1);
 }
 
+// The main display with its surface on the Metal kit, for one test.
+class MetalMainDisplay
+{
+public:
+    MetalMainDisplay()
+    {
+        mtl::SetMetalRequested(true);
+        SetSelectedRenderingAPI(apiMetal);
+        DisplayManager::Initialize();
+        main = DisplayManager::Instance().mainDisplay();
+        main->createWithWindow(&m_Window, &m_View);
+        RenderingSurfaceParams params{};
+        main->recreateSurface(params);
+    }
+    ~MetalMainDisplay()
+    {
+        DisplayManager::Destroy();
+        SetCurrentMetalCommandBuffer(nullptr);
+        SetSelectedRenderingAPI(0);
+        mtl::SetMetalRequested(false);
+    }
+    MetalMainDisplay(const MetalMainDisplay&) = delete;
+    MetalMainDisplay& operator=(const MetalMainDisplay&) = delete;
+
+    DisplayConnection* main = nullptr;
+
+private:
+    uikit::UIWindow m_Window{uikit::CGRectMake(0, 0, 40, 20)};
+    uikit::UIView m_View{uikit::CGRectMake(0, 0, 40, 20)};
+};
+
 TEST(ShellRendering, PresentsNothingWhileInactiveOrSkipped)
 {
     // The main display on the Metal kit: a present applies a pending resolution request, which
     // shows whether the present ran.
     ShellFixture shell;
     shell.InstallController();
-    mtl::SetMetalRequested(true);
-    SetSelectedRenderingAPI(apiMetal);
-    uikit::UIWindow window(uikit::CGRectMake(0, 0, 40, 20));
-    uikit::UIView view(uikit::CGRectMake(0, 0, 40, 20));
-    DisplayManager::Initialize();
-    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
-    main->createWithWindow(&window, &view);
-    RenderingSurfaceParams params{};
-    main->recreateSurface(params);
+    MetalMainDisplay metal;
+    DisplayConnection* main = metal.main;
     struct Case
     {
         bool resigned, skip;
@@ -146,10 +174,76 @@ TEST(ShellRendering, PresentsNothingWhileInactiveOrSkipped)
         EXPECT_EQ(main->needsRecreateSurface(), !c.presents) << c.resigned << c.skip;
     }
     EXPECT_EQ(main->surface()->targetW, 10u);
-    DisplayManager::Destroy();
-    SetCurrentMetalCommandBuffer(nullptr);
-    SetSelectedRenderingAPI(0);
-    mtl::SetMetalRequested(false);
+}
+
+TEST(ShellRendering, RunFrameRunsItsStepsInOrder)
+{
+    // The main display on the Metal kit, where every step of a frame leaves a mark: the frame's
+    // command buffer exists from the start of the frame, the display's drawable from its frame start
+    // to its frame end, and the buffer is committed at the engine's end of frame.
+    ShellFixture shell;
+    ShellManagers managers;
+    ShellTestController& app = shell.InstallController();
+    MetalMainDisplay metal;
+    DisplayConnection* main = metal.main;
+    app.SetMainDisplay(main);
+    TovraDisplaySurfaceMTL* surface = main->surfaceMTL();
+    ASSERT_NE(surface, nullptr);
+
+    static std::vector<std::string> trace;
+    static TovraDisplaySurfaceMTL* traced = nullptr;
+    trace.clear();
+    traced = surface;
+    PlayerShellCallbacks& callbacks = GetPlayerShellCallbacks();
+    const PlayerShellCallbacks savedCallbacks = callbacks;
+    callbacks.updateMotionSensors = [] {
+        trace.push_back(std::string("input") + (GetCurrentMetalCommandBuffer() != nullptr ? " (frame begun)" : ""));
+    };
+    DisplayShellHooks& hooks = GetDisplayShellHooks();
+    static void (*startDisplays)() = nullptr;
+    startDisplays = hooks.startDisplayFrames;
+    hooks.startDisplayFrames = [] {
+        const mtl::MTLCommandBufferRef buffer = GetCurrentMetalCommandBuffer();
+        trace.push_back(std::string("start displays") + (buffer != nullptr ? " (frame begun)" : ""));
+        if (buffer != nullptr)
+            buffer->addCompletedHandler([] {
+                trace.push_back(std::string("commit") + (traced->drawable != nullptr ? " (display drawing)" : ""));
+            });
+        startDisplays();
+    };
+    PlayerLoopServices& services = GetPlayerLoopServices();
+    const PlayerLoopServices savedServices = services;
+    services.deliverShellNotifications = [] {
+        trace.push_back(std::string("player loop") + (traced->drawable != nullptr ? " (display drawing)" : ""));
+    };
+    Shell().AcceptInputEachFrame = true;
+    uikit::NSRunLoop::mainRunLoop().PostInputEvent([] { trace.push_back("pending input"); });
+    app.frameRun = [] { trace.push_back("frame done"); };
+
+    RunFrame();
+
+    const std::vector<std::string> expected = {
+        "input",
+        "start displays (frame begun)",
+        "player loop (display drawing)",
+        "commit",
+        "pending input",
+        "frame done",
+    };
+    EXPECT_EQ(trace, expected);
+
+    // A paused engine repaints without a frame.
+    trace.clear();
+    SetPlayerPause(kPlayerPaused);
+    EXPECT_TRUE(PlayerIsPaused());
+    app.TovraAppController::repaint();
+    EXPECT_TRUE(trace.empty()) << ::testing::PrintToString(trace);
+    SetPlayerPause(kPlayerRunning);
+
+    callbacks = savedCallbacks;
+    hooks.startDisplayFrames = startDisplays;
+    services = savedServices;
+    app.frameRun = nullptr;
 }
 
 TEST(ShellMainView, LayoutReportsSizeAndOrientationAndMarksOnlyAChange)

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,13 @@ public:
     }
     void startTovra() override { ++starts; }
     void SetRootView() { _rootView = _tovraView; }
+    void SetMainDisplay(DisplayConnection* display) { _mainDisplay = display; }
+    // Told at the end of every frame the shell runs.
+    std::function<void()> frameRun;
+    void didRunFrame() override
+    {
+        if (frameRun) frameRun();
+    }
 };
 
 // A fresh shell for each test: its state, the application, the run loop, the screens, a bundle

@@ -144,6 +144,8 @@ void GLApiGLES::LoadGLEntryPoints(GLContextLevel level, const GLProcLookup& look
                   {"GL_APPLE_framebuffer_multisample"});
     fromExtension(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleNV",
                   {"GL_NV_framebuffer_multisample"});
+    // The shell's OpenGL ES 2 surfaces drop their buffers with it; ES 3 has the core invalidation.
+    fromExtension(glDiscardFramebufferEXT, "glDiscardFramebufferEXT", {"GL_EXT_discard_framebuffer"});
 
     // 4. Debug output, labels and markers.
     if (IsGLESLevel(level))

@@ -12,6 +12,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/DebugGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/RenderSurfaceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
@@ -325,17 +326,14 @@ void FramebufferGLES::RebuildDefaultSetup()
 
 void FramebufferGLES::ActivateBackBuffer(RenderSurfaceGLES** colourOut, RenderSurfaceGLES** depthOut)
 {
-    for (RenderSurfaceGLES* surface : {&m_BackColor, &m_BackDepth})
-    {
-        *surface = RenderSurfaceGLES();
-        surface->samples = 1;
-        surface->dim = 2;
-        surface->backBuffer = true;
-        // The shell's surface size, so that a whole-target viewport covers it.
-        surface->width = m_Owner != nullptr ? m_Owner->width : 0;
-        surface->height = m_Owner != nullptr ? m_Owner->height : 0;
-    }
-    m_BackColor.colorSurface = true;
+    // The context's own buffers, described as the shell describes its back buffer, at the shell's
+    // surface size so that a whole-target viewport covers it.
+    RenderSurfaceSizeGLES size;
+    size.width = m_Owner != nullptr ? m_Owner->width : 0;
+    size.height = m_Owner != nullptr ? m_Owner->height : 0;
+    size.backBuffer = true;
+    MakeRenderSurfaceFromInternalFormat(m_Api, &m_BackColor, true, 2, 0, 0, GL_RGBA8, 0, size);
+    MakeRenderSurfaceFromInternalFormat(m_Api, &m_BackDepth, false, 2, 0, 0, GL_DEPTH24_STENCIL8, 0, size);
     RebuildDefaultSetup();
     m_DefaultFramebuffer = m_Owner != nullptr ? GLint(m_Owner->defaultFramebuffer) : 0;
     if (m_DefaultFramebuffer == -1) m_DefaultFramebuffer = CreateFramebuffer(m_Default);

@@ -38,6 +38,7 @@ using ClearBufferSubData = void(GL_APIENTRYP)(GLenum target, GLenum internalForm
     C(glProgramUniform4uiv) C(glFenceSync) C(glClientWaitSync) C(glDeleteSync) C(glGetShaderPrecisionFormat)            \
     S(glFramebufferTexture2DMultisampleEXT, PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEEXTPROC)                                \
     S(glResolveMultisampleFramebufferAPPLE, PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC)                                \
+    S(glDiscardFramebufferEXT, PFNGLDISCARDFRAMEBUFFEREXTPROC)                                                          \
     D(glGetQueryObjectui64v, PFNGLGETQUERYOBJECTUI64VEXTPROC) D(glQueryCounter, PFNGLQUERYCOUNTEREXTPROC)               \
     S(glBlendBarrierKHR, PFNGLBLENDBARRIERKHRPROC) C(glObjectLabel) C(glGetObjectLabel) C(glPushDebugGroup)             \
     C(glPopDebugGroup) S(glLabelObjectEXT, PFNGLLABELOBJECTEXTPROC) S(glGetObjectLabelEXT, PFNGLGETOBJECTLABELEXTPROC)  \

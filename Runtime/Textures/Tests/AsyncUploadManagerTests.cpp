@@ -233,6 +233,8 @@ TEST_F(AsyncUploadTest, StreamedTextureQueuesOnTheLoaderAndWaitsOnTheMainThread)
     void* record = nullptr;
     int fence = -1;
     ASSERT_TRUE(GetLoadingServices().getUploadFence(texture, record, fence));
+    EXPECT_EQ(GetTextureUploadRequest(texture).request, record) << "the fence is the texture's own request";
+    EXPECT_EQ(GetTextureUploadRequest(nullptr).request, nullptr);
     EXPECT_FALSE(GetLoadingServices().isUploadFenceDone(record, fence));
     texture->AwakeAfterLoad(0);
     EXPECT_TRUE(GetLoadingServices().isUploadFenceDone(record, fence));
