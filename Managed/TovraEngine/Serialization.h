@@ -19,6 +19,30 @@ class SerializePrivateVariables : public qorvax::Attribute
     }
 };
 
+namespace Serialization
+{
+// The names a field was stored under before it was renamed; data stored under one of them loads
+// into the field. A field may carry several.
+class FormerlySerializedAsAttribute : public qorvax::Attribute
+{
+public:
+    qorvax::String* m_oldName = nullptr;
+
+    void ctor(qorvax::String* oldName) { m_oldName = oldName; }
+    void ctor(const char* oldName) { m_oldName = qorvax::StringNew(oldName); }
+    qorvax::String* get_oldName() { return m_oldName; }
+
+    QORVAX_CLASS(FormerlySerializedAsAttribute, qorvax::Attribute, "TovraEngine.dll", "TovraEngine.Serialization",
+                 "FormerlySerializedAsAttribute")
+    {
+        c.Field("m_oldName", &FormerlySerializedAsAttribute::m_oldName, qorvax::kFieldPrivate);
+        c.Constructor(static_cast<void (FormerlySerializedAsAttribute::*)(qorvax::String*)>(
+            &FormerlySerializedAsAttribute::ctor));
+        c.Property("oldName", &FormerlySerializedAsAttribute::get_oldName);
+    }
+};
+} // namespace Serialization
+
 // Called before the fields of an object are written and after they were read.
 class ISerializationCallbackReceiver : public qorvax::Interface
 {

@@ -72,6 +72,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::GUIStyle>();
     qorvax::ClassOf<TovraEngine::SerializeField>();
     qorvax::ClassOf<TovraEngine::SerializePrivateVariables>();
+    qorvax::ClassOf<TovraEngine::Serialization::FormerlySerializedAsAttribute>();
     qorvax::ClassOf<TovraEngine::ISerializationCallbackReceiver>();
 }
 } // namespace

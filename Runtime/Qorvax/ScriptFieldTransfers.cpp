@@ -149,6 +149,27 @@ template <class Reader> size_t ReadStoredCount(Reader& transfer, size_t elementS
     return 0;
 }
 
+// Text is cut at its first zero character.
+template <class Reader> ScriptingStringPtr ReadScriptingString(Reader& transfer)
+{
+    const size_t count = ReadStoredCount(transfer, 1);
+    // Short texts (nearly all) need no heap copy on the way.
+    char local[256];
+    std::string copy;
+    char* bytes = local;
+    if (count > sizeof local)
+    {
+        copy.resize(count);
+        bytes = copy.data();
+    }
+    if (count != 0) transfer.GetCursor().Read(bytes, count);
+    const void* zero = std::memchr(bytes, 0, count);
+    const size_t length = zero != nullptr ? size_t(static_cast<const char*>(zero) - bytes) : count;
+    ScriptingStringPtr text = ScriptingStringNewLength(bytes, length);
+    transfer.Align();
+    return text;
+}
+
 template <class Reader> void ReadString(Reader& transfer, std::string& text)
 {
     const size_t count = ReadStoredCount(transfer, 1);
@@ -207,6 +228,14 @@ template <class Reader, int Slot> void ReadField(const FieldCommandData& data, C
 {
     typedef typename SlotElement<Slot>::Type T;
     Reader& transfer = ReaderOf<Reader>(context);
+    if constexpr (std::is_same_v<T, std::string>)
+    {
+        // Made straight from the stored bytes; the field holds it at once, so nothing else
+        // allocated meanwhile can lose it.
+        ScriptingStringPtr text = ReadScriptingString(transfer);
+        if (context.base != nullptr) ObjectField(data, context) = text;
+        return;
+    }
     T value{};
     ReadElement(transfer, value);
     if constexpr (kIsBitwiseScriptingElement<T> && sizeof(T) < 4) transfer.Align();
@@ -229,6 +258,19 @@ template <class Reader, int Slot> void ReadArray(const FieldCommandData& data, C
     typedef typename SlotElement<Slot>::Type T;
     Reader& transfer = ReaderOf<Reader>(context);
     const size_t count = ReadStoredCount(transfer, MinimumStoredSize<T>());
+    if constexpr (kIsRawFieldValue<T> && !Reader::NeedsByteSwap())
+    {
+        // Raw values go straight into the managed array (kept when its length matches).
+        if (context.arraySlot != nullptr)
+        {
+            ScriptingArraySlot& slot = *context.arraySlot;
+            PrepareScriptingArraySlot(slot, count, data.klass, sizeof(T));
+            if (count != 0)
+                transfer.GetCursor().Read(ScriptingArrayElementAddress(slot.array, 0, sizeof(T)), count * sizeof(T));
+            if constexpr (sizeof(T) < 4) transfer.Align();
+            return;
+        }
+    }
     ScriptingNativeBuffer<T> buffer = MakeScriptingNativeBuffer<T>();
     if constexpr (kIsRawFieldValue<T> && !Reader::NeedsByteSwap())
     {

@@ -1,5 +1,6 @@
 #include "Runtime/Qorvax/ScriptSerialization.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Runtime/Qorvax/ScriptingLookup.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 #include "Runtime/Threads/MainThread.h"
 
@@ -631,6 +633,9 @@ SerializationCommandCache* BuildSerializationCommandCache(ScriptingClassPtr klas
         entry.commands.reserve(list.size());
         entry.commands.assign(list.commands.begin(), list.commands.end());
         if (list.depthReported) report = true;
+        if (kind == kScriptTypeTreeRead)
+            block->hasRenames = GatherFieldRenames(entry.commands.data(), entry.commands.size(),
+                                                   ScriptingClassGetName(klass), block->renames);
     }
     if (reportByte != nullptr) *reportByte = report;
     return block;
@@ -648,8 +653,7 @@ void DestroySerializationCommandCache(SerializationCommandCache* block)
     if (block != nullptr) DeleteObjectWithLabel(block, kMemQorvax);
 }
 
-const dynamic_array<SerializationCommand>* GetCachedTransferCommands(QorvaxScriptCache* cache, CommandListKey key,
-                                                                     bool* reportByte)
+SerializationCommandCache* GetSerializationCommandCache(QorvaxScriptCache* cache, bool* reportByte)
 {
     if (cache == nullptr) return nullptr;
     SerializationCommandCache* block = cache->serializationCommands.load(std::memory_order_acquire);
@@ -665,7 +669,52 @@ const dynamic_array<SerializationCommand>* GetCachedTransferCommands(QorvaxScrip
             block = expected;
         }
     }
-    return FindCommandList(*block, key);
+    return block;
+}
+
+const dynamic_array<SerializationCommand>* GetCachedTransferCommands(QorvaxScriptCache* cache, CommandListKey key,
+                                                                     bool* reportByte)
+{
+    SerializationCommandCache* block = GetSerializationCommandCache(cache, reportByte);
+    return block != nullptr ? FindCommandList(*block, key) : nullptr;
+}
+
+bool GatherFieldRenames(const SerializationCommand* commands, size_t count, const char* className,
+                        FieldRenameTable& renames)
+{
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    if (core.formerlySerializedAsAttribute == nullptr) return false;
+    ScriptingFieldPtr oldNameField = ScriptingClassGetField(core.formerlySerializedAsAttribute, "m_oldName");
+    if (oldNameField == nullptr) return false;
+    bool found = false;
+    std::vector<ScriptingObjectPtr> attributes;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const FieldCommandData& data = commands[i].data;
+        if (data.field != nullptr && data.fieldName != nullptr)
+        {
+            attributes.clear();
+            ScriptingFieldGetAttributeInstances(data.field, core.formerlySerializedAsAttribute, attributes);
+            for (ScriptingObjectPtr attribute : attributes)
+            {
+                ScriptingObjectPtr oldName = *reinterpret_cast<ScriptingObjectPtr*>(
+                    reinterpret_cast<char*>(attribute) + ScriptingFieldGetOffset(oldNameField));
+                if (oldName == nullptr) continue;
+                const std::string former = ScriptingStringToUTF8(oldName);
+                if (former.empty()) continue;
+                renames.Add(className, former.c_str(), data.fieldName);
+                found = true;
+            }
+        }
+        if (data.nestedCount <= 0) continue;
+        // A nested class's fields are looked up under its own name, an array's elements under the
+        // element class's.
+        const size_t nestedCount = std::min(size_t(data.nestedCount), count - i - 1);
+        const char* nestedName = data.elementClassName != nullptr ? data.elementClassName : data.typeName;
+        if (nestedName != nullptr && GatherFieldRenames(commands + i + 1, nestedCount, nestedName, renames)) found = true;
+        i += nestedCount;
+    }
+    return found;
 }
 
 void TransferScriptData(CommandListKey key, void* transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
@@ -705,7 +754,37 @@ void TransferScriptData(BinaryWriteTransfer& transfer, ScriptingObjectPtr instan
 void TransferScriptData(TypeTreeReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                         QorvaxScriptCache* cache)
 {
-    TransferScriptData(ScriptTransferKey(kScriptTypeTreeRead), &transfer, instance, klass, cache);
+    if (instance == nullptr || klass == nullptr) return;
+    const CommandListKey key = ScriptTransferKey(kScriptTypeTreeRead);
+    // A class without a cached block gets its list and former names built for this read alone.
+    const dynamic_array<SerializationCommand>* commands = nullptr;
+    const FieldRenameTable* renames = nullptr;
+    SerializationCommandList temporary;
+    FieldRenameTable temporaryRenames(true);
+    if (SerializationCommandCache* block = GetSerializationCommandCache(cache, nullptr))
+    {
+        commands = FindCommandList(*block, key);
+        if (block->hasRenames) renames = &block->renames;
+    }
+    if (commands == nullptr)
+    {
+        CommandBuildContext context{klass, klass, &GetCoreScriptingClasses(), 0, key};
+        BuildTransferCommands(context, temporary, false);
+        commands = &temporary.commands;
+        if (GatherFieldRenames(commands->data(), commands->size(), ScriptingClassGetName(klass), temporaryRenames))
+            renames = &temporaryRenames;
+    }
+    if (renames == nullptr)
+    {
+        ExecuteTransferCommands(commands->data(), commands->size(), &transfer, true, instance, klass);
+        return;
+    }
+    // The former names hold for this read only, the top-level ones under the script class's name.
+    // The script's fields are the last of its behaviour, so the level needs no restoring.
+    transfer.SetRenameTable(renames);
+    transfer.SetRequestedTypeName(ScriptingClassGetName(klass));
+    ExecuteTransferCommands(commands->data(), commands->size(), &transfer, true, instance, klass);
+    transfer.SetRenameTable(nullptr);
 }
 
 void TransferScriptData(TypeTreeBuildTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,

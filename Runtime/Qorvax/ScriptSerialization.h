@@ -11,6 +11,7 @@
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Qorvax/ScriptingArraySlot.h"
 #include "Runtime/Qorvax/ScriptingTypes.h"
+#include "Runtime/Serialize/FieldRenameRegistry.h"
 
 struct CoreScriptingClasses;
 struct QorvaxScriptCache;
@@ -252,7 +253,15 @@ struct alignas(16) SerializationCommandCache
     static constexpr int kMaxEntries = 9;
     int32_t count = 0;
     SerializationCommandCacheEntry entries[kMaxEntries];
+    // Former names of the class's fields and of its nested classes' fields, by the class name a
+    // stored-tree read looks them up under (the script class's own for its top-level fields).
+    FieldRenameTable renames{true};
+    bool hasRenames = false;
 };
+// Collects the former names the fields of a list declare, keyed by the class each level of the
+// list reads under; answers whether any were found.
+bool GatherFieldRenames(const SerializationCommand* commands, size_t count, const char* className,
+                        FieldRenameTable& renames);
 
 SerializationCommandCache* BuildSerializationCommandCache(ScriptingClassPtr klass, bool* reportByte);
 const dynamic_array<SerializationCommand>* FindCommandList(const SerializationCommandCache& block, CommandListKey key);
@@ -261,6 +270,8 @@ void DestroySerializationCommandCache(SerializationCommandCache* block);
 // script cache or for a kind that is not cached.
 const dynamic_array<SerializationCommand>* GetCachedTransferCommands(QorvaxScriptCache* cache, CommandListKey key,
                                                                      bool* reportByte);
+// The class's block, building and installing it on first use; null without a script cache.
+SerializationCommandCache* GetSerializationCommandCache(QorvaxScriptCache* cache, bool* reportByte);
 
 // Transfers the fields of a script instance with the kind's list (a temporary one when the class
 // has no cached list for the kind).

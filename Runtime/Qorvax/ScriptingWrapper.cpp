@@ -1,5 +1,6 @@
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 
+#include "Kits/Qorvax/Qorvax.h"
 #include "Kits/Qorvax/Reflection.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Qorvax/ScriptingExceptions.h"
@@ -393,6 +394,16 @@ bool ScriptingFieldIsPublic(ScriptingFieldPtr field)
 bool ScriptingFieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attributeClass)
 {
     return Kit(field)->HasAttribute(Kit(attributeClass));
+}
+
+void ScriptingFieldGetAttributeInstances(ScriptingFieldPtr field, ScriptingClassPtr attributeClass,
+                                         std::vector<ScriptingObjectPtr>& instances)
+{
+    for (const qorvax::CustomAttribute& attribute : Kit(field)->GetAttributes())
+    {
+        if (attribute.klass != Kit(attributeClass)) continue;
+        if (qorvax::Object* instance = qorvax::AttributeInstance(attribute)) instances.push_back(Engine(instance));
+    }
 }
 
 int ScriptingTypeGetTypeEnum(ScriptingTypePtr type)

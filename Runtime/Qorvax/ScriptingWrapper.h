@@ -108,6 +108,9 @@ int ScriptingFieldGetOffset(ScriptingFieldPtr field);
 int ScriptingFieldGetFlags(ScriptingFieldPtr field);
 bool ScriptingFieldIsPublic(ScriptingFieldPtr field);
 bool ScriptingFieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attributeClass);
+// The instances of the field's attributes of that class that were declared with arguments.
+void ScriptingFieldGetAttributeInstances(ScriptingFieldPtr field, ScriptingClassPtr attributeClass,
+                                         std::vector<ScriptingObjectPtr>& instances);
 int ScriptingTypeGetTypeEnum(ScriptingTypePtr type);
 ScriptingClassPtr ScriptingTypeGetClassOrElementClass(ScriptingTypePtr type);
 // Newly allocated; free it with ScriptingFree.

@@ -391,4 +391,68 @@ public:
     }
 };
 
+// A script before and after its fields were renamed, at the top level, in a nested class and in
+// the elements of a list.
+class PairBefore : public qorvax::Object
+{
+public:
+    int32_t first;
+    QORVAX_CLASS(PairBefore, qorvax::Object, "FieldTransferTests.dll", "FieldTransferTests", "PairBefore")
+    {
+        c.Serializable();
+        c.Field("first", &PairBefore::first);
+    }
+};
+
+class PairAfter : public qorvax::Object
+{
+public:
+    int32_t one;
+    QORVAX_CLASS(PairAfter, qorvax::Object, "FieldTransferTests.dll", "FieldTransferTests", "PairAfter")
+    {
+        c.Serializable();
+        c.Field("one", &PairAfter::one)
+            .Attribute(qorvax::type<TovraEngine::Serialization::FormerlySerializedAsAttribute>, "first");
+    }
+};
+
+class RenamedBefore : public TovraEngine::QorvaxBehaviour
+{
+public:
+    int32_t hp;
+    int32_t magic;
+    int32_t unchanged;
+    PairBefore* pair;
+    qorvax::List<PairBefore*>* pairs;
+    QORVAX_CLASS(RenamedBefore, TovraEngine::QorvaxBehaviour, "FieldTransferTests.dll", "FieldTransferTests",
+                 "RenamedBefore")
+    {
+        c.Field("hp", &RenamedBefore::hp);
+        c.Field("magic", &RenamedBefore::magic);
+        c.Field("unchanged", &RenamedBefore::unchanged);
+        c.Field("pair", &RenamedBefore::pair);
+        c.Field("pairs", &RenamedBefore::pairs);
+    }
+};
+
+class RenamedAfter : public TovraEngine::QorvaxBehaviour
+{
+public:
+    int32_t health;
+    int32_t mana;
+    int32_t unchanged;
+    PairAfter* couple;
+    qorvax::List<PairAfter*>* couples;
+    QORVAX_CLASS(RenamedAfter, TovraEngine::QorvaxBehaviour, "FieldTransferTests.dll", "FieldTransferTests",
+                 "RenamedAfter")
+    {
+        using Former = TovraEngine::Serialization::FormerlySerializedAsAttribute;
+        c.Field("health", &RenamedAfter::health).Attribute(qorvax::type<Former>, "hp");
+        c.Field("mana", &RenamedAfter::mana).Attribute(qorvax::type<Former>, "mp").Attribute(qorvax::type<Former>, "magic");
+        c.Field("unchanged", &RenamedAfter::unchanged);
+        c.Field("couple", &RenamedAfter::couple).Attribute(qorvax::type<Former>, "pair");
+        c.Field("couples", &RenamedAfter::couples).Attribute(qorvax::type<Former>, "pairs");
+    }
+};
+
 } // namespace FieldTransferTests

@@ -60,6 +60,10 @@ void DeclareFieldTransferTestClasses()
     qorvax::ClassOf<Linked>();
     qorvax::ClassOf<OldLayout>();
     qorvax::ClassOf<NewLayout>();
+    qorvax::ClassOf<PairBefore>();
+    qorvax::ClassOf<PairAfter>();
+    qorvax::ClassOf<RenamedBefore>();
+    qorvax::ClassOf<RenamedAfter>();
 }
 } // namespace
 
@@ -544,6 +548,37 @@ TEST_F(ScriptFieldTransfer, ReadingEngineValuesAndReferences)
     EXPECT_EQ(script->last, 12);
     ASSERT_NE(script->text, nullptr) << "an empty string reads as an empty string, not null";
     EXPECT_EQ(Utf8(script->text), "");
+}
+
+TEST_F(ScriptFieldTransfer, StoredTextIsCutAtItsFirstZeroAndKeepsItsPadding)
+{
+    const struct
+    {
+        std::string stored;
+        std::string read;
+    } cases[] = {
+        {"abc", "abc"},
+        {std::string("ab\0cd", 5), "ab"},
+        {"h\xC3\xA9llo", "h\xC3\xA9llo"},
+        {std::string(300, 'x'), std::string(300, 'x')},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.read.size());
+        StreamBuilder data;
+        data.Value(int32_t(0)).Value(int32_t(0)).Text(row.stored);
+        data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int64_t(0));
+        data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)); // empty curve
+        data.Value(int32_t(0)).Value(int32_t(0));
+        for (int i = 0; i < 16; ++i)
+            data.Value(0.0f);
+        data.Reference(0).Value(int32_t(77));
+        Layouts* script = MakeObject<Layouts>();
+        script->curve = MakeObject<TovraEngine::AnimationCurve>();
+        EXPECT_EQ(ReadScript(script, data.bytes), data.bytes.size());
+        EXPECT_EQ(Utf8(script->text), row.read);
+        EXPECT_EQ(script->last, 77) << "the fields after the text stay in step";
+    }
 }
 
 TEST_F(ScriptFieldTransfer, HostileCountsAreRefusedBeforeAnyAllocationAndEndTheData)
@@ -1170,6 +1205,54 @@ TEST_F(ScriptFieldTransfer, OlderLayoutFieldsAreFoundByNameAndConvertedWhereACon
     EXPECT_EQ(now->twoIntoFive->get_Item(1)->inner.leaf, 101);
     EXPECT_EQ(now->fiveIntoFive->get_Item(4), before[4]) << "5 into 5: elements reused";
     EXPECT_EQ(now->fiveIntoFive->get_Item(4)->inner.leaf, 104);
+}
+
+TEST_F(ScriptFieldTransfer, RenamedFieldsAreFoundUnderTheirFormerNamesForTheReadOnly)
+{
+    RenamedBefore* old = MakeObject<RenamedBefore>();
+    old->hp = 40;
+    old->magic = 7;
+    old->unchanged = 3;
+    old->pair = qorvax::New<PairBefore>();
+    old->pair->first = 11;
+    old->pairs = qorvax::New<qorvax::List<PairBefore*>>();
+    for (int i = 0; i < 2; ++i)
+    {
+        PairBefore* element = qorvax::New<PairBefore>();
+        element->first = 20 + i;
+        old->pairs->Add(element);
+    }
+    const Bytes bytes = WriteScript(old);
+    TypeTree tree;
+    BuildScriptTree(old, tree);
+
+    // Once with the class's cached block, once with a list built for the read alone.
+    QorvaxScriptCache* cache = AcquireQorvaxScriptCache(ClassPtr<RenamedAfter>());
+    for (QorvaxScriptCache* used : {cache, static_cast<QorvaxScriptCache*>(nullptr)})
+    {
+        SCOPED_TRACE(used != nullptr ? "cached" : "uncached");
+        RenamedAfter* now = MakeObject<RenamedAfter>();
+        dynamic_array<UInt8> data(kMemTempAlloc);
+        data.assign(bytes.data(), bytes.data() + bytes.size());
+        MemoryCacheReader reader(data);
+        TypeTreeReadTransfer transfer(0);
+        transfer.SetupRead(reader, tree.Root(), 0, data.size());
+        ASSERT_NE(transfer.BeginTransfer("Base", "QorvaxBehaviour", nullptr, true), TypeTreeReadTransfer::kNotFound);
+        TransferScriptData(transfer, Managed(now), ClassPtr<RenamedAfter>(), used);
+        transfer.EndTransfer();
+
+        EXPECT_EQ(now->health, 40) << "a top-level field under its former name";
+        EXPECT_EQ(now->mana, 7) << "the second of two former names";
+        EXPECT_EQ(now->unchanged, 3);
+        ASSERT_NE(now->couple, nullptr);
+        EXPECT_EQ(now->couple->one, 11) << "a renamed field of a renamed nested class";
+        ASSERT_NE(now->couples, nullptr);
+        ASSERT_EQ(now->couples->get_Count(), 2);
+        EXPECT_EQ(now->couples->get_Item(1)->one, 21) << "list elements' fields under their former names";
+    }
+    QorvaxScriptCache::Release(cache);
+    EXPECT_FALSE(GetFieldRenameRegistry().IsFormerName("RenamedAfter", "health", "hp"))
+        << "script renames stay out of the engine-wide table";
 }
 
 TEST_F(ScriptFieldTransfer, AStoredSizeTheStoredRangeCannotHoldIsRefusedAndTheFieldKeepsItsArray)
