@@ -196,7 +196,11 @@ float EncodeIntensity(float i)
 } // namespace
 
 FlareManager::FlareManager() = default;
-FlareManager::~FlareManager() = default;
+FlareManager::~FlareManager()
+{
+    if (m_Material != nullptr)
+        Object::DeleteObjectNow(m_Material);
+}
 
 int FlareManager::AddFlare()
 {
@@ -376,6 +380,8 @@ void FlareManager::RenderFlares()
         return;
     }
 
+    // The jobs read the colour space this leaves in the cache.
+    GetActiveColorSpace();
     DynamicVBOChunkHandle chunk;
     device.ScheduleGeometryJobs(&FlareElementsJob, entries.data(), int(entries.size()), kPrimitiveQuads, &chunk);
     device.SyncGeometryJob(jobHandle);

@@ -122,7 +122,8 @@ void GUITexture::RegisterInClassRegistry()
 
 void GUITexture::CleanupClass()
 {
-    // The material is a built-in object destroyed with the others; only the reference goes.
+    if (s_GUIMaterial != nullptr)
+        Object::DeleteObjectNow(s_GUIMaterial);
     s_GUIMaterial = nullptr;
 }
 

@@ -128,6 +128,8 @@ void HaloManager::RenderRenderable(const CullResults& results, PassRenderContext
         return;
     }
 
+    // The jobs read the colour space this leaves in the cache.
+    GetActiveColorSpace();
     DynamicVBOChunkHandle chunk;
     device.ScheduleGeometryJobs(&HaloGeometryJob, entries.data(), int(entries.size()), kPrimitiveTriangleStrip, &chunk);
     device.SyncGeometryJob(jobHandle);
@@ -177,6 +179,7 @@ void DestroyHaloManager()
         s_HaloManager = nullptr;
     delete s_CreatedHaloManager;
     s_CreatedHaloManager = nullptr;
+    CleanupHaloMaterial();
 }
 
 Material* InitializeHaloMaterial()
@@ -184,6 +187,13 @@ Material* InitializeHaloMaterial()
     if (s_HaloMaterial == nullptr)
         s_HaloMaterial = CreateHiddenMaterial(FindHiddenShader("Hidden/Internal-Halo"));
     return s_HaloMaterial;
+}
+
+void CleanupHaloMaterial()
+{
+    if (s_HaloMaterial != nullptr)
+        Object::DeleteObjectNow(s_HaloMaterial);
+    s_HaloMaterial = nullptr;
 }
 
 ColorRGBA32 HaloVertexColor(ColorRGBA32 color, float z, float size, bool linear)

@@ -77,6 +77,8 @@ void SetHaloManager(HaloManager* manager);
 
 // The material of "Hidden/Internal-Halo", made once the shader can be found; null until then.
 Material* InitializeHaloMaterial();
+// Destroys the material (with the manager); the next render looks for the shader again.
+void CleanupHaloMaterial();
 
 // The geometry job body: writes the 21 vertices of every halo of one record, then frees it.
 void HaloGeometryJob(void* output, uint32_t index);

@@ -66,3 +66,60 @@ TEST(HaloManager, GlobalIsWhatTheRenderingCoreInstalls)
     SetHaloManager(nullptr);
 }
 
+
+TEST(HaloManager, HandlesFollowTheLastSlot)
+{
+    // Each step adds (0) or removes (a handle); the handles left after the steps.
+    const struct
+    {
+        std::vector<int32_t> steps;
+        std::vector<int32_t> handles;
+    } cases[] = {
+        {{0, 0, 0}, {1, 2, 3}},
+        {{0, 0, 0, 3, 0}, {1, 2, 3}},
+        {{0, 0, 0, 2, 3, 0}, {1, 2}},
+        {{0, 0, 0, 2}, {1, 3}},
+        {{0, 0, 0, 1, 0}, {2, 3, 4}},
+        {{0, 5, 0}, {1, 2}},
+    };
+    for (const auto& c : cases)
+    {
+        HaloManager manager;
+        for (int32_t step : c.steps)
+        {
+            if (step == 0)
+                manager.AddHalo();
+            else
+                manager.RemoveHalo(step);
+        }
+        std::vector<int32_t> handles;
+        for (const HaloSlot& slot : manager.GetHalos())
+            handles.push_back(slot.handle);
+        EXPECT_EQ(handles, c.handles) << ::testing::PrintToString(c.steps);
+    }
+    HaloManager manager;
+    manager.AddHalo();
+    const HaloSlot& fresh = manager.GetHalos()[0];
+    EXPECT_EQ(fresh.color, ColorRGBA32(0, 0, 0, 255));
+    EXPECT_EQ(fresh.size, 1.0f);
+    EXPECT_EQ(fresh.layerMask, 1u);
+    EXPECT_EQ(fresh.position, Vector3f(0, 0, 0));
+}
+
+TEST(HaloManager, ColourFadesOverTheLastSizeBeforeTheCamera)
+{
+    const ColorRGBA32 color(200, 100, 52, 255);
+    const struct
+    {
+        float z;
+        int k; // 256: unchanged
+    } cases[] = {{-2.0f, 1}, {-3.0f, 129}, {-4.0f, 256}, {-9.0f, 256}};
+    for (const auto& c : cases)
+    {
+        const ColorRGBA32 faded = HaloVertexColor(color, c.z, 2.0f, false);
+        const auto scale = [&](uint8_t v) { return c.k == 256 ? v : uint8_t((int(v) * c.k) >> 8); };
+        EXPECT_EQ(faded, ColorRGBA32(scale(200), scale(100), scale(52), scale(255))) << "z " << c.z;
+    }
+    // Just in front of -2s the step is the last before the full colour: k = 255.
+    EXPECT_EQ(HaloVertexColor(color, -3.99f, 2.0f, false), ColorRGBA32(199, 99, 51, 254));
+}
