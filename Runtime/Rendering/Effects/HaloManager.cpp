@@ -137,6 +137,8 @@ void HaloManager::RenderRenderable(const CullResults& results, PassRenderContext
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     device.SetViewMatrix(Matrix4x4f::MakeIdentity());
+    // The vertices are in camera space whatever the last draw left as its world matrix.
+    device.SetWorldMatrix(Matrix4x4f::MakeIdentity());
     if (const ChannelAssigns* channels = material->SetPass(0, context, material->GetShader()->GetActiveSubShaderIndex()))
     {
         const uint32_t available =

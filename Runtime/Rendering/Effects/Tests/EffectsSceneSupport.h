@@ -33,6 +33,9 @@ public:
     {
         SetConsoleCallback(&QuietEffectsConsole);
         StartCameraScene(device);
+        // What graphics start-up installs.
+        InstallFlareRendering();
+        InstallGUILayerRendering();
         m_Mapper = static_cast<ScriptMapper*>(
             Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         SetGlobalManagerSlot(kScriptMapper, m_Mapper);
