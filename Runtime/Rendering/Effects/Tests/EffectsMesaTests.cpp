@@ -3,6 +3,7 @@
 // added; flare: colour x texel, added; GUI texture: 2 x colour x texel, blended by its alpha).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>

@@ -2,6 +2,8 @@
 // and hit test, the nine-slice and immediate geometry, the texture scale and the stored form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
