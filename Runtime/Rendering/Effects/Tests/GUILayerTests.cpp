@@ -13,8 +13,6 @@
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
 #include "tools/serialized_file_writer/SampleGUITexture.h"
 
-namespace
-{
 // Stands in for the GUI text element: a fixed screen rectangle, and a log of the elements drawn.
 class GUIElementDouble : public GUIElement
 {
@@ -33,6 +31,8 @@ public:
     Rectf rect;
 };
 
+namespace
+{
 struct GUITestVertex
 {
     float x, y, z;
