@@ -77,8 +77,8 @@ inline ShaderAssetSource HaloShader()
 
 inline ShaderAssetSource FlareShader()
 {
-    return EffectShader("Internal-Flare.shader", "Hidden/Internal-Flare",
-                        "Properties { _FlareTexture (\"Flare\", 2D) = \"black\" {} }",
+    // "_FlareTexture" is a global set per flare texture: a material property would hide it.
+    return EffectShader("Internal-Flare.shader", "Hidden/Internal-Flare", "",
                         "ZTest Always ZWrite Off Cull Off Blend One One",
                         "uniform sampler2D _FlareTexture;\n"
                         "varying lowp vec4 xlv_COLOR;\n"
