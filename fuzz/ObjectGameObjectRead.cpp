@@ -1,12 +1,13 @@
 // A game object's stored form (component list, layer, name, tag, active switch) read from damaged
-// data, in either byte order, then repaired and woken as a loaded game object would be. Cameras and
-// lights are read the same way.
+// data, in either byte order, then repaired and woken as a loaded game object would be. Cameras,
+// lights and GUI textures are read the same way.
 #include <cstdint>
 #include <cstdlib>
 
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Effects/GUITexture.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Transfer.h"
@@ -17,6 +18,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StartObjectModelOnce();
     if (size == 0)
         return 0;
+
+    // Bit 3 of the first byte reads a GUI texture, then asks it for its rectangle.
+    if (data[0] & 8)
+    {
+        dynamic_array<UInt8> bytes;
+        bytes.assign(data + 1, data + size);
+        MemoryCacheReader textureReader(bytes);
+        GUITexture* texture =
+            static_cast<GUITexture*>(Object::Produce(GUITexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        if (data[0] & 1)
+        {
+            SwappedBinaryReadTransfer transfer;
+            transfer.SetupRead(textureReader, 0, bytes.size());
+            texture->TransferSwappedBinaryRead(transfer);
+        }
+        else
+        {
+            BinaryReadTransfer transfer;
+            transfer.SetupRead(textureReader, 0, bytes.size());
+            texture->TransferBinaryRead(transfer);
+        }
+        texture->CheckConsistency();
+        texture->AwakeAfterLoad(0);
+        texture->GetScreenRect(Rectf(0, 0, 320, 240));
+        Object::DeleteObjectNow(texture);
+        return 0;
+    }
 
     // Bit 2 of the first byte reads a light: repaired, every value is back in range.
     if (data[0] & 4)

@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderAssetWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "tools/serialized_file_writer/EffectShaders.h"
 
 namespace
 {
@@ -74,7 +75,11 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
     clear.name = "Internal-Clear.shader";
     clear.text = PassText("Hidden/Internal-Clear", "ZTest Always Cull Off\n");
     clear.entries = {Entry(kClearProgram, true), FragmentStub()};
-    const bool written = AddShaderAsset(writer, 17, error) && AddShaderAsset(writer, 68, clear);
+    const bool written =
+        AddShaderAsset(writer, 17, error) && AddShaderAsset(writer, 68, clear) &&
+        AddShaderAsset(writer, effect_shaders::kFlareShaderIdentifier, effect_shaders::FlareShader()) &&
+        AddShaderAsset(writer, effect_shaders::kHaloShaderIdentifier, effect_shaders::HaloShader()) &&
+        AddShaderAsset(writer, effect_shaders::kGUITextureShaderIdentifier, effect_shaders::GUITextureShader());
     CleanupShaderKeywords();
     return written;
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/RendererScene.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
+#include "Runtime/Rendering/Effects/HaloManager.h"
 #include "Runtime/Rendering/Settings/ReflectionProbes.h"
 
 namespace
@@ -66,6 +67,7 @@ void CreateRenderManager()
 {
     DestroyRenderManager();
     s_RenderManager = new RenderManager();
+    CreateHaloManager();
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.prepareCameras = &RenderOffscreenEntry;
     services.renderCameras = &RenderCamerasEntry;
@@ -78,6 +80,7 @@ void DestroyRenderManager()
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.prepareCameras = nullptr;
     services.renderCameras = nullptr;
+    DestroyHaloManager();
     delete s_RenderManager;
     s_RenderManager = nullptr;
 }

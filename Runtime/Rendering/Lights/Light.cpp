@@ -11,7 +11,7 @@
 #include "Runtime/Rendering/Lights/LightSetup.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Serialize/FieldRenameRegistry.h"
-#include "Runtime/Support/HaloManager.h"
+#include "Runtime/Rendering/Effects/HaloManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace

@@ -10,12 +10,16 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Core/InitCleanup.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/CameraRenderServices.h"
@@ -49,6 +53,27 @@ inline void CountCameraPostRender(Object* receiver, int, MessageData&)
     ++CameraNotificationCounts::postRender;
     if (CameraNotificationCounts::onPostRender)
         CameraNotificationCounts::onPostRender(*static_cast<Camera*>(receiver));
+}
+
+// The engine as camera scenes need it (a test program's environment): classes registered and
+// initialised, the camera's notification handlers, global manager slots, built-in parameter names.
+inline void StartCameraSceneEngine()
+{
+    RunInitCallbacks();
+    RegisterGeneratedClassList();
+    RegisterAllClasses();
+    CreateMessageRegistry();
+    RegisterMessageHandler(Camera::kClassID, kPreRender, &CountCameraPreRender, 0);
+    RegisterMessageHandler(Camera::kClassID, kPostRender, &CountCameraPostRender, 0);
+    InitializeGlobalManagerSlots();
+    InitializeAllClasses();
+    BuildMessageHandlerTable();
+    InitBuiltinShaderParamNames();
+}
+inline void StopCameraSceneEngine()
+{
+    CleanupAllClasses();
+    RunCleanupCallbacks();
 }
 
 class CameraSceneFixture

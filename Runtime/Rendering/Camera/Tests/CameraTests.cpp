@@ -35,24 +35,8 @@ namespace
 class CameraEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        RunInitCallbacks();
-        RegisterGeneratedClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        RegisterMessageHandler(Camera::kClassID, kPreRender, &CountCameraPreRender, 0);
-        RegisterMessageHandler(Camera::kClassID, kPostRender, &CountCameraPostRender, 0);
-        InitializeGlobalManagerSlots();
-        InitializeAllClasses();
-        BuildMessageHandlerTable();
-        InitBuiltinShaderParamNames();
-    }
-    void TearDown() override
-    {
-        CleanupAllClasses();
-        RunCleanupCallbacks();
-    }
+    void SetUp() override { StartCameraSceneEngine(); }
+    void TearDown() override { StopCameraSceneEngine(); }
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new CameraEnvironment);
 

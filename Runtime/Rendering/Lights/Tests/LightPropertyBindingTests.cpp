@@ -4,7 +4,7 @@
 
 #include "Runtime/Rendering/Lights/LightPropertyBinding.h"
 #include "Runtime/Rendering/Lights/Tests/LightTestSupport.h"
-#include "Runtime/Support/HaloManager.h"
+#include "Runtime/Rendering/Effects/HaloManager.h"
 
 namespace
 {

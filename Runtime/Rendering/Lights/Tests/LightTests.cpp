@@ -15,7 +15,7 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
-#include "Runtime/Support/HaloManager.h"
+#include "Runtime/Rendering/Effects/HaloManager.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 #include "tools/serialized_file_writer/SampleLights.h"
@@ -386,13 +386,13 @@ TEST_F(LightHaloAndFlare, HaloSlotFollowsTheLight)
     light->SetColor(ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
     ASSERT_EQ(light->GetHaloHandle(), 1);
     ASSERT_EQ(m_Halos.GetHalos().size(), 1u);
-    const Halo& halo = m_Halos.GetHalos()[0];
+    const HaloSlot& halo = m_Halos.GetHalos()[0];
     // No render settings: strength 0.5, encoded to gamma 0.7353569 x intensity 1.
     const float s = 0.7353569f;
     EXPECT_EQ(halo.color, ColorRGBA32(ColorRGBAf(0.5f * s, 0.25f * s, 1.0f * s, 1.0f * s)));
     EXPECT_FLOAT_EQ(halo.size, 2.0f);
     EXPECT_EQ(halo.position, Vector3f(1, 2, 3));
-    EXPECT_EQ(halo.layers, 1u << 4);
+    EXPECT_EQ(halo.layerMask, 1u << 4);
 
     Light* second = MakeLight(kLightPoint);
     second->GetWritableLightData().m_DrawHalo = 1;
