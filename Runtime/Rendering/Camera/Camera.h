@@ -34,6 +34,7 @@ CameraTargetTextureServices& GetCameraTargetTextureServices();
 
 class Camera;
 class CameraShadowMapCache;
+class CommandBufferEventLists;
 class Material;
 class RenderTexture;
 class Shader;
@@ -247,6 +248,8 @@ public:
 
     // The shadow maps of the current render, shared by the passes that need the same light.
     CameraShadowMapCache& GetShadowMapCache() const { return *m_ShadowMapCache; }
+    // The command buffers of the 23 camera events.
+    CommandBufferEventLists& GetCommandBuffers() const { return *m_CommandBuffers; }
 
 private:
     void ClearWithFlags(uint32_t deviceClearFlags);
@@ -313,6 +316,7 @@ private:
     int32_t m_StereoMode;
     bool m_StereoMirrorMode;
     CameraShadowMapCache* m_ShadowMapCache;
+    CommandBufferEventLists* m_CommandBuffers;
 };
 
 template <class TransferFunction>

@@ -203,6 +203,7 @@ InitCleanupRegistrar s_RenderHookRegistrar(InstallRenderHooks, RemoveRenderHooks
 
 void InstallCameraRenderHooks()
 {
+    InstallCameraCommandBufferServices();
     GetCameraRenderHooks().render = RenderFrameCamera;
     GetRenderLoopServices().renderSkybox = RenderSkyboxOfCamera;
 }
@@ -409,9 +410,10 @@ void Camera::Render(CullResults& results, PassRenderContext& context, const Came
         FireCameraEvent(*this, kCameraEventAfterEverything);
     }
 
-    ReleaseBuiltinRenderTextures(GetRenderLoop());
+    // Command buffers give back their temporaries before the built-in table they may point into.
     if (services.releaseRenderTextures != nullptr)
         services.releaseRenderTextures(*this, results);
+    ReleaseBuiltinRenderTextures(GetRenderLoop());
 }
 
 void Camera::DoRender(CullResults& results, RenderFunction function, int flags)

@@ -35,6 +35,8 @@ CameraRenderServices& GetCameraRenderServices();
 // Frame cameras render through Camera::Render and the render loops draw the sky through the camera
 // (start-up installs both).
 void InstallCameraRenderHooks();
+// Command-buffer events and the post-render release of their temporaries.
+void InstallCameraCommandBufferServices();
 
 // Camera command-buffer events this sequence and the forward loop fire.
 enum CameraEvent
