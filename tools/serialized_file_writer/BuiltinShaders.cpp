@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderAssetWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "tools/serialized_file_writer/HiddenShaders.h"
 
 namespace
 {
@@ -74,7 +75,12 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
     clear.name = "Internal-Clear.shader";
     clear.text = PassText("Hidden/Internal-Clear", "ZTest Always Cull Off\n");
     clear.entries = {Entry(kClearProgram, true), FragmentStub()};
-    const bool written = AddShaderAsset(writer, 17, error) && AddShaderAsset(writer, 68, clear);
+    bool written = AddShaderAsset(writer, 17, error) && AddShaderAsset(writer, 68, clear);
+    for (hidden_shaders::StoredHiddenShader& hidden : hidden_shaders::AllHiddenShaders())
+    {
+        hidden.source.name = hidden.fileName;
+        written = written && AddShaderAsset(writer, hidden.localIdentifier, hidden.source);
+    }
     CleanupShaderKeywords();
     return written;
 }

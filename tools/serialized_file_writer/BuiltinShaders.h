@@ -1,6 +1,7 @@
 #pragma once
 // The built-in resources file's shaders: "Internal-ErrorShader.shader" (local identifier 17)
-// draws opaque magenta; "Internal-Clear.shader" (68) draws the vertex colour. GLSL ES programs.
+// draws opaque magenta; "Internal-Clear.shader" (68) draws the vertex colour; the hidden shaders of
+// HiddenShaders.h under their own identifiers. GLSL ES programs.
 
 class SerializedFileWriter;
 

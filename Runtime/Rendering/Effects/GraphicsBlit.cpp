@@ -27,7 +27,7 @@ void InitBlitGlobals(void*)
 
 void CleanupBlitGlobals(void*)
 {
-    s_BlitCopyMaterial = nullptr;
+    ForgetBlitCopyMaterial();
 }
 
 InitCleanupRegistrar s_BlitRegistrar(InitBlitGlobals, CleanupBlitGlobals);
@@ -39,6 +39,11 @@ ShaderPropertyID MainTexName()
     return s_MainTexName;
 }
 } // namespace
+
+void ForgetBlitCopyMaterial()
+{
+    s_BlitCopyMaterial = nullptr;
+}
 
 Material* GetBlitCopyMaterial()
 {
@@ -90,6 +95,7 @@ void Graphics::BlitMaterial(Texture* source, RenderTexture* destination, Materia
     const ShaderPropertyID mainTex = MainTexName();
     bool setMainTex = false;
     bool flip = false;
+    float u = 1.0f, v = 1.0f;
     if (source != nullptr)
     {
         if (material->HasProperty(mainTex))
@@ -99,6 +105,12 @@ void Graphics::BlitMaterial(Texture* source, RenderTexture* destination, Materia
             setMainTex = true;
         }
         flip = source->GetTexelSizeY() < 0.0f;
+        // Usage 6 textures keep their image in a corner of a larger device texture.
+        if (source->GetLightmapFormat() == 6 && source->GetGLWidth() > 0 && source->GetGLHeight() > 0)
+        {
+            u = float(source->GetDataWidth()) / float(source->GetGLWidth());
+            v = float(source->GetDataHeight()) / float(source->GetGLHeight());
+        }
     }
 
     {
@@ -110,7 +122,7 @@ void Graphics::BlitMaterial(Texture* source, RenderTexture* destination, Materia
             if (context == nullptr)
                 return;
             if (const ChannelAssigns* channels = material->SetPass(index, *context, 0))
-                DrawScreenQuad(device, channels, flip, 1.0f, 1.0f);
+                DrawScreenQuad(device, channels, flip, u, v);
         };
         if (pass == -1)
         {

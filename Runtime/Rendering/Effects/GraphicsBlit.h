@@ -19,3 +19,5 @@ void BlitMaterial(Texture* source, RenderTexture* destination, Material* materia
 
 // The material of "Hidden/BlitCopy", made on first use; null (logged) while the shader is missing.
 Material* GetBlitCopyMaterial();
+// Engine clean-up (and tests that destroy the material themselves): the cache forgets it.
+void ForgetBlitCopyMaterial();
