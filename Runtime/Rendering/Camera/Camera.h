@@ -248,6 +248,16 @@ public:
 
     // The shadow maps of the current render, shared by the passes that need the same light.
     CameraShadowMapCache& GetShadowMapCache() const { return *m_ShadowMapCache; }
+    // Depth textures: bit 0 the depth texture, bit 1 depth-normals (temporaries of one render).
+    uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
+    void UpdateDepthTextures(CullResults& results);
+    void RenderDepthTexture(CullResults& results, PassRenderContext& context);
+    void RenderDepthNormalsTexture(CullResults& results, PassRenderContext& context);
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+
     // The command buffers of the 23 camera events.
     CommandBufferEventLists& GetCommandBuffers() const { return *m_CommandBuffers; }
 
@@ -317,6 +327,8 @@ private:
     bool m_StereoMirrorMode;
     CameraShadowMapCache* m_ShadowMapCache;
     CommandBufferEventLists* m_CommandBuffers;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
 };
 
 template <class TransferFunction>
@@ -346,6 +358,9 @@ void Camera::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_StereoSeparation, "m_StereoSeparation");
     transfer.Transfer(m_StereoMirrorMode, "m_StereoMirrorMode");
 }
+
+// "Hidden/Camera-DepthNormalTexture" when the script mapper has it and the device supports it.
+Shader* FindDepthNormalsShader();
 
 // The first enabled camera on an active game object tagged "MainCamera".
 Camera* FindMainCamera();

@@ -1,4 +1,5 @@
-// The camera's command-buffer events and the release of their temporaries after a render.
+// The camera's command-buffer events, its depth textures and the release of their temporaries after
+// a render.
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/CameraRenderServices.h"
@@ -14,12 +15,18 @@ void ExecuteCameraEvent(Camera& camera, int event)
         camera.GetCommandBuffers().Execute(event, *context);
 }
 
-void ReleaseCommandBufferTemporaries(Camera& camera, CullResults& results)
+void UpdateCameraDepthTextures(Camera& camera, CullResults& results)
+{
+    camera.UpdateDepthTextures(results);
+}
+
+void ReleaseCameraRenderTextures(Camera& camera, CullResults& results)
 {
     for (const ActiveLight& light : results.activeLights.lights)
         if (light.light != nullptr)
             light.light->m_CommandBuffers.ReleaseTemporaryTextures();
     camera.GetCommandBuffers().ReleaseTemporaryTextures();
+    camera.ReleaseDepthTextures();
 }
 } // namespace
 
@@ -27,5 +34,6 @@ void InstallCameraCommandBufferServices()
 {
     CameraRenderServices& services = GetCameraRenderServices();
     services.commandBufferEvent = ExecuteCameraEvent;
-    services.releaseRenderTextures = ReleaseCommandBufferTemporaries;
+    services.updateDepthTextures = UpdateCameraDepthTextures;
+    services.releaseRenderTextures = ReleaseCameraRenderTextures;
 }
