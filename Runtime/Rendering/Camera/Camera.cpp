@@ -13,6 +13,7 @@
 #include "Runtime/Rendering/Camera/RenderManager.h"
 #include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/Lights/CameraShadowMapCache.h"
+#include "Runtime/Rendering/Effects/ImageFilters.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/RenderingCommandBuffer.h"
 #include "Runtime/Serialize/FieldRenameRegistry.h"
@@ -65,7 +66,7 @@ Camera::Camera(MemoryLabel label)
       m_Orthographic(false), m_OcclusionCulling(true), m_LayerCullSpherical(false), m_HDR(false),
       m_IsRendering(false), m_StereoSeparation(0.022f), m_StereoConvergence(10.0f), m_StereoMode(1),
       m_StereoMirrorMode(false), m_ShadowMapCache(CameraShadowMapCache::Create()),
-      m_CommandBuffers(new CommandBufferEventLists(kCameraEventCount))
+      m_CommandBuffers(new CommandBufferEventLists(kCameraEventCount)), m_ImageFilters(new ImageFilters())
 {
     m_CullingMask.m_Bits = ~0u;
     std::fill(std::begin(m_TargetColorBuffers), std::end(m_TargetColorBuffers), nullptr);
@@ -79,6 +80,17 @@ Camera::~Camera()
         DeleteRenderLoop(m_RenderLoop);
     CameraShadowMapCache::Destroy(m_ShadowMapCache);
     delete m_CommandBuffers;
+    delete m_ImageFilters;
+}
+
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    m_ImageFilters->Add(filter);
+}
+
+void Camera::RemoveImageFilter(const ImageFilter& filter)
+{
+    m_ImageFilters->Remove(filter);
 }
 
 void Camera::CleanupBeforeDestroy()

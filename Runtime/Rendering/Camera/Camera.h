@@ -35,6 +35,8 @@ CameraTargetTextureServices& GetCameraTargetTextureServices();
 class Camera;
 class CameraShadowMapCache;
 class CommandBufferEventLists;
+class ImageFilters;
+struct ImageFilter;
 class Material;
 class RenderTexture;
 class Shader;
@@ -258,6 +260,14 @@ public:
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
 
+    // Image filters of the camera's render (scripts' image callbacks register here).
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(const ImageFilter& filter);
+    ImageFilters& GetImageFilters() const { return *m_ImageFilters; }
+    // The filters' chain output after opaque geometry becomes what the rest of the scene draws into.
+    void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
+    RenderTexture* GetTargetTexture() const { return GetTargetRenderTexture(); }
+
     // The command buffers of the 23 camera events.
     CommandBufferEventLists& GetCommandBuffers() const { return *m_CommandBuffers; }
 
@@ -327,6 +337,7 @@ private:
     bool m_StereoMirrorMode;
     CameraShadowMapCache* m_ShadowMapCache;
     CommandBufferEventLists* m_CommandBuffers;
+    ImageFilters* m_ImageFilters;
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;
 };

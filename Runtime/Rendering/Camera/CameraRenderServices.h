@@ -35,7 +35,8 @@ CameraRenderServices& GetCameraRenderServices();
 // Frame cameras render through Camera::Render and the render loops draw the sky through the camera
 // (start-up installs both).
 void InstallCameraRenderHooks();
-// Command-buffer events, depth textures and the post-render release of both's temporaries.
+// Command-buffer events, depth textures, image filters and the post-render release of their
+// temporaries.
 void InstallCameraCommandBufferServices();
 
 // Camera command-buffer events this sequence and the forward loop fire.

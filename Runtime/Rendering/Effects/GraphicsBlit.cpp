@@ -11,6 +11,7 @@
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Rendering/Effects/ImageFilters.h"
 #include "Runtime/Rendering/RenderingUtility.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -90,7 +91,15 @@ void Graphics::BlitMaterial(Texture* source, RenderTexture* destination, Materia
     const RenderTexture* active = RenderTexture::GetActive(0);
     const bool msaa = active != nullptr && active->GetAntiAliasing() > 1;
     if (setDestination || msaa || device.HasActiveRandomWriteTarget())
-        RenderTexture::SetActive(destination, 0, face, msaa ? kRTPassOnFlag2 : 0);
+    {
+        RenderSurfaceBase* color = nullptr;
+        RenderSurfaceBase* depth = nullptr;
+        if (GetImageFilterDestinationSurfaces(destination, color, depth))
+        {
+            RenderTexture* owner = destination;
+            RenderTexture::SetRenderTargets(1, &color, depth, &owner, 0, face, msaa ? kRTPassOnFlag2 : 0);
+        }
+    }
 
     const ShaderPropertyID mainTex = MainTexName();
     bool setMainTex = false;
