@@ -36,6 +36,11 @@ class Camera;
 class CameraShadowMapCache;
 class CommandBufferEventLists;
 class ImageFilters;
+class Texture;
+struct AABB;
+struct IndexList;
+struct SceneNode;
+typedef void CustomCullingCallback(const SceneNode* nodes, const AABB* bounds, IndexList& list, void* userData);
 struct ImageFilter;
 class Material;
 class RenderTexture;
@@ -267,6 +272,12 @@ public:
     // The filters' chain output after opaque geometry becomes what the rest of the scene draws into.
     void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
     RenderTexture* GetTargetTexture() const { return GetTargetRenderTexture(); }
+
+    // Renders the masked faces (bit n: face n) seen from the camera's position into a readable
+    // Cubemap or a cube render texture; the camera's settings are borrowed and given back. The
+    // callback, when set, filters each face's visible set.
+    bool RenderToCubemap(Texture* target, int faceMask, CustomCullingCallback* filter = nullptr,
+                         void* userData = nullptr);
 
     // The command buffers of the 23 camera events.
     CommandBufferEventLists& GetCommandBuffers() const { return *m_CommandBuffers; }
