@@ -4,6 +4,12 @@
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Materials/PassRenderContext.h"
+#include "Runtime/Qorvax/CoreScriptingClasses.h"
+#include "Runtime/Qorvax/QorvaxBehaviour.h"
+#include "Runtime/Qorvax/QorvaxScriptCache.h"
+#include "Runtime/Qorvax/ScriptingInvocation.h"
+#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/CameraRenderServices.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
@@ -104,6 +110,59 @@ void RenderOpaqueImageFilters(RenderLoop& loop, bool)
     }
     FireCameraEvent(camera, kCameraEventAfterImageEffectsOpaque);
 }
+ScriptingObjectPtr TextureArgument(RenderTexture* texture)
+{
+    return texture != nullptr ? GetOrCreateScriptingWrapperForPPtr(texture->GetInstanceID()) : nullptr;
+}
+
+// A script's "OnRenderImage (source, destination)" as an image filter.
+void RenderImageThroughScript(Object* object, RenderTexture* source, RenderTexture* destination)
+{
+    QorvaxBehaviour& behaviour = *static_cast<QorvaxBehaviour*>(object);
+    ScriptingObjectPtr instance = behaviour.GetInstance();
+    if (instance == nullptr)
+        return;
+    ScriptingInvocation invocation(behaviour.GetMethod(kScriptMethodRenderImage));
+    invocation.object = instance;
+    invocation.logContext = behaviour.GetInstanceID();
+    invocation.arguments.AddObject(TextureArgument(source));
+    invocation.arguments.AddObject(TextureArgument(destination));
+    invocation.InvokeDefault();
+}
+
+Camera* CameraOf(QorvaxBehaviour& behaviour)
+{
+    GameObject* gameObject = behaviour.GetGameObjectPtr();
+    return gameObject != nullptr ? dynamic_cast<Camera*>(gameObject->QueryComponentDerivedFrom(Camera::kClassID))
+                                 : nullptr;
+}
+
+ImageFilter ScriptImageFilter(QorvaxBehaviour& behaviour)
+{
+    ImageFilter filter;
+    filter.object = &behaviour;
+    filter.function = RenderImageThroughScript;
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    ScriptingClassPtr klass = behaviour.GetScriptClass();
+    filter.transformsToLDR = klass != nullptr && core.imageEffectTransformsToLDR != nullptr &&
+                             ScriptingClassHasAttribute(klass, core.imageEffectTransformsToLDR);
+    ScriptingMethodPtr method = behaviour.GetMethod(kScriptMethodRenderImage).method;
+    filter.opaque = method != nullptr && core.imageEffectOpaque != nullptr &&
+                    ScriptingMethodHasAttribute(method, core.imageEffectOpaque);
+    return filter;
+}
+
+void AddScriptImageFilter(QorvaxBehaviour& behaviour)
+{
+    if (Camera* camera = CameraOf(behaviour))
+        camera->AddImageFilter(ScriptImageFilter(behaviour));
+}
+
+void RemoveScriptImageFilter(QorvaxBehaviour& behaviour)
+{
+    if (Camera* camera = CameraOf(behaviour))
+        camera->RemoveImageFilter(ScriptImageFilter(behaviour));
+}
 } // namespace
 
 void InstallCameraCommandBufferServices()
@@ -117,5 +176,7 @@ void InstallCameraCommandBufferServices()
     services.renderImageFilters = RenderFinalImageFilters;
     services.copyTargetIntoFilterTarget = CopyIntoFilterTarget;
     GetRenderLoopServices().renderImageFilters = RenderOpaqueImageFilters;
+    GetQorvaxImageEffectHooks().add = AddScriptImageFilter;
+    GetQorvaxImageEffectHooks().remove = RemoveScriptImageFilter;
     services.releaseRenderTextures = ReleaseCameraRenderTextures;
 }
