@@ -505,9 +505,12 @@ void RenderingCommandBuffer::Execute(PassRenderContext& context)
         case kRenderCommandGetTemporaryRenderTexture:
         {
             RenderBufferManager* pool = GetRenderBufferManager();
+            // The record gives depth bits; the pool takes a depth-buffer format.
+            const int depthBits = ReadInt(r + 16);
+            const int depthFormat = depthBits <= 0 ? kDepthFormatNone : depthBits <= 16 ? kDepthFormat16 : kDepthFormat24;
             RenderTexture* texture =
-                pool != nullptr ? pool->GetTempBuffer(ReadInt(r + 4), ReadInt(r + 8), ReadInt(r + 16), ReadInt(r + 12),
-                                                      0, ReadInt(r + 24), ReadInt(r + 28))
+                pool != nullptr ? pool->GetTempBuffer(ReadInt(r + 4), ReadInt(r + 8), depthFormat, ReadInt(r + 12), 0,
+                                                      ReadInt(r + 24), ReadInt(r + 28))
                                 : nullptr;
             if (texture == nullptr)
                 break;
