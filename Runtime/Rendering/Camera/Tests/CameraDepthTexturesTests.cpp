@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
+#include "Runtime/Rendering/Effects/GraphicsBlit.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -183,4 +188,121 @@ TEST_F(CameraDepthTextures, TexturesArePublishedUnderTheirNamesAndGoBackAfterThe
     // The "_Last" names keep naming them for later cameras.
     EXPECT_EQ(GlobalTextureID("_LastCameraDepthTexture"), depth->GetTextureID());
     EXPECT_EQ(GlobalTextureID("_LastCameraDepthNormalsTexture"), normals->GetTextureID());
+}
+
+namespace
+{
+// Only a shadow-caster pass: what the depth pass draws.
+const char kCasterProgram[] = "#ifdef VERTEX\n"
+                              "attribute vec4 _glesVertex;\n"
+                              "uniform highp mat4 glstate_matrix_mvp;\n"
+                              "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                              "#endif\n"
+                              "#ifdef FRAGMENT\n"
+                              "void main() { gl_FragColor = vec4(0.0); }\n"
+                              "#endif\n";
+// The camera depth texture turned into linear 0..1 depth through _ZBufferParams.
+const char kLinearDepthProgram[] = "#ifdef VERTEX\n"
+                                   "attribute vec4 _glesVertex;\n"
+                                   "attribute vec4 _glesMultiTexCoord0;\n"
+                                   "uniform highp mat4 glstate_matrix_mvp;\n"
+                                   "varying highp vec2 uv;\n"
+                                   "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; "
+                                   "uv = _glesMultiTexCoord0.xy; }\n"
+                                   "#endif\n"
+                                   "#ifdef FRAGMENT\n"
+                                   "precision highp float;\n"
+                                   "uniform highp sampler2D _CameraDepthTexture;\n"
+                                   "uniform highp vec4 _ZBufferParams;\n"
+                                   "varying highp vec2 uv;\n"
+                                   "void main() {\n"
+                                   "  float z = texture2D(_CameraDepthTexture, uv).r;\n"
+                                   "  gl_FragColor = vec4(1.0 / (_ZBufferParams.x * z + _ZBufferParams.y), 0.0, 0.0, 1.0);\n"
+                                   "}\n"
+                                   "#endif\n";
+
+class CameraDepthTextureOnMesa : public ::testing::Test, public CameraSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        SetConsoleCallback(&QuietDepthTextureConsole);
+        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
+        if (m_Mesa->device == nullptr)
+        {
+            m_Mesa.reset();
+            GTEST_SKIP() << "no GL context on this machine";
+        }
+        StartCameraScene(m_Mesa->device);
+        m_OwnPool = GetRenderBufferManager() == nullptr;
+        if (m_OwnPool)
+            InitializeRenderBufferManager();
+    }
+    void TearDown() override
+    {
+        if (m_Mesa != nullptr)
+        {
+            CameraNotificationCounts::onPostRender = nullptr;
+            RenderTexture::SetActive(nullptr);
+            if (m_OwnPool)
+                CleanupRenderBufferManager();
+            StopCameraScene();
+            m_Mesa.reset();
+        }
+        SetConsoleCallback(nullptr);
+    }
+
+    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
+    bool m_OwnPool = false;
+};
+} // namespace
+
+TEST_F(CameraDepthTextureOnMesa, DepthTextureHoldsTheLinearDepthOfThePlanes)
+{
+    if (!GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth])
+        GTEST_SKIP() << "no depth render textures on this device";
+    Shader* caster = LoadSceneShader(GlslPassShader("Test/DepthCaster", "Tags { \"LightMode\"=\"ShadowCaster\" }",
+                                                    kCasterProgram));
+    Shader* linear = LoadSceneShader(GlslPassShader("Test/LinearDepth", "ZTest Always ZWrite Off Cull Off",
+                                                    kLinearDepthProgram, "",
+                                                    {{kShaderChannelVertex, kVertexCompVertex},
+                                                     {kShaderChannelTexCoord0, kVertexCompTexCoord0}}));
+    ASSERT_NE(caster, nullptr);
+    ASSERT_NE(linear, nullptr);
+    Material* linearMaterial = Material::CreateMaterial(linear, 0);
+    m_Objects.push_back(linearMaterial);
+
+    // Two planes facing the camera: the left half at depth 3, the right half at depth 6 (far 10).
+    const float nearDepth = 3.0f, farDepth = 6.0f, farClip = 10.0f;
+    MakeMeshObject(MakeFacingQuad(8.0f, 8.0f), MakeColorMaterial(caster, ColorRGBAf(1, 1, 1, 1)),
+                   Vector3f(-4.0f, 0, nearDepth));
+    MakeMeshObject(MakeFacingQuad(20.0f, 20.0f), MakeColorMaterial(caster, ColorRGBAf(1, 1, 1, 1)),
+                   Vector3f(0, 0, farDepth));
+    RenderTexture* target = MakeTarget(64, 48);
+    RenderTexture* linearOut = MakeTarget(64, 48);
+    Camera* camera = MakeSceneCamera(Vector3f(0, 0, 0));
+    camera->SetTargetTexture(target->GetInstanceID());
+    camera->SetNear(0.5f);
+    camera->SetFar(farClip);
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetDepthTextureMode(1);
+    bool sawDepth = false;
+    CameraNotificationCounts::onPostRender = [&](Camera& c) {
+        sawDepth = c.GetDepthTexture() != nullptr;
+        Graphics::BlitMaterial(nullptr, linearOut, linearMaterial, -1, true, -1, Vector2f(1, 1), Vector2f(0, 0));
+    };
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+    CameraNotificationCounts::onPostRender = nullptr;
+    ASSERT_TRUE(sawDepth);
+
+    RenderTexture::SetActive(linearOut);
+    auto read = [&](int x, int y) {
+        uint8_t bytes[4] = {};
+        ImageReference pixel(1, 1, 4, kTexFormatRGBA32, bytes);
+        EXPECT_TRUE(m_Mesa->device->ReadbackImage(pixel, x, y, 1, 1, 0, 0));
+        return bytes[0] / 255.0;
+    };
+    // Camera at the origin looking along +z: a plane at depth d reads d / far.
+    EXPECT_NEAR(read(8, 24), nearDepth / farClip, 2.0 / 255) << "left: the near plane";
+    EXPECT_NEAR(read(56, 24), farDepth / farClip, 2.0 / 255) << "right: the far plane";
 }
