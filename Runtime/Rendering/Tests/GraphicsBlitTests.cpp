@@ -31,11 +31,21 @@ int QuietBlitConsole(int, const char*, va_list)
 class BlitScene : public CameraSceneFixture
 {
 public:
-    void StartBlitScene(GfxDevice* device)
+    void StartBlitScene(GfxDevice* device, bool recording)
     {
         SetConsoleCallback(&QuietBlitConsole);
         m_SavedCaps = GetGraphicsCaps();
         GetGraphicsCaps().apiLevel = 2;
+        if (recording)
+        {
+            // The recording device stands in for an OpenGL ES 3 device with render textures.
+            GraphicsCaps& caps = GetGraphicsCaps();
+            caps.hasRenderToTexture = true;
+            for (bool& supported : caps.supportsRenderTextureFormat)
+                supported = true;
+            caps.maxRenderTextureSize = 4096;
+            caps.npotRenderTextureSupport = 2;
+        }
         StartCameraScene(device);
         m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
         m_Mapper = Produce<ScriptMapper>();
@@ -86,7 +96,7 @@ public:
 class BlitRecorded : public ::testing::Test, public BlitScene
 {
 protected:
-    void SetUp() override { StartBlitScene(&m_Device); }
+    void SetUp() override { StartBlitScene(&m_Device, true); }
     void TearDown() override { StopBlitScene(); }
 
     std::vector<std::string> Calls(const std::string& prefix)
@@ -127,6 +137,7 @@ TEST_F(BlitRecorded, QuadCoordinatesFollowTheSourceOrientationAndPassesAreChecke
         EXPECT_EQ(Calls("ImmediateVertex"),
                   (std::vector<std::string>{"ImmediateVertex 0 0 0.1", "ImmediateVertex 0 1 0.1",
                                             "ImmediateVertex 1 1 0.1", "ImmediateVertex 1 0 0.1"}));
+        ASSERT_NE(destination->GetColorSurface(), nullptr);
         EXPECT_EQ(m_Device.GetActiveRenderColorSurface(0), destination->GetColorSurface());
     }
 
@@ -170,7 +181,7 @@ protected:
             m_Mesa.reset();
             GTEST_SKIP() << "no GL context on this machine";
         }
-        StartBlitScene(m_Mesa->device);
+        StartBlitScene(m_Mesa->device, false);
     }
     void TearDown() override
     {

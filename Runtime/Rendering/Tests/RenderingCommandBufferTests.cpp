@@ -71,6 +71,14 @@ protected:
         return m_Buffers.back();
     }
 
+    size_t CountCalls(const std::string& prefix)
+    {
+        size_t n = 0;
+        for (const std::string& call : m_Device.GetCalls())
+            n += call.compare(0, prefix.size(), prefix) == 0;
+        return n;
+    }
+
     float GlobalFloat(const char* name, float missing = -1.0f)
     {
         const int offset = m_Context->properties.FindPropertyOffset(ShaderPropertyID::GetID(name), kShaderPropFloat);
@@ -143,7 +151,7 @@ TEST_F(CommandBufferExecution, DrawsWithAMissingObjectStillSkipTheirPropertyBloc
         m_Context->properties.FindPropertyOffset(ShaderPropertyID::GetID("_AfterRenderer"), kShaderPropVector);
     ASSERT_GE(offset, 0);
     EXPECT_EQ(m_Context->properties.GetVectorValue(offset).z, 7.0f);
-    EXPECT_EQ(m_Device.CountCalls("DrawBuffers"), 0u);
+    EXPECT_EQ(CountCalls("DrawBuffers"), 0u);
     EXPECT_TRUE(m_Log.messages().empty()) << "missing objects draw nothing, silently";
 }
 
@@ -160,7 +168,7 @@ TEST_F(CommandBufferExecution, BuiltinTargetsResolveAgainstTheCurrentCamera)
     toScreen.SetRenderTarget(RenderCommandStreamBuilder::Builtin(2)).SetGlobalFloat(PropertyName("_Mark"), 1.0f);
     m_Device.ClearCalls();
     Buffer(toScreen, "Screen")->Execute(*m_Context);
-    EXPECT_EQ(m_Device.CountCalls("SetRenderTargets"), 2u) << ::testing::PrintToString(m_Device.GetCalls());
+    EXPECT_EQ(CountCalls("SetRenderTargets"), 2u) << ::testing::PrintToString(m_Device.GetCalls());
     EXPECT_EQ(m_Device.GetActiveRenderColorSurface(0), before->GetColorSurface());
 
     // 3: no loop fills it; the message names type, buffer and label, and no target is set.
@@ -168,7 +176,7 @@ TEST_F(CommandBufferExecution, BuiltinTargetsResolveAgainstTheCurrentCamera)
     missing.SetRenderTarget(RenderCommandStreamBuilder::Builtin(3));
     m_Device.ClearCalls();
     Buffer(missing, "Depth user")->Execute(*m_Context);
-    EXPECT_EQ(m_Device.CountCalls("SetRenderTargets"), 0u);
+    EXPECT_EQ(CountCalls("SetRenderTargets"), 0u);
     EXPECT_EQ(m_Log.messages(), (std::vector<std::string>{
                                     "CommandBuffer: built-in render texture type 3 not found while executing "
                                     "Depth user (SetRenderTarget)"}));
@@ -212,16 +220,20 @@ TEST_F(CommandBufferExecution, TemporariesUnderOneNameAndTheirGlobalBinding)
     EXPECT_EQ(first->GetWidth(), 16);
     EXPECT_EQ(GlobalTextureID("_CmdTemp"), second->GetTextureID());
 
-    // Releasing the name gives back the first; the second stays listed and bound.
-    RenderCommandStreamBuilder release;
-    release.ReleaseTemporary(name).ReleaseTemporary(PropertyName("_NeverTaken"));
-    Buffer(release, "Release")->Execute(*m_Context);
+    // Releasing the name gives back the first; the second stays listed and bound. An unknown name
+    // does nothing.
+    stream.bytes.clear();
+    stream.ReleaseTemporary(name).ReleaseTemporary(PropertyName("_NeverTaken"));
+    buffer->ClearBytes();
+    buffer->AppendBytes(stream.bytes.data(), stream.bytes.size());
+    buffer->Execute(*m_Context);
     RenderBufferManager& pool = *GetRenderBufferManager();
     EXPECT_EQ(pool.GetTakenBuffers().count(first->GetInstanceID()), 0u);
     EXPECT_EQ(pool.GetTakenBuffers().count(second->GetInstanceID()), 1u);
+    ASSERT_EQ(buffer->GetTemporaries().size(), 1u);
+    EXPECT_EQ(buffer->GetTemporaries()[0].second, second);
+    EXPECT_EQ(GlobalTextureID("_CmdTemp"), second->GetTextureID());
     EXPECT_TRUE(m_Log.messages().empty());
-    // The release ran in another buffer: this one still holds both until the clean-up.
-    ASSERT_EQ(buffer->GetTemporaries().size(), 2u);
 
     // Given back in the same buffer: the global binding goes with the texture.
     RenderCommandStreamBuilder takeAndGive;
@@ -254,8 +266,8 @@ TEST_F(CommandBufferExecution, UnresolvedTemporariesAreLoggedAndTheirCommandSkip
         .SetGlobalTexture(PropertyName("_Global"), RenderCommandStreamBuilder::Temporary(PropertyName("_Gone")));
     m_Device.ClearCalls();
     Buffer(stream, "Effects")->Execute(*m_Context);
-    EXPECT_EQ(m_Device.CountCalls("ImmediateEnd"), 0u);
-    EXPECT_EQ(m_Device.CountCalls("SetRenderTargets"), 0u);
+    EXPECT_EQ(CountCalls("ImmediateEnd"), 0u);
+    EXPECT_EQ(CountCalls("SetRenderTargets"), 0u);
     EXPECT_EQ(GlobalTextureID("_Global"), -1);
     EXPECT_EQ(m_Log.messages(),
               (std::vector<std::string>{
@@ -280,6 +292,7 @@ TEST_F(CommandBufferExecution, OnlyTheLastShadowMapCompareModeIsPutBack)
     RenderTexture* first = makeShadowMap(1);
     RenderTexture* second = makeShadowMap(2);
     RenderTexture* plain = MakeTarget(16, 16);
+    const int plainMode = plain->GetDepthCompareMode();
     RenderCommandStreamBuilder stream;
     stream.SetShadowmapCompareMode(RenderCommandStreamBuilder::Object(first->GetInstanceID()), 1)
         .SetShadowmapCompareMode(RenderCommandStreamBuilder::Object(second->GetInstanceID()), 1)
@@ -289,7 +302,7 @@ TEST_F(CommandBufferExecution, OnlyTheLastShadowMapCompareModeIsPutBack)
     EXPECT_EQ(second->GetSettings().m_FilterMode, 2);
     EXPECT_EQ(first->GetDepthCompareMode(), 1);
     EXPECT_EQ(first->GetSettings().m_FilterMode, 0);
-    EXPECT_EQ(plain->GetDepthCompareMode(), 0) << "only shadow-map textures take a compare mode";
+    EXPECT_EQ(plain->GetDepthCompareMode(), plainMode) << "only shadow-map textures take a compare mode";
 }
 
 namespace
