@@ -175,7 +175,13 @@ void ImageFilters::Run(RenderTexture* finalTarget, bool intermediate, bool opaqu
         const ImageFilter& filter = chain[i];
         const bool last = i + 1 == chain.size();
         if (last)
+        {
+            // A temporary chosen for this step is not written: the chain ends in its end target.
+            if (destination != nullptr && destination != m_FirstTarget && destination != m_SecondTarget &&
+                destination != source && destination != endTarget)
+                GiveBack(destination);
             destination = endTarget;
+        }
         else
         {
             if (filter.transformsToLDR != 0 && chainHDR)

@@ -155,10 +155,10 @@ TEST_F(CameraCubemapRecorded, RefusedTargetsAreLoggedAndLeaveTheCameraAlone)
 {
     Camera* camera = MakeSceneCamera(Vector3f(0, 0, 0));
     RenderTexture* flat = MakeTarget(16, 16);
-    RenderTexture* unsupported = MakeCubeTarget(16, kRTFormatARGBHalf);
-    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGBHalf] = false;
+    // A cube of no size: the pool has no camera to take a size from, so no temporary.
+    RenderTexture* unsized = MakeCubeTarget(0);
     Texture* targets[] = {nullptr, flat, MakeCubemap(16, kTexFormatARGB32, false),
-                          MakeCubemap(16, kTexFormatRGBA32, true), unsupported};
+                          MakeCubemap(16, kTexFormatRGBA32, true), unsized};
     for (Texture* target : targets)
         EXPECT_FALSE(camera->RenderToCubemap(target, 63));
     EXPECT_EQ(m_Log.messages(),

@@ -123,16 +123,20 @@ TEST_F(CameraDepthTextures, WhichTexturesEachCameraRendersAndTheSoftParticlesKey
         {"deferred drops depth-normals, adds depth", 2, false, 3, false, {0, 1}, true},
         {"deferred with device depth: nothing", 3, false, 3, true, {}, true},
     };
+    RenderTexture* target = MakeTarget(64, 48);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         GetGraphicsCaps().hasDeferredShading = c.path == 3;
         GetGraphicsCaps().hasDeferredDepth = c.deferredDepth;
         Camera* camera = MakeSceneCamera(Vector3f(0, 0, -3));
+        camera->SetTargetTexture(target->GetInstanceID());
         camera->SetRenderingPath(c.path);
         camera->SetOrthographic(c.orthographic);
         camera->SetDepthTextureMode(c.mode);
         ASSERT_EQ(camera->CalculateRenderingPath(), c.path);
+        // As a render does: the temporaries take the current camera's size.
+        GetRenderManager()->SetCurrentCamera(camera);
         m_Events.clear();
         CullResults results;
         camera->UpdateDepthTextures(results);
@@ -150,7 +154,9 @@ TEST_F(CameraDepthTextures, WhichTexturesEachCameraRendersAndTheSoftParticlesKey
     SetGlobalManagerSlot(kQualitySettings, nullptr);
     GetGraphicsCaps().hasDeferredShading = GetGraphicsCaps().hasDeferredDepth = false;
     Camera* camera = MakeSceneCamera(Vector3f(0, 0, -3));
+    camera->SetTargetTexture(target->GetInstanceID());
     camera->SetDepthTextureMode(1);
+    GetRenderManager()->SetCurrentCamera(camera);
     CullResults results;
     camera->UpdateDepthTextures(results);
     EXPECT_FALSE(SoftParticlesOn());
@@ -192,14 +198,19 @@ TEST_F(CameraDepthTextures, TexturesArePublishedUnderTheirNamesAndGoBackAfterThe
 
 namespace
 {
-// Only a shadow-caster pass: what the depth pass draws.
+// Only a shadow-caster pass: what the depth pass draws. Where depth render textures are colour
+// textures, the window depth is packed into the four 8-bit channels.
 const char kCasterProgram[] = "#ifdef VERTEX\n"
                               "attribute vec4 _glesVertex;\n"
                               "uniform highp mat4 glstate_matrix_mvp;\n"
                               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
                               "#endif\n"
                               "#ifdef FRAGMENT\n"
-                              "void main() { gl_FragColor = vec4(0.0); }\n"
+                              "precision highp float;\n"
+                              "void main() {\n"
+                              "  vec4 e = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * gl_FragCoord.z);\n"
+                              "  gl_FragColor = e - e.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);\n"
+                              "}\n"
                               "#endif\n";
 // The camera depth texture turned into linear 0..1 depth through _ZBufferParams.
 const char kLinearDepthProgram[] = "#ifdef VERTEX\n"
@@ -216,7 +227,12 @@ const char kLinearDepthProgram[] = "#ifdef VERTEX\n"
                                    "uniform highp vec4 _ZBufferParams;\n"
                                    "varying highp vec2 uv;\n"
                                    "void main() {\n"
-                                   "  float z = texture2D(_CameraDepthTexture, uv).r;\n"
+                                   "  vec4 t = texture2D(_CameraDepthTexture, uv);\n"
+                                   "#ifdef PACKED\n"
+                                   "  float z = dot(t, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));\n"
+                                   "#else\n"
+                                   "  float z = t.r;\n"
+                                   "#endif\n"
                                    "  gl_FragColor = vec4(1.0 / (_ZBufferParams.x * z + _ZBufferParams.y), 0.0, 0.0, 1.0);\n"
                                    "}\n"
                                    "#endif\n";
@@ -263,8 +279,11 @@ TEST_F(CameraDepthTextureOnMesa, DepthTextureHoldsTheLinearDepthOfThePlanes)
         GTEST_SKIP() << "no depth render textures on this device";
     Shader* caster = LoadSceneShader(GlslPassShader("Test/DepthCaster", "Tags { \"LightMode\"=\"ShadowCaster\" }",
                                                     kCasterProgram));
+    // A device without depth render textures gives colour ones: the caster's packed depth is read.
+    const std::string program = std::string(GetGraphicsCaps().hasDepthRenderTexture ? "" : "#define PACKED\n") +
+                                kLinearDepthProgram;
     Shader* linear = LoadSceneShader(GlslPassShader("Test/LinearDepth", "ZTest Always ZWrite Off Cull Off",
-                                                    kLinearDepthProgram, "",
+                                                    program.c_str(), "",
                                                     {{kShaderChannelVertex, kVertexCompVertex},
                                                      {kShaderChannelTexCoord0, kVertexCompTexCoord0}}));
     ASSERT_NE(caster, nullptr);
