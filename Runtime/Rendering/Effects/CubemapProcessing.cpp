@@ -90,6 +90,16 @@ Material* GetCubeBlendMaterial()
     return s_BlendMaterial;
 }
 
+Material* GetCubeCopyMaterial()
+{
+    return s_CopyMaterial;
+}
+
+Material* GetCubeBlurMaterial()
+{
+    return s_BlurMaterial;
+}
+
 void ForgetCubeMaterials()
 {
     s_BlendMaterial = s_CopyMaterial = s_BlurMaterial = nullptr;

@@ -33,7 +33,9 @@ void DrawCubeFace(float depth, GfxDevice& device, CubeDrawState& state, RenderTe
 bool BlendCubemaps(Texture* a, Texture* b, float blend, RenderTexture* destination);
 // -1 when a cube or a shader is missing, else whether face 5 is in the mask.
 int ConvolveCubeMips(Texture* a, Texture* b, int faceMask, int firstBlurredMip, int lastMip, bool copyBack);
-// The blend material once made (null before the first blend).
+// The materials once made (null before their first use).
 Material* GetCubeBlendMaterial();
+Material* GetCubeCopyMaterial();
+Material* GetCubeBlurMaterial();
 // Engine clean-up (and tests that destroy the materials themselves).
 void ForgetCubeMaterials();

@@ -180,6 +180,7 @@ TEST_F(CameraCubemapRecorded, RefusedTargetsAreLoggedAndLeaveTheCameraAlone)
 TEST_F(CameraCubemapRecorded, FacesRenderInOrderWithTheCameraLentAndGivenBack)
 {
     AddHidden(hidden_shaders::BlitCopyShader(), "Hidden/BlitCopy");
+    m_Objects.push_back(GetBlitCopyMaterial());
     GetGraphicsCaps().hasDeferredShading = true;
     const Vector3f position(1, 2, 3);
     Camera* camera = MakeSceneCamera(position);
@@ -253,6 +254,8 @@ TEST_F(CameraCubemapRecorded, BlendIsClampedAndSmallCubesHaveNoBlurChain)
     AddHidden(hidden_shaders::CubeBlurShader(), "Hidden/CubeBlur");
     m_Device.ClearCalls();
     EXPECT_EQ(ConvolveCubeMips(tinyA, tinyB, 63, 1, 7, false), 1);
+    m_Objects.push_back(GetCubeCopyMaterial());
+    m_Objects.push_back(GetCubeBlurMaterial());
     EXPECT_EQ(Count("ImmediateBegin"), 0u) << "a 1 x 1 cube has no blur chain";
     m_Device.ClearCalls();
     EXPECT_EQ(ConvolveCubeMips(a, b, 31, 1, 7, false), 0);
