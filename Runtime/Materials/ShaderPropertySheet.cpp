@@ -466,6 +466,26 @@ bool ShaderPropertySheet::DeserializeInPlace(uint8_t* buffer, size_t size)
     const size_t count = size_t(bounds[kShaderPropKindCount]);
     const size_t fixed = 28 + 8 * uint64_t(count) + PaddedFlagBytes(count);
     if (count > size || fixed > size) return false;
+    // Every value must lie, aligned, inside the value bytes (between the flags and the hash).
+    const size_t valueBytes = size - fixed;
+    const uint8_t* values = buffer + fixed - 4;
+    const int32_t* offsets = reinterpret_cast<const int32_t*>(buffer + sizeof(bounds) + 4 * count);
+    static const size_t kValueSizes[kShaderPropKindCount] = {4, 16, 64, sizeof(ShaderTextureEntry), 4};
+    auto fits = [&](int64_t offset, size_t bytes) {
+        return offset >= 0 && offset % 4 == 0 && uint64_t(offset) + bytes <= valueBytes;
+    };
+    for (int kind = 0; kind < kShaderPropKindCount; ++kind)
+        for (int32_t i = bounds[kind]; i < bounds[kind + 1]; ++i)
+        {
+            int32_t offset;
+            std::memcpy(&offset, offsets + i, 4);
+            if (!fits(offset, kValueSizes[kind])) return false;
+            if (kind != kShaderPropTexture) continue;
+            ShaderTextureEntry entry;
+            std::memcpy(&entry, values + size_t(offset), sizeof(entry));
+            for (int32_t derived : {entry.scaleOffsetOffset, entry.texelSizeOffset, entry.hdrDecodeOffset})
+                if (derived != -1 && !fits(derived, 16)) return false;
+        }
 
     std::copy(std::begin(bounds), std::end(bounds), std::begin(m_Bounds));
     uint8_t* in = buffer + sizeof(bounds);

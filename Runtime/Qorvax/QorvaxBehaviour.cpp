@@ -419,6 +419,12 @@ void QorvaxBehaviour::AwakeAfterLoad(int mode)
     Super::AwakeAfterLoad(mode);
 }
 
+QorvaxImageEffectHooks& GetQorvaxImageEffectHooks()
+{
+    static QorvaxImageEffectHooks hooks;
+    return hooks;
+}
+
 void QorvaxBehaviour::AddToManager()
 {
     ScriptingObjectPtr instance = GetCachedManagedObject();
@@ -452,6 +458,8 @@ void QorvaxBehaviour::AddToManager()
         }
     }
     SetAudioFilterBypass(false);
+    if (GetMethod(kScriptMethodRenderImage).IsValid() && GetQorvaxImageEffectHooks().add != nullptr)
+        GetQorvaxImageEffectHooks().add(*this);
 
     if (!m_DidAwake)
     {
@@ -467,6 +475,8 @@ void QorvaxBehaviour::AddToManager()
 void QorvaxBehaviour::RemoveFromManager()
 {
     UnlinkNodes();
+    if (GetMethod(kScriptMethodRenderImage).IsValid() && GetQorvaxImageEffectHooks().remove != nullptr)
+        GetQorvaxImageEffectHooks().remove(*this);
     SetAudioFilterBypass(true);
     ScriptingObjectPtr instance = GetCachedManagedObject();
     if (IsTemplateStateMachine() || instance == nullptr) return;

@@ -15,6 +15,16 @@
 #include "Runtime/Qorvax/ScriptSerialization.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 
+class QorvaxBehaviour;
+// Where a behaviour with an image callback ("OnRenderImage") meets the camera of its game object;
+// the rendering area fills it. Unset entries skip.
+struct QorvaxImageEffectHooks
+{
+    void (*add)(QorvaxBehaviour& behaviour) = nullptr;
+    void (*remove)(QorvaxBehaviour& behaviour) = nullptr;
+};
+QorvaxImageEffectHooks& GetQorvaxImageEffectHooks();
+
 class QorvaxBehaviour : public Behaviour
 {
     DECLARE_OBJECT_CLASS(QorvaxBehaviour, Behaviour, 114, "QorvaxBehaviour")

@@ -140,11 +140,15 @@ public:
                                  int face, uint32_t flags);
     // The texture that owns the device's colour surface of that index (else its depth surface).
     static RenderTexture* GetActive(int index = 0);
+    // The cube face of the last SetRenderTargets (-1 for none).
+    static int GetActiveCubeFace();
     // The back buffer becomes active, then every render texture lets go of its surfaces.
     static void ReleaseAll();
 
-private:
+    // Created when the device can render to textures; whether the texture has surfaces now.
     bool EnsureCreated();
+
+private:
     bool GetEffectiveMipMap(bool requested) const;
     void UpdateTexelSizeAndMipCount(bool mipMap);
     bool RendersAsDepthTexture() const;

@@ -44,6 +44,17 @@ bool RenderTexture::EnsureCreated()
     return IsCreated();
 }
 
+namespace
+{
+// The devices keep no query for it, and saved-target restores need it back.
+int s_ActiveCubeFace = -1;
+} // namespace
+
+int RenderTexture::GetActiveCubeFace()
+{
+    return s_ActiveCubeFace;
+}
+
 bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, uint32_t flags)
 {
     RenderSurfaceBase* color = nullptr;
@@ -122,6 +133,7 @@ bool RenderTexture::SetRenderTargets(int count, RenderSurfaceBase** colorSurface
     }
 
     device.SetRenderTargets(setup);
+    s_ActiveCubeFace = face;
 
     if ((flags & kRTKeepViewport) == 0)
     {

@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/ShaderAssetWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "tools/serialized_file_writer/EffectShaders.h"
+#include "tools/serialized_file_writer/HiddenShaders.h"
 
 namespace
 {
@@ -75,11 +76,16 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
     clear.name = "Internal-Clear.shader";
     clear.text = PassText("Hidden/Internal-Clear", "ZTest Always Cull Off\n");
     clear.entries = {Entry(kClearProgram, true), FragmentStub()};
-    const bool written =
+    bool written =
         AddShaderAsset(writer, 17, error) && AddShaderAsset(writer, 68, clear) &&
         AddShaderAsset(writer, effect_shaders::kFlareShaderIdentifier, effect_shaders::FlareShader()) &&
         AddShaderAsset(writer, effect_shaders::kHaloShaderIdentifier, effect_shaders::HaloShader()) &&
         AddShaderAsset(writer, effect_shaders::kGUITextureShaderIdentifier, effect_shaders::GUITextureShader());
+    for (hidden_shaders::StoredHiddenShader& hidden : hidden_shaders::AllHiddenShaders())
+    {
+        hidden.source.name = hidden.fileName;
+        written = written && AddShaderAsset(writer, hidden.localIdentifier, hidden.source);
+    }
     CleanupShaderKeywords();
     return written;
 }

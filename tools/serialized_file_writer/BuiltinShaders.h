@@ -1,7 +1,8 @@
 #pragma once
 // The built-in resources file's shaders: "Internal-ErrorShader.shader" (local identifier 17)
 // draws opaque magenta; "Internal-Clear.shader" (68) draws the vertex colour; the halo (105), flare
-// (102) and GUI texture (9002) shaders of EffectShaders.h. GLSL ES programs.
+// (102) and GUI texture (9002) shaders of EffectShaders.h; the hidden shaders of HiddenShaders.h
+// under their own identifiers. GLSL ES programs.
 
 class SerializedFileWriter;
 

@@ -328,6 +328,41 @@ TEST(ShaderPropertySheet, FlatCopyViewedInPlaceMatchesTheSource)
     EXPECT_EQ(refused.GetPropertyCount(), 0);
 }
 
+TEST(ShaderPropertySheet, FlatFormsWhoseValuesLieOutsideTheirBytesAreRefused)
+{
+    ShaderPropertySheet source(kMemMaterial);
+    source.SetVector(ID("_B"), Vector4f(1, 2, 3, 4));
+    source.SetTextureFromID(ID("_T"), 5, kTexDim2D);
+    source.ComputeHash();
+    const size_t size = source.GetSerializedSize();
+    std::vector<uint32_t> storage((size + 3) / 4);
+    uint8_t* flat = reinterpret_cast<uint8_t*>(storage.data());
+    source.SerializeTo(flat);
+    // Words: 6 bounds, 2 names, 2 offsets (vector, texture), flags, values.
+    const size_t vectorOffsetWord = 8, textureOffsetWord = 9;
+    const struct
+    {
+        const char* what;
+        size_t word;
+        uint32_t value;
+    } cases[] = {{"vector past the values", vectorOffsetWord, 1000},
+                 {"negative offset", vectorOffsetWord, uint32_t(-16)},
+                 {"misaligned offset", vectorOffsetWord, 2},
+                 {"texture entry past the values", textureOffsetWord, 60}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> damaged = storage;
+        damaged[c.word] = c.value;
+        ShaderPropertySheet view(kMemMaterial);
+        EXPECT_FALSE(view.DeserializeInPlace(reinterpret_cast<uint8_t*>(damaged.data()), size));
+        EXPECT_EQ(view.GetPropertyCount(), 0);
+    }
+    // The undamaged form is still taken.
+    ShaderPropertySheet view(kMemMaterial);
+    EXPECT_TRUE(view.DeserializeInPlace(flat, size));
+}
+
 TEST(ShaderPropertySheet, ClearKeepsOrFreesTheArrays)
 {
     ShaderPropertySheet sheet(kMemMaterial);

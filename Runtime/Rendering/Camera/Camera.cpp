@@ -13,7 +13,9 @@
 #include "Runtime/Rendering/Camera/RenderManager.h"
 #include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/Lights/CameraShadowMapCache.h"
+#include "Runtime/Rendering/Effects/ImageFilters.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Rendering/RenderingCommandBuffer.h"
 #include "Runtime/Serialize/FieldRenameRegistry.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -63,7 +65,8 @@ Camera::Camera(MemoryLabel label)
       m_ImplicitProjectionMatrix(true), m_ImplicitNonObliqueProjectionMatrix(true), m_ImplicitAspect(true),
       m_Orthographic(false), m_OcclusionCulling(true), m_LayerCullSpherical(false), m_HDR(false),
       m_IsRendering(false), m_StereoSeparation(0.022f), m_StereoConvergence(10.0f), m_StereoMode(1),
-      m_StereoMirrorMode(false), m_ShadowMapCache(CameraShadowMapCache::Create())
+      m_StereoMirrorMode(false), m_ShadowMapCache(CameraShadowMapCache::Create()),
+      m_CommandBuffers(new CommandBufferEventLists(kCameraEventCount)), m_ImageFilters(new ImageFilters())
 {
     m_CullingMask.m_Bits = ~0u;
     std::fill(std::begin(m_TargetColorBuffers), std::end(m_TargetColorBuffers), nullptr);
@@ -76,6 +79,18 @@ Camera::~Camera()
     if (m_RenderLoop != nullptr)
         DeleteRenderLoop(m_RenderLoop);
     CameraShadowMapCache::Destroy(m_ShadowMapCache);
+    delete m_CommandBuffers;
+    delete m_ImageFilters;
+}
+
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    m_ImageFilters->Add(filter);
+}
+
+void Camera::RemoveImageFilter(const ImageFilter& filter)
+{
+    m_ImageFilters->Remove(filter);
 }
 
 void Camera::CleanupBeforeDestroy()
@@ -85,6 +100,7 @@ void Camera::CleanupBeforeDestroy()
         textures.releasedByCamera(m_TargetTexture.GetInstanceID());
     if (LODGroupManager* lods = GetLODGroupManagerPtr())
         lods->RemoveCamera(this);
+    m_CommandBuffers->ReleaseAll();
     Super::CleanupBeforeDestroy();
 }
 

@@ -34,6 +34,14 @@ CameraTargetTextureServices& GetCameraTargetTextureServices();
 
 class Camera;
 class CameraShadowMapCache;
+class CommandBufferEventLists;
+class ImageFilters;
+class Texture;
+struct AABB;
+struct IndexList;
+struct SceneNode;
+typedef void CustomCullingCallback(const SceneNode* nodes, const AABB* bounds, IndexList& list, void* userData);
+struct ImageFilter;
 class Material;
 class RenderTexture;
 class Shader;
@@ -247,6 +255,32 @@ public:
 
     // The shadow maps of the current render, shared by the passes that need the same light.
     CameraShadowMapCache& GetShadowMapCache() const { return *m_ShadowMapCache; }
+    // Depth textures: bit 0 the depth texture, bit 1 depth-normals (temporaries of one render).
+    uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
+    void UpdateDepthTextures(CullResults& results);
+    void RenderDepthTexture(CullResults& results, PassRenderContext& context);
+    void RenderDepthNormalsTexture(CullResults& results, PassRenderContext& context);
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+
+    // Image filters of the camera's render (scripts' image callbacks register here).
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(const ImageFilter& filter);
+    ImageFilters& GetImageFilters() const { return *m_ImageFilters; }
+    // The filters' chain output after opaque geometry becomes what the rest of the scene draws into.
+    void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
+    RenderTexture* GetTargetTexture() const { return GetTargetRenderTexture(); }
+
+    // Renders the masked faces (bit n: face n) seen from the camera's position into a readable
+    // Cubemap or a cube render texture; the camera's settings are borrowed and given back. The
+    // callback, when set, filters each face's visible set.
+    bool RenderToCubemap(Texture* target, int faceMask, CustomCullingCallback* filter = nullptr,
+                         void* userData = nullptr);
+
+    // The command buffers of the 23 camera events.
+    CommandBufferEventLists& GetCommandBuffers() const { return *m_CommandBuffers; }
 
 private:
     void ClearWithFlags(uint32_t deviceClearFlags);
@@ -313,6 +347,10 @@ private:
     int32_t m_StereoMode;
     bool m_StereoMirrorMode;
     CameraShadowMapCache* m_ShadowMapCache;
+    CommandBufferEventLists* m_CommandBuffers;
+    ImageFilters* m_ImageFilters;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
 };
 
 template <class TransferFunction>
@@ -342,6 +380,9 @@ void Camera::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_StereoSeparation, "m_StereoSeparation");
     transfer.Transfer(m_StereoMirrorMode, "m_StereoMirrorMode");
 }
+
+// "Hidden/Camera-DepthNormalTexture" when the script mapper has it and the device supports it.
+Shader* FindDepthNormalsShader();
 
 // The first enabled camera on an active game object tagged "MainCamera".
 Camera* FindMainCamera();

@@ -39,10 +39,8 @@ int Camera::CalculateRenderingPath() const
         path = settings != nullptr ? settings->m_RenderingPath : 1;
     }
     if (path != 2 && path != 3) return path;
-    // Neither device of this player reports the deferred capabilities; the other conditions stay
-    // so that one that does needs only its flag.
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const bool deviceSupports = false;
+    const bool deviceSupports = path == 2 ? caps.hasPrePassRenderLoop : caps.hasDeferredShading;
     const Matrix4x4f& projection = GetProjectionMatrix();
     const bool oblique = projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
     if (!deviceSupports || m_Orthographic || !caps.hasRenderToTexture || oblique) return 1;

@@ -31,7 +31,13 @@
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Rendering/Effects/GraphicsBlit.h"
+#include "Runtime/Textures/TextureDimension.h"
 
 CameraRenderServices& GetCameraRenderServices()
 {
@@ -203,6 +209,7 @@ InitCleanupRegistrar s_RenderHookRegistrar(InstallRenderHooks, RemoveRenderHooks
 
 void InstallCameraRenderHooks()
 {
+    InstallCameraCommandBufferServices();
     GetCameraRenderHooks().render = RenderFrameCamera;
     GetRenderLoopServices().renderSkybox = RenderSkyboxOfCamera;
 }
@@ -409,9 +416,10 @@ void Camera::Render(CullResults& results, PassRenderContext& context, const Came
         FireCameraEvent(*this, kCameraEventAfterEverything);
     }
 
-    ReleaseBuiltinRenderTextures(GetRenderLoop());
+    // Command buffers give back their temporaries before the built-in table they may point into.
     if (services.releaseRenderTextures != nullptr)
         services.releaseRenderTextures(*this, results);
+    ReleaseBuiltinRenderTextures(GetRenderLoop());
 }
 
 void Camera::DoRender(CullResults& results, RenderFunction function, int flags)
@@ -506,4 +514,151 @@ void Camera::RenderSkybox()
     FireCameraEvent(*this, kCameraEventBeforeSkybox);
     DrawSkybox(skybox, *this);
     FireCameraEvent(*this, kCameraEventAfterSkybox);
+}
+
+namespace
+{
+// Rows of the rotation before the translation by the negated position, per face.
+const float kCubeFaceRotationRows[6][3][3] = {
+    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+};
+
+Matrix4x4f CubeFaceViewMatrix(int face, const Vector3f& position)
+{
+    const float(&r)[3][3] = kCubeFaceRotationRows[face];
+    const Matrix4x4f rotation = Matrix4x4f::MakeFromRows(Vector3f(r[0][0], r[0][1], r[0][2]),
+                                                         Vector3f(r[1][0], r[1][1], r[1][2]),
+                                                         Vector3f(r[2][0], r[2][1], r[2][2]));
+    return rotation * Matrix4x4f::MakeTranslation(-position);
+}
+} // namespace
+
+bool Camera::RenderToCubemap(Texture* target, int faceMask, CustomCullingCallback* filter, void* userData)
+{
+    GfxDevice& device = GetGfxDevice();
+    int format = device.GetDefaultRTFormat();
+    Cubemap* cubemap = dynamic_cast<Cubemap*>(target);
+    RenderTexture* cubeTexture = dynamic_cast<RenderTexture*>(target);
+    int size = 0;
+    if (cubemap != nullptr)
+    {
+        if (!cubemap->IsReadable())
+        {
+            ErrorString("Unable to render to cubemap, make sure it's marked as'Readable'");
+            return false;
+        }
+        const int textureFormat = cubemap->GetTextureFormat();
+        if (textureFormat != kTexFormatARGB32 && textureFormat != kTexFormatRGB24 && textureFormat > 0)
+        {
+            ErrorStringWithInstanceID("Unsupported cubemap format - needs to be ARGB32 or RGB24", GetInstanceID());
+            return false;
+        }
+        size = cubemap->GetDataWidth();
+    }
+    else if (cubeTexture != nullptr)
+    {
+        if (cubeTexture->GetDimension() != kTexDimCUBE)
+        {
+            ErrorStringWithInstanceID("Render texture must be a cubemap", GetInstanceID());
+            return false;
+        }
+        format = cubeTexture->GetColorFormat();
+        size = cubeTexture->GetWidth();
+    }
+    else
+    {
+        ErrorStringWithInstanceID("A valid Cubemap texture or render texture must be provided", GetInstanceID());
+        return false;
+    }
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasRenderToTexture || !caps.hasRenderToCubemap)
+        return false;
+
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.BeginFrame();
+    bool rendered = false;
+    RenderBufferManager* pool = GetRenderBufferManager();
+    PassRenderContext* context = GetPassRenderContext();
+    if (device.IsValidState() && context != nullptr)
+    {
+        UpdateAllRenderers();
+        RenderTexture* temporary =
+            pool != nullptr ? pool->GetTempBuffer(size, size, kDepthFormat24, format, 0, 0, 1) : nullptr;
+        if (temporary == nullptr)
+            ErrorStringWithInstanceID("Error while rendering to cubemap - failed to get temporary render texture",
+                                      GetInstanceID());
+        else
+        {
+            SavedRenderState saved(device);
+            if (RenderManager* manager = GetRenderManager())
+                manager->SetCurrentCamera(this);
+
+            const int savedTarget = m_TargetTexture.GetInstanceID();
+            const float savedFieldOfView = m_FieldOfView;
+            const float savedAspect = m_Aspect;
+            const bool savedImplicitAspect = m_ImplicitAspect;
+            const int savedPath = m_RenderingPath;
+            const int path = CalculateRenderingPath();
+            SetTargetTexture(temporary->GetInstanceID());
+            m_FieldOfView = 90.0f;
+            m_Aspect = 1.0f;
+            m_ImplicitAspect = false;
+            m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+            if (path == 2 || path == 3)
+                m_RenderingPath = 1;
+            device.SetCullingInverted(true);
+            const Vector3f position = GetPosition();
+
+            for (int face = 0; face < 6; ++face)
+            {
+                if ((faceMask & (1 << face)) == 0)
+                    continue;
+                RenderTexture::SetActive(temporary);
+                SetWorldToCameraMatrix(CubeFaceViewMatrix(face, position));
+                CullResults results;
+                results.parameters.customCull = filter;
+                results.parameters.customCullUserData = userData;
+                CullWithReplacement(nullptr, "", results);
+                Render(results, *context, nullptr, kRenderFlagExplicit | kRenderFlagSetTarget);
+                if (cubemap != nullptr)
+                {
+                    ImageReference image;
+                    RenderTexture::SetActive(temporary);
+                    if (cubemap->GetWriteImageReference(face, 0, image))
+                        device.ReadbackImage(image, 0, 0, size, size, 0, 0);
+                }
+                else
+                {
+                    RenderTexture::SetActive(cubeTexture, 0, face, 0);
+                    cubeTexture->DiscardContents(true, false);
+                    if (Material* copy = GetBlitCopyMaterial())
+                        Graphics::BlitMaterial(temporary, cubeTexture, copy, -1, true, face, Vector2f(1.0f, 1.0f),
+                                               Vector2f(0.0f, 0.0f));
+                }
+                results.WaitForJobs();
+            }
+
+            ResetWorldToCameraMatrix();
+            m_RenderingPath = savedPath;
+            m_FieldOfView = savedFieldOfView;
+            m_Aspect = savedAspect;
+            m_ImplicitAspect = savedImplicitAspect;
+            SetTargetTexture(savedTarget);
+            m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+            saved.Restore(device, *this);
+            device.SetCullingInverted(false);
+            pool->ReleaseTempBuffer(temporary);
+            if (cubemap != nullptr)
+            {
+                cubemap->SetColorSpace(1);
+                cubemap->Apply(false, false);
+            }
+            rendered = true;
+        }
+    }
+    if (beganFrame)
+        device.EndFrame();
+    return rendered;
 }

@@ -35,16 +35,27 @@ CameraRenderServices& GetCameraRenderServices();
 // Frame cameras render through Camera::Render and the render loops draw the sky through the camera
 // (start-up installs both).
 void InstallCameraRenderHooks();
+// Command-buffer events, depth textures, image filters and the post-render release of their
+// temporaries.
+void InstallCameraCommandBufferServices();
 
 // Camera command-buffer events this sequence and the forward loop fire.
 enum CameraEvent
 {
+    kCameraEventBeforeDepthTexture = 0,
+    kCameraEventAfterDepthTexture = 1,
+    kCameraEventBeforeDepthNormalsTexture = 2,
+    kCameraEventAfterDepthNormalsTexture = 3,
     kCameraEventBeforeForwardOpaque = 10,
     kCameraEventAfterForwardOpaque = 11,
+    kCameraEventBeforeImageEffectsOpaque = 12,
+    kCameraEventAfterImageEffectsOpaque = 13,
     kCameraEventBeforeSkybox = 14,
     kCameraEventAfterSkybox = 15,
     kCameraEventBeforeForwardAlpha = 16,
     kCameraEventAfterForwardAlpha = 17,
+    kCameraEventBeforeImageEffects = 18,
+    kCameraEventAfterImageEffects = 19,
     kCameraEventAfterEverything = 20,
 };
 void FireCameraEvent(Camera& camera, int event);

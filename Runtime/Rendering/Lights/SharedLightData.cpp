@@ -25,8 +25,15 @@ SharedLightData::SharedLightData(MemoryLabel label, const SharedLightData& other
       m_DrawHalo(other.m_DrawHalo), m_ActuallyLightmapped(other.m_ActuallyLightmapped),
       m_Flare(other.m_Flare), m_Cookie(other.m_Cookie), m_Shadows(other.m_Shadows),
       m_VertexLight(other.m_VertexLight), m_LinearColor(other.m_LinearColor),
-      m_LocalToWorld(other.m_LocalToWorld), m_WorldToLocal(other.m_WorldToLocal), m_Label(label)
+      m_LocalToWorld(other.m_LocalToWorld), m_WorldToLocal(other.m_WorldToLocal),
+      m_CommandBuffers(other.m_CommandBuffers), m_Label(label)
 {
+}
+
+SharedLightData::~SharedLightData()
+{
+    // Buffers go with the last holder of the block, so no shadow job still reads them.
+    m_CommandBuffers.ReleaseAll();
 }
 
 SharedLightData* SharedLightData::Create(MemoryLabel label)

@@ -9,6 +9,7 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Rendering/RenderingCommandBuffer.h"
 #include "Runtime/Textures/Texture.h"
 
 class Transform;
@@ -82,6 +83,7 @@ public:
 
     static SharedLightData* Create(MemoryLabel label);
     static SharedLightData* CreateCopy(MemoryLabel label, const SharedLightData& other);
+    ~SharedLightData() override;
 
     void Reset();
     void CheckConsistency();
@@ -112,6 +114,8 @@ public:
     ColorRGBAf m_LinearColor = ColorRGBAf(1, 1, 1, 1);
     Matrix4x4f m_LocalToWorld;
     Matrix4x4f m_WorldToLocal;
+    // The command buffers of the 4 light events; a copy of the block copies them deeply.
+    CommandBufferEventLists m_CommandBuffers = CommandBufferEventLists(kLightEventCount);
 
 protected:
     void DeleteSelf() override;

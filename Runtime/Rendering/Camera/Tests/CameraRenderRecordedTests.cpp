@@ -128,8 +128,9 @@ TEST_F(CameraRenderRecorded, EventsAdditiveLightsUnderScissorAndTheHaloAmongTran
         "event 10",       "DrawBuffers",    "SetScissorRect", "DrawBuffers",    "DisableScissor",
         "SetScissorRect", "DrawBuffers",    "DisableScissor", "DisableScissor", "event 11",
         "event 14",       "DrawBuffers",    "DrawBuffers",    "DrawBuffers",    "DrawBuffers",
-        "DrawBuffers",    "DrawBuffers",    "event 15",       "event 16",       "halo",
-        "DrawBuffers",    "DisableScissor", "event 17",       "event 20"};
+        "DrawBuffers",    "DrawBuffers",    "event 15",       "event 12",       "event 13",
+        "event 16",       "halo",           "DrawBuffers",    "DisableScissor", "event 17",
+        "event 18",       "event 19",       "event 20"};
     EXPECT_EQ(order, expected) << ::testing::PrintToString(order);
 
     // Nothing visible: every event still fires and the halo still draws, once, in the transparent part.
@@ -138,8 +139,9 @@ TEST_F(CameraRenderRecorded, EventsAdditiveLightsUnderScissorAndTheHaloAmongTran
     camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
     const std::vector<std::string> empty =
         Without(CallsStartingWith({"event", "halo", "DrawBuffers"}), "DrawBuffers");
-    EXPECT_EQ(empty, (std::vector<std::string>{"event 10", "event 11", "event 14", "event 15", "event 16", "halo",
-                                               "event 17", "event 20"}));
+    EXPECT_EQ(empty, (std::vector<std::string>{"event 10", "event 11", "event 14", "event 15", "event 12",
+                                               "event 13", "event 16", "halo", "event 17", "event 18", "event 19",
+                                               "event 20"}));
     GetRenderManager()->RemoveRenderable(&halo);
 }
 

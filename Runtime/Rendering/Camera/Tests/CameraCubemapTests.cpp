@@ -1,0 +1,331 @@
+// Rendering a camera into cubemaps and the cube blend and blur operations: refusals, what the camera
+// lends and gets back, the face order, and six coloured quads around a camera on Mesa.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
+#include "Runtime/Rendering/Effects/CubemapProcessing.h"
+#include "Runtime/Rendering/Effects/GraphicsBlit.h"
+#include "Runtime/Settings/Tests/LogEntryCapture.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/TextureDimension.h"
+#include "tools/serialized_file_writer/HiddenShaders.h"
+#include "tools/serialized_file_writer/SceneShaders.h"
+
+namespace
+{
+int QuietCubemapConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+struct FaceRender
+{
+    Matrix4x4f view;
+    int path;
+    float fieldOfView;
+};
+std::vector<FaceRender>* s_FaceRenders = nullptr;
+void RecordFaceRender(Camera& camera, int event)
+{
+    if (s_FaceRenders != nullptr && event == kCameraEventAfterEverything)
+        s_FaceRenders->push_back({camera.GetWorldToCameraMatrix(), camera.CalculateRenderingPath(),
+                                  camera.GetFieldOfView()});
+}
+
+// A camera scene with render textures, cube render textures, the pool and the hidden shaders.
+class CubemapScene : public CameraSceneFixture
+{
+public:
+    void StartCubemapScene(GfxDevice* device, bool permissiveCaps)
+    {
+        SetConsoleCallback(&QuietCubemapConsole);
+        m_SavedCaps = GetGraphicsCaps();
+        if (permissiveCaps)
+        {
+            GraphicsCaps& caps = GetGraphicsCaps();
+            caps.apiLevel = 2;
+            caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
+            for (bool& supported : caps.supportsRenderTextureFormat)
+                supported = true;
+            caps.maxRenderTextureSize = 4096;
+            caps.maxCubemapSize = 4096;
+            caps.npotRenderTextureSupport = 2;
+        }
+        StartCameraScene(device);
+        m_OwnPool = GetRenderBufferManager() == nullptr;
+        if (m_OwnPool)
+            InitializeRenderBufferManager();
+        m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
+        m_Mapper = Produce<ScriptMapper>();
+        m_Objects.push_back(m_Mapper);
+        SetGlobalManagerSlot(kScriptMapper, m_Mapper);
+        ForgetBlitCopyMaterial();
+        ForgetCubeMaterials();
+        ClearLogMessagesOnce();
+    }
+    void StopCubemapScene()
+    {
+        ForgetBlitCopyMaterial();
+        ForgetCubeMaterials();
+        SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
+        RenderTexture::SetActive(nullptr);
+        if (m_OwnPool)
+            CleanupRenderBufferManager();
+        StopCameraScene();
+        GetGraphicsCaps() = m_SavedCaps;
+        SetConsoleCallback(nullptr);
+    }
+    void AddHidden(const ShaderAssetSource& source, const char* name)
+    {
+        Shader* shader = LoadSceneShader(source);
+        ASSERT_NE(shader, nullptr);
+        m_Mapper->AddShader(shader, name);
+    }
+    RenderTexture* MakeCubeTarget(int size, int format = kRTFormatARGB32)
+    {
+        RenderTexture* texture = NewObjectWithLabel<RenderTexture>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(texture);
+        texture->Reset();
+        texture->SetWidth(size);
+        texture->SetHeight(size);
+        texture->SetDimension(kTexDimCUBE);
+        texture->SetColorFormat(format);
+        texture->SetMipMap(true);
+        m_Objects.push_back(texture);
+        return texture;
+    }
+    Cubemap* MakeCubemap(int size, int format, bool readable)
+    {
+        Cubemap* cubemap = NewObjectWithLabel<Cubemap>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(cubemap);
+        m_Objects.push_back(cubemap);
+        EXPECT_TRUE(cubemap->InitTexture(size, size, format, 0, 6, 1, nullptr));
+        cubemap->SetIsReadable(readable);
+        return cubemap;
+    }
+
+    ScriptMapper* m_Mapper = nullptr;
+    Object* m_SavedMapper = nullptr;
+    GraphicsCaps m_SavedCaps;
+    bool m_OwnPool = false;
+};
+
+class CameraCubemapRecorded : public ::testing::Test, public CubemapScene
+{
+protected:
+    void SetUp() override
+    {
+        StartCubemapScene(&m_Device, true);
+        s_FaceRenders = &m_Faces;
+        GetCameraRenderServices().commandBufferEvent = RecordFaceRender;
+    }
+    void TearDown() override
+    {
+        s_FaceRenders = nullptr;
+        StopCubemapScene();
+    }
+    size_t Count(const std::string& prefix)
+    {
+        size_t n = 0;
+        for (const std::string& call : m_Device.GetCalls())
+            n += call.compare(0, prefix.size(), prefix) == 0;
+        return n;
+    }
+
+    RecordingGfxDevice m_Device;
+    std::vector<FaceRender> m_Faces;
+    LogEntryCapture m_Log;
+};
+} // namespace
+
+TEST_F(CameraCubemapRecorded, RefusedTargetsAreLoggedAndLeaveTheCameraAlone)
+{
+    Camera* camera = MakeSceneCamera(Vector3f(0, 0, 0));
+    RenderTexture* flat = MakeTarget(16, 16);
+    // A cube of no size: the pool has no camera to take a size from, so no temporary.
+    RenderTexture* unsized = MakeCubeTarget(0);
+    Texture* targets[] = {nullptr, flat, MakeCubemap(16, kTexFormatARGB32, false),
+                          MakeCubemap(16, kTexFormatRGBA32, true), unsized};
+    for (Texture* target : targets)
+        EXPECT_FALSE(camera->RenderToCubemap(target, 63));
+    EXPECT_EQ(m_Log.messages(),
+              (std::vector<std::string>{"A valid Cubemap texture or render texture must be provided",
+                                        "Render texture must be a cubemap",
+                                        "Unable to render to cubemap, make sure it's marked as'Readable'",
+                                        "Unsupported cubemap format - needs to be ARGB32 or RGB24",
+                                        "Error while rendering to cubemap - failed to get temporary render texture"}));
+    EXPECT_TRUE(m_Faces.empty());
+    EXPECT_EQ(camera->GetFieldOfView(), 60.0f);
+
+    // Without device support: false and nothing logged.
+    GetGraphicsCaps().hasRenderToCubemap = false;
+    m_Log.clear();
+    EXPECT_FALSE(camera->RenderToCubemap(MakeCubeTarget(16), 63));
+    EXPECT_TRUE(m_Log.messages().empty());
+}
+
+TEST_F(CameraCubemapRecorded, FacesRenderInOrderWithTheCameraLentAndGivenBack)
+{
+    AddHidden(hidden_shaders::BlitCopyShader(), "Hidden/BlitCopy");
+    m_Objects.push_back(GetBlitCopyMaterial());
+    GetGraphicsCaps().hasDeferredShading = true;
+    const Vector3f position(1, 2, 3);
+    Camera* camera = MakeSceneCamera(position);
+    RenderTexture* own = MakeTarget(32, 32);
+    camera->SetTargetTexture(own->GetInstanceID());
+    camera->SetRenderingPath(3);
+    camera->SetAspect(1.5f);
+    const Matrix4x4f projectionBefore = camera->GetProjectionMatrix();
+    RenderTexture* cube = MakeCubeTarget(16);
+
+    // Mask 0: nothing drawn, but the camera is lent and given back all the same.
+    EXPECT_TRUE(camera->RenderToCubemap(cube, 0));
+    EXPECT_TRUE(m_Faces.empty());
+
+    EXPECT_TRUE(camera->RenderToCubemap(cube, 63));
+    ASSERT_EQ(m_Faces.size(), 6u);
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        const FaceRender& render = m_Faces[size_t(face)];
+        EXPECT_EQ(render.path, 1) << "deferred cameras render their faces forward";
+        EXPECT_EQ(render.fieldOfView, 90.0f);
+        // The view's third row is minus the face's looking direction; the position maps to the origin.
+        const Vector3f looking = -Vector3f(render.view.Get(2, 0), render.view.Get(2, 1), render.view.Get(2, 2));
+        const Vector3f expected[6] = {Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
+                                      Vector3f(0, -1, 0), Vector3f(0, 0, 1),  Vector3f(0, 0, -1)};
+        EXPECT_NEAR(looking.x, expected[face].x, 1e-6f);
+        EXPECT_NEAR(looking.y, expected[face].y, 1e-6f);
+        EXPECT_NEAR(looking.z, expected[face].z, 1e-6f);
+        const Vector3f origin = render.view.MultiplyPoint3(position);
+        EXPECT_NEAR(Magnitude(origin), 0.0f, 1e-5f);
+    }
+    EXPECT_EQ(Count("ImmediateBegin"), 6u) << "one copy per face into the cube";
+    EXPECT_EQ(camera->GetRenderingPath(), 3);
+    EXPECT_EQ(camera->GetFieldOfView(), 60.0f);
+    EXPECT_EQ(camera->GetAspect(), 1.5f);
+    EXPECT_FALSE(camera->IsAspectImplicit());
+    EXPECT_EQ(camera->GetTargetTextureInstanceID(), own->GetInstanceID());
+    EXPECT_EQ(std::memcmp(camera->GetProjectionMatrix().m_Data, projectionBefore.m_Data, 64), 0);
+    const Matrix4x4f view = camera->GetWorldToCameraMatrix();
+    EXPECT_NEAR(view.MultiplyPoint3(position).z, 0.0f, 1e-5f);
+    EXPECT_NEAR(view.Get(2, 2), -1.0f, 1e-6f) << "the camera's own view is implicit again";
+}
+
+TEST_F(CameraCubemapRecorded, BlendIsClampedAndSmallCubesHaveNoBlurChain)
+{
+    AddHidden(hidden_shaders::CubeBlendShader(), "Hidden/CubeBlend");
+    RenderTexture* a = MakeCubeTarget(4);
+    RenderTexture* b = MakeCubeTarget(4);
+    RenderTexture* destination = MakeCubeTarget(4);
+    const ShaderPropertyID value = ShaderPropertyID::GetID("_value");
+    const struct
+    {
+        float blend, used;
+    } cases[] = {{-1.0f, 0.0f}, {0.25f, 0.25f}, {3.0f, 1.0f}};
+    for (const auto& c : cases)
+    {
+        m_Device.ClearCalls();
+        EXPECT_TRUE(BlendCubemaps(a, b, c.blend, destination));
+        ASSERT_NE(GetCubeBlendMaterial(), nullptr);
+        EXPECT_EQ(GetCubeBlendMaterial()->GetFloat(value), c.used) << c.blend;
+        EXPECT_EQ(Count("ImmediateBegin"), 6u * 3u) << "six faces of mips 4, 2 and 1";
+    }
+    m_Objects.push_back(GetCubeBlendMaterial());
+
+    // The blur needs its shaders; then only face 5 in the mask answers true.
+    RenderTexture* tinyA = MakeCubeTarget(1);
+    RenderTexture* tinyB = MakeCubeTarget(1);
+    EXPECT_EQ(ConvolveCubeMips(tinyA, tinyB, 63, 1, 7, false), -1);
+    AddHidden(hidden_shaders::CubeCopyShader(), "Hidden/CubeCopy");
+    AddHidden(hidden_shaders::CubeBlurShader(), "Hidden/CubeBlur");
+    m_Device.ClearCalls();
+    EXPECT_EQ(ConvolveCubeMips(tinyA, tinyB, 63, 1, 7, false), 1);
+    m_Objects.push_back(GetCubeCopyMaterial());
+    m_Objects.push_back(GetCubeBlurMaterial());
+    EXPECT_EQ(Count("ImmediateBegin"), 0u) << "a 1 x 1 cube has no blur chain";
+    m_Device.ClearCalls();
+    EXPECT_EQ(ConvolveCubeMips(a, b, 31, 1, 7, false), 0);
+    // Mips 1 and 2 of a 4 x 4 cube, five faces each.
+    EXPECT_EQ(Count("ImmediateBegin"), 10u);
+    EXPECT_EQ(ConvolveCubeMips(a, nullptr, 63, 1, 7, false), -1);
+}
+
+namespace
+{
+class CameraCubemapOnMesa : public ::testing::Test, public CubemapScene
+{
+protected:
+    void SetUp() override
+    {
+        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
+        if (m_Mesa->device == nullptr)
+        {
+            m_Mesa.reset();
+            GTEST_SKIP() << "no GL context on this machine";
+        }
+        StartCubemapScene(m_Mesa->device, false);
+    }
+    void TearDown() override
+    {
+        if (m_Mesa == nullptr)
+            return;
+        StopCubemapScene();
+        m_Mesa.reset();
+    }
+
+    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
+};
+} // namespace
+
+TEST_F(CameraCubemapOnMesa, SixColouredQuadsAroundTheCameraGiveEachFaceItsColour)
+{
+    Shader* flat = LoadSceneShader(scene_shaders::TransparentShader());
+    ASSERT_NE(flat, nullptr);
+    // Face order +x, -x, +y, -y, +z, -z; each quad 2 units away, facing the camera.
+    const Vector3f directions[6] = {Vector3f(1, 0, 0),  Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
+                                    Vector3f(0, -1, 0), Vector3f(0, 0, 1),  Vector3f(0, 0, -1)};
+    const ColorRGBAf colors[6] = {ColorRGBAf(1, 0, 0, 1),       ColorRGBAf(0, 1, 0, 1),   ColorRGBAf(0, 0, 1, 1),
+                                  ColorRGBAf(1, 1, 0, 1),       ColorRGBAf(0, 1, 1, 1),   ColorRGBAf(1, 0, 1, 1)};
+    for (int face = 0; face < 6; ++face)
+    {
+        const Vector3f& d = directions[face];
+        // Four corners of a 6 x 6 square across the direction (culling is off in the shader).
+        const Vector3f u = std::fabs(d.y) > 0.5f ? Vector3f(1, 0, 0) : Vector3f(0, 1, 0);
+        const Vector3f v = Cross(d, u);
+        const Vector3f centre = d * 2.0f;
+        const Vector3f corners[4] = {centre - u * 3.0f - v * 3.0f, centre + u * 3.0f - v * 3.0f,
+                                     centre + u * 3.0f + v * 3.0f, centre - u * 3.0f + v * 3.0f};
+        MakeMeshObject(MakeQuadMesh(corners, -d), MakeColorMaterial(flat, colors[face]), Vector3f(0, 0, 0));
+    }
+    Camera* camera = MakeSceneCamera(Vector3f(0, 0, 0));
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    camera->SetNear(0.1f);
+    Cubemap* cubemap = MakeCubemap(16, kTexFormatARGB32, true);
+    ASSERT_TRUE(camera->RenderToCubemap(cubemap, 63));
+    for (int face = 0; face < 6; ++face)
+    {
+        ImageReference image;
+        ASSERT_TRUE(cubemap->GetWriteImageReference(face, 0, image));
+        const uint8_t* pixel = image.GetRowPtr(8) + 8 * 4;
+        // ARGB32: alpha first.
+        const float seen[3] = {pixel[1] / 255.0f, pixel[2] / 255.0f, pixel[3] / 255.0f};
+        EXPECT_NEAR(seen[0], colors[face].r, 2.0f / 255) << "face " << face;
+        EXPECT_NEAR(seen[1], colors[face].g, 2.0f / 255) << "face " << face;
+        EXPECT_NEAR(seen[2], colors[face].b, 2.0f / 255) << "face " << face;
+    }
+}

@@ -1,0 +1,203 @@
+#pragma once
+// The hidden shaders of image filters, depth-normals and cube processing, GLSL ES programs in the
+// stored form (ShaderAssetWriter). Header only: tests and the tools write the same shaders.
+//   "Hidden/BlitCopy": _MainTex (scaled and offset by _MainTex_ST) copied.
+//   "Hidden/Camera-DepthNormalTexture": for "RenderType"="Opaque", the view-space normal in xy
+//     (stereographic: n.xy / (1 - n.z) scaled by 1 / 1.7777, then * 0.5 + 0.5) and the linear
+//     0..1 depth in zw (two 8-bit parts: z = frac-free high part, w = the remainder x 255).
+//   "Hidden/CubeCopy": samples the cube _MainTex at mip _Level along the quad's direction.
+//   "Hidden/CubeBlend": mix(_TexA, _TexB, _value) at mip _Level.
+//   "Hidden/CubeBlur": the average of 2 x _Radius + 1 samples per axis, _Texel x _Scale apart,
+//     across the face around the direction, at mip _Level.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Shaders/CompiledSubProgramWriter.h"
+#include "Runtime/Shaders/ShaderAssetWriter.h"
+
+namespace hidden_shaders
+{
+// Channel to vertex-component pairs: position, normal and the first texture coordinate.
+inline std::vector<uint8_t> HiddenGlslEntry(const std::string& glsl, bool normals)
+{
+    ShaderLang::ParserSubProgram record;
+    record.gpuProgramType = 5; // OpenGL ES 2.0 style GLSL, taken at every OpenGL ES level
+    record.programData.assign(glsl.begin(), glsl.end());
+    if (!glsl.empty())
+    {
+        record.bindings.Bind(0, 0, false, nullptr);
+        if (normals)
+            record.bindings.Bind(1, 2, false, nullptr);
+        else
+            record.bindings.Bind(3, 3, false, nullptr);
+    }
+    return WriteCompiledSubProgram(record);
+}
+
+inline ShaderAssetSource HiddenShader(const std::string& name, const std::string& properties,
+                                      const std::string& subShaderHead, const std::string& program, bool normals)
+{
+    ShaderAssetSource source;
+    source.name = name;
+    source.text = "Shader \"" + name + "\" { " + properties + " SubShader { " + subShaderHead +
+                  " Pass { ZTest Always ZWrite Off Cull Off "
+                  "Program \"vp\" { SubProgram { GpuProgramIndex 0 } } "
+                  "Program \"fp\" { SubProgram { GpuProgramIndex 1 } } } } Fallback Off }";
+    source.entries = {HiddenGlslEntry(program, normals), HiddenGlslEntry("", false)};
+    return source;
+}
+
+inline const char kQuadVertex[] = "#ifdef VERTEX\n"
+                                  "attribute vec4 _glesVertex;\n"
+                                  "attribute vec4 _glesMultiTexCoord0;\n"
+                                  "uniform highp mat4 glstate_matrix_mvp;\n"
+                                  "varying highp vec3 uvw;\n"
+                                  "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; "
+                                  "uvw = _glesMultiTexCoord0.xyz; }\n"
+                                  "#endif\n";
+
+inline ShaderAssetSource BlitCopyShader()
+{
+    return HiddenShader("Hidden/BlitCopy", "Properties { _MainTex (\"Texture\", 2D) = \"white\" {} }", "",
+                        "#ifdef VERTEX\n"
+                        "attribute vec4 _glesVertex;\n"
+                        "attribute vec4 _glesMultiTexCoord0;\n"
+                        "uniform highp mat4 glstate_matrix_mvp;\n"
+                        "uniform highp vec4 _MainTex_ST;\n"
+                        "varying highp vec2 uv;\n"
+                        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; "
+                        "uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw; }\n"
+                        "#endif\n"
+                        "#ifdef FRAGMENT\n"
+                        "uniform sampler2D _MainTex;\n"
+                        "varying highp vec2 uv;\n"
+                        "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n"
+                        "#endif\n",
+                        false);
+}
+
+inline ShaderAssetSource DepthNormalsShader()
+{
+    ShaderAssetSource source = HiddenShader(
+        "Hidden/Camera-DepthNormalTexture", "", "Tags { \"RenderType\"=\"Opaque\" }",
+        "#ifdef VERTEX\n"
+        "attribute vec4 _glesVertex;\n"
+        "attribute vec3 _glesNormal;\n"
+        "uniform highp mat4 glstate_matrix_mvp;\n"
+        "uniform highp mat4 glstate_matrix_modelview0;\n"
+        "uniform highp vec4 _ProjectionParams;\n"
+        "varying highp vec4 nz;\n"
+        "void main() {\n"
+        "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+        "  nz.xyz = (glstate_matrix_modelview0 * vec4(_glesNormal, 0.0)).xyz;\n"
+        "  nz.w = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;\n"
+        "}\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "precision highp float;\n"
+        "varying highp vec4 nz;\n"
+        "void main() {\n"
+        "  vec3 n = normalize(nz.xyz);\n"
+        "  vec2 e = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;\n"
+        "  float d = clamp(nz.w, 0.0, 1.0);\n"
+        "  float high = floor(d * 255.0) / 255.0;\n"
+        "  gl_FragColor = vec4(e, high, (d - high) * 255.0);\n"
+        "}\n"
+        "#endif\n",
+        true);
+    // Its one pass writes depth too, so nearer surfaces win.
+    const std::string from = "ZTest Always ZWrite Off Cull Off";
+    source.text.replace(source.text.find(from), from.size(), "ZTest LEqual ZWrite On Cull Back");
+    return source;
+}
+
+inline ShaderAssetSource CubeCopyShader()
+{
+    return HiddenShader("Hidden/CubeCopy",
+                        "Properties { _MainTex (\"Cube\", Cube) = \"grey\" {} _Level (\"Level\", Float) = 0 }", "",
+                        std::string(kQuadVertex) + "#ifdef FRAGMENT\n"
+                                                   "#extension GL_EXT_shader_texture_lod : enable\n"
+                                                   "uniform samplerCube _MainTex;\n"
+                                                   "uniform highp float _Level;\n"
+                                                   "varying highp vec3 uvw;\n"
+                                                   "void main() { gl_FragColor = textureCubeLodEXT(_MainTex, uvw, "
+                                                   "_Level); }\n"
+                                                   "#endif\n",
+                        false);
+}
+
+inline ShaderAssetSource CubeBlendShader()
+{
+    return HiddenShader(
+        "Hidden/CubeBlend",
+        "Properties { _TexA (\"A\", Cube) = \"grey\" {} _TexB (\"B\", Cube) = \"grey\" {} _value (\"Value\", Float) "
+        "= 0.5 _Level (\"Level\", Float) = 0 }",
+        "",
+        std::string(kQuadVertex) + "#ifdef FRAGMENT\n"
+                                   "#extension GL_EXT_shader_texture_lod : enable\n"
+                                   "uniform samplerCube _TexA;\n"
+                                   "uniform samplerCube _TexB;\n"
+                                   "uniform highp float _value;\n"
+                                   "uniform highp float _Level;\n"
+                                   "varying highp vec3 uvw;\n"
+                                   "void main() { gl_FragColor = mix(textureCubeLodEXT(_TexA, uvw, _Level), "
+                                   "textureCubeLodEXT(_TexB, uvw, _Level), _value); }\n"
+                                   "#endif\n",
+        false);
+}
+
+inline ShaderAssetSource CubeBlurShader()
+{
+    return HiddenShader(
+        "Hidden/CubeBlur",
+        "Properties { _MainTex (\"Cube\", Cube) = \"grey\" {} _Texel (\"Texel\", Float) = 0.0078125 _Scale "
+        "(\"Scale\", Float) = 1 _Radius (\"Radius\", Float) = 3 _Level (\"Level\", Float) = 0 }",
+        "",
+        std::string(kQuadVertex) +
+            "#ifdef FRAGMENT\n"
+            "#extension GL_EXT_shader_texture_lod : enable\n"
+            "precision highp float;\n"
+            "uniform samplerCube _MainTex;\n"
+            "uniform float _Texel;\n"
+            "uniform float _Scale;\n"
+            "uniform float _Radius;\n"
+            "uniform float _Level;\n"
+            "varying vec3 uvw;\n"
+            "void main() {\n"
+            "  vec3 d = uvw / max(max(abs(uvw.x), abs(uvw.y)), abs(uvw.z));\n"
+            "  vec3 a = abs(d.x) >= 1.0 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);\n"
+            "  vec3 b = abs(d.z) >= 1.0 ? vec3(0.0, 1.0, 0.0) : vec3(0.0, 0.0, 1.0);\n"
+            "  if (abs(d.y) >= 1.0) b = vec3(0.0, 0.0, 1.0);\n"
+            "  vec4 sum = vec4(0.0);\n"
+            "  float count = 0.0;\n"
+            "  for (int i = -3; i <= 3; ++i)\n"
+            "    for (int j = -3; j <= 3; ++j) {\n"
+            "      if (abs(float(i)) > _Radius || abs(float(j)) > _Radius) continue;\n"
+            "      vec3 s = d + (a * float(i) + b * float(j)) * _Texel * _Scale * 2.0;\n"
+            "      sum += textureCubeLodEXT(_MainTex, s, _Level);\n"
+            "      count += 1.0;\n"
+            "    }\n"
+            "  gl_FragColor = sum / count;\n"
+            "}\n"
+            "#endif\n",
+        false);
+}
+
+// Every hidden shader with the local identifier and file name the built-in resources store it under.
+struct StoredHiddenShader
+{
+    int64_t localIdentifier;
+    const char* fileName;
+    ShaderAssetSource source;
+};
+inline std::vector<StoredHiddenShader> AllHiddenShaders()
+{
+    return {{66, "Internal-BlitCopy.shader", BlitCopyShader()},
+            {62, "Camera-DepthNormalTexture.shader", DepthNormalsShader()},
+            {200, "Internal-CubeCopy.shader", CubeCopyShader()},
+            {201, "Internal-CubeBlend.shader", CubeBlendShader()},
+            {202, "Internal-CubeBlur.shader", CubeBlurShader()}};
+}
+} // namespace hidden_shaders
