@@ -90,12 +90,6 @@ public:
 
     // A fresh slot at the end; capacity doubles, starting at 1.
     int AddNode();
-    // Room for that many nodes and side-buffer bytes without growing.
-    void Reserve(int nodeCount, size_t sideBufferBytes)
-    {
-        m_Nodes.reserve(size_t(nodeCount));
-        m_SideBuffer.reserve(sideBufferBytes);
-    }
     RenderNode& GetNode(int index) { return m_Nodes[index]; }
     const RenderNode& GetNode(int index) const { return m_Nodes[index]; }
     int GetNodeCount() const { return int(m_Nodes.size()); }

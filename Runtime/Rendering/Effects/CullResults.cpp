@@ -1,4 +1,5 @@
 #include "Runtime/Rendering/Effects/CullResults.h"
+#include "Runtime/Rendering/Effects/NodeLODFade.h"
 
 #include <algorithm>
 #include <cstring>

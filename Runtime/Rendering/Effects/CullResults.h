@@ -108,9 +108,6 @@ struct SceneCullingParameters
     void SetCullingPlanes(const Plane* planes, int count);
 };
 
-// The LOD fade of a node of that cull (0 outside LOD groups).
-float LODFadeOf(const SceneCullingParameters& parameters, const SceneNode& node);
-
 // One record per visible node; the render loops draw from these.
 struct VisibleNode
 {

@@ -238,7 +238,6 @@ ShadowMapJobHeader* PrepareShadowMap(CullResults& cullResults, const ActiveLight
             casterCount += casters->casterCounts[k];
         if (casterCount > 0)
         {
-            header->renderNodes.Reserve(casterCount, size_t(casterCount) * 128);
             for (int k = 0; k < kCullingNodeListCount; ++k)
             {
                 const SceneNodeList& list = casters->parameters.nodeLists.lists[k];

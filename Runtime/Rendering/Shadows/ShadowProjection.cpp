@@ -9,6 +9,7 @@
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/CullingPlanes.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
+#include "Runtime/Rendering/Effects/NodeLODFade.h"
 #include "Runtime/Rendering/FrustumGeometry.h"
 #include "Runtime/Rendering/Lights/ActiveLights.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
