@@ -310,5 +310,8 @@ void ReleaseShadowMapJob(ShadowMapJobHeader* header)
     if (header == nullptr)
         return;
     WaitForJobGroup(header->jobFence);
-    header->Release();
+    if (HasGfxDevice())
+        GetGfxDevice().ReleaseAsyncCommandArg(header);
+    else
+        header->Release();
 }
