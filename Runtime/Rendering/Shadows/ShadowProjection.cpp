@@ -386,6 +386,12 @@ void ComputeShadowProjection(ShadowMapJobHeader& header)
     GatherCasters(header);
     if (header.casters.empty())
         return;
+    ComputeShadowProjectionOfCasters(header);
+}
+
+void ComputeShadowProjectionOfCasters(ShadowMapJobHeader& header)
+{
+    const SharedLightData& light = *header.light.light;
     if (header.lightType == kLightDirectional)
     {
         if (header.shadowCullData.camera != nullptr)

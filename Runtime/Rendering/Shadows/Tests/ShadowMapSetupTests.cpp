@@ -1,0 +1,513 @@
+// Shadow-map set-up and projection on fixed cameras and lights: map sizes and budgets, cascade
+// splits, the cascades' matrices and atlas cells, stable-fit snapping, point and spot projections,
+// caster culling planes and per-cascade caster masks, receiver keywords and fade values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Math/FrustumPlanes.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Rendering/CullingPlanes.h"
+#include "Runtime/Rendering/Effects/CullResults.h"
+#include "Runtime/Rendering/Lights/ActiveLights.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Rendering/Shadows/ShadowCullingPlanes.h"
+#include "Runtime/Rendering/Shadows/ShadowKeywords.h"
+#include "Runtime/Rendering/Shadows/ShadowMapJob.h"
+#include "Runtime/Rendering/Shadows/ShadowProjection.h"
+#include "Runtime/Rendering/Shadows/Tests/CullingTestSupport.h"
+#include "Runtime/Settings/GraphicsSettings.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+namespace
+{
+const float kInf = std::numeric_limits<float>::infinity();
+
+// Quality and graphics settings for one test in their global slots.
+class ShadowSettingsScope
+{
+public:
+    ShadowSettingsScope(int projection, float distance, int cascades = 1, bool screenSpace = false)
+    {
+        m_Quality = NewObjectWithLabel<QualitySettings>(kMemBaseObject, kMemBaseObject);
+        m_Quality->Reset();
+        level().shadowProjection = projection;
+        level().shadowDistance = distance;
+        level().shadows = 2;
+        level().shadowCascades = cascades;
+        SetGlobalManagerSlot(kQualitySettings, m_Quality);
+        m_Graphics = NewObjectWithLabel<GraphicsSettings>(kMemBaseObject, kMemBaseObject);
+        m_Graphics->m_ShaderSettings.useScreenSpaceShadows = screenSpace;
+        SetGlobalManagerSlot(kGraphicsSettings, m_Graphics);
+    }
+    ~ShadowSettingsScope()
+    {
+        SetGlobalManagerSlot(kQualitySettings, nullptr);
+        SetGlobalManagerSlot(kGraphicsSettings, nullptr);
+        DeleteObjectWithLabel(m_Quality, kMemBaseObject);
+        DeleteObjectWithLabel(m_Graphics, kMemBaseObject);
+    }
+    QualitySetting& level() { return const_cast<QualitySetting&>(m_Quality->GetCurrent()); }
+
+private:
+    QualitySettings* m_Quality;
+    GraphicsSettings* m_Graphics;
+};
+
+SharedLightData* MakeLight(int type, const Vector3f& position, const Quaternionf& rotation, float range = 10.0f)
+{
+    SharedLightData* light = SharedLightData::Create(kMemDefault);
+    light->m_Type = type;
+    light->m_Range = range;
+    light->m_Shadows.m_Type = 1;
+    light->m_LocalToWorld = Matrix4x4f::MakeTranslationRotation(position, rotation);
+    light->m_WorldToLocal = Matrix4x4f::MakeInverseTranslationRotation(position, rotation);
+    return light;
+}
+
+Quaternionf AxisAngle(const Vector3f& axis, float degrees)
+{
+    const float half = degrees * 3.14159265f / 360.0f;
+    return Quaternionf(axis.x * std::sin(half), axis.y * std::sin(half), axis.z * std::sin(half), std::cos(half));
+}
+
+Vector4f Transform4(const Matrix4x4f& m, const Vector3f& p)
+{
+    return Vector4f(m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 2) * p.z + m.Get(0, 3),
+                    m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 2) * p.z + m.Get(1, 3),
+                    m.Get(2, 0) * p.x + m.Get(2, 1) * p.y + m.Get(2, 2) * p.z + m.Get(2, 3),
+                    m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3));
+}
+
+bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    return std::memcmp(a.GetPtr(), b.GetPtr(), sizeof(float) * 16) == 0;
+}
+
+bool IsZero(const Matrix4x4f& m)
+{
+    for (int i = 0; i < 16; ++i)
+        if (m[i] != 0.0f)
+            return false;
+    return true;
+}
+
+// A camera's culling results with a shadowed light and a header over given casters; the casters
+// are filled in by hand, as the projection job's gathering would.
+class ShadowProjectionFixture : public CullingCameraFixture
+{
+protected:
+    void TearDown() override
+    {
+        for (ShadowMapJobHeader* header : m_Headers)
+            header->Release();
+        m_Headers.clear();
+        for (SharedLightData* light : m_Lights)
+            light->Release();
+        m_Lights.clear();
+        m_Results.reset();
+        CullingCameraFixture::TearDown();
+    }
+
+    ShadowMapJobHeader& MakeHeader(Camera& camera, SharedLightData* light, const std::vector<AABB>& casters,
+                                   const MinMaxAABB& receivers, int cascades, int size)
+    {
+        if (m_Results == nullptr)
+        {
+            m_Results = std::make_unique<CullResults>();
+            m_Results->shadowCullData = CreateShadowCullData();
+        }
+        SetupShadowCullData(camera, camera.GetPosition(), nullptr, -1, m_Results->parameters,
+                            *m_Results->shadowCullData);
+        if (std::find(m_Lights.begin(), m_Lights.end(), light) == m_Lights.end())
+            m_Lights.push_back(light);
+        m_Active.light = light;
+        m_Active.type = light->m_Type;
+        m_Receivers.push_back(std::make_unique<MinMaxAABB>(receivers));
+        ShadowMapJobHeader* header = ShadowMapJobHeader::Create(*m_Results, m_Active, *m_Receivers.back());
+        m_Headers.push_back(header);
+        m_Casters.push_back(casters);
+        header->width = size;
+        header->height = cascades == 2 ? size / 2 : size;
+        SetupShadowCascadeSplits(*header, *light, camera.GetOrthographic(), camera.GetNear());
+        header->cascadeCount = cascades;
+        const float fractions[5][5] = {{}, {0, 1}, {0, 0.3f, 1}, {}, {0, 0.1f, 0.25f, 0.5f, 1}};
+        for (int i = 0; i <= cascades; ++i)
+            header->splitFractions[i] = fractions[cascades][i];
+        header->cameraFieldOfView = camera.GetFieldOfView();
+        header->cameraAspect = camera.GetAspect();
+        header->lightType = light->m_Type;
+        header->lightPosition = light->m_LocalToWorld.GetPosition();
+        header->lightForward = light->m_LocalToWorld.GetAxisZ();
+        header->lightRange = light->m_Range;
+        for (const AABB& box : m_Casters.back())
+        {
+            header->casters.push_back(ShadowCasterRecord{&box, 0.0f, 0, 1u, 0, 0});
+            header->casterBounds.Encapsulate(box.m_Center - box.m_Extent);
+            header->casterBounds.Encapsulate(box.m_Center + box.m_Extent);
+        }
+        return *header;
+    }
+
+    std::unique_ptr<CullResults> m_Results;
+    ActiveLight m_Active;
+    std::vector<SharedLightData*> m_Lights;
+    std::vector<ShadowMapJobHeader*> m_Headers;
+    std::vector<std::vector<AABB>> m_Casters;
+    std::vector<std::unique_ptr<MinMaxAABB>> m_Receivers;
+};
+
+// The projection job after its gathering step.
+void ProjectDirectional(ShadowMapJobHeader& header)
+{
+    ComputeShadowProjectionOfCasters(header);
+}
+} // namespace
+
+TEST(ShadowMapSize, FollowsTheLightTypeTable)
+{
+    struct Case
+    {
+        int type;
+        float width, height;
+        Rectf rect;
+        int shift;
+        bool large;
+        int maxRT, maxCube;
+        int expected;
+    } const cases[] = {
+        {kLightDirectional, 1920, 1080, Rectf(0, 0, 1, 1), 0, false, 16384, 16384, 2048},
+        {kLightDirectional, 1920, 1080, Rectf(0, 0, 1, 1), 0, true, 16384, 16384, 4096},
+        {kLightDirectional, 1920, 1080, Rectf(0, 0, 1, 1), 0, true, 1024, 16384, 1024},
+        {kLightDirectional, 200, 100, Rectf(0, 0, 1, 1), 0, false, 16384, 16384, 1024}, // NP2(760)
+        {kLightDirectional, 200, 100, Rectf(0, 0, 1, 1), 3, false, 16384, 16384, 128},
+        {kLightDirectional, 4, 4, Rectf(0, 0, 1, 1), 3, false, 16384, 16384, 32},
+        {kLightSpot, 1920, 1080, Rectf(0, 0, 0.5f, 0.25f), 0, false, 16384, 16384, 1024},
+        {kLightSpot, 1920, 1080, Rectf(0, 0, 0.5f, 0.25f), 0, true, 16384, 16384, 2048},
+        {kLightSpot, 1920, 1080, Rectf(0, 0, 0.05f, 0.05f), 1, true, 16384, 16384, 128}, // NP2(192) >> 1
+        {kLightPoint, 1920, 1080, Rectf(0, 0, 0.5f, 0.25f), 0, false, 16384, 16384, 512},
+        {kLightPoint, 1920, 1080, Rectf(0, 0, 0.5f, 0.25f), 0, true, 16384, 256, 256},
+        {kLightPoint, 1920, 1080, Rectf(0, 0, 0, 0), 0, true, 16384, 16384, 16},
+        {kLightArea, 1920, 1080, Rectf(0, 0, 1, 1), 0, true, 16384, 16384, 128},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CalculateShadowMapSize(c.type, c.width, c.height, c.rect, c.shift, c.large, c.maxRT, c.maxCube),
+                  c.expected)
+            << "type " << c.type << " " << c.width << "x" << c.height << " shift " << c.shift;
+}
+
+TEST(ShadowMapSize, HalvesToTheMemoryBudgetAndRefusesBelowFiveTexels)
+{
+    // A depth-format map: its own bytes plus a 16-bit depth buffer per texel.
+    const int perTexel = GetRenderTextureFormatBytesPerPixel(kShadowMapFormatDefault) + 2;
+    const int kb1024 = 1024 * 1024 * perTexel / 1024;
+    struct Case
+    {
+        int width, height, budget;
+        bool fits;
+        int expectedWidth, expectedHeight;
+    } const cases[] = {
+        {1024, 1024, kb1024 + 1, true, 1024, 1024},
+        {1024, 1024, kb1024, true, 512, 512},
+        {1024, 1024, kb1024 / 16, true, 256, 256},
+        // Never fits: halves until a side was below 10 before the last halving.
+        {1024, 1024, 0, false, 4, 4},
+        {2048, 1024, 0, false, 8, 4},
+        {16, 16, 0, false, 4, 4},
+        {12, 12, 0, true, 6, 6},
+    };
+    for (const Case& c : cases)
+    {
+        int width = c.width, height = c.height;
+        EXPECT_EQ(FitShadowMapToMemoryBudget(width, height, kShadowMapFormatDefault, false, c.budget), c.fits)
+            << c.width << "x" << c.height << " budget " << c.budget;
+        EXPECT_EQ(width, c.expectedWidth) << c.width << "x" << c.height << " budget " << c.budget;
+        EXPECT_EQ(height, c.expectedHeight) << c.width << "x" << c.height << " budget " << c.budget;
+    }
+    // A cube map costs six faces.
+    int width = 64, height = 64;
+    const int cubeKB = 64 * 64 * (GetRenderTextureFormatBytesPerPixel(14) * 6 + 2) / 1024;
+    EXPECT_TRUE(FitShadowMapToMemoryBudget(width, height, 14, true, cubeKB));
+    EXPECT_EQ(width, 32);
+}
+
+using ShadowSplits = ShadowProjectionFixture;
+
+TEST_F(ShadowSplits, DivideTheShadowRangeByTheQualityLevel)
+{
+    struct Case
+    {
+        int cascades;
+        bool screenSpace;
+        bool orthographic;
+        int lightType;
+        int expectedCount;
+        float expectedFractions[5];
+    } const cases[] = {
+        {4, true, false, kLightDirectional, 4, {0, 0.1f, 0.2f, 0.4f, 1}},
+        {2, true, false, kLightDirectional, 2, {0, 0.3f, 1, 1.01f, 1.0201f}},
+        // Three cascades take the first two stored fractions (the four-split ones here).
+        {3, true, false, kLightDirectional, 3, {0, 0.1f, 0.2f, 1, 1.01f}},
+        {4, false, false, kLightDirectional, 1, {0, 1, 1.01f, 1.0201f, 1.030301f}},
+        {4, true, true, kLightDirectional, 1, {0, 1, 1.01f, 1.0201f, 1.030301f}},
+        {4, true, false, kLightSpot, 1, {0, 1, 1.01f, 1.0201f, 1.030301f}},
+    };
+    for (const Case& c : cases)
+    {
+        ShadowSettingsScope settings(1, 50.0f, c.cascades, c.screenSpace);
+        settings.level().shadowCascade2Split = 0.3f;
+        settings.level().shadowCascade4Split = Vector3f(0.1f, 0.2f, 0.4f);
+        Camera* camera = MakeCullingCamera(Vector3f(0, 0, 0));
+        camera->SetOrthographic(c.orthographic);
+        camera->SetNear(0.5f);
+        camera->SetFar(100.0f);
+        SharedLightData* light = MakeLight(c.lightType, Vector3f(0, 5, 0), Quaternionf());
+        CullResults results;
+        results.shadowCullData = CreateShadowCullData();
+        SetupShadowCullData(*camera, camera->GetPosition(), nullptr, -1, results.parameters, *results.shadowCullData);
+        ActiveLight active;
+        active.light = light;
+        MinMaxAABB receivers(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+        ShadowMapJobHeader* header = ShadowMapJobHeader::Create(results, active, receivers);
+        SetupShadowCascadeSplits(*header, *light, c.orthographic, camera->GetNear());
+        EXPECT_EQ(header->cascadeCount, c.expectedCount) << c.cascades;
+        EXPECT_EQ(header->resolutionShift, 3 - GetShadowResolutionLevel(*light));
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_NEAR(header->splitFractions[i], c.expectedFractions[i], 1e-5f) << c.cascades << " at " << i;
+            const float expected = i <= c.expectedCount ? 0.5f + 49.5f * c.expectedFractions[i]
+                                                        : header->splitDistances[i - 1] * 1.01f;
+            EXPECT_NEAR(header->splitDistances[i], expected, 1e-3f) << c.cascades << " at " << i;
+        }
+        header->Release();
+        light->Release();
+    }
+    // A shadow distance of 0: the splits run from the near plane to 0.
+    ShadowSettingsScope settings(1, 0.0f, 1, false);
+    Camera* camera = MakeCullingCamera(Vector3f(0, 0, 0));
+    camera->SetNear(0.3f);
+    SharedLightData* light = MakeLight(kLightDirectional, Vector3f(0, 5, 0), Quaternionf());
+    CullResults results;
+    results.shadowCullData = CreateShadowCullData();
+    SetupShadowCullData(*camera, camera->GetPosition(), nullptr, -1, results.parameters, *results.shadowCullData);
+    ActiveLight active;
+    active.light = light;
+    MinMaxAABB receivers(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    ShadowMapJobHeader* header = ShadowMapJobHeader::Create(results, active, receivers);
+    SetupShadowCascadeSplits(*header, *light, false, camera->GetNear());
+    EXPECT_FLOAT_EQ(header->splitDistances[0], 0.3f);
+    EXPECT_FLOAT_EQ(header->splitDistances[1], 0.0f);
+    header->Release();
+    light->Release();
+}
+
+TEST(ShadowMapHeader, EmptyReceiversAndMissingCastersGetNoMap)
+{
+    CullResults results;
+    results.shadowCullData = CreateShadowCullData();
+    SharedLightData* light = MakeLight(kLightDirectional, Vector3f(0, 5, 0), Quaternionf());
+    ActiveLight active;
+    active.light = light;
+    const MinMaxAABB empty(Vector3f(kInf, kInf, kInf), Vector3f(-kInf, -kInf, -kInf));
+    EXPECT_EQ(PrepareShadowMap(results, active, empty), nullptr);
+    const MinMaxAABB halfEmpty(Vector3f(0, 0, 0), Vector3f(-kInf, -kInf, -kInf));
+    EXPECT_EQ(PrepareShadowMap(results, active, halfEmpty), nullptr);
+    light->Release();
+}
+
+using ShadowCascades = ShadowProjectionFixture;
+
+TEST_F(ShadowCascades, FourCascadesFillTheAtlasQuadrants)
+{
+    ShadowSettingsScope settings(1, 40.0f, 4, true);
+    Camera* camera = MakeCullingCamera(Vector3f(0, 2, 0));
+    camera->SetNear(0.3f);
+    camera->SetFar(100.0f);
+    SharedLightData* light = MakeLight(kLightDirectional, Vector3f(0, 10, 0), AxisAngle(Vector3f(1, 0, 0), 60.0f));
+    const std::vector<AABB> casters = {AABB(Vector3f(0, 1, 10), Vector3f(1, 1, 1)),
+                                       AABB(Vector3f(3, 1, 30), Vector3f(2, 1, 2))};
+    ShadowMapJobHeader& header = MakeHeader(*camera, light, casters,
+                                            MinMaxAABB(Vector3f(-50, 0, -5), Vector3f(50, 0.1f, 60)), 4, 1024);
+    ProjectDirectional(header);
+    ASSERT_EQ(header.cascadeCounter, 4);
+    EXPECT_EQ(header.atlasColumns, 2);
+    EXPECT_EQ(header.atlasRows, 2);
+    EXPECT_EQ(header.cellWidth, 512);
+    for (int i = 0; i < 4; ++i)
+    {
+        const ShadowCascadeInfo& cascade = header.cascades[i];
+        ASSERT_EQ(cascade.valid, 1) << i;
+        // The cascade's sphere centre lands in the middle of its cell (within a few texels).
+        const Vector4f uv = Transform4(header.worldToShadow[i], cascade.sphereCenter);
+        const int column = i % 2, row = i / 2;
+        EXPECT_NEAR(uv.x / uv.w, 0.25f + 0.5f * column, 4.0f / 1024) << i;
+        EXPECT_NEAR(uv.y / uv.w, 0.25f + 0.5f * row, 4.0f / 1024) << i;
+        // The sphere's edge across the light stays inside the cell.
+        const Vector3f edge = cascade.sphereCenter + light->m_LocalToWorld.GetAxisX() * cascade.sphereRadius;
+        const Vector4f e = Transform4(header.worldToShadow[i], edge);
+        EXPECT_GT(e.x / e.w, 0.5f * column) << i;
+        EXPECT_LT(e.x / e.w, 0.5f * (column + 1)) << i;
+        // The matrix is the cascade's own with the cell's scale and offset.
+        const Matrix4x4f expected = ShadowAtlasMatrix(row, column, 2, 2) * cascade.worldToShadow;
+        EXPECT_TRUE(SameMatrix(header.worldToShadow[i], expected)) << i;
+        EXPECT_FLOAT_EQ(header.splitSpheres[i].w, cascade.sphereRadius * cascade.sphereRadius);
+        // Farther cascades cover more ground per texel.
+        if (i > 0)
+        {
+            EXPECT_GT(cascade.texelSizeX, header.cascades[i - 1].texelSizeX);
+        }
+    }
+}
+
+TEST_F(ShadowCascades, SingleCascadeMatrixWorkedByHand)
+{
+    // Close fit, light straight down: the map spans the receiver part of the view slice.
+    ShadowSettingsScope settings(0, 20.0f, 1, false);
+    settings.level().shadowNearPlaneOffset = 0.0f;
+    Camera* camera = MakeCullingCamera(Vector3f(0, 5, 0));
+    camera->SetNear(1.0f);
+    camera->SetFar(20.0f);
+    SharedLightData* light = MakeLight(kLightDirectional, Vector3f(0, 10, 0), AxisAngle(Vector3f(1, 0, 0), 90.0f));
+    // Caster and receiver boxes together span y from -1 to 4.
+    const std::vector<AABB> casters = {AABB(Vector3f(0, 3, 8), Vector3f(1, 1, 1))};
+    const MinMaxAABB receivers(Vector3f(-30, -1, -30), Vector3f(30, 0.0f, 30));
+    ShadowMapJobHeader& header = MakeHeader(*camera, light, casters, receivers, 1, 512);
+    ProjectDirectional(header);
+    const ShadowCascadeInfo& cascade = header.cascades[0];
+    ASSERT_EQ(cascade.valid, 1);
+    // Half depth 2.5 around y 1.5: the eye 1.1 x 2.5 above, near 0.1 x 2.5, far 2.2 x 2.5.
+    const float n = 0.25f, f = 5.5f, eyeY = 1.5f + 2.75f;
+    EXPECT_NEAR(cascade.nearPlane, n, 1e-4f);
+    EXPECT_NEAR(cascade.farPlane, f, 1e-4f);
+    const Vector3f eye = cascade.lightToWorld.GetPosition();
+    EXPECT_NEAR(eye.y, eyeY, 1e-3f);
+    // The ground point below the eye, at view depth eyeY: the GL depth mapped to 0..1.
+    const Vector4f ground = Transform4(header.worldToShadow[0], Vector3f(eye.x, 0.0f, eye.z));
+    const float d = eyeY;
+    const float ndc = (f + n) / (f - n) - 2.0f * f * n / ((f - n) * d);
+    EXPECT_NEAR(ground.z / ground.w, ndc * 0.5f + 0.5f, 1e-4f);
+    EXPECT_NEAR(ground.x / ground.w, 0.5f, 1e-4f);
+    EXPECT_NEAR(ground.y / ground.w, 0.5f, 1e-4f);
+    // Width: the ground seen within the shadow distance is widest at its far end, 20 units out:
+    // 2 x 20 x tan(30 degrees) x aspect.
+    const float halfHeight = 20.0f * std::tan(30.0f * 3.14159265f / 180.0f);
+    const float expectedWidth = 2.0f * halfHeight * camera->GetAspect();
+    EXPECT_NEAR(cascade.texelSizeX * 512.0f, expectedWidth, 0.05f * expectedWidth);
+}
+
+TEST_F(ShadowCascades, ASidewaysMoveUnderATexelKeepsTheStableFitMatrix)
+{
+    ShadowSettingsScope settings(1, 30.0f, 1, false);
+    SharedLightData* light = MakeLight(kLightDirectional, Vector3f(0, 10, 0), AxisAngle(Vector3f(1, 0, 0), 70.0f));
+    const std::vector<AABB> casters = {AABB(Vector3f(0, 1, 10), Vector3f(1, 1, 1))};
+    const MinMaxAABB receivers(Vector3f(-50, 0, -50), Vector3f(50, 0.1f, 50));
+    auto project = [&](float x) {
+        Camera* camera = MakeCullingCamera(Vector3f(x, 2, 0));
+        ShadowMapJobHeader& header = MakeHeader(*camera, light, casters, receivers, 1, 1024);
+        ProjectDirectional(header);
+        return header.cascades[0];
+    };
+    const ShadowCascadeInfo first = project(0.0f);
+    ASSERT_EQ(first.valid, 1);
+    const float texel = first.texelSizeX;
+    // A quarter texel either way: at most one of the two crosses a texel boundary.
+    const ShadowCascadeInfo left = project(-0.25f * texel), right = project(0.25f * texel);
+    EXPECT_TRUE(SameMatrix(left.worldToShadow, first.worldToShadow) ||
+                SameMatrix(right.worldToShadow, first.worldToShadow));
+    // Three texels always move it, by whole texels.
+    const ShadowCascadeInfo moved = project(3.0f * texel);
+    EXPECT_FALSE(SameMatrix(moved.worldToShadow, first.worldToShadow));
+    const float shift = Dot(moved.lightToWorld.GetPosition() - first.lightToWorld.GetPosition(),
+                            light->m_LocalToWorld.GetAxisX());
+    EXPECT_NEAR(shift / texel, std::round(shift / texel), 1e-2f);
+}
+
+TEST_F(ShadowCascades, InvalidCascadesKeepTheirSlotAndCopyTheFirstValidMatrix)
+{
+    // Close fit with receivers only near the camera: the two far cascades see none of them.
+    ShadowSettingsScope settings(0, 40.0f, 4, true);
+    Camera* camera = MakeCullingCamera(Vector3f(0, 2, 0));
+    camera->SetNear(0.3f);
+    SharedLightData* light = MakeLight(kLightDirectional, Vector3f(0, 10, 0), AxisAngle(Vector3f(1, 0, 0), 90.0f));
+    const std::vector<AABB> casters = {AABB(Vector3f(0, 1, 3), Vector3f(0.5f, 0.5f, 0.5f))};
+    const MinMaxAABB receivers(Vector3f(-2, 0, 0), Vector3f(2, 0.1f, 6));
+    ShadowMapJobHeader& header = MakeHeader(*camera, light, casters, receivers, 4, 1024);
+    ProjectDirectional(header);
+    EXPECT_EQ(header.cascadeCounter, 4);
+    EXPECT_EQ(header.cascades[0].valid, 1);
+    EXPECT_EQ(header.cascades[3].valid, 0);
+    for (int i = 0; i < 4; ++i)
+        if (header.cascades[i].valid == 0)
+        {
+            EXPECT_TRUE(SameMatrix(header.worldToShadow[i], header.worldToShadow[0])) << i;
+        }
+
+    // A shadow distance at the near plane: nothing valid, every matrix zero.
+    ShadowSettingsScope atNear(1, 0.3f, 4, true);
+    ShadowMapJobHeader& none = MakeHeader(*camera, light, casters, receivers, 4, 1024);
+    ProjectDirectional(none);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(none.cascades[i].valid, 0) << i;
+        EXPECT_TRUE(IsZero(none.worldToShadow[i])) << i;
+    }
+}
+
+TEST_F(ShadowCascades, PointAndSpotProjections)
+{
+    ShadowSettingsScope settings(1, 40.0f);
+    Camera* camera = MakeCullingCamera(Vector3f(0, 2, 0));
+    struct Case
+    {
+        float range, nearPlane, expectedNear, expectedFar;
+    } const cases[] = {{5.0f, 0.2f, 0.2f, 5.05f}, {100.0f, 0.2f, 0.2f, 101.0f}, {5.0f, 0.01f, 0.05f, 5.05f}};
+    for (const Case& c : cases)
+    {
+        SharedLightData* light = MakeLight(kLightPoint, Vector3f(1, 2, 3), Quaternionf(), c.range);
+        light->m_Shadows.m_NearPlane = c.nearPlane;
+        ShadowMapJobHeader& header = MakeHeader(*camera, light, {AABB(Vector3f(1, 0, 3), Vector3f(1, 1, 1))},
+                                                MinMaxAABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), 1, 64);
+        ProjectDirectional(header);
+        for (int face = 0; face < 6; ++face)
+        {
+            const Matrix4x4f& p = header.cubeFaceProjections[face];
+            const float m22 = p.Get(2, 2), m23 = p.Get(2, 3);
+            EXPECT_NEAR(m23 / (m22 - 1.0f), c.expectedNear, 1e-4f * c.expectedFar) << face;
+            EXPECT_NEAR(m23 / (m22 + 1.0f), c.expectedFar, 1e-4f * c.expectedFar) << face;
+            // The face looks along its direction: a point one unit out is straight ahead.
+            const Vector3f ahead = header.lightPosition + header.cubeFaceDirections[face];
+            const Vector3f view = header.cubeFaceViews[face].MultiplyPoint3(ahead);
+            EXPECT_NEAR(view.x, 0.0f, 1e-5f) << face;
+            EXPECT_NEAR(view.y, 0.0f, 1e-5f) << face;
+            EXPECT_NEAR(view.z, -1.0f, 1e-5f) << face;
+        }
+        // The six directions are the six axes.
+        Vector3f sum(0, 0, 0);
+        for (const Vector3f& d : header.cubeFaceDirections)
+            sum += Vector3f(std::fabs(d.x), std::fabs(d.y), std::fabs(d.z));
+        EXPECT_EQ(sum, Vector3f(2, 2, 2));
+    }
+
+    // A spot light looking down +z: its axis maps to the map's centre.
+    SharedLightData* spot = MakeLight(kLightSpot, Vector3f(0, 5, 0), Quaternionf(), 20.0f);
+    spot->m_SpotCotangent = 1.0f;
+    ShadowMapJobHeader& header = MakeHeader(*camera, spot, {AABB(Vector3f(0, 5, 5), Vector3f(1, 1, 1))},
+                                            MinMaxAABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), 1, 64);
+    ProjectDirectional(header);
+    const Vector4f centre = Transform4(header.worldToShadow[0], Vector3f(0, 5, 10));
+    EXPECT_NEAR(centre.x / centre.w, 0.5f, 1e-5f);
+    EXPECT_NEAR(centre.y / centre.w, 0.5f, 1e-5f);
+    // 45 degrees off the axis (cotangent 1) is the map's edge.
+    const Vector4f edge = Transform4(header.worldToShadow[0], Vector3f(10, 5, 10));
+    EXPECT_NEAR(edge.x / edge.w, 1.0f, 1e-5f);
+}
