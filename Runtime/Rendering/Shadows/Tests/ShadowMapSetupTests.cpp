@@ -511,3 +511,274 @@ TEST_F(ShadowCascades, PointAndSpotProjections)
     const Vector4f edge = Transform4(header.worldToShadow[0], Vector3f(10, 5, 10));
     EXPECT_NEAR(edge.x / edge.w, 1.0f, 1e-5f);
 }
+
+namespace
+{
+struct FrustumFixtureData
+{
+    Plane planes[6];
+    Matrix4x4f inverse;
+    Vector3f eye;
+};
+
+FrustumFixtureData PerspectiveFrustum(bool orthographic = false)
+{
+    FrustumFixtureData data;
+    const Matrix4x4f projection = orthographic ? Matrix4x4f::MakeOrtho(-4, 4, -3, 3, 1.0f, 30.0f)
+                                               : Matrix4x4f::MakePerspective(60.0f, 4.0f / 3.0f, 1.0f, 30.0f);
+    // Looking along +z from the origin.
+    const Matrix4x4f view = Matrix4x4f::MakeScale(Vector3f(1, 1, -1));
+    const Matrix4x4f viewProjection = projection * view;
+    ExtractFrustumPlanes(viewProjection, data.planes);
+    InvertMatrixGeneral(viewProjection, data.inverse);
+    data.eye = Vector3f(0, 0, 0);
+    return data;
+}
+
+bool InsideAll(const ShadowCullingPlanes& planes, const Vector3f& p)
+{
+    for (int i = 0; i < planes.count; ++i)
+        if (planes.planes[i].GetDistanceToPoint(p) < -1e-3f)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST(ShadowCasterPlanes, DirectionalLightAlongTheViewGivesFivePlanes)
+{
+    const FrustumFixtureData f = PerspectiveFrustum();
+    const uint8_t none[6] = {};
+    ShadowCullingPlanes planes;
+    CalculateShadowCasterCullingPlanes(false, f.planes, f.inverse, f.eye, 1.0f, 1.0f, kLightDirectional,
+                                       Vector3f(0, 0, 1), planes, none);
+    ASSERT_EQ(planes.count, 5);
+    // The far plane itself, then one plane per far edge, each leaning away from the view.
+    EXPECT_NEAR(planes.planes[0].normal.z, -1.0f, 1e-5f);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_NEAR(planes.planes[i].normal.z, 0.0f, 1e-5f) << i;
+    // Everything that can shade the view is inside: points of the frustum and points behind the
+    // camera that the light carries into it; a point beside the frustum is outside.
+    EXPECT_TRUE(InsideAll(planes, Vector3f(0, 0, 10)));
+    EXPECT_TRUE(InsideAll(planes, Vector3f(1, 1, -50)));
+    EXPECT_FALSE(InsideAll(planes, Vector3f(40, 0, 10)));
+    EXPECT_FALSE(InsideAll(planes, Vector3f(0, 0, 31)));
+}
+
+TEST(ShadowCasterPlanes, ParallelEdgesAndLightsOnAPlane)
+{
+    // An orthographic view along the light: its side edges run along the light and give nothing.
+    const FrustumFixtureData ortho = PerspectiveFrustum(true);
+    Plane plane;
+    EXPECT_FALSE(MakeSilhouettePlane(true, ortho.planes, ortho.inverse, ortho.eye, 1.0f, 1.0f, 0, 2, 5,
+                                     kLightDirectional, Vector3f(0, 0, 1), plane));
+    EXPECT_TRUE(MakeSilhouettePlane(true, ortho.planes, ortho.inverse, ortho.eye, 1.0f, 1.0f, 0, 2, 5,
+                                    kLightDirectional, Vector3f(1, 0, 0), plane));
+
+    const FrustumFixtureData f = PerspectiveFrustum();
+    const uint8_t none[6] = {};
+    // A point light just behind the left plane: the plane is kept, moved through the light.
+    const Plane& left = f.planes[0];
+    const Vector3f onLeft = Vector3f(0, 0, 10) - left.normal * (left.GetDistanceToPoint(Vector3f(0, 0, 10)) + 0.005f);
+    ShadowCullingPlanes planes;
+    CalculateShadowCasterCullingPlanes(false, f.planes, f.inverse, f.eye, 1.0f, 1.0f, kLightPoint, onLeft, planes, none);
+    bool foundLeft = false;
+    for (int i = 0; i < planes.count; ++i)
+        if (Dot(planes.planes[i].normal, left.normal) > 0.9999f)
+        {
+            foundLeft = true;
+            EXPECT_NEAR(planes.planes[i].GetDistanceToPoint(onLeft), 0.0f, 1e-4f);
+        }
+    EXPECT_TRUE(foundLeft);
+    // 0.02 behind: left out.
+    const Vector3f behind = onLeft - left.normal * 0.015f;
+    CalculateShadowCasterCullingPlanes(false, f.planes, f.inverse, f.eye, 1.0f, 1.0f, kLightPoint, behind, planes, none);
+    for (int i = 0; i < planes.count; ++i)
+        EXPECT_LT(Dot(planes.planes[i].normal, left.normal), 0.9999f);
+}
+
+TEST(ShadowCasterPlanes, NeverMoreThanTenAndNeverCutAVisibleCaster)
+{
+    const FrustumFixtureData f = PerspectiveFrustum();
+    const uint8_t none[6] = {};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> spread(-40.0f, 40.0f), unit(-1.0f, 1.0f);
+    int reachedTen = 0;
+    for (int round = 0; round < 400; ++round)
+    {
+        const bool directional = round % 2 == 0;
+        Vector3f vector(unit(random), unit(random), unit(random));
+        if (directional)
+            vector = Normalize(vector);
+        else
+            vector = Vector3f(spread(random), spread(random), spread(random));
+        ShadowCullingPlanes planes;
+        CalculateShadowCasterCullingPlanes(false, f.planes, f.inverse, f.eye, 1.0f, 1.0f,
+                                           directional ? kLightDirectional : kLightPoint, vector, planes, none);
+        ASSERT_LE(planes.count, 10);
+        reachedTen += planes.count == 10 ? 1 : 0;
+        // Points of the view frustum itself always pass.
+        for (int k = 0; k < 20; ++k)
+        {
+            const float z = 1.5f + (unit(random) + 1.0f) * 14.0f;
+            const Vector3f p(unit(random) * z * 0.7f * 0.57f, unit(random) * z * 0.57f * 0.9f, z);
+            EXPECT_TRUE(InsideAll(planes, p)) << "round " << round;
+        }
+    }
+    EXPECT_GT(reachedTen, 0);
+}
+
+TEST_F(ShadowCascades, CastersPerCascadeAgreeWithABruteForceSearch)
+{
+    ShadowSettingsScope settings(1, 60.0f, 4, true);
+    Camera* camera = MakeCullingCamera(Vector3f(0, 3, 0));
+    camera->SetNear(0.3f);
+    camera->SetFar(200.0f);
+    const Quaternionf rotation = AxisAngle(Vector3f(0, 1, 0), 30.0f) * AxisAngle(Vector3f(1, 0, 0), 50.0f);
+    SharedLightData* light = MakeLight(kLightDirectional, Vector3f(0, 20, 0), rotation);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> spread(-50.0f, 50.0f), ahead(-10.0f, 80.0f), size(0.2f, 2.0f);
+    std::vector<AABB> casters;
+    for (int i = 0; i < 800; ++i)
+    {
+        const float e = size(random);
+        casters.push_back(AABB(Vector3f(spread(random), std::fabs(spread(random)) * 0.2f, ahead(random)),
+                               Vector3f(e, e, e)));
+    }
+    ShadowMapJobHeader& header = MakeHeader(*camera, light, casters,
+                                            MinMaxAABB(Vector3f(-60, 0, -20), Vector3f(60, 0.1f, 90)), 4, 2048);
+    ProjectDirectional(header);
+    const Vector3f right = light->m_LocalToWorld.GetAxisX(), up = light->m_LocalToWorld.GetAxisY();
+    const Vector3f forward = light->m_LocalToWorld.GetAxisZ();
+    const ShadowCullData& shadow = header.shadowCullData;
+    int mustKeep = 0, mustDrop = 0;
+    for (int k = 0; k < 4; ++k)
+    {
+        const ShadowCascadeInfo& cascade = header.cascades[k];
+        ASSERT_EQ(cascade.valid, 1) << k;
+        // The cascade's slice: the shadow frustum cut at its split distances.
+        Plane slice[6];
+        for (int p = 0; p < 6; ++p)
+            slice[p] = shadow.shadowCullPlanes[p];
+        slice[4].distance -= cascade.splitNear - camera->GetNear();
+        slice[5].distance += cascade.splitFar - shadow.shadowDistance;
+        for (size_t i = 0; i < header.casters.size(); ++i)
+        {
+            const AABB& box = *header.casters[i].bounds;
+            const bool bit = (header.casters[i].cascadeMask & (1u << k)) != 0;
+            const float dx = Dot(box.m_Center - cascade.sphereCenter, right);
+            const float dy = Dot(box.m_Center - cascade.sphereCenter, up);
+            const float across = std::sqrt(dx * dx + dy * dy);
+            // A centre whose shadow line enters the slice inside the sphere's column must be kept.
+            bool throwsIn = false;
+            for (float t = 0.0f; t <= 150.0f && !throwsIn; t += 0.25f)
+            {
+                const Vector3f p = box.m_Center + forward * t;
+                throwsIn = PlanesOutsideDistance(p, slice, 6) == 0.0f &&
+                           SqrMagnitude(p - cascade.sphereCenter) < cascade.sphereRadius * cascade.sphereRadius;
+            }
+            if (throwsIn)
+            {
+                ++mustKeep;
+                EXPECT_TRUE(bit) << "caster " << i << " cascade " << k;
+            }
+            if (across > cascade.sphereRadius + Magnitude(box.m_Extent) + 1e-3f)
+            {
+                ++mustDrop;
+                EXPECT_FALSE(bit) << "caster " << i << " cascade " << k;
+            }
+        }
+    }
+    EXPECT_GT(mustKeep, 20);
+    EXPECT_GT(mustDrop, 20);
+}
+
+TEST(ShadowReceivers, LightShadowDataAndFade)
+{
+    const Vector4f data = ComputeLightShadowData(100.0f, 1.0f, 50.0f, 50.0f);
+    EXPECT_FLOAT_EQ(data.x, 0.0f);
+    EXPECT_FLOAT_EQ(data.y, 2.0f);
+    EXPECT_FLOAT_EQ(data.z, 0.1f);
+    EXPECT_FLOAT_EQ(data.w, -4.0f);
+    // The fade reaches full shadow at 40 and none at 50.
+    EXPECT_FLOAT_EQ(40.0f * data.z + data.w, 0.0f);
+    EXPECT_FLOAT_EQ(50.0f * data.z + data.w, 1.0f);
+    const Vector4f noFade = ComputeLightShadowData(100.0f, 0.25f, 50.0f, 0.0f);
+    EXPECT_FLOAT_EQ(noFade.x, 0.75f);
+    EXPECT_TRUE(std::isinf(noFade.y));
+    EXPECT_EQ(noFade.z, 0.0f);
+    EXPECT_EQ(noFade.w, 1.0f);
+}
+
+TEST(ShadowReceivers, KeywordTable)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedNative = caps.hasNativeShadowMap;
+    struct Case
+    {
+        int lightType, shadowType, screen;
+        bool soft, native, screenSpaceSetting;
+        int projection;
+        std::vector<int> on;
+    } const cases[] = {
+        {kLightDirectional, 1, 0, true, true, false, 1, {6, 10, 11}},
+        {kLightDirectional, 2, 0, true, false, false, 0, {6, 9}},
+        {kLightDirectional, 2, 0, false, false, false, 0, {6}},
+        {kLightDirectional, 2, 1, true, true, false, 1, {7, 9, 10, 11}},
+        // With screen-space shadows the screen variant never samples natively; depth ones still do.
+        {kLightDirectional, 1, 1, false, true, true, 1, {7, 10}},
+        {kLightSpot, 1, 0, false, true, true, 1, {6, 11}},
+        {kLightPoint, 2, 0, true, true, false, 1, {8, 9}},
+        {kLightPoint, 0, 0, false, false, false, 1, {8}},
+    };
+    for (const Case& c : cases)
+    {
+        ShadowSettingsScope settings(c.projection, 40.0f, 1, c.screenSpaceSetting);
+        caps.hasNativeShadowMap = c.native;
+        ShaderKeywordSet keywords;
+        SetShadowsOffKeyword(keywords);
+        keywords.Enable(kKeywordShadowsSingleCascade);
+        SetShadowKeywords(keywords, c.lightType, c.shadowType, c.screen, c.soft);
+        std::vector<int> on;
+        for (int k = 5; k <= 11; ++k)
+            if (keywords.IsEnabled(k))
+                on.push_back(k);
+        EXPECT_EQ(on, c.on) << "light " << c.lightType << " shadows " << c.shadowType << " screen " << c.screen;
+        // The cascade keyword is left to the cascade set-up.
+        EXPECT_TRUE(keywords.IsEnabled(kKeywordShadowsSingleCascade));
+        SetShadowsOffKeyword(keywords);
+        for (int k = 6; k <= 12; ++k)
+            EXPECT_FALSE(keywords.IsEnabled(k));
+        EXPECT_TRUE(keywords.IsEnabled(kKeywordShadowsOff));
+    }
+    caps.hasNativeShadowMap = savedNative;
+}
+
+TEST(ShadowReceivers, AvailabilityFollowsQualityAndDistance)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.hasRenderToTexture = caps.hasNativeDepthTexture = true;
+    caps.supportsRenderTextureFormat[3] = true;
+    caps.maxRenderTextureSize = 4096;
+    {
+        ShadowSettingsScope settings(1, 40.0f);
+        EXPECT_TRUE(ShadowsAvailable(kLightDirectional));
+        EXPECT_TRUE(SoftShadowsAvailable());
+        settings.level().shadowDistance = 0.0f;
+        EXPECT_FALSE(ShadowsAvailable(kLightDirectional));
+        EXPECT_TRUE(ShadowsAvailable(kLightSpot));
+        EXPECT_FALSE(SoftShadowsAvailable());
+        settings.level().shadowDistance = 40.0f;
+        settings.level().shadows = 1;
+        EXPECT_TRUE(ShadowsAvailable(kLightPoint));
+        EXPECT_FALSE(SoftShadowsAvailable());
+        settings.level().shadows = 0;
+        EXPECT_FALSE(ShadowsAvailable(kLightPoint));
+    }
+    caps.hasNativeDepthTexture = false;
+    {
+        ShadowSettingsScope settings(1, 40.0f);
+        EXPECT_FALSE(ShadowsAvailable(kLightSpot));
+    }
+    caps = saved;
+}
