@@ -8,6 +8,7 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Rendering/Camera/Camera.h"
@@ -63,6 +64,9 @@ Material* CollectionMaterial()
         looked = true;
         const ScriptMapper* mapper = GetScriptMapper();
         Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-PrePassCollectShadows") : nullptr;
+        BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+        if (shader == nullptr && resources != nullptr)
+            shader = resources->GetResource<Shader>("Internal-PrePassCollectShadows.shader");
         if (shader != nullptr)
             material = Material::CreateMaterial(shader, 61);
     }
