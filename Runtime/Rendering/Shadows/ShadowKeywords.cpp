@@ -8,7 +8,6 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
-#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Rendering/Camera/Camera.h"
@@ -18,6 +17,7 @@
 #include "Runtime/Rendering/Shadows/ShadowMapRendering.h"
 #include "Runtime/Rendering/Shadows/ShadowQuality.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Shaders/BuiltinShaderLookup.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -64,9 +64,8 @@ Material* CollectionMaterial()
         looked = true;
         const ScriptMapper* mapper = GetScriptMapper();
         Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-PrePassCollectShadows") : nullptr;
-        BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
-        if (shader == nullptr && resources != nullptr)
-            shader = resources->GetResource<Shader>("Internal-PrePassCollectShadows.shader");
+        if (shader == nullptr)
+            shader = FindBuiltinShaderResource("Internal-PrePassCollectShadows.shader");
         if (shader != nullptr)
             material = Material::CreateMaterial(shader, 61);
     }
