@@ -9,9 +9,13 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Math/FrustumPlanes.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameManager.h"
@@ -25,7 +29,9 @@
 #include "Runtime/Rendering/Shadows/ShadowMapJob.h"
 #include "Runtime/Rendering/Shadows/ShadowProjection.h"
 #include "Runtime/Rendering/Shadows/Tests/CullingTestSupport.h"
+#include "Runtime/Rendering/Shadows/ShadowMapRendering.h"
 #include "Runtime/Settings/GraphicsSettings.h"
+#include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -781,4 +787,214 @@ TEST(ShadowReceivers, AvailabilityFollowsQualityAndDistance)
         EXPECT_FALSE(ShadowsAvailable(kLightSpot));
     }
     caps = saved;
+}
+
+namespace
+{
+// Queued nodes report their draws to the recording device.
+void RecordQueuedDraw(const RenderNodeQueue&, int nodeIndex, const ChannelAssigns&, int)
+{
+    static_cast<RecordingGfxDevice&>(GetGfxDevice()).Record("DrawNode " + std::to_string(nodeIndex));
+}
+void RecordQueuedRun(const RenderNodeQueue&, const RenderNodeBatchItem* items, int count, const ChannelAssigns&, bool)
+{
+    for (int i = 0; i < count; ++i)
+        static_cast<RecordingGfxDevice&>(GetGfxDevice()).Record("DrawNode " + std::to_string(items[i].nodeIndex));
+}
+
+const char kCasterProgram[] = "#ifdef VERTEX\n"
+                              "attribute vec4 _glesVertex;\n"
+                              "uniform highp mat4 glstate_matrix_mvp;\n"
+                              "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                              "#endif\n"
+                              "#ifdef FRAGMENT\n"
+                              "void main() { gl_FragColor = vec4(0.0); }\n"
+                              "#endif\n";
+
+class RecordedShadowPasses : public ShadowProjectionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShadowProjectionFixture::SetUp();
+        m_Shader = LoadGlslPassShader(GlslPassShader("Test/ShadowCasterOnly", "Tags { \"LightMode\"=\"ShadowCaster\" }",
+                                                     kCasterProgram));
+        for (uint32_t key : {7u, 9u})
+        {
+            SharedMaterialData* data = SharedMaterialData::Create();
+            data->shader = m_Shader;
+            data->stateKey = key;
+            m_Materials.push_back(data);
+        }
+    }
+    void TearDown() override
+    {
+        ShadowProjectionFixture::TearDown();
+        for (SharedMaterialData* data : m_Materials)
+            data->Release();
+        if (m_Shader != nullptr)
+            Object::DeleteObjectNow(m_Shader);
+    }
+
+    // One queued node and one part per caster; `twoSided` marks casters drawn without culling.
+    void QueueCasters(ShadowMapJobHeader& header, const std::vector<bool>& twoSided, const std::vector<int>& materials)
+    {
+        for (size_t i = 0; i < header.casters.size(); ++i)
+        {
+            const int n = header.renderNodes.AddNode();
+            RenderNode& node = header.renderNodes.GetNode(n);
+            std::memset(static_cast<void*>(&node), 0, sizeof(RenderNode));
+            node.worldMatrix = Matrix4x4f();
+            node.meshHandle = uint32_t(100 + i);
+            node.customDataOffset = -1;
+            node.flags = twoSided[i] ? kRenderNodeTwoSidedShadows : 0;
+            node.drawCallback = RecordQueuedDraw;
+            node.drawBatchedCallback = RecordQueuedRun;
+            header.casters[i].nodeIndex = n;
+            header.casters[i].firstPart = int(header.casterParts.size());
+            header.casterParts.push_back(ShadowCasterPart{0, 0, m_Shader, m_Materials[size_t(materials[i])]});
+            header.casters[i].endPart = int(header.casterParts.size());
+        }
+    }
+
+    // The draws between consecutive clears or viewports, in order.
+    std::vector<std::string> Sections(const char* separator)
+    {
+        std::vector<std::string> sections;
+        for (const std::string& call : m_Device.GetCalls())
+        {
+            if (call.rfind(separator, 0) == 0)
+                sections.push_back("");
+            else if (call.rfind("DrawNode ", 0) == 0 && !sections.empty())
+                sections.back() += call.substr(9) + " ";
+        }
+        return sections;
+    }
+
+    Shader* m_Shader = nullptr;
+    std::vector<SharedMaterialData*> m_Materials;
+};
+
+Vector4f BuiltinVectorValue(const char* name)
+{
+    int index = -1;
+    if (!FindBuiltinVector(name, index))
+        return Vector4f(0, 0, 0, 0);
+    const BuiltinVector& v = GetGfxDevice().GetBuiltinParamValues().GetVector(index);
+    return Vector4f(v.x, v.y, v.z, v.w);
+}
+} // namespace
+
+TEST_F(RecordedShadowPasses, PointLightDrawsSixFacesCulledByTheirSidePlanes)
+{
+    ShadowSettingsScope settings(1, 40.0f);
+    ASSERT_NE(m_Shader, nullptr);
+    Camera* camera = MakeCullingCamera(Vector3f(0, 2, -5));
+    SharedLightData* light = MakeLight(kLightPoint, Vector3f(0, 2, 0), Quaternionf(), 10.0f);
+    light->m_Shadows.m_Bias = 0.05f;
+    // One caster beside the light on +x, one below it.
+    ShadowMapJobHeader& header =
+        MakeHeader(*camera, light, {AABB(Vector3f(4, 2, 0), Vector3f(0.5f, 0.5f, 0.5f)),
+                                    AABB(Vector3f(0, -2, 0), Vector3f(0.5f, 0.5f, 0.5f))},
+                   MinMaxAABB(Vector3f(-5, -5, -5), Vector3f(5, 5, 5)), 1, 64);
+    QueueCasters(header, {false, false}, {0, 1});
+    ProjectDirectional(header);
+    GetGraphicsCaps().isGLES = true;
+    m_Device.ClearCalls();
+    ExecuteShadowMapCommand(&header);
+    const std::vector<std::string> faces = Sections("Clear ");
+    ASSERT_EQ(faces.size(), 6u);
+    // +X, -X, +Y, -Y, +Z, -Z.
+    EXPECT_EQ(faces[0], "0 ");
+    EXPECT_EQ(faces[1], "");
+    EXPECT_EQ(faces[2], "");
+    EXPECT_EQ(faces[3], "1 ");
+    EXPECT_EQ(faces[4], "");
+    EXPECT_EQ(faces[5], "");
+    EXPECT_EQ(m_Device.CountCalls("SetCullingInverted 1"), 1u);
+    EXPECT_EQ(m_Device.CountCalls("Clear 7 1 1 1 1 1 0"), 6u);
+    // The OpenGL depth range doubles the constant bias of local lights.
+    EXPECT_FLOAT_EQ(BuiltinVectorValue("tovra_LightShadowBias").x, 0.1f);
+    EXPECT_FLOAT_EQ(BuiltinVectorValue("_LightPositionRange").w, 0.1f);
+    // The queue is released after the command.
+    EXPECT_EQ(header.renderNodes.GetNodeCount(), 0);
+    GetGraphicsCaps().isGLES = false;
+}
+
+TEST_F(RecordedShadowPasses, CascadeViewportsBordersAndInvalidCells)
+{
+    ShadowSettingsScope settings(0, 40.0f, 4, true);
+    ASSERT_NE(m_Shader, nullptr);
+    Camera* camera = MakeCullingCamera(Vector3f(0, 2, 0));
+    camera->SetNear(0.3f);
+    SharedLightData* light = MakeLight(kLightDirectional, Vector3f(0, 10, 0), AxisAngle(Vector3f(1, 0, 0), 90.0f));
+    light->m_Shadows.m_Bias = 0.05f;
+    light->m_Shadows.m_NormalBias = 0.4f;
+    // Receivers near the camera only: the last two cascades are invalid.
+    const MinMaxAABB receivers(Vector3f(-2, 0, 0), Vector3f(2, 0.1f, 6));
+    ShadowMapJobHeader& four = MakeHeader(*camera, light, {AABB(Vector3f(0, 1, 3), Vector3f(0.5f, 0.5f, 0.5f))},
+                                          receivers, 4, 1024);
+    QueueCasters(four, {false}, {0});
+    ProjectDirectional(four);
+    ASSERT_EQ(four.cascades[1].valid, 1);
+    ASSERT_EQ(four.cascades[3].valid, 0);
+    m_Device.ClearCalls();
+    ExecuteShadowMapCommand(&four);
+    EXPECT_EQ(m_Device.CountCalls("Clear 7 1 1 1 1 1 0"), 1u);
+    std::vector<std::string> viewports;
+    for (const std::string& call : m_Device.GetCalls())
+        if (call.rfind("SetViewport", 0) == 0)
+            viewports.push_back(call);
+    // Only valid cells are drawn, each whole; the others stay as cleared.
+    std::vector<std::string> expected;
+    for (int i = 0; i < 4; ++i)
+        if (four.cascades[i].valid != 0)
+            expected.push_back("SetViewport " + std::to_string((i % 2) * 512) + " " + std::to_string((i / 2) * 512) +
+                               " 512 512");
+    EXPECT_EQ(viewports, expected);
+    // The bias of the last drawn cascade: depth scale of the device projection, normal bias by texel.
+    const int last = int(expected.size()) - 1;
+    const Vector4f bias = BuiltinVectorValue("tovra_LightShadowBias");
+    EXPECT_FLOAT_EQ(bias.y, 1.0f);
+    EXPECT_NEAR(bias.z, 0.4f * std::max(four.cascades[last].texelSizeX, four.cascades[last].texelSizeY), 1e-6f);
+    EXPECT_LT(bias.x, 0.0f);
+
+    // One cascade keeps a one-texel border.
+    ShadowSettingsScope single(1, 40.0f, 1, false);
+    ShadowMapJobHeader& one = MakeHeader(*camera, light, {AABB(Vector3f(0, 1, 3), Vector3f(0.5f, 0.5f, 0.5f))},
+                                         receivers, 1, 256);
+    QueueCasters(one, {false}, {0});
+    ProjectDirectional(one);
+    m_Device.ClearCalls();
+    ExecuteShadowMapCommand(&one);
+    EXPECT_EQ(m_Device.CountCalls("SetViewport 1 1 254 254"), 1u);
+    EXPECT_EQ(m_Device.CountCalls("DrawNode 0"), 1u);
+}
+
+TEST_F(RecordedShadowPasses, TwoSidedCastersTurnCullingOffUntilAOneSidedOne)
+{
+    ShadowSettingsScope settings(1, 40.0f);
+    ASSERT_NE(m_Shader, nullptr);
+    Camera* camera = MakeCullingCamera(Vector3f(0, 2, -5));
+    SharedLightData* light = MakeLight(kLightSpot, Vector3f(0, 6, 0), AxisAngle(Vector3f(1, 0, 0), 90.0f), 20.0f);
+    light->m_Shadows.m_Bias = 0.05f;
+    // Material keys order the draws: the two-sided caster's key sorts after both one-sided ones.
+    ShadowMapJobHeader& header =
+        MakeHeader(*camera, light, {AABB(Vector3f(0, 1, 0), Vector3f(0.5f, 0.5f, 0.5f)),
+                                    AABB(Vector3f(1, 1, 0), Vector3f(0.5f, 0.5f, 0.5f)),
+                                    AABB(Vector3f(2, 1, 0), Vector3f(0.5f, 0.5f, 0.5f))},
+                   MinMaxAABB(Vector3f(-5, 0, -5), Vector3f(5, 0.1f, 5)), 1, 256);
+    QueueCasters(header, {true, false, false}, {0, 0, 1});
+    ProjectDirectional(header);
+    GetGraphicsCaps().isGLES = false;
+    m_Device.ClearCalls();
+    ExecuteShadowMapCommand(&header);
+    std::vector<std::string> culls;
+    for (const std::string& call : m_Device.GetCalls())
+        if (call.rfind("SetForceCullMode", 0) == 0 || call.rfind("DrawNode", 0) == 0)
+            culls.push_back(call);
+    const std::vector<std::string> expected = {"DrawNode 1",         "DrawNode 2",         "SetForceCullMode 0",
+                                               "DrawNode 0",         "SetForceCullMode -1"};
+    EXPECT_EQ(culls, expected);
+    EXPECT_FLOAT_EQ(BuiltinVectorValue("tovra_LightShadowBias").x, 0.05f);
 }
