@@ -32,6 +32,8 @@
 #include "Runtime/Rendering/Shadows/ShadowMapRendering.h"
 #include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Threads/Tests/ThreadTestSupport.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -137,10 +139,12 @@ protected:
                             *m_Results->shadowCullData);
         if (std::find(m_Lights.begin(), m_Lights.end(), light) == m_Lights.end())
             m_Lights.push_back(light);
-        m_Active.light = light;
-        m_Active.type = light->m_Type;
+        // Each header its own light record: jobs of earlier headers may still read theirs.
+        m_Active.push_back(std::make_unique<ActiveLight>());
+        m_Active.back()->light = light;
+        m_Active.back()->type = light->m_Type;
         m_Receivers.push_back(std::make_unique<MinMaxAABB>(receivers));
-        ShadowMapJobHeader* header = ShadowMapJobHeader::Create(*m_Results, m_Active, *m_Receivers.back());
+        ShadowMapJobHeader* header = ShadowMapJobHeader::Create(*m_Results, *m_Active.back(), *m_Receivers.back());
         m_Headers.push_back(header);
         m_Casters.push_back(casters);
         header->width = size;
@@ -166,7 +170,7 @@ protected:
     }
 
     std::unique_ptr<CullResults> m_Results;
-    ActiveLight m_Active;
+    std::vector<std::unique_ptr<ActiveLight>> m_Active;
     std::vector<SharedLightData*> m_Lights;
     std::vector<ShadowMapJobHeader*> m_Headers;
     std::vector<std::vector<AABB>> m_Casters;
@@ -997,4 +1001,65 @@ TEST_F(RecordedShadowPasses, TwoSidedCastersTurnCullingOffUntilAOneSidedOne)
                                                "DrawNode 0",         "SetForceCullMode -1"};
     EXPECT_EQ(culls, expected);
     EXPECT_FLOAT_EQ(BuiltinVectorValue("tovra_LightShadowBias").x, 0.05f);
+}
+
+namespace
+{
+void ProjectionOnWorker(void* header, uint32_t)
+{
+    ComputeShadowProjectionOfCasters(*static_cast<ShadowMapJobHeader*>(header));
+    // A worker may hold a header a little longer than the main thread; whoever releases last frees it.
+    static_cast<ShadowMapJobHeader*>(header)->Release();
+}
+
+class ShadowMapJobsConcurrency : public ShadowProjectionFixture
+{
+};
+} // namespace
+
+TEST_F(ShadowMapJobsConcurrency, ProjectionJobsMatchTheSerialResult)
+{
+    ShadowSettingsScope settings(1, 40.0f, 4, true);
+    Camera* camera = MakeCullingCamera(Vector3f(0, 2, 0));
+    camera->SetNear(0.3f);
+    const std::vector<AABB> casters = {AABB(Vector3f(0, 1, 5), Vector3f(1, 1, 1)),
+                                       AABB(Vector3f(-3, 1, 20), Vector3f(2, 1, 2)),
+                                       AABB(Vector3f(4, 2, 32), Vector3f(1, 2, 1))};
+    const MinMaxAABB receivers(Vector3f(-40, 0, -5), Vector3f(40, 0.1f, 60));
+    const Quaternionf rotations[3] = {AxisAngle(Vector3f(1, 0, 0), 50.0f), AxisAngle(Vector3f(1, 0, 0), 80.0f),
+                                      AxisAngle(Vector3f(0, 1, 0), 30.0f) * AxisAngle(Vector3f(1, 0, 0), 60.0f)};
+    std::vector<SharedLightData*> lights;
+    for (const Quaternionf& rotation : rotations)
+        lights.push_back(MakeLight(kLightDirectional, Vector3f(0, 10, 0), rotation));
+
+    std::vector<Matrix4x4f> serial;
+    for (int workers : {0, 2, 8})
+    {
+        ScopedProcessorCount processors(workers + 1);
+        CreateJobSystem();
+        std::vector<ShadowMapJobHeader*> headers;
+        for (int round = 0; round < 4; ++round)
+            for (SharedLightData* light : lights)
+            {
+                ShadowMapJobHeader& header = MakeHeader(*camera, light, casters, receivers, 4, 1024);
+                header.AddRef();
+                EnqueueJob(header.jobFence, ProjectionOnWorker, &header);
+                headers.push_back(&header);
+            }
+        std::vector<Matrix4x4f> found;
+        for (ShadowMapJobHeader* header : headers)
+        {
+            WaitForJobGroup(header->jobFence);
+            for (const Matrix4x4f& m : header->worldToShadow)
+                found.push_back(m);
+            for (const ShadowCasterRecord& caster : header->casters)
+                found.push_back(Matrix4x4f::MakeScale(Vector3f(float(caster.cascadeMask), 1, 1)));
+        }
+        DestroyJobSystem();
+        if (serial.empty())
+            serial = found;
+        ASSERT_EQ(found.size(), serial.size());
+        for (size_t i = 0; i < found.size(); ++i)
+            EXPECT_TRUE(SameMatrix(found[i], serial[i])) << workers << " workers, matrix " << i;
+    }
 }
