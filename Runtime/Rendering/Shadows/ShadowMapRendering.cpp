@@ -181,17 +181,17 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassRenderContext& co
     if (map == nullptr)
         return nullptr;
     map->SetName("Shadowmap");
+    if (!map->IsCreated() && !map->Create())
+    {
+        pool->ReleaseTempBuffer(map);
+        return nullptr;
+    }
     // Hardware comparison where the receivers filter: the screen-space collection or soft shadows.
     const SharedLightData& light = *header.light.light;
     const bool compare = header.format == kShadowMapFormatDefault &&
                          (UseScreenSpaceShadows() || light.m_Shadows.m_Type > 1);
     map->SetDepthCompareMode(compare ? 0 : 1);
     map->ApplySettings();
-    if (!map->IsCreated() && !map->Create())
-    {
-        pool->ReleaseTempBuffer(map);
-        return nullptr;
-    }
     header.shadowMap = map;
     header.passContext.CopyFrom(context);
     WaitForJobGroup(header.jobFence);
