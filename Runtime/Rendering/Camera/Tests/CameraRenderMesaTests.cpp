@@ -19,6 +19,7 @@
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 
 namespace
 {
@@ -346,6 +347,25 @@ struct ShadowLightCase
 class ShadowMapsOnMesa : public CameraRenderOnMesa
 {
 protected:
+    void SetUp() override
+    {
+        CameraRenderOnMesa::SetUp();
+        if (m_Mesa != nullptr && GetRenderBufferManager() == nullptr)
+        {
+            InitializeRenderBufferManager();
+            m_OwnsPool = true;
+        }
+    }
+    void TearDown() override
+    {
+        // The pool's shadow maps go while the device still exists.
+        if (m_OwnsPool)
+            CleanupRenderBufferManager();
+        m_OwnsPool = false;
+        CameraRenderOnMesa::TearDown();
+    }
+    bool m_OwnsPool = false;
+
     // A closed box of the given half size, outward normals, 24 vertices.
     Mesh* MakeCubeMesh(float h)
     {
