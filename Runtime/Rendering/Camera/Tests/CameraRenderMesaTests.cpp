@@ -249,6 +249,57 @@ TEST_F(CameraRenderOnMesa, LitSceneSkyAndSecondCameraMatchTheLambertFormula)
     ExpectColorNear(ReadPixel(second, 32, 46), ToScene(clearColor), 1.0 / 255.0, "second camera's clear");
 }
 
+TEST_F(CameraRenderOnMesa, TransparentQuadsBlendBackToFrontOverAnOpaqueOne)
+{
+    Shader* lambert = LoadSceneShader(scene_shaders::LambertShader());
+    Shader* transparent = LoadSceneShader(scene_shaders::TransparentShader());
+    ASSERT_NE(lambert, nullptr);
+    ASSERT_NE(transparent, nullptr);
+    const SceneColor albedo{0.8, 0.5, 0.3};
+    const ColorRGBAf nearColor(0.1f, 0.9f, 0.2f, 0.5f), farColor(0.2f, 0.3f, 1.0f, 0.6f);
+    // Listed nearest first, so only the sort puts the far quad under the near one.
+    MakeMeshObject(MakeFacingQuad(1.2f, 1.2f), MakeColorMaterial(transparent, nearColor), Vector3f(0.3f, 0, 0));
+    MakeMeshObject(MakeFacingQuad(1.2f, 1.2f), MakeColorMaterial(transparent, farColor), Vector3f(-0.3f, 0, 1));
+    MakeMeshObject(MakeFacingQuad(4.0f, 4.0f),
+                   MakeColorMaterial(lambert, ColorRGBAf(float(albedo.r), float(albedo.g), float(albedo.b), 1.0f)),
+                   Vector3f(0, 0, 2));
+    // Outside the view: behind the camera and far to the side, on the same material.
+    MakeMeshObject(MakeFacingQuad(1.2f, 1.2f), MakeColorMaterial(transparent, ColorRGBAf(1, 0, 0, 1)),
+                   Vector3f(0, 0, -9));
+    MakeMeshObject(MakeFacingQuad(1.2f, 1.2f), MakeColorMaterial(transparent, ColorRGBAf(1, 0, 0, 1)),
+                   Vector3f(40, 0, 1));
+
+    RenderTexture* target = MakeTarget(128, 96);
+    Camera* camera = MakeSceneCamera(Vector3f(0, 0, -5.0f));
+    camera->SetTargetTexture(target->GetInstanceID());
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    const ColorRGBAf clearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    camera->SetBackgroundColor(clearColor);
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+
+    const SceneColor opaque = Stored(albedo * ToScene(m_Settings->m_AmbientSkyColor));
+    auto blend = [](const ColorRGBAf& source, const SceneColor& destination) {
+        return Stored(ToScene(source) * double(source.a) + destination * (1.0 - double(source.a)));
+    };
+    auto pixelOf = [&](const Vector3f& world, int& x, int& y) {
+        const Vector3f s = camera->WorldToScreenPoint(world);
+        x = int(std::floor(s.x));
+        y = int(std::floor(s.y));
+    };
+    int x = 0, y = 0;
+    // Where both overlap (x 0 to 0.3 on the near quad's plane), the far colour lies under the near one.
+    pixelOf(Vector3f(0.05f, 0.0f, 0.0f), x, y);
+    ExpectColorNear(ReadPixel(target, x, y), blend(nearColor, blend(farColor, opaque)), 3.0 / 255.0, "overlap");
+    pixelOf(Vector3f(0.8f, 0.3f, 0.0f), x, y);
+    ExpectColorNear(ReadPixel(target, x, y), blend(nearColor, opaque), 3.0 / 255.0, "near alone");
+    pixelOf(Vector3f(-0.85f, -0.4f, 1.0f), x, y);
+    ExpectColorNear(ReadPixel(target, x, y), blend(farColor, opaque), 3.0 / 255.0, "far alone");
+    // Elsewhere only the opaque quad and the clear colour: nothing of the red quads outside the view.
+    pixelOf(Vector3f(1.6f, 1.6f, 2.0f), x, y);
+    ExpectColorNear(ReadPixel(target, x, y), opaque, 2.0 / 255.0, "opaque quad");
+    ExpectColorNear(ReadPixel(target, 1, 1), ToScene(clearColor), 1.0 / 255.0, "clear colour");
+}
+
 namespace
 {
 // Quality settings with hard shadows for one test.
