@@ -212,15 +212,13 @@ void ExecuteShadowMapCommand(void* argument)
         BillboardParamsScope billboards(header.passContext.keywords, device.GetBuiltinParamValues());
         if (header.lightType == kLightPoint)
             device.SetCullingInverted(true);
-        if (!header.casters.empty())
-        {
-            if (header.lightType == kLightPoint)
-                DrawPoint(device, header, billboards);
-            else if (header.lightType == kLightDirectional)
-                DrawDirectional(device, header, billboards);
-            else
-                DrawSpot(device, header, billboards);
-        }
+        // Without casters the map is still cleared: receivers then read it as lit.
+        if (header.lightType == kLightPoint)
+            DrawPoint(device, header, billboards);
+        else if (header.lightType == kLightDirectional)
+            DrawDirectional(device, header, billboards);
+        else
+            DrawSpot(device, header, billboards);
         device.SetCullingInverted(inverted);
         FireLightCommandBuffers(*header.light.light, kLightEventAfterShadowMap, header.passContext.keywords);
         header.renderNodes.Cleanup();
