@@ -460,8 +460,12 @@ protected:
         const SceneColor groundAlbedo{0.7, 0.7, 0.7};
         const Vector3f groundCorners[4] = {Vector3f(-15, 0, -10), Vector3f(-15, 0, 30), Vector3f(15, 0, 30),
                                            Vector3f(15, 0, -10)};
-        MakeMeshObject(MakeQuadMesh(groundCorners, Vector3f(0, 1, 0)),
-                       MakeColorMaterial(lambert, ColorRGBAf(0.7f, 0.7f, 0.7f, 1.0f)), Vector3f(0, 0, 0));
+        // The ground only receives: its own depth in the map would ask for a slope bias the test
+        // has no need of.
+        MeshRenderer* ground = MakeMeshObject(MakeQuadMesh(groundCorners, Vector3f(0, 1, 0)),
+                                              MakeColorMaterial(lambert, ColorRGBAf(0.7f, 0.7f, 0.7f, 1.0f)),
+                                              Vector3f(0, 0, 0));
+        ground->m_CastShadows = 0;
         const Vector3f cubeCenter(0.0f, 1.5f, 4.0f);
         const float half = 0.5f;
         MakeMeshObject(MakeCubeMesh(half), MakeColorMaterial(lambert, ColorRGBAf(0.8f, 0.3f, 0.3f, 1.0f)), cubeCenter);
