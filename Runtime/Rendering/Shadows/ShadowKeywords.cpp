@@ -26,12 +26,17 @@
 
 namespace
 {
-const ShaderPropertyID& ShadowMapTextureProperty()
+// Looked up once while the program starts.
+ShaderPropertyID s_ShadowMapTexture;
+struct ShadowMapTextureName
 {
-    static const ShaderPropertyID id = ShaderPropertyID::GetID("_ShadowMapTexture");
-    return id;
+    ShadowMapTextureName() { ShaderPropertyID::Init(s_ShadowMapTexture, "_ShadowMapTexture"); }
+} s_ShadowMapTextureName;
+
+ShaderPropertyID ShadowMapTextureProperty()
+{
+    return s_ShadowMapTexture;
 }
-const ShaderPropertyID& s_ShadowMapTextureAtStartUp = ShadowMapTextureProperty();
 
 bool BuildHasShadows(bool soft)
 {
