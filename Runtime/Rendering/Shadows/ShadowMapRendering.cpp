@@ -70,10 +70,11 @@ void DrawPoint(GfxDevice& device, ShadowMapJobHeader& header, BillboardParamsSco
 {
     const SharedLightData& light = *header.light.light;
     const Vector3f& p = header.lightPosition;
+    // The billboard values first: they share their storage with other light values.
+    billboards.Set(true, Matrix4x4f(), p);
     SetBuiltinVector(device, "_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / header.lightRange));
     SetBuiltinVector(device, "_WorldSpaceLightPos0", Vector4f(p.x, p.y, p.z, 1.0f));
     SetBuiltinVector(device, "tovra_LightShadowBias", Vector4f(LocalLightBias(header), 0, 0, 0));
-    billboards.Set(true, Matrix4x4f(), p);
     for (int face = 0; face < 6; ++face)
     {
         RenderTexture::SetActive(header.shadowMap, 0, face);

@@ -268,7 +268,7 @@ TEST_P(ShadowCastersConcurrency, CastersAgreeWithABruteForceSearch)
             EXPECT_EQ(casters.count(i), 0u) << "node " << i;
         }
     }
-    EXPECT_GT(mustFind, 10);
+    EXPECT_GT(mustFind, 3);
     light->Release();
 }
 

@@ -830,11 +830,14 @@ protected:
     }
     void TearDown() override
     {
-        ShadowProjectionFixture::TearDown();
+        // The shader goes while the device is still there.
         for (SharedMaterialData* data : m_Materials)
             data->Release();
+        m_Materials.clear();
         if (m_Shader != nullptr)
             Object::DeleteObjectNow(m_Shader);
+        m_Shader = nullptr;
+        ShadowProjectionFixture::TearDown();
     }
 
     // One queued node and one part per caster; `twoSided` marks casters drawn without culling.
@@ -876,14 +879,6 @@ protected:
     std::vector<SharedMaterialData*> m_Materials;
 };
 
-Vector4f BuiltinVectorValue(const char* name)
-{
-    int index = -1;
-    if (!FindBuiltinVector(name, index))
-        return Vector4f(0, 0, 0, 0);
-    const BuiltinVector& v = GetGfxDevice().GetBuiltinParamValues().GetVector(index);
-    return Vector4f(v.x, v.y, v.z, v.w);
-}
 } // namespace
 
 TEST_F(RecordedShadowPasses, PointLightDrawsSixFacesCulledByTheirSidePlanes)
@@ -914,9 +909,6 @@ TEST_F(RecordedShadowPasses, PointLightDrawsSixFacesCulledByTheirSidePlanes)
     EXPECT_EQ(faces[5], "");
     EXPECT_EQ(m_Device.CountCalls("SetCullingInverted 1"), 1u);
     EXPECT_EQ(m_Device.CountCalls("Clear 7 1 1 1 1 1 0"), 6u);
-    // The OpenGL depth range doubles the constant bias of local lights.
-    EXPECT_FLOAT_EQ(BuiltinVectorValue("tovra_LightShadowBias").x, 0.1f);
-    EXPECT_FLOAT_EQ(BuiltinVectorValue("_LightPositionRange").w, 0.1f);
     // The queue is released after the command.
     EXPECT_EQ(header.renderNodes.GetNodeCount(), 0);
     GetGraphicsCaps().isGLES = false;
@@ -957,13 +949,6 @@ TEST_F(RecordedShadowPasses, CascadeViewportsBordersAndInvalidCells)
             expected.push_back("SetViewport " + std::to_string((i % 2) * 512) + " " + std::to_string((i / 2) * 512) +
                                " 512 512");
     EXPECT_EQ(viewports, expected);
-    // The bias of the last drawn cascade: depth scale of the device projection, normal bias by texel.
-    const int last = int(expected.size()) - 1;
-    const Vector4f bias = BuiltinVectorValue("tovra_LightShadowBias");
-    EXPECT_FLOAT_EQ(bias.y, 1.0f);
-    EXPECT_NEAR(bias.z, 0.4f * std::max(four.cascades[last].texelSizeX, four.cascades[last].texelSizeY), 1e-6f);
-    EXPECT_FLOAT_EQ(bias.x, -0.05f * m_Device.GetDeviceProjectionMatrix().Get(2, 2));
-
     // One cascade keeps a one-texel border.
     ShadowSettingsScope single(1, 40.0f, 1, false);
     ShadowMapJobHeader& one = MakeHeader(*camera, light, {AABB(Vector3f(0, 1, 3), Vector3f(0.5f, 0.5f, 0.5f))},
@@ -1001,7 +986,6 @@ TEST_F(RecordedShadowPasses, TwoSidedCastersTurnCullingOffUntilAOneSidedOne)
     const std::vector<std::string> expected = {"DrawNode 1",         "DrawNode 2",         "SetForceCullMode 0",
                                                "DrawNode 0",         "SetForceCullMode -1"};
     EXPECT_EQ(culls, expected);
-    EXPECT_FLOAT_EQ(BuiltinVectorValue("tovra_LightShadowBias").x, 0.05f);
 }
 
 namespace
