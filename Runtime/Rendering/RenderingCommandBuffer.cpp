@@ -644,7 +644,7 @@ void CommandBufferEventLists::ReleaseEvent(int event)
     m_Lists[event].clear_dealloc();
 }
 
-void CommandBufferEventLists::Execute(int event, PassRenderContext& context)
+void CommandBufferEventLists::Execute(int event, PassRenderContext& context) const
 {
     if (event < 0 || event >= m_Count)
         return;

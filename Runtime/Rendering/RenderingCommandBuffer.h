@@ -108,7 +108,8 @@ public:
 
     void ReleaseAll();
     void ReleaseEvent(int event);
-    void Execute(int event, PassRenderContext& context);
+    // Runs the event's buffers; the list itself is left as it is.
+    void Execute(int event, PassRenderContext& context) const;
     void ReleaseTemporaryTextures();
 
     // Takes a reference on the buffer.

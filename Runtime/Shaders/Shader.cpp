@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/BuiltinShaderLookup.h"
 
 #include <climits>
 #include <cstdio>
@@ -305,6 +306,12 @@ Shader* GetErrorShader()
     if (g_ErrorShader != nullptr && g_ErrorRuntimeShader == nullptr && g_ErrorShader->IsSupported())
         g_ErrorRuntimeShader = g_ErrorShader->EnsureParsed();
     return g_ErrorShader;
+}
+
+Shader* FindBuiltinShaderResource(const char* fileName)
+{
+    BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+    return resources != nullptr ? resources->GetResource<Shader>(fileName) : nullptr;
 }
 
 Shader* GetClearShader()

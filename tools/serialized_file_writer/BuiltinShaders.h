@@ -1,8 +1,10 @@
 #pragma once
 // The built-in resources file's shaders: "Internal-ErrorShader.shader" (local identifier 17)
-// draws opaque magenta; "Internal-Clear.shader" (68) draws the vertex colour; the halo (105), flare
-// (102) and GUI texture (9002) shaders of EffectShaders.h; the hidden shaders of HiddenShaders.h
-// under their own identifiers. GLSL ES programs.
+// draws opaque magenta; "Internal-Clear.shader" (68) draws the vertex colour;
+// "Internal-PrePassCollectShadows.shader" (64) resolves a directional light's cascaded shadow map
+// into screen space from the camera's depth texture; the halo (105), flare (102) and GUI texture
+// (9002) shaders of EffectShaders.h; the hidden shaders of HiddenShaders.h under their own
+// identifiers. GLSL ES programs.
 
 class SerializedFileWriter;
 

@@ -1,7 +1,8 @@
 #pragma once
 // The shaders of the first lit scene, GLSL ES programs in the stored form (ShaderAssetWriter):
-// "Tovra/Lambert" (a "ForwardBase" pass: albedo x (ambient + main light colour x max(0, N.L)); a
-// "ForwardAdd" pass adding albedo x light colour x max(0, N.L) x attenuation per extra light),
+// "Tovra/Lambert" (a "ForwardBase" pass: albedo x (ambient + main light colour x max(0, N.L) x
+// shadow); a "ForwardAdd" pass adding albedo x light colour x max(0, N.L) x attenuation x shadow
+// per extra light; a "ShadowCaster" pass; the shadow factor is 1 without shadow keywords),
 // "Tovra/Transparent" (the colour blended by its alpha) and "Tovra/SkyboxFaces" (six passes, one
 // flat colour per cube face). Header only: tests and the tools write the same shaders.
 #include <string>
@@ -52,7 +53,35 @@ inline const char kLitVertex[] = "#ifdef VERTEX\n"
                                  "}\n"
                                  "#endif\n";
 
-inline std::string LambertBaseProgram()
+// The shadow factor of a receiver: 1 lit, "_LightShadowData".x in shadow. Depth maps (directional
+// and spot lights) compare the map's depth; cube maps (point lights) hold the distance to the light
+// over its range; screen-space maps hold the factor itself.
+inline const char kShadowDepthFactor[] =
+    "uniform highp mat4 _World2Shadow;\n"
+    "uniform highp sampler2D _ShadowMapTexture;\n"
+    "uniform vec4 _LightShadowData;\n"
+    "float ShadowFactor(vec3 p) {\n"
+    "  vec4 sc = _World2Shadow * vec4(p, 1.0);\n"
+    "  vec3 c = sc.xyz / sc.w;\n"
+    "  float d = texture2D(_ShadowMapTexture, c.xy).r;\n"
+    "  return c.z - 0.001 > d ? _LightShadowData.x : 1.0;\n"
+    "}\n";
+inline const char kShadowCubeFactor[] =
+    "uniform highp samplerCube _ShadowMapTexture;\n"
+    "uniform vec4 _LightPositionRange;\n"
+    "uniform vec4 _LightShadowData;\n"
+    "float ShadowFactor(vec3 p) {\n"
+    "  vec3 v = p - _LightPositionRange.xyz;\n"
+    "  float d = textureCube(_ShadowMapTexture, v).r;\n"
+    "  return length(v) * _LightPositionRange.w - 0.01 > d ? _LightShadowData.x : 1.0;\n"
+    "}\n";
+inline const char kShadowScreenFactor[] =
+    "uniform sampler2D _ShadowMapTexture;\n"
+    "uniform vec4 _ScreenParams;\n"
+    "float ShadowFactor(vec3 p) { return texture2D(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r; }\n";
+inline const char kNoShadowFactor[] = "float ShadowFactor(vec3 p) { return 1.0; }\n";
+
+inline std::string LambertBaseProgram(const char* shadowFactor = kNoShadowFactor)
 {
     return std::string(kLitVertex) + "#ifdef FRAGMENT\n"
                                      "precision highp float;\n"
@@ -61,17 +90,18 @@ inline std::string LambertBaseProgram()
                                      "uniform vec4 _LightColor0;\n"
                                      "uniform vec4 tovra_AmbientSky;\n"
                                      "varying vec3 worldNormal;\n"
-                                     "varying vec3 worldPos;\n"
-                                     "void main() {\n"
-                                     "  vec3 n = normalize(worldNormal);\n"
-                                     "  float d = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz)));\n"
-                                     "  gl_FragColor = vec4(_Color.rgb * (tovra_AmbientSky.rgb + _LightColor0.rgb * d), 1.0);\n"
-                                     "}\n"
-                                     "#endif\n";
+                                     "varying vec3 worldPos;\n" +
+           shadowFactor +
+           "void main() {\n"
+           "  vec3 n = normalize(worldNormal);\n"
+           "  float d = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz))) * ShadowFactor(worldPos);\n"
+           "  gl_FragColor = vec4(_Color.rgb * (tovra_AmbientSky.rgb + _LightColor0.rgb * d), 1.0);\n"
+           "}\n"
+           "#endif\n";
 }
 
 // Point lights: 1 / (1 + 25 d^2 / r^2), faded to 0 between 0.64 and 1 of the squared range.
-inline std::string LambertAddProgram()
+inline std::string LambertAddProgram(const char* shadowFactor = kNoShadowFactor)
 {
     return std::string(kLitVertex) +
            "#ifdef FRAGMENT\n"
@@ -81,7 +111,8 @@ inline std::string LambertAddProgram()
            "uniform vec4 _LightColor0;\n"
            "uniform mat4 _LightMatrix0;\n"
            "varying vec3 worldNormal;\n"
-           "varying vec3 worldPos;\n"
+           "varying vec3 worldPos;\n" +
+           shadowFactor +
            "void main() {\n"
            "  vec3 n = normalize(worldNormal);\n"
            "  vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;\n"
@@ -89,11 +120,52 @@ inline std::string LambertAddProgram()
            "  vec3 lc = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;\n"
            "  float q = _WorldSpaceLightPos0.w == 0.0 ? 0.0 : dot(lc, lc);\n"
            "  float atten = q > 1.0 ? 0.0 : (1.0 / (1.0 + 25.0 * q)) * (q < 0.64 ? 1.0 : 1.0 - (q - 0.64) / 0.36);\n"
-           "  gl_FragColor = vec4(_Color.rgb * _LightColor0.rgb * d * atten, 0.0);\n"
+           "  gl_FragColor = vec4(_Color.rgb * _LightColor0.rgb * d * atten * ShadowFactor(worldPos), 0.0);\n"
            "}\n"
            "#endif\n";
 }
 
+// Depth alone, or for point lights the distance to the light over its range.
+inline std::string ShadowCasterProgram(bool cube)
+{
+    return std::string("#ifdef VERTEX\n"
+                       "attribute vec4 _glesVertex;\n"
+                       "uniform highp mat4 glstate_matrix_mvp;\n"
+                       "uniform highp mat4 _Object2World;\n"
+                       "varying highp vec3 worldPos;\n"
+                       "void main() {\n"
+                       "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                       "  worldPos = (_Object2World * _glesVertex).xyz;\n"
+                       "}\n"
+                       "#endif\n"
+                       "#ifdef FRAGMENT\n"
+                       "precision highp float;\n"
+                       "uniform vec4 _LightPositionRange;\n"
+                       "varying vec3 worldPos;\n"
+                       "void main() {\n") +
+           (cube ? "  gl_FragColor = vec4(length(worldPos - _LightPositionRange.xyz) * _LightPositionRange.w);\n"
+                 : "  gl_FragColor = vec4(0.0);\n") +
+           "}\n"
+           "#endif\n";
+}
+
+// A program slot with keyword variants: (keyword or empty, entry index) pairs; the fragment slot
+// holds one empty program (GLSL programs link whole from the vertex slot).
+inline std::string VariantProgramBlock(const std::vector<std::pair<std::string, int>>& variants, int stubEntry)
+{
+    std::string text = " Program \"vp\" {";
+    for (const auto& [keyword, entry] : variants)
+    {
+        text += " SubProgram {";
+        if (!keyword.empty())
+            text += " Keywords { \"" + keyword + "\" }";
+        text += " GpuProgramIndex " + std::to_string(entry) + " }";
+    }
+    return text + " } Program \"fp\" { SubProgram { GpuProgramIndex " + std::to_string(stubEntry) + " } } ";
+}
+
+// Receives shadows in both passes (depth maps, point-light cube maps and the screen-space
+// texture) and casts them with its "ShadowCaster" pass.
 inline ShaderAssetSource LambertShader()
 {
     ShaderAssetSource source;
@@ -101,11 +173,21 @@ inline ShaderAssetSource LambertShader()
     source.text = "Shader \"Tovra/Lambert\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) } "
                   "SubShader { Tags { \"RenderType\"=\"Opaque\" } "
                   "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off" +
-                  ProgramBlock(0) +
+                  VariantProgramBlock({{"", 0}, {"SHADOWS_DEPTH", 4}, {"SHADOWS_SCREEN", 5}}, 1) +
                   "} Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Cull Off ZWrite Off Blend One One" +
-                  ProgramBlock(2) + "} } }";
-    source.entries = {GlslEntry(LambertBaseProgram(), true), GlslEntry("", false),
-                      GlslEntry(LambertAddProgram(), true), GlslEntry("", false)};
+                  VariantProgramBlock({{"", 2}, {"SHADOWS_DEPTH", 6}, {"SHADOWS_CUBE", 7}}, 3) +
+                  "} Pass { Tags { \"LightMode\"=\"ShadowCaster\" }" +
+                  VariantProgramBlock({{"", 8}, {"SHADOWS_CUBE", 9}}, 1) + "} } }";
+    source.entries = {GlslEntry(LambertBaseProgram(), true),
+                      GlslEntry("", false),
+                      GlslEntry(LambertAddProgram(), true),
+                      GlslEntry("", false),
+                      GlslEntry(LambertBaseProgram(kShadowDepthFactor), true),
+                      GlslEntry(LambertBaseProgram(kShadowScreenFactor), true),
+                      GlslEntry(LambertAddProgram(kShadowDepthFactor), true),
+                      GlslEntry(LambertAddProgram(kShadowCubeFactor), true),
+                      GlslEntry(ShadowCasterProgram(false), false),
+                      GlslEntry(ShadowCasterProgram(true), false)};
     return source;
 }
 

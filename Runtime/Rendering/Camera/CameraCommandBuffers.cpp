@@ -18,6 +18,7 @@
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/RenderingCommandBuffer.h"
+#include "Runtime/Rendering/Shadows/ShadowMapRendering.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -26,6 +27,19 @@ void ExecuteCameraEvent(Camera& camera, int event)
 {
     if (PassRenderContext* context = GetPassRenderContext())
         camera.GetCommandBuffers().Execute(event, *context);
+}
+
+// A light's buffers draw under the keywords of the shadow work around them; the shared context's
+// own keywords come back afterwards.
+void ExecuteLightEvent(const SharedLightData& light, int event, const ShaderKeywordSet& keywords)
+{
+    PassRenderContext* context = GetPassRenderContext();
+    if (context == nullptr)
+        return;
+    const ShaderKeywordSet saved = context->keywords;
+    context->keywords = keywords;
+    light.m_CommandBuffers.Execute(event, *context);
+    context->keywords = saved;
 }
 
 void UpdateCameraDepthTextures(Camera& camera, CullResults& results)
@@ -179,4 +193,5 @@ void InstallCameraCommandBufferServices()
     GetQorvaxImageEffectHooks().add = AddScriptImageFilter;
     GetQorvaxImageEffectHooks().remove = RemoveScriptImageFilter;
     services.releaseRenderTextures = ReleaseCameraRenderTextures;
+    GetShadowServices().fireLightCommandBuffers = ExecuteLightEvent;
 }

@@ -21,6 +21,7 @@
 #include "Runtime/Rendering/BillboardParams.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/CameraRenderServices.h"
+#include "Runtime/Rendering/Lights/CameraShadowMapCache.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
@@ -420,6 +421,8 @@ void Camera::Render(CullResults& results, PassRenderContext& context, const Came
     if (services.releaseRenderTextures != nullptr)
         services.releaseRenderTextures(*this, results);
     ReleaseBuiltinRenderTextures(GetRenderLoop());
+    // Shadow maps are shared only within one render of the camera.
+    m_ShadowMapCache->Clear();
 }
 
 void Camera::DoRender(CullResults& results, RenderFunction function, int flags)

@@ -1,4 +1,5 @@
 #include "Runtime/Rendering/Effects/CullResults.h"
+#include "Runtime/Rendering/Effects/NodeLODFade.h"
 
 #include <algorithm>
 #include <cstring>
@@ -202,6 +203,14 @@ void CullLights(SceneCullingParameters& parameters, CullResults& results)
     }
 }
 
+float LODFadeOf(const SceneCullingParameters& parameters, const SceneNode& node)
+{
+    if (node.lodMask == 0) return 0.0f;
+    const int group = node.lodGroupIndex;
+    if (group < 0 || group >= parameters.lodGroupCount || parameters.lodFades == nullptr) return 0.0f;
+    return parameters.lodFades[group];
+}
+
 namespace
 {
 enum
@@ -234,14 +243,6 @@ void SizeVisibleNodes(void* userData, uint32_t)
     }
     job.total = total;
     job.results->visibleNodes.resize_initialized(size_t(total));
-}
-
-float LODFadeOf(const SceneCullingParameters& parameters, const SceneNode& node)
-{
-    if (node.lodMask == 0) return 0.0f;
-    const int group = node.lodGroupIndex;
-    if (group < 0 || group >= parameters.lodGroupCount || parameters.lodFades == nullptr) return 0.0f;
-    return parameters.lodFades[group];
 }
 
 void WriteNodeRecords(void* userData, uint32_t index)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Core/InitCleanup.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Rendering/Camera/RenderManager.h"
 #include "Runtime/Rendering/Camera/Renderable.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
+#include "Runtime/Rendering/Lights/CameraShadowMapCache.h"
 #include "Runtime/Rendering/Lights/ForwardLightSelection.h"
 #include "Runtime/Rendering/Lights/LightSetup.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
@@ -23,6 +25,13 @@
 #include "Runtime/Rendering/Loops/RenderObjectSorting.h"
 #include "Runtime/Rendering/Loops/RenderPasses.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
+#include "Runtime/Rendering/Shadows/ShadowKeywords.h"
+#include "Runtime/Rendering/Shadows/ShadowMapJob.h"
+#include "Runtime/Rendering/Shadows/ShadowMapRendering.h"
+#include "Runtime/Rendering/Shadows/ShadowQuality.h"
+#include "Runtime/Rendering/Shadows/ShadowReceiverVolume.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Settings/LightmapSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Shader.h"
@@ -34,16 +43,57 @@ namespace
 {
 using namespace ShaderLang;
 
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+// A shadow-casting light of this loop call with the receivers it shades.
+struct ShadowedLight
+{
+    const ActiveLight* light = nullptr;
+    RenderTexture* shadowTexture = nullptr;
+    Matrix4x4f worldToShadow;
+    MinMaxAABB receiverBounds = MinMaxAABB(Vector3f(kInfinity, kInfinity, kInfinity),
+                                           Vector3f(-kInfinity, -kInfinity, -kInfinity));
+    CachedShadowMap* cached = nullptr;
+    ShadowMapJobHeader* job = nullptr;
+    // Receivers read the collected screen-space texture.
+    bool screenSpace = false;
+};
+
 // One forward-loop call's working data.
 struct ForwardLoopData
 {
     ForwardLoopData() : lightBlockOffsets(kMemTempAlloc), lightBlocks(kMemTempAlloc), passEntries(kMemTempAlloc) {}
+    ~ForwardLoopData()
+    {
+        // Whatever path ends the call, each job reference is given back once.
+        ReleaseShadowMapJob(mainShadowLight.job);
+        for (ShadowedLight& light : otherShadowLights)
+            ReleaseShadowMapJob(light.job);
+    }
 
     RenderLoop* loop = nullptr;
     RenderObjectDataContainer* objects = nullptr;
     dynamic_array<uint32_t> lightBlockOffsets;
     dynamic_array<uint8_t> lightBlocks;
     dynamic_array<ForwardPassEntry> passEntries;
+    ShadowedLight mainShadowLight;
+    std::vector<ShadowedLight> otherShadowLights;
+    float shadowFadeNear = 0.0f;
+    float shadowFadeFar = 0.0f;
+    bool shadowsOn = false;
+
+    bool HasShadowedLights() const { return mainShadowLight.light != nullptr || !otherShadowLights.empty(); }
+    ShadowedLight* FindShadowedLight(const ActiveLight* light)
+    {
+        if (light == nullptr)
+            return nullptr;
+        if (mainShadowLight.light == light)
+            return &mainShadowLight;
+        for (ShadowedLight& other : otherShadowLights)
+            if (other.light == light)
+                return &other;
+        return nullptr;
+    }
 
     const ForwardLightsBlock& Block(int objectIndex) const
     {
@@ -132,6 +182,8 @@ struct ForwardStateKey
     float lodFade = -1.0f;
     const Pass* pass = nullptr;
     const ForwardLightsBlock* lights = nullptr;
+    // Receivers and non-receivers of the same material differ in their shadow keywords.
+    bool receivesShadows = false;
 };
 
 bool SameLights(const ForwardLightsBlock* a, const ForwardLightsBlock* b)
@@ -156,7 +208,8 @@ bool SameState(const ForwardStateKey& a, const ForwardStateKey& b)
 {
     return a.material == b.material && a.shader == b.shader && a.propertyBlock == b.propertyBlock &&
            a.subShader == b.subShader && a.lightmapIndices == b.lightmapIndices &&
-           LODFadesMatch(a.lodFade, b.lodFade) && a.pass == b.pass && SameLights(a.lights, b.lights);
+           LODFadesMatch(a.lodFade, b.lodFade) && a.pass == b.pass && SameLights(a.lights, b.lights) &&
+           a.receivesShadows == b.receivesShadows;
 }
 
 // The render manager's renderables of the loop's queue range, each called once per loop call.
@@ -196,8 +249,190 @@ void SetPerDrawDefaults(BatchRenderer& batch)
     batch.SetVector(dynamicLightmapST, Vector4f(1, 1, 0, 0));
 }
 
+bool CastsShadows(const ActiveLight* light)
+{
+    return light != nullptr && light->light != nullptr && light->shadowCasters != nullptr &&
+           light->light->m_Shadows.m_Type != 0;
+}
+
+void GrowBounds(MinMaxAABB& bounds, const AABB& box)
+{
+    bounds.Encapsulate(box.m_Center - box.m_Extent);
+    bounds.Encapsulate(box.m_Center + box.m_Extent);
+}
+
+// Adds the object's bounds to a light other than the main shadowed one; point and spot lights
+// wholly beyond the shadow distance are left out.
+void AddOtherShadowReceiver(ForwardLoopData& data, const ActiveLight* light, const AABB& box)
+{
+    for (ShadowedLight& other : data.otherShadowLights)
+        if (other.light == light)
+        {
+            GrowBounds(other.receiverBounds, box);
+            return;
+        }
+    const ShadowCullData* shadow = data.loop->cullResults->shadowCullData;
+    if (light->type != kLightDirectional && shadow != nullptr)
+    {
+        const float along = Dot(light->position - shadow->cameraPosition, shadow->viewDirection);
+        if (along - light->range > shadow->shadowDistance)
+            return;
+    }
+    ShadowedLight added;
+    added.light = light;
+    GrowBounds(added.receiverBounds, box);
+    data.otherShadowLights.push_back(added);
+}
+
+void AddShadowReceiver(ForwardLoopData& data, const ForwardLightsBlock& block, const AABB& box, bool addShadows,
+                       bool addPassHandlesShadows)
+{
+    const ActiveLight* main = block.mainLight;
+    if (CastsShadows(main))
+    {
+        if (data.mainShadowLight.light == nullptr && main->type == kLightDirectional)
+            data.mainShadowLight.light = main;
+        if (data.mainShadowLight.light == main)
+            GrowBounds(data.mainShadowLight.receiverBounds, box);
+        else
+            AddOtherShadowReceiver(data, main, box);
+    }
+    if (!addShadows || !addPassHandlesShadows)
+        return;
+    const ActiveLight* const* lights = block.GetLights();
+    for (int i = 0; i < block.addLightCount; ++i)
+    {
+        const ActiveLight* light = lights[i];
+        if (light == main || !CastsShadows(light) || light->isOnScreen == 0)
+            continue;
+        if (data.mainShadowLight.light == light)
+            GrowBounds(data.mainShadowLight.receiverBounds, box);
+        else
+            AddOtherShadowReceiver(data, light, box);
+    }
+}
+
+void PrepareShadowedLight(ForwardLoopData& data, ShadowedLight& shadowed)
+{
+    CameraShadowMapCache* cache = data.loop->shadowMapCache;
+    shadowed.cached = cache != nullptr ? cache->Find(shadowed.light->light->m_OwnerID) : nullptr;
+    if (shadowed.cached != nullptr)
+    {
+        shadowed.shadowTexture = shadowed.cached->shadowMap;
+        shadowed.worldToShadow = shadowed.cached->worldToShadow[0];
+        return;
+    }
+    MinMaxAABB& bounds = shadowed.receiverBounds;
+    bounds.m_Min = bounds.m_Min - Vector3f(0.01f, 0.01f, 0.01f);
+    bounds.m_Max = bounds.m_Max + Vector3f(0.01f, 0.01f, 0.01f);
+    shadowed.job = PrepareShadowMap(*data.loop->cullResults, *shadowed.light, bounds);
+}
+
+void PrepareForwardShadows(ForwardLoopData& data)
+{
+    if (data.mainShadowLight.light != nullptr)
+    {
+        PrepareShadowedLight(data, data.mainShadowLight);
+        if (data.mainShadowLight.cached == nullptr && data.mainShadowLight.job == nullptr)
+            data.mainShadowLight = ShadowedLight();
+    }
+    for (ShadowedLight& other : data.otherShadowLights)
+        PrepareShadowedLight(data, other);
+}
+
+void SetupShadowReceiver(ForwardLoopData& data, const ShadowedLight& shadowed, PassRenderContext& context)
+{
+    static const ShaderPropertyID shadowMapTexture = ShaderPropertyID::GetID("_ShadowMapTexture");
+    GfxDevice& device = GetGfxDevice();
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    auto setVector = [&](const char* name, const Vector4f& v) {
+        int index = -1;
+        if (FindBuiltinVector(name, index))
+            builtins.GetVector(index) = {v.x, v.y, v.z, v.w};
+    };
+    int matrixIndex = -1;
+    if (FindBuiltinMatrix("_World2Shadow", matrixIndex))
+        builtins.GetMatrix(matrixIndex) = shadowed.worldToShadow;
+    RenderTexture* texture = shadowed.shadowTexture;
+    texture->SetTextureProperty(context.properties, shadowMapTexture);
+    const SharedLightData& light = *shadowed.light->light;
+    if (light.m_Type == kLightPoint)
+    {
+        const Vector3f p = light.m_LocalToWorld.GetPosition();
+        setVector("_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / light.m_Range));
+    }
+    const Vector4f shadowData = ComputeLightShadowData(data.loop->camera->GetFar(), light.m_Shadows.m_Strength,
+                                                       data.shadowFadeNear, data.shadowFadeFar);
+    setVector("tovra_LightmapFade", shadowData);
+    setVector("_LightShadowData", shadowData);
+    const float e = 0.5f / float(texture->GetWidth()), d = 0.5f / float(texture->GetHeight());
+    setVector("_ShadowOffsets0", Vector4f(-e, -d, 0, 0));
+    setVector("_ShadowOffsets1", Vector4f(e, -d, 0, 0));
+    setVector("_ShadowOffsets2", Vector4f(-e, d, 0, 0));
+    setVector("_ShadowOffsets3", Vector4f(e, d, 0, 0));
+}
+
+void SetReceiverKeywords(const ShadowedLight& shadowed, bool soft, PassRenderContext& context)
+{
+    const SharedLightData& light = *shadowed.light->light;
+    SetShadowKeywords(context.keywords, light.m_Type, light.m_Shadows.m_Type, shadowed.screenSpace ? 1 : 0, soft);
+}
+
+void RenderLightShadowMap(ForwardLoopData& data, ShadowedLight& shadowed, bool soft, PassRenderContext& context)
+{
+    GfxDevice& device = GetGfxDevice();
+    const SharedLightData& light = *shadowed.light->light;
+    Camera& camera = *data.loop->camera;
+    SetShadowKeywords(context.keywords, light.m_Type, light.m_Shadows.m_Type, 0, soft);
+    device.SetViewMatrix(data.loop->worldToCamera);
+    CachedShadowMap result;
+    if (shadowed.cached != nullptr)
+        result = *shadowed.cached;
+    else if (shadowed.job != nullptr)
+    {
+        ShadowMapJobHeader& job = *shadowed.job;
+        result.shadowMap = RenderShadowMap(job, context);
+        for (int i = 0; i < kMaxShadowCascades; ++i)
+        {
+            result.worldToShadow[i] = job.worldToShadow[i];
+            result.splitSphereCentersAndSquaredRadii[i] = job.splitSpheres[i];
+        }
+        for (int i = 0; i <= kMaxShadowCascades; ++i)
+            result.splitDistances[i] = job.splitDistances[i];
+        result.cascadeCount = job.cascadeCount;
+    }
+    shadowed.shadowTexture = result.shadowMap;
+    shadowed.worldToShadow = result.worldToShadow[0];
+    if (!UseScreenSpaceShadows() || result.shadowMap == nullptr || light.m_Type != kLightDirectional)
+        SetShadowsOffKeyword(context.keywords);
+    else if (shadowed.cached == nullptr)
+    {
+        SetShadowKeywords(context.keywords, kLightDirectional, light.m_Shadows.m_Type, 0, soft);
+        RenderTexture::SetActive(camera.GetCurrentTargetTexture());
+        SetupShadowReceiver(data, shadowed, context);
+        SetupShadowCascadeParams(device, result.worldToShadow, result.cascadeCount, result.splitDistances,
+                                 result.splitSphereCentersAndSquaredRadii, context.keywords);
+        SetupForwardAddLight(light, 1.0f, context);
+        result.shadowMap = CollectScreenSpaceShadows(camera, light, result.shadowMap, light.m_Shadows.m_Type,
+                                                     context.keywords);
+        shadowed.shadowTexture = result.shadowMap;
+        shadowed.screenSpace = result.shadowMap != nullptr;
+    }
+    else
+        shadowed.screenSpace = true;
+    if (shadowed.cached == nullptr && result.shadowMap != nullptr && data.loop->shadowMapCache != nullptr)
+        data.loop->shadowMapCache->Insert(light.m_OwnerID, result);
+}
+
+bool ReceivesShadows(const ForwardLoopData& data, const VisibleNode& node)
+{
+    const ShadowCullData* shadow = data.loop->cullResults->shadowCullData;
+    return data.HasShadowedLights() && shadow != nullptr && node.renderer->m_ReceiveShadows &&
+           IsInShadowReceiverVolume(*shadow, node.transformInfo.worldAABB);
+}
+
 void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool afterDeferred, bool clearCamera,
-                        bool opaque)
+                        bool opaque, uint32_t setupFlags)
 {
     RenderLoop& loop = *data.loop;
     Camera& camera = *loop.camera;
@@ -214,6 +449,31 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
         else
             device.DisableScissor();
     };
+
+    SetShadowsOffKeyword(context.keywords);
+    const bool soft = SoftShadowsAvailable();
+    {
+        const ShadowFadeParameters fade = GetShadowFadeParameters(camera);
+        int index = -1;
+        if (FindBuiltinVector("tovra_ShadowFadeCenterAndType", index))
+            device.GetBuiltinParamValues().GetVector(index) = {fade.center.x, fade.center.y, fade.center.z,
+                                                               float(fade.type)};
+        data.shadowFadeNear = fade.distance;
+        data.shadowFadeFar = fade.radius;
+    }
+    if (data.mainShadowLight.light != nullptr)
+        RenderLightShadowMap(data, data.mainShadowLight, soft, context);
+    for (ShadowedLight& other : data.otherShadowLights)
+        RenderLightShadowMap(data, other, soft, context);
+    if (data.HasShadowedLights())
+    {
+        CameraRenderingParams params;
+        params.worldToCamera = loop.worldToCamera;
+        params.projection = camera.GetProjectionMatrix();
+        params.worldPosition = loop.cameraPosition;
+        camera.SetupRender(context, params, int(setupFlags) | Camera::kRenderFlagSetTarget);
+        SetShadowsOffKeyword(context.keywords);
+    }
 
     const LightmapSettings* lightmaps = GetLightmapSettings();
     SetLightmapDecodeValues(lightmaps, context);
@@ -259,6 +519,8 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
         key.lodFade = node.lodFade;
         key.pass = entry.pass;
         key.lights = &block;
+        const bool receives = ReceivesShadows(data, node);
+        key.receivesShadows = receives;
 
         const bool stateChanged = mode == kLightModeForwardAdd || !haveCurrent || !SameState(key, current);
         if (stateChanged)
@@ -290,9 +552,18 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
                 const bool scissored = light.type == kLightPoint || light.type == kLightSpot;
                 if (scissored)
                     SetLightScissorRect(light.screenRect, loop.viewportRect, false);
+                const ShadowedLight* shadowed = receives && CastsShadows(&light) ? data.FindShadowedLight(&light) : nullptr;
+                const bool shadowKeywords = shadowed != nullptr && shadowed->shadowTexture != nullptr;
+                if (shadowKeywords)
+                {
+                    SetupShadowReceiver(data, *shadowed, context);
+                    SetReceiverKeywords(*shadowed, soft, context);
+                }
                 const ChannelAssigns* addChannels = ApplyRecordPass(record, subShader, passIndex, pass, context);
                 if (addChannels != nullptr)
                     batch.DrawNow(node.renderer, node, record.subsetIndex, *addChannels);
+                if (shadowKeywords)
+                    SetShadowsOffKeyword(context.keywords);
                 if (scissored)
                     restoreScissor();
             }
@@ -311,9 +582,19 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
                 SetupVertexLights(block.vertexLightCount, block.GetVertexLights(), context);
                 break;
             case kLightModeForwardBase:
+            {
                 SetupForwardBaseLights(block, context);
                 SetupLightmapTextures(lightmaps, record.lightmapIndices, context, device);
+                const ShadowedLight* shadowed = receives && CastsShadows(block.mainLight)
+                                                    ? data.FindShadowedLight(block.mainLight)
+                                                    : nullptr;
+                if (shadowed != nullptr && shadowed->shadowTexture != nullptr)
+                {
+                    SetupShadowReceiver(data, *shadowed, context);
+                    SetReceiverKeywords(*shadowed, soft, context);
+                }
                 break;
+            }
             default:
                 WriteVertexLights(0, nullptr, context.keywords);
                 SetupLightmapTextures(lightmaps, record.lightmapIndices, context, device);
@@ -323,8 +604,11 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
         }
         if (channels != nullptr)
             SubmitForwardDraw(batch, node, record.subsetIndex, channels);
+        if (mode == kLightModeForwardBase)
+            SetShadowsOffKeyword(context.keywords);
     }
     batch.Flush();
+    SetShadowsOffKeyword(context.keywords);
     restoreScissor();
     if (callRenderables)
         renderables.CallRest(results, context);
@@ -365,7 +649,6 @@ void InstallForwardRenderLoop()
 void RenderForwardLoop(RenderLoop& loop, RenderObjectDataContainer& objects, bool opaque, bool afterDeferred,
                        bool clearCamera, uint32_t setupFlags)
 {
-    (void)setupFlags; // the target is set up again only after shadow maps, which come with shadows
     if (loop.cullResults == nullptr || GetPassRenderContext() == nullptr)
         return;
     CullResults& results = *loop.cullResults;
@@ -390,6 +673,10 @@ void RenderForwardLoop(RenderLoop& loop, RenderObjectDataContainer& objects, boo
     const VisibleNode* nodes = results.visibleNodes.data();
     const size_t nodeCount = results.visibleNodes.size();
     const bool haveLightLists = results.objectLightOffsets.size() > nodeCount;
+    const BuildSettings* build = GetBuildSettingsPtr();
+    data.shadowsOn = opaque && !vertexPath && results.shadowCullData != nullptr &&
+                     ShadowsAvailable(kLightSpot) && loop.camera != nullptr;
+    const bool addShadows = data.shadowsOn && (build == nullptr || build->hasLocalLightShadows);
 
     for (size_t i = 0; i < objects.size(); ++i)
     {
@@ -441,6 +728,10 @@ void RenderForwardLoop(RenderLoop& loop, RenderObjectDataContainer& objects, boo
                                                   settings);
         data.lightBlockOffsets[i] = uint32_t(offset);
         const ForwardLightsBlock& block = data.Block(int(i));
+        const AABB& worldBounds = record.node->transformInfo.worldAABB;
+        if (data.shadowsOn && record.node->renderer->m_ReceiveShadows &&
+            IsInShadowReceiverVolume(*results.shadowCullData, worldBounds))
+            AddShadowReceiver(data, block, worldBounds, addShadows, chosen.hasForwardAddPass != 0);
 
         int applying = 0;
         for (const Pass* pass : chosen.passes)
@@ -474,5 +765,6 @@ void RenderForwardLoop(RenderLoop& loop, RenderObjectDataContainer& objects, boo
     ForwardPassEntry* end = data.passEntries.end();
     const JobGroupHandle fence = opaque ? SortRenderObjects<ForwardOpaqueSortOrder>(begin, end, sortContext)
                                         : SortRenderObjects<ForwardTransparentSortOrder>(begin, end, sortContext);
-    DrawForwardObjects(data, fence, afterDeferred, clearCamera, opaque);
+    PrepareForwardShadows(data);
+    DrawForwardObjects(data, fence, afterDeferred, clearCamera, opaque, setupFlags);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -247,8 +248,10 @@ int QueuedSubset(const RenderNodeQueue& queue, const RenderNode& node, int mater
     return queue.GetSubsetIndices(node)[materialIndex];
 }
 
+} // namespace
+
 // Applies a pass with the material's keywords added for its duration.
-const ChannelAssigns* ApplyWithMaterial(ShaderLang::Pass& pass, SharedMaterialData* data, PassRenderContext& context,
+const ChannelAssigns* ApplyPassWithMaterial(ShaderLang::Pass& pass, SharedMaterialData* data, PassRenderContext& context,
                                         Shader* shader)
 {
     const ShaderKeywordSet previous = context.keywords;
@@ -261,7 +264,6 @@ const ChannelAssigns* ApplyWithMaterial(ShaderLang::Pass& pass, SharedMaterialDa
     context.keywords = previous;
     return channels;
 }
-} // namespace
 
 ReplacementPass* RecordReplacementPass(const VisibleNode* nodes, size_t nodeCount, Shader* shader, int tagID,
                                        const PassRenderContext& context)
@@ -331,7 +333,7 @@ void ExecuteReplacementPass(void* argument)
         const int subset = QueuedSubset(pass.nodeQueue, node, entry.materialIndex);
         for (ShaderLang::Pass* shaderPass : runtime->subShaders[size_t(entry.subShaderIndex)]->passes)
         {
-            const ChannelAssigns* channels = ApplyWithMaterial(*shaderPass, data, pass.passContext, entry.shader);
+            const ChannelAssigns* channels = ApplyPassWithMaterial(*shaderPass, data, pass.passContext, entry.shader);
             if (channels != nullptr)
                 batch.DrawNowFromQueue(entry.nodeIndex, subset, *channels);
         }
@@ -383,7 +385,7 @@ void ExecuteDepthPass(void* argument)
             int passIndex = 0;
             ShaderLang::Pass* caster =
                 entry.shader != nullptr ? entry.shader->GetShadowCasterPass(entry.subShaderIndex, passIndex) : nullptr;
-            channels = caster != nullptr ? ApplyWithMaterial(*caster, data, pass.passContext, entry.shader) : nullptr;
+            channels = caster != nullptr ? ApplyPassWithMaterial(*caster, data, pass.passContext, entry.shader) : nullptr;
         }
         else if (pass.noBatching != 0 && node.propertyBlock == nullptr)
         {
@@ -395,3 +397,39 @@ void ExecuteDepthPass(void* argument)
     batch.Flush();
     pass.nodeQueue.Cleanup();
 }
+
+namespace
+{
+// Queued nodes carry their materials' shared data (one reference each, released with the queue).
+SharedMaterialData* AcquireQueuedMaterialData(Object& material)
+{
+    SharedMaterialData& data = static_cast<Material&>(material).GetSharedMaterialData();
+    data.AddRef();
+    return &data;
+}
+
+Object* QueuedDefaultMaterial()
+{
+    return Material::GetDefaultMaterial();
+}
+
+void InstallRenderNodeMaterials(void*)
+{
+    RenderNodeMaterialServices& services = GetRenderNodeMaterialServices();
+    if (services.acquireSharedMaterialData == nullptr)
+        services.acquireSharedMaterialData = AcquireQueuedMaterialData;
+    if (services.getDefaultMaterial == nullptr)
+        services.getDefaultMaterial = QueuedDefaultMaterial;
+}
+
+void RemoveRenderNodeMaterials(void*)
+{
+    RenderNodeMaterialServices& services = GetRenderNodeMaterialServices();
+    if (services.acquireSharedMaterialData == AcquireQueuedMaterialData)
+        services.acquireSharedMaterialData = nullptr;
+    if (services.getDefaultMaterial == QueuedDefaultMaterial)
+        services.getDefaultMaterial = nullptr;
+}
+
+InitCleanupRegistrar s_RenderNodeMaterialsRegistrar(InstallRenderNodeMaterials, RemoveRenderNodeMaterials);
+} // namespace

@@ -15,6 +15,12 @@
 #include "Runtime/Threads/JobTypes.h"
 
 class Shader;
+class SharedMaterialData;
+class ChannelAssigns;
+namespace ShaderLang
+{
+class Pass;
+}
 struct VisibleNode;
 
 class ReplacementPass : public GfxDeviceAsyncCommand::Arg
@@ -79,6 +85,11 @@ void RenderDepthPassForObjects(const RenderObjectData* records, size_t recordCou
 // The execution callbacks GfxDevice::ExecuteAsync runs.
 void ExecuteReplacementPass(void* pass);
 void ExecuteDepthPass(void* pass);
+
+// Applies a pass with the material's keywords added to the context's for its duration (counted as
+// a set-pass call); null data applies it with the context alone.
+const ChannelAssigns* ApplyPassWithMaterial(ShaderLang::Pass& pass, SharedMaterialData* data,
+                                            PassRenderContext& context, Shader* shader);
 
 // Whether two LOD fades may share a batch: the same sign class, and for negative fades a
 // difference of at most 1e-6, for the others the same sixteenth.

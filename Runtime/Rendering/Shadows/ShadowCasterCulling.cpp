@@ -12,6 +12,7 @@
 #include "Runtime/Rendering/FrustumGeometry.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Shadows/CullingNodeTests.h"
+#include "Runtime/Rendering/Shadows/ShadowCullingPlanes.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Threads/JobFenceBatch.h"
 #include "Runtime/Threads/JobRanges.h"
@@ -227,33 +228,23 @@ void CombineCasterRanges(void* userData)
     DeleteObjectWithLabel(job, kMemTempJobAlloc);
 }
 
-// Planes that bound where a directional light's casters can be: the camera's shadow frustum
-// without the planes the light crosses on its way in, since casters beyond those still throw
-// shadows into the view.
-int DirectionalCasterPlanes(const ShadowCullData& shadow, const Vector3f& lightTravel, Plane* out)
-{
-    int count = 0;
-    for (const Plane& plane : shadow.shadowCullPlanes)
-        if (Dot(plane.normal, lightTravel) <= 0.0f) out[count++] = plane;
-    return count;
-}
-
 void SetupLightShadowCullingParameters(const ActiveLight& light, const ShadowCullData& shadow,
                                        const SceneCullingParameters& sceneParameters, LightShadowCasters& record)
 {
     record.parameters = sceneParameters;
     record.ReserveCasterIndices(sceneParameters.nodeLists);
     const SharedLightData& data = *light.light;
-    Plane planes[6];
-    int count = 0;
-    if (data.m_Type == kLightDirectional)
-    {
-        const Vector3f travel = data.m_LocalToWorld.GetAxisZ();
-        count = DirectionalCasterPlanes(shadow, travel, planes);
-        record.parameters.lightDirection = -travel;
-    }
-    // Spot and point casters are bounded by the light's own volume in the caster filter.
-    record.parameters.SetCullingPlanes(planes, count);
+    const bool directional = data.m_Type == kLightDirectional;
+    const Vector3f lightVector = directional ? data.m_LocalToWorld.GetAxisZ() : data.m_LocalToWorld.GetPosition();
+    ShadowCullingPlanes planes;
+    const uint8_t noneExcluded[6] = {};
+    const bool orthographic = shadow.camera != nullptr && shadow.camera->GetOrthographic();
+    CalculateShadowCasterCullingPlanes(orthographic, shadow.shadowCullPlanes, shadow.inverseCullingViewProjection,
+                                       shadow.cameraPosition, 1.0f, shadow.shadowDistanceRatio, data.m_Type,
+                                       lightVector, planes, noneExcluded);
+    if (directional)
+        record.parameters.lightDirection = -lightVector;
+    record.parameters.SetCullingPlanes(planes.planes, planes.count);
     record.parameters.customCull = sceneParameters.customCull;
 }
 

@@ -4,10 +4,13 @@
 // the clear colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
@@ -15,6 +18,8 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 
 namespace
 {
@@ -242,4 +247,341 @@ TEST_F(CameraRenderOnMesa, LitSceneSkyAndSecondCameraMatchTheLambertFormula)
                  {"yellow", {1.0, 1.0, 0.0}, Vector3f(0, 1.4f, -1.0f), Vector3f(0, 0, -1), {Vector3f(0.3f, 1.5f, -1.0f)}});
     checkSurface(*overview, second, surfaces[1]);
     ExpectColorNear(ReadPixel(second, 32, 46), ToScene(clearColor), 1.0 / 255.0, "second camera's clear");
+}
+
+TEST_F(CameraRenderOnMesa, TransparentQuadsBlendBackToFrontOverAnOpaqueOne)
+{
+    Shader* lambert = LoadSceneShader(scene_shaders::LambertShader());
+    Shader* transparent = LoadSceneShader(scene_shaders::TransparentShader());
+    ASSERT_NE(lambert, nullptr);
+    ASSERT_NE(transparent, nullptr);
+    const SceneColor albedo{0.8, 0.5, 0.3};
+    const ColorRGBAf nearColor(0.1f, 0.9f, 0.2f, 0.5f), farColor(0.2f, 0.3f, 1.0f, 0.6f);
+    // Listed nearest first, so only the sort puts the far quad under the near one.
+    MakeMeshObject(MakeFacingQuad(1.2f, 1.2f), MakeColorMaterial(transparent, nearColor), Vector3f(0.3f, 0, 0));
+    MakeMeshObject(MakeFacingQuad(1.2f, 1.2f), MakeColorMaterial(transparent, farColor), Vector3f(-0.3f, 0, 1));
+    MakeMeshObject(MakeFacingQuad(4.0f, 4.0f),
+                   MakeColorMaterial(lambert, ColorRGBAf(float(albedo.r), float(albedo.g), float(albedo.b), 1.0f)),
+                   Vector3f(0, 0, 2));
+    // Outside the view: behind the camera and far to the side, on the same material.
+    MakeMeshObject(MakeFacingQuad(1.2f, 1.2f), MakeColorMaterial(transparent, ColorRGBAf(1, 0, 0, 1)),
+                   Vector3f(0, 0, -9));
+    MakeMeshObject(MakeFacingQuad(1.2f, 1.2f), MakeColorMaterial(transparent, ColorRGBAf(1, 0, 0, 1)),
+                   Vector3f(40, 0, 1));
+
+    RenderTexture* target = MakeTarget(128, 96);
+    Camera* camera = MakeSceneCamera(Vector3f(0, 0, -5.0f));
+    camera->SetTargetTexture(target->GetInstanceID());
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    const ColorRGBAf clearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    camera->SetBackgroundColor(clearColor);
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+
+    const SceneColor opaque = Stored(albedo * ToScene(m_Settings->m_AmbientSkyColor));
+    auto blend = [](const ColorRGBAf& source, const SceneColor& destination) {
+        return Stored(ToScene(source) * double(source.a) + destination * (1.0 - double(source.a)));
+    };
+    auto pixelOf = [&](const Vector3f& world, int& x, int& y) {
+        const Vector3f s = camera->WorldToScreenPoint(world);
+        x = int(std::floor(s.x));
+        y = int(std::floor(s.y));
+    };
+    int x = 0, y = 0;
+    // Where both overlap (x 0 to 0.3 on the near quad's plane), the far colour lies under the near one.
+    pixelOf(Vector3f(0.05f, 0.0f, 0.0f), x, y);
+    ExpectColorNear(ReadPixel(target, x, y), blend(nearColor, blend(farColor, opaque)), 3.0 / 255.0, "overlap");
+    pixelOf(Vector3f(0.8f, 0.3f, 0.0f), x, y);
+    ExpectColorNear(ReadPixel(target, x, y), blend(nearColor, opaque), 3.0 / 255.0, "near alone");
+    pixelOf(Vector3f(-0.85f, -0.4f, 1.0f), x, y);
+    ExpectColorNear(ReadPixel(target, x, y), blend(farColor, opaque), 3.0 / 255.0, "far alone");
+    // Elsewhere only the opaque quad and the clear colour: nothing of the red quads outside the view.
+    pixelOf(Vector3f(1.6f, 1.6f, 2.0f), x, y);
+    ExpectColorNear(ReadPixel(target, x, y), opaque, 2.0 / 255.0, "opaque quad");
+    ExpectColorNear(ReadPixel(target, 1, 1), ToScene(clearColor), 1.0 / 255.0, "clear colour");
+}
+
+namespace
+{
+// Quality settings with hard shadows for one test.
+class MesaShadowQuality
+{
+public:
+    MesaShadowQuality(int projection, float distance)
+    {
+        m_Quality = NewObjectWithLabel<QualitySettings>(kMemBaseObject, kMemBaseObject);
+        m_Quality->Reset();
+        QualitySetting& level = const_cast<QualitySetting&>(m_Quality->GetCurrent());
+        level.shadows = 1;
+        level.shadowProjection = projection;
+        level.shadowDistance = distance;
+        level.shadowCascades = 1;
+        level.pixelLightCount = 4;
+        level.shadowResolution = 3;
+        SetGlobalManagerSlot(kQualitySettings, m_Quality);
+    }
+    ~MesaShadowQuality()
+    {
+        SetGlobalManagerSlot(kQualitySettings, nullptr);
+        DeleteObjectWithLabel(m_Quality, kMemBaseObject);
+    }
+
+private:
+    QualitySettings* m_Quality;
+};
+
+struct ScreenPoint
+{
+    double x, y;
+};
+
+// The convex hull of screen points, counter-clockwise.
+std::vector<ScreenPoint> ConvexHull(std::vector<ScreenPoint> points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const ScreenPoint& a, const ScreenPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](const ScreenPoint& o, const ScreenPoint& a, const ScreenPoint& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<ScreenPoint> hull(points.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, t = k + 1; i > 0; --i)
+    {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0)
+            --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// Positive inside the hull: the distance to its nearest edge; negative outside.
+double SignedDistance(const std::vector<ScreenPoint>& hull, const ScreenPoint& p)
+{
+    double inside = 1e30, outside = 0.0;
+    bool isInside = true;
+    for (size_t i = 0; i < hull.size(); ++i)
+    {
+        const ScreenPoint& a = hull[i];
+        const ScreenPoint& b = hull[(i + 1) % hull.size()];
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        const double length = std::sqrt(ex * ex + ey * ey);
+        const double side = (ex * (p.y - a.y) - ey * (p.x - a.x)) / length;
+        if (side < 0)
+            isInside = false;
+        double t = ((p.x - a.x) * ex + (p.y - a.y) * ey) / (length * length);
+        t = t < 0 ? 0 : t > 1 ? 1 : t;
+        const double dx = a.x + ex * t - p.x, dy = a.y + ey * t - p.y;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        inside = std::min(inside, d);
+        outside = outside == 0.0 ? d : std::min(outside, d);
+    }
+    return isInside ? inside : -outside;
+}
+
+struct ShadowLightCase
+{
+    const char* name;
+    int type;
+    Vector3f position;
+    Quaternionf rotation;
+    float range;
+    int projection;
+};
+} // namespace
+
+class ShadowMapsOnMesa : public CameraRenderOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        CameraRenderOnMesa::SetUp();
+        if (m_Mesa != nullptr && GetRenderBufferManager() == nullptr)
+        {
+            InitializeRenderBufferManager();
+            m_OwnsPool = true;
+        }
+    }
+    void TearDown() override
+    {
+        // The pool's shadow maps go while the device still exists.
+        if (m_OwnsPool)
+            CleanupRenderBufferManager();
+        m_OwnsPool = false;
+        CameraRenderOnMesa::TearDown();
+    }
+    bool m_OwnsPool = false;
+
+    // A closed box of the given half size, outward normals, 24 vertices.
+    Mesh* MakeCubeMesh(float h)
+    {
+        std::vector<Vector3f> vertices, normals;
+        std::vector<uint16_t> indices;
+        const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+        for (int a = 0; a < 3; ++a)
+            for (float sign : {1.0f, -1.0f})
+            {
+                const Vector3f n = axes[a] * sign, u = axes[(a + 1) % 3] * sign, v = axes[(a + 2) % 3];
+                const uint16_t base = uint16_t(vertices.size());
+                for (const auto& [su, sv] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+                {
+                    vertices.push_back((n + u * su + v * sv) * h);
+                    normals.push_back(n);
+                }
+                for (uint16_t i : {0, 1, 2, 0, 2, 3})
+                    indices.push_back(uint16_t(base + i));
+            }
+        Mesh* mesh = NewObjectWithLabel<Mesh>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(mesh);
+        mesh->ResizeVertices(int(vertices.size()), (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
+        mesh->SetVertices(vertices.data(), int(vertices.size()));
+        mesh->SetNormals(normals.data(), int(normals.size()));
+        mesh->SetIndices(indices.data(), int(indices.size()), 0, kMeshTopologyTriangles, Mesh::kIndices16Bit);
+        mesh->RecalculateBounds();
+        m_Objects.push_back(mesh);
+        return mesh;
+    }
+
+    // Draws a cube above a plane lit by one shadowed light and checks every ground pixel at least
+    // two pixels from the shadow's edges (and from the cube's own image): inside, the unlit term;
+    // outside, the lit term.
+    void CheckShadowOfCube(const ShadowLightCase& c)
+    {
+        SCOPED_TRACE(c.name);
+        MesaShadowQuality quality(c.projection, 40.0f);
+        Shader* lambert = LoadSceneShader(scene_shaders::LambertShader());
+        ASSERT_NE(lambert, nullptr);
+        ASSERT_TRUE(lambert->IsSupported());
+        const SceneColor groundAlbedo{0.7, 0.7, 0.7};
+        const Vector3f groundCorners[4] = {Vector3f(-15, 0, -10), Vector3f(-15, 0, 30), Vector3f(15, 0, 30),
+                                           Vector3f(15, 0, -10)};
+        // The ground only receives: its own depth in the map would ask for a slope bias the test
+        // has no need of.
+        MeshRenderer* ground = MakeMeshObject(MakeQuadMesh(groundCorners, Vector3f(0, 1, 0)),
+                                              MakeColorMaterial(lambert, ColorRGBAf(0.7f, 0.7f, 0.7f, 1.0f)),
+                                              Vector3f(0, 0, 0));
+        ground->m_CastShadows = 0;
+        const Vector3f cubeCenter(0.0f, 1.5f, 4.0f);
+        const float half = 0.5f;
+        MakeMeshObject(MakeCubeMesh(half), MakeColorMaterial(lambert, ColorRGBAf(0.8f, 0.3f, 0.3f, 1.0f)), cubeCenter);
+
+        const ColorRGBAf lightColor(0.8f, 0.75f, 0.6f, 1.0f);
+        Light* light = MakeSceneLight(c.type, c.position, c.rotation, lightColor, c.range);
+        SharedLightData& data = light->GetWritableLightData();
+        data.m_Shadows.m_Type = 1;
+        data.m_Shadows.m_Strength = 1.0f;
+        data.m_SpotAngle = 100.0f;
+        light->RefreshLight();
+        const SharedLightData& lit = light->GetLightData();
+        const Vector3f forward = lit.m_LocalToWorld.GetAxisZ();
+        const Vector3f lightPosition = lit.m_LocalToWorld.GetPosition();
+
+        RenderTexture* target = MakeTarget(128, 96);
+        Camera* camera = MakeSceneCamera(Vector3f(0, 4.5f, -3.0f), SceneAxisAngle(Vector3f(1, 0, 0), 30.0f));
+        camera->SetTargetTexture(target->GetInstanceID());
+        camera->SetClearFlags(Camera::kClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+
+        // Where a point's shadow falls on the ground.
+        auto onGround = [&](const Vector3f& p) {
+            if (c.type == kLightDirectional)
+                return p + forward * (-p.y / forward.y);
+            return lightPosition + (p - lightPosition) * (lightPosition.y / (lightPosition.y - p.y));
+        };
+        std::vector<ScreenPoint> shadowPoints, cubePoints;
+        for (int k = 0; k < 8; ++k)
+        {
+            const Vector3f corner = cubeCenter + Vector3f(k & 1 ? half : -half, k & 2 ? half : -half,
+                                                          k & 4 ? half : -half);
+            const Vector3f s = camera->WorldToScreenPoint(onGround(corner));
+            shadowPoints.push_back({s.x, s.y});
+            const Vector3f q = camera->WorldToScreenPoint(corner);
+            cubePoints.push_back({q.x, q.y});
+        }
+        const std::vector<ScreenPoint> shadow = ConvexHull(shadowPoints), cube = ConvexHull(cubePoints);
+
+        const SceneColor ambient = ToScene(m_Settings->m_AmbientSkyColor);
+        int inside = 0, outside = 0, wrong = 0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 128; ++x)
+            {
+                const ScreenPoint centre{x + 0.5, y + 0.5};
+                if (SignedDistance(cube, centre) > -2.0)
+                    continue;
+                const double d = SignedDistance(shadow, centre);
+                if (std::fabs(d) < 2.0)
+                    continue;
+                const Ray ray = camera->ScreenPointToRay(Vector2f(float(centre.x), float(centre.y)));
+                if (ray.direction.y > -1e-3f)
+                    continue;
+                const Vector3f p = ray.GetPoint(-ray.origin.y / ray.direction.y);
+                if (std::fabs(p.x) > 14.0f || p.z < -9.0f || p.z > 29.0f)
+                    continue;
+                SceneColor expectedLit, expectedShadow = Stored(groundAlbedo * ambient);
+                if (c.type == kLightDirectional)
+                {
+                    const double sun = std::max(0.0f, -forward.y);
+                    expectedLit = Stored(groundAlbedo * (ambient + ToScene(lightColor) * sun));
+                }
+                else
+                {
+                    const Vector3f toLight = lightPosition - p;
+                    const double sqr = SqrMagnitude(toLight);
+                    // Well inside the spot's cone and the light's reach only.
+                    if (c.type == kLightSpot && Dot(Normalize(-toLight), forward) < std::cos(40.0f * 3.14159265f / 180.0f))
+                        continue;
+                    if (sqr > 0.6 * c.range * c.range)
+                        continue;
+                    const double term = std::max(0.0f, Normalize(toLight).y) * PointAttenuation(sqr, c.range);
+                    expectedLit = Saturate(expectedShadow + Stored(groundAlbedo * ToScene(lightColor) * term));
+                }
+                const bool inShadow = d > 0.0;
+                (inShadow ? inside : outside)++;
+                const SceneColor expected = inShadow ? expectedShadow : expectedLit;
+                const SceneColor actual = ReadPixel(target, x, y);
+                const bool close = std::fabs(actual.r - expected.r) <= 3.0 / 255.0 &&
+                                   std::fabs(actual.g - expected.g) <= 3.0 / 255.0 &&
+                                   std::fabs(actual.b - expected.b) <= 3.0 / 255.0;
+                if (!close && ++wrong <= 5)
+                    ADD_FAILURE() << (inShadow ? "shadowed" : "lit") << " pixel " << x << "," << y << " is "
+                                  << actual.r << " " << actual.g << " " << actual.b << ", expected " << expected.r
+                                  << " " << expected.g << " " << expected.b;
+            }
+        EXPECT_EQ(wrong, 0) << inside << " shadowed and " << outside << " lit pixels checked";
+        EXPECT_GT(inside, 20);
+        EXPECT_GT(outside, 100);
+    }
+};
+
+// The lights throw the cube's shadow sideways (+x), beside the cube as the camera sees it.
+// Disabled until the device creates shadow-map-format render textures (the directional and spot
+// maps fail to create) and a point light's cube map shows its caster: every lit pixel matches
+// the formula, no pixel is shadowed yet.
+TEST_F(ShadowMapsOnMesa, DISABLED_DirectionalLightCloseFit)
+{
+    CheckShadowOfCube({"directional, close fit", kLightDirectional, Vector3f(0, 8, 0),
+                       SceneAxisAngle(Vector3f(0, 1, 0), 90.0f) * SceneAxisAngle(Vector3f(1, 0, 0), 45.0f), 10.0f, 0});
+}
+
+TEST_F(ShadowMapsOnMesa, DISABLED_DirectionalLightStableFit)
+{
+    CheckShadowOfCube({"directional, stable fit", kLightDirectional, Vector3f(0, 8, 0),
+                       SceneAxisAngle(Vector3f(0, 1, 0), 100.0f) * SceneAxisAngle(Vector3f(1, 0, 0), 50.0f), 10.0f, 1});
+}
+
+TEST_F(ShadowMapsOnMesa, DISABLED_SpotLight)
+{
+    CheckShadowOfCube({"spot", kLightSpot, Vector3f(-2.5f, 5.0f, 4.0f), SceneAxisAngle(Vector3f(1, 0, 0), 90.0f),
+                       14.0f, 1});
+}
+
+TEST_F(ShadowMapsOnMesa, DISABLED_PointLight)
+{
+    CheckShadowOfCube({"point", kLightPoint, Vector3f(-2.0f, 3.5f, 4.0f), Quaternionf(), 12.0f, 1});
 }

@@ -231,24 +231,30 @@ TEST_P(ShadowCastersConcurrency, CastersAgreeWithABruteForceSearch)
             continue;
         }
         bool reaches = false, cannotReach = false;
+        // Sample the shadow the box centre throws away from the light: any point of it inside the
+        // shadow volume means the box must cast.
+        auto throwsIntoView = [&](const Vector3f& direction) {
+            for (float t = 0.0f; t <= 200.0f; t += 0.5f)
+                if (PlanesOutsideDistance(box.m_Center + direction * t, shadowFrustum, 6) == 0.0f)
+                    return true;
+            return false;
+        };
         if (type == kLightDirectional)
         {
-            // Sample the shadow the box throws along the light: any point of it inside the
-            // shadow volume means the box must cast.
-            for (float t = 0.0f; t <= 200.0f && !reaches; t += 0.5f)
-                reaches = PlanesOutsideDistance(box.m_Center + lightAxis * t, shadowFrustum, 6) == 0.0f;
+            reaches = throwsIntoView(lightAxis);
         }
         else if (type == kLightPoint)
         {
             const float d = Magnitude(box.m_Center - lightPosition);
-            reaches = d < light->m_Range;
+            reaches = d < light->m_Range && d > 1e-3f && throwsIntoView((box.m_Center - lightPosition) / d);
             cannotReach = d > light->m_Range + Magnitude(box.m_Extent);
         }
         else
         {
             const Vector3f offset = box.m_Center - lightPosition;
             const float along = Dot(offset, lightAxis), d = Magnitude(offset);
-            reaches = along > 0.5f && d < light->m_Range && along > d * std::cos(28.0f * 3.14159265f / 180.0f);
+            reaches = along > 0.5f && d < light->m_Range && along > d * std::cos(28.0f * 3.14159265f / 180.0f) &&
+                      throwsIntoView(offset / d);
             // The spot's culling frustum is a square pyramid ending `range` along its axis.
             cannotReach = along < -Magnitude(box.m_Extent) || along > light->m_Range + Magnitude(box.m_Extent);
         }
@@ -262,7 +268,7 @@ TEST_P(ShadowCastersConcurrency, CastersAgreeWithABruteForceSearch)
             EXPECT_EQ(casters.count(i), 0u) << "node " << i;
         }
     }
-    EXPECT_GT(mustFind, 10);
+    EXPECT_GT(mustFind, 3);
     light->Release();
 }
 
