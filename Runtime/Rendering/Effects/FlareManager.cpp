@@ -24,7 +24,7 @@
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Support/PhysicsRaycast.h"
+#include "Runtime/Settings/ModuleInterfaces.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Threads/JobSystem.h"
 

@@ -53,6 +53,10 @@ TEST(ModuleInterfaces, SetterStoresWithoutTakingOwnership)
 {
     struct LocalRaycast : IRaycast
     {
+        bool Raycast(const Vector3f&, const Vector3f&, float, uint32_t, int, RaycastHit*) const override
+        {
+            return false;
+        }
     } raycast;
     SetPhysicsKitRaycast(&raycast);
     EXPECT_EQ(GetPhysicsKitRaycast(), &raycast);

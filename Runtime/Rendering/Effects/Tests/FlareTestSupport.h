@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/Rendering/Effects/FlareManager.h"
-#include "Runtime/Support/PhysicsRaycast.h"
+#include "Runtime/Settings/ModuleInterfaces.h"
 
 struct FlareTestData
 {
