@@ -615,3 +615,19 @@ TEST_F(ShadowMapsOnMesa, PointLight)
 {
     CheckShadowOfCube({"point", kLightPoint, Vector3f(-2.0f, 3.5f, 4.0f), Quaternionf(), 12.0f, 1});
 }
+
+// Every side face of the cube map: the shadow thrown to -x, away from and toward the camera.
+TEST_F(ShadowMapsOnMesa, PointLightCubeFaces)
+{
+    const ShadowLightCase cases[] = {
+        {"point, shadow to -x", kLightPoint, Vector3f(2.0f, 3.5f, 4.0f), Quaternionf(), 12.0f, 1},
+        {"point, shadow to +z", kLightPoint, Vector3f(0.5f, 3.5f, 2.0f), Quaternionf(), 12.0f, 1},
+        {"point, shadow to -z", kLightPoint, Vector3f(-0.5f, 3.5f, 6.5f), Quaternionf(), 12.0f, 1},
+    };
+    for (const ShadowLightCase& c : cases)
+    {
+        CheckShadowOfCube(c);
+        StopCameraScene();
+        StartCameraScene(m_Mesa->device);
+    }
+}
