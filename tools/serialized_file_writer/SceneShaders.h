@@ -18,12 +18,15 @@ namespace scene_shaders
 inline const float kSkyFaceColors[6][3] = {{0.4f, 0.6f, 0.9f}, {0.1f, 0.1f, 0.3f}, {0.9f, 0.5f, 0.3f},
                                             {0.3f, 0.9f, 0.5f}, {0.7f, 0.8f, 1.0f}, {0.2f, 0.15f, 0.1f}};
 
-// Vertex channel 0 (position) and 1 (normal) to their components.
-inline std::vector<uint8_t> GlslEntry(const std::string& glsl, bool normals)
+// Vertex channel 0 (position) and 1 (normal) to their components. A variant's keyword travels in
+// its compiled entry: the variant is chosen by the keywords of the record read from the blob.
+inline std::vector<uint8_t> GlslEntry(const std::string& glsl, bool normals, const char* keyword = nullptr)
 {
     ShaderLang::ParserSubProgram record;
     record.gpuProgramType = 5; // OpenGL ES 2.0 style GLSL, taken at every OpenGL ES level
     record.programData.assign(glsl.begin(), glsl.end());
+    if (keyword != nullptr)
+        record.SetKeywords({keyword});
     if (!glsl.empty())
     {
         record.bindings.Bind(0, 0, false, nullptr);
@@ -182,12 +185,12 @@ inline ShaderAssetSource LambertShader()
                       GlslEntry("", false),
                       GlslEntry(LambertAddProgram(), true),
                       GlslEntry("", false),
-                      GlslEntry(LambertBaseProgram(kShadowDepthFactor), true),
-                      GlslEntry(LambertBaseProgram(kShadowScreenFactor), true),
-                      GlslEntry(LambertAddProgram(kShadowDepthFactor), true),
-                      GlslEntry(LambertAddProgram(kShadowCubeFactor), true),
+                      GlslEntry(LambertBaseProgram(kShadowDepthFactor), true, "SHADOWS_DEPTH"),
+                      GlslEntry(LambertBaseProgram(kShadowScreenFactor), true, "SHADOWS_SCREEN"),
+                      GlslEntry(LambertAddProgram(kShadowDepthFactor), true, "SHADOWS_DEPTH"),
+                      GlslEntry(LambertAddProgram(kShadowCubeFactor), true, "SHADOWS_CUBE"),
                       GlslEntry(ShadowCasterProgram(false), false),
-                      GlslEntry(ShadowCasterProgram(true), false)};
+                      GlslEntry(ShadowCasterProgram(true), false, "SHADOWS_CUBE")};
     return source;
 }
 

@@ -547,6 +547,10 @@ void DetectRenderTextureFormats(GLApiGLES& api, GraphicsCaps& caps)
     rt[0] = true;
     rt[1] = caps.hasNativeDepthTexture;
     rt[3] = caps.hasNativeShadowMap;
+    // Render textures of those two formats are depth textures: without this they would be asked
+    // for a colour surface of a depth format, which no device stores.
+    caps.hasDepthRenderTexture = rt[1];
+    caps.hasShadowMapRenderTexture = rt[3];
     for (int code : {4, 5, 6})
         rt[code] = TestRenderTextureFormat(api, code);
     rt[14] = rg && floatBuffers && TestRenderTextureFormat(api, 14);

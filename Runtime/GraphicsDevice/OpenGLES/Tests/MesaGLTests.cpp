@@ -46,6 +46,10 @@ TEST(MesaGLESCaps, Level1ReadsTheExtensionString)
         EXPECT_FALSE(caps.supportsRenderTextureFormat[code]) << code;
     EXPECT_TRUE(caps.supportsRenderTextureFormat[0]);
     EXPECT_TRUE(caps.supportsRenderTextureFormat[4]) << "RGB565 renders everywhere";
+    // Depth and shadow-map render textures are depth textures exactly where those formats exist.
+    EXPECT_EQ(caps.hasDepthRenderTexture, caps.supportsRenderTextureFormat[1]);
+    EXPECT_EQ(caps.hasShadowMapRenderTexture, caps.supportsRenderTextureFormat[3]);
+    EXPECT_EQ(caps.hasShadowMapRenderTexture, gl.api->HasGLExtension("GL_EXT_shadow_samplers"));
     EXPECT_EQ(gl.api->GetGLExtensionsString(), reinterpret_cast<const char*>(gl.api->glGetString(GL_EXTENSIONS)));
 }
 
@@ -76,6 +80,8 @@ TEST(MesaGLESCaps, Level2IsES30WithoutVertexArrayObjects)
         EXPECT_TRUE(caps.supportsRenderTextureFormat[code]) << code;
     EXPECT_TRUE(caps.supportsRenderTextureFormat[7]);
     EXPECT_FALSE(caps.supportsRenderTextureFormat[10]);
+    EXPECT_TRUE(caps.hasDepthRenderTexture);
+    EXPECT_TRUE(caps.hasShadowMapRenderTexture);
     // The detection leaves no test texture or framebuffer bound.
     EXPECT_EQ(gl.Int(GL_FRAMEBUFFER_BINDING), 0);
     EXPECT_EQ(gl.Int(GL_TEXTURE_BINDING_2D), 0);

@@ -559,29 +559,75 @@ protected:
     }
 };
 
+// What the shadow maps and depth textures ask of the pool: a depth texture with no colour
+// storage, the shadow map comparing by default (its receivers sample it through a shadow sampler).
+TEST_F(ShadowMapsOnMesa, PooledDepthFormatsAreDepthTextures)
+{
+    struct Case
+    {
+        int format;
+        GLint compareMode;
+    };
+    for (const Case& c : {Case{kRTFormatDepth, GL_NONE}, Case{kRTFormatShadowMap, GL_COMPARE_REF_TO_TEXTURE}})
+    {
+        SCOPED_TRACE(c.format);
+        RenderTexture* texture =
+            GetRenderBufferManager()->GetTempBuffer(64, 64, kDepthFormat16, c.format, 0, kTempBufferReadWriteDefault, 1);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(texture->IsCreated());
+        const auto* depth = static_cast<const RenderSurfaceGLES*>(texture->GetDepthSurface());
+        const auto* colour = static_cast<const RenderSurfaceGLES*>(texture->GetColorSurface());
+        ASSERT_NE(depth, nullptr);
+        ASSERT_NE(colour, nullptr);
+        EXPECT_NE(depth->glTexture, 0u) << "the depth is the texture receivers sample";
+        EXPECT_EQ(colour->glTexture, 0u) << "no colour storage of a depth format";
+        GLApiGLES& api = m_Mesa->device->GetApi();
+        GLint mode = -1;
+        api.glBindTexture(GL_TEXTURE_2D, depth->glTexture);
+        api.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &mode);
+        api.glBindTexture(GL_TEXTURE_2D, 0);
+        m_Mesa->device->InvalidateState();
+        EXPECT_EQ(mode, c.compareMode);
+        GetRenderBufferManager()->ReleaseTempBuffer(texture);
+    }
+}
+
 // The lights throw the cube's shadow sideways (+x), beside the cube as the camera sees it.
-// Disabled until the device creates shadow-map-format render textures (the directional and spot
-// maps fail to create) and a point light's cube map shows its caster: every lit pixel matches
-// the formula, no pixel is shadowed yet.
-TEST_F(ShadowMapsOnMesa, DISABLED_DirectionalLightCloseFit)
+TEST_F(ShadowMapsOnMesa, DirectionalLightCloseFit)
 {
     CheckShadowOfCube({"directional, close fit", kLightDirectional, Vector3f(0, 8, 0),
                        SceneAxisAngle(Vector3f(0, 1, 0), 90.0f) * SceneAxisAngle(Vector3f(1, 0, 0), 45.0f), 10.0f, 0});
 }
 
-TEST_F(ShadowMapsOnMesa, DISABLED_DirectionalLightStableFit)
+TEST_F(ShadowMapsOnMesa, DirectionalLightStableFit)
 {
     CheckShadowOfCube({"directional, stable fit", kLightDirectional, Vector3f(0, 8, 0),
                        SceneAxisAngle(Vector3f(0, 1, 0), 100.0f) * SceneAxisAngle(Vector3f(1, 0, 0), 50.0f), 10.0f, 1});
 }
 
-TEST_F(ShadowMapsOnMesa, DISABLED_SpotLight)
+TEST_F(ShadowMapsOnMesa, SpotLight)
 {
     CheckShadowOfCube({"spot", kLightSpot, Vector3f(-2.5f, 5.0f, 4.0f), SceneAxisAngle(Vector3f(1, 0, 0), 90.0f),
                        14.0f, 1});
 }
 
-TEST_F(ShadowMapsOnMesa, DISABLED_PointLight)
+TEST_F(ShadowMapsOnMesa, PointLight)
 {
     CheckShadowOfCube({"point", kLightPoint, Vector3f(-2.0f, 3.5f, 4.0f), Quaternionf(), 12.0f, 1});
+}
+
+// Every side face of the cube map: the shadow thrown to -x, away from and toward the camera.
+TEST_F(ShadowMapsOnMesa, PointLightCubeFaces)
+{
+    const ShadowLightCase cases[] = {
+        {"point, shadow to -x", kLightPoint, Vector3f(2.0f, 3.5f, 4.0f), Quaternionf(), 12.0f, 1},
+        {"point, shadow to +z", kLightPoint, Vector3f(0.5f, 3.5f, 2.0f), Quaternionf(), 12.0f, 1},
+        {"point, shadow to -z", kLightPoint, Vector3f(-0.5f, 3.5f, 6.5f), Quaternionf(), 12.0f, 1},
+    };
+    for (const ShadowLightCase& c : cases)
+    {
+        CheckShadowOfCube(c);
+        StopCameraScene();
+        StartCameraScene(m_Mesa->device);
+    }
 }
