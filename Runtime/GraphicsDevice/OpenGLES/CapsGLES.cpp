@@ -547,6 +547,10 @@ void DetectRenderTextureFormats(GLApiGLES& api, GraphicsCaps& caps)
     rt[0] = true;
     rt[1] = caps.hasNativeDepthTexture;
     rt[3] = caps.hasNativeShadowMap;
+    // The depth and shadow-map formats have no colour storage here: they render into the depth
+    // attachment, sampled as a texture of its own.
+    caps.hasDepthRenderTexture = rt[1];
+    caps.hasShadowMapRenderTexture = rt[3];
     for (int code : {4, 5, 6})
         rt[code] = TestRenderTextureFormat(api, code);
     rt[14] = rg && floatBuffers && TestRenderTextureFormat(api, 14);

@@ -273,9 +273,8 @@ protected:
 };
 } // namespace
 
-// Disabled: on Mesa the depth pass leaves the (colour) depth texture at its clear value, so the
-// planes read as depth 0; the cause is not found yet.
-TEST_F(CameraDepthTextureOnMesa, DISABLED_DepthTextureHoldsTheLinearDepthOfThePlanes)
+// The caster pass culls back faces: the planes face the camera by their winding, as scene meshes do.
+TEST_F(CameraDepthTextureOnMesa, DepthTextureHoldsTheLinearDepthOfThePlanes)
 {
     if (!GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth])
         GTEST_SKIP() << "no depth render textures on this device";

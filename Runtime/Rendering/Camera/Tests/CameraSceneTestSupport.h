@@ -168,11 +168,12 @@ public:
         return mesh;
     }
 
-    // A quad of the size in the object's x-y plane facing -z (towards a camera looking along +z).
+    // A quad of the size in the object's x-y plane facing -z (towards a camera looking along +z):
+    // clockwise seen from there, the winding of a front face.
     Mesh* MakeFacingQuad(float width, float height)
     {
         const float w = width * 0.5f, h = height * 0.5f;
-        const Vector3f corners[4] = {Vector3f(-w, -h, 0), Vector3f(w, -h, 0), Vector3f(w, h, 0), Vector3f(-w, h, 0)};
+        const Vector3f corners[4] = {Vector3f(-w, -h, 0), Vector3f(-w, h, 0), Vector3f(w, h, 0), Vector3f(w, -h, 0)};
         return MakeQuadMesh(corners, Vector3f(0, 0, -1));
     }
 
