@@ -163,6 +163,31 @@ TEST_F(CameraDepthTextures, WhichTexturesEachCameraRendersAndTheSoftParticlesKey
     camera->ReleaseDepthTextures();
 }
 
+TEST_F(CameraDepthTextures, TexturesTheDeviceCannotCreateAreLeftOutAndTheTargetIsNotTouched)
+{
+    RenderTexture* target = MakeTarget(64, 48);
+    ASSERT_TRUE(target->Create());
+    Camera* camera = MakeSceneCamera(Vector3f(0, 0, -3));
+    camera->SetTargetTexture(target->GetInstanceID());
+    camera->SetDepthTextureMode(3);
+    GetRenderManager()->SetCurrentCamera(camera);
+    const int32_t publishedBefore = GlobalTextureID("_CameraDepthTexture");
+    m_Device.SetFailSurfaceCreation(true);
+    m_Device.GetCalls().clear();
+    m_Events.clear();
+    CullResults results;
+    camera->UpdateDepthTextures(results);
+    m_Device.SetFailSurfaceCreation(false);
+
+    EXPECT_TRUE(m_Events.empty()) << "no depth or depth-normals pass";
+    EXPECT_EQ(camera->GetDepthTexture(), nullptr);
+    EXPECT_EQ(camera->GetDepthNormalsTexture(), nullptr);
+    EXPECT_EQ(GlobalTextureID("_CameraDepthTexture"), publishedBefore);
+    for (const std::string& call : m_Device.GetCalls())
+        EXPECT_NE(call.rfind("Clear", 0), 0u) << "cleared some other target: " << call;
+    EXPECT_TRUE(GetRenderBufferManager()->GetTakenBuffers().empty()) << "the failed temporaries go back";
+}
+
 TEST_F(CameraDepthTextures, TexturesArePublishedUnderTheirNamesAndGoBackAfterTheRender)
 {
     Camera* camera = MakeSceneCamera(Vector3f(0, 0, -3));
