@@ -262,6 +262,22 @@ const char kLinearDepthProgram[] = "#ifdef VERTEX\n"
                                    "}\n"
                                    "#endif\n";
 
+// A caster that cuts itself out where its material's _Cutoff is above one half.
+const char kCutoutCasterProgram[] = "#ifdef VERTEX\n"
+                                    "attribute vec4 _glesVertex;\n"
+                                    "uniform highp mat4 glstate_matrix_mvp;\n"
+                                    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                                    "#endif\n"
+                                    "#ifdef FRAGMENT\n"
+                                    "precision highp float;\n"
+                                    "uniform highp float _Cutoff;\n"
+                                    "void main() {\n"
+                                    "  if (_Cutoff > 0.5) discard;\n"
+                                    "  vec4 e = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * gl_FragCoord.z);\n"
+                                    "  gl_FragColor = e - e.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);\n"
+                                    "}\n"
+                                    "#endif\n";
+
 class CameraDepthTextureOnMesa : public ::testing::Test, public CameraSceneFixture
 {
 protected:
@@ -350,4 +366,57 @@ TEST_F(CameraDepthTextureOnMesa, DepthTextureHoldsTheLinearDepthOfThePlanes)
     // Camera at the origin looking along +z: a plane at depth d reads d / far.
     EXPECT_NEAR(read(8, 24), nearDepth / farClip, 2.0 / 255) << "left: the near plane";
     EXPECT_NEAR(read(56, 24), farDepth / farClip, 2.0 / 255) << "right: the far plane";
+}
+
+// The depth pass applies each object's own material: a plane whose material cuts it out leaves the
+// plane behind it in the depth texture.
+TEST_F(CameraDepthTextureOnMesa, DepthPassDrawsWithEachObjectsMaterialProperties)
+{
+    if (!GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth])
+        GTEST_SKIP() << "no depth render textures on this device";
+    Shader* caster = LoadSceneShader(GlslPassShader("Test/CutoutCaster", "Tags { \"LightMode\"=\"ShadowCaster\" }",
+                                                    kCutoutCasterProgram));
+    const std::string program = std::string(GetGraphicsCaps().hasDepthRenderTexture ? "" : "#define PACKED\n") +
+                                kLinearDepthProgram;
+    Shader* linear = LoadSceneShader(GlslPassShader("Test/LinearDepthOfCutout", "ZTest Always ZWrite Off Cull Off",
+                                                    program.c_str(), "",
+                                                    {{kShaderChannelVertex, kVertexCompVertex},
+                                                     {kShaderChannelTexCoord0, kVertexCompTexCoord0}}));
+    ASSERT_NE(caster, nullptr);
+    ASSERT_NE(linear, nullptr);
+    Material* linearMaterial = Material::CreateMaterial(linear, 0);
+    m_Objects.push_back(linearMaterial);
+
+    // Near planes at depth 3 on both halves, the left one cut out; a far plane at depth 6 behind.
+    const float nearDepth = 3.0f, farDepth = 6.0f, farClip = 10.0f;
+    Material* cutOut = MakeColorMaterial(caster, ColorRGBAf(1, 1, 1, 1));
+    cutOut->SetFloat(ShaderPropertyID::GetID("_Cutoff"), 1.0f);
+    Material* kept = MakeColorMaterial(caster, ColorRGBAf(1, 1, 1, 1));
+    kept->SetFloat(ShaderPropertyID::GetID("_Cutoff"), 0.0f);
+    MakeMeshObject(MakeFacingQuad(8.0f, 8.0f), cutOut, Vector3f(-4.0f, 0, nearDepth));
+    MakeMeshObject(MakeFacingQuad(8.0f, 8.0f), kept, Vector3f(4.0f, 0, nearDepth));
+    MakeMeshObject(MakeFacingQuad(20.0f, 20.0f), kept, Vector3f(0, 0, farDepth));
+    RenderTexture* target = MakeTarget(64, 48);
+    RenderTexture* linearOut = MakeTarget(64, 48);
+    Camera* camera = MakeSceneCamera(Vector3f(0, 0, 0));
+    camera->SetTargetTexture(target->GetInstanceID());
+    camera->SetNear(0.5f);
+    camera->SetFar(farClip);
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetDepthTextureMode(1);
+    CameraNotificationCounts::onPostRender = [&](Camera&) {
+        Graphics::BlitMaterial(nullptr, linearOut, linearMaterial, -1, true, -1, Vector2f(1, 1), Vector2f(0, 0));
+    };
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+    CameraNotificationCounts::onPostRender = nullptr;
+
+    RenderTexture::SetActive(linearOut);
+    auto read = [&](int x, int y) {
+        uint8_t bytes[4] = {};
+        ImageReference pixel(1, 1, 4, kTexFormatRGBA32, bytes);
+        EXPECT_TRUE(m_Mesa->device->ReadbackImage(pixel, x, y, 1, 1, 0, 0));
+        return bytes[0] / 255.0;
+    };
+    EXPECT_NEAR(read(8, 24), farDepth / farClip, 2.0 / 255) << "left: cut out, the far plane shows";
+    EXPECT_NEAR(read(56, 24), nearDepth / farClip, 2.0 / 255) << "right: the kept near plane";
 }

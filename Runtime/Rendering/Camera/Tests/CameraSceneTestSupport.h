@@ -152,7 +152,7 @@ public:
         return material;
     }
 
-    // A two-triangle quad with one normal, corners counter-clockwise.
+    // A two-triangle quad with one normal, wound in the order of its corners.
     Mesh* MakeQuadMesh(const Vector3f (&corners)[4], const Vector3f& normal)
     {
         Mesh* mesh = NewObjectWithLabel<Mesh>(kMemBaseObject, kMemBaseObject);
