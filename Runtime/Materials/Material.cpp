@@ -7,6 +7,7 @@
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Rendering/Camera/RenderNode.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -48,6 +49,18 @@ const ShaderPropertySheet* GlobalSheet()
     PassRenderContext* context = GetPassRenderContext();
     return context != nullptr ? &context->properties : nullptr;
 }
+
+// Queued render nodes carry their materials' properties and keywords to the passes drawn later.
+SharedMaterialData* AcquireNodeMaterialData(Object& object)
+{
+    Material* material = dynamic_cast<Material*>(&object);
+    return material != nullptr ? material->AcquireSharedMaterialData() : nullptr;
+}
+
+Object* NodeDefaultMaterial()
+{
+    return Material::GetDefaultMaterial();
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -84,6 +97,9 @@ void Material::InitializeClass()
 {
     sPendingHead = nullptr;
     InstallMaterialShaderServices();
+    RenderNodeMaterialServices& nodes = GetRenderNodeMaterialServices();
+    nodes.acquireSharedMaterialData = &AcquireNodeMaterialData;
+    nodes.getDefaultMaterial = &NodeDefaultMaterial;
 }
 
 void Material::CleanupClass()
@@ -92,6 +108,9 @@ void Material::CleanupClass()
     sDefaultMaterial = nullptr;
     sDefaultShaderlessMaterial = nullptr;
     RemoveMaterialShaderServices();
+    RenderNodeMaterialServices& nodes = GetRenderNodeMaterialServices();
+    if (nodes.acquireSharedMaterialData == &AcquireNodeMaterialData)
+        nodes = RenderNodeMaterialServices();
     while (sPendingHead != nullptr)
         sPendingHead->LeavePendingList();
 }

@@ -40,6 +40,13 @@ RenderTexture* TakeDepthTarget(int depthBits, int colorFormat, const char* name,
                                  : nullptr;
     if (texture == nullptr)
         return nullptr;
+    // The pool hands out a texture whose creation failed; drawing on would clear and overwrite
+    // whatever target is current instead.
+    if (!texture->IsCreated())
+    {
+        pool->ReleaseTempBuffer(texture);
+        return nullptr;
+    }
     texture->SetName(name);
     texture->SetFilterMode(0);
     RenderTexture::SetActive(texture);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <map>
 
-#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -397,39 +396,3 @@ void ExecuteDepthPass(void* argument)
     batch.Flush();
     pass.nodeQueue.Cleanup();
 }
-
-namespace
-{
-// Queued nodes carry their materials' shared data (one reference each, released with the queue).
-SharedMaterialData* AcquireQueuedMaterialData(Object& material)
-{
-    SharedMaterialData& data = static_cast<Material&>(material).GetSharedMaterialData();
-    data.AddRef();
-    return &data;
-}
-
-Object* QueuedDefaultMaterial()
-{
-    return Material::GetDefaultMaterial();
-}
-
-void InstallRenderNodeMaterials(void*)
-{
-    RenderNodeMaterialServices& services = GetRenderNodeMaterialServices();
-    if (services.acquireSharedMaterialData == nullptr)
-        services.acquireSharedMaterialData = AcquireQueuedMaterialData;
-    if (services.getDefaultMaterial == nullptr)
-        services.getDefaultMaterial = QueuedDefaultMaterial;
-}
-
-void RemoveRenderNodeMaterials(void*)
-{
-    RenderNodeMaterialServices& services = GetRenderNodeMaterialServices();
-    if (services.acquireSharedMaterialData == AcquireQueuedMaterialData)
-        services.acquireSharedMaterialData = nullptr;
-    if (services.getDefaultMaterial == QueuedDefaultMaterial)
-        services.getDefaultMaterial = nullptr;
-}
-
-InitCleanupRegistrar s_RenderNodeMaterialsRegistrar(InstallRenderNodeMaterials, RemoveRenderNodeMaterials);
-} // namespace

@@ -163,6 +163,31 @@ TEST_F(CameraDepthTextures, WhichTexturesEachCameraRendersAndTheSoftParticlesKey
     camera->ReleaseDepthTextures();
 }
 
+TEST_F(CameraDepthTextures, TexturesTheDeviceCannotCreateAreLeftOutAndTheTargetIsNotTouched)
+{
+    RenderTexture* target = MakeTarget(64, 48);
+    ASSERT_TRUE(target->Create());
+    Camera* camera = MakeSceneCamera(Vector3f(0, 0, -3));
+    camera->SetTargetTexture(target->GetInstanceID());
+    camera->SetDepthTextureMode(3);
+    GetRenderManager()->SetCurrentCamera(camera);
+    const int32_t publishedBefore = GlobalTextureID("_CameraDepthTexture");
+    m_Device.SetFailSurfaceCreation(true);
+    m_Device.GetCalls().clear();
+    m_Events.clear();
+    CullResults results;
+    camera->UpdateDepthTextures(results);
+    m_Device.SetFailSurfaceCreation(false);
+
+    EXPECT_TRUE(m_Events.empty()) << "no depth or depth-normals pass";
+    EXPECT_EQ(camera->GetDepthTexture(), nullptr);
+    EXPECT_EQ(camera->GetDepthNormalsTexture(), nullptr);
+    EXPECT_EQ(GlobalTextureID("_CameraDepthTexture"), publishedBefore);
+    for (const std::string& call : m_Device.GetCalls())
+        EXPECT_NE(call.rfind("Clear", 0), 0u) << "cleared some other target: " << call;
+    EXPECT_TRUE(GetRenderBufferManager()->GetTakenBuffers().empty()) << "the failed temporaries go back";
+}
+
 TEST_F(CameraDepthTextures, TexturesArePublishedUnderTheirNamesAndGoBackAfterTheRender)
 {
     Camera* camera = MakeSceneCamera(Vector3f(0, 0, -3));
@@ -199,7 +224,8 @@ TEST_F(CameraDepthTextures, TexturesArePublishedUnderTheirNamesAndGoBackAfterThe
 namespace
 {
 // Only a shadow-caster pass: what the depth pass draws. Where depth render textures are colour
-// textures, the window depth is packed into the four 8-bit channels.
+// textures, the window depth is packed into the four 8-bit channels. With CUTOUT defined it cuts
+// itself out where its material's _Cutoff is above one half.
 const char kCasterProgram[] = "#ifdef VERTEX\n"
                               "attribute vec4 _glesVertex;\n"
                               "uniform highp mat4 glstate_matrix_mvp;\n"
@@ -207,7 +233,11 @@ const char kCasterProgram[] = "#ifdef VERTEX\n"
                               "#endif\n"
                               "#ifdef FRAGMENT\n"
                               "precision highp float;\n"
+                              "uniform highp float _Cutoff;\n"
                               "void main() {\n"
+                              "#ifdef CUTOUT\n"
+                              "  if (_Cutoff > 0.5) discard;\n"
+                              "#endif\n"
                               "  vec4 e = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * gl_FragCoord.z);\n"
                               "  gl_FragColor = e - e.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);\n"
                               "}\n"
@@ -268,30 +298,70 @@ protected:
         SetConsoleCallback(nullptr);
     }
 
+    // The material that turns the camera depth texture into linear depth (a device without depth
+    // render textures gives colour ones: the caster's packed depth is read).
+    Material* MakeLinearDepthMaterial()
+    {
+        const std::string program =
+            std::string(GetGraphicsCaps().hasDepthRenderTexture ? "" : "#define PACKED\n") + kLinearDepthProgram;
+        Shader* linear = LoadSceneShader(GlslPassShader("Test/LinearDepth", "ZTest Always ZWrite Off Cull Off",
+                                                        program.c_str(), "",
+                                                        {{kShaderChannelVertex, kVertexCompVertex},
+                                                         {kShaderChannelTexCoord0, kVertexCompTexCoord0}}));
+        if (linear == nullptr)
+            return nullptr;
+        Material* material = Material::CreateMaterial(linear, 0);
+        m_Objects.push_back(material);
+        return material;
+    }
+
+    // Renders a depth-texture camera at the origin looking along +z into a 64x48 target and makes
+    // current the linear depth its depth texture held; false when it had none.
+    bool RenderLinearDepth(Material* linearMaterial, float farClip)
+    {
+        RenderTexture* target = MakeTarget(64, 48);
+        RenderTexture* linearOut = MakeTarget(64, 48);
+        Camera* camera = MakeSceneCamera(Vector3f(0, 0, 0));
+        camera->SetTargetTexture(target->GetInstanceID());
+        camera->SetNear(0.5f);
+        camera->SetFar(farClip);
+        camera->SetClearFlags(Camera::kClearSolidColor);
+        camera->SetDepthTextureMode(1);
+        bool sawDepth = false;
+        CameraNotificationCounts::onPostRender = [&](Camera& c) {
+            sawDepth = c.GetDepthTexture() != nullptr;
+            Graphics::BlitMaterial(nullptr, linearOut, linearMaterial, -1, true, -1, Vector2f(1, 1),
+                                   Vector2f(0, 0));
+        };
+        camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        CameraNotificationCounts::onPostRender = nullptr;
+        RenderTexture::SetActive(linearOut);
+        return sawDepth;
+    }
+
+    double ReadLinearDepth(int x, int y)
+    {
+        uint8_t bytes[4] = {};
+        ImageReference pixel(1, 1, 4, kTexFormatRGBA32, bytes);
+        EXPECT_TRUE(m_Mesa->device->ReadbackImage(pixel, x, y, 1, 1, 0, 0));
+        return bytes[0] / 255.0;
+    }
+
     std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
     bool m_OwnPool = false;
 };
 } // namespace
 
-// Disabled: on Mesa the depth pass leaves the (colour) depth texture at its clear value, so the
-// planes read as depth 0; the cause is not found yet.
-TEST_F(CameraDepthTextureOnMesa, DISABLED_DepthTextureHoldsTheLinearDepthOfThePlanes)
+// The caster pass culls back faces: the planes face the camera by their winding, as scene meshes do.
+TEST_F(CameraDepthTextureOnMesa, DepthTextureHoldsTheLinearDepthOfThePlanes)
 {
     if (!GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth])
         GTEST_SKIP() << "no depth render textures on this device";
     Shader* caster = LoadSceneShader(GlslPassShader("Test/DepthCaster", "Tags { \"LightMode\"=\"ShadowCaster\" }",
                                                     kCasterProgram));
-    // A device without depth render textures gives colour ones: the caster's packed depth is read.
-    const std::string program = std::string(GetGraphicsCaps().hasDepthRenderTexture ? "" : "#define PACKED\n") +
-                                kLinearDepthProgram;
-    Shader* linear = LoadSceneShader(GlslPassShader("Test/LinearDepth", "ZTest Always ZWrite Off Cull Off",
-                                                    program.c_str(), "",
-                                                    {{kShaderChannelVertex, kVertexCompVertex},
-                                                     {kShaderChannelTexCoord0, kVertexCompTexCoord0}}));
+    Material* linearMaterial = MakeLinearDepthMaterial();
     ASSERT_NE(caster, nullptr);
-    ASSERT_NE(linear, nullptr);
-    Material* linearMaterial = Material::CreateMaterial(linear, 0);
-    m_Objects.push_back(linearMaterial);
+    ASSERT_NE(linearMaterial, nullptr);
 
     // Two planes facing the camera: the left half at depth 3, the right half at depth 6 (far 10).
     const float nearDepth = 3.0f, farDepth = 6.0f, farClip = 10.0f;
@@ -299,31 +369,35 @@ TEST_F(CameraDepthTextureOnMesa, DISABLED_DepthTextureHoldsTheLinearDepthOfThePl
                    Vector3f(-4.0f, 0, nearDepth));
     MakeMeshObject(MakeFacingQuad(20.0f, 20.0f), MakeColorMaterial(caster, ColorRGBAf(1, 1, 1, 1)),
                    Vector3f(0, 0, farDepth));
-    RenderTexture* target = MakeTarget(64, 48);
-    RenderTexture* linearOut = MakeTarget(64, 48);
-    Camera* camera = MakeSceneCamera(Vector3f(0, 0, 0));
-    camera->SetTargetTexture(target->GetInstanceID());
-    camera->SetNear(0.5f);
-    camera->SetFar(farClip);
-    camera->SetClearFlags(Camera::kClearSolidColor);
-    camera->SetDepthTextureMode(1);
-    bool sawDepth = false;
-    CameraNotificationCounts::onPostRender = [&](Camera& c) {
-        sawDepth = c.GetDepthTexture() != nullptr;
-        Graphics::BlitMaterial(nullptr, linearOut, linearMaterial, -1, true, -1, Vector2f(1, 1), Vector2f(0, 0));
-    };
-    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
-    CameraNotificationCounts::onPostRender = nullptr;
-    ASSERT_TRUE(sawDepth);
-
-    RenderTexture::SetActive(linearOut);
-    auto read = [&](int x, int y) {
-        uint8_t bytes[4] = {};
-        ImageReference pixel(1, 1, 4, kTexFormatRGBA32, bytes);
-        EXPECT_TRUE(m_Mesa->device->ReadbackImage(pixel, x, y, 1, 1, 0, 0));
-        return bytes[0] / 255.0;
-    };
+    ASSERT_TRUE(RenderLinearDepth(linearMaterial, farClip));
     // Camera at the origin looking along +z: a plane at depth d reads d / far.
-    EXPECT_NEAR(read(8, 24), nearDepth / farClip, 2.0 / 255) << "left: the near plane";
-    EXPECT_NEAR(read(56, 24), farDepth / farClip, 2.0 / 255) << "right: the far plane";
+    EXPECT_NEAR(ReadLinearDepth(8, 24), nearDepth / farClip, 2.0 / 255) << "left: the near plane";
+    EXPECT_NEAR(ReadLinearDepth(56, 24), farDepth / farClip, 2.0 / 255) << "right: the far plane";
+}
+
+// The depth pass applies each object's own material: a plane whose material cuts it out leaves the
+// plane behind it in the depth texture.
+TEST_F(CameraDepthTextureOnMesa, DepthPassDrawsWithEachObjectsMaterialProperties)
+{
+    if (!GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth])
+        GTEST_SKIP() << "no depth render textures on this device";
+    const std::string cutout = std::string("#define CUTOUT\n") + kCasterProgram;
+    Shader* caster = LoadSceneShader(GlslPassShader("Test/CutoutCaster", "Tags { \"LightMode\"=\"ShadowCaster\" }",
+                                                    cutout.c_str()));
+    Material* linearMaterial = MakeLinearDepthMaterial();
+    ASSERT_NE(caster, nullptr);
+    ASSERT_NE(linearMaterial, nullptr);
+
+    // Near planes at depth 3 on both halves, the left one cut out; a far plane at depth 6 behind.
+    const float nearDepth = 3.0f, farDepth = 6.0f, farClip = 10.0f;
+    Material* cutOut = MakeColorMaterial(caster, ColorRGBAf(1, 1, 1, 1));
+    cutOut->SetFloat(ShaderPropertyID::GetID("_Cutoff"), 1.0f);
+    Material* kept = MakeColorMaterial(caster, ColorRGBAf(1, 1, 1, 1));
+    kept->SetFloat(ShaderPropertyID::GetID("_Cutoff"), 0.0f);
+    MakeMeshObject(MakeFacingQuad(8.0f, 8.0f), cutOut, Vector3f(-4.0f, 0, nearDepth));
+    MakeMeshObject(MakeFacingQuad(8.0f, 8.0f), kept, Vector3f(4.0f, 0, nearDepth));
+    MakeMeshObject(MakeFacingQuad(20.0f, 20.0f), kept, Vector3f(0, 0, farDepth));
+    ASSERT_TRUE(RenderLinearDepth(linearMaterial, farClip));
+    EXPECT_NEAR(ReadLinearDepth(8, 24), farDepth / farClip, 2.0 / 255) << "left: cut out, the far plane shows";
+    EXPECT_NEAR(ReadLinearDepth(56, 24), nearDepth / farClip, 2.0 / 255) << "right: the kept near plane";
 }

@@ -177,7 +177,7 @@ public:
         return material;
     }
 
-    // A two-triangle quad with one normal, corners counter-clockwise.
+    // A two-triangle quad with one normal, wound in the order of its corners.
     Mesh* MakeQuadMesh(const Vector3f (&corners)[4], const Vector3f& normal)
     {
         Mesh* mesh = NewObjectWithLabel<Mesh>(kMemBaseObject, kMemBaseObject);
@@ -193,11 +193,12 @@ public:
         return mesh;
     }
 
-    // A quad of the size in the object's x-y plane facing -z (towards a camera looking along +z).
+    // A quad of the size in the object's x-y plane facing -z (towards a camera looking along +z):
+    // clockwise seen from there, the winding of a front face.
     Mesh* MakeFacingQuad(float width, float height)
     {
         const float w = width * 0.5f, h = height * 0.5f;
-        const Vector3f corners[4] = {Vector3f(-w, -h, 0), Vector3f(w, -h, 0), Vector3f(w, h, 0), Vector3f(-w, h, 0)};
+        const Vector3f corners[4] = {Vector3f(-w, -h, 0), Vector3f(-w, h, 0), Vector3f(w, h, 0), Vector3f(w, -h, 0)};
         return MakeQuadMesh(corners, Vector3f(0, 0, -1));
     }
 
