@@ -115,6 +115,8 @@ struct Touch
     }
 };
 
+static_assert(sizeof(Touch) == 68, "the engine copies its 68-byte touch record into Touch");
+
 class Input : public qorvax::Object
 {
 public:

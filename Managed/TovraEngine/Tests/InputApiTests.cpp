@@ -119,6 +119,8 @@ TEST_F(InputApi, AxesButtonsMouseAndComposition)
         axis.type = kAxisTypeJoystickAxis;
         axis.joyNum = 1;
         axis.axis = joystickAxis;
+        axis.sensitivity = 1.0f;
+        axis.dead = 0.0f;
         axes.push_back(axis);
     }
     input->SetJoystickPosition(1, 0, 0.5f);
