@@ -369,6 +369,9 @@ TEST_F(ProceduralFixture, TextureUploadsReuseOrRecreateTheDeviceTexture)
 // be made again, the pixels are read again from the texture's file.
 TEST_F(ProceduralFixture, DroppedBakedPixelsAreReadAgainFromTheirFile)
 {
+    const bool ownFileSystem = GetFileSystemIfExists() == nullptr;
+    if (ownFileSystem)
+        CreateFileSystem();
     const bool ownManager = GetPersistentManagerPtr() == nullptr;
     if (ownManager)
         InitPathNamePersistentManager();
@@ -407,6 +410,8 @@ TEST_F(ProceduralFixture, DroppedBakedPixelsAreReadAgainFromTheirFile)
     if (ownManager)
         CleanupPersistentManager();
     DeleteFileOrDirectory(folder);
+    if (ownFileSystem)
+        DestroyFileSystem();
 }
 
 TEST_F(ProceduralFixture, PixelReadsNeedRawAndReadable)
