@@ -1,7 +1,7 @@
 // The headless player: the application shell launches it as on the device (main, the
 // application object, the application controller, the engine's entry points, the display link)
 // and it runs a given number of frames, saving the last presented one when asked.
-// usage: tovra-player [--frames N] [--screenshot FILE] [--events FILE] [--render-size WxH]
+// usage: tovra-player [--frames N] [--screenshot FILE] [--events FILE] [--sensors FILE] [--render-size WxH]
 //                     [-engine-option ...] bundle-folder
 #include <sys/stat.h>
 #include <syslog.h>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Classes/TovraAppController.h"
+#include "Kits/CoreMotion/SensorScript.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIApplication.h"
@@ -32,6 +33,7 @@ struct PlayerRun
     std::string screenshot;
     // Kept for the whole process: nothing may be freed between the engine's final clean-up and exit.
     std::string events;
+    std::string sensors;
     // A rendering size below the screen's, as a script would request it (0: the screen's).
     int renderWidth = 0;
     int renderHeight = 0;
@@ -43,7 +45,7 @@ PlayerRun gRun;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: tovra-player [--frames N] [--screenshot FILE] [--events FILE] [--render-size WxH] "
+    std::fprintf(stderr, "usage: tovra-player [--frames N] [--screenshot FILE] [--events FILE] [--sensors FILE] [--render-size WxH] "
                          "[-engine-option ...] bundle-folder\n");
     return 2;
 }
@@ -108,6 +110,8 @@ int main(int argc, char** argv)
             gRun.screenshot = argv[++i];
         else if (arg == "--events" && i + 1 < argc)
             events = argv[++i];
+        else if (arg == "--sensors" && i + 1 < argc)
+            gRun.sensors = argv[++i];
         else if (arg == "--render-size" && i + 1 < argc)
         {
             char x = 0, end = 0;
@@ -147,6 +151,11 @@ int main(int argc, char** argv)
     if (!events.empty() && !uikit::UIApplication::sharedApplication().ScheduleEventScriptFile(events))
     {
         std::fprintf(stderr, "tovra-player: the event file %s cannot be used\n", events.c_str());
+        return 1;
+    }
+    if (!gRun.sensors.empty() && !coremotion::ScheduleSensorScriptFile(gRun.sensors))
+    {
+        std::fprintf(stderr, "tovra-player: the sensor file %s cannot be used\n", gRun.sensors.c_str());
         return 1;
     }
     int status = TovraMain(argc, argv);

@@ -2,6 +2,7 @@
 
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
+#include "Managed/SampleScripts/TouchLogger.h"
 
 namespace
 {
@@ -9,6 +10,7 @@ void DeclareSampleScriptsClasses()
 {
     qorvax::ClassOf<SampleScripts::LifecycleLogger>();
     qorvax::ClassOf<SampleScripts::FieldReporter>();
+    qorvax::ClassOf<SampleScripts::TouchLogger>();
 }
 } // namespace
 

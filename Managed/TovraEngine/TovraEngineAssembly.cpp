@@ -3,6 +3,7 @@
 #include "Managed/TovraEngine/AttributeHelperEngine.h"
 #include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Display.h"
+#include "Managed/TovraEngine/Input.h"
 #include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Mathf.h"
 #include "Managed/TovraEngine/Object.h"
@@ -66,6 +67,14 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::FloatLimits>();
     qorvax::ClassOf<TovraEngine::Mathf>();
     qorvax::ClassOf<TovraEngine::Random>();
+    qorvax::ClassOf<TovraEngine::TouchPhase>();
+    qorvax::ClassOf<TovraEngine::TouchType>();
+    qorvax::ClassOf<TovraEngine::IMECompositionMode>();
+    qorvax::ClassOf<TovraEngine::Touch>();
+    qorvax::ClassOf<TovraEngine::Input>();
+    qorvax::ClassOf<TovraEngine::TouchScreenKeyboardType>();
+    qorvax::ClassOf<TovraEngine::TouchScreenKeyboard_InternalConstructorHelperArguments>();
+    qorvax::ClassOf<TovraEngine::TouchScreenKeyboard>();
     qorvax::ClassOf<TovraEngine::AnimationCurve>();
     qorvax::ClassOf<TovraEngine::Gradient>();
     qorvax::ClassOf<TovraEngine::RectOffset>();

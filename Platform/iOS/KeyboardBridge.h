@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // The engine's side of the on-screen keyboard: the record a script's keyboard object owns and the
@@ -13,6 +14,16 @@ struct KeyboardRecord
     bool multiline = false;
     bool secure = false;
     bool alert = false;
+};
+
+// How a script opens a keyboard, as its keyboard object passes it; the flags are non-zero for true.
+struct TouchScreenKeyboardArguments
+{
+    uint32_t keyboardType;
+    uint32_t autocorrection;
+    uint32_t multiline;
+    uint32_t secure;
+    uint32_t alert;
 };
 
 // The shell's keyboard; its keyboard controller fills this at launch, tests their own. Missing

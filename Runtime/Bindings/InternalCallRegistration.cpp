@@ -1,7 +1,10 @@
 #include "Runtime/Qorvax/InternalCallRegistration.h"
 
+#include "Platform/iOS/KeyboardBridge.h"
+#include "Platform/iOS/TouchTable.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 

@@ -9,6 +9,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageBlitter.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -212,9 +213,14 @@ void ProceduralTexture::ResetCurrentParameters()
 void ProceduralTexture::UploadToGfxDevice()
 {
     if (m_BakedParameters.width == 0) return;
-    // The baked pixels were dropped after their first upload; the loader has no single-object
-    // re-read, so such a texture keeps what the device lost until it is generated again.
-    if (m_BakedData.empty()) return;
+    if (m_BakedData.empty())
+    {
+        // The baked pixels were dropped after their first upload: read them again from the file.
+        // The re-read's own awakening may upload them already (and drop them once more).
+        PersistentManager* persistent = GetPersistentManagerPtr();
+        if (persistent == nullptr || !persistent->ReloadFromDisk(*this)) return;
+        if (m_BakedData.empty() || m_BakedParameters.width == 0) return;
+    }
     UploadBakedData();
 }
 

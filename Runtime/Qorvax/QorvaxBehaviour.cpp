@@ -75,6 +75,7 @@ void QorvaxBehaviour::RegisterInClassRegistry()
 QorvaxBehaviour::QorvaxBehaviour(MemoryLabel label)
     : Behaviour(label), m_Methods(nullptr), m_DidAwake(false), m_DidStart(false), m_IsDestroying(false),
       m_UpdateNode(this), m_ScriptCache(nullptr), m_FixedUpdateNode(this), m_LateUpdateNode(this),
+      m_RenderObjectNode(this),
       m_UseGUILayout(1), m_InGUIList(false), m_GUITargetDisplays(1), m_GUIState(nullptr),
       m_AudioCustomFilter(nullptr)
 {
@@ -97,6 +98,7 @@ void QorvaxBehaviour::UnlinkNodes()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    m_RenderObjectNode.RemoveFromList();
     if (m_InGUIList)
     {
         m_InGUIList = false;
@@ -442,6 +444,8 @@ void QorvaxBehaviour::AddToManager()
         GetFixedBehaviourManager()->AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kScriptMethodLateUpdate).IsValid())
         GetLateBehaviourManager()->AddBehaviour(m_LateUpdateNode, order);
+    if (GetMethod(kScriptMethodRenderObject).IsValid() && !m_RenderObjectNode.IsInList())
+        GetRenderObjectBehaviours().push_back(m_RenderObjectNode);
     if (GetMethod(kScriptMethodGUI).IsValid())
     {
         if (IIMGUI* gui = GetIMGUIModule())

@@ -88,8 +88,9 @@ class QorvaxBehaviour : public Behaviour
     bool CallMethodByName(const char* methodName);
     ScriptingMethodHandle FindMethodByName(const char* methodName) const;
 
-    // Called by the render manager for each behaviour in its list.
+    // Called for each behaviour in the render-object list after a camera renders.
     void CallOnRenderObject();
+    bool IsInRenderObjectList() const { return m_RenderObjectNode.IsInList(); }
 
     // Called by the GUI module's pass for each behaviour in its list; its three values go to the
     // module's run of OnGUI. True when OnGUI used the event.
@@ -138,6 +139,7 @@ private:
     PPtr<QorvaxScript> m_Script;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
+    BehaviourListNode m_RenderObjectNode;
     std::string m_Name;
     CoroutineLink m_Coroutines;
     uint8_t m_UseGUILayout;
@@ -187,3 +189,9 @@ template <class TransferFunction> void QorvaxBehaviour::Transfer(TransferFunctio
     ScriptingObjectPtr instance = GetInstance();
     if (instance != nullptr) TransferScriptData(transfer, instance, GetScriptClass(), m_ScriptCache);
 }
+
+// "OnRenderObject" of every enabled behaviour that has one, in the order they were enabled; the
+// camera render calls it once per rendered camera. A behaviour disabled or destroyed by an earlier
+// call in the pass is skipped.
+void CallOnRenderObjectBehaviours();
+BehaviourList& GetRenderObjectBehaviours();

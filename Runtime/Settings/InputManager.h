@@ -65,6 +65,10 @@ class InputManager : public GlobalGameManager
     void AppendInputString(const std::string& text) { m_InputString += text; }
     const std::string& GetCompositionString() const { return m_CompositionString; }
     void SetCompositionString(const std::string& text) { m_CompositionString = text; }
+    int GetIMECompositionMode() const { return m_IMECompositionMode; }
+    void SetIMECompositionMode(int mode) { m_IMECompositionMode = mode; }
+    const Vector2f& GetCompositionCursorPos() const { return m_CompositionCursorPos; }
+    void SetCompositionCursorPos(const Vector2f& position) { m_CompositionCursorPos = position; }
 
     bool GetShouldQuit() const { return m_ShouldQuit; }
     void SetShouldQuit(bool quit) { m_ShouldQuit = quit; }
@@ -95,6 +99,8 @@ private:
     std::vector<std::vector<float>> m_JoystickAxes;
     std::string m_InputString;
     std::string m_CompositionString;
+    Vector2f m_CompositionCursorPos;
+    int m_IMECompositionMode = 0;
     bool m_ShouldQuit;
     bool m_TouchesDriveMouse;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -8,7 +9,9 @@
 
 #include "Kits/ProcKit/ProcKitGraph.h"
 #include "Runtime/AssetBundles/CachingManager.h"
+#include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Procedural/ProceduralOutputCache.h"
 #include "Runtime/Procedural/ProcKitSystem.h"
@@ -16,8 +19,11 @@
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CopySerialized.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Support/CacheFolders.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
@@ -350,6 +356,62 @@ TEST_F(ProceduralFixture, TextureUploadsReuseOrRecreateTheDeviceTexture)
     baked->AwakeAfterLoad(0);
     EXPECT_EQ(baked->GetOutput().uploadState, 3);
     EXPECT_TRUE(baked->GetBakedData().empty()) << "dropped after its upload";
+
+    // Dropped pixels are read again from the texture's file; a texture never stored keeps its
+    // device texture and uploads nothing.
+    const size_t callsBefore = m_Device.GetCalls().size();
+    baked->UploadToGfxDevice();
+    EXPECT_EQ(baked->GetOutput().uploadState, 3);
+    EXPECT_EQ(m_Device.GetCalls().size(), callsBefore) << "nothing to read the pixels from";
+}
+
+// A texture loaded with baked pixels drops them after their upload; when the device texture has to
+// be made again, the pixels are read again from the texture's file.
+TEST_F(ProceduralFixture, DroppedBakedPixelsAreReadAgainFromTheirFile)
+{
+    const bool ownFileSystem = GetFileSystemIfExists() == nullptr;
+    if (ownFileSystem)
+        CreateFileSystem();
+    const bool ownManager = GetPersistentManagerPtr() == nullptr;
+    if (ownManager)
+        InitPathNamePersistentManager();
+    char folder[] = "/tmp/ProceduralReloadXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/baked.assets";
+    {
+        ProceduralTexture* source = NewProceduralTexture(100);
+        source->GetBakedData().assign(16, 9);
+        source->SetBakedParameters(TextureParameters{2, 2, 1, kTexFormatRGBA32});
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        WriteObjectToVector(*source, bytes, kTransferFileReferences);
+        SerializedFileWriter writer;
+        writer.SetWriteTypeTrees(false);
+        writer.AddObject(1, SInt16(source->GetClassID()), bytes.data(), bytes.size(), source->GetClassID());
+        ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    }
+    ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path), 0);
+    ProceduralTexture* loaded =
+        dynamic_cast<ProceduralTexture*>(PPtrToObject(GetPersistentManager().GetInstanceIDInFile(path, 1)));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetOutput().uploadState, 3);
+    EXPECT_TRUE(loaded->GetBakedData().empty());
+    const size_t uploads = CallsStartingWith("UploadTexture2D").size();
+
+    loaded->UploadToGfxDevice();
+    EXPECT_EQ(CallsStartingWith("UploadTexture2D").size(), uploads + 1);
+    const std::vector<uint8_t>* pixels = m_Device.GetUploadedTexture2D(loaded->GetTextureID());
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(*pixels, std::vector<uint8_t>(16, 9));
+    EXPECT_EQ(loaded->GetOutput().uploadState, 3);
+    EXPECT_TRUE(loaded->GetBakedData().empty()) << "dropped again after the upload";
+
+    Object::DeleteObjectNow(loaded);
+    GetPersistentManager().UnloadFile(path, false);
+    if (ownManager)
+        CleanupPersistentManager();
+    DeleteFileOrDirectory(folder);
+    if (ownFileSystem)
+        DestroyFileSystem();
 }
 
 TEST_F(ProceduralFixture, PixelReadsNeedRawAndReadable)

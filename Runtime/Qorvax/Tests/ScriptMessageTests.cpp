@@ -11,6 +11,7 @@
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/Tests/CoroutineTestSupport.h"
+#include "Runtime/Rendering/Camera/CameraRenderServices.h"
 #include "Runtime/Transform/Transform.h"
 
 using namespace script_tests;
@@ -378,6 +379,32 @@ TEST_F(ScriptMessages, RenderObjectRunsTheStartCheckAndNeedsAnActiveObject)
     go.SetActive(false);
     receiver.CallOnRenderObject();
     EXPECT_TRUE(TakeCalls().empty());
+}
+
+// The camera render's pass reaches enabled behaviours with "OnRenderObject" only, each once.
+TEST_F(ScriptMessages, RenderObjectPassFollowsEnabling)
+{
+    EXPECT_NE(nullptr, GetCameraRenderServices().invokeOnRenderObject);
+    Tovra::GameObject& go = NewGameObject("Rendered");
+    QorvaxBehaviour& first = AddScript(go, ClassPtr<MessageReceiver>());
+    QorvaxBehaviour& second = AddScript(NewGameObject("Second"), ClassPtr<MessageReceiver>());
+    QorvaxBehaviour& without = AddScript(go, ClassPtr<CoroutineHost>());
+    EXPECT_TRUE(first.IsInRenderObjectList());
+    EXPECT_FALSE(without.IsInRenderObjectList());
+    TakeCalls();
+    CallOnRenderObjectBehaviours();
+    EXPECT_EQ(Calls({"OnRenderObject", "OnRenderObject"}), TakeCalls());
+
+    first.SetEnabled(false);
+    CallOnRenderObjectBehaviours();
+    EXPECT_EQ(Calls({"OnRenderObject"}), TakeCalls());
+    first.SetEnabled(true);
+    first.SetEnabled(true);
+    second.GetGameObjectPtr()->SetActive(false);
+    CallOnRenderObjectBehaviours();
+    EXPECT_EQ(Calls({"OnRenderObject"}), TakeCalls());
+    EXPECT_TRUE(first.IsInRenderObjectList());
+    EXPECT_FALSE(second.IsInRenderObjectList());
 }
 
 TEST_F(ScriptMessages, ManagedCallersOfMessagesAndDestroy)
