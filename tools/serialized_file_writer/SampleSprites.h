@@ -84,7 +84,7 @@ struct StoredSprite
     static const char* GetTypeString() { return "Sprite"; }
     template <class T> void Transfer(T& transfer)
     {
-        transfer.Transfer(name, "m_Name");
+        transfer.TransferString(name, "m_Name", 1);
         transfer.Align();
         transfer.Transfer(rect, "m_Rect");
         transfer.Transfer(offset, "m_Offset");

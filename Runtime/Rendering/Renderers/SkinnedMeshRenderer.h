@@ -120,8 +120,6 @@ protected:
     void UpdateTransformInfo() override;
 
 private:
-    void UpdateRendererMembership();
-
     int32_t m_Quality = 0;
     bool m_UpdateWhenOffscreen = false;
     PPtr<Mesh> m_Mesh;

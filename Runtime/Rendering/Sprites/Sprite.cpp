@@ -136,7 +136,7 @@ Rectf SpriteRenderData::GenerateTightMesh(const Rectf& rect, const Vector2f& off
     const int dilation = int(std::clamp<uint32_t>(extrude, 1, kMaxExtrude));
     SpriteOutlineBuilder builder;
     GenerateSpriteOutlines(builder, reinterpret_cast<const uint8_t*>(rectPixels.data()), W, H, -1.0f, 0, true,
-                           dilation, 1.0f, 0);
+                           dilation, 1.0f, 1);
     dynamic_array<Vector2f> points(kMemTempAlloc);
     dynamic_array<uint16_t> indices(kMemTempAlloc);
     if (TessellateOutlines(builder.paths, points, indices, true) && !indices.empty())

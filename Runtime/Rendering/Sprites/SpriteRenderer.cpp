@@ -97,7 +97,6 @@ void SpriteBatchFillJob(void* userData, uint32_t)
         }
         running += uint32_t(data.vertices.size());
         data.Release();
-        item.~Item();
     }
     job->~SpriteBatchJob();
     TOVRA_FREE(kMemTempJobAlloc, job);

@@ -362,3 +362,22 @@ TEST_F(SkinnedMeshRendererComponent, StoredFormLoadsUnderEitherMeshNameAndClamps
         DestroyObjectForTest(renderer);
     }
 }
+
+TEST_F(SkinnedMeshRendererComponent, WithoutBonesOrAnAnimatorTheMeshIsCopiedWithItsShapes)
+{
+    SkinnedStripShape shape;
+    shape.channels = 2;
+    SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip(shape), false);
+    renderer->SetBlendShapeWeight(1, 100.0f);
+    SkinMeshInfo* info = renderer->PrepareSkin(SkinnedMeshRenderer::kSkinNoBufferResize, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 0);
+    EXPECT_EQ(info->blendShapeCount, 2);
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+    SkinMeshInfo::Release(info);
+    const std::vector<float> copied = SkinToMemory(*renderer);
+    const float expected[12] = {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 0, 0};
+    ASSERT_EQ(copied.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(copied[size_t(i)], expected[i]) << i;
+}

@@ -140,8 +140,11 @@ TEST_F(SpriteCreation, TightRequestsThatCannotBeTracedGiveQuads)
     EXPECT_NE(narrow->GetRenderData().settingsRaw & kSpriteMeshTypeTight, 0u);
 
     // Pixels dropped from memory: still a quad, not an empty mesh.
-    Texture2D* unreadable = MakeTexture(64, 64);
-    unreadable->Apply(false, true);
+    auto* unreadable = NewObjectWithLabel<Texture2D>(kMemBaseObject, kMemBaseObject);
+    Object::AssignNewInstanceID(unreadable);
+    m_Objects.push_back(unreadable);
+    ASSERT_TRUE(unreadable->InitTexture(64, 64, kTexFormatRGBA32, kTextureCreateNative, 1, -1, nullptr));
+    ASSERT_EQ(unreadable->GetTextureData(), nullptr);
     LogCapture log;
     Sprite* sprite = Create(unreadable, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f), 100, 0, Sprite::kSpriteMeshTypeTight);
     ASSERT_NE(sprite, nullptr);
