@@ -66,9 +66,8 @@ protected:
         device.EndFrame();
         // Renderers hand their device buffers back before the device goes.
         for (GameObject* gameObject : m_GameObjects)
-            for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-                if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&gameObject->GetComponentAtIndex(i)))
-                    skinned->CleanupBeforeDestroy();
+            DestroyGameObject(gameObject);
+        m_GameObjects.clear();
         for (Mesh*& kept : m_Meshes)
             if (kept != nullptr) DestroyMesh(kept);
         SetGlobalManagerSlot(kPlayerSettings, nullptr);
@@ -131,6 +130,15 @@ protected:
         device.SetTextureParams(m_TextureID, 2, 0, 1, 0, 0.0f, false, 0, 2);
         m_Program = device.CreateGpuProgram(4, kMesaTexturedProgram, m_ProgramOutput);
         ASSERT_NE(m_Program, nullptr);
+        ApplyPass();
+        m_Channels.Bind(kShaderChannelVertex, 0);
+        m_Channels.Bind(kShaderChannelTexCoord0, 3);
+    }
+
+    // The frame's skinning runs its own programs: the pass goes on again before each draw.
+    void ApplyPass()
+    {
+        GfxDeviceGLES& device = *m_Mesa->device;
         GpuProgram* programs[kShaderStageCount] = {m_Program};
         const GpuProgramParameters* parameters[kShaderStageCount] = {m_ProgramOutput.FindParameters()};
         device.SetShadersThreadable(programs, parameters, nullptr);
@@ -138,8 +146,6 @@ protected:
         device.SetTextures(kShaderStageFragment, 1, &binding);
         device.SetViewMatrix(Matrix4x4f());
         device.SetProjectionMatrix(Matrix4x4f());
-        m_Channels.Bind(kShaderChannelVertex, 0);
-        m_Channels.Bind(kShaderChannelTexCoord0, 3);
     }
 
     SkinnedPixel ReadPixel(int x, int y)
@@ -177,6 +183,7 @@ protected:
     {
         renderer.BecameVisible();
         SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr);
+        ApplyPass();
         m_Mesa->device->SetWorldMatrix(renderer.GetTransformInfo().worldMatrix);
         renderer.Render(0, m_Channels);
         renderer.BecameInvisible();
