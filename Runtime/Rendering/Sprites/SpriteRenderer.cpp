@@ -335,7 +335,7 @@ void SpriteRenderer::RenderMultiple(const BatchRenderingArgs& batch, const Chann
     {
         jobs.clear();
         SpriteBatchJob* open = nullptr;
-        uint32_t batchVertices = 0, batchIndices = 0;
+        uint32_t batchVertices = 0;
         for (; i < batch.count; ++i)
         {
             const BatchEntry& entry = batch.entries[i];
@@ -381,7 +381,6 @@ void SpriteRenderer::RenderMultiple(const BatchRenderingArgs& batch, const Chann
             open->vertexCount += vertices;
             open->indexCount += indices;
             batchVertices += vertices;
-            batchIndices += indices;
             if (open->spriteCount == kMaxSpritesPerJob) open = nullptr;
         }
         if (jobs.empty()) continue;
