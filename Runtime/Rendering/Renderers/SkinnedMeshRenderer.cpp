@@ -22,6 +22,7 @@
 #include "Runtime/Rendering/Lights/LightPropertyBinding.h"
 #include "Runtime/Rendering/Renderers/BlendShapeBinding.h"
 #include "Runtime/Rendering/Renderers/MeshDrawing.h"
+#include "Runtime/Serialize/FieldRenameRegistry.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -134,12 +135,14 @@ void SkinnedMeshRenderer::RegisterInClassRegistry()
 
 void SkinnedMeshRenderer::InitializeClass()
 {
-    RegisterMessageHandler(kClassID, kBecameVisible, &ForwardMessage<&SkinnedMeshRenderer::BecameVisible>,
+    RegisterMessageHandler(kClassID, kBecameVisible, &ForwardMessage<&SkinnedMeshRenderer::HandleBecameVisible>,
                            kMessageParameterNone);
-    RegisterMessageHandler(kClassID, kBecameInvisible, &ForwardMessage<&SkinnedMeshRenderer::BecameInvisible>,
+    RegisterMessageHandler(kClassID, kBecameInvisible, &ForwardMessage<&SkinnedMeshRenderer::HandleBecameInvisible>,
                            kMessageParameterNone);
     RegisterMessageHandler(kClassID, kDidModifyMeshDelete, &ForwardMessage<&SkinnedMeshRenderer::OnMeshDeleted>,
                            kMessageParameterNone);
+    RegisterFieldRename("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
+    RegisterFieldRename("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
     RegisterMessageHandler(
         kClassID, kDidModifyMesh, [](Object*, int, MessageData&) {}, kMessageParameterNone);
     if (IAnimation* animation = GetDizezidAnimation())
@@ -219,9 +222,8 @@ void SkinnedMeshRenderer::Deactivate(int mode)
     ClearAnimatorBinding();
 }
 
-void SkinnedMeshRenderer::BecameVisible()
+void SkinnedMeshRenderer::HandleBecameVisible()
 {
-    Super::BecameVisible();
     m_SeenByCamera = true;
     if (m_UpdateWhenOffscreen || !m_RootBone.IsNull()) m_TransformDirty = true;
     GameObject* gameObject = GetGameObjectPtr();
@@ -229,9 +231,8 @@ void SkinnedMeshRenderer::BecameVisible()
     m_SkinDirty = true;
 }
 
-void SkinnedMeshRenderer::BecameInvisible()
+void SkinnedMeshRenderer::HandleBecameInvisible()
 {
-    Super::BecameInvisible();
     m_SeenByCamera = false;
     GameObject* gameObject = GetGameObjectPtr();
     UpdateSkinListMembership(gameObject != nullptr && gameObject->IsActiveInHierarchy());

@@ -60,8 +60,10 @@ public:
     // BaseRenderer.
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     int AddAsRenderNode(RenderNodeQueue& queue, int nodeDataA, int nodeDataB, int shaderLevel) override;
-    void BecameVisible() override;
-    void BecameInvisible() override;
+
+    // "OnBecameVisible" and "OnBecameInvisible", which the renderer sends its own game object.
+    void HandleBecameVisible();
+    void HandleBecameInvisible();
 
     Mesh* GetMesh() const;
     int GetMeshInstanceID() const { return m_Mesh.GetInstanceID(); }
