@@ -24,16 +24,17 @@ struct StoredSpriteVertex
 {
     Vector3f pos = Vector3f(0, 0, 0);
     Vector2f uv = Vector2f(0, 0);
-    int version = 2;
+    // One layout for every vertex of a write (the type tree is built from a default element).
+    static inline int writeVersion = 2;
 
     StoredSpriteVertex() = default;
     StoredSpriteVertex(const Vector3f& p, const Vector2f& t) : pos(p), uv(t) {}
     static const char* GetTypeString() { return "SpriteVertex"; }
     template <class T> void Transfer(T& transfer)
     {
-        transfer.SetVersion(version);
+        transfer.SetVersion(writeVersion);
         transfer.Transfer(pos, "pos");
-        if (version == 1) transfer.Transfer(uv, "uv");
+        if (writeVersion == 1) transfer.Transfer(uv, "uv");
     }
 };
 
@@ -96,8 +97,7 @@ struct StoredSprite
         StoredSpriteRenderData rd;
         rd.texture = texture;
         rd.vertices = vertices;
-        for (StoredSpriteVertex& v : rd.vertices)
-            v.version = vertexVersion;
+        StoredSpriteVertex::writeVersion = vertexVersion;
         rd.indices = indices;
         rd.textureRect = textureRect;
         rd.textureRectOffset = textureRectOffset;
@@ -105,6 +105,7 @@ struct StoredSprite
         rd.uvTransform = uvTransform;
         transfer.Transfer(rd, "m_RD");
         transfer.Align();
+        StoredSpriteVertex::writeVersion = 2;
     }
 };
 

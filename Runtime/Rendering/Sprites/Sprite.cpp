@@ -198,14 +198,14 @@ void Sprite::Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& p
     {
         m_RD.GenerateQuadMesh(m_Rect, m_Offset, pixelsToUnits);
         m_RD.textureRect = m_Rect;
-        m_RD.settingsRaw = (m_RD.settingsRaw & ~uint32_t(kSpriteMeshTypeTight)) |
-                           ((uint32_t(meshType) & 1u) ? uint32_t(kSpriteMeshTypeTight) : 0u);
+        m_RD.settingsRaw = (m_RD.settingsRaw & ~uint32_t(kSpriteSettingsTightMesh)) |
+                           ((uint32_t(meshType) & 1u) ? uint32_t(kSpriteSettingsTightMesh) : 0u);
     }
     else
     {
         const Rectf r = m_RD.GenerateTightMesh(m_Rect, m_Offset, pixelsToUnits, extrude);
         m_RD.textureRect = Rectf(r.x + m_Rect.x, r.y + m_Rect.y, r.width, r.height);
-        m_RD.settingsRaw |= kSpriteMeshTypeTight;
+        m_RD.settingsRaw |= kSpriteSettingsTightMesh;
     }
     m_RD.textureRectOffset = Vector2f(m_RD.textureRect.x - m_Rect.x, m_RD.textureRect.y - m_Rect.y);
     m_RD.uvStale = true;

@@ -44,7 +44,7 @@ enum SpriteSettingsBits : uint32_t
     kSpritePackingModeRectangle = 1u << 1,
     kSpritePackingRotationShift = 2,
     kSpritePackingRotationMask = 0xFu << 2,
-    kSpriteMeshTypeTight = 1u << 6,
+    kSpriteSettingsTightMesh = 1u << 6,
 };
 
 enum SpritePackingRotation

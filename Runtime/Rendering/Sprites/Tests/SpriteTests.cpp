@@ -137,7 +137,7 @@ TEST_F(SpriteCreation, TightRequestsThatCannotBeTracedGiveQuads)
     Sprite* narrow = Create(texture, Rectf(0, 0, 31, 100), Vector2f(0.5f, 0.5f), 100, 0, Sprite::kSpriteMeshTypeTight);
     ASSERT_NE(narrow, nullptr);
     EXPECT_EQ(SpriteMeshOf(*narrow).vertices.size(), 4u);
-    EXPECT_NE(narrow->GetRenderData().settingsRaw & kSpriteMeshTypeTight, 0u);
+    EXPECT_NE(narrow->GetRenderData().settingsRaw & kSpriteSettingsTightMesh, 0u);
 
     // Pixels dropped from memory: still a quad, not an empty mesh.
     auto* unreadable = NewObjectWithLabel<Texture2D>(kMemBaseObject, kMemBaseObject);
@@ -179,17 +179,21 @@ TEST_F(SpriteCreation, TightMeshCoversTheOpaqueAreaFacingTheCamera)
     for (uint16_t index : mesh.indices)
         ASSERT_LT(index, mesh.vertices.size());
     const double area = SignedArea(mesh, 10);
-    // Reversed indices turn the triangles clockwise (y up); the block's 800 pixels, give or take
-    // the one-pixel extrusion around it.
+    // Reversed indices turn the triangles clockwise (y up). The outline grows the block by the
+    // extrusion and the tracer's half-pixel offsets, at most two pixels on each side.
     EXPECT_LT(area, 0);
-    EXPECT_GE(-area, 800.0 * 0.95);
-    EXPECT_LE(-area, 42.0 * 22.0 * 1.05);
-    EXPECT_NE(sprite->GetRenderData().settingsRaw & kSpriteMeshTypeTight, 0u);
+    EXPECT_GE(-area, 800.0);
+    EXPECT_LE(-area, 44.0 * 24.0 + 1e-3);
+    EXPECT_NE(sprite->GetRenderData().settingsRaw & kSpriteSettingsTightMesh, 0u);
     const Rectf& area2 = sprite->GetRenderData().textureRect;
-    EXPECT_NEAR(area2.x, 10, 1.01f);
-    EXPECT_NEAR(area2.y, 30, 1.01f);
-    EXPECT_NEAR(area2.width, 40, 2.01f);
-    EXPECT_NEAR(area2.height, 20, 2.01f);
+    EXPECT_LE(area2.x, 10.0f);
+    EXPECT_GE(area2.x, 8.0f);
+    EXPECT_LE(area2.y, 30.0f);
+    EXPECT_GE(area2.y, 28.0f);
+    EXPECT_GE(area2.x + area2.width, 50.0f);
+    EXPECT_LE(area2.x + area2.width, 52.0f);
+    EXPECT_GE(area2.y + area2.height, 50.0f);
+    EXPECT_LE(area2.y + area2.height, 52.0f);
     EXPECT_EQ(sprite->GetPadding().x, area2.x);
 }
 
