@@ -32,10 +32,37 @@ const char kClearProgram[] =
     "void main() { gl_FragColor = xlv_COLOR; }\n"
     "#endif\n";
 
+// The vertex colour carries the renderer's tint; the texel times the tint is premultiplied by its
+// alpha, so the pass blends One, OneMinusSrcAlpha.
+const char kSpriteProgram[] =
+    "#ifdef VERTEX\n"
+    "attribute vec4 _glesVertex;\n"
+    "attribute lowp vec4 _glesColor;\n"
+    "attribute highp vec4 _glesMultiTexCoord0;\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "uniform lowp vec4 _Color;\n"
+    "varying lowp vec4 xlv_COLOR;\n"
+    "varying highp vec2 xlv_TEXCOORD0;\n"
+    "void main() {\n"
+    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+    "  xlv_COLOR = _glesColor * _Color;\n"
+    "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform sampler2D _MainTex;\n"
+    "varying lowp vec4 xlv_COLOR;\n"
+    "varying highp vec2 xlv_TEXCOORD0;\n"
+    "void main() {\n"
+    "  lowp vec4 c = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;\n"
+    "  gl_FragColor = vec4(c.rgb * c.a, c.a);\n"
+    "}\n"
+    "#endif\n";
+
 // OpenGL ES 2.0 style GLSL (type 5): the OpenGL ES device takes it at every level it runs at.
 constexpr int32_t kGlslESProgramType = 5;
 
-std::vector<uint8_t> Entry(const char* glsl, bool colour)
+std::vector<uint8_t> Entry(const char* glsl, bool colour, bool texCoord = false)
 {
     ShaderLang::ParserSubProgram record;
     record.gpuProgramType = kGlslESProgramType;
@@ -43,6 +70,7 @@ std::vector<uint8_t> Entry(const char* glsl, bool colour)
     record.programData.assign(text, text + std::char_traits<char>::length(glsl));
     record.bindings.Bind(0, 0, false, nullptr);
     if (colour) record.bindings.Bind(2, 1, false, nullptr);
+    if (texCoord) record.bindings.Bind(3, 3, false, nullptr);
     record.AddMatrixParameter(ShaderLang::kParamFloat, 0, "glstate_matrix_mvp", 4);
     return WriteCompiledSubProgram(record);
 }
@@ -74,7 +102,23 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
     clear.name = "Internal-Clear.shader";
     clear.text = PassText("Hidden/Internal-Clear", "ZTest Always Cull Off\n");
     clear.entries = {Entry(kClearProgram, true), FragmentStub()};
-    const bool written = AddShaderAsset(writer, 17, error) && AddShaderAsset(writer, 68, clear);
+    ShaderAssetSource sprite;
+    sprite.name = "Sprites-Default.shader";
+    sprite.text = "Shader \"Sprites/Default\" {\n"
+                  "Properties {\n"
+                  " _MainTex (\"Sprite Texture\", 2D) = \"white\" {}\n"
+                  " _Color (\"Tint\", Color) = (1,1,1,1)\n"
+                  "}\n"
+                  "SubShader {\n"
+                  "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" "
+                  "\"PreviewType\"=\"Plane\" \"CanUseSpriteAtlas\"=\"True\" }\n"
+                  "Pass {\n"
+                  "Cull Off Lighting Off ZWrite Off Blend One OneMinusSrcAlpha\n"
+                  "Program \"vp\" { SubProgram { GpuProgramIndex 0 } }\n"
+                  "Program \"fp\" { SubProgram { GpuProgramIndex 1 } }\n}\n}\nFallback Off\n}\n";
+    sprite.entries = {Entry(kSpriteProgram, true, true), FragmentStub()};
+    const bool written = AddShaderAsset(writer, 17, error) && AddShaderAsset(writer, 68, clear) &&
+                         AddShaderAsset(writer, 10753, sprite);
     CleanupShaderKeywords();
     return written;
 }

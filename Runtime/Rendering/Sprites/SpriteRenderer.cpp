@@ -17,6 +17,7 @@
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Math/VectorKernels.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
@@ -50,6 +51,13 @@ uint8_t PackChannel(float c)
 {
     c = std::clamp(c, 0.0f, 1.0f);
     return c > 1.0f ? 255 : uint8_t(c * 255.0f + 0.5f);
+}
+
+// The kernels write the mask's channels in the default formats, one stream in channel order: the
+// declaration of that layout. The device's by-mask query answers null on devices without one.
+VertexDeclaration* GetSpriteVertexDeclaration(uint32_t channelMask)
+{
+    return GetMeshVertexFormatManager().GetFormatForChannels(channelMask)->GetVertexDeclaration(channelMask);
 }
 
 Matrix4x4f FlipMatrix(bool flipX, bool flipY)
@@ -313,7 +321,7 @@ void SpriteRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
     vbo.ReleaseChunk(chunk, vertexCount, indexCount);
     if (m_PropertyBlock != nullptr)
         device.SetShaderPropertiesShared(*static_cast<const ShaderPropertySheet*>(m_PropertyBlock));
-    vbo.DrawChunk(chunk, channels.sourceMask, mask, device.GetVertexDeclaration(mask));
+    vbo.DrawChunk(chunk, channels.sourceMask, mask, GetSpriteVertexDeclaration(mask));
     data->Release();
 }
 
@@ -411,7 +419,7 @@ void SpriteRenderer::RenderMultiple(const BatchRenderingArgs& batch, const Chann
         auto* first = dynamic_cast<SpriteRenderer*>(batch.entries[0].renderer);
         if (first != nullptr && first->m_PropertyBlock != nullptr)
             device.SetShaderPropertiesShared(*static_cast<const ShaderPropertySheet*>(first->m_PropertyBlock));
-        device.GetDynamicVBO().DrawChunk(chunk, channels.sourceMask, mask, device.GetVertexDeclaration(mask));
+        device.GetDynamicVBO().DrawChunk(chunk, channels.sourceMask, mask, GetSpriteVertexDeclaration(mask));
     }
     device.SetWorldMatrix(savedWorld);
 }

@@ -161,8 +161,7 @@ protected:
 };
 } // namespace
 
-// Draws nothing on Mesa yet (every probe reads the clear colour); kept off until the cause is found.
-TEST_F(MesaSprites, DISABLED_TintedFlippedSpriteCoversTheComputedPixelsAloneAndBatched)
+TEST_F(MesaSprites, TintedFlippedSpriteCoversTheComputedPixelsAloneAndBatched)
 {
     if (!StartMesa()) GTEST_SKIP() << "no GL context on this machine";
     Sprite* sprite = MakeSprite();
