@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -8,9 +9,11 @@
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
 #include "Runtime/Rendering/Sprites/SpriteRenderer.h"
+#include "Runtime/Textures/Texture2D.h"
 
 // A tinted, flipped sprite drawn on Mesa alone and in a batch: each pixel is the texel the mirrored
 // quad puts there times the tint as the vertex colour carries it.
@@ -67,16 +70,11 @@ protected:
         device.SetViewport(RectT<int>(0, 0, kMainSurfaceWidth, kMainSurfaceHeight));
         device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
         device.SetRasterState(device.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
-        m_TextureID = device.CreateTextureID();
-        device.UploadTexture2D(m_TextureID, 2, &kTexels[0][0][0], sizeof kTexels, 2, 2, 4, 1, 0, 0, 0);
-        device.SetTextureParams(m_TextureID, 2, 0, 1, 0, 0.0f, false, 0, 2);
         m_Program = device.CreateGpuProgram(4, kSpriteTintProgram, m_ProgramOutput);
         if (m_Program == nullptr) return false;
         GpuProgram* programs[kShaderStageCount] = {m_Program};
         const GpuProgramParameters* parameters[kShaderStageCount] = {m_ProgramOutput.FindParameters()};
         device.SetShadersThreadable(programs, parameters, nullptr);
-        const GfxTextureBinding binding = {m_TextureID, 0, -1};
-        device.SetTextures(kShaderStageFragment, 1, &binding);
         device.SetViewMatrix(Matrix4x4f());
         device.SetProjectionMatrix(Matrix4x4f());
         m_Channels.Bind(kShaderChannelVertex, 0);
@@ -89,7 +87,6 @@ protected:
     {
         GfxDeviceGLES& device = *m_Mesa->device;
         device.DestroyGpuProgram(m_Program);
-        device.DeleteTexture(m_TextureID);
         device.EndFrame();
         for (Object* object : m_Assets)
             Object::DeleteObjectNow(object);
@@ -103,6 +100,15 @@ protected:
         Object::AssignNewInstanceID(texture);
         m_Assets.push_back(texture);
         EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, nullptr));
+        // The renderer binds the sprite's own texture to "_MainTex": the texels go to that one.
+        texture->SetFilterMode(0);
+        texture->SetWrapMode(1);
+        texture->SetColorSpace(0);
+        ImageReference level;
+        EXPECT_TRUE(texture->GetWriteImageReference(0, 0, level));
+        for (int y = 0; y < 2; ++y)
+            std::copy(&kTexels[y][0][0], &kTexels[y][0][0] + 8, level.GetRowPtr(y));
+        texture->Apply(false, false);
         Sprite* sprite = CreateSpriteFromTexture(texture, Rectf(0, 0, 2, 2), Vector2f(0.5f, 0.5f), 2.5f, 0, 0,
                                                  Vector4f(0, 0, 0, 0), nullptr);
         m_Assets.push_back(sprite);
@@ -154,7 +160,6 @@ protected:
 
     std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
     std::vector<Object*> m_Assets;
-    int32_t m_TextureID = 0;
     GpuProgram* m_Program = nullptr;
     GpuProgramCreationOutput m_ProgramOutput;
     ChannelAssigns m_Channels;
