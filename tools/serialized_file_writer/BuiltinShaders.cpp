@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderAssetWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "tools/serialized_file_writer/SpriteShader.h"
 
 namespace
 {
@@ -30,33 +31,6 @@ const char kClearProgram[] =
     "#ifdef FRAGMENT\n"
     "varying lowp vec4 xlv_COLOR;\n"
     "void main() { gl_FragColor = xlv_COLOR; }\n"
-    "#endif\n";
-
-// The vertex colour carries the renderer's tint; the texel times the tint is premultiplied by its
-// alpha, so the pass blends One, OneMinusSrcAlpha.
-const char kSpriteProgram[] =
-    "#ifdef VERTEX\n"
-    "attribute vec4 _glesVertex;\n"
-    "attribute lowp vec4 _glesColor;\n"
-    "attribute highp vec4 _glesMultiTexCoord0;\n"
-    "uniform highp mat4 glstate_matrix_mvp;\n"
-    "uniform lowp vec4 _Color;\n"
-    "varying lowp vec4 xlv_COLOR;\n"
-    "varying highp vec2 xlv_TEXCOORD0;\n"
-    "void main() {\n"
-    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
-    "  xlv_COLOR = _glesColor * _Color;\n"
-    "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n"
-    "}\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "uniform sampler2D _MainTex;\n"
-    "varying lowp vec4 xlv_COLOR;\n"
-    "varying highp vec2 xlv_TEXCOORD0;\n"
-    "void main() {\n"
-    "  lowp vec4 c = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;\n"
-    "  gl_FragColor = vec4(c.rgb * c.a, c.a);\n"
-    "}\n"
     "#endif\n";
 
 // OpenGL ES 2.0 style GLSL (type 5): the OpenGL ES device takes it at every level it runs at.
@@ -107,7 +81,6 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
     sprite.text = "Shader \"Sprites/Default\" {\n"
                   "Properties {\n"
                   " _MainTex (\"Sprite Texture\", 2D) = \"white\" {}\n"
-                  " _Color (\"Tint\", Color) = (1,1,1,1)\n"
                   "}\n"
                   "SubShader {\n"
                   "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" "
@@ -116,7 +89,7 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
                   "Cull Off Lighting Off ZWrite Off Blend One OneMinusSrcAlpha\n"
                   "Program \"vp\" { SubProgram { GpuProgramIndex 0 } }\n"
                   "Program \"fp\" { SubProgram { GpuProgramIndex 1 } }\n}\n}\nFallback Off\n}\n";
-    sprite.entries = {Entry(kSpriteProgram, true, true), FragmentStub()};
+    sprite.entries = {Entry(kSpritesDefaultProgram, true, true), FragmentStub()};
     const bool written = AddShaderAsset(writer, 17, error) && AddShaderAsset(writer, 68, clear) &&
                          AddShaderAsset(writer, 10753, sprite);
     CleanupShaderKeywords();

@@ -14,6 +14,7 @@
 #include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
 #include "Runtime/Rendering/Sprites/SpriteRenderer.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "tools/serialized_file_writer/SpriteShader.h"
 
 // A tinted, flipped sprite drawn on Mesa alone and in a batch: each pixel is the texel the mirrored
 // quad puts there times the tint as the vertex colour carries it.
@@ -59,7 +60,7 @@ protected:
     static constexpr uint8_t kTexels[2][2][4] = {{{255, 0, 0, 255}, {0, 255, 0, 255}},
                                                  {{0, 0, 255, 255}, {255, 255, 255, 255}}};
 
-    bool StartMesa()
+    bool StartMesa(int32_t programType = 4, const char* program = kSpriteTintProgram)
     {
         SetGfxDevice(nullptr);
         m_Mesa = std::make_unique<GLESDeviceSurfaces>();
@@ -70,7 +71,7 @@ protected:
         device.SetViewport(RectT<int>(0, 0, kMainSurfaceWidth, kMainSurfaceHeight));
         device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
         device.SetRasterState(device.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
-        m_Program = device.CreateGpuProgram(4, kSpriteTintProgram, m_ProgramOutput);
+        m_Program = device.CreateGpuProgram(programType, program, m_ProgramOutput);
         if (m_Program == nullptr) return false;
         GpuProgram* programs[kShaderStageCount] = {m_Program};
         const GpuProgramParameters* parameters[kShaderStageCount] = {m_ProgramOutput.FindParameters()};
@@ -137,8 +138,10 @@ protected:
     }
 
     // Quarter centres of the quad around place; a flip in x swaps the texel columns. The tint
-    // reaches the shader as bytes: each texel channel becomes round(texel x byte / 255).
-    void ExpectTintedTexels(const Vector3f& place, const ColorRGBA32& tint, bool flipX, const char* what)
+    // reaches the shader as bytes: each texel channel becomes round(texel x byte / 255); a
+    // premultiplying program scales the colour once more by that alpha.
+    void ExpectTintedTexels(const Vector3f& place, const ColorRGBA32& tint, bool flipX, const char* what,
+                            bool premultiplied = false)
     {
         for (int row = 0; row < 2; ++row)
             for (int column = 0; column < 2; ++column)
@@ -148,9 +151,10 @@ protected:
                 const int x = int(std::floor((wx + 1.0f) * 0.5f * float(kMainSurfaceWidth)));
                 const int y = int(std::floor((wy + 1.0f) * 0.5f * float(kMainSurfaceHeight)));
                 const uint8_t* t = kTexels[row][flipX ? 1 - column : column];
-                auto scale = [](int texel, int byte) { return int(std::lround(texel * byte / 255.0)); };
+                const double alpha = premultiplied ? t[3] * tint.a / (255.0 * 255.0) : 1.0;
+                auto scale = [alpha](int texel, int byte) { return int(std::lround(texel * byte / 255.0 * alpha)); };
                 const SpritePixel expected{scale(t[0], tint.r), scale(t[1], tint.g), scale(t[2], tint.b),
-                                           scale(t[3], tint.a)};
+                                           int(std::lround(t[3] * tint.a / 255.0))};
                 const SpritePixel actual = ReadPixel(x, y);
                 EXPECT_NEAR(actual.r, expected.r, 1) << what << " quarter " << column << "," << row;
                 EXPECT_NEAR(actual.g, expected.g, 1) << what << " quarter " << column << "," << row;
@@ -195,5 +199,30 @@ TEST_F(MesaSprites, TintedFlippedSpriteCoversTheComputedPixelsAloneAndBatched)
     const int x = int(std::floor((plainPlace.x + 1.0f) * 0.5f * float(kMainSurfaceWidth)));
     const int y = int(std::floor((plainPlace.y + 1.0f) * 0.5f * float(kMainSurfaceHeight)));
     EXPECT_EQ(ReadPixel(x, y), (SpritePixel{0, 0, 0, 255}));
+    FinishMesa();
+}
+
+// The built-in sprite program: the texel times the half-transparent tint, premultiplied by the
+// tint's alpha, alone and flipped, then in a batch of one.
+TEST_F(MesaSprites, BuiltinSpriteProgramPremultipliesTheTintedTexel)
+{
+    if (!StartMesa(5, kSpritesDefaultProgram)) GTEST_SKIP() << "no GL context on this machine";
+    Sprite* sprite = MakeSprite();
+    const ColorRGBAf tint(0.5f, 1.0f, 0.75f, 0.5f);
+    const ColorRGBA32 tintBytes(PackSpriteColor(tint, false));
+    const Vector3f alonePlace(-0.5f, 0.45f, 0), batchedPlace(0.5f, -0.45f, 0);
+    SpriteRenderer* alone = MakeSpriteRenderer(sprite, alonePlace, tint, true);
+    m_Mesa->device->SetWorldMatrix(alone->GetTransformInfo().worldMatrix);
+    alone->Render(0, m_Channels);
+    ExpectTintedTexels(alonePlace, tintBytes, true, "single draw, flipped", true);
+
+    BatchEntry entry = {};
+    entry.renderer = MakeSpriteRenderer(sprite, batchedPlace, tint, false);
+    entry.worldMatrix = Matrix4x4f::MakeTranslation(batchedPlace);
+    BatchRenderingArgs args{};
+    args.entries = &entry;
+    args.count = 1;
+    static_cast<SpriteRenderer*>(entry.renderer)->RenderMultiple(args, m_Channels);
+    ExpectTintedTexels(batchedPlace, tintBytes, false, "batched, plain", true);
     FinishMesa();
 }
