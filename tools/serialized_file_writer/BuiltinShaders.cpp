@@ -78,17 +78,7 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
     clear.entries = {Entry(kClearProgram, true), FragmentStub()};
     ShaderAssetSource sprite;
     sprite.name = "Sprites-Default.shader";
-    sprite.text = "Shader \"Sprites/Default\" {\n"
-                  "Properties {\n"
-                  " _MainTex (\"Sprite Texture\", 2D) = \"white\" {}\n"
-                  "}\n"
-                  "SubShader {\n"
-                  "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" "
-                  "\"PreviewType\"=\"Plane\" \"CanUseSpriteAtlas\"=\"True\" }\n"
-                  "Pass {\n"
-                  "Cull Off Lighting Off ZWrite Off Blend One OneMinusSrcAlpha\n"
-                  "Program \"vp\" { SubProgram { GpuProgramIndex 0 } }\n"
-                  "Program \"fp\" { SubProgram { GpuProgramIndex 1 } }\n}\n}\nFallback Off\n}\n";
+    sprite.text = kSpritesDefaultShaderText;
     sprite.entries = {Entry(kSpritesDefaultProgram, true, true), FragmentStub()};
     const bool written = AddShaderAsset(writer, 17, error) && AddShaderAsset(writer, 68, clear) &&
                          AddShaderAsset(writer, 10753, sprite);

@@ -1,7 +1,21 @@
 #pragma once
-// The program of the built-in "Sprites-Default.shader": "_MainTex" times the vertex colour (the
-// renderer's tint), premultiplied by its alpha for a One, OneMinusSrcAlpha blend. OpenGL ES 2.0
-// style GLSL (program type 5). Header only: the sprite tests draw with the same program.
+// The built-in "Sprites-Default.shader": its program draws "_MainTex" times the vertex colour
+// (the renderer's tint), premultiplied by its alpha for a One, OneMinusSrcAlpha blend. OpenGL ES
+// 2.0 style GLSL (program type 5). Header only: the sprite tests parse the text and draw with the
+// same program.
+
+inline const char kSpritesDefaultShaderText[] =
+    "Shader \"Sprites/Default\" {\n"
+    "Properties {\n"
+    " _MainTex (\"Sprite Texture\", 2D) = \"white\" {}\n"
+    "}\n"
+    "SubShader {\n"
+    "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" "
+    "\"PreviewType\"=\"Plane\" \"CanUseSpriteAtlas\"=\"True\" }\n"
+    "Pass {\n"
+    "Cull Off Lighting Off ZWrite Off Blend One OneMinusSrcAlpha\n"
+    "Program \"vp\" { SubProgram { GpuProgramIndex 0 } }\n"
+    "Program \"fp\" { SubProgram { GpuProgramIndex 1 } }\n}\n}\nFallback Off\n}\n";
 
 inline const char kSpritesDefaultProgram[] =
     "#ifdef VERTEX\n"

@@ -13,6 +13,7 @@
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
 #include "Runtime/Rendering/Sprites/SpriteRenderer.h"
+#include "Runtime/Shaders/ShaderLangParser.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
 
@@ -225,4 +226,16 @@ TEST_F(MesaSprites, BuiltinSpriteProgramPremultipliesTheTintedTexel)
     static_cast<SpriteRenderer*>(entry.renderer)->RenderMultiple(args, m_Channels);
     ExpectTintedTexels(batchedPlace, tintBytes, false, "batched, plain", true);
     FinishMesa();
+}
+
+// The text the tools write for the built-in sprite shader parses whole: one pass, no message.
+TEST(BuiltinSpriteShaderText, ParsesWithoutErrors)
+{
+    ShaderErrors errors;
+    std::unique_ptr<ShaderLang::ParserShader> tree(
+        ShaderLang::ParseShaderText(kSpritesDefaultShaderText, sizeof kSpritesDefaultShaderText - 1, 4, &errors));
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(errors.empty()) << errors.front().message;
+    ASSERT_EQ(tree->subShaders.size(), 1u);
+    EXPECT_EQ(tree->subShaders[0]->passes.size(), 1u);
 }
