@@ -18,6 +18,9 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Rendering/Sprites/Sprite.h"
+#include "Runtime/Rendering/Sprites/SpriteRenderer.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Effects/FlareManager.h"
 #include "Runtime/Rendering/Effects/GUILayer.h"
@@ -183,11 +186,11 @@ const ClassEntry kClassEntries[] = {
     {115, &QorvaxScript::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {116, &QorvaxManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {117, &Texture3D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {124, &FlareLayer::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(128),
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    {131, &GUITexture::RegisterInClassRegistry, nullptr, nullptr, &GUITexture::CleanupClass}, LISTED(132), {133, &GUIElement::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(136), LISTED(137), {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {131, &GUITexture::RegisterInClassRegistry, nullptr, nullptr, &GUITexture::CleanupClass}, LISTED(132), {133, &GUIElement::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(136), {137, &SkinnedMeshRenderer::RegisterInClassRegistry, &SkinnedMeshRenderer::InitializeClass, nullptr, &SkinnedMeshRenderer::CleanupClass}, {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(148), LISTED(149), {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(180), {184, &ProcKitArchive::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {185, &ProceduralMaterial::RegisterInClassRegistry, &ProceduralMaterial::InitializeClass, nullptr, &ProceduralMaterial::CleanupClass},
     {186, &ProceduralTexture::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(198), LISTED(199),
-    LISTED(207), LISTED(212), LISTED(213), LISTED(222), LISTED(223),
+    LISTED(207), {212, &SpriteRenderer::RegisterInClassRegistry, &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass}, {213, &Sprite::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(222), LISTED(223),
     {224, &UI::RectTransform::RegisterInClassRegistry, &UI::RectTransform::InitializeClass, nullptr, nullptr},
     LISTED(225), {258, &LightProbes::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(271),

@@ -1,13 +1,16 @@
 #include "tools/serialized_file_writer/BuiltinShaders.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderAssetWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "tools/serialized_file_writer/EffectShaders.h"
 #include "tools/serialized_file_writer/HiddenShaders.h"
+#include "tools/serialized_file_writer/SpriteShader.h"
 
 namespace
 {
@@ -77,19 +80,16 @@ const char kCollectShadowsProgram[] =
 // OpenGL ES 2.0 style GLSL (type 5): the OpenGL ES device takes it at every level it runs at.
 constexpr int32_t kGlslESProgramType = 5;
 
-std::vector<uint8_t> Entry(const char* glsl, bool colour, bool rayAndUV = false)
+// Attribute bindings beyond the position: (vertex channel, attribute) pairs.
+std::vector<uint8_t> Entry(const char* glsl, std::initializer_list<std::pair<int, int>> channels = {})
 {
     ShaderLang::ParserSubProgram record;
     record.gpuProgramType = kGlslESProgramType;
     const uint8_t* text = reinterpret_cast<const uint8_t*>(glsl);
     record.programData.assign(text, text + std::char_traits<char>::length(glsl));
     record.bindings.Bind(0, 0, false, nullptr);
-    if (colour) record.bindings.Bind(2, 1, false, nullptr);
-    if (rayAndUV)
-    {
-        record.bindings.Bind(1, 2, false, nullptr);
-        record.bindings.Bind(3, 4, false, nullptr);
-    }
+    for (const auto& [channel, attribute] : channels)
+        record.bindings.Bind(channel, attribute, false, nullptr);
     record.AddMatrixParameter(ShaderLang::kParamFloat, 0, "glstate_matrix_mvp", 4);
     return WriteCompiledSubProgram(record);
 }
@@ -116,17 +116,22 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
     ShaderAssetSource error;
     error.name = "Internal-ErrorShader.shader";
     error.text = PassText("Hidden/InternalErrorShader", "");
-    error.entries = {Entry(kErrorProgram, false), FragmentStub()};
+    error.entries = {Entry(kErrorProgram), FragmentStub()};
     ShaderAssetSource clear;
     clear.name = "Internal-Clear.shader";
     clear.text = PassText("Hidden/Internal-Clear", "ZTest Always Cull Off\n");
-    clear.entries = {Entry(kClearProgram, true), FragmentStub()};
+    clear.entries = {Entry(kClearProgram, {{2, 1}}), FragmentStub()};
     ShaderAssetSource collect;
     collect.name = "Internal-PrePassCollectShadows.shader";
     collect.text = PassText("Hidden/Internal-PrePassCollectShadows", "ZTest Always Cull Off ZWrite Off\n");
-    collect.entries = {Entry(kCollectShadowsProgram, false, true), FragmentStub()};
+    collect.entries = {Entry(kCollectShadowsProgram, {{1, 2}, {3, 4}}), FragmentStub()};
+    ShaderAssetSource sprite;
+    sprite.name = "Sprites-Default.shader";
+    sprite.text = kSpritesDefaultShaderText;
+    sprite.entries = {Entry(kSpritesDefaultProgram, {{2, 1}, {3, 3}}), FragmentStub()};
     bool written =
         AddShaderAsset(writer, 17, error) && AddShaderAsset(writer, 68, clear) && AddShaderAsset(writer, 64, collect) &&
+        AddShaderAsset(writer, 10753, sprite) &&
         AddShaderAsset(writer, effect_shaders::kFlareShaderIdentifier, effect_shaders::FlareShader()) &&
         AddShaderAsset(writer, effect_shaders::kHaloShaderIdentifier, effect_shaders::HaloShader()) &&
         AddShaderAsset(writer, effect_shaders::kGUITextureShaderIdentifier, effect_shaders::GUITextureShader());

@@ -2,9 +2,10 @@
 // The built-in resources file's shaders: "Internal-ErrorShader.shader" (local identifier 17)
 // draws opaque magenta; "Internal-Clear.shader" (68) draws the vertex colour;
 // "Internal-PrePassCollectShadows.shader" (64) resolves a directional light's cascaded shadow map
-// into screen space from the camera's depth texture; the halo (105), flare (102) and GUI texture
-// (9002) shaders of EffectShaders.h; the hidden shaders of HiddenShaders.h under their own
-// identifiers. GLSL ES programs.
+// into screen space from the camera's depth texture; "Sprites-Default.shader" (10753) draws
+// "_MainTex" times the vertex colour, premultiplied and blended over the target (SpriteShader.h);
+// the halo (105), flare (102) and GUI texture (9002) shaders of EffectShaders.h; the hidden shaders
+// of HiddenShaders.h under their own identifiers. GLSL ES programs.
 
 class SerializedFileWriter;
 

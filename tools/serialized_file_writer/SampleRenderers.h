@@ -1,10 +1,11 @@
 #pragma once
-// MeshFilter and MeshRenderer objects in their stored layouts, for fixtures of the renderer readers
+// MeshFilter, MeshRenderer and SkinnedMeshRenderer objects in their stored layouts, for fixtures of the renderer readers
 // and for scenes that draw meshes: the filter names a mesh (under the current field name or the
 // former "m_LodMesh"), the renderer lists its materials.
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Serialize/PersistentReference.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -37,7 +38,8 @@ struct StoredMeshFilter
     }
 };
 
-struct StoredMeshRenderer
+// The fields every renderer stores first.
+struct StoredRendererBase
 {
     StoredReference<kGameObjectReference> gameObject;
     bool enabled = true;
@@ -55,10 +57,8 @@ struct StoredMeshRenderer
     StoredReference<kTransformReference> probeAnchor;
     int32_t sortingLayerID = 0;
     int16_t sortingOrder = 0;
-    StoredReference<kMeshReference> additionalVertexStreams;
 
-    static const char* GetTypeString() { return "MeshRenderer"; }
-    template <class T> void Transfer(T& transfer)
+    template <class T> void TransferRendererBase(T& transfer)
     {
         transfer.Transfer(gameObject, "m_GameObject", 0x10041);
         transfer.Transfer(enabled, "m_Enabled", 1);
@@ -81,12 +81,67 @@ struct StoredMeshRenderer
         transfer.Transfer(sortingLayerID, "m_SortingLayerID", 1);
         transfer.Transfer(sortingOrder, "m_SortingOrder", 1);
         transfer.Align();
+    }
+};
+
+struct StoredMeshRenderer : StoredRendererBase
+{
+    StoredReference<kMeshReference> additionalVertexStreams;
+
+    static const char* GetTypeString() { return "MeshRenderer"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        TransferRendererBase(transfer);
         transfer.Transfer(additionalVertexStreams, "m_AdditionalVertexStreams", 1);
+    }
+};
+
+struct StoredAABB
+{
+    Vector3f center = Vector3f(0, 0, 0);
+    Vector3f extent = Vector3f(0, 0, 0);
+    static const char* GetTypeString() { return "AABB"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        transfer.Transfer(center, "m_Center");
+        transfer.Transfer(extent, "m_Extent");
+    }
+};
+
+// A skinned renderer; the mesh field may carry its former name "m_LodMesh".
+struct StoredSkinnedMeshRenderer : StoredRendererBase
+{
+    int32_t quality = 0;
+    bool updateWhenOffscreen = false;
+    StoredReference<kMeshReference> mesh;
+    bool formerMeshFieldName = false;
+    std::vector<StoredReference<kTransformReference>> bones;
+    std::vector<float> blendShapeWeights;
+    StoredReference<kTransformReference> rootBone;
+    StoredAABB aabb;
+    bool dirtyAABB = true;
+
+    static const char* GetTypeString() { return "SkinnedMeshRenderer"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        TransferRendererBase(transfer);
+        transfer.Transfer(quality, "m_Quality", 0x800);
+        transfer.Transfer(updateWhenOffscreen, "m_UpdateWhenOffscreen", 0x800);
+        transfer.Align();
+        transfer.Transfer(mesh, formerMeshFieldName ? "m_LodMesh" : "m_Mesh");
+        transfer.Transfer(bones, "m_Bones", 1);
+        transfer.Align();
+        transfer.Transfer(blendShapeWeights, "m_BlendShapeWeights");
+        transfer.Transfer(rootBone, "m_RootBone");
+        transfer.Transfer(aabb, "m_AABB");
+        transfer.Transfer(dirtyAABB, "m_DirtyAABB", 1);
+        transfer.Align();
     }
 };
 
 const int16_t kMeshFilterClassID = 33;
 const int16_t kMeshRendererClassID = 23;
+const int16_t kSkinnedMeshRendererClassID = 137;
 
 inline void AddSampleMeshFilter(SerializedFileWriter& writer, SInt64 pathID, StoredMeshFilter& filter)
 {
@@ -96,5 +151,10 @@ inline void AddSampleMeshFilter(SerializedFileWriter& writer, SInt64 pathID, Sto
 inline void AddSampleMeshRenderer(SerializedFileWriter& writer, SInt64 pathID, StoredMeshRenderer& renderer)
 {
     writer.AddObjectFromTransfer(pathID, kMeshRendererClassID, renderer, "MeshRenderer");
+}
+
+inline void AddSampleSkinnedMeshRenderer(SerializedFileWriter& writer, SInt64 pathID, StoredSkinnedMeshRenderer& renderer)
+{
+    writer.AddObjectFromTransfer(pathID, kSkinnedMeshRendererClassID, renderer, "SkinnedMeshRenderer");
 }
 } // namespace sample_renderers

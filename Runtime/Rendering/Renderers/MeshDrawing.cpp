@@ -48,11 +48,13 @@ DrawBuffersRange BuildSubMeshDrawRange(const SubMesh& source, bool tessellationA
     return range;
 }
 
-bool DrawMeshSubset(const ChannelAssigns& channels, Mesh& mesh, int subsetIndex, Mesh* additionalStreamsMesh)
+bool DrawMeshSubset(const ChannelAssigns& channels, Mesh& mesh, int subsetIndex, Mesh* additionalStreamsMesh,
+                    VertexBuffer* stream0Override)
 {
     if (!HasGfxDevice() || mesh.GetSubMeshCount() == 0) return false;
     MeshBuffers buffers;
     if (!mesh.GetMeshBuffers(buffers, channels.sourceMask, additionalStreamsMesh)) return false;
+    if (stream0Override != nullptr && buffers.vertexStreamCount > 0) buffers.vertexStreams[0].buffer = stream0Override;
     GfxDevice& device = GetGfxDevice();
     const uint32_t subset = ClampSubset(subsetIndex, mesh.GetSubMeshCount());
     if (!mesh.IsSubMeshDrawable(subset)) return false;

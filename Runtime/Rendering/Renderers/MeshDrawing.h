@@ -14,8 +14,10 @@ class RenderNodeQueue;
 DrawBuffersRange BuildSubMeshDrawRange(const SubMesh& subMesh, bool tessellationActive);
 
 // Draws one sub-mesh (an index past the last, compared unsigned, draws the last) with the pass
-// that is current; false when the mesh has no device buffers for the pass's channels.
-bool DrawMeshSubset(const ChannelAssigns& channels, Mesh& mesh, int subsetIndex, Mesh* additionalStreamsMesh);
+// that is current; false when the mesh has no device buffers for the pass's channels. A skinned
+// renderer replaces vertex stream 0 by its own buffer of deformed vertices.
+bool DrawMeshSubset(const ChannelAssigns& channels, Mesh& mesh, int subsetIndex, Mesh* additionalStreamsMesh,
+                    VertexBuffer* stream0Override = nullptr);
 // Under the given world matrix and the current camera's view; subsetIndex -1 draws every sub-mesh.
 void DrawMeshWithMatrix(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int subsetIndex);
 

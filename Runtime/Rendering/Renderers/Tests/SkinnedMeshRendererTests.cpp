@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GraphicsDevice/Tests/LogCapture.h"
+#include "Runtime/Rendering/Lights/LightPropertyBinding.h"
+#include "Runtime/Rendering/Renderers/BlendShapeBinding.h"
+#include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
+#include "tools/serialized_file_writer/SampleRenderers.h"
+
+namespace
+{
+// A strip of four vertices along x: the first two follow bone 0, the last two bone 1, one bone
+// each; identity bind poses; blend-shape channels named "c0".. that each lift vertex c by y = 1.
+struct SkinnedStripShape
+{
+    int channels = 0;
+    bool normals = false;
+    int bindPoses = 2;
+    int boneNameHashes = 2;
+};
+
+class SkinnedRendererFixture : public RendererComponentFixture
+{
+protected:
+    Mesh* MakeSkinnedStrip(const SkinnedStripShape& shape)
+    {
+        Mesh* mesh = NewObjectWithLabel<Mesh>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(mesh);
+        m_Meshes.push_back(mesh);
+        SharedMeshData& data = mesh->GetWritableMeshData();
+        data.m_Skin.resize_initialized(4, BoneInfluence{{1, 0, 0, 0}, {0, 0, 0, 0}});
+        data.m_Skin[2].boneIndex[0] = data.m_Skin[3].boneIndex[0] = 1;
+        data.m_BindPose.resize_initialized(size_t(shape.bindPoses), Matrix4x4f());
+        dynamic_array<uint32_t> hashes(kMemTempAlloc);
+        for (int i = 0; i < shape.boneNameHashes; ++i)
+            hashes.push_back(uint32_t(1000 + i));
+        mesh->SetBoneNameHashes(hashes);
+        ShaderChannelMask channels = 1u << kShaderChannelVertex;
+        if (shape.normals) channels |= 1u << kShaderChannelNormal;
+        mesh->ResizeVertices(4, channels);
+        VertexData& vertices = mesh->GetWritableMeshData().m_VertexData;
+        const uint32_t stride = vertices.GetStream(0).stride;
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            float* p = reinterpret_cast<float*>(vertices.GetDataPtr() + v * stride);
+            p[0] = float(v);
+            p[1] = p[2] = 0;
+            if (shape.normals)
+            {
+                p[3] = p[4] = 0;
+                p[5] = 1;
+            }
+        }
+        const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+        mesh->SetIndexData(indices, 6);
+        SubMesh subMesh;
+        subMesh.indexCount = 6;
+        subMesh.vertexCount = 4;
+        mesh->SetSubMeshes(&subMesh, 1);
+        BlendShapeData& shapes = mesh->GetWritableMeshData().m_Shapes;
+        for (int c = 0; c < shape.channels; ++c)
+        {
+            BlendShapeVertex delta;
+            delta.vertex = Vector3f(0, 1, 0);
+            delta.index = uint32_t(c % 4);
+            shapes.vertices.push_back(delta);
+            MeshBlendShape frame;
+            frame.firstVertex = uint32_t(c);
+            frame.vertexCount = 1;
+            shapes.shapes.push_back(frame);
+            MeshBlendShapeChannel channel;
+            const std::string name = "c" + std::to_string(c);
+            channel.name = SharedString(name.c_str());
+            channel.nameHash = ComputeAnimationAttribute(name.c_str());
+            channel.frameIndex = c;
+            channel.frameCount = 1;
+            shapes.channels.push_back(channel);
+            shapes.fullWeights.push_back(100.0f);
+        }
+        return mesh;
+    }
+
+    // A renderer on its own game object with two bone children at x = 0 and x = 2.
+    SkinnedMeshRenderer* MakeSkinnedRenderer(Mesh* mesh, bool withBones = true)
+    {
+        GameObject* gameObject = MakeGameObject();
+        auto* renderer = Produce<SkinnedMeshRenderer>();
+        renderer->FullReset();
+        renderer->Reset();
+        gameObject->AddComponentInternal(renderer);
+        gameObject->Activate();
+        if (withBones)
+        {
+            dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+            for (int b = 0; b < 2; ++b)
+            {
+                GameObject* boneObject = MakeGameObject(Vector3f(0, 0, 0));
+                boneObject->Activate();
+                m_Bones[b] = static_cast<Transform*>(boneObject->QueryTransform());
+                bones.push_back(PPtr<Transform>(m_Bones[b]));
+            }
+            renderer->SetBones(bones);
+        }
+        renderer->SetMesh(mesh);
+        renderer->AwakeAfterLoad(0);
+        return renderer;
+    }
+
+    Transform* m_Bones[2] = {};
+};
+
+std::vector<float> SkinToMemory(SkinnedMeshRenderer& renderer)
+{
+    SkinMeshInfo* info = renderer.PrepareSkin(SkinnedMeshRenderer::kSkinNoBufferResize |
+                                                  SkinnedMeshRenderer::kSkinToMemory,
+                                              nullptr);
+    if (info == nullptr) return {};
+    DeformSkinnedMesh(*info);
+    SkinMeshInfo::Release(info);
+    const dynamic_array<uint8_t>& bytes = renderer.GetSkinnedVertices();
+    std::vector<float> floats(bytes.size() / 4);
+    std::memcpy(floats.data(), bytes.data(), bytes.size());
+    return floats;
+}
+} // namespace
+
+using SkinnedMeshRendererComponent = SkinnedRendererFixture;
+
+TEST_F(SkinnedMeshRendererComponent, TwoBoneStripFollowsItsBonesInRootSpace)
+{
+    SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip({}));
+    m_Bones[1]->SetPosition(Vector3f(0, 5, 0));
+    renderer->GetGameObject().QueryTransform();
+    static_cast<Transform*>(renderer->GetGameObject().QueryTransform())->SetPosition(Vector3f(10, 0, 0));
+    const std::vector<float> skinned = SkinToMemory(*renderer);
+    ASSERT_EQ(skinned.size(), 12u);
+    // Skin space is the root's (the renderer's transform): bone matrices come out shifted by -10 in x.
+    const float expected[12] = {-10, 0, 0, -9, 0, 0, -8, 5, 0, -7, 5, 0};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(skinned[size_t(i)], expected[i]) << i;
+}
+
+TEST_F(SkinnedMeshRendererComponent, BlendShapeWeightsGrowOnWriteAndRefuseOutOfRange)
+{
+    SkinnedStripShape shape;
+    shape.channels = 5;
+    SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip(shape));
+    ASSERT_EQ(renderer->GetBlendShapeCount(), 5);
+    renderer->SetBlendShapeWeight(0, 1.0f);
+    renderer->SetBlendShapeWeight(1, 2.0f);
+    EXPECT_EQ(renderer->GetBlendShapeWeights().size(), 5u);
+
+    SkinnedMeshRenderer* shortWeights = MakeSkinnedRenderer(MakeSkinnedStrip(shape));
+    // Two stored weights, as data with fewer weights than channels would give.
+    dynamic_array<float>& weights = const_cast<dynamic_array<float>&>(shortWeights->GetBlendShapeWeights());
+    weights.push_back(1.0f);
+    weights.push_back(2.0f);
+    EXPECT_EQ(shortWeights->GetBlendShapeWeight(3), 0.0f);
+    shortWeights->SetBlendShapeWeight(3, 50.0f);
+    ASSERT_EQ(shortWeights->GetBlendShapeWeights().size(), 5u);
+    EXPECT_EQ(shortWeights->GetBlendShapeWeights()[2], 0.0f);
+    EXPECT_EQ(shortWeights->GetBlendShapeWeight(3), 50.0f);
+    EXPECT_EQ(shortWeights->GetBlendShapeWeight(1), 2.0f);
+
+    LogCapture log;
+    shortWeights->SetBlendShapeWeight(5, 9.0f);
+    EXPECT_EQ(log.Count("Array index (5) is out of bounds (size=5)"), 1);
+    EXPECT_EQ(shortWeights->GetBlendShapeWeights().size(), 5u);
+    EXPECT_EQ(shortWeights->GetBlendShapeWeight(5), 0.0f);
+}
+
+TEST_F(SkinnedMeshRendererComponent, PreparedRecordCarriesWeightsUpToTheLastAboveThreshold)
+{
+    SkinnedStripShape shape;
+    shape.channels = 4;
+    SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip(shape));
+    const float weights[4] = {0.0f, 0.00005f, 30.0f, 0.0f};
+    for (uint32_t i = 0; i < 4; ++i)
+        renderer->SetBlendShapeWeight(i, weights[i]);
+    SkinMeshInfo* info = renderer->PrepareSkin(SkinnedMeshRenderer::kSkinNoBufferResize, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->blendShapeCount, 3);
+    EXPECT_EQ(info->boneCount, 2);
+    EXPECT_FALSE(info->skinOnGPU);
+    SkinMeshInfo::Release(info);
+
+    const std::vector<float> skinned = SkinToMemory(*renderer);
+    ASSERT_EQ(skinned.size(), 12u);
+    for (int v = 0; v < 4; ++v)
+        EXPECT_FLOAT_EQ(skinned[size_t(v) * 3 + 1], v == 2 ? 0.3f : 0.0f) << v;
+}
+
+TEST_F(SkinnedMeshRendererComponent, MismatchedBoneDataIsRefusedWithItsMessage)
+{
+    {
+        SkinnedStripShape shape;
+        shape.bindPoses = 4;
+        shape.boneNameHashes = 3;
+        SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip(shape), false);
+        LogCapture log;
+        renderer->BindToAnimator();
+        renderer->BindToAnimator();
+        EXPECT_EQ(log.Count("Bones do not match bindpose."), 2);
+        EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+    }
+    {
+        // One bind pose, but the influences name bone 1.
+        SkinnedStripShape shape;
+        shape.bindPoses = 1;
+        shape.boneNameHashes = 1;
+        SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip(shape));
+        LogCapture log;
+        EXPECT_EQ(renderer->PrepareSkin(SkinnedMeshRenderer::kSkinNoBufferResize, nullptr), nullptr);
+        EXPECT_EQ(log.Count("Bone influences do not match bones."), 1);
+    }
+}
+
+TEST_F(SkinnedMeshRendererComponent, QualityTwoOrFourMarksNonUniformScale)
+{
+    struct Case
+    {
+        int quality;
+        bool nonUniform;
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}, Case{4, true}})
+    {
+        SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip({}));
+        renderer->SetQuality(c.quality);
+        renderer->SetTransformDirty();
+        EXPECT_EQ((renderer->GetTransformInfo().transformType & 2) != 0, c.nonUniform) << c.quality;
+    }
+}
+
+TEST_F(SkinnedMeshRendererComponent, BoundsComeFromTheBonesAndStayUntilDirty)
+{
+    SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip({}));
+    renderer->SetQuality(1);
+    renderer->SetTransformDirty();
+    const AABB world = renderer->GetWorldAABB();
+    EXPECT_FALSE(renderer->IsAABBDirty());
+    EXPECT_FLOAT_EQ(world.m_Center.x, 1.5f);
+    EXPECT_FLOAT_EQ(world.m_Extent.x, 1.5f);
+    // Without update-when-offscreen a moved bone leaves the stored box alone.
+    m_Bones[1]->SetPosition(Vector3f(0, 5, 0));
+    renderer->SetTransformDirty();
+    (void)renderer->GetWorldAABB();
+    EXPECT_FLOAT_EQ(renderer->GetStoredAABB().m_Extent.y, 0.0f);
+    renderer->SetUpdateWhenOffscreen(true);
+    renderer->SetTransformDirty();
+    EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Extent.y, 2.5f);
+}
+
+TEST_F(SkinnedMeshRendererComponent, VisibilityMovesTheRendererInAndOutOfTheSkinList)
+{
+    SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip({}));
+    const size_t before = SkinnedMeshRenderer::GetVisibleSkinCount();
+    renderer->BecameVisible();
+    EXPECT_TRUE(renderer->IsInSkinList());
+    EXPECT_EQ(SkinnedMeshRenderer::GetVisibleSkinCount(), before + 1);
+    dynamic_array<SkinnedMeshRenderer*> processed(kMemTempAlloc);
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, &processed);
+    ASSERT_EQ(processed.size(), 1u);
+    EXPECT_EQ(processed[0], renderer);
+    renderer->SyncGeometryJob();
+    renderer->BecameInvisible();
+    EXPECT_FALSE(renderer->IsInSkinList());
+    renderer->BecameVisible();
+    renderer->Deactivate(0);
+    EXPECT_FALSE(renderer->IsInSkinList());
+}
+
+TEST(SkinnedMeshRendererBlendShapeBinding, AttributesNeedTheExactPrefixAndMapToChannelNames)
+{
+    BlendshapePropertyBinding binding;
+    GenericBinding out;
+    EXPECT_TRUE(binding.GenerateBinding("blendShape.Smile", false, out));
+    EXPECT_EQ(out.attribute, ComputeAnimationAttribute("Smile"));
+    EXPECT_FALSE(binding.GenerateBinding("BlendShape.Smile", false, out));
+    EXPECT_FALSE(binding.GenerateBinding("blendshape.Smile", false, out));
+    EXPECT_FALSE(binding.GenerateBinding("blendShape.Smile", true, out));
+    GenericBinding bound;
+    bound.attribute = 7;
+    EXPECT_STREQ(binding.CurveAttributeToSerializedPath(nullptr, bound), "m_BlendShapeWeights.Array.data[7]");
+}
+
+TEST_F(SkinnedMeshRendererComponent, PropertyPathsMapToChannelsTheMeshHas)
+{
+    BlendshapePropertyBinding binding;
+    for (int channels : {2, 3})
+    {
+        SkinnedStripShape shape;
+        shape.channels = channels;
+        SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip(shape));
+        EXPECT_STREQ(binding.SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[2]"),
+                     channels == 3 ? "blendShape.c2" : "")
+            << channels;
+        EXPECT_STREQ(binding.SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[ +1]"),
+                     "blendShape.c1");
+        EXPECT_STREQ(binding.SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[]"),
+                     "blendShape.c0");
+        EXPECT_STREQ(binding.SerializedPropertyPathToCurveAttribute(renderer, "m_Materials.Array.data[0]"), "");
+        GenericBinding generated;
+        ASSERT_TRUE(binding.GenerateBinding("blendShape.c1", false, generated));
+        BoundCurve curve;
+        EXPECT_EQ(binding.BindValue(renderer, generated, curve), int(kAnimationValueTypeFloat));
+        binding.SetFloatValue(curve, 40.0f);
+        EXPECT_EQ(renderer->GetBlendShapeWeight(1), 40.0f);
+        EXPECT_EQ(binding.GetFloatValue(curve), 40.0f);
+        ASSERT_TRUE(binding.GenerateBinding("blendShape.missing", false, generated));
+        EXPECT_EQ(binding.BindValue(renderer, generated, curve), -1);
+    }
+}
+
+TEST_F(SkinnedMeshRendererComponent, StoredFormLoadsUnderEitherMeshNameAndClampsQuality)
+{
+    struct Case
+    {
+        bool formerName;
+        int32_t storedQuality, expectedQuality;
+    };
+    for (const Case c : {Case{false, 0, 0}, Case{true, 2, 2}, Case{false, 3, 4}, Case{false, -2, 1}, Case{true, 9, 4}})
+    {
+        sample_renderers::StoredSkinnedMeshRenderer stored;
+        stored.formerMeshFieldName = c.formerName;
+        stored.mesh = sample_renderers::StoredReference<sample_renderers::kMeshReference>(4242);
+        stored.quality = c.storedQuality;
+        stored.blendShapeWeights = {1.5f, 2.5f};
+        stored.bones.emplace_back(77);
+        stored.aabb.center = Vector3f(1, 2, 3);
+        stored.dirtyAABB = false;
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        MemoryCacheWriter cache(bytes);
+        BinaryWriteTransfer write(0);
+        write.SetupWrite(cache);
+        write.TransferRoot(stored, "SkinnedMeshRenderer");
+        write.CompleteWriting();
+        TypeTree tree;
+        GenerateTypeTree(stored, "SkinnedMeshRenderer", tree, 0);
+
+        auto* renderer = Produce<SkinnedMeshRenderer>();
+        MemoryCacheReader reader(bytes);
+        TypeTreeReadTransfer read(0);
+        read.SetupRead(reader, tree.Root(), 0, bytes.size());
+        read.TransferRoot(*renderer, "SkinnedMeshRenderer");
+        read.EndReading();
+        EXPECT_EQ(renderer->GetMeshInstanceID(), 4242) << "former name " << c.formerName;
+        EXPECT_EQ(renderer->GetQuality(), c.expectedQuality) << c.storedQuality;
+        ASSERT_EQ(renderer->GetBlendShapeWeights().size(), 2u);
+        EXPECT_EQ(renderer->GetBlendShapeWeights()[1], 2.5f);
+        ASSERT_EQ(renderer->GetBones().size(), 1u);
+        EXPECT_EQ(renderer->GetBones()[0].GetInstanceID(), 77);
+        EXPECT_FALSE(renderer->IsAABBDirty());
+        EXPECT_EQ(renderer->GetStoredAABB().m_Center.z, 3.0f);
+        DestroyObjectForTest(renderer);
+    }
+}
+
+TEST_F(SkinnedMeshRendererComponent, WithoutBonesOrAnAnimatorTheMeshIsCopiedWithItsShapes)
+{
+    SkinnedStripShape shape;
+    shape.channels = 2;
+    SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip(shape), false);
+    renderer->SetBlendShapeWeight(1, 100.0f);
+    SkinMeshInfo* info = renderer->PrepareSkin(SkinnedMeshRenderer::kSkinNoBufferResize, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 0);
+    EXPECT_EQ(info->blendShapeCount, 2);
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+    SkinMeshInfo::Release(info);
+    const std::vector<float> copied = SkinToMemory(*renderer);
+    const float expected[12] = {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 0, 0};
+    ASSERT_EQ(copied.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(copied[size_t(i)], expected[i]) << i;
+}

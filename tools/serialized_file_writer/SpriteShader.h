@@ -1,0 +1,42 @@
+#pragma once
+// The built-in "Sprites-Default.shader": its program draws "_MainTex" times the vertex colour
+// (the renderer's tint), premultiplied by its alpha for a One, OneMinusSrcAlpha blend. OpenGL ES
+// 2.0 style GLSL (program type 5). Header only: the sprite tests parse the text and draw with the
+// same program.
+
+inline const char kSpritesDefaultShaderText[] =
+    "Shader \"Sprites/Default\" {\n"
+    "Properties {\n"
+    " _MainTex (\"Sprite Texture\", 2D) = \"white\" {}\n"
+    "}\n"
+    "SubShader {\n"
+    "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" "
+    "\"PreviewType\"=\"Plane\" \"CanUseSpriteAtlas\"=\"True\" }\n"
+    "Pass {\n"
+    "Cull Off Lighting Off ZWrite Off Blend One OneMinusSrcAlpha\n"
+    "Program \"vp\" { SubProgram { GpuProgramIndex 0 } }\n"
+    "Program \"fp\" { SubProgram { GpuProgramIndex 1 } }\n}\n}\nFallback Off\n}\n";
+
+inline const char kSpritesDefaultProgram[] =
+    "#ifdef VERTEX\n"
+    "attribute vec4 _glesVertex;\n"
+    "attribute lowp vec4 _glesColor;\n"
+    "attribute highp vec4 _glesMultiTexCoord0;\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "varying lowp vec4 xlv_COLOR;\n"
+    "varying highp vec2 xlv_TEXCOORD0;\n"
+    "void main() {\n"
+    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+    "  xlv_COLOR = _glesColor;\n"
+    "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform sampler2D _MainTex;\n"
+    "varying lowp vec4 xlv_COLOR;\n"
+    "varying highp vec2 xlv_TEXCOORD0;\n"
+    "void main() {\n"
+    "  lowp vec4 c = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;\n"
+    "  gl_FragColor = vec4(c.rgb * c.a, c.a);\n"
+    "}\n"
+    "#endif\n";
