@@ -196,6 +196,7 @@ std::vector<OlderStoredField> SampleOlderScriptFields(const std::string& classNa
         {Value("number", K::Single, {42}), "float", 4, "ratio"},
         {Value("ratio", K::Int32, {3}), "int", 4, "number"},
         {Value("retired", K::Int32, {99}), "int", 4, "number"},
+        {Value("oldPrecise", K::Double, {6.5}), nullptr, 0, "precise"},
         {Value("wide", K::Byte, {255}), "SInt8", 1, "small"},
         {Value("title", K::Int32, {9}), "int", 4, "number"},
         {Value("position", K::Singles, {1, 2}), nullptr, 0, "size"},

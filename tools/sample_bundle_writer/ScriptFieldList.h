@@ -49,7 +49,7 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, int64_
 // An older version of a sample script class's fields: for FieldReporter some fields retyped
 // ("flag", "octet" and "title" as int, "number" as float, "ratio" as int, "wide" as sbyte,
 // "position" as a Vector2, "scores" as short[], "weights" as int[]), one it no longer has
-// ("retired"), and the rest not yet there. Each field's stored type name and size, for its layout,
+// ("retired"), one under its former name ("oldPrecise" for "precise"), and the rest not yet there. Each field's stored type name and size, for its layout,
 // is in `storedType` and `storedSize` (0: as the current version stores it).
 struct OlderStoredField
 {
