@@ -7,6 +7,7 @@
 #include "Kits/Qorvax/Collections.h"
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Object.h"
+#include "Managed/TovraEngine/Serialization.h"
 #include "Managed/TovraEngine/ValueClasses.h"
 #include "Managed/TovraEngine/ValueTypes.h"
 
@@ -95,7 +96,9 @@ public:
         c.Field("wide", &FieldReporter::wide);
         c.Field("unsignedWide", &FieldReporter::unsignedWide);
         c.Field("ratio", &FieldReporter::ratio);
-        c.Field("precise", &FieldReporter::precise);
+        // Older versions of the class stored it as "oldPrecise".
+        c.Field("precise", &FieldReporter::precise)
+            .Attribute(qorvax::type<TovraEngine::Serialization::FormerlySerializedAsAttribute>, "oldPrecise");
         c.Field("title", &FieldReporter::title);
         c.Field("position", &FieldReporter::position);
         c.Field("size", &FieldReporter::size);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 #include "Runtime/Core/PathUtility.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Lights/Light.h"
@@ -32,6 +34,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "tools/serialized_file_writer/SceneShaders.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
+#include "tools/sample_bundle_writer/StoredByteOrder.h"
 
 namespace
 {
@@ -431,6 +434,59 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
     return true;
 }
 
+// The root child of a tree by name; null when there is none.
+TypeTreeIterator RootField(const TypeTree& tree, const char* name)
+{
+    for (TypeTreeIterator child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+        if (std::strcmp(child.GetName(), name) == 0) return child;
+    return {};
+}
+
+// The layout of a script component whose fields were stored by an older version of its class:
+// the component's own fields from the current layout, then each older field laid out as a field of
+// the current one, renamed and with its number type changed.
+bool OlderScriptLayout(const TypeTree& current, const std::vector<OlderStoredField>& fields, TypeTree& older,
+                       std::string& error)
+{
+    // The component's own fields end with its name.
+    const TypeTreeIterator name = RootField(current, "m_Name");
+    const TypeTreeIterator firstScriptField = name.IsNull() ? name : name.NextSibling();
+    if (firstScriptField.IsNull())
+    {
+        error = "the script's layout has no fields";
+        return false;
+    }
+    older = current;
+    older.GetNodes().resize(firstScriptField.GetIndex());
+    older.GetByteOffsets().clear();
+    for (const OlderStoredField& field : fields)
+    {
+        const TypeTreeIterator model = RootField(current, field.sameLayoutAs);
+        if (model.IsNull())
+        {
+            error = std::string("no field ") + field.sameLayoutAs + " to lay out " + field.field.name;
+            return false;
+        }
+        const size_t first = older.GetNodeCount();
+        const UInt8 level = current.GetNode(model.GetIndex()).m_Level;
+        for (size_t i = model.GetIndex(); i < current.GetNodeCount(); ++i)
+        {
+            if (i != model.GetIndex() && current.GetNode(i).m_Level <= level) break;
+            older.GetNodes().push_back(current.GetNode(i));
+        }
+        older.GetNode(first).m_NameStrOffset = older.AddString(field.field.name.c_str());
+        if (field.storedType == nullptr) continue;
+        TypeTreeNode& number = older.GetNode(older.GetNodeCount() - 1);
+        number.m_TypeStrOffset = older.AddString(field.storedType);
+        number.m_ByteSize = field.storedSize;
+        if (field.storedSize < 4)
+            older.GetNode(first).m_MetaFlag |= kMetaAlignAfter;
+        else if (older.GetNodeCount() - first == 1)
+            older.GetNode(first).m_MetaFlag &= ~UInt32(kMetaAlignAfter);
+    }
+    return true;
+}
+
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -518,17 +574,32 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
             if (behaviour == nullptr) continue;
             const std::string className = behaviour->GetFullScriptClassName();
             if (firstScripts.count(className) == 0) firstScripts[className] = identifier;
-            const std::vector<StoredField> fields = SampleScriptFields(
+            std::vector<StoredField> fields = SampleScriptFields(
                 className, gameObjectIdentifier, gameObjectIdentifier + 1, firstScripts[className]);
             if (fields.empty()) continue;
-            // The fields come from the list, not from the instance.
+            // The layout comes from the bound instance, the fields from the list.
+            TypeTree tree;
+            TypeTreeBuildTransfer build(tree, kTransferFileReferences, behaviour,
+                                        size_t(Object::FindClassRecord(QorvaxBehaviour::kClassID)->size));
+            behaviour->TransferTypeTreeBuild(build);
+            if (options.olderScriptLayout)
+            {
+                const std::vector<OlderStoredField> olderFields = SampleOlderScriptFields(className);
+                TypeTree older;
+                if (!OlderScriptLayout(tree, olderFields, older, error)) return false;
+                tree = older;
+                fields.clear();
+                for (const OlderStoredField& field : olderFields) fields.push_back(field.field);
+            }
+            file.SetObjectTypeTree(identifier, tree);
             behaviour->SetCachedManagedObject(nullptr);
             std::vector<uint8_t> bytes;
             LayOutStoredFields(fields, bytes);
             file.AddScriptData(identifier, std::move(bytes));
-            file.SetWriteTypeTrees(false);
+            file.SetWriteTypeTrees(options.scriptTypeTrees || options.olderScriptLayout);
         }
     }
+    file.SetBigEndian(options.bigEndianLevel);
     if (!file.Write(path))
     {
         error = "could not write " + path;
@@ -553,6 +624,11 @@ void ContentFileBuilder::AddStoredForm(Object& object, SInt64 localIdentifier, s
 void ContentFileBuilder::AddScriptData(SInt64 localIdentifier, std::vector<uint8_t> bytes)
 {
     m_ScriptData[localIdentifier] = std::move(bytes);
+}
+
+void ContentFileBuilder::SetObjectTypeTree(SInt64 localIdentifier, const TypeTree& tree)
+{
+    m_ObjectTypeTrees.insert_or_assign(localIdentifier, tree);
 }
 
 void ContentFileBuilder::AddExternal(Object& object, const std::string& path, SInt64 localIdentifier)
@@ -585,7 +661,7 @@ SInt32 ContentFileBuilder::FileReferenceToInstanceID(const FileReference&, UInt3
 bool ContentFileBuilder::Write(const std::string& path)
 {
     ResolverScope scope(this);
-    SerializedFileWriter writer;
+    SerializedFileWriter writer(kCurrentSerializeVersion, m_BigEndian);
     writer.SetWriteTypeTrees(m_WriteTypeTrees);
     for (const std::string& external : m_ExternalPaths) writer.AddExternal(external);
     std::map<int, bool> typed;
@@ -594,8 +670,15 @@ bool ContentFileBuilder::Write(const std::string& path)
         const int classID = object->GetClassID();
         const ClassRecord* record = Object::FindClassRecord(classID);
         TypeTree tree;
-        TypeTreeBuildTransfer build(tree, kTransferFileReferences, object, record ? size_t(record->size) : 0);
-        object->TransferTypeTreeBuild(build);
+        if (auto given = m_ObjectTypeTrees.find(localIdentifier); given != m_ObjectTypeTrees.end())
+        {
+            tree = given->second;
+        }
+        else
+        {
+            TypeTreeBuildTransfer build(tree, kTransferFileReferences, object, record ? size_t(record->size) : 0);
+            object->TransferTypeTreeBuild(build);
+        }
         // A class without a stored form (a manager that only lives at run time) describes no
         // root of its own and has no place in a file.
         if (tree.GetNodeCount() == 0 || *tree.Root().GetType() == '\0') continue;
@@ -620,6 +703,12 @@ bool ContentFileBuilder::Write(const std::string& path)
         }
         if (auto data = m_ScriptData.find(localIdentifier); data != m_ScriptData.end())
             bytes.insert(bytes.end(), data->second.data(), data->second.data() + data->second.size());
+        if (m_BigEndian)
+        {
+            std::vector<uint8_t> swapped(bytes.begin(), bytes.end());
+            if (!SwapStoredBytes(tree, swapped)) return false;
+            bytes.assign(swapped.begin(), swapped.end());
+        }
         writer.AddObject(localIdentifier, SInt16(classID), bytes.data(), bytes.size(), classID);
     }
     return writer.WriteToFile(path.c_str());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Objects/PersistentManagerInterface.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 class Object;
 
@@ -24,6 +25,11 @@ public:
     void AddScriptData(SInt64 localIdentifier, std::vector<uint8_t> bytes);
     // A player build stores no type trees; its objects are read in the current layout.
     void SetWriteTypeTrees(bool write) { m_WriteTypeTrees = write; }
+    // The object is stored under this layout rather than its class's generated one (a script
+    // component's layout holds its script's fields, which its transfer gives only while bound).
+    void SetObjectTypeTree(SInt64 localIdentifier, const TypeTree& tree);
+    // Every object's bytes and the file's own numbers in big-endian order.
+    void SetBigEndian(bool bigEndian) { m_BigEndian = bigEndian; }
     bool Write(const std::string& path);
 
     FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32 transferFlags) override;
@@ -36,7 +42,9 @@ private:
     std::map<SInt32, FileReference> m_ExternalReferences;
     std::map<SInt64, std::vector<uint8_t>> m_ScriptData;
     std::map<SInt64, std::vector<uint8_t>> m_StoredForms;
+    std::map<SInt64, TypeTree> m_ObjectTypeTrees;
     bool m_WriteTypeTrees = true;
+    bool m_BigEndian = false;
 };
 
 // What a sample Data folder holds. The defaults make a folder the player starts from.
@@ -68,6 +76,13 @@ struct SampleBundleOptions
     // Lambert shader, a flat ambient and the six-face sky (tools/serialized_file_writer/
     // SceneShaders.h), and a second camera clearing to a solid colour.
     bool litScene = false;
+    // The level's script fields (of a class with a field list) are stored with type trees.
+    bool scriptTypeTrees = false;
+    // The level is stored big-endian.
+    bool bigEndianLevel = false;
+    // The script fields are stored in an older version of their class (SampleOlderScriptFields),
+    // with the type tree of that version.
+    bool olderScriptLayout = false;
 };
 
 // Writes the Data folder (created when missing): "globalgamemanagers" with the settings managers

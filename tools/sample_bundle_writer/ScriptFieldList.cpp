@@ -185,3 +185,23 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, int64_
               {Nested("", loadout("first", 1, "a", {})), Nested("", loadout("second", 2, "b", {9}))}),
     };
 }
+
+std::vector<OlderStoredField> SampleOlderScriptFields(const std::string& className)
+{
+    if (className != "SampleScripts.FieldReporter") return {};
+    using K = StoredFieldKind;
+    return {
+        {Value("flag", K::Int32, {7}), "int", 4, "number"},
+        {Value("octet", K::Int32, {0x1FF}), "int", 4, "number"},
+        {Value("number", K::Single, {42}), "float", 4, "ratio"},
+        {Value("ratio", K::Int32, {3}), "int", 4, "number"},
+        {Value("retired", K::Int32, {99}), "int", 4, "number"},
+        {Value("oldPrecise", K::Double, {6.5}), nullptr, 0, "precise"},
+        {Value("wide", K::Byte, {255}), "SInt8", 1, "small"},
+        {Value("title", K::Int32, {9}), "int", 4, "number"},
+        {Value("position", K::Singles, {1, 2}), nullptr, 0, "size"},
+        {Array("scores", K::Int16, {Value("", K::Int16, {double(uint16_t(-2))}), Value("", K::Int16, {3})}),
+         "SInt16", 2, "scores"},
+        {Array("weights", K::Int32, {Value("", K::Int32, {2}), Value("", K::Int32, {5})}), "int", 4, "scores"},
+    };
+}

@@ -45,3 +45,17 @@ void LayOutStoredFields(const std::vector<StoredField>& fields, std::vector<uint
 // a class without stored fields.
 std::vector<StoredField> SampleScriptFields(const std::string& className, int64_t gameObject, int64_t transform,
                                             int64_t firstScript);
+
+// An older version of a sample script class's fields: for FieldReporter some fields retyped
+// ("flag", "octet" and "title" as int, "number" as float, "ratio" as int, "wide" as sbyte,
+// "position" as a Vector2, "scores" as short[], "weights" as int[]), one it no longer has
+// ("retired"), one under its former name ("oldPrecise" for "precise"), and the rest not yet there. Each field's stored type name and size, for its layout,
+// is in `storedType` and `storedSize` (0: as the current version stores it).
+struct OlderStoredField
+{
+    StoredField field;
+    const char* storedType = nullptr; // the number's type, or an array's element type
+    int storedSize = 0;
+    const char* sameLayoutAs = nullptr; // a field of the current version laid out the same way
+};
+std::vector<OlderStoredField> SampleOlderScriptFields(const std::string& className);
