@@ -99,7 +99,8 @@ struct OutputResult
     uint8_t reserved;
 };
 
-// The value of an image input (type 5): RGBA 8 bits per channel, rows bottom to top.
+// The value of an image input (type 5): RGBA 8 bits per channel, rows top to bottom; 0 x 0 with
+// null pixels is no image (its samples read 0).
 struct ImageInputValue
 {
     uint16_t width;

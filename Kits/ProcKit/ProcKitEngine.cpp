@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "Kits/ProcKit/ProcKit.h"
 #include "Kits/ProcKit/ProcKitGraph.h"
@@ -30,6 +31,13 @@ struct EngineHandle
     LinkedGraph graph;
     // Current values by input UID (fixed inputs included); inputs start at their defaults.
     std::map<uint32_t, std::array<float, 4>> values;
+    // Pushed images by input UID, copied: the caller's pixels need not outlive the push.
+    struct PushedImage
+    {
+        int width = 0, height = 0;
+        std::vector<uint8_t> pixels;
+    };
+    std::map<uint32_t, PushedImage> images;
     std::vector<uint32_t> pending;
     bool resourcesPending = false;
     uint32_t pendingBudget = 0, pendingProcessors = 0;
@@ -70,6 +78,17 @@ float Evaluate(const EngineHandle& handle, const FillRule& rule, float u, float 
     case kRuleInput: source = handle.values.at(rule.inputUID)[rule.component]; break;
     case kRuleTexelU: source = u; break;
     case kRuleTexelV: source = v; break;
+    case kRuleImage:
+    {
+        // Nearest texel; image rows run top to bottom while v grows upwards. No image reads 0.
+        auto image = handle.images.find(rule.inputUID);
+        if (image == handle.images.end() || image->second.pixels.empty()) break;
+        const int w = image->second.width, h = image->second.height;
+        const int x = std::min(int(u * float(w)), w - 1);
+        const int y = h - 1 - std::min(int(v * float(h)), h - 1);
+        source = float(image->second.pixels[(size_t(y) * size_t(w) + size_t(x)) * 4 + rule.component]) / 255.0f;
+        break;
+    }
     default: break;
     }
     return Clamp01(rule.bias + rule.scale * source);
@@ -206,8 +225,17 @@ uint32_t EnginePushInput(EngineHandle* handle, uint32_t flags, uint32_t index, u
     if (type != input.type) return kErrUnsupportedInputType;
     if ((flags & kPushHint) != 0) return kOk;
     if (value == nullptr) return kErrInvalidArgument;
-    // Image inputs are taken but feed no rule.
-    if (type == kInputImage) return kOk;
+    if (type == kInputImage)
+    {
+        const ImageInputValue& image = *static_cast<const ImageInputValue*>(value);
+        const bool empty = image.width == 0 || image.height == 0;
+        if (empty != (image.pixels == nullptr)) return kErrInvalidArgument;
+        EngineHandle::PushedImage& stored = handle->images[input.uid];
+        stored.width = image.width;
+        stored.height = image.height;
+        stored.pixels.assign(image.pixels, image.pixels + size_t(image.width) * size_t(image.height) * 4);
+        return kOk;
+    }
     std::array<float, 4>& current = handle->values[input.uid];
     const int count = InputScalarCount(type);
     for (int i = 0; i < count; ++i)

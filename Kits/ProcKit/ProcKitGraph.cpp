@@ -151,18 +151,23 @@ bool ReadOutput(Reader& r, GraphOutput& output)
         rule.component = r.U8();
         rule.scale = r.F32();
         rule.bias = r.F32();
-        if (rule.source > kRuleTexelV || rule.component > 3) r.Fail();
+        if (rule.source > kRuleImage || rule.component > 3) r.Fail();
     }
     return r.Ok() && output.width >= 1 && output.height >= 1 && output.width <= kMaxOutputSize &&
            output.height <= kMaxOutputSize && output.mipCount <= FullMipCount(output.width, output.height);
 }
 
-// Input rules name a value input of the set; UIDs are unique among inputs and among outputs.
-bool RulesResolve(const std::vector<GraphOutput>& outputs, const std::set<uint32_t>& valueInputs)
+// Input rules name a value input, image rules an image input; UIDs are unique among inputs and
+// among outputs.
+bool RulesResolve(const std::vector<GraphOutput>& outputs, const std::set<uint32_t>& values,
+                  const std::set<uint32_t>& images)
 {
     for (const GraphOutput& output : outputs)
         for (const FillRule& rule : output.rules)
-            if (rule.source == kRuleInput && valueInputs.count(rule.inputUID) == 0) return false;
+        {
+            if (rule.source == kRuleInput && values.count(rule.inputUID) == 0) return false;
+            if (rule.source == kRuleImage && images.count(rule.inputUID) == 0) return false;
+        }
     return true;
 }
 
@@ -173,11 +178,11 @@ template <class T> bool UniqueUIDs(const std::vector<T>& items, std::set<uint32_
     return true;
 }
 
-std::set<uint32_t> ValueInputUIDs(const std::vector<GraphInput>& inputs)
+std::set<uint32_t> InputUIDs(const std::vector<GraphInput>& inputs, bool images)
 {
     std::set<uint32_t> uids;
     for (const GraphInput& input : inputs)
-        if (input.type != kInputImage) uids.insert(input.uid);
+        if ((input.type == kInputImage) == images) uids.insert(input.uid);
     return uids;
 }
 } // namespace
@@ -248,7 +253,7 @@ bool ReadAssembly(const void* bytes, size_t size, std::vector<Graph>& graphs)
             if (!ReadOutput(r, output)) return false;
         std::set<uint32_t> inputUIDs, outputUIDs;
         if (!r.Ok() || !UniqueUIDs(graph.inputs, inputUIDs) || !UniqueUIDs(graph.outputs, outputUIDs) ||
-            !RulesResolve(graph.outputs, ValueInputUIDs(graph.inputs)))
+            !RulesResolve(graph.outputs, InputUIDs(graph.inputs, false), InputUIDs(graph.inputs, true)))
             return false;
     }
     if (r.Position() != size) return false;
@@ -348,10 +353,10 @@ bool ReadLinked(const void* bytes, size_t size, LinkedGraph& linked)
     if (!UniqueUIDs(read.inputs, inputUIDs) || !UniqueUIDs(read.fixed, inputUIDs) ||
         !UniqueUIDs(read.outputs, outputUIDs) || !UniqueUIDs(read.declared, outputUIDs))
         return false;
-    std::set<uint32_t> values = ValueInputUIDs(read.inputs);
+    std::set<uint32_t> values = InputUIDs(read.inputs, false);
     for (const FixedInput& fixed : read.fixed)
         values.insert(fixed.uid);
-    if (!RulesResolve(read.outputs, values)) return false;
+    if (!RulesResolve(read.outputs, values, InputUIDs(read.inputs, true))) return false;
     std::set<uint32_t> baseOutputs;
     for (const GraphOutput& output : read.outputs)
         baseOutputs.insert(output.uid);

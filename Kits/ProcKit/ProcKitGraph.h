@@ -5,7 +5,8 @@
 // (u8 length + bytes), input count (u16), inputs, output count (u16), outputs.
 //   input:  UID (u32), type (u8), identifier (u8 length + bytes), four default values (f32)
 //   output: UID (u32), width (u16), height (u16), mip count (u8, 0 = full chain), four fill rules
-//   rule:   source (u8: 0 constant, 1 input, 2 texel u, 3 texel v), input UID (u32), component (u8),
+//   rule:   source (u8: 0 constant, 1 input, 2 texel u, 3 texel v, 4 image input sampled at the
+//           texel), input UID (u32), component (u8),
 //           scale (f32), bias (f32); the channel is clamp(bias + scale * source value, 0, 1)
 // Linked data (what the linker makes): "PKL1", total size (u32), inputs (u16 count), fixed inputs
 // (u16 count; UID, four values), outputs (u16 count, as above), declared outputs (u16 count; UID,
@@ -36,6 +37,7 @@ enum RuleSource : uint8_t
     kRuleInput = 1,
     kRuleTexelU = 2,
     kRuleTexelV = 3,
+    kRuleImage = 4,
 };
 
 struct FillRule

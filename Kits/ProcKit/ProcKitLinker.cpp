@@ -110,7 +110,7 @@ uint32_t prockitLinkerHandlePushAssemblyMemory(LinkerHandle* handle, const void*
         {
             output.uid = Claim(*handle, handle->outputUIDs, output.uid, 0);
             for (FillRule& rule : output.rules)
-                if (rule.source == kRuleInput) rule.inputUID = inputRenames.at(rule.inputUID);
+                if (rule.source == kRuleInput || rule.source == kRuleImage) rule.inputUID = inputRenames.at(rule.inputUID);
             handle->graph.outputs.push_back(output);
         }
     }

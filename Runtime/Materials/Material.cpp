@@ -25,6 +25,7 @@ namespace
 Material* sPendingHead = nullptr;
 Material* sDefaultMaterial = nullptr;
 Material* sDefaultShaderlessMaterial = nullptr;
+Material::ProceduralCloneCallback sProceduralClone = nullptr;
 
 Shader* ResolveOrError(const PPtr<Shader>& reference)
 {
@@ -600,7 +601,8 @@ Material* Material::GetOrCreateInstance(Material* material, Object& renderer, bo
                                   "renderer.sharedMaterial instead.",
                                   renderer.GetInstanceID());
     material->BuildIfNeeded();
-    Material* copy = NewBlankMaterial();
+    Material* copy = sProceduralClone != nullptr ? sProceduralClone(*material) : nullptr;
+    if (copy == nullptr) copy = NewBlankMaterial();
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());
     copy->m_Shader = material->m_Shader;
     copy->m_Owner = renderer.GetInstanceID();
@@ -612,6 +614,11 @@ Material* Material::GetOrCreateInstance(Material* material, Object& renderer, bo
     copy->CopyPropertiesFrom(*material);
     copy->m_SavedProperties = material->m_SavedProperties;
     return copy;
+}
+
+void Material::SetProceduralCloneCallback(ProceduralCloneCallback callback)
+{
+    sProceduralClone = callback;
 }
 
 Material* Material::GetDefaultMaterial()

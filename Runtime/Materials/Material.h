@@ -76,6 +76,11 @@ public:
     static Material* CreateMaterial(Shader* shader, int hideFlags);
     static Material* CreateMaterialCopy(const Material& source, int hideFlags);
     static Material* GetOrCreateInstance(Material* material, Object& renderer, bool quiet);
+    // Filled by the procedural area: a renderer's own instance of a material whose textures are
+    // generated must own its generated textures, so it is made by that area's clone. The callback
+    // returns null for any other material, which then takes the plain copy.
+    using ProceduralCloneCallback = Material* (*)(Material& source);
+    static void SetProceduralCloneCallback(ProceduralCloneCallback callback);
     static Material* GetDefaultMaterial();
     static Material* GetDefaultShaderlessMaterial();
     // Empties the caches of every material waiting in the pending list.

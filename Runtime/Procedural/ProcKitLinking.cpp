@@ -604,8 +604,17 @@ void ProceduralMaterialData::ApplyInputs(bool& changed, int pass, std::set<uint3
                     pushed = false;
                 }
                 else
+                {
+                    // Each job reads its textures afresh: a copy never carries pixels.
+                    ProcKitImageInput& image = imageInputs[imageIndex];
+                    if (image.pixels == nullptr)
+                    {
+                        image.description = prockit::ImageInputValue{};
+                        if (image.textureInstanceID != 0) system->FetchTextureInput(materialInstanceID, image);
+                    }
                     code = prockit::EnginePushInput(handle, 0, input.internalIndex, prockit::kInputImage,
-                                                    &imageInputs[imageIndex].description, nullptr);
+                                                    &image.description, nullptr);
+                }
             }
             else
             {

@@ -7,13 +7,17 @@
 #include "Kits/ProcKit/ProcKit.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Kits/ProcKit/ProcKitGraph.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralOutputCache.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Settings/TimeManager.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Threads/MainThread.h"
 
 namespace
@@ -237,6 +241,8 @@ void ProcKitSystem::Update(bool loading)
         m_WorkSemaphore.release();
     }
 
+    ServiceTextureInputRequest();
+
     if (!m_Waiting && !loading && IsApplicationPlaying())
     {
         TimeManager* time = GetTimeManagerPtr();
@@ -259,6 +265,75 @@ void ProcKitSystem::Update(bool loading)
     }
 
     UploadPending();
+}
+
+bool ProcKitSystem::FetchTextureInput(int32_t materialID, ProcKitImageInput& image)
+{
+    TextureInputRequest& request = m_TextureInput;
+    request.materialID = materialID;
+    request.textureID = image.textureInstanceID;
+    request.state.store(TextureInputRequest::kRequested, std::memory_order_release);
+    for (;;)
+    {
+        if (request.state.load(std::memory_order_acquire) == TextureInputRequest::kServed) break;
+        // At shut-down nobody serves: withdraw the request unless the main thread is already at it.
+        int requested = TextureInputRequest::kRequested;
+        if (m_Quit.load(std::memory_order_acquire) &&
+            request.state.compare_exchange_strong(requested, TextureInputRequest::kIdle, std::memory_order_acq_rel))
+            return false;
+        (void)m_ServicedSemaphore.try_acquire_for(std::chrono::milliseconds(1));
+    }
+    delete image.pixels;
+    image.pixels = new std::vector<uint8_t>(std::move(request.pixels));
+    request.pixels = std::vector<uint8_t>();
+    image.description.width = uint16_t(request.width);
+    image.description.height = uint16_t(request.height);
+    image.description.pixels = image.pixels->data();
+    request.state.store(TextureInputRequest::kIdle, std::memory_order_release);
+    return true;
+}
+
+void ProcKitSystem::ServiceTextureInputRequest()
+{
+    TextureInputRequest& request = m_TextureInput;
+    int requested = TextureInputRequest::kRequested;
+    if (!request.state.compare_exchange_strong(requested, TextureInputRequest::kServing, std::memory_order_acq_rel))
+        return;
+    Object* object = FindInstanceIDInMap(request.textureID);
+    Texture* texture =
+        object != nullptr && Object::IsDerivedFrom(object->GetClassID(), Texture::kClassID) ? static_cast<Texture*>(object)
+                                                                                            : nullptr;
+    // The kit takes at most its own output size on either side.
+    request.width = texture != nullptr ? std::clamp(texture->GetDataWidth(), 1, int(prockit::kMaxOutputSize)) : 1;
+    request.height = texture != nullptr ? std::clamp(texture->GetDataHeight(), 1, int(prockit::kMaxOutputSize)) : 1;
+    request.pixels.assign(size_t(request.width) * size_t(request.height) * 4, 0);
+    ImageReference target(request.width, request.height, request.width * 4, kTexFormatRGBA32, request.pixels.data());
+    if (texture != nullptr && texture->ExtractImage(target, kImageBlitBilinear, true, 0))
+        target.FlipImageY();
+    else
+    {
+        if (texture != nullptr)
+        {
+            const ProceduralMaterial* material = FindMaterial(request.materialID);
+            const char* name = material != nullptr ? material->GetName() : "";
+            const Texture2D* texture2D = Object::IsDerivedFrom(texture->GetClassID(), Texture2D::kClassID)
+                                             ? static_cast<const Texture2D*>(texture)
+                                             : nullptr;
+            const bool inRAM = texture2D != nullptr && texture2D->GetTextureData() != nullptr &&
+                               texture2D->GetTextureData()->IsAllocated();
+            ErrorStringWithInstanceID(
+                FormatString(inRAM ? "ProceduralMaterial(%s): Texture input is compressed in undecompressable format, "
+                                     "you should switch it to RAW, then reimport the material"
+                                   : "ProceduralMaterial(%s): Unexpected error (Texture input is not in RAM), try a "
+                                     "reimport",
+                             name),
+                texture->GetInstanceID());
+        }
+        const uint8_t red[4] = {255, 0, 0, 255};
+        target.ClearImage(red, 3);
+    }
+    request.state.store(TextureInputRequest::kServed, std::memory_order_release);
+    m_ServicedSemaphore.release();
 }
 
 void ProcKitSystem::UploadPending()

@@ -88,6 +88,10 @@ public:
     void ForgetLinkedData(LinkedProcKitData* record);
     void ReleaseKitHandle(prockit::EngineHandle* handle);
     void TakeRestoredOutputs(std::map<int32_t, ProcKitOutputResult>& outputs);
+    // Worker side: fills the image input with its texture's pixels, which only the main thread may
+    // read (at its next Update); opaque red when the texture cannot be read. False, with the image
+    // left empty, when the system shuts down before the request is served.
+    bool FetchTextureInput(int32_t materialID, ProcKitImageInput& image);
     static void* OnMalloc(size_t size, size_t alignment);
 
     prockit::EngineContext* GetKitContext() const { return m_KitContext; }
@@ -114,6 +118,7 @@ private:
     ProceduralMaterial* ApplyJobResult(ProceduralMaterialData* job);
     void ReleaseJob(ProceduralMaterialData* job);
     void UploadPending();
+    void ServiceTextureInputRequest();
     static void OnOutputCompleted(void* user, uint32_t uid, const prockit::OutputResult& result);
 
     prockit::EngineContext* m_KitContext = nullptr;
@@ -146,6 +151,23 @@ private:
     std::mutex m_HandleUsersMutex;
     std::map<prockit::EngineHandle*, std::set<int32_t>> m_HandleUsers;
     std::atomic<bool> m_Quit{false};
+    struct TextureInputRequest
+    {
+        enum State
+        {
+            kIdle = 0,
+            kRequested = 1,
+            kServed = 2,
+            kServing = 3,
+        };
+        int32_t materialID = 0;
+        int32_t textureID = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> pixels;
+        std::atomic<int> state{kIdle};
+    };
+    TextureInputRequest m_TextureInput;
     std::thread m_Worker;
 };
 

@@ -68,15 +68,27 @@ void ProceduralMaterial::RegisterInClassRegistry()
     REGISTER_CLASS_RECORD(ProceduralMaterial, Material, &ProduceHelper<ProceduralMaterial>, false);
 }
 
+namespace
+{
+// Only the exact class clones: a subclass would lose its own fields through this path.
+Material* CloneForRenderer(Material& source)
+{
+    if (source.GetClassID() != ProceduralMaterial::kClassID) return nullptr;
+    return static_cast<ProceduralMaterial&>(source).Clone();
+}
+} // namespace
+
 void ProceduralMaterial::InitializeClass()
 {
     ProcKitSystem::CreateInstance();
     SetReloadProceduralMaterialsCallback(&ProceduralMaterial::ReloadAll);
+    Material::SetProceduralCloneCallback(&CloneForRenderer);
 }
 
 void ProceduralMaterial::CleanupClass()
 {
     SetReloadProceduralMaterialsCallback(nullptr);
+    Material::SetProceduralCloneCallback(nullptr);
     ProcKitSystem::DestroyInstance();
 }
 

@@ -347,6 +347,76 @@ TEST_F(ProcKitFixture, InputsAreDescribedAndPushedByIndex)
     EXPECT_EQ(Texel(100, 0, 0)[0], 255);
 }
 
+TEST_F(ProcKitFixture, ImageRulesSampleThePushedImageUpright)
+{
+    // Output 102 (2x2): R and A from the image's R and A, G = tint.x.
+    Graph graph = SampleGraph();
+    GraphOutput output;
+    output.uid = 102;
+    output.width = 2;
+    output.height = 2;
+    output.rules[0].source = kRuleImage;
+    output.rules[0].inputUID = 14;
+    output.rules[1] = FromInput(10, 0);
+    output.rules[2] = Constant(0.0f);
+    output.rules[3].source = kRuleImage;
+    output.rules[3].inputUID = 14;
+    output.rules[3].component = 3;
+    graph.outputs.push_back(output);
+    // The second instance's image input is renumbered; its rule must follow.
+    Push({graph});
+    Push({graph});
+    uint32_t otherOutput = 0;
+    for (const Collision& c : collisions)
+        if (c.kind == 0 && c.oldUID == 102) otherOutput = c.newUID;
+    ASSERT_NE(otherOutput, 0u);
+    EngineHandle* handle = LinkAndOpen({102, otherOutput});
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(ComputeOutputs(handle, {102}), kOk);
+    EXPECT_EQ(Texel(102, 0, 0)[0], 0) << "no image pushed reads 0";
+
+    // Rows top to bottom: the top row (10, 20) lands in the output's last row.
+    const uint8_t texels[16] = {10, 0, 0, 255, 20, 0, 0, 128, 30, 0, 0, 64, 40, 0, 0, 0};
+    const ImageInputValue image = {2, 2, texels};
+    ASSERT_EQ(EnginePushInput(handle, 0, 4, kInputImage, &image, nullptr), kOk);
+    ASSERT_EQ(ComputeOutputs(handle, {102}), kOk);
+    const uint8_t expected[2][2][2] = {{{30, 64}, {40, 0}}, {{10, 255}, {20, 128}}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+        {
+            EXPECT_EQ(Texel(102, x, y)[0], expected[y][x][0]) << x << "," << y;
+            EXPECT_EQ(Texel(102, x, y)[3], expected[y][x][1]) << x << "," << y;
+        }
+
+    // The second instance's rule names its own, unpushed image.
+    ASSERT_EQ(ComputeOutputs(handle, {otherOutput}), kOk);
+    EXPECT_EQ(Texel(otherOutput, 0, 1)[0], 0);
+
+    const ImageInputValue sizeWithoutPixels = {2, 2, nullptr};
+    EXPECT_EQ(EnginePushInput(handle, 0, 4, kInputImage, &sizeWithoutPixels, nullptr), kErrInvalidArgument);
+    const ImageInputValue none = {0, 0, nullptr};
+    ASSERT_EQ(EnginePushInput(handle, 0, 4, kInputImage, &none, nullptr), kOk);
+    ASSERT_EQ(ComputeOutputs(handle, {102}), kOk);
+    EXPECT_EQ(Texel(102, 0, 1)[0], 0) << "an empty push clears the image";
+}
+
+TEST(ProcKitAssembly, ImageRulesMustNameAnImageInput)
+{
+    Graph graph = SampleGraph();
+    graph.outputs[0].rules[0].source = kRuleImage;
+    graph.outputs[0].rules[0].inputUID = 10;
+    std::vector<Graph> read;
+    std::vector<uint8_t> bytes = WriteAssembly({graph});
+    EXPECT_FALSE(ReadAssembly(bytes.data(), bytes.size(), read)) << "a value input is no image";
+    graph.outputs[0].rules[0].inputUID = 14;
+    bytes = WriteAssembly({graph});
+    EXPECT_TRUE(ReadAssembly(bytes.data(), bytes.size(), read));
+    graph.outputs[0].rules[1].source = kRuleInput;
+    graph.outputs[0].rules[1].inputUID = 14;
+    bytes = WriteAssembly({graph});
+    EXPECT_FALSE(ReadAssembly(bytes.data(), bytes.size(), read)) << "an image is no value";
+}
+
 TEST_F(ProcKitFixture, ASecondPushIsAnIndependentRenumberedInstance)
 {
     Push({SampleGraph()});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,12 +12,14 @@
 #include "Runtime/AssetBundles/CachingManager.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Procedural/ProceduralOutputCache.h"
 #include "Runtime/Procedural/ProcKitSystem.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
+#include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CopySerialized.h"
@@ -58,6 +61,34 @@ std::vector<uint8_t> ProceduralTestAssembly()
     output.rules[1].inputUID = 11;
     output.rules[1].scale = 0.5f;
     output.rules[1].bias = 0.25f;
+    output.rules[2].scale = 0.0f;
+    output.rules[3].bias = 1.0f;
+    output.rules[3].scale = 0.0f;
+    graph.outputs = {output};
+    return prockit::WriteAssembly({graph});
+}
+
+// Input 12 "mask" (image); output 100 (2x2, one level): R, G = the mask's R, G; B = 0, A = 1.
+std::vector<uint8_t> ProceduralMaskAssembly()
+{
+    prockit::Graph graph;
+    graph.prototype = "Masked";
+    prockit::GraphInput mask;
+    mask.uid = 12;
+    mask.type = prockit::kInputImage;
+    mask.identifier = "mask";
+    graph.inputs = {mask};
+    prockit::GraphOutput output;
+    output.uid = 100;
+    output.width = 2;
+    output.height = 2;
+    output.mipCount = 1;
+    for (int c = 0; c < 2; ++c)
+    {
+        output.rules[c].source = prockit::kRuleImage;
+        output.rules[c].inputUID = 12;
+        output.rules[c].component = uint8_t(c);
+    }
     output.rules[2].scale = 0.0f;
     output.rules[3].bias = 1.0f;
     output.rules[3].scale = 0.0f;
@@ -131,6 +162,29 @@ protected:
         return material;
     }
 
+    // A readable material of the mask package whose image input is the texture (or none).
+    ProceduralMaterial* NewMaskedMaterial(Texture2D* mask)
+    {
+        ProcKitArchive* masks = NewObjectWithLabel<ProcKitArchive>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(masks);
+        masks->SetAssembly(ProceduralMaskAssembly());
+        objects.push_back(masks);
+        ProceduralMaterial* material = NewObjectWithLabel<ProceduralMaterial>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(material);
+        material->SetName("Masked");
+        material->SetPackage(masks);
+        material->SetLoadingBehavior(1);
+        material->SetFlags(kProcReadable);
+        ProcKitInput input = ProceduralTestInput("mask", prockit::kInputImage, 12);
+        input.value.texture = PPtr<Texture2D>(mask);
+        material->GetData().inputs = {input};
+        ProceduralTexture* texture = NewProceduralTexture(100);
+        texture->AwakeAfterLoad(0);
+        material->GetTextures().push_back(PPtr<ProceduralTexture>(texture));
+        objects.insert(objects.begin(), material);
+        return material;
+    }
+
     ProceduralTexture* TextureOf(ProceduralMaterial* material, size_t index = 0)
     {
         return material->GetTextures()[index];
@@ -181,6 +235,99 @@ TEST_F(ProceduralFixture, LoadedMaterialIsLinkedGeneratedAndUploaded)
     system->WaitForIdle(nullptr);
     EXPECT_EQ(texture->GetBakedData()[0], 255);
     EXPECT_EQ(material->PendingGenerations(), 0);
+}
+
+TEST_F(ProceduralFixture, ARenderersOwnInstanceIsAProceduralCloneWithItsOwnTextures)
+{
+    ProceduralMaterial* source = NewMaterial();
+    source->AwakeAfterLoad(0);
+    system->WaitForIdle(nullptr);
+    ProceduralTexture* sourceTexture = TextureOf(source);
+    ASSERT_EQ(sourceTexture->GetBakedData().size(), 32u);
+
+    MeshRenderer* renderer = NewObjectWithLabel<MeshRenderer>(kMemBaseObject, kMemBaseObject);
+    Object::AssignNewInstanceID(renderer);
+    objects.push_back(renderer);
+    Material* instance = Material::GetOrCreateInstance(source, *renderer, true);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance, source);
+    ASSERT_EQ(instance->GetClassID(), ProceduralMaterial::kClassID) << "not a plain material copy";
+    objects.insert(objects.begin(), instance);
+    ProceduralMaterial* clone = static_cast<ProceduralMaterial*>(instance);
+    EXPECT_EQ(clone->GetOwner(), renderer->GetInstanceID());
+    EXPECT_STREQ(clone->GetName(), "Sample (Instance)");
+    EXPECT_EQ(clone->GetFlags() & (kProcRebuildTextures | kProcLinkedInPackage),
+              uint32_t(kProcRebuildTextures | kProcLinkedInPackage));
+    EXPECT_EQ(Material::GetOrCreateInstance(clone, *renderer, true), clone) << "the renderer's own instance is kept";
+
+    // The clone's first generation makes textures of its own; a change to it leaves the source alone.
+    const float red[4] = {1.0f, 0, 0, 0};
+    clone->SetInputValue("tint", red);
+    clone->QueueGeneration();
+    system->WaitForIdle(nullptr);
+    ProceduralTexture* cloneTexture = TextureOf(clone);
+    ASSERT_NE(cloneTexture, nullptr);
+    EXPECT_NE(cloneTexture, sourceTexture);
+    EXPECT_EQ(cloneTexture->GetOwner(), clone);
+    ASSERT_EQ(cloneTexture->GetBakedData().size(), 32u);
+    EXPECT_EQ(cloneTexture->GetBakedData()[0], 255);
+    EXPECT_EQ(sourceTexture->GetBakedData()[0], uint8_t(0.2f * 255.0f + 0.5f));
+    EXPECT_EQ(TextureOf(source), sourceTexture);
+
+    // Any other material still takes the plain copy.
+    Material* plain = Material::CreateMaterial(nullptr, 0);
+    objects.push_back(plain);
+    Material* plainInstance = Material::GetOrCreateInstance(plain, *renderer, true);
+    objects.insert(objects.begin(), plainInstance);
+    EXPECT_EQ(plainInstance->GetClassID(), Material::kClassID);
+}
+
+TEST_F(ProceduralFixture, ImageInputsAreReadFromTheirTextures)
+{
+    enum Mask
+    {
+        kGradient,
+        kNoPixels,
+        kNone,
+    };
+    struct Case
+    {
+        const char* what;
+        Mask mask;
+        // Level 0 of the output, texel (x, y) at [y][x], as R, G.
+        uint8_t expected[2][2][2];
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a readable texture arrives upright", kGradient, {{{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}}, nullptr},
+        {"a texture without pixels reads opaque red", kNoPixels, {{{255, 0}, {255, 0}}, {{255, 0}, {255, 0}}},
+         "ProceduralMaterial(Masked): Unexpected error (Texture input is not in RAM), try a reimport"},
+        {"no texture reads nothing", kNone, {{{0, 0}, {0, 0}}, {{0, 0}, {0, 0}}}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        Texture2D* mask = c.mask == kGradient ? MakeGradient(2, 2, false)
+                          : c.mask == kNoPixels ? NewTexture("Bare")
+                                                : nullptr;
+        LogCapture log;
+        ProceduralMaterial* material = NewMaskedMaterial(mask);
+        material->AwakeAfterLoad(0);
+        system->WaitForIdle(nullptr);
+        EXPECT_EQ(material->GetFlags() & kProcBroken, 0u) << c.what;
+        const std::vector<uint8_t>& baked = TextureOf(material)->GetBakedData();
+        ASSERT_EQ(baked.size(), 2u * 2u * 4u) << c.what;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+            {
+                const uint8_t* texel = baked.data() + (y * 2 + x) * 4;
+                EXPECT_EQ(texel[0], c.expected[y][x][0]) << c.what << " at " << x << "," << y;
+                EXPECT_EQ(texel[1], c.expected[y][x][1]) << c.what << " at " << x << "," << y;
+            }
+        if (c.message != nullptr)
+            EXPECT_EQ(log.Count(c.message), 1) << c.what;
+        else
+            EXPECT_EQ(log.Size(), 0u) << c.what;
+    }
 }
 
 TEST_F(ProceduralFixture, TwoMaterialsOfOnePrototypeLinkApartAndBothGenerate)
@@ -515,6 +662,36 @@ TEST_F(ProceduralSystemConcurrency, ResultsPostedWhileTheLockIsHeldAreNotLost)
     system->WaitForIdle(nullptr);
     EXPECT_EQ(TextureOf(material)->GetOutput().uploadState, 4);
     EXPECT_EQ(material->PendingGenerations(), 0);
+}
+
+TEST_F(ProceduralSystemConcurrency, ATextureInputWaitsForTheMainThreadAndArrivesWhole)
+{
+    Texture2D* mask = MakeGradient(3, 2, false);
+    ProcKitImageInput image;
+    image.textureInstanceID = mask->GetInstanceID();
+    std::atomic<bool> served{false};
+    std::thread worker([&] {
+        EXPECT_TRUE(system->FetchTextureInput(0, image));
+        served.store(true);
+    });
+    while (!served.load())
+        system->Update(true);
+    worker.join();
+    ASSERT_NE(image.pixels, nullptr);
+    EXPECT_EQ(image.description.width, 3);
+    EXPECT_EQ(image.description.height, 2);
+    ASSERT_EQ(image.description.pixels, image.pixels->data());
+    ASSERT_EQ(image.pixels->size(), 3u * 2u * 4u);
+    // Rows top to bottom: the texture's stored row 1 comes first.
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            const uint8_t* texel = image.pixels->data() + (y * 3 + x) * 4;
+            EXPECT_EQ(texel[0], x);
+            EXPECT_EQ(texel[1], 1 - y);
+            EXPECT_EQ(texel[3], 255);
+        }
+    delete image.pixels;
 }
 
 TEST_F(ProceduralFixture, ASingleMaterialStoresItsLinkInThePackageAndTheNextBorrowsIt)
