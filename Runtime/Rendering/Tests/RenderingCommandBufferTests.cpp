@@ -43,6 +43,8 @@ protected:
         caps.maxRenderTextureSize = 4096;
         caps.npotRenderTextureSupport = 2;
         caps.hasShadowMapRenderTexture = caps.hasDepthRenderTexture = caps.hasMipMappedRenderTexture = true;
+        // Shadow maps keep the filter a buffer gives them only where half-float textures filter.
+        caps.hasHalfFloatFilter = true;
         StartCameraScene(&m_Device);
         m_OwnPool = GetRenderBufferManager() == nullptr;
         if (m_OwnPool)
