@@ -22,7 +22,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 # Paths relative to the checkout, so clones in other folders share the compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON "${launcher[@]}"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON -DTOVRA_UNITY=ON "${launcher[@]}"
 cmake --build build/test -j "$jobs"
 stage "sanitizer build"
 (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 600)
@@ -81,9 +81,16 @@ if ((${#tsan_targets[@]})); then
       | sed -E 's/.*\(([^)]+)\.o\)/\1/' | sort -u >"$linked.members"
     roots=()
     for root in Runtime Platform Classes Managed artifacts Kits; do [[ -d $root ]] && roots+=("$root"); done
-    find "${roots[@]}" \( -name '*.cpp' -o -name '*.c' \) \
-      | grep -vE '/(Tests|PlayerOnly)/' \
-      | awk -F/ 'NR==FNR { want[$0] = 1; next } ($NF in want)' "$linked.members" - | sort >"$linked"
+    {
+      find "${roots[@]}" \( -name '*.cpp' -o -name '*.c' \) \
+        | grep -vE '/(Tests|PlayerOnly)/' \
+        | awk -F/ 'NR==FNR { want[$0] = 1; next } ($NF in want)' "$linked.members" -
+      # A unity member stands for the files its group includes.
+      grep -E '^unity_.*_cxx\.cxx$' "$linked.members" | while IFS= read -r member; do
+        find build/test/CMakeFiles -path '*/Unity/*' -name "$member" -exec cat {} + \
+          | sed -nE 's|^#include "'"$PWD"'/(.*)"$|\1|p'
+      done
+    } | sort -u >"$linked"
     library_count=$(wc -l <"$linked")
     for target in "${tsan_targets[@]}"; do
       concurrency_test_files "build/test/CMakeFiles/$target.dir" >>"$linked"
@@ -92,7 +99,7 @@ if ((${#tsan_targets[@]})); then
       "test files for ${#tsan_targets[@]} programs"
     linked_option=(-DTOVRA_LINKED_SOURCES="$linked")
   fi
-  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON "${linked_option[@]}" "${launcher[@]}"
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON -DTOVRA_UNITY=ON "${linked_option[@]}" "${launcher[@]}"
   cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
   stage "thread-sanitizer build"
   (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

@@ -14,7 +14,7 @@ const char* WWWRequestProviderClassName = "TovraWWWRequestDefaultProvider";
 
 namespace
 {
-const char* const kSourceFile = "Classes/Tovra/WWWConnection";
+const char* const kConnectionSource = "Classes/Tovra/WWWConnection";
 
 struct ClassRegistry
 {
@@ -74,7 +74,7 @@ TovraWWWConnectionDelegate* TovraWWWConnectionDelegate::newDelegateWithURL(netwo
     }
     if (!factory)
     {
-        uikit::HandleFailedAssertion("You MUST subclass TovraWWWConnectionDelegate", kSourceFile, 90);
+        uikit::HandleFailedAssertion("You MUST subclass TovraWWWConnectionDelegate", kConnectionSource, 90);
         return nullptr;
     }
     std::shared_ptr<TovraWWWConnectionDelegate> delegate = factory();
@@ -96,7 +96,7 @@ network::NSMutableURLRequestRef TovraWWWConnectionDelegate::newRequestForHTTPMet
     }
     if (!provider)
     {
-        uikit::HandleFailedAssertion("You MUST implement TovraWWWRequestProvider protocol", kSourceFile, 103);
+        uikit::HandleFailedAssertion("You MUST implement TovraWWWRequestProvider protocol", kConnectionSource, 103);
         return nullptr;
     }
     return provider->allocRequestForHTTPMethod(method, url, headers);

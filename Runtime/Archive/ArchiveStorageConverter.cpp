@@ -15,7 +15,7 @@
 namespace
 {
 const uint32_t kIncomingBlockSize = 65536;
-const uint32_t kCopyChunkSize = 32768;
+const uint32_t kConvertChunkSize = 32768;
 // Signature plus the first header field: less than this tells nothing yet.
 const uint64_t kMinimumHeaderBytes = 12;
 // The reader decodes streamed blocks in windows of this many bytes and reads their stored input in
@@ -203,12 +203,12 @@ void ArchiveStorageConverter::Discard(uint64_t offset)
 
 int ArchiveStorageConverter::CopyStep()
 {
-    m_TransferBuffer.resize_uninitialized(kCopyChunkSize);
+    m_TransferBuffer.resize_uninitialized(kConvertChunkSize);
     const uint64_t total = m_Total.load();
     while (m_Converted.load() < total)
     {
         const uint64_t converted = m_Converted.load();
-        const uint64_t wanted = std::min<uint64_t>(total - converted, kCopyChunkSize);
+        const uint64_t wanted = std::min<uint64_t>(total - converted, kConvertChunkSize);
         uint64_t read = 0;
         if (!m_IncomingFile->ReadAt(converted, wanted, m_TransferBuffer.data(), &read))
             return -1;

@@ -13,6 +13,7 @@
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/SceneLoadServices.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/InstanceIDHashMap.h"
 
 namespace
@@ -52,8 +53,6 @@ void DestroyAssetBundleManager(void*)
 }
 
 InitCleanupRegistrar gAssetBundleManagerRegistrar(CreateAssetBundleManager, DestroyAssetBundleManager, 1);
-
-const int kQorvaxScriptClassID = 115;
 
 struct PreloadRecord
 {

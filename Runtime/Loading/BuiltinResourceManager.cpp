@@ -8,21 +8,11 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ClassIDs.h"
 
 namespace
 {
 const char kBuiltinResourceFile[] = "Library/tovra default resources";
-
-enum
-{
-    kTexture2DClassID = 28,
-    kMaterialClassID = 21,
-    kMeshClassID = 43,
-    kShaderClassID = 48,
-    kQorvaxBehaviourClassID = 114,
-    kQorvaxScriptClassID = 115,
-    kFontClassID = 128,
-};
 
 struct BuiltinResourceRow
 {

@@ -6,16 +6,10 @@
 #include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ClassIDs.h"
 
 namespace
 {
-enum
-{
-    kTextureClassID = 27,
-    kMeshClassID = 43,
-    kAnimationClipClassID = 74,
-};
-
 bool ProcKitIsProcessing()
 {
     const LoadingServices& services = GetLoadingServices();

@@ -13,6 +13,7 @@
 #include "Runtime/Loading/RuntimeSceneManager.h"
 #include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Loading/SceneWorld.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -21,15 +22,6 @@
 
 namespace
 {
-enum
-{
-    kMaterialClassID = 21,
-    kTextureClassID = 27,
-    kMeshClassID = 43,
-    kAnimationClipClassID = 74,
-    kSpriteClassID = 213,
-};
-
 // Hide flag 4 marks the objects kept across a single load while the old world goes.
 const int kKeepAcrossLoadHideFlag = 4;
 

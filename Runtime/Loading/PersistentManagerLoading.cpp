@@ -9,6 +9,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
@@ -16,8 +17,6 @@ namespace
 {
 enum
 {
-    kQorvaxBehaviourClassID = 114,
-    kQorvaxScriptClassID = 115,
     // Objects read from files are awoken with this mode.
     kDidLoadThreadedMode = 3,
     kLoadRequestedReserve = 100,

@@ -4,13 +4,12 @@
 #include <set>
 
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 
 namespace
 {
-const int kQorvaxScriptClassID = 115;
-
 // The class of an object whether or not it is loaded: the live object's, else the one its file
 // records; -1 when neither knows it.
 int ClassIDOfInstance(int instanceID)

@@ -1,3 +1,4 @@
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/CloneObject.h"
 
 #include <algorithm>
@@ -19,8 +20,6 @@ namespace
 {
 enum
 {
-    kGameObjectClassID = 1,
-    kComponentClassID = 2,
     kCopyObjectFlag = 0x4000,
     kCloneReadFlags = 0x10004000,
     kAwakeCloned = 4,

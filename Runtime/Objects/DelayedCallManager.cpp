@@ -394,5 +394,10 @@ void DelayedCallManager::ClearAll()
 
 DelayedCallManager& GetDelayedCallManager()
 {
-    return *static_cast<DelayedCallManager*>(GetGlobalManagerSlot(kDelayedCallManager));
+    return *GetDelayedCallManagerPtr();
+}
+
+DelayedCallManager* GetDelayedCallManagerPtr()
+{
+    return static_cast<DelayedCallManager*>(GetGlobalManagerSlot(kDelayedCallManager));
 }

@@ -132,3 +132,5 @@ private:
 };
 
 DelayedCallManager& GetDelayedCallManager();
+// Null before the manager exists (early start-up, shut-down).
+DelayedCallManager* GetDelayedCallManagerPtr();

@@ -1,3 +1,4 @@
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/DestroyObject.h"
 
 #include <algorithm>
@@ -16,9 +17,6 @@ namespace
 {
 enum
 {
-    kGameObjectClassID = 1,
-    kComponentClassID = 2,
-    kAssetBundleClassID = 142,
     kDeactivateForDestroyComponent = 1,
     kDeactivateForDestroyGameObject = 2,
 };

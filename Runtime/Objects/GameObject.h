@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/EngineString.h"
 #include "Runtime/Core/SharedString.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectPointerTransfer.h"
@@ -12,9 +13,6 @@ class GenericSlowGarbageCollector;
 
 enum
 {
-    kTransformClassID = 4,
-    kRectTransformClassID = 224,
-    kQorvaxBehaviourClassID = 114,
     // Awake mode of objects woken by activation.
     kActivateAwakeMode = 8,
     kDefaultAwakeMode = 0,

@@ -1,3 +1,4 @@
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Behaviour.h"
 
@@ -20,8 +21,6 @@ namespace
 {
 enum
 {
-    kComponentClassID = 2,
-    kGameObjectClassID = 1,
     kGeneratedPrefabHideFlag = 8,
     kAwakeFromAddComponent = 4,
 };

@@ -1,3 +1,4 @@
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/UnloadUnusedAssets.h"
 
 #include "Platform/iOS/PlatformTime.h"
@@ -14,9 +15,6 @@ namespace
 {
 enum
 {
-    kGameObjectClassID = 1,
-    kComponentClassID = 2,
-    kAssetBundleClassID = 142,
     kCollectorTransferFlags = 0x2002000,
 };
 

@@ -1,3 +1,4 @@
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Player/CreatePrimitive.h"
 
 #include "Runtime/Objects/GameObject.h"
@@ -9,7 +10,6 @@ namespace
 {
 enum
 {
-    kMeshClassID = 43,
     kMeshFilterClassID = 33,
     kMeshRendererClassID = 23,
     kRendererClassID = 25,

@@ -18,11 +18,6 @@ namespace
 {
 std::atomic<int> s_LiveCoroutines{0};
 
-DelayedCallManager* DelayedCalls()
-{
-    return static_cast<DelayedCallManager*>(GetGlobalManagerSlot(kDelayedCallManager));
-}
-
 bool IsInstanceOf(ScriptingObjectPtr value, ScriptingClassPtr klass)
 {
     return klass != nullptr && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(value), klass);
@@ -59,7 +54,7 @@ Coroutine* NewCoroutineRecord()
 
 void Coroutine::QueueContinuation(float delay, uint32_t mode)
 {
-    DelayedCallManager* calls = DelayedCalls();
+    DelayedCallManager* calls = GetDelayedCallManagerPtr();
     if (calls == nullptr)
     {
         Release(this);

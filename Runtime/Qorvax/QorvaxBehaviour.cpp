@@ -24,11 +24,6 @@ const int kAwakeCallsAnimationApplied = 0x10;
 const int kCreatedAwakeMode = 4;
 
 // Null in programs without the delayed-call manager (the content tools).
-DelayedCallManager* DelayedCalls()
-{
-    return static_cast<DelayedCallManager*>(GetGlobalManagerSlot(kDelayedCallManager));
-}
-
 bool IsScriptableKind(int kind)
 {
     return kind == kScriptKindScriptableObject || kind == kScriptKindScriptableObjectOther;
@@ -431,7 +426,7 @@ void QorvaxBehaviour::AddToManager()
 {
     ScriptingObjectPtr instance = GetCachedManagedObject();
     if (instance == nullptr || IsTemplateStateMachine()) return;
-    DelayedCallManager* delayed = DelayedCalls();
+    DelayedCallManager* delayed = GetDelayedCallManagerPtr();
     if (delayed != nullptr &&
         (GetMethod(kScriptMethodCoroutineStart).IsValid() || GetMethod(kScriptMethodCoroutineMain).IsValid()))
         delayed->ScheduleCall(&QorvaxBehaviourDelayedStart, GetInstanceID(), kDelayedStartDelay, nullptr,
@@ -491,7 +486,7 @@ void QorvaxBehaviour::RemoveFromManager()
         CallScriptMethod(GetMethod(kScriptMethodDisableInternal));
     }
     if (!IsScriptInstanceAlive(instance)) return;
-    DelayedCallManager* delayed = DelayedCalls();
+    DelayedCallManager* delayed = GetDelayedCallManagerPtr();
     if (delayed != nullptr &&
         (GetMethod(kScriptMethodCoroutineStart).IsValid() || GetMethod(kScriptMethodCoroutineMain).IsValid()))
         delayed->CancelCalls(GetInstanceID(), &QorvaxBehaviourDelayedStart);

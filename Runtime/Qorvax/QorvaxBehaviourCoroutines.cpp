@@ -26,11 +26,6 @@ enum
     kTypeObject = 28,
 };
 
-DelayedCallManager* DelayedCalls()
-{
-    return static_cast<DelayedCallManager*>(GetGlobalManagerSlot(kDelayedCallManager));
-}
-
 ScriptingClassPtr IEnumeratorClass()
 {
     const ScriptingManager* manager = GetScriptingManager();
@@ -262,7 +257,7 @@ namespace
 {
 template <class Match> void CancelContinuations(QorvaxBehaviour& behaviour, Match& match)
 {
-    if (DelayedCallManager* calls = DelayedCalls())
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
         calls->CancelCalls(behaviour.GetInstanceID(), &Coroutine::ContinueCoroutine, &ShouldCancelContinuation,
                            &match);
 }
@@ -311,7 +306,7 @@ void QorvaxBehaviour::StopCoroutine(Coroutine* coroutine)
 void QorvaxBehaviour::StopAllCoroutines()
 {
     if (m_Coroutines.next == &m_Coroutines) return;
-    if (DelayedCallManager* calls = DelayedCalls()) calls->CancelCalls(GetInstanceID(), &Coroutine::ContinueCoroutine);
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr()) calls->CancelCalls(GetInstanceID(), &Coroutine::ContinueCoroutine);
     while (m_Coroutines.next != &m_Coroutines)
         Coroutine::Stop(static_cast<Coroutine*>(m_Coroutines.next));
 }

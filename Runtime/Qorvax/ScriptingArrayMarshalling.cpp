@@ -9,7 +9,7 @@
 
 namespace
 {
-const char* const kSourceName = "Runtime/Qorvax/ScriptingArrayMarshalling";
+const char* const kArrayMarshallingSource = "Runtime/Qorvax/ScriptingArrayMarshalling";
 
 // The element object at i, made (and its constructor run) when the element is null. Null when it
 // cannot be made, which is logged: the element is then left null.
@@ -25,7 +25,7 @@ ScriptingObjectPtr GetOrCreateElementObject(ScriptingArrayPtr array, size_t i, S
                                      elementClass != nullptr ? ScriptingClassGetName(elementClass) : "",
                                      int(i))
                             .c_str(),
-                        0, kSourceName, 0, kLogModeError, 0);
+                        0, kArrayMarshallingSource, 0, kLogModeError, 0);
         return nullptr;
     }
     ScriptingArraySetRef(array, i, element);

@@ -22,11 +22,6 @@ const uint32_t kInvokeCallModes = DelayedCallModeFixedStep | DelayedCallModeFram
 const uint32_t kDestroyCallModes = DelayedCallModeFixedStep | DelayedCallModeFrame | DelayedCallModeRunOnClear;
 const int kHideFlagsDontShowInHierarchy = 4;
 
-DelayedCallManager* DelayedCalls()
-{
-    return static_cast<DelayedCallManager*>(GetGlobalManagerSlot(kDelayedCallManager));
-}
-
 void FreeMethodName(void* userData)
 {
     std::free(userData);
@@ -127,7 +122,7 @@ void ScheduleScriptInvoke(QorvaxBehaviour& behaviour, const char* methodName, fl
     // Checked before the name is copied: raising does not return, so a copy would be lost.
     if (!(repeatRate > 0.00001f || repeatRate == 0.0f))
         RaiseTovraException("Invoke repeat rate has to be larger than 0.00001F)");
-    DelayedCallManager* calls = DelayedCalls();
+    DelayedCallManager* calls = GetDelayedCallManagerPtr();
     if (calls == nullptr) return;
     char* name = strdup(methodName != nullptr ? methodName : "");
     calls->ScheduleCall(&InvokeScriptCallback, behaviour.GetInstanceID(), delay, name, repeatRate, &FreeMethodName,
@@ -143,7 +138,7 @@ void InvokeScriptCallback(Object* object, void* userData)
 
 void CancelScriptInvoke(QorvaxBehaviour& behaviour, const char* methodName)
 {
-    if (DelayedCallManager* calls = DelayedCalls())
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
     {
         std::string name = methodName != nullptr ? methodName : "";
         calls->CancelCalls(behaviour.GetInstanceID(), &InvokeScriptCallback, &SameMethodName, name.data());
@@ -152,12 +147,12 @@ void CancelScriptInvoke(QorvaxBehaviour& behaviour, const char* methodName)
 
 void CancelAllScriptInvokes(QorvaxBehaviour& behaviour)
 {
-    if (DelayedCallManager* calls = DelayedCalls()) calls->CancelCalls(behaviour.GetInstanceID(), &InvokeScriptCallback);
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr()) calls->CancelCalls(behaviour.GetInstanceID(), &InvokeScriptCallback);
 }
 
 bool IsInvokingScriptMethod(QorvaxBehaviour& behaviour, const char* methodName)
 {
-    DelayedCallManager* calls = DelayedCalls();
+    DelayedCallManager* calls = GetDelayedCallManagerPtr();
     if (calls == nullptr) return false;
     std::string name = methodName != nullptr ? methodName : "";
     return calls->HasDelayedCall(behaviour.GetInstanceID(), &InvokeScriptCallback, &SameMethodName, name.data());
@@ -165,7 +160,7 @@ bool IsInvokingScriptMethod(QorvaxBehaviour& behaviour, const char* methodName)
 
 bool IsInvokingAnyScript(QorvaxBehaviour& behaviour)
 {
-    DelayedCallManager* calls = DelayedCalls();
+    DelayedCallManager* calls = GetDelayedCallManagerPtr();
     return calls != nullptr && calls->HasDelayedCall(behaviour.GetInstanceID(), &InvokeScriptCallback);
 }
 
@@ -185,7 +180,7 @@ void DestroyObjectFromScripting(int instanceID, float delay)
                     DisableBehaviours(*transform->GetChild(i).GetGameObjectPtr());
         }
     }
-    if (DelayedCallManager* calls = DelayedCalls())
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
         calls->ScheduleCall(&DelayedDestroyCall, instanceID, delay, nullptr, 0.0f, nullptr, kDestroyCallModes);
 }
 

@@ -1,3 +1,4 @@
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 
 #include <algorithm>
@@ -8,11 +9,6 @@
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
-
-namespace
-{
-constexpr int kQorvaxBehaviourClassID = 114;
-} // namespace
 
 ScriptingClassPtr FindEngineScriptingClassByName(const char* name)
 {

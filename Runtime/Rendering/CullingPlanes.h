@@ -5,16 +5,10 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Math/Sphere.h"
+#include "Runtime/Transform/TransformScaleKind.h"
 
 // Culling tests of boxes and spheres against plane sets. A box passes a plane set unless it lies
 // wholly outside one of the planes, so a box that straddles every plane passes.
-
-// Transform-type flags of a renderer's world matrix.
-enum TransformTypeFlags : uint32_t
-{
-    kUniformScaleTransform = 1 << 0,
-    kNonUniformScaleTransform = 1 << 1,
-};
 
 bool AABBInsidePlanes(const AABB& box, const Plane* planes, int count);
 // Plane i is tested when bit 2^i of the mask is set; a mask of 0 passes.
@@ -32,6 +26,6 @@ bool SphereInsidePlanesSoA(const Sphere& sphere, const float* blocks, int count)
 float PlanesOutsideDistance(const Vector3f& point, const Plane* planes, int count);
 
 bool SphereIntersectsAABB(const AABB& box, const Sphere& sphere);
-// The box in the space of the matrix; flags are the matrix's TransformTypeFlags.
+// The box in the space of the matrix; flags are the matrix's TransformScaleKind bits.
 bool SphereIntersectsTransformedAABB(const AABB& localBox, const Matrix4x4f& m, uint32_t flags,
                                      const Sphere& sphere);

@@ -1,3 +1,4 @@
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ enum
     kClassCollider2D = 53,
     kClassRigidbody = 54,
     kClassAnimator = 95,
-    kClassQorvaxBehaviour = 114,
     kClass156 = 156,
     kClassCanvas = 223,
     kClassRectTransform = 224,
@@ -43,7 +43,7 @@ AwakeFromLoadQueue::AwakeFromLoadQueue(MemoryLabel label)
 int AwakeFromLoadQueue::DetermineQueueIndex(int classID)
 {
     if (classID == kClassAnimator) return 8;
-    if (classID == kClassQorvaxBehaviour) return 9;
+    if (classID == kQorvaxBehaviourClassID) return 9;
     if (classID == kClass156) return 1;
     if (classID == kClassRigidbody2D || classID == kClassRigidbody) return 5;
     if (Object::IsDerivedFrom(classID, kClassCollider2D)) return 6;

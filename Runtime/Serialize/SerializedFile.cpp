@@ -1,3 +1,4 @@
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@ namespace
 {
 enum
 {
-    kClassQorvaxBehaviour = 114,
     kScriptAlignMetaFlag = 0x4000,
 };
 
@@ -327,7 +327,7 @@ bool SerializedFile::ExtractScriptTypes()
     for (auto& entry : m_Objects)
     {
         SerializedObjectInfo& info = entry.second;
-        if (info.classID != kClassQorvaxBehaviour) continue;
+        if (info.classID != kQorvaxBehaviourClassID) continue;
         auto type = m_Types.find(info.typeID);
         if (type == m_Types.end() || type->second.typeTree == nullptr)
         {
@@ -379,7 +379,7 @@ void SerializedFile::RemapClassIDs()
     for (auto& entry : m_Objects)
     {
         SerializedObjectInfo& info = entry.second;
-        if (info.classID != kClassQorvaxBehaviour)
+        if (info.classID != kQorvaxBehaviourClassID)
         {
             switch (info.classID)
             {
@@ -485,7 +485,7 @@ BehaviourScriptNameFunction gBehaviourScriptName = nullptr;
 
 void ReportMismatch(Object& object, int classID, size_t read, UInt32 stored)
 {
-    if (classID == kClassQorvaxBehaviour)
+    if (classID == kQorvaxBehaviourClassID)
     {
         std::string script = gBehaviourScriptName != nullptr ? gBehaviourScriptName(object) : std::string();
         script =

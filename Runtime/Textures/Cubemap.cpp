@@ -1,3 +1,4 @@
+#include "Runtime/Memory/MemoryUtility.h"
 #include "Runtime/Textures/Cubemap.h"
 
 #include "Runtime/Core/Log.h"
@@ -12,11 +13,6 @@ IMPLEMENT_OBJECT_SERIALIZE(Cubemap)
 namespace
 {
 const int kCubeFaceCount = 6;
-
-bool IsPowerOfTwoSide(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
-}
 } // namespace
 
 // The device derives each face's bytes from the side, format and mip count.
@@ -40,7 +36,7 @@ Cubemap::~Cubemap() = default;
 bool Cubemap::InitTexture(int width, int height, int format, int flags, int, int mipCount,
                           void* nativeTexture)
 {
-    if (!IsPowerOfTwoSide(width) || !IsPowerOfTwoSide(height))
+    if (!::IsPowerOfTwo(width) || !::IsPowerOfTwo(height))
     {
         ErrorStringWithInstanceID("Texture has non-power of two size", GetInstanceID());
         return false;

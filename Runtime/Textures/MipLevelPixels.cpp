@@ -18,7 +18,7 @@ const char* const kReadError =
     "RGBAFloat, RGBAHalf or one of supported compressed formats.";
 const char* const kWriteError =
     "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats";
-const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const ColorRGBAf kOpaqueWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 bool IsReadableCompressed(int format)
 {
@@ -159,10 +159,10 @@ ColorRGBAf GetImagePixel(const uint8_t* data, int width, int height, int format,
         if (!IsReadableCompressed(format))
         {
             ErrorString(kReadError);
-            return kWhite;
+            return kOpaqueWhite;
         }
         DecodedImageRect rect = DecompressImageRect(data, width, height, format, x, y, 1, 1);
-        if (rect.pixels == nullptr) return kWhite;
+        if (rect.pixels == nullptr) return kOpaqueWhite;
         const uint8_t* p = rect.Texel(x, y);
         const ColorRGBAf color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
         FreeDecodedImageRect(rect);
@@ -172,9 +172,9 @@ ColorRGBAf GetImagePixel(const uint8_t* data, int width, int height, int format,
     if (data == nullptr || width <= 0 || height <= 0 || bytes == 0)
     {
         ErrorString(kReadError);
-        return kWhite;
+        return kOpaqueWhite;
     }
-    ColorRGBAf color = kWhite;
+    ColorRGBAf color = kOpaqueWhite;
     UnpackColorf(data + (size_t(y) * width + x) * bytes, format, color);
     return color;
 }
@@ -191,12 +191,12 @@ ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int
     if (IsCompressedTextureFormat(format) && !IsReadableCompressed(format))
     {
         ErrorString(kReadError);
-        return kWhite;
+        return kOpaqueWhite;
     }
     if (IsCompressedTextureFormat(format) && x0 >= 0 && y0 >= 0 && x0 + 1 < width && y0 + 1 < height)
     {
         ColorRGBAf block[4];
-        if (!GetImagePixels(data, width, height, format, x0, y0, 2, 2, block)) return kWhite;
+        if (!GetImagePixels(data, width, height, format, x0, y0, 2, 2, block)) return kOpaqueWhite;
         c00 = block[0];
         c10 = block[1];
         c01 = block[2];

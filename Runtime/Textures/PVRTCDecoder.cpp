@@ -1,3 +1,4 @@
+#include "Runtime/Memory/MemoryUtility.h"
 #include "Runtime/Textures/PVRTCDecoder.h"
 
 #include <algorithm>
@@ -18,11 +19,6 @@ enum InterpolationMode
     kHorizontal,
     kVertical,
 };
-
-bool IsPowerOfTwo(size_t v)
-{
-    return v != 0 && (v & (v - 1)) == 0;
-}
 
 // Morton order: the bits of the shorter side interleaved (y in the lower position), the remaining
 // high bits of the longer side appended.

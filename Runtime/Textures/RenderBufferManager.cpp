@@ -1,3 +1,4 @@
+#include "Runtime/Memory/MemoryUtility.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 
 #include <vector>
@@ -15,11 +16,6 @@ namespace
 {
 RenderBufferManager* s_RenderBufferManager = nullptr;
 const int kHideAndDontSave = 61;
-
-bool IsPowerOfTwo(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
-}
 
 RenderTexture* ResolveTexture(int32_t instanceID)
 {

@@ -1,3 +1,4 @@
+#include "Runtime/Memory/MemoryUtility.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/RenderTextureByTextureID.h"
 
@@ -26,11 +27,6 @@ namespace
 const int kBytesPerPixel[kRTFormatCount] = {4,  4, 8, 4, 2, 2, 2,  4, 4, 8, 8,
                                             16, 8, 4, 4, 2, 1, 16, 8, 4, 4, 4};
 const int kDepthBytesPerPixel[kDepthFormatCount] = {0, 2, 4};
-
-bool IsPowerOfTwo(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
-}
 
 int FullMipCount(int width, int height)
 {

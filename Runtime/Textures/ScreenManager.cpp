@@ -11,7 +11,7 @@
 namespace
 {
 ScreenManager* s_ScreenManager = nullptr;
-const int kHideAndDontSave = 61;
+const int kScreenObjectHideFlags = 61;
 
 int ScreenWidth()
 {
@@ -142,7 +142,7 @@ LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
     Object::AssignNewInstanceID(texture);
     texture->Reset();
     texture->AwakeAfterLoad(4);
-    texture->SetHideFlags(kHideAndDontSave);
+    texture->SetHideFlags(kScreenObjectHideFlags);
     m_LowerResBlitTextureID = texture->GetInstanceID();
     return texture;
 }

@@ -50,3 +50,14 @@ bool SharedTextureData::GetImageReference(int imageIndex, int mipLevel, ImageRef
                          const_cast<uint8_t*>(m_Data.data()) + offset);
     return true;
 }
+
+int MipLevelSide(int side, int level)
+{
+    return std::max(side >> std::min(level, 31), 1);
+}
+
+uint8_t* MipLevelData(const SharedTextureData& block, int image, int level)
+{
+    return const_cast<uint8_t*>(block.GetImageData(image)) +
+           ComputeMipChainSize(block.GetWidth(), block.GetHeight(), block.GetFormat(), level);
+}

@@ -50,3 +50,9 @@ private:
     int32_t m_ImageCount;
     int32_t m_MipCount;
 };
+
+// A side at a mip level: halved per level, never below 1.
+int MipLevelSide(int side, int level);
+// The bytes of a mip level of one of the block's images, compressed or not.
+uint8_t* MipLevelData(const SharedTextureData& block, int image, int level);
+

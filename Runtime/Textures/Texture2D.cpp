@@ -1,3 +1,4 @@
+#include "Runtime/Memory/MemoryUtility.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
@@ -20,11 +21,6 @@ IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
 
 namespace
 {
-bool IsPowerOfTwoSide(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
-}
-
 int NextPowerOfTwo(int value)
 {
     int result = 1;
@@ -51,37 +47,25 @@ int BestMatchingLevel(int sourceWidth, int sourceHeight, int sourceMipCount, int
     return std::clamp(level, 0, std::max(sourceMipCount - 1, 0));
 }
 
-int LevelSide(int side, int level)
-{
-    return std::max(side >> std::min(level, 31), 1);
-}
-
-// A level of a block, compressed or not.
-uint8_t* LevelData(const SharedTextureData& block, int image, int level)
-{
-    return const_cast<uint8_t*>(block.GetImageData(image)) +
-           ComputeMipChainSize(block.GetWidth(), block.GetHeight(), block.GetFormat(), level);
-}
-
 ImageReference LevelImage(const SharedTextureData& block, int image, int level)
 {
-    const int width = LevelSide(block.GetWidth(), level);
-    return ImageReference(width, LevelSide(block.GetHeight(), level),
+    const int width = MipLevelSide(block.GetWidth(), level);
+    return ImageReference(width, MipLevelSide(block.GetHeight(), level),
                           GetRowBytesFromWidthAndFormat(width, block.GetFormat()), block.GetFormat(),
-                          LevelData(block, image, level));
+                          MipLevelData(block, image, level));
 }
 
 // A compressed level decoded to RGBA32, its sides rounded up to whole blocks; false when no decoder
 // takes the format.
 bool DecodeLevel(const SharedTextureData& block, int image, int level, Image& decoded)
 {
-    const int width = LevelSide(block.GetWidth(), level);
-    const int height = LevelSide(block.GetHeight(), level);
+    const int width = MipLevelSide(block.GetWidth(), level);
+    const int height = MipLevelSide(block.GetHeight(), level);
     const int paddedWidth = (width + 3) & ~3;
     const int paddedHeight = (height + 3) & ~3;
     decoded.SetImageSize(paddedWidth, paddedHeight, kTexFormatRGBA32);
     const size_t bytes = size_t(ComputeImageSize(width, height, block.GetFormat()));
-    return DecompressNativeTextureFormat(block.GetFormat(), width, height, LevelData(block, image, level), bytes,
+    return DecompressNativeTextureFormat(block.GetFormat(), width, height, MipLevelData(block, image, level), bytes,
                                          paddedWidth, paddedHeight, decoded.GetImageData());
 }
 } // namespace
@@ -215,7 +199,7 @@ bool Texture2D::SupportsNonPowerOfTwoSize() const
 
 void Texture2D::UpdatePowerOfTwoAndClamp()
 {
-    m_PowerOfTwo = IsPowerOfTwoSide(m_Width) && IsPowerOfTwoSide(m_Height);
+    m_PowerOfTwo = ::IsPowerOfTwo(m_Width) && ::IsPowerOfTwo(m_Height);
     if (!m_PowerOfTwo && !HasMipMap() && GetGraphicsCaps().npotSupport == 1)
         m_TextureSettings.m_WrapMode = 1;
 }
@@ -357,12 +341,12 @@ SharedTextureData* Texture2D::MakeConvertedBlock(bool padded) const
             ImageReference target = LevelImage(*block, image, level);
             const int sourceLevel = BestMatchingLevel(source.GetWidth(), source.GetHeight(), source.GetMipCount(),
                                                       target.GetWidth(), target.GetHeight());
-            const int sourceWidth = LevelSide(source.GetWidth(), sourceLevel);
-            const int sourceHeight = LevelSide(source.GetHeight(), sourceLevel);
+            const int sourceWidth = MipLevelSide(source.GetWidth(), sourceLevel);
+            const int sourceHeight = MipLevelSide(source.GetHeight(), sourceLevel);
             if (padded && compressed)
             {
-                CopyCompressedImageBlocks(format, LevelData(source, image, sourceLevel), sourceWidth, sourceHeight,
-                                          LevelData(*block, image, level), target.GetWidth(), target.GetHeight(),
+                CopyCompressedImageBlocks(format, MipLevelData(source, image, sourceLevel), sourceWidth, sourceHeight,
+                                          MipLevelData(*block, image, level), target.GetWidth(), target.GetHeight(),
                                           true);
             }
             else if (padded)
@@ -518,8 +502,8 @@ bool Texture2D::ExtractImage(ImageReference& destination, int blitMode, bool cho
     const int level = chooseLevel ? BestMatchingLevel(block.GetWidth(), block.GetHeight(), block.GetMipCount(),
                                                       destination.GetWidth(), destination.GetHeight())
                                   : 0;
-    const int width = LevelSide(block.GetWidth(), level);
-    const int height = LevelSide(block.GetHeight(), level);
+    const int width = MipLevelSide(block.GetWidth(), level);
+    const int height = MipLevelSide(block.GetHeight(), level);
     Image decoded;
     ImageReference source;
     if (IsCompressedTextureFormat(block.GetFormat()))

@@ -22,16 +22,6 @@ std::string UndefinedImageMessage(const char* operation, const SharedTextureData
     const int last = data != nullptr ? data->GetImageCount() - 1 : -1;
     return std::string(operation) + " called on an undefined image (valid values are 0 - " + std::to_string(last);
 }
-int LevelSide(int side, int level)
-{
-    return std::max(side >> std::min(level, 31), 1);
-}
-
-uint8_t* LevelData(const SharedTextureData& block, int image, int level)
-{
-    return const_cast<uint8_t*>(block.GetImageData(image)) +
-           ComputeMipChainSize(block.GetWidth(), block.GetHeight(), block.GetFormat(), level);
-}
 
 bool IsReadPixelsFormat(int format, GfxDeviceRenderer renderer)
 {
@@ -138,8 +128,8 @@ bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, Col
         ErrorStringWithInstanceID(UndefinedImageMessage("GetPixels", m_TexData), GetInstanceID());
         return false;
     }
-    return GetImagePixels(LevelData(*m_TexData, imageIndex, mipLevel), LevelSide(m_TexData->GetWidth(), mipLevel),
-                          LevelSide(m_TexData->GetHeight(), mipLevel), m_TexData->GetFormat(), x, y, width, height,
+    return GetImagePixels(MipLevelData(*m_TexData, imageIndex, mipLevel), MipLevelSide(m_TexData->GetWidth(), mipLevel),
+                          MipLevelSide(m_TexData->GetHeight(), mipLevel), m_TexData->GetFormat(), x, y, width, height,
                           colors);
 }
 
@@ -159,8 +149,8 @@ void Texture2D::SetPixels(int x, int y, int width, int height, int colorCount, c
         return;
     }
     UnshareTextureData();
-    SetImagePixels(LevelData(*m_TexData, imageIndex, mipLevel), LevelSide(m_TexData->GetWidth(), mipLevel),
-                   LevelSide(m_TexData->GetHeight(), mipLevel), m_TexData->GetFormat(), x, y, width, height,
+    SetImagePixels(MipLevelData(*m_TexData, imageIndex, mipLevel), MipLevelSide(m_TexData->GetWidth(), mipLevel),
+                   MipLevelSide(m_TexData->GetHeight(), mipLevel), m_TexData->GetFormat(), x, y, width, height,
                    colorCount, colors);
 }
 

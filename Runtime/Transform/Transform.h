@@ -10,6 +10,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/SceneRootList.h"
+#include "Runtime/Transform/TransformScaleKind.h"
 
 // Bits of the change mask sent with every notification.
 enum TransformChangeMask
@@ -22,16 +23,6 @@ enum TransformChangeMask
     kPositionFromRectUpdate = 0x40,
     kSiblingOrderChanged = 0x80,
     kChangedByAncestor = 0x100,
-};
-
-// Classification of a local scale.
-enum TransformScaleKind
-{
-    kNoScaleTransform = 0,
-    kUniformScaleTransform = 1,
-    kNonUniformScaleTransform = 2,
-    kOddNegativeScaleTransform = 4,
-    kMirroredScaleTransform = 6,
 };
 
 // Position, rotation and scale of a game object relative to its parent, and its place in the

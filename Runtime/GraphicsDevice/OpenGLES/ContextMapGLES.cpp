@@ -14,7 +14,7 @@ bool SupportsVertexArrays(const GLApiGLES& api)
 
 // A generated name becomes a vertex array only once bound; binding at once keeps the
 // still-exists test of GetDefaultVertexArray meaningful.
-uint32_t CreateVertexArray(GLApiGLES& api)
+uint32_t CreateBoundVertexArray(GLApiGLES& api)
 {
     GLuint name = 0;
     api.glGenVertexArrays(1, &name);
@@ -59,7 +59,7 @@ ContextDataGLES& ContextMapGLES::MakeCurrent(GLApiGLES& api, const void* key)
             }
             data->framebuffer = std::make_unique<FramebufferGLES>(api, data.get());
             if (SupportsVertexArrays(api))
-                data->defaultVertexArray = CreateVertexArray(api);
+                data->defaultVertexArray = CreateBoundVertexArray(api);
             const bool first = m_Contexts.empty();
             found = m_Contexts.emplace(key, std::move(data)).first;
             if (first)
@@ -86,7 +86,7 @@ uint32_t ContextMapGLES::GetDefaultVertexArray(GLApiGLES& api)
         return 0;
     if (SupportsVertexArrays(api) && api.glIsVertexArray != nullptr &&
         !api.glIsVertexArray(m_Current->defaultVertexArray))
-        m_Current->defaultVertexArray = CreateVertexArray(api);
+        m_Current->defaultVertexArray = CreateBoundVertexArray(api);
     return m_Current->defaultVertexArray;
 }
 

@@ -7,15 +7,6 @@
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
 
-namespace
-{
-enum
-{
-    kCapDebugOutput = 3,
-    kCapDebugOutputSynchronous = 4,
-};
-}
-
 const char* GLDebugSourceText(GLenum source)
 {
     switch (source)

@@ -12,19 +12,6 @@ namespace
 {
 DeviceStateGLES* s_CurrentState = nullptr;
 
-// Indices of the GL layer's capability table.
-enum
-{
-    kCapBlend = 0,
-    kCapCullFace = 2,
-    kCapDepthTest = 6,
-    kCapFramebufferSRGB = 8,
-    kCapLineSmooth = 9,
-    kCapPolygonOffsetFill = 11,
-    kCapAlphaToCoverage = 18,
-    kCapScissorTest = 23,
-};
-
 bool Blends(const BlendStateGLES& s)
 {
     const GfxBlendState& d = s.sourceState;

@@ -49,16 +49,6 @@ const GLenum kBarriers[] = {GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT, GL_ELEMENT_ARRAY
 
 enum
 {
-    kCapCullFace = 2,
-    kCapDepthTest = 6,
-    kCapDither = 7,
-    kCapFramebufferSRGB = 8,
-    kCapMultisample = 10,
-    kCapPolygonOffsetFill = 11,
-    kCapPolygonOffsetLine = 12,
-    kCapScissorTest = 23,
-    kCapStencilTest = 24,
-    kCapSeamlessCubemap = 25,
     kBufferTargetArray = 1,
 };
 

@@ -9,6 +9,25 @@ class ContextMapGLES;
 
 // Engine render-state codes to GL values (0 where GL has none).
 enum { kGLCapabilityCount = 27 };
+// Indices of the capability table that the device enables by name.
+enum
+{
+    kCapBlend = 0,
+    kCapCullFace = 2,
+    kCapDebugOutput = 3,
+    kCapDebugOutputSynchronous = 4,
+    kCapDepthTest = 6,
+    kCapDither = 7,
+    kCapFramebufferSRGB = 8,
+    kCapLineSmooth = 9,
+    kCapMultisample = 10,
+    kCapPolygonOffsetFill = 11,
+    kCapPolygonOffsetLine = 12,
+    kCapAlphaToCoverage = 18,
+    kCapScissorTest = 23,
+    kCapStencilTest = 24,
+    kCapSeamlessCubemap = 25,
+};
 GLenum TranslateCompareFunction(int code);
 GLenum TranslateStencilOp(int code);
 GLenum TranslateBlendFactor(int code);

@@ -8,8 +8,8 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/PassRenderContext.h"
+#include "Runtime/Rendering/Effects/HiddenShaders.h"
 #include "Runtime/Memory/MemoryLabels.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 const float kCubeFaceCornerDirections[6][4][3] = {
@@ -57,12 +57,6 @@ const CubePropertyNames& Names()
     if (!s_Names.level.IsInitialized())
         InitCubeNames(nullptr);
     return s_Names;
-}
-
-Shader* FindHiddenShader(const char* name)
-{
-    const ScriptMapper* mapper = GetScriptMapper();
-    return mapper != nullptr ? mapper->FindShader(name) : nullptr;
 }
 
 int CubeSize(const Texture& texture)

@@ -152,12 +152,12 @@ void LightDeleteFlare(int32_t slot)
         manager->DeleteFlare(slot);
 }
 
-void InstallAtGraphicsStart()
+void InstallFlaresAtGraphicsStart()
 {
     InstallFlareRendering();
 }
 
-const bool s_Registered = GetGlobalCallbacks().initializedEngineGraphics.Register(&InstallAtGraphicsStart) &&
+const bool s_FlaresRegistered = GetGlobalCallbacks().initializedEngineGraphics.Register(&InstallFlaresAtGraphicsStart) &&
                           GetGlobalCallbacks().shutdown.Register(&FlareClassCleanup);
 
 void CloseFlareRecord(FlareJobRecord*& record, uint32_t handle, std::vector<GeometryJobInstruction>& entries)

@@ -54,12 +54,12 @@ void RenderGUILayerForCamera(Camera& camera)
         layer->Render();
 }
 
-void InstallAtGraphicsStart()
+void InstallGUILayerAtGraphicsStart()
 {
     InstallGUILayerRendering();
 }
 
-const bool s_Registered = GetGlobalCallbacks().initializedEngineGraphics.Register(&InstallAtGraphicsStart);
+const bool s_GUILayerRegistered = GetGlobalCallbacks().initializedEngineGraphics.Register(&InstallGUILayerAtGraphicsStart);
 } // namespace
 
 void GUIElement::RegisterInClassRegistry()
