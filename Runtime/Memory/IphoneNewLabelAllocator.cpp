@@ -1,5 +1,6 @@
 #include "Runtime/Memory/IphoneNewLabelAllocator.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Memory/AllocationHeader.h"
@@ -16,15 +17,20 @@ bool IphoneNewLabelAllocator::Record(PointerMap& map, void* ptr)
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
 {
-    if (alignment <= kPlainAlignment)
+    if (alignment <= kPlainAlignment && size <= SIZE_MAX - kPlainAlignment)
     {
-        void* block = LowLevelAllocator::Malloc(size);
+        // Some heaps align a block only to its size class (8 bytes for an 8- or 24-byte block), so
+        // the request is rounded up to the plain alignment; a block that still misses it takes
+        // the header path below.
+        void* block = LowLevelAllocator::Malloc((size + kPlainAlignment - 1) & ~(kPlainAlignment - 1));
         if (block == nullptr)
             return nullptr;
         if (Record(m_Plain, block))
             return block;
         LowLevelAllocator::Free(block);
-        return nullptr;
+        if ((reinterpret_cast<uintptr_t>(block) & (kPlainAlignment - 1)) == 0)
+            return nullptr;
+        alignment = kPlainAlignment;
     }
     const size_t systemSize = AllocationHeader::GetSystemBlockSize(size, alignment);
     if (systemSize == 0)

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include "Runtime/Memory/LowLevelAllocator.h"
 #include "Runtime/Memory/MemoryUtility.h"
 #include "Runtime/Memory/PointerMap.h"
+#include "Runtime/Memory/SystemHeaps.h"
 #include "Runtime/Memory/Tests/MemoryTestSupport.h"
 #include "Runtime/Memory/TovraDefaultAllocator.h"
 
@@ -151,3 +153,67 @@ TEST(IphoneNewLabelAllocator, ServesAnyAlignmentAndKnowsOnlyWholeBlocks)
         EXPECT_FALSE(allocator.Contains(ptr));
     }
 }
+
+namespace
+{
+// A heap whose every block sits 8 bytes past a 16-byte boundary, as a heap aligning blocks only to
+// their 8-byte size class can hand out.
+struct EightAlignedHeap
+{
+    static void* Allocate(size_t size)
+    {
+        char* block = static_cast<char*>(GetDefaultSystemHeap().allocate(size + 8));
+        return block != nullptr ? block + 8 : nullptr;
+    }
+    static void Free(void* ptr)
+    {
+        if (ptr != nullptr)
+            GetDefaultSystemHeap().free(static_cast<char*>(ptr) - 8);
+    }
+    static size_t BlockSize(const void* ptr)
+    {
+        return ptr != nullptr ? GetDefaultSystemHeap().blockSize(static_cast<const char*>(ptr) - 8) - 8 : 0;
+    }
+};
+} // namespace
+
+// The operator-new allocator serves small blocks at its plain alignment whatever the heap under
+// it aligns them to (mimalloc gives 8- and 24-byte blocks 8-byte alignment).
+TEST(IphoneNewLabelAllocator, SmallBlocksKeepThePlainAlignmentOnEveryHeap)
+{
+    const SystemHeapFunctions eightAligned = {EightAlignedHeap::Allocate, nullptr, EightAlignedHeap::Free, nullptr,
+                                              EightAlignedHeap::BlockSize, nullptr};
+    const SystemHeapFunctions* mimalloc = GetMimallocHeap();
+    ASSERT_NE(mimalloc, nullptr) << "libmimalloc is installed by scripts/setup.sh";
+    const struct
+    {
+        const char* name;
+        const SystemHeapFunctions* heap;
+    } kHeaps[] = {{"mimalloc", mimalloc}, {"eight-aligned", &eightAligned}};
+    for (const auto& entry : kHeaps)
+    {
+        SCOPED_TRACE(entry.name);
+        PlatformLayer layer = GetDefaultPlatformLayer();
+        layer.heap = entry.heap;
+        SetPlatformLayer(&layer);
+        {
+            IphoneNewLabelAllocator allocator;
+            std::vector<void*> blocks;
+            for (size_t size : {1u, 8u, 24u, 40u, 100u})
+                for (size_t alignment : {1u, 8u, 16u})
+                {
+                    void* ptr = allocator.Allocate(size, alignment);
+                    ASSERT_NE(ptr, nullptr) << size << " bytes at " << alignment;
+                    EXPECT_TRUE(IsAligned(ptr, 16)) << size << " bytes at " << alignment;
+                    EXPECT_TRUE(allocator.Contains(ptr));
+                    EXPECT_GE(allocator.GetPtrSize(ptr), size);
+                    FillPattern(ptr, size, int(size));
+                    blocks.push_back(ptr);
+                }
+            for (void* ptr : blocks)
+                EXPECT_TRUE(allocator.TryDeallocate(ptr));
+        }
+        SetPlatformLayer(nullptr);
+    }
+}
+
