@@ -6,20 +6,11 @@
 
 #include <vector>
 
-#include "Kits/Qorvax/Qorvax.h"
-#include "Managed/TovraEngine/Object.h"
-#include "Managed/TovraEngine/TovraEngineAssembly.h"
-#include "Managed/TovraEngine/ValueTypes.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/GameManager.h"
-#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
-#include "Runtime/Qorvax/QorvaxManager.h"
-#include "Runtime/Qorvax/QorvaxRuntime.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
@@ -29,35 +20,13 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Transfer.h"
 #include "bench/RatioReporter.h"
+#include "bench/ScriptBenchWorld.h"
 
 namespace
 {
 constexpr int kComponentCount = 10000;
 
-class Walker : public TovraEngine::QorvaxBehaviour
-{
-public:
-    int32_t health;
-    float speed;
-    bool active;
-    TovraEngine::Vector3 position;
-    qorvax::String* label;
-    qorvax::Array<int32_t>* path;
-    QORVAX_CLASS(Walker, TovraEngine::QorvaxBehaviour, "LoadBench.dll", "LoadBench", "Walker")
-    {
-        c.Field("health", &Walker::health);
-        c.Field("speed", &Walker::speed);
-        c.Field("active", &Walker::active);
-        c.Field("position", &Walker::position);
-        c.Field("label", &Walker::label);
-        c.Field("path", &Walker::path);
-    }
-};
-
-void DeclareLoadBenchClasses()
-{
-    qorvax::ClassOf<Walker>();
-}
+using script_bench::Mover;
 
 // References stored as instance IDs: the file's one script is found again under its own ID.
 class InstanceIDReferences : public PersistentManagerInterface
@@ -97,24 +66,12 @@ struct LoadWorld
 
     LoadWorld()
     {
-        RegisterGeneratedClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        InitializeGlobalManagerSlots();
-        InitializeAllClasses();
-        BuildMessageHandlerTable();
-        RegisterTovraEngineAssembly();
-        qorvax::RegisterAssemblyDefinition("LoadBench.dll", &DeclareLoadBenchClasses);
-        static const char* const arguments[] = {""};
-        QorvaxInitializeRuntime("/tmp", "/tmp", 1, arguments);
-        auto* manager = static_cast<QorvaxManager*>(
-            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        manager->m_AssemblyNames = {"TovraEngine.dll", "LoadBench.dll"};
-        manager->AwakeAfterLoad(0);
+        script_bench::StartObjectModel();
+        script_bench::StartScripting("Bench.dll", &script_bench::DeclareMover);
         GetCoreScriptingClasses();
         SetPersistentManagerInterface(&references);
 
-        QorvaxScript* script = CreateQorvaxScriptForClass(scripting_detail::Engine(qorvax::ClassOf<Walker>()));
+        QorvaxScript* script = CreateQorvaxScriptForClass(scripting_detail::Engine(qorvax::ClassOf<Mover>()));
         // The loader binds each behaviour's script when it produces it, before reading its data.
         for (int i = 0; i < kComponentCount; ++i)
         {
@@ -126,14 +83,14 @@ struct LoadWorld
         }
 
         QorvaxBehaviour& source = *behaviours.front();
-        Walker* walker = reinterpret_cast<Walker*>(source.GetInstance());
-        walker->health = 100;
-        walker->speed = 2.5f;
-        walker->active = true;
-        walker->position = TovraEngine::Vector3{1.0f, 2.0f, 3.0f};
-        walker->label = reinterpret_cast<qorvax::String*>(ScriptingStringNew("walker"));
-        walker->path = qorvax::NewArray<int32_t>(8);
-        for (int32_t i = 0; i < 8; ++i) (*walker->path)[i] = i;
+        Mover* mover = reinterpret_cast<Mover*>(source.GetInstance());
+        mover->health = 100;
+        mover->speed = 2.5f;
+        mover->active = true;
+        mover->position = TovraEngine::Vector3{1.0f, 2.0f, 3.0f};
+        mover->label = reinterpret_cast<qorvax::String*>(ScriptingStringNew("mover"));
+        mover->path = qorvax::NewArray<int32_t>(8);
+        for (int32_t i = 0; i < 8; ++i) (*mover->path)[i] = i;
 
         dynamic_array<UInt8> record(kMemTempAlloc);
         MemoryCacheWriter cache(record);
@@ -183,7 +140,7 @@ void ReadAll(benchmark::State& state, OpenFile& file)
         }
     }
     if (throughStoredTree) state.SkipWithError("a component was read through its stored tree");
-    if (reinterpret_cast<Walker*>(world.behaviours.back()->GetInstance())->health != 100)
+    if (reinterpret_cast<Mover*>(world.behaviours.back()->GetInstance())->health != 100)
         state.SkipWithError("the components did not read their fields");
     state.SetItemsProcessed(state.iterations() * kComponentCount);
 }
