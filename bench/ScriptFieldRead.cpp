@@ -6,19 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Kits/Qorvax/Qorvax.h"
-#include "Managed/TovraEngine/Object.h"
-#include "Managed/TovraEngine/TovraEngineAssembly.h"
-#include "Managed/TovraEngine/ValueTypes.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/GameManager.h"
-#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
-#include "Runtime/Qorvax/QorvaxManager.h"
-#include "Runtime/Qorvax/QorvaxRuntime.h"
 #include "Runtime/Qorvax/QorvaxScriptCache.h"
 #include "Runtime/Qorvax/ScriptSerialization.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
@@ -29,35 +20,13 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer.h"
 #include "bench/RatioReporter.h"
+#include "bench/ScriptBenchWorld.h"
 
 namespace
 {
 constexpr int kComponentCount = 10000;
 
-class Mover : public TovraEngine::QorvaxBehaviour
-{
-public:
-    int32_t health;
-    float speed;
-    bool active;
-    TovraEngine::Vector3 position;
-    qorvax::String* label;
-    qorvax::Array<int32_t>* path;
-    QORVAX_CLASS(Mover, TovraEngine::QorvaxBehaviour, "Bench.dll", "Bench", "Mover")
-    {
-        c.Field("health", &Mover::health);
-        c.Field("speed", &Mover::speed);
-        c.Field("active", &Mover::active);
-        c.Field("position", &Mover::position);
-        c.Field("label", &Mover::label);
-        c.Field("path", &Mover::path);
-    }
-};
-
-void DeclareBenchClasses()
-{
-    qorvax::ClassOf<Mover>();
-}
+using script_bench::Mover;
 
 // The same fields as a native class with its own transfer routine.
 struct NativeMover
@@ -93,20 +62,8 @@ struct World
 
     World()
     {
-        RegisterGeneratedClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        InitializeGlobalManagerSlots();
-        InitializeAllClasses();
-        BuildMessageHandlerTable();
-        RegisterTovraEngineAssembly();
-        qorvax::RegisterAssemblyDefinition("Bench.dll", &DeclareBenchClasses);
-        static const char* const arguments[] = {""};
-        QorvaxInitializeRuntime("/tmp", "/tmp", 1, arguments);
-        auto* manager = static_cast<QorvaxManager*>(
-            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        manager->m_AssemblyNames = {"TovraEngine.dll", "Bench.dll"};
-        manager->AwakeAfterLoad(0);
+        script_bench::StartObjectModel();
+        script_bench::StartScripting("Bench.dll", &script_bench::DeclareMover);
         GetCoreScriptingClasses();
         klass = scripting_detail::Engine(qorvax::ClassOf<Mover>());
         cache = AcquireQorvaxScriptCache(klass);

@@ -2,6 +2,7 @@
 
 #include "Kits/Qorvax/Core.h"
 #include "Kits/Qorvax/Exception.h"
+#include "Kits/Qorvax/HeapInternal.h"
 #include "Kits/Qorvax/Thread.h"
 
 #include <cstring>
@@ -51,71 +52,129 @@ Exception* CaptureCurrent()
     }
 }
 
-} // namespace
+// A managed frame on a thread record already found (null: the thread is not attached).
+class RecordFrame
+{
+public:
+    RecordFrame(ThreadRecord* record, const Method* method) : m_Record(record)
+    {
+        if (record)
+            record->frames.push_back({method, nullptr});
+    }
+    ~RecordFrame()
+    {
+        if (m_Record && !m_Record->frames.empty())
+            m_Record->frames.pop_back();
+    }
+    RecordFrame(const RecordFrame&) = delete;
+    RecordFrame& operator=(const RecordFrame&) = delete;
 
-Object* Invoke(const Method* method, void* target, void** args, Exception** exception)
+private:
+    ThreadRecord* m_Record;
+};
+
+// Runs `call` under the method's frame; a caught exception goes to *exception (false then).
+template <class Call> bool CallInFrame(ThreadRecord* record, const Method* method, Exception** exception, Call call)
+{
+    RecordFrame frame(record, method);
+    if (!exception)
+    {
+        call();
+        return true;
+    }
+    try
+    {
+        call();
+        return true;
+    }
+    catch (...)
+    {
+        *exception = CaptureCurrent();
+        return false;
+    }
+}
+
+Object* InvokeOn(ThreadRecord* record, const Method* method, void* target, void** args, Exception** exception)
 {
     if (exception)
         *exception = nullptr;
     Object* result = nullptr;
-    {
-        ManagedFrame frame(method);
-        if (!exception)
-            result = method->CallRaw(target, args);
-        else
-        {
-            try
-            {
-                result = method->CallRaw(target, args);
-            }
-            catch (...)
-            {
-                *exception = CaptureCurrent();
-            }
-        }
-    }
-    if (ManagedDepth() == 0)
+    CallInFrame(record, method, exception, [&] { result = method->CallRaw(target, args); });
+    return result;
+}
+
+// 1 when the value was stored, 0 when an exception was caught, -1 when the method has no unboxed call.
+int InvokeValueOn(ThreadRecord* record, const Method* method, void* target, void** args, void* result,
+                  Exception** exception)
+{
+    ValueInvokerThunk thunk = method->GetValueThunk();
+    if (!thunk)
+        return -1;
+    if (exception)
+        *exception = nullptr;
+    return CallInFrame(record, method, exception, [&] { thunk(*method, target, args, result); }) ? 1 : 0;
+}
+
+// Methods built without the unboxed call (none of the declared primitive-returning ones): the
+// boxed result, copied out.
+bool CopyBoxedValue(Object* boxed, void* result)
+{
+    const size_t size = boxed ? size_t(boxed->GetClass()->GetInstanceSize()) - kObjectHeaderSize : 0;
+    if (!boxed || !boxed->GetClass()->IsValueType() || size > 16)
+        return false;
+    std::memcpy(result, Unbox(boxed), size);
+    return true;
+}
+
+// The collector may stop the thread once it has left managed code altogether.
+void SafePointIfOutermost(ThreadRecord* record)
+{
+    if (!record || record->frames.empty())
         SafePoint();
+}
+
+} // namespace
+
+Object* Invoke(const Method* method, void* target, void** args, Exception** exception)
+{
+    ThreadRecord* record = CurrentRecord();
+    Object* result = InvokeOn(record, method, target, args, exception);
+    SafePointIfOutermost(record);
     return result;
 }
 
 bool InvokeValue(const Method* method, void* target, void** args, void* result, Exception** exception)
 {
-    ValueInvokerThunk thunk = method->GetValueThunk();
-    if (!thunk)
-    {
-        // Methods built without the unboxed call (none of the declared primitive-returning
-        // ones): the boxed call, copied out.
-        Object* boxed = Invoke(method, target, args, exception);
-        const size_t size = boxed ? size_t(boxed->GetClass()->GetInstanceSize()) - kObjectHeaderSize : 0;
-        if (!boxed || !boxed->GetClass()->IsValueType() || size > 16)
-            return false;
-        std::memcpy(result, Unbox(boxed), size);
-        return true;
-    }
-    if (exception)
-        *exception = nullptr;
-    bool stored = true;
-    {
-        ManagedFrame frame(method);
-        if (!exception)
-            thunk(*method, target, args, result);
-        else
-        {
-            try
-            {
-                thunk(*method, target, args, result);
-            }
-            catch (...)
-            {
-                *exception = CaptureCurrent();
-                stored = false;
-            }
-        }
-    }
-    if (ManagedDepth() == 0)
-        SafePoint();
-    return stored;
+    ThreadRecord* record = CurrentRecord();
+    const int stored = InvokeValueOn(record, method, target, args, result, exception);
+    if (stored < 0)
+        return CopyBoxedValue(Invoke(method, target, args, exception), result);
+    SafePointIfOutermost(record);
+    return stored != 0;
+}
+
+ThreadRecord* BeginInvokeRun()
+{
+    return CurrentRecord();
+}
+
+void EndInvokeRun(ThreadRecord* run)
+{
+    SafePointIfOutermost(run);
+}
+
+Object* InvokeInRun(ThreadRecord* run, const Method* method, void* target, void** args, Exception** exception)
+{
+    return InvokeOn(run, method, target, args, exception);
+}
+
+bool InvokeValueInRun(ThreadRecord* run, const Method* method, void* target, void** args, void* result,
+                      Exception** exception)
+{
+    const int stored = InvokeValueOn(run, method, target, args, result, exception);
+    if (stored < 0)
+        return CopyBoxedValue(InvokeOn(run, method, target, args, exception), result);
+    return stored != 0;
 }
 
 Method* GetVirtualMethod(Object* object, const Method* method)

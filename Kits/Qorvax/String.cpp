@@ -3,6 +3,7 @@
 #include "Kits/Qorvax/Core.h"
 #include "Kits/Qorvax/Exception.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace qorvax
@@ -58,7 +59,17 @@ String* StringNew(const char* utf8)
 
 String* StringNewLength(const char* utf8, size_t byteCount)
 {
-    return StringNew(std::u16string_view(Utf8ToUtf16(std::string_view(utf8, byteCount))));
+    // Plain ASCII (nearly every engine text) widens straight into the new string.
+    size_t ascii = 0;
+    while (ascii < byteCount && static_cast<unsigned char>(utf8[ascii]) < 0x80)
+        ++ascii;
+    if (ascii != byteCount || byteCount > size_t(INT32_MAX))
+        return StringNew(std::u16string_view(Utf8ToUtf16(std::string_view(utf8, byteCount))));
+    String* text = StringAllocate(static_cast<int32_t>(byteCount));
+    char16_t* chars = text->GetMutableChars();
+    for (size_t i = 0; i < byteCount; ++i)
+        chars[i] = static_cast<unsigned char>(utf8[i]);
+    return text;
 }
 
 std::string StringToUTF8(const String* text)

@@ -184,16 +184,18 @@ void DelayedCallManager::ScheduleNextFrameCall(DelayedCall* call, Object& object
     m_LaneTailFrame = dueFrame;
 }
 
-DelayedCallManager::Callback& DelayedCallManager::LanePush()
+void DelayedCallManager::GrowLane()
 {
-    if (m_LaneCount == m_Lane.size())
-    {
-        std::vector<Callback> grown(m_Lane.empty() ? 64 : m_Lane.size() * 2);
-        for (size_t offset = 0; offset < m_LaneCount; ++offset)
-            grown[offset] = LaneAt(offset);
-        m_Lane.swap(grown);
-        m_LaneHead = 0;
-    }
+    std::vector<Callback> grown(m_Lane.empty() ? 64 : m_Lane.size() * 2);
+    for (size_t offset = 0; offset < m_LaneCount; ++offset)
+        grown[offset] = LaneAt(offset);
+    m_Lane.swap(grown);
+    m_LaneHead = 0;
+}
+
+inline DelayedCallManager::Callback& DelayedCallManager::LanePush()
+{
+    if (__builtin_expect(m_LaneCount == m_Lane.size(), 0)) GrowLane();
     ++m_LaneCount;
     ++m_LaneLive;
     return LaneAt(m_LaneCount - 1);
@@ -212,23 +214,27 @@ bool DelayedCallManager::LaneFrontRuns(uint32_t modeMask, double now, int frame)
            front.m_DueTime <= now;
 }
 
-void DelayedCallManager::RunLaneFront()
+inline void DelayedCallManager::RunLaneFront()
 {
-    const Callback callback = LaneAt(0);
-    m_LaneHead = (m_LaneHead + 1) & (m_Lane.size() - 1);
-    --m_LaneCount;
-    --m_LaneLive;
-    Object* object = callback.m_Owner;
+    // Only what the call needs leaves the slot; what it queues may reuse the slot at once.
+    const Callback& front = LaneAt(0);
+    DelayedCall* const call = front.m_Call;
+    CleanupUserData* const cleanup = front.m_Cleanup;
+    void* const userData = front.m_UserData;
+    Object* object = front.m_Owner;
 #ifndef NDEBUG
     // Checked builds catch an owner that broke its promise to cancel before it went.
-    if (FindInstanceIDInMap(callback.m_Object) != object)
+    if (FindInstanceIDInMap(front.m_Object) != object)
     {
         ErrorString("A next-frame call outlived its object");
         object = nullptr;
     }
 #endif
-    if (object != nullptr) callback.m_Call(object, callback.m_UserData);
-    if (callback.m_Cleanup != nullptr) callback.m_Cleanup(callback.m_UserData);
+    m_LaneHead = (m_LaneHead + 1) & (m_Lane.size() - 1);
+    --m_LaneCount;
+    --m_LaneLive;
+    if (object != nullptr) call(object, userData);
+    if (cleanup != nullptr) cleanup(userData);
 }
 
 void DelayedCallManager::Remove(Container::iterator call)

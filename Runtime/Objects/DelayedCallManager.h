@@ -110,6 +110,7 @@ private:
         return m_Lane[(m_LaneHead + offset) & (m_Lane.size() - 1)];
     }
     Callback& LanePush();
+    void GrowLane();
     bool LaneFrontRuns(uint32_t modeMask, double now, int frame);
     void RunLaneFront();
 

@@ -77,8 +77,10 @@ void Coroutine::Run(Coroutine* coroutine)
     coroutine->AddReference();
     const int logContext = coroutine->m_Behaviour != nullptr ? coroutine->m_BehaviourID : 0;
     ScriptingExceptionPtr exception = nullptr;
-    const bool more = ScriptingInvokeBoolNoArgs(coroutine->m_MoveNext.method,
-                                                coroutine->m_CoroutineEnumerator, logContext, &exception);
+    // MoveNext and Current are one run of managed calls.
+    ScriptingInvokeRun run;
+    const bool more = ScriptingInvokeBoolNoArgs(coroutine->m_MoveNext.method, coroutine->m_CoroutineEnumerator,
+                                                logContext, &exception, &run);
 
     const int count = coroutine->m_RefCount;
     Release(coroutine);
@@ -88,7 +90,7 @@ void Coroutine::Run(Coroutine* coroutine)
 
     if (more)
     {
-        if (coroutine->m_Behaviour != nullptr) coroutine->ProcessCurrent();
+        if (coroutine->m_Behaviour != nullptr) coroutine->ProcessCurrent(run);
         return;
     }
     if (Coroutine* waiter = coroutine->m_ContinueWhenFinished)
@@ -100,11 +102,11 @@ void Coroutine::Run(Coroutine* coroutine)
     }
 }
 
-void Coroutine::ProcessCurrent()
+void Coroutine::ProcessCurrent(const ScriptingInvokeRun& run)
 {
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr value =
-        ScriptingInvokeNoArgs(m_Current.method, m_CoroutineEnumerator, m_BehaviourID, &exception);
+        ScriptingInvokeNoArgs(m_Current.method, m_CoroutineEnumerator, m_BehaviourID, &exception, &run);
     if (exception != nullptr) return;
     if (value == nullptr)
     {

@@ -10,6 +10,7 @@
 class AsyncOperation;
 class Object;
 class QorvaxBehaviour;
+class ScriptingInvokeRun;
 
 struct CoroutineLink
 {
@@ -79,7 +80,7 @@ struct Coroutine : CoroutineLink
     static void Stop(Coroutine* coroutine);
 
 private:
-    void ProcessCurrent();
+    void ProcessCurrent(const ScriptingInvokeRun& run);
     void ProcessYield(ScriptingObjectPtr value);
     void QueueContinuation(float delay, uint32_t mode);
 };

@@ -140,6 +140,8 @@ template <class Reader> size_t ReadStoredCount(Reader& transfer, size_t elementS
     cursor.ReadValue(count);
     if constexpr (Reader::NeedsByteSwap()) SwapEndianBytes(count);
     if (count == 0) return 0;
+    // Counts whose elements fit in the locked block need no look at the stream's length.
+    if (size_t(count) <= cursor.GetBytesInBlock() / elementSize) return count;
     const size_t remaining = cursor.GetRemaining();
     if (size_t(count) <= remaining / elementSize) return count;
     const size_t position = cursor.GetPosition();
@@ -153,16 +155,15 @@ template <class Reader> size_t ReadStoredCount(Reader& transfer, size_t elementS
 template <class Reader> ScriptingStringPtr ReadScriptingString(Reader& transfer)
 {
     const size_t count = ReadStoredCount(transfer, 1);
-    // Short texts (nearly all) need no heap copy on the way.
-    char local[256];
+    // Texts inside the locked block (nearly all) are made from the stored bytes where they lie.
+    const char* bytes = reinterpret_cast<const char*>(transfer.GetCursor().ReadInPlace(count));
     std::string copy;
-    char* bytes = local;
-    if (count > sizeof local)
+    if (bytes == nullptr)
     {
         copy.resize(count);
+        if (count != 0) transfer.GetCursor().Read(copy.data(), count);
         bytes = copy.data();
     }
-    if (count != 0) transfer.GetCursor().Read(bytes, count);
     const void* zero = std::memchr(bytes, 0, count);
     const size_t length = zero != nullptr ? size_t(static_cast<const char*>(zero) - bytes) : count;
     ScriptingStringPtr text = ScriptingStringNewLength(bytes, length);

@@ -40,6 +40,17 @@ public:
         ReadSlow(destination, size);
     }
     template <class T> void ReadValue(T& value) { Read(&value, sizeof(T)); }
+    // The bytes after the cursor inside its locked block, which never reaches past the range end.
+    size_t GetBytesInBlock() const { return m_Current < m_BlockEnd ? size_t(m_BlockEnd - m_Current) : 0; }
+    // The next `size` bytes where they lie in the locked block, the cursor moved past them; null
+    // (the cursor unmoved) when they do not all lie in it.
+    const UInt8* ReadInPlace(size_t size)
+    {
+        if (size > GetBytesInBlock()) return nullptr;
+        const UInt8* bytes = m_Current;
+        m_Current += size;
+        return bytes;
+    }
 
     // Reads at an absolute position and leaves the cursor after the value.
     void ReadAt(void* destination, size_t position, size_t size);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -86,6 +87,43 @@ TEST(QorvaxInvocation, ExceptionPropagatesWhenNoSlotIsGiven)
     {
         EXPECT_EQ(e.Get()->GetMessage(), "deep failure");
     }
+    EXPECT_EQ(ManagedDepth(), 0);
+}
+
+// Calls for a run of invocations: one fails, one answers a primitive and records its stack.
+struct Stepper : Object
+{
+    static inline std::string s_Trace;
+    static bool Step()
+    {
+        s_Trace = CurrentStackTrace();
+        return true;
+    }
+    static void Fail() { RaiseInvalidOperation("step failure"); }
+    QORVAX_CLASS(Stepper, Object, "Tests.dll", "Shapes", "Stepper")
+    {
+        c.Method("Step", &Stepper::Step);
+        c.Method("Fail", &Stepper::Fail);
+    }
+};
+
+TEST(QorvaxInvocation, CallsOfOneRunHaveTheirOwnFramesAndExceptions)
+{
+    ThreadRecord* run = BeginInvokeRun();
+    Exception* failed = nullptr;
+    EXPECT_EQ(InvokeInRun(run, ClassOf<Stepper>()->GetMethod("Fail"), nullptr, nullptr, &failed), nullptr);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->GetMessage(), "step failure");
+    EXPECT_EQ(ManagedDepth(), 0) << "the failed call's frame is gone";
+
+    alignas(16) unsigned char value[16] = {};
+    Exception* none = failed;
+    EXPECT_TRUE(InvokeValueInRun(run, ClassOf<Stepper>()->GetMethod("Step"), nullptr, nullptr, value, &none));
+    EXPECT_EQ(none, nullptr) << "each call starts with its slot cleared";
+    EXPECT_EQ(value[0], 1);
+    EXPECT_NE(Stepper::s_Trace.find("Shapes.Stepper:Step ()"), std::string::npos) << Stepper::s_Trace;
+    EXPECT_EQ(Stepper::s_Trace.find("Fail"), std::string::npos) << Stepper::s_Trace;
+    EndInvokeRun(run);
     EXPECT_EQ(ManagedDepth(), 0);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,13 +16,13 @@
 #include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
+#include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/QorvaxScriptCache.h"
 #include "Runtime/Qorvax/ScriptSerialization.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
 #include "Runtime/Qorvax/Tests/ScriptComponentTestSupport.h"
-#include "Runtime/Qorvax/Tests/ScriptFieldTransferTestClasses.h"
 #include "Runtime/Qorvax/Tests/ScriptSerializationTestClasses.h"
 #include "Runtime/Qorvax/Tests/ScriptingTestClasses.h"
 #include "Runtime/Qorvax/TextAsset.h"
@@ -30,52 +31,15 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
+#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeConverterRegistry.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
-
-namespace FieldTransferTests
-{
-int& CollectionsForced()
-{
-    static int count = 0;
-    return count;
-}
-void Collecting::OnAfterDeserialize()
-{
-    ScriptingGCCollect();
-    ++CollectionsForced();
-}
-
-namespace
-{
-void DeclareFieldTransferTestClasses()
-{
-    qorvax::ClassOf<AllSlots>();
-    qorvax::ClassOf<Layouts>();
-    qorvax::ClassOf<CollectingScript>();
-    qorvax::ClassOf<Linked>();
-    qorvax::ClassOf<OldLayout>();
-    qorvax::ClassOf<NewLayout>();
-    qorvax::ClassOf<PairBefore>();
-    qorvax::ClassOf<PairAfter>();
-    qorvax::ClassOf<RenamedBefore>();
-    qorvax::ClassOf<RenamedAfter>();
-}
-} // namespace
-
-void EnsureFieldTransferTestWorld()
-{
-    SerializationTests::EnsureSerializationTestWorld();
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    qorvax::RegisterAssemblyDefinition("FieldTransferTests.dll", &DeclareFieldTransferTestClasses);
-}
-} // namespace FieldTransferTests
 
 using namespace FieldTransferTests;
 using bridge_tests::ClassPtr;
@@ -181,7 +145,7 @@ class ScriptFieldTransfer : public testing::Test
 protected:
     void SetUp() override
     {
-        EnsureFieldTransferTestWorld();
+        SerializationTests::EnsureSerializationTestWorld();
         m_Manager = std::make_unique<bridge_tests::ReadyManager>(
             std::vector<std::string>{"TovraEngine.dll", "SerializationTests.dll", "FieldTransferTests.dll"});
         SetIMGUIModule(&m_Styles);
@@ -752,7 +716,7 @@ protected:
     void SetUp() override
     {
         ScriptWorld::SetUp();
-        EnsureFieldTransferTestWorld();
+        SerializationTests::EnsureSerializationTestWorld();
         m_Manager.reset();
         m_Manager = std::make_unique<bridge_tests::ReadyManager>(std::vector<std::string>{
             "TovraEngine.dll", "ScriptTests.dll", "SerializationTests.dll", "FieldTransferTests.dll"});
@@ -831,7 +795,7 @@ TEST_F(ScriptFieldClone, ScriptsReferencingEachOtherAChildAndAnAssetCloneTogethe
 
 TEST(ScriptFieldTransferConcurrency, TwoLoadingThreadsReadOneClassAtOnce)
 {
-    EnsureFieldTransferTestWorld();
+    SerializationTests::EnsureSerializationTestWorld();
     bridge_tests::ReadyManager manager({"TovraEngine.dll", "SerializationTests.dll", "FieldTransferTests.dll"});
     GetCoreScriptingClasses();
     ManagedStyleModule styles;
@@ -1276,5 +1240,123 @@ TEST_F(ScriptFieldTransfer, AStoredSizeTheStoredRangeCannotHoldIsRefusedAndTheFi
         ReadUnderTree(copy, tree, damaged);
         EXPECT_EQ(copy->bytes, kept);
         EXPECT_EQ(copy->bytes->Length(), 2);
+    }
+}
+
+namespace
+{
+// The loader's file name space for one test: a reference is stored as its instance ID, and a stored
+// script reference may be pointed at another script, as when a script asset's class changed
+// between the build that wrote a file and the player reading it.
+class InstanceIDFileReferences : public PersistentManagerInterface
+{
+public:
+    InstanceIDFileReferences() : m_Previous(GetPersistentManagerInterface()) { SetPersistentManagerInterface(this); }
+    ~InstanceIDFileReferences() override { SetPersistentManagerInterface(m_Previous); }
+    FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32) override
+    {
+        FileReference reference;
+        reference.pathID = instanceID;
+        return reference;
+    }
+    SInt32 FileReferenceToInstanceID(const FileReference& reference, UInt32) override
+    {
+        auto redirected = redirects.find(SInt32(reference.pathID));
+        return redirected != redirects.end() ? redirected->second : SInt32(reference.pathID);
+    }
+    std::map<SInt32, SInt32> redirects;
+
+private:
+    PersistentManagerInterface* m_Previous;
+};
+} // namespace
+
+TEST_F(ScriptFieldTransfer, AStoredTreeEqualToTheBoundScriptsTreeReadsThroughTheBinaryPath)
+{
+    InstanceIDFileReferences references;
+    auto newScript = [&](ScriptingClassPtr klass)
+    {
+        QorvaxScript* script = CreateQorvaxScriptForClass(klass);
+        m_Assets.push_back(script->GetInstanceID());
+        return script;
+    };
+    // A behaviour as the loader produces it: its script bound before its data is read.
+    auto newBehaviour = [&](QorvaxScript* script) -> QorvaxBehaviour&
+    {
+        auto* behaviour = bridge_tests::ProduceEngineObject<QorvaxBehaviour>();
+        m_Assets.push_back(behaviour->GetInstanceID());
+        behaviour->Reset();
+        behaviour->SetScript(PPtr<QorvaxScript>(script));
+        return *behaviour;
+    };
+    auto treeOf = [](QorvaxBehaviour& behaviour)
+    {
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, kTransferFileReferences);
+        behaviour.TransferTypeTreeBuild(build);
+        return tree;
+    };
+    auto bytesOf = [](QorvaxBehaviour& behaviour)
+    {
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        MemoryCacheWriter cache(bytes);
+        BinaryWriteTransfer write(kTransferFileReferences);
+        write.SetupWrite(cache);
+        behaviour.TransferBinaryWrite(write);
+        write.CompleteWriting();
+        return bytes;
+    };
+
+    QorvaxScript* linkedScript = newScript(ClassPtr<Linked>());
+    QorvaxScript* beforeScript = newScript(ClassPtr<RenamedBefore>());
+    QorvaxScript* afterScript = newScript(ClassPtr<RenamedAfter>());
+
+    QorvaxBehaviour& linked = newBehaviour(linkedScript);
+    reinterpret_cast<Linked*>(linked.GetInstance())->number = 42;
+    QorvaxBehaviour& before = newBehaviour(beforeScript);
+    reinterpret_cast<RenamedBefore*>(before.GetInstance())->hp = 40;
+    const TypeTree linkedTree = treeOf(linked), beforeTree = treeOf(before);
+    const dynamic_array<UInt8> linkedBytes = bytesOf(linked), beforeBytes = bytesOf(before);
+
+    SerializedFileWriter writer;
+    writer.AddType(1, &linkedTree);
+    writer.AddType(2, &beforeTree);
+    writer.AddScriptType(0, linkedScript->GetInstanceID());
+    writer.AddScriptType(0, beforeScript->GetInstanceID());
+    writer.AddObject(1, QorvaxBehaviour::kClassID, linkedBytes.data(), linkedBytes.size(), 1, 0);
+    writer.AddObject(2, QorvaxBehaviour::kClassID, beforeBytes.data(), beforeBytes.size(), 2, 1);
+    writer.AddObject(3, QorvaxBehaviour::kClassID, linkedBytes.data(), linkedBytes.size(), 1, 0);
+    MemorySerializedFile file;
+    ASSERT_EQ(file.Open(writer.Write()), 0);
+    // The script stored with the older data has since become RenamedAfter.
+    references.redirects[beforeScript->GetInstanceID()] = afterScript->GetInstanceID();
+
+    struct Case
+    {
+        SInt64 pathID;
+        QorvaxScript* bound;
+        bool throughStoredTree;
+    };
+    const Case cases[] = {
+        {1, linkedScript, false}, // the stored tree is the bound script's own
+        {2, afterScript, true},   // an older layout of the bound script
+        {3, linkedScript, false}, // the layout compared once per script stays equal
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pathID);
+        QorvaxBehaviour& read = newBehaviour(c.bound);
+        LogCapture log;
+        const TypeTree* stored = nullptr;
+        bool throughStoredTree = !c.throughStoredTree;
+        ASSERT_TRUE(file->ReadObject(c.pathID, 1, true, &stored, &throughStoredTree, read));
+        EXPECT_EQ(throughStoredTree, c.throughStoredTree);
+        EXPECT_NE(stored, nullptr);
+        EXPECT_EQ(log.Count("serialization layout"), 0);
+        EXPECT_EQ(read.GetScript().GetInstanceID(), c.bound->GetInstanceID());
+        if (c.bound == linkedScript)
+            EXPECT_EQ(reinterpret_cast<Linked*>(read.GetInstance())->number, 42);
+        else
+            EXPECT_EQ(reinterpret_cast<RenamedAfter*>(read.GetInstance())->health, 40);
     }
 }

@@ -18,6 +18,37 @@
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 
+namespace FieldTransferTests
+{
+int& CollectionsForced()
+{
+    static int count = 0;
+    return count;
+}
+void Collecting::OnAfterDeserialize()
+{
+    ScriptingGCCollect();
+    ++CollectionsForced();
+}
+
+namespace
+{
+void DeclareFieldTransferTestClasses()
+{
+    qorvax::ClassOf<AllSlots>();
+    qorvax::ClassOf<Layouts>();
+    qorvax::ClassOf<CollectingScript>();
+    qorvax::ClassOf<Linked>();
+    qorvax::ClassOf<OldLayout>();
+    qorvax::ClassOf<NewLayout>();
+    qorvax::ClassOf<PairBefore>();
+    qorvax::ClassOf<PairAfter>();
+    qorvax::ClassOf<RenamedBefore>();
+    qorvax::ClassOf<RenamedAfter>();
+}
+} // namespace
+} // namespace FieldTransferTests
+
 namespace SerializationTests
 {
 std::vector<std::string>& ReceivedCallbacks()
@@ -53,6 +84,7 @@ void EnsureSerializationTestWorld()
     registered = true;
     RegisterAllInternalCalls();
     qorvax::RegisterAssemblyDefinition("SerializationTests.dll", &DeclareSerializationTestClasses);
+    qorvax::RegisterAssemblyDefinition("FieldTransferTests.dll", &FieldTransferTests::DeclareFieldTransferTestClasses);
 }
 } // namespace SerializationTests
 

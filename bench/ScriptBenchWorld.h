@@ -1,0 +1,67 @@
+#pragma once
+// The start of a benchmark program that runs scripts: the object model, then the managed runtime
+// with a QorvaxManager over "TovraEngine.dll" and the program's own assembly. Also the script the
+// field benchmarks read: a value of each common kind.
+#include <cstdint>
+
+#include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/Object.h"
+#include "Managed/TovraEngine/TovraEngineAssembly.h"
+#include "Managed/TovraEngine/ValueTypes.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/QorvaxRuntime.h"
+
+namespace script_bench
+{
+inline void StartObjectModel()
+{
+    RegisterGeneratedClassList();
+    RegisterAllClasses();
+    CreateMessageRegistry();
+    InitializeGlobalManagerSlots();
+    InitializeAllClasses();
+    BuildMessageHandlerTable();
+}
+
+// `declare` declares the classes of `assembly`.
+inline void StartScripting(const char* assembly, void (*declare)())
+{
+    RegisterTovraEngineAssembly();
+    qorvax::RegisterAssemblyDefinition(assembly, declare);
+    static const char* const arguments[] = {""};
+    QorvaxInitializeRuntime("/tmp", "/tmp", 1, arguments);
+    auto* manager = static_cast<QorvaxManager*>(
+        Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    manager->m_AssemblyNames = {"TovraEngine.dll", assembly};
+    manager->AwakeAfterLoad(0);
+}
+
+class Mover : public TovraEngine::QorvaxBehaviour
+{
+public:
+    int32_t health;
+    float speed;
+    bool active;
+    TovraEngine::Vector3 position;
+    qorvax::String* label;
+    qorvax::Array<int32_t>* path;
+    QORVAX_CLASS(Mover, TovraEngine::QorvaxBehaviour, "Bench.dll", "Bench", "Mover")
+    {
+        c.Field("health", &Mover::health);
+        c.Field("speed", &Mover::speed);
+        c.Field("active", &Mover::active);
+        c.Field("position", &Mover::position);
+        c.Field("label", &Mover::label);
+        c.Field("path", &Mover::path);
+    }
+};
+
+inline void DeclareMover()
+{
+    qorvax::ClassOf<Mover>();
+}
+} // namespace script_bench
