@@ -707,6 +707,19 @@ void RenderForwardLoop(RenderLoop& loop, RenderObjectDataContainer& objects, boo
 
     for (size_t i = 0; i < objects.size(); ++i)
     {
+        // The light selection reads each record's visible node and renderer: asked for ahead, as
+        // in the drawing.
+        constexpr size_t kNodeDistance = 8, kRendererDistance = 4;
+        if (i + kNodeDistance < objects.size())
+            if (const char* node = reinterpret_cast<const char*>(objects[i + kNodeDistance].node))
+                for (size_t offset = 0; offset < sizeof(VisibleNode); offset += 64)
+                    __builtin_prefetch(node + offset);
+        if (i + kRendererDistance < objects.size())
+        {
+            const VisibleNode* node = objects[i + kRendererDistance].node;
+            if (node != nullptr && node->renderer != nullptr)
+                node->renderer->PrefetchForDrawing();
+        }
         RenderObjectData& record = objects[i];
         data.lightBlockOffsets[i] = 0;
         const RuntimeShader* runtime = record.shader != nullptr ? record.shader->GetRuntimeShader() : nullptr;
