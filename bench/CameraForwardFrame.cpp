@@ -199,11 +199,17 @@ void BM_CameraFrame(benchmark::State& state)
         g_Frame.camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
         g_Frame.device->FinishRendering();
     }
-    const GfxDeviceStats::Counters& counters = g_Frame.device->GetFrameStats().GetCounters();
-    state.counters["draws"] = counters.draw[GfxDeviceStats::kDrawCalls];
-    state.counters["setpass"] = counters.setPassCalls;
+    // The device's counters run on over frames: one more frame, untimed, gives the counts of one.
+    const GfxDeviceStats::Counters before = g_Frame.device->GetFrameStats().GetCounters();
+    g_Frame.camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+    g_Frame.device->FinishRendering();
+    const GfxDeviceStats::Counters& after = g_Frame.device->GetFrameStats().GetCounters();
+    state.counters["draws"] = after.draw[GfxDeviceStats::kDrawCalls] - before.draw[GfxDeviceStats::kDrawCalls];
+    state.counters["setpass"] = after.setPassCalls - before.setPassCalls;
 }
-BENCHMARK(BM_CameraFrame)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+// The repetitions of the three sizes are interleaved (see main): on a shared machine the cost of a
+// frame drifts with the other work, and sizes measured minutes apart would compare two machines.
+BENCHMARK(BM_CameraFrame)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 } // namespace
 
 int main(int argc, char** argv)
@@ -213,7 +219,11 @@ int main(int argc, char** argv)
     const bool ready = MakeFrameScene();
     if (!ready)
         std::printf("no OpenGL ES context or scene shader: the frames are skipped\n");
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     RatioReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_CameraFrame/1000", "BM_CameraFrame/0", "(1,000 renderers over an empty frame)");

@@ -324,48 +324,17 @@ class RenderItemSource final : public BatchRunSource
 public:
     RenderItemSource(GfxDevice& device, const BatchRenderItem* items) : m_Device(device), m_Items(items) {}
 
-    BatchItemMesh GetMesh(int item) const override
-    {
-        const BatchRenderItem& source = m_Items[item];
-        BatchItemMesh result;
-        if (source.mesh == nullptr || source.mesh->GetSubMeshCount() == 0) return result;
-        result.data = &source.mesh->GetSharedMeshData();
-        result.staticBatchID = source.staticBatchID;
-        result.hasAdditionalStreams = source.additionalStreamsMesh != nullptr;
-        result.subMesh = ClampSubMeshIndex(*source.mesh, source.subMeshIndex);
-        result.properties = source.properties;
-        return result;
-    }
+    BatchItemMesh GetMesh(int item) const override { return GetBatchItemMesh(m_Items[item]); }
     const Matrix4x4f& GetWorldMatrix(int item) const override { return m_Items[item].worldMatrix; }
     uint32_t GetTransformType(int item) const override { return m_Items[item].transformType; }
     bool GetMeshBuffers(int item, uint32_t channelMask, MeshBuffers& out) const override
     {
         return m_Items[item].mesh->GetMeshBuffers(out, channelMask);
     }
-    void ApplyProperties(int item) const override
-    {
-        if (m_Items[item].properties != nullptr) m_Device.SetShaderPropertiesCopied(*m_Items[item].properties);
-    }
+    void ApplyProperties(int item) const override { ApplyBatchItemProperties(m_Device, m_Items[item]); }
     void DrawAlone(int item, uint32_t required) const override
     {
-        const BatchRenderItem& source = m_Items[item];
-        ApplyProperties(item);
-        m_Device.SetWorldMatrixAndType(source.worldMatrix, source.transformType);
-        const uint32_t subMesh = ClampSubMeshIndex(*source.mesh, source.subMeshIndex);
-        if (!source.mesh->IsSubMeshDrawable(subMesh)) return;
-        MeshBuffers buffers;
-        if (!source.mesh->GetMeshBuffers(buffers, required, source.additionalStreamsMesh)) return;
-        const bool tessellation =
-            m_Device.IsShaderActive(kShaderStageHull) || m_Device.IsShaderActive(kShaderStageDomain);
-        const SubMesh drawn = source.mesh->GetSubMeshForDrawing(subMesh, tessellation);
-        DrawBuffersRange range;
-        range.topology = GfxPrimitiveType(drawn.topology);
-        range.firstIndexByte = drawn.firstByte;
-        range.indexCount = drawn.indexCount;
-        range.firstVertex = drawn.firstVertex;
-        range.vertexCount = drawn.vertexCount;
-        m_Device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1,
-                             buffers.vertexDecl, required);
+        DrawBatchItemAlone(m_Device, m_Items[item], m_Items[item].worldMatrix, required);
     }
 
 private:
@@ -373,6 +342,44 @@ private:
     const BatchRenderItem* m_Items;
 };
 } // namespace
+
+BatchItemMesh GetBatchItemMesh(const BatchRenderItem& item)
+{
+    BatchItemMesh result;
+    if (item.mesh == nullptr || item.mesh->GetSubMeshCount() == 0) return result;
+    result.data = &item.mesh->GetSharedMeshData();
+    result.staticBatchID = item.staticBatchID;
+    result.hasAdditionalStreams = item.additionalStreamsMesh != nullptr;
+    result.subMesh = ClampSubMeshIndex(*item.mesh, item.subMeshIndex);
+    result.properties = item.properties;
+    return result;
+}
+
+void ApplyBatchItemProperties(GfxDevice& device, const BatchRenderItem& item)
+{
+    if (item.properties != nullptr) device.SetShaderPropertiesCopied(*item.properties);
+}
+
+void DrawBatchItemAlone(GfxDevice& device, const BatchRenderItem& item, const Matrix4x4f& worldMatrix,
+                        uint32_t channelMask)
+{
+    ApplyBatchItemProperties(device, item);
+    device.SetWorldMatrixAndType(worldMatrix, item.transformType);
+    const uint32_t subMesh = ClampSubMeshIndex(*item.mesh, item.subMeshIndex);
+    if (!item.mesh->IsSubMeshDrawable(subMesh)) return;
+    MeshBuffers buffers;
+    if (!item.mesh->GetMeshBuffers(buffers, channelMask, item.additionalStreamsMesh)) return;
+    const bool tessellation = device.IsShaderActive(kShaderStageHull) || device.IsShaderActive(kShaderStageDomain);
+    const SubMesh drawn = item.mesh->GetSubMeshForDrawing(subMesh, tessellation);
+    DrawBuffersRange range;
+    range.topology = GfxPrimitiveType(drawn.topology);
+    range.firstIndexByte = drawn.firstByte;
+    range.indexCount = drawn.indexCount;
+    range.firstVertex = drawn.firstVertex;
+    range.vertexCount = drawn.vertexCount;
+    device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1,
+                       buffers.vertexDecl, channelMask);
+}
 
 uint32_t GetBatchRequiredChannels(uint32_t mask)
 {

@@ -88,6 +88,15 @@ protected:
     ~BatchRunSource() = default;
 };
 
+// What the batching pass reads of a render item (its world matrix aside).
+BatchItemMesh GetBatchItemMesh(const BatchRenderItem& item);
+// The item's own properties, copied, when it has any.
+void ApplyBatchItemProperties(GfxDevice& device, const BatchRenderItem& item);
+// Draws one item on its own at the given placement (its properties applied first); the item's
+// mesh must be set.
+void DrawBatchItemAlone(GfxDevice& device, const BatchRenderItem& item, const Matrix4x4f& worldMatrix,
+                        uint32_t channelMask);
+
 // The walk of RenderBatch over any source; the pass's properties are the caller's.
 void RenderBatchRuns(GfxDevice& device, const BatchRunSource& source, int count, const ChannelAssigns& channels,
                      bool allowDynamic);

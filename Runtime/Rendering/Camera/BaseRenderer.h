@@ -94,6 +94,13 @@ public:
     // Takes a reference to the sheet (null clears) and drops the one held before.
     void SetPropertyBlock(ThreadSharedObject* block);
     ThreadSharedObject* GetPropertyBlock() const { return m_PropertyBlock; }
+    // Asks the processor to start loading what the drawing loops read of the renderer (its
+    // property block and its draw operation), ahead of the draw.
+    void PrefetchForDrawing() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_PropertyBlock);
+    }
 
     // Whether this renderer takes light probes: blending allowed with usage 1, or usage 2 when the
     // pass asks for the proxy data, and never for a lightmapped renderer.

@@ -494,8 +494,35 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
     ForwardStateKey current;
     bool haveCurrent = false;
     const ChannelAssigns* channels = nullptr;
-    for (const ForwardPassEntry& entry : data.passEntries)
+    const size_t entryCount = data.passEntries.size();
+    for (size_t entryIndex = 0; entryIndex < entryCount; ++entryIndex)
     {
+        {
+            // Every entry reads its record, then its visible node, its renderer and its light
+            // block, each found through the one before. With thousands of objects these are no
+            // longer in the caches and the loop would mostly wait for them: each is asked for a
+            // few entries ahead, once the pointer leading to it has arrived. (Written in the loop
+            // itself: a function holding only prefetches is dropped as having no effect.)
+            constexpr size_t kRecordDistance = 12, kNodeDistance = 8, kRendererDistance = 4;
+            const ForwardPassEntry* entries = data.passEntries.data();
+            if (entryIndex + kRecordDistance < entryCount)
+                __builtin_prefetch(&objects[size_t(entries[entryIndex + kRecordDistance].objectIndex)]);
+            if (entryIndex + kNodeDistance < entryCount)
+            {
+                const size_t ahead = size_t(entries[entryIndex + kNodeDistance].objectIndex);
+                if (const char* node = reinterpret_cast<const char*>(objects[ahead].node))
+                    for (size_t offset = 0; offset < sizeof(VisibleNode); offset += 64)
+                        __builtin_prefetch(node + offset);
+                __builtin_prefetch(data.lightBlocks.data() + data.lightBlockOffsets[ahead]);
+            }
+            if (entryIndex + kRendererDistance < entryCount)
+            {
+                const VisibleNode* node = objects[size_t(entries[entryIndex + kRendererDistance].objectIndex)].node;
+                if (node != nullptr && node->renderer != nullptr)
+                    node->renderer->PrefetchForDrawing();
+            }
+        }
+        const ForwardPassEntry& entry = data.passEntries[entryIndex];
         const RenderObjectData& record = objects[size_t(entry.objectIndex)];
         const VisibleNode& node = *record.node;
         const ForwardLightsBlock& block = data.Block(entry.objectIndex);
@@ -680,6 +707,19 @@ void RenderForwardLoop(RenderLoop& loop, RenderObjectDataContainer& objects, boo
 
     for (size_t i = 0; i < objects.size(); ++i)
     {
+        // The light selection reads each record's visible node and renderer: asked for ahead, as
+        // in the drawing.
+        constexpr size_t kNodeDistance = 8, kRendererDistance = 4;
+        if (i + kNodeDistance < objects.size())
+            if (const char* node = reinterpret_cast<const char*>(objects[i + kNodeDistance].node))
+                for (size_t offset = 0; offset < sizeof(VisibleNode); offset += 64)
+                    __builtin_prefetch(node + offset);
+        if (i + kRendererDistance < objects.size())
+        {
+            const VisibleNode* node = objects[i + kRendererDistance].node;
+            if (node != nullptr && node->renderer != nullptr)
+                node->renderer->PrefetchForDrawing();
+        }
         RenderObjectData& record = objects[i];
         data.lightBlockOffsets[i] = 0;
         const RuntimeShader* runtime = record.shader != nullptr ? record.shader->GetRuntimeShader() : nullptr;

@@ -88,8 +88,15 @@ int CompareForwardPassKeys(const ForwardPassEntry& ea, const ForwardPassEntry& e
     }
     TOVRA_COMPARE_ASC(a.lightmapIndices, b.lightmapIndices);
     TOVRA_COMPARE_ASC(int32_t(b.staticBatchKey), int32_t(a.staticBatchKey));
-    TOVRA_COMPARE_ASC(InstanceIDOf(a.shader), InstanceIDOf(b.shader));
-    TOVRA_COMPARE_ASC(InstanceIDOf(a.material), InstanceIDOf(b.material));
+    // Objects mostly share shaders and materials: the same object needs no look at its identifier.
+    if (a.shader != b.shader)
+    {
+        TOVRA_COMPARE_ASC(InstanceIDOf(a.shader), InstanceIDOf(b.shader));
+    }
+    if (a.material != b.material)
+    {
+        TOVRA_COMPARE_ASC(InstanceIDOf(a.material), InstanceIDOf(b.material));
+    }
     TOVRA_COMPARE_ASC(ea.flags & ForwardPassEntry::kPassIndexMask, eb.flags & ForwardPassEntry::kPassIndexMask);
 #undef TOVRA_COMPARE_ASC
     return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 
 #include "Runtime/GraphicsDevice/DynamicBatching.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
@@ -160,25 +161,82 @@ void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
     DrawMeshSubset(channels, *m_CachedMesh, subsetIndex, GetAdditionalVertexStreamsMesh());
 }
 
+namespace
+{
+// A run's entries read in place: a batch can hold thousands of renderers, and a copy of all of
+// them would be written and read back once more for each frame.
+class MeshEntrySource final : public BatchRunSource
+{
+public:
+    MeshEntrySource(GfxDevice& device, const BatchEntry* entries, int count)
+        : m_Device(device), m_Entries(entries), m_Count(count)
+    {
+    }
+
+    // The walk asks for each item's mesh first, in order: the renderers a few items ahead are
+    // fetched meanwhile (the entries are read in place, but the renderers are scattered).
+    BatchItemMesh GetMesh(int item) const override
+    {
+        if (item + kBaseDistance < m_Count && m_Entries[item + kBaseDistance].renderer != nullptr)
+            m_Entries[item + kBaseDistance].renderer->PrefetchForDrawing();
+        if (item + kFieldDistance < m_Count)
+            if (const MeshRenderer* ahead = AsMeshRenderer(m_Entries[item + kFieldDistance].renderer))
+                ahead->PrefetchForBatching();
+        return GetBatchItemMesh(Describe(item));
+    }
+    const Matrix4x4f& GetWorldMatrix(int item) const override { return m_Entries[item].worldMatrix; }
+    uint32_t GetTransformType(int item) const override { return m_Entries[item].transformType; }
+    bool GetMeshBuffers(int item, uint32_t channelMask, MeshBuffers& out) const override
+    {
+        const MeshRenderer* renderer = AsMeshRenderer(m_Entries[item].renderer);
+        return renderer != nullptr && renderer->GetCachedMesh() != nullptr &&
+               renderer->GetCachedMesh()->GetMeshBuffers(out, channelMask);
+    }
+    void ApplyProperties(int item) const override { ApplyBatchItemProperties(m_Device, Describe(item)); }
+    void DrawAlone(int item, uint32_t channelMask) const override
+    {
+        const BatchRenderItem described = Describe(item);
+        if (described.mesh != nullptr)
+            DrawBatchItemAlone(m_Device, described, m_Entries[item].worldMatrix, channelMask);
+    }
+
+private:
+    // A run holds one renderer type; anything else in it draws nothing rather than being misread.
+    static const MeshRenderer* AsMeshRenderer(const BaseRenderer* renderer)
+    {
+        // The exact class needs no walk of the class tree.
+        if (renderer != nullptr && typeid(*renderer) == typeid(MeshRenderer))
+            return static_cast<const MeshRenderer*>(renderer);
+        return dynamic_cast<const MeshRenderer*>(renderer);
+    }
+
+    // The item as its renderer reports it; the world matrix is read from the entry.
+    BatchRenderItem Describe(int item) const
+    {
+        const BatchEntry& entry = m_Entries[item];
+        BatchRenderItem described;
+        described.subMeshIndex = uint32_t(entry.subsetIndex);
+        described.transformType = entry.transformType;
+        const MeshRenderer* renderer = AsMeshRenderer(entry.renderer);
+        if (renderer == nullptr) return described;
+        described.mesh = renderer->GetCachedMesh();
+        described.staticBatchID = renderer->GetStaticBatchMeshID();
+        described.additionalStreamsMesh = renderer->GetAdditionalVertexStreamsMesh();
+        described.properties = static_cast<const ShaderPropertySheet*>(renderer->GetPropertyBlock());
+        return described;
+    }
+
+    static constexpr int kBaseDistance = 8, kFieldDistance = 4;
+    GfxDevice& m_Device;
+    const BatchEntry* m_Entries;
+    int m_Count;
+};
+} // namespace
+
 void MeshRenderer::RenderMultiple(const BatchRenderingArgs& batch, const ChannelAssigns& channels)
 {
     if (!HasGfxDevice() || batch.count == 0) return;
-    dynamic_array<BatchRenderItem> items(kMemTempAlloc);
-    items.resize_initialized(batch.count);
-    for (size_t i = 0; i < batch.count; ++i)
-    {
-        const BatchEntry& entry = batch.entries[i];
-        BatchRenderItem& item = items[i];
-        item.worldMatrix = entry.worldMatrix;
-        item.subMeshIndex = uint32_t(entry.subsetIndex);
-        item.transformType = entry.transformType;
-        // A run holds one renderer type; anything else in it draws nothing rather than being misread.
-        auto* renderer = dynamic_cast<MeshRenderer*>(entry.renderer);
-        if (renderer == nullptr) continue;
-        item.mesh = renderer->m_CachedMesh;
-        item.staticBatchID = renderer->GetStaticBatchMeshID();
-        item.additionalStreamsMesh = renderer->GetAdditionalVertexStreamsMesh();
-        item.properties = static_cast<const ShaderPropertySheet*>(renderer->m_PropertyBlock);
-    }
-    RenderBatch(GetGfxDevice(), items.data(), int(items.size()), channels, nullptr, true, batch.dynamicBatching != 0);
+    GfxDevice& device = GetGfxDevice();
+    RenderBatchRuns(device, MeshEntrySource(device, batch.entries, int(batch.count)), int(batch.count), channels,
+                    batch.dynamicBatching != 0);
 }

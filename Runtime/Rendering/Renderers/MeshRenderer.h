@@ -47,6 +47,12 @@ public:
     Mesh* GetAdditionalVertexStreamsMesh() const { return m_AdditionalVertexStreams.Resolve(); }
     void SetAdditionalVertexStreams(PPtr<Mesh> mesh) { m_AdditionalVertexStreams = mesh; }
     void UpdateCachedMesh();
+    // Asks the processor to start loading what a batch reads of the renderer beyond its base.
+    void PrefetchForBatching() const
+    {
+        __builtin_prefetch(&m_CachedMesh);
+        __builtin_prefetch(&m_SubsetIndices);
+    }
 
     // Message handlers.
     void OnMeshDeleted() { m_CachedMesh = nullptr; }

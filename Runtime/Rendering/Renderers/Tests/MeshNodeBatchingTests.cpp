@@ -214,6 +214,104 @@ TEST_F(MeshNodeBatching, RendererMultiDrawMergesSmallMeshes)
     }
 }
 
+namespace
+{
+// Notes where each draw is placed (the x of the world matrix the device holds at the draw).
+class DrawPlaceRecordingDevice : public RecordingGfxDevice
+{
+public:
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override
+    {
+        placesX.push_back(GetWorldMatrix().Get(0, 3));
+        RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration,
+                                        channelMask);
+    }
+    std::vector<float> placesX;
+};
+
+// Claims the mesh renderers' type without being one.
+class MultiDrawForeignRenderer : public BaseRenderer
+{
+public:
+    MultiDrawForeignRenderer() : BaseRenderer(MeshRenderer::kRendererType) {}
+    void Render(int, const ChannelAssigns&) override { ADD_FAILURE() << "a foreign renderer was drawn"; }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    int GetMaterial(int) const override { return 0; }
+
+protected:
+    void UpdateTransformInfo() override {}
+};
+} // namespace
+
+// Long runs are read in place, entry after entry: every entry is drawn at its own place, in order,
+// with its own renderer's property block; a subclass of the mesh renderer draws like one, and a
+// renderer of another class that claims the type draws nothing.
+TEST_F(MeshNodeBatching, RendererMultiDrawDrawsEveryEntryOfALongRunInPlace)
+{
+    struct Case
+    {
+        const char* name;
+        int count;
+        int foreignAt;
+        int subclassAt;
+        int blockAt;
+    };
+    const Case cases[] = {
+        {"a run longer than the look-ahead", 21, -1, -1, -1},
+        {"a foreign renderer inside it", 21, 9, -1, -1},
+        {"a foreign renderer at the end", 12, 11, -1, -1},
+        {"a subclass inside it", 13, -1, 5, -1},
+        {"a property block near the end", 14, -1, -1, 12},
+        {"a run shorter than the look-ahead", 3, 1, -1, 2},
+    };
+    Mesh* mesh = MakeMesh({kBatchBox}, kBatchBox);
+    MultiDrawForeignRenderer foreign;
+    DrawPlaceRecordingDevice device;
+    SetGfxDevice(&device);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<BatchEntry> entries;
+        std::vector<float> expectedX;
+        std::vector<std::string> expectedCalls;
+        for (int i = 0; i < c.count; ++i)
+        {
+            const float x = float(i + 1);
+            BaseRenderer* renderer = nullptr;
+            if (i == c.foreignAt)
+                renderer = &foreign;
+            else if (i == c.subclassAt)
+                renderer = MakeRequeueingRenderer(mesh);
+            else
+                renderer = MakeMeshRenderer(mesh, true, Vector3f(x, 0, 0));
+            if (i == c.blockAt)
+                static_cast<MeshRenderer*>(renderer)->GetOrCreatePropertyBlock().SetFloat(ShaderPropertyID{7}, 2.0f);
+            Matrix4x4f matrix;
+            matrix.Get(0, 3) = x;
+            entries.push_back(BatchEntry{matrix, renderer, -1, 0, 0});
+            if (i == c.foreignAt) continue;
+            expectedX.push_back(x);
+            if (i == c.blockAt) expectedCalls.push_back("SetShaderPropertiesCopied");
+            expectedCalls.push_back("draw");
+        }
+        device.ClearCalls();
+        device.placesX.clear();
+        entries[0].renderer->RenderMultiple(BatchRenderingArgs{entries.data(), entries.size(), 0}, m_Channels);
+        EXPECT_EQ(device.placesX, expectedX);
+        std::vector<std::string> calls;
+        for (const std::string& call : device.GetCalls())
+            if (call.rfind("DrawBuffers", 0) == 0)
+                calls.push_back("draw");
+            else if (call == "SetShaderPropertiesCopied")
+                calls.push_back(call);
+        EXPECT_EQ(calls, expectedCalls);
+    }
+    SetGfxDevice(&m_Device);
+}
+
 TEST_F(MeshNodeBatching, FirstSubsetCopiesThroughTheDynamicBufferOnDesktopGLOnly)
 {
     Mesh* mesh = MakeMesh({kBatchBox, kBatchBox}, kBatchBox);
