@@ -564,4 +564,9 @@ void DetectRenderTextureFormats(GLApiGLES& api, GraphicsCaps& caps)
         rt[code] = level != kGLLevelES2 && TestRenderTextureFormat(api, code);
     rt[16] = rg;
     rt[10] = false;
+
+    // Deferred shading writes four targets at once, shares the camera target's depth and stencil
+    // with them and reads the depth back as a texture.
+    caps.hasDeferredShading = caps.hasRenderToTexture && caps.maxMRTs >= 4 && rt[1] && caps.hasRenderTargetStencil &&
+                              caps.isAboveES2;
 }

@@ -1,0 +1,897 @@
+#include "Runtime/Rendering/Loops/DeferredShadingLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <vector>
+
+#include "Runtime/Core/InitCleanup.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
+#include "Runtime/GraphicsDevice/DeviceMatrices.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/PassRenderContext.h"
+#include "Runtime/Math/ActiveColorSpace.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Camera/CameraRenderServices.h"
+#include "Runtime/Rendering/Effects/CullResults.h"
+#include "Runtime/Rendering/Effects/GraphicsBlit.h"
+#include "Runtime/Rendering/Lights/ActiveLights.h"
+#include "Runtime/Rendering/Lights/GlobalLightList.h"
+#include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Lights/LightSetup.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
+#include "Runtime/Rendering/Loops/BatchRenderer.h"
+#include "Runtime/Rendering/Loops/LightmapServices.h"
+#include "Runtime/Rendering/Loops/ObjectShaderData.h"
+#include "Runtime/Rendering/Renderers/MeshDrawing.h"
+#include "Runtime/Rendering/Settings/ReflectionProbes.h"
+#include "Runtime/Rendering/Settings/RenderSettings.h"
+#include "Runtime/Rendering/Shadows/ShadowKeywords.h"
+#include "Runtime/Settings/GraphicsSettings.h"
+#include "Runtime/Settings/LightmapSettings.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/ShaderSubShader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+namespace
+{
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+enum
+{
+    kStencilCompareEqual = 3,
+    kStencilCompareNotEqual = 6,
+    kStencilCompareAlways = 8,
+    kStencilOpKeep = 0,
+    kStencilOpZero = 1,
+    kStencilOpReplace = 2,
+    kStencilOpInvert = 5,
+    kDepthLessEqual = 4,
+    kDepthGreater = 5,
+    kRasterCullNone = 0,
+    kRasterCullFront = 1,
+    kRasterCullBack = 2,
+    kBlendZero = 0,
+    kBlendOne = 1,
+    kBlendDstColor = 2,
+    kClearFlagsNothing = 4,
+};
+
+// The camera events of this path.
+enum
+{
+    kCameraEventBeforeGBuffer = 4,
+    kCameraEventAfterGBuffer = 5,
+    kCameraEventBeforeLighting = 6,
+    kCameraEventAfterLighting = 7,
+    kCameraEventBeforeFinalPass = 8,
+    kCameraEventAfterFinalPass = 9,
+};
+
+Object* s_DeferredMaterial = nullptr;
+
+void SetBuiltinVector(const char* name, const Vector4f& v)
+{
+    int index = -1;
+    if (FindBuiltinVector(name, index))
+        GetGfxDevice().GetBuiltinParamValues().GetVector(index) = {v.x, v.y, v.z, v.w};
+}
+
+void SetBuiltinMatrix(const char* name, const Matrix4x4f& m)
+{
+    int index = -1;
+    if (FindBuiltinMatrix(name, index))
+        GetGfxDevice().GetBuiltinParamValues().GetMatrix(index) = m;
+}
+
+float SRGBToLinear(float c)
+{
+    if (c <= 0.04045f)
+        return c / 12.92f;
+    if (c < 1.0f)
+        return std::pow((c + 0.055f) / 1.055f, 2.4f);
+    if (c == 1.0f)
+        return 1.0f;
+    return std::pow(c, 2.2f);
+}
+
+void GiveBack(RenderTexture*& texture)
+{
+    if (texture != nullptr)
+        if (RenderBufferManager* pool = GetRenderBufferManager())
+            pool->ReleaseTempBuffer(texture);
+    texture = nullptr;
+}
+
+RenderTexture* TakeTarget(int width, int height, int depthFormat, int format, int readWrite, const char* name)
+{
+    RenderBufferManager* pool = GetRenderBufferManager();
+    RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(width, height, depthFormat, format, 0, readWrite, 1)
+                                             : nullptr;
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName(name);
+    texture->SetFilterMode(0);
+    if (!texture->EnsureCreated())
+    {
+        pool->ReleaseTempBuffer(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+void SetTargets(int count, RenderTexture** textures, RenderTexture& depthOwner, uint32_t flags)
+{
+    RenderSurfaceBase* colors[4] = {};
+    for (int i = 0; i < count; ++i)
+        colors[i] = textures[i]->GetColorSurface();
+    RenderTexture::SetRenderTargets(count, colors, depthOwner.GetDepthSurface(), textures, 0, -1, flags);
+}
+
+struct StateKey
+{
+    const Material* material = nullptr;
+    const Shader* shader = nullptr;
+    const void* propertyBlock = nullptr;
+    uint32_t subShader = 0xFFFFFFFFu;
+    uint32_t lightmapIndices = 0;
+    float lodFade = -1.0f;
+
+    bool operator==(const StateKey& o) const
+    {
+        return material == o.material && shader == o.shader && propertyBlock == o.propertyBlock &&
+               subShader == o.subShader && lightmapIndices == o.lightmapIndices && lodFade == o.lodFade;
+    }
+};
+
+struct DeferredFrame
+{
+    RenderLoop* loop = nullptr;
+    Camera* camera = nullptr;
+    PassRenderContext* context = nullptr;
+    RenderTexture* cameraTarget = nullptr;
+    RenderTexture* gbuffer[4] = {};
+    bool hdr = false;
+    LightLayerStencilMap layers;
+    MinMaxAABB receivers = MinMaxAABB(Vector3f(kInfinity, kInfinity, kInfinity), Vector3f(-kInfinity, -kInfinity, -kInfinity));
+    bool hasReceivers = false;
+    Vector4f lightmapFade;
+};
+
+void Grow(DeferredFrame& frame, const AABB& box)
+{
+    frame.receivers.Encapsulate(box.m_Center - box.m_Extent);
+    frame.receivers.Encapsulate(box.m_Center + box.m_Extent);
+    frame.hasReceivers = true;
+}
+
+// The records in drawing order: nearest first, so hidden pixels are rejected by depth early.
+std::vector<uint32_t> SortedOrder(const RenderObjectDataContainer& objects)
+{
+    std::vector<uint32_t> order(objects.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return objects[a].viewDepth < objects[b].viewDepth; });
+    return order;
+}
+
+void RenderGBuffer(DeferredFrame& frame, RenderObjectDataContainer& objects, const std::vector<uint32_t>& order,
+                   RenderObjectDataContainer& leftovers, bool reflectionsOn)
+{
+    GfxDevice& device = GetGfxDevice();
+    Camera& camera = *frame.camera;
+    PassRenderContext& context = *frame.context;
+    RenderTexture& cameraTarget = *frame.cameraTarget;
+    device.SetTransformFlipsWinding(false);
+    const DeviceStencilState* stencilState = device.CreateStencilState(GBufferStencilState());
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    // ARGB2101010 keeps normals and light finer than 8 bits where the device renders it.
+    const int packedARGB = 8;
+    const int packedFormat = caps.supportsRenderTextureFormat[packedARGB] ? packedARGB : int(kRTFormatARGB32);
+    const int width = cameraTarget.GetWidth(), height = cameraTarget.GetHeight();
+    const int formats[4] = {kRTFormatARGB32, kRTFormatARGB32, packedFormat, packedFormat};
+    const int readWrite[4] = {kTempBufferReadWriteDefault, kTempBufferReadWriteDefault, kTempBufferReadWriteLinear,
+                              kTempBufferReadWriteLinear};
+    const int temporaries = frame.hdr ? 3 : 4;
+    for (int i = 0; i < temporaries; ++i)
+    {
+        frame.gbuffer[i] = TakeTarget(width, height, 0, formats[i], readWrite[i], "Deferred GBuffer");
+        SetBuiltinRenderTexture(*frame.loop, kBuiltinRenderTextureGBuffer0 + i, frame.gbuffer[i]);
+    }
+    if (frame.hdr)
+    {
+        frame.gbuffer[3] = &cameraTarget;
+        RenderTexture::SetActive(&cameraTarget);
+        camera.ClearNoSkybox();
+    }
+    for (int i = 0; i < temporaries; ++i)
+        if (frame.gbuffer[i] == nullptr)
+            return;
+
+    const bool keepDepth = camera.GetClearFlags() == kClearFlagsNothing;
+    SetTargets(temporaries, frame.gbuffer, cameraTarget, kRTDontLoadColor | (keepDepth ? 0u : uint32_t(kRTDontLoadDepth)));
+    device.Clear(keepDepth ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    if (frame.hdr)
+        SetTargets(4, frame.gbuffer, cameraTarget, 0);
+
+    device.SetViewMatrix(frame.loop->worldToCamera);
+    FireCameraEvent(camera, kCameraEventBeforeGBuffer);
+
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    SetLightmapDecodeValues(lightmaps, context);
+    BatchRenderer batch;
+    ObjectShaderDataState state;
+    SetSHCoefficients(batch, state.currentSH);
+    SetLightmapSTIdentity(state, batch);
+    ReflectionProbeBlendData probes;
+    if (reflectionsOn)
+    {
+        for (ReflectionProbeBlock& block : probes.probes)
+        {
+            block.textureID = GetBlackCubeTextureID();
+            block.decodeValues = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+        }
+        SetReflectionProbeDataIfChanged(state, batch, probes);
+    }
+    else if (const ReflectionProbes* manager = GetReflectionProbes())
+    {
+        manager->GetDefaultProbeData(probes);
+        SetReflectionProbeDataIfChanged(state, batch, probes);
+    }
+
+    SphericalHarmonicsL2 ambientSH;
+    if (const RenderSettings* settings = GetRenderSettings())
+        ambientSH = settings->GetFinalAmbientProbe();
+    const float shadowDistance = camera.GetShadowDistance();
+    const Matrix4x4f& view = frame.loop->worldToCamera;
+    StateKey current;
+    bool haveCurrent = false;
+    int previousPass = -1, previousRef = -1;
+    const ChannelAssigns* channels = nullptr;
+    for (uint32_t index : order)
+    {
+        RenderObjectData& record = objects[index];
+        if (record.node == nullptr || record.material == nullptr || record.shader == nullptr)
+            continue;
+        const ShaderLang::RuntimeShader* runtime = record.shader->GetRuntimeShader();
+        if (runtime == nullptr)
+            continue;
+        int subShader = record.subShaderIndex & RenderObjectData::kSubShaderIndexMask;
+        if (subShader == RenderObjectData::kSubShaderNotChosen)
+            subShader = runtime->pathSubShader[ShaderLang::kPathDeferred];
+        const VisibleNode& node = *record.node;
+        BaseRenderer& renderer = *node.renderer;
+        const AABB& bounds = node.transformInfo.worldAABB;
+        const float reach = std::fabs(view.Get(2, 0)) * bounds.m_Extent.x + std::fabs(view.Get(2, 1)) * bounds.m_Extent.y +
+                            std::fabs(view.Get(2, 2)) * bounds.m_Extent.z;
+        const bool beyond = record.viewDepth - reach > shadowDistance;
+        const bool receiver = !beyond && renderer.m_ReceiveShadows;
+        if (subShader < 0 || size_t(subShader) >= runtime->subShaders.size() ||
+            (runtime->subShaders[size_t(subShader)]->pathMask & (1 << ShaderLang::kPathDeferred)) == 0)
+        {
+            if (receiver)
+                Grow(frame, bounds);
+            leftovers.push_back(record);
+            continue;
+        }
+
+        StateKey key;
+        key.material = record.material;
+        key.shader = record.shader;
+        key.propertyBlock = renderer.GetPropertyBlock();
+        key.subShader = record.subShaderIndex;
+        key.lightmapIndices = record.lightmapIndices;
+        key.lodFade = node.lodFade;
+        const bool changed = !haveCurrent || !(key == current);
+        if (changed)
+        {
+            batch.Flush();
+            current = key;
+            haveCurrent = true;
+            BatchRenderer::SetLODFade(device, context, node.lodFade);
+            BatchRenderer::SetWorldTransformSign(device,
+                                                 (record.subShaderIndex & RenderObjectData::kOddNegativeScaleBit) != 0);
+        }
+        else if (record.shader->IsBatchingDisabled(node.lodFade))
+        {
+            batch.Flush();
+        }
+
+        SetLightmapST(state, batch, renderer, record.staticBatchKey);
+        const bool lightmapped = !IsNoLightmapIndex(uint16_t(record.lightmapIndices & 0xFFFFu));
+        SphericalHarmonicsL2 sh;
+        const bool probeLit = !lightmapped && BaseRenderer::SampleLightProbes(renderer, bounds.m_Center, sh);
+        if (!probeLit)
+            sh = ambientSH;
+        SetSHCoefficientsIfChanged(state, batch, sh);
+        if (!reflectionsOn)
+            if (const ReflectionProbes* manager = GetReflectionProbes())
+            {
+                manager->GetProbeBlendData(bounds, nullptr, renderer.m_ReflectionProbeUsage, probes);
+                SetReflectionProbeDataIfChanged(state, batch, probes);
+            }
+
+        const ShaderLang::SubShader& chosen = *runtime->subShaders[size_t(subShader)];
+        for (size_t p = 0; p < chosen.passes.size(); ++p)
+        {
+            if (chosen.passes[p]->state.lightMode != ShaderLang::kLightModeDeferred)
+                continue;
+            const int ref = ComputeGBufferStencilRef(0, lightmapped, probeLit, beyond, renderer.GetLayer(), frame.layers);
+            if (changed || int(p) != previousPass || ref != previousRef)
+            {
+                batch.Flush();
+                SetupLightmapTextures(lightmaps, record.lightmapIndices, context, device);
+                channels = record.material->SetPass(int(p), context, subShader);
+                device.SetStencilState(stencilState, ref);
+                previousPass = int(p);
+                previousRef = ref;
+            }
+            if (receiver)
+                Grow(frame, bounds);
+            if (channels != nullptr)
+                batch.Add(&renderer, node, record.subsetIndex, channels);
+        }
+    }
+    batch.Flush();
+    FireCameraEvent(camera, kCameraEventAfterGBuffer);
+}
+} // namespace
+
+namespace
+{
+struct LightMeshes
+{
+    Mesh* icosphere = nullptr;
+    Mesh* icosahedron = nullptr;
+    Mesh* pyramid = nullptr;
+};
+
+LightMeshes LoadLightMeshes()
+{
+    LightMeshes meshes;
+    if (BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr())
+    {
+        meshes.icosphere = resources->GetResource<Mesh>("icosphere.fbx");
+        meshes.icosahedron = resources->GetResource<Mesh>("icosahedron.fbx");
+        meshes.pyramid = resources->GetResource<Mesh>("pyramid.fbx");
+    }
+    return meshes;
+}
+
+void DrawLightQuad(const Camera& camera, const ChannelAssigns* channels, float x0, float x1, float y0, float y1,
+                   float depth)
+{
+    GfxDevice& device = GetGfxDevice();
+    SavedViewProjection saved(device);
+    const Vector3f corners[4] = {camera.ViewportToCameraPoint(Vector3f(x0, y0, depth)),
+                                 camera.ViewportToCameraPoint(Vector3f(x0, y1, depth)),
+                                 camera.ViewportToCameraPoint(Vector3f(x1, y1, depth)),
+                                 camera.ViewportToCameraPoint(Vector3f(x1, y0, depth))};
+    const float xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y1, y0};
+    LoadFullScreenOrthoMatrix(device, 0.0f, camera.GetFar(), true);
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    for (int i = 0; i < 4; ++i)
+    {
+        device.ImmediateNormal(corners[i].x, corners[i].y, corners[i].z);
+        device.ImmediateVertex(xs[i], ys[i], 0.0f);
+    }
+    device.ImmediateEnd();
+}
+
+// A light's mesh volume, or a screen quad over its rectangle when it is drawn as one or its mesh
+// is missing from the built-in resources.
+void DrawLightShape(const Camera& camera, const LightMeshes& meshes, const ActiveLight& light, bool asQuad,
+                    const ChannelAssigns* channels)
+{
+    const SharedLightData& data = *light.light;
+    Mesh* mesh = nullptr;
+    Matrix4x4f matrix;
+    if (!asQuad && light.type == kLightPoint)
+    {
+        mesh = light.screenRect.height > 0.25f ? meshes.icosphere : meshes.icosahedron;
+        matrix = Matrix4x4f::MakeTranslation(light.position) *
+                 Matrix4x4f::MakeScale(Vector3f(data.m_Range, data.m_Range, data.m_Range));
+    }
+    else if (!asQuad && light.type == kLightSpot)
+    {
+        mesh = meshes.pyramid;
+        const float side = data.m_Range / data.m_SpotCotangent;
+        matrix = data.m_LocalToWorld * Matrix4x4f::MakeScale(Vector3f(side, side, data.m_Range));
+    }
+    if (mesh == nullptr || channels == nullptr)
+    {
+        const Rectf& r = light.screenRect;
+        DrawLightQuad(camera, channels, r.x, r.x + r.width, r.y, r.y + r.height, camera.GetNear() * 1.001f);
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f view = device.GetViewMatrix();
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    DrawMeshWithMatrix(*channels, *mesh, matrix, -1);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(Matrix4x4f());
+}
+
+const ChannelAssigns* MarkLightVolume(GfxDevice& device, PassRenderContext& context, uint32_t excludedBits)
+{
+    Material* material = Material::GetDefaultMaterial();
+    const ChannelAssigns* channels = material != nullptr ? material->SetPass(0, context, 0) : nullptr;
+    GfxBlendState blend;
+    blend.renderTargetWriteMask = 0;
+    device.SetBlendState(device.CreateBlendState(blend));
+    GfxRasterState raster;
+    raster.cullMode = kRasterCullNone;
+    device.SetRasterState(device.CreateRasterState(raster));
+    GfxDepthState depth;
+    depth.depthWrite = false;
+    depth.depthFunc = kDepthLessEqual;
+    device.SetDepthState(device.CreateDepthState(depth));
+    device.SetStencilState(device.CreateStencilState(LightVolumeMarkStencil(excludedBits)),
+                           int(excludedBits | 0xC0u));
+    return channels;
+}
+
+void SetLightValue(Material& material, PassRenderContext& context, const char* name, const Vector4f& value)
+{
+    const ShaderPropertyID id = ShaderPropertyID::GetID(name);
+    material.SetColor(id, ColorRGBAf(value.x, value.y, value.z, value.w));
+    context.properties.SetVector(id, value);
+}
+
+void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& meshes, const ActiveLight& light)
+{
+    if (light.light == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    PassRenderContext& context = *frame.context;
+    const Camera& camera = *frame.camera;
+    const SharedLightData& data = *light.light;
+    const DeferredLightPlan plan = PlanDeferredLight(light, LightExcludedLayerBits(data.m_CullingMask.m_Bits, frame.layers));
+
+    LightKeywordsForLight(data, context.keywords);
+    Matrix4x4f lightMatrix;
+    if (data.m_Type == kLightSpot)
+    {
+        // Perspective from the spot's cotangent with the near plane at 0.
+        Matrix4x4f projection;
+        projection.Get(0, 0) = projection.Get(1, 1) = data.m_SpotCotangent;
+        projection.Get(2, 2) = -1.0f;
+        projection.Get(3, 2) = -1.0f;
+        projection.Get(3, 3) = 0.0f;
+        lightMatrix = Matrix4x4f::MakeScale(Vector3f(-0.5f, -0.5f, 1.0f)) * data.m_WorldToLocal;
+        lightMatrix = Matrix4x4f::MakeTranslation(Vector3f(0.5f, 0.5f, 0.0f)) * projection * lightMatrix;
+        SetBuiltinMatrix("_LightMatrix0", lightMatrix);
+    }
+    else if (data.m_Type != kLightArea && ComputeLightMatrix(data, lightMatrix))
+    {
+        SetBuiltinMatrix("_LightMatrix0", data.m_Type == kLightPoint ? data.m_WorldToLocal : lightMatrix);
+    }
+
+    static const ShaderPropertyID lightTexture0 = ShaderPropertyID::GetID("_LightTexture0");
+    static const ShaderPropertyID lightTextureB0 = ShaderPropertyID::GetID("_LightTextureB0");
+    Texture* cookie = data.m_Cookie.Resolve();
+    if (cookie == nullptr)
+        cookie = dynamic_cast<Texture*>(PPtrToObject(RenderSettings::GetDefaultSpotCookieID()));
+    if (cookie != nullptr)
+    {
+        material.SetTexture(lightTexture0, cookie);
+        context.properties.SetTextureFromID(lightTexture0, cookie->GetTextureID(), 2);
+    }
+    if (Texture* attenuation = GetAttenuationTexture())
+    {
+        material.SetTexture(lightTextureB0, attenuation);
+        context.properties.SetTextureFromID(lightTextureB0, attenuation->GetTextureID(), 2);
+    }
+    const bool asQuad = plan.asQuad;
+    static const ShaderPropertyID lightAsQuad = ShaderPropertyID::GetID("_LightAsQuad");
+    material.SetFloat(lightAsQuad, asQuad ? 1.0f : 0.0f);
+    context.properties.SetFloat(lightAsQuad, asQuad ? 1.0f : 0.0f);
+    const Vector3f position = data.m_LocalToWorld.GetPosition();
+    const Vector3f direction = data.m_LocalToWorld.GetAxisZ();
+    SetLightValue(material, context, "_LightPos",
+                  Vector4f(position.x, position.y, position.z, 1.0f / (data.m_Range * data.m_Range)));
+    SetLightValue(material, context, "_LightDir", Vector4f(direction.x, direction.y, direction.z, 0.0f));
+    const ColorRGBAf color = data.m_VertexLight.color * light.fade;
+    SetLightValue(material, context, "_LightColor", Vector4f(color.r, color.g, color.b, color.a));
+    // Shadows come from the camera's shadow-map cache in a later step; lights draw unshadowed.
+    SetShadowsOffKeyword(context.keywords);
+
+    if (plan.markPass)
+    {
+        const ChannelAssigns* channels = MarkLightVolume(device, context, plan.drawStencil.readMask & 0x0Fu);
+        DrawLightShape(camera, meshes, light, false, channels);
+        device.SetBlendState(device.CreateBlendState(GfxBlendState()));
+    }
+
+    static const ShaderPropertyID srcBlend = ShaderPropertyID::GetID("_SrcBlend");
+    static const ShaderPropertyID dstBlend = ShaderPropertyID::GetID("_DstBlend");
+    material.SetFloat(srcBlend, float(frame.hdr ? kBlendOne : kBlendDstColor));
+    material.SetFloat(dstBlend, float(frame.hdr ? kBlendOne : kBlendZero));
+    const Vector4f fade = frame.lightmapFade;
+    const float strength = data.m_Shadows.m_Strength;
+    const DeviceStencilState* stencil = device.CreateStencilState(plan.drawStencil);
+    GfxRasterState raster;
+    raster.cullMode = plan.cullMode;
+    GfxDepthState depth;
+    depth.depthWrite = false;
+    depth.depthFunc = uint8_t(plan.depthFunc);
+    for (int i = 0; i < plan.iterations; ++i)
+    {
+        if (plan.lightMode == 2 && i == 1)
+        {
+            SetBuiltinVector("tovra_LightmapFade", fade);
+            SetBuiltinVector("_LightShadowData", Vector4f(1.0f - strength, fade.y, 0.0f, 0.0f));
+        }
+        else
+        {
+            SetBuiltinVector("tovra_LightmapFade", Vector4f(fade.x, fade.y, 0.0f, 0.0f));
+            SetBuiltinVector("_LightShadowData", Vector4f(1.0f - strength, fade.y, fade.z, fade.w));
+        }
+        const ChannelAssigns* channels = material.SetPass(0, context, 0);
+        device.SetStencilState(stencil, plan.drawRef | plan.stencilBase[i]);
+        device.SetRasterState(device.CreateRasterState(raster));
+        device.SetDepthState(device.CreateDepthState(depth));
+        DrawLightShape(camera, meshes, light, asQuad, channels);
+    }
+}
+
+void RenderLights(DeferredFrame& frame, Material& material, const ActiveLights& lights)
+{
+    GfxDevice& device = GetGfxDevice();
+    PassRenderContext& context = *frame.context;
+    const LightMeshes meshes = LoadLightMeshes();
+    if (frame.gbuffer[2] != nullptr)
+    {
+        frame.gbuffer[2]->SetTextureProperty(context.properties, ShaderPropertyID::GetID("_CameraNormalsTexture"));
+        frame.gbuffer[2]->SetTextureProperty(context.properties, ShaderPropertyID::GetID("_LastCameraNormalsTexture"));
+    }
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    device.SetTransformFlipsWinding(false);
+    GfxStencilState off;
+    const DeviceStencilState* noStencil = device.CreateStencilState(off);
+    {
+        SavedDeviceMatrices saved(device);
+        device.SetWorldMatrix(Matrix4x4f());
+        FireCameraEvent(*frame.camera, kCameraEventBeforeLighting);
+        SetTargets(1, &frame.gbuffer[3], *frame.cameraTarget, 0);
+        const ActiveLight* main = lights.hasMainLight != 0 && !lights.lights.empty() ? &lights.lights[0] : nullptr;
+        for (const ActiveLight& light : lights.lights)
+            if (&light != main && (light.isOnScreen != 0 || light.type == kLightDirectional))
+                RenderLight(frame, material, meshes, light);
+        if (main != nullptr)
+            RenderLight(frame, material, meshes, *main);
+        SetShadowsOffKeyword(context.keywords);
+        device.SetStencilState(noStencil, 0);
+    }
+    FireCameraEvent(*frame.camera, kCameraEventAfterLighting);
+    device.SetWireframe(wireframe);
+}
+
+void RenderFinalPass(DeferredFrame& frame, Material& material)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetTransformFlipsWinding(false);
+    RenderTexture::SetActive(frame.cameraTarget);
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    static const ShaderPropertyID stencilNonBackground = ShaderPropertyID::GetID("_StencilNonBackground");
+    static const ShaderPropertyID lightBuffer = ShaderPropertyID::GetID("_LightBuffer");
+    frame.context->properties.SetFloat(stencilNonBackground, 128.0f);
+    material.SetFloat(stencilNonBackground, 128.0f);
+    frame.camera->ClearNoSkybox();
+    if (frame.gbuffer[3] != nullptr)
+    {
+        frame.gbuffer[3]->SetTextureProperty(frame.context->properties, lightBuffer);
+        frame.context->properties.SetTextureScaleOffset(lightBuffer, Vector2f(1, 1), Vector2f(0, 0));
+    }
+    else if (Texture* white = GetWhiteTexture())
+    {
+        frame.context->properties.SetTextureFromID(lightBuffer, white->GetTextureID(), 2);
+    }
+    Graphics::BlitMaterial(nullptr, frame.cameraTarget, &material, 1, true, -1, Vector2f(1, 1), Vector2f(0, 0));
+    device.SetWireframe(wireframe);
+}
+
+void ResolveDeferredDepth(DeferredFrame& frame, RenderLoopDepthTextures& out)
+{
+    GfxDevice& device = GetGfxDevice();
+    const int renderer = int(device.GetRenderer());
+    if (renderer != 11 && renderer != 17)
+        return;
+    RenderTexture& cameraTarget = *frame.cameraTarget;
+    RenderTexture* depth = TakeTarget(cameraTarget.GetWidth(), cameraTarget.GetHeight(), cameraTarget.GetDepthFormat(),
+                                      kRTFormatDepth, kTempBufferReadWriteLinear, "Deferred Depth");
+    if (depth == nullptr)
+        return;
+    SetBuiltinRenderTexture(*frame.loop, kBuiltinRenderTextureResolvedDepth, depth);
+    device.ResolveDepthIntoTexture(depth->GetColorSurface(), depth->GetDepthSurface());
+    out.depthTexture = depth;
+    out.depthWasResolved = true;
+}
+
+void DeferredShadingEntry(RenderLoop& loop, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
+                          RenderLoopDepthTextures& out)
+{
+    RenderDeferredShading(loop, objects, leftovers, out);
+}
+
+void InstallDeferredHook(void*)
+{
+    InstallDeferredShadingLoop();
+}
+
+void RemoveDeferredHook(void*)
+{
+    if (GetRenderLoopServices().deferredShadingLoop == DeferredShadingEntry)
+        GetRenderLoopServices().deferredShadingLoop = nullptr;
+    ForgetDeferredShadingMaterial();
+}
+
+InitCleanupRegistrar s_DeferredLoopRegistrar(InstallDeferredHook, RemoveDeferredHook);
+} // namespace
+
+LightLayerStencilMap::LightLayerStencilMap()
+{
+    for (int8_t& bit : stencilBit)
+        bit = -1;
+}
+
+LightLayerStencilMap BuildLightLayerStencilMap(const uint32_t* cullingMasks, int count)
+{
+    LightLayerStencilMap map;
+    for (int i = 0; i < count; ++i)
+        if (cullingMasks[i] != 0)
+            map.layerMask |= ~cullingMasks[i];
+    int next = 3;
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        if ((map.layerMask & (1u << layer)) == 0)
+            continue;
+        ++map.count;
+        if (next >= 0)
+            map.stencilBit[layer] = int8_t(next--);
+    }
+    return map;
+}
+
+uint32_t LightExcludedLayerBits(uint32_t cullingMask, const LightLayerStencilMap& map)
+{
+    uint32_t bits = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if ((cullingMask & (1u << layer)) == 0 && map.stencilBit[layer] >= 0)
+            bits |= 1u << map.stencilBit[layer];
+    return bits;
+}
+
+int ComputeGBufferStencilRef(int renderStateTag, bool lightmapped, bool probeLit, bool beyondShadowDistance, int layer,
+                             const LightLayerStencilMap& map)
+{
+    int ref = renderStateTag | kGBufferStencilCovered;
+    if (!lightmapped && !probeLit)
+        ref |= kGBufferStencilNotLightmapped;
+    if (beyondShadowDistance)
+        ref |= kGBufferStencilBeyondShadows;
+    if (layer >= 0 && layer < 32 && map.stencilBit[layer] >= 0)
+        ref |= 1 << map.stencilBit[layer];
+    return ref;
+}
+
+GfxStencilState GBufferStencilState()
+{
+    GfxStencilState state;
+    state.stencilEnable = true;
+    state.readMask = 0xFF;
+    state.writeMask = 0xEF;
+    state.stencilFuncFront = state.stencilFuncBack = kStencilCompareAlways;
+    state.stencilPassOpFront = state.stencilPassOpBack = kStencilOpReplace;
+    state.stencilFailOpFront = state.stencilFailOpBack = kStencilOpKeep;
+    state.stencilZFailOpFront = state.stencilZFailOpBack = kStencilOpKeep;
+    return state;
+}
+
+GfxStencilState LightVolumeMarkStencil(uint32_t excludedLayerBits)
+{
+    GfxStencilState state;
+    state.stencilEnable = true;
+    state.readMask = 0xFF;
+    state.writeMask = kGBufferStencilLightVolume;
+    state.stencilFuncFront = state.stencilFuncBack =
+        excludedLayerBits != 0 ? kStencilCompareNotEqual : kStencilCompareAlways;
+    state.stencilPassOpFront = state.stencilPassOpBack = kStencilOpKeep;
+    state.stencilFailOpFront = state.stencilFailOpBack = kStencilOpKeep;
+    state.stencilZFailOpFront = state.stencilZFailOpBack = kStencilOpInvert;
+    return state;
+}
+
+DeferredLightPlan PlanDeferredLight(const ActiveLight& light, uint32_t excludedLayerBits)
+{
+    DeferredLightPlan plan;
+    plan.lightMode = light.type == kLightArea ? 2 : light.lightmapState;
+    if (plan.lightMode == 1)
+    {
+        plan.iterations = 1;
+        plan.stencilBase[0] = kGBufferStencilNotLightmapped;
+    }
+    else if (plan.lightMode == 2)
+    {
+        plan.iterations = 2;
+        plan.stencilBase[0] = kGBufferStencilNotLightmapped;
+        plan.stencilBase[1] = 0;
+    }
+    const bool volume = light.type == kLightPoint || light.type == kLightSpot;
+    plan.asQuad = light.type == kLightDirectional || (light.crossesNearPlane != 0 && light.crossesFarPlane != 0);
+    plan.markPass = volume && plan.lightMode == 0 && light.crossesNearPlane == 0 && light.crossesFarPlane == 0;
+    plan.markStencil = LightVolumeMarkStencil(excludedLayerBits);
+    plan.markRef = int(excludedLayerBits | 0xC0u);
+
+    GfxStencilState& draw = plan.drawStencil;
+    draw.stencilEnable = true;
+    draw.readMask = uint8_t((plan.lightMode == 1 ? 0xC0u : 0x80u) | excludedLayerBits |
+                            (plan.markPass ? uint32_t(kGBufferStencilLightVolume) : 0u));
+    draw.writeMask = plan.markPass ? kGBufferStencilLightVolume : 0xFF;
+    draw.stencilFuncFront = draw.stencilFuncBack = kStencilCompareEqual;
+    const uint8_t op = plan.markPass ? kStencilOpZero : kStencilOpKeep;
+    draw.stencilPassOpFront = draw.stencilPassOpBack = op;
+    draw.stencilFailOpFront = draw.stencilFailOpBack = op;
+    draw.stencilZFailOpFront = draw.stencilZFailOpBack = op;
+    plan.drawRef = kGBufferStencilCovered | (plan.markPass ? kGBufferStencilLightVolume : 0);
+
+    if (volume && light.crossesNearPlane != 0 && light.crossesFarPlane == 0)
+    {
+        plan.cullMode = kRasterCullFront;
+        plan.depthFunc = kDepthGreater;
+    }
+    else
+    {
+        plan.cullMode = kRasterCullBack;
+        plan.depthFunc = kDepthLessEqual;
+    }
+    return plan;
+}
+
+Material* GetDeferredShadingMaterial()
+{
+    GraphicsSettings* settings = GetGraphicsSettingsIfLoaded();
+    if (settings == nullptr)
+        return nullptr;
+    GraphicsSettings::ApplyCustomShader(settings->m_Deferred, s_DeferredMaterial, 2);
+    Material* material = dynamic_cast<Material*>(s_DeferredMaterial);
+    if (material == nullptr)
+        return nullptr;
+    // The setting may have been pointed at a shader with too few passes since the material was made.
+    const ShaderLang::RuntimeShader* runtime = material->GetShader() != nullptr ? material->GetShader()->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->subShaders.empty() || runtime->subShaders[0]->passes.size() < 2)
+        return nullptr;
+    return material;
+}
+
+void ForgetDeferredShadingMaterial()
+{
+    if (s_DeferredMaterial != nullptr)
+        Object::DeleteObjectNow(s_DeferredMaterial);
+    s_DeferredMaterial = nullptr;
+}
+
+void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
+                           RenderLoopDepthTextures& out)
+{
+    out = RenderLoopDepthTextures();
+    PassRenderContext* context = GetPassRenderContext();
+    if (context == nullptr || loop.camera == nullptr || loop.cullResults == nullptr)
+        return;
+    Material* material = GetDeferredShadingMaterial();
+    if (material == nullptr)
+        return;
+    Camera& camera = *loop.camera;
+    GfxDevice& device = GetGfxDevice();
+
+    DeferredFrame frame;
+    frame.loop = &loop;
+    frame.camera = &camera;
+    frame.context = context;
+    frame.cameraTarget = camera.GetCurrentTargetTexture();
+    frame.hdr = camera.GetUsingHDR();
+    // The G-buffer shares the camera target's depth and stencil; the back buffer's cannot be
+    // attached next to texture targets, so such a camera's objects go to the forward loop.
+    if (frame.cameraTarget == nullptr || !frame.cameraTarget->EnsureCreated() ||
+        frame.cameraTarget->GetDepthSurface() == nullptr)
+    {
+        for (const RenderObjectData& record : objects)
+            leftovers.push_back(record);
+        return;
+    }
+
+    const std::vector<uint32_t> order = SortedOrder(objects);
+
+    const ShadowFadeParameters fade = GetShadowFadeParameters(camera);
+    SetBuiltinVector("tovra_ShadowFadeCenterAndType", Vector4f(fade.center.x, fade.center.y, fade.center.z, float(fade.type)));
+    frame.lightmapFade = ComputeLightShadowData(camera.GetFar(), 1.0f, fade.distance, fade.radius);
+    SetBuiltinVector("tovra_LightmapFade", Vector4f(frame.lightmapFade.x, frame.lightmapFade.y, 1.0f, 1.0f));
+
+    if (const RenderSettings* settings = GetRenderSettings())
+    {
+        ColorRGBAf ambient = settings->GetAmbientSkyColorScaled();
+        if (GetActiveColorSpace() == 1)
+            ambient = ColorRGBAf(SRGBToLinear(ambient.r), SRGBToLinear(ambient.g), SRGBToLinear(ambient.b), ambient.a);
+        SetBuiltinVector("tovra_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    }
+
+    std::vector<uint32_t> masks;
+    if (const GlobalLightList* lights = GetGlobalLightListPtr())
+        for (Light& light : *lights)
+            masks.push_back(light.GetLightData().m_CullingMask.m_Bits);
+    frame.layers = BuildLightLayerStencilMap(masks.data(), int(masks.size()));
+
+    // Screen-space reflections are not drawn yet: objects sample their probes in the G-buffer pass.
+    const bool reflectionsOn = false;
+    context->stencilEnabled = false;
+    RenderGBuffer(frame, objects, order, leftovers, reflectionsOn);
+    if (frame.gbuffer[0] == nullptr || frame.gbuffer[3] == nullptr)
+    {
+        context->stencilEnabled = true;
+        for (int i = 0; i < 3; ++i)
+            GiveBack(frame.gbuffer[i]);
+        for (int i = 0; i < 3; ++i)
+            SetBuiltinRenderTexture(loop, kBuiltinRenderTextureGBuffer0 + i, nullptr);
+        return;
+    }
+    if (frame.hasReceivers)
+    {
+        frame.receivers.m_Min = frame.receivers.m_Min - Vector3f(0.01f, 0.01f, 0.01f);
+        frame.receivers.m_Max = frame.receivers.m_Max + Vector3f(0.01f, 0.01f, 0.01f);
+    }
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    ResolveDeferredDepth(frame, out);
+    SetTargets(1, &frame.gbuffer[3], *frame.cameraTarget, 0);
+    if (caps.supportsRenderTextureFormat[kRTFormatDepth] && out.depthTexture != nullptr)
+    {
+        for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
+            context->properties.SetTextureWithSize(ShaderPropertyID::GetID(name), out.depthTexture->GetTextureID(),
+                                                   frame.cameraTarget->GetWidth(), frame.cameraTarget->GetHeight(),
+                                                   1.0f / float(frame.cameraTarget->GetWidth()),
+                                                   1.0f / float(frame.cameraTarget->GetHeight()));
+    }
+    static const char* const gbufferNames[4] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1",
+                                                "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
+    for (int i = 0; i < 4; ++i)
+        frame.gbuffer[i]->SetTextureProperty(context->properties, ShaderPropertyID::GetID(gbufferNames[i]));
+
+    SetBuiltinVector("tovra_LightmapFade", frame.lightmapFade);
+    RenderLights(frame, *material, loop.cullResults->activeLights);
+    context->stencilEnabled = true;
+
+    if (frame.hdr)
+    {
+        FireCameraEvent(camera, kCameraEventBeforeFinalPass);
+        FireCameraEvent(camera, kCameraEventAfterFinalPass);
+    }
+    else
+    {
+        FireCameraEvent(camera, kCameraEventBeforeFinalPass);
+        RenderFinalPass(frame, *material);
+        FireCameraEvent(camera, kCameraEventAfterFinalPass);
+    }
+
+    RenderTexture::SetActive(frame.cameraTarget);
+    device.SetViewMatrix(loop.worldToCamera);
+    device.SetTransformFlipsWinding(false);
+    BatchRenderer::SetWorldTransformSign(device, false);
+}
+
+void InstallDeferredShadingLoop()
+{
+    GetRenderLoopServices().deferredShadingLoop = DeferredShadingEntry;
+}
