@@ -121,9 +121,11 @@ inline ShaderAssetSource DeferredShadingShader()
     const int finalEntry = int(source.entries.size());
     source.entries.push_back(GlslEntry(kFinalProgram, false));
     source.text = "Shader \"Hidden/Internal-DeferredShading\" { Properties { _SrcBlend (\"Src\", Float) = 1 "
-                  "_DstBlend (\"Dst\", Float) = 1 } SubShader { "
+                  "_DstBlend (\"Dst\", Float) = 1 "
+                  "_StencilNonBackground (\"Stencil\", Float) = 128 } SubShader { "
                   "Pass { ZWrite Off Blend [_SrcBlend] [_DstBlend]" +
-                  KeywordBlock(variants, 0) + "} Pass { ZTest Always Cull Off ZWrite Off" +
+                  KeywordBlock(variants, 0) + "} Pass { ZTest Always Cull Off ZWrite Off "
+                  "Stencil { Ref [_StencilNonBackground] ReadMask [_StencilNonBackground] Comp Equal }" +
                   KeywordBlock({{{}, finalEntry}}, 0) + "} } Fallback Off }";
     return source;
 }

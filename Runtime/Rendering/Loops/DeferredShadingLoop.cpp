@@ -94,17 +94,6 @@ void SetBuiltinMatrix(const char* name, const Matrix4x4f& m)
         GetGfxDevice().GetBuiltinParamValues().GetMatrix(index) = m;
 }
 
-float SRGBToLinear(float c)
-{
-    if (c <= 0.04045f)
-        return c / 12.92f;
-    if (c < 1.0f)
-        return std::pow((c + 0.055f) / 1.055f, 2.4f);
-    if (c == 1.0f)
-        return 1.0f;
-    return std::pow(c, 2.2f);
-}
-
 void GiveBack(RenderTexture*& texture)
 {
     if (texture != nullptr)
@@ -822,9 +811,8 @@ void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects,
 
     if (const RenderSettings* settings = GetRenderSettings())
     {
-        ColorRGBAf ambient = settings->GetAmbientSkyColorScaled();
-        if (GetActiveColorSpace() == 1)
-            ambient = ColorRGBAf(SRGBToLinear(ambient.r), SRGBToLinear(ambient.g), SRGBToLinear(ambient.b), ambient.a);
+        // Converted from sRGB in linear colour space as the clear colour is.
+        const ColorRGBAf ambient = CameraClearColor(settings->GetAmbientSkyColorScaled(), GetActiveColorSpace() == 1);
         SetBuiltinVector("tovra_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
     }
 
