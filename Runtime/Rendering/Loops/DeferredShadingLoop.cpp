@@ -36,6 +36,8 @@
 #include "Runtime/Rendering/Shadows/ShadowKeywords.h"
 #include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Settings/LightmapSettings.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Rendering/Loops/RenderPasses.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderSubShader.h"
@@ -610,6 +612,61 @@ void ResolveDeferredDepth(DeferredFrame& frame, RenderLoopDepthTextures& out)
     out.depthWasResolved = true;
 }
 
+// Objects the forward loop draws later are missing from the G-buffer's depth; shaders reading the
+// depth texture (and the main light's screen-space shadows) need them.
+void AddLeftoversToDepth(DeferredFrame& frame, const RenderObjectDataContainer& leftovers, bool allObjects)
+{
+    if (leftovers.empty())
+        return;
+    RenderObjectDataContainer records(kMemTempAlloc);
+    for (const RenderObjectData& record : leftovers)
+    {
+        if (!allObjects)
+        {
+            const ShaderLang::RuntimeShader* runtime =
+                record.shader != nullptr ? record.shader->GetRuntimeShader() : nullptr;
+            if (record.node == nullptr || !record.node->renderer->m_ReceiveShadows || runtime == nullptr ||
+                runtime->pathSubShader[ShaderLang::kPathForward] < 0)
+                continue;
+        }
+        records.push_back(record);
+    }
+    if (records.empty())
+        return;
+    SetTargets(1, &frame.gbuffer[0], *frame.cameraTarget, 0);
+    GfxDevice& device = GetGfxDevice();
+    device.SetGlobalDepthBias(1.0f, 0.0f);
+    RenderDepthPassForObjects(records.data(), records.size(), nullptr, -1, true, *frame.context);
+    device.SetGlobalDepthBias(0.0f, 0.0f);
+}
+
+Material* s_CombineDepthNormalsMaterial = nullptr;
+
+RenderTexture* CombineDepthNormals(DeferredFrame& frame)
+{
+    if (s_CombineDepthNormalsMaterial == nullptr)
+    {
+        const ScriptMapper* mapper = GetScriptMapper();
+        Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr;
+        if (shader == nullptr)
+            return nullptr;
+        s_CombineDepthNormalsMaterial = Material::CreateMaterial(shader, 61);
+        if (s_CombineDepthNormalsMaterial == nullptr)
+            return nullptr;
+    }
+    RenderTexture* texture = TakeTarget(frame.cameraTarget->GetWidth(), frame.cameraTarget->GetHeight(), 0,
+                                        kRTFormatARGB32, kTempBufferReadWriteLinear, "Camera DepthNormals");
+    if (texture == nullptr)
+        return nullptr;
+    RenderTexture::SetActive(texture);
+    GetGfxDevice().Clear(kGfxClearColor, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
+    Graphics::BlitMaterial(nullptr, texture, s_CombineDepthNormalsMaterial, 0, true, -1, Vector2f(1, 1), Vector2f(0, 0));
+    SetBuiltinRenderTexture(*frame.loop, kBuiltinRenderTextureDepthNormals, texture);
+    for (const char* name : {"_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture"})
+        texture->SetTextureProperty(frame.context->properties, ShaderPropertyID::GetID(name));
+    return texture;
+}
+
 void DeferredShadingEntry(RenderLoop& loop, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
                           RenderLoopDepthTextures& out)
 {
@@ -771,6 +828,9 @@ void ForgetDeferredShadingMaterial()
     if (s_DeferredMaterial != nullptr)
         Object::DeleteObjectNow(s_DeferredMaterial);
     s_DeferredMaterial = nullptr;
+    if (s_CombineDepthNormalsMaterial != nullptr)
+        Object::DeleteObjectNow(s_CombineDepthNormalsMaterial);
+    s_CombineDepthNormalsMaterial = nullptr;
 }
 
 void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
@@ -842,9 +902,16 @@ void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects,
     }
 
     const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool depthTextures = caps.supportsRenderTextureFormat[kRTFormatDepth];
+    const ActiveLights& lights = loop.cullResults->activeLights;
+    const bool cameraWantsDepth = (camera.GetDepthTextureMode() & 1u) != 0;
+    const bool mainLightShadows = lights.hasMainLight != 0 && !lights.lights.empty() &&
+                                  lights.lights[0].type == kLightDirectional && lights.hasDirectionalShadows != 0;
+    if (depthTextures && (cameraWantsDepth || mainLightShadows))
+        AddLeftoversToDepth(frame, leftovers, cameraWantsDepth);
     ResolveDeferredDepth(frame, out);
     SetTargets(1, &frame.gbuffer[3], *frame.cameraTarget, 0);
-    if (caps.supportsRenderTextureFormat[kRTFormatDepth] && out.depthTexture != nullptr)
+    if (depthTextures && out.depthTexture != nullptr)
     {
         for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
             context->properties.SetTextureWithSize(ShaderPropertyID::GetID(name), out.depthTexture->GetTextureID(),
@@ -872,6 +939,9 @@ void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects,
         RenderFinalPass(frame, *material);
         FireCameraEvent(camera, kCameraEventAfterFinalPass);
     }
+
+    if ((camera.GetDepthTextureMode() & 2u) != 0)
+        out.depthNormalsTexture = CombineDepthNormals(frame);
 
     RenderTexture::SetActive(frame.cameraTarget);
     device.SetViewMatrix(loop.worldToCamera);

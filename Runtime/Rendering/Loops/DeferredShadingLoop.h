@@ -63,7 +63,7 @@ GfxStencilState LightVolumeMarkStencil(uint32_t excludedLayerBits);
 
 // The "m_Deferred" material (2 passes at least) or null.
 Material* GetDeferredShadingMaterial();
-// Destroys the material (engine clean-up, and tests that destroy its shader).
+// Destroys the loop's materials (engine clean-up, and tests that destroy their shaders).
 void ForgetDeferredShadingMaterial();
 
 void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
