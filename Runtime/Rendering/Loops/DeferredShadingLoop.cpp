@@ -448,7 +448,15 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
     PassRenderContext& context = *frame.context;
     const Camera& camera = *frame.camera;
     const SharedLightData& data = *light.light;
-    const DeferredLightPlan plan = PlanDeferredLight(light, LightExcludedLayerBits(data.m_CullingMask.m_Bits, frame.layers));
+    // Without its volume mesh a point or spot light is drawn as a quad, as if it spanned the
+    // frustum's depth: a volume mark drawn as a quad at the near plane would mark nothing.
+    ActiveLight drawn = light;
+    const Mesh* volume = light.type == kLightPoint ? (light.screenRect.height > 0.25f ? meshes.icosphere : meshes.icosahedron)
+                         : light.type == kLightSpot ? meshes.pyramid
+                                                    : nullptr;
+    if ((light.type == kLightPoint || light.type == kLightSpot) && volume == nullptr)
+        drawn.crossesNearPlane = drawn.crossesFarPlane = 1;
+    const DeferredLightPlan plan = PlanDeferredLight(drawn, LightExcludedLayerBits(data.m_CullingMask.m_Bits, frame.layers));
 
     LightKeywordsForLight(data, context.keywords);
     Matrix4x4f lightMatrix;
@@ -859,6 +867,8 @@ void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects,
     {
         for (const RenderObjectData& record : objects)
             leftovers.push_back(record);
+        // The forward loop draws them after a deferred path without clearing.
+        camera.Clear();
         return;
     }
 
