@@ -1,9 +1,10 @@
 #pragma once
 // The deferred shading shaders, GLSL ES programs in the stored form (ShaderAssetWriter):
 // "Hidden/Internal-DeferredShading" (pass 0 adds one light from the G-buffer into the light
-// target; pass 1 decodes that target into the camera target for low-dynamic-range cameras) and
-// "Tovra/LambertDeferred" ("Tovra/Lambert" with a "Deferred" pass writing albedo, normal and
-// albedo x ambient into the four G-buffer targets). Low dynamic range keeps light as exp2(-light)
+// target; pass 1 decodes that target into the camera target for low-dynamic-range cameras),
+// "Hidden/Internal-DeferredReflections" (probe reflections into their own target, then added to
+// the light target) and "Tovra/LambertDeferred" ("Tovra/Lambert" with a "Deferred" pass writing
+// albedo, normal and albedo x ambient into the four G-buffer targets). Low dynamic range keeps light as exp2(-light)
 // so multiplying blends add it up; high dynamic range adds linear light. Header only: tests and
 // the tools write the same shaders.
 #include <string>
@@ -127,6 +128,79 @@ inline ShaderAssetSource DeferredShadingShader()
                   KeywordBlock(variants, 0) + "} Pass { ZTest Always Cull Off ZWrite Off "
                   "Stencil { Ref [_StencilNonBackground] ReadMask [_StencilNonBackground] Comp Equal }" +
                   KeywordBlock({{{}, finalEntry}}, 0) + "} } Fallback Off }";
+    return source;
+}
+
+// Pass 0: the probe's cubemap along the view ray reflected about the G-buffer normal, times the
+// specular colour, inside the probe's box (alpha 0 outside). Pass 1: the reflections target added
+// into the light target, encoded as the lights are.
+inline std::string ReflectionProgram()
+{
+    return "#ifdef VERTEX\n"
+           "attribute vec4 _glesVertex;\n"
+           "uniform highp mat4 glstate_matrix_mvp;\n"
+           "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+           "#endif\n"
+           "#ifdef FRAGMENT\n"
+           "precision highp float;\n"
+           "uniform sampler2D _CameraGBufferTexture1;\n"
+           "uniform sampler2D _CameraGBufferTexture2;\n"
+           "uniform highp sampler2D _CameraDepthTexture;\n"
+           "uniform samplerCube tovra_SpecCube0;\n"
+           "uniform vec4 tovra_SpecCube0_BoxMax;\n"
+           "uniform vec4 tovra_SpecCube0_BoxMin;\n"
+           "uniform vec4 tovra_SpecCube0_HDR;\n"
+           "uniform vec4 _ScreenParams;\n"
+           "uniform vec4 _WorldSpaceCameraPos;\n"
+           "uniform mat4 tovra_CameraInvProjection;\n"
+           "uniform mat4 _CameraToWorld;\n"
+           "void main() {\n"
+           "  vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;\n"
+           "  float z = texture2D(_CameraDepthTexture, uv).r;\n"
+           "  vec4 v = tovra_CameraInvProjection * vec4(uv * 2.0 - 1.0, z * 2.0 - 1.0, 1.0);\n"
+           "  v /= v.w;\n"
+           "  vec3 world = (_CameraToWorld * vec4(v.x, v.y, -v.z, 1.0)).xyz;\n"
+           "  vec3 n = normalize(texture2D(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);\n"
+           "  vec3 r = reflect(normalize(world - _WorldSpaceCameraPos.xyz), n);\n"
+           "  vec3 specular = texture2D(_CameraGBufferTexture1, uv).rgb;\n"
+           "  vec3 c = textureCube(tovra_SpecCube0, r).rgb * tovra_SpecCube0_HDR.x * specular;\n"
+           "  bool inside = all(greaterThanEqual(world, tovra_SpecCube0_BoxMin.xyz)) &&\n"
+           "                all(lessThanEqual(world, tovra_SpecCube0_BoxMax.xyz));\n"
+           "  gl_FragColor = vec4(c, inside ? 1.0 : 0.0);\n"
+           "}\n"
+           "#endif\n";
+}
+
+inline std::string ReflectionCompositeProgram(bool hdr)
+{
+    return std::string("#ifdef VERTEX\n"
+                       "attribute vec4 _glesVertex;\n"
+                       "uniform highp mat4 glstate_matrix_mvp;\n"
+                       "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                       "#endif\n"
+                       "#ifdef FRAGMENT\n"
+                       "precision highp float;\n"
+                       "uniform sampler2D _CameraReflectionsTexture;\n"
+                       "uniform vec4 _ScreenParams;\n"
+                       "void main() {\n"
+                       "  vec3 c = texture2D(_CameraReflectionsTexture, gl_FragCoord.xy / _ScreenParams.xy).rgb;\n") +
+           (hdr ? "  gl_FragColor = vec4(c, 0.0);\n" : "  gl_FragColor = vec4(exp2(-c), 1.0);\n") +
+           "}\n"
+           "#endif\n";
+}
+
+inline ShaderAssetSource DeferredReflectionsShader()
+{
+    using scene_shaders::GlslEntry;
+    ShaderAssetSource source;
+    source.name = "Hidden/Internal-DeferredReflections";
+    source.entries = {GlslEntry("", false), GlslEntry(ReflectionProgram(), false),
+                      GlslEntry(ReflectionCompositeProgram(false), false),
+                      GlslEntry(ReflectionCompositeProgram(true), false, "TOVRA_HDR_ON")};
+    source.text = "Shader \"Hidden/Internal-DeferredReflections\" { Properties { _SrcBlend (\"Src\", Float) = 1 "
+                  "_DstBlend (\"Dst\", Float) = 0 } SubShader { Pass { ZWrite Off Blend [_SrcBlend] [_DstBlend]" +
+                  KeywordBlock({{{}, 1}}, 0) + "} Pass { ZTest Always Cull Off ZWrite Off Blend [_SrcBlend] [_DstBlend]" +
+                  KeywordBlock({{{}, 2}, {{"TOVRA_HDR_ON"}, 3}}, 0) + "} } Fallback Off }";
     return source;
 }
 

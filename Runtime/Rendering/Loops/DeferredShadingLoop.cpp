@@ -42,6 +42,7 @@
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderSubShader.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -78,6 +79,8 @@ enum
     kCameraEventAfterLighting = 7,
     kCameraEventBeforeFinalPass = 8,
     kCameraEventAfterFinalPass = 9,
+    kCameraEventBeforeReflections = 21,
+    kCameraEventAfterReflections = 22,
 };
 
 Object* s_DeferredMaterial = nullptr;
@@ -346,6 +349,7 @@ struct LightMeshes
     Mesh* icosphere = nullptr;
     Mesh* icosahedron = nullptr;
     Mesh* pyramid = nullptr;
+    Mesh* cube = nullptr;
 };
 
 LightMeshes LoadLightMeshes()
@@ -356,6 +360,7 @@ LightMeshes LoadLightMeshes()
         meshes.icosphere = resources->GetResource<Mesh>("icosphere.fbx");
         meshes.icosahedron = resources->GetResource<Mesh>("icosahedron.fbx");
         meshes.pyramid = resources->GetResource<Mesh>("pyramid.fbx");
+        meshes.cube = resources->GetResource<Mesh>("Cube.fbx");
     }
     return meshes;
 }
@@ -378,6 +383,17 @@ void DrawLightQuad(const Camera& camera, const ChannelAssigns* channels, float x
         device.ImmediateVertex(xs[i], ys[i], 0.0f);
     }
     device.ImmediateEnd();
+}
+
+// A mesh under the shape's matrix and the camera's view, both put back afterwards.
+void DrawBoxMesh(const Camera& camera, Mesh& mesh, const Matrix4x4f& matrix, const ChannelAssigns& channels)
+{
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f view = device.GetViewMatrix();
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    DrawMeshWithMatrix(channels, mesh, matrix, -1);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(Matrix4x4f());
 }
 
 // A light's mesh volume, or a screen quad over its rectangle when it is drawn as one or its mesh
@@ -406,12 +422,7 @@ void DrawLightShape(const Camera& camera, const LightMeshes& meshes, const Activ
         DrawLightQuad(camera, channels, r.x, r.x + r.width, r.y, r.y + r.height, camera.GetNear() * 1.001f);
         return;
     }
-    GfxDevice& device = GetGfxDevice();
-    const Matrix4x4f view = device.GetViewMatrix();
-    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
-    DrawMeshWithMatrix(*channels, *mesh, matrix, -1);
-    device.SetViewMatrix(view);
-    device.SetWorldMatrix(Matrix4x4f());
+    DrawBoxMesh(camera, *mesh, matrix, *channels);
 }
 
 const ChannelAssigns* MarkLightVolume(GfxDevice& device, PassRenderContext& context, uint32_t excludedBits)
@@ -618,6 +629,199 @@ void ResolveDeferredDepth(DeferredFrame& frame, RenderLoopDepthTextures& out)
     device.ResolveDepthIntoTexture(depth->GetColorSurface(), depth->GetDepthSurface());
     out.depthTexture = depth;
     out.depthWasResolved = true;
+}
+
+Object* s_ReflectionsMaterial = nullptr;
+
+Material* GetDeferredReflectionsMaterial()
+{
+    GraphicsSettings* settings = GetGraphicsSettingsIfLoaded();
+    if (settings == nullptr || settings->m_DeferredReflections.m_Mode == 0)
+        return nullptr;
+    GraphicsSettings::ApplyCustomShader(settings->m_DeferredReflections, s_ReflectionsMaterial, 1);
+    return dynamic_cast<Material*>(s_ReflectionsMaterial);
+}
+
+// Values of probe slot 0 as built-ins and in the pass context.
+void SetProbeSlot(PassRenderContext& context, Texture* texture, const Vector4f& decode, const Vector4f& boxMax,
+                  const Vector4f& boxMin, const Vector4f& position, const Vector4f& blend)
+{
+    static const ShaderPropertyID cube = ShaderPropertyID::GetID("tovra_SpecCube0");
+    int index = -1;
+    const int32_t textureID = texture != nullptr ? texture->GetTextureID() : 0;
+    if (FindBuiltinTexture("tovra_SpecCube0", index))
+        GetGfxDevice().GetBuiltinParamValues().textures[index].textureID = textureID;
+    context.properties.SetTextureFromID(cube, textureID, 4);
+    const struct
+    {
+        const char* name;
+        Vector4f value;
+    } vectors[] = {{"tovra_SpecCube0_HDR", decode},
+                   {"tovra_SpecCube0_BoxMax", boxMax},
+                   {"tovra_SpecCube0_BoxMin", boxMin},
+                   {"tovra_SpecCube0_ProbePosition", position},
+                   {"tovra_SpecCube1_ProbePosition", blend}};
+    for (const auto& v : vectors)
+    {
+        SetBuiltinVector(v.name, v.value);
+        context.properties.SetVector(ShaderPropertyID::GetID(v.name), v.value);
+    }
+}
+
+// Bigger boxes first, more important probes later: smaller and more important probes end up on top.
+std::vector<const ReflectionProbe*> SortedProbes(const ReflectionProbes& manager)
+{
+    std::vector<const ReflectionProbe*> probes;
+    for (const ReflectionProbe* probe : manager.GetProbes())
+        if (probe != nullptr && probe->type == ReflectionProbe::kCube)
+            probes.push_back(probe);
+    std::stable_sort(probes.begin(), probes.end(), [](const ReflectionProbe* a, const ReflectionProbe* b) {
+        if (a->importance != b->importance)
+            return a->importance < b->importance;
+        return SqrMagnitude(a->GetBounds().m_Extent) > SqrMagnitude(b->GetBounds().m_Extent);
+    });
+    return probes;
+}
+
+RenderTexture* RenderDeferredReflections(DeferredFrame& frame, Material& material)
+{
+    GfxDevice& device = GetGfxDevice();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    Camera& camera = *frame.camera;
+    PassRenderContext& context = *frame.context;
+    const int format = frame.hdr && caps.supportsRenderTextureFormat[kRTFormatARGBHalf] ? int(kRTFormatARGBHalf)
+                       : caps.supportsRenderTextureFormat[8]                             ? 8
+                                                                                          : int(kRTFormatARGB32);
+    RenderTexture* target = TakeTarget(frame.cameraTarget->GetWidth(), frame.cameraTarget->GetHeight(), 0, format,
+                                       kTempBufferReadWriteDefault, "Deferred Reflections");
+    if (target == nullptr)
+    {
+        ErrorString(FormatString("Failed to create RenderTexture with format %d", format));
+        return nullptr;
+    }
+    SetBuiltinRenderTexture(*frame.loop, kBuiltinRenderTextureReflections, target);
+    SetTargets(1, &target, *frame.cameraTarget, 0);
+    device.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    device.SetTransformFlipsWinding(false);
+    FireCameraEvent(camera, kCameraEventBeforeReflections);
+
+    const float nearPlane = camera.GetProjectionNear(), farPlane = camera.GetProjectionFar();
+    const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
+    Vector3f viewAxis = cameraToWorld.GetAxisZ();
+    const float axisLength = Magnitude(viewAxis);
+    viewAxis = axisLength > 1e-5f ? viewAxis * (1.0f / axisLength) : Vector3f(0, 0, 0);
+    const Vector3f cameraPosition = cameraToWorld.GetPosition();
+
+    GfxRasterState cullFront;
+    cullFront.cullMode = kRasterCullFront;
+    const DeviceRasterState* rasterA = device.CreateRasterState(cullFront);
+    GfxDepthState greater;
+    greater.depthWrite = false;
+    greater.depthFunc = kDepthGreater;
+    const DeviceDepthState* depthB = device.CreateDepthState(greater);
+    GfxDepthState always;
+    always.depthWrite = false;
+    always.depthFunc = 8;
+    const DeviceDepthState* depthC = device.CreateDepthState(always);
+    const DeviceStencilState* noStencil = device.CreateStencilState(GfxStencilState());
+    device.SetStencilState(noStencil, 0);
+
+    const ReflectionProbes* manager = GetReflectionProbes();
+    static const ShaderPropertyID lightAsQuad = ShaderPropertyID::GetID("_LightAsQuad");
+    static const ShaderPropertyID srcBlend = ShaderPropertyID::GetID("_SrcBlend");
+    static const ShaderPropertyID dstBlend = ShaderPropertyID::GetID("_DstBlend");
+    SetProbeSlot(context, manager != nullptr ? manager->GetDefaultTexture() : static_cast<Texture*>(GetBlackCubeTexture()),
+                 manager != nullptr ? manager->GetDefaultTextureDecodeValues() : Vector4f(1, 1, 0, 0),
+                 Vector4f(kInfinity, kInfinity, kInfinity, 1), Vector4f(-kInfinity, -kInfinity, -kInfinity, 1),
+                 Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 1));
+    material.SetFloat(lightAsQuad, 1.0f);
+    context.properties.SetFloat(lightAsQuad, 1.0f);
+    material.SetFloat(srcBlend, float(kBlendOne));
+    material.SetFloat(dstBlend, float(kBlendZero));
+    const ChannelAssigns* channels = material.SetPass(0, context, 0);
+    device.SetDepthState(depthC);
+    DrawLightQuad(camera, channels, 0.0f, 1.0f, 0.0f, 1.0f, nearPlane * 1.001f);
+
+    const LightMeshes meshes = LoadLightMeshes();
+    if (manager != nullptr)
+    {
+        material.SetFloat(srcBlend, 5.0f);
+        material.SetFloat(dstBlend, 10.0f);
+        for (const ReflectionProbe* probe : SortedProbes(*manager))
+        {
+            const float blendDistance = 0.0f;
+            const AABB bounds = probe->GetBounds();
+            const Vector3f reach = bounds.m_Extent + Vector3f(blendDistance, blendDistance, blendDistance);
+            const Matrix4x4f box = Matrix4x4f::MakeTranslation(bounds.m_Center) * Matrix4x4f::MakeScale(reach * 2.0f);
+            const Vector3f high = bounds.m_Center + bounds.m_Extent, low = bounds.m_Center - bounds.m_Extent;
+            const Vector3f position = probe->GetPosition();
+            SetProbeSlot(context, probe->GetTexture(), probe->GetTextureDecodeValues(), Vector4f(high.x, high.y, high.z, 1),
+                         Vector4f(low.x, low.y, low.z, 1),
+                         Vector4f(position.x, position.y, position.z, probe->boxProjection ? 1.0f : 0.0f),
+                         Vector4f(0, 0, 0, std::max(blendDistance, 0.001f)));
+            const float t = Dot(bounds.m_Center - cameraPosition, viewAxis);
+            const float r = Magnitude(reach);
+            const bool inside = farPlane * 0.999f <= t + r && t - r <= nearPlane * 1.001f;
+            material.SetFloat(lightAsQuad, inside ? 1.0f : 0.0f);
+            context.properties.SetFloat(lightAsQuad, inside ? 1.0f : 0.0f);
+            const bool marked = nearPlane * 1.001f < t - r && t + r < farPlane * 0.999f && meshes.cube != nullptr;
+            if (marked)
+            {
+                const ChannelAssigns* markChannels = MarkLightVolume(device, context, 0);
+                if (markChannels != nullptr)
+                    DrawBoxMesh(camera, *meshes.cube, box, *markChannels);
+                device.SetBlendState(device.CreateBlendState(GfxBlendState()));
+            }
+            channels = material.SetPass(0, context, 0);
+            if (inside || meshes.cube == nullptr)
+            {
+                DrawLightQuad(camera, channels, 0.0f, 1.0f, 0.0f, 1.0f, nearPlane * 1.001f);
+                continue;
+            }
+            if (t - r <= nearPlane * 1.001f)
+            {
+                device.SetRasterState(rasterA);
+                device.SetDepthState(depthB);
+            }
+            GfxStencilState stencil;
+            stencil.stencilEnable = true;
+            stencil.stencilFuncFront = stencil.stencilFuncBack = kStencilCompareEqual;
+            stencil.readMask = marked ? 0x90 : 0x80;
+            stencil.writeMask = marked ? 0x10 : 0xFF;
+            const uint8_t op = marked ? kStencilOpZero : kStencilOpKeep;
+            stencil.stencilPassOpFront = stencil.stencilPassOpBack = op;
+            stencil.stencilFailOpFront = stencil.stencilFailOpBack = op;
+            stencil.stencilZFailOpFront = stencil.stencilZFailOpBack = op;
+            device.SetStencilState(device.CreateStencilState(stencil), marked ? 0x90 : 0x80);
+            if (channels != nullptr)
+                DrawBoxMesh(camera, *meshes.cube, box, *channels);
+        }
+    }
+    device.SetStencilState(noStencil, 0);
+    FireCameraEvent(camera, kCameraEventAfterReflections);
+    return target;
+}
+
+void CompositeReflections(DeferredFrame& frame, Material& material, RenderTexture* reflections)
+{
+    const Shader* shader = material.GetShader();
+    const ShaderLang::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->subShaders.empty() || runtime->subShaders[0]->passes.size() < 2)
+        return;
+    PassRenderContext& context = *frame.context;
+    static const ShaderPropertyID srcBlend = ShaderPropertyID::GetID("_SrcBlend");
+    static const ShaderPropertyID dstBlend = ShaderPropertyID::GetID("_DstBlend");
+    static const ShaderPropertyID reflectionsTexture = ShaderPropertyID::GetID("_CameraReflectionsTexture");
+    static const ShaderPropertyID lightAsQuad = ShaderPropertyID::GetID("_LightAsQuad");
+    material.SetFloat(srcBlend, float(frame.hdr ? kBlendOne : kBlendDstColor));
+    material.SetFloat(dstBlend, float(frame.hdr ? kBlendOne : kBlendZero));
+    if (reflections != nullptr)
+        reflections->SetTextureProperty(context.properties, reflectionsTexture);
+    material.SetFloat(lightAsQuad, 1.0f);
+    context.properties.SetFloat(lightAsQuad, 1.0f);
+    SetTargets(1, &frame.gbuffer[3], *frame.cameraTarget, 0);
+    const ChannelAssigns* channels = material.SetPass(1, context, 0);
+    DrawLightQuad(*frame.camera, channels, 0.0f, 1.0f, 0.0f, 1.0f, frame.camera->GetProjectionNear() * 1.001f);
 }
 
 // Objects the forward loop draws later are missing from the G-buffer's depth; shaders reading the
@@ -836,6 +1040,9 @@ void ForgetDeferredShadingMaterial()
     if (s_DeferredMaterial != nullptr)
         Object::DeleteObjectNow(s_DeferredMaterial);
     s_DeferredMaterial = nullptr;
+    if (s_ReflectionsMaterial != nullptr)
+        Object::DeleteObjectNow(s_ReflectionsMaterial);
+    s_ReflectionsMaterial = nullptr;
     if (s_CombineDepthNormalsMaterial != nullptr)
         Object::DeleteObjectNow(s_CombineDepthNormalsMaterial);
     s_CombineDepthNormalsMaterial = nullptr;
@@ -892,8 +1099,8 @@ void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects,
             masks.push_back(light.GetLightData().m_CullingMask.m_Bits);
     frame.layers = BuildLightLayerStencilMap(masks.data(), int(masks.size()));
 
-    // Screen-space reflections are not drawn yet: objects sample their probes in the G-buffer pass.
-    const bool reflectionsOn = false;
+    Material* reflections = GetDeferredReflectionsMaterial();
+    const bool reflectionsOn = reflections != nullptr;
     context->stencilEnabled = false;
     RenderGBuffer(frame, objects, order, leftovers, reflectionsOn);
     if (frame.gbuffer[0] == nullptr || frame.gbuffer[3] == nullptr)
@@ -934,6 +1141,11 @@ void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects,
     for (int i = 0; i < 4; ++i)
         frame.gbuffer[i]->SetTextureProperty(context->properties, ShaderPropertyID::GetID(gbufferNames[i]));
 
+    if (reflectionsOn)
+    {
+        RenderTexture* target = RenderDeferredReflections(frame, *reflections);
+        CompositeReflections(frame, *reflections, target);
+    }
     SetBuiltinVector("tovra_LightmapFade", frame.lightmapFade);
     RenderLights(frame, *material, loop.cullResults->activeLights);
     context->stencilEnabled = true;

@@ -158,6 +158,11 @@ TEST_F(DeferredShadingOnMesa, FirstSceneMatchesTheLambertFormulaWithForwardLefto
     ASSERT_TRUE(deferred->IsSupported());
     ASSERT_TRUE(lambert->IsSupported());
     m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
+    // Reflections run too; the scene's surfaces have no specular colour, so they add nothing.
+    Shader* reflections = LoadSceneShader(deferred_shaders::DeferredReflectionsShader());
+    ASSERT_NE(reflections, nullptr);
+    ASSERT_TRUE(reflections->IsSupported());
+    m_Graphics->m_DeferredReflections.m_Shader.SetInstanceID(reflections->GetInstanceID());
 
     const Vector3f groundCorners[4] = {Vector3f(-12, 0, -10), Vector3f(-12, 0, 25), Vector3f(12, 0, 25),
                                        Vector3f(12, 0, -10)};

@@ -199,3 +199,39 @@ TEST_F(DeferredShadingRecorded, WithoutTheMaterialTheOpaqueListIsNotDrawn)
     EXPECT_EQ(m_Device.CountCalls("event 4"), 0u);
     EXPECT_EQ(Calls({"DrawBuffers"}).size(), 0u);
 }
+
+TEST_F(DeferredShadingRecorded, ReflectionsRunBetweenTheirEventsUnlessTheSettingIsOff)
+{
+    Shader* deferred = LoadSceneShader(deferred_shaders::DeferredShadingShader());
+    Shader* reflections = LoadSceneShader(deferred_shaders::DeferredReflectionsShader());
+    Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
+    ASSERT_NE(deferred, nullptr);
+    ASSERT_NE(reflections, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
+    m_Graphics->m_DeferredReflections.m_Shader.SetInstanceID(reflections->GetInstanceID());
+    Camera* camera = MakeScene(lambert);
+
+    const struct
+    {
+        int mode;
+        std::vector<std::string> expected;
+    } cases[] = {
+        // The default reflection as one quad, then the composite quad into the light target.
+        {1, {"event 5", "event 21", "ImmediateEnd", "event 22", "ImmediateEnd", "event 6"}},
+        {0, {"event 5", "event 6"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        m_Graphics->m_DeferredReflections.m_Mode = c.mode;
+        m_Device.ClearCalls();
+        camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        const std::vector<std::string> calls = Calls({"event", "ImmediateEnd"});
+        const auto from = std::find(calls.begin(), calls.end(), "event 5");
+        const auto to = std::find(calls.begin(), calls.end(), "event 6");
+        ASSERT_NE(from, calls.end());
+        ASSERT_NE(to, calls.end());
+        EXPECT_EQ(std::vector<std::string>(from, to + 1), c.expected);
+    }
+}
