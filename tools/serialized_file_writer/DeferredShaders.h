@@ -3,8 +3,9 @@
 // "Hidden/Internal-DeferredShading" (pass 0 adds one light from the G-buffer into the light
 // target; pass 1 decodes that target into the camera target for low-dynamic-range cameras),
 // "Hidden/Internal-DeferredReflections" (probe reflections into their own target, then added to
-// the light target) and "Tovra/LambertDeferred" ("Tovra/Lambert" with a "Deferred" pass writing
-// albedo, normal and albedo x ambient into the four G-buffer targets). Low dynamic range keeps light as exp2(-light)
+// the light target), "Tovra/LambertDeferred" ("Tovra/Lambert" with a "Deferred" pass writing
+// albedo, normal and albedo x ambient into the four G-buffer targets), and for the legacy
+// deferred lighting path "Hidden/Internal-PrePassLighting" and "Tovra/LambertLegacyDeferred". Low dynamic range keeps light as exp2(-light)
 // so multiplying blends add it up; high dynamic range adds linear light. Header only: tests and
 // the tools write the same shaders.
 #include <string>
@@ -14,7 +15,8 @@
 namespace deferred_shaders
 {
 // Light attenuation as the forward "ForwardAdd" pass computes it, so both paths agree.
-inline std::string LightProgram(const char* lightDefine, bool hdr)
+// `albedo` false: the legacy light buffer, light alone (the objects' final passes apply albedo).
+inline std::string LightProgram(const char* lightDefine, bool hdr, bool albedo = true)
 {
     return std::string("#ifdef VERTEX\n"
                        "attribute vec4 _glesVertex;\n"
@@ -24,8 +26,13 @@ inline std::string LightProgram(const char* lightDefine, bool hdr)
                        "#ifdef FRAGMENT\n"
                        "precision highp float;\n") +
            lightDefine + (hdr ? "#define DEFERRED_HDR 1\n" : "") +
-           "uniform sampler2D _CameraGBufferTexture0;\n"
-           "uniform sampler2D _CameraGBufferTexture2;\n"
+           (albedo ? "uniform sampler2D _CameraGBufferTexture0;\n"
+                     "uniform sampler2D _CameraGBufferTexture2;\n"
+                     "#define NORMALS _CameraGBufferTexture2\n"
+                     "#define ALBEDO(uv) texture2D(_CameraGBufferTexture0, uv).rgb\n"
+                   : "uniform sampler2D _CameraNormalsTexture;\n"
+                     "#define NORMALS _CameraNormalsTexture\n"
+                     "#define ALBEDO(uv) vec3(1.0)\n") +
            "uniform highp sampler2D _CameraDepthTexture;\n"
            "uniform vec4 _LightPos;\n"
            "uniform vec4 _LightDir;\n"
@@ -39,8 +46,8 @@ inline std::string LightProgram(const char* lightDefine, bool hdr)
            "  vec4 v = tovra_CameraInvProjection * vec4(uv * 2.0 - 1.0, z * 2.0 - 1.0, 1.0);\n"
            "  v /= v.w;\n"
            "  vec3 world = (_CameraToWorld * vec4(v.x, v.y, -v.z, 1.0)).xyz;\n"
-           "  vec3 albedo = texture2D(_CameraGBufferTexture0, uv).rgb;\n"
-           "  vec3 n = normalize(texture2D(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);\n"
+           "  vec3 albedo = ALBEDO(uv);\n"
+           "  vec3 n = normalize(texture2D(NORMALS, uv).rgb * 2.0 - 1.0);\n"
            "#ifdef DIRECTIONAL_LIGHT\n"
            "  vec3 toLight = -_LightDir.xyz;\n"
            "  float atten = 1.0;\n"
@@ -233,6 +240,102 @@ inline std::string GBufferProgram(bool hdr)
            (hdr ? "  gl_FragData[3] = vec4(ambient, 0.0);\n" : "  gl_FragData[3] = vec4(exp2(-ambient), 1.0);\n") +
            "}\n"
            "#endif\n";
+}
+
+// "Hidden/Internal-PrePassLighting": the legacy light buffer; pass 0 for low dynamic range
+// (exp2(-light), multiplied in), pass 1 for high dynamic range (light added).
+inline ShaderAssetSource LegacyLightingShader()
+{
+    using scene_shaders::GlslEntry;
+    ShaderAssetSource source;
+    source.name = "Hidden/Internal-PrePassLighting";
+    source.entries.push_back(GlslEntry("", false));
+    std::string passes;
+    for (const bool hdr : {false, true})
+    {
+        std::vector<std::pair<std::vector<std::string>, int>> variants;
+        const struct
+        {
+            const char* keyword;
+            const char* define;
+        } lights[] = {{"POINT", ""}, {"DIRECTIONAL", "#define DIRECTIONAL_LIGHT 1\n"}, {"SPOT", "#define SPOT_LIGHT 1\n"}};
+        for (const auto& light : lights)
+        {
+            std::vector<std::string> keywords;
+            if (light.define[0] != '\0')
+                keywords.push_back(light.keyword);
+            variants.push_back({keywords, int(source.entries.size())});
+            source.entries.push_back(GlslEntry(LightProgram(light.define, hdr, false), false));
+        }
+        passes += std::string(" Pass { ZWrite Off ") + (hdr ? "Blend One One" : "Blend DstColor Zero") +
+                  KeywordBlock(variants, 0) + "}";
+    }
+    source.text = "Shader \"Hidden/Internal-PrePassLighting\" { SubShader {" + passes + " } Fallback Off }";
+    return source;
+}
+
+inline std::string PrepassBaseProgram()
+{
+    return "#ifdef VERTEX\n"
+           "attribute vec4 _glesVertex;\n"
+           "attribute vec3 _glesNormal;\n"
+           "uniform highp mat4 glstate_matrix_mvp;\n"
+           "uniform highp mat4 _Object2World;\n"
+           "varying highp vec3 worldNormal;\n"
+           "void main() {\n"
+           "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+           "  worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;\n"
+           "}\n"
+           "#endif\n"
+           "#ifdef FRAGMENT\n"
+           "precision highp float;\n"
+           "varying vec3 worldNormal;\n"
+           "void main() {\n"
+           "  vec3 n = normalize(worldNormal);\n"
+           "  if (!gl_FrontFacing) n = -n;\n"
+           "  gl_FragColor = vec4(n * 0.5 + 0.5, 0.0);\n"
+           "}\n"
+           "#endif\n";
+}
+
+// albedo x (ambient + the light buffer's light at the pixel).
+inline std::string PrepassFinalProgram(bool hdr)
+{
+    return std::string("#ifdef VERTEX\n"
+                       "attribute vec4 _glesVertex;\n"
+                       "uniform highp mat4 glstate_matrix_mvp;\n"
+                       "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                       "#endif\n"
+                       "#ifdef FRAGMENT\n"
+                       "precision highp float;\n"
+                       "uniform vec4 _Color;\n"
+                       "uniform vec4 tovra_Ambient;\n"
+                       "uniform vec4 _ScreenParams;\n"
+                       "uniform sampler2D _LightBuffer;\n"
+                       "void main() {\n"
+                       "  vec3 stored = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;\n") +
+           (hdr ? "  vec3 light = stored;\n" : "  vec3 light = -log2(max(stored, vec3(1.0 / 1024.0)));\n") +
+           "  gl_FragColor = vec4(_Color.rgb * (tovra_Ambient.rgb + light), 1.0);\n"
+           "}\n"
+           "#endif\n";
+}
+
+// "Tovra/Lambert" with the legacy path's "PrepassBase" and "PrepassFinal" passes.
+inline ShaderAssetSource LambertLegacyDeferredShader()
+{
+    ShaderAssetSource source = scene_shaders::LambertShader();
+    source.name = "Tovra/LambertLegacyDeferred";
+    const int base = int(source.entries.size());
+    source.entries.push_back(scene_shaders::GlslEntry(PrepassBaseProgram(), true));
+    source.entries.push_back(scene_shaders::GlslEntry(PrepassFinalProgram(false), false));
+    source.entries.push_back(scene_shaders::GlslEntry(PrepassFinalProgram(true), false, "TOVRA_HDR_ON"));
+    const std::string passes =
+        " Pass { Tags { \"LightMode\"=\"PrepassBase\" } Cull Off" +
+        scene_shaders::VariantProgramBlock({{"", base}}, 1) + "} Pass { Tags { \"LightMode\"=\"PrepassFinal\" } Cull Off" +
+        scene_shaders::VariantProgramBlock({{"", base + 1}, {"TOVRA_HDR_ON", base + 2}}, 1) + "}";
+    source.text.replace(source.text.find("Shader \"Tovra/Lambert\""), 22, "Shader \"Tovra/LambertLegacyDeferred\"");
+    source.text.insert(source.text.rfind("} }"), passes + " ");
+    return source;
 }
 
 // "Tovra/Lambert" and a "Deferred" pass in the same sub-shader: the forward path keeps drawing

@@ -159,6 +159,9 @@ struct DeferredFrame
     LightLayerStencilMap layers;
     MinMaxAABB receivers = MinMaxAABB(Vector3f(kInfinity, kInfinity, kInfinity), Vector3f(-kInfinity, -kInfinity, -kInfinity));
     bool hasReceivers = false;
+    // The legacy path draws lights into a light buffer made on the first light.
+    bool legacy = false;
+    RenderTexture* lightBuffer = nullptr;
     Vector4f lightmapFade;
 };
 
@@ -179,8 +182,10 @@ std::vector<uint32_t> SortedOrder(const RenderObjectDataContainer& objects)
     return order;
 }
 
+// The G-buffer pass, or with `legacy` the legacy path's normals pass: one "Deferred NormalsSpec"
+// target, "PrepassBase" passes, reflection-probe data alone per object.
 void RenderGBuffer(DeferredFrame& frame, RenderObjectDataContainer& objects, const std::vector<uint32_t>& order,
-                   RenderObjectDataContainer& leftovers, bool reflectionsOn)
+                   RenderObjectDataContainer& leftovers, bool reflectionsOn, bool legacy = false)
 {
     GfxDevice& device = GetGfxDevice();
     Camera& camera = *frame.camera;
@@ -197,13 +202,20 @@ void RenderGBuffer(DeferredFrame& frame, RenderObjectDataContainer& objects, con
     const int formats[4] = {kRTFormatARGB32, kRTFormatARGB32, packedFormat, packedFormat};
     const int readWrite[4] = {kTempBufferReadWriteDefault, kTempBufferReadWriteDefault, kTempBufferReadWriteLinear,
                               kTempBufferReadWriteLinear};
-    const int temporaries = frame.hdr ? 3 : 4;
-    for (int i = 0; i < temporaries; ++i)
+    const int temporaries = legacy ? 1 : frame.hdr ? 3 : 4;
+    if (legacy)
     {
-        frame.gbuffer[i] = TakeTarget(width, height, 0, formats[i], readWrite[i], "Deferred GBuffer");
-        SetBuiltinRenderTexture(*frame.loop, kBuiltinRenderTextureGBuffer0 + i, frame.gbuffer[i]);
+        frame.gbuffer[0] = TakeTarget(width, height, 0, kRTFormatARGB32, kTempBufferReadWriteLinear,
+                                      "Deferred NormalsSpec");
+        SetBuiltinRenderTexture(*frame.loop, kBuiltinRenderTextureNormalsSpec, frame.gbuffer[0]);
     }
-    if (frame.hdr)
+    else
+        for (int i = 0; i < temporaries; ++i)
+        {
+            frame.gbuffer[i] = TakeTarget(width, height, 0, formats[i], readWrite[i], "Deferred GBuffer");
+            SetBuiltinRenderTexture(*frame.loop, kBuiltinRenderTextureGBuffer0 + i, frame.gbuffer[i]);
+        }
+    if (frame.hdr && !legacy)
     {
         frame.gbuffer[3] = &cameraTarget;
         RenderTexture::SetActive(&cameraTarget);
@@ -216,7 +228,7 @@ void RenderGBuffer(DeferredFrame& frame, RenderObjectDataContainer& objects, con
     const bool keepDepth = camera.GetClearFlags() == kClearFlagsNothing;
     SetTargets(temporaries, frame.gbuffer, cameraTarget, kRTDontLoadColor | (keepDepth ? 0u : uint32_t(kRTDontLoadDepth)));
     device.Clear(keepDepth ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-    if (frame.hdr)
+    if (frame.hdr && !legacy)
         SetTargets(4, frame.gbuffer, cameraTarget, 0);
 
     device.SetViewMatrix(frame.loop->worldToCamera);
@@ -247,6 +259,8 @@ void RenderGBuffer(DeferredFrame& frame, RenderObjectDataContainer& objects, con
     SphericalHarmonicsL2 ambientSH;
     if (const RenderSettings* settings = GetRenderSettings())
         ambientSH = settings->GetFinalAmbientProbe();
+    const int path = legacy ? ShaderLang::kPathPrepass : ShaderLang::kPathDeferred;
+    const int passMode = legacy ? ShaderLang::kLightModePrepassBase : ShaderLang::kLightModeDeferred;
     const float shadowDistance = camera.GetShadowDistance();
     const Matrix4x4f& view = frame.loop->worldToCamera;
     StateKey current;
@@ -263,7 +277,7 @@ void RenderGBuffer(DeferredFrame& frame, RenderObjectDataContainer& objects, con
             continue;
         int subShader = record.subShaderIndex & RenderObjectData::kSubShaderIndexMask;
         if (subShader == RenderObjectData::kSubShaderNotChosen)
-            subShader = runtime->pathSubShader[ShaderLang::kPathDeferred];
+            subShader = runtime->pathSubShader[path];
         const VisibleNode& node = *record.node;
         BaseRenderer& renderer = *node.renderer;
         const AABB& bounds = node.transformInfo.worldAABB;
@@ -272,7 +286,7 @@ void RenderGBuffer(DeferredFrame& frame, RenderObjectDataContainer& objects, con
         const bool beyond = record.viewDepth - reach > shadowDistance;
         const bool receiver = !beyond && renderer.m_ReceiveShadows;
         if (subShader < 0 || size_t(subShader) >= runtime->subShaders.size() ||
-            (runtime->subShaders[size_t(subShader)]->pathMask & (1 << ShaderLang::kPathDeferred)) == 0)
+            (runtime->subShaders[size_t(subShader)]->pathMask & (1 << path)) == 0)
         {
             if (receiver)
                 Grow(frame, bounds);
@@ -302,13 +316,16 @@ void RenderGBuffer(DeferredFrame& frame, RenderObjectDataContainer& objects, con
             batch.Flush();
         }
 
-        SetLightmapST(state, batch, renderer, record.staticBatchKey);
         const bool lightmapped = !IsNoLightmapIndex(uint16_t(record.lightmapIndices & 0xFFFFu));
         SphericalHarmonicsL2 sh;
         const bool probeLit = !lightmapped && BaseRenderer::SampleLightProbes(renderer, bounds.m_Center, sh);
-        if (!probeLit)
-            sh = ambientSH;
-        SetSHCoefficientsIfChanged(state, batch, sh);
+        if (!legacy)
+        {
+            SetLightmapST(state, batch, renderer, record.staticBatchKey);
+            if (!probeLit)
+                sh = ambientSH;
+            SetSHCoefficientsIfChanged(state, batch, sh);
+        }
         if (!reflectionsOn)
             if (const ReflectionProbes* manager = GetReflectionProbes())
             {
@@ -319,13 +336,14 @@ void RenderGBuffer(DeferredFrame& frame, RenderObjectDataContainer& objects, con
         const ShaderLang::SubShader& chosen = *runtime->subShaders[size_t(subShader)];
         for (size_t p = 0; p < chosen.passes.size(); ++p)
         {
-            if (chosen.passes[p]->state.lightMode != ShaderLang::kLightModeDeferred)
+            if (chosen.passes[p]->state.lightMode != passMode)
                 continue;
             const int ref = ComputeGBufferStencilRef(0, lightmapped, probeLit, beyond, renderer.GetLayer(), frame.layers);
             if (changed || int(p) != previousPass || ref != previousRef)
             {
                 batch.Flush();
-                SetupLightmapTextures(lightmaps, record.lightmapIndices, context, device);
+                if (!legacy)
+                    SetupLightmapTextures(lightmaps, record.lightmapIndices, context, device);
                 channels = record.material->SetPass(int(p), context, subShader);
                 device.SetStencilState(stencilState, ref);
                 previousPass = int(p);
@@ -517,6 +535,18 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
     // Shadows come from the camera's shadow-map cache in a later step; lights draw unshadowed.
     SetShadowsOffKeyword(context.keywords);
 
+    if (frame.legacy && frame.lightBuffer == nullptr)
+    {
+        frame.lightBuffer = TakeTarget(frame.cameraTarget->GetWidth(), frame.cameraTarget->GetHeight(), 0,
+                                       frame.hdr ? device.GetDefaultHDRRTFormat() : int(kRTFormatARGB32),
+                                       kTempBufferReadWriteLinear, "Light Buffer");
+        if (frame.lightBuffer == nullptr)
+            return;
+        SetTargets(1, &frame.lightBuffer, *frame.cameraTarget, kRTDontLoadColor);
+        const float clear = frame.hdr ? 0.0f : 1.0f;
+        device.Clear(kGfxClearColor, ColorRGBAf(clear, clear, clear, clear), 1.0f, 0);
+    }
+
     if (plan.markPass)
     {
         const ChannelAssigns* channels = MarkLightVolume(device, context, plan.drawStencil.readMask & 0x0Fu);
@@ -526,8 +556,13 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
 
     static const ShaderPropertyID srcBlend = ShaderPropertyID::GetID("_SrcBlend");
     static const ShaderPropertyID dstBlend = ShaderPropertyID::GetID("_DstBlend");
-    material.SetFloat(srcBlend, float(frame.hdr ? kBlendOne : kBlendDstColor));
-    material.SetFloat(dstBlend, float(frame.hdr ? kBlendOne : kBlendZero));
+    if (!frame.legacy)
+    {
+        material.SetFloat(srcBlend, float(frame.hdr ? kBlendOne : kBlendDstColor));
+        material.SetFloat(dstBlend, float(frame.hdr ? kBlendOne : kBlendZero));
+    }
+    // The legacy material has a pass per dynamic range instead of blend properties.
+    const int pass = frame.legacy && frame.hdr ? 1 : 0;
     const Vector4f fade = frame.lightmapFade;
     const float strength = data.m_Shadows.m_Strength;
     const DeviceStencilState* stencil = device.CreateStencilState(plan.drawStencil);
@@ -548,7 +583,7 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
             SetBuiltinVector("tovra_LightmapFade", Vector4f(fade.x, fade.y, 0.0f, 0.0f));
             SetBuiltinVector("_LightShadowData", Vector4f(1.0f - strength, fade.y, fade.z, fade.w));
         }
-        const ChannelAssigns* channels = material.SetPass(0, context, 0);
+        const ChannelAssigns* channels = material.SetPass(pass, context, 0);
         device.SetStencilState(stencil, plan.drawRef | plan.stencilBase[i]);
         device.SetRasterState(device.CreateRasterState(raster));
         device.SetDepthState(device.CreateDepthState(depth));
@@ -561,10 +596,10 @@ void RenderLights(DeferredFrame& frame, Material& material, const ActiveLights& 
     GfxDevice& device = GetGfxDevice();
     PassRenderContext& context = *frame.context;
     const LightMeshes meshes = LoadLightMeshes();
-    if (frame.gbuffer[2] != nullptr)
+    if (RenderTexture* normals = frame.legacy ? frame.gbuffer[0] : frame.gbuffer[2])
     {
-        frame.gbuffer[2]->SetTextureProperty(context.properties, ShaderPropertyID::GetID("_CameraNormalsTexture"));
-        frame.gbuffer[2]->SetTextureProperty(context.properties, ShaderPropertyID::GetID("_LastCameraNormalsTexture"));
+        normals->SetTextureProperty(context.properties, ShaderPropertyID::GetID("_CameraNormalsTexture"));
+        normals->SetTextureProperty(context.properties, ShaderPropertyID::GetID("_LastCameraNormalsTexture"));
     }
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
@@ -575,7 +610,8 @@ void RenderLights(DeferredFrame& frame, Material& material, const ActiveLights& 
         SavedDeviceMatrices saved(device);
         device.SetWorldMatrix(Matrix4x4f());
         FireCameraEvent(*frame.camera, kCameraEventBeforeLighting);
-        SetTargets(1, &frame.gbuffer[3], *frame.cameraTarget, 0);
+        if (!frame.legacy)
+            SetTargets(1, &frame.gbuffer[3], *frame.cameraTarget, 0);
         const ActiveLight* main = lights.hasMainLight != 0 && !lights.lights.empty() ? &lights.lights[0] : nullptr;
         for (const ActiveLight& light : lights.lights)
             if (&light != main && (light.isOnScreen != 0 || light.type == kLightDirectional))
@@ -584,6 +620,22 @@ void RenderLights(DeferredFrame& frame, Material& material, const ActiveLights& 
             RenderLight(frame, material, meshes, *main);
         SetShadowsOffKeyword(context.keywords);
         device.SetStencilState(noStencil, 0);
+    }
+    if (frame.legacy)
+    {
+        SetBuiltinVector("tovra_LightmapFade", Vector4f(frame.lightmapFade.x, frame.lightmapFade.y, 1.0f, 1.0f));
+        // Without lights the final pass still reads a buffer: a small one holding "no light".
+        if (frame.lightBuffer == nullptr)
+        {
+            frame.lightBuffer = TakeTarget(16, 16, 0, kRTFormatARGB32, kTempBufferReadWriteLinear, "Fake Light Buffer");
+            if (frame.lightBuffer != nullptr)
+            {
+                RenderTexture::SetActive(frame.lightBuffer);
+                const float clear = frame.hdr ? 0.0f : 1.0f;
+                device.Clear(kGfxClearColor, ColorRGBAf(clear, clear, clear, clear), 1.0f, 0);
+            }
+        }
+        SetBuiltinRenderTexture(*frame.loop, kBuiltinRenderTextureLightBuffer, frame.lightBuffer);
     }
     FireCameraEvent(*frame.camera, kCameraEventAfterLighting);
     device.SetWireframe(wireframe);
@@ -879,6 +931,173 @@ RenderTexture* CombineDepthNormals(DeferredFrame& frame)
     return texture;
 }
 
+// What both deferred paths set up first; false when the camera renders to the back buffer and
+// its objects were handed to the forward loop.
+bool PrepareDeferredFrame(DeferredFrame& frame, const RenderObjectDataContainer& objects,
+                          RenderObjectDataContainer& leftovers)
+{
+    Camera& camera = *frame.camera;
+    // The G-buffer shares the camera target's depth and stencil; the back buffer's cannot be
+    // attached next to texture targets, so such a camera's objects go to the forward loop.
+    if (frame.cameraTarget == nullptr || !frame.cameraTarget->EnsureCreated() ||
+        frame.cameraTarget->GetDepthSurface() == nullptr)
+    {
+        for (const RenderObjectData& record : objects)
+            leftovers.push_back(record);
+        // The forward loop draws them after a deferred path without clearing.
+        camera.Clear();
+        return false;
+    }
+
+    const ShadowFadeParameters fade = GetShadowFadeParameters(camera);
+    SetBuiltinVector("tovra_ShadowFadeCenterAndType", Vector4f(fade.center.x, fade.center.y, fade.center.z, float(fade.type)));
+    frame.lightmapFade = ComputeLightShadowData(camera.GetFar(), 1.0f, fade.distance, fade.radius);
+    SetBuiltinVector("tovra_LightmapFade", Vector4f(frame.lightmapFade.x, frame.lightmapFade.y, 1.0f, 1.0f));
+
+    if (const RenderSettings* settings = GetRenderSettings())
+    {
+        // Converted from sRGB in linear colour space as the clear colour is.
+        const ColorRGBAf ambient = CameraClearColor(settings->GetAmbientSkyColorScaled(), GetActiveColorSpace() == 1);
+        SetBuiltinVector("tovra_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    }
+
+    std::vector<uint32_t> masks;
+    if (const GlobalLightList* lights = GetGlobalLightListPtr())
+        for (Light& light : *lights)
+            masks.push_back(light.GetLightData().m_CullingMask.m_Bits);
+    frame.layers = BuildLightLayerStencilMap(masks.data(), int(masks.size()));
+
+    return true;
+}
+
+bool MainLightHasDirectionalShadows(const ActiveLights& lights)
+{
+    return lights.hasMainLight != 0 && !lights.lights.empty() && lights.lights[0].type == kLightDirectional &&
+           lights.hasDirectionalShadows != 0;
+}
+
+void PublishDepthTexture(DeferredFrame& frame, RenderTexture& depth, const RenderTexture& sizeOf)
+{
+    for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
+        frame.context->properties.SetTextureWithSize(ShaderPropertyID::GetID(name), depth.GetTextureID(),
+                                                     sizeOf.GetWidth(), sizeOf.GetHeight(),
+                                                     1.0f / float(frame.cameraTarget->GetWidth()),
+                                                     1.0f / float(frame.cameraTarget->GetHeight()));
+}
+
+Object* s_LegacyMaterial = nullptr;
+
+Material* GetLegacyDeferredMaterial()
+{
+    GraphicsSettings* settings = GetGraphicsSettingsIfLoaded();
+    if (settings == nullptr)
+        return nullptr;
+    GraphicsSettings::ApplyCustomShader(settings->m_LegacyDeferred, s_LegacyMaterial, 2);
+    Material* material = dynamic_cast<Material*>(s_LegacyMaterial);
+    const Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    const ShaderLang::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->subShaders.empty() || runtime->subShaders[0]->passes.size() < 2)
+        return nullptr;
+    return material;
+}
+
+// Every legacy-deferred object again with its own "PrepassFinal" passes, reading the light buffer.
+void RenderLegacyFinalPass(DeferredFrame& frame, RenderObjectDataContainer& objects, const std::vector<uint32_t>& order)
+{
+    GfxDevice& device = GetGfxDevice();
+    PassRenderContext& context = *frame.context;
+    device.SetTransformFlipsWinding(false);
+    RenderTexture::SetActive(frame.cameraTarget);
+    frame.camera->ClearNoSkybox();
+    static const ShaderPropertyID lightBuffer = ShaderPropertyID::GetID("_LightBuffer");
+    if (frame.lightBuffer != nullptr)
+    {
+        frame.lightBuffer->SetTextureProperty(context.properties, lightBuffer);
+        context.properties.SetTextureScaleOffset(lightBuffer, Vector2f(1, 1), Vector2f(0, 0));
+    }
+    else if (Texture* none = frame.hdr ? GetBlackTexture() : GetWhiteTexture())
+    {
+        context.properties.SetTextureFromID(lightBuffer, none->GetTextureID(), 2);
+    }
+    FireCameraEvent(*frame.camera, kCameraEventBeforeFinalPass);
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    SetLightmapDecodeValues(lightmaps, context);
+    BatchRenderer batch;
+    ObjectShaderDataState state;
+    SetSHCoefficients(batch, state.currentSH);
+    SetLightmapSTIdentity(state, batch);
+    SphericalHarmonicsL2 ambientSH;
+    if (const RenderSettings* settings = GetRenderSettings())
+        ambientSH = settings->GetFinalAmbientProbe();
+    StateKey current;
+    bool haveCurrent = false;
+    int previousPass = -1;
+    const ChannelAssigns* channels = nullptr;
+    for (uint32_t index : order)
+    {
+        RenderObjectData& record = objects[index];
+        const ShaderLang::RuntimeShader* runtime =
+            record.shader != nullptr && record.material != nullptr && record.node != nullptr
+                ? record.shader->GetRuntimeShader()
+                : nullptr;
+        if (runtime == nullptr)
+            continue;
+        int subShader = record.subShaderIndex & RenderObjectData::kSubShaderIndexMask;
+        if (subShader == RenderObjectData::kSubShaderNotChosen)
+            subShader = runtime->pathSubShader[ShaderLang::kPathPrepass];
+        if (subShader < 0 || size_t(subShader) >= runtime->subShaders.size() ||
+            (runtime->subShaders[size_t(subShader)]->pathMask & (1 << ShaderLang::kPathPrepass)) == 0)
+            continue;
+        const VisibleNode& node = *record.node;
+        BaseRenderer& renderer = *node.renderer;
+        StateKey key;
+        key.material = record.material;
+        key.shader = record.shader;
+        key.propertyBlock = renderer.GetPropertyBlock();
+        key.subShader = record.subShaderIndex;
+        key.lightmapIndices = record.lightmapIndices;
+        key.lodFade = node.lodFade;
+        const bool changed = !haveCurrent || !(key == current);
+        if (changed)
+        {
+            batch.Flush();
+            current = key;
+            haveCurrent = true;
+            BatchRenderer::SetLODFade(device, context, node.lodFade);
+            BatchRenderer::SetWorldTransformSign(device,
+                                                 (record.subShaderIndex & RenderObjectData::kOddNegativeScaleBit) != 0);
+        }
+        SetLightmapST(state, batch, renderer, record.staticBatchKey);
+        SphericalHarmonicsL2 sh;
+        if (!BaseRenderer::SampleLightProbes(renderer, node.transformInfo.worldAABB.m_Center, sh))
+            sh = ambientSH;
+        SetSHCoefficientsIfChanged(state, batch, sh);
+        const ShaderLang::SubShader& chosen = *runtime->subShaders[size_t(subShader)];
+        for (size_t p = 0; p < chosen.passes.size(); ++p)
+        {
+            if (chosen.passes[p]->state.lightMode != ShaderLang::kLightModePrepassFinal)
+                continue;
+            if (changed || int(p) != previousPass)
+            {
+                batch.Flush();
+                SetupLightmapTextures(lightmaps, record.lightmapIndices, context, device);
+                channels = record.material->SetPass(int(p), context, subShader);
+                previousPass = int(p);
+            }
+            if (channels != nullptr)
+                batch.Add(&renderer, node, record.subsetIndex, channels);
+        }
+    }
+    batch.Flush();
+    FireCameraEvent(*frame.camera, kCameraEventAfterFinalPass);
+}
+
+void LegacyDeferredEntry(RenderLoop& loop, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
+                         RenderLoopDepthTextures& out)
+{
+    RenderLegacyDeferred(loop, objects, leftovers, out);
+}
+
 void DeferredShadingEntry(RenderLoop& loop, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
                           RenderLoopDepthTextures& out)
 {
@@ -894,6 +1113,8 @@ void RemoveDeferredHook(void*)
 {
     if (GetRenderLoopServices().deferredShadingLoop == DeferredShadingEntry)
         GetRenderLoopServices().deferredShadingLoop = nullptr;
+    if (GetRenderLoopServices().legacyDeferredLoop == LegacyDeferredEntry)
+        GetRenderLoopServices().legacyDeferredLoop = nullptr;
     ForgetDeferredShadingMaterial();
 }
 
@@ -1040,6 +1261,9 @@ void ForgetDeferredShadingMaterial()
     if (s_DeferredMaterial != nullptr)
         Object::DeleteObjectNow(s_DeferredMaterial);
     s_DeferredMaterial = nullptr;
+    if (s_LegacyMaterial != nullptr)
+        Object::DeleteObjectNow(s_LegacyMaterial);
+    s_LegacyMaterial = nullptr;
     if (s_ReflectionsMaterial != nullptr)
         Object::DeleteObjectNow(s_ReflectionsMaterial);
     s_ReflectionsMaterial = nullptr;
@@ -1067,37 +1291,9 @@ void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects,
     frame.context = context;
     frame.cameraTarget = camera.GetCurrentTargetTexture();
     frame.hdr = camera.GetUsingHDR();
-    // The G-buffer shares the camera target's depth and stencil; the back buffer's cannot be
-    // attached next to texture targets, so such a camera's objects go to the forward loop.
-    if (frame.cameraTarget == nullptr || !frame.cameraTarget->EnsureCreated() ||
-        frame.cameraTarget->GetDepthSurface() == nullptr)
-    {
-        for (const RenderObjectData& record : objects)
-            leftovers.push_back(record);
-        // The forward loop draws them after a deferred path without clearing.
-        camera.Clear();
+    if (!PrepareDeferredFrame(frame, objects, leftovers))
         return;
-    }
-
     const std::vector<uint32_t> order = SortedOrder(objects);
-
-    const ShadowFadeParameters fade = GetShadowFadeParameters(camera);
-    SetBuiltinVector("tovra_ShadowFadeCenterAndType", Vector4f(fade.center.x, fade.center.y, fade.center.z, float(fade.type)));
-    frame.lightmapFade = ComputeLightShadowData(camera.GetFar(), 1.0f, fade.distance, fade.radius);
-    SetBuiltinVector("tovra_LightmapFade", Vector4f(frame.lightmapFade.x, frame.lightmapFade.y, 1.0f, 1.0f));
-
-    if (const RenderSettings* settings = GetRenderSettings())
-    {
-        // Converted from sRGB in linear colour space as the clear colour is.
-        const ColorRGBAf ambient = CameraClearColor(settings->GetAmbientSkyColorScaled(), GetActiveColorSpace() == 1);
-        SetBuiltinVector("tovra_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
-    }
-
-    std::vector<uint32_t> masks;
-    if (const GlobalLightList* lights = GetGlobalLightListPtr())
-        for (Light& light : *lights)
-            masks.push_back(light.GetLightData().m_CullingMask.m_Bits);
-    frame.layers = BuildLightLayerStencilMap(masks.data(), int(masks.size()));
 
     Material* reflections = GetDeferredReflectionsMaterial();
     const bool reflectionsOn = reflections != nullptr;
@@ -1122,20 +1318,12 @@ void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects,
     const bool depthTextures = caps.supportsRenderTextureFormat[kRTFormatDepth];
     const ActiveLights& lights = loop.cullResults->activeLights;
     const bool cameraWantsDepth = (camera.GetDepthTextureMode() & 1u) != 0;
-    const bool mainLightShadows = lights.hasMainLight != 0 && !lights.lights.empty() &&
-                                  lights.lights[0].type == kLightDirectional && lights.hasDirectionalShadows != 0;
-    if (depthTextures && (cameraWantsDepth || mainLightShadows))
+    if (depthTextures && (cameraWantsDepth || MainLightHasDirectionalShadows(lights)))
         AddLeftoversToDepth(frame, leftovers, cameraWantsDepth);
     ResolveDeferredDepth(frame, out);
     SetTargets(1, &frame.gbuffer[3], *frame.cameraTarget, 0);
     if (depthTextures && out.depthTexture != nullptr)
-    {
-        for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
-            context->properties.SetTextureWithSize(ShaderPropertyID::GetID(name), out.depthTexture->GetTextureID(),
-                                                   frame.cameraTarget->GetWidth(), frame.cameraTarget->GetHeight(),
-                                                   1.0f / float(frame.cameraTarget->GetWidth()),
-                                                   1.0f / float(frame.cameraTarget->GetHeight()));
-    }
+        PublishDepthTexture(frame, *out.depthTexture, *frame.cameraTarget);
     static const char* const gbufferNames[4] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1",
                                                 "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
     for (int i = 0; i < 4; ++i)
@@ -1174,4 +1362,59 @@ void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects,
 void InstallDeferredShadingLoop()
 {
     GetRenderLoopServices().deferredShadingLoop = DeferredShadingEntry;
+    GetRenderLoopServices().legacyDeferredLoop = LegacyDeferredEntry;
+}
+
+void RenderLegacyDeferred(RenderLoop& loop, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
+                          RenderLoopDepthTextures& out)
+{
+    out = RenderLoopDepthTextures();
+    PassRenderContext* context = GetPassRenderContext();
+    if (context == nullptr || loop.camera == nullptr || loop.cullResults == nullptr)
+        return;
+    Camera& camera = *loop.camera;
+    GfxDevice& device = GetGfxDevice();
+    DeferredFrame frame;
+    frame.loop = &loop;
+    frame.camera = &camera;
+    frame.context = context;
+    frame.legacy = true;
+    frame.cameraTarget = camera.GetCurrentTargetTexture();
+    frame.hdr = camera.GetUsingHDR();
+    if (!PrepareDeferredFrame(frame, objects, leftovers))
+        return;
+    const std::vector<uint32_t> order = SortedOrder(objects);
+    SetBuiltinVector("tovra_LightmapFade", frame.lightmapFade);
+
+    context->stencilEnabled = false;
+    RenderGBuffer(frame, objects, order, leftovers, false, true);
+    RenderTexture* normals = frame.gbuffer[0];
+    if (normals == nullptr)
+    {
+        context->stencilEnabled = true;
+        return;
+    }
+    out.depthTexture = normals;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool depthTextures = caps.supportsRenderTextureFormat[kRTFormatDepth];
+    const ActiveLights& lights = loop.cullResults->activeLights;
+    if (depthTextures && ((camera.GetDepthTextureMode() & 1u) != 0 || MainLightHasDirectionalShadows(lights)))
+        AddLeftoversToDepth(frame, leftovers, (camera.GetDepthTextureMode() & 1u) != 0);
+    ResolveDeferredDepth(frame, out);
+    if (depthTextures && out.depthTexture != nullptr)
+        PublishDepthTexture(frame, *out.depthTexture, *normals);
+
+    if (Material* material = GetLegacyDeferredMaterial())
+        RenderLights(frame, *material, lights);
+    context->stencilEnabled = true;
+    RenderLegacyFinalPass(frame, objects, order);
+    if ((camera.GetDepthTextureMode() & 2u) != 0)
+    {
+        // The normals target holds world normals as the G-buffer's normals target does.
+        normals->SetTextureProperty(context->properties, ShaderPropertyID::GetID("_CameraGBufferTexture2"));
+        out.depthNormalsTexture = CombineDepthNormals(frame);
+    }
+    RenderTexture::SetActive(frame.cameraTarget);
+    device.SetViewMatrix(loop.worldToCamera);
+    device.SetTransformFlipsWinding(false);
 }

@@ -69,5 +69,10 @@ void ForgetDeferredShadingMaterial();
 void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
                            RenderLoopDepthTextures& out);
 
-// Installs the loop into the render loop's services (done at start-up).
+// The legacy deferred lighting path: a normals pass, lights into a light buffer read back by each
+// object's own final pass.
+void RenderLegacyDeferred(RenderLoop& loop, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
+                          RenderLoopDepthTextures& out);
+
+// Installs both loops into the render loop's services (done at start-up).
 void InstallDeferredShadingLoop();

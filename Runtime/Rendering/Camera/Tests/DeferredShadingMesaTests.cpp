@@ -120,6 +120,8 @@ protected:
         return true;
     }
 
+    void CheckFirstScene(int path);
+
     std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
     GraphicsSettings* m_Graphics = nullptr;
 };
@@ -143,12 +145,16 @@ struct DeferredSurface
 };
 } // namespace
 
-TEST_F(DeferredShadingOnMesa, FirstSceneMatchesTheLambertFormulaWithForwardLeftoversAndLayerExcludedLight)
+// Path 3 (deferred shading) or 2 (legacy deferred lighting).
+void DeferredShadingOnMesa::CheckFirstScene(int path)
 {
-    if (!GetGraphicsCaps().hasDeferredShading)
-        GTEST_SKIP() << "the device has no deferred shading";
-    Shader* deferred = LoadSceneShader(deferred_shaders::DeferredShadingShader());
-    Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
+    const bool legacy = path == 2;
+    if (!(legacy ? GetGraphicsCaps().hasPrePassRenderLoop : GetGraphicsCaps().hasDeferredShading))
+        GTEST_SKIP() << "the device has no deferred path " << path;
+    Shader* deferred = LoadSceneShader(legacy ? deferred_shaders::LegacyLightingShader()
+                                              : deferred_shaders::DeferredShadingShader());
+    Shader* lambert = LoadSceneShader(legacy ? deferred_shaders::LambertLegacyDeferredShader()
+                                             : deferred_shaders::LambertDeferredShader());
     Shader* forwardOnly = LoadSceneShader(scene_shaders::LambertShader());
     Shader* transparent = LoadSceneShader(scene_shaders::TransparentShader());
     ASSERT_NE(deferred, nullptr);
@@ -157,7 +163,8 @@ TEST_F(DeferredShadingOnMesa, FirstSceneMatchesTheLambertFormulaWithForwardLefto
     ASSERT_NE(transparent, nullptr);
     ASSERT_TRUE(deferred->IsSupported());
     ASSERT_TRUE(lambert->IsSupported());
-    m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
+    ASSERT_TRUE(deferred->IsSupported());
+    (legacy ? m_Graphics->m_LegacyDeferred : m_Graphics->m_Deferred).m_Shader.SetInstanceID(deferred->GetInstanceID());
     // Reflections run too; the scene's surfaces have no specular colour, so they add nothing.
     Shader* reflections = LoadSceneShader(deferred_shaders::DeferredReflectionsShader());
     ASSERT_NE(reflections, nullptr);
@@ -200,8 +207,8 @@ TEST_F(DeferredShadingOnMesa, FirstSceneMatchesTheLambertFormulaWithForwardLefto
     camera->SetClearFlags(Camera::kClearSolidColor);
     const ColorRGBAf clearColor(0.25f, 0.5f, 0.75f, 1.0f);
     camera->SetBackgroundColor(clearColor);
-    camera->SetRenderingPath(3);
-    ASSERT_EQ(camera->CalculateRenderingPath(), 3);
+    camera->SetRenderingPath(path);
+    ASSERT_EQ(camera->CalculateRenderingPath(), path);
     camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
 
     const DeferredColor ambient = FromColor(m_Settings->m_AmbientSkyColor);
@@ -251,4 +258,14 @@ TEST_F(DeferredShadingOnMesa, FirstSceneMatchesTheLambertFormulaWithForwardLefto
     }
     // Above the ground and the quads the clear colour stays.
     ExpectDeferredColorNear(ReadPixel(target, 64, 92), FromColor(clearColor), 1.0 / 255.0, "background");
+}
+
+TEST_F(DeferredShadingOnMesa, ShadingMatchesTheLambertFormulaWithForwardLeftoversAndLayerExcludedLight)
+{
+    CheckFirstScene(3);
+}
+
+TEST_F(DeferredShadingOnMesa, LegacyLightingMatchesTheLambertFormulaWithForwardLeftoversAndLayerExcludedLight)
+{
+    CheckFirstScene(2);
 }

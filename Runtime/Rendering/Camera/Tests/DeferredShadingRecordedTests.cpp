@@ -79,6 +79,17 @@ protected:
         return camera;
     }
 
+    // Draws after the camera's own depth texture pass (which draws every caster).
+    size_t SceneDrawCount()
+    {
+        const std::vector<std::string>& calls = m_Device.GetCalls();
+        auto from = std::find(calls.rbegin(), calls.rend(), "event 1");
+        const auto begin = from == calls.rend() ? calls.begin() : from.base();
+        return size_t(std::count_if(begin, calls.end(), [](const std::string& call) {
+            return call.rfind("DrawBuffers", 0) == 0 || call.rfind("ImmediateEnd", 0) == 0;
+        }));
+    }
+
     std::vector<std::string> Calls(const std::vector<std::string>& prefixes)
     {
         std::vector<std::string> out;
@@ -183,7 +194,7 @@ TEST_F(DeferredShadingRecorded, WithoutTheMaterialTheOpaqueListIsNotDrawn)
     m_Device.ClearCalls();
     camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
     EXPECT_EQ(m_Device.CountCalls("event 4"), 0u);
-    EXPECT_EQ(Calls({"DrawBuffers"}).size(), 0u);
+    EXPECT_EQ(SceneDrawCount(), 0u);
 
     // A custom shader of one pass is refused with the graphics settings' message.
     Shader* onePass = LoadSceneShader(scene_shaders::TransparentShader());
@@ -197,7 +208,7 @@ TEST_F(DeferredShadingRecorded, WithoutTheMaterialTheOpaqueListIsNotDrawn)
               messages.end())
         << ::testing::PrintToString(messages);
     EXPECT_EQ(m_Device.CountCalls("event 4"), 0u);
-    EXPECT_EQ(Calls({"DrawBuffers"}).size(), 0u);
+    EXPECT_EQ(SceneDrawCount(), 0u);
 }
 
 TEST_F(DeferredShadingRecorded, ReflectionsRunBetweenTheirEventsUnlessTheSettingIsOff)
