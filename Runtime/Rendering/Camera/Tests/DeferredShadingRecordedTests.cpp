@@ -42,6 +42,7 @@ protected:
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.apiLevel = 2;
         caps.hasDeferredShading = true;
+        caps.hasPrePassRenderLoop = true;
         caps.hasRenderToTexture = true;
         caps.supportsRenderTextureFormat[kRTFormatDepth] = true;
         caps.supportsRenderTextureFormat[kRTFormatDefaultHDR] = true;
@@ -67,15 +68,16 @@ protected:
     }
 
     // A lit quad in front of a deferred camera; the camera is returned.
-    Camera* MakeScene(Shader* surfaceShader)
+    Camera* MakeScene(Shader* surfaceShader, int path = 3, bool withLight = true)
     {
         MakeMeshObject(MakeFacingQuad(1.0f, 1.0f), MakeColorMaterial(surfaceShader, ColorRGBAf(0.5f, 0.5f, 0.5f, 1)),
                        Vector3f(0, 0, 2));
-        MakeSceneLight(kLightDirectional, Vector3f(0, 0, 0), SceneAxisAngle(Vector3f(1, 0, 0), 30.0f),
-                       ColorRGBAf(1, 1, 1, 1));
+        if (withLight)
+            MakeSceneLight(kLightDirectional, Vector3f(0, 0, 0), SceneAxisAngle(Vector3f(1, 0, 0), 30.0f),
+                           ColorRGBAf(1, 1, 1, 1));
         Camera* camera = MakeSceneCamera(Vector3f(0, 0, -3));
         camera->SetTargetTexture(MakeTarget(128, 96)->GetInstanceID());
-        camera->SetRenderingPath(3);
+        camera->SetRenderingPath(path);
         return camera;
     }
 
@@ -245,4 +247,58 @@ TEST_F(DeferredShadingRecorded, ReflectionsRunBetweenTheirEventsUnlessTheSetting
         ASSERT_NE(to, calls.end());
         EXPECT_EQ(std::vector<std::string>(from, to + 1), c.expected);
     }
+}
+
+TEST_F(DeferredShadingRecorded, LegacyLightBufferWithoutLightsIsTheFakeBufferBlackForHDRWhiteOtherwise)
+{
+    Shader* lighting = LoadSceneShader(deferred_shaders::LegacyLightingShader());
+    Shader* lambert = LoadSceneShader(deferred_shaders::LambertLegacyDeferredShader());
+    ASSERT_NE(lighting, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    m_Graphics->m_LegacyDeferred.m_Shader.SetInstanceID(lighting->GetInstanceID());
+    Camera* camera = MakeScene(lambert, 2, false);
+    ASSERT_EQ(camera->CalculateRenderingPath(), 2);
+    for (const bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        camera->SetHDR(hdr);
+        m_Device.ClearCalls();
+        camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        const std::vector<std::string> calls = Calls({"event", "Clear"});
+        const auto from = std::find(calls.begin(), calls.end(), "event 6");
+        const auto to = std::find(calls.begin(), calls.end(), "event 7");
+        ASSERT_NE(from, calls.end());
+        ASSERT_NE(to, calls.end());
+        const std::string clear = hdr ? "Clear 1 0 0 0 0 1 0" : "Clear 1 1 1 1 1 1 0";
+        EXPECT_EQ(std::vector<std::string>(from, to + 1), (std::vector<std::string>{"event 6", clear, "event 7"}));
+        // The objects' own final passes run between events 8 and 9.
+        const std::vector<std::string> order = EventsAndDrawMarks(Calls({"event", "DrawBuffers"}));
+        const auto final = std::find(order.begin(), order.end(), "event 8");
+        ASSERT_NE(final, order.end());
+        ASSERT_LT(final + 2, order.end());
+        EXPECT_EQ(*(final + 1), "draw");
+        EXPECT_EQ(*(final + 2), "event 9");
+    }
+}
+
+TEST_F(DeferredShadingRecorded, LegacyLightingShaderOfOnePassIsRefusedAndLightsNothing)
+{
+    Shader* onePass = LoadSceneShader(scene_shaders::TransparentShader());
+    Shader* lambert = LoadSceneShader(deferred_shaders::LambertLegacyDeferredShader());
+    ASSERT_NE(onePass, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    m_Graphics->m_LegacyDeferred.m_Shader.SetInstanceID(onePass->GetInstanceID());
+    Camera* camera = MakeScene(lambert, 2);
+    LogEntryCapture log;
+    m_Device.ClearCalls();
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+    const std::vector<std::string> messages = log.messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "This custom render path shader needs to have at least 2 passes."),
+              messages.end())
+        << ::testing::PrintToString(messages);
+    EXPECT_EQ(m_Device.CountCalls("event 6"), 0u);
+    EXPECT_EQ(m_Device.CountCalls("event 7"), 0u);
+    // The normals pass and the final pass still draw the quad.
+    EXPECT_EQ(m_Device.CountCalls("event 4"), 1u);
+    EXPECT_EQ(m_Device.CountCalls("event 8"), 1u);
 }
