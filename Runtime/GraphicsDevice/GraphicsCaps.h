@@ -113,8 +113,8 @@ struct GraphicsCaps
     bool isDesktopGL2 = false, hasSeamlessCubemap = false, hasStencilTexturing = false, hasSamplerObjects = false;
     bool hasInternalFormatQuery = false, hasVertexTextures = false, hasAnisoFilter = false;
     bool hasRenderToCubemap = false, hasRenderTo3D = false, has3DTextureAndCompute = false;
-    // The deferred paths (legacy lighting, shading) and depth made from their buffers; the OpenGL ES
-    // device sets deferred shading from its targets' capabilities.
+    // The deferred paths (legacy lighting, shading) and depth made from their buffers; no device of
+    // this player sets them.
     bool hasPrePassRenderLoop = false, hasDeferredShading = false, hasDeferredDepth = false;
     bool hasNativeDepthTexture = false, hasPackedDepthStencil = false, hasDepthStencilTexture = false;
     bool hasStencil = false, hasInvalidateFramebuffer = false, hasBlitFramebuffer = false;

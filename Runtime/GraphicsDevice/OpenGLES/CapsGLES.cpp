@@ -564,12 +564,4 @@ void DetectRenderTextureFormats(GLApiGLES& api, GraphicsCaps& caps)
         rt[code] = level != kGLLevelES2 && TestRenderTextureFormat(api, code);
     rt[16] = rg;
     rt[10] = false;
-
-    // Deferred shading writes four targets at once, shares the camera target's depth and stencil
-    // with them and reads the depth back as a texture.
-    caps.hasDeferredShading = caps.hasRenderToTexture && caps.maxMRTs >= 4 && rt[1] && caps.hasRenderTargetStencil &&
-                              caps.isAboveES2;
-    // The legacy deferred lighting path needs one target beside the shared depth and stencil; its
-    // OpenGL ES 2 form (a separate base-pass depth) is not offered.
-    caps.hasPrePassRenderLoop = caps.hasRenderToTexture && rt[1] && caps.hasRenderTargetStencil && caps.isAboveES2;
 }

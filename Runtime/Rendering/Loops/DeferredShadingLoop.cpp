@@ -970,6 +970,14 @@ bool PrepareDeferredFrame(DeferredFrame& frame, const RenderObjectDataContainer&
     return true;
 }
 
+// The camera's current target; the camera's own target texture when the device does not report
+// which texture is bound.
+RenderTexture* CameraTarget(const Camera& camera)
+{
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    return target != nullptr ? target : camera.GetTargetTexture();
+}
+
 bool MainLightHasDirectionalShadows(const ActiveLights& lights)
 {
     return lights.hasMainLight != 0 && !lights.lights.empty() && lights.lights[0].type == kLightDirectional &&
@@ -1289,7 +1297,7 @@ void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects,
     frame.loop = &loop;
     frame.camera = &camera;
     frame.context = context;
-    frame.cameraTarget = camera.GetCurrentTargetTexture();
+    frame.cameraTarget = CameraTarget(camera);
     frame.hdr = camera.GetUsingHDR();
     if (!PrepareDeferredFrame(frame, objects, leftovers))
         return;
@@ -1379,7 +1387,7 @@ void RenderLegacyDeferred(RenderLoop& loop, RenderObjectDataContainer& objects, 
     frame.camera = &camera;
     frame.context = context;
     frame.legacy = true;
-    frame.cameraTarget = camera.GetCurrentTargetTexture();
+    frame.cameraTarget = CameraTarget(camera);
     frame.hdr = camera.GetUsingHDR();
     if (!PrepareDeferredFrame(frame, objects, leftovers))
         return;

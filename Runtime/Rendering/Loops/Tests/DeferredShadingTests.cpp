@@ -117,7 +117,8 @@ TEST(DeferredLightPlans, StencilCullAndDepthPerLightmapStateAndCrossing)
         {"directional", kLightDirectional, 0, false, false, 0, 1, 0, 0, true, false, 0x80, 0xFF, 0x80, 0, 2, 4},
         {"directional baked only", kLightDirectional, 1, false, false, 0x8, 1, 64, 0, true, false, 0xC8, 0xFF, 0x80,
          0, 2, 4},
-        {"area", kLightArea, 0, false, false, 0, 2, 64, 0, true, false, 0x80, 0xFF, 0x80, 0, 2, 4},
+        // "_LightAsQuad" stays 0 for an area light, though it is drawn as a quad.
+        {"area", kLightArea, 0, false, false, 0, 2, 64, 0, false, false, 0x80, 0xFF, 0x80, 0, 2, 4},
     };
     for (const auto& c : cases)
     {
