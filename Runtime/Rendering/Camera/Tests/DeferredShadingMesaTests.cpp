@@ -164,8 +164,10 @@ struct DeferredSurface
 void DeferredShadingOnMesa::CheckFirstScene(int path)
 {
     const bool legacy = path == 2;
-    // The device does not offer the deferred paths yet (see the disabled tests below).
+    // The device does not offer the deferred paths yet; shaders keep their "Deferred" passes only
+    // with supportsRenderPath3.
     GetGraphicsCaps().hasDeferredShading = GetGraphicsCaps().hasPrePassRenderLoop = true;
+    GetGraphicsCaps().supportsRenderPath3 = true;
     Shader* deferred = LoadSceneShader(legacy ? deferred_shaders::LegacyLightingShader()
                                               : deferred_shaders::DeferredShadingShader());
     Shader* lambert = LoadSceneShader(legacy ? deferred_shaders::LambertLegacyDeferredShader()
@@ -275,9 +277,9 @@ void DeferredShadingOnMesa::CheckFirstScene(int path)
     ExpectDeferredColorNear(ReadPixel(target, 64, 92), FromColor(clearColor), 1.0 / 255.0, "background");
 }
 
-// Open fault: on Mesa the deferred-lit surfaces of both paths come out black (the background,
-// forward leftovers and transparent objects are right), so the OpenGL ES device does not offer
-// the deferred paths and these checks stay disabled until it is found.
+// Open fault: on Mesa the deferred-lit surfaces of both paths still come out black (the
+// background, forward leftovers and transparent objects are right), so the OpenGL ES device does
+// not offer the deferred paths and these checks stay disabled until it is found.
 TEST_F(DeferredShadingOnMesa, DISABLED_ShadingMatchesTheLambertFormulaWithForwardLeftoversAndLayerExcludedLight)
 {
     CheckFirstScene(3);
