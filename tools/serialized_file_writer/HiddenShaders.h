@@ -5,6 +5,7 @@
 //   "Hidden/Camera-DepthNormalTexture": for "RenderType"="Opaque", the view-space normal in xy
 //     (stereographic: n.xy / (1 - n.z) scaled by 1 / 1.7777, then * 0.5 + 0.5) and the linear
 //     0..1 depth in zw (two 8-bit parts: z = frac-free high part, w = the remainder x 255).
+//   "Hidden/Internal-CombineDepthNormals": the same encoding from the deferred G-buffer and depth.
 //   "Hidden/CubeCopy": samples the cube _MainTex at mip _Level along the quad's direction.
 //   "Hidden/CubeBlend": mix(_TexA, _TexB, _value) at mip _Level.
 //   "Hidden/CubeBlur": the average of 2 x _Radius + 1 samples per axis, _Texel x _Scale apart,
@@ -185,6 +186,37 @@ inline ShaderAssetSource CubeBlurShader()
         false);
 }
 
+// The deferred paths' depth-normals: the G-buffer's world normal turned into view space and the
+// depth texture's linear 0..1 depth, encoded as "Hidden/Camera-DepthNormalTexture" encodes them.
+inline ShaderAssetSource CombineDepthNormalsShader()
+{
+    return HiddenShader("Hidden/Internal-CombineDepthNormals", "", "",
+                        "#ifdef VERTEX\n"
+                        "attribute vec4 _glesVertex;\n"
+                        "uniform highp mat4 glstate_matrix_mvp;\n"
+                        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                        "#endif\n"
+                        "#ifdef FRAGMENT\n"
+                        "precision highp float;\n"
+                        "uniform highp sampler2D _CameraDepthTexture;\n"
+                        "uniform sampler2D _CameraGBufferTexture2;\n"
+                        "uniform vec4 _ScreenParams;\n"
+                        "uniform vec4 _ZBufferParams;\n"
+                        "uniform mat4 tovra_MatrixV;\n"
+                        "void main() {\n"
+                        "  vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;\n"
+                        "  vec3 world = texture2D(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0;\n"
+                        "  vec3 n = normalize((tovra_MatrixV * vec4(world, 0.0)).xyz);\n"
+                        "  vec2 e = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;\n"
+                        "  float z = texture2D(_CameraDepthTexture, uv).r;\n"
+                        "  float d = clamp(1.0 / (_ZBufferParams.x * z + _ZBufferParams.y), 0.0, 1.0);\n"
+                        "  float high = floor(d * 255.0) / 255.0;\n"
+                        "  gl_FragColor = vec4(e, high, (d - high) * 255.0);\n"
+                        "}\n"
+                        "#endif\n",
+                        false);
+}
+
 // Every hidden shader with the local identifier and file name the built-in resources store it under.
 struct StoredHiddenShader
 {
@@ -196,6 +228,7 @@ inline std::vector<StoredHiddenShader> AllHiddenShaders()
 {
     return {{66, "Internal-BlitCopy.shader", BlitCopyShader()},
             {62, "Camera-DepthNormalTexture.shader", DepthNormalsShader()},
+            {65, "Internal-CombineDepthNormals.shader", CombineDepthNormalsShader()},
             {200, "Internal-CubeCopy.shader", CubeCopyShader()},
             {201, "Internal-CubeBlend.shader", CubeBlendShader()},
             {202, "Internal-CubeBlur.shader", CubeBlurShader()}};

@@ -1,6 +1,9 @@
 #include "tools/serialized_file_writer/SampleMeshes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Math/Vector2f.h"
@@ -97,6 +100,74 @@ void AddMesh(SerializedFileWriter& writer, SInt64 pathID, Mesh& mesh)
     DeleteObjectWithLabel(&mesh, kMemBaseObject);
 }
 
+// A closed convex shape: each triangle turned to face away from the centre (front faces wind so
+// that (b - a) x (c - a) points at the viewer), normals from the centre outwards.
+Mesh* MakeClosedShape(const char* name, const std::vector<Vector3f>& positions, std::vector<UInt16> indices,
+                      const Vector3f& center)
+{
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+    {
+        const Vector3f a = positions[indices[i]], b = positions[indices[i + 1]], c = positions[indices[i + 2]];
+        if (Dot(Cross(b - a, c - a), (a + b + c) * (1.0f / 3.0f) - center) < 0.0f)
+            std::swap(indices[i + 1], indices[i + 2]);
+    }
+    std::vector<Vector3f> normals;
+    for (const Vector3f& p : positions)
+        normals.push_back(Normalize(p - center));
+    Mesh* mesh = NewObjectWithLabel<Mesh>(kMemBaseObject, kMemBaseObject);
+    mesh->SetName(name);
+    mesh->ResizeVertices(UInt32(positions.size()), (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
+    mesh->SetVertices(positions.data(), UInt32(positions.size()));
+    mesh->SetNormals(normals.data(), UInt32(normals.size()));
+    mesh->SetIndices(indices.data(), UInt32(indices.size()), 0, kMeshTopologyTriangles, Mesh::kIndices16Bit);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// Unit-circumradius icosahedron, optionally split once (each triangle into four, new points pushed
+// out to the sphere), then scaled so every face lies at least 1 from the centre: the shape holds
+// the unit sphere a point light's range scales.
+Mesh* MakeLightSphere(const char* name, bool subdivide)
+{
+    const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
+    std::vector<Vector3f> p = {Vector3f(-1, t, 0), Vector3f(1, t, 0),   Vector3f(-1, -t, 0), Vector3f(1, -t, 0),
+                               Vector3f(0, -1, t), Vector3f(0, 1, t),   Vector3f(0, -1, -t), Vector3f(0, 1, -t),
+                               Vector3f(t, 0, -1), Vector3f(t, 0, 1),   Vector3f(-t, 0, -1), Vector3f(-t, 0, 1)};
+    for (Vector3f& v : p)
+        v = Normalize(v);
+    std::vector<UInt16> f = {0, 11, 5, 0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11, 4,  11, 10, 2, 10, 7,
+                             6, 7,  1, 8, 3, 9,  4, 3, 4, 2, 3, 2,  6, 3, 6,  8, 3, 8,  9, 4, 9, 5, 2, 4,  11, 6,  2,
+                             10, 8, 6, 7, 9, 8, 1};
+    if (subdivide)
+    {
+        std::vector<UInt16> split;
+        auto middle = [&](UInt16 a, UInt16 b) {
+            const Vector3f m = Normalize(p[a] + p[b]);
+            for (size_t i = 12; i < p.size(); ++i)
+                if (SqrMagnitude(p[i] - m) < 1e-10f)
+                    return UInt16(i);
+            p.push_back(m);
+            return UInt16(p.size() - 1);
+        };
+        for (size_t i = 0; i < f.size(); i += 3)
+        {
+            const UInt16 a = f[i], b = f[i + 1], c = f[i + 2];
+            const UInt16 ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+            split.insert(split.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
+        }
+        f.swap(split);
+    }
+    float nearest = 1.0f;
+    for (size_t i = 0; i < f.size(); i += 3)
+    {
+        const Vector3f n = Normalize(Cross(p[f[i + 1]] - p[f[i]], p[f[i + 2]] - p[f[i]]));
+        nearest = std::min(nearest, std::fabs(Dot(n, p[f[i]])));
+    }
+    for (Vector3f& v : p)
+        v = v * (1.0f / nearest);
+    return MakeClosedShape(name, p, f, Vector3f(0, 0, 0));
+}
+
 int AddLayout5Meshes(SerializedFileWriter& writer, SInt64 firstPathID)
 {
     for (int strip = 0; strip < 2; ++strip)
@@ -163,5 +234,24 @@ int AddSampleMeshes(SerializedFileWriter& writer, SInt64 firstPathID, int layout
     Mesh* compressed = MakeQuad("QuadCompressed");
     compressed->SetMeshCompression(kMeshCompressionMed);
     AddMesh(writer, firstPathID + 3, *compressed);
+    return 4;
+}
+
+int AddBuiltinMeshes(SerializedFileWriter& writer)
+{
+    // The unit cube around the origin, one set of corners shared by its faces.
+    std::vector<Vector3f> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back(Vector3f(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
+    const std::vector<UInt16> cubeFaces = {0, 1, 3, 0, 3, 2, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                                           2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 3, 7, 1, 7, 5};
+    AddMesh(writer, kBuiltinCubeMeshID, *MakeClosedShape("Cube", corners, cubeFaces, Vector3f(0, 0, 0)));
+    AddMesh(writer, kBuiltinIcosphereMeshID, *MakeLightSphere("icosphere", true));
+    AddMesh(writer, kBuiltinIcosahedronMeshID, *MakeLightSphere("icosahedron", false));
+    // A spot light's cone: the apex at the origin, the square base at z 1 spanning -1 to 1.
+    const std::vector<Vector3f> pyramid = {Vector3f(0, 0, 0), Vector3f(-1, -1, 1), Vector3f(1, -1, 1),
+                                           Vector3f(1, 1, 1), Vector3f(-1, 1, 1)};
+    const std::vector<UInt16> pyramidFaces = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 1, 2, 3, 1, 3, 4};
+    AddMesh(writer, kBuiltinPyramidMeshID, *MakeClosedShape("pyramid", pyramid, pyramidFaces, Vector3f(0, 0, 0.5f)));
     return 4;
 }

@@ -339,7 +339,7 @@ int main(int argc, char** argv)
         RunInitCallbacks();
         RegisterGeneratedClassList();
         RegisterAllClasses();
-        if (!AddBuiltinShaders(writer) || !writer.WriteToFile(output))
+        if (!AddBuiltinShaders(writer) || AddBuiltinMeshes(writer) != 4 || !writer.WriteToFile(output))
         {
             std::fprintf(stderr, "could not write %s\n", output);
             return 1;

@@ -22,6 +22,7 @@
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Rendering/Loops/LightmapServices.h"
+#include "Runtime/Rendering/Loops/ObjectShaderData.h"
 #include "Runtime/Rendering/Loops/RenderObjectSorting.h"
 #include "Runtime/Rendering/Loops/RenderPasses.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
@@ -240,14 +241,6 @@ private:
     std::vector<std::pair<int, Renderable*>> m_Pending;
     size_t m_Next = 0;
 };
-
-void SetPerDrawDefaults(BatchRenderer& batch)
-{
-    static const ShaderPropertyID lightmapST = ShaderPropertyID::GetID("tovra_LightmapST");
-    static const ShaderPropertyID dynamicLightmapST = ShaderPropertyID::GetID("tovra_DynamicLightmapST");
-    batch.SetVector(lightmapST, Vector4f(1, 1, 0, 0));
-    batch.SetVector(dynamicLightmapST, Vector4f(1, 1, 0, 0));
-}
 
 bool CastsShadows(const ActiveLight* light)
 {
@@ -487,7 +480,9 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
     WaitForJobGroup(sortFence);
 
     BatchRenderer batch;
-    SetPerDrawDefaults(batch);
+    ObjectShaderDataState objectData;
+    SetLightmapSTIdentity(objectData, batch);
+    SetSHCoefficients(batch, objectData.currentSH);
     RenderablesInRange renderables(loop);
     const bool callRenderables = loop.renderFlags == 0;
 
@@ -566,6 +561,9 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
         {
             batch.Flush();
         }
+
+        SetLightmapST(objectData, batch, *node.renderer, record.staticBatchKey);
+        SetSHCoefficientsIfChanged(objectData, batch, block.sh);
 
         Pass& pass = *const_cast<Pass*>(entry.pass);
         if (mode == kLightModeForwardAdd)

@@ -1,0 +1,291 @@
+// The first lit scene drawn with deferred shading on the OpenGL ES device over Mesa: at chosen
+// points of each mesh the pixel is the Lambert formula at the surface point seen through it, the
+// same the forward path gives; objects without a deferred pass and transparent ones are drawn by
+// the forward loop afterwards; a light that leaves a layer out does not light that layer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
+#include "Runtime/Rendering/Loops/DeferredShadingLoop.h"
+#include "Runtime/Settings/GraphicsSettings.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "tools/serialized_file_writer/DeferredShaders.h"
+
+namespace
+{
+int QuietDeferredMesaConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+struct DeferredColor
+{
+    double r, g, b;
+};
+DeferredColor operator*(const DeferredColor& a, const DeferredColor& b)
+{
+    return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
+DeferredColor operator*(const DeferredColor& a, double s)
+{
+    return {a.r * s, a.g * s, a.b * s};
+}
+DeferredColor operator+(const DeferredColor& a, const DeferredColor& b)
+{
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+DeferredColor Clamped(const DeferredColor& c)
+{
+    auto s = [](double v) { return v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v; };
+    return {s(c.r), s(c.g), s(c.b)};
+}
+DeferredColor FromColor(const ColorRGBAf& c)
+{
+    return {c.r, c.g, c.b};
+}
+
+double DeferredPointAttenuation(double sqrDistance, double range)
+{
+    const double q = sqrDistance / (range * range);
+    if (q > 1.0)
+        return 0.0;
+    const double value = 1.0 / (1.0 + 25.0 * q);
+    return q < 0.64 ? value : value * (1.0 - (q - 0.64) / 0.36);
+}
+
+class DeferredShadingOnMesa : public ::testing::Test, public CameraSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        SetConsoleCallback(&QuietDeferredMesaConsole);
+        m_SavedCaps = GetGraphicsCaps();
+        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
+        if (m_Mesa->device == nullptr)
+        {
+            m_Mesa.reset();
+            GTEST_SKIP() << "no GL context on this machine";
+        }
+        StartCameraScene(m_Mesa->device);
+        if (GetRenderBufferManager() == nullptr)
+        {
+            InitializeRenderBufferManager();
+            m_OwnsPool = true;
+        }
+        InstallMaterialShaderServices();
+        InstallDeferredShadingLoop();
+        m_Graphics = Produce<GraphicsSettings>();
+        m_Graphics->Reset();
+        SetGlobalManagerSlot(kGraphicsSettings, m_Graphics);
+    }
+    void TearDown() override
+    {
+        if (m_Mesa != nullptr)
+        {
+            ForgetDeferredShadingMaterial();
+            SetGlobalManagerSlot(kGraphicsSettings, nullptr);
+            Object::DeleteObjectNow(m_Graphics);
+            GetRenderLoopServices().deferredShadingLoop = nullptr;
+            GetRenderLoopServices().legacyDeferredLoop = nullptr;
+            // The pool's targets go while the device still exists.
+            if (m_OwnsPool)
+                CleanupRenderBufferManager();
+            m_OwnsPool = false;
+            StopCameraScene();
+            m_Mesa.reset();
+        }
+        GetGraphicsCaps() = m_SavedCaps;
+        SetConsoleCallback(nullptr);
+    }
+
+    DeferredColor ReadPixel(RenderTexture* target, int x, int y)
+    {
+        RenderTexture::SetActive(target);
+        uint8_t bytes[4] = {};
+        ImageReference pixel(1, 1, 4, kTexFormatRGBA32, bytes);
+        EXPECT_TRUE(m_Mesa->device->ReadbackImage(pixel, x, y, 1, 1, 0, 0));
+        return {bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0};
+    }
+
+    static bool PixelOnSurface(const Camera& camera, const Vector3f& world, const Vector3f& planePoint,
+                               const Vector3f& normal, int& x, int& y, Vector3f& seen)
+    {
+        const Vector3f screen = camera.WorldToScreenPoint(world);
+        x = int(std::floor(screen.x));
+        y = int(std::floor(screen.y));
+        const Ray ray = camera.ScreenPointToRay(Vector2f(float(x) + 0.5f, float(y) + 0.5f));
+        const float denominator = Dot(ray.direction, normal);
+        if (std::fabs(denominator) < 1e-6f)
+            return false;
+        seen = ray.GetPoint(Dot(planePoint - ray.origin, normal) / denominator);
+        return true;
+    }
+
+    void CheckFirstScene(int path);
+
+    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
+    GraphicsSettings* m_Graphics = nullptr;
+    bool m_OwnsPool = false;
+    GraphicsCaps m_SavedCaps;
+};
+
+void ExpectDeferredColorNear(const DeferredColor& actual, const DeferredColor& expected, double tolerance,
+                             const std::string& what)
+{
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << what << " red";
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << what << " green";
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << what << " blue";
+}
+
+struct DeferredSurface
+{
+    const char* name;
+    DeferredColor albedo;
+    Vector3f planePoint;
+    Vector3f normal;
+    std::vector<Vector3f> probes;
+    bool pointLit;
+};
+} // namespace
+
+// Path 3 (deferred shading) or 2 (legacy deferred lighting).
+void DeferredShadingOnMesa::CheckFirstScene(int path)
+{
+    const bool legacy = path == 2;
+    // The device does not offer the deferred paths yet; shaders keep their "Deferred" passes only
+    // with supportsRenderPath3.
+    GetGraphicsCaps().hasDeferredShading = GetGraphicsCaps().hasPrePassRenderLoop = true;
+    GetGraphicsCaps().supportsRenderPath3 = true;
+    Shader* deferred = LoadSceneShader(legacy ? deferred_shaders::LegacyLightingShader()
+                                              : deferred_shaders::DeferredShadingShader());
+    Shader* lambert = LoadSceneShader(legacy ? deferred_shaders::LambertLegacyDeferredShader()
+                                             : deferred_shaders::LambertDeferredShader());
+    Shader* forwardOnly = LoadSceneShader(scene_shaders::LambertShader());
+    Shader* transparent = LoadSceneShader(scene_shaders::TransparentShader());
+    ASSERT_NE(deferred, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    ASSERT_NE(forwardOnly, nullptr);
+    ASSERT_NE(transparent, nullptr);
+    ASSERT_TRUE(deferred->IsSupported());
+    ASSERT_TRUE(lambert->IsSupported());
+    ASSERT_TRUE(deferred->IsSupported());
+    (legacy ? m_Graphics->m_LegacyDeferred : m_Graphics->m_Deferred).m_Shader.SetInstanceID(deferred->GetInstanceID());
+    // Reflections run too; the scene's surfaces have no specular colour, so they add nothing.
+    Shader* reflections = LoadSceneShader(deferred_shaders::DeferredReflectionsShader());
+    ASSERT_NE(reflections, nullptr);
+    ASSERT_TRUE(reflections->IsSupported());
+    m_Graphics->m_DeferredReflections.m_Shader.SetInstanceID(reflections->GetInstanceID());
+
+    const Vector3f groundCorners[4] = {Vector3f(-12, 0, -10), Vector3f(-12, 0, 25), Vector3f(12, 0, 25),
+                                       Vector3f(12, 0, -10)};
+    Mesh* ground = MakeQuadMesh(groundCorners, Vector3f(0, 1, 0));
+    Mesh* quad = MakeFacingQuad(1.6f, 1.6f);
+    const DeferredColor groundAlbedo{0.6, 0.6, 0.6}, redAlbedo{0.8, 0.3, 0.3}, greenAlbedo{0.3, 0.8, 0.35},
+        blueAlbedo{0.3, 0.4, 0.9}, forwardAlbedo{0.5, 0.7, 0.6};
+    auto material = [&](Shader* shader, const DeferredColor& c) {
+        return MakeColorMaterial(shader, ColorRGBAf(float(c.r), float(c.g), float(c.b), 1.0f));
+    };
+    MakeMeshObject(ground, material(lambert, groundAlbedo), Vector3f(0, 0, 0));
+    MakeMeshObject(quad, material(lambert, redAlbedo), Vector3f(-2.4f, 1.4f, 0.0f));
+    // On layer 9, which the point light leaves out.
+    MakeMeshObject(quad, material(lambert, greenAlbedo), Vector3f(0.0f, 1.4f, 1.0f), Quaternionf(), 9);
+    const Quaternionf turned = SceneAxisAngle(Vector3f(0, 1, 0), 30.0f);
+    MakeMeshObject(quad, material(lambert, blueAlbedo), Vector3f(2.4f, 1.4f, 0.0f), turned);
+    // No deferred pass: drawn by the forward loop after lighting.
+    MakeMeshObject(MakeFacingQuad(0.8f, 0.8f), material(forwardOnly, forwardAlbedo), Vector3f(-4.2f, 2.6f, 0.0f));
+    // Transparent, over the lower part of the red quad.
+    const ColorRGBAf glass(0.1f, 0.2f, 0.9f, 0.5f);
+    MakeMeshObject(MakeFacingQuad(0.6f, 0.6f), MakeColorMaterial(transparent, glass), Vector3f(-2.4f, 0.9f, -0.5f));
+
+    const Quaternionf down = SceneAxisAngle(Vector3f(1, 0, 0), 50.0f) * SceneAxisAngle(Vector3f(0, 1, 0), -20.0f);
+    const ColorRGBAf sunColor(0.9f, 0.85f, 0.7f, 1.0f), pointColor(0.5f, 0.4f, 0.3f, 1.0f);
+    Light* sun = MakeSceneLight(kLightDirectional, Vector3f(0, 5, 0), down, sunColor);
+    const Vector3f pointPosition(-1.0f, 1.6f, -1.6f);
+    const float pointRange = 5.0f;
+    Light* point = MakeSceneLight(kLightPoint, pointPosition, Quaternionf(), pointColor, pointRange);
+    point->GetWritableLightData().m_CullingMask = BitField(~(1u << 9));
+    const Vector3f toSun = -sun->GetLightData().m_LocalToWorld.GetAxisZ();
+
+    RenderTexture* target = MakeTarget(128, 96);
+    Camera* camera = MakeSceneCamera(Vector3f(0, 1.5f, -8.0f));
+    camera->SetTargetTexture(target->GetInstanceID());
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    const ColorRGBAf clearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    camera->SetBackgroundColor(clearColor);
+    camera->SetRenderingPath(path);
+    ASSERT_EQ(camera->CalculateRenderingPath(), path);
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+
+    const DeferredColor ambient = FromColor(m_Settings->m_AmbientSkyColor);
+    auto lit = [&](const DeferredSurface& surface, const Vector3f& p) {
+        const double sunTerm = std::max(0.0f, Dot(surface.normal, toSun));
+        DeferredColor c = surface.albedo * (ambient + FromColor(sunColor) * sunTerm);
+        if (surface.pointLit)
+        {
+            const Vector3f toLight = pointPosition - p;
+            const double pointTerm = std::max(0.0f, Dot(surface.normal, Normalize(toLight)));
+            c = c + surface.albedo * FromColor(pointColor) *
+                        (pointTerm * DeferredPointAttenuation(SqrMagnitude(toLight), pointRange));
+        }
+        return Clamped(c);
+    };
+    const std::vector<DeferredSurface> surfaces = {
+        {"ground", groundAlbedo, Vector3f(0, 0, 0), Vector3f(0, 1, 0),
+         {Vector3f(-3, 0, -2), Vector3f(0, 0, -3.5f), Vector3f(3, 0, -2)}, true},
+        {"red", redAlbedo, Vector3f(-2.4f, 1.4f, 0), Vector3f(0, 0, -1),
+         {Vector3f(-2.4f, 1.6f, 0), Vector3f(-1.9f, 1.9f, 0)}, true},
+        {"green (layer the point light leaves out)", greenAlbedo, Vector3f(0, 1.4f, 1.0f), Vector3f(0, 0, -1),
+         {Vector3f(0.5f, 1.6f, 1.0f), Vector3f(-0.5f, 0.9f, 1.0f)}, false},
+        {"blue", blueAlbedo, Vector3f(2.4f, 1.4f, 0), RotateVectorByQuat(turned, Vector3f(0, 0, -1)),
+         {Vector3f(2.4f, 1.4f, 0), Vector3f(2.4f, 1.0f, 0) + RotateVectorByQuat(turned, Vector3f(0.4f, 0, 0))}, true},
+        {"forward-only", forwardAlbedo, Vector3f(-4.2f, 2.6f, 0), Vector3f(0, 0, -1), {Vector3f(-4.2f, 2.6f, 0)}, true},
+    };
+    for (const DeferredSurface& surface : surfaces)
+        for (const Vector3f& probe : surface.probes)
+        {
+            int x = 0, y = 0;
+            Vector3f p;
+            ASSERT_TRUE(PixelOnSurface(*camera, probe, surface.planePoint, surface.normal, x, y, p));
+            ExpectDeferredColorNear(ReadPixel(target, x, y), lit(surface, p), 4.0 / 255.0,
+                                    std::string(surface.name) + " at pixel " + std::to_string(x) + "," +
+                                        std::to_string(y));
+        }
+
+    // The transparent quad blends over the lit red quad.
+    {
+        int x = 0, y = 0;
+        Vector3f p;
+        ASSERT_TRUE(PixelOnSurface(*camera, Vector3f(-2.4f, 0.9f, -0.5f), Vector3f(-2.4f, 1.4f, 0), Vector3f(0, 0, -1),
+                                   x, y, p));
+        const DeferredColor under = lit(surfaces[1], p);
+        const DeferredColor expected = FromColor(glass) * double(glass.a) + under * (1.0 - double(glass.a));
+        ExpectDeferredColorNear(ReadPixel(target, x, y), expected, 4.0 / 255.0, "transparent over red");
+    }
+    // Above the ground and the quads the clear colour stays.
+    ExpectDeferredColorNear(ReadPixel(target, 64, 92), FromColor(clearColor), 1.0 / 255.0, "background");
+}
+
+// Open fault: on Mesa the deferred-lit surfaces of both paths still come out black (the
+// background, forward leftovers and transparent objects are right), so the OpenGL ES device does
+// not offer the deferred paths and these checks stay disabled until it is found.
+TEST_F(DeferredShadingOnMesa, DISABLED_ShadingMatchesTheLambertFormulaWithForwardLeftoversAndLayerExcludedLight)
+{
+    CheckFirstScene(3);
+}
+
+TEST_F(DeferredShadingOnMesa, DISABLED_LegacyLightingMatchesTheLambertFormulaWithForwardLeftoversAndLayerExcludedLight)
+{
+    CheckFirstScene(2);
+}

@@ -1,0 +1,322 @@
+// The deferred shading loop on a recording device: the camera events of its stages, the final
+// pass only for low-dynamic-range cameras, the G-buffer draws' stencil references, the raster and
+// depth states of a light around the camera, and what happens without the deferred material.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
+#include "Runtime/Rendering/Loops/DeferredShadingLoop.h"
+#include "Runtime/Settings/GraphicsSettings.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Settings/Tests/LogEntryCapture.h"
+#include "tools/serialized_file_writer/DeferredShaders.h"
+
+namespace
+{
+int QuietDeferredRecordedConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+RecordingGfxDevice* s_DeferredEventDevice = nullptr;
+void RecordDeferredCameraEvent(Camera&, int event)
+{
+    if (s_DeferredEventDevice != nullptr)
+        s_DeferredEventDevice->GetCalls().push_back("event " + std::to_string(event));
+}
+
+class DeferredShadingRecorded : public ::testing::Test, public CameraSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        SetConsoleCallback(&QuietDeferredRecordedConsole);
+        m_SavedCaps = GetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.apiLevel = 2;
+        caps.hasDeferredShading = true;
+        caps.hasPrePassRenderLoop = true;
+        // Shaders keep their "Deferred" passes.
+        caps.supportsRenderPath3 = true;
+        caps.hasRenderToTexture = true;
+        caps.supportsRenderTextureFormat[kRTFormatDepth] = true;
+        caps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
+        caps.hasDepthRenderTexture = true;
+        caps.npotRenderTextureSupport = 2;
+        caps.supportsRenderTextureFormat[kRTFormatDefaultHDR] = true;
+        StartCameraScene(&m_Device);
+        if (GetRenderBufferManager() == nullptr)
+        {
+            InitializeRenderBufferManager();
+            m_OwnsPool = true;
+        }
+        InstallMaterialShaderServices();
+        InstallDeferredShadingLoop();
+        s_DeferredEventDevice = &m_Device;
+        GetCameraRenderServices().commandBufferEvent = RecordDeferredCameraEvent;
+        m_Graphics = Produce<GraphicsSettings>();
+        m_Graphics->Reset();
+        SetGlobalManagerSlot(kGraphicsSettings, m_Graphics);
+    }
+    void TearDown() override
+    {
+        ForgetDeferredShadingMaterial();
+        SetGlobalManagerSlot(kGraphicsSettings, nullptr);
+        Object::DeleteObjectNow(m_Graphics);
+        GetRenderLoopServices().deferredShadingLoop = nullptr;
+        GetRenderLoopServices().legacyDeferredLoop = nullptr;
+        if (m_OwnsPool)
+            CleanupRenderBufferManager();
+        m_OwnsPool = false;
+        s_DeferredEventDevice = nullptr;
+        StopCameraScene();
+        GetGraphicsCaps() = m_SavedCaps;
+        SetConsoleCallback(nullptr);
+    }
+
+    // A lit quad in front of a deferred camera; the camera is returned.
+    Camera* MakeScene(Shader* surfaceShader, int path = 3, bool withLight = true)
+    {
+        MakeMeshObject(MakeFacingQuad(1.0f, 1.0f), MakeColorMaterial(surfaceShader, ColorRGBAf(0.5f, 0.5f, 0.5f, 1)),
+                       Vector3f(0, 0, 2));
+        if (withLight)
+            MakeSceneLight(kLightDirectional, Vector3f(0, 0, 0), SceneAxisAngle(Vector3f(1, 0, 0), 30.0f),
+                           ColorRGBAf(1, 1, 1, 1));
+        Camera* camera = MakeSceneCamera(Vector3f(0, 0, -3));
+        camera->SetTargetTexture(MakeTarget(128, 96)->GetInstanceID());
+        camera->SetRenderingPath(path);
+        return camera;
+    }
+
+    // Draws after the camera's own depth texture pass (which draws every caster).
+    size_t SceneDrawCount()
+    {
+        const std::vector<std::string>& calls = m_Device.GetCalls();
+        auto from = std::find(calls.rbegin(), calls.rend(), "event 1");
+        const auto begin = from == calls.rend() ? calls.begin() : from.base();
+        return size_t(std::count_if(begin, calls.end(), [](const std::string& call) {
+            return call.rfind("DrawBuffers", 0) == 0 || call.rfind("ImmediateEnd", 0) == 0;
+        }));
+    }
+
+    std::vector<std::string> Calls(const std::vector<std::string>& prefixes)
+    {
+        std::vector<std::string> out;
+        for (const std::string& call : m_Device.GetCalls())
+            for (const std::string& prefix : prefixes)
+                if (call.compare(0, prefix.size(), prefix) == 0)
+                {
+                    out.push_back(call);
+                    break;
+                }
+        return out;
+    }
+
+    RecordingGfxDevice m_Device;
+    GraphicsCaps m_SavedCaps;
+    GraphicsSettings* m_Graphics = nullptr;
+    bool m_OwnsPool = false;
+};
+
+// The events, and whether anything is drawn between two of them.
+std::vector<std::string> EventsAndDrawMarks(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> out;
+    for (const std::string& call : calls)
+    {
+        if (call.rfind("event", 0) == 0)
+            out.push_back(call);
+        else if (!out.empty() && out.back() != "draw")
+            out.push_back("draw");
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(DeferredShadingRecorded, StagesFireTheirEventsAndOnlyLowDynamicRangeHasAFinalPass)
+{
+    Shader* deferred = LoadSceneShader(deferred_shaders::DeferredShadingShader());
+    Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
+    ASSERT_NE(deferred, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
+    Camera* camera = MakeScene(lambert);
+    ASSERT_EQ(camera->CalculateRenderingPath(), 3);
+
+    for (const bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        camera->SetHDR(hdr);
+        m_Device.ClearCalls();
+        camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        std::vector<std::string> order = EventsAndDrawMarks(Calls({"event", "DrawBuffers", "ImmediateEnd"}));
+        const auto first = std::find(order.begin(), order.end(), "event 4");
+        const auto last = std::find(order.begin(), order.end(), "event 9");
+        ASSERT_NE(first, order.end());
+        ASSERT_NE(last, order.end());
+        order = std::vector<std::string>(first, last + 1);
+        // G-buffer draw, the directional light's quad, then the final pass only without HDR.
+        std::vector<std::string> expected = {"event 4", "draw", "event 5", "event 6", "draw", "event 7", "event 8"};
+        // A deferred camera renders HDR only where the device reports deferred HDR (none here).
+        if (!camera->GetUsingHDR())
+            expected.push_back("draw");
+        expected.push_back("event 9");
+        EXPECT_EQ(order, expected) << ::testing::PrintToString(order);
+    }
+}
+
+TEST_F(DeferredShadingRecorded, GBufferStencilAndDirectionalQuad)
+{
+    Shader* deferred = LoadSceneShader(deferred_shaders::DeferredShadingShader());
+    Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
+    ASSERT_NE(deferred, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
+    Camera* camera = MakeScene(lambert);
+    m_Device.ClearCalls();
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+    const std::vector<std::string> calls = Calls({"event", "SetStencilState", "SetRenderTargets", "ImmediateEnd",
+                                                  "SetRasterState", "SetDepthState"});
+    const auto begin = std::find(calls.begin(), calls.end(), "event 4");
+    const auto lights = std::find(calls.begin(), calls.end(), "event 6");
+    const auto end = std::find(calls.begin(), calls.end(), "event 7");
+    ASSERT_NE(begin, calls.end());
+    ASSERT_NE(end, calls.end());
+    // A dynamic object without light probes marks 192.
+    EXPECT_NE(std::find(begin, lights, "SetStencilState 192"), lights);
+    // The directional light is one quad tested against 0x80, culling back faces, depth less-or-equal.
+    const std::vector<std::string> lighting(lights, end);
+    EXPECT_EQ(std::count(lighting.begin(), lighting.end(), "ImmediateEnd"), 1);
+    EXPECT_NE(std::find(lighting.begin(), lighting.end(), "SetStencilState 128"), lighting.end());
+    EXPECT_NE(std::find(lighting.begin(), lighting.end(), "SetDepthState 4"), lighting.end());
+    Material* material = GetDeferredShadingMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetFloat(ShaderPropertyID::GetID("_LightAsQuad")), 1.0f);
+    EXPECT_EQ(material->GetFloat(ShaderPropertyID::GetID("_SrcBlend")), 2.0f);
+    EXPECT_EQ(material->GetFloat(ShaderPropertyID::GetID("_DstBlend")), 0.0f);
+}
+
+TEST_F(DeferredShadingRecorded, WithoutTheMaterialTheOpaqueListIsNotDrawn)
+{
+    Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
+    ASSERT_NE(lambert, nullptr);
+    Camera* camera = MakeScene(lambert);
+
+    // No shader in the setting.
+    m_Device.ClearCalls();
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+    EXPECT_EQ(m_Device.CountCalls("event 4"), 0u);
+    EXPECT_EQ(SceneDrawCount(), 0u);
+
+    // A custom shader of one pass is refused with the graphics settings' message.
+    Shader* onePass = LoadSceneShader(scene_shaders::TransparentShader());
+    ASSERT_NE(onePass, nullptr);
+    m_Graphics->m_Deferred.m_Shader.SetInstanceID(onePass->GetInstanceID());
+    LogEntryCapture log;
+    m_Device.ClearCalls();
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+    const std::vector<std::string> messages = log.messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "This custom render path shader needs to have at least 2 passes."),
+              messages.end())
+        << ::testing::PrintToString(messages);
+    EXPECT_EQ(m_Device.CountCalls("event 4"), 0u);
+    EXPECT_EQ(SceneDrawCount(), 0u);
+}
+
+TEST_F(DeferredShadingRecorded, ReflectionsRunBetweenTheirEventsUnlessTheSettingIsOff)
+{
+    Shader* deferred = LoadSceneShader(deferred_shaders::DeferredShadingShader());
+    Shader* reflections = LoadSceneShader(deferred_shaders::DeferredReflectionsShader());
+    Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
+    ASSERT_NE(deferred, nullptr);
+    ASSERT_NE(reflections, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
+    m_Graphics->m_DeferredReflections.m_Shader.SetInstanceID(reflections->GetInstanceID());
+    Camera* camera = MakeScene(lambert);
+
+    const struct
+    {
+        int mode;
+        std::vector<std::string> expected;
+    } cases[] = {
+        // The default reflection as one quad, then the composite quad into the light target.
+        {1, {"event 5", "event 21", "ImmediateEnd", "event 22", "ImmediateEnd", "event 6"}},
+        {0, {"event 5", "event 6"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        m_Graphics->m_DeferredReflections.m_Mode = c.mode;
+        m_Device.ClearCalls();
+        camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        const std::vector<std::string> calls = Calls({"event", "ImmediateEnd"});
+        const auto from = std::find(calls.begin(), calls.end(), "event 5");
+        const auto to = std::find(calls.begin(), calls.end(), "event 6");
+        ASSERT_NE(from, calls.end());
+        ASSERT_NE(to, calls.end());
+        EXPECT_EQ(std::vector<std::string>(from, to + 1), c.expected);
+    }
+}
+
+TEST_F(DeferredShadingRecorded, LegacyLightBufferWithoutLightsIsTheFakeBufferBlackForHDRWhiteOtherwise)
+{
+    Shader* lighting = LoadSceneShader(deferred_shaders::LegacyLightingShader());
+    Shader* lambert = LoadSceneShader(deferred_shaders::LambertLegacyDeferredShader());
+    ASSERT_NE(lighting, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    m_Graphics->m_LegacyDeferred.m_Shader.SetInstanceID(lighting->GetInstanceID());
+    Camera* camera = MakeScene(lambert, 2, false);
+    ASSERT_EQ(camera->CalculateRenderingPath(), 2);
+    for (const bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        camera->SetHDR(hdr);
+        m_Device.ClearCalls();
+        camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        const std::vector<std::string> calls = Calls({"event", "Clear"});
+        const auto from = std::find(calls.begin(), calls.end(), "event 6");
+        const auto to = std::find(calls.begin(), calls.end(), "event 7");
+        ASSERT_NE(from, calls.end());
+        ASSERT_NE(to, calls.end());
+        const std::string clear = hdr ? "Clear 1 0 0 0 0 1 0" : "Clear 1 1 1 1 1 1 0";
+        EXPECT_EQ(std::vector<std::string>(from, to + 1), (std::vector<std::string>{"event 6", clear, "event 7"}));
+        // The objects' own final passes run between events 8 and 9.
+        const std::vector<std::string> order = EventsAndDrawMarks(Calls({"event", "DrawBuffers"}));
+        const auto final = std::find(order.begin(), order.end(), "event 8");
+        ASSERT_NE(final, order.end());
+        ASSERT_LT(final + 2, order.end());
+        EXPECT_EQ(*(final + 1), "draw");
+        EXPECT_EQ(*(final + 2), "event 9");
+    }
+}
+
+TEST_F(DeferredShadingRecorded, LegacyLightingShaderOfOnePassIsRefusedAndLightsNothing)
+{
+    Shader* onePass = LoadSceneShader(scene_shaders::TransparentShader());
+    Shader* lambert = LoadSceneShader(deferred_shaders::LambertLegacyDeferredShader());
+    ASSERT_NE(onePass, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    m_Graphics->m_LegacyDeferred.m_Shader.SetInstanceID(onePass->GetInstanceID());
+    Camera* camera = MakeScene(lambert, 2);
+    LogEntryCapture log;
+    m_Device.ClearCalls();
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+    const std::vector<std::string> messages = log.messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "This custom render path shader needs to have at least 2 passes."),
+              messages.end())
+        << ::testing::PrintToString(messages);
+    EXPECT_EQ(m_Device.CountCalls("event 6"), 0u);
+    EXPECT_EQ(m_Device.CountCalls("event 7"), 0u);
+    // The normals pass and the final pass still draw the quad.
+    EXPECT_EQ(m_Device.CountCalls("event 4"), 1u);
+    EXPECT_EQ(m_Device.CountCalls("event 8"), 1u);
+}
