@@ -52,22 +52,7 @@ public:
     void StartCubemapScene(GfxDevice* device, bool permissiveCaps)
     {
         SetConsoleCallback(&QuietCubemapConsole);
-        m_SavedCaps = GetGraphicsCaps();
-        if (permissiveCaps)
-        {
-            GraphicsCaps& caps = GetGraphicsCaps();
-            caps.apiLevel = 2;
-            caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
-            for (bool& supported : caps.supportsRenderTextureFormat)
-                supported = true;
-            caps.maxRenderTextureSize = 4096;
-            caps.maxCubemapSize = 4096;
-            caps.npotRenderTextureSupport = 2;
-        }
-        StartCameraScene(device);
-        m_OwnPool = GetRenderBufferManager() == nullptr;
-        if (m_OwnPool)
-            InitializeRenderBufferManager();
+        StartRenderTextureScene(device, permissiveCaps, kSceneCapsCubemaps);
         m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
         m_Mapper = Produce<ScriptMapper>();
         m_Objects.push_back(m_Mapper);
@@ -81,11 +66,7 @@ public:
         ForgetBlitCopyMaterial();
         ForgetCubeMaterials();
         SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
-        RenderTexture::SetActive(nullptr);
-        if (m_OwnPool)
-            CleanupRenderBufferManager();
-        StopCameraScene();
-        GetGraphicsCaps() = m_SavedCaps;
+        StopRenderTextureScene();
         SetConsoleCallback(nullptr);
     }
     void AddHidden(const ShaderAssetSource& source, const char* name)
@@ -119,8 +100,6 @@ public:
 
     ScriptMapper* m_Mapper = nullptr;
     Object* m_SavedMapper = nullptr;
-    GraphicsCaps m_SavedCaps;
-    bool m_OwnPool = false;
 };
 
 class CameraCubemapRecorded : public ::testing::Test, public CubemapScene

@@ -43,19 +43,7 @@ protected:
     void SetUp() override
     {
         SetConsoleCallback(&QuietDepthTextureConsole);
-        m_SavedCaps = GetGraphicsCaps();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.apiLevel = 2;
-        caps.hasRenderToTexture = true;
-        for (bool& supported : caps.supportsRenderTextureFormat)
-            supported = true;
-        caps.maxRenderTextureSize = 4096;
-        caps.npotRenderTextureSupport = 2;
-        caps.hasDepthRenderTexture = true;
-        StartCameraScene(&m_Device);
-        m_OwnPool = GetRenderBufferManager() == nullptr;
-        if (m_OwnPool)
-            InitializeRenderBufferManager();
+        StartRenderTextureScene(&m_Device, true, kSceneCapsDepthTextures);
         m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
         ScriptMapper* mapper = Produce<ScriptMapper>();
         m_Objects.push_back(mapper);
@@ -75,11 +63,7 @@ protected:
         s_DepthEvents = nullptr;
         SetGlobalManagerSlot(kQualitySettings, nullptr);
         SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
-        RenderTexture::SetActive(nullptr);
-        if (m_OwnPool)
-            CleanupRenderBufferManager();
-        StopCameraScene();
-        GetGraphicsCaps() = m_SavedCaps;
+        StopRenderTextureScene();
         SetConsoleCallback(nullptr);
     }
 
@@ -95,11 +79,9 @@ protected:
     }
 
     RecordingGfxDevice m_Device;
-    GraphicsCaps m_SavedCaps;
     Object* m_SavedMapper = nullptr;
     QualitySettings* m_Quality = nullptr;
     std::vector<int> m_Events;
-    bool m_OwnPool = false;
 };
 } // namespace
 
@@ -279,20 +261,14 @@ protected:
             m_Mesa.reset();
             GTEST_SKIP() << "no GL context on this machine";
         }
-        StartCameraScene(m_Mesa->device);
-        m_OwnPool = GetRenderBufferManager() == nullptr;
-        if (m_OwnPool)
-            InitializeRenderBufferManager();
+        StartRenderTextureScene(m_Mesa->device, false);
     }
     void TearDown() override
     {
         if (m_Mesa != nullptr)
         {
             CameraNotificationCounts::onPostRender = nullptr;
-            RenderTexture::SetActive(nullptr);
-            if (m_OwnPool)
-                CleanupRenderBufferManager();
-            StopCameraScene();
+            StopRenderTextureScene();
             m_Mesa.reset();
         }
         SetConsoleCallback(nullptr);
@@ -348,7 +324,6 @@ protected:
     }
 
     std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
-    bool m_OwnPool = false;
 };
 } // namespace
 
