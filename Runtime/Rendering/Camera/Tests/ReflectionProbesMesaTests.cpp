@@ -249,6 +249,10 @@ TEST_F(ReflectionProbesOnMesa, RealtimeProbeRenderedAndConvolvedHoldsItsFaceColo
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->GetDimension(), kTexDimCUBE);
     EXPECT_TRUE(own->GetMipMap());
+    EXPECT_EQ(own->GetWidth(), 16);
+    EXPECT_EQ(own->GetColorFormat(), m_Mesa->device->GetDefaultRTFormat()) << "not HDR";
+    EXPECT_EQ(own->GetHideFlags(), 61);
+    EXPECT_STREQ(own->GetName(), "mesa probe");
     EXPECT_EQ(probes.GetCubeShaderData()[size_t(probe.managerIndex)].textureID, own->GetTextureID());
     // The whole of each face looks at one square: its colour at the centre and near the corners.
     const int pixels[3][2] = {{8, 8}, {1, 14}, {14, 1}};
