@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Rendering/Lights/Tests/LightTestSupport.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Loops/Skybox.h"
 #include "Runtime/Rendering/RenderingUtility.h"
+#include "Runtime/Rendering/Settings/ReflectionProbeRendering.h"
 #include "Runtime/Rendering/Settings/ReflectionProbes.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -601,4 +604,31 @@ TEST_F(RealtimeProbesTest, PlanarProbesRenderOneOrthographicViewFacingTheirPlane
     EXPECT_EQ(std::count(rendering.calls.begin(), rendering.calls.end(), std::string("render planar")) +
                   std::count(rendering.calls.begin(), rendering.calls.end(), std::string("render 63")),
               0);
+}
+
+TEST(DeviceReflectionProbeRendering, ProbeTargetsHaveMipsWhereShadersCanPickALevel)
+{
+    const GraphicsCaps saved = GetGraphicsCaps();
+    const struct
+    {
+        GfxDeviceRenderer renderer;
+        bool textureLod;
+        int shaderLevel;
+        bool mips;
+    } cases[] = {
+        {kGfxRendererOpenGLES20, true, 20, true},   {kGfxRendererOpenGLES20, false, 30, false},
+        {kGfxRendererOpenGLES3x, false, 30, true},  {kGfxRendererOpenGLES3x, true, 20, false},
+        {kGfxRendererMetal, false, 50, true},
+    };
+    for (const auto& c : cases)
+    {
+        RecordingGfxDevice device(c.renderer);
+        SetGfxDevice(&device);
+        GetGraphicsCaps().hasShaderTextureLOD = c.textureLod;
+        GetGraphicsCaps().shaderCapsLevel = c.shaderLevel;
+        EXPECT_EQ(GetDeviceReflectionProbeRendering().ProbeTargetsUseMips(), c.mips)
+            << int(c.renderer) << " " << c.textureLod << " " << c.shaderLevel;
+        SetGfxDevice(nullptr);
+    }
+    GetGraphicsCaps() = saved;
 }
