@@ -313,9 +313,10 @@ TEST_F(ReflectionProbesOnMesa, MirrorSphereShowsTheSkyFaceOfEachReflectedDirecti
     camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
 
     RenderTexture::SetActive(target);
-    std::vector<uint8_t> pixels(size_t(width * height * 4));
-    ImageReference image(width, height, width * 4, kTexFormatRGBA32, pixels.data());
-    ASSERT_TRUE(m_Mesa->device->ReadbackImage(image, 0, 0, width, height, 0, 0));
+    auto readPixel = [&](int x, int y, uint8_t (&rgba)[4]) {
+        ImageReference pixel(1, 1, 4, kTexFormatRGBA32, rgba);
+        EXPECT_TRUE(m_Mesa->device->ReadbackImage(pixel, x, y, 1, 1, 0, 0));
+    };
 
     // Each pixel's ray meets the exact sphere; its reflection picks a face. Only pixels well inside
     // the silhouette and well inside a face's cone of directions are judged, where the tessellated
@@ -341,7 +342,8 @@ TEST_F(ReflectionProbesOnMesa, MirrorSphereShowsTheSkyFaceOfEachReflectedDirecti
             if (a[axis] < 1.25f * second)
                 continue;
             const int face = axis * 2 + (r[axis] < 0.0f ? 1 : 0);
-            const uint8_t* seen = &pixels[size_t((y * width + x) * 4)];
+            uint8_t seen[4] = {};
+            readPixel(x, y, seen);
             for (int c = 0; c < 3; ++c)
                 EXPECT_NEAR(seen[c], kProbeFaceColors[face][c], 2)
                     << "pixel " << x << ", " << y << " reflects towards face " << face;
@@ -351,6 +353,7 @@ TEST_F(ReflectionProbesOnMesa, MirrorSphereShowsTheSkyFaceOfEachReflectedDirecti
     EXPECT_GE(judged, 100);
     EXPECT_GE(facesSeen.size(), 5u) << "every face but the one behind the sphere shows";
     // Outside the sphere the clear colour stays.
-    const uint8_t* corner = &pixels[0];
+    uint8_t corner[4] = {};
+    readPixel(0, 0, corner);
     EXPECT_EQ(corner[0] + corner[1] + corner[2], 0);
 }
