@@ -1,5 +1,7 @@
 #include "Runtime/Rendering/Loops/ReflectionProbeShaderData.h"
 
+#include <string>
+
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Objects/PPtr.h"
