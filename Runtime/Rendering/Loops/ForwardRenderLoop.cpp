@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Rendering/Loops/LightmapServices.h"
+#include "Runtime/Rendering/Loops/ReflectionProbeShaderData.h"
 #include "Runtime/Rendering/Loops/RenderObjectSorting.h"
 #include "Runtime/Rendering/Loops/RenderPasses.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
@@ -488,6 +490,11 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
 
     BatchRenderer batch;
     SetPerDrawDefaults(batch);
+    ReflectionProbeBlendData defaultProbes{};
+    if (const ReflectionProbes* probes = GetReflectionProbes())
+        probes->GetDefaultProbeData(defaultProbes);
+    SetReflectionProbeData(batch, defaultProbes);
+    ReflectionProbeBlendData currentProbes = defaultProbes;
     RenderablesInRange renderables(loop);
     const bool callRenderables = loop.renderFlags == 0;
 
@@ -538,6 +545,14 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
         else if (record.shader != nullptr && record.shader->IsBatchingDisabled(node.lodFade))
         {
             batch.Flush();
+        }
+
+        ReflectionProbeBlendData probes{};
+        GetRendererReflectionProbeData(*node.renderer, node.transformInfo.worldAABB, defaultProbes, probes);
+        if (std::memcmp(&probes, &currentProbes, sizeof(probes)) != 0)
+        {
+            SetReflectionProbeData(batch, probes);
+            currentProbes = probes;
         }
 
         Pass& pass = *const_cast<Pass*>(entry.pass);
