@@ -458,6 +458,8 @@ void RecordingGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 void RecordingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     m_Projection = matrix;
+    // Depth from -1 to 1, as the OpenGL devices take a projection.
+    m_DeviceProjection = matrix;
     Record("SetProjectionMatrix");
 }
 

@@ -37,46 +37,6 @@ const char kClearProgram[] =
     "void main() { gl_FragColor = xlv_COLOR; }\n"
     "#endif\n";
 
-// The screen-space shadow collection: each pixel's view position from the camera's depth texture
-// and the view ray to the far plane (in the normal), its cascade from the split distances, and the
-// shadow factor (1 lit, "_LightShadowData".x shadowed) from the cascaded map.
-const char kCollectShadowsProgram[] =
-    "#ifdef VERTEX\n"
-    "attribute vec4 _glesVertex;\n"
-    "attribute vec3 _glesNormal;\n"
-    "attribute vec4 _glesMultiTexCoord0;\n"
-    "uniform highp mat4 glstate_matrix_mvp;\n"
-    "varying highp vec3 ray;\n"
-    "varying highp vec2 uv;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; ray = _glesNormal; uv = _glesMultiTexCoord0.xy; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "precision highp float;\n"
-    "uniform highp sampler2D _CameraDepthTexture;\n"
-    "uniform highp sampler2D _ShadowMapTexture;\n"
-    "uniform vec4 _ZBufferParams;\n"
-    "uniform mat4 _CameraToWorld;\n"
-    "uniform mat4 _World2Shadow;\n"
-    "uniform mat4 _World2Shadow1;\n"
-    "uniform mat4 _World2Shadow2;\n"
-    "uniform mat4 _World2Shadow3;\n"
-    "uniform vec4 _LightSplitsNear;\n"
-    "uniform vec4 _LightSplitsFar;\n"
-    "uniform vec4 _LightShadowData;\n"
-    "varying vec3 ray;\n"
-    "varying vec2 uv;\n"
-    "void main() {\n"
-    "  float z = texture2D(_CameraDepthTexture, uv).r;\n"
-    "  vec3 view = ray * (1.0 / (_ZBufferParams.x * z + _ZBufferParams.y));\n"
-    "  vec4 world = _CameraToWorld * vec4(view.xy, -view.z, 1.0);\n"
-    "  vec4 w = vec4(greaterThanEqual(vec4(view.z), _LightSplitsNear)) * vec4(lessThan(vec4(view.z), _LightSplitsFar));\n"
-    "  vec4 sc = (_World2Shadow * world) * w.x + (_World2Shadow1 * world) * w.y +\n"
-    "            (_World2Shadow2 * world) * w.z + (_World2Shadow3 * world) * w.w;\n"
-    "  float d = texture2D(_ShadowMapTexture, sc.xy).r;\n"
-    "  gl_FragColor = vec4(sc.z - 0.001 > d ? _LightShadowData.x : 1.0);\n"
-    "}\n"
-    "#endif\n";
-
 // OpenGL ES 2.0 style GLSL (type 5): the OpenGL ES device takes it at every level it runs at.
 constexpr int32_t kGlslESProgramType = 5;
 
@@ -121,10 +81,7 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
     clear.name = "Internal-Clear.shader";
     clear.text = PassText("Hidden/Internal-Clear", "ZTest Always Cull Off\n");
     clear.entries = {Entry(kClearProgram, {{2, 1}}), FragmentStub()};
-    ShaderAssetSource collect;
-    collect.name = "Internal-PrePassCollectShadows.shader";
-    collect.text = PassText("Hidden/Internal-PrePassCollectShadows", "ZTest Always Cull Off ZWrite Off\n");
-    collect.entries = {Entry(kCollectShadowsProgram, {{1, 2}, {3, 4}}), FragmentStub()};
+    ShaderAssetSource collect = hidden_shaders::CollectShadowsShader();
     ShaderAssetSource sprite;
     sprite.name = "Sprites-Default.shader";
     sprite.text = kSpritesDefaultShaderText;

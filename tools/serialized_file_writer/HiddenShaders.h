@@ -50,14 +50,17 @@ inline ShaderAssetSource HiddenShader(const std::string& name, const std::string
     return source;
 }
 
-inline const char kQuadVertex[] = "#ifdef VERTEX\n"
-                                  "attribute vec4 _glesVertex;\n"
-                                  "attribute vec4 _glesMultiTexCoord0;\n"
-                                  "uniform highp mat4 glstate_matrix_mvp;\n"
-                                  "varying highp vec3 uvw;\n"
-                                  "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; "
-                                  "uvw = _glesMultiTexCoord0.xyz; }\n"
-                                  "#endif\n";
+// The cube shaders sample at an explicit mip, which GLSL ES 1.0 has only through an extension that
+// OpenGL ES 3 contexts need not offer: they are GLSL ES 3.0 programs.
+inline const char kCubeQuadVertex[] = "#version 300 es\n"
+                                      "#ifdef VERTEX\n"
+                                      "in vec4 _glesVertex;\n"
+                                      "in vec4 _glesMultiTexCoord0;\n"
+                                      "uniform highp mat4 glstate_matrix_mvp;\n"
+                                      "out highp vec3 uvw;\n"
+                                      "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; "
+                                      "uvw = _glesMultiTexCoord0.xyz; }\n"
+                                      "#endif\n";
 
 inline ShaderAssetSource BlitCopyShader()
 {
@@ -118,14 +121,14 @@ inline ShaderAssetSource CubeCopyShader()
 {
     return HiddenShader("Hidden/CubeCopy",
                         "Properties { _MainTex (\"Cube\", Cube) = \"grey\" {} _Level (\"Level\", Float) = 0 }", "",
-                        std::string(kQuadVertex) + "#ifdef FRAGMENT\n"
-                                                   "#extension GL_EXT_shader_texture_lod : enable\n"
-                                                   "uniform samplerCube _MainTex;\n"
-                                                   "uniform highp float _Level;\n"
-                                                   "varying highp vec3 uvw;\n"
-                                                   "void main() { gl_FragColor = textureCubeLodEXT(_MainTex, uvw, "
-                                                   "_Level); }\n"
-                                                   "#endif\n",
+                        std::string(kCubeQuadVertex) + "#ifdef FRAGMENT\n"
+                                                       "precision highp float;\n"
+                                                       "uniform lowp samplerCube _MainTex;\n"
+                                                       "uniform float _Level;\n"
+                                                       "in vec3 uvw;\n"
+                                                       "out vec4 fragColor;\n"
+                                                       "void main() { fragColor = textureLod(_MainTex, uvw, _Level); }\n"
+                                                       "#endif\n",
                         false);
 }
 
@@ -136,16 +139,17 @@ inline ShaderAssetSource CubeBlendShader()
         "Properties { _TexA (\"A\", Cube) = \"grey\" {} _TexB (\"B\", Cube) = \"grey\" {} _value (\"Value\", Float) "
         "= 0.5 _Level (\"Level\", Float) = 0 }",
         "",
-        std::string(kQuadVertex) + "#ifdef FRAGMENT\n"
-                                   "#extension GL_EXT_shader_texture_lod : enable\n"
-                                   "uniform samplerCube _TexA;\n"
-                                   "uniform samplerCube _TexB;\n"
-                                   "uniform highp float _value;\n"
-                                   "uniform highp float _Level;\n"
-                                   "varying highp vec3 uvw;\n"
-                                   "void main() { gl_FragColor = mix(textureCubeLodEXT(_TexA, uvw, _Level), "
-                                   "textureCubeLodEXT(_TexB, uvw, _Level), _value); }\n"
-                                   "#endif\n",
+        std::string(kCubeQuadVertex) + "#ifdef FRAGMENT\n"
+                                       "precision highp float;\n"
+                                       "uniform lowp samplerCube _TexA;\n"
+                                       "uniform lowp samplerCube _TexB;\n"
+                                       "uniform float _value;\n"
+                                       "uniform float _Level;\n"
+                                       "in vec3 uvw;\n"
+                                       "out vec4 fragColor;\n"
+                                       "void main() { fragColor = mix(textureLod(_TexA, uvw, _Level), "
+                                       "textureLod(_TexB, uvw, _Level), _value); }\n"
+                                       "#endif\n",
         false);
 }
 
@@ -156,16 +160,16 @@ inline ShaderAssetSource CubeBlurShader()
         "Properties { _MainTex (\"Cube\", Cube) = \"grey\" {} _Texel (\"Texel\", Float) = 0.0078125 _Scale "
         "(\"Scale\", Float) = 1 _Radius (\"Radius\", Float) = 3 _Level (\"Level\", Float) = 0 }",
         "",
-        std::string(kQuadVertex) +
+        std::string(kCubeQuadVertex) +
             "#ifdef FRAGMENT\n"
-            "#extension GL_EXT_shader_texture_lod : enable\n"
             "precision highp float;\n"
-            "uniform samplerCube _MainTex;\n"
+            "uniform lowp samplerCube _MainTex;\n"
             "uniform float _Texel;\n"
             "uniform float _Scale;\n"
             "uniform float _Radius;\n"
             "uniform float _Level;\n"
-            "varying vec3 uvw;\n"
+            "in vec3 uvw;\n"
+            "out vec4 fragColor;\n"
             "void main() {\n"
             "  vec3 d = uvw / max(max(abs(uvw.x), abs(uvw.y)), abs(uvw.z));\n"
             "  vec3 a = abs(d.x) >= 1.0 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);\n"
@@ -177,10 +181,10 @@ inline ShaderAssetSource CubeBlurShader()
             "    for (int j = -3; j <= 3; ++j) {\n"
             "      if (abs(float(i)) > _Radius || abs(float(j)) > _Radius) continue;\n"
             "      vec3 s = d + (a * float(i) + b * float(j)) * _Texel * _Scale * 2.0;\n"
-            "      sum += textureCubeLodEXT(_MainTex, s, _Level);\n"
+            "      sum += textureLod(_MainTex, s, _Level);\n"
             "      count += 1.0;\n"
             "    }\n"
-            "  gl_FragColor = sum / count;\n"
+            "  fragColor = sum / count;\n"
             "}\n"
             "#endif\n",
         false);
@@ -215,6 +219,90 @@ inline ShaderAssetSource CombineDepthNormalsShader()
                         "}\n"
                         "#endif\n",
                         false);
+}
+
+// The screen-space shadow collection: each pixel's view position from the camera's depth texture
+// and the view ray to the far plane (in the normal), its cascade from the split distances, and the
+// shadow factor (1 lit, "_LightShadowData".x shadowed) from the cascaded map.
+// With SHADOWS_NATIVE the map compares itself (a comparison sampler, 1 where lit); otherwise its
+// depth is read and compared here.
+inline std::string CollectShadowsProgram(bool native)
+{
+    return std::string("#version 300 es\n") + (native ? "#define NATIVE 1\n" : "") +
+           "#ifdef VERTEX\n"
+           "in vec4 _glesVertex;\n"
+           "in vec3 _glesNormal;\n"
+           "in vec4 _glesMultiTexCoord0;\n"
+           "uniform highp mat4 glstate_matrix_mvp;\n"
+           "out highp vec3 ray;\n"
+           "out highp vec2 uv;\n"
+           "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; ray = _glesNormal; "
+           "uv = _glesMultiTexCoord0.xy; }\n"
+           "#endif\n"
+           "#ifdef FRAGMENT\n"
+           "precision highp float;\n"
+           "uniform highp sampler2D _CameraDepthTexture;\n"
+           "#ifdef NATIVE\n"
+           "uniform highp sampler2DShadow _ShadowMapTexture;\n"
+           "#else\n"
+           "uniform highp sampler2D _ShadowMapTexture;\n"
+           "#endif\n"
+           "uniform vec4 _ZBufferParams;\n"
+           "uniform mat4 _CameraToWorld;\n"
+           "uniform mat4 _World2Shadow;\n"
+           "uniform mat4 _World2Shadow1;\n"
+           "uniform mat4 _World2Shadow2;\n"
+           "uniform mat4 _World2Shadow3;\n"
+           "uniform vec4 _LightSplitsNear;\n"
+           "uniform vec4 _LightSplitsFar;\n"
+           "uniform vec4 _LightShadowData;\n"
+           "in vec3 ray;\n"
+           "in vec2 uv;\n"
+           "out vec4 fragColor;\n"
+           "void main() {\n"
+           "  float z = texture(_CameraDepthTexture, uv).r;\n"
+           "  vec3 view = ray * (1.0 / (_ZBufferParams.x * z + _ZBufferParams.y));\n"
+           "  vec4 world = _CameraToWorld * vec4(view.xy, -view.z, 1.0);\n"
+           "  vec4 w = vec4(greaterThanEqual(vec4(view.z), _LightSplitsNear)) * "
+           "vec4(lessThan(vec4(view.z), _LightSplitsFar));\n"
+           "  vec4 sc = (_World2Shadow * world) * w.x + (_World2Shadow1 * world) * w.y +\n"
+           "            (_World2Shadow2 * world) * w.z + (_World2Shadow3 * world) * w.w;\n"
+           "#ifdef NATIVE\n"
+           "  float lit = texture(_ShadowMapTexture, vec3(sc.xy, sc.z - 0.001));\n"
+           "#else\n"
+           "  float lit = sc.z - 0.001 > texture(_ShadowMapTexture, sc.xy).r ? 0.0 : 1.0;\n"
+           "#endif\n"
+           "  fragColor = vec4(mix(_LightShadowData.x, 1.0, lit));\n"
+           "}\n"
+           "#endif\n";
+}
+
+// "Hidden/Internal-PrePassCollectShadows": the ray in the normal, the screen position in the first
+// texture coordinate, drawn over the whole target.
+inline ShaderAssetSource CollectShadowsShader()
+{
+    ShaderAssetSource source;
+    source.name = "Internal-PrePassCollectShadows.shader";
+    source.text = "Shader \"Hidden/Internal-PrePassCollectShadows\" {\nSubShader {\nPass {\n"
+                  "ZTest Always Cull Off ZWrite Off\n"
+                  "Program \"vp\" { SubProgram { GpuProgramIndex 0 } "
+                  "SubProgram { Keywords { \"SHADOWS_NATIVE\" } GpuProgramIndex 2 } }\n"
+                  "Program \"fp\" { SubProgram { GpuProgramIndex 1 } }\n}\n}\nFallback Off\n}\n";
+    auto entry = [](bool native) {
+        ShaderLang::ParserSubProgram record;
+        record.gpuProgramType = 5;
+        const std::string glsl = CollectShadowsProgram(native);
+        record.programData.assign(glsl.begin(), glsl.end());
+        if (native)
+            record.SetKeywords({"SHADOWS_NATIVE"});
+        record.bindings.Bind(0, 0, false, nullptr);
+        record.bindings.Bind(1, 2, false, nullptr);
+        record.bindings.Bind(3, 4, false, nullptr);
+        record.AddMatrixParameter(ShaderLang::kParamFloat, 0, "glstate_matrix_mvp", 4);
+        return WriteCompiledSubProgram(record);
+    };
+    source.entries = {entry(false), HiddenGlslEntry("", false), entry(true)};
+    return source;
 }
 
 // Every hidden shader with the local identifier and file name the built-in resources store it under.

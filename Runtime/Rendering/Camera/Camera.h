@@ -252,6 +252,9 @@ public:
     bool IsStereoEnabled() const { return false; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     float GetShadowDistance() const;
+    // Directional shadows can be collected in screen space: shadows are available and the near
+    // plane is straight (an oblique one leaves the depth texture unrelated to the receivers).
+    bool UsesScreenSpaceShadows() const;
 
     // The shadow maps of the current render, shared by the passes that need the same light.
     CameraShadowMapCache& GetShadowMapCache() const { return *m_ShadowMapCache; }

@@ -17,9 +17,11 @@
 #include "Runtime/Rendering/Camera/RendererScene.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
 #include "Runtime/Rendering/LODGroupManager.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Settings/SceneCulling.h"
 #include "Runtime/Rendering/Shadows/CullingGroup.h"
 #include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Rendering/Shadows/ShadowKeywords.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/TimeManager.h"
@@ -51,6 +53,12 @@ float Camera::GetShadowDistance() const
 {
     const QualitySettings* quality = GetQualitySettings();
     return quality != nullptr ? std::min(m_FarClip, quality->GetShadowDistance()) : m_FarClip;
+}
+
+bool Camera::UsesScreenSpaceShadows() const
+{
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    return ShadowsAvailable(kLightDirectional) && projection.Get(2, 0) == 0.0f && projection.Get(2, 1) == 0.0f;
 }
 
 void Camera::Cull(CullResults& results)

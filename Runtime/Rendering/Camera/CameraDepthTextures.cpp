@@ -7,6 +7,7 @@
 #include "Runtime/Rendering/Camera/CameraRenderServices.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
 #include "Runtime/Rendering/Loops/RenderPasses.h"
+#include "Runtime/Rendering/Shadows/ShadowQuality.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -85,6 +86,11 @@ void Camera::UpdateDepthTextures(CullResults& results)
     if (deferred && !softOff)
         context->keywords.Enable(softParticles);
     if (deferred && !deviceMakesDeferredDepth)
+        mode |= kDepthTextureBit;
+    // Screen-space shadows are collected from the camera's depth. A replacement shader draws
+    // something other than the scene's receivers, so it never asks for the depth on their behalf.
+    if (!deferred && UseScreenSpaceShadows() && results.activeLights.hasDirectionalShadows != 0 &&
+        UsesScreenSpaceShadows() && results.replacementShader == nullptr)
         mode |= kDepthTextureBit;
     if (deferred && deviceMakesDeferredDepth)
         mode &= ~uint32_t(kDepthTextureBit);

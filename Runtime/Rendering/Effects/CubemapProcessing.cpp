@@ -161,7 +161,8 @@ bool BlendCubemaps(Texture* a, Texture* b, float blend, RenderTexture* destinati
     return true;
 }
 
-int ConvolveCubeMips(Texture* a, Texture* b, int faceMask, int firstBlurredMip, int lastMip, bool copyBack)
+int ConvolveCubeMips(Texture* a, Texture* b, int faceMask, int firstBlurredMip, int lastMip, bool copyBack,
+                     bool leading)
 {
     RenderTexture* cubeA = dynamic_cast<RenderTexture*>(a);
     RenderTexture* cubeB = dynamic_cast<RenderTexture*>(b);
@@ -218,7 +219,7 @@ int ConvolveCubeMips(Texture* a, Texture* b, int faceMask, int firstBlurredMip, 
         }
         if (mip < firstBlurredMip)
         {
-            if (mip == firstBlurredMip - 1 && (mip & 1) != 0 && cubeA != cubeB)
+            if (mip == firstBlurredMip - 1 && (mip & 1) != 0 && cubeA != cubeB && !leading)
                 copyMip(*cubeA, *cubeB, mip, float(mip));
             continue;
         }

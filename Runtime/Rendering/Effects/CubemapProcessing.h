@@ -31,8 +31,10 @@ extern const float kCubeFaceCornerDirections[6][4][3];
 void DrawCubeFace(float depth, GfxDevice& device, CubeDrawState& state, RenderTexture& target, int mip, int face);
 // False when "Hidden/CubeBlend" is missing.
 bool BlendCubemaps(Texture* a, Texture* b, float blend, RenderTexture* destination);
-// -1 when a cube or a shader is missing, else whether face 5 is in the mask.
-int ConvolveCubeMips(Texture* a, Texture* b, int faceMask, int firstBlurredMip, int lastMip, bool copyBack);
+// -1 when a cube or a shader is missing, else whether face 5 is in the mask. `leading` keeps an
+// odd mip just above the first blurred one as an earlier pass left it in B.
+int ConvolveCubeMips(Texture* a, Texture* b, int faceMask, int firstBlurredMip, int lastMip, bool copyBack,
+                     bool leading = false);
 // The materials once made (null before their first use).
 Material* GetCubeBlendMaterial();
 Material* GetCubeCopyMaterial();

@@ -483,6 +483,10 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
     ObjectShaderDataState objectData;
     SetLightmapSTIdentity(objectData, batch);
     SetSHCoefficients(batch, objectData.currentSH);
+    ReflectionProbeBlendData defaultProbes{};
+    if (const ReflectionProbes* probes = GetReflectionProbes())
+        probes->GetDefaultProbeData(defaultProbes);
+    SetReflectionProbeDataIfChanged(objectData, batch, defaultProbes);
     RenderablesInRange renderables(loop);
     const bool callRenderables = loop.renderFlags == 0;
 
@@ -564,6 +568,9 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
 
         SetLightmapST(objectData, batch, *node.renderer, record.staticBatchKey);
         SetSHCoefficientsIfChanged(objectData, batch, block.sh);
+        ReflectionProbeBlendData probes{};
+        GetRendererReflectionProbeData(*node.renderer, node.transformInfo.worldAABB, defaultProbes, probes);
+        SetReflectionProbeDataIfChanged(objectData, batch, probes);
 
         Pass& pass = *const_cast<Pass*>(entry.pass);
         if (mode == kLightModeForwardAdd)

@@ -7,7 +7,10 @@
 #include "Runtime/Rendering/Camera/BaseRenderer.h"
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Rendering/Loops/LightmapServices.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/Textures/TextureDimension.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace
 {
@@ -25,14 +28,20 @@ struct SharedVector
     int builtin = -1;
 };
 
-struct SharedTexture
+// A cube texture the shaders read both as a device built-in and from the batch's sheet.
+struct SharedCubeTexture
 {
-    explicit SharedTexture(const char* name) : id(ShaderPropertyID::GetID(name)) { FindBuiltinTexture(name, builtin); }
+    explicit SharedCubeTexture(const char* name) : id(ShaderPropertyID::GetID(name)) { FindBuiltinTexture(name, builtin); }
     void Write(BatchRenderer& batch, int32_t textureID) const
     {
         if (builtin >= 0)
-            GetGfxDevice().GetBuiltinParamValues().textures[builtin].textureID = textureID;
-        batch.GetProperties().SetTextureFromID(id, textureID, 4);
+        {
+            BuiltinTextureSlot& slot = GetGfxDevice().GetBuiltinParamValues().textures[builtin];
+            slot.textureID = textureID;
+            slot.value0 = kTexDimCUBE;
+            slot.dim = kTexDimCUBE;
+        }
+        batch.GetProperties().SetTextureFromID(id, textureID, kTexDimCUBE);
     }
     ShaderPropertyID id;
     int builtin = -1;
@@ -113,7 +122,7 @@ void SetSHCoefficientsIfChanged(ObjectShaderDataState& state, BatchRenderer& bat
 
 void SetReflectionProbeData(BatchRenderer& batch, const ReflectionProbeBlendData& data)
 {
-    static const SharedTexture cube[2] = {SharedTexture("tovra_SpecCube0"), SharedTexture("tovra_SpecCube1")};
+    static const SharedCubeTexture cube[2] = {SharedCubeTexture("tovra_SpecCube0"), SharedCubeTexture("tovra_SpecCube1")};
     static const SharedVector hdr[2] = {SharedVector("tovra_SpecCube0_HDR"), SharedVector("tovra_SpecCube1_HDR")};
     static const SharedVector boxMax[2] = {SharedVector("tovra_SpecCube0_BoxMax"),
                                            SharedVector("tovra_SpecCube1_BoxMax")};
@@ -151,4 +160,18 @@ void GetObjectSHCoefficients(BaseRenderer& renderer, const Vector3f& boundsCente
 {
     if (!BaseRenderer::SampleLightProbes(renderer, boundsCenter, out))
         out = ambient;
+}
+
+void GetRendererReflectionProbeData(const BaseRenderer& renderer, const AABB& worldBounds,
+                                    const ReflectionProbeBlendData& defaults, ReflectionProbeBlendData& out)
+{
+    const ReflectionProbes* probes = GetReflectionProbes();
+    if (renderer.m_ReflectionProbeUsage < 1 || probes == nullptr)
+    {
+        out = defaults;
+        return;
+    }
+    const Transform* anchor =
+        renderer.m_ProbeAnchor != 0 ? PPtr<Transform>(renderer.m_ProbeAnchor).Resolve() : nullptr;
+    probes->GetProbeBlendData(worldBounds, anchor, renderer.m_ReflectionProbeUsage, out);
 }

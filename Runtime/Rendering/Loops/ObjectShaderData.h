@@ -40,6 +40,10 @@ void SetSHCoefficientsIfChanged(ObjectShaderDataState& state, BatchRenderer& bat
 void SetReflectionProbeData(BatchRenderer& batch, const ReflectionProbeBlendData& data);
 void SetReflectionProbeDataIfChanged(ObjectShaderDataState& state, BatchRenderer& batch,
                                      const ReflectionProbeBlendData& data);
+// The probes of a renderer with world bounds: chosen by the manager when the renderer takes probes,
+// else the loop's default record.
+void GetRendererReflectionProbeData(const BaseRenderer& renderer, const AABB& worldBounds,
+                                    const ReflectionProbeBlendData& defaults, ReflectionProbeBlendData& out);
 
 // The light-probe coefficients an object draws with: interpolated at its bounds centre when the
 // scene has light probes and the renderer uses them, else the ambient probe.

@@ -1,4 +1,5 @@
 #include "Runtime/Rendering/Settings/ReflectionProbes.h"
+#include "Runtime/Rendering/Settings/ReflectionProbeRendering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Loops/Skybox.h"
 #include "Runtime/Rendering/RenderingUtility.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -21,8 +23,6 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Transform/Transform.h"
-
-int g_ReflectionProbeRenderCount = 0;
 
 namespace
 {
@@ -77,6 +77,11 @@ uint8_t QuantiseChannel(float value)
 void SetReflectionProbeRendering(IReflectionProbeRendering* rendering)
 {
     s_Rendering = rendering;
+}
+
+IReflectionProbeRendering* GetReflectionProbeRendering()
+{
+    return s_Rendering;
 }
 
 Texture* ReflectionProbe::GetTexture() const
@@ -628,21 +633,41 @@ ReflectionProbeCameraSetup ReflectionProbes::ComputeCameraSetup(const Reflection
     setup.backgroundColor.b = QuantiseChannel(c.b) / 255.0f;
     setup.backgroundColor.a = 1.0f;
     setup.occlusionCulling = probe->useOcclusionCulling;
+    if (probe->type == ReflectionProbe::kPlanar)
+    {
+        // The view starts the near distance in front of the plane and looks back along its normal.
+        const Matrix4x4f localToWorld = Matrix4x4f::MakeTranslationRotation(probe->GetPosition(), probe->GetRotation());
+        const Vector3f up(localToWorld.Get(0, 1), localToWorld.Get(1, 1), localToWorld.Get(2, 1));
+        const Vector3f normal(localToWorld.Get(0, 2), localToWorld.Get(1, 2), localToWorld.Get(2, 2));
+        setup.position = probe->GetPosition() + normal * probe->nearClip;
+        QuaternionFromLookDirection(-normal, -up, setup.rotation);
+        const Vector3f scale = probe->GetWorldScale();
+        setup.orthographic = true;
+        setup.orthographicSize = std::max(scale.y, 0.01f);
+        setup.aspect = std::max(scale.x, 0.01f) / std::max(scale.y, 0.01f);
+    }
     return setup;
 }
 
 void ReflectionProbes::RenderProbeCubeFaces(ReflectionProbeCubeTarget& target, ReflectionProbe* probe, int faceMask)
 {
-    GetProbeCamera();
-    if (probe != nullptr && probe->type != ReflectionProbe::kCube) return; // planar views need a 2D render
+    Camera* camera = GetProbeCamera();
+    if (probe != nullptr && probe->type != ReflectionProbe::kCube && probe->type != ReflectionProbe::kPlanar) return;
     if (s_Rendering == nullptr) return;
     QualitySettings* quality = GetQualitySettings();
     const bool swapShadows = probe != nullptr && quality != nullptr && !quality->GetLevels().empty();
     const float savedShadowDistance = swapShadows ? quality->GetShadowDistance() : 0.0f;
     if (swapShadows) quality->SetShadowDistance(std::max(probe->shadowDistance, 0.0f));
-    ++g_ReflectionProbeRenderCount;
-    s_Rendering->RenderCubeFaces(target, ComputeCameraSetup(probe), faceMask);
-    --g_ReflectionProbeRenderCount;
+    if (probe != nullptr && probe->type == ReflectionProbe::kPlanar)
+    {
+        s_Rendering->RenderPlanarView(camera, target, ComputeCameraSetup(probe));
+    }
+    else
+    {
+        ++ReflectionProbeRenderCount();
+        s_Rendering->RenderCubeFaces(camera, target, ComputeCameraSetup(probe), faceMask);
+        --ReflectionProbeRenderCount();
+    }
     if (swapShadows) quality->SetShadowDistance(savedShadowDistance);
 }
 
@@ -661,6 +686,7 @@ Camera* ReflectionProbes::GetProbeCamera()
 void CreateReflectionProbes()
 {
     if (s_ReflectionProbes == nullptr) s_ReflectionProbes = new ReflectionProbes();
+    if (s_Rendering == nullptr) s_Rendering = &GetDeviceReflectionProbeRendering();
 }
 
 void DestroyReflectionProbes()

@@ -138,6 +138,11 @@ struct ReflectionProbeCubeTarget
 struct ReflectionProbeCameraSetup
 {
     Vector3f position;
+    Quaternionf rotation;
+    // Planar probes render one orthographic view; cube faces are perspective with aspect 1.
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
+    float aspect = 1.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     int clearFlags = 1;
@@ -148,15 +153,19 @@ struct ReflectionProbeCameraSetup
     bool skyOnly = false;
 };
 
-// Where realtime probes meet the camera and the cubemap tools. Until a camera can render into a
-// cubemap nothing is installed and realtime requests do nothing but their bookkeeping.
+// Where realtime probes meet the camera and the cubemap tools; the player installs the device
+// one (ReflectionProbeRendering.h). Without one, realtime requests do only their bookkeeping.
 class IReflectionProbeRendering
 {
 public:
     virtual ~IReflectionProbeRendering() = default;
-    // Renders the masked cube faces (bit i = face i) into the target's render texture.
-    virtual void RenderCubeFaces(ReflectionProbeCubeTarget& target, const ReflectionProbeCameraSetup& camera,
-                                 int faceMask) = 0;
+    // Renders the masked cube faces (bit i = face i) into the target's render texture through the
+    // hidden camera (null when it could not be made).
+    virtual void RenderCubeFaces(Camera* camera, ReflectionProbeCubeTarget& target,
+                                 const ReflectionProbeCameraSetup& setup, int faceMask) = 0;
+    // Renders a planar probe's single view into the target's 2D render texture.
+    virtual void RenderPlanarView(Camera* camera, ReflectionProbeCubeTarget& target,
+                                  const ReflectionProbeCameraSetup& setup) = 0;
     virtual void ConvolveCubeMips(Texture& cubeA, Texture& cubeB, int faceMask, int firstBlurredMip, int lastMip,
                                   bool copyBack, int leading) = 0;
     virtual void BlendCubemaps(Texture& destination, Texture& a, Texture& b, float blend) = 0;
@@ -166,9 +175,7 @@ public:
     virtual bool ProbeTargetsUseMips() = 0;
 };
 void SetReflectionProbeRendering(IReflectionProbeRendering* rendering);
-
-// Cube-probe face renders in progress; the sky leaves the sun out while it is not zero.
-extern int g_ReflectionProbeRenderCount;
+IReflectionProbeRendering* GetReflectionProbeRendering();
 
 class ReflectionProbes
 {

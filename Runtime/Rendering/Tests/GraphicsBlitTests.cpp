@@ -34,19 +34,8 @@ public:
     void StartBlitScene(GfxDevice* device, bool recording)
     {
         SetConsoleCallback(&QuietBlitConsole);
-        m_SavedCaps = GetGraphicsCaps();
+        StartRenderTextureScene(device, recording);
         GetGraphicsCaps().apiLevel = 2;
-        if (recording)
-        {
-            // The recording device stands in for an OpenGL ES 3 device with render textures.
-            GraphicsCaps& caps = GetGraphicsCaps();
-            caps.hasRenderToTexture = true;
-            for (bool& supported : caps.supportsRenderTextureFormat)
-                supported = true;
-            caps.maxRenderTextureSize = 4096;
-            caps.npotRenderTextureSupport = 2;
-        }
-        StartCameraScene(device);
         m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
         m_Mapper = Produce<ScriptMapper>();
         m_Objects.push_back(m_Mapper);
@@ -58,8 +47,7 @@ public:
     {
         ForgetBlitCopyMaterial();
         SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
-        StopCameraScene();
-        GetGraphicsCaps() = m_SavedCaps;
+        StopRenderTextureScene();
         SetConsoleCallback(nullptr);
     }
     Material* UseBlitCopy()
@@ -90,7 +78,6 @@ public:
 
     ScriptMapper* m_Mapper = nullptr;
     Object* m_SavedMapper = nullptr;
-    GraphicsCaps m_SavedCaps;
 };
 
 class BlitRecorded : public ::testing::Test, public BlitScene

@@ -34,21 +34,7 @@ protected:
     void SetUp() override
     {
         SetConsoleCallback(&QuietCommandBufferConsole);
-        m_SavedCaps = GetGraphicsCaps();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.apiLevel = 2;
-        caps.hasRenderToTexture = true;
-        for (bool& supported : caps.supportsRenderTextureFormat)
-            supported = true;
-        caps.maxRenderTextureSize = 4096;
-        caps.npotRenderTextureSupport = 2;
-        caps.hasShadowMapRenderTexture = caps.hasDepthRenderTexture = caps.hasMipMappedRenderTexture = true;
-        // Shadow maps keep the filter a buffer gives them only where half-float textures filter.
-        caps.hasHalfFloatFilter = true;
-        StartCameraScene(&m_Device);
-        m_OwnPool = GetRenderBufferManager() == nullptr;
-        if (m_OwnPool)
-            InitializeRenderBufferManager();
+        StartRenderTextureScene(&m_Device, true, kSceneCapsShadowMaps);
         ClearLogMessagesOnce();
         m_Context = GetPassRenderContext();
     }
@@ -59,11 +45,7 @@ protected:
             buffer->ReleaseTemporaryTextures();
             buffer->Release();
         }
-        RenderTexture::SetActive(nullptr);
-        if (m_OwnPool)
-            CleanupRenderBufferManager();
-        StopCameraScene();
-        GetGraphicsCaps() = m_SavedCaps;
+        StopRenderTextureScene();
         SetConsoleCallback(nullptr);
     }
 
@@ -94,10 +76,8 @@ protected:
     }
 
     RecordingGfxDevice m_Device;
-    GraphicsCaps m_SavedCaps;
     PassRenderContext* m_Context = nullptr;
     std::vector<RenderingCommandBuffer*> m_Buffers;
-    bool m_OwnPool = false;
     LogEntryCapture m_Log;
 };
 } // namespace

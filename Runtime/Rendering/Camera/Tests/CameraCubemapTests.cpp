@@ -2,6 +2,7 @@
 // lends and gets back, the face order, and six coloured quads around a camera on Mesa.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -52,22 +53,7 @@ public:
     void StartCubemapScene(GfxDevice* device, bool permissiveCaps)
     {
         SetConsoleCallback(&QuietCubemapConsole);
-        m_SavedCaps = GetGraphicsCaps();
-        if (permissiveCaps)
-        {
-            GraphicsCaps& caps = GetGraphicsCaps();
-            caps.apiLevel = 2;
-            caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
-            for (bool& supported : caps.supportsRenderTextureFormat)
-                supported = true;
-            caps.maxRenderTextureSize = 4096;
-            caps.maxCubemapSize = 4096;
-            caps.npotRenderTextureSupport = 2;
-        }
-        StartCameraScene(device);
-        m_OwnPool = GetRenderBufferManager() == nullptr;
-        if (m_OwnPool)
-            InitializeRenderBufferManager();
+        StartRenderTextureScene(device, permissiveCaps, kSceneCapsCubemaps);
         m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
         m_Mapper = Produce<ScriptMapper>();
         m_Objects.push_back(m_Mapper);
@@ -81,11 +67,7 @@ public:
         ForgetBlitCopyMaterial();
         ForgetCubeMaterials();
         SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
-        RenderTexture::SetActive(nullptr);
-        if (m_OwnPool)
-            CleanupRenderBufferManager();
-        StopCameraScene();
-        GetGraphicsCaps() = m_SavedCaps;
+        StopRenderTextureScene();
         SetConsoleCallback(nullptr);
     }
     void AddHidden(const ShaderAssetSource& source, const char* name)
@@ -119,8 +101,6 @@ public:
 
     ScriptMapper* m_Mapper = nullptr;
     Object* m_SavedMapper = nullptr;
-    GraphicsCaps m_SavedCaps;
-    bool m_OwnPool = false;
 };
 
 class CameraCubemapRecorded : public ::testing::Test, public CubemapScene
@@ -328,4 +308,85 @@ TEST_F(CameraCubemapOnMesa, SixColouredQuadsAroundTheCameraGiveEachFaceItsColour
         EXPECT_NEAR(seen[1], colors[face].g, 2.0f / 255) << "face " << face;
         EXPECT_NEAR(seen[2], colors[face].b, 2.0f / 255) << "face " << face;
     }
+}
+
+namespace
+{
+// Each face one flat colour, 8-bit exact.
+ColorRGBAf CubeFaceColour(int face, bool second)
+{
+    const float r = float(40 * (face + 1)) / 255.0f;
+    const float g = float(255 - 30 * face) / 255.0f;
+    const float b = float((face % 2) * 200 + 20) / 255.0f;
+    return second ? ColorRGBAf(g, b, r, 1.0f) : ColorRGBAf(r, g, b, 1.0f);
+}
+} // namespace
+
+namespace
+{
+class CubeProcessingOnMesa : public CameraCubemapOnMesa
+{
+protected:
+    RenderTexture* MakeFlatCube(int size, bool mips, bool second)
+    {
+        RenderTexture* cube = MakeCubeTarget(size);
+        cube->SetMipMap(mips);
+        cube->SetGenerateMips(false);
+        EXPECT_TRUE(cube->Create());
+        for (int face = 0; face < 6; ++face)
+        {
+            RenderTexture::SetActive(cube, 0, face);
+            m_Mesa->device->Clear(kGfxClearAll, CubeFaceColour(face, second), 1.0f, 0);
+        }
+        RenderTexture::SetActive(nullptr);
+        return cube;
+    }
+    // A face's texels at a mip, rows bottom first, as red, green, blue in 0..1.
+    std::vector<float> ReadFace(RenderTexture* cube, int mip, int face)
+    {
+        const int size = cube->GetWidth() >> mip;
+        std::vector<uint8_t> bytes(size_t(size * size * 4));
+        RenderTexture::SetActive(cube, mip, face);
+        ImageReference image(size, size, size * 4, kTexFormatRGBA32, bytes.data());
+        EXPECT_TRUE(m_Mesa->device->ReadbackImage(image, 0, 0, size, size, 0, 0));
+        RenderTexture::SetActive(nullptr);
+        std::vector<float> out;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (i % 4 != 3)
+                out.push_back(bytes[i] / 255.0f);
+        return out;
+    }
+};
+} // namespace
+
+// Every texel of every face and mip is the mix of the two cubes' colours by the clamped blend.
+TEST_F(CubeProcessingOnMesa, BlendMixesBothCubesAtEveryMip)
+{
+    AddHidden(hidden_shaders::CubeBlendShader(), "Hidden/CubeBlend");
+    RenderTexture* a = MakeFlatCube(8, false, false);
+    RenderTexture* b = MakeFlatCube(8, false, true);
+    RenderTexture* destination = MakeCubeTarget(8);
+    destination->SetGenerateMips(false);
+    ASSERT_TRUE(destination->Create());
+    for (const float blend : {0.25f, 0.7f, 3.0f})
+    {
+        SCOPED_TRACE(blend);
+        ASSERT_TRUE(BlendCubemaps(a, b, blend, destination));
+        const float t = std::min(blend, 1.0f);
+        int wrong = 0;
+        for (int mip = 0; mip < 4; ++mip)
+            for (int face = 0; face < 6; ++face)
+            {
+                const ColorRGBAf ca = CubeFaceColour(face, false), cb = CubeFaceColour(face, true);
+                const float expected[3] = {ca.r + (cb.r - ca.r) * t, ca.g + (cb.g - ca.g) * t,
+                                           ca.b + (cb.b - ca.b) * t};
+                const std::vector<float> texels = ReadFace(destination, mip, face);
+                for (size_t i = 0; i < texels.size(); ++i)
+                    if (std::fabs(texels[i] - expected[i % 3]) > 1.5f / 255.0f && ++wrong <= 5)
+                        ADD_FAILURE() << "mip " << mip << " face " << face << " texel " << i / 3 << " channel "
+                                      << i % 3 << ": " << texels[i] << ", expected " << expected[i % 3];
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    m_Objects.push_back(GetCubeBlendMaterial());
 }

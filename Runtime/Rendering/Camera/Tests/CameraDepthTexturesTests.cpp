@@ -17,6 +17,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
 #include "Runtime/Rendering/Effects/GraphicsBlit.h"
+#include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -43,19 +44,7 @@ protected:
     void SetUp() override
     {
         SetConsoleCallback(&QuietDepthTextureConsole);
-        m_SavedCaps = GetGraphicsCaps();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.apiLevel = 2;
-        caps.hasRenderToTexture = true;
-        for (bool& supported : caps.supportsRenderTextureFormat)
-            supported = true;
-        caps.maxRenderTextureSize = 4096;
-        caps.npotRenderTextureSupport = 2;
-        caps.hasDepthRenderTexture = true;
-        StartCameraScene(&m_Device);
-        m_OwnPool = GetRenderBufferManager() == nullptr;
-        if (m_OwnPool)
-            InitializeRenderBufferManager();
+        StartRenderTextureScene(&m_Device, true, kSceneCapsDepthTextures);
         m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
         ScriptMapper* mapper = Produce<ScriptMapper>();
         m_Objects.push_back(mapper);
@@ -75,11 +64,7 @@ protected:
         s_DepthEvents = nullptr;
         SetGlobalManagerSlot(kQualitySettings, nullptr);
         SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
-        RenderTexture::SetActive(nullptr);
-        if (m_OwnPool)
-            CleanupRenderBufferManager();
-        StopCameraScene();
-        GetGraphicsCaps() = m_SavedCaps;
+        StopRenderTextureScene();
         SetConsoleCallback(nullptr);
     }
 
@@ -95,11 +80,9 @@ protected:
     }
 
     RecordingGfxDevice m_Device;
-    GraphicsCaps m_SavedCaps;
     Object* m_SavedMapper = nullptr;
     QualitySettings* m_Quality = nullptr;
     std::vector<int> m_Events;
-    bool m_OwnPool = false;
 };
 } // namespace
 
@@ -161,6 +144,70 @@ TEST_F(CameraDepthTextures, WhichTexturesEachCameraRendersAndTheSoftParticlesKey
     camera->UpdateDepthTextures(results);
     EXPECT_FALSE(SoftParticlesOn());
     camera->ReleaseDepthTextures();
+}
+
+// Screen-space shadows collect a directional light's map against the camera's depth: a camera
+// that asks for no depth texture still renders one when such a light is collected.
+TEST_F(CameraDepthTextures, ScreenSpaceShadowsAskForTheDepthTexture)
+{
+    const struct
+    {
+        const char* what;
+        bool screenSpace;
+        bool directionalShadows;
+        int qualityShadows;
+        bool oblique;
+        bool replacement;
+        int path;
+        bool depth;
+    } cases[] = {
+        {"collected directional shadows", true, true, 1, false, false, 1, true},
+        {"screen-space shadows off", false, true, 1, false, false, 1, false},
+        {"no shadowed directional light", true, false, 1, false, false, 1, false},
+        {"shadows off in the quality level", true, true, 0, false, false, 1, false},
+        {"oblique near plane", true, true, 1, true, false, 1, false},
+        {"replacement shader", true, true, 1, false, true, 1, false},
+        {"deferred with device depth publishes its own", true, true, 1, false, false, 3, false},
+    };
+    GraphicsSettings* graphics = Produce<GraphicsSettings>();
+    m_Objects.push_back(graphics);
+    SetGlobalManagerSlot(kGraphicsSettings, graphics);
+    GetGraphicsCaps().hasNativeDepthTexture = true;
+    GetGraphicsCaps().hasDeferredDepth = true;
+    QualitySetting& level = const_cast<QualitySetting&>(m_Quality->GetCurrent());
+    level.shadowDistance = 40.0f;
+    Shader* replacement = LoadSceneShader(hidden_shaders::DepthNormalsShader());
+    RenderTexture* target = MakeTarget(64, 48);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        graphics->m_ShaderSettings.useScreenSpaceShadows = c.screenSpace;
+        level.shadows = c.qualityShadows;
+        GetGraphicsCaps().hasDeferredShading = c.path == 3;
+        Camera* camera = MakeSceneCamera(Vector3f(0, 0, -3));
+        camera->SetTargetTexture(target->GetInstanceID());
+        camera->SetRenderingPath(c.path);
+        camera->SetDepthTextureMode(0);
+        if (c.oblique)
+        {
+            Matrix4x4f projection = camera->GetProjectionMatrix();
+            projection.Get(2, 0) = 0.25f;
+            camera->SetProjectionMatrix(projection);
+        }
+        EXPECT_EQ(camera->UsesScreenSpaceShadows(), c.qualityShadows != 0 && !c.oblique);
+        GetRenderManager()->SetCurrentCamera(camera);
+        m_Events.clear();
+        CullResults results;
+        results.activeLights.hasDirectionalShadows = c.directionalShadows ? 1 : 0;
+        results.replacementShader = c.replacement ? replacement : nullptr;
+        camera->UpdateDepthTextures(results);
+        EXPECT_EQ(camera->GetDepthTexture() != nullptr, c.depth);
+        const std::vector<int> expectedEvents = c.depth ? std::vector<int>{0, 1} : std::vector<int>();
+        EXPECT_EQ(m_Events, expectedEvents);
+        camera->ReleaseDepthTextures();
+    }
+    GetGraphicsCaps().hasDeferredShading = GetGraphicsCaps().hasDeferredDepth = false;
+    SetGlobalManagerSlot(kGraphicsSettings, nullptr);
 }
 
 TEST_F(CameraDepthTextures, TexturesTheDeviceCannotCreateAreLeftOutAndTheTargetIsNotTouched)
@@ -279,20 +326,14 @@ protected:
             m_Mesa.reset();
             GTEST_SKIP() << "no GL context on this machine";
         }
-        StartCameraScene(m_Mesa->device);
-        m_OwnPool = GetRenderBufferManager() == nullptr;
-        if (m_OwnPool)
-            InitializeRenderBufferManager();
+        StartRenderTextureScene(m_Mesa->device, false);
     }
     void TearDown() override
     {
         if (m_Mesa != nullptr)
         {
             CameraNotificationCounts::onPostRender = nullptr;
-            RenderTexture::SetActive(nullptr);
-            if (m_OwnPool)
-                CleanupRenderBufferManager();
-            StopCameraScene();
+            StopRenderTextureScene();
             m_Mesa.reset();
         }
         SetConsoleCallback(nullptr);
@@ -348,7 +389,6 @@ protected:
     }
 
     std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
-    bool m_OwnPool = false;
 };
 } // namespace
 

@@ -58,18 +58,7 @@ protected:
     void SetUp() override
     {
         SetConsoleCallback(&QuietImageFilterConsole);
-        m_SavedCaps = GetGraphicsCaps();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.apiLevel = 2;
-        caps.hasRenderToTexture = true;
-        for (bool& supported : caps.supportsRenderTextureFormat)
-            supported = true;
-        caps.maxRenderTextureSize = 4096;
-        caps.npotRenderTextureSupport = 2;
-        StartCameraScene(&m_Device);
-        m_OwnPool = GetRenderBufferManager() == nullptr;
-        if (m_OwnPool)
-            InitializeRenderBufferManager();
+        StartRenderTextureScene(&m_Device, true);
         s_FilterCalls.clear();
         s_FilterEvents = &m_Events;
         GetCameraRenderServices().commandBufferEvent = RecordFilterEvent;
@@ -77,18 +66,12 @@ protected:
     void TearDown() override
     {
         s_FilterEvents = nullptr;
-        RenderTexture::SetActive(nullptr);
-        if (m_OwnPool)
-            CleanupRenderBufferManager();
-        StopCameraScene();
-        GetGraphicsCaps() = m_SavedCaps;
+        StopRenderTextureScene();
         SetConsoleCallback(nullptr);
     }
 
     RecordingGfxDevice m_Device;
-    GraphicsCaps m_SavedCaps;
     std::vector<int> m_Events;
-    bool m_OwnPool = false;
 };
 } // namespace
 
@@ -228,19 +211,13 @@ protected:
             m_Mesa.reset();
             GTEST_SKIP() << "no GL context on this machine";
         }
-        StartCameraScene(m_Mesa->device);
-        m_OwnPool = GetRenderBufferManager() == nullptr;
-        if (m_OwnPool)
-            InitializeRenderBufferManager();
+        StartRenderTextureScene(m_Mesa->device, false);
     }
     void TearDown() override
     {
         if (m_Mesa != nullptr)
         {
-            RenderTexture::SetActive(nullptr);
-            if (m_OwnPool)
-                CleanupRenderBufferManager();
-            StopCameraScene();
+            StopRenderTextureScene();
             m_Mesa.reset();
         }
         s_InvertMaterial = nullptr;
@@ -248,7 +225,6 @@ protected:
     }
 
     std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
-    bool m_OwnPool = false;
 };
 } // namespace
 

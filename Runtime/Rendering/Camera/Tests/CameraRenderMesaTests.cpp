@@ -415,7 +415,6 @@ protected:
         m_OwnsPool = false;
         CameraRenderOnMesa::TearDown();
     }
-    bool m_OwnsPool = false;
 
     // A closed box of the given half size, outward normals, 24 vertices.
     Mesh* MakeCubeMesh(float h)

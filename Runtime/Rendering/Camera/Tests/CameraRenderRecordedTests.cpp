@@ -85,7 +85,6 @@ protected:
     }
 
     RecordingGfxDevice m_Device;
-    GraphicsCaps m_SavedCaps;
 };
 
 std::vector<std::string> Without(std::vector<std::string> calls, const std::string& prefix)

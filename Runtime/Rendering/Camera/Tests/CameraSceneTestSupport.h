@@ -12,6 +12,7 @@
 
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/PassRenderContext.h"
@@ -31,6 +32,7 @@
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/RenderTextureServices.h"
 #include "Runtime/Transform/Transform.h"
@@ -75,6 +77,17 @@ inline void StopCameraSceneEngine()
     CleanupAllClasses();
     RunCleanupCallbacks();
 }
+
+// Device abilities a render-texture scene claims beyond render textures of every format.
+enum RenderTextureSceneCaps : unsigned
+{
+    kSceneCapsRenderTextures = 0,
+    kSceneCapsDepthTextures = 1u << 0,
+    kSceneCapsCubemaps = 1u << 1,
+    // Shadow-map, depth and mip-mapped render textures, and half-float filtering (which shadow maps
+    // need to keep the filter they are given).
+    kSceneCapsShadowMaps = 1u << 2,
+};
 
 class CameraSceneFixture
 {
@@ -129,6 +142,53 @@ public:
         loop.getScreenWidth = nullptr;
         loop.getScreenHeight = nullptr;
         SetGfxDevice(nullptr);
+    }
+
+    // A camera scene drawing into pooled render textures. With `claimCaps` the device (a recording
+    // one) stands in for an OpenGL ES 3 device with render textures of every format, 4096 texels
+    // wide and non-power-of-two, plus the `extraCaps`; the real device keeps its own. The pool is
+    // made here unless one exists, and goes before the device.
+    void StartRenderTextureScene(GfxDevice* device, bool claimCaps, unsigned extraCaps = kSceneCapsRenderTextures)
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        m_CapsSaved = true;
+        if (claimCaps)
+        {
+            GraphicsCaps& caps = GetGraphicsCaps();
+            caps.apiLevel = 2;
+            caps.hasRenderToTexture = true;
+            for (bool& supported : caps.supportsRenderTextureFormat)
+                supported = true;
+            caps.maxRenderTextureSize = 4096;
+            caps.npotRenderTextureSupport = 2;
+            if ((extraCaps & kSceneCapsDepthTextures) != 0)
+                caps.hasDepthRenderTexture = true;
+            if ((extraCaps & kSceneCapsCubemaps) != 0)
+            {
+                caps.hasRenderToCubemap = true;
+                caps.maxCubemapSize = 4096;
+            }
+            if ((extraCaps & kSceneCapsShadowMaps) != 0)
+            {
+                caps.hasShadowMapRenderTexture = caps.hasDepthRenderTexture = true;
+                caps.hasMipMappedRenderTexture = caps.hasHalfFloatFilter = true;
+            }
+        }
+        StartCameraScene(device);
+        m_OwnsPool = GetRenderBufferManager() == nullptr;
+        if (m_OwnsPool)
+            InitializeRenderBufferManager();
+    }
+    void StopRenderTextureScene()
+    {
+        RenderTexture::SetActive(nullptr);
+        if (m_OwnsPool)
+            CleanupRenderBufferManager();
+        m_OwnsPool = false;
+        StopCameraScene();
+        if (m_CapsSaved)
+            GetGraphicsCaps() = m_SavedCaps;
+        m_CapsSaved = false;
     }
 
     static void DestroySceneObject(GameObject* gameObject)
@@ -264,6 +324,9 @@ public:
     std::vector<GameObject*> m_GameObjects;
     std::vector<Object*> m_Objects;
     bool m_OwnsContext = false;
+    bool m_OwnsPool = false;
+    bool m_CapsSaved = false;
+    GraphicsCaps m_SavedCaps;
 };
 
 // Rotation by `degrees` about a unit axis.

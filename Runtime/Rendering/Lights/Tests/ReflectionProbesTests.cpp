@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Rendering/Lights/Tests/LightTestSupport.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Loops/Skybox.h"
 #include "Runtime/Rendering/RenderingUtility.h"
+#include "Runtime/Rendering/Settings/ReflectionProbeRendering.h"
 #include "Runtime/Rendering/Settings/ReflectionProbes.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -50,13 +55,22 @@ std::unique_ptr<ProbeDouble> CubeProbe(const Vector3f& position, const Vector3f&
 class RecordingProbeRendering : public IReflectionProbeRendering
 {
 public:
-    void RenderCubeFaces(ReflectionProbeCubeTarget& target, const ReflectionProbeCameraSetup& camera,
+    void RenderCubeFaces(Camera*, ReflectionProbeCubeTarget& target, const ReflectionProbeCameraSetup& camera,
                          int faceMask) override
     {
         calls.push_back("render " + std::to_string(faceMask));
+        Record(target, camera);
+    }
+    void RenderPlanarView(Camera*, ReflectionProbeCubeTarget& target, const ReflectionProbeCameraSetup& camera) override
+    {
+        calls.push_back("render planar");
+        Record(target, camera);
+    }
+    void Record(ReflectionProbeCubeTarget& target, const ReflectionProbeCameraSetup& camera)
+    {
         renderTargets.push_back(&target);
         cameras.push_back(camera);
-        renderCountDuringRender = g_ReflectionProbeRenderCount;
+        renderCountDuringRender = ReflectionProbeRenderCount();
         shadowDistanceDuringRender = GetQualitySettings() != nullptr ? GetQualitySettings()->GetShadowDistance() : -1;
     }
     void ConvolveCubeMips(Texture&, Texture&, int, int firstBlurredMip, int lastMip, bool copyBack, int) override
@@ -339,6 +353,7 @@ class RealtimeProbesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        saved = GetReflectionProbeRendering();
         SetReflectionProbeRendering(&rendering);
         quality = static_cast<QualitySettings*>(
             Object::Produce(QualitySettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -354,7 +369,7 @@ protected:
     void TearDown() override
     {
         manager.reset();
-        SetReflectionProbeRendering(nullptr);
+        SetReflectionProbeRendering(saved);
         SetGlobalManagerSlot(kQualitySettings, nullptr);
         SetGlobalManagerSlot(kRenderSettings, nullptr);
         Object::DeleteObjectNow(quality);
@@ -383,6 +398,7 @@ protected:
     }
 
     RecordingProbeRendering rendering;
+    IReflectionProbeRendering* saved = nullptr;
     QualitySettings* quality = nullptr;
     RenderSettings* renderSettings = nullptr;
     std::unique_ptr<ReflectionProbes> manager;
@@ -423,7 +439,7 @@ TEST_F(RealtimeProbesTest, TimeSlicingSpreadsTheWorkOverFrames)
         EXPECT_EQ(probe.cubeTarget, nullptr);
         EXPECT_FALSE(probe.renderRequested);
         EXPECT_EQ(rendering.renderCountDuringRender, 1);
-        EXPECT_EQ(g_ReflectionProbeRenderCount, 0);
+        EXPECT_EQ(ReflectionProbeRenderCount(), 0);
     }
 }
 
@@ -547,4 +563,72 @@ TEST_F(RealtimeProbesTest, CameraSetupOfAProbeRender)
     EXPECT_EQ(manager->GetProbeCamera(), camera);
     EXPECT_FALSE(camera->GetEnabled());
     EXPECT_STREQ(camera->GetGameObjectPtr()->GetName(), "Reflection Probes Camera");
+}
+
+TEST_F(RealtimeProbesTest, PlanarProbesRenderOneOrthographicViewFacingTheirPlane)
+{
+    ProbeDouble& probe = RealtimeProbe();
+    probe.type = ReflectionProbe::kPlanar;
+    probe.position = Vector3f(1, 2, 3);
+    // A quarter turn about x: the plane's normal (local z) points down, its up (local y) along +z.
+    const float half = 0.25f * 3.14159265f;
+    probe.rotation = Quaternionf(std::sin(half), 0, 0, std::cos(half));
+    probe.scale = Vector3f(4, 2, 1);
+    probe.nearClip = 0.5f;
+    probe.shadowDistance = 7.0f;
+    manager->RebuildProbeData();
+    manager->ScheduleRealtimeRender(probe, ReflectionProbe::kNoTimeSlicing, 0, false);
+    manager->ProcessRequests();
+    ASSERT_EQ(rendering.cameras.size(), 1u);
+    EXPECT_EQ(rendering.calls.front(), "render planar");
+    const ReflectionProbeCameraSetup& setup = rendering.cameras[0];
+    // Half a unit in front of the plane along its normal (0, -1, 0).
+    EXPECT_NEAR(Magnitude(setup.position - Vector3f(1, 1.5f, 3)), 0.0f, 1e-5f);
+    // Looking back along the normal, with the plane's up negated.
+    const Vector3f forward = RotateVectorByQuat(setup.rotation, Vector3f(0, 0, 1));
+    const Vector3f up = RotateVectorByQuat(setup.rotation, Vector3f(0, 1, 0));
+    EXPECT_NEAR(Magnitude(forward - Vector3f(0, 1, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(Magnitude(up - Vector3f(0, 0, -1)), 0.0f, 1e-5f);
+    EXPECT_TRUE(setup.orthographic);
+    EXPECT_EQ(setup.orthographicSize, 2.0f);
+    EXPECT_EQ(setup.aspect, 2.0f);
+    EXPECT_EQ(rendering.shadowDistanceDuringRender, 7.0f);
+    EXPECT_EQ(rendering.renderCountDuringRender, 0) << "the sun stays in the sky of a planar view";
+
+    // A probe of another type renders nothing.
+    rendering.calls.clear();
+    ProbeDouble& odd = RealtimeProbe();
+    odd.type = 5;
+    manager->ScheduleRealtimeRender(odd, ReflectionProbe::kNoTimeSlicing, 0, false);
+    manager->ProcessRequests();
+    EXPECT_EQ(std::count(rendering.calls.begin(), rendering.calls.end(), std::string("render planar")) +
+                  std::count(rendering.calls.begin(), rendering.calls.end(), std::string("render 63")),
+              0);
+}
+
+TEST(DeviceReflectionProbeRendering, ProbeTargetsHaveMipsWhereShadersCanPickALevel)
+{
+    const GraphicsCaps saved = GetGraphicsCaps();
+    const struct
+    {
+        GfxDeviceRenderer renderer;
+        bool textureLod;
+        int shaderLevel;
+        bool mips;
+    } cases[] = {
+        {kGfxRendererOpenGLES20, true, 20, true},   {kGfxRendererOpenGLES20, false, 30, false},
+        {kGfxRendererOpenGLES3x, false, 30, true},  {kGfxRendererOpenGLES3x, true, 20, false},
+        {kGfxRendererMetal, false, 50, true},
+    };
+    for (const auto& c : cases)
+    {
+        RecordingGfxDevice device(c.renderer);
+        SetGfxDevice(&device);
+        GetGraphicsCaps().hasShaderTextureLOD = c.textureLod;
+        GetGraphicsCaps().shaderCapsLevel = c.shaderLevel;
+        EXPECT_EQ(GetDeviceReflectionProbeRendering().ProbeTargetsUseMips(), c.mips)
+            << int(c.renderer) << " " << c.textureLod << " " << c.shaderLevel;
+        SetGfxDevice(nullptr);
+    }
+    GetGraphicsCaps() = saved;
 }

@@ -160,6 +160,9 @@ protected:
         header->lightPosition = light->m_LocalToWorld.GetPosition();
         header->lightForward = light->m_LocalToWorld.GetAxisZ();
         header->lightRange = light->m_Range;
+        header->shadowType = light->m_Shadows.m_Type;
+        header->shadowBias = light->m_Shadows.m_Bias;
+        header->shadowNormalBias = light->m_Shadows.m_NormalBias;
         for (const AABB& box : m_Casters.back())
         {
             header->casters.push_back(ShadowCasterRecord{&box, 0.0f, 0, 1u, 0, 0});
@@ -798,15 +801,48 @@ TEST(ShadowReceivers, AvailabilityFollowsQualityAndDistance)
 
 namespace
 {
+Vector4f CurrentShadowBias()
+{
+    int index = -1;
+    if (!FindBuiltinVector("tovra_LightShadowBias", index))
+        return Vector4f(-1, -1, -1, -1);
+    const BuiltinVector& v = GetGfxDevice().GetBuiltinParamValues().GetVector(index);
+    return Vector4f(v.x, v.y, v.z, v.w);
+}
+
+// The shadow bias as each caster's pass is applied and as it is drawn.
+struct ShadowBiasLog
+{
+    static inline std::vector<Vector4f>* applied = nullptr;
+    static inline std::vector<Vector4f>* drawn = nullptr;
+};
+
+class BiasRecordingDevice : public RecordingGfxDevice
+{
+public:
+    void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters) override
+    {
+        if (ShadowBiasLog::applied != nullptr)
+            ShadowBiasLog::applied->push_back(CurrentShadowBias());
+        RecordingGfxDevice::SetShadersMainThread(programs, parameters);
+    }
+};
+
 // Queued nodes report their draws to the recording device.
 void RecordQueuedDraw(const RenderNodeQueue&, int nodeIndex, const ChannelAssigns&, int)
 {
     static_cast<RecordingGfxDevice&>(GetGfxDevice()).Record("DrawNode " + std::to_string(nodeIndex));
+    if (ShadowBiasLog::drawn != nullptr)
+        ShadowBiasLog::drawn->push_back(CurrentShadowBias());
 }
 void RecordQueuedRun(const RenderNodeQueue&, const RenderNodeBatchItem* items, int count, const ChannelAssigns&, bool)
 {
     for (int i = 0; i < count; ++i)
+    {
         static_cast<RecordingGfxDevice&>(GetGfxDevice()).Record("DrawNode " + std::to_string(items[i].nodeIndex));
+        if (ShadowBiasLog::drawn != nullptr)
+            ShadowBiasLog::drawn->push_back(CurrentShadowBias());
+    }
 }
 
 class RecordedShadowPasses : public ShadowProjectionFixture
@@ -986,6 +1022,84 @@ TEST_F(RecordedShadowPasses, TwoSidedCastersTurnCullingOffUntilAOneSidedOne)
     const std::vector<std::string> expected = {"DrawNode 1",         "DrawNode 2",         "SetForceCullMode 0",
                                                "DrawNode 0",         "SetForceCullMode -1"};
     EXPECT_EQ(culls, expected);
+}
+
+// What the casters' passes see of "tovra_LightShadowBias": spot and point lights twice the light's
+// bias on devices clipping depth from -1 to 1, directional lights the bias through the cascade's
+// depth scale and the normal bias in texels; particle renderers have no normal bias.
+TEST_F(RecordedShadowPasses, BiasesPerLightTypeDeviceAndRenderer)
+{
+    const struct
+    {
+        const char* what;
+        int type;
+        bool minusOneToOne;
+        int shadowType;
+        bool screenSpace;
+        int rendererType;
+    } cases[] = {
+        {"spot, OpenGL depth range", kLightSpot, true, 1, false, 0},
+        {"spot, 0 to 1 depth", kLightSpot, false, 1, false, 0},
+        {"point, OpenGL depth range", kLightPoint, true, 1, false, 0},
+        {"directional, hard", kLightDirectional, true, 1, false, 0},
+        {"directional, soft but not collected", kLightDirectional, true, 2, false, 0},
+        {"directional, soft and collected in screen space", kLightDirectional, true, 2, true, 0},
+        {"directional, particle renderer", kLightDirectional, true, 1, false, 8},
+    };
+    ASSERT_NE(m_Shader, nullptr);
+    BiasRecordingDevice device;
+    SetGfxDevice(&device);
+    const GraphicsCaps saved = GetGraphicsCaps();
+    GetGraphicsCaps().shaderCapsLevel = 30;
+    GetGraphicsCaps().hasNativeDepthTexture = true;
+    Camera* camera = MakeCullingCamera(Vector3f(0, 2, -5));
+    camera->SetNear(0.3f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ShadowSettingsScope settings(1, 40.0f, 1, c.screenSpace);
+        GetGraphicsCaps().isGLES = c.minusOneToOne;
+        const Quaternionf down = AxisAngle(Vector3f(1, 0, 0), 90.0f);
+        SharedLightData* light = MakeLight(c.type, Vector3f(0, 6, 0), down, 20.0f);
+        light->m_Shadows.m_Type = c.shadowType;
+        light->m_Shadows.m_Bias = 0.05f;
+        light->m_Shadows.m_NormalBias = 0.4f;
+        ShadowMapJobHeader& header =
+            MakeHeader(*camera, light, {AABB(Vector3f(0, 1, 0), Vector3f(0.5f, 0.5f, 0.5f))},
+                       MinMaxAABB(Vector3f(-3, 0, -3), Vector3f(3, 0.1f, 3)), 1, 256);
+        QueueCasters(header, {false}, {0});
+        header.renderNodes.GetNode(header.casters[0].nodeIndex).rendererType = c.rendererType;
+        ProjectDirectional(header);
+        std::vector<Vector4f> applied, drawn;
+        ShadowBiasLog::applied = &applied;
+        ShadowBiasLog::drawn = &drawn;
+        ExecuteShadowMapCommand(&header);
+        ShadowBiasLog::applied = ShadowBiasLog::drawn = nullptr;
+
+        Vector4f expected(c.minusOneToOne ? 0.1f : 0.05f, 0, 0, 0);
+        if (c.type == kLightDirectional)
+        {
+            ASSERT_EQ(header.cascades[0].valid, 1);
+            // An orthographic projection over the cascade's depth range: scale -2 / (far - near).
+            const float depthScale = header.cascades[0].projection.Get(2, 2);
+            EXPECT_LT(depthScale, 0.0f);
+            const float texel = std::max(header.cascades[0].texelSizeX, header.cascades[0].texelSizeY);
+            EXPECT_GT(texel, 0.0f);
+            const bool wider = c.shadowType == 2 && c.screenSpace;
+            expected = Vector4f(-0.05f * depthScale, 1.0f, 0.4f * (wider ? 2.5f : 1.0f) * texel, 0.0f);
+        }
+        // A point light's one caster, right below it, is in the -y face only.
+        ASSERT_EQ(applied.size(), 1u);
+        ASSERT_EQ(drawn.size(), 1u);
+        const Vector4f atApply(expected.x, expected.y, c.rendererType == 8 ? 0.0f : expected.z, expected.w);
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_NEAR(applied[0][k], atApply[k], 1e-6f) << "component " << k << " as the pass is applied";
+            EXPECT_NEAR(drawn[0][k], expected[k], 1e-6f) << "component " << k << " put back after the pass";
+        }
+    }
+    GetGraphicsCaps() = saved;
+    SetGfxDevice(&m_Device);
 }
 
 namespace
