@@ -48,7 +48,7 @@
 
 namespace
 {
-const float kInfinity = std::numeric_limits<float>::infinity();
+const float kUnbounded = std::numeric_limits<float>::infinity();
 
 enum
 {
@@ -157,7 +157,7 @@ struct DeferredFrame
     RenderTexture* gbuffer[4] = {};
     bool hdr = false;
     LightLayerStencilMap layers;
-    MinMaxAABB receivers = MinMaxAABB(Vector3f(kInfinity, kInfinity, kInfinity), Vector3f(-kInfinity, -kInfinity, -kInfinity));
+    MinMaxAABB receivers = MinMaxAABB(Vector3f(kUnbounded, kUnbounded, kUnbounded), Vector3f(-kUnbounded, -kUnbounded, -kUnbounded));
     bool hasReceivers = false;
     // The legacy path draws lights into a light buffer made on the first light.
     bool legacy = false;
@@ -784,7 +784,7 @@ RenderTexture* RenderDeferredReflections(DeferredFrame& frame, Material& materia
     static const ShaderPropertyID dstBlend = ShaderPropertyID::GetID("_DstBlend");
     SetProbeSlot(context, manager != nullptr ? manager->GetDefaultTexture() : static_cast<Texture*>(GetBlackCubeTexture()),
                  manager != nullptr ? manager->GetDefaultTextureDecodeValues() : Vector4f(1, 1, 0, 0),
-                 Vector4f(kInfinity, kInfinity, kInfinity, 1), Vector4f(-kInfinity, -kInfinity, -kInfinity, 1),
+                 Vector4f(kUnbounded, kUnbounded, kUnbounded, 1), Vector4f(-kUnbounded, -kUnbounded, -kUnbounded, 1),
                  Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 1));
     material.SetFloat(lightAsQuad, 1.0f);
     context.properties.SetFloat(lightAsQuad, 1.0f);
