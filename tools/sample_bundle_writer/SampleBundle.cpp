@@ -407,11 +407,13 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
          std::initializer_list<Object*>{ground, quad, texturedQuad, strip, quadTexels, spriteTexels, sprite, target})
         file.Add(*asset, next++);
 
+    // The stored shaders are not parsed here, so the material knows none of their properties: its
+    // values go straight into the saved properties that loading applies.
     auto material = [&](Shader* shader, const char* name, const ColorRGBAf& color) {
         auto* made = static_cast<Material*>(objects.Produce(Material::kClassID));
         made->SetName(name);
         made->SetShader(shader);
-        made->SetColor(ShaderPropertyID::GetID("_Color"), color);
+        made->GetSavedProperties().m_Colors[ShaderPropertyID::GetID("_Color").index] = color;
         file.Add(*made, next++);
         return made;
     };
@@ -475,7 +477,8 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
             return false;
         }
         Material* made = material(textured, "Textured Quad", ToColor(lit_scene::kTexturedQuadColor));
-        made->SetTexture(ShaderPropertyID::GetID("_MainTex"), quadTexels);
+        made->GetSavedProperties().m_TexEnvs[ShaderPropertyID::GetID("_MainTex").index].m_Texture =
+            PPtr<Texture>(quadTexels);
         renderer->FullReset();
         renderer->SetMaterial(PPtr<Material>(made), 0);
         go->AddComponentNoAwake(filter);

@@ -50,9 +50,12 @@ template <void (SkinnedMeshRenderer::*Handler)()> void ForwardMessage(Object* re
     if (auto* renderer = dynamic_cast<SkinnedMeshRenderer*>(receiver)) (renderer->*Handler)();
 }
 
+// The animator's own notice that it goes, and the object system's: a renderer must never keep an
+// animator that is being deleted, whichever goes first.
 void OnAnimatorEvent(void* userData, Object*, int event)
 {
-    if (event == kAnimatorDestroyedEvent) static_cast<SkinnedMeshRenderer*>(userData)->ClearAnimatorBinding();
+    if (event == kAnimatorDestroyedEvent || event == kWillDestroyEvent)
+        static_cast<SkinnedMeshRenderer*>(userData)->ClearAnimatorBinding();
 }
 
 // Matrices on the stack for small skeletons, from the temporary allocator above that.

@@ -542,6 +542,18 @@ TEST_F(SkinnedMeshRendererAnimator, TheAnimatorsPoseSkinsTheStripUntilItGoes)
     EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
 }
 
+// Deleted before the renderer, the animator leaves no binding behind (the renderer's own clean-up
+// would otherwise reach the freed animator).
+TEST_F(SkinnedMeshRendererAnimator, AnAnimatorDeletedFirstLeavesNoBinding)
+{
+    m_Animation.skeleton = {1000, 1001};
+    SkinnedMeshRenderer* renderer = MakeAnimatedStrip(true);
+    renderer->BindToAnimator();
+    ASSERT_EQ(renderer->GetBoundAnimator(), m_Animator);
+    DestroyComponent(m_Animator->GetGameObject(), *m_Animator);
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+}
+
 TEST_F(SkinnedMeshRendererAnimator, BonesThatTheSkeletonLacksGiveNoSkin)
 {
     m_Animation.skeleton = {1000};
