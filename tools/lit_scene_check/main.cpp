@@ -3,8 +3,8 @@
 // to the pixel it falls in, the surface point seen through that pixel's centre is found again, and
 // the expected colour is the Lambert formula there (albedo x (ambient + sun x max(0, N.L)) plus the
 // point light's pass), the sprite's tinted texel blended over the sky, or the sky face itself.
-// Nothing is taken from an earlier run.
-// usage: lit_scene_check FILE
+// Nothing is taken from an earlier run. --sprite-only checks the sprite alone.
+// usage: lit_scene_check FILE [--sprite-only]
 #include <png.h>
 
 #include <cmath>
@@ -189,19 +189,9 @@ void ExpectSky(const Frame& frame, const Camera& camera, V probe, const std::str
     camera.PixelOf(probe, x, y);
     Expect(frame, x, y, Stored(SkyColor(camera.RayThrough(x, y))), what);
 }
-} // namespace
-
-int main(int argc, char** argv)
+// The textured quad and the skinned strip under the scene's lights.
+void ExpectLitObjects(const Frame& frame, const Camera& camera)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: lit_scene_check FILE\n");
-        return 2;
-    }
-    Frame frame;
-    if (!frame.Read(argv[1])) return 1;
-    const Camera camera;
-
     // The textured quad: each quarter shows one texel times the colour, lit.
     const V quadCorner = FromLayout(lit_scene::kTexturedQuadCorner);
     const double side = lit_scene::kTexturedQuadSide;
@@ -222,7 +212,10 @@ int main(int argc, char** argv)
     ExpectLit(frame, camera, strip + V{lit_scene::kStripWidth * 0.3, top - 0.15, 0}, stripColor,
               "strip above its bind height");
     ExpectSky(frame, camera, strip + V{lit_scene::kStripWidth * 0.5, top + 0.15, 0}, "sky above the strip");
+}
 
+void ExpectSprite(const Frame& frame, const Camera& camera)
+{
     // The sprite: the tint travels as an 8-bit vertex colour; the texel times the tint,
     // premultiplied by its alpha, over the sky. Flipped in x, the left quarter shows column 1.
     const V center = FromLayout(lit_scene::kSpriteCenter);
@@ -243,6 +236,23 @@ int main(int argc, char** argv)
                    "sprite quarter " + std::to_string(column) + "," + std::to_string(row));
         }
     ExpectSky(frame, camera, center + V{half + 0.15, 0, 0}, "sky right of the sprite");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool spriteOnly = argc == 3 && std::string(argv[2]) == "--sprite-only";
+    if (argc != 2 && !spriteOnly)
+    {
+        std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only]\n");
+        return 2;
+    }
+    Frame frame;
+    if (!frame.Read(argv[1])) return 1;
+    const Camera camera;
+    if (!spriteOnly)
+        ExpectLitObjects(frame, camera);
+    ExpectSprite(frame, camera);
 
     if (g_Failed != 0)
     {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Runtime/Objects/PersistentManagerInterface.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderAssetWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -136,7 +137,7 @@ void AddSpritesDefaultMaterial(SerializedFileWriter& writer)
     SpriteShaderReference references;
     PersistentManagerInterface* previous = GetPersistentManagerInterface();
     SetPersistentManagerInterface(&references);
-    sample_materials::AddSampleMaterial(writer, kSpritesDefaultMaterialIdentifier, material);
+    sample_materials::AddSampleMaterial(writer, kSpritesDefaultMaterialIdentifier, material, kTransferFileReferences);
     SetPersistentManagerInterface(previous);
 }
 
