@@ -32,7 +32,7 @@ class Component;
 }
 
 class Mesh;
-class AABB;
+struct AABB;
 
 class IPhysics
 {
