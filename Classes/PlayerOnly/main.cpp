@@ -1,8 +1,9 @@
 // The headless player: the application shell launches it as on the device (main, the
 // application object, the application controller, the engine's entry points, the display link)
-// and it runs a given number of frames, saving the last presented one when asked.
-// usage: tovra-player [--frames N] [--screenshot FILE] [--events FILE] [--sensors FILE] [--render-size WxH]
-//                     [-engine-option ...] bundle-folder
+// and it runs a given number of frames, saving the last presented one when asked, and what a named
+// render texture holds after the last frame (a camera's target, which is never presented).
+// usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE]
+//                     [--sensors FILE] [--render-size WxH] [-engine-option ...] bundle-folder
 #include <sys/stat.h>
 #include <syslog.h>
 
@@ -19,6 +20,7 @@
 #include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Capture/RenderTextureCapture.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/Textures/ScreenManager.h"
 
@@ -31,6 +33,9 @@ struct PlayerRun
 {
     long frames = kDefaultFrames;
     std::string screenshot;
+    std::string savedTexture;
+    std::string savedTextureFile;
+    bool textureSaved = false;
     // Kept for the whole process: nothing may be freed between the engine's final clean-up and exit.
     std::string events;
     std::string sensors;
@@ -45,8 +50,8 @@ PlayerRun gRun;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: tovra-player [--frames N] [--screenshot FILE] [--events FILE] [--sensors FILE] [--render-size WxH] "
-                         "[-engine-option ...] bundle-folder\n");
+    std::fprintf(stderr, "usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE] "
+                         "[--sensors FILE] [--render-size WxH] [-engine-option ...] bundle-folder\n");
     return 2;
 }
 
@@ -82,7 +87,10 @@ public:
     }
     void didRunFrame() override
     {
-        if (++gRun.ran >= gRun.frames) Finish();
+        if (++gRun.ran < gRun.frames) return;
+        if (!gRun.savedTexture.empty() && !gRun.done)
+            gRun.textureSaved = SaveRenderTextureToPNG(gRun.savedTexture, gRun.savedTextureFile);
+        Finish();
     }
 };
 
@@ -108,6 +116,11 @@ int main(int argc, char** argv)
         }
         else if (arg == "--screenshot" && i + 1 < argc)
             gRun.screenshot = argv[++i];
+        else if (arg == "--save-texture" && i + 2 < argc)
+        {
+            gRun.savedTexture = argv[++i];
+            gRun.savedTextureFile = argv[++i];
+        }
         else if (arg == "--events" && i + 1 < argc)
             events = argv[++i];
         else if (arg == "--sensors" && i + 1 < argc)
@@ -140,6 +153,7 @@ int main(int argc, char** argv)
         // The writer runs after the frame; a file left from an earlier run must not pass for it.
         std::remove(gRun.screenshot.c_str());
     }
+    if (!gRun.savedTextureFile.empty()) std::remove(gRun.savedTextureFile.c_str());
 
     openlog("tovra-player", LOG_PID, LOG_USER);
     uikit::SetSystemLogSink(&WriteSystemLog);
@@ -167,6 +181,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tovra-player: no presented frame was saved to %s\n", gRun.screenshot.c_str());
             status = 1;
         }
+    }
+    if (status == 0 && !gRun.savedTexture.empty() && !gRun.textureSaved)
+    {
+        std::fprintf(stderr, "tovra-player: the render texture %s was not saved to %s\n", gRun.savedTexture.c_str(),
+                     gRun.savedTextureFile.c_str());
+        status = 1;
     }
     uikit::SetSystemLogSink(nullptr);
     closelog();

@@ -116,9 +116,12 @@ void PersistentManager::CloseStream(int fileIndex, bool dropDestroyedList)
     m_LocalToGlobalNameSpace[size_t(fileIndex)].Clear();
 }
 
-void PersistentManager::SetPathRemap(const std::string& path, const std::string& absolutePath)
+// Remaps are keyed by the lower-case path, as the path-name table is: a file first named
+// "Library/..." and remapped as "library/..." is the same file.
+void PersistentManager::SetPathRemap(const std::string& givenPath, const std::string& absolutePath)
 {
     MainLock lock(*this);
+    const std::string path = ToLowerAscii(givenPath);
     auto it = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), path,
                                [](const std::pair<std::string, std::string>& e, const std::string& p)
                                { return e.first < p; });
@@ -133,13 +136,14 @@ void PersistentManager::SetPathRemap(const std::string& path, const std::string&
         m_PathRemap.insert(it, std::make_pair(path, absolutePath));
 }
 
-std::string PersistentManager::RemapToAbsolutePath(const std::string& path) const
+std::string PersistentManager::RemapToAbsolutePath(const std::string& givenPath) const
 {
+    const std::string path = ToLowerAscii(givenPath);
     auto it = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), path,
                                [](const std::pair<std::string, std::string>& e, const std::string& p)
                                { return e.first < p; });
     if (it != m_PathRemap.end() && it->first == path) return it->second;
-    return PathToAbsolutePath(path.c_str());
+    return PathToAbsolutePath(givenPath.c_str());
 }
 
 StreamNameSpace& PersistentManager::GetStream(int fileIndex)

@@ -170,6 +170,12 @@ MeshVertexFormat* MeshVertexFormatManager::GetFormatForChannels(ShaderChannelMas
     return GetFormat(layout);
 }
 
+VertexDeclaration* GetDefaultLayoutVertexDeclaration(ShaderChannelMask mask)
+{
+    MeshVertexFormatManager* formats = GetMeshVertexFormatManagerPtr();
+    return formats != nullptr ? formats->GetFormatForChannels(mask)->GetVertexDeclaration(mask) : nullptr;
+}
+
 size_t MeshVertexFormatManager::GetFormatCount()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -74,6 +74,11 @@ MeshVertexFormatManager& GetMeshVertexFormatManager();
 // Null before it is created.
 MeshVertexFormatManager* GetMeshVertexFormatManagerPtr();
 
+// The declaration of the mask's default single-stream layout (the channels in order, default
+// formats), for vertices written straight into a buffer in that layout. The device's own by-mask
+// query answers null on devices that keep no such table (OpenGL ES). Null before start-up.
+VertexDeclaration* GetDefaultLayoutVertexDeclaration(ShaderChannelMask mask);
+
 // The channels the device wants a stream for whether or not a mesh has them.
 ShaderChannelMask GetDeviceRequiredShaderChannels();
 

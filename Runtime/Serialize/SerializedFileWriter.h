@@ -34,13 +34,15 @@ public:
     void AddExternal(const std::string& path, const UInt8* guid = nullptr, SInt32 type = 0);
 
     // Writes data through its transfer routine and adds its generated layout as the class's type
-    // (the type is added once per class).
+    // (the type is added once per class). With kTransferFileReferences in the flags, references
+    // are stored as the installed persistent manager maps them.
     template <class T>
-    void AddObjectFromTransfer(SInt64 pathID, SInt16 classID, T& data, const char* className)
+    void AddObjectFromTransfer(SInt64 pathID, SInt16 classID, T& data, const char* className,
+                               UInt32 transferFlags = 0)
     {
         dynamic_array<UInt8> bytes(kMemTempAlloc);
         MemoryCacheWriter writer(bytes);
-        BinaryWriteTransfer transfer(0);
+        BinaryWriteTransfer transfer(transferFlags);
         transfer.SetupWrite(writer);
         transfer.TransferRoot(data, className);
         transfer.CompleteWriting();

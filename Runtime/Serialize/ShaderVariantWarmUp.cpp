@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevice/DeviceMatrices.h"
 #include "Runtime/GraphicsDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialize/ShaderSystemServices.h"
 
@@ -52,7 +53,7 @@ void DrawVariants(ShaderSystemServices& services, GfxDevice& device,
             services.SetGlobalShaderKeywords(variant.keywords);
             const uint32_t channels = services.ApplyPass(*shader, subShader, pass);
             if (hasChunk)
-                device.GetDynamicVBO().DrawChunk(chunk, channels, channels, device.GetVertexDeclaration(channels));
+                device.GetDynamicVBO().DrawChunk(chunk, channels, channels, GetDefaultLayoutVertexDeclaration(channels));
         }
     }
 }

@@ -32,6 +32,7 @@ class Component;
 }
 
 class Mesh;
+struct AABB;
 
 class IPhysics
 {
@@ -47,6 +48,15 @@ public:
         return nullptr;
     }
     virtual void ReleaseMeshCollisionData(void* /*collisionMesh*/) {}
+    // A skinned renderer's cloth receives the renderer's skinned vertices (positions at the start
+    // of each stride; normals and tangents when the vertices carry them), first when it is attached
+    // or its mesh changes, then every frame before the simulation. Modules without cloth ignore it.
+    virtual void UpdateClothVertices(void* /*cloth*/, const void* /*vertices*/, const void* /*normals*/,
+                                     const void* /*tangents*/, int /*stride*/, bool /*firstTime*/)
+    {
+    }
+    // The cloth's world bounds after the simulation; false when it has none.
+    virtual bool GetClothWorldBounds(void* /*cloth*/, AABB& /*bounds*/) { return false; }
 };
 
 struct RaycastHit

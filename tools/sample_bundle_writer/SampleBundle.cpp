@@ -20,6 +20,9 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Rendering/Sprites/Sprite.h"
+#include "Runtime/Rendering/Sprites/SpriteRenderer.h"
 #include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -33,6 +36,8 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Transform/Transform.h"
 #include "tools/serialized_file_writer/SceneShaders.h"
+#include "tools/serialized_file_writer/SpriteShader.h"
+#include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
 #include "tools/sample_bundle_writer/StoredByteOrder.h"
 
@@ -41,6 +46,9 @@ namespace
 const int kPreloadDataClassID = 150;
 const char* const kSampleScenePath = "Assets/Scenes/Sample.scene";
 const char* const kGlobalManagerAssets = "globalgamemanagers.assets";
+// The built-in resources file as levels name it, and its default sprite material.
+const char* const kDefaultResources = "library/tovra default resources";
+const SInt64 kSpritesDefaultMaterial = 10754;
 // Script assets follow the preload list in the global managers' assets file.
 const SInt64 kFirstScriptIdentifier = 2;
 
@@ -256,20 +264,89 @@ Shader* MakeStoredShader(TemporaryObjects& objects, const ShaderAssetSource& sou
     return shader;
 }
 
-Mesh* MakeLitQuad(TemporaryObjects& objects, const char* name, const Vector3f (&corners)[4], const Vector3f& normal)
+// With `textured`, the corners get texture coordinates (0, 0), (1, 0), (1, 1) and (0, 1).
+Mesh* MakeLitQuad(TemporaryObjects& objects, const char* name, const Vector3f (&corners)[4], const Vector3f& normal,
+                  bool textured = false)
 {
     auto* mesh = static_cast<Mesh*>(objects.Produce(Mesh::kClassID));
     if (mesh == nullptr) return nullptr;
     mesh->SetName(name);
-    mesh->ResizeVertices(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
+    mesh->ResizeVertices(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+                                (textured ? 1u << kShaderChannelTexCoord0 : 0u));
     const Vector3f normals[4] = {normal, normal, normal, normal};
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
     if (!mesh->SetVertices(corners, 4) ||
         !mesh->SetIndices(indices, 6, 0, kMeshTopologyTriangles, Mesh::kIndices16Bit))
         return nullptr;
     mesh->SetNormals(normals, 4);
+    if (textured)
+    {
+        const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+        mesh->SetUv(0, uvs, 2, 4);
+    }
     mesh->RecalculateBounds();
     return mesh;
+}
+
+// 2x2 opaque texels, bottom row first, sampled without filtering so each quarter shows one texel.
+Texture2D* MakePointTexture(TemporaryObjects& objects, const char* name, const uint8_t (&texels)[2][2][3])
+{
+    auto* texture = static_cast<Texture2D*>(objects.Produce(Texture2D::kClassID));
+    if (texture == nullptr || !texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, 1, nullptr)) return nullptr;
+    texture->SetName(name);
+    ColorRGBA32 colors[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const uint8_t* t = texels[i / 2][i % 2];
+        colors[i] = ColorRGBA32(t[0], t[1], t[2], 255);
+    }
+    texture->SetPixels32(0, colors, 4);
+    texture->SetFilterMode(0);
+    texture->SetWrapMode(1);
+    return texture;
+}
+
+Vector3f ToVector(const lit_scene::Vec3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+ColorRGBAf ToColor(const lit_scene::Rgb& c, float alpha = 1.0f)
+{
+    return ColorRGBAf(c.r, c.g, c.b, alpha);
+}
+
+// The strip in its bind pose: bottom vertices weighted fully to bone 0, top ones to bone 1; both
+// bones bound where the strip's own transform is.
+Mesh* MakeSkinnedStrip(TemporaryObjects& objects)
+{
+    const float w = lit_scene::kStripWidth, h = lit_scene::kStripHeight;
+    const Vector3f corners[4] = {Vector3f(0, 0, 0), Vector3f(w, 0, 0), Vector3f(w, h, 0), Vector3f(0, h, 0)};
+    Mesh* mesh = MakeLitQuad(objects, "Skinned Strip", corners, Vector3f(0, 0, -1));
+    if (mesh == nullptr) return nullptr;
+    SharedMeshData& data = mesh->GetWritableMeshData();
+    data.m_Skin.resize_initialized(4, BoneInfluence{{1, 0, 0, 0}, {0, 0, 0, 0}});
+    data.m_Skin[2].boneIndex[0] = data.m_Skin[3].boneIndex[0] = 1;
+    data.m_BindPose.resize_initialized(2, Matrix4x4f());
+    return mesh;
+}
+
+// The built-in sprite shader's program takes the vertex colour from attribute 1 and the first
+// texture coordinates from attribute 3.
+ShaderAssetSource SpritesDefaultSource()
+{
+    ShaderLang::ParserSubProgram record;
+    record.gpuProgramType = 5;
+    const std::string program = kSpritesDefaultProgram;
+    record.programData.assign(program.begin(), program.end());
+    record.bindings.Bind(0, 0, false, nullptr);
+    record.bindings.Bind(2, 1, false, nullptr);
+    record.bindings.Bind(3, 3, false, nullptr);
+    ShaderAssetSource source;
+    source.name = "Sprites-Default";
+    source.text = kSpritesDefaultShaderText;
+    source.entries = {WriteCompiledSubProgram(record), scene_shaders::GlslEntry("", false)};
+    return source;
 }
 
 Quaternionf AxisAngle(const Vector3f& axis, float degrees)
@@ -280,46 +357,69 @@ Quaternionf AxisAngle(const Vector3f& axis, float degrees)
 }
 
 // The first lit scene's objects, added to the level file.
-bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, std::string& error)
+// With `builtinSpriteMaterial` the sprite draws with the built-in resources' "Sprites-Default.mat",
+// which the bundle must then hold; otherwise with a material of its own on the same shader.
+bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, bool builtinSpriteMaterial,
+                 std::string& error)
 {
-    std::vector<uint8_t> lambertBytes, skyBytes;
+    std::vector<uint8_t> lambertBytes, skyBytes, texturedBytes, spriteBytes;
     Shader* lambert = MakeStoredShader(objects, scene_shaders::LambertShader(), lambertBytes);
     Shader* sky = MakeStoredShader(objects, scene_shaders::SkyboxShader(), skyBytes);
+    Shader* textured = MakeStoredShader(objects, scene_shaders::TexturedLambertShader(), texturedBytes);
+    Shader* spriteShader = MakeStoredShader(objects, SpritesDefaultSource(), spriteBytes);
     const Vector3f groundCorners[4] = {Vector3f(-12, 0, -10), Vector3f(-12, 0, 25), Vector3f(12, 0, 25),
                                        Vector3f(12, 0, -10)};
     const Vector3f quadCorners[4] = {Vector3f(-0.8f, -0.8f, 0), Vector3f(0.8f, -0.8f, 0), Vector3f(0.8f, 0.8f, 0),
                                      Vector3f(-0.8f, 0.8f, 0)};
     Mesh* ground = MakeLitQuad(objects, "Ground", groundCorners, Vector3f(0, 1, 0));
     Mesh* quad = MakeLitQuad(objects, "Upright Quad", quadCorners, Vector3f(0, 0, -1));
+    const float side = lit_scene::kTexturedQuadSide;
+    const Vector3f texturedCorners[4] = {Vector3f(0, 0, 0), Vector3f(side, 0, 0), Vector3f(side, side, 0),
+                                         Vector3f(0, side, 0)};
+    Mesh* texturedQuad = MakeLitQuad(objects, "Textured Quad", texturedCorners, Vector3f(0, 0, -1), true);
+    Mesh* strip = MakeSkinnedStrip(objects);
+    Texture2D* quadTexels = MakePointTexture(objects, "Quad Texels", lit_scene::kQuadTexels);
+    Texture2D* spriteTexels = MakePointTexture(objects, "Sprite Texels", lit_scene::kSpriteTexels);
+    auto* sprite = static_cast<Sprite*>(objects.Produce(Sprite::kClassID));
     auto* target = static_cast<RenderTexture*>(objects.Produce(RenderTexture::kClassID));
     auto* settings = static_cast<RenderSettings*>(objects.Produce(RenderSettings::kClassID));
-    if (lambert == nullptr || sky == nullptr || ground == nullptr || quad == nullptr || target == nullptr ||
-        settings == nullptr)
+    if (lambert == nullptr || sky == nullptr || textured == nullptr || spriteShader == nullptr || ground == nullptr ||
+        quad == nullptr || texturedQuad == nullptr || strip == nullptr || quadTexels == nullptr ||
+        spriteTexels == nullptr || sprite == nullptr || target == nullptr || settings == nullptr)
     {
         error = "could not make the lit scene's assets";
         return false;
     }
-    target->SetName("Camera Target");
-    target->SetWidth(128);
-    target->SetHeight(96);
+    // Two texels per unit: the sprite is one unit square about its centre.
+    sprite->SetName("Sample Sprite");
+    sprite->Initialize(spriteTexels, Rectf(0, 0, 2, 2), Vector2f(0.5f, 0.5f), 2.0f / lit_scene::kSpriteSide, 0,
+                       Sprite::kSpriteMeshTypeFullRect, Vector4f(0, 0, 0, 0));
+    target->SetName(lit_scene::kTargetName);
+    target->SetWidth(lit_scene::kTargetWidth);
+    target->SetHeight(lit_scene::kTargetHeight);
     target->SetColorFormat(kRTFormatARGB32);
     target->SetDepthFormat(kDepthFormat24);
     file.AddStoredForm(*lambert, next++, std::move(lambertBytes));
     file.AddStoredForm(*sky, next++, std::move(skyBytes));
-    for (Object* asset : std::initializer_list<Object*>{ground, quad, target})
+    file.AddStoredForm(*textured, next++, std::move(texturedBytes));
+    file.AddStoredForm(*spriteShader, next++, std::move(spriteBytes));
+    for (Object* asset :
+         std::initializer_list<Object*>{ground, quad, texturedQuad, strip, quadTexels, spriteTexels, sprite, target})
         file.Add(*asset, next++);
 
+    // The stored shaders are not parsed here, so the material knows none of their properties: its
+    // values go straight into the saved properties that loading applies.
     auto material = [&](Shader* shader, const char* name, const ColorRGBAf& color) {
         auto* made = static_cast<Material*>(objects.Produce(Material::kClassID));
         made->SetName(name);
         made->SetShader(shader);
-        made->SetColor(ShaderPropertyID::GetID("_Color"), color);
+        made->GetSavedProperties().m_Colors[ShaderPropertyID::GetID("_Color").index] = color;
         file.Add(*made, next++);
         return made;
     };
     Material* skyMaterial = material(sky, "Sky", ColorRGBAf(1, 1, 1, 1));
     settings->m_AmbientMode = 3;
-    settings->m_AmbientSkyColor = ColorRGBAf(0.15f, 0.12f, 0.1f, 1.0f);
+    settings->m_AmbientSkyColor = ToColor(lit_scene::kAmbient);
     settings->m_AmbientIntensity = 1.0f;
     settings->m_SkyboxMaterial.SetInstanceID(skyMaterial->GetInstanceID());
     file.Add(*settings, next++);
@@ -366,6 +466,83 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         placed.push_back(go);
     }
 
+    // The textured quad.
+    {
+        GameObject* go = place("Textured Quad", ToVector(lit_scene::kTexturedQuadCorner), Quaternionf());
+        auto* filter = static_cast<MeshFilter*>(objects.Produce(MeshFilter::kClassID));
+        auto* renderer = static_cast<MeshRenderer*>(objects.Produce(MeshRenderer::kClassID));
+        if (go == nullptr || filter == nullptr || renderer == nullptr)
+        {
+            error = "could not make the lit scene's textured quad";
+            return false;
+        }
+        Material* made = material(textured, "Textured Quad", ToColor(lit_scene::kTexturedQuadColor));
+        made->GetSavedProperties().m_TexEnvs[ShaderPropertyID::GetID("_MainTex").index].m_Texture =
+            PPtr<Texture>(quadTexels);
+        renderer->FullReset();
+        renderer->SetMaterial(PPtr<Material>(made), 0);
+        go->AddComponentNoAwake(filter);
+        go->AddComponentNoAwake(renderer);
+        filter->SetSharedMesh(PPtr<Mesh>(texturedQuad));
+        placed.push_back(go);
+    }
+
+    // The skinned strip and its two bones, the second lifted above where it was bound.
+    {
+        const Vector3f corner = ToVector(lit_scene::kStripCorner);
+        GameObject* go = place("Skinned Strip", corner, Quaternionf());
+        GameObject* bottom = place("Strip Bone 0", corner, Quaternionf());
+        GameObject* top = place("Strip Bone 1", corner + Vector3f(0, lit_scene::kStripLift, 0), Quaternionf());
+        auto* renderer = static_cast<SkinnedMeshRenderer*>(objects.Produce(SkinnedMeshRenderer::kClassID));
+        if (go == nullptr || bottom == nullptr || top == nullptr || renderer == nullptr)
+        {
+            error = "could not make the lit scene's skinned strip";
+            return false;
+        }
+        renderer->FullReset();
+        renderer->SetQuality(2);
+        renderer->SetMaterial(PPtr<Material>(material(lambert, "Skinned Strip", ToColor(lit_scene::kStripColor))), 0);
+        go->AddComponentNoAwake(renderer);
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        for (GameObject* bone : {bottom, top})
+            bones.push_back(PPtr<Transform>(static_cast<Transform*>(bone->QueryComponentExactClassID(Transform::kClassID))));
+        renderer->SetBones(bones);
+        renderer->SetMesh(strip);
+        placed.push_back(go);
+        placed.push_back(bottom);
+        placed.push_back(top);
+    }
+
+    // The sprite, flipped in x and tinted, with the default sprite material.
+    {
+        GameObject* go = place("Sample Sprite", ToVector(lit_scene::kSpriteCenter), Quaternionf());
+        auto* renderer = static_cast<SpriteRenderer*>(objects.Produce(SpriteRenderer::kClassID));
+        auto* made = static_cast<Material*>(objects.Produce(Material::kClassID));
+        if (go == nullptr || renderer == nullptr || made == nullptr)
+        {
+            error = "could not make the lit scene's sprite";
+            return false;
+        }
+        made->SetName("Sprites-Default");
+        if (builtinSpriteMaterial)
+        {
+            file.AddExternal(*made, kDefaultResources, kSpritesDefaultMaterial);
+        }
+        else
+        {
+            made->SetShader(spriteShader);
+            file.Add(*made, next++);
+        }
+        renderer->FullReset();
+        renderer->SetMaterial(PPtr<Material>(made), 0);
+        const float* tint = lit_scene::kSpriteTint;
+        renderer->SetColor(ColorRGBAf(tint[0], tint[1], tint[2], tint[3]));
+        renderer->SetFlipX(lit_scene::kSpriteFlipX);
+        go->AddComponentNoAwake(renderer);
+        renderer->SetSprite(PPtr<Sprite>(sprite));
+        placed.push_back(go);
+    }
+
     const struct
     {
         const char* name;
@@ -376,9 +553,10 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         float range;
     } lights[] = {
         {"Sun", kLightDirectional, Vector3f(0, 5, 0),
-         AxisAngle(Vector3f(1, 0, 0), 50.0f) * AxisAngle(Vector3f(0, 1, 0), -20.0f), ColorRGBAf(0.9f, 0.85f, 0.7f, 1),
-         10.0f},
-        {"Lamp", kLightPoint, Vector3f(-1.0f, 1.6f, -1.6f), Quaternionf(), ColorRGBAf(0.5f, 0.4f, 0.3f, 1), 5.0f},
+         AxisAngle(Vector3f(1, 0, 0), lit_scene::kSunPitch) * AxisAngle(Vector3f(0, 1, 0), lit_scene::kSunYaw),
+         ToColor(lit_scene::kSunColor), 10.0f},
+        {"Lamp", kLightPoint, ToVector(lit_scene::kLampPosition), Quaternionf(), ToColor(lit_scene::kLampColor),
+         lit_scene::kLampRange},
     };
     for (const auto& item : lights)
     {
@@ -406,7 +584,7 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         RenderTexture* texture;
         float depth;
     } cameras[] = {
-        {"Main Camera", Vector3f(0, 1.5f, -8.0f), Camera::kClearSkybox, target, 0.0f},
+        {"Main Camera", ToVector(lit_scene::kCameraPosition), Camera::kClearSkybox, target, 0.0f},
         {"Overview Camera", Vector3f(0, 3.0f, -12.0f), Camera::kClearSolidColor, nullptr, 1.0f},
     };
     for (const auto& item : cameras)
@@ -499,7 +677,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     SampleQuadAssets quad;
     if (options.litScene)
     {
-        if (!AddLitScene(objects, file, next, error)) return false;
+        if (!AddLitScene(objects, file, next, options.builtinSpriteMaterial, error)) return false;
         if (!file.Write(path))
         {
             error = "could not write " + path;

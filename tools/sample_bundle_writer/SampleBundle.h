@@ -76,6 +76,9 @@ struct SampleBundleOptions
     // Lambert shader, a flat ambient and the six-face sky (tools/serialized_file_writer/
     // SceneShaders.h), and a second camera clearing to a solid colour.
     bool litScene = false;
+    // The lit scene's sprite takes the built-in "Sprites-Default.mat" (the bundle must hold the
+    // built-in resources file, "Data/tovra default resources").
+    bool builtinSpriteMaterial = false;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.

@@ -5,15 +5,21 @@
 #include <string>
 #include <utility>
 
+#include "Runtime/Objects/PersistentManagerInterface.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderAssetWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "tools/serialized_file_writer/EffectShaders.h"
 #include "tools/serialized_file_writer/HiddenShaders.h"
+#include "tools/serialized_file_writer/SampleMaterials.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
 
 namespace
 {
+const SInt64 kSpritesDefaultShaderIdentifier = 10753;
+const SInt64 kSpritesDefaultMaterialIdentifier = 10754;
+
 const char kErrorProgram[] =
     "#ifdef VERTEX\n"
     "attribute vec4 _glesVertex;\n"
@@ -62,6 +68,39 @@ std::vector<uint8_t> FragmentStub()
     return WriteCompiledSubProgram(record);
 }
 
+// Stores the one reference the default sprite material holds: its shader, in this file.
+class SpriteShaderReference : public PersistentManagerInterface
+{
+public:
+    static constexpr SInt32 kShaderInstance = 1;
+    FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32) override
+    {
+        FileReference reference;
+        if (instanceID == kShaderInstance) reference.pathID = kSpritesDefaultShaderIdentifier;
+        return reference;
+    }
+    SInt32 FileReferenceToInstanceID(const FileReference&, UInt32) override { return 0; }
+};
+
+// "Sprites-Default.mat": the default sprite shader with a white "_Color" and an empty "_MainTex"
+// (each renderer supplies its sprite's texture).
+void AddSpritesDefaultMaterial(SerializedFileWriter& writer)
+{
+    sample_materials::StoredMaterial material;
+    material.name = "Sprites-Default";
+    material.keywords.clear();
+    material.lightmapFlags = 4;
+    material.customRenderQueue = -1;
+    material.shader.SetInstanceID(SpriteShaderReference::kShaderInstance);
+    sample_materials::AddSavedTexEnv(material, "_MainTex", Vector2f(1, 1), Vector2f(0, 0));
+    sample_materials::AddSavedColor(material, "_Color", ColorRGBAf(1, 1, 1, 1));
+    SpriteShaderReference references;
+    PersistentManagerInterface* previous = GetPersistentManagerInterface();
+    SetPersistentManagerInterface(&references);
+    sample_materials::AddSampleMaterial(writer, kSpritesDefaultMaterialIdentifier, material, kTransferFileReferences);
+    SetPersistentManagerInterface(previous);
+}
+
 std::string PassText(const char* name, const char* state)
 {
     return std::string("Shader \"") + name + "\" {\nSubShader {\nPass {\n" + state +
@@ -88,7 +127,7 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
     sprite.entries = {Entry(kSpritesDefaultProgram, {{2, 1}, {3, 3}}), FragmentStub()};
     bool written =
         AddShaderAsset(writer, 17, error) && AddShaderAsset(writer, 68, clear) && AddShaderAsset(writer, 64, collect) &&
-        AddShaderAsset(writer, 10753, sprite) &&
+        AddShaderAsset(writer, kSpritesDefaultShaderIdentifier, sprite) &&
         AddShaderAsset(writer, effect_shaders::kFlareShaderIdentifier, effect_shaders::FlareShader()) &&
         AddShaderAsset(writer, effect_shaders::kHaloShaderIdentifier, effect_shaders::HaloShader()) &&
         AddShaderAsset(writer, effect_shaders::kGUITextureShaderIdentifier, effect_shaders::GUITextureShader());
@@ -97,6 +136,7 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
         hidden.source.name = hidden.fileName;
         written = written && AddShaderAsset(writer, hidden.localIdentifier, hidden.source);
     }
+    if (written) AddSpritesDefaultMaterial(writer);
     CleanupShaderKeywords();
     return written;
 }

@@ -3,7 +3,8 @@
 // draws opaque magenta; "Internal-Clear.shader" (68) draws the vertex colour;
 // "Internal-PrePassCollectShadows.shader" (64) resolves a directional light's cascaded shadow map
 // into screen space from the camera's depth texture; "Sprites-Default.shader" (10753) draws
-// "_MainTex" times the vertex colour, premultiplied and blended over the target (SpriteShader.h);
+// "_MainTex" times the vertex colour, premultiplied and blended over the target (SpriteShader.h),
+// and "Sprites-Default.mat" (10754) draws with it;
 // the halo (105), flare (102) and GUI texture (9002) shaders of EffectShaders.h; the hidden shaders
 // of HiddenShaders.h under their own identifiers. GLSL ES programs.
 

@@ -114,8 +114,9 @@ inline StoredMaterial SampleMaterial(const std::string& name)
 
 const int16_t kMaterialClassID = 21;
 
-inline void AddSampleMaterial(SerializedFileWriter& writer, SInt64 pathID, StoredMaterial& material)
+inline void AddSampleMaterial(SerializedFileWriter& writer, SInt64 pathID, StoredMaterial& material,
+                              UInt32 transferFlags = 0)
 {
-    writer.AddObjectFromTransfer(pathID, kMaterialClassID, material, "Material");
+    writer.AddObjectFromTransfer(pathID, kMaterialClassID, material, "Material", transferFlags);
 }
 } // namespace sample_materials

@@ -3,8 +3,10 @@
 // "Tovra/Lambert" (a "ForwardBase" pass: albedo x (ambient + main light colour x max(0, N.L) x
 // shadow); a "ForwardAdd" pass adding albedo x light colour x max(0, N.L) x attenuation x shadow
 // per extra light; a "ShadowCaster" pass; the shadow factor is 1 without shadow keywords),
-// "Tovra/Transparent" (the colour blended by its alpha) and "Tovra/SkyboxFaces" (six passes, one
+// "Tovra/LambertTextured" (both lit passes with the albedo "_Color" x "_MainTex" at the first
+// texture coordinates), "Tovra/Transparent" (the colour blended by its alpha) and "Tovra/SkyboxFaces" (six passes, one
 // flat colour per cube face). Header only: tests and the tools write the same shaders.
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,6 +193,59 @@ inline ShaderAssetSource LambertShader()
                       GlslEntry(LambertAddProgram(kShadowCubeFactor), true, "SHADOWS_CUBE"),
                       GlslEntry(ShadowCasterProgram(false), false),
                       GlslEntry(ShadowCasterProgram(true), false, "SHADOWS_CUBE")};
+    return source;
+}
+
+// The Lambert passes' programs with the albedo "_Color" x "_MainTex" (texture coordinates 0 in
+// attribute 3).
+inline std::string TexturedLitProgram(const std::string& lit)
+{
+    std::string program = lit;
+    auto insertAfter = [&program](const std::string& anchor, const std::string& text, size_t from) {
+        const size_t at = program.find(anchor, from);
+        if (at != std::string::npos) program.insert(at + anchor.size(), text);
+        return at;
+    };
+    insertAfter("attribute vec3 _glesNormal;\n",
+                "attribute vec4 _glesMultiTexCoord0;\nvarying highp vec2 surfaceUV;\n", 0);
+    insertAfter("  gl_Position = glstate_matrix_mvp * _glesVertex;\n", "  surfaceUV = _glesMultiTexCoord0.xy;\n", 0);
+    const size_t fragment = program.find("#ifdef FRAGMENT\n");
+    insertAfter("uniform vec4 _Color;\n", "uniform sampler2D _MainTex;\nvarying vec2 surfaceUV;\n", fragment);
+    const size_t body = program.find("void main()", fragment);
+    for (size_t at = program.find("_Color.rgb", body); at != std::string::npos; at = program.find("_Color.rgb", at + 1))
+    {
+        const std::string albedo = "(_Color.rgb * texture2D(_MainTex, surfaceUV).rgb)";
+        program.replace(at, std::strlen("_Color.rgb"), albedo);
+        at += albedo.size() - 1;
+    }
+    return program;
+}
+
+inline std::vector<uint8_t> TexturedGlslEntry(const std::string& glsl)
+{
+    ShaderLang::ParserSubProgram record;
+    record.gpuProgramType = 5;
+    record.programData.assign(glsl.begin(), glsl.end());
+    record.bindings.Bind(0, 0, false, nullptr);
+    record.bindings.Bind(1, 2, false, nullptr);
+    record.bindings.Bind(3, 3, false, nullptr);
+    return WriteCompiledSubProgram(record);
+}
+
+// No shadows: a "ForwardBase" and a "ForwardAdd" pass.
+inline ShaderAssetSource TexturedLambertShader()
+{
+    ShaderAssetSource source;
+    source.name = "Tovra/LambertTextured";
+    source.text = "Shader \"Tovra/LambertTextured\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) "
+                  "_MainTex (\"Albedo\", 2D) = \"white\" {} } "
+                  "SubShader { Tags { \"RenderType\"=\"Opaque\" } "
+                  "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off" +
+                  ProgramBlock(0) +
+                  "} Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Cull Off ZWrite Off Blend One One" +
+                  ProgramBlock(2) + "} } }";
+    source.entries = {TexturedGlslEntry(TexturedLitProgram(LambertBaseProgram())), GlslEntry("", false),
+                      TexturedGlslEntry(TexturedLitProgram(LambertAddProgram())), GlslEntry("", false)};
     return source;
 }
 

@@ -343,3 +343,15 @@ TEST_F(PersistentManagerConcurrency, IdentifiersStayUniqueAcrossThreads)
     EXPECT_EQ(unique.size(), 2000u);
     EXPECT_EQ(*unique.rbegin(), 4000);
 }
+
+// The player remaps the built-in resources as "library/tovra default resources" while the resource
+// manager names them "Library/tovra default resources": remaps ignore the case, as the names do.
+TEST_F(PersistentManagerTest, ARemapFindsTheFileWhateverTheCaseOfItsName)
+{
+    Manager().SetPathRemap("library/sample resources", WriteFile("sample resources", {3}));
+    const int id = Manager().GetInstanceIDInFile("Library/Sample Resources", 3);
+    EXPECT_EQ(Manager().GetClassIDOfInstance(id), 49);
+    EXPECT_TRUE(Manager().IsObjectAvailable(id));
+    EXPECT_EQ(Manager().RemapToAbsolutePath("LIBRARY/SAMPLE RESOURCES"),
+              Manager().RemapToAbsolutePath("library/sample resources"));
+}

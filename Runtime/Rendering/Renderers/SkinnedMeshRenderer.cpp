@@ -50,9 +50,12 @@ template <void (SkinnedMeshRenderer::*Handler)()> void ForwardMessage(Object* re
     if (auto* renderer = dynamic_cast<SkinnedMeshRenderer*>(receiver)) (renderer->*Handler)();
 }
 
+// The animator's own notice that it goes, and the object system's: a renderer must never keep an
+// animator that is being deleted, whichever goes first.
 void OnAnimatorEvent(void* userData, Object*, int event)
 {
-    if (event == kAnimatorDestroyedEvent) static_cast<SkinnedMeshRenderer*>(userData)->ClearAnimatorBinding();
+    if (event == kAnimatorDestroyedEvent || event == kWillDestroyEvent)
+        static_cast<SkinnedMeshRenderer*>(userData)->ClearAnimatorBinding();
 }
 
 // Matrices on the stack for small skeletons, from the temporary allocator above that.
@@ -275,6 +278,7 @@ void SkinnedMeshRenderer::SetMesh(Mesh* mesh)
 void SkinnedMeshRenderer::UpdateCachedMesh()
 {
     Mesh* mesh = GetMesh();
+    Mesh* const previous = m_CachedMesh;
     if (mesh != m_CachedMesh)
     {
         m_CachedMesh = mesh;
@@ -284,7 +288,57 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
         if (mesh != nullptr) mesh->AddUser(m_MeshNode, *this);
     }
     m_BlendShapeCount = mesh != nullptr ? mesh->GetBlendShapeChannelCount() : 0;
+    if (mesh != previous && m_Cloth != nullptr) RefreshCloth();
     ClearAnimatorBinding();
+}
+
+void SkinnedMeshRenderer::RefreshCloth()
+{
+    if (m_Cloth == nullptr) return;
+    SkinMeshInfo* info = PrepareSkin(kSkinNoBufferResize | kSkinToMemory, nullptr);
+    if (info == nullptr) return;
+    DeformSkinnedMesh(*info);
+    SendSkinToCloth(*info, true);
+    SkinMeshInfo::Release(info);
+}
+
+void SkinnedMeshRenderer::SendSkinToCloth(const SkinMeshInfo& info, bool firstTime)
+{
+    IPhysics* physics = GetPhysicsModule();
+    if (physics == nullptr || m_Cloth == nullptr || info.output == nullptr) return;
+    const uint8_t* output = static_cast<const uint8_t*>(info.output);
+    physics->UpdateClothVertices(m_Cloth, output, info.hasNormals ? output + info.normalOffset : nullptr,
+                                 info.hasTangents ? output + info.tangentOffset : nullptr, info.outputStride,
+                                 firstTime);
+}
+
+void SkinnedMeshRenderer::UploadClothVertices(const dynamic_array<SkinnedMeshRenderer*>& renderers)
+{
+    IPhysics* physics = GetPhysicsModule();
+    for (SkinnedMeshRenderer* renderer : renderers)
+    {
+        if (renderer == nullptr || renderer->m_SkinnedVertices.empty()) continue;
+        const dynamic_array<uint8_t>& vertices = renderer->m_SkinnedVertices;
+        if (HasGfxDevice() && renderer->m_SkinnedVertexBuffer != nullptr)
+        {
+            GfxDevice& device = GetGfxDevice();
+            // The buffer was sized for the mesh the copy was made from; never write past it.
+            const size_t bytes = std::min(vertices.size(), renderer->m_SkinnedBufferBytes);
+            if (void* target = device.BeginBufferWrite(renderer->m_SkinnedVertexBuffer, 0, 0))
+            {
+                std::memcpy(target, vertices.data(), bytes);
+                device.EndBufferWrite(renderer->m_SkinnedVertexBuffer, bytes);
+            }
+        }
+        AABB world(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        if (physics == nullptr || renderer->m_Cloth == nullptr || !physics->GetClothWorldBounds(renderer->m_Cloth, world))
+            continue;
+        Matrix4x4f toRoot;
+        if (Transform* root = renderer->GetActualRootBone()) root->GetWorldToLocalMatrix(toRoot);
+        renderer->m_AABB = TransformAABB(world, toRoot);
+        renderer->m_DirtyAABB = false;
+        renderer->SetBoundsDirty();
+    }
 }
 
 void SkinnedMeshRenderer::OnMeshDeleted()
@@ -752,12 +806,12 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool forRendering, dynamic_arra
     }
     else if (!forRendering)
     {
-        // The cloth hand-over happens in the physics module; here the records are deformed and
-        // kept in each renderer's memory copy for it.
-        for (SkinMeshInfo* info : records)
+        // Each record is deformed into its renderer's memory copy, which goes to the cloth.
+        for (size_t i = 0; i < records.size(); ++i)
         {
-            DeformSkinnedMesh(*info);
-            SkinMeshInfo::Release(info);
+            DeformSkinnedMesh(*records[i]);
+            renderers[i]->SendSkinToCloth(*records[i], false);
+            SkinMeshInfo::Release(records[i]);
         }
     }
     else

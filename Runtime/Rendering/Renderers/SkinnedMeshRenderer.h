@@ -101,6 +101,14 @@ public:
     bool CanSkinOnGPU() const;
     // The physics module attaches and detaches a cloth that simulates these vertices.
     void SetCloth(void* cloth) { m_Cloth = cloth; }
+    void* GetCloth() const { return m_Cloth; }
+    // Skins once into memory and hands the vertices to the cloth as its first ones; only with a cloth.
+    void RefreshCloth();
+    // The physics module's cloth update with this record's output.
+    void SendSkinToCloth(const SkinMeshInfo& info, bool firstTime);
+    // After the simulation: each renderer's memory copy (the cloth wrote into it) goes to its skinned
+    // buffer and its bounds become the cloth's, in the root bone's space.
+    static void UploadClothVertices(const dynamic_array<SkinnedMeshRenderer*>& renderers);
     const dynamic_array<uint8_t>& GetSkinnedVertices() const { return m_SkinnedVertices; }
 
     SkinMeshInfo* PrepareSkin(int flags, JobGroupHandle* batch);

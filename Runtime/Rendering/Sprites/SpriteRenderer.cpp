@@ -53,13 +53,6 @@ uint8_t PackChannel(float c)
     return c > 1.0f ? 255 : uint8_t(c * 255.0f + 0.5f);
 }
 
-// The kernels write the mask's channels in the default formats, one stream in channel order: the
-// declaration of that layout. The device's by-mask query answers null on devices without one.
-VertexDeclaration* GetSpriteVertexDeclaration(uint32_t channelMask)
-{
-    return GetMeshVertexFormatManager().GetFormatForChannels(channelMask)->GetVertexDeclaration(channelMask);
-}
-
 Matrix4x4f FlipMatrix(bool flipX, bool flipY)
 {
     return Matrix4x4f::MakeScale(Vector3f(flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f, 1.0f));
@@ -321,7 +314,7 @@ void SpriteRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
     vbo.ReleaseChunk(chunk, vertexCount, indexCount);
     if (m_PropertyBlock != nullptr)
         device.SetShaderPropertiesShared(*static_cast<const ShaderPropertySheet*>(m_PropertyBlock));
-    vbo.DrawChunk(chunk, channels.sourceMask, mask, GetSpriteVertexDeclaration(mask));
+    vbo.DrawChunk(chunk, channels.sourceMask, mask, GetDefaultLayoutVertexDeclaration(mask));
     data->Release();
 }
 
@@ -419,7 +412,7 @@ void SpriteRenderer::RenderMultiple(const BatchRenderingArgs& batch, const Chann
         auto* first = dynamic_cast<SpriteRenderer*>(batch.entries[0].renderer);
         if (first != nullptr && first->m_PropertyBlock != nullptr)
             device.SetShaderPropertiesShared(*static_cast<const ShaderPropertySheet*>(first->m_PropertyBlock));
-        device.GetDynamicVBO().DrawChunk(chunk, channels.sourceMask, mask, GetSpriteVertexDeclaration(mask));
+        device.GetDynamicVBO().DrawChunk(chunk, channels.sourceMask, mask, GetDefaultLayoutVertexDeclaration(mask));
     }
     device.SetWorldMatrix(savedWorld);
 }

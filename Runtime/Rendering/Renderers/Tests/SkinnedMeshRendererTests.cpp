@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Rendering/Lights/LightPropertyBinding.h"
+#include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Rendering/Renderers/BlendShapeBinding.h"
 #include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
@@ -13,6 +16,7 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
+#include "Runtime/Settings/ModuleInterfaces.h"
 #include "tools/serialized_file_writer/SampleRenderers.h"
 
 namespace
@@ -380,4 +384,289 @@ TEST_F(SkinnedMeshRendererComponent, WithoutBonesOrAnAnimatorTheMeshIsCopiedWith
     ASSERT_EQ(copied.size(), 12u);
     for (int i = 0; i < 12; ++i)
         EXPECT_FLOAT_EQ(copied[size_t(i)], expected[i]) << i;
+}
+
+// Stands in for the animator component (class 95, built with animation): only found on the
+// renderer's game object or a parent, and a source of object events.
+class SkinAnimatorDouble : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(SkinAnimatorDouble, Behaviour, 95, "Animator")
+
+public:
+    explicit SkinAnimatorDouble(MemoryLabel label) : Behaviour(label) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};
+
+namespace
+{
+// The animation module's skinning side: a skeleton of named bones (by name hash) each at a world
+// translation; it records what it was asked.
+class SkinAnimationDouble : public ISkinnedMeshAnimation
+{
+public:
+    SkinAnimationDouble() : m_Previous(GetSkinnedMeshAnimation()) { SetSkinnedMeshAnimation(this); }
+    ~SkinAnimationDouble() override { SetSkinnedMeshAnimation(m_Previous); }
+
+    bool MapSkeletonIndices(Tovra::Component&, const uint32_t* hashes, int count, uint16_t* out) override
+    {
+        mapped.emplace_back(hashes, hashes + count);
+        for (int i = 0; i < count; ++i)
+        {
+            auto found = std::find(skeleton.begin(), skeleton.end(), hashes[i]);
+            if (found == skeleton.end()) return false;
+            out[i] = uint16_t(found - skeleton.begin());
+        }
+        return true;
+    }
+    bool ComputeSkinBoneMatrices(const AnimatorBoneRequest& request) override
+    {
+        requests.push_back(request);
+        for (int i = 0; i < request.boneCount; ++i)
+            request.output[i] = Matrix4x4f::MakeTranslation(positions[request.skeletonIndices[i]]);
+        return true;
+    }
+
+    std::vector<uint32_t> skeleton;
+    std::vector<Vector3f> positions;
+    std::vector<std::vector<uint32_t>> mapped;
+    std::vector<AnimatorBoneRequest> requests;
+
+private:
+    ISkinnedMeshAnimation* m_Previous;
+};
+
+uint32_t ZlibPathHash(const char* path)
+{
+    return uint32_t(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(path), uInt(std::strlen(path))));
+}
+
+class SkinnedAnimatorFixture : public SkinnedRendererFixture
+{
+protected:
+    // The strip's renderer without bone transforms on a child named "Body" of an animator's game
+    // object named "Rig" (or on the animator's own object).
+    SkinnedMeshRenderer* MakeAnimatedStrip(bool animatorOnRenderer, uint32_t rootBoneNameHash = 0)
+    {
+        Mesh* mesh = MakeSkinnedStrip({});
+        mesh->SetRootBoneNameHash(rootBoneNameHash);
+        SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(mesh, false);
+        GameObject& body = renderer->GetGameObject();
+        body.SetName("Body");
+        GameObject* rig = animatorOnRenderer ? &body : MakeGameObject();
+        rig->SetName("Rig");
+        if (!animatorOnRenderer)
+            static_cast<Transform*>(body.QueryTransform())->SetParent(static_cast<Transform*>(rig->QueryTransform()));
+        m_Animator = NewObjectWithLabel<SkinAnimatorDouble>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(m_Animator);
+        rig->AddComponentInternal(m_Animator);
+        return renderer;
+    }
+
+    SkinAnimatorDouble* m_Animator = nullptr;
+    SkinAnimationDouble m_Animation;
+};
+} // namespace
+
+using SkinnedMeshRendererAnimator = SkinnedAnimatorFixture;
+
+// The renderer's own skeleton index comes from the mesh's root-bone hash, or else from the CRC-32
+// of its path below the animator; on the animator's own object it is 0 and nothing is asked.
+TEST_F(SkinnedMeshRendererAnimator, BindingMapsTheRootThenTheBoneNameHashes)
+{
+    const uint32_t bodyHash = ZlibPathHash("Body");
+    struct Case
+    {
+        const char* name;
+        bool animatorOnRenderer;
+        uint32_t rootBoneNameHash;
+        uint32_t askedRoot; // 0: not asked
+        uint16_t rootIndex;
+    };
+    const Case cases[] = {
+        {"path below the animator", false, 0, bodyHash, 2},
+        {"stored root hash", false, 77, 77, 3},
+        {"animator on the renderer", true, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        m_Animation.skeleton = {1000, 1001, bodyHash, 77};
+        m_Animation.positions.assign(4, Vector3f(0, 0, 0));
+        m_Animation.mapped.clear();
+        SkinnedMeshRenderer* renderer = MakeAnimatedStrip(c.animatorOnRenderer, c.rootBoneNameHash);
+        renderer->BindToAnimator();
+        EXPECT_EQ(renderer->GetBoundAnimator(), m_Animator) << c.name;
+        std::vector<std::vector<uint32_t>> expected;
+        if (c.askedRoot != 0) expected.push_back({c.askedRoot});
+        expected.push_back({1000, 1001});
+        EXPECT_EQ(m_Animation.mapped, expected) << c.name;
+        Matrix4x4f world[2];
+        ASSERT_TRUE(renderer->GetBoneWorldMatrices(world, 2)) << c.name;
+        EXPECT_EQ(m_Animation.requests.back().rootSkeletonIndex, c.rootIndex) << c.name;
+    }
+}
+
+TEST_F(SkinnedMeshRendererAnimator, AnUnknownRootLeavesTheRendererUnbound)
+{
+    m_Animation.skeleton = {1000, 1001};
+    SkinnedMeshRenderer* renderer = MakeAnimatedStrip(false);
+    renderer->BindToAnimator();
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+    EXPECT_EQ(m_Animation.mapped.size(), 1u);
+}
+
+// Without bone transforms the pose comes from the animator: world matrices in world space, skinned
+// vertices in the renderer's space; the binding listens until the animator says it is going.
+TEST_F(SkinnedMeshRendererAnimator, TheAnimatorsPoseSkinsTheStripUntilItGoes)
+{
+    m_Animation.skeleton = {1000, 1001};
+    m_Animation.positions = {Vector3f(0, 0, 0), Vector3f(0, 5, 0)};
+    SkinnedMeshRenderer* renderer = MakeAnimatedStrip(true);
+    static_cast<Transform*>(renderer->GetGameObject().QueryTransform())->SetPosition(Vector3f(10, 0, 0));
+
+    Matrix4x4f world[2];
+    ASSERT_TRUE(renderer->GetBoneWorldMatrices(world, 2));
+    EXPECT_EQ(renderer->GetBoundAnimator(), m_Animator);
+    ASSERT_EQ(m_Animation.requests.size(), 1u);
+    EXPECT_TRUE(m_Animation.requests[0].worldSpace);
+    EXPECT_EQ(m_Animation.requests[0].boneCount, 2);
+    EXPECT_FLOAT_EQ(world[1].GetPosition().y, 5.0f);
+
+    const std::vector<float> skinned = SkinToMemory(*renderer);
+    const float expected[12] = {-10, 0, 0, -9, 0, 0, -8, 5, 0, -7, 5, 0};
+    ASSERT_EQ(skinned.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(skinned[size_t(i)], expected[i]) << i;
+
+    m_Animator->NotifyEventListeners(3);
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+}
+
+// Deleted before the renderer, the animator leaves no binding behind (the renderer's own clean-up
+// would otherwise reach the freed animator).
+TEST_F(SkinnedMeshRendererAnimator, AnAnimatorDeletedFirstLeavesNoBinding)
+{
+    m_Animation.skeleton = {1000, 1001};
+    SkinnedMeshRenderer* renderer = MakeAnimatedStrip(true);
+    renderer->BindToAnimator();
+    ASSERT_EQ(renderer->GetBoundAnimator(), m_Animator);
+    DestroyComponent(m_Animator->GetGameObject(), *m_Animator);
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+}
+
+TEST_F(SkinnedMeshRendererAnimator, BonesThatTheSkeletonLacksGiveNoSkin)
+{
+    m_Animation.skeleton = {1000};
+    SkinnedMeshRenderer* renderer = MakeAnimatedStrip(true);
+    Matrix4x4f world[2];
+    EXPECT_FALSE(renderer->GetBoneWorldMatrices(world, 2));
+    EXPECT_EQ(renderer->PrepareSkin(SkinnedMeshRenderer::kSkinNoBufferResize, nullptr), nullptr);
+}
+
+namespace
+{
+// A physics module without simulation: it keeps what each cloth update handed it and answers the
+// bounds it is given.
+class ClothPhysicsDouble : public IPhysics
+{
+public:
+    ClothPhysicsDouble() : m_Previous(GetPhysicsModule()) { SetPhysicsModule(this); }
+    ~ClothPhysicsDouble() override { SetPhysicsModule(m_Previous); }
+
+    void SetCapsuleColliderHeight(Tovra::Component&, float) override {}
+    void UpdateClothVertices(void* cloth, const void* vertices, const void* normals, const void* tangents, int stride,
+                             bool firstTime) override
+    {
+        Update update{cloth, normals != nullptr, tangents != nullptr, stride, firstTime, {}};
+        const uint8_t* bytes = static_cast<const uint8_t*>(vertices);
+        for (int v = 0; v < 4; ++v)
+        {
+            Vector3f p;
+            std::memcpy(&p, bytes + v * stride, sizeof p);
+            update.positions.push_back(p);
+        }
+        updates.push_back(update);
+    }
+    bool GetClothWorldBounds(void*, AABB& out) override
+    {
+        out = bounds;
+        return true;
+    }
+
+    struct Update
+    {
+        void* cloth;
+        bool normals, tangents;
+        int stride;
+        bool firstTime;
+        std::vector<Vector3f> positions;
+    };
+    std::vector<Update> updates;
+    AABB bounds = AABB(Vector3f(12, 1, 0), Vector3f(2, 1, 1));
+
+private:
+    IPhysics* m_Previous;
+};
+} // namespace
+
+// A renderer carrying a cloth is skinned for the cloth, not for drawing: its vertices go to the
+// physics module (first when its mesh arrives), and after the simulation its bounds are the
+// cloth's in the root's space.
+TEST_F(SkinnedMeshRendererComponent, ClothRenderersAreSkinnedForTheirClothAlone)
+{
+    ClothPhysicsDouble physics;
+    int cloth = 0;
+    SkinnedStripShape shape;
+    shape.normals = true;
+    SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip(shape));
+    m_Bones[1]->SetPosition(Vector3f(0, 5, 0));
+    static_cast<Transform*>(renderer->GetGameObject().QueryTransform())->SetPosition(Vector3f(10, 0, 0));
+    renderer->SetCloth(&cloth);
+    renderer->RefreshCloth();
+    ASSERT_EQ(physics.updates.size(), 1u);
+    EXPECT_TRUE(physics.updates[0].firstTime);
+    EXPECT_TRUE(physics.updates[0].normals);
+    EXPECT_FALSE(physics.updates[0].tangents);
+    EXPECT_EQ(physics.updates[0].stride, 24);
+    EXPECT_FLOAT_EQ(physics.updates[0].positions[2].y, 5.0f);
+    EXPECT_FLOAT_EQ(physics.updates[0].positions[0].x, -10.0f);
+
+    renderer->BecameVisible();
+    dynamic_array<SkinnedMeshRenderer*> processed(kMemTempAlloc);
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, &processed);
+    EXPECT_TRUE(processed.empty());
+    EXPECT_EQ(physics.updates.size(), 1u);
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &processed);
+    ASSERT_EQ(processed.size(), 1u);
+    EXPECT_EQ(processed[0], renderer);
+    ASSERT_EQ(physics.updates.size(), 2u);
+    EXPECT_FALSE(physics.updates[1].firstTime);
+    EXPECT_EQ(physics.updates[1].cloth, &cloth);
+
+    SkinnedMeshRenderer::UploadClothVertices(processed);
+    EXPECT_FALSE(renderer->IsAABBDirty());
+    EXPECT_FLOAT_EQ(renderer->GetStoredAABB().m_Center.x, 2.0f);
+    EXPECT_FLOAT_EQ(renderer->GetStoredAABB().m_Extent.x, 2.0f);
+    renderer->BecameInvisible();
+    renderer->SetCloth(nullptr);
+}
+
+// Without bones a cloth still gets the mesh, scaled by the root's world scale but not turned.
+TEST_F(SkinnedMeshRendererComponent, ABonelessClothGetsTheRootsScaleAlone)
+{
+    ClothPhysicsDouble physics;
+    int cloth = 0;
+    SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip({}), false);
+    Transform* root = static_cast<Transform*>(renderer->GetGameObject().QueryTransform());
+    root->SetLocalScale(Vector3f(2, 3, 1));
+    root->SetRotation(Quaternionf(0, 0, 0.70710678f, 0.70710678f));
+    renderer->SetCloth(&cloth);
+    renderer->RefreshCloth();
+    ASSERT_EQ(physics.updates.size(), 1u);
+    for (int v = 0; v < 4; ++v)
+    {
+        EXPECT_NEAR(physics.updates[0].positions[size_t(v)].x, 2.0f * float(v), 1e-5f) << v;
+        EXPECT_NEAR(physics.updates[0].positions[size_t(v)].y, 0.0f, 1e-5f) << v;
+    }
+    renderer->SetCloth(nullptr);
 }

@@ -1,0 +1,264 @@
+// Checks the main camera's target of the lit sample scene, saved by the player as a PNG, against
+// the colours the scene's geometry, texels and shaders give at chosen points: each point is taken
+// to the pixel it falls in, the surface point seen through that pixel's centre is found again, and
+// the expected colour is the Lambert formula there (albedo x (ambient + sun x max(0, N.L)) plus the
+// point light's pass), the sprite's tinted texel blended over the sky, or the sky face itself.
+// Nothing is taken from an earlier run. --sprite-only checks the sprite alone.
+// usage: lit_scene_check FILE [--sprite-only]
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/sample_bundle_writer/LitSceneLayout.h"
+
+namespace
+{
+using lit_scene::Rgb;
+using lit_scene::Vec3;
+
+const double kPi = 3.14159265358979323846;
+// Per face of the sky cube (+z, -z, +x, -x, +y, -y): the scene's skybox shader draws these.
+const double kSkyFaces[6][3] = {{0.4, 0.6, 0.9}, {0.1, 0.1, 0.3}, {0.9, 0.5, 0.3},
+                                {0.3, 0.9, 0.5}, {0.7, 0.8, 1.0}, {0.2, 0.15, 0.1}};
+
+struct V
+{
+    double x, y, z;
+};
+V operator+(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V operator-(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V operator*(V a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+double Dot(V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V Normalized(V a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
+V FromLayout(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+struct C
+{
+    double r, g, b;
+};
+C operator*(C a, C b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
+C operator*(C a, double s) { return {a.r * s, a.g * s, a.b * s}; }
+C operator+(C a, C b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+C FromLayout(const Rgb& c) { return {c.r, c.g, c.b}; }
+C Texel(const uint8_t* t) { return {t[0] / 255.0, t[1] / 255.0, t[2] / 255.0}; }
+double Saturate(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+// What an 8-bit target keeps of a colour.
+C Stored(C c)
+{
+    auto q = [](double v) { return std::round(Saturate(v) * 255.0) / 255.0; };
+    return {q(c.r), q(c.g), q(c.b)};
+}
+double Quantized(double v) { return std::round(Saturate(v) * 255.0) / 255.0; }
+
+// Right-handed rotations, as the scene's quaternions turn vectors.
+V RotateX(V v, double degrees)
+{
+    const double a = degrees * kPi / 180.0;
+    return {v.x, v.y * std::cos(a) - v.z * std::sin(a), v.y * std::sin(a) + v.z * std::cos(a)};
+}
+V RotateY(V v, double degrees)
+{
+    const double a = degrees * kPi / 180.0;
+    return {v.x * std::cos(a) + v.z * std::sin(a), v.y, -v.x * std::sin(a) + v.z * std::cos(a)};
+}
+
+class Frame
+{
+public:
+    bool Read(const char* path)
+    {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path))
+        {
+            std::fprintf(stderr, "lit_scene_check: %s cannot be read: %s\n", path, image.message);
+            return false;
+        }
+        image.format = PNG_FORMAT_RGB;
+        m_Pixels.resize(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, m_Pixels.data(), 0, nullptr))
+        {
+            std::fprintf(stderr, "lit_scene_check: %s cannot be decoded: %s\n", path, image.message);
+            return false;
+        }
+        if (int(image.width) != lit_scene::kTargetWidth || int(image.height) != lit_scene::kTargetHeight)
+        {
+            std::fprintf(stderr, "lit_scene_check: %s is %ux%u, not the target's %dx%d\n", path, image.width,
+                         image.height, lit_scene::kTargetWidth, lit_scene::kTargetHeight);
+            return false;
+        }
+        return true;
+    }
+    // y counts from the bottom, as the camera's pixels do; the file's rows start at the top.
+    C At(int x, int y) const
+    {
+        const size_t at = (size_t(lit_scene::kTargetHeight - 1 - y) * lit_scene::kTargetWidth + size_t(x)) * 3;
+        return {m_Pixels[at] / 255.0, m_Pixels[at + 1] / 255.0, m_Pixels[at + 2] / 255.0};
+    }
+
+private:
+    std::vector<png_byte> m_Pixels;
+};
+
+// The main camera: looking down +z from its position, perspective with the layout's field of view.
+struct Camera
+{
+    V position = FromLayout(lit_scene::kCameraPosition);
+    double tanHalf = std::tan(lit_scene::kFieldOfView * kPi / 360.0);
+    double aspect = double(lit_scene::kTargetWidth) / lit_scene::kTargetHeight;
+
+    void PixelOf(V world, int& x, int& y) const
+    {
+        const V v = world - position;
+        x = int(std::floor((v.x / v.z / (tanHalf * aspect) + 1.0) * 0.5 * lit_scene::kTargetWidth));
+        y = int(std::floor((v.y / v.z / tanHalf + 1.0) * 0.5 * lit_scene::kTargetHeight));
+    }
+    V RayThrough(int x, int y) const
+    {
+        const double nx = 2.0 * (x + 0.5) / lit_scene::kTargetWidth - 1.0;
+        const double ny = 2.0 * (y + 0.5) / lit_scene::kTargetHeight - 1.0;
+        return Normalized({nx * tanHalf * aspect, ny * tanHalf, 1.0});
+    }
+    // The point of the plane seen through the pixel's centre.
+    V SeenOnPlane(int x, int y, V planePoint, V normal) const
+    {
+        const V ray = RayThrough(x, y);
+        return position + ray * (Dot(planePoint - position, normal) / Dot(ray, normal));
+    }
+};
+
+C SkyColor(V d)
+{
+    const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    const int face = az >= ax && az >= ay ? (d.z > 0 ? 0 : 1) : ax >= ay ? (d.x > 0 ? 2 : 3) : (d.y > 0 ? 4 : 5);
+    return {kSkyFaces[face][0], kSkyFaces[face][1], kSkyFaces[face][2]};
+}
+
+double LampAttenuation(double sqrDistance)
+{
+    const double q = sqrDistance / (double(lit_scene::kLampRange) * lit_scene::kLampRange);
+    if (q > 1.0) return 0.0;
+    const double value = 1.0 / (1.0 + 25.0 * q);
+    return q < 0.64 ? value : value * (1.0 - (q - 0.64) / 0.36);
+}
+
+// The base pass (ambient and sun) and the lamp's additive pass, each stored in 8 bits, added.
+C Lambert(C albedo, V point, V normal)
+{
+    const V toSun = RotateX(RotateY({0, 0, 1}, lit_scene::kSunYaw), lit_scene::kSunPitch) * -1.0;
+    const C base = Stored(albedo * (FromLayout(lit_scene::kAmbient) +
+                                    FromLayout(lit_scene::kSunColor) * std::fmax(0.0, Dot(normal, toSun))));
+    const V toLamp = FromLayout(lit_scene::kLampPosition) - point;
+    const double lamp = std::fmax(0.0, Dot(normal, Normalized(toLamp))) * LampAttenuation(Dot(toLamp, toLamp));
+    const C added = Stored(albedo * FromLayout(lit_scene::kLampColor) * lamp);
+    return {Saturate(base.r + added.r), Saturate(base.g + added.g), Saturate(base.b + added.b)};
+}
+
+int g_Checked = 0, g_Failed = 0;
+
+void Expect(const Frame& frame, int x, int y, C expected, const std::string& what)
+{
+    ++g_Checked;
+    const C actual = frame.At(x, y);
+    const double tolerance = 3.0 / 255.0;
+    if (std::fabs(actual.r - expected.r) <= tolerance && std::fabs(actual.g - expected.g) <= tolerance &&
+        std::fabs(actual.b - expected.b) <= tolerance)
+        return;
+    ++g_Failed;
+    std::fprintf(stderr, "lit_scene_check: %s at pixel %d,%d is (%.0f, %.0f, %.0f), expected (%.0f, %.0f, %.0f)\n",
+                 what.c_str(), x, y, actual.r * 255, actual.g * 255, actual.b * 255, expected.r * 255,
+                 expected.g * 255, expected.b * 255);
+}
+
+// Upright surfaces facing the camera (normal -z) in the plane z = planeZ.
+void ExpectLit(const Frame& frame, const Camera& camera, V probe, C albedo, const std::string& what)
+{
+    int x = 0, y = 0;
+    camera.PixelOf(probe, x, y);
+    const V normal{0, 0, -1};
+    const V seen = camera.SeenOnPlane(x, y, probe, normal);
+    Expect(frame, x, y, Lambert(albedo, seen, normal), what);
+}
+
+void ExpectSky(const Frame& frame, const Camera& camera, V probe, const std::string& what)
+{
+    int x = 0, y = 0;
+    camera.PixelOf(probe, x, y);
+    Expect(frame, x, y, Stored(SkyColor(camera.RayThrough(x, y))), what);
+}
+// The textured quad and the skinned strip under the scene's lights.
+void ExpectLitObjects(const Frame& frame, const Camera& camera)
+{
+    // The textured quad: each quarter shows one texel times the colour, lit.
+    const V quadCorner = FromLayout(lit_scene::kTexturedQuadCorner);
+    const double side = lit_scene::kTexturedQuadSide;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+        {
+            const V probe = quadCorner + V{side * (2 * column + 1) / 4.0, side * (2 * row + 1) / 4.0, 0};
+            ExpectLit(frame, camera, probe,
+                      FromLayout(lit_scene::kTexturedQuadColor) * Texel(lit_scene::kQuadTexels[row][column]),
+                      "textured quad texel " + std::to_string(column) + "," + std::to_string(row));
+        }
+
+    // The skinned strip reaches kStripLift above its bind height; the sky shows just above it.
+    const V strip = FromLayout(lit_scene::kStripCorner);
+    const double top = lit_scene::kStripHeight + lit_scene::kStripLift;
+    const C stripColor = FromLayout(lit_scene::kStripColor);
+    ExpectLit(frame, camera, strip + V{lit_scene::kStripWidth * 0.5, 0.2, 0}, stripColor, "strip near its bottom");
+    ExpectLit(frame, camera, strip + V{lit_scene::kStripWidth * 0.3, top - 0.15, 0}, stripColor,
+              "strip above its bind height");
+    ExpectSky(frame, camera, strip + V{lit_scene::kStripWidth * 0.5, top + 0.15, 0}, "sky above the strip");
+}
+
+void ExpectSprite(const Frame& frame, const Camera& camera)
+{
+    // The sprite: the tint travels as an 8-bit vertex colour; the texel times the tint,
+    // premultiplied by its alpha, over the sky. Flipped in x, the left quarter shows column 1.
+    const V center = FromLayout(lit_scene::kSpriteCenter);
+    const double half = lit_scene::kSpriteSide * 0.5;
+    const C tint{Quantized(lit_scene::kSpriteTint[0]), Quantized(lit_scene::kSpriteTint[1]),
+                 Quantized(lit_scene::kSpriteTint[2])};
+    const double alpha = Quantized(lit_scene::kSpriteTint[3]);
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+        {
+            const V probe = center + V{half * (column == 0 ? -0.5 : 0.5), half * (row == 0 ? -0.5 : 0.5), 0};
+            int x = 0, y = 0;
+            camera.PixelOf(probe, x, y);
+            const int texelColumn = lit_scene::kSpriteFlipX ? 1 - column : column;
+            const C sprite = Texel(lit_scene::kSpriteTexels[row][texelColumn]) * tint * alpha;
+            const C sky = Stored(SkyColor(camera.RayThrough(x, y)));
+            Expect(frame, x, y, Stored(sprite + sky * (1.0 - alpha)),
+                   "sprite quarter " + std::to_string(column) + "," + std::to_string(row));
+        }
+    ExpectSky(frame, camera, center + V{half + 0.15, 0, 0}, "sky right of the sprite");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool spriteOnly = argc == 3 && std::string(argv[2]) == "--sprite-only";
+    if (argc != 2 && !spriteOnly)
+    {
+        std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only]\n");
+        return 2;
+    }
+    Frame frame;
+    if (!frame.Read(argv[1])) return 1;
+    const Camera camera;
+    if (!spriteOnly)
+        ExpectLitObjects(frame, camera);
+    ExpectSprite(frame, camera);
+
+    if (g_Failed != 0)
+    {
+        std::printf("lit_scene_check: %d of %d pixels differ\n", g_Failed, g_Checked);
+        return 1;
+    }
+    std::printf("lit_scene_check: all %d pixels match\n", g_Checked);
+    return 0;
+}

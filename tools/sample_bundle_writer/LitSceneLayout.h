@@ -1,0 +1,57 @@
+#pragma once
+// Where the lit sample scene puts its camera, lights and drawn objects: the bundle writer places
+// them from here and the scene's pixel check computes the colours they should leave in the main
+// camera's target from the same numbers.
+#include <cstdint>
+
+namespace lit_scene
+{
+struct Vec3
+{
+    float x, y, z;
+};
+struct Rgb
+{
+    float r, g, b;
+};
+
+// The main camera: at this position looking down +z, the default 60-degree vertical field of view,
+// drawing into the render texture of this name and size.
+inline constexpr Vec3 kCameraPosition{0.0f, 1.5f, -8.0f};
+inline constexpr float kFieldOfView = 60.0f;
+inline constexpr char kTargetName[] = "Camera Target";
+inline constexpr int kTargetWidth = 128;
+inline constexpr int kTargetHeight = 96;
+
+inline constexpr Rgb kAmbient{0.15f, 0.12f, 0.1f};
+// The sun turned 50 degrees about x after -20 degrees about y; it shines along its forward axis.
+inline constexpr float kSunPitch = 50.0f;
+inline constexpr float kSunYaw = -20.0f;
+inline constexpr Rgb kSunColor{0.9f, 0.85f, 0.7f};
+inline constexpr Vec3 kLampPosition{-1.0f, 1.6f, -1.6f};
+inline constexpr Rgb kLampColor{0.5f, 0.4f, 0.3f};
+inline constexpr float kLampRange = 5.0f;
+
+// Upright quads facing the camera (normal -z), their lower-left corner at the position.
+// A textured quad: 2x2 texels, bottom row first, drawn with point filtering.
+inline constexpr Vec3 kTexturedQuadCorner{-3.6f, 2.8f, 0.0f};
+inline constexpr float kTexturedQuadSide = 1.6f;
+inline constexpr Rgb kTexturedQuadColor{0.9f, 0.9f, 0.9f};
+inline constexpr uint8_t kQuadTexels[2][2][3] = {{{255, 64, 32}, {32, 200, 64}}, {{40, 80, 255}, {230, 220, 40}}};
+
+// A strip whose bottom edge follows bone 0 (at the strip's place) and whose top edge follows bone
+// 1, lifted above its bind place: the strip stretches to kStripHeight + kStripLift.
+inline constexpr Vec3 kStripCorner{-0.6f, 2.7f, 0.5f};
+inline constexpr float kStripWidth = 1.2f;
+inline constexpr float kStripHeight = 0.8f;
+inline constexpr float kStripLift = 0.7f;
+inline constexpr Rgb kStripColor{0.85f, 0.55f, 0.2f};
+
+// A sprite of 2x2 texels at 2 pixels per unit (one unit square) centred on its position, flipped
+// in x and tinted; its material is "Sprites-Default", blended over the sky.
+inline constexpr Vec3 kSpriteCenter{2.6f, 3.4f, 0.0f};
+inline constexpr float kSpriteSide = 1.0f;
+inline constexpr uint8_t kSpriteTexels[2][2][3] = {{{250, 250, 250}, {20, 20, 240}}, {{240, 40, 40}, {40, 240, 40}}};
+inline constexpr float kSpriteTint[4] = {1.0f, 0.8f, 0.6f, 0.75f};
+inline constexpr bool kSpriteFlipX = true;
+} // namespace lit_scene
