@@ -415,8 +415,9 @@ TEST(DisplaySurfaceTest, SRGBWriteOnAShellBufferFollowsItsBackBufferFlag)
         ASSERT_EQ(glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(previous));
 
+        // A display's description, or one of a plain surface.
         DisplaySurfaceDesc desc = DisplaySurfaceDesc::Of(8, 8, 1);
-        desc.backBuffer = c.backBuffer;
+        if (!c.backBuffer) desc.backBuffer = false;
         RenderSurfaceBase* colour = CreateRenderSurfaceGLES(nullptr, true, texture, 0, 1, desc);
         RenderSurfaceBase* depth = CreateUnbackedRenderSurface(nullptr, false, desc);
         ASSERT_NE(colour, nullptr);
