@@ -19,12 +19,15 @@ struct DisplaySurfaceDesc
     int32_t samples = 1;
     bool backBuffer = false;
 
+    // A display's buffers are what the device presents, so surfaces over them are back buffers:
+    // rendered whole and upright, sRGB-written as the frame asks, never freed by the engine.
     static DisplaySurfaceDesc Of(uint32_t width, uint32_t height, int samples)
     {
         DisplaySurfaceDesc desc;
         desc.width = int32_t(width);
         desc.height = int32_t(height);
         desc.samples = samples;
+        desc.backBuffer = true;
         return desc;
     }
 };

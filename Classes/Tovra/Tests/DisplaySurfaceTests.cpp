@@ -1,8 +1,11 @@
 #include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "Classes/Tovra/DisplayManager.h"
 #include "Classes/Tovra/GlesHelper.h"
@@ -10,6 +13,7 @@
 #include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/DisplaySurfaces.h"
 #include "Platform/iOS/ShellGLES.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/RenderSurfaceGLES.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -191,7 +195,10 @@ TEST_P(DisplaySurfaceConfigurationTest, KnownColoursReachTheLayer)
     {
         GLContextScope scope(s->context.get());
         for (GLuint framebuffer : {s->systemFB, s->targetFB, s->msaaFB})
-            if (framebuffer != 0) EXPECT_EQ(FramebufferStatus(framebuffer), GLenum(GL_FRAMEBUFFER_COMPLETE));
+            if (framebuffer != 0)
+            {
+                EXPECT_EQ(FramebufferStatus(framebuffer), GLenum(GL_FRAMEBUFFER_COMPLETE));
+            }
     }
 
     fixture.DrawHalves();
@@ -263,6 +270,179 @@ TEST(DisplaySurfaceTest, DepthFormatFollowsPackedDepthStencilAndDisablingLeavesN
     fixture.DrawHalvesAndPresent();
     EXPECT_EQ(fixture.LayerPixel(kLayerW / 4, kLayerH / 2), kRed);
     EXPECT_EQ(fixture.LayerPixel(3 * kLayerW / 4, kLayerH / 2), kGreen);
+}
+
+// The device's per-target rule and its switch, restored whatever a test does.
+class SRGBWriteRuleScope
+{
+public:
+    explicit SRGBWriteRuleScope(bool perTarget) : m_Saved(GetGraphicsCaps().hasSRGBReadWrite)
+    {
+        GetGraphicsCaps().hasSRGBReadWrite = perTarget;
+    }
+    ~SRGBWriteRuleScope() { GetGraphicsCaps().hasSRGBReadWrite = m_Saved; }
+    SRGBWriteRuleScope(const SRGBWriteRuleScope&) = delete;
+    SRGBWriteRuleScope& operator=(const SRGBWriteRuleScope&) = delete;
+
+private:
+    bool m_Saved;
+};
+
+uint8_t EncodeSRGB(float linear)
+{
+    const float encoded = linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
+    return uint8_t(std::lround(encoded * 255.0f));
+}
+
+// Reads one pixel of a framebuffer and puts back the bindings the device's cache expects.
+Rgba FramebufferPixel(GLuint framebuffer, int x, int y)
+{
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    Rgba pixel{};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    return pixel;
+}
+
+TEST(DisplaySurfaceTest, SurfacesOverTheDisplayAreBackBuffersThatCamerasRenderUpright)
+{
+    DisplaySurfaceFixture fixture(apiOpenGLES3);
+    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    struct CurrentDeviceScope
+    {
+        explicit CurrentDeviceScope(GfxDevice* device) { SetGfxDevice(device); }
+        ~CurrentDeviceScope() { SetGfxDevice(nullptr); }
+    } current(fixture.device);
+    struct Layout
+    {
+        int samples, renderW, renderH;
+    };
+    for (const Layout& layout : {Layout{0, 0, 0}, Layout{4, 32, 24}, Layout{0, 16, 12}})
+    {
+        SCOPED_TRACE(testing::Message() << layout.samples << " samples, " << layout.renderW << "x" << layout.renderH);
+        fixture.Recreate(layout.samples, layout.renderW, layout.renderH, layout.renderW == 16);
+        TovraDisplaySurfaceGLES* s = fixture.Surface();
+        for (RenderSurfaceBase* surface : {s->engineColorBuffer, s->engineDepthBuffer, s->systemColorBuffer,
+                                           s->systemDepthBuffer, s->resolvedColorBuffer})
+            if (surface != nullptr)
+            {
+                EXPECT_TRUE(surface->backBuffer);
+            }
+        // A render texture's image is stored upside down; a display's is presented as drawn.
+        fixture.device->SetInvertProjectionMatrix(true);
+        RenderSurfaceBase* colour = s->engineColorBuffer;
+        ASSERT_TRUE(RenderTexture::SetRenderTargets(1, &colour, s->engineDepthBuffer, nullptr, 3, -1, 0));
+        EXPECT_FALSE(fixture.device->GetInvertProjectionMatrix());
+    }
+    // Back buffers as they are, the records are still the display's to release: the re-creations
+    // and the fixture's end free every one (a leak shows under the address sanitizer).
+}
+
+// Known colours drawn with sRGB writing on and off reach the layer unchanged: the display's
+// buffers are RGBA8 and carry no encoding, in every layout.
+TEST(DisplaySurfaceTest, SRGBWriteLeavesTheLinearLayerAsDrawn)
+{
+    DisplaySurfaceFixture fixture(apiOpenGLES3);
+    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    if (!GetGraphicsCaps().hasSRGBWriteControl) GTEST_SKIP() << "no sRGB write control on this context";
+    const Rgba kDrawn{51, 102, 204, 255};
+    for (int renderW : {0, 32})
+        for (bool srgbWrite : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "render width " << renderW << ", sRGB write " << srgbWrite);
+            fixture.Recreate(0, renderW, renderW / 4 * 3, false);
+            TovraDisplaySurfaceGLES* s = fixture.Surface();
+            PlayerStartFrame(s->engineColorBuffer, s->engineDepthBuffer);
+            fixture.device->SetSRGBWrite(srgbWrite);
+            RenderTargetSetup setup;
+            setup.color[0] = s->engineColorBuffer;
+            setup.depth = s->engineDepthBuffer;
+            setup.colorCount = 1;
+            fixture.device->SetRenderTargets(setup);
+            fixture.device->SetViewport(RectT<int>(0, 0, int(s->targetW), int(s->targetH)));
+            fixture.device->Clear(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f), 1.0f, 0);
+            EXPECT_EQ(glIsEnabled(GL_FRAMEBUFFER_SRGB_EXT), srgbWrite ? GL_TRUE : GL_FALSE);
+            fixture.device->PresentFrame();
+            fixture.device->SetSRGBWrite(false);
+            for (int y : {0, kLayerH / 2, kLayerH - 1})
+                EXPECT_EQ(fixture.LayerPixel(kLayerW / 2, y), kDrawn) << "row " << y;
+        }
+}
+
+// Where the device decides sRGB writing per target, a display's buffer is written encoded when
+// the frame asks (the system's buffer may be sRGB-stored), a linear surface never. Seen on a
+// shell texture stored as sRGB.
+TEST(DisplaySurfaceTest, SRGBWriteOnAShellBufferFollowsItsBackBufferFlag)
+{
+    DisplaySurfaceFixture fixture(apiOpenGLES3);
+    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    if (!GetGraphicsCaps().hasSRGBWriteControl) GTEST_SKIP() << "no sRGB write control on this context";
+    fixture.Recreate(0, 0, 0, true);
+    const float kLinear = 0.2f;
+    const uint8_t kStoredLinear = 51;
+    const uint8_t kStoredEncoded = EncodeSRGB(kLinear);
+    struct Case
+    {
+        bool perTarget;
+        bool backBuffer;
+        bool srgbWrite;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {false, true, false, kStoredLinear}, {false, true, true, kStoredEncoded},
+        {false, false, true, kStoredEncoded}, {true, true, false, kStoredLinear},
+        {true, true, true, kStoredEncoded},   {true, false, true, kStoredLinear},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "per target " << c.perTarget << ", back buffer " << c.backBuffer
+                                        << ", sRGB write " << c.srgbWrite);
+        SRGBWriteRuleScope rule(c.perTarget);
+        GLuint texture = 0, framebuffer = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_SRGB8_ALPHA8, 8, 8);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &framebuffer);
+        GLint previous = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(previous));
+
+        // A display's description, or one of a plain surface.
+        DisplaySurfaceDesc desc = DisplaySurfaceDesc::Of(8, 8, 1);
+        if (!c.backBuffer) desc.backBuffer = false;
+        RenderSurfaceBase* colour = CreateRenderSurfaceGLES(nullptr, true, texture, 0, 1, desc);
+        RenderSurfaceBase* depth = CreateUnbackedRenderSurface(nullptr, false, desc);
+        ASSERT_NE(colour, nullptr);
+        // The shell names its framebuffer for a back buffer; the device makes its own for any other.
+        if (c.backBuffer) SetBackBufferSurfaces(colour, depth, framebuffer);
+        fixture.device->SetSRGBWrite(c.srgbWrite);
+        RenderTargetSetup setup;
+        setup.color[0] = colour;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        fixture.device->SetRenderTargets(setup);
+        fixture.device->SetViewport(RectT<int>(0, 0, 8, 8));
+        fixture.device->Clear(kGfxClearColor, ColorRGBAf(kLinear, kLinear, kLinear, 1.0f), 1.0f, 0);
+        const Rgba pixel = FramebufferPixel(framebuffer, 4, 4);
+        EXPECT_LE(std::abs(int(pixel[0]) - int(c.expected)), 1) << "stored " << int(pixel[0]);
+        EXPECT_EQ(pixel[3], 255);
+
+        fixture.device->SetSRGBWrite(false);
+        // The display's own pair is the back buffer again before these go.
+        OnMainSurfaceRecreated(fixture.Surface()->engineColorBuffer, fixture.Surface()->engineDepthBuffer);
+        DestroyRenderSurface(colour);
+        DestroyRenderSurface(depth);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+    }
 }
 
 TEST(DisplaySurfaceTest, GLContextScopeRestoresThePreviousContextAndNests)
