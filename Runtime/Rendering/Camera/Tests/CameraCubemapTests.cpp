@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
@@ -225,6 +226,28 @@ TEST_F(CameraCubemapRecorded, BlendIsClampedAndSmallCubesHaveNoBlurChain)
         EXPECT_EQ(Count("ImmediateBegin"), 6u * 3u) << "six faces of mips 4, 2 and 1";
     }
     m_Objects.push_back(GetCubeBlendMaterial());
+
+    // Devices that discard on bind (by clearing or by invalidating) get every face cleared first.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps savedCaps = caps;
+    const struct
+    {
+        bool byClear, byInvalidate;
+        size_t clears;
+    } discards[] = {{false, false, 0}, {true, false, 18}, {false, true, 18}};
+    for (const auto& d : discards)
+    {
+        caps.discardByClear = d.byClear;
+        caps.discardByInvalidate = d.byInvalidate;
+        m_Device.ClearCalls();
+        EXPECT_TRUE(BlendCubemaps(a, b, 0.5f, destination));
+        EXPECT_EQ(Count("Clear "), d.clears) << d.byClear << d.byInvalidate;
+        if (d.clears != 0)
+        {
+            EXPECT_EQ(Count(FormatString("Clear %u 1 0 0 0 1 0", unsigned(kGfxClearAll))), d.clears);
+        }
+    }
+    caps = savedCaps;
 
     // The blur needs its shaders; then only face 5 in the mask answers true.
     RenderTexture* tinyA = MakeCubeTarget(1);
