@@ -312,6 +312,9 @@ void DetectGLESCaps(GLApiGLES& api, GraphicsCaps& caps, GLContextLevel& level)
         caps.maxAnisoLevel = GetInt(api, GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT);
     caps.hasAnisoFilter = caps.maxAnisoLevel > 1;
     caps.hasRenderToTexture = caps.hasRenderToCubemap = caps.hasRenderTo3D = true;
+    // Mip chains are generated on colour-renderable textures everywhere, but drawing into a mip
+    // other than the first needs OpenGL ES 3 (or the extension that allows it on OpenGL ES 2).
+    caps.hasMipMappedRenderTexture = desktop || es3 || ext("GL_OES_fbo_render_mipmap");
     caps.has3DTextureAndCompute = caps.has3DTexture && caps.hasComputeShader;
     if (level == kGLLevelES2)
         caps.hasRenderTargetStencil = caps.isAdreno ? ext("GL_OES_depth_texture_cube_map") : true;

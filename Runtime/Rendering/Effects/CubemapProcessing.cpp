@@ -6,6 +6,7 @@
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/GraphicsDevice/DeviceMatrices.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Rendering/Effects/HiddenShaders.h"
@@ -113,6 +114,11 @@ void CubeDrawState::SetMaterial(Material* next)
 void DrawCubeFace(float depth, GfxDevice& device, CubeDrawState& state, RenderTexture& target, int mip, int face)
 {
     RenderTexture::SetActive(&target, mip, face);
+    // Tiled devices that discard on bind want the surface cleared rather than its old contents
+    // loaded, even though the quad covers it.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.discardByClear || caps.discardByInvalidate)
+        device.Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 0), 1.0f, 0);
     LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);
     device.SetShaderPropertiesCopied(state.properties);
     state.properties.Clear(true);

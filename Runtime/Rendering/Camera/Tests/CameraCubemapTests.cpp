@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
@@ -226,6 +227,28 @@ TEST_F(CameraCubemapRecorded, BlendIsClampedAndSmallCubesHaveNoBlurChain)
     }
     m_Objects.push_back(GetCubeBlendMaterial());
 
+    // Devices that discard on bind (by clearing or by invalidating) get every face cleared first.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps savedCaps = caps;
+    const struct
+    {
+        bool byClear, byInvalidate;
+        size_t clears;
+    } discards[] = {{false, false, 0}, {true, false, 18}, {false, true, 18}};
+    for (const auto& d : discards)
+    {
+        caps.discardByClear = d.byClear;
+        caps.discardByInvalidate = d.byInvalidate;
+        m_Device.ClearCalls();
+        EXPECT_TRUE(BlendCubemaps(a, b, 0.5f, destination));
+        EXPECT_EQ(Count("Clear "), d.clears) << d.byClear << d.byInvalidate;
+        if (d.clears != 0)
+        {
+            EXPECT_EQ(Count(FormatString("Clear %u 1 0 0 0 1 0", unsigned(kGfxClearAll))), d.clears);
+        }
+    }
+    caps = savedCaps;
+
     // The blur needs its shaders; then only face 5 in the mask answers true.
     RenderTexture* tinyA = MakeCubeTarget(1);
     RenderTexture* tinyB = MakeCubeTarget(1);
@@ -331,6 +354,8 @@ protected:
     {
         RenderTexture* cube = MakeCubeTarget(size);
         cube->SetMipMap(mips);
+        // Without a depth buffer its mips stay as drawn instead of regenerated from mip 0.
+        cube->SetDepthFormat(kDepthFormatNone);
         cube->SetGenerateMips(false);
         EXPECT_TRUE(cube->Create());
         for (int face = 0; face < 6; ++face)
@@ -366,7 +391,9 @@ TEST_F(CubeProcessingOnMesa, BlendMixesBothCubesAtEveryMip)
     RenderTexture* a = MakeFlatCube(8, false, false);
     RenderTexture* b = MakeFlatCube(8, false, true);
     RenderTexture* destination = MakeCubeTarget(8);
+    destination->SetDepthFormat(kDepthFormatNone);
     destination->SetGenerateMips(false);
+    ASSERT_FALSE(destination->GetGenerateMips());
     ASSERT_TRUE(destination->Create());
     for (const float blend : {0.25f, 0.7f, 3.0f})
     {
@@ -389,4 +416,191 @@ TEST_F(CubeProcessingOnMesa, BlendMixesBothCubesAtEveryMip)
         EXPECT_EQ(wrong, 0);
     }
     m_Objects.push_back(GetCubeBlendMaterial());
+}
+
+namespace
+{
+// The direction through texel coordinates (s, t) in 0..1 of a cube face, as OpenGL addresses faces
+// (+x, -x, +y, -y, +z, -z).
+Vector3f CubeTexelDirection(int face, float s, float t)
+{
+    const float sc = 2.0f * s - 1.0f, tc = 2.0f * t - 1.0f;
+    switch (face)
+    {
+    case 0: return Vector3f(1, -tc, -sc);
+    case 1: return Vector3f(-1, -tc, sc);
+    case 2: return Vector3f(sc, 1, tc);
+    case 3: return Vector3f(sc, -1, -tc);
+    case 4: return Vector3f(sc, -tc, 1);
+    default: return Vector3f(-sc, -tc, -1);
+    }
+}
+
+// What a cube mip may hold: per texel and channel the range of values (0..255) the device may have
+// stored. A range is wider than a point only where nearest sampling falls on a texel boundary or a
+// direction on a face boundary, where either neighbour may be taken.
+struct CubeMipRanges
+{
+    int size = 0;
+    std::vector<float> lo, hi; // [face][row][column][channel]
+
+    size_t At(int face, int x, int y) const { return size_t(((face * size + y) * size + x) * 3); }
+
+    // Widens lo/hi by every texel a nearest lookup along the direction may return.
+    void Lookup(const Vector3f& d, float (&lo3)[3], float (&hi3)[3]) const
+    {
+        const float a[3] = {std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)};
+        const float major = std::max({a[0], a[1], a[2]});
+        const float tie = major * 1e-5f;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (a[axis] < major - tie)
+                continue;
+            const bool negative = d[axis] < 0.0f;
+            const int face = axis * 2 + (negative ? 1 : 0);
+            float sc, tc;
+            switch (face)
+            {
+            case 0: sc = -d.z, tc = -d.y; break;
+            case 1: sc = d.z, tc = -d.y; break;
+            case 2: sc = d.x, tc = d.z; break;
+            case 3: sc = d.x, tc = -d.z; break;
+            case 4: sc = d.x, tc = -d.y; break;
+            default: sc = -d.x, tc = -d.y; break;
+            }
+            const float u = (sc / a[axis] + 1.0f) * 0.5f * float(size);
+            const float v = (tc / a[axis] + 1.0f) * 0.5f * float(size);
+            const float eps = 1e-3f;
+            for (const float du : {-eps, eps})
+                for (const float dv : {-eps, eps})
+                {
+                    const int x = std::clamp(int(std::floor(u + du)), 0, size - 1);
+                    const int y = std::clamp(int(std::floor(v + dv)), 0, size - 1);
+                    const size_t i = At(face, x, y);
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        lo3[c] = std::min(lo3[c], lo[i + size_t(c)]);
+                        hi3[c] = std::max(hi3[c], hi[i + size_t(c)]);
+                    }
+                }
+        }
+    }
+};
+
+// One mip of the cube blur: each texel the mean of 7 x 7 nearest samples of the mip above, taken
+// across the face through the texel's direction (scaled so its largest component is 1) two of this
+// mip's texel widths apart in face coordinates (_Texel = 1 / size, _Scale = 1, _Radius = 3). Each
+// stored value is rounded to 8 bits.
+CubeMipRanges BlurCubeMipModel(const CubeMipRanges& above)
+{
+    CubeMipRanges next;
+    next.size = above.size / 2;
+    next.lo.assign(size_t(6 * next.size * next.size * 3), 0.0f);
+    next.hi = next.lo;
+    const float step = 2.0f / float(next.size);
+    for (int face = 0; face < 6; ++face)
+        for (int y = 0; y < next.size; ++y)
+            for (int x = 0; x < next.size; ++x)
+            {
+                Vector3f d = CubeTexelDirection(face, (float(x) + 0.5f) / float(next.size),
+                                                (float(y) + 0.5f) / float(next.size));
+                d /= std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+                const Vector3f a = face < 2 ? Vector3f(0, 1, 0) : Vector3f(1, 0, 0);
+                const Vector3f b = face < 2 || face >= 4 ? (face < 2 ? Vector3f(0, 0, 1) : Vector3f(0, 1, 0))
+                                                         : Vector3f(0, 0, 1);
+                float sumLo[3] = {}, sumHi[3] = {};
+                for (int i = -3; i <= 3; ++i)
+                    for (int j = -3; j <= 3; ++j)
+                    {
+                        float lo3[3] = {1e9f, 1e9f, 1e9f}, hi3[3] = {-1e9f, -1e9f, -1e9f};
+                        above.Lookup(d + (a * float(i) + b * float(j)) * step, lo3, hi3);
+                        for (int c = 0; c < 3; ++c)
+                            sumLo[c] += lo3[c], sumHi[c] += hi3[c];
+                    }
+                const size_t at = next.At(face, x, y);
+                for (int c = 0; c < 3; ++c)
+                {
+                    next.lo[at + size_t(c)] = std::max(sumLo[c] / 49.0f - 0.6f, 0.0f);
+                    next.hi[at + size_t(c)] = std::min(sumHi[c] / 49.0f + 0.6f, 255.0f);
+                }
+            }
+    return next;
+}
+} // namespace
+
+// The blur chain of a 16 x 16 cube of flat faces: mips 1 and 3 land in B, 2 and 4 back in A, each
+// texel as the blur's sampling pattern predicts from the mip above, face edges taking in the
+// neighbouring faces' colours.
+TEST_F(CubeProcessingOnMesa, BlurChainAveragesTheSamplePatternOfTheMipAbove)
+{
+    AddHidden(hidden_shaders::CubeCopyShader(), "Hidden/CubeCopy");
+    AddHidden(hidden_shaders::CubeBlurShader(), "Hidden/CubeBlur");
+    const int size = 16;
+    RenderTexture* a = MakeFlatCube(size, true, false);
+    RenderTexture* b = MakeFlatCube(size, true, true);
+    ASSERT_TRUE(a->HasMipMap());
+    ASSERT_FALSE(b->GetGenerateMips());
+    EXPECT_EQ(ConvolveCubeMips(a, b, 63, 1, 99, false), 1);
+    m_Objects.push_back(GetCubeCopyMaterial());
+    m_Objects.push_back(GetCubeBlurMaterial());
+
+    CubeMipRanges model;
+    model.size = size;
+    for (int face = 0; face < 6; ++face)
+    {
+        const ColorRGBAf c = CubeFaceColour(face, false);
+        for (int texel = 0; texel < size * size; ++texel)
+            for (const float value : {c.r, c.g, c.b})
+            {
+                model.lo.push_back(value * 255.0f);
+                model.hi.push_back(value * 255.0f);
+            }
+    }
+    int tight = 0;
+    for (int mip = 1; mip <= 4; ++mip)
+    {
+        model = BlurCubeMipModel(model);
+        RenderTexture* holder = (mip & 1) != 0 ? b : a;
+        int wrong = 0;
+        for (int face = 0; face < 6; ++face)
+        {
+            const std::vector<float> texels = ReadFace(holder, mip, face);
+            for (int y = 0; y < model.size; ++y)
+                for (int x = 0; x < model.size; ++x)
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        const size_t i = model.At(face, x, y) + size_t(c);
+                        const float seen = texels[size_t((y * model.size + x) * 3 + c)] * 255.0f;
+                        if (mip == 1 && model.hi[i] - model.lo[i] < 2.0f)
+                            ++tight;
+                        if ((seen < model.lo[i] - 0.51f || seen > model.hi[i] + 0.51f) && ++wrong <= 8)
+                            ADD_FAILURE() << "mip " << mip << " face " << face << " texel " << x << ", " << y
+                                          << " channel " << c << ": " << seen << ", expected " << model.lo[i]
+                                          << " to " << model.hi[i];
+                    }
+        }
+        EXPECT_EQ(wrong, 0) << "mip " << mip;
+    }
+    // Mip 1 reads flat faces, so only the corner texels, whose diagonal samples sit as far across
+    // two faces, have more than one answer. Deeper mips sample exactly on the boundaries between
+    // texels of a graded mip above, so their ranges are wider (about 10 to 25 of 255).
+    EXPECT_GT(tight, 6 * 64 * 3 / 2);
+
+    // Worked by hand: mip 1 (8 x 8) of face +x, texel (7, 3), direction (1, 0.125, -0.875). Samples
+    // step 0.25: along y they stay on the face, along z the three columns at -1.125, -1.375 and
+    // -1.625 fall on face -z, so 28 of the 49 samples see +x and 21 see -z.
+    const std::vector<float> edge = ReadFace(b, 1, 0);
+    const ColorRGBAf px = CubeFaceColour(0, false), nz = CubeFaceColour(5, false);
+    const float handWorked[3] = {(4 * px.r + 3 * nz.r) / 7, (4 * px.g + 3 * nz.g) / 7, (4 * px.b + 3 * nz.b) / 7};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(edge[size_t((3 * 8 + 7) * 3 + c)], handWorked[c], 1.0f / 255) << "channel " << c;
+    // Face centres of mip 1 lie within the face: its flat colour.
+    for (int face = 0; face < 6; ++face)
+    {
+        const std::vector<float> centre = ReadFace(b, 1, face);
+        const ColorRGBAf flat = CubeFaceColour(face, false);
+        EXPECT_NEAR(centre[size_t((4 * 8 + 4) * 3)], flat.r, 1.0f / 255) << face;
+        EXPECT_NEAR(centre[size_t((4 * 8 + 4) * 3 + 1)], flat.g, 1.0f / 255) << face;
+        EXPECT_NEAR(centre[size_t((4 * 8 + 4) * 3 + 2)], flat.b, 1.0f / 255) << face;
+    }
 }

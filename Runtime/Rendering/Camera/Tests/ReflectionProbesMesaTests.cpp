@@ -123,6 +123,12 @@ protected:
         DestroyReflectionProbes();
         CreateReflectionProbes();
         SetReflectionProbeRendering(m_SavedRendering);
+        // The hidden materials live for the process; this scene's go with its shaders.
+        if (m_Mapper->FindShader("Hidden/BlitCopy") != nullptr)
+            m_Objects.push_back(GetBlitCopyMaterial());
+        for (Material* material : {GetCubeBlendMaterial(), GetCubeCopyMaterial(), GetCubeBlurMaterial()})
+            if (material != nullptr)
+                m_Objects.push_back(material);
         ForgetBlitCopyMaterial();
         ForgetCubeMaterials();
         SetGlobalManagerSlot(kQualitySettings, nullptr);
@@ -275,6 +281,9 @@ TEST_F(ReflectionProbesOnMesa, RealtimeProbeRenderedAndConvolvedHoldsItsFaceColo
     EXPECT_EQ(own->GetWidth(), 16);
     EXPECT_EQ(own->GetColorFormat(), m_Mesa->device->GetDefaultRTFormat()) << "not HDR";
     EXPECT_EQ(own->GetHideFlags(), 61);
+    // OpenGL ES 3 draws into every mip, so probe targets keep their mip chains for the blur.
+    EXPECT_TRUE(GetGraphicsCaps().hasMipMappedRenderTexture);
+    EXPECT_TRUE(own->HasMipMap());
     EXPECT_STREQ(own->GetName(), "mesa probe");
     EXPECT_EQ(probes.GetCubeShaderData()[size_t(probe.managerIndex)].textureID, own->GetTextureID());
     // The probe finished: nothing pending, its target back in the pool holding the convolved faces.
@@ -284,12 +293,12 @@ TEST_F(ReflectionProbesOnMesa, RealtimeProbeRenderedAndConvolvedHoldsItsFaceColo
     EXPECT_TRUE(probes.GetCubeTargetPool()[0]->free);
     RenderTexture* target = dynamic_cast<RenderTexture*>(probes.GetCubeTargetPool()[0]->renderTarget);
     ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->HasMipMap());
     ExpectBoxFaceColours(*target);
 }
 
-// The copy into the probe's own texture draws with "Hidden/CubeBlend", whose level-of-detail
-// lookup does not compile on this Mesa (its extension is not offered to such shaders).
-TEST_F(ReflectionProbesOnMesa, DISABLED_OwnTextureReceivesTheFaceColoursThroughTheCubeBlend)
+// The copy into the probe's own texture draws with "Hidden/CubeBlend" at every mip.
+TEST_F(ReflectionProbesOnMesa, OwnTextureReceivesTheFaceColoursThroughTheCubeBlend)
 {
     MesaProbeDouble& probe = RenderBoxProbe();
     RenderTexture* own = dynamic_cast<RenderTexture*>(probe.realtimeTexture);
