@@ -148,6 +148,29 @@ struct StateKey
     }
 };
 
+// Ends the batch and applies the object's LOD fade and winding when its drawing state differs from
+// the current one; answers whether it did.
+bool SwitchObjectState(GfxDevice& device, PassRenderContext& context, BatchRenderer& batch,
+                       const RenderObjectData& record, StateKey& current, bool& haveCurrent)
+{
+    const VisibleNode& node = *record.node;
+    StateKey key;
+    key.material = record.material;
+    key.shader = record.shader;
+    key.propertyBlock = node.renderer->GetPropertyBlock();
+    key.subShader = record.subShaderIndex;
+    key.lightmapIndices = record.lightmapIndices;
+    key.lodFade = node.lodFade;
+    if (haveCurrent && key == current)
+        return false;
+    batch.Flush();
+    current = key;
+    haveCurrent = true;
+    BatchRenderer::SetLODFade(device, context, node.lodFade);
+    BatchRenderer::SetWorldTransformSign(device, (record.subShaderIndex & RenderObjectData::kOddNegativeScaleBit) != 0);
+    return true;
+}
+
 struct DeferredFrame
 {
     RenderLoop* loop = nullptr;
@@ -294,27 +317,9 @@ void RenderGBuffer(DeferredFrame& frame, RenderObjectDataContainer& objects, con
             continue;
         }
 
-        StateKey key;
-        key.material = record.material;
-        key.shader = record.shader;
-        key.propertyBlock = renderer.GetPropertyBlock();
-        key.subShader = record.subShaderIndex;
-        key.lightmapIndices = record.lightmapIndices;
-        key.lodFade = node.lodFade;
-        const bool changed = !haveCurrent || !(key == current);
-        if (changed)
-        {
+        const bool changed = SwitchObjectState(device, context, batch, record, current, haveCurrent);
+        if (!changed && record.shader->IsBatchingDisabled(node.lodFade))
             batch.Flush();
-            current = key;
-            haveCurrent = true;
-            BatchRenderer::SetLODFade(device, context, node.lodFade);
-            BatchRenderer::SetWorldTransformSign(device,
-                                                 (record.subShaderIndex & RenderObjectData::kOddNegativeScaleBit) != 0);
-        }
-        else if (record.shader->IsBatchingDisabled(node.lodFade))
-        {
-            batch.Flush();
-        }
 
         const bool lightmapped = !IsNoLightmapIndex(uint16_t(record.lightmapIndices & 0xFFFFu));
         SphericalHarmonicsL2 sh;
@@ -1058,23 +1063,7 @@ void RenderLegacyFinalPass(DeferredFrame& frame, RenderObjectDataContainer& obje
             continue;
         const VisibleNode& node = *record.node;
         BaseRenderer& renderer = *node.renderer;
-        StateKey key;
-        key.material = record.material;
-        key.shader = record.shader;
-        key.propertyBlock = renderer.GetPropertyBlock();
-        key.subShader = record.subShaderIndex;
-        key.lightmapIndices = record.lightmapIndices;
-        key.lodFade = node.lodFade;
-        const bool changed = !haveCurrent || !(key == current);
-        if (changed)
-        {
-            batch.Flush();
-            current = key;
-            haveCurrent = true;
-            BatchRenderer::SetLODFade(device, context, node.lodFade);
-            BatchRenderer::SetWorldTransformSign(device,
-                                                 (record.subShaderIndex & RenderObjectData::kOddNegativeScaleBit) != 0);
-        }
+        const bool changed = SwitchObjectState(device, context, batch, record, current, haveCurrent);
         SetLightmapST(state, batch, renderer, record.staticBatchKey);
         SphericalHarmonicsL2 sh;
         if (!BaseRenderer::SampleLightProbes(renderer, node.transformInfo.worldAABB.m_Center, sh))
