@@ -20,6 +20,7 @@ class Camera;
 class GfxDevice;
 class RenderTexture;
 class SharedLightData;
+struct PassRenderContext;
 
 
 bool ShadowDeviceSupport();
@@ -45,7 +46,11 @@ struct ShadowFadeParameters
 };
 ShadowFadeParameters GetShadowFadeParameters(const Camera& camera);
 
-// Resolves a directional light's map into a screen-sized texture with the collection shader; the
-// map goes back to the pool. Null when no texture could be had.
+// Drops the collection material: the next collection looks its shader up again (its shader was
+// unloaded).
+void ForgetShadowCollectionMaterial();
+// Resolves a directional light's map into a screen-sized texture with the collection shader, drawn
+// with the loop's pass context (its keywords are switched to the screen-space receivers); the map
+// goes back to the pool. Null when no texture could be had.
 RenderTexture* CollectScreenSpaceShadows(const Camera& camera, const SharedLightData& light, RenderTexture* shadowMap,
-                                         int shadowType, ShaderKeywordSet& keywords);
+                                         int shadowType, PassRenderContext& context);
