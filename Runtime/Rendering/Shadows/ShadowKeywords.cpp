@@ -109,6 +109,11 @@ bool SoftShadowsAvailable()
     return BuildHasShadows(true) && quality.shadows > 1 && quality.shadowDistance > 0.0f;
 }
 
+bool ShadowMapComparesDepth(int shadowType)
+{
+    return UseScreenSpaceShadows() || shadowType > 1;
+}
+
 void SetShadowKeywords(ShaderKeywordSet& keywords, int lightType, int shadowType, int screenMode, bool softWanted)
 {
     keywords.Disable(kKeywordShadowsOff);
@@ -138,7 +143,9 @@ void SetShadowKeywords(ShaderKeywordSet& keywords, int lightType, int shadowType
     else
     {
         keywords.Enable(kKeywordShadowsDepth);
-        if (native)
+        // A hard map read without a collection holds plain depths: a comparison sampler on it
+        // would read garbage.
+        if (native && ShadowMapComparesDepth(shadowType))
             keywords.Enable(kKeywordShadowsNative);
     }
 }

@@ -26,6 +26,10 @@ struct PassRenderContext;
 bool ShadowDeviceSupport();
 bool ShadowsAvailable(int lightType);
 bool SoftShadowsAvailable();
+// Whether a native shadow map of a light with this shadow type compares depths in hardware: only
+// where its samples are filtered (the screen-space collection, soft shadows). The map and its
+// receivers' "SHADOWS_NATIVE" variant follow this one rule.
+bool ShadowMapComparesDepth(int shadowType);
 
 // screenMode 1: receivers read the screen-space texture.
 void SetShadowKeywords(ShaderKeywordSet& keywords, int lightType, int shadowType, int screenMode, bool softWanted);
