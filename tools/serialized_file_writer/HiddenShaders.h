@@ -223,7 +223,8 @@ inline ShaderAssetSource CombineDepthNormalsShader()
 
 // The screen-space shadow collection: each pixel's view position from the camera's depth texture
 // and the view ray to the far plane (in the normal), its cascade from the split distances, and the
-// shadow factor (1 lit, "_LightShadowData".x shadowed) from the cascaded map.
+// shadow factor (1 lit, "_LightShadowData".x shadowed) from the cascaded map. The ray is in the
+// camera's own space (z forward), the space "_CameraToWorld" leaves from.
 // With SHADOWS_NATIVE the map compares itself (a comparison sampler, 1 where lit); otherwise its
 // depth is read and compared here.
 inline std::string CollectShadowsProgram(bool native)
@@ -262,7 +263,7 @@ inline std::string CollectShadowsProgram(bool native)
            "void main() {\n"
            "  float z = texture(_CameraDepthTexture, uv).r;\n"
            "  vec3 view = ray * (1.0 / (_ZBufferParams.x * z + _ZBufferParams.y));\n"
-           "  vec4 world = _CameraToWorld * vec4(view.xy, -view.z, 1.0);\n"
+           "  vec4 world = _CameraToWorld * vec4(view, 1.0);\n"
            "  vec4 w = vec4(greaterThanEqual(vec4(view.z), _LightSplitsNear)) * "
            "vec4(lessThan(vec4(view.z), _LightSplitsFar));\n"
            "  vec4 sc = (_World2Shadow * world) * w.x + (_World2Shadow1 * world) * w.y +\n"

@@ -407,7 +407,7 @@ void RenderLightShadowMap(ForwardLoopData& data, ShadowedLight& shadowed, bool s
                                  result.splitSphereCentersAndSquaredRadii, context.keywords);
         SetupForwardAddLight(light, 1.0f, context);
         result.shadowMap = CollectScreenSpaceShadows(camera, light, result.shadowMap, light.m_Shadows.m_Type,
-                                                     context.keywords);
+                                                     context);
         shadowed.shadowTexture = result.shadowMap;
         shadowed.screenSpace = result.shadowMap != nullptr;
     }

@@ -60,23 +60,32 @@ void SetMatrix(GfxDevice& device, const char* name, const Matrix4x4f& value)
         device.GetBuiltinParamValues().GetMatrix(index) = value;
 }
 
+Material* s_CollectionMaterial = nullptr;
+bool s_CollectionShaderLooked = false;
+
 Material* CollectionMaterial()
 {
-    static Material* material = nullptr;
-    static bool looked = false;
-    if (!looked)
+    if (!s_CollectionShaderLooked)
     {
-        looked = true;
+        s_CollectionShaderLooked = true;
         const ScriptMapper* mapper = GetScriptMapper();
         Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-PrePassCollectShadows") : nullptr;
         if (shader == nullptr)
             shader = FindBuiltinShaderResource("Internal-PrePassCollectShadows.shader");
         if (shader != nullptr)
-            material = Material::CreateMaterial(shader, 61);
+            s_CollectionMaterial = Material::CreateMaterial(shader, 61);
     }
-    return material;
+    return s_CollectionMaterial;
 }
 } // namespace
+
+void ForgetShadowCollectionMaterial()
+{
+    if (s_CollectionMaterial != nullptr)
+        Object::DeleteObjectNow(s_CollectionMaterial);
+    s_CollectionMaterial = nullptr;
+    s_CollectionShaderLooked = false;
+}
 
 bool ShadowDeviceSupport()
 {
@@ -98,6 +107,11 @@ bool SoftShadowsAvailable()
 {
     const QualitySetting& quality = CurrentShadowQuality();
     return BuildHasShadows(true) && quality.shadows > 1 && quality.shadowDistance > 0.0f;
+}
+
+bool ShadowMapComparesDepth(int shadowType)
+{
+    return UseScreenSpaceShadows() || shadowType > 1;
 }
 
 void SetShadowKeywords(ShaderKeywordSet& keywords, int lightType, int shadowType, int screenMode, bool softWanted)
@@ -129,7 +143,9 @@ void SetShadowKeywords(ShaderKeywordSet& keywords, int lightType, int shadowType
     else
     {
         keywords.Enable(kKeywordShadowsDepth);
-        if (native)
+        // A hard map read without a collection holds plain depths: a comparison sampler on it
+        // would read garbage.
+        if (native && ShadowMapComparesDepth(shadowType))
             keywords.Enable(kKeywordShadowsNative);
     }
 }
@@ -199,8 +215,9 @@ ShadowFadeParameters GetShadowFadeParameters(const Camera& camera)
 }
 
 RenderTexture* CollectScreenSpaceShadows(const Camera& camera, const SharedLightData& light, RenderTexture* shadowMap,
-                                         int shadowType, ShaderKeywordSet& keywords)
+                                         int shadowType, PassRenderContext& context)
 {
+    ShaderKeywordSet& keywords = context.keywords;
     Material* material = CollectionMaterial();
     SetShadowKeywords(keywords, kLightDirectional, shadowType, 0, false);
     RenderBufferManager* pool = GetRenderBufferManager();
@@ -228,8 +245,8 @@ RenderTexture* CollectScreenSpaceShadows(const Camera& camera, const SharedLight
             if (found > 0)
                 subShader = found;
         }
-        PassRenderContext context;
-        context.keywords = keywords;
+        // The collection reads the loop's global values: the camera's depth texture and its
+        // parameters live in the loop's sheet, not in the material.
         if (const ChannelAssigns* channels = material->SetPass(0, context, subShader))
         {
             Matrix4x4f view = Matrix4x4f::MakeScale(Vector3f(1, 1, -1)) * camera.GetWorldToCameraMatrix();

@@ -20,11 +20,16 @@ class Camera;
 class GfxDevice;
 class RenderTexture;
 class SharedLightData;
+struct PassRenderContext;
 
 
 bool ShadowDeviceSupport();
 bool ShadowsAvailable(int lightType);
 bool SoftShadowsAvailable();
+// Whether a native shadow map of a light with this shadow type compares depths in hardware: only
+// where its samples are filtered (the screen-space collection, soft shadows). The map and its
+// receivers' "SHADOWS_NATIVE" variant follow this one rule.
+bool ShadowMapComparesDepth(int shadowType);
 
 // screenMode 1: receivers read the screen-space texture.
 void SetShadowKeywords(ShaderKeywordSet& keywords, int lightType, int shadowType, int screenMode, bool softWanted);
@@ -45,7 +50,11 @@ struct ShadowFadeParameters
 };
 ShadowFadeParameters GetShadowFadeParameters(const Camera& camera);
 
-// Resolves a directional light's map into a screen-sized texture with the collection shader; the
-// map goes back to the pool. Null when no texture could be had.
+// Drops the collection material: the next collection looks its shader up again (its shader was
+// unloaded).
+void ForgetShadowCollectionMaterial();
+// Resolves a directional light's map into a screen-sized texture with the collection shader, drawn
+// with the loop's pass context (its keywords are switched to the screen-space receivers); the map
+// goes back to the pool. Null when no texture could be had.
 RenderTexture* CollectScreenSpaceShadows(const Camera& camera, const SharedLightData& light, RenderTexture* shadowMap,
-                                         int shadowType, ShaderKeywordSet& keywords);
+                                         int shadowType, PassRenderContext& context);

@@ -189,8 +189,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassRenderContext& co
     }
     // Hardware comparison where the receivers filter: the screen-space collection or soft shadows.
     const SharedLightData& light = *header.light.light;
-    const bool compare = header.format == kShadowMapFormatDefault &&
-                         (UseScreenSpaceShadows() || light.m_Shadows.m_Type > 1);
+    const bool compare = header.format == kShadowMapFormatDefault && ShadowMapComparesDepth(light.m_Shadows.m_Type);
     map->SetDepthCompareMode(compare ? 0 : 1);
     map->ApplySettings();
     header.shadowMap = map;

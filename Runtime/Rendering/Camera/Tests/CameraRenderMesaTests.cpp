@@ -18,8 +18,12 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
+#include "Runtime/Rendering/Shadows/ShadowKeywords.h"
+#include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "tools/serialized_file_writer/HiddenShaders.h"
 
 namespace
 {
@@ -306,27 +310,34 @@ namespace
 class MesaShadowQuality
 {
 public:
-    MesaShadowQuality(int projection, float distance)
+    // Hard and soft shadows; `screenSpace` collects directional shadows against the camera's depth.
+    MesaShadowQuality(int projection, float distance, int cascades, bool screenSpace)
     {
         m_Quality = NewObjectWithLabel<QualitySettings>(kMemBaseObject, kMemBaseObject);
         m_Quality->Reset();
         QualitySetting& level = const_cast<QualitySetting&>(m_Quality->GetCurrent());
-        level.shadows = 1;
+        level.shadows = 2;
         level.shadowProjection = projection;
         level.shadowDistance = distance;
-        level.shadowCascades = 1;
+        level.shadowCascades = cascades;
         level.pixelLightCount = 4;
         level.shadowResolution = 3;
         SetGlobalManagerSlot(kQualitySettings, m_Quality);
+        m_Graphics = NewObjectWithLabel<GraphicsSettings>(kMemBaseObject, kMemBaseObject);
+        m_Graphics->m_ShaderSettings.useScreenSpaceShadows = screenSpace;
+        SetGlobalManagerSlot(kGraphicsSettings, m_Graphics);
     }
     ~MesaShadowQuality()
     {
         SetGlobalManagerSlot(kQualitySettings, nullptr);
+        SetGlobalManagerSlot(kGraphicsSettings, nullptr);
         DeleteObjectWithLabel(m_Quality, kMemBaseObject);
+        DeleteObjectWithLabel(m_Graphics, kMemBaseObject);
     }
 
 private:
     QualitySettings* m_Quality;
+    GraphicsSettings* m_Graphics;
 };
 
 struct ScreenPoint
@@ -392,6 +403,9 @@ struct ShadowLightCase
     Quaternionf rotation;
     float range;
     int projection;
+    int cascades = 1;
+    bool screenSpace = false;
+    int shadowType = 1;
 };
 } // namespace
 
@@ -452,7 +466,14 @@ protected:
     void CheckShadowOfCube(const ShadowLightCase& c)
     {
         SCOPED_TRACE(c.name);
-        MesaShadowQuality quality(c.projection, 40.0f);
+        MesaShadowQuality quality(c.projection, 40.0f, c.cascades, c.screenSpace);
+        ScriptMapper* mapper = Produce<ScriptMapper>();
+        m_Objects.push_back(mapper);
+        SetGlobalManagerSlot(kScriptMapper, mapper);
+        Shader* collect = LoadSceneShader(hidden_shaders::CollectShadowsShader());
+        ASSERT_NE(collect, nullptr);
+        ASSERT_TRUE(collect->IsSupported());
+        mapper->AddShader(collect, "Hidden/Internal-PrePassCollectShadows");
         Shader* lambert = LoadSceneShader(scene_shaders::LambertShader());
         ASSERT_NE(lambert, nullptr);
         ASSERT_TRUE(lambert->IsSupported());
@@ -472,7 +493,7 @@ protected:
         const ColorRGBAf lightColor(0.8f, 0.75f, 0.6f, 1.0f);
         Light* light = MakeSceneLight(c.type, c.position, c.rotation, lightColor, c.range);
         SharedLightData& data = light->GetWritableLightData();
-        data.m_Shadows.m_Type = 1;
+        data.m_Shadows.m_Type = c.shadowType;
         data.m_Shadows.m_Strength = 1.0f;
         data.m_SpotAngle = 100.0f;
         light->RefreshLight();
@@ -486,6 +507,9 @@ protected:
         camera->SetClearFlags(Camera::kClearSolidColor);
         camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
         camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        // The collection material goes with the scene's shaders.
+        ForgetShadowCollectionMaterial();
+        SetGlobalManagerSlot(kScriptMapper, nullptr);
 
         // Where a point's shadow falls on the ground.
         auto onGround = [&](const Vector3f& p) {
@@ -602,6 +626,27 @@ TEST_F(ShadowMapsOnMesa, DirectionalLightStableFit)
 {
     CheckShadowOfCube({"directional, stable fit", kLightDirectional, Vector3f(0, 8, 0),
                        SceneAxisAngle(Vector3f(0, 1, 0), 100.0f) * SceneAxisAngle(Vector3f(1, 0, 0), 50.0f), 10.0f, 1});
+}
+
+// Four cascades collected in screen space: the camera renders its depth texture for the collection,
+// and the ground's shadow spans the first cascades.
+TEST_F(ShadowMapsOnMesa, DirectionalLightFourCascadesInScreenSpace)
+{
+    ShadowLightCase c{"directional, four cascades", kLightDirectional, Vector3f(0, 8, 0),
+                      SceneAxisAngle(Vector3f(0, 1, 0), 90.0f) * SceneAxisAngle(Vector3f(1, 0, 0), 45.0f), 10.0f, 1};
+    c.cascades = 4;
+    c.screenSpace = true;
+    CheckShadowOfCube(c);
+}
+
+// A soft light's map compares itself; two pixels away from the edge the values are the hard ones.
+TEST_F(ShadowMapsOnMesa, SoftDirectionalLightInScreenSpace)
+{
+    ShadowLightCase c{"directional, soft, one cascade in screen space", kLightDirectional, Vector3f(0, 8, 0),
+                      SceneAxisAngle(Vector3f(0, 1, 0), 90.0f) * SceneAxisAngle(Vector3f(1, 0, 0), 45.0f), 10.0f, 1};
+    c.screenSpace = true;
+    c.shadowType = 2;
+    CheckShadowOfCube(c);
 }
 
 TEST_F(ShadowMapsOnMesa, SpotLight)

@@ -736,7 +736,10 @@ TEST(ShadowReceivers, KeywordTable)
         int projection;
         std::vector<int> on;
     } const cases[] = {
-        {kLightDirectional, 1, 0, true, true, false, 1, {6, 10, 11}},
+        // A hard map without the collection does not compare, so its receivers read depths.
+        {kLightDirectional, 1, 0, true, true, false, 1, {6, 10}},
+        {kLightSpot, 1, 0, false, true, false, 1, {6}},
+        {kLightSpot, 2, 0, false, true, false, 1, {6, 11}},
         {kLightDirectional, 2, 0, true, false, false, 0, {6, 9}},
         {kLightDirectional, 2, 0, false, false, false, 0, {6}},
         {kLightDirectional, 2, 1, true, true, false, 1, {7, 9, 10, 11}},
