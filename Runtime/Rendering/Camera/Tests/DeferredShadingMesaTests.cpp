@@ -17,11 +17,14 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
+#include "Runtime/Rendering/Effects/GraphicsBlit.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Loops/DeferredShadingLoop.h"
 #include "Runtime/Settings/GraphicsSettings.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "tools/serialized_file_writer/DeferredShaders.h"
+#include "tools/serialized_file_writer/HiddenShaders.h"
 
 namespace
 {
@@ -89,12 +92,25 @@ protected:
         m_Graphics = Produce<GraphicsSettings>();
         m_Graphics->Reset();
         SetGlobalManagerSlot(kGraphicsSettings, m_Graphics);
+        // Deferred cameras draw into an intermediate target copied into theirs at the end.
+        m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
+        m_Mapper = Produce<ScriptMapper>();
+        m_Objects.push_back(m_Mapper);
+        SetGlobalManagerSlot(kScriptMapper, m_Mapper);
+        ForgetBlitCopyMaterial();
+        Shader* copy = LoadSceneShader(hidden_shaders::BlitCopyShader());
+        ASSERT_NE(copy, nullptr);
+        m_Mapper->AddShader(copy, "Hidden/BlitCopy");
     }
     void TearDown() override
     {
         if (m_Mesa != nullptr)
         {
             ForgetDeferredShadingMaterial();
+            if (m_Mapper->FindShader("Hidden/BlitCopy") != nullptr)
+                m_Objects.push_back(GetBlitCopyMaterial());
+            ForgetBlitCopyMaterial();
+            SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
             SetGlobalManagerSlot(kGraphicsSettings, nullptr);
             Object::DeleteObjectNow(m_Graphics);
             GetRenderLoopServices().deferredShadingLoop = nullptr;
@@ -137,6 +153,8 @@ protected:
 
     std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
     GraphicsSettings* m_Graphics = nullptr;
+    ScriptMapper* m_Mapper = nullptr;
+    Object* m_SavedMapper = nullptr;
     bool m_OwnsPool = false;
     GraphicsCaps m_SavedCaps;
 };
@@ -277,8 +295,8 @@ void DeferredShadingOnMesa::CheckFirstScene(int path)
     ExpectDeferredColorNear(ReadPixel(target, 64, 92), FromColor(clearColor), 1.0 / 255.0, "background");
 }
 
-// Open fault: on Mesa the deferred-lit surfaces of both paths still come out black (the
-// background, forward leftovers and transparent objects are right), so the OpenGL ES device does
+// Open fault: on Mesa the lights add far too little to the deferred-lit surfaces of both paths
+// (the G-buffer targets hold the right albedo, normals and ambient), so the OpenGL ES device does
 // not offer the deferred paths and these checks stay disabled until it is found.
 TEST_F(DeferredShadingOnMesa, DISABLED_ShadingMatchesTheLambertFormulaWithForwardLeftoversAndLayerExcludedLight)
 {
