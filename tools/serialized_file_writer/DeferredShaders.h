@@ -124,7 +124,7 @@ inline ShaderAssetSource DeferredShadingShader()
             if (hdr)
                 keywords.push_back("TOVRA_HDR_ON");
             variants.push_back({keywords, int(source.entries.size())});
-            source.entries.push_back(GlslEntry(LightProgram(light.define, hdr), false));
+            source.entries.push_back(GlslEntry(LightProgram(light.define, hdr), false, keywords));
         }
     const int finalEntry = int(source.entries.size());
     source.entries.push_back(GlslEntry(kFinalProgram, false));
@@ -265,7 +265,7 @@ inline ShaderAssetSource LegacyLightingShader()
             if (light.define[0] != '\0')
                 keywords.push_back(light.keyword);
             variants.push_back({keywords, int(source.entries.size())});
-            source.entries.push_back(GlslEntry(LightProgram(light.define, hdr, false), false));
+            source.entries.push_back(GlslEntry(LightProgram(light.define, hdr, false), false, keywords));
         }
         passes += std::string(" Pass { ZWrite Off ") + (hdr ? "Blend One One" : "Blend DstColor Zero") +
                   KeywordBlock(variants, 0) + "}";

@@ -22,13 +22,13 @@ inline const float kSkyFaceColors[6][3] = {{0.4f, 0.6f, 0.9f}, {0.1f, 0.1f, 0.3f
 
 // Vertex channel 0 (position) and 1 (normal) to their components. A variant's keyword travels in
 // its compiled entry: the variant is chosen by the keywords of the record read from the blob.
-inline std::vector<uint8_t> GlslEntry(const std::string& glsl, bool normals, const char* keyword = nullptr)
+inline std::vector<uint8_t> GlslEntry(const std::string& glsl, bool normals, const std::vector<std::string>& keywords)
 {
     ShaderLang::ParserSubProgram record;
     record.gpuProgramType = 5; // OpenGL ES 2.0 style GLSL, taken at every OpenGL ES level
     record.programData.assign(glsl.begin(), glsl.end());
-    if (keyword != nullptr)
-        record.SetKeywords({keyword});
+    if (!keywords.empty())
+        record.SetKeywords(keywords);
     if (!glsl.empty())
     {
         record.bindings.Bind(0, 0, false, nullptr);
@@ -36,6 +36,11 @@ inline std::vector<uint8_t> GlslEntry(const std::string& glsl, bool normals, con
             record.bindings.Bind(1, 2, false, nullptr);
     }
     return WriteCompiledSubProgram(record);
+}
+
+inline std::vector<uint8_t> GlslEntry(const std::string& glsl, bool normals, const char* keyword = nullptr)
+{
+    return GlslEntry(glsl, normals, keyword != nullptr ? std::vector<std::string>{keyword} : std::vector<std::string>{});
 }
 
 inline std::string ProgramBlock(int vertexEntry)

@@ -295,15 +295,12 @@ void DeferredShadingOnMesa::CheckFirstScene(int path)
     ExpectDeferredColorNear(ReadPixel(target, 64, 92), FromColor(clearColor), 1.0 / 255.0, "background");
 }
 
-// Open fault: on Mesa the lights add far too little to the deferred-lit surfaces of both paths
-// (the G-buffer targets hold the right albedo, normals and ambient), so the OpenGL ES device does
-// not offer the deferred paths and these checks stay disabled until it is found.
-TEST_F(DeferredShadingOnMesa, DISABLED_ShadingMatchesTheLambertFormulaWithForwardLeftoversAndLayerExcludedLight)
+TEST_F(DeferredShadingOnMesa, ShadingMatchesTheLambertFormulaWithForwardLeftoversAndLayerExcludedLight)
 {
     CheckFirstScene(3);
 }
 
-TEST_F(DeferredShadingOnMesa, DISABLED_LegacyLightingMatchesTheLambertFormulaWithForwardLeftoversAndLayerExcludedLight)
+TEST_F(DeferredShadingOnMesa, LegacyLightingMatchesTheLambertFormulaWithForwardLeftoversAndLayerExcludedLight)
 {
     CheckFirstScene(2);
 }
