@@ -567,4 +567,10 @@ void DetectRenderTextureFormats(GLApiGLES& api, GraphicsCaps& caps)
         rt[code] = level != kGLLevelES2 && TestRenderTextureFormat(api, code);
     rt[16] = rg;
     rt[10] = false;
+
+    // The deferred paths write four G-buffer targets at once, read depth back as a texture and mark
+    // lit pixels in the target's stencil; their light passes need OpenGL ES 3 blits and formats.
+    const bool deferred = caps.maxMRTs >= 4 && rt[1] && caps.hasRenderTargetStencil && level != kGLLevelES2;
+    caps.hasDeferredShading = caps.hasPrePassRenderLoop = deferred;
+    caps.supportsRenderPath3 = deferred;
 }

@@ -182,10 +182,10 @@ struct DeferredSurface
 void DeferredShadingOnMesa::CheckFirstScene(int path)
 {
     const bool legacy = path == 2;
-    // The device does not offer the deferred paths yet; shaders keep their "Deferred" passes only
-    // with supportsRenderPath3.
-    GetGraphicsCaps().hasDeferredShading = GetGraphicsCaps().hasPrePassRenderLoop = true;
-    GetGraphicsCaps().supportsRenderPath3 = true;
+    // The OpenGL ES 3 device offers both paths; shaders keep their "Deferred" passes only then.
+    ASSERT_TRUE(GetGraphicsCaps().hasDeferredShading);
+    ASSERT_TRUE(GetGraphicsCaps().hasPrePassRenderLoop);
+    ASSERT_TRUE(GetGraphicsCaps().supportsRenderPath3);
     Shader* deferred = LoadSceneShader(legacy ? deferred_shaders::LegacyLightingShader()
                                               : deferred_shaders::DeferredShadingShader());
     Shader* lambert = LoadSceneShader(legacy ? deferred_shaders::LambertLegacyDeferredShader()
