@@ -22,7 +22,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 # Paths relative to the checkout, so clones in other folders share the compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON -DTOVRA_UNITY=ON "${launcher[@]}"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON -DTOVRA_BATCHES=ON "${launcher[@]}"
 cmake --build build/test -j "$jobs"
 stage "sanitizer build"
 (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 600)
@@ -85,10 +85,9 @@ if ((${#tsan_targets[@]})); then
       find "${roots[@]}" \( -name '*.cpp' -o -name '*.c' \) \
         | grep -vE '/(Tests|PlayerOnly)/' \
         | awk -F/ 'NR==FNR { want[$0] = 1; next } ($NF in want)' "$linked.members" -
-      # A unity member stands for the files its group includes.
-      grep -E '^unity_.*_cxx\.cxx$' "$linked.members" | while IFS= read -r member; do
-        find build/test/CMakeFiles -path '*/Unity/*' -name "$member" -exec cat {} + \
-          | sed -nE 's|^#include "'"$PWD"'/(.*)"$|\1|p'
+      # A batch member stands for the files it includes.
+      grep -E '^batch_.*\.cpp$' "$linked.members" | while IFS= read -r member; do
+        sed -nE 's|^#include "(.*)"$|\1|p' "build/test/batches/$member"
       done
     } | sort -u >"$linked"
     library_count=$(wc -l <"$linked")
@@ -99,7 +98,7 @@ if ((${#tsan_targets[@]})); then
       "test files for ${#tsan_targets[@]} programs"
     linked_option=(-DTOVRA_LINKED_SOURCES="$linked")
   fi
-  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON -DTOVRA_UNITY=ON "${linked_option[@]}" "${launcher[@]}"
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON -DTOVRA_BATCHES=ON "${linked_option[@]}" "${launcher[@]}"
   cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
   stage "thread-sanitizer build"
   (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
