@@ -113,9 +113,11 @@ struct GraphicsCaps
     bool isDesktopGL2 = false, hasSeamlessCubemap = false, hasStencilTexturing = false, hasSamplerObjects = false;
     bool hasInternalFormatQuery = false, hasVertexTextures = false, hasAnisoFilter = false;
     bool hasRenderToCubemap = false, hasRenderTo3D = false, has3DTextureAndCompute = false;
-    // The deferred paths (legacy lighting, shading) and depth made from their buffers; no device of
-    // this player sets them.
+    // The deferred paths (legacy lighting, shading) and depth made from their buffers (set by the
+    // OpenGL ES 3 device); deferred shading in the default HDR format, whose light target must be
+    // rendered and blended in it.
     bool hasPrePassRenderLoop = false, hasDeferredShading = false, hasDeferredDepth = false;
+    bool hasDeferredHDR = false;
     bool hasNativeDepthTexture = false, hasPackedDepthStencil = false, hasDepthStencilTexture = false;
     bool hasStencil = false, hasInvalidateFramebuffer = false, hasBlitFramebuffer = false;
     bool hasReadDrawFramebuffer = false, hasBlitScaled = false, depthOnlyNeedsDrawBufferNone = false;

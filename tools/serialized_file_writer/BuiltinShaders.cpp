@@ -4,12 +4,14 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderAssetWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "tools/serialized_file_writer/DeferredShaders.h"
 #include "tools/serialized_file_writer/EffectShaders.h"
 #include "tools/serialized_file_writer/HiddenShaders.h"
 #include "tools/serialized_file_writer/SampleMaterials.h"
@@ -131,7 +133,10 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
         AddShaderAsset(writer, effect_shaders::kFlareShaderIdentifier, effect_shaders::FlareShader()) &&
         AddShaderAsset(writer, effect_shaders::kHaloShaderIdentifier, effect_shaders::HaloShader()) &&
         AddShaderAsset(writer, effect_shaders::kGUITextureShaderIdentifier, effect_shaders::GUITextureShader());
-    for (hidden_shaders::StoredHiddenShader& hidden : hidden_shaders::AllHiddenShaders())
+    std::vector<hidden_shaders::StoredHiddenShader> stored = hidden_shaders::AllHiddenShaders();
+    for (hidden_shaders::StoredHiddenShader& deferred : deferred_shaders::AllStoredDeferredShaders())
+        stored.push_back(std::move(deferred));
+    for (hidden_shaders::StoredHiddenShader& hidden : stored)
     {
         hidden.source.name = hidden.fileName;
         written = written && AddShaderAsset(writer, hidden.localIdentifier, hidden.source);

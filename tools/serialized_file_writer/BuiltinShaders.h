@@ -6,7 +6,9 @@
 // "_MainTex" times the vertex colour, premultiplied and blended over the target (SpriteShader.h),
 // and "Sprites-Default.mat" (10754) draws with it;
 // the halo (105), flare (102) and GUI texture (9002) shaders of EffectShaders.h; the hidden shaders
-// of HiddenShaders.h under their own identifiers. GLSL ES programs.
+// of HiddenShaders.h and the render-path shaders of DeferredShaders.h ("Internal-DeferredShading",
+// 203; "Internal-DeferredReflections", 204; "Internal-PrePassLighting", 205) under their own
+// identifiers. GLSL ES programs.
 
 class SerializedFileWriter;
 

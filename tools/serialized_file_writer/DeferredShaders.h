@@ -10,13 +10,21 @@
 // the tools write the same shaders.
 #include <string>
 
+#include "tools/serialized_file_writer/HiddenShaders.h"
 #include "tools/serialized_file_writer/SceneShaders.h"
 
 namespace deferred_shaders
 {
 // Light attenuation as the forward "ForwardAdd" pass computes it, so both paths agree.
 // `albedo` false: the legacy light buffer, light alone (the objects' final passes apply albedo).
-inline std::string LightProgram(const char* lightDefine, bool hdr, bool albedo = true)
+// `shadowFactor` defines ShadowFactor(world position) (SceneShaders.h; the screen-space one here
+// shares this program's "_ScreenParams").
+inline const char kScreenShadowFactor[] =
+    "uniform sampler2D _ShadowMapTexture;\n"
+    "float ShadowFactor(vec3 p) { return texture2D(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r; }\n";
+
+inline std::string LightProgram(const char* lightDefine, bool hdr, bool albedo = true,
+                                const char* shadowFactor = scene_shaders::kNoShadowFactor)
 {
     return std::string("#ifdef VERTEX\n"
                        "attribute vec4 _glesVertex;\n"
@@ -39,7 +47,8 @@ inline std::string LightProgram(const char* lightDefine, bool hdr, bool albedo =
            "uniform vec4 _LightColor;\n"
            "uniform vec4 _ScreenParams;\n"
            "uniform mat4 tovra_CameraInvProjection;\n"
-           "uniform mat4 _CameraToWorld;\n"
+           "uniform mat4 _CameraToWorld;\n" +
+           shadowFactor +
            "void main() {\n"
            "  vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;\n"
            "  float z = texture2D(_CameraDepthTexture, uv).r;\n"
@@ -59,7 +68,7 @@ inline std::string LightProgram(const char* lightDefine, bool hdr, bool albedo =
            "  atten *= dot(normalize(-toLight), _LightDir.xyz) > 0.0 ? 1.0 : 0.0;\n"
            "#endif\n"
            "#endif\n"
-           "  vec3 light = albedo * _LightColor.rgb * max(0.0, dot(n, normalize(toLight))) * atten;\n"
+           "  vec3 light = albedo * _LightColor.rgb * max(0.0, dot(n, normalize(toLight))) * atten * ShadowFactor(world);\n"
            "#ifdef DEFERRED_HDR\n"
            "  gl_FragColor = vec4(light, 0.0);\n"
            "#else\n"
@@ -103,6 +112,40 @@ inline std::string KeywordBlock(const std::vector<std::pair<std::vector<std::str
     return text + " } Program \"fp\" { SubProgram { GpuProgramIndex " + std::to_string(stubEntry) + " } } ";
 }
 
+// The light variants of one pass: each light type unshadowed and with the shadow its receivers
+// read (point: cube map; directional: the collected screen-space texture; spot: depth map), with
+// `hdrKeyword` adding "TOVRA_HDR_ON" to the keywords of the `hdr` programs.
+inline std::vector<std::pair<std::vector<std::string>, int>> AddLightVariants(ShaderAssetSource& source, bool hdr,
+                                                                              bool albedo, bool hdrKeyword)
+{
+    std::vector<std::pair<std::vector<std::string>, int>> variants;
+    const struct
+    {
+        const char* keyword;
+        const char* define;
+        const char* shadowKeyword;
+        const char* shadowFactor;
+    } lights[] = {{"POINT", "", "SHADOWS_CUBE", scene_shaders::kShadowCubeFactor},
+                  {"DIRECTIONAL", "#define DIRECTIONAL_LIGHT 1\n", "SHADOWS_SCREEN", kScreenShadowFactor},
+                  {"SPOT", "#define SPOT_LIGHT 1\n", "SHADOWS_DEPTH", scene_shaders::kShadowDepthFactor}};
+    for (const auto& light : lights)
+        for (const bool shadowed : {false, true})
+        {
+            std::vector<std::string> keywords;
+            if (light.define[0] != '\0')
+                keywords.push_back(light.keyword);
+            if (shadowed)
+                keywords.push_back(light.shadowKeyword);
+            if (hdr && hdrKeyword)
+                keywords.push_back("TOVRA_HDR_ON");
+            variants.push_back({keywords, int(source.entries.size())});
+            source.entries.push_back(scene_shaders::GlslEntry(
+                LightProgram(light.define, hdr, albedo, shadowed ? light.shadowFactor : scene_shaders::kNoShadowFactor),
+                false, keywords));
+        }
+    return variants;
+}
+
 inline ShaderAssetSource DeferredShadingShader()
 {
     using scene_shaders::GlslEntry;
@@ -110,22 +153,9 @@ inline ShaderAssetSource DeferredShadingShader()
     source.name = "Hidden/Internal-DeferredShading";
     source.entries.push_back(GlslEntry("", false));
     std::vector<std::pair<std::vector<std::string>, int>> variants;
-    const struct
-    {
-        const char* keyword;
-        const char* define;
-    } lights[] = {{"POINT", ""}, {"DIRECTIONAL", "#define DIRECTIONAL_LIGHT 1\n"}, {"SPOT", "#define SPOT_LIGHT 1\n"}};
-    for (const auto& light : lights)
-        for (const bool hdr : {false, true})
-        {
-            std::vector<std::string> keywords;
-            if (light.define[0] != '\0')
-                keywords.push_back(light.keyword);
-            if (hdr)
-                keywords.push_back("TOVRA_HDR_ON");
-            variants.push_back({keywords, int(source.entries.size())});
-            source.entries.push_back(GlslEntry(LightProgram(light.define, hdr), false, keywords));
-        }
+    for (const bool hdr : {false, true})
+        for (auto& variant : AddLightVariants(source, hdr, true, true))
+            variants.push_back(std::move(variant));
     const int finalEntry = int(source.entries.size());
     source.entries.push_back(GlslEntry(kFinalProgram, false));
     source.text = "Shader \"Hidden/Internal-DeferredShading\" { Properties { _SrcBlend (\"Src\", Float) = 1 "
@@ -253,20 +283,8 @@ inline ShaderAssetSource LegacyLightingShader()
     std::string passes;
     for (const bool hdr : {false, true})
     {
-        std::vector<std::pair<std::vector<std::string>, int>> variants;
-        const struct
-        {
-            const char* keyword;
-            const char* define;
-        } lights[] = {{"POINT", ""}, {"DIRECTIONAL", "#define DIRECTIONAL_LIGHT 1\n"}, {"SPOT", "#define SPOT_LIGHT 1\n"}};
-        for (const auto& light : lights)
-        {
-            std::vector<std::string> keywords;
-            if (light.define[0] != '\0')
-                keywords.push_back(light.keyword);
-            variants.push_back({keywords, int(source.entries.size())});
-            source.entries.push_back(GlslEntry(LightProgram(light.define, hdr, false), false, keywords));
-        }
+        // Each pass is chosen by dynamic range itself: its variants carry no HDR keyword.
+        const auto variants = AddLightVariants(source, hdr, false, false);
         passes += std::string(" Pass { ZWrite Off ") + (hdr ? "Blend One One" : "Blend DstColor Zero") +
                   KeywordBlock(variants, 0) + "}";
     }
@@ -354,5 +372,20 @@ inline ShaderAssetSource LambertDeferredShader()
     const size_t end = source.text.rfind("} }");
     source.text.insert(end, pass + " ");
     return source;
+}
+
+// The render-path shaders the built-in resources store, under the local identifiers graphics
+// settings refer to them by ("m_Deferred", "m_DeferredReflections", "m_LegacyDeferred").
+enum
+{
+    kDeferredShadingShaderIdentifier = 203,
+    kDeferredReflectionsShaderIdentifier = 204,
+    kLegacyLightingShaderIdentifier = 205,
+};
+inline std::vector<hidden_shaders::StoredHiddenShader> AllStoredDeferredShaders()
+{
+    return {{kDeferredShadingShaderIdentifier, "Internal-DeferredShading.shader", DeferredShadingShader()},
+            {kDeferredReflectionsShaderIdentifier, "Internal-DeferredReflections.shader", DeferredReflectionsShader()},
+            {kLegacyLightingShaderIdentifier, "Internal-PrePassLighting.shader", LegacyLightingShader()}};
 }
 } // namespace deferred_shaders

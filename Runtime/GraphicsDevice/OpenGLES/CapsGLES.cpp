@@ -573,4 +573,6 @@ void DetectRenderTextureFormats(GLApiGLES& api, GraphicsCaps& caps)
     const bool deferred = caps.maxMRTs >= 4 && rt[1] && caps.hasRenderTargetStencil && level != kGLLevelES2;
     caps.hasDeferredShading = caps.hasPrePassRenderLoop = deferred;
     caps.supportsRenderPath3 = deferred;
+    // A half-float target that is complete is also blendable (colour-buffer-float rules of ES 3).
+    caps.hasDeferredHDR = deferred && rt[2];
 }

@@ -254,9 +254,8 @@ bool Camera::CalculateUsingHDR() const
     const int path = CalculateRenderingPath();
     if (path == 2)
         return true;
-    // No device of this player reports deferred HDR.
     if (path == 3)
-        return false;
+        return caps.hasDeferredHDR;
     return QualityAntiAliasing() == 0;
 }
 

@@ -33,7 +33,11 @@
 #include "Runtime/Rendering/Renderers/MeshDrawing.h"
 #include "Runtime/Rendering/Settings/ReflectionProbes.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
+#include "Runtime/Rendering/Lights/CameraShadowMapCache.h"
 #include "Runtime/Rendering/Shadows/ShadowKeywords.h"
+#include "Runtime/Rendering/Shadows/ShadowMapJob.h"
+#include "Runtime/Rendering/Shadows/ShadowMapRendering.h"
+#include "Runtime/Rendering/Shadows/ShadowQuality.h"
 #include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Settings/LightmapSettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -193,6 +197,15 @@ void Grow(DeferredFrame& frame, const AABB& box)
     frame.receivers.Encapsulate(box.m_Center - box.m_Extent);
     frame.receivers.Encapsulate(box.m_Center + box.m_Extent);
     frame.hasReceivers = true;
+}
+
+// The shadow jobs' receiver volume, a little wider than the receivers so their surfaces are inside.
+void WidenReceiverBounds(DeferredFrame& frame)
+{
+    if (!frame.hasReceivers)
+        return;
+    frame.receivers.m_Min = frame.receivers.m_Min - Vector3f(0.01f, 0.01f, 0.01f);
+    frame.receivers.m_Max = frame.receivers.m_Max + Vector3f(0.01f, 0.01f, 0.01f);
 }
 
 // The records in drawing order: nearest first, so hidden pixels are rejected by depth early.
@@ -474,10 +487,153 @@ void SetLightValue(Material& material, PassRenderContext& context, const char* n
     context.properties.SetVector(id, value);
 }
 
-void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& meshes, const ActiveLight& light)
+// One light to draw, with its shadow: a job started after the G-buffer pass or what an earlier
+// pass of this camera render left in the camera's cache.
+struct DeferredLightEntry
 {
-    if (light.light == nullptr)
+    const ActiveLight* light = nullptr;
+    ShadowMapJobHeader* job = nullptr;
+    CachedShadowMap* cached = nullptr;
+};
+
+// The lights in drawing order, the main light last. The jobs read the frame's receiver bounds, so
+// the list must go before the frame does.
+struct DeferredLightList
+{
+    std::vector<DeferredLightEntry> entries;
+
+    DeferredLightList() = default;
+    DeferredLightList(const DeferredLightList&) = delete;
+    DeferredLightList& operator=(const DeferredLightList&) = delete;
+    ~DeferredLightList()
+    {
+        for (DeferredLightEntry& entry : entries)
+            ReleaseShadowMapJob(entry.job);
+    }
+};
+
+void BuildDeferredLightList(DeferredFrame& frame, const ActiveLights& lights, DeferredLightList& list)
+{
+    const ActiveLight* main = lights.hasMainLight != 0 && !lights.lights.empty() ? &lights.lights[0] : nullptr;
+    CameraShadowMapCache* cache = frame.loop->shadowMapCache;
+    const bool shadowsOn = CurrentShadowQuality().shadows != 0;
+    auto add = [&](const ActiveLight& light) {
+        DeferredLightEntry entry;
+        entry.light = &light;
+        if (light.light != nullptr)
+        {
+            entry.cached = cache != nullptr ? cache->Find(light.light->m_OwnerID) : nullptr;
+            if (entry.cached == nullptr && shadowsOn && light.light->m_Shadows.m_Type != 0)
+                entry.job = PrepareShadowMap(*frame.loop->cullResults, light, frame.receivers);
+        }
+        list.entries.push_back(entry);
+    };
+    for (const ActiveLight& light : lights.lights)
+        if (&light != main && (light.isOnScreen != 0 || light.type == kLightDirectional))
+            add(light);
+    if (main != nullptr)
+        add(*main);
+}
+
+// The light's shadow map, rendered from its job or taken from the cache, and the receiver values
+// the light pass reads. Answers the texture to give back to the pool once the light is drawn (a
+// fresh map the cache does not keep); `retarget` tells that the map was drawn into its own target.
+RenderTexture* SetupDeferredLightShadows(DeferredFrame& frame, Material& material, const DeferredLightEntry& entry,
+                                         int qualityShadows, const DeviceStencilState* noStencil, bool& retarget)
+{
+    retarget = false;
+    PassRenderContext& context = *frame.context;
+    const SharedLightData& data = *entry.light->light;
+    if ((entry.job == nullptr && entry.cached == nullptr) || qualityShadows == 0)
+    {
+        SetShadowsOffKeyword(context.keywords);
+        return nullptr;
+    }
+    GfxDevice& device = GetGfxDevice();
+    Camera& camera = *frame.camera;
+    // A quality level of hard shadows only turns soft ones hard.
+    const int shadowType = qualityShadows == 1 && data.m_Shadows.m_Type == 2 ? 1 : data.m_Shadows.m_Type;
+    const bool soft = shadowType == 2 && SoftShadowsAvailable();
+    const bool directional = data.m_Type == kLightDirectional;
+    SavedViewProjection saved(device);
+    // A cached directional map is the collected screen-space texture.
+    SetShadowKeywords(context.keywords, data.m_Type, shadowType, entry.cached != nullptr && directional ? 1 : 0, soft);
+    device.SetViewMatrix(frame.loop->worldToCamera);
+    device.SetStencilState(noStencil, 0);
+    CachedShadowMap result;
+    if (entry.cached != nullptr)
+        result = *entry.cached;
+    else
+    {
+        ShadowMapJobHeader& job = *entry.job;
+        result.shadowMap = RenderShadowMap(job, context);
+        for (int i = 0; i < kMaxShadowCascades; ++i)
+        {
+            result.worldToShadow[i] = job.worldToShadow[i];
+            result.splitSphereCentersAndSquaredRadii[i] = job.splitSpheres[i];
+        }
+        for (int i = 0; i <= kMaxShadowCascades; ++i)
+            result.splitDistances[i] = job.splitDistances[i];
+        result.cascadeCount = job.cascadeCount;
+        retarget = true;
+    }
+    if (data.m_Type == kLightPoint)
+    {
+        // The cube map holds distances over the range from this point.
+        const Vector3f p = data.m_LocalToWorld.GetPosition();
+        SetBuiltinVector("_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / data.m_Range));
+    }
+    RenderTexture* giveBack = nullptr;
+    if (result.shadowMap != nullptr)
+    {
+        SetBuiltinVector("_LightShadowData", Vector4f(1.0f - data.m_Shadows.m_Strength, 0.0f, 0.0f, 0.0f));
+        if (data.m_Type == kLightSpot || directional)
+            SetBuiltinMatrix("_World2Shadow", result.worldToShadow[0]);
+        if (directional)
+        {
+            SetupShadowCascadeParams(device, result.worldToShadow, result.cascadeCount, result.splitDistances,
+                                     result.splitSphereCentersAndSquaredRadii, context.keywords);
+            if (entry.cached == nullptr)
+                result.shadowMap = CollectScreenSpaceShadows(camera, data, result.shadowMap, shadowType, context);
+        }
+        if (entry.cached == nullptr && result.shadowMap != nullptr)
+        {
+            // Without receivers nobody else reads it; a directional map kept only as a shadow map
+            // would not be what forward receivers of the same camera expect.
+            CameraShadowMapCache* cache = frame.loop->shadowMapCache;
+            const bool keep = cache != nullptr && frame.hasReceivers && !(directional && !UseScreenSpaceShadows());
+            if (keep)
+                cache->Insert(data.m_OwnerID, result);
+            else
+                giveBack = result.shadowMap;
+        }
+    }
+    if (result.shadowMap != nullptr)
+    {
+        const float e = 0.5f / float(result.shadowMap->GetWidth()), d = 0.5f / float(result.shadowMap->GetHeight());
+        SetBuiltinVector("_ShadowOffsets0", Vector4f(-e, -d, 0, 0));
+        SetBuiltinVector("_ShadowOffsets1", Vector4f(e, -d, 0, 0));
+        SetBuiltinVector("_ShadowOffsets2", Vector4f(-e, d, 0, 0));
+        SetBuiltinVector("_ShadowOffsets3", Vector4f(e, d, 0, 0));
+        static const ShaderPropertyID shadowMapTexture = ShaderPropertyID::GetID("_ShadowMapTexture");
+        material.SetTexture(shadowMapTexture, result.shadowMap);
+        result.shadowMap->SetTextureProperty(context.properties, shadowMapTexture);
+    }
+    else
+    {
+        // No map could be had: the shadowed variant would read whatever texture is bound.
+        SetShadowsOffKeyword(context.keywords);
+    }
+    device.SetTransformFlipsWinding(false);
+    return giveBack;
+}
+
+void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& meshes, const DeferredLightEntry& entry,
+                 int qualityShadows, const DeviceStencilState* noStencil)
+{
+    if (entry.light == nullptr || entry.light->light == nullptr)
         return;
+    const ActiveLight& light = *entry.light;
     GfxDevice& device = GetGfxDevice();
     PassRenderContext& context = *frame.context;
     const Camera& camera = *frame.camera;
@@ -537,8 +693,8 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
     SetLightValue(material, context, "_LightDir", Vector4f(direction.x, direction.y, direction.z, 0.0f));
     const ColorRGBAf color = data.m_VertexLight.color * light.fade;
     SetLightValue(material, context, "_LightColor", Vector4f(color.r, color.g, color.b, color.a));
-    // Shadows come from the camera's shadow-map cache in a later step; lights draw unshadowed.
-    SetShadowsOffKeyword(context.keywords);
+    bool retarget = false;
+    RenderTexture* giveBack = SetupDeferredLightShadows(frame, material, entry, qualityShadows, noStencil, retarget);
 
     if (frame.legacy && frame.lightBuffer == nullptr)
     {
@@ -546,10 +702,18 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
                                        frame.hdr ? device.GetDefaultHDRRTFormat() : int(kRTFormatARGB32),
                                        kTempBufferReadWriteLinear, "Light Buffer");
         if (frame.lightBuffer == nullptr)
+        {
+            GiveBack(giveBack);
             return;
+        }
         SetTargets(1, &frame.lightBuffer, *frame.cameraTarget, kRTDontLoadColor);
         const float clear = frame.hdr ? 0.0f : 1.0f;
         device.Clear(kGfxClearColor, ColorRGBAf(clear, clear, clear, clear), 1.0f, 0);
+    }
+    else if (retarget)
+    {
+        // The shadow map was drawn into its own target: back to the light target.
+        SetTargets(1, frame.legacy ? &frame.lightBuffer : &frame.gbuffer[3], *frame.cameraTarget, 0);
     }
 
     if (plan.markPass)
@@ -594,9 +758,10 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
         device.SetDepthState(device.CreateDepthState(depth));
         DrawLightShape(camera, meshes, light, asQuad, channels);
     }
+    GiveBack(giveBack);
 }
 
-void RenderLights(DeferredFrame& frame, Material& material, const ActiveLights& lights)
+void RenderLights(DeferredFrame& frame, Material& material, const DeferredLightList& lights)
 {
     GfxDevice& device = GetGfxDevice();
     PassRenderContext& context = *frame.context;
@@ -617,12 +782,9 @@ void RenderLights(DeferredFrame& frame, Material& material, const ActiveLights& 
         FireCameraEvent(*frame.camera, kCameraEventBeforeLighting);
         if (!frame.legacy)
             SetTargets(1, &frame.gbuffer[3], *frame.cameraTarget, 0);
-        const ActiveLight* main = lights.hasMainLight != 0 && !lights.lights.empty() ? &lights.lights[0] : nullptr;
-        for (const ActiveLight& light : lights.lights)
-            if (&light != main && (light.isOnScreen != 0 || light.type == kLightDirectional))
-                RenderLight(frame, material, meshes, light);
-        if (main != nullptr)
-            RenderLight(frame, material, meshes, *main);
+        const int qualityShadows = CurrentShadowQuality().shadows;
+        for (const DeferredLightEntry& entry : lights.entries)
+            RenderLight(frame, material, meshes, entry, qualityShadows, noStencil);
         SetShadowsOffKeyword(context.keywords);
         device.SetStencilState(noStencil, 0);
     }
@@ -1305,15 +1467,13 @@ void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects,
             SetBuiltinRenderTexture(loop, kBuiltinRenderTextureGBuffer0 + i, nullptr);
         return;
     }
-    if (frame.hasReceivers)
-    {
-        frame.receivers.m_Min = frame.receivers.m_Min - Vector3f(0.01f, 0.01f, 0.01f);
-        frame.receivers.m_Max = frame.receivers.m_Max + Vector3f(0.01f, 0.01f, 0.01f);
-    }
+    WidenReceiverBounds(frame);
+    const ActiveLights& lights = loop.cullResults->activeLights;
+    DeferredLightList lightList;
+    BuildDeferredLightList(frame, lights, lightList);
 
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool depthTextures = caps.supportsRenderTextureFormat[kRTFormatDepth];
-    const ActiveLights& lights = loop.cullResults->activeLights;
     const bool cameraWantsDepth = (camera.GetDepthTextureMode() & 1u) != 0;
     if (depthTextures && (cameraWantsDepth || MainLightHasDirectionalShadows(lights)))
         AddLeftoversToDepth(frame, leftovers, cameraWantsDepth);
@@ -1332,7 +1492,7 @@ void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects,
         CompositeReflections(frame, *reflections, target);
     }
     SetBuiltinVector("tovra_LightmapFade", frame.lightmapFade);
-    RenderLights(frame, *material, loop.cullResults->activeLights);
+    RenderLights(frame, *material, lightList);
     context->stencilEnabled = true;
 
     if (frame.hdr)
@@ -1392,9 +1552,12 @@ void RenderLegacyDeferred(RenderLoop& loop, RenderObjectDataContainer& objects, 
         return;
     }
     out.depthTexture = normals;
+    WidenReceiverBounds(frame);
+    const ActiveLights& lights = loop.cullResults->activeLights;
+    DeferredLightList lightList;
+    BuildDeferredLightList(frame, lights, lightList);
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool depthTextures = caps.supportsRenderTextureFormat[kRTFormatDepth];
-    const ActiveLights& lights = loop.cullResults->activeLights;
     if (depthTextures && ((camera.GetDepthTextureMode() & 1u) != 0 || MainLightHasDirectionalShadows(lights)))
         AddLeftoversToDepth(frame, leftovers, (camera.GetDepthTextureMode() & 1u) != 0);
     ResolveDeferredDepth(frame, out);
@@ -1402,7 +1565,7 @@ void RenderLegacyDeferred(RenderLoop& loop, RenderObjectDataContainer& objects, 
         PublishDepthTexture(frame, *out.depthTexture, *normals);
 
     if (Material* material = GetLegacyDeferredMaterial())
-        RenderLights(frame, *material, lights);
+        RenderLights(frame, *material, lightList);
     context->stencilEnabled = true;
     RenderLegacyFinalPass(frame, objects, order);
     if ((camera.GetDepthTextureMode() & 2u) != 0)

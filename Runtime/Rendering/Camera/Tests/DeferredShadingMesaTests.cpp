@@ -1,7 +1,8 @@
 // The first lit scene drawn with deferred shading on the OpenGL ES device over Mesa: at chosen
 // points of each mesh the pixel is the Lambert formula at the surface point seen through it, the
 // same the forward path gives; objects without a deferred pass and transparent ones are drawn by
-// the forward loop afterwards; a light that leaves a layer out does not light that layer.
+// the forward loop afterwards; a light that leaves a layer out does not light that layer; a
+// shadowed light leaves the ground behind an occluder with the ambient term alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +21,9 @@
 #include "Runtime/Rendering/Effects/GraphicsBlit.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Loops/DeferredShadingLoop.h"
+#include "Runtime/Rendering/Shadows/ShadowKeywords.h"
 #include "Runtime/Settings/GraphicsSettings.h"
+#include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "tools/serialized_file_writer/DeferredShaders.h"
@@ -149,7 +152,9 @@ protected:
         return true;
     }
 
-    void CheckFirstScene(int path);
+    void CheckFirstScene(int path, bool hdr = false);
+    struct ShadowCase;
+    void CheckShadowedLight(const ShadowCase& c);
 
     std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
     GraphicsSettings* m_Graphics = nullptr;
@@ -178,8 +183,9 @@ struct DeferredSurface
 };
 } // namespace
 
-// Path 3 (deferred shading) or 2 (legacy deferred lighting).
-void DeferredShadingOnMesa::CheckFirstScene(int path)
+// Path 3 (deferred shading) or 2 (legacy deferred lighting); `hdr`: the light is summed unclamped
+// in the device's HDR format and copied into the camera's target at the end.
+void DeferredShadingOnMesa::CheckFirstScene(int path, bool hdr)
 {
     const bool legacy = path == 2;
     // The OpenGL ES 3 device offers both paths; shaders keep their "Deferred" passes only then.
@@ -244,6 +250,8 @@ void DeferredShadingOnMesa::CheckFirstScene(int path)
     camera->SetBackgroundColor(clearColor);
     camera->SetRenderingPath(path);
     ASSERT_EQ(camera->CalculateRenderingPath(), path);
+    camera->SetHDR(hdr);
+    ASSERT_EQ(camera->CalculateUsingHDR(), hdr);
     camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
 
     const DeferredColor ambient = FromColor(m_Settings->m_AmbientSkyColor);
@@ -303,4 +311,168 @@ TEST_F(DeferredShadingOnMesa, ShadingMatchesTheLambertFormulaWithForwardLeftover
 TEST_F(DeferredShadingOnMesa, LegacyLightingMatchesTheLambertFormulaWithForwardLeftoversAndLayerExcludedLight)
 {
     CheckFirstScene(2);
+}
+
+// The OpenGL ES 3 device renders and blends half floats: HDR deferred shading has no final pass.
+TEST_F(DeferredShadingOnMesa, HighDynamicRangeShadingMatchesTheLambertFormula)
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasDeferredHDR);
+    CheckFirstScene(3, true);
+}
+
+TEST_F(DeferredShadingOnMesa, HighDynamicRangeLegacyLightingMatchesTheLambertFormula)
+{
+    CheckFirstScene(2, true);
+}
+
+struct DeferredShadingOnMesa::ShadowCase
+{
+    const char* name;
+    int path;
+    int lightType;
+    Vector3f position;
+    Quaternionf rotation;
+    float range;
+    bool screenSpace;
+};
+
+// A square occluder above the ground, lit by one shadow-casting light of full strength: where the
+// light's ray through the occluder's centre meets the ground only the ambient term is left; a
+// ground point clear of the shadow gets the Lambert term.
+void DeferredShadingOnMesa::CheckShadowedLight(const ShadowCase& c)
+{
+    SCOPED_TRACE(c.name);
+    QualitySettings* quality = Produce<QualitySettings>();
+    quality->Reset();
+    QualitySetting& level = const_cast<QualitySetting&>(quality->GetCurrent());
+    level.shadows = 2;
+    level.shadowProjection = 1;
+    level.shadowDistance = 40.0f;
+    level.shadowCascades = 1;
+    level.pixelLightCount = 4;
+    level.shadowResolution = 3;
+    m_Objects.push_back(quality);
+    // Put back on every way out: the settings go with the scene's objects.
+    struct QualitySlot
+    {
+        Object* saved = GetGlobalManagerSlot(kQualitySettings);
+        ~QualitySlot()
+        {
+            SetGlobalManagerSlot(kQualitySettings, saved);
+            ForgetShadowCollectionMaterial();
+        }
+    } qualitySlot;
+    SetGlobalManagerSlot(kQualitySettings, quality);
+    m_Graphics->m_ShaderSettings.useScreenSpaceShadows = c.screenSpace;
+    ForgetShadowCollectionMaterial();
+    Shader* collect = LoadSceneShader(hidden_shaders::CollectShadowsShader());
+    ASSERT_NE(collect, nullptr);
+    m_Mapper->AddShader(collect, "Hidden/Internal-PrePassCollectShadows");
+
+    const bool legacy = c.path == 2;
+    Shader* deferred = LoadSceneShader(legacy ? deferred_shaders::LegacyLightingShader()
+                                              : deferred_shaders::DeferredShadingShader());
+    Shader* lambert = LoadSceneShader(legacy ? deferred_shaders::LambertLegacyDeferredShader()
+                                             : deferred_shaders::LambertDeferredShader());
+    ASSERT_NE(deferred, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    ASSERT_TRUE(deferred->IsSupported());
+    ASSERT_TRUE(lambert->IsSupported());
+    (legacy ? m_Graphics->m_LegacyDeferred : m_Graphics->m_Deferred).m_Shader.SetInstanceID(deferred->GetInstanceID());
+
+    const DeferredColor groundAlbedo{0.7, 0.7, 0.7};
+    const Vector3f groundCorners[4] = {Vector3f(-15, 0, -10), Vector3f(-15, 0, 30), Vector3f(15, 0, 30),
+                                       Vector3f(15, 0, -10)};
+    // The ground only receives: its own depth in the map would ask for a slope bias.
+    MeshRenderer* ground = MakeMeshObject(MakeQuadMesh(groundCorners, Vector3f(0, 1, 0)),
+                                          MakeColorMaterial(lambert, ColorRGBAf(0.7f, 0.7f, 0.7f, 1.0f)),
+                                          Vector3f(0, 0, 0));
+    ground->m_CastShadows = 0;
+    // Facing up, towards the light.
+    const Vector3f occluderCenter(0.0f, 1.5f, 4.0f);
+    const float half = 0.6f;
+    MakeMeshObject(MakeFacingQuad(2.0f * half, 2.0f * half),
+                   MakeColorMaterial(lambert, ColorRGBAf(0.8f, 0.3f, 0.3f, 1.0f)), occluderCenter,
+                   SceneAxisAngle(Vector3f(1, 0, 0), 90.0f));
+
+    const ColorRGBAf lightColor(0.8f, 0.75f, 0.6f, 1.0f);
+    Light* light = MakeSceneLight(c.lightType, c.position, c.rotation, lightColor, c.range);
+    SharedLightData& data = light->GetWritableLightData();
+    data.m_Shadows.m_Type = 1;
+    data.m_Shadows.m_Strength = 1.0f;
+    data.m_SpotAngle = 100.0f;
+    light->RefreshLight();
+    const Vector3f forward = light->GetLightData().m_LocalToWorld.GetAxisZ();
+    const Vector3f lightPosition = light->GetLightData().m_LocalToWorld.GetPosition();
+
+    RenderTexture* target = MakeTarget(128, 96);
+    Camera* camera = MakeSceneCamera(Vector3f(0, 4.5f, -3.0f), SceneAxisAngle(Vector3f(1, 0, 0), 30.0f));
+    camera->SetTargetTexture(target->GetInstanceID());
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    camera->SetRenderingPath(c.path);
+    ASSERT_EQ(camera->CalculateRenderingPath(), c.path);
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+
+    const bool directional = c.lightType == kLightDirectional;
+    const Vector3f shadowed = directional ? occluderCenter + forward * (-occluderCenter.y / forward.y)
+                                          : lightPosition + (occluderCenter - lightPosition) *
+                                                                (lightPosition.y / (lightPosition.y - occluderCenter.y));
+    const Vector3f clear(2.5f, 0.0f, 3.0f);
+    const DeferredColor ambient = FromColor(m_Settings->m_AmbientSkyColor);
+    auto lightTerm = [&](const Vector3f& p) {
+        if (directional)
+            return double(std::max(0.0f, -forward.y));
+        const Vector3f toLight = lightPosition - p;
+        return std::max(0.0, double(Normalize(toLight).y)) * DeferredPointAttenuation(SqrMagnitude(toLight), c.range);
+    };
+    const struct
+    {
+        const char* what;
+        Vector3f point;
+        bool inShadow;
+    } probes[] = {{"in the shadow", shadowed, true}, {"clear of the shadow", clear, false}};
+    for (const auto& probe : probes)
+    {
+        int x = 0, y = 0;
+        Vector3f p;
+        ASSERT_TRUE(PixelOnSurface(*camera, probe.point, Vector3f(0, 0, 0), Vector3f(0, 1, 0), x, y, p));
+        const double term = probe.inShadow ? 0.0 : lightTerm(p);
+        const DeferredColor expected = Clamped(groundAlbedo * (ambient + FromColor(lightColor) * term));
+        ExpectDeferredColorNear(ReadPixel(target, x, y), expected, 4.0 / 255.0,
+                                std::string(probe.what) + " at pixel " + std::to_string(x) + "," + std::to_string(y));
+    }
+}
+
+// The directional light throws the shadow sideways (+x); the spot light hangs beside the occluder.
+static const Quaternionf kDeferredSlantedSun = SceneAxisAngle(Vector3f(0, 1, 0), 90.0f) * SceneAxisAngle(Vector3f(1, 0, 0), 45.0f);
+static const Quaternionf kDeferredSpotDown = SceneAxisAngle(Vector3f(1, 0, 0), 90.0f);
+
+TEST_F(DeferredShadingOnMesa, DirectionalShadowCollectedInScreenSpace)
+{
+    CheckShadowedLight({"directional, kept in the cache", 3, kLightDirectional, Vector3f(0, 8, 0), kDeferredSlantedSun,
+                        10.0f, true});
+}
+
+// Without screen-space shadows the collected texture is not kept for the camera's other passes.
+TEST_F(DeferredShadingOnMesa, DirectionalShadowNotKeptWithoutScreenSpaceShadows)
+{
+    CheckShadowedLight({"directional, given back", 3, kLightDirectional, Vector3f(0, 8, 0), kDeferredSlantedSun, 10.0f,
+                        false});
+}
+
+TEST_F(DeferredShadingOnMesa, SpotShadow)
+{
+    CheckShadowedLight({"spot", 3, kLightSpot, Vector3f(1.0f, 5.0f, 4.0f), kDeferredSpotDown, 14.0f, false});
+}
+
+TEST_F(DeferredShadingOnMesa, LegacyLightingDirectionalShadow)
+{
+    CheckShadowedLight({"legacy, directional", 2, kLightDirectional, Vector3f(0, 8, 0), kDeferredSlantedSun, 10.0f,
+                        true});
+}
+
+TEST_F(DeferredShadingOnMesa, LegacyLightingSpotShadow)
+{
+    CheckShadowedLight({"legacy, spot", 2, kLightSpot, Vector3f(1.0f, 5.0f, 4.0f), kDeferredSpotDown, 14.0f, false});
 }

@@ -15,9 +15,11 @@
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Loops/DeferredShadingLoop.h"
 #include "Runtime/Settings/GraphicsSettings.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
 #include "tools/serialized_file_writer/DeferredShaders.h"
+#include "tools/serialized_file_writer/HiddenShaders.h"
 
 namespace
 {
@@ -32,6 +34,17 @@ void RecordDeferredCameraEvent(Camera&, int event)
     if (s_DeferredEventDevice != nullptr)
         s_DeferredEventDevice->GetCalls().push_back("event " + std::to_string(event));
 }
+
+// Records depth resolves too, and can stand for another renderer.
+class DeferredRecordingDevice : public RecordingGfxDevice
+{
+public:
+    void SetRendererCode(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
+    void ResolveDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase*) override
+    {
+        GetCalls().push_back("ResolveDepthIntoTexture");
+    }
+};
 
 class DeferredShadingRecorded : public ::testing::Test, public CameraSceneFixture
 {
@@ -120,7 +133,7 @@ protected:
         return out;
     }
 
-    RecordingGfxDevice m_Device;
+    DeferredRecordingDevice m_Device;
     GraphicsCaps m_SavedCaps;
     GraphicsSettings* m_Graphics = nullptr;
     bool m_OwnsPool = false;
@@ -151,12 +164,20 @@ TEST_F(DeferredShadingRecorded, StagesFireTheirEventsAndOnlyLowDynamicRangeHasAF
     Camera* camera = MakeScene(lambert);
     ASSERT_EQ(camera->CalculateRenderingPath(), 3);
 
-    for (const bool hdr : {false, true})
+    // HDR asked for on a device without deferred HDR, then on one with it.
+    const struct
     {
-        SCOPED_TRACE(hdr ? "HDR" : "LDR");
-        camera->SetHDR(hdr);
+        bool hdr;
+        bool deviceHDR;
+    } cases[] = {{false, true}, {true, false}, {true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.hdr ? "HDR" : "LDR") + (c.deviceHDR ? ", device with deferred HDR" : ""));
+        GetGraphicsCaps().hasDeferredHDR = c.deviceHDR;
+        camera->SetHDR(c.hdr);
         m_Device.ClearCalls();
         camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        EXPECT_EQ(camera->GetUsingHDR(), c.hdr && c.deviceHDR);
         std::vector<std::string> order = EventsAndDrawMarks(Calls({"event", "DrawBuffers", "ImmediateEnd"}));
         const auto first = std::find(order.begin(), order.end(), "event 4");
         const auto last = std::find(order.begin(), order.end(), "event 9");
@@ -165,7 +186,6 @@ TEST_F(DeferredShadingRecorded, StagesFireTheirEventsAndOnlyLowDynamicRangeHasAF
         order = std::vector<std::string>(first, last + 1);
         // G-buffer draw, the directional light's quad, then the final pass only without HDR.
         std::vector<std::string> expected = {"event 4", "draw", "event 5", "event 6", "draw", "event 7", "event 8"};
-        // A deferred camera renders HDR only where the device reports deferred HDR (none here).
         if (!camera->GetUsingHDR())
             expected.push_back("draw");
         expected.push_back("event 9");
@@ -319,4 +339,69 @@ TEST_F(DeferredShadingRecorded, LegacyLightingShaderOfOnePassIsRefusedAndLightsN
     // The normals pass and the final pass still draw the quad.
     EXPECT_EQ(m_Device.CountCalls("event 4"), 1u);
     EXPECT_EQ(m_Device.CountCalls("event 8"), 1u);
+}
+
+// Only OpenGL ES 3 and OpenGL core devices resolve the depth into a "Deferred Depth" texture; the
+// others hand back the path's own depth source.
+TEST_F(DeferredShadingRecorded, DepthIsResolvedOnlyOnRendererCodes11And17)
+{
+    Shader* deferred = LoadSceneShader(deferred_shaders::DeferredShadingShader());
+    Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
+    ASSERT_NE(deferred, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
+    Camera* camera = MakeScene(lambert);
+    camera->SetDepthTextureMode(1);
+    const struct
+    {
+        GfxDeviceRenderer renderer;
+        size_t resolves;
+    } cases[] = {{kGfxRendererOpenGLES3x, 1}, {kGfxRendererOpenGLCore, 1}, {kGfxRendererOpenGLES20, 0},
+                 {kGfxRendererMetal, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.renderer));
+        m_Device.SetRendererCode(c.renderer);
+        m_Device.ClearCalls();
+        camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        ASSERT_EQ(m_Device.CountCalls("event 4"), 1u);
+        EXPECT_EQ(m_Device.CountCalls("ResolveDepthIntoTexture"), c.resolves);
+    }
+    m_Device.SetRendererCode(kGfxRendererOpenGLES3x);
+}
+
+// Depth-normals are combined from the G-buffer with "Hidden/Internal-CombineDepthNormals": a
+// cleared target and one full-screen draw; without the shader nothing is made and nothing fails.
+TEST_F(DeferredShadingRecorded, DepthNormalsNeedTheCombineShader)
+{
+    Shader* deferred = LoadSceneShader(deferred_shaders::DeferredShadingShader());
+    Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
+    Shader* combine = LoadSceneShader(hidden_shaders::CombineDepthNormalsShader());
+    ASSERT_NE(deferred, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    ASSERT_NE(combine, nullptr);
+    m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
+    Object* savedMapper = GetGlobalManagerSlot(kScriptMapper);
+    ScriptMapper* mapper = Produce<ScriptMapper>();
+    m_Objects.push_back(mapper);
+    SetGlobalManagerSlot(kScriptMapper, mapper);
+    Camera* camera = MakeScene(lambert);
+    camera->SetDepthTextureMode(2);
+    for (const bool withShader : {false, true})
+    {
+        SCOPED_TRACE(withShader ? "with the shader" : "without the shader");
+        if (withShader)
+            mapper->AddShader(combine, "Hidden/Internal-CombineDepthNormals");
+        ForgetDeferredShadingMaterial();
+        m_Device.ClearCalls();
+        camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        const std::vector<std::string> calls = Calls({"event", "Clear", "DrawBuffers", "ImmediateEnd"});
+        const auto after = std::find(calls.begin(), calls.end(), "event 9");
+        ASSERT_NE(after, calls.end());
+        const std::vector<std::string> tail(after, calls.end());
+        const size_t combineClears = size_t(std::count(tail.begin(), tail.end(), "Clear 1 0.5 0.5 1 1 1 0"));
+        EXPECT_EQ(combineClears, withShader ? 1u : 0u) << ::testing::PrintToString(tail);
+    }
+    ForgetDeferredShadingMaterial();
+    SetGlobalManagerSlot(kScriptMapper, savedMapper);
 }
