@@ -466,6 +466,17 @@ TEST_F(DeferredShadingOnMesa, SpotShadow)
     CheckShadowedLight({"spot", 3, kLightSpot, Vector3f(1.0f, 5.0f, 4.0f), kDeferredSpotDown, 14.0f, false});
 }
 
+// The cube map of distances to the light.
+TEST_F(DeferredShadingOnMesa, PointShadow)
+{
+    CheckShadowedLight({"point", 3, kLightPoint, Vector3f(1.0f, 5.0f, 4.0f), Quaternionf(), 14.0f, false});
+}
+
+TEST_F(DeferredShadingOnMesa, LegacyLightingPointShadow)
+{
+    CheckShadowedLight({"legacy, point", 2, kLightPoint, Vector3f(1.0f, 5.0f, 4.0f), Quaternionf(), 14.0f, false});
+}
+
 TEST_F(DeferredShadingOnMesa, LegacyLightingDirectionalShadow)
 {
     CheckShadowedLight({"legacy, directional", 2, kLightDirectional, Vector3f(0, 8, 0), kDeferredSlantedSun, 10.0f,
