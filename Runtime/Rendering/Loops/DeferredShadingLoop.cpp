@@ -10,6 +10,7 @@
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/DeviceMatrices.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Materials/Material.h"
@@ -1045,7 +1046,9 @@ void CompositeReflections(DeferredFrame& frame, Material& material, RenderTextur
 
 // Objects the forward loop draws later are missing from the G-buffer's depth; shaders reading the
 // depth texture (and the main light's screen-space shadows) need them.
-void AddLeftoversToDepth(DeferredFrame& frame, const RenderObjectDataContainer& leftovers, bool allObjects)
+// `baseDepth`: the legacy path's own depth texture (OpenGL ES 2), else the camera target's depth.
+void AddLeftoversToDepth(DeferredFrame& frame, const RenderObjectDataContainer& leftovers, bool allObjects,
+                         RenderTexture* baseDepth = nullptr)
 {
     if (leftovers.empty())
         return;
@@ -1064,11 +1067,59 @@ void AddLeftoversToDepth(DeferredFrame& frame, const RenderObjectDataContainer& 
     }
     if (records.empty())
         return;
-    SetTargets(1, &frame.gbuffer[0], *frame.cameraTarget, 0);
+    if (baseDepth != nullptr)
+        SetTargets(1, &baseDepth, *baseDepth, 0);
+    else
+        SetTargets(1, &frame.gbuffer[0], *frame.cameraTarget, 0);
     GfxDevice& device = GetGfxDevice();
     device.SetGlobalDepthBias(1.0f, 0.0f);
     RenderDepthPassForObjects(records.data(), records.size(), nullptr, -1, true, *frame.context);
     device.SetGlobalDepthBias(0.0f, 0.0f);
+}
+
+// OpenGL ES 2 cannot read the camera target's depth: the legacy path draws the depth of every
+// object with a legacy-deferred sub-shader into its own texture, one draw at a time.
+RenderTexture* RenderBasePassDepth(DeferredFrame& frame, RenderObjectDataContainer& objects,
+                                   const std::vector<uint32_t>& order)
+{
+    GfxDevice& device = GetGfxDevice();
+    PassRenderContext& context = *frame.context;
+    RenderTexture* depth = TakeTarget(frame.cameraTarget->GetWidth(), frame.cameraTarget->GetHeight(), kDepthFormat24,
+                                      kRTFormatDepth, kTempBufferReadWriteLinear, "Deferred BasePassDepth");
+    if (depth == nullptr)
+        return nullptr;
+    RenderTexture::SetActive(depth);
+    SetBuiltinRenderTexture(*frame.loop, kBuiltinRenderTextureBasePassDepth, depth);
+    device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    device.SetViewMatrix(frame.loop->worldToCamera);
+    for (uint32_t index : order)
+    {
+        RenderObjectData& record = objects[index];
+        const ShaderLang::RuntimeShader* runtime =
+            record.shader != nullptr && record.material != nullptr && record.node != nullptr
+                ? record.shader->GetRuntimeShader()
+                : nullptr;
+        // The shader's own legacy-deferred sub-shader, whatever the record chose.
+        const int subShader = runtime != nullptr ? runtime->pathSubShader[ShaderLang::kPathPrepass] : -1;
+        if (subShader < 0 || size_t(subShader) >= runtime->subShaders.size())
+            continue;
+        const VisibleNode& node = *record.node;
+        BatchRenderer::SetLODFade(device, context, node.lodFade);
+        BatchRenderer::SetWorldTransformSign(device, (record.subShaderIndex & RenderObjectData::kOddNegativeScaleBit) != 0);
+        const ShaderLang::SubShader& chosen = *runtime->subShaders[size_t(subShader)];
+        for (size_t p = 0; p < chosen.passes.size(); ++p)
+        {
+            if (chosen.passes[p]->state.lightMode != ShaderLang::kLightModePrepassBase)
+                continue;
+            const ChannelAssigns* channels = record.material->SetPass(int(p), context, subShader);
+            if (channels == nullptr)
+                continue;
+            BatchRenderer single;
+            single.Add(node.renderer, node, record.subsetIndex, channels);
+            single.Flush();
+        }
+    }
+    return depth;
 }
 
 Material* s_CombineDepthNormalsMaterial = nullptr;
@@ -1558,9 +1609,20 @@ void RenderLegacyDeferred(RenderLoop& loop, RenderObjectDataContainer& objects, 
     BuildDeferredLightList(frame, lights, lightList);
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool depthTextures = caps.supportsRenderTextureFormat[kRTFormatDepth];
+    RenderTexture* baseDepth = nullptr;
+    if (device.GetRenderer() == kGfxRendererOpenGLES20)
+    {
+        baseDepth = RenderBasePassDepth(frame, objects, order);
+        if (baseDepth != nullptr)
+        {
+            out.depthTexture = baseDepth;
+            out.depthWasResolved = true;
+        }
+    }
     if (depthTextures && ((camera.GetDepthTextureMode() & 1u) != 0 || MainLightHasDirectionalShadows(lights)))
-        AddLeftoversToDepth(frame, leftovers, (camera.GetDepthTextureMode() & 1u) != 0);
-    ResolveDeferredDepth(frame, out);
+        AddLeftoversToDepth(frame, leftovers, (camera.GetDepthTextureMode() & 1u) != 0, baseDepth);
+    if (device.GetRenderer() != kGfxRendererOpenGLES20)
+        ResolveDeferredDepth(frame, out);
     if (depthTextures && out.depthTexture != nullptr)
         PublishDepthTexture(frame, *out.depthTexture, *normals);
 

@@ -405,3 +405,41 @@ TEST_F(DeferredShadingRecorded, DepthNormalsNeedTheCombineShader)
     ForgetDeferredShadingMaterial();
     SetGlobalManagerSlot(kScriptMapper, savedMapper);
 }
+
+// The legacy path's depth after its normals pass: OpenGL ES 2 draws the objects again into a
+// cleared "Deferred BasePassDepth" texture (no resolve); OpenGL ES 3 resolves the target's depth.
+TEST_F(DeferredShadingRecorded, LegacyDepthIsDrawnOnOpenGLES2AndResolvedOnOpenGLES3)
+{
+    Shader* lighting = LoadSceneShader(deferred_shaders::LegacyLightingShader());
+    Shader* lambert = LoadSceneShader(deferred_shaders::LambertLegacyDeferredShader());
+    ASSERT_NE(lighting, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    m_Graphics->m_LegacyDeferred.m_Shader.SetInstanceID(lighting->GetInstanceID());
+    Camera* camera = MakeScene(lambert, 2);
+    ASSERT_EQ(camera->CalculateRenderingPath(), 2);
+    const struct
+    {
+        GfxDeviceRenderer renderer;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {kGfxRendererOpenGLES20, {"event 5", "Clear 7 0 0 0 0 1 0", "draw", "event 6"}},
+        {kGfxRendererOpenGLES3x, {"event 5", "ResolveDepthIntoTexture", "event 6"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.renderer));
+        m_Device.SetRendererCode(c.renderer);
+        m_Device.ClearCalls();
+        camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        std::vector<std::string> calls = Calls({"event", "Clear", "DrawBuffers", "ResolveDepthIntoTexture"});
+        for (std::string& call : calls)
+            if (call.rfind("DrawBuffers", 0) == 0)
+                call = "draw";
+        const auto from = std::find(calls.begin(), calls.end(), "event 5");
+        const auto to = std::find(calls.begin(), calls.end(), "event 6");
+        ASSERT_NE(from, calls.end());
+        ASSERT_NE(to, calls.end());
+        EXPECT_EQ(std::vector<std::string>(from, to + 1), c.expected);
+    }
+    m_Device.SetRendererCode(kGfxRendererOpenGLES3x);
+}
