@@ -927,7 +927,8 @@ RenderTexture* RenderDeferredReflections(DeferredFrame& frame, Material& materia
 
     const float nearPlane = camera.GetProjectionNear(), farPlane = camera.GetProjectionFar();
     const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
-    Vector3f viewAxis = cameraToWorld.GetAxisZ();
+    // Camera space looks down its -z: distances in front of the camera are along minus that axis.
+    Vector3f viewAxis = -cameraToWorld.GetAxisZ();
     const float axisLength = Magnitude(viewAxis);
     viewAxis = axisLength > 1e-5f ? viewAxis * (1.0f / axisLength) : Vector3f(0, 0, 0);
     const Vector3f cameraPosition = cameraToWorld.GetPosition();
@@ -984,12 +985,16 @@ RenderTexture* RenderDeferredReflections(DeferredFrame& frame, Material& materia
             const bool inside = farPlane * 0.999f <= t + r && t - r <= nearPlane * 1.001f;
             material.SetFloat(lightAsQuad, inside ? 1.0f : 0.0f);
             context.properties.SetFloat(lightAsQuad, inside ? 1.0f : 0.0f);
-            const bool marked = nearPlane * 1.001f < t - r && t + r < farPlane * 0.999f && meshes.cube != nullptr;
+            bool marked = nearPlane * 1.001f < t - r && t + r < farPlane * 0.999f && meshes.cube != nullptr;
             if (marked)
             {
+                // Without a default material nothing is marked: the box is then tested against
+                // the covered bit alone, or it would light nothing.
                 const ChannelAssigns* markChannels = MarkLightVolume(device, context, 0);
                 if (markChannels != nullptr)
                     DrawBoxMesh(camera, *meshes.cube, box, *markChannels);
+                else
+                    marked = false;
                 device.SetBlendState(device.CreateBlendState(GfxBlendState()));
             }
             channels = material.SetPass(0, context, 0);

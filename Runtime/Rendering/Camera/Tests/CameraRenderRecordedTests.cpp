@@ -195,6 +195,9 @@ TEST_F(CameraRenderRecorded, PathAndHDRChoices)
     SetGlobalManagerSlot(kQualitySettings, quality);
     GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDefaultHDR] = true;
     GetGraphicsCaps().hasRenderToTexture = true;
+    // A device without the deferred paths, whatever device an earlier test left the caps of.
+    GetGraphicsCaps().hasDeferredShading = GetGraphicsCaps().hasPrePassRenderLoop = false;
+    GetGraphicsCaps().supportsRenderPath3 = GetGraphicsCaps().hasDeferredHDR = false;
     Camera* camera = MakeSceneCamera(Vector3f(0, 0, 0));
     camera->SetHDR(true);
     const int hdrKeyword = GetShaderKeywordIndex("TOVRA_HDR_ON");

@@ -11,6 +11,12 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/ClassIDs.h"
+#include "Runtime/Rendering/Settings/ReflectionProbes.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Loops/DeferredShadingLoop.h"
@@ -442,4 +448,118 @@ TEST_F(DeferredShadingRecorded, LegacyDepthIsDrawnOnOpenGLES2AndResolvedOnOpenGL
         EXPECT_EQ(std::vector<std::string>(from, to + 1), c.expected);
     }
     m_Device.SetRendererCode(kGfxRendererOpenGLES3x);
+}
+
+namespace
+{
+// A probe as a probe component would offer it.
+class DeferredRecordedProbeDouble : public ReflectionProbe
+{
+public:
+    Vector3f GetPosition() const override { return position; }
+    Quaternionf GetRotation() const override { return Quaternionf(); }
+    Vector3f GetWorldScale() const override { return Vector3f(1, 1, 1); }
+    const GameObject* GetGameObject() const override { return nullptr; }
+    const char* GetName() const override { return "recorded probe"; }
+
+    Vector3f position;
+};
+} // namespace
+
+// Probe boxes blend over the default reflection, bigger boxes first: one spanning the whole depth
+// range is a screen quad; one reaching the near plane draws its back faces (depth greater) tested
+// against 0x80; one strictly between the planes is marked first (0xC0) and drawn against 0x90.
+TEST_F(DeferredShadingRecorded, ReflectionProbeBoxesByReachOfTheClipPlanes)
+{
+    // "Cube.fbx" from the built-in resources, as the player has it.
+    CreateFileSystem();
+    InitPathNamePersistentManager();
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    resources.InitializeResources();
+    const int cubeID = resources.GetResourceInstanceID(kMeshClassID, "Cube.fbx");
+    ASSERT_NE(cubeID, 0);
+    Mesh* cube = static_cast<Mesh*>(Object::Produce(kMeshClassID, cubeID, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(cube, nullptr);
+    {
+        const Vector3f vertices[4] = {Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, -0.5f, -0.5f),
+                                      Vector3f(0.5f, 0.5f, 0.5f), Vector3f(-0.5f, 0.5f, 0.5f)};
+        const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
+        cube->ResizeVertices(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
+        cube->SetVertices(vertices, 4);
+        cube->SetNormals(normals, 4);
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        cube->SetIndices(indices, 6, 0, kMeshTopologyTriangles, Mesh::kIndices16Bit);
+        cube->RecalculateBounds();
+    }
+    struct Restore
+    {
+        BuiltinResourceManager& resources;
+        std::vector<DeferredRecordedProbeDouble*> probes;
+        Object* savedMapper = GetGlobalManagerSlot(kScriptMapper);
+        ~Restore()
+        {
+            // The default material the mark pass made goes with this test's "Standard" shader.
+            Object::DeleteObjectNow(Material::GetDefaultMaterial());
+            SetGlobalManagerSlot(kScriptMapper, savedMapper);
+            for (DeferredRecordedProbeDouble* probe : probes)
+            {
+                if (ReflectionProbes* manager = GetReflectionProbes())
+                    manager->RemoveProbe(*probe);
+                delete probe;
+            }
+            // Deletes the cube too.
+            resources.DestroyAllResources();
+            CleanupPersistentManager();
+        }
+    } restore{resources, {}};
+    // The mark pass draws with the default material ("Standard").
+    ScriptMapper* mapper = Produce<ScriptMapper>();
+    m_Objects.push_back(mapper);
+    Shader* standard = LoadSceneShader(scene_shaders::LambertShader());
+    ASSERT_NE(standard, nullptr);
+    mapper->AddShader(standard, "Standard");
+    SetGlobalManagerSlot(kScriptMapper, mapper);
+
+    Shader* deferred = LoadSceneShader(deferred_shaders::DeferredShadingShader());
+    Shader* reflections = LoadSceneShader(deferred_shaders::DeferredReflectionsShader());
+    Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
+    ASSERT_NE(deferred, nullptr);
+    ASSERT_NE(reflections, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
+    m_Graphics->m_DeferredReflections.m_Shader.SetInstanceID(reflections->GetInstanceID());
+    Camera* camera = MakeScene(lambert);
+    ASSERT_NE(GetReflectionProbes(), nullptr);
+    // The camera at z -3 looks along +z with near 0.3 and far 1000.
+    auto addProbe = [&](const Vector3f& position, float size) {
+        restore.probes.push_back(new DeferredRecordedProbeDouble());
+        DeferredRecordedProbeDouble& probe = *restore.probes.back();
+        probe.position = position;
+        probe.boxSize = Vector3f(size, size, size);
+        GetReflectionProbes()->AddProbe(probe);
+    };
+    addProbe(Vector3f(0, 0, 5), 2.0f);      // between the planes
+    addProbe(Vector3f(0, 0, 0), 3000.0f);   // around everything the camera sees
+    addProbe(Vector3f(0, 0, -2), 4.0f);     // around the camera, short of the far plane
+
+    m_Device.ClearCalls();
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+    std::vector<std::string> calls = Calls({"event 21", "event 22", "SetStencilState", "DrawBuffers", "ImmediateEnd",
+                                            "SetDepthState 5"});
+    for (std::string& call : calls)
+        if (call.rfind("DrawBuffers", 0) == 0)
+            call = "DrawBuffers";
+    const auto from = std::find(calls.begin(), calls.end(), "event 21");
+    const auto to = std::find(calls.begin(), calls.end(), "event 22");
+    ASSERT_NE(from, calls.end());
+    ASSERT_NE(to, calls.end());
+    const std::vector<std::string> expected = {
+        "event 21", "SetStencilState 0",
+        "ImmediateEnd",                                            // the default reflection
+        "ImmediateEnd",                                            // the box around everything
+        "SetDepthState 5", "SetStencilState 128", "DrawBuffers",   // the box around the camera
+        "SetStencilState 192", "DrawBuffers",                      // the mark of the box between
+        "SetStencilState 144", "DrawBuffers",                      // and its draw
+        "SetStencilState 0", "event 22"};
+    EXPECT_EQ(std::vector<std::string>(from, to + 1), expected) << ::testing::PrintToString(std::vector<std::string>(from, to + 1));
 }
