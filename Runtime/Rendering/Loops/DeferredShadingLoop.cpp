@@ -566,16 +566,7 @@ RenderTexture* SetupDeferredLightShadows(DeferredFrame& frame, Material& materia
         result = *entry.cached;
     else
     {
-        ShadowMapJobHeader& job = *entry.job;
-        result.shadowMap = RenderShadowMap(job, context);
-        for (int i = 0; i < kMaxShadowCascades; ++i)
-        {
-            result.worldToShadow[i] = job.worldToShadow[i];
-            result.splitSphereCentersAndSquaredRadii[i] = job.splitSpheres[i];
-        }
-        for (int i = 0; i <= kMaxShadowCascades; ++i)
-            result.splitDistances[i] = job.splitDistances[i];
-        result.cascadeCount = job.cascadeCount;
+        result = RenderShadowMapForCache(*entry.job, context);
         retarget = true;
     }
     if (data.m_Type == kLightPoint)

@@ -382,18 +382,7 @@ void RenderLightShadowMap(ForwardLoopData& data, ShadowedLight& shadowed, bool s
     if (shadowed.cached != nullptr)
         result = *shadowed.cached;
     else if (shadowed.job != nullptr)
-    {
-        ShadowMapJobHeader& job = *shadowed.job;
-        result.shadowMap = RenderShadowMap(job, context);
-        for (int i = 0; i < kMaxShadowCascades; ++i)
-        {
-            result.worldToShadow[i] = job.worldToShadow[i];
-            result.splitSphereCentersAndSquaredRadii[i] = job.splitSpheres[i];
-        }
-        for (int i = 0; i <= kMaxShadowCascades; ++i)
-            result.splitDistances[i] = job.splitDistances[i];
-        result.cascadeCount = job.cascadeCount;
-    }
+        result = RenderShadowMapForCache(*shadowed.job, context);
     shadowed.shadowTexture = result.shadowMap;
     shadowed.worldToShadow = result.worldToShadow[0];
     if (!UseScreenSpaceShadows() || result.shadowMap == nullptr || light.m_Type != kLightDirectional)

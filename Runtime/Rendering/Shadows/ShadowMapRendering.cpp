@@ -201,6 +201,21 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassRenderContext& co
     return map;
 }
 
+CachedShadowMap RenderShadowMapForCache(ShadowMapJobHeader& header, PassRenderContext& context)
+{
+    CachedShadowMap result;
+    result.shadowMap = RenderShadowMap(header, context);
+    for (int i = 0; i < kMaxShadowCascades; ++i)
+    {
+        result.worldToShadow[i] = header.worldToShadow[i];
+        result.splitSphereCentersAndSquaredRadii[i] = header.splitSpheres[i];
+    }
+    for (int i = 0; i <= kMaxShadowCascades; ++i)
+        result.splitDistances[i] = header.splitDistances[i];
+    result.cascadeCount = header.cascadeCount;
+    return result;
+}
+
 void ExecuteShadowMapCommand(void* argument)
 {
     ShadowMapJobHeader& header = *static_cast<ShadowMapJobHeader*>(argument);

@@ -115,6 +115,18 @@ protected:
         return camera;
     }
 
+    // Sets the deferred shading shader in the graphics settings; answers the surface shader with a
+    // "Deferred" pass (null when either shader does not load).
+    Shader* UseDeferredShading()
+    {
+        Shader* deferred = LoadSceneShader(deferred_shaders::DeferredShadingShader());
+        Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
+        if (deferred == nullptr)
+            return nullptr;
+        m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
+        return lambert;
+    }
+
     // Draws after the camera's own depth texture pass (which draws every caster).
     size_t SceneDrawCount()
     {
@@ -162,11 +174,8 @@ std::vector<std::string> EventsAndDrawMarks(const std::vector<std::string>& call
 
 TEST_F(DeferredShadingRecorded, StagesFireTheirEventsAndOnlyLowDynamicRangeHasAFinalPass)
 {
-    Shader* deferred = LoadSceneShader(deferred_shaders::DeferredShadingShader());
-    Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
-    ASSERT_NE(deferred, nullptr);
+    Shader* lambert = UseDeferredShading();
     ASSERT_NE(lambert, nullptr);
-    m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
     Camera* camera = MakeScene(lambert);
     ASSERT_EQ(camera->CalculateRenderingPath(), 3);
 
@@ -201,11 +210,8 @@ TEST_F(DeferredShadingRecorded, StagesFireTheirEventsAndOnlyLowDynamicRangeHasAF
 
 TEST_F(DeferredShadingRecorded, GBufferStencilAndDirectionalQuad)
 {
-    Shader* deferred = LoadSceneShader(deferred_shaders::DeferredShadingShader());
-    Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
-    ASSERT_NE(deferred, nullptr);
+    Shader* lambert = UseDeferredShading();
     ASSERT_NE(lambert, nullptr);
-    m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
     Camera* camera = MakeScene(lambert);
     m_Device.ClearCalls();
     camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
@@ -351,11 +357,8 @@ TEST_F(DeferredShadingRecorded, LegacyLightingShaderOfOnePassIsRefusedAndLightsN
 // others hand back the path's own depth source.
 TEST_F(DeferredShadingRecorded, DepthIsResolvedOnlyOnRendererCodes11And17)
 {
-    Shader* deferred = LoadSceneShader(deferred_shaders::DeferredShadingShader());
-    Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
-    ASSERT_NE(deferred, nullptr);
+    Shader* lambert = UseDeferredShading();
     ASSERT_NE(lambert, nullptr);
-    m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
     Camera* camera = MakeScene(lambert);
     camera->SetDepthTextureMode(1);
     const struct
@@ -380,13 +383,10 @@ TEST_F(DeferredShadingRecorded, DepthIsResolvedOnlyOnRendererCodes11And17)
 // cleared target and one full-screen draw; without the shader nothing is made and nothing fails.
 TEST_F(DeferredShadingRecorded, DepthNormalsNeedTheCombineShader)
 {
-    Shader* deferred = LoadSceneShader(deferred_shaders::DeferredShadingShader());
-    Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
+    Shader* lambert = UseDeferredShading();
     Shader* combine = LoadSceneShader(hidden_shaders::CombineDepthNormalsShader());
-    ASSERT_NE(deferred, nullptr);
     ASSERT_NE(lambert, nullptr);
     ASSERT_NE(combine, nullptr);
-    m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
     Object* savedMapper = GetGlobalManagerSlot(kScriptMapper);
     ScriptMapper* mapper = Produce<ScriptMapper>();
     m_Objects.push_back(mapper);
@@ -520,13 +520,10 @@ TEST_F(DeferredShadingRecorded, ReflectionProbeBoxesByReachOfTheClipPlanes)
     mapper->AddShader(standard, "Standard");
     SetGlobalManagerSlot(kScriptMapper, mapper);
 
-    Shader* deferred = LoadSceneShader(deferred_shaders::DeferredShadingShader());
+    Shader* lambert = UseDeferredShading();
     Shader* reflections = LoadSceneShader(deferred_shaders::DeferredReflectionsShader());
-    Shader* lambert = LoadSceneShader(deferred_shaders::LambertDeferredShader());
-    ASSERT_NE(deferred, nullptr);
-    ASSERT_NE(reflections, nullptr);
     ASSERT_NE(lambert, nullptr);
-    m_Graphics->m_Deferred.m_Shader.SetInstanceID(deferred->GetInstanceID());
+    ASSERT_NE(reflections, nullptr);
     m_Graphics->m_DeferredReflections.m_Shader.SetInstanceID(reflections->GetInstanceID());
     Camera* camera = MakeScene(lambert);
     ASSERT_NE(GetReflectionProbes(), nullptr);
