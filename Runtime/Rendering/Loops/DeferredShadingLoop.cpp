@@ -1073,6 +1073,14 @@ void AddLeftoversToDepth(DeferredFrame& frame, const RenderObjectDataContainer& 
     device.SetGlobalDepthBias(0.0f, 0.0f);
 }
 
+// The compiled shader of a record that can be drawn, else null.
+const ShaderLang::RuntimeShader* DrawableRuntimeShader(const RenderObjectData& record)
+{
+    return record.shader != nullptr && record.material != nullptr && record.node != nullptr
+               ? record.shader->GetRuntimeShader()
+               : nullptr;
+}
+
 // OpenGL ES 2 cannot read the camera target's depth: the legacy path draws the depth of every
 // object with a legacy-deferred sub-shader into its own texture, one draw at a time.
 RenderTexture* RenderBasePassDepth(DeferredFrame& frame, RenderObjectDataContainer& objects,
@@ -1091,10 +1099,7 @@ RenderTexture* RenderBasePassDepth(DeferredFrame& frame, RenderObjectDataContain
     for (uint32_t index : order)
     {
         RenderObjectData& record = objects[index];
-        const ShaderLang::RuntimeShader* runtime =
-            record.shader != nullptr && record.material != nullptr && record.node != nullptr
-                ? record.shader->GetRuntimeShader()
-                : nullptr;
+        const ShaderLang::RuntimeShader* runtime = DrawableRuntimeShader(record);
         // The shader's own legacy-deferred sub-shader, whatever the record chose.
         const int subShader = runtime != nullptr ? runtime->pathSubShader[ShaderLang::kPathPrepass] : -1;
         if (subShader < 0 || size_t(subShader) >= runtime->subShaders.size())
@@ -1258,10 +1263,7 @@ void RenderLegacyFinalPass(DeferredFrame& frame, RenderObjectDataContainer& obje
     for (uint32_t index : order)
     {
         RenderObjectData& record = objects[index];
-        const ShaderLang::RuntimeShader* runtime =
-            record.shader != nullptr && record.material != nullptr && record.node != nullptr
-                ? record.shader->GetRuntimeShader()
-                : nullptr;
+        const ShaderLang::RuntimeShader* runtime = DrawableRuntimeShader(record);
         if (runtime == nullptr)
             continue;
         int subShader = record.subShaderIndex & RenderObjectData::kSubShaderIndexMask;
