@@ -488,6 +488,20 @@ void SetLightValue(Material& material, PassRenderContext& context, const char* n
     context.properties.SetVector(id, value);
 }
 
+// Without a default material nothing can be marked: the volume is then drawn against the stencil
+// it would have been tested with unmarked, or it would light nothing.
+void DropMarkPass(DeferredLightPlan& plan)
+{
+    plan.markPass = false;
+    GfxStencilState& draw = plan.drawStencil;
+    draw.readMask = uint8_t(draw.readMask & ~uint32_t(kGBufferStencilLightVolume));
+    draw.writeMask = 0xFF;
+    draw.stencilPassOpFront = draw.stencilPassOpBack = kStencilOpKeep;
+    draw.stencilFailOpFront = draw.stencilFailOpBack = kStencilOpKeep;
+    draw.stencilZFailOpFront = draw.stencilZFailOpBack = kStencilOpKeep;
+    plan.drawRef &= ~int(kGBufferStencilLightVolume);
+}
+
 // One light to draw, with its shadow: a job started after the G-buffer pass or what an earlier
 // pass of this camera render left in the camera's cache.
 struct DeferredLightEntry
@@ -638,7 +652,7 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
                                                     : nullptr;
     if ((light.type == kLightPoint || light.type == kLightSpot) && volume == nullptr)
         drawn.crossesNearPlane = drawn.crossesFarPlane = 1;
-    const DeferredLightPlan plan = PlanDeferredLight(drawn, LightExcludedLayerBits(data.m_CullingMask.m_Bits, frame.layers));
+    DeferredLightPlan plan = PlanDeferredLight(drawn, LightExcludedLayerBits(data.m_CullingMask.m_Bits, frame.layers));
 
     LightKeywordsForLight(data, context.keywords);
     Matrix4x4f lightMatrix;
@@ -711,7 +725,10 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
     if (plan.markPass)
     {
         const ChannelAssigns* channels = MarkLightVolume(device, context, plan.drawStencil.readMask & 0x0Fu);
-        DrawLightShape(camera, meshes, light, false, channels);
+        if (channels != nullptr)
+            DrawLightShape(camera, meshes, light, false, channels);
+        else
+            DropMarkPass(plan);
         device.SetBlendState(device.CreateBlendState(GfxBlendState()));
     }
 

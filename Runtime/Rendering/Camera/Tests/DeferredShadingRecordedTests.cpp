@@ -87,6 +87,19 @@ protected:
     }
     void TearDown() override
     {
+        if (m_StandardMapper != nullptr)
+        {
+            // The default material made from this test's "Standard" shader goes with it.
+            Object::DeleteObjectNow(Material::GetDefaultMaterial());
+            SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
+            m_StandardMapper = nullptr;
+        }
+        if (m_BuiltinResources)
+        {
+            GetBuiltinResourceManager().DestroyAllResources();
+            CleanupPersistentManager();
+            m_BuiltinResources = false;
+        }
         ForgetDeferredShadingMaterial();
         SetGlobalManagerSlot(kGraphicsSettings, nullptr);
         Object::DeleteObjectNow(m_Graphics);
@@ -113,6 +126,46 @@ protected:
         camera->SetTargetTexture(MakeTarget(128, 96)->GetInstanceID());
         camera->SetRenderingPath(path);
         return camera;
+    }
+
+    // A unit quad facing -z registered as the built-in resource `name`, as the player's resources
+    // file would give it; null when the name is not a built-in mesh.
+    Mesh* MakeBuiltinMesh(const char* name)
+    {
+        if (!m_BuiltinResources)
+        {
+            CreateFileSystem();
+            InitPathNamePersistentManager();
+            GetBuiltinResourceManager().InitializeResources();
+            m_BuiltinResources = true;
+        }
+        const int id = GetBuiltinResourceManager().GetResourceInstanceID(kMeshClassID, name);
+        Mesh* mesh = id != 0 ? static_cast<Mesh*>(Object::Produce(kMeshClassID, id, kMemBaseObject, kCreateObjectDefault))
+                             : nullptr;
+        if (mesh == nullptr)
+            return nullptr;
+        const Vector3f vertices[4] = {Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, -0.5f, -0.5f),
+                                      Vector3f(0.5f, 0.5f, 0.5f), Vector3f(-0.5f, 0.5f, 0.5f)};
+        const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
+        mesh->ResizeVertices(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
+        mesh->SetVertices(vertices, 4);
+        mesh->SetNormals(normals, 4);
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        mesh->SetIndices(indices, 6, 0, kMeshTopologyTriangles, Mesh::kIndices16Bit);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+
+    // The default material (which volume marks draw with) from a "Standard" shader.
+    void ProvideStandardShader()
+    {
+        m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
+        m_StandardMapper = Produce<ScriptMapper>();
+        m_Objects.push_back(m_StandardMapper);
+        Shader* standard = LoadSceneShader(scene_shaders::LambertShader());
+        ASSERT_NE(standard, nullptr);
+        m_StandardMapper->AddShader(standard, "Standard");
+        SetGlobalManagerSlot(kScriptMapper, m_StandardMapper);
     }
 
     // Sets the deferred shading shader in the graphics settings; answers the surface shader with a
@@ -155,6 +208,9 @@ protected:
     GraphicsCaps m_SavedCaps;
     GraphicsSettings* m_Graphics = nullptr;
     bool m_OwnsPool = false;
+    bool m_BuiltinResources = false;
+    ScriptMapper* m_StandardMapper = nullptr;
+    Object* m_SavedMapper = nullptr;
 };
 
 // The events, and whether anything is drawn between two of them.
@@ -472,53 +528,22 @@ public:
 TEST_F(DeferredShadingRecorded, ReflectionProbeBoxesByReachOfTheClipPlanes)
 {
     // "Cube.fbx" from the built-in resources, as the player has it.
-    CreateFileSystem();
-    InitPathNamePersistentManager();
-    BuiltinResourceManager& resources = GetBuiltinResourceManager();
-    resources.InitializeResources();
-    const int cubeID = resources.GetResourceInstanceID(kMeshClassID, "Cube.fbx");
-    ASSERT_NE(cubeID, 0);
-    Mesh* cube = static_cast<Mesh*>(Object::Produce(kMeshClassID, cubeID, kMemBaseObject, kCreateObjectDefault));
-    ASSERT_NE(cube, nullptr);
-    {
-        const Vector3f vertices[4] = {Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, -0.5f, -0.5f),
-                                      Vector3f(0.5f, 0.5f, 0.5f), Vector3f(-0.5f, 0.5f, 0.5f)};
-        const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
-        cube->ResizeVertices(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
-        cube->SetVertices(vertices, 4);
-        cube->SetNormals(normals, 4);
-        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-        cube->SetIndices(indices, 6, 0, kMeshTopologyTriangles, Mesh::kIndices16Bit);
-        cube->RecalculateBounds();
-    }
+    ASSERT_NE(MakeBuiltinMesh("Cube.fbx"), nullptr);
+    // The mark pass draws with the default material.
+    ProvideStandardShader();
     struct Restore
     {
-        BuiltinResourceManager& resources;
         std::vector<DeferredRecordedProbeDouble*> probes;
-        Object* savedMapper = GetGlobalManagerSlot(kScriptMapper);
         ~Restore()
         {
-            // The default material the mark pass made goes with this test's "Standard" shader.
-            Object::DeleteObjectNow(Material::GetDefaultMaterial());
-            SetGlobalManagerSlot(kScriptMapper, savedMapper);
             for (DeferredRecordedProbeDouble* probe : probes)
             {
                 if (ReflectionProbes* manager = GetReflectionProbes())
                     manager->RemoveProbe(*probe);
                 delete probe;
             }
-            // Deletes the cube too.
-            resources.DestroyAllResources();
-            CleanupPersistentManager();
         }
-    } restore{resources, {}};
-    // The mark pass draws with the default material ("Standard").
-    ScriptMapper* mapper = Produce<ScriptMapper>();
-    m_Objects.push_back(mapper);
-    Shader* standard = LoadSceneShader(scene_shaders::LambertShader());
-    ASSERT_NE(standard, nullptr);
-    mapper->AddShader(standard, "Standard");
-    SetGlobalManagerSlot(kScriptMapper, mapper);
+    } restore;
 
     Shader* lambert = UseDeferredShading();
     Shader* reflections = LoadSceneShader(deferred_shaders::DeferredReflectionsShader());
@@ -559,4 +584,49 @@ TEST_F(DeferredShadingRecorded, ReflectionProbeBoxesByReachOfTheClipPlanes)
         "SetStencilState 144", "DrawBuffers",                      // and its draw
         "SetStencilState 0", "event 22"};
     EXPECT_EQ(std::vector<std::string>(from, to + 1), expected) << ::testing::PrintToString(std::vector<std::string>(from, to + 1));
+}
+
+// A point light's volume between the clip planes is marked (0xC0) with the default material and
+// drawn against the mark (0x90); without a default material to mark with, it is drawn against the
+// covered bit alone (0x80) rather than lighting nothing.
+TEST_F(DeferredShadingRecorded, PointLightVolumeMarkAndItsFallback)
+{
+    ASSERT_NE(MakeBuiltinMesh("icosphere.fbx"), nullptr);
+    ASSERT_NE(MakeBuiltinMesh("icosahedron.fbx"), nullptr);
+    Shader* lambert = UseDeferredShading();
+    ASSERT_NE(lambert, nullptr);
+    Camera* camera = MakeScene(lambert, 3, false);
+    // Between the camera (z -3) and the quad (z 2), well inside the depth range.
+    MakeSceneLight(kLightPoint, Vector3f(0, 0, 1), Quaternionf(), ColorRGBAf(1, 1, 1, 1), 1.5f);
+    for (const bool standard : {true, false})
+    {
+        SCOPED_TRACE(standard ? "default material" : "no default material");
+        if (standard)
+            ProvideStandardShader();
+        else
+        {
+            Object::DeleteObjectNow(Material::GetDefaultMaterial());
+            SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
+            m_StandardMapper = nullptr;
+        }
+        m_Device.ClearCalls();
+        camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        std::vector<std::string> calls = Calls({"event 6", "event 7", "SetStencilState", "DrawBuffers", "ImmediateEnd"});
+        for (std::string& call : calls)
+            if (call.rfind("DrawBuffers", 0) == 0)
+                call = "DrawBuffers";
+        const auto from = std::find(calls.begin(), calls.end(), "event 6");
+        const auto to = std::find(calls.begin(), calls.end(), "event 7");
+        ASSERT_NE(from, calls.end());
+        ASSERT_NE(to, calls.end());
+        const std::vector<std::string> expected =
+            standard ? std::vector<std::string>{"event 6", "SetStencilState 192", "DrawBuffers", "SetStencilState 144",
+                                                "DrawBuffers", "SetStencilState 0", "event 7"}
+                     : std::vector<std::string>{"event 6", "SetStencilState 192", "SetStencilState 128", "DrawBuffers",
+                                                "SetStencilState 0", "event 7"};
+        EXPECT_EQ(std::vector<std::string>(from, to + 1), expected)
+            << ::testing::PrintToString(std::vector<std::string>(from, to + 1));
+    }
+    // The shaderless default material of the second render.
+    Object::DeleteObjectNow(Material::GetDefaultMaterial());
 }
