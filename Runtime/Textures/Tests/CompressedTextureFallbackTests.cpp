@@ -13,11 +13,10 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/CompressedTextureFallback.h"
+#include "Runtime/Textures/Tests/TextureFixtures.h"
 
 namespace
 {
-const std::string kFixtures = std::string(TOVRA_SOURCE_DIR) + "/Runtime/Textures/Tests/Fixtures/";
-
 std::vector<uint8_t> ReadFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -148,11 +147,11 @@ TEST(PVRTCDecoder, TwoBitBlocksCoverEightByFourPixels)
 
 TEST(ASTCDecoder, MatchesTheCodecToolOnItsOwnEncoding)
 {
-    const std::vector<uint8_t> file = ReadFile(kFixtures + "gradient12_5x5.astc");
+    const std::vector<uint8_t> file = ReadFile(TextureFixturePath("gradient12_5x5.astc"));
     ASSERT_EQ(file.size(), 16u + 9 * 16);
     ASSERT_EQ(file[4], 5);
     int width = 0, height = 0;
-    const std::vector<uint8_t> reference = ReadPNG(kFixtures + "gradient12_astcenc.png", width, height);
+    const std::vector<uint8_t> reference = ReadPNG(TextureFixturePath("gradient12_astcenc.png"), width, height);
     ASSERT_EQ(width, 12);
     ASSERT_EQ(height, 12);
 

@@ -10,6 +10,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/CompressedTextureFallback.h"
 #include "Runtime/Textures/ETCDecoder.h"
+#include "Runtime/Textures/Tests/TextureFixtures.h"
 
 namespace
 {
@@ -89,8 +90,6 @@ std::vector<uint8_t> ReadPNG(const std::string& path, int& width, int& height)
     height = int(image.height);
     return pixels;
 }
-
-const std::string kFixtures = std::string(TOVRA_SOURCE_DIR) + "/Runtime/Textures/Tests/Fixtures/";
 } // namespace
 
 TEST(ETCDecoders, IndividualModeUsesTwoFourBitColoursAndTheirModifierRows)
@@ -322,12 +321,12 @@ TEST(ETCDecoders, RefuseBlockDataShorterThanTheLevel)
 
 TEST(ETCDecoders, MatchTheReferenceToolOnItsOwnEncoding)
 {
-    const std::vector<uint8_t> pkm = ReadFile(kFixtures + "gradient16.pkm");
+    const std::vector<uint8_t> pkm = ReadFile(TextureFixturePath("gradient16.pkm"));
     ASSERT_EQ(pkm.size(), 16u + 16 * 8);
     const int width = pkm[12] << 8 | pkm[13], height = pkm[14] << 8 | pkm[15];
     int referenceWidth = 0, referenceHeight = 0;
     const std::vector<uint8_t> reference =
-        ReadPNG(kFixtures + "gradient16_etc1tool.png", referenceWidth, referenceHeight);
+        ReadPNG(TextureFixturePath("gradient16_etc1tool.png"), referenceWidth, referenceHeight);
     ASSERT_EQ(referenceWidth, width);
     ASSERT_EQ(referenceHeight, height);
     Pixels out(width, height);
