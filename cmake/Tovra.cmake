@@ -230,6 +230,11 @@ function(tovra_add_tests)
     endif()
     tovra_batch_test_sources(srcs ${dir} ${srcs})
     add_executable(${target} ${srcs})
+    if(TOVRA_BATCHES)
+      # GCC warns of a fixture in an anonymous namespace as soon as its file is included rather
+      # than compiled; in a batch that is every test file.
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
     # Kit tests link their kit alone (kits never depend on the engine), so they keep
     # GoogleTest's own main rather than the engine's start-up.
     if(area MATCHES "^Kits/([^/]+)")
