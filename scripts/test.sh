@@ -19,8 +19,10 @@ stage setup
 jobs=$(nproc)
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-# Paths relative to the checkout, so clones in other folders share the compiler cache.
+# Paths relative to the checkout, and the build folder left out of the hash of -g compiles, so
+# clones in other folders share the compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON -DTOVRA_BATCHES=ON "${launcher[@]}"
 cmake --build build/test -j "$jobs"
