@@ -112,6 +112,31 @@ function(tovra_batch_sources out all)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# A test program's files are batched like the libraries' (their -O0 compile is most of the build's
+# time, and a batch parses the engine headers they share once). A test file holding the line
+# "// Compiled on its own: <why>" stays out of the batches.
+function(tovra_batch_test_sources out dir)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(alone)
+  foreach(f IN LISTS all)
+    file(STRINGS ${f} marker LIMIT_COUNT 1 REGEX "^// Compiled on its own: ")
+    if(marker)
+      list(APPEND alone ${f})
+    endif()
+  endforeach()
+  set(batched ${ARGN})
+  set(own)
+  foreach(f IN LISTS alone)
+    list(REMOVE_ITEM all ${f})
+    if(f IN_LIST batched)
+      list(REMOVE_ITEM batched ${f})
+      list(APPEND own ${f})
+    endif()
+  endforeach()
+  tovra_batch_sources(batched "${all}" ${batched})
+  set(${out} ${batched} ${own} PARENT_SCOPE)
+endfunction()
+
 function(tovra_common target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC tovra_deps)
@@ -203,7 +228,13 @@ function(tovra_add_tests)
     if(NOT srcs)
       continue()
     endif()
+    tovra_batch_test_sources(srcs ${dir} ${srcs})
     add_executable(${target} ${srcs})
+    if(TOVRA_BATCHES)
+      # GCC warns of a fixture in an anonymous namespace as soon as its file is included rather
+      # than compiled; in a batch that is every test file.
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
     # Kit tests link their kit alone (kits never depend on the engine), so they keep
     # GoogleTest's own main rather than the engine's start-up.
     if(area MATCHES "^Kits/([^/]+)")
@@ -224,18 +255,26 @@ function(tovra_test_program target)
   if(ARG_RAW)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   else()
-    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/TestMain.cpp)
+    # Compiled once for every program that uses it.
+    if(NOT TARGET tovra_test_main)
+      add_library(tovra_test_main OBJECT ${CMAKE_SOURCE_DIR}/cmake/TestMain.cpp)
+      target_link_libraries(tovra_test_main PRIVATE tovra_deps GTest::gtest)
+      target_include_directories(tovra_test_main PRIVATE ${CMAKE_SOURCE_DIR})
+      tovra_use_test_pch(tovra_test_main)
+    endif()
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:tovra_test_main>)
   endif()
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
-  target_compile_definitions(${target} PRIVATE TOVRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   tovra_use_test_pch(${target})
   # The link map tells the ThreadSanitizer stage which library sources the program needs.
   if(NOT TOVRA_TSAN)
     target_link_options(${target} PRIVATE LINKER:-Map=$<TARGET_FILE:${target}>.map)
   endif()
   include(GoogleTest)
+  # Tests find their fixture files through the environment: a checkout path compiled into the
+  # objects would keep the compiler cache from sharing them between checkouts.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES ENVIRONMENT "TOVRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # GoogleTest, GoogleMock and the common standard headers, compiled once and shared by every test
@@ -246,7 +285,6 @@ function(tovra_use_test_pch target)
     add_library(tovra_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
     target_link_libraries(tovra_test_pch PRIVATE tovra_deps GTest::gtest GTest::gmock)
     target_include_directories(tovra_test_pch PRIVATE ${CMAKE_SOURCE_DIR})
-    target_compile_definitions(tovra_test_pch PRIVATE TOVRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     tovra_test_compile_options(tovra_test_pch)
     target_precompile_headers(tovra_test_pch PRIVATE
       <gtest/gtest.h> <gmock/gmock.h>

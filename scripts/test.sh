@@ -19,8 +19,10 @@ stage setup
 jobs=$(nproc)
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-# Paths relative to the checkout, so clones in other folders share the compiler cache.
+# Paths relative to the checkout, and the build folder left out of the hash of -g compiles, so
+# clones in other folders share the compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON -DTOVRA_BATCHES=ON "${launcher[@]}"
 cmake --build build/test -j "$jobs"
@@ -29,36 +31,46 @@ stage "sanitizer build"
 stage "sanitizer tests"
 
 # The test files of one program (its object folder in the sanitizer build) that the ThreadSanitizer
-# stage needs: those holding a ...Concurrency suite or no test at all, and, repeatedly, any file
-# defining a symbol that a needed one uses (read from the sanitizer build's objects).
+# stage needs: those holding a ...Concurrency suite or no test at all, and, repeatedly, every file
+# of an object defining a symbol that a needed one uses (read from the sanitizer build's objects).
+# A batch's object stands for the files it includes.
 concurrency_test_files() {
-  local dir=$1 object source changed
+  local dir=$1 object source member changed
   [[ -d $dir ]] || return 0
-  local -A needed=() sources=()
+  local -A members=() picked=() whole=()
   while IFS= read -r object; do
     source=${object#"$dir/"}
     source=${source%.o}
-    [[ $source == cmake/* || ! -f $source ]] && continue
-    sources[$object]=$source
-    if grep -qE '^TEST(_F|_P)?\([A-Za-z0-9_]*Concurrency,' "$source" || ! grep -qE '^TEST(_F|_P)?\(' "$source"; then
-      needed[$object]=1
+    if [[ $source == batches/* ]]; then
+      members[$object]=$(sed -nE 's|^#include "(.*)"$|\1|p' "build/test/$source")
+    elif [[ $source == cmake/* || ! -f $source ]]; then
+      continue
+    else
+      members[$object]=$source
     fi
+    while IFS= read -r member; do
+      if grep -qE '^TEST(_F|_P)?\([A-Za-z0-9_]*Concurrency,' "$member" || ! grep -qE '^TEST(_F|_P)?\(' "$member"; then
+        picked[$object]+="$member"$'\n'
+      fi
+    done <<<"${members[$object]}"
   done < <(find "$dir" -name '*.o')
   changed=1
   while ((changed)); do
     changed=0
     local undefined
-    undefined=$(nm -u --format=posix "${!needed[@]}" 2>/dev/null | awk 'NF >= 2 { print $1 }' | sort -u)
-    for object in "${!sources[@]}"; do
-      [[ -n ${needed[$object]:-} ]] && continue
+    ((${#picked[@]})) || break
+    undefined=$(nm -u --format=posix "${!picked[@]}" 2>/dev/null | awk 'NF >= 2 { print $1 }' | sort -u)
+    for object in "${!members[@]}"; do
+      [[ -n ${whole[$object]:-} ]] && continue
       if nm -g --defined-only --format=posix "$object" 2>/dev/null | awk '$2 ~ /^[TDBRGS]$/ { print $1 }' \
           | sort -u | comm -12 - <(echo "$undefined") | grep -q .; then
-        needed[$object]=1
-        changed=1
+        [[ -z ${picked[$object]:-} ]] && changed=1
+        picked[$object]=${members[$object]}
+        whole[$object]=1
       fi
     done
   done
-  for object in "${!needed[@]}"; do echo "${sources[$object]}"; done
+  for object in "${!picked[@]}"; do printf '%s\n' "${picked[$object]}"; done | sed '/^$/d'
 }
 
 # Concurrency tests: gtest suites whose name ends in "Concurrency", rebuilt with ThreadSanitizer.

@@ -1,3 +1,4 @@
+// Compiled on its own: its global using-directive would change name lookup in the files batched after it.
 // The managed classes the engine calls by name: the unhandled-exception catcher, the coroutine glue,
 // the component-attribute queries, the display list and script logging.
 #include <gtest/gtest.h>

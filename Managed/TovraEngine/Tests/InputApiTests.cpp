@@ -1,3 +1,4 @@
+// Compiled on its own: its global using-directive would change name lookup in the files batched after it.
 // Input, touches and the on-screen keyboard as scripts see them.
 #include <gtest/gtest.h>
 

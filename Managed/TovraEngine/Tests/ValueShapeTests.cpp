@@ -1,3 +1,4 @@
+// Compiled on its own: its global using-directive would change name lookup in the files batched after it.
 // Colours, rectangles, boxes, rays, planes, layer masks and curve keys as scripts see them.
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 
 namespace
 {
-struct ReaderHandle
+struct StorageReaderHandle
 {
     ArchiveStorageReader* reader = NewObjectWithLabel<ArchiveStorageReader>(kMemFile);
-    ~ReaderHandle()
+    ~StorageReaderHandle()
     {
         reader->CloseFile();
         reader->Release();
@@ -65,7 +65,7 @@ TEST_P(ArchiveWriterRoundTrip, ReadsBackEveryByteAndTheCrc)
     const Bytes file = ReadFileBytes(path);
     EXPECT_EQ(std::string(file.begin(), file.begin() + (c.web ? 8 : 7)), c.web ? "TovraWeb" : "TovraFS");
 
-    ReaderHandle reader;
+    StorageReaderHandle reader;
     ASSERT_EQ(reader->Open(path.c_str(), 0), 0);
     EXPECT_EQ(reader->GetHeader().signature, "TovraFS");
     EXPECT_EQ(reader->GetHeader().size, file.size());

@@ -12,7 +12,7 @@
 
 namespace
 {
-Matrix4x4f RandomMatrix(std::mt19937& rng)
+Matrix4x4f RandomFullMatrix(std::mt19937& rng)
 {
     std::uniform_real_distribution<float> dist(-4.0f, 4.0f);
     Matrix4x4f m;
@@ -43,7 +43,7 @@ TEST(Matrix4x4, InverseTimesMatrixIsIdentity)
     std::mt19937 rng(1234);
     for (int i = 0; i < 200; ++i)
     {
-        const Matrix4x4f m = RandomMatrix(rng);
+        const Matrix4x4f m = RandomFullMatrix(rng);
         if (std::fabs(m.GetDeterminant()) < 0.5f)
             continue;
         Matrix4x4f inv;
@@ -155,7 +155,7 @@ TEST(Matrix4x4, DeterminantAndScaleClassification)
 {
     EXPECT_FLOAT_EQ(Matrix4x4f::MakeScale(Vector3f(2, 3, 4)).GetDeterminant(), 24.0f);
     std::mt19937 rng(5);
-    const Matrix4x4f m = RandomMatrix(rng);
+    const Matrix4x4f m = RandomFullMatrix(rng);
     Matrix4x4f t = m;
     t.Transpose();
     EXPECT_NEAR(t.GetDeterminant(), m.GetDeterminant(), 1e-3f);

@@ -1,3 +1,4 @@
+// Compiled on its own: its helpers share names with CloneReferenceTests.cpp.
 #include <gtest/gtest.h>
 
 #include "Runtime/Objects/CloneObject.h"

@@ -1,3 +1,4 @@
+// Compiled on its own: its class-number constants share names with other files'.
 #include <gtest/gtest.h>
 
 #include <mutex>

@@ -6,10 +6,10 @@
 namespace
 {
 // NamedObject is abstract; assets derive from it.
-class TestAsset : public NamedObject
+class NamedTestAsset : public NamedObject
 {
 public:
-    explicit TestAsset(MemoryLabel label) : NamedObject(label) {}
+    explicit NamedTestAsset(MemoryLabel label) : NamedObject(label) {}
     int GetClassID() const override { return 49; }
     const char* NameStorage() const { return m_Name.c_str(); }
     MemoryLabel NameLabel() const { return m_Name.GetLabel(); }
@@ -18,7 +18,7 @@ public:
 
 TEST(NamedObject, SetNameKeepsAnEqualNameAndReplacesADifferentOne)
 {
-    TestAsset* asset = NewObjectWithLabel<TestAsset>(kMemBaseObject, kMemBaseObject);
+    NamedTestAsset* asset = NewObjectWithLabel<NamedTestAsset>(kMemBaseObject, kMemBaseObject);
     Object::AssignNewInstanceID(asset);
     EXPECT_STREQ(asset->GetName(), "");
     asset->SetName("a fairly long asset name that is not stored inline");

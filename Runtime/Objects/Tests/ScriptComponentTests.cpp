@@ -1,3 +1,4 @@
+// Compiled on its own: its class-number constants and object helpers share names with other files'.
 #include <gtest/gtest.h>
 
 #include <algorithm>

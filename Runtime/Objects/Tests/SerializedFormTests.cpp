@@ -1,3 +1,4 @@
+// Compiled on its own: its TestAsset differs from the other files'.
 #include <gtest/gtest.h>
 
 #include "Runtime/Objects/DestroyObject.h"

@@ -1,3 +1,4 @@
+// Compiled on its own: its global using-directive would change name lookup in the files batched after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -22,7 +22,7 @@ struct CalleeFixture : testing::Test
     }
     ~CalleeFixture() override { NameStackTraceUtility(qorvax::ClassOf<TovraEngine::StackTraceUtility>()); }
     ScriptingObjectPtr callee = ScriptingObjectNew(ClassPtr<Callee>());
-    Callee& Native() { return *static_cast<Callee*>(Kit(callee)); }
+    Callee& Native() { return *static_cast<Callee*>(scripting_detail::Kit(callee)); }
 };
 } // namespace
 

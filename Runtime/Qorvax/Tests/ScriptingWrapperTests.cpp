@@ -1,3 +1,4 @@
+// Compiled on its own: its Pair would be ambiguous beside the serialization test classes.
 #include <gtest/gtest.h>
 
 #include "Kits/Qorvax/Collections.h"

@@ -249,22 +249,6 @@ TEST(SwappedBinaryReadTransfer, ReadsBigEndianData)
     EXPECT_EQ(9, object.ref.GetInstanceID());
 }
 
-// Counts what a container allocates, to show hostile counts never reach the allocator.
-template <class T> struct CountingAllocator
-{
-    typedef T value_type;
-    static inline size_t largest = 0;
-    CountingAllocator() = default;
-    template <class U> CountingAllocator(const CountingAllocator<U>&) {}
-    T* allocate(size_t n)
-    {
-        largest = std::max(largest, n * sizeof(T));
-        return std::allocator<T>().allocate(n);
-    }
-    void deallocate(T* p, size_t n) { std::allocator<T>().deallocate(p, n); }
-    template <class U> bool operator==(const CountingAllocator<U>&) const { return true; }
-};
-
 struct HostileArrays
 {
     std::vector<Vector3f, CountingAllocator<Vector3f>> points;

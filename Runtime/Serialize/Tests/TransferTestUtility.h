@@ -1,4 +1,8 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
@@ -37,3 +41,19 @@ inline dynamic_array<UInt8> Bytes(std::initializer_list<int> values)
         bytes.push_back(UInt8(v));
     return bytes;
 }
+
+// Counts what a container allocates, to show hostile counts never reach the allocator.
+template <class T> struct CountingAllocator
+{
+    typedef T value_type;
+    static inline size_t largest = 0;
+    CountingAllocator() = default;
+    template <class U> CountingAllocator(const CountingAllocator<U>&) {}
+    T* allocate(size_t n)
+    {
+        largest = std::max(largest, n * sizeof(T));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n) { std::allocator<T>().deallocate(p, n); }
+    template <class U> bool operator==(const CountingAllocator<U>&) const { return true; }
+};

@@ -464,21 +464,6 @@ TEST(TypeTreeReadTransfer, TypelessDataAndReferences)
     EXPECT_EQ(1024u, read.value.stream.size);
 }
 
-template <class T> struct CountingAllocator
-{
-    typedef T value_type;
-    static inline size_t largest = 0;
-    CountingAllocator() = default;
-    template <class U> CountingAllocator(const CountingAllocator<U>&) {}
-    T* allocate(size_t n)
-    {
-        largest = std::max(largest, n * sizeof(T));
-        return std::allocator<T>().allocate(n);
-    }
-    void deallocate(T* p, size_t n) { std::allocator<T>().deallocate(p, n); }
-    template <class U> bool operator==(const CountingAllocator<U>&) const { return true; }
-};
-
 struct HostileTarget
 {
     std::vector<Item, CountingAllocator<Item>> items;

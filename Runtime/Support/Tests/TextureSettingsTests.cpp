@@ -1,3 +1,4 @@
+// Compiled on its own: its console capture shares names with CacheFolderTests.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdarg>

@@ -8,12 +8,13 @@
 
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/CompressedTextureFallback.h"
+#include "Runtime/Textures/Tests/TextureFixtures.h"
 
 // Uploads decode on the main thread or the render thread: the codec's one-time set-up and its
 // decoding contexts are shared between them.
 TEST(CompressedTextureFallbackConcurrency, ThreadsDecodeTheSameLevelsAlike)
 {
-    std::ifstream file(std::string(TOVRA_SOURCE_DIR) + "/Runtime/Textures/Tests/Fixtures/gradient12_5x5.astc",
+    std::ifstream file(TextureFixturePath("gradient12_5x5.astc"),
                        std::ios::binary);
     const std::vector<uint8_t> astc((std::istreambuf_iterator<char>(file)), {});
     ASSERT_EQ(astc.size(), 16u + 9 * 16);

@@ -22,6 +22,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/CompressedTextureFallback.h"
 #include "Runtime/Textures/Tests/SurfacelessGLContext.h"
+#include "Runtime/Textures/Tests/TextureFixtures.h"
 
 namespace
 {
@@ -125,7 +126,7 @@ std::vector<uint8_t> RandomBlocks(size_t bytes, unsigned seed)
 
 std::vector<uint8_t> ReadFixture(const char* name, size_t skip)
 {
-    std::ifstream file(std::string(TOVRA_SOURCE_DIR) + "/Runtime/Textures/Tests/Fixtures/" + name,
+    std::ifstream file(TextureFixturePath(name),
                        std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
     return bytes.size() > skip ? std::vector<uint8_t>(bytes.begin() + skip, bytes.end())

@@ -13,30 +13,10 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/CompressedTextureFallback.h"
+#include "Runtime/Textures/Tests/TextureFixtures.h"
 
 namespace
 {
-const std::string kFixtures = std::string(TOVRA_SOURCE_DIR) + "/Runtime/Textures/Tests/Fixtures/";
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
-
-std::vector<uint8_t> ReadPNG(const std::string& path, int& width, int& height)
-{
-    png_image image;
-    memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-    width = int(image.width);
-    height = int(image.height);
-    return pixels;
-}
 
 std::vector<int> PixelAt(const std::vector<uint8_t>& pixels, int width, int x, int y)
 {
@@ -148,11 +128,11 @@ TEST(PVRTCDecoder, TwoBitBlocksCoverEightByFourPixels)
 
 TEST(ASTCDecoder, MatchesTheCodecToolOnItsOwnEncoding)
 {
-    const std::vector<uint8_t> file = ReadFile(kFixtures + "gradient12_5x5.astc");
+    const std::vector<uint8_t> file = ReadTextureFixture("gradient12_5x5.astc");
     ASSERT_EQ(file.size(), 16u + 9 * 16);
     ASSERT_EQ(file[4], 5);
     int width = 0, height = 0;
-    const std::vector<uint8_t> reference = ReadPNG(kFixtures + "gradient12_astcenc.png", width, height);
+    const std::vector<uint8_t> reference = ReadTextureFixturePNG("gradient12_astcenc.png", width, height);
     ASSERT_EQ(width, 12);
     ASSERT_EQ(height, 12);
 

@@ -10,6 +10,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/CompressedTextureFallback.h"
 #include "Runtime/Textures/ETCDecoder.h"
+#include "Runtime/Textures/Tests/TextureFixtures.h"
 
 namespace
 {
@@ -70,27 +71,6 @@ Pixels Decode(int format, const std::vector<uint8_t>& blocks, int width = 4, int
 
 const auto kFirstColumnIndexes = {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 3}};
 
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
-
-std::vector<uint8_t> ReadPNG(const std::string& path, int& width, int& height)
-{
-    png_image image;
-    memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-    width = int(image.width);
-    height = int(image.height);
-    return pixels;
-}
-
-const std::string kFixtures = std::string(TOVRA_SOURCE_DIR) + "/Runtime/Textures/Tests/Fixtures/";
 } // namespace
 
 TEST(ETCDecoders, IndividualModeUsesTwoFourBitColoursAndTheirModifierRows)
@@ -322,12 +302,12 @@ TEST(ETCDecoders, RefuseBlockDataShorterThanTheLevel)
 
 TEST(ETCDecoders, MatchTheReferenceToolOnItsOwnEncoding)
 {
-    const std::vector<uint8_t> pkm = ReadFile(kFixtures + "gradient16.pkm");
+    const std::vector<uint8_t> pkm = ReadTextureFixture("gradient16.pkm");
     ASSERT_EQ(pkm.size(), 16u + 16 * 8);
     const int width = pkm[12] << 8 | pkm[13], height = pkm[14] << 8 | pkm[15];
     int referenceWidth = 0, referenceHeight = 0;
     const std::vector<uint8_t> reference =
-        ReadPNG(kFixtures + "gradient16_etc1tool.png", referenceWidth, referenceHeight);
+        ReadTextureFixturePNG("gradient16_etc1tool.png", referenceWidth, referenceHeight);
     ASSERT_EQ(referenceWidth, width);
     ASSERT_EQ(referenceHeight, height);
     Pixels out(width, height);

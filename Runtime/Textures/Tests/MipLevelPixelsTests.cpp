@@ -9,6 +9,7 @@
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
 #include "Runtime/Textures/CompressedTextureFallback.h"
 #include "Runtime/Textures/MipLevelPixels.h"
+#include "Runtime/Textures/Tests/TextureFixtures.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ float Alpha(const ColorRGBAf& c)
 
 std::vector<uint8_t> ReadFixture(const char* name)
 {
-    std::ifstream file(std::string(TOVRA_SOURCE_DIR) + "/Runtime/Textures/Tests/Fixtures/" + name,
+    std::ifstream file(TextureFixturePath(name),
                        std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }

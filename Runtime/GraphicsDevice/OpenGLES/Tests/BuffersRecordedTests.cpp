@@ -38,11 +38,6 @@ struct BufferApi
     }
 };
 
-GLRecorder& Rec()
-{
-    return GLRecorder::Get();
-}
-
 std::string& BufferConsole()
 {
     static std::string text;

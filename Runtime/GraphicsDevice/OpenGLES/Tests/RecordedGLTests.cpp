@@ -11,11 +11,6 @@
 
 namespace
 {
-GLRecorder& Rec()
-{
-    return GLRecorder::Get();
-}
-
 // A GL API over the recording table with its own capabilities record.
 struct RecordedApi
 {

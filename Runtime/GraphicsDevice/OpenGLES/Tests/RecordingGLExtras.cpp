@@ -6,7 +6,7 @@
 
 namespace
 {
-void Add(const char* name, std::vector<int64_t> args)
+void AddExtraCall(const char* name, std::vector<int64_t> args)
 {
     GLRecorder::Get().calls.push_back({name, std::move(args)});
 }
@@ -15,98 +15,98 @@ void GL_APIENTRY Rec_glGenBuffers(GLsizei n, GLuint* names)
 {
     for (GLsizei i = 0; i < n; ++i)
         names[i] = RecordedGLExtras::Get().nextName++;
-    Add("glGenBuffers", {n});
+    AddExtraCall("glGenBuffers", {n});
 }
 void GL_APIENTRY Rec_glDeleteBuffers(GLsizei n, const GLuint* names)
 {
-    Add("glDeleteBuffers", {n, n > 0 ? int64_t(names[0]) : 0});
+    AddExtraCall("glDeleteBuffers", {n, n > 0 ? int64_t(names[0]) : 0});
 }
 void GL_APIENTRY Rec_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
 {
-    Add("glBufferData", {target, int64_t(size), data != nullptr, usage});
+    AddExtraCall("glBufferData", {target, int64_t(size), data != nullptr, usage});
 }
 void GL_APIENTRY Rec_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void*)
 {
-    Add("glBufferSubData", {target, int64_t(offset), int64_t(size)});
+    AddExtraCall("glBufferSubData", {target, int64_t(offset), int64_t(size)});
 }
 void* GL_APIENTRY Rec_glMapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access)
 {
-    Add("glMapBufferRange", {target, int64_t(offset), int64_t(length), access});
+    AddExtraCall("glMapBufferRange", {target, int64_t(offset), int64_t(length), access});
     auto& mapped = RecordedGLExtras::Get().mapped;
     mapped.assign(size_t(length), 0xAA);
     return mapped.data();
 }
 GLboolean GL_APIENTRY Rec_glUnmapBuffer(GLenum target)
 {
-    Add("glUnmapBuffer", {target});
+    AddExtraCall("glUnmapBuffer", {target});
     return GL_TRUE;
 }
 void GL_APIENTRY Rec_glFlushMappedBufferRange(GLenum target, GLintptr offset, GLsizeiptr length)
 {
-    Add("glFlushMappedBufferRange", {target, int64_t(offset), int64_t(length)});
+    AddExtraCall("glFlushMappedBufferRange", {target, int64_t(offset), int64_t(length)});
 }
 void GL_APIENTRY Rec_glCopyBufferSubData(GLenum read, GLenum write, GLintptr readOffset, GLintptr writeOffset,
                                          GLsizeiptr size)
 {
-    Add("glCopyBufferSubData", {read, write, int64_t(readOffset), int64_t(writeOffset), int64_t(size)});
+    AddExtraCall("glCopyBufferSubData", {read, write, int64_t(readOffset), int64_t(writeOffset), int64_t(size)});
 }
 void GL_APIENTRY Rec_glClearBufferData(GLenum target, GLenum internal, GLenum format, GLenum type,
                                        const void*)
 {
-    Add("glClearBufferData", {target, internal, format, type});
+    AddExtraCall("glClearBufferData", {target, internal, format, type});
 }
 void GL_APIENTRY Rec_glClearBufferSubData(GLenum target, GLenum internal, GLintptr offset, GLsizeiptr size,
                                           GLenum format, GLenum type, const void*)
 {
-    Add("glClearBufferSubData", {target, internal, int64_t(offset), int64_t(size), format, type});
+    AddExtraCall("glClearBufferSubData", {target, internal, int64_t(offset), int64_t(size), format, type});
 }
 GLsync GL_APIENTRY Rec_glFenceSync(GLenum condition, GLbitfield flags)
 {
-    Add("glFenceSync", {condition, flags});
+    AddExtraCall("glFenceSync", {condition, flags});
     return reinterpret_cast<GLsync>(uintptr_t(++RecordedGLExtras::Get().fencesMade));
 }
 GLenum GL_APIENTRY Rec_glClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout)
 {
     const size_t index = size_t(reinterpret_cast<uintptr_t>(sync)) - 1;
-    Add("glClientWaitSync", {int64_t(index), flags, int64_t(timeout)});
+    AddExtraCall("glClientWaitSync", {int64_t(index), flags, int64_t(timeout)});
     const auto& answers = RecordedGLExtras::Get().fenceAnswers;
     return index < answers.size() ? answers[index] : GLenum(GL_TIMEOUT_EXPIRED);
 }
 void GL_APIENTRY Rec_glDeleteSync(GLsync sync)
 {
-    Add("glDeleteSync", {int64_t(reinterpret_cast<uintptr_t>(sync)) - 1});
+    AddExtraCall("glDeleteSync", {int64_t(reinterpret_cast<uintptr_t>(sync)) - 1});
     ++RecordedGLExtras::Get().fencesDeleted;
 }
 void GL_APIENTRY Rec_glSamplerParameteri(GLuint sampler, GLenum name, GLint value)
 {
-    Add("glSamplerParameteri", {sampler, name, value});
+    AddExtraCall("glSamplerParameteri", {sampler, name, value});
 }
 void GL_APIENTRY Rec_glDeleteSamplers(GLsizei n, const GLuint* names)
 {
-    Add("glDeleteSamplers", {n, n > 0 ? int64_t(names[0]) : 0});
+    AddExtraCall("glDeleteSamplers", {n, n > 0 ? int64_t(names[0]) : 0});
 }
 void GL_APIENTRY Rec_glTexParameterf(GLenum target, GLenum name, GLfloat value)
 {
-    Add("glTexParameterf", {target, name, int64_t(value * 100)});
+    AddExtraCall("glTexParameterf", {target, name, int64_t(value * 100)});
 }
 void GL_APIENTRY Rec_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
                                      GLsizei height, GLenum format, GLenum type, const void*)
 {
-    Add("glTexSubImage2D", {target, level, x, y, width, height, format, type});
+    AddExtraCall("glTexSubImage2D", {target, level, x, y, width, height, format, type});
 }
 void GL_APIENTRY Rec_glTexSubImage3D(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei width,
                                      GLsizei height, GLsizei depth, GLenum format, GLenum type, const void*)
 {
-    Add("glTexSubImage3D", {target, level, x, y, z, width, height, depth, format, type});
+    AddExtraCall("glTexSubImage3D", {target, level, x, y, z, width, height, depth, format, type});
 }
 void GL_APIENTRY Rec_glCompressedTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
                                                GLsizei height, GLenum format, GLsizei size, const void*)
 {
-    Add("glCompressedTexSubImage2D", {target, level, x, y, width, height, format, size});
+    AddExtraCall("glCompressedTexSubImage2D", {target, level, x, y, width, height, format, size});
 }
 void GL_APIENTRY Rec_glGetInternalformativ(GLenum target, GLenum format, GLenum name, GLsizei, GLint* values)
 {
-    Add("glGetInternalformativ", {target, format, name});
+    AddExtraCall("glGetInternalformativ", {target, format, name});
     const auto& ints = GLRecorder::Get().script.ints;
     const auto found = ints.find(name);
     values[0] = found != ints.end() ? found->second : 0;
@@ -114,20 +114,20 @@ void GL_APIENTRY Rec_glGetInternalformativ(GLenum target, GLenum format, GLenum 
 void GL_APIENTRY Rec_glTexPageCommitmentARB(GLenum target, GLint level, GLint x, GLint y, GLint z,
                                             GLsizei width, GLsizei height, GLsizei depth, GLboolean commit)
 {
-    Add("glTexPageCommitmentARB", {target, level, x, y, z, width, height, depth, commit});
+    AddExtraCall("glTexPageCommitmentARB", {target, level, x, y, z, width, height, depth, commit});
 }
 GLuint GL_APIENTRY Rec_glCreateShader(GLenum type)
 {
-    Add("glCreateShader", {type});
+    AddExtraCall("glCreateShader", {type});
     return RecordedGLExtras::Get().nextShader++;
 }
 void GL_APIENTRY Rec_glShaderSource(GLuint shader, GLsizei count, const GLchar* const*, const GLint*)
 {
-    Add("glShaderSource", {shader, count});
+    AddExtraCall("glShaderSource", {shader, count});
 }
 void GL_APIENTRY Rec_glCompileShader(GLuint shader)
 {
-    Add("glCompileShader", {shader});
+    AddExtraCall("glCompileShader", {shader});
 }
 void GL_APIENTRY Rec_glGetShaderiv(GLuint shader, GLenum name, GLint* value)
 {
@@ -135,24 +135,24 @@ void GL_APIENTRY Rec_glGetShaderiv(GLuint shader, GLenum name, GLint* value)
 }
 void GL_APIENTRY Rec_glDeleteShader(GLuint shader)
 {
-    Add("glDeleteShader", {shader});
+    AddExtraCall("glDeleteShader", {shader});
 }
 GLuint GL_APIENTRY Rec_glCreateProgram()
 {
-    Add("glCreateProgram", {});
+    AddExtraCall("glCreateProgram", {});
     return 40;
 }
 void GL_APIENTRY Rec_glAttachShader(GLuint program, GLuint shader)
 {
-    Add("glAttachShader", {program, shader});
+    AddExtraCall("glAttachShader", {program, shader});
 }
 void GL_APIENTRY Rec_glBindAttribLocation(GLuint program, GLuint index, const GLchar*)
 {
-    Add("glBindAttribLocation", {program, index});
+    AddExtraCall("glBindAttribLocation", {program, index});
 }
 void GL_APIENTRY Rec_glLinkProgram(GLuint program)
 {
-    Add("glLinkProgram", {program});
+    AddExtraCall("glLinkProgram", {program});
 }
 void GL_APIENTRY Rec_glGetProgramiv(GLuint, GLenum name, GLint* value)
 {
@@ -160,7 +160,7 @@ void GL_APIENTRY Rec_glGetProgramiv(GLuint, GLenum name, GLint* value)
 }
 void GL_APIENTRY Rec_glDeleteProgram(GLuint program)
 {
-    Add("glDeleteProgram", {program});
+    AddExtraCall("glDeleteProgram", {program});
 }
 GLint GL_APIENTRY Rec_glGetUniformLocation(GLuint, const GLchar* name)
 {
@@ -168,11 +168,11 @@ GLint GL_APIENTRY Rec_glGetUniformLocation(GLuint, const GLchar* name)
 }
 void GL_APIENTRY Rec_glUniform1i(GLint location, GLint value)
 {
-    Add("glUniform1i", {location, value});
+    AddExtraCall("glUniform1i", {location, value});
 }
 void GL_APIENTRY Rec_glUniform4fv(GLint location, GLsizei count, const GLfloat* v)
 {
-    Add("glUniform4fv", {location, count, int64_t(v[0] * 100), int64_t(v[1] * 100), int64_t(v[2] * 100),
+    AddExtraCall("glUniform4fv", {location, count, int64_t(v[0] * 100), int64_t(v[1] * 100), int64_t(v[2] * 100),
                          int64_t(v[3] * 100)});
 }
 } // namespace

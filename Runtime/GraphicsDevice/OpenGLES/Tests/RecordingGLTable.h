@@ -39,6 +39,11 @@ public:
     std::vector<std::string> Names() const;
 };
 
+inline GLRecorder& Rec()
+{
+    return GLRecorder::Get();
+}
+
 // Fills every slot the layer calls with a recorder.
 void FillRecordingGLTable(GLApiGLES& api);
 // A lookup that answers the recorders for core names and a distinct fake address for every other

@@ -43,11 +43,6 @@ struct SamplingApi
     void Refill() { api.translation->Fill(caps, caps.apiLevel); }
 };
 
-GLRecorder& Rec()
-{
-    return GLRecorder::Get();
-}
-
 std::vector<int64_t> Param(GLenum target, GLenum name, GLint value)
 {
     return {target, name, value};

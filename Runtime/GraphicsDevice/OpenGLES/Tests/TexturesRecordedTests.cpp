@@ -27,7 +27,6 @@ struct TextureApi
     }
 };
 
-GLRecorder& Rec() { return GLRecorder::Get(); }
 } // namespace
 
 TEST(GLTextureAllocation, UnsizedAtES2AndStorageAboveIt)

@@ -49,7 +49,7 @@ private:
 
 using ShadowCulling = CullingCameraFixture;
 
-bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+bool SameCullingMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     return std::memcmp(&a, &b, sizeof(Matrix4x4f)) == 0;
 }
@@ -299,7 +299,7 @@ TEST_F(ShadowCulling, AnObliqueNearPlaneCullsWithAStandardFrustum)
     SceneCullingParameters parameters;
     ShadowCullData standard;
     SetupShadowCullData(*camera, camera->GetPosition(), nullptr, -1, parameters, standard);
-    EXPECT_TRUE(SameMatrix(standard.cullingViewProjection, standard.cameraViewProjection));
+    EXPECT_TRUE(SameCullingMatrix(standard.cullingViewProjection, standard.cameraViewProjection));
 
     // Tilt the near plane: clip z follows a plane 5 units ahead, sloped in x.
     Matrix4x4f oblique = camera->GetProjectionMatrix();
@@ -311,7 +311,7 @@ TEST_F(ShadowCulling, AnObliqueNearPlaneCullsWithAStandardFrustum)
     camera->SetProjectionMatrix(oblique);
     ShadowCullData tilted;
     SetupShadowCullData(*camera, camera->GetPosition(), nullptr, -1, parameters, tilted);
-    EXPECT_FALSE(SameMatrix(tilted.cullingViewProjection, tilted.cameraViewProjection));
+    EXPECT_FALSE(SameCullingMatrix(tilted.cullingViewProjection, tilted.cameraViewProjection));
     // A caster 2 units ahead lies behind the tilted near plane but inside the standard frustum.
     const Vector3f forward = -camera->GetCameraToWorldMatrix().GetAxisZ();
     const AABB nearBox(camera->GetPosition() + forward * 2.0f, Vector3f(0.1f, 0.1f, 0.1f));
