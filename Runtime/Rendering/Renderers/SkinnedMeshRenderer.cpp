@@ -13,6 +13,7 @@
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Math/VectorKernels.h"
 #include "Runtime/Meshes/MeshRenderData.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -30,7 +31,6 @@
 
 namespace
 {
-const int kAnimatorClassID = 95;
 const int kAnimatorDestroyedEvent = 3;
 const int kStackBoneMatrices = 31;
 
