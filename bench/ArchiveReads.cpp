@@ -256,13 +256,13 @@ BENCHMARK(BM_RawLzmaStreamed)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_ArchiveLz4", "BM_RawLz4", "(target 1.25 or less)");
-    reporter.PrintRatio("BM_ArchiveLzmaStreamed", "BM_RawLzmaStreamed", "(target 1.25 or less)");
+    const bool ran = RunBenchmarksAndPrintRatios(
+        argc, argv,
+        {
+            {"BM_ArchiveLz4", "BM_RawLz4", "(target 1.25 or less)"},
+            {"BM_ArchiveLzmaStreamed", "BM_RawLzmaStreamed", "(target 1.25 or less)"},
+        });
     std::error_code ignored;
     std::filesystem::remove_all(GetFixture().folder, ignored);
-    benchmark::Shutdown();
-    return 0;
+    return ran ? 0 : 1;
 }

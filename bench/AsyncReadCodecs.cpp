@@ -157,17 +157,18 @@ BENCHMARK(BM_Lz4Decompressor)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     Prepare();
     CreateFileSystem();
     CreateAsyncReadManager();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_AsyncRead", "BM_RawRead", "(time per byte; target 1.10 or less)");
-    reporter.PrintRatio("ProcessTime/AsyncRead", "ProcessTime/RawRead", "(processor time per byte, both threads)");
-    reporter.PrintRatio("BM_Lz4Decompressor", "BM_RawLz4Decode", "(time per byte; target 1.10 or less)");
+    const bool ran = RunBenchmarksAndPrintRatios(
+        argc, argv,
+        {
+            {"BM_AsyncRead", "BM_RawRead", "(time per byte; target 1.10 or less)"},
+            {"ProcessTime/AsyncRead", "ProcessTime/RawRead", "(processor time per byte, both threads)"},
+            {"BM_Lz4Decompressor", "BM_RawLz4Decode", "(time per byte; target 1.10 or less)"},
+        });
     DestroyAsyncReadManager();
     DestroyFileSystem();
     std::filesystem::remove(gPath);
-    return 0;
+    return ran ? 0 : 1;
 }

@@ -223,12 +223,13 @@ int main(int argc, char** argv)
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     arguments.insert(arguments.begin() + 1, interleave);
     int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    RatioReporter reporter(true);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_CameraFrame/1000", "BM_CameraFrame/0", "(1,000 renderers over an empty frame)");
-    reporter.PrintRatio("BM_CameraFrame/10000", "BM_CameraFrame/0", "(10,000 renderers over an empty frame)");
-    reporter.PrintRatio("BM_CameraFrame/10000", "BM_CameraFrame/1000", "(target 12 or less)");
-    benchmark::Shutdown();
-    return 0;
+    const bool ran = RunBenchmarksAndPrintRatios(
+        count, arguments.data(),
+        {
+            {"BM_CameraFrame/1000", "BM_CameraFrame/0", "(1,000 renderers over an empty frame)"},
+            {"BM_CameraFrame/10000", "BM_CameraFrame/0", "(10,000 renderers over an empty frame)"},
+            {"BM_CameraFrame/10000", "BM_CameraFrame/1000", "(target 12 or less)"},
+        },
+        true);
+    return ran ? 0 : 1;
 }

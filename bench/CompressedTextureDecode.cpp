@@ -118,12 +118,13 @@ BENCHMARK(BM_ASTC)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     Prepare();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_ETC2RGB", "BM_Memcpy", "(time per byte; target 20 or less)");
-    reporter.PrintRatio("BM_ETC2RGBA8", "BM_Memcpy", "(time per byte; target 20 or less)");
-    reporter.PrintRatio("BM_ASTC", "BM_RawAstcenc", "(time per byte; target 1.10 or less)");
-    return 0;
+    const bool ran =
+        RunBenchmarksAndPrintRatios(argc, argv,
+                                    {
+                                        {"BM_ETC2RGB", "BM_Memcpy", "(time per byte; target 20 or less)"},
+                                        {"BM_ETC2RGBA8", "BM_Memcpy", "(time per byte; target 20 or less)"},
+                                        {"BM_ASTC", "BM_RawAstcenc", "(time per byte; target 1.10 or less)"},
+                                    });
+    return ran ? 0 : 1;
 }

@@ -69,10 +69,10 @@ BENCHMARK(BM_CullBoxesPlaneByPlane);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_CullBoxesSoA", "BM_CullBoxesPlaneByPlane", "(below 1: the plane blocks are faster)");
-    benchmark::Shutdown();
-    return 0;
+    const bool ran = RunBenchmarksAndPrintRatios(
+        argc, argv,
+        {
+            {"BM_CullBoxesSoA", "BM_CullBoxesPlaneByPlane", "(below 1: the plane blocks are faster)"},
+        });
+    return ran ? 0 : 1;
 }

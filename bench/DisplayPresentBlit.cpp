@@ -97,11 +97,11 @@ int main(int argc, char** argv)
     InitializeThreadAllocators();
     RunInitCallbacks();
     MakeDisplay();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_PreparePresent", "BM_BareFramebufferBlit", "(target 1.5 or less)");
-    benchmark::Shutdown();
+    const bool ran = RunBenchmarksAndPrintRatios(
+        argc, argv,
+        {
+            {"BM_PreparePresent", "BM_BareFramebufferBlit", "(target 1.5 or less)"},
+        });
     if (g_Device != nullptr)
     {
         DisplayManager::Destroy();
@@ -111,5 +111,5 @@ int main(int argc, char** argv)
         DeleteObjectWithLabel(g_Device, kMemGfxDevice);
     }
     ShutdownShellRendering();
-    return 0;
+    return ran ? 0 : 1;
 }

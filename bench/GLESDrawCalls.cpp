@@ -157,11 +157,11 @@ int main(int argc, char** argv)
         DeleteObjectWithLabel(g_Scene.device, kMemGfxDevice);
         g_Scene.device = nullptr;
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_DeviceDraws", "BM_RawGLDraws", "(target 1.3 or less)");
-    benchmark::Shutdown();
+    const bool ran =
+        RunBenchmarksAndPrintRatios(argc, argv,
+                                    {
+                                        {"BM_DeviceDraws", "BM_RawGLDraws", "(target 1.3 or less)"},
+                                    });
     if (g_Scene.device != nullptr)
     {
         g_Scene.device->EndFrame();
@@ -172,5 +172,5 @@ int main(int argc, char** argv)
         DeleteObjectWithLabel(g_Scene.device, kMemGfxDevice);
     }
     ShutdownShellRendering();
-    return 0;
+    return ran ? 0 : 1;
 }

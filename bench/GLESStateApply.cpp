@@ -146,10 +146,10 @@ BENCHMARK(BM_RawGLCallsForTheSameState);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_ReapplyStateInForce", "BM_RawGLCallsForTheSameState", "(target: below 0.5)");
-    benchmark::Shutdown();
-    return 0;
+    const bool ran = RunBenchmarksAndPrintRatios(
+        argc, argv,
+        {
+            {"BM_ReapplyStateInForce", "BM_RawGLCallsForTheSameState", "(target: below 0.5)"},
+        });
+    return ran ? 0 : 1;
 }

@@ -140,11 +140,12 @@ BENCHMARK(BM_EngineJpeg)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     Prepare();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_EnginePng", "BM_RawLibpng", "(target 1.10 or less)");
-    reporter.PrintRatio("BM_EngineJpeg", "BM_RawLibjpeg", "(target 1.10 or less)");
-    return 0;
+    const bool ran =
+        RunBenchmarksAndPrintRatios(argc, argv,
+                                    {
+                                        {"BM_EnginePng", "BM_RawLibpng", "(target 1.10 or less)"},
+                                        {"BM_EngineJpeg", "BM_RawLibjpeg", "(target 1.10 or less)"},
+                                    });
+    return ran ? 0 : 1;
 }

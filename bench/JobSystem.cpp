@@ -167,19 +167,17 @@ BENCHMARK(BM_ParallelFor_PlainPool)->UseRealTime()->Repetitions(7)->ReportAggreg
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     CreateJobSystem();
     PlainThreadPool pool(GetWorkerThreadCount() > 0 ? GetWorkerThreadCount() : 1);
     s_Pool = &pool;
     std::printf("workers: %d\n", GetWorkerThreadCount());
 
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::vector<BenchmarkRatio> ratios;
     for (const char* name : {"EmptyJobs", "ParallelFor"})
-        reporter.PrintRatio(std::string("BM_") + name + "_JobSystem", std::string("BM_") + name + "_PlainPool",
-                            "(median; target 1 or less)");
+        ratios.push_back({std::string("BM_") + name + "_JobSystem", std::string("BM_") + name + "_PlainPool",
+                          "(median; target 1 or less)"});
+    const bool ran = RunBenchmarksAndPrintRatios(argc, argv, ratios);
     s_Pool = nullptr;
     DestroyJobSystem();
-    benchmark::Shutdown();
-    return 0;
+    return ran ? 0 : 1;
 }

@@ -121,11 +121,11 @@ BENCHMARK(BM_MatrixMultiplyNaive);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_CurveCached", "BM_CurveUncached", "(below 1: cached is faster)");
-    reporter.PrintRatio("BM_MatrixMultiply", "BM_MatrixMultiplyNaive", "(below 1: faster than the naive loop)");
-    benchmark::Shutdown();
-    return 0;
+    const bool ran = RunBenchmarksAndPrintRatios(
+        argc, argv,
+        {
+            {"BM_CurveCached", "BM_CurveUncached", "(below 1: cached is faster)"},
+            {"BM_MatrixMultiply", "BM_MatrixMultiplyNaive", "(below 1: faster than the naive loop)"},
+        });
+    return ran ? 0 : 1;
 }

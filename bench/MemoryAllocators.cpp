@@ -180,26 +180,26 @@ int main(int argc, char** argv)
         return 1;
     }
     InitializeThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     // The single-threaded benchmarks work on their own thread alone: costed by processor time.
-    RatioReporter reporter(true);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     // Engine time over baseline time.
-    reporter.PrintRatio("SmallBlocks/DefaultLabel", "SmallBlocks/malloc", "(goal: within 1.1)");
-    reporter.PrintRatio("SmallBlocks/DefaultLabel", "SmallBlocks/mimalloc", "(against mimalloc)");
-    reporter.PrintRatio("SmallBlocks/mimalloc", "SmallBlocks/malloc", "(the two heaps)");
-    reporter.PrintRatio("Scratch/TempAlloc", "Scratch/malloc", "(goal: clearly below 1)");
-    reporter.PrintRatio("JobBatch/TempJobAlloc", "JobBatch/malloc", "(goal: clearly below 1)");
-    reporter.PrintRatio("JobBatchTiny/TempJobAlloc", "JobBatchTiny/malloc", "(goal: at most 1)");
-    reporter.PrintRatio("JobBatchTiny/TempJobAlloc", "JobBatchTiny/mimalloc", "(against mimalloc)");
-    reporter.PrintRatio("ManyThreads/SmallBlocks/DefaultLabel", "ManyThreads/SmallBlocks/malloc", "(goal: within 1.3)");
-    reporter.PrintRatio("ManyThreads/SmallBlocks/DefaultLabel", "ManyThreads/SmallBlocks/mimalloc", "(against mimalloc)");
-    reporter.PrintRatio("ManyThreads/SmallBlocks/mimalloc", "ManyThreads/SmallBlocks/malloc", "(the two heaps)");
-    reporter.PrintRatio("ManyThreads/Scratch/TempAlloc", "ManyThreads/Scratch/malloc", "(goal: clearly below 1)");
-    reporter.PrintRatio("ManyThreads/JobBatch/TempJobAlloc", "ManyThreads/JobBatch/malloc", "(one shared block)");
-    benchmark::Shutdown();
+    const bool ran = RunBenchmarksAndPrintRatios(
+        argc, argv,
+        {
+            {"SmallBlocks/DefaultLabel", "SmallBlocks/malloc", "(goal: within 1.1)"},
+            {"SmallBlocks/DefaultLabel", "SmallBlocks/mimalloc", "(against mimalloc)"},
+            {"SmallBlocks/mimalloc", "SmallBlocks/malloc", "(the two heaps)"},
+            {"Scratch/TempAlloc", "Scratch/malloc", "(goal: clearly below 1)"},
+            {"JobBatch/TempJobAlloc", "JobBatch/malloc", "(goal: clearly below 1)"},
+            {"JobBatchTiny/TempJobAlloc", "JobBatchTiny/malloc", "(goal: at most 1)"},
+            {"JobBatchTiny/TempJobAlloc", "JobBatchTiny/mimalloc", "(against mimalloc)"},
+            {"ManyThreads/SmallBlocks/DefaultLabel", "ManyThreads/SmallBlocks/malloc", "(goal: within 1.3)"},
+            {"ManyThreads/SmallBlocks/DefaultLabel", "ManyThreads/SmallBlocks/mimalloc",
+             "(against mimalloc)"},
+            {"ManyThreads/SmallBlocks/mimalloc", "ManyThreads/SmallBlocks/malloc", "(the two heaps)"},
+            {"ManyThreads/Scratch/TempAlloc", "ManyThreads/Scratch/malloc", "(goal: clearly below 1)"},
+            {"ManyThreads/JobBatch/TempJobAlloc", "ManyThreads/JobBatch/malloc", "(one shared block)"},
+        },
+        true);
     CleanupThreadAllocators();
-    return 0;
+    return ran ? 0 : 1;
 }

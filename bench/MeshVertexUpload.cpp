@@ -102,12 +102,12 @@ int main(int argc, char** argv)
 {
     InitializeThreadAllocators();
     RunInitCallbacks();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_SameFormatCopy", "BM_Memcpy", "(target 1.5 or less)");
-    reporter.PrintRatio("BM_MeshUpload", "BM_Memcpy", "(target 1.5 or less)");
-    reporter.PrintRatio("BM_HalfToFloatConversion", "BM_Memcpy");
-    benchmark::Shutdown();
-    return 0;
+    const bool ran =
+        RunBenchmarksAndPrintRatios(argc, argv,
+                                    {
+                                        {"BM_SameFormatCopy", "BM_Memcpy", "(target 1.5 or less)"},
+                                        {"BM_MeshUpload", "BM_Memcpy", "(target 1.5 or less)"},
+                                        {"BM_HalfToFloatConversion", "BM_Memcpy"},
+                                    });
+    return ran ? 0 : 1;
 }

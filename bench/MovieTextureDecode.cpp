@@ -138,11 +138,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no OpenGL ES context\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_PlayerFrameTextures", "BM_RawDecodeAndUpload", "(target: within 1.3)");
-    benchmark::Shutdown();
+    const bool ran = RunBenchmarksAndPrintRatios(
+        argc, argv,
+        {
+            {"BM_PlayerFrameTextures", "BM_RawDecodeAndUpload", "(target: within 1.3)"},
+        });
     ShutdownShellRendering();
-    return 0;
+    return ran ? 0 : 1;
 }

@@ -144,12 +144,10 @@ int main(int argc, char** argv)
 {
     InitializeThreadAllocators();
     RunInitCallbacks();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_FrameWith1000Behaviours", "BM_EmptyFrame", "(time per frame relative to an empty frame)");
-    benchmark::Shutdown();
-    return 0;
+    const bool ran = RunBenchmarksAndPrintRatios(
+        argc, argv,
+        {
+            {"BM_FrameWith1000Behaviours", "BM_EmptyFrame", "(time per frame relative to an empty frame)"},
+        });
+    return ran ? 0 : 1;
 }

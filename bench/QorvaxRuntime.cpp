@@ -131,11 +131,11 @@ BENCHMARK(BM_AllocateAndCollect1M)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_InvokeByMetadata", "BM_DirectCall");
-    reporter.PrintRatio("BM_FieldByOffset", "BM_DirectField");
-    reporter.PrintRatio("BM_AllocateAndCollect1M", "BM_MakeShared1M");
-    return 0;
+    const bool ran = RunBenchmarksAndPrintRatios(argc, argv,
+                                                 {
+                                                     {"BM_InvokeByMetadata", "BM_DirectCall"},
+                                                     {"BM_FieldByOffset", "BM_DirectField"},
+                                                     {"BM_AllocateAndCollect1M", "BM_MakeShared1M"},
+                                                 });
+    return ran ? 0 : 1;
 }

@@ -70,3 +70,27 @@ private:
     std::map<std::string, double> m_Costs;
     std::map<std::string, bool> m_Medians;
 };
+
+// An engine path's benchmark, its baseline's, and the goal printed beside their ratio.
+struct BenchmarkRatio
+{
+    std::string engine;
+    std::string baseline;
+    const char* goal = "";
+};
+
+// The part of a benchmark program's main between its set-up and its clean-up: runs the benchmarks
+// the command line selects and prints each ratio. False, having run nothing, when the command line
+// holds an option the library does not know.
+inline bool RunBenchmarksAndPrintRatios(int& argc, char** argv, const std::vector<BenchmarkRatio>& ratios,
+                                        bool cpuTimeUnlessRealTime = false)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    RatioReporter reporter(cpuTimeUnlessRealTime);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const BenchmarkRatio& ratio : ratios)
+        reporter.PrintRatio(ratio.engine, ratio.baseline, ratio.goal);
+    benchmark::Shutdown();
+    return true;
+}

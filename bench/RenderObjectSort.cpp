@@ -71,13 +71,13 @@ BENCHMARK(BM_StdSort)->Arg(1000)->Arg(10000)->Arg(100000)->UseRealTime();
 int main(int argc, char** argv)
 {
     CreateJobSystem();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_ParallelSort/1000", "BM_StdSort/1000", "(goal: at most 1.2)");
-    reporter.PrintRatio("BM_ParallelSort/10000", "BM_StdSort/10000");
-    reporter.PrintRatio("BM_ParallelSort/100000", "BM_StdSort/100000", "(goal: at most 0.667, 1.5 times faster)");
+    const bool ran = RunBenchmarksAndPrintRatios(
+        argc, argv,
+        {
+            {"BM_ParallelSort/1000", "BM_StdSort/1000", "(goal: at most 1.2)"},
+            {"BM_ParallelSort/10000", "BM_StdSort/10000"},
+            {"BM_ParallelSort/100000", "BM_StdSort/100000", "(goal: at most 0.667, 1.5 times faster)"},
+        });
     DestroyJobSystem();
-    benchmark::Shutdown();
-    return 0;
+    return ran ? 0 : 1;
 }

@@ -67,12 +67,13 @@ BENCHMARK(BM_CollectDependenciesLinearSearch)->Arg(200)->Arg(5000);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_CollectDependencies/200", "BM_CollectDependenciesLinearSearch/200",
-                        "(small tables: about 1 is fine)");
-    reporter.PrintRatio("BM_CollectDependencies/5000", "BM_CollectDependenciesLinearSearch/5000",
-                        "(below 1: the set pays off as tables grow)");
-    return 0;
+    const bool ran = RunBenchmarksAndPrintRatios(
+        argc, argv,
+        {
+            {"BM_CollectDependencies/200", "BM_CollectDependenciesLinearSearch/200",
+             "(small tables: about 1 is fine)"},
+            {"BM_CollectDependencies/5000", "BM_CollectDependenciesLinearSearch/5000",
+             "(below 1: the set pays off as tables grow)"},
+        });
+    return ran ? 0 : 1;
 }

@@ -162,11 +162,11 @@ int main(int argc, char** argv)
 {
     InitializeThreadAllocators();
     RunInitCallbacks();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_ScriptComponentsWithTypeTrees", "BM_ScriptComponentsWithoutTypeTrees", "(goal: at most 1.5)");
-    benchmark::Shutdown();
-    return 0;
+    const bool ran =
+        RunBenchmarksAndPrintRatios(argc, argv,
+                                    {
+                                        {"BM_ScriptComponentsWithTypeTrees",
+                                         "BM_ScriptComponentsWithoutTypeTrees", "(goal: at most 1.5)"},
+                                    });
+    return ran ? 0 : 1;
 }

@@ -150,13 +150,12 @@ int main(int argc, char** argv)
 {
     InitializeThreadAllocators();
     RunInitCallbacks();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     // Each run dispatches 1,000 behaviours, so the ratios are per behaviour.
-    reporter.PrintRatio("BM_ScriptUpdateDispatch", "BM_RawInvoke", "(goal: at most 1.5)");
-    reporter.PrintRatio("BM_ScriptUpdateDispatch", "BM_VirtualCall");
-    benchmark::Shutdown();
-    return 0;
+    const bool ran =
+        RunBenchmarksAndPrintRatios(argc, argv,
+                                    {
+                                        {"BM_ScriptUpdateDispatch", "BM_RawInvoke", "(goal: at most 1.5)"},
+                                        {"BM_ScriptUpdateDispatch", "BM_VirtualCall"},
+                                    });
+    return ran ? 0 : 1;
 }

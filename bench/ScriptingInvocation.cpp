@@ -78,10 +78,11 @@ BENCHMARK(BM_VirtualCall);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_ScriptingInvocation", "BM_RawInvoke", "(goal: at most 1.2)");
-    reporter.PrintRatio("BM_ScriptingInvocation", "BM_VirtualCall");
-    return 0;
+    const bool ran =
+        RunBenchmarksAndPrintRatios(argc, argv,
+                                    {
+                                        {"BM_ScriptingInvocation", "BM_RawInvoke", "(goal: at most 1.2)"},
+                                        {"BM_ScriptingInvocation", "BM_VirtualCall"},
+                                    });
+    return ran ? 0 : 1;
 }

@@ -190,13 +190,12 @@ BENCHMARK(ClassesTypeTreeRead);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("PodBinaryRead", "PodMemcpy", "(target 2 or less)");
-    reporter.PrintRatio("PodTypeTreeRead", "PodMemcpy");
-    reporter.PrintRatio("ClassesBinaryRead", "ClassesMemcpy");
-    reporter.PrintRatio("ClassesTypeTreeRead", "ClassesMemcpy");
-    benchmark::Shutdown();
-    return 0;
+    const bool ran = RunBenchmarksAndPrintRatios(argc, argv,
+                                                 {
+                                                     {"PodBinaryRead", "PodMemcpy", "(target 2 or less)"},
+                                                     {"PodTypeTreeRead", "PodMemcpy"},
+                                                     {"ClassesBinaryRead", "ClassesMemcpy"},
+                                                     {"ClassesTypeTreeRead", "ClassesMemcpy"},
+                                                 });
+    return ran ? 0 : 1;
 }

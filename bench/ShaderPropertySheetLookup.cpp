@@ -84,12 +84,12 @@ int main(int argc, char** argv)
 {
     InitializeThreadAllocators();
     RunInitCallbacks(); // the property-name registry
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_SheetLookup/8", "BM_UnorderedMapLookup/8", "(goal: at most 1)");
-    reporter.PrintRatio("BM_SheetLookup/32", "BM_UnorderedMapLookup/32", "(goal: at most 1)");
-    reporter.PrintRatio("BM_SheetLookup/128", "BM_UnorderedMapLookup/128", "(no goal: linear scans grow)");
-    benchmark::Shutdown();
-    return 0;
+    const bool ran = RunBenchmarksAndPrintRatios(
+        argc, argv,
+        {
+            {"BM_SheetLookup/8", "BM_UnorderedMapLookup/8", "(goal: at most 1)"},
+            {"BM_SheetLookup/32", "BM_UnorderedMapLookup/32", "(goal: at most 1)"},
+            {"BM_SheetLookup/128", "BM_UnorderedMapLookup/128", "(no goal: linear scans grow)"},
+        });
+    return ran ? 0 : 1;
 }

@@ -74,12 +74,12 @@ int main(int argc, char** argv)
     std::string pattern = (std::filesystem::temp_directory_path() / "tovra-shell-bench-XXXXXX").string();
     const std::string bundle = mkdtemp(pattern.data());
     if (!Launch(argc, argv, bundle)) std::fprintf(stderr, "ShellFrame: the sample bundle did not launch\n");
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_ShellFrame", "BM_BarePlayerLoop", "(target 1.1 or less)");
-    benchmark::Shutdown();
+    const bool ran =
+        RunBenchmarksAndPrintRatios(argc, argv,
+                                    {
+                                        {"BM_ShellFrame", "BM_BarePlayerLoop", "(target 1.1 or less)"},
+                                    });
     if (g_App != nullptr) uikit::UIApplication::sharedApplication().Terminate();
     std::filesystem::remove_all(bundle);
-    return 0;
+    return ran ? 0 : 1;
 }

@@ -93,12 +93,12 @@ int main(int argc, char** argv)
     InitializeThreadAllocators();
     RunInitCallbacks();
     g_Device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3x);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_DeviceUploadTexture2D", "BM_RawTexImage2D", "(target 1.1 or less)");
-    benchmark::Shutdown();
+    const bool ran = RunBenchmarksAndPrintRatios(
+        argc, argv,
+        {
+            {"BM_DeviceUploadTexture2D", "BM_RawTexImage2D", "(target 1.1 or less)"},
+        });
     if (g_Device != nullptr) DeleteObjectWithLabel(g_Device, kMemGfxDevice);
     ShutdownShellRendering();
-    return 0;
+    return ran ? 0 : 1;
 }

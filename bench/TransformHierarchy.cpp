@@ -12,6 +12,7 @@
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "bench/RatioReporter.h"
 
 namespace
 {
@@ -134,42 +135,16 @@ BENCHMARK(BM_WorldPosition);
 BENCHMARK(BM_WorldPositionNaive);
 BENCHMARK(BM_HierarchyUpdate);
 BENCHMARK(BM_HierarchyUpdateNaive);
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* engine, const char* baseline) const
-    {
-        const auto e = m_Times.find(engine), b = m_Times.find(baseline);
-        if (e == m_Times.end() || b == m_Times.end() || e->second <= 0.0)
-            return;
-        std::printf("ratio %s / %s: %.2fx faster\n", baseline, engine, b->second / e->second);
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
     InitializeThreadAllocators();
     RunInitCallbacks();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_WorldPosition", "BM_WorldPositionNaive");
-    reporter.PrintRatio("BM_HierarchyUpdate", "BM_HierarchyUpdateNaive");
-    benchmark::Shutdown();
-    return 0;
+    const bool ran = RunBenchmarksAndPrintRatios(argc, argv,
+                                                 {
+                                                     {"BM_WorldPosition", "BM_WorldPositionNaive"},
+                                                     {"BM_HierarchyUpdate", "BM_HierarchyUpdateNaive"},
+                                                 });
+    return ran ? 0 : 1;
 }

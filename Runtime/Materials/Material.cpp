@@ -170,6 +170,9 @@ void Material::BuildIfNeeded()
 
 void Material::BuildProperties()
 {
+    // A material integrated before the shader it names builds once that shader is there: the error
+    // shader's properties would stay for good, dropping the saved values of the shader's own.
+    if (!m_Shader.IsNull() && m_Shader.Resolve() == nullptr) return;
     Shader* shader = ResolveOrError(m_Shader);
     ShaderLang::RuntimeShader* runtime = RuntimeShaderOf(shader);
     if (runtime == nullptr || runtime->defaultProperties == nullptr) return;

@@ -1,4 +1,6 @@
 #pragma once
+#include <limits>
+
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -47,7 +49,14 @@ struct MinMaxAABB
     Vector3f m_Min;
     Vector3f m_Max;
 
-    MinMaxAABB() = default;
+    // Empty: inside out, so the first Encapsulate makes it that point.
+    MinMaxAABB()
+        : m_Min(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                std::numeric_limits<float>::infinity()),
+          m_Max(-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                -std::numeric_limits<float>::infinity())
+    {
+    }
     MinMaxAABB(const Vector3f& lo, const Vector3f& hi) : m_Min(lo), m_Max(hi) {}
 
     void Encapsulate(const Vector3f& p)

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Math/Matrix3x3f.h"
@@ -39,12 +38,6 @@ bool CopyOutOfChannel(const VertexData& vertices, ShaderChannel channel, void* o
     SingleChannelVertexView view(out, count, channel, format, dimension);
     VertexData::CopyChannels(count, 1u << channel, vertices.GetView(), view.GetView());
     return true;
-}
-
-MinMaxAABB EmptyBox()
-{
-    const float inf = std::numeric_limits<float>::infinity();
-    return MinMaxAABB(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf));
 }
 
 AABB ToAABB(const MinMaxAABB& box)
@@ -315,7 +308,7 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMeshIndex
         {
             StrideIterator<Vector3f> position =
                 GetVertexData().MakeChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3);
-            MinMaxAABB box = EmptyBox();
+            MinMaxAABB box = MinMaxAABB();
             if (position.GetPointer() != nullptr)
                 for (uint32_t i = 0; i < count; ++i)
                     box.Encapsulate(*GetVertexData().MakeChannelIterator<Vector3f>(kShaderChannelVertex,
@@ -466,7 +459,7 @@ void Mesh::RecalculateBounds()
     auto positionOf = [&](uint32_t v)
     { return *vertices.MakeChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3, v); };
 
-    MinMaxAABB box = EmptyBox();
+    MinMaxAABB box = MinMaxAABB();
     for (uint32_t v = 0; v < n; ++v)
         box.Encapsulate(positionOf(v));
     for (const BlendShapeVertex& shapeVertex : data.m_Shapes.vertices)
@@ -482,7 +475,7 @@ void Mesh::RecalculateBounds()
             subMesh.localAABB = AABB::zero;
             continue;
         }
-        MinMaxAABB subBox = EmptyBox();
+        MinMaxAABB subBox = MinMaxAABB();
         for (uint32_t i = 0; i < subMesh.indexCount; ++i)
             subBox.Encapsulate(positionOf(indices[i]));
         subMesh.localAABB = ToAABB(subBox);

@@ -1,7 +1,6 @@
 #include <alloca.h>
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -118,9 +117,8 @@ const dynamic_array<MinMaxAABB>& Mesh::GetCachedBonesBounds()
         m_CachedBonesAABB.clear_dealloc();
         return m_CachedBonesAABB;
     }
-    const float inf = std::numeric_limits<float>::infinity();
     m_CachedBonesAABB.clear();
-    m_CachedBonesAABB.resize_initialized(boneCount, MinMaxAABB(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf)));
+    m_CachedBonesAABB.resize_initialized(boneCount, MinMaxAABB());
 
     const VertexData& vertices = data.m_VertexData;
     StrideIterator<Vector3f> position = vertices.MakeChannelIterator<Vector3f>(kShaderChannelVertex,

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Loading/LoadProgress.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/ClassRegistry.h"
 
 namespace
@@ -23,8 +24,6 @@ const char* const kSlotClassNames[kManagerCount] = {
 GlobalManagerTable gManagers = {{}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                      -1, -1, -1, -1, -1, -1, -1, -1}};
 PreloadDataAssetsFunction gPreloadDataAssets = nullptr;
-
-const int kPreloadDataClassID = 150;
 
 Object* LoadFileObject(const char* fileName, int localIdentifier)
 {

@@ -8,14 +8,6 @@
 
 namespace
 {
-enum
-{
-    kMeshFilterClassID = 33,
-    kMeshRendererClassID = 23,
-    kRendererClassID = 25,
-    kColliderClassID = 56,
-};
-
 enum ColliderTreatment
 {
     kColliderAsCreated,

@@ -1,10 +1,9 @@
 #include "Runtime/Rendering/RendererBounds.h"
 
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Rendering/Camera/BaseRenderer.h"
 #include "Runtime/Transform/Transform.h"
-
-static const int kRendererClassID = 25;
 
 static BaseRenderer* FindRenderer(const GameObject& gameObject)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -11,7 +12,6 @@
 
 namespace
 {
-const int kSpriteRendererClassID = 212;
 const int kDestroyComponentDeactivation = 1;
 
 RectTransformSpriteQuery gSpriteQuery = nullptr;

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -43,7 +44,6 @@
 
 namespace
 {
-const int kPreloadDataClassID = 150;
 const char* const kSampleScenePath = "Assets/Scenes/Sample.scene";
 const char* const kGlobalManagerAssets = "globalgamemanagers.assets";
 // The built-in resources file as levels name it, and its default sprite material.

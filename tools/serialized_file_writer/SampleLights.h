@@ -6,6 +6,7 @@
 
 #include "Runtime/Math/BitField.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Serialize/PersistentReference.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 
@@ -87,7 +88,6 @@ struct StoredLight
     }
 };
 
-const int16_t kLightClassID = 108;
 
 // One light in the layout of its version (2, 5 or 6). A file keeps one layout per class, so each
 // version goes into a file of its own.

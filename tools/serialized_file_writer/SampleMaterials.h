@@ -7,6 +7,7 @@
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Serialize/PersistentReference.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/SerializedMap.h"
@@ -112,7 +113,6 @@ inline StoredMaterial SampleMaterial(const std::string& name)
     return material;
 }
 
-const int16_t kMaterialClassID = 21;
 
 inline void AddSampleMaterial(SerializedFileWriter& writer, SInt64 pathID, StoredMaterial& material,
                               UInt32 transferFlags = 0)

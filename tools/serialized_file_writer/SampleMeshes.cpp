@@ -10,10 +10,10 @@
 #include "Runtime/Meshes/CompressedMesh.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/ClassIDs.h"
 
 namespace
 {
-const SInt16 kMeshClassID = 43;
 
 // The oldest layout the reader accepts: sub-meshes with a strip flag and separate vertex arrays.
 struct SubMeshLayout1

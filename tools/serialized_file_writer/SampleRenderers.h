@@ -7,6 +7,7 @@
 
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Serialize/PersistentReference.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 
@@ -139,9 +140,6 @@ struct StoredSkinnedMeshRenderer : StoredRendererBase
     }
 };
 
-const int16_t kMeshFilterClassID = 33;
-const int16_t kMeshRendererClassID = 23;
-const int16_t kSkinnedMeshRendererClassID = 137;
 
 inline void AddSampleMeshFilter(SerializedFileWriter& writer, SInt64 pathID, StoredMeshFilter& filter)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Serialize/PersistentReference.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 
@@ -38,7 +39,6 @@ struct StoredSceneSettings
     }
 };
 
-constexpr SInt16 kSceneSettingsClassID = 29;
 
 inline void AddSampleSceneSettings(SerializedFileWriter& writer, SInt64 pathID, StoredSceneSettings& settings)
 {

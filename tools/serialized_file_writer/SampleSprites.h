@@ -11,6 +11,7 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "tools/serialized_file_writer/SampleRenderers.h"
 
 namespace sample_sprites
@@ -147,8 +148,6 @@ struct StoredSpriteRenderer : sample_renderers::StoredRendererBase
     }
 };
 
-const int16_t kSpriteClassID = 213;
-const int16_t kSpriteRendererClassID = 212;
 
 inline void AddSampleSprite(SerializedFileWriter& writer, SInt64 pathID, StoredSprite& sprite)
 {

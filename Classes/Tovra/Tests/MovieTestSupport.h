@@ -11,15 +11,13 @@
 
 #include "Kits/AVFoundation/MovieFile.h"
 #include "Kits/UIKit/RunLoop.h"
+#include "Runtime/Files/Tests/TempDirectory.h"
 
-// A folder of this test run for the movies the tests write.
+// A folder of this test run for the movies the tests write, removed when the run ends.
 inline const std::string& ShellTestMovieFolder()
 {
-    static const std::string folder = [] {
-        std::string pattern = testing::TempDir() + "tovra-movies-XXXXXX";
-        return std::string(mkdtemp(pattern.data()));
-    }();
-    return folder;
+    static const TempDirectory folder("tovra-movies");
+    return folder.Path();
 }
 
 // The path of a movie of the generated test frames, written on first use.

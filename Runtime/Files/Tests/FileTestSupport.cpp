@@ -51,20 +51,6 @@ private:
 const ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new FileSystemEnvironment);
 } // namespace
 
-TempDirectory::TempDirectory()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovra-files-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    m_Path = made != nullptr ? made : "";
-}
-
-TempDirectory::~TempDirectory()
-{
-    std::error_code error;
-    std::filesystem::permissions(m_Path, std::filesystem::perms::owner_all, error);
-    std::filesystem::remove_all(m_Path, error);
-}
-
 void WriteTextFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;

@@ -2,21 +2,7 @@
 #include <string>
 #include <vector>
 
-// A fresh directory under the system temp folder, removed with everything in it.
-class TempDirectory
-{
-public:
-    TempDirectory();
-    ~TempDirectory();
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-
-    const std::string& Path() const { return m_Path; }
-    std::string operator/(const std::string& name) const { return m_Path + "/" + name; }
-
-private:
-    std::string m_Path;
-};
+#include "Runtime/Files/Tests/TempDirectory.h"
 
 void WriteTextFile(const std::string& path, const std::string& text);
 std::string ReadTextFile(const std::string& path);

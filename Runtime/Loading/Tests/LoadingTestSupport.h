@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/Tests/TempDirectory.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -215,9 +217,6 @@ protected:
     {
         EnsureLoadingTestClasses();
         CreateFileSystem();
-        char path[] = "/tmp/ObjectLoadingXXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        m_Folder = path;
         InitPathNamePersistentManager();
         LoadingTestLog::Get().Reset();
     }
@@ -241,10 +240,19 @@ protected:
         // Objects still waiting for integration go with the manager.
         CleanupPersistentManager();
         EXPECT_TRUE(LoadingTestLog::Get().live.empty());
-        DeleteFileOrDirectory(m_Folder.c_str());
+        m_Folder.reset();
     }
 
-    std::string PathOf(const std::string& name) const { return m_Folder + "/" + name; }
+    // The folder is made on first use: the child process of a death test never reaches TearDown.
+    std::string PathOf(const std::string& name)
+    {
+        if (m_Folder == nullptr)
+        {
+            m_Folder = std::make_unique<TempDirectory>("ObjectLoading");
+            EXPECT_FALSE(m_Folder->Path().empty());
+        }
+        return *m_Folder / name;
+    }
     PersistentManager& Manager() { return GetPersistentManager(); }
 
     template <class T> T* NewLive()
@@ -259,6 +267,6 @@ protected:
     }
     void TrackGameObject(int instanceID) { m_GameObjects.push_back(instanceID); }
 
-    std::string m_Folder;
+    std::unique_ptr<TempDirectory> m_Folder;
     std::vector<int> m_GameObjects;
 };

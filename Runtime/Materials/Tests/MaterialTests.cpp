@@ -446,6 +446,47 @@ TEST_F(MaterialTest, ToolsWrittenMaterialReadsBack)
     }
 }
 
+// Loading may integrate a material before the shader it names, which does not resolve yet; with
+// the built-in error shader loaded, the material's saved colour must still reach the draw once the
+// shader is there (it used to build from the error shader for good and draw black).
+TEST_F(MaterialTest, MaterialIntegratedBeforeItsShaderKeepsItsSavedValues)
+{
+    Shader* error = NewShader("Hidden/InternalErrorShader", "");
+    struct ErrorShaderScope
+    {
+        ~ErrorShaderScope()
+        {
+            Shader::CleanupShaderAsset();
+            Shader::SetErrorShader(nullptr);
+        }
+    } errorShaderScope;
+    Shader::SetErrorShader(error);
+    ASSERT_NE(Shader::GetErrorRuntimeShader(), nullptr);
+
+    // The stored material names a shader that is not loaded yet.
+    Shader* written = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+    const int shaderID = written->GetInstanceID();
+    Material* source = BlankMaterial();
+    source->SetShader(written);
+    source->GetSavedProperties().m_Colors[PropertyID("_Color").index] = ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f);
+    const std::vector<UInt8> bytes = WriteMaterialTestBytes(*source, "Material");
+    source->SetShader(nullptr);
+    Object::DeleteObjectNow(written);
+
+    Material* material = BlankMaterial();
+    ASSERT_TRUE(ReadMaterialTestBytes(*material, bytes, "Material"));
+    ASSERT_EQ(material->GetShaderPPtr().GetInstanceID(), shaderID);
+    material->AwakeAfterLoad(0);
+
+    auto* shader = static_cast<Shader*>(Keep(Object::Produce(Shader::kClassID, shaderID, kMemShader, kCreateObjectDefault)));
+    EXPECT_TRUE(shader->AssignScriptText("Shader \"Test/Late\" { Properties { _Color (\"Color\", Color) = "
+                                         "(1,1,1,1) _Zq (\"Z\", Float) = 0.5 } SubShader { " +
+                                         std::string(kProgramPass) + " } }"));
+    EXPECT_EQ(material->GetShader(), shader);
+    EXPECT_EQ(material->GetColor(PropertyID("_Color")), ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f));
+    EXPECT_FLOAT_EQ(material->GetFloat(PropertyID("_Zq")), 0.5f);
+}
+
 TEST_F(MaterialTest, TagsMatchWithoutCase)
 {
     const int tag = ShaderLang::GetTagId("MaterialCaseTag");

@@ -12,6 +12,7 @@
 #include "Runtime/AssetBundles/CachingManager.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/Tests/TempDirectory.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -522,9 +523,9 @@ TEST_F(ProceduralFixture, DroppedBakedPixelsAreReadAgainFromTheirFile)
     const bool ownManager = GetPersistentManagerPtr() == nullptr;
     if (ownManager)
         InitPathNamePersistentManager();
-    char folder[] = "/tmp/ProceduralReloadXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/baked.assets";
+    const TempDirectory folder("ProceduralReload");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string path = folder / "baked.assets";
     {
         ProceduralTexture* source = NewProceduralTexture(100);
         source->GetBakedData().assign(16, 9);
@@ -556,7 +557,6 @@ TEST_F(ProceduralFixture, DroppedBakedPixelsAreReadAgainFromTheirFile)
     GetPersistentManager().UnloadFile(path, false);
     if (ownManager)
         CleanupPersistentManager();
-    DeleteFileOrDirectory(folder);
     if (ownFileSystem)
         DestroyFileSystem();
 }

@@ -6,13 +6,13 @@
 
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Rendering/Camera/BaseRenderer.h"
 
 namespace
 {
 const char kMaterialSlotPrefix[] = "m_Materials.Array.data[";
 const char kMaterialPropertyPrefix[] = "material.";
-const int kRendererClassID = 25;
 
 // Registered during static initialisation, so the first write already knows it.
 struct EmissionColorProperty

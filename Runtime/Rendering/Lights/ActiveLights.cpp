@@ -380,8 +380,7 @@ bool ComputeLightScreenRect(const LightCullingParameters& parameters, const Shar
     const Vector3f& f = parameters.cameraForward;
     const float m = Dot(f, parameters.cameraPosition + f * parameters.nearDistance);
     const Plane nearPlane(f, -m - 0.0001f * (range + std::fabs(m)));
-    MinMaxAABB bounds(Vector3f(kInfinity, kInfinity, kInfinity),
-                      Vector3f(-kInfinity, -kInfinity, -kInfinity));
+    MinMaxAABB bounds;
     ProjectClippedPolygonsBounds(points, counts, polygonCount, nearPlane, parameters.worldToClip, bounds);
     out = Rectf((bounds.m_Min.x + 1.0f) * 0.5f, (bounds.m_Min.y + 1.0f) * 0.5f,
                 (bounds.m_Max.x - bounds.m_Min.x) * 0.5f, (bounds.m_Max.y - bounds.m_Min.y) * 0.5f);

@@ -6,11 +6,11 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
 {
-const int kCubemapClassID = 89;
 const double kTwoPi = 6.283185307179586;
 } // namespace
 

@@ -185,7 +185,7 @@ struct DeferredFrame
     RenderTexture* gbuffer[4] = {};
     bool hdr = false;
     LightLayerStencilMap layers;
-    MinMaxAABB receivers = MinMaxAABB(Vector3f(kUnbounded, kUnbounded, kUnbounded), Vector3f(-kUnbounded, -kUnbounded, -kUnbounded));
+    MinMaxAABB receivers;
     bool hasReceivers = false;
     // The legacy path draws lights into a light buffer made on the first light.
     bool legacy = false;

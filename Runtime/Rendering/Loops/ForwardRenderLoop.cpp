@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "Runtime/Core/InitCleanup.h"
@@ -44,16 +43,13 @@ namespace
 {
 using namespace ShaderLang;
 
-const float kInfinity = std::numeric_limits<float>::infinity();
-
 // A shadow-casting light of this loop call with the receivers it shades.
 struct ShadowedLight
 {
     const ActiveLight* light = nullptr;
     RenderTexture* shadowTexture = nullptr;
     Matrix4x4f worldToShadow;
-    MinMaxAABB receiverBounds = MinMaxAABB(Vector3f(kInfinity, kInfinity, kInfinity),
-                                           Vector3f(-kInfinity, -kInfinity, -kInfinity));
+    MinMaxAABB receiverBounds;
     CachedShadowMap* cached = nullptr;
     ShadowMapJobHeader* job = nullptr;
     // Receivers read the collected screen-space texture.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Math/VectorKernels.h"
 #include "Runtime/Meshes/MeshRenderData.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -30,7 +30,6 @@
 
 namespace
 {
-const int kAnimatorClassID = 95;
 const int kAnimatorDestroyedEvent = 3;
 const int kStackBoneMatrices = 31;
 
@@ -489,9 +488,7 @@ bool SkinnedMeshRenderer::CalculateBoneBounds(const Matrix4x4f* matrices, int bo
     if (m_CachedMesh == nullptr || !m_CachedMesh->ValidateBoneIndices(boneCount)) return false;
     const dynamic_array<MinMaxAABB>& boxes = m_CachedMesh->GetCachedBonesBounds();
     if (boxes.size() < size_t(boneCount)) return false;
-    const float inf = std::numeric_limits<float>::infinity();
-    output.m_Min = Vector3f(inf, inf, inf);
-    output.m_Max = Vector3f(-inf, -inf, -inf);
+    output = MinMaxAABB();
     for (int i = 0; i < boneCount; ++i)
     {
         const MinMaxAABB& box = boxes[size_t(i)];

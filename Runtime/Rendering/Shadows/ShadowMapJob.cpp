@@ -32,11 +32,6 @@ enum
     kFormatRHalf = 15,
 };
 
-MinMaxAABB EmptyBox()
-{
-    return MinMaxAABB(Vector3f(kInfinity, kInfinity, kInfinity), Vector3f(-kInfinity, -kInfinity, -kInfinity));
-}
-
 bool IsEmptyBox(const MinMaxAABB& box)
 {
     return (box.m_Min.x == kInfinity && box.m_Min.y == kInfinity && box.m_Min.z == kInfinity) ||
@@ -95,7 +90,7 @@ void PrepareShadowCasterRenderers(const LightShadowCasters& casters)
 
 ShadowMapJobHeader::ShadowMapJobHeader(CullResults& results, const ActiveLight& activeLight,
                                        const MinMaxAABB& receivers)
-    : cullResults(results), light(activeLight), receiverBounds(receivers), casterBounds(EmptyBox()),
+    : cullResults(results), light(activeLight), receiverBounds(receivers),
       casters(kMemTempJobAlloc), casterParts(kMemTempJobAlloc)
 {
     if (results.shadowCullData != nullptr)

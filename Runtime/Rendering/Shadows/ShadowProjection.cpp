@@ -52,7 +52,7 @@ void GatherCasters(ShadowMapJobHeader& header)
     const SceneCullingParameters& parameters = lists->parameters;
     const ShadowCullData& shadow = header.shadowCullData;
     const bool directional = header.lightType == kLightDirectional;
-    MinMaxAABB outOfView(Vector3f(kInfinity, kInfinity, kInfinity), Vector3f(-kInfinity, -kInfinity, -kInfinity));
+    MinMaxAABB outOfView;
     RenderNodeQueue& queue = header.renderNodes;
     const int nodeCount = queue.GetNodeCount();
     header.casters.reserve(size_t(nodeCount));

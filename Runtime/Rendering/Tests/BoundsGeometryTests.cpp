@@ -84,6 +84,21 @@ TEST(BoxTransforms, CornerOrders)
     EXPECT_EQ(faces[7], Vector3f(-1, 2, 3));
 }
 
+// Bounds gathered by Encapsulate start from the default box: points far out on either side, a
+// single point, and no point at all (nothing overlaps it).
+TEST(BoxTests, DefaultMinMaxBoxIsEmptyUntilAPointGoesIn)
+{
+    MinMaxAABB box;
+    EXPECT_GT(box.m_Min.x, box.m_Max.x);
+    EXPECT_FALSE(MinMaxAABBOverlaps(box, MinMaxAABB(Vector3f(-1e30f, -1e30f, -1e30f), Vector3f(1e30f, 1e30f, 1e30f))));
+    box.Encapsulate(Vector3f(1e30f, -2, 3));
+    EXPECT_EQ(box.m_Min, Vector3f(1e30f, -2, 3));
+    EXPECT_EQ(box.m_Max, Vector3f(1e30f, -2, 3));
+    box.Encapsulate(Vector3f(-1e30f, 5, 3));
+    EXPECT_EQ(box.m_Min, Vector3f(-1e30f, -2, 3));
+    EXPECT_EQ(box.m_Max, Vector3f(1e30f, 5, 3));
+}
+
 TEST(BoxTests, OverlapTable)
 {
     const AABB unit(Vector3f(0, 0, 0), Vector3f(1, 1, 1));

@@ -9,7 +9,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -157,17 +157,12 @@ TEST_F(BlitRecorded, WithoutASourceTheCameraRectangleOfTheCurrentTargetIsGrabbed
 
 namespace
 {
-class BlitOnMesa : public ::testing::Test, public BlitScene
+class BlitOnMesa : public ::testing::Test, public BlitScene, public MesaDeviceFixture
 {
 protected:
     void SetUp() override
     {
-        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
-        if (m_Mesa->device == nullptr)
-        {
-            m_Mesa.reset();
-            GTEST_SKIP() << "no GL context on this machine";
-        }
+        SKIP_WITHOUT_MESA_DEVICE(OpenMesaDevice());
         StartBlitScene(m_Mesa->device, false);
     }
     void TearDown() override
@@ -178,7 +173,6 @@ protected:
         m_Mesa.reset();
     }
 
-    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
 };
 } // namespace
 

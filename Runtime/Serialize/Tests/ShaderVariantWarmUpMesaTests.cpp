@@ -7,7 +7,7 @@
 
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/TexturedProgramSource.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialize/ShaderSystemServices.h"
@@ -60,7 +60,7 @@ TEST(ShaderVariantWarmUpOnMesa, EveryVariantReachesTheDriverAsADrawCall)
     EnsureClassRegistry();
     SetGfxDevice(nullptr);
     auto mesa = std::make_unique<GLESDeviceSurfaces>();
-    if (mesa->device == nullptr) GTEST_SKIP() << "no GL context on this machine";
+    SKIP_WITHOUT_MESA_DEVICE(mesa->device);
     GfxDeviceGLES& device = *mesa->device;
     SetGfxDevice(&device);
     GpuProgramCreationOutput output;

@@ -9,6 +9,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/ComputeTestDevice.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLExtras.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLTable.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
@@ -143,8 +144,6 @@ public:
     GraphicsCaps saved;
 };
 
-#define REQUIRE_RECORDED_COMPUTE(fixture)                                                                    \
-    if ((fixture).device == nullptr) GTEST_SKIP() << "no GL context on this machine";
 } // namespace
 
 TEST(ComputeBarriers, FlushIssuesWhatTheFilterLetsThrough)
@@ -202,7 +201,7 @@ TEST(ComputeBarriers, ImmediateBarrierOnlyForNewerWrites)
 TEST(RecordedGLESCompute, DispatchFlushesOnlyWhatIsPending)
 {
     RecordedComputeDevice recorded;
-    REQUIRE_RECORDED_COMPUTE(recorded);
+    SKIP_WITHOUT_MESA_DEVICE(recorded.device);
     GfxDeviceGLES& device = *recorded.device;
     ComputeProgram* program = recorded.Program();
     ASSERT_NE(program, nullptr);
@@ -234,7 +233,7 @@ TEST(RecordedGLESCompute, DispatchFlushesOnlyWhatIsPending)
 TEST(RecordedGLESCompute, RandomWriteSlotsBoundAtEveryDraw)
 {
     RecordedComputeDevice recorded;
-    REQUIRE_RECORDED_COMPUTE(recorded);
+    SKIP_WITHOUT_MESA_DEVICE(recorded.device);
     GfxDeviceGLES& device = *recorded.device;
     recorded.ImageTexture(8101, 41, 0);
     {
@@ -272,7 +271,7 @@ TEST(RecordedGLESCompute, RandomWriteSlotsBoundAtEveryDraw)
 TEST(RecordedGLESCompute, ImageFormatsThatCannotBeBound)
 {
     RecordedComputeDevice recorded;
-    REQUIRE_RECORDED_COMPUTE(recorded);
+    SKIP_WITHOUT_MESA_DEVICE(recorded.device);
     GfxDeviceGLES& device = *recorded.device;
     recorded.ImageTexture(8201, 51, 1);
     GetOrCreateTextureGLES(8202)->texture = 52; // no render texture registered for it
@@ -295,7 +294,7 @@ TEST(RecordedGLESCompute, ImageFormatsThatCannotBeBound)
 TEST(RecordedGLESCompute, UniformEntryPointByShape)
 {
     RecordedComputeDevice recorded;
-    REQUIRE_RECORDED_COMPUTE(recorded);
+    SKIP_WITHOUT_MESA_DEVICE(recorded.device);
     GfxDeviceGLES& device = *recorded.device;
     ComputeProgram* program = recorded.Program();
     ASSERT_NE(program, nullptr);
@@ -341,7 +340,7 @@ TEST(RecordedGLESCompute, UniformEntryPointByShape)
 TEST(RecordedGLESCompute, NothingHappensWithoutCompute)
 {
     RecordedComputeDevice recorded;
-    REQUIRE_RECORDED_COMPUTE(recorded);
+    SKIP_WITHOUT_MESA_DEVICE(recorded.device);
     GfxDeviceGLES& device = *recorded.device;
     recorded.caps->hasComputeShader = false;
     GLRecorder::Get().calls.clear();
@@ -360,7 +359,7 @@ TEST(RecordedGLESCompute, NothingHappensWithoutCompute)
 TEST(RecordedGLESCompute, IndirectDrawWaitsForArgumentsADispatchWrote)
 {
     RecordedComputeDevice recorded;
-    REQUIRE_RECORDED_COMPUTE(recorded);
+    SKIP_WITHOUT_MESA_DEVICE(recorded.device);
     GfxDeviceGLES& device = *recorded.device;
     ComputeProgram* program = recorded.Program();
     ASSERT_NE(program, nullptr);

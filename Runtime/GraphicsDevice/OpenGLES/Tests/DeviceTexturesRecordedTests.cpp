@@ -5,7 +5,7 @@
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLTable.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -68,14 +68,12 @@ private:
     static inline int32_t s_NextID = 70000;
 };
 
-#define REQUIRE_RECORDED_DEVICE(fixture)                                                                     \
-    if ((fixture).device == nullptr) GTEST_SKIP() << "no GL context on this machine";
 } // namespace
 
 TEST(RecordedGLESDeviceTextures, RecordsMadeOnFirstUseAndBoundOnlyWhenTheUnitChanges)
 {
     RecordedDeviceGLES fixture;
-    REQUIRE_RECORDED_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     GfxDeviceGLES& device = *fixture.device;
 
     device.SetTextureParams(500, 4, 1, 1, 1, 0.0f, false, 0, 2);
@@ -114,7 +112,7 @@ TEST(RecordedGLESDeviceTextures, RecordsMadeOnFirstUseAndBoundOnlyWhenTheUnitCha
 TEST(RecordedGLESDeviceTextures, DeletingATextureMakesItsUnitBindAgain)
 {
     RecordedDeviceGLES fixture;
-    REQUIRE_RECORDED_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     GfxDeviceGLES& device = *fixture.device;
     std::vector<uint8_t> pixels(4 * 4 * 4, 0x55);
     device.UploadTexture2D(600, 2, pixels.data(), pixels.size(), 4, 4, 4, 1, 0, 0, 0);
@@ -141,7 +139,7 @@ TEST(RecordedGLESDeviceTextures, DeletingATextureMakesItsUnitBindAgain)
 TEST(RecordedGLESDeviceTextures, NativeTexturesAreRegisteredNotOwned)
 {
     RecordedDeviceGLES fixture;
-    REQUIRE_RECORDED_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     GfxDeviceGLES& device = *fixture.device;
     device.RegisterNativeTexture(700, reinterpret_cast<void*>(uintptr_t(4321)));
     EXPECT_EQ(device.GetNativeTexturePointer(700), reinterpret_cast<void*>(uintptr_t(4321)));
@@ -160,7 +158,7 @@ TEST(RecordedGLESDeviceTextures, NativeTexturesAreRegisteredNotOwned)
 TEST(RecordedGLESDeviceTextures, UploadsCreateTheRecordWithTheirDimension)
 {
     RecordedDeviceGLES fixture;
-    REQUIRE_RECORDED_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     GfxDeviceGLES& device = *fixture.device;
     std::vector<uint8_t> bytes(6 * 16 * 4, 0x11);
     device.UploadTextureCube(800, bytes.data(), bytes.size(), 4, 4, 1, 0, 0);
@@ -182,7 +180,7 @@ TEST(RecordedGLESDeviceTextures, UploadsCreateTheRecordWithTheirDimension)
 TEST(RecordedGLESDeviceTargets, EqualSetUpsCountOneChangeUnlessForced)
 {
     RecordedDeviceGLES fixture;
-    REQUIRE_RECORDED_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     GfxDeviceGLES& device = *fixture.device;
     RenderSurfaceGLES* colour = fixture.Surface(true);
     RenderSurfaceGLES* other = fixture.Surface(true);
@@ -210,7 +208,7 @@ TEST(RecordedGLESDeviceTargets, EqualSetUpsCountOneChangeUnlessForced)
 TEST(RecordedGLESDeviceTargets, ResolveRefusesWrongSurfacesWithItsWarnings)
 {
     RecordedDeviceGLES fixture;
-    REQUIRE_RECORDED_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     GfxDeviceGLES& device = *fixture.device;
     RenderSurfaceGLES* colour = fixture.Surface(true);
     RenderSurfaceGLES* texturedSource = fixture.Surface(true);
@@ -227,7 +225,7 @@ TEST(RecordedGLESDeviceTargets, ResolveRefusesWrongSurfacesWithItsWarnings)
 TEST(RecordedGLESDeviceTargets, GrabIntoTheBackBufferDoesNothing)
 {
     RecordedDeviceGLES fixture;
-    REQUIRE_RECORDED_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     GfxDeviceGLES& device = *fixture.device;
     device.SetRenderTargets(RecordedDeviceGLES::Setup(fixture.Surface(true), nullptr));
     Calls().Reset();
@@ -239,7 +237,7 @@ TEST(RecordedGLESDeviceTargets, GrabIntoTheBackBufferDoesNothing)
 TEST(RecordedGLESDeviceTargets, PlaceholderColourAndDepthSurfacesAreLeftOutOfTheKey)
 {
     RecordedDeviceGLES fixture;
-    REQUIRE_RECORDED_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     GfxDeviceGLES& device = *fixture.device;
     RenderSurfaceGLES* depth = fixture.Surface(false);
     RenderSurfaceGLES* placeholderA = fixture.Surface(true, kSurfaceNoStorage);

@@ -12,7 +12,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/DataBufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DrawBufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLExtras.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLTable.h"
 #include "Runtime/GraphicsDevice/OpenGLES/VertexDeclarationGLES.h"
@@ -96,8 +96,6 @@ private:
     std::vector<GfxBuffer*> m_Buffers;
 };
 
-#define REQUIRE_DRAW_DEVICE(fixture)                                                                         \
-    if ((fixture).device == nullptr) GTEST_SKIP() << "no GL context on this machine";
 
 // Position (3 floats) at 0, colour (4 bytes) at 12, texture coordinates (2 floats) at 16, stream 0.
 VertexChannelLayout PositionColourUVLayout()
@@ -121,7 +119,7 @@ std::vector<std::vector<int64_t>> ArgsOf(const char* name)
 TEST(RecordedGLESDrawBuffers, ModeChangeTakesANewDataBufferOfTheMappedUsage)
 {
     RecordedDrawDevice fixture;
-    REQUIRE_DRAW_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     VertexBuffer* vertices = fixture.Vertices(256, 0);
     auto* gles = static_cast<VertexBufferGLES*>(vertices);
     const DataBufferGLES* first = gles->GetDataBuffer();
@@ -148,7 +146,7 @@ TEST(RecordedGLESDrawBuffers, ModeChangeTakesANewDataBufferOfTheMappedUsage)
 TEST(RecordedGLESDrawBuffers, WritesThroughTheCpuCopyUploadExactlyTheWrittenRange)
 {
     RecordedDrawDevice fixture;
-    REQUIRE_DRAW_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     fixture.caps->hasMapBufferRange = false;
     VertexBuffer* vertices = fixture.Vertices(1024, 1);
     DrawCalls().calls.clear();
@@ -173,7 +171,7 @@ TEST(RecordedGLESDrawBuffers, WritesThroughTheCpuCopyUploadExactlyTheWrittenRang
 TEST(RecordedGLESDrawBuffers, MappedWritesAndRangesPastTheEnd)
 {
     RecordedDrawDevice fixture;
-    REQUIRE_DRAW_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     VertexBuffer* dynamic = fixture.Vertices(1024, 1);
     VertexBuffer* streaming = fixture.Vertices(1024, 2);
     VertexBuffer* fixed = fixture.Vertices(1024, 0);
@@ -213,7 +211,7 @@ TEST(RecordedGLESDrawBuffers, MappedWritesAndRangesPastTheEnd)
 TEST(RecordedGLESDrawBuffers, VertexAttributesFollowTheChannelAssignment)
 {
     RecordedDrawDevice fixture;
-    REQUIRE_DRAW_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     GfxDeviceGLES& device = *fixture.device;
     VertexBuffer* vertices = fixture.Vertices(24 * 8);
     VertexDeclaration* declaration = device.GetVertexDeclaration(PositionColourUVLayout());
@@ -261,7 +259,7 @@ TEST(RecordedGLESDrawBuffers, VertexAttributesFollowTheChannelAssignment)
 TEST(RecordedGLESDrawBuffers, DeclarationCacheGivesOneObjectPerLayout)
 {
     RecordedDrawDevice fixture;
-    REQUIRE_DRAW_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     GfxDeviceGLES& device = *fixture.device;
     const size_t before = device.GetVertexDeclarationCount();
     VertexChannelLayout a = PositionColourUVLayout();
@@ -278,7 +276,7 @@ TEST(RecordedGLESDrawBuffers, DeclarationCacheGivesOneObjectPerLayout)
 TEST(RecordedGLESDrawBuffers, RangesWithoutBaseVertexRebindPerDistinctBaseVertex)
 {
     RecordedDrawDevice fixture;
-    REQUIRE_DRAW_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     GfxDeviceGLES& device = *fixture.device;
     VertexBuffer* vertices = fixture.Vertices(24 * 200);
     IndexBuffer* indices = fixture.Indices(30);
@@ -314,7 +312,7 @@ TEST(RecordedGLESDrawBuffers, RangesWithoutBaseVertexRebindPerDistinctBaseVertex
 TEST(RecordedGLESDrawBuffers, StatisticsCountPrimitivesPerTopology)
 {
     RecordedDrawDevice fixture;
-    REQUIRE_DRAW_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     GfxDeviceGLES& device = *fixture.device;
     VertexBuffer* vertices = fixture.Vertices(24 * 64);
     VertexDeclaration* declaration = device.GetVertexDeclaration(PositionColourUVLayout());
@@ -347,7 +345,7 @@ TEST(RecordedGLESDrawBuffers, StatisticsCountPrimitivesPerTopology)
 TEST(RecordedGLESDrawBuffers, IndexRangesPastTheBufferAndMissingDeclarationsDrawNothing)
 {
     RecordedDrawDevice fixture;
-    REQUIRE_DRAW_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     GfxDeviceGLES& device = *fixture.device;
     VertexBuffer* vertices = fixture.Vertices(24 * 16);
     IndexBuffer* indices = fixture.Indices(6);
@@ -373,7 +371,7 @@ TEST(RecordedGLESDrawBuffers, IndexRangesPastTheBufferAndMissingDeclarationsDraw
 TEST(RecordedGLESDrawBuffers, BuiltinMatricesUploadAfterTheirInputsChange)
 {
     RecordedDrawDevice fixture;
-    REQUIRE_DRAW_DEVICE(fixture);
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
     GfxDeviceGLES& device = *fixture.device;
     // Locations 10 to 15: MVP, model-view, model, inverse model, transposed and inverse-transposed
     // model-view.

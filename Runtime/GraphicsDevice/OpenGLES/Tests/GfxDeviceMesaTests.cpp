@@ -17,7 +17,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GlslGpuProgramGLES.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLTestSupport.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
@@ -141,8 +141,6 @@ private:
     }
 };
 
-#define REQUIRE_DEVICE(mesa)                                                                                 \
-    if ((mesa).device == nullptr) GTEST_SKIP() << "no GL context on this machine";
 
 const ColorRGBAf kBlue(0.0f, 0.2f, 1.0f, 1.0f);
 const ColorRGBAf kOrange(1.0f, 0.6f, 0.0f, 1.0f);
@@ -151,7 +149,7 @@ const ColorRGBAf kOrange(1.0f, 0.6f, 0.0f, 1.0f);
 TEST(MesaGLESDevice, ClearsAndScissoredClearsReachTheBackBuffer)
 {
     MesaDevice mesa;
-    REQUIRE_DEVICE(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     device.BeginFrame();
     device.Clear(kGfxClearAll, kBlue, 1.0f, 0);
@@ -185,7 +183,7 @@ TEST(MesaGLESDevice, WholeTargetClearCancelsTheClearOnLoad)
     {
         SCOPED_TRACE(test.name);
         MesaDevice mesa;
-        REQUIRE_DEVICE(mesa);
+        SKIP_WITHOUT_MESA_DEVICE(mesa.device);
         GLCallCounter::Install(mesa.device->GetApi());
         mesa.device->BeginFrame();
         mesa.device->SetViewport(test.viewport);
@@ -197,7 +195,7 @@ TEST(MesaGLESDevice, WholeTargetClearCancelsTheClearOnLoad)
 TEST(MesaGLESDevice, FramebuffersByKey)
 {
     MesaDevice mesa;
-    REQUIRE_DEVICE(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     FramebufferGLES& framebuffers = device.GetFramebuffer();
     RenderSurfaceGLES* mipped = mesa.Colour(16, 16, 0, 1, kSurfaceMipMaps);
@@ -222,7 +220,7 @@ TEST(MesaGLESDevice, FramebuffersByKey)
 TEST(MesaGLESDevice, BlitIntoASubRectangle)
 {
     MesaDevice mesa;
-    REQUIRE_DEVICE(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     RenderSurfaceGLES* source = mesa.Colour(16, 16);
     device.SetRenderTargets(mesa.Target(source));
@@ -243,7 +241,7 @@ TEST(MesaGLESDevice, BlitIntoASubRectangle)
 TEST(MesaGLESDevice, ScaledMultisampledBlitResolvesFirstWithoutTheScaledExtension)
 {
     MesaDevice mesa;
-    REQUIRE_DEVICE(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     if (device.GetApi().GetCaps().hasBlitScaled || !device.GetApi().GetCaps().hasMultiSample)
         GTEST_SKIP() << "the driver scales multisampled blits itself";
@@ -267,7 +265,7 @@ TEST(MesaGLESDevice, ScaledMultisampledBlitResolvesFirstWithoutTheScaledExtensio
 TEST(MesaGLESDevice, BlitEncodesToSRGBAlongTheCurve)
 {
     MesaDevice mesa;
-    REQUIRE_DEVICE(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     const GraphicsCaps& caps = device.GetApi().GetCaps();
     if (!caps.supportsRenderTextureFormat[2]) GTEST_SKIP() << "no half-float render textures";
@@ -301,7 +299,7 @@ TEST(MesaGLESDevice, BlitEncodesToSRGBAlongTheCurve)
 TEST(MesaGLESDevice, DestroyingTheActiveRenderTextureFallsBackToTheBackBuffer)
 {
     MesaDevice mesa;
-    REQUIRE_DEVICE(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     RenderSurfaceGLES* target = mesa.Colour(8, 8);
     device.SetRenderTargets(mesa.Target(target));
@@ -321,7 +319,7 @@ TEST(MesaGLESDevice, DestroyingTheActiveRenderTextureFallsBackToTheBackBuffer)
 TEST(MesaGLESDevice, RenderTextureDestroyedUnderAnotherContextLeavesNoFramebufferThere)
 {
     MesaDevice mesa;
-    REQUIRE_DEVICE(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     eagl::EAGLContext* main = eagl::EAGLContext::currentContext();
     ASSERT_NE(main, nullptr);
@@ -357,7 +355,7 @@ TEST(MesaGLESDevice, RenderTextureDestroyedUnderAnotherContextLeavesNoFramebuffe
 TEST(MesaGLESDevice, IncompleteFramebufferReport)
 {
     MesaDevice mesa;
-    REQUIRE_DEVICE(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GLApiGLES& api = mesa.device->GetApi();
     GLuint texture = 0;
     api.glGenTextures(1, &texture);
@@ -388,7 +386,7 @@ TEST(MesaGLESDevice, DesktopLevelMultisampledSurfaceResolvesToItsClearColour)
 {
     ScopedCommandLine options({"-force-desktop-glcontext"});
     MesaDevice mesa(kGfxRendererOpenGLCore);
-    REQUIRE_DEVICE(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     ASSERT_TRUE(IsDesktopGLLevel(device.GetApiLevel()));
     EXPECT_EQ(device.GetRenderer(), kGfxRendererOpenGLCore);
@@ -425,7 +423,7 @@ int ScreenHeight()
 TEST(MesaGLESDevice, ScreenshotOfAClearedFrameDecodesToTheColour)
 {
     MesaDevice mesa;
-    REQUIRE_DEVICE(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     if (GetFileSystemIfExists() == nullptr) CreateFileSystem();
     PlayerLoopServices& services = GetPlayerLoopServices();
     const PlayerLoopServices saved = services;
@@ -461,7 +459,7 @@ TEST(MesaGLESDevice, ScreenshotOfAClearedFrameDecodesToTheColour)
 TEST(MesaGLESDevice, CopyProgramDrawsThroughTheDeviceState)
 {
     MesaDevice mesa;
-    REQUIRE_DEVICE(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     RenderSurfaceGLES* source = mesa.Colour(16, 16);
     device.SetRenderTargets(mesa.Target(source));
@@ -498,7 +496,7 @@ bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
 TEST(MesaGLESDevice, MatricesAndTheCachedWorldView)
 {
     MesaDevice mesa;
-    REQUIRE_DEVICE(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     Matrix4x4f world, view, projection;
     world.Get(0, 3) = 5.0f;
@@ -537,7 +535,7 @@ void main() { c = _Tint; }
 TEST(MesaGLESDevice, GlslProgramsAreBoundFedAndDestroyedThroughTheDevice)
 {
     MesaDevice mesa;
-    REQUIRE_DEVICE(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     SetGfxDevice(&device);
     {

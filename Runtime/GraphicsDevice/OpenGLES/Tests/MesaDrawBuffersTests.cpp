@@ -6,7 +6,7 @@
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/TexturedProgramSource.h"
 #include "Runtime/Image/Image.h"
 
@@ -33,14 +33,12 @@ QuadPixel ReadQuadPixel(GfxDeviceGLES& device, int x, int y)
     return {bytes[0], bytes[1], bytes[2], bytes[3]};
 }
 
-#define REQUIRE_QUAD_DEVICE(fixture)                                                                         \
-    if ((fixture).device == nullptr) GTEST_SKIP() << "no GL context on this machine";
 } // namespace
 
 TEST(MesaGLESDrawBuffers, TexturedQuadThroughTheDevice)
 {
     GLESDeviceSurfaces mesa;
-    REQUIRE_QUAD_DEVICE(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     SetGfxDevice(&device);
     {

@@ -9,7 +9,7 @@
 #include "Runtime/GraphicsDevice/ImmediateMode.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/DynamicBatching.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/Meshes/MeshBuffers.h"
 #include "Runtime/Meshes/Tests/MeshTestSupport.h"
 
@@ -56,7 +56,7 @@ void BeginFlatFrame(GfxDeviceGLES& device, GpuProgram* program, GpuProgramCreati
 TEST(MesaGLESImmediateMode, ShapeSilhouettesThroughEitherVertexPath)
 {
     GLESDeviceSurfaces mesa;
-    if (mesa.device == nullptr) GTEST_SKIP() << "no GL context on this machine";
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     SetGfxDevice(&device);
     const GraphicsCaps saved = GetGraphicsCaps();
@@ -121,7 +121,7 @@ TEST(MesaGLESMeshDraw, StripAndQuadSubMeshesOfAMeshCoverTheirRectangles)
 {
     EnsureEngineClassesRegistered();
     GLESDeviceSurfaces mesa;
-    if (mesa.device == nullptr) GTEST_SKIP() << "no GL context on this machine";
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     SetGfxDevice(&device);
     const int width = kMainSurfaceWidth, height = kMainSurfaceHeight;

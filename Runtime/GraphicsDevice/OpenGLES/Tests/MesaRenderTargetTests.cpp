@@ -8,7 +8,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Image/Image.h"
@@ -126,8 +126,6 @@ private:
     static inline int32_t s_NextID = 90000;
 };
 
-#define REQUIRE_MESA_TARGETS(fixture)                                                                        \
-    if ((fixture).device == nullptr) GTEST_SKIP() << "no GL context on this machine";
 
 bool InSquare(int x, int y)
 {
@@ -138,7 +136,7 @@ bool InSquare(int x, int y)
 TEST(MesaGLESReadback, ImagesOfEachFormatHoldThePaintedColours)
 {
     MesaTargetDevice mesa;
-    REQUIRE_MESA_TARGETS(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     mesa.Paint(mesa.Colour(16));
 
@@ -177,7 +175,7 @@ TEST(MesaGLESReadback, ImagesOfEachFormatHoldThePaintedColours)
 TEST(MesaGLESReadback, RectanglesLandAtTheOffsetAndMustFit)
 {
     MesaTargetDevice mesa;
-    REQUIRE_MESA_TARGETS(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     mesa.Paint(mesa.Colour(16));
     Image image(16, 16, kTexFormatRGBA32);
@@ -221,7 +219,7 @@ TEST(MesaGLESReadback, RectanglesLandAtTheOffsetAndMustFit)
 TEST(MesaGLESGrab, RectangleOfATextureTargetIsDrawnIntoTheDestination)
 {
     MesaTargetDevice mesa;
-    REQUIRE_MESA_TARGETS(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     RenderSurfaceGLES* source = mesa.Colour(16);
     RenderSurfaceGLES* destination = mesa.Colour(16);
@@ -246,7 +244,7 @@ TEST(MesaGLESGrab, RectangleOfATextureTargetIsDrawnIntoTheDestination)
 TEST(MesaGLESGrab, MultisampledTargetResolvesAndAWholeGrabResolvesStraightIn)
 {
     MesaTargetDevice mesa;
-    REQUIRE_MESA_TARGETS(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     const GraphicsCaps& caps = device.GetApi().GetCaps();
     if (!caps.hasMultiSample || caps.maxAntiAliasing < 4) GTEST_SKIP() << "no 4-sample render targets";
@@ -291,7 +289,7 @@ TEST(MesaGLESGrab, MultisampledTargetResolvesAndAWholeGrabResolvesStraightIn)
 TEST(MesaGLESRenderTextures, MipsAppearWhenTheNextPassBegins)
 {
     MesaTargetDevice mesa;
-    REQUIRE_MESA_TARGETS(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     RenderSurfaceGLES* mipped = mesa.Colour(16, 1, kSurfaceMipMaps | kSurfaceAutoGenerateMips);
     RenderSurfaceGLES* plain = mesa.Colour(16, 1, kSurfaceMipMaps);
@@ -315,7 +313,7 @@ TEST(MesaGLESRenderTextures, MipsAppearWhenTheNextPassBegins)
 TEST(MesaGLESRenderTextures, ShadowMapDepthTextureComparesLessOrEqual)
 {
     MesaTargetDevice mesa;
-    REQUIRE_MESA_TARGETS(mesa);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     RenderSurfaceGLES* shadow = mesa.DepthTexture(16, kSurfaceShadowMap);
     RenderSurfaceGLES* plain = mesa.DepthTexture(16, 0);

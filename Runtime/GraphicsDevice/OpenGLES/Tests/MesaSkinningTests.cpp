@@ -13,6 +13,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/DrawBufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/ComputeTestDevice.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TransformFeedbackSkinningGLES.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
@@ -282,7 +283,7 @@ TEST(MesaGLESSkinning, EveryStorageMethodMatchesTheProcessorSkin)
 TEST(MesaGLESSkinning, QueuedRequestsRunTogetherAndPoseUpdatesReachThem)
 {
     ComputeTestDevice mesa(3);
-    if (mesa.device == nullptr) GTEST_SKIP() << "no GL context on this machine";
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     const uint32_t mask = kGPUSkinPosition;
     SkinRun first(device, 2, mask, 3);
@@ -328,7 +329,7 @@ TEST(MesaGLESSkinning, QueuedRequestsRunTogetherAndPoseUpdatesReachThem)
 TEST(MesaGLESSkinning, AProgramThatFailsIsNotCachedAndTheDestinationKeepsItsContents)
 {
     ComputeTestDevice mesa(3);
-    if (mesa.device == nullptr) GTEST_SKIP() << "no GL context on this machine";
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
     GfxDeviceGLES& device = *mesa.device;
     GraphicsCaps& caps = device.GetApi().GetCaps();
     const GraphicsCaps saved = caps;

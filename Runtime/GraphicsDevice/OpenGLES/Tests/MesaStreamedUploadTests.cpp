@@ -12,7 +12,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
 
@@ -22,7 +22,7 @@ TEST(MesaGLESStreamedUpload, QueuedRGBA32CommandBecomesATextureThatSamplesItsByt
 {
     GLESDeviceSurfaces mesa;
     GfxDeviceGLES* device = mesa.device;
-    if (device == nullptr) GTEST_SKIP() << "no GL context on this machine";
+    SKIP_WITHOUT_MESA_DEVICE(device);
     if (GetFileSystemIfExists() == nullptr) CreateFileSystem();
     CreateAsyncReadManager();
     const bool hadManager = GetAsyncUploadManager() != nullptr;

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -269,17 +269,12 @@ TEST_F(CameraCubemapRecorded, BlendIsClampedAndSmallCubesHaveNoBlurChain)
 
 namespace
 {
-class CameraCubemapOnMesa : public ::testing::Test, public CubemapScene
+class CameraCubemapOnMesa : public ::testing::Test, public CubemapScene, public MesaDeviceFixture
 {
 protected:
     void SetUp() override
     {
-        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
-        if (m_Mesa->device == nullptr)
-        {
-            m_Mesa.reset();
-            GTEST_SKIP() << "no GL context on this machine";
-        }
+        SKIP_WITHOUT_MESA_DEVICE(OpenMesaDevice());
         StartCubemapScene(m_Mesa->device, false);
     }
     void TearDown() override
@@ -290,7 +285,6 @@ protected:
         m_Mesa.reset();
     }
 
-    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
 };
 } // namespace
 

@@ -10,7 +10,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Image/ImageReference.h"
@@ -314,18 +314,13 @@ const char kLinearDepthProgram[] = "#ifdef VERTEX\n"
                                    "}\n"
                                    "#endif\n";
 
-class CameraDepthTextureOnMesa : public ::testing::Test, public CameraSceneFixture
+class CameraDepthTextureOnMesa : public ::testing::Test, public CameraSceneFixture, public MesaDeviceFixture
 {
 protected:
     void SetUp() override
     {
         SetConsoleCallback(&QuietDepthTextureConsole);
-        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
-        if (m_Mesa->device == nullptr)
-        {
-            m_Mesa.reset();
-            GTEST_SKIP() << "no GL context on this machine";
-        }
+        SKIP_WITHOUT_MESA_DEVICE(OpenMesaDevice());
         StartRenderTextureScene(m_Mesa->device, false);
     }
     void TearDown() override
@@ -388,7 +383,6 @@ protected:
         return bytes[0] / 255.0;
     }
 
-    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
 };
 } // namespace
 

@@ -9,7 +9,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -199,18 +199,13 @@ void InvertFilter(Object*, RenderTexture* source, RenderTexture* destination)
     Graphics::BlitMaterial(source, destination, s_InvertMaterial, -1, true, -1, Vector2f(1, 1), Vector2f(0, 0));
 }
 
-class CameraImageFiltersOnMesa : public ::testing::Test, public CameraSceneFixture
+class CameraImageFiltersOnMesa : public ::testing::Test, public CameraSceneFixture, public MesaDeviceFixture
 {
 protected:
     void SetUp() override
     {
         SetConsoleCallback(&QuietImageFilterConsole);
-        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
-        if (m_Mesa->device == nullptr)
-        {
-            m_Mesa.reset();
-            GTEST_SKIP() << "no GL context on this machine";
-        }
+        SKIP_WITHOUT_MESA_DEVICE(OpenMesaDevice());
         StartRenderTextureScene(m_Mesa->device, false);
     }
     void TearDown() override
@@ -224,7 +219,6 @@ protected:
         SetConsoleCallback(nullptr);
     }
 
-    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
 };
 } // namespace
 

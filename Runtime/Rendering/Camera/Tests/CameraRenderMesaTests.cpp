@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Runtime/Core/Log.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
@@ -84,18 +84,13 @@ struct LitSurface
     std::vector<Vector3f> probes;
 };
 
-class CameraRenderOnMesa : public ::testing::Test, public CameraSceneFixture
+class CameraRenderOnMesa : public ::testing::Test, public CameraSceneFixture, public MesaDeviceFixture
 {
 protected:
     void SetUp() override
     {
         SetConsoleCallback(&QuietCameraMesaConsole);
-        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
-        if (m_Mesa->device == nullptr)
-        {
-            m_Mesa.reset();
-            GTEST_SKIP() << "no GL context on this machine";
-        }
+        SKIP_WITHOUT_MESA_DEVICE(OpenMesaDevice());
         StartCameraScene(m_Mesa->device);
     }
     void TearDown() override
@@ -132,7 +127,6 @@ protected:
         return true;
     }
 
-    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
 };
 
 void ExpectColorNear(const SceneColor& actual, const SceneColor& expected, double tolerance, const std::string& what)

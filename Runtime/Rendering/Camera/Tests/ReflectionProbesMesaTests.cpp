@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Runtime/Core/Log.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Objects/GameManager.h"
@@ -77,18 +77,13 @@ ShaderAssetSource MirrorShader()
     return source;
 }
 
-class ReflectionProbesOnMesa : public ::testing::Test, public CameraSceneFixture
+class ReflectionProbesOnMesa : public ::testing::Test, public CameraSceneFixture, public MesaDeviceFixture
 {
 protected:
     void SetUp() override
     {
         SetConsoleCallback(&QuietProbeMesaConsole);
-        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
-        if (m_Mesa->device == nullptr)
-        {
-            m_Mesa.reset();
-            GTEST_SKIP() << "no GL context on this machine";
-        }
+        SKIP_WITHOUT_MESA_DEVICE(OpenMesaDevice());
         StartCameraScene(m_Mesa->device);
         m_Settings->m_ReflectionBounces = 1;
         m_OwnPool = GetRenderBufferManager() == nullptr;
@@ -260,7 +255,6 @@ protected:
             }
     }
 
-    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
     ScriptMapper* m_Mapper = nullptr;
     Object* m_SavedMapper = nullptr;
     QualitySettings* m_Quality = nullptr;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Effects/Tests/EffectsSceneSupport.h"
@@ -21,19 +21,13 @@ struct EffectsPixel
     int r, g, b;
 };
 
-class EffectsOnMesa : public ::testing::Test, public EffectsSceneFixture
+class EffectsOnMesa : public ::testing::Test, public EffectsSceneFixture, public MesaDeviceFixture
 {
 protected:
     void SetUp() override
     {
         SetConsoleCallback(&QuietEffectsConsole);
-        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
-        if (m_Mesa->device == nullptr)
-        {
-            m_Mesa.reset();
-            SetConsoleCallback(nullptr);
-            GTEST_SKIP() << "no GL context on this machine";
-        }
+        SKIP_WITHOUT_MESA_DEVICE(OpenMesaDevice());
         StartEffectsScene(m_Mesa->device);
         m_Target = MakeTarget(128, 96);
         m_Camera = MakeCurrentCamera(Vector3f(0, 0, 0));
@@ -48,6 +42,7 @@ protected:
             StopEffectsScene();
             m_Mesa.reset();
         }
+        SetConsoleCallback(nullptr);
     }
 
     void RenderCamera() { m_Camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, ""); }
@@ -69,7 +64,6 @@ protected:
         EXPECT_NEAR(p.b, b * 255.0, tolerance) << what << " at " << x << "," << y;
     }
 
-    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
     RenderTexture* m_Target = nullptr;
     Camera* m_Camera = nullptr;
 };

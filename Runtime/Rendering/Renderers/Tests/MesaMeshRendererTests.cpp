@@ -8,7 +8,7 @@
 
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/TexturedProgramSource.h"
 #include "Runtime/Rendering/Camera/RenderNode.h"
 #include "Runtime/Rendering/Loops/RenderNodeBatch.h"
@@ -39,7 +39,7 @@ std::ostream& operator<<(std::ostream& out, const RendererPixel& p)
 
 // The pass every test here draws with: a textured program over 2x2 texels, under a camera whose
 // view lifts the world by 0.1 and whose projection squeezes x by 0.9.
-class MesaMeshRenderers : public RendererComponentFixture
+class MesaMeshRenderers : public RendererComponentFixture, public MesaDeviceFixture
 {
 protected:
     // 2x2 texels, bottom row first.
@@ -49,19 +49,11 @@ protected:
     // False when the machine has no GL context.
     bool StartMesa()
     {
-        SetGfxDevice(nullptr);
-        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
-        if (m_Mesa->device == nullptr) return false;
-        GfxDeviceGLES& device = *m_Mesa->device;
-        SetGfxDevice(&device);
-        device.BeginFrame();
-        device.SetViewport(RectT<int>(0, 0, kMainSurfaceWidth, kMainSurfaceHeight));
-        ClearScreen();
-        device.SetRasterState(device.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
-        return true;
+        return StartMesaFrame(kScreenClear);
     }
 
-    void ClearScreen() { m_Mesa->device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.2f, 1.0f, 1.0f), 1.0f, 0); }
+    static inline const ColorRGBAf kScreenClear{0.0f, 0.2f, 1.0f, 1.0f};
+    void ClearScreen() { m_Mesa->device->Clear(kGfxClearAll, kScreenClear, 1.0f, 0); }
 
     // A quad mesh with positions and uv, uploaded when the first node is queued.
     Mesh* MakeQuadMesh()
@@ -169,7 +161,6 @@ protected:
         m_Mesa.reset();
     }
 
-    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
     int32_t m_TextureID = 0;
     GpuProgram* m_Program = nullptr;
     // Holds the parameters the device reads at each draw.

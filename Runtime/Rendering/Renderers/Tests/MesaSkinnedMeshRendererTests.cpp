@@ -8,7 +8,7 @@
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/TexturedProgramSource.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
@@ -34,7 +34,7 @@ std::ostream& operator<<(std::ostream& out, const SkinnedPixel& p)
     return out << "(" << p.r << "," << p.g << "," << p.b << "," << p.a << ")";
 }
 
-class MesaSkinnedStrip : public RendererComponentFixture
+class MesaSkinnedStrip : public RendererComponentFixture, public MesaDeviceFixture
 {
 protected:
     // 2x2 texels, bottom row first.
@@ -43,15 +43,7 @@ protected:
 
     bool StartMesa()
     {
-        SetGfxDevice(nullptr);
-        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
-        if (m_Mesa->device == nullptr) return false;
-        GfxDeviceGLES& device = *m_Mesa->device;
-        SetGfxDevice(&device);
-        device.BeginFrame();
-        device.SetViewport(RectT<int>(0, 0, kMainSurfaceWidth, kMainSurfaceHeight));
-        device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.2f, 1.0f, 1.0f), 1.0f, 0);
-        device.SetRasterState(device.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
+        if (!StartMesaFrame(ColorRGBAf(0.0f, 0.2f, 1.0f, 1.0f))) return false;
         m_Settings = static_cast<PlayerSettings*>(
             Object::Produce(PlayerSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         SetGlobalManagerSlot(kPlayerSettings, m_Settings);
@@ -189,7 +181,6 @@ protected:
         renderer.BecameInvisible();
     }
 
-    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
     PlayerSettings* m_Settings = nullptr;
     int32_t m_TextureID = 0;
     GpuProgram* m_Program = nullptr;

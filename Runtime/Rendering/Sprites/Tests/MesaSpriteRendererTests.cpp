@@ -8,7 +8,7 @@
 
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
@@ -55,7 +55,7 @@ std::ostream& operator<<(std::ostream& out, const SpritePixel& p)
     return out << "(" << p.r << "," << p.g << "," << p.b << "," << p.a << ")";
 }
 
-class MesaSprites : public RendererComponentFixture
+class MesaSprites : public RendererComponentFixture, public MesaDeviceFixture
 {
 protected:
     static constexpr uint8_t kTexels[2][2][4] = {{{255, 0, 0, 255}, {0, 255, 0, 255}},
@@ -63,15 +63,8 @@ protected:
 
     bool StartMesa(int32_t programType = 4, const char* program = kSpriteTintProgram)
     {
-        SetGfxDevice(nullptr);
-        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
-        if (m_Mesa->device == nullptr) return false;
+        if (!StartMesaFrame(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f))) return false;
         GfxDeviceGLES& device = *m_Mesa->device;
-        SetGfxDevice(&device);
-        device.BeginFrame();
-        device.SetViewport(RectT<int>(0, 0, kMainSurfaceWidth, kMainSurfaceHeight));
-        device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-        device.SetRasterState(device.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
         m_Program = device.CreateGpuProgram(programType, program, m_ProgramOutput);
         if (m_Program == nullptr) return false;
         GpuProgram* programs[kShaderStageCount] = {m_Program};
@@ -163,7 +156,6 @@ protected:
             }
     }
 
-    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
     std::vector<Object*> m_Assets;
     GpuProgram* m_Program = nullptr;
     GpuProgramCreationOutput m_ProgramOutput;
