@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Kits/ProcKit/ProcKitGraph.h"
+#include "Kits/UIKit/Sandbox.h"
 #include "Runtime/AssetBundles/CachingManager.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
@@ -738,6 +739,21 @@ TEST_F(ProceduralFixture, ChangedInputsBlockTheOutputCacheUntilTheNextSave)
     output.generatedFormat = kTexFormatRGBA32;
     job.outputs = {output};
     if (GetFileSystemIfExists() == nullptr) CreateFileSystem();
+    // A sandbox of its own: test processes running beside this one share the default cache root.
+    TempDirectory home("tovra-proc-home");
+    ASSERT_FALSE(home.Path().empty());
+    const std::string savedHome = uikit::NSHomeDirectory();
+    uikit::SetSandboxHome(home.Path());
+    DestroyCachingManager();
+    struct RestoreHome
+    {
+        std::string home;
+        ~RestoreHome()
+        {
+            DestroyCachingManager();
+            uikit::SetSandboxHome(home);
+        }
+    } restoreHome{savedHome};
     Cache& cache = GetCachingManager().GetCurrentCache();
     const std::string folder = cache.GetFolderPath(GetOutputCacheFolder(job.hash), true);
     if (folder.empty()) GTEST_SKIP() << "no cache root here";
@@ -762,7 +778,6 @@ TEST_F(ProceduralFixture, ChangedInputsBlockTheOutputCacheUntilTheNextSave)
     EXPECT_EQ(static_cast<uint8_t*>(system->RestoredOutputs()[12345].pixels)[0], 0x11) << "the blocked write wrote nothing";
     FreeOutputResults(system->RestoredOutputs());
     FreeOutputResults(results);
-    std::filesystem::remove_all(folder);
 }
 
 namespace
