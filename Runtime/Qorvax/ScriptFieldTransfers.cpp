@@ -133,22 +133,30 @@ namespace
 // left before anything is sized by it. A negative or impossible count is logged and taken as the
 // end of the data: the cursor moves to the end of its range, so every later read yields zeros, and
 // the count is 0.
-template <class Reader> size_t ReadStoredCount(Reader& transfer, size_t elementSize)
+template <class Reader> [[gnu::noinline]] size_t ReadStoredCountPastBlock(Reader& transfer, UInt32 count, size_t needed)
+{
+    CacheReadCursor& cursor = transfer.GetCursor();
+    const size_t remaining = cursor.GetRemaining();
+    if (needed <= remaining) return count;
+    const size_t position = cursor.GetPosition();
+    cursor.SetPosition(position + remaining);
+    // Logs the damaged data once and marks the cursor out of range.
+    cursor.CheckRange(position, needed);
+    return 0;
+}
+
+template <class Reader> inline size_t ReadStoredCount(Reader& transfer, size_t elementSize)
 {
     CacheReadCursor& cursor = transfer.GetCursor();
     UInt32 count = 0;
     cursor.ReadValue(count);
     if constexpr (Reader::NeedsByteSwap()) SwapEndianBytes(count);
     if (count == 0) return 0;
-    // Counts whose elements fit in the locked block need no look at the stream's length.
-    if (size_t(count) <= cursor.GetBytesInBlock() / elementSize) return count;
-    const size_t remaining = cursor.GetRemaining();
-    if (size_t(count) <= remaining / elementSize) return count;
-    const size_t position = cursor.GetPosition();
-    cursor.SetPosition(position + remaining);
-    // Logs the damaged data once and marks the cursor out of range.
-    cursor.CheckRange(position, size_t(count) * elementSize);
-    return 0;
+    // A 32-bit count times a small element size cannot overflow, so the bound needs no division.
+    const size_t needed = size_t(count) * elementSize;
+    // Counts whose elements fit in the locked block (nearly all) need no look at the stream's length.
+    if (needed <= cursor.GetBytesInBlock()) return count;
+    return ReadStoredCountPastBlock(transfer, count, needed);
 }
 
 // Text is cut at its first zero character.
@@ -310,7 +318,7 @@ void ReadArrayFieldCommand(const FieldCommandData& data, CommandExecutionContext
     }
     ScriptingArraySlot slot;
     if (accessor.IsValid()) slot = accessor.Get();
-    ClampSlotToArray(slot);
+    if (accessor.IsList()) ClampSlotToArray(slot);
     CommandExecutionContext arrayContext = context;
     arrayContext.arraySlot = &slot;
     data.arrayHandler(data, arrayContext);
@@ -487,7 +495,7 @@ void RemapArrayFieldCommand(const FieldCommandData& data, CommandExecutionContex
     }
     ScriptingArraySlot slot;
     if (accessor.IsValid()) slot = accessor.Get();
-    ClampSlotToArray(slot);
+    if (accessor.IsList()) ClampSlotToArray(slot);
     if (slot.array == nullptr)
     {
         slot.array = ScriptingArrayNew(data.klass, int(ElementSizeOf(data.klass)), 0);
