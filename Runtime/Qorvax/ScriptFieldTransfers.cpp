@@ -1,6 +1,7 @@
 // The value handlers of the binary read, binary write and reference remapping kinds: what each of
 // the 26 value slots puts into or takes out of a transfer, for plain fields and for arrays and
 // lists, plus the kinds' own array-field and nested-array commands.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -145,7 +146,7 @@ template <class Reader> [[gnu::noinline]] size_t ReadStoredCountPastBlock(Reader
     return 0;
 }
 
-template <class Reader> inline size_t ReadStoredCount(Reader& transfer, size_t elementSize)
+template <class Reader> [[gnu::always_inline]] inline size_t ReadStoredCount(Reader& transfer, size_t elementSize)
 {
     CacheReadCursor& cursor = transfer.GetCursor();
     UInt32 count = 0;
@@ -157,6 +158,42 @@ template <class Reader> inline size_t ReadStoredCount(Reader& transfer, size_t e
     // Counts whose elements fit in the locked block (nearly all) need no look at the stream's length.
     if (needed <= cursor.GetBytesInBlock()) return count;
     return ReadStoredCountPastBlock(transfer, count, needed);
+}
+
+bool HasZeroByte(uint64_t word)
+{
+    return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+}
+
+// Stored texts almost never hold a zero and are mostly short: two overlapping word loads show a
+// short one has none without a library call.
+size_t LengthBeforeZero(const char* bytes, size_t count)
+{
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    if (count >= 8 && count <= 16)
+    {
+        std::memcpy(&head, bytes, 8);
+        std::memcpy(&tail, bytes + count - 8, 8);
+    }
+    else if (count >= 4 && count < 8)
+    {
+        uint32_t first = 0;
+        uint32_t last = 0;
+        std::memcpy(&first, bytes, 4);
+        std::memcpy(&last, bytes + count - 4, 4);
+        // The high halves are kept non-zero so that only the loaded bytes can show a zero.
+        head = first | 0xFFFFFFFF00000000ull;
+        tail = last | 0xFFFFFFFF00000000ull;
+    }
+    else
+    {
+        if (count == 0) return 0;
+        const void* zero = std::memchr(bytes, 0, count);
+        return zero != nullptr ? size_t(static_cast<const char*>(zero) - bytes) : count;
+    }
+    if (!HasZeroByte(head) && !HasZeroByte(tail)) return count;
+    return size_t(static_cast<const char*>(std::memchr(bytes, 0, count)) - bytes);
 }
 
 // Text is cut at its first zero character.
@@ -172,8 +209,7 @@ template <class Reader> ScriptingStringPtr ReadScriptingString(Reader& transfer)
         if (count != 0) transfer.GetCursor().Read(copy.data(), count);
         bytes = copy.data();
     }
-    const void* zero = std::memchr(bytes, 0, count);
-    const size_t length = zero != nullptr ? size_t(static_cast<const char*>(zero) - bytes) : count;
+    const size_t length = LengthBeforeZero(bytes, count);
     ScriptingStringPtr text = ScriptingStringNewLength(bytes, length);
     transfer.Align();
     return text;
@@ -244,6 +280,16 @@ template <class Reader, int Slot> void ReadField(const FieldCommandData& data, C
         ScriptingStringPtr text = ReadScriptingString(transfer);
         if (context.base != nullptr) ObjectField(data, context) = text;
         return;
+    }
+    if constexpr (kIsRawFieldValue<T> && !Reader::NeedsByteSwap())
+    {
+        // Straight from the stream into the field; data past the end reads as zeros either way.
+        if (context.base != nullptr)
+        {
+            transfer.GetCursor().Read(context.FieldAddress(data), sizeof(T));
+            if constexpr (sizeof(T) < 4) transfer.Align();
+            return;
+        }
     }
     T value{};
     ReadElement(transfer, value);

@@ -468,7 +468,6 @@ void ExecuteTransferCommands(const SerializationCommand* commands, size_t count,
     while (cursor.next != cursor.end)
     {
         const SerializationCommand& command = *cursor.next++;
-        cursor.remaining = size_t(cursor.end - cursor.next);
         if (command.handler != nullptr) command.handler(command.data, context);
     }
 }
@@ -477,6 +476,8 @@ const SerializationCommand* SkipNestedCommands(const FieldCommandData& data, Com
 {
     CommandCursor& cursor = *context.cursor;
     const SerializationCommand* nested = cursor.next;
+    // Counted here rather than per command run: few commands own others.
+    cursor.remaining = size_t(cursor.end - cursor.next);
     const size_t count = data.nestedCount > 0 ? size_t(data.nestedCount) : 0;
     cursor.next += count < cursor.remaining ? count : cursor.remaining;
     cursor.remaining = size_t(cursor.end - cursor.next);

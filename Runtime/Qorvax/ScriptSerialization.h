@@ -131,7 +131,7 @@ struct CommandCursor
     const SerializationCommand* first;
     const SerializationCommand* next;
     const SerializationCommand* end;
-    size_t remaining; // commands after `next`
+    size_t remaining; // commands after `next`, as SkipNestedCommands last counted them
 };
 
 struct CommandExecutionContext
