@@ -124,7 +124,8 @@ struct HeapState
     std::thread* finalizerThread = nullptr;
 };
 
-HeapState& State()
+// Inline: every allocation asks.
+[[gnu::always_inline]] inline HeapState& State()
 {
     static HeapState* state = new HeapState(); // lives to process exit (the finaliser uses it)
     return *state;

@@ -160,14 +160,14 @@ template <class Reader> [[gnu::always_inline]] inline size_t ReadStoredCount(Rea
     return ReadStoredCountPastBlock(transfer, count, needed);
 }
 
-bool HasZeroByte(uint64_t word)
+inline bool HasZeroByte(uint64_t word)
 {
     return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
 }
 
 // Stored texts almost never hold a zero and are mostly short: two overlapping word loads show a
 // short one has none without a library call.
-size_t LengthBeforeZero(const char* bytes, size_t count)
+[[gnu::always_inline]] inline size_t LengthBeforeZero(const char* bytes, size_t count)
 {
     uint64_t head = 0;
     uint64_t tail = 0;
