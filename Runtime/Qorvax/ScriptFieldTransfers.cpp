@@ -319,7 +319,9 @@ template <class Reader, int Slot> void ReadArray(const FieldCommandData& data, C
         if (context.arraySlot != nullptr)
         {
             ScriptingArraySlot& slot = *context.arraySlot;
-            PrepareScriptingArraySlot(slot, count, data.klass, sizeof(T));
+            // An array of the stored length is kept (the common case) without a call.
+            if (slot.array == nullptr || slot.count != int32_t(count))
+                PrepareScriptingArraySlot(slot, count, data.klass, sizeof(T));
             if (count != 0)
                 transfer.GetCursor().Read(ScriptingArrayElementAddress(slot.array, 0, sizeof(T)), count * sizeof(T));
             if constexpr (sizeof(T) < 4) transfer.Align();
