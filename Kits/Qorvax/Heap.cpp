@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,7 +124,8 @@ struct HeapState
     std::thread* finalizerThread = nullptr;
 };
 
-HeapState& State()
+// Inline: every allocation asks.
+[[gnu::always_inline]] inline HeapState& State()
 {
     static HeapState* state = new HeapState(); // lives to process exit (the finaliser uses it)
     return *state;
@@ -552,6 +554,19 @@ ThreadRecord* RequireRecord()
     return record;
 }
 
+// Small slots are a few 16-byte steps: paired word stores beat the string-store instruction a
+// variable-length memset may become, whose start-up alone costs more than clearing them.
+inline void ZeroSmallSlot(void* slot, size_t size)
+{
+    uint64_t* words = static_cast<uint64_t*>(slot);
+    uint64_t* end = words + size / sizeof(uint64_t);
+    for (; words != end; words += 2)
+    {
+        words[0] = 0;
+        words[1] = 0;
+    }
+}
+
 Object* AllocateSlot(HeapState& s, ThreadRecord* record, size_t size)
 {
     if (size <= kMaxSmallSize)
@@ -569,7 +584,7 @@ Object* AllocateSlot(HeapState& s, ThreadRecord* record, size_t size)
         void* slot = chunk->freeList;
         chunk->freeList = *static_cast<void**>(slot);
         --chunk->freeCount;
-        std::memset(slot, 0, size);
+        ZeroSmallSlot(slot, size);
         return static_cast<Object*>(slot);
     }
     void* memory = std::aligned_alloc(16, size);

@@ -57,13 +57,46 @@ String* StringNew(const char* utf8)
     return utf8 ? StringNewLength(utf8, std::strlen(utf8)) : nullptr;
 }
 
+namespace
+{
+// Whole words at a time, the last one overlapping the one before: no byte-by-byte loop even for
+// short text.
+bool IsAscii(const char* bytes, size_t count)
+{
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    uint64_t seen = 0;
+    if (count >= 8)
+    {
+        uint64_t word = 0;
+        for (size_t i = 0; i + 8 <= count; i += 8)
+        {
+            std::memcpy(&word, bytes + i, 8);
+            seen |= word;
+        }
+        std::memcpy(&word, bytes + count - 8, 8);
+        seen |= word;
+    }
+    else if (count >= 4)
+    {
+        uint32_t first = 0;
+        uint32_t last = 0;
+        std::memcpy(&first, bytes, 4);
+        std::memcpy(&last, bytes + count - 4, 4);
+        seen = first | last;
+    }
+    else
+    {
+        for (size_t i = 0; i < count; ++i)
+            seen |= static_cast<unsigned char>(bytes[i]);
+    }
+    return (seen & kHighBits) == 0;
+}
+} // namespace
+
 String* StringNewLength(const char* utf8, size_t byteCount)
 {
     // Plain ASCII (nearly every engine text) widens straight into the new string.
-    size_t ascii = 0;
-    while (ascii < byteCount && static_cast<unsigned char>(utf8[ascii]) < 0x80)
-        ++ascii;
-    if (ascii != byteCount || byteCount > size_t(INT32_MAX))
+    if (byteCount > size_t(INT32_MAX) || !IsAscii(utf8, byteCount))
         return StringNew(std::u16string_view(Utf8ToUtf16(std::string_view(utf8, byteCount))));
     String* text = StringAllocate(static_cast<int32_t>(byteCount));
     char16_t* chars = text->GetMutableChars();

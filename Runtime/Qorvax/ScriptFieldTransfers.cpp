@@ -1,6 +1,7 @@
 // The value handlers of the binary read, binary write and reference remapping kinds: what each of
 // the 26 value slots puts into or takes out of a transfer, for plain fields and for arrays and
 // lists, plus the kinds' own array-field and nested-array commands.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -133,22 +134,66 @@ namespace
 // left before anything is sized by it. A negative or impossible count is logged and taken as the
 // end of the data: the cursor moves to the end of its range, so every later read yields zeros, and
 // the count is 0.
-template <class Reader> size_t ReadStoredCount(Reader& transfer, size_t elementSize)
+template <class Reader> [[gnu::noinline]] size_t ReadStoredCountPastBlock(Reader& transfer, UInt32 count, size_t needed)
+{
+    CacheReadCursor& cursor = transfer.GetCursor();
+    const size_t remaining = cursor.GetRemaining();
+    if (needed <= remaining) return count;
+    const size_t position = cursor.GetPosition();
+    cursor.SetPosition(position + remaining);
+    // Logs the damaged data once and marks the cursor out of range.
+    cursor.CheckRange(position, needed);
+    return 0;
+}
+
+template <class Reader> [[gnu::always_inline]] inline size_t ReadStoredCount(Reader& transfer, size_t elementSize)
 {
     CacheReadCursor& cursor = transfer.GetCursor();
     UInt32 count = 0;
     cursor.ReadValue(count);
     if constexpr (Reader::NeedsByteSwap()) SwapEndianBytes(count);
     if (count == 0) return 0;
-    // Counts whose elements fit in the locked block need no look at the stream's length.
-    if (size_t(count) <= cursor.GetBytesInBlock() / elementSize) return count;
-    const size_t remaining = cursor.GetRemaining();
-    if (size_t(count) <= remaining / elementSize) return count;
-    const size_t position = cursor.GetPosition();
-    cursor.SetPosition(position + remaining);
-    // Logs the damaged data once and marks the cursor out of range.
-    cursor.CheckRange(position, size_t(count) * elementSize);
-    return 0;
+    // A 32-bit count times a small element size cannot overflow, so the bound needs no division.
+    const size_t needed = size_t(count) * elementSize;
+    // Counts whose elements fit in the locked block (nearly all) need no look at the stream's length.
+    if (needed <= cursor.GetBytesInBlock()) return count;
+    return ReadStoredCountPastBlock(transfer, count, needed);
+}
+
+inline bool HasZeroByte(uint64_t word)
+{
+    return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+}
+
+// Stored texts almost never hold a zero and are mostly short: two overlapping word loads show a
+// short one has none without a library call.
+[[gnu::always_inline]] inline size_t LengthBeforeZero(const char* bytes, size_t count)
+{
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    if (count >= 8 && count <= 16)
+    {
+        std::memcpy(&head, bytes, 8);
+        std::memcpy(&tail, bytes + count - 8, 8);
+    }
+    else if (count >= 4 && count < 8)
+    {
+        uint32_t first = 0;
+        uint32_t last = 0;
+        std::memcpy(&first, bytes, 4);
+        std::memcpy(&last, bytes + count - 4, 4);
+        // The high halves are kept non-zero so that only the loaded bytes can show a zero.
+        head = first | 0xFFFFFFFF00000000ull;
+        tail = last | 0xFFFFFFFF00000000ull;
+    }
+    else
+    {
+        if (count == 0) return 0;
+        const void* zero = std::memchr(bytes, 0, count);
+        return zero != nullptr ? size_t(static_cast<const char*>(zero) - bytes) : count;
+    }
+    if (!HasZeroByte(head) && !HasZeroByte(tail)) return count;
+    return size_t(static_cast<const char*>(std::memchr(bytes, 0, count)) - bytes);
 }
 
 // Text is cut at its first zero character.
@@ -164,8 +209,7 @@ template <class Reader> ScriptingStringPtr ReadScriptingString(Reader& transfer)
         if (count != 0) transfer.GetCursor().Read(copy.data(), count);
         bytes = copy.data();
     }
-    const void* zero = std::memchr(bytes, 0, count);
-    const size_t length = zero != nullptr ? size_t(static_cast<const char*>(zero) - bytes) : count;
+    const size_t length = LengthBeforeZero(bytes, count);
     ScriptingStringPtr text = ScriptingStringNewLength(bytes, length);
     transfer.Align();
     return text;
@@ -237,6 +281,16 @@ template <class Reader, int Slot> void ReadField(const FieldCommandData& data, C
         if (context.base != nullptr) ObjectField(data, context) = text;
         return;
     }
+    if constexpr (kIsRawFieldValue<T> && !Reader::NeedsByteSwap())
+    {
+        // Straight from the stream into the field; data past the end reads as zeros either way.
+        if (context.base != nullptr)
+        {
+            transfer.GetCursor().Read(context.FieldAddress(data), sizeof(T));
+            if constexpr (sizeof(T) < 4) transfer.Align();
+            return;
+        }
+    }
     T value{};
     ReadElement(transfer, value);
     if constexpr (kIsBitwiseScriptingElement<T> && sizeof(T) < 4) transfer.Align();
@@ -265,7 +319,9 @@ template <class Reader, int Slot> void ReadArray(const FieldCommandData& data, C
         if (context.arraySlot != nullptr)
         {
             ScriptingArraySlot& slot = *context.arraySlot;
-            PrepareScriptingArraySlot(slot, count, data.klass, sizeof(T));
+            // An array of the stored length is kept (the common case) without a call.
+            if (slot.array == nullptr || slot.count != int32_t(count))
+                PrepareScriptingArraySlot(slot, count, data.klass, sizeof(T));
             if (count != 0)
                 transfer.GetCursor().Read(ScriptingArrayElementAddress(slot.array, 0, sizeof(T)), count * sizeof(T));
             if constexpr (sizeof(T) < 4) transfer.Align();
@@ -310,7 +366,7 @@ void ReadArrayFieldCommand(const FieldCommandData& data, CommandExecutionContext
     }
     ScriptingArraySlot slot;
     if (accessor.IsValid()) slot = accessor.Get();
-    ClampSlotToArray(slot);
+    if (accessor.IsList()) ClampSlotToArray(slot);
     CommandExecutionContext arrayContext = context;
     arrayContext.arraySlot = &slot;
     data.arrayHandler(data, arrayContext);
@@ -487,7 +543,7 @@ void RemapArrayFieldCommand(const FieldCommandData& data, CommandExecutionContex
     }
     ScriptingArraySlot slot;
     if (accessor.IsValid()) slot = accessor.Get();
-    ClampSlotToArray(slot);
+    if (accessor.IsList()) ClampSlotToArray(slot);
     if (slot.array == nullptr)
     {
         slot.array = ScriptingArrayNew(data.klass, int(ElementSizeOf(data.klass)), 0);

@@ -238,6 +238,8 @@ void EmitArrayFieldCommand(const SerializedFieldInfo& info, SerializationCommand
     command.data.metaFlags = info.metaFlags;
     command.data.klass = elementClass;
     command.data.elementTypeCode = elementCode;
+    if (TypeCodeOfClass(info.typeClass) != kTypeSzArray)
+        command.data.listItemsOffset = ScriptingFieldGetOffset(ScriptingGenericListItemsField(info.typeClass));
     bool holdsReferences = false;
     const int slot = SelectFieldHandlerSlot(elementClass, elementCode, info.field, command.data.metaFlags, holdsReferences);
     if (slot != kScriptSlotNone)
@@ -330,10 +332,8 @@ bool ScriptFieldSlotHoldsReferences(int slot)
     return slot == kScriptSlotGUIStyle || slot == kScriptSlotObjectReference;
 }
 
-void* CommandExecutionContext::FieldAddress(const FieldCommandData& data) const
-{
-    return static_cast<char*>(base) + data.fieldOffset - (isManagedObject ? 0 : intptr_t(qorvax::kObjectHeaderSize));
-}
+static_assert(kScriptObjectHeaderSize == intptr_t(qorvax::kObjectHeaderSize));
+static_assert(kScriptArrayTypeCode == kTypeSzArray);
 
 SerializationCommandList::SerializationCommandList() : commands(kMemDynamicArray) {}
 
@@ -468,7 +468,6 @@ void ExecuteTransferCommands(const SerializationCommand* commands, size_t count,
     while (cursor.next != cursor.end)
     {
         const SerializationCommand& command = *cursor.next++;
-        cursor.remaining = size_t(cursor.end - cursor.next);
         if (command.handler != nullptr) command.handler(command.data, context);
     }
 }
@@ -477,6 +476,8 @@ const SerializationCommand* SkipNestedCommands(const FieldCommandData& data, Com
 {
     CommandCursor& cursor = *context.cursor;
     const SerializationCommand* nested = cursor.next;
+    // Counted here rather than per command run: few commands own others.
+    cursor.remaining = size_t(cursor.end - cursor.next);
     const size_t count = data.nestedCount > 0 ? size_t(data.nestedCount) : 0;
     cursor.next += count < cursor.remaining ? count : cursor.remaining;
     cursor.remaining = size_t(cursor.end - cursor.next);
@@ -558,61 +559,33 @@ void RunArrayFieldCommand(const FieldCommandData& data, CommandExecutionContext&
     if (slot.array != before.array || slot.count != before.count) accessor.Set(slot);
 }
 
-void ScriptArrayFieldAccessor::Init(const CommandExecutionContext& context, const FieldCommandData& data)
+void ScriptArrayFieldAccessor::InitLookingUp(const CommandExecutionContext& context, const FieldCommandData& data)
 {
-    m_Context = context;
-    m_Context.arraySlot = nullptr;
-    m_IsArray = data.typeCode == kTypeSzArray;
-    if (m_IsArray)
-    {
-        m_ArrayField = data.field;
-        m_HolderIsManagedObject = context.isManagedObject;
-        m_HolderBase = context.base;
-        m_ListField = nullptr;
-    }
+    *this = ScriptArrayFieldAccessor();
+    if (context.base == nullptr) return;
+    ScriptingFieldPtr arrayField = data.field;
+    if (data.typeCode == kTypeSzArray)
+        m_ArrayAddress = static_cast<ScriptingArrayPtr*>(context.FieldAddress(data));
     else
     {
-        // The list object is stored into the field only when its array is set.
-        m_ListField = &data;
-        m_ArrayField = ScriptingGenericListItemsField(data.typeClass);
-        ScriptingObjectPtr list = *static_cast<ScriptingObjectPtr*>(context.FieldAddress(data));
-        if (list == nullptr) list = NewConstructedObject(data.typeClass);
-        m_HolderIsManagedObject = true;
-        m_HolderBase = list;
+        // Commands built from a class know where the list keeps its array; others look it up.
+        intptr_t itemsOffset = data.listItemsOffset;
+        if (itemsOffset == 0 || data.klass == nullptr)
+        {
+            arrayField = ScriptingGenericListItemsField(data.typeClass);
+            if (arrayField == nullptr) return;
+            itemsOffset = ScriptingFieldGetOffset(arrayField);
+        }
+        m_ListField = static_cast<ScriptingObjectPtr*>(context.FieldAddress(data));
+        m_List = *m_ListField != nullptr ? *m_ListField : NewConstructedObject(data.typeClass);
+        if (m_List == nullptr)
+        {
+            m_ListField = nullptr;
+            return;
+        }
+        m_ArrayAddress = reinterpret_cast<ScriptingArrayPtr*>(reinterpret_cast<char*>(m_List) + itemsOffset);
     }
-    m_ElementClass = ArrayElementClass(m_ArrayField);
-}
-
-namespace
-{
-void* FieldAddressIn(void* base, bool isManagedObject, ScriptingFieldPtr field)
-{
-    return static_cast<char*>(base) + ScriptingFieldGetOffset(field) -
-           (isManagedObject ? 0 : intptr_t(qorvax::kObjectHeaderSize));
-}
-} // namespace
-
-ScriptingArraySlot ScriptArrayFieldAccessor::Get() const
-{
-    ScriptingArraySlot slot;
-    if (!IsValid()) return slot;
-    ScriptingArrayPtr* arrayField = static_cast<ScriptingArrayPtr*>(FieldAddressIn(m_HolderBase, m_HolderIsManagedObject, m_ArrayField));
-    slot.array = *arrayField;
-    if (slot.array == nullptr) slot.count = -1;
-    else if (m_IsArray) slot.count = int32_t(ScriptingArrayLength(slot.array));
-    else std::memcpy(&slot.count, arrayField + 1, sizeof slot.count); // the size word after the array
-    return slot;
-}
-
-void ScriptArrayFieldAccessor::Set(const ScriptingArraySlot& slot)
-{
-    if (!IsValid()) return;
-    ScriptingArrayPtr* arrayField = static_cast<ScriptingArrayPtr*>(FieldAddressIn(m_HolderBase, m_HolderIsManagedObject, m_ArrayField));
-    *arrayField = slot.array;
-    if (m_IsArray) return;
-    const int32_t count = slot.count < 0 ? 0 : slot.count;
-    std::memcpy(arrayField + 1, &count, sizeof count);
-    *static_cast<ScriptingObjectPtr*>(m_Context.FieldAddress(*m_ListField)) = static_cast<ScriptingObjectPtr>(m_HolderBase);
+    m_ElementClass = data.klass != nullptr ? data.klass : ArrayElementClass(arrayField);
 }
 
 SerializationCommandCache* BuildSerializationCommandCache(ScriptingClassPtr klass, bool* reportByte)
@@ -717,10 +690,12 @@ bool GatherFieldRenames(const SerializationCommand* commands, size_t count, cons
     return found;
 }
 
-void TransferScriptData(CommandListKey key, void* transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
-                        QorvaxScriptCache* cache)
+namespace
 {
-    if (instance == nullptr || klass == nullptr) return;
+// First use of a class's block, or a kind the block does not keep: kept out of the per-instance path.
+[[gnu::noinline]] void TransferScriptDataSlow(CommandListKey key, void* transfer, ScriptingObjectPtr instance,
+                                              ScriptingClassPtr klass, QorvaxScriptCache* cache)
+{
     bool report = false;
     if (const dynamic_array<SerializationCommand>* cached = GetCachedTransferCommands(cache, key, &report))
     {
@@ -731,6 +706,22 @@ void TransferScriptData(CommandListKey key, void* transfer, ScriptingObjectPtr i
     SerializationCommandList list;
     BuildTransferCommands(context, list, false);
     ExecuteTransferCommands(list.commands.data(), list.size(), transfer, true, instance, klass);
+}
+} // namespace
+
+void TransferScriptData(CommandListKey key, void* transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                        QorvaxScriptCache* cache)
+{
+    if (instance == nullptr || klass == nullptr) return;
+    // Every instance of a loaded class finds its list here.
+    const SerializationCommandCache* block =
+        cache != nullptr ? cache->serializationCommands.load(std::memory_order_acquire) : nullptr;
+    if (const dynamic_array<SerializationCommand>* cached = block != nullptr ? FindCommandList(*block, key) : nullptr)
+    {
+        ExecuteTransferCommands(cached->data(), cached->size(), transfer, true, instance, klass);
+        return;
+    }
+    TransferScriptDataSlow(key, transfer, instance, klass, cache);
 }
 
 void TransferScriptData(BinaryReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,

@@ -6,11 +6,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Qorvax/ScriptingArraySlot.h"
 #include "Runtime/Qorvax/ScriptingTypes.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Serialize/FieldRenameRegistry.h"
 
 struct CoreScriptingClasses;
@@ -86,6 +88,11 @@ enum : uint32_t
     kScriptCharMetaFlag = 0x2000000,
 };
 
+// The bytes before a managed object's first field, and the type code of one-dimensional arrays
+// (both checked against the runtime's own).
+constexpr intptr_t kScriptObjectHeaderSize = 16;
+constexpr intptr_t kScriptArrayTypeCode = 29;
+
 struct FieldCommandData;
 struct CommandExecutionContext;
 typedef void (*SerializationCommandHandler)(const FieldCommandData& data, CommandExecutionContext& context);
@@ -106,6 +113,7 @@ struct FieldCommandData
     const char* elementClassName = nullptr;   // arrays of nested classes
     SerializationCommandHandler arrayHandler = nullptr; // array commands
     intptr_t nestedCount = 0;                 // commands that follow and belong to this one
+    intptr_t listItemsOffset = 0;             // lists: where the list object keeps its array; 0 when not known
     ScriptingMethodHandle callback;           // serialization-callback commands
     uint8_t beforeSerialize = 0;
     uint8_t afterDeserialize = 0;
@@ -123,7 +131,7 @@ struct CommandCursor
     const SerializationCommand* first;
     const SerializationCommand* next;
     const SerializationCommand* end;
-    size_t remaining; // commands after `next`
+    size_t remaining; // commands after `next`, as SkipNestedCommands last counted them
 };
 
 struct CommandExecutionContext
@@ -136,8 +144,11 @@ struct CommandExecutionContext
     void* transfer = nullptr;
     ScriptingArraySlot* arraySlot = nullptr; // array handlers only
 
-    // Offsets count the object header, which struct data has not.
-    void* FieldAddress(const FieldCommandData& data) const;
+    // Offsets count the object header, which struct data has not. Inline: every field handler asks.
+    void* FieldAddress(const FieldCommandData& data) const
+    {
+        return static_cast<char*>(base) + data.fieldOffset - (isManagedObject ? 0 : kScriptObjectHeaderSize);
+    }
 };
 
 struct SerializationCommandList
@@ -220,23 +231,54 @@ void RunNestedClassArrayElements(const SerializationCommand* nested, size_t coun
 // The object in a class-typed field; a null field gets a new object whose constructor has run.
 ScriptingObjectPtr GetOrCreateFieldObject(const FieldCommandData& data, const CommandExecutionContext& context);
 
-// Where an array or list field keeps its array.
+// Where an array or list field keeps its array. Init settles the addresses once, so that Get and
+// Set are plain loads and stores; every array field of every instance read passes through here.
 class ScriptArrayFieldAccessor
 {
 public:
-    void Init(const CommandExecutionContext& context, const FieldCommandData& data);
-    ScriptingArraySlot Get() const;
-    void Set(const ScriptingArraySlot& slot);
+    void Init(const CommandExecutionContext& context, const FieldCommandData& data)
+    {
+        if (data.typeCode == kScriptArrayTypeCode && data.klass != nullptr && context.base != nullptr)
+        {
+            m_ArrayAddress = static_cast<ScriptingArrayPtr*>(context.FieldAddress(data));
+            m_ListField = nullptr;
+            m_List = nullptr;
+            m_ElementClass = data.klass;
+            return;
+        }
+        InitLookingUp(context, data);
+    }
+    ScriptingArraySlot Get() const
+    {
+        ScriptingArraySlot slot;
+        if (!IsValid()) return slot;
+        slot.array = *m_ArrayAddress;
+        if (slot.array == nullptr) slot.count = -1;
+        else if (!IsList()) slot.count = int32_t(ScriptingArrayLength(slot.array));
+        else std::memcpy(&slot.count, m_ArrayAddress + 1, sizeof slot.count); // the size word after the array
+        return slot;
+    }
+    void Set(const ScriptingArraySlot& slot)
+    {
+        if (!IsValid()) return;
+        *m_ArrayAddress = slot.array;
+        if (!IsList()) return;
+        const int32_t count = slot.count < 0 ? 0 : slot.count;
+        std::memcpy(m_ArrayAddress + 1, &count, sizeof count);
+        *m_ListField = m_List;
+    }
     ScriptingClassPtr GetElementClass() const { return m_ElementClass; }
-    bool IsValid() const { return m_HolderBase != nullptr && m_ArrayField != nullptr; }
+    bool IsValid() const { return m_ArrayAddress != nullptr; }
+    // A list's item count may be less than its array's length; an array's never is.
+    bool IsList() const { return m_ListField != nullptr; }
 
 private:
-    ScriptingFieldPtr m_ArrayField = nullptr;
-    bool m_HolderIsManagedObject = true;
-    void* m_HolderBase = nullptr;
-    bool m_IsArray = true;
-    const FieldCommandData* m_ListField = nullptr;
-    CommandExecutionContext m_Context;
+    // Lists, and commands not built from a class, whose fields are looked up.
+    void InitLookingUp(const CommandExecutionContext& context, const FieldCommandData& data);
+
+    ScriptingArrayPtr* m_ArrayAddress = nullptr; // the array field, or the list's items field
+    ScriptingObjectPtr* m_ListField = nullptr;   // lists: the field holding the list
+    ScriptingObjectPtr m_List = nullptr;         // lists: stored into the field only when its array is set
     ScriptingClassPtr m_ElementClass = nullptr;
 };
 

@@ -12,7 +12,7 @@ using namespace scripting_detail;
 
 size_t ScriptingArrayLength(ScriptingArrayPtr array)
 {
-    return qorvax::ArrayLength(static_cast<qorvax::ArrayBase*>(Kit(array)));
+    return array != nullptr ? static_cast<const qorvax::ArrayBase*>(Kit(array))->GetLength() : 0;
 }
 
 size_t ScriptingArrayLengthRaw(ScriptingArrayPtr array)

@@ -353,6 +353,26 @@ TEST(QorvaxStrings, Utf16AndUtf8Conversion)
     EXPECT_EQ(text->GetChars()[4], 0);
 }
 
+TEST(QorvaxStrings, OneOtherCharacterAnywhereInShortTextIsDecoded)
+{
+    // Plain text is widened a word at a time; a single two-byte character at any place must still
+    // be decoded, not widened byte by byte.
+    for (size_t length = 1; length <= 20; ++length)
+        for (size_t at = 0; at < length; ++at)
+        {
+            SCOPED_TRACE(std::to_string(length) + " at " + std::to_string(at));
+            std::string utf8(length - 1, 'a');
+            utf8.insert(at, "\xC3\xA9");
+            String* text = StringNewLength(utf8.data(), utf8.size());
+            EXPECT_EQ(text->GetLength(), int32_t(length));
+            EXPECT_EQ(text->GetChars()[at], u'\xE9');
+            EXPECT_EQ(StringToUTF8(text), utf8);
+        }
+    String* plain = StringNewLength("abcdefghijklmnopq", 17);
+    EXPECT_EQ(plain->GetLength(), 17);
+    EXPECT_EQ(StringToUTF8(plain), "abcdefghijklmnopq");
+}
+
 TEST(QorvaxArrays, ZeroedWithHeaderAndBoundsChecks)
 {
     Array<int64_t>* numbers = NewArray<int64_t>(5);

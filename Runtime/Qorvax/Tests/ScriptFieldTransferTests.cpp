@@ -526,6 +526,18 @@ TEST_F(ScriptFieldTransfer, StoredTextIsCutAtItsFirstZeroAndKeepsItsPadding)
         {std::string("ab\0cd", 5), "ab"},
         {"h\xC3\xA9llo", "h\xC3\xA9llo"},
         {std::string(300, 'x'), std::string(300, 'x')},
+        // Short texts are checked a word or two at a time: a zero at either end of each band.
+        {std::string("ab\0", 3), "ab"},
+        {"abcd", "abcd"},
+        {std::string("abc\0", 4), "abc"},
+        {std::string("\0bcdefg", 7), ""},
+        {std::string("abcdef\0", 7), "abcdef"},
+        {"abcdefgh", "abcdefgh"},
+        {std::string("abcdefg\0", 8), "abcdefg"},
+        {std::string("abcdefgh\0jklmnop", 16), "abcdefgh"},
+        {std::string("abcdefghijklmno\0", 16), "abcdefghijklmno"},
+        {"abcdefghijklmnop", "abcdefghijklmnop"},
+        {std::string("abcdefghijklmnop\0", 17), "abcdefghijklmnop"},
     };
     for (const auto& row : cases)
     {
