@@ -221,6 +221,8 @@ inline void DelayedCallManager::RunLaneFront()
     m_LaneHead = (m_LaneHead + 1) & LaneMask();
     --m_LaneCount;
     --m_LaneLive;
+    // The next call's data is fetched while this one runs.
+    if (m_LaneCount > 1) __builtin_prefetch(LaneAt(1).m_UserData);
     if (object != nullptr) call(object, userData);
     if (cleanup != nullptr) cleanup(userData);
 }
