@@ -221,8 +221,9 @@ inline void DelayedCallManager::RunLaneFront()
     m_LaneHead = (m_LaneHead + 1) & LaneMask();
     --m_LaneCount;
     --m_LaneLive;
-    // The next call's data is fetched while this one runs.
-    if (m_LaneCount > 1) __builtin_prefetch(LaneAt(1).m_UserData);
+    // The data of a call a few places on is fetched while this one runs, so that it has arrived by
+    // that call's turn (the next call's would arrive too late to help).
+    if (m_LaneCount > 2) __builtin_prefetch(LaneAt(2).m_UserData);
     if (object != nullptr) call(object, userData);
     if (cleanup != nullptr) cleanup(userData);
 }
