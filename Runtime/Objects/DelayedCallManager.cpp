@@ -70,6 +70,24 @@ EngineClocks ReadEngineClocks()
     }
     return clocks;
 }
+
+// An ordered-queue entry; its sequence and time stamp are the caller's to set.
+DelayedCallManager::Callback QueuedCall(DelayedCall* call, int objectInstanceID, void* userData,
+                                        CleanupUserData* cleanup, double dueTime, int frame, float repeatRate,
+                                        uint32_t mode)
+{
+    DelayedCallManager::Callback callback;
+    callback.m_DueTime = dueTime;
+    callback.m_Frame = frame;
+    callback.m_RepeatRate = repeatRate;
+    callback.m_Repeat = repeatRate != 0.0f;
+    callback.m_UserData = userData;
+    callback.m_Call = call;
+    callback.m_Cleanup = cleanup;
+    callback.m_Object = objectInstanceID;
+    callback.m_Mode = mode;
+    return callback;
+}
 } // namespace
 
 void* AllocateDelayedCallNode(size_t size)
@@ -127,16 +145,9 @@ void DelayedCallManager::ScheduleCall(DelayedCall* call, int objectInstanceID, f
     if ((mode & (DelayedCallModeFixedStep | DelayedCallModeFrame)) == 0)
         base = clocks.activeTime;
 
-    Callback callback;
-    callback.m_DueTime = double(delay) + base;
-    callback.m_Frame = (mode & DelayedCallModeNextFrame) ? clocks.frameCount + 1 : -1;
-    callback.m_RepeatRate = repeatRate;
-    callback.m_Repeat = repeatRate != 0.0f;
-    callback.m_UserData = userData;
-    callback.m_Call = call;
-    callback.m_Cleanup = cleanup;
-    callback.m_Object = objectInstanceID;
-    callback.m_Mode = mode;
+    const int frame = (mode & DelayedCallModeNextFrame) ? clocks.frameCount + 1 : -1;
+    Callback callback =
+        QueuedCall(call, objectInstanceID, userData, cleanup, double(delay) + base, frame, repeatRate, mode);
     callback.m_TimeStamp = m_TimeStamp;
     callback.m_Sequence = m_NextSequence++;
     // Most calls are due no earlier than every queued one (a frame's continuations all share its
@@ -162,16 +173,8 @@ void DelayedCallManager::ScheduleNextFrameCallSlow(DelayedCall* call, Object& ob
     const bool inOrder = m_LaneCount == 0 || (frameTime >= m_LaneTailDueTime && dueFrame >= m_LaneTailFrame);
     if (!inOrder)
     {
-        Callback callback;
-        callback.m_DueTime = frameTime;
-        callback.m_Frame = dueFrame;
-        callback.m_RepeatRate = 0.0f;
-        callback.m_Repeat = false;
-        callback.m_UserData = userData;
-        callback.m_Call = call;
-        callback.m_Cleanup = cleanup;
-        callback.m_Object = objectInstanceID;
-        callback.m_Mode = kLaneMode;
+        Callback callback =
+            QueuedCall(call, objectInstanceID, userData, cleanup, frameTime, dueFrame, 0.0f, kLaneMode);
         callback.m_TimeStamp = m_TimeStamp;
         callback.m_Sequence = m_NextSequence++;
         m_CallObjects.insert(m_CallObjects.end(), callback);
@@ -323,7 +326,8 @@ void DelayedCallManager::CancelMatching(Match match)
     for (size_t offset = 0; offset < m_LaneCount; ++offset)
     {
         LaneCall& callback = LaneAt(offset);
-        if (callback.m_Call == nullptr || !match(callback.m_Object, callback.m_Call, callback.m_UserData)) continue;
+        if (callback.m_Call == nullptr || !match(callback.m_Object, callback.m_Call, callback.m_UserData))
+            continue;
         CleanupUserData* cleanup = callback.m_Cleanup;
         void* userData = callback.m_UserData;
         callback.m_Call = nullptr;
@@ -374,18 +378,10 @@ void DelayedCallManager::ClearAll()
     for (size_t offset = 0; offset < m_LaneCount; ++offset)
         if (const LaneCall& lane = LaneAt(offset); lane.m_Call != nullptr)
         {
-            Callback callback;
-            callback.m_DueTime = lane.m_DueTime;
+            Callback callback = QueuedCall(lane.m_Call, lane.m_Object, lane.m_UserData, lane.m_Cleanup,
+                                           lane.m_DueTime, lane.m_Frame, 0.0f, kLaneMode);
             callback.m_Sequence = lane.m_Sequence;
-            callback.m_UserData = lane.m_UserData;
-            callback.m_Call = lane.m_Call;
-            callback.m_Cleanup = lane.m_Cleanup;
-            callback.m_Frame = lane.m_Frame;
-            callback.m_RepeatRate = 0.0f;
-            callback.m_Object = lane.m_Object;
-            callback.m_Mode = kLaneMode;
             callback.m_TimeStamp = lane.m_TimeStamp;
-            callback.m_Repeat = false;
             calls.insert(calls.end(), callback);
         }
     m_Lane.clear();

@@ -103,7 +103,8 @@ void Coroutine::Run(Coroutine* coroutine)
     if (more)
     {
         if (coroutine->m_Behaviour == nullptr) return;
-        ScriptingObjectPtr value = ScriptingInvokeNoArgs(coroutine->m_Current.method, coroutine->m_CoroutineEnumerator,
+        ScriptingObjectPtr value = ScriptingInvokeNoArgs(coroutine->m_Current.method,
+                                                         coroutine->m_CoroutineEnumerator,
                                                          coroutine->m_BehaviourID, &exception, &run);
         if (exception != nullptr) return;
         if (value != nullptr)
