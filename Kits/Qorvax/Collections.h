@@ -130,6 +130,8 @@ public:
         c.Implements(type<IDisposable>);
         c.Field("state", &Iterator::state, kFieldPrivate);
         c.Field("current", &Iterator::current, kFieldPrivate);
+        // Declared here too, so that a call resolved on an iterator needs no interface crossing.
+        c.VirtualMethod("get_Current", &Iterator::get_Current);
     }
 };
 

@@ -70,6 +70,24 @@ EngineClocks ReadEngineClocks()
     }
     return clocks;
 }
+
+// An ordered-queue entry; its sequence and time stamp are the caller's to set.
+DelayedCallManager::Callback QueuedCall(DelayedCall* call, int objectInstanceID, void* userData,
+                                        CleanupUserData* cleanup, double dueTime, int frame, float repeatRate,
+                                        uint32_t mode)
+{
+    DelayedCallManager::Callback callback;
+    callback.m_DueTime = dueTime;
+    callback.m_Frame = frame;
+    callback.m_RepeatRate = repeatRate;
+    callback.m_Repeat = repeatRate != 0.0f;
+    callback.m_UserData = userData;
+    callback.m_Call = call;
+    callback.m_Cleanup = cleanup;
+    callback.m_Object = objectInstanceID;
+    callback.m_Mode = mode;
+    return callback;
+}
 } // namespace
 
 void* AllocateDelayedCallNode(size_t size)
@@ -127,27 +145,19 @@ void DelayedCallManager::ScheduleCall(DelayedCall* call, int objectInstanceID, f
     if ((mode & (DelayedCallModeFixedStep | DelayedCallModeFrame)) == 0)
         base = clocks.activeTime;
 
-    Callback callback;
-    callback.m_DueTime = double(delay) + base;
-    callback.m_Frame = (mode & DelayedCallModeNextFrame) ? clocks.frameCount + 1 : -1;
-    callback.m_RepeatRate = repeatRate;
-    callback.m_Repeat = repeatRate != 0.0f;
-    callback.m_UserData = userData;
-    callback.m_Call = call;
-    callback.m_Cleanup = cleanup;
-    callback.m_Object = objectInstanceID;
-    callback.m_Mode = mode;
+    const int frame = (mode & DelayedCallModeNextFrame) ? clocks.frameCount + 1 : -1;
+    Callback callback =
+        QueuedCall(call, objectInstanceID, userData, cleanup, double(delay) + base, frame, repeatRate, mode);
     callback.m_TimeStamp = m_TimeStamp;
     callback.m_Sequence = m_NextSequence++;
-    callback.m_Owner = nullptr;
     // Most calls are due no earlier than every queued one (a frame's continuations all share its
     // time): the end hint makes those inserts constant time, and any insert still lands after
     // its equals.
     m_CallObjects.insert(m_CallObjects.end(), callback);
 }
 
-void DelayedCallManager::ScheduleNextFrameCall(DelayedCall* call, Object& object, int objectInstanceID,
-                                               void* userData, CleanupUserData* cleanup)
+void DelayedCallManager::ScheduleNextFrameCallSlow(DelayedCall* call, Object& object, int objectInstanceID,
+                                                   void* userData, CleanupUserData* cleanup)
 {
     // Only the frame clock counts here. A pass reads the clocks once, and nothing in it moves them.
     double frameTime = m_PassFrameTime;
@@ -161,63 +171,44 @@ void DelayedCallManager::ScheduleNextFrameCall(DelayedCall* call, Object& object
     const int dueFrame = frameCount + 1;
     // A clock set back would break the lane's order; such a call waits in the ordered queue.
     const bool inOrder = m_LaneCount == 0 || (frameTime >= m_LaneTailDueTime && dueFrame >= m_LaneTailFrame);
-    Callback stray;
-    Callback& callback = inOrder ? LanePush() : stray;
-    callback.m_DueTime = frameTime;
-    callback.m_Frame = dueFrame;
-    callback.m_RepeatRate = 0.0f;
-    callback.m_Repeat = false;
-    callback.m_UserData = userData;
-    callback.m_Call = call;
-    callback.m_Cleanup = cleanup;
-    callback.m_Object = objectInstanceID;
-    callback.m_Mode = DelayedCallModeFrame | DelayedCallModeNextFrame;
-    callback.m_TimeStamp = m_TimeStamp;
-    callback.m_Sequence = m_NextSequence++;
-    callback.m_Owner = inOrder ? &object : nullptr;
     if (!inOrder)
     {
+        Callback callback =
+            QueuedCall(call, objectInstanceID, userData, cleanup, frameTime, dueFrame, 0.0f, kLaneMode);
+        callback.m_TimeStamp = m_TimeStamp;
+        callback.m_Sequence = m_NextSequence++;
         m_CallObjects.insert(m_CallObjects.end(), callback);
         return;
     }
-    m_LaneTailDueTime = frameTime;
-    m_LaneTailFrame = dueFrame;
+    if (m_LaneCount == m_Lane.size()) GrowLane();
+    FillLaneCall(LaneAt(m_LaneCount), call, object, objectInstanceID, userData, cleanup, frameTime, dueFrame);
 }
 
 void DelayedCallManager::GrowLane()
 {
-    std::vector<Callback> grown(m_Lane.empty() ? 64 : m_Lane.size() * 2);
+    std::vector<LaneCall> grown(m_Lane.empty() ? 64 : m_Lane.size() * 2);
     for (size_t offset = 0; offset < m_LaneCount; ++offset)
         grown[offset] = LaneAt(offset);
     m_Lane.swap(grown);
     m_LaneHead = 0;
 }
 
-inline DelayedCallManager::Callback& DelayedCallManager::LanePush()
+inline bool DelayedCallManager::LaneFrontRuns(double now, int frame)
 {
-    if (__builtin_expect(m_LaneCount == m_Lane.size(), 0)) GrowLane();
-    ++m_LaneCount;
-    ++m_LaneLive;
-    return LaneAt(m_LaneCount - 1);
-}
-
-bool DelayedCallManager::LaneFrontRuns(uint32_t modeMask, double now, int frame)
-{
-    while (m_LaneCount != 0 && LaneAt(0).m_Call == nullptr)
+    while (m_LaneCount != 0 && m_Lane[m_LaneHead].m_Call == nullptr)
     {
-        m_LaneHead = (m_LaneHead + 1) & (m_Lane.size() - 1);
+        m_LaneHead = (m_LaneHead + 1) & LaneMask();
         --m_LaneCount;
     }
     if (m_LaneCount == 0) return false;
-    const Callback& front = LaneAt(0);
-    return (front.m_Mode & modeMask) != 0 && front.m_TimeStamp != m_TimeStamp && front.m_Frame <= frame &&
-           front.m_DueTime <= now;
+    const LaneCall& front = m_Lane[m_LaneHead];
+    return front.m_TimeStamp != m_TimeStamp && front.m_Frame <= frame && front.m_DueTime <= now;
 }
 
 inline void DelayedCallManager::RunLaneFront()
 {
     // Only what the call needs leaves the slot; what it queues may reuse the slot at once.
-    const Callback& front = LaneAt(0);
+    const LaneCall& front = m_Lane[m_LaneHead];
     DelayedCall* const call = front.m_Call;
     CleanupUserData* const cleanup = front.m_Cleanup;
     void* const userData = front.m_UserData;
@@ -230,9 +221,12 @@ inline void DelayedCallManager::RunLaneFront()
         object = nullptr;
     }
 #endif
-    m_LaneHead = (m_LaneHead + 1) & (m_Lane.size() - 1);
+    m_LaneHead = (m_LaneHead + 1) & LaneMask();
     --m_LaneCount;
     --m_LaneLive;
+    // The data of a call a few places on is fetched while this one runs, so that it has arrived by
+    // that call's turn (the next call's would arrive too late to help).
+    if (m_LaneCount > 2) __builtin_prefetch(LaneAt(2).m_UserData);
     if (object != nullptr) call(object, userData);
     if (cleanup != nullptr) cleanup(userData);
 }
@@ -256,13 +250,14 @@ void DelayedCallManager::Update(uint32_t modeMask)
     m_PassFrameTime = clocks.frameTime;
     m_PassFrameCount = clocks.frameCount;
 
+    const bool laneRuns = (modeMask & kLaneMode) != 0;
     Container::iterator call = m_CallObjects.begin();
     for (;;)
     {
         const bool treeDue = call != m_CallObjects.end() && call->m_DueTime <= now;
-        if (LaneFrontRuns(modeMask, now, frame))
+        if (laneRuns && LaneFrontRuns(now, frame))
         {
-            const Callback& front = LaneAt(0);
+            const LaneCall& front = m_Lane[m_LaneHead];
             if (!treeDue || front.m_DueTime < call->m_DueTime ||
                 (front.m_DueTime == call->m_DueTime && front.m_Sequence < call->m_Sequence))
             {
@@ -318,7 +313,7 @@ void DelayedCallManager::CancelMatching(Match match)
     while (call != m_CallObjects.end())
     {
         Container::iterator next = std::next(call);
-        if (match(*call))
+        if (match(call->m_Object, call->m_Call, call->m_UserData))
         {
             CleanupUserData* cleanup = call->m_Cleanup;
             void* userData = call->m_UserData;
@@ -330,8 +325,9 @@ void DelayedCallManager::CancelMatching(Match match)
     }
     for (size_t offset = 0; offset < m_LaneCount; ++offset)
     {
-        Callback& callback = LaneAt(offset);
-        if (callback.m_Call == nullptr || !match(callback)) continue;
+        LaneCall& callback = LaneAt(offset);
+        if (callback.m_Call == nullptr || !match(callback.m_Object, callback.m_Call, callback.m_UserData))
+            continue;
         CleanupUserData* cleanup = callback.m_Cleanup;
         void* userData = callback.m_UserData;
         callback.m_Call = nullptr;
@@ -343,23 +339,23 @@ void DelayedCallManager::CancelMatching(Match match)
 void DelayedCallManager::CancelCalls(int objectInstanceID, DelayedCall* call, ShouldCancelCall* predicate,
                                      void* predicateData)
 {
-    CancelMatching([&](const Callback& callback) {
-        return callback.m_Object == objectInstanceID && callback.m_Call == call &&
-               (predicate == nullptr || predicate(callback.m_UserData, predicateData));
+    CancelMatching([&](int object, DelayedCall* queued, void* userData) {
+        return object == objectInstanceID && queued == call &&
+               (predicate == nullptr || predicate(userData, predicateData));
     });
 }
 
 void DelayedCallManager::CancelCallsOfEither(int objectInstanceID, DelayedCall* callA, DelayedCall* callB)
 {
-    CancelMatching([&](const Callback& callback) {
-        return callback.m_Object == objectInstanceID && (callback.m_Call == callA || callback.m_Call == callB);
+    CancelMatching([&](int object, DelayedCall* queued, void*) {
+        return object == objectInstanceID && (queued == callA || queued == callB);
     });
 }
 
 bool DelayedCallManager::HasDelayedCall(int objectInstanceID, DelayedCall* call, ShouldCancelCall* predicate,
                                         void* predicateData) const
 {
-    auto matches = [&](const Callback& callback)
+    auto matches = [&](const auto& callback)
     {
         return callback.m_Object == objectInstanceID && callback.m_Call == call &&
                (predicate == nullptr || predicate(callback.m_UserData, predicateData));
@@ -380,10 +376,12 @@ void DelayedCallManager::ClearAll()
     m_NextIterator = m_CallObjects.end();
     // Lane calls join in queuing order; they never run on clear, so only their clean-up matters.
     for (size_t offset = 0; offset < m_LaneCount; ++offset)
-        if (LaneAt(offset).m_Call != nullptr)
+        if (const LaneCall& lane = LaneAt(offset); lane.m_Call != nullptr)
         {
-            Callback callback = LaneAt(offset);
-            callback.m_Owner = nullptr;
+            Callback callback = QueuedCall(lane.m_Call, lane.m_Object, lane.m_UserData, lane.m_Cleanup,
+                                           lane.m_DueTime, lane.m_Frame, 0.0f, kLaneMode);
+            callback.m_Sequence = lane.m_Sequence;
+            callback.m_TimeStamp = lane.m_TimeStamp;
             calls.insert(calls.end(), callback);
         }
     m_Lane.clear();

@@ -61,7 +61,6 @@ class DelayedCallManager : public GlobalGameManager
         void* m_UserData;
         DelayedCall* m_Call;
         CleanupUserData* m_Cleanup;
-        Object* m_Owner; // lane calls only: the object, not looked up when the call runs
         int32_t m_Frame;
         float m_RepeatRate;
         int32_t m_Object;
@@ -71,6 +70,21 @@ class DelayedCallManager : public GlobalGameManager
 
         // Equal times keep queuing order: a multiset inserts after its equals.
         bool operator<(const Callback& other) const { return m_DueTime < other.m_DueTime; }
+    };
+
+    // A call of the next-frame lane, one cache line: its mode is always Frame | NextFrame and it
+    // never repeats, so only what tells when it runs and what it runs is kept.
+    struct alignas(64) LaneCall
+    {
+        double m_DueTime;
+        uint64_t m_Sequence;
+        DelayedCall* m_Call; // null: cancelled
+        void* m_UserData;
+        CleanupUserData* m_Cleanup;
+        Object* m_Owner; // the object, not looked up when the call runs
+        int32_t m_Frame;
+        int32_t m_Object;
+        int32_t m_TimeStamp;
     };
 
     typedef std::multiset<Callback, std::less<Callback>, DelayedCallNodeAllocator<Callback>> Container;
@@ -87,8 +101,8 @@ class DelayedCallManager : public GlobalGameManager
     // queue of their own merged into the pass by due time and queuing order. `object` runs the call
     // without a lookup, so it must cancel its calls before it is destroyed; its instance ID comes
     // with it so that queuing reads nothing of the object.
-    void ScheduleNextFrameCall(DelayedCall* call, Object& object, int objectInstanceID, void* userData,
-                               CleanupUserData* cleanup);
+    inline void ScheduleNextFrameCall(DelayedCall* call, Object& object, int objectInstanceID, void* userData,
+                                      CleanupUserData* cleanup);
     void CancelCalls(int objectInstanceID, DelayedCall* call, ShouldCancelCall* predicate = nullptr,
                      void* predicateData = nullptr);
     void CancelCallsOfEither(int objectInstanceID, DelayedCall* callA, DelayedCall* callB);
@@ -104,14 +118,31 @@ private:
     template <class Match>
     void CancelMatching(Match match);
     void Remove(Container::iterator call);
-    Callback& LaneAt(size_t offset) { return m_Lane[(m_LaneHead + offset) & (m_Lane.size() - 1)]; }
-    const Callback& LaneAt(size_t offset) const
+    static constexpr uint32_t kLaneMode = DelayedCallModeFrame | DelayedCallModeNextFrame;
+    size_t LaneMask() const { return m_Lane.size() - 1; }
+    LaneCall& LaneAt(size_t offset) { return m_Lane[(m_LaneHead + offset) & LaneMask()]; }
+    const LaneCall& LaneAt(size_t offset) const { return m_Lane[(m_LaneHead + offset) & LaneMask()]; }
+    void ScheduleNextFrameCallSlow(DelayedCall* call, Object& object, int objectInstanceID, void* userData,
+                                   CleanupUserData* cleanup);
+    void FillLaneCall(LaneCall& slot, DelayedCall* call, Object& object, int objectInstanceID, void* userData,
+                      CleanupUserData* cleanup, double frameTime, int dueFrame)
     {
-        return m_Lane[(m_LaneHead + offset) & (m_Lane.size() - 1)];
+        slot.m_DueTime = frameTime;
+        slot.m_Sequence = m_NextSequence++;
+        slot.m_Call = call;
+        slot.m_UserData = userData;
+        slot.m_Cleanup = cleanup;
+        slot.m_Owner = &object;
+        slot.m_Frame = dueFrame;
+        slot.m_Object = objectInstanceID;
+        slot.m_TimeStamp = m_TimeStamp;
+        ++m_LaneCount;
+        ++m_LaneLive;
+        m_LaneTailDueTime = frameTime;
+        m_LaneTailFrame = dueFrame;
     }
-    Callback& LanePush();
     void GrowLane();
-    bool LaneFrontRuns(uint32_t modeMask, double now, int frame);
+    bool LaneFrontRuns(double now, int frame);
     void RunLaneFront();
 
     Container m_CallObjects;
@@ -121,7 +152,7 @@ private:
     // The next-frame lane: a ring (power-of-two size) in queuing order; due times and frames never
     // decrease along it, so the calls a pass runs are always a prefix. Cancelled calls stay as
     // holes (no function) until they reach the front.
-    std::vector<Callback> m_Lane;
+    std::vector<LaneCall> m_Lane;
     size_t m_LaneHead;
     size_t m_LaneCount;
     size_t m_LaneLive;
@@ -131,6 +162,21 @@ private:
     double m_PassFrameTime;
     int32_t m_PassFrameCount;
 };
+
+// Queuing in a pass (where continuations are queued) is a few stores; the rest takes the slow path.
+inline void DelayedCallManager::ScheduleNextFrameCall(DelayedCall* call, Object& object, int objectInstanceID,
+                                                      void* userData, CleanupUserData* cleanup)
+{
+    const int dueFrame = m_PassFrameCount + 1;
+    if (m_InPass && m_LaneCount < m_Lane.size() &&
+        (m_LaneCount == 0 || (m_PassFrameTime >= m_LaneTailDueTime && dueFrame >= m_LaneTailFrame)))
+    {
+        FillLaneCall(LaneAt(m_LaneCount), call, object, objectInstanceID, userData, cleanup, m_PassFrameTime,
+                     dueFrame);
+        return;
+    }
+    ScheduleNextFrameCallSlow(call, object, objectInstanceID, userData, cleanup);
+}
 
 DelayedCallManager& GetDelayedCallManager();
 // Null before the manager exists (early start-up, shut-down).

@@ -54,22 +54,34 @@ Coroutine* NewCoroutineRecord()
 
 void Coroutine::QueueContinuation(float delay, uint32_t mode)
 {
+    // The common wait (yield null and its like) takes the manager's next-frame lane.
+    if (delay == 0.0f && mode == kCoroutineWaitNextFrame)
+    {
+        QueueNextFrame();
+        return;
+    }
     DelayedCallManager* calls = GetDelayedCallManagerPtr();
     if (calls == nullptr)
     {
         Release(this);
         return;
     }
-    // The common wait (yield null and its like) takes the manager's next-frame lane: the owner
-    // cancels its continuations before it is destroyed (StopAllCoroutines).
-    if (delay == 0.0f && mode == kCoroutineWaitNextFrame)
-    {
-        calls->ScheduleNextFrameCall(&Coroutine::ContinueCoroutine, *m_Behaviour, m_BehaviourID, this,
-                                     &Coroutine::Release);
-        return;
-    }
     calls->ScheduleCall(&Coroutine::ContinueCoroutine, m_BehaviourID, delay, this, 0.0f, &Coroutine::Release,
                         mode);
+}
+
+inline void Coroutine::QueueNextFrame()
+{
+    DelayedCallManager* calls = GetDelayedCallManagerPtr();
+    if (calls == nullptr)
+    {
+        Release(this);
+        return;
+    }
+    // A lane call runs on its owner without a lookup: the owner cancels its continuations before it
+    // is destroyed (StopAllCoroutines).
+    calls->ScheduleNextFrameCall(&Coroutine::ContinueCoroutine, *m_Behaviour, m_BehaviourID, this,
+                                 &Coroutine::Release);
 }
 
 void Coroutine::Run(Coroutine* coroutine)
@@ -90,7 +102,18 @@ void Coroutine::Run(Coroutine* coroutine)
 
     if (more)
     {
-        if (coroutine->m_Behaviour != nullptr) coroutine->ProcessCurrent(run);
+        if (coroutine->m_Behaviour == nullptr) return;
+        ScriptingObjectPtr value = ScriptingInvokeNoArgs(coroutine->m_Current.method,
+                                                         coroutine->m_CoroutineEnumerator,
+                                                         coroutine->m_BehaviourID, &exception, &run);
+        if (exception != nullptr) return;
+        if (value != nullptr)
+        {
+            coroutine->ProcessYield(value);
+            return;
+        }
+        coroutine->AddReference();
+        coroutine->QueueNextFrame();
         return;
     }
     if (Coroutine* waiter = coroutine->m_ContinueWhenFinished)
@@ -100,21 +123,6 @@ void Coroutine::Run(Coroutine* coroutine)
         if (waiter->m_Behaviour != nullptr) Run(waiter);
         Release(waiter);
     }
-}
-
-void Coroutine::ProcessCurrent(const ScriptingInvokeRun& run)
-{
-    ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr value =
-        ScriptingInvokeNoArgs(m_Current.method, m_CoroutineEnumerator, m_BehaviourID, &exception, &run);
-    if (exception != nullptr) return;
-    if (value == nullptr)
-    {
-        AddReference();
-        QueueContinuation(0.0f, kCoroutineWaitNextFrame);
-        return;
-    }
-    ProcessYield(value);
 }
 
 void Coroutine::ProcessYield(ScriptingObjectPtr value)

@@ -10,7 +10,6 @@
 class AsyncOperation;
 class Object;
 class QorvaxBehaviour;
-class ScriptingInvokeRun;
 
 struct CoroutineLink
 {
@@ -80,9 +79,9 @@ struct Coroutine : CoroutineLink
     static void Stop(Coroutine* coroutine);
 
 private:
-    void ProcessCurrent(const ScriptingInvokeRun& run);
     void ProcessYield(ScriptingObjectPtr value);
     void QueueContinuation(float delay, uint32_t mode);
+    void QueueNextFrame();
 };
 
 // A new record with one reference (the creator's); counted in GetLiveCoroutineCount.

@@ -178,6 +178,29 @@ public:
     }
 };
 
+// Answers a fixed Current of its own, overriding the base's in C++ only.
+class CurrentIsSeven : public CountToThree
+{
+public:
+    Object* get_Current() override { return BoxValue(int32_t(7)); }
+    QORVAX_CLASS(CurrentIsSeven, CountToThree, "Tests.dll", "Shapes", "CurrentIsSeven") {}
+};
+
+TEST(QorvaxCollections, IteratorCurrentResolvesOnTheClassAndStillDispatchesToOverrides)
+{
+    const Method* declared = ClassOf<IEnumerator>()->GetMethod("get_Current");
+    Object* plain = New<CountToThree>();
+    Method* current = GetVirtualMethod(plain, declared);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->GetClass(), ClassOf<Iterator>());
+    Object* overriding = New<CurrentIsSeven>();
+    Method* overridden = GetVirtualMethod(overriding, declared);
+    ASSERT_NE(overridden, nullptr);
+    Exception* exception = nullptr;
+    EXPECT_EQ(UnboxValue<int32_t>(Invoke(overridden, overriding, nullptr, &exception)), 7);
+    EXPECT_EQ(exception, nullptr);
+}
+
 TEST(QorvaxCollections, IteratorStateMachineThroughMetadata)
 {
     Object* routine = New<CountToThree>();

@@ -317,7 +317,58 @@ void CancelLabelledCalls(Object* object, void*)
                                             const_cast<char*>(label.c_str()));
     Log().push_back("canceller");
 }
+
+// Runs like a coroutine's continuation: logs its label and queues itself for the next frame.
+void LogAndRequeue(Object* object, void* userData)
+{
+    Log().push_back(static_cast<const char*>(userData));
+    GetDelayedCallManager().ScheduleNextFrameCall(&LogAndRequeue, *object, object->GetInstanceID(), userData,
+                                                  nullptr);
+}
+
+// Queues requeuing calls for the labels from the 50th on, from inside a pass.
+void QueueMoreDuringPass(Object* object, void* userData)
+{
+    std::vector<std::string>& labels = *static_cast<std::vector<std::string>*>(userData);
+    for (size_t i = 50; i < labels.size(); ++i)
+        GetDelayedCallManager().ScheduleNextFrameCall(&LogAndRequeue, *object, object->GetInstanceID(),
+                                                      const_cast<char*>(labels[i].c_str()), nullptr);
+}
 } // namespace
+
+// Calls queued by lane calls during a pass (every yield of a running coroutine) wait for the next
+// frame, keep their order, and survive the ring growing under the running pass.
+TEST_F(DelayedCallFixture, NextFrameLaneCallsQueuedDuringAPass)
+{
+    NextFrame(0.0);
+    std::vector<std::string> labels;
+    for (int i = 0; i < 150; ++i)
+        labels.push_back("r" + std::to_string(i));
+    // A third is queued outside a pass, behind a call that queues the rest from inside the first
+    // pass, growing the ring twice while that pass runs.
+    const int id = m_Target->GetInstanceID();
+    m_Calls->ScheduleNextFrameCall(&QueueMoreDuringPass, *m_Target, id, &labels, nullptr);
+    for (int i = 0; i < 50; ++i)
+        m_Calls->ScheduleNextFrameCall(&LogAndRequeue, *m_Target, id, const_cast<char*>(labels[i].c_str()),
+                                       nullptr);
+    NextFrame(0.016);
+    m_Calls->Update(2);
+    EXPECT_EQ(TakeLog(), Strings(labels.begin(), labels.begin() + 50));
+    Strings everyFrame(labels.begin() + 50, labels.end());
+    everyFrame.insert(everyFrame.end(), labels.begin(), labels.begin() + 50);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        m_Calls->Update(2);
+        EXPECT_TRUE(TakeLog().empty()) << "a call queued in a pass ran again in the same frame";
+        NextFrame(0.016);
+        m_Calls->Update(2);
+        EXPECT_EQ(TakeLog(), everyFrame);
+        EXPECT_EQ(m_Calls->GetQueuedCallCount(), labels.size());
+    }
+    m_Calls->ClearAll();
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 0u);
+}
 
 // The lane is only a faster store: every pass must run the same calls in the same order as when
 // each of its calls went through ScheduleCall with delay 0 and modes 2 | 8.
