@@ -21,7 +21,7 @@ enum
     kMaxNodeRanges = 16,
     kNodesPerCullingJob = 256,
     kMaxBlocksPerRange = 32,
-    kMinNodesPerBlock = 64,
+    kMinNodesPerBlock = 128,
 };
 
 struct OcclusionQueryJob
@@ -317,7 +317,7 @@ void CullSceneNodeLists(CullResults& results, const SceneCullingParameters& para
             range->blocksLeft.store(range->blockCount, std::memory_order_relaxed);
         }
     }
-    // Straight to the ready jobs: the waiting thread and idle workers start at once.
-    EnqueueParallelJobAfter(results.cullingFence, CullNodeRange, job, total, CombineNodeRanges, results.occlusionFence,
-                            kJobScheduleNow);
+    // Queued rather than pushed straight to the ready jobs: the worker that takes the group wakes
+    // the others too, so sleeping workers are woken by two threads instead of the culling one alone.
+    EnqueueParallelJobAfter(results.cullingFence, CullNodeRange, job, total, CombineNodeRanges, results.occlusionFence);
 }
