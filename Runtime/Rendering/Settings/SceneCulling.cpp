@@ -18,7 +18,6 @@ namespace
 enum
 {
     kMaxOcclusionJobs = 6,
-    kMaxNodeRanges = 16,
     kNodesPerCullingJob = 256,
     kMaxBlocksPerRange = 32,
     kMinNodesPerBlock = 128,
@@ -64,9 +63,10 @@ void CombineOcclusionQuery(void* userData)
 // done with their own, so the cull ends about one block (not one range) after its fastest thread.
 // Each block writes into its own slice of the range's output; whoever finishes the range's last
 // block moves the blocks together and runs the custom callback over the whole range.
+// Ranges start on cache lines of their own: the counters of one range are written by the threads
+// that help with it, never beside another range's.
 struct alignas(64) CullRange
 {
-    // Written by every thread that helps with the range: a cache line of their own.
     std::atomic<int> nextBlock{0};
     std::atomic<int> blocksLeft{0};
     int list = 0;
