@@ -1,13 +1,15 @@
 #include "Runtime/Rendering/Settings/SceneCulling.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <new>
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Rendering/CullingPlanes.h"
 #include "Runtime/Rendering/Shadows/CullingNodeTests.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
-#include "Runtime/Threads/JobFenceBatch.h"
 #include "Runtime/Threads/JobRanges.h"
 #include "Runtime/Threads/JobSystem.h"
 
@@ -16,8 +18,9 @@ namespace
 enum
 {
     kMaxOcclusionJobs = 6,
-    kMaxNodeRanges = 16,
     kNodesPerCullingJob = 256,
+    kMaxBlocksPerRange = 32,
+    kMinNodesPerBlock = 128,
 };
 
 struct OcclusionQueryJob
@@ -55,16 +58,37 @@ void CombineOcclusionQuery(void* userData)
     DeleteObjectWithLabel(job, kMemTempJobAlloc);
 }
 
+// One range of one node list. The range is culled in blocks that every job of the cull may claim:
+// a range whose thread started late or lost its processor is finished by the threads that are
+// done with their own, so the cull ends about one block (not one range) after its fastest thread.
+// Each block writes into its own slice of the range's output; whoever finishes the range's last
+// block moves the blocks together and runs the custom callback over the whole range.
+// Ranges start on cache lines of their own: the counters of one range are written by the threads
+// that help with it, never beside another range's.
+struct alignas(64) CullRange
+{
+    std::atomic<int> nextBlock{0};
+    std::atomic<int> blocksLeft{0};
+    int list = 0;
+    int start = 0;
+    int count = 0;
+    int blockSize = 0;
+    int blockCount = 0;
+    // List 0 while the scene's occlusion query is in use: one range, filled from the query by its
+    // own job and never split into blocks.
+    bool fromOcclusionQuery = false;
+    int kept = 0;
+    int blockKept[kMaxBlocksPerRange] = {};
+};
+
+// Every range of every non-empty list in one job group with one combine step: one fence and no
+// job that only waits for the others.
 struct NodeListJob
 {
     CullResults* results;
     const SceneCullingParameters* parameters;
-    int list;
-    // List 0 while the scene's occlusion query is in use: one range, filled from the query.
-    bool fromOcclusionQuery;
     int rangeCount;
-    JobRange ranges[kMaxNodeRanges];
-    int kept[kMaxNodeRanges];
+    CullRange* ranges;
 };
 
 void ApplyCustomCull(const SceneCullingParameters& parameters, const SceneNodeList& nodes, IndexList& list)
@@ -98,56 +122,109 @@ int TakeOcclusionQueryResult(const NodeListJob& job)
     return list.size;
 }
 
+bool TakesOcclusionQueryResult(const NodeListJob& job, const CullRange& range)
+{
+    return range.fromOcclusionQuery && job.results->useOcclusion;
+}
+
+// Block b of the range: the nodes that pass, written from the block's first node's slot on.
+int CullBlock(const NodeListJob& job, const CullRange& range, int block)
+{
+    const SceneCullingParameters& parameters = *job.parameters;
+    const SceneNodeList& nodes = parameters.nodeLists.lists[range.list];
+    const int first = range.start + block * range.blockSize;
+    const int end = std::min(first + range.blockSize, range.start + range.count);
+    int* out = job.results->visibleIndices[range.list].data() + first;
+    int kept = 0;
+    IOcclusionKit* kit = GetOcclusionKitModule();
+    if (job.results->useOcclusion && kit != nullptr)
+    {
+        for (int i = first; i < end; ++i)
+            if (IsSceneNodeUsable(nodes.nodes[i], parameters)) out[kept++] = i;
+        IndexList list(out, kept, end - first);
+        kit->CullBounds(job.results->occlusionVisibility, nodes.bounds, list.indices, list.size);
+        list.size = std::clamp(list.size, 0, list.reservedSize);
+        FilterByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
+        return list.size;
+    }
+    // One pass over the block: the nodes and bounds are read once, in memory order.
+    for (int i = first; i < end; ++i)
+        if (IsSceneNodeUsable(nodes.nodes[i], parameters) &&
+            AABBInsidePlanes(nodes.bounds[i], parameters.cullingPlanes, parameters.cullingPlaneCount) &&
+            PassesLayerCullDistance(parameters, nodes.nodes[i].layer, nodes.bounds[i]))
+            out[kept++] = i;
+    return kept;
+}
+
+// Runs after the range's last block: its kept indices follow one another from the range's start.
+void FinishRange(const NodeListJob& job, CullRange& range)
+{
+    const SceneNodeList& nodes = job.parameters->nodeLists.lists[range.list];
+    int* out = job.results->visibleIndices[range.list].data() + range.start;
+    int total = range.blockKept[0];
+    for (int b = 1; b < range.blockCount; ++b)
+    {
+        const int kept = range.blockKept[b];
+        if (kept > 0) std::memmove(out + total, out + b * range.blockSize, size_t(kept) * sizeof(int));
+        total += kept;
+    }
+    IndexList list(out, total, range.count);
+    ApplyCustomCull(*job.parameters, nodes, list);
+    range.kept = list.size;
+}
+
+void CullBlocksOf(const NodeListJob& job, CullRange& range)
+{
+    if (TakesOcclusionQueryResult(job, range)) return;
+    // A look first: finished ranges cost the helpers no write to a line others use.
+    while (range.nextBlock.load(std::memory_order_relaxed) < range.blockCount)
+    {
+        const int block = range.nextBlock.fetch_add(1, std::memory_order_relaxed);
+        if (block >= range.blockCount) return;
+        range.blockKept[block] = CullBlock(job, range, block);
+        // The last block's thread reads every block's output: acquire what the others released.
+        if (range.blocksLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) FinishRange(job, range);
+    }
+}
+
 void CullNodeRange(void* userData, uint32_t index)
 {
     NodeListJob& job = *static_cast<NodeListJob*>(userData);
-    const CullResults& results = *job.results;
-    if (job.fromOcclusionQuery && results.useOcclusion)
-    {
-        job.kept[index] = TakeOcclusionQueryResult(job);
-        return;
-    }
-    const SceneCullingParameters& parameters = *job.parameters;
-    const SceneNodeList& nodes = parameters.nodeLists.lists[job.list];
-    const JobRange& range = job.ranges[index];
-    int* out = job.results->visibleIndices[job.list].data() + range.startIndex;
-
-    IndexList list(out, 0, range.rangeSize);
-    IOcclusionKit* kit = GetOcclusionKitModule();
-    if (results.useOcclusion && kit != nullptr)
-    {
-        for (int i = range.startIndex, end = range.startIndex + range.rangeSize; i < end; ++i)
-            if (IsSceneNodeUsable(nodes.nodes[i], parameters)) out[list.size++] = i;
-        kit->CullBounds(results.occlusionVisibility, nodes.bounds, list.indices, list.size);
-        list.size = std::clamp(list.size, 0, list.reservedSize);
-        FilterByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
-    }
+    CullRange& own = job.ranges[index];
+    if (TakesOcclusionQueryResult(job, own))
+        own.kept = TakeOcclusionQueryResult(job);
     else
-    {
-        // One pass over the range: the nodes and bounds are read once, in memory order.
-        for (int i = range.startIndex, end = range.startIndex + range.rangeSize; i < end; ++i)
-            if (IsSceneNodeUsable(nodes.nodes[i], parameters) &&
-                AABBInsidePlanes(nodes.bounds[i], parameters.cullingPlanes, parameters.cullingPlaneCount) &&
-                PassesLayerCullDistance(parameters, nodes.nodes[i].layer, nodes.bounds[i]))
-                out[list.size++] = i;
-    }
-    ApplyCustomCull(parameters, nodes, list);
-    job.kept[index] = list.size;
+        CullBlocksOf(job, own);
+    // Then help with the ranges still open, from the next one on.
+    for (int step = 1; step < job.rangeCount; ++step)
+        CullBlocksOf(job, job.ranges[(int(index) + step) % job.rangeCount]);
 }
 
+void FreeNodeListJob(NodeListJob* job)
+{
+    for (int r = 0; r < job->rangeCount; ++r)
+        job->ranges[r].~CullRange();
+    FreeWithLabel(job, kMemTempJobAlloc);
+}
+
+// Per list, the ranges' kept indices moved down to follow those of its first range, in range order.
 void CombineNodeRanges(void* userData)
 {
     NodeListJob* job = static_cast<NodeListJob*>(userData);
-    int* out = job->results->visibleIndices[job->list].data();
-    int total = job->kept[0];
-    for (int r = 1; r < job->rangeCount; ++r)
+    for (int r = 0; r < job->rangeCount;)
     {
-        if (job->kept[r] > 0)
-            std::memmove(out + total, out + job->ranges[r].startIndex, size_t(job->kept[r]) * sizeof(int));
-        total += job->kept[r];
+        const int list = job->ranges[r].list;
+        int* out = job->results->visibleIndices[list].data();
+        int total = job->ranges[r].kept;
+        for (++r; r < job->rangeCount && job->ranges[r].list == list; ++r)
+        {
+            const CullRange& range = job->ranges[r];
+            if (range.kept > 0) std::memmove(out + total, out + range.start, size_t(range.kept) * sizeof(int));
+            total += range.kept;
+        }
+        job->results->visibleCounts[list] = total;
     }
-    job->results->visibleCounts[job->list] = total;
-    DeleteObjectWithLabel(job, kMemTempJobAlloc);
+    FreeNodeListJob(job);
 }
 } // namespace
 
@@ -192,30 +269,55 @@ void RunOcclusionQueryJobs(JobGroupHandle& fence, const SceneCullingParameters& 
 
 void CullSceneNodeLists(CullResults& results, const SceneCullingParameters& parameters)
 {
-    const int lists = CountNonEmptyNodeLists(parameters.nodeLists);
-    JobFenceBatch::Begin(results.cullingFence, lists);
     const int workers = GetWorkerThreadCount();
+    int rangeSizes[kCullingNodeListCount] = {};
+    int rangeCounts[kCullingNodeListCount] = {};
+    int total = 0;
     for (int k = 0; k < kCullingNodeListCount; ++k)
     {
         const int count = parameters.nodeLists.lists[k].count;
         if (count <= 0) continue;
-        NodeListJob* job = NewObjectWithLabel<NodeListJob>(kMemTempJobAlloc);
-        job->results = &results;
-        job->parameters = &parameters;
-        job->list = k;
         // Whether the query is still in use is known only after the occlusion fence; the single
         // range of list 0 then takes the query's list or, after a failed query, culls every node.
-        job->fromOcclusionQuery = k == kStaticNodeList && parameters.useOcclusionCulling;
-        int rangeSize = count;
-        job->rangeCount = job->fromOcclusionQuery ? 1 : SplitNodeListIntoRanges(count, kNodesPerCullingJob, workers, rangeSize);
-        for (int r = 0; r < job->rangeCount; ++r)
-        {
-            const int start = r * rangeSize;
-            job->ranges[r] = JobRange{start, r == job->rangeCount - 1 ? count - start : rangeSize, job->rangeCount};
-            job->kept[r] = 0;
-        }
-        JobFenceBatch::AddParallelJob(results.cullingFence, CullNodeRange, job, job->rangeCount, results.occlusionFence,
-                                      CombineNodeRanges);
+        const bool fromOcclusionQuery = k == kStaticNodeList && parameters.useOcclusionCulling;
+        rangeSizes[k] = count;
+        rangeCounts[k] = fromOcclusionQuery ? 1 : SplitNodeListIntoRanges(count, kNodesPerCullingJob, workers, rangeSizes[k]);
+        total += rangeCounts[k];
     }
-    JobFenceBatch::Submit(results.cullingFence);
+    WaitForJobGroup(results.cullingFence);
+    if (total == 0) return;
+
+    const size_t header = (sizeof(NodeListJob) + alignof(CullRange) - 1) / alignof(CullRange) * alignof(CullRange);
+    void* block = MallocWithLabel(header + sizeof(CullRange) * size_t(total), alignof(CullRange), kMemTempJobAlloc, 0,
+                                  __FILE__, __LINE__);
+    if (block == nullptr)
+    {
+        ErrorString("CullSceneNodeLists: out of memory for the culling jobs; nothing is visible this cull");
+        for (int& count : results.visibleCounts)
+            count = 0;
+        return;
+    }
+    NodeListJob* job = new (block) NodeListJob{&results, &parameters, total, nullptr};
+    job->ranges = reinterpret_cast<CullRange*>(static_cast<char*>(block) + header);
+    int r = 0;
+    for (int k = 0; k < kCullingNodeListCount; ++k)
+    {
+        const int count = parameters.nodeLists.lists[k].count;
+        for (int i = 0; i < rangeCounts[k]; ++i, ++r)
+        {
+            CullRange* range = new (&job->ranges[r]) CullRange();
+            range->list = k;
+            range->start = i * rangeSizes[k];
+            range->count = i == rangeCounts[k] - 1 ? count - range->start : rangeSizes[k];
+            range->fromOcclusionQuery = k == kStaticNodeList && parameters.useOcclusionCulling;
+            const int blocks =
+                std::clamp((range->count + kMinNodesPerBlock - 1) / kMinNodesPerBlock, 1, int(kMaxBlocksPerRange));
+            range->blockSize = std::max(1, (range->count + blocks - 1) / blocks);
+            range->blockCount = std::max(0, (range->count + range->blockSize - 1) / range->blockSize);
+            range->blocksLeft.store(range->blockCount, std::memory_order_relaxed);
+        }
+    }
+    // Queued rather than pushed straight to the ready jobs: the worker that takes the group wakes
+    // the others too, so sleeping workers are woken by two threads instead of the culling one alone.
+    EnqueueParallelJobAfter(results.cullingFence, CullNodeRange, job, total, CombineNodeRanges, results.occlusionFence);
 }

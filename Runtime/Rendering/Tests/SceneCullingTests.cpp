@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -239,6 +241,71 @@ TEST(SceneCullingCallbackConcurrency, CustomCallbackThatEmptiesEveryRangeLeavesA
             }
             EXPECT_GT(calls.load(), 0);
             SetOcclusionKitModule(nullptr);
+        }
+    }
+}
+
+// Records every range the callback sees and keeps only its even indices.
+struct RangeRecorder
+{
+    const RandomCullingScene* scene = nullptr;
+    std::mutex mutex;
+    std::vector<std::vector<int>> seen[kCullingNodeListCount];
+    bool ascending = true;
+};
+
+void RecordRangeAndKeepEven(const SceneNode* nodes, const AABB*, IndexList& list, void* userData)
+{
+    RangeRecorder& recorder = *static_cast<RangeRecorder*>(userData);
+    std::vector<int> indices(list.indices, list.indices + list.GetUsableSize());
+    int kept = 0;
+    for (int index : indices)
+        if (index % 2 == 0) list.indices[kept++] = index;
+    list.size = kept;
+    std::lock_guard<std::mutex> lock(recorder.mutex);
+    recorder.ascending = recorder.ascending && std::is_sorted(indices.begin(), indices.end());
+    for (int k = 0; k < kCullingNodeListCount; ++k)
+        if (nodes == recorder.scene->nodes[k].data()) recorder.seen[k].push_back(indices);
+}
+
+// Threads that help with each other's ranges must still hand the callback each range once, whole
+// and in node order, and the lists must keep range order after the callback shortened them.
+TEST(SceneCullingCallbackConcurrency, CallbackSeesEachRangeOnceInNodeOrder)
+{
+    struct Case
+    {
+        int workers, nodes;
+    } const cases[] = {{0, 3000}, {2, 1000}, {2, 9000}, {8, 20000}, {8, 700}};
+    for (const Case& c : cases)
+    {
+        CullingJobSystem jobs(c.workers);
+        RandomCullingScene scene(c.nodes, uint32_t(c.nodes + 3), kLayerCullSpherical);
+        RangeRecorder recorder;
+        recorder.scene = &scene;
+        scene.parameters.customCull = RecordRangeAndKeepEven;
+        scene.parameters.customCullUserData = &recorder;
+        CullResults results;
+        CullScene(scene.parameters, results, nullptr);
+        EXPECT_TRUE(recorder.ascending);
+        for (int k = 0; k < kCullingNodeListCount; ++k)
+        {
+            const std::vector<int> expected = scene.Expected(k, nullptr, false);
+            const int count = scene.parameters.nodeLists.lists[k].count;
+            int rangeSize = 0;
+            const int ranges = SplitNodeListIntoRanges(count, 256, c.workers, rangeSize);
+            std::vector<std::vector<int>> perRange(static_cast<size_t>(ranges));
+            std::vector<int> even;
+            for (int index : expected)
+            {
+                perRange[size_t(index / rangeSize)].push_back(index);
+                if (index % 2 == 0) even.push_back(index);
+            }
+            std::sort(perRange.begin(), perRange.end());
+            std::sort(recorder.seen[k].begin(), recorder.seen[k].end());
+            EXPECT_EQ(recorder.seen[k], perRange) << "list " << k << ", " << c.workers << " workers, " << c.nodes;
+            const std::vector<int> visible(results.visibleIndices[k].data(),
+                                           results.visibleIndices[k].data() + results.visibleCounts[k]);
+            EXPECT_EQ(visible, even) << "list " << k << ", " << c.workers << " workers, " << c.nodes;
         }
     }
 }
