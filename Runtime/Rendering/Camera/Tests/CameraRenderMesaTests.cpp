@@ -17,6 +17,7 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
+#include "Runtime/Rendering/Camera/Tests/ExpectedShading.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Shadows/ShadowKeywords.h"
 #include "Runtime/Settings/GraphicsSettings.h"
@@ -32,52 +33,10 @@ int QuietCameraMesaConsole(int, const char*, va_list)
     return 0;
 }
 
-struct SceneColor
-{
-    double r, g, b;
-};
-
-SceneColor operator*(const SceneColor& a, const SceneColor& b)
-{
-    return {a.r * b.r, a.g * b.g, a.b * b.b};
-}
-SceneColor operator*(const SceneColor& a, double s)
-{
-    return {a.r * s, a.g * s, a.b * s};
-}
-SceneColor operator+(const SceneColor& a, const SceneColor& b)
-{
-    return {a.r + b.r, a.g + b.g, a.b + b.b};
-}
-SceneColor Saturate(const SceneColor& c)
-{
-    auto s = [](double v) { return v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v; };
-    return {s(c.r), s(c.g), s(c.b)};
-}
-// What an 8-bit target keeps of a colour.
-SceneColor Stored(const SceneColor& c)
-{
-    const SceneColor s = Saturate(c);
-    return {std::round(s.r * 255.0) / 255.0, std::round(s.g * 255.0) / 255.0, std::round(s.b * 255.0) / 255.0};
-}
-SceneColor ToScene(const ColorRGBAf& c)
-{
-    return {c.r, c.g, c.b};
-}
-
-double PointAttenuation(double sqrDistance, double range)
-{
-    const double q = sqrDistance / (range * range);
-    if (q > 1.0)
-        return 0.0;
-    const double value = 1.0 / (1.0 + 25.0 * q);
-    return q < 0.64 ? value : value * (1.0 - (q - 0.64) / 0.36);
-}
-
 struct LitSurface
 {
     const char* name;
-    SceneColor albedo;
+    ShadedColor albedo;
     Vector3f planePoint;
     Vector3f normal;
     // Points on the surface to look at (world space).
@@ -103,38 +62,8 @@ protected:
         SetConsoleCallback(nullptr);
     }
 
-    SceneColor ReadPixel(RenderTexture* target, int x, int y)
-    {
-        RenderTexture::SetActive(target);
-        uint8_t bytes[4] = {};
-        ImageReference pixel(1, 1, 4, kTexFormatRGBA32, bytes);
-        EXPECT_TRUE(m_Mesa->device->ReadbackImage(pixel, x, y, 1, 1, 0, 0));
-        return {bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0};
-    }
-
-    // The pixel a world point falls in, and the point of the plane seen through that pixel's centre.
-    static bool PixelOnPlane(const Camera& camera, const Vector3f& world, const Vector3f& planePoint,
-                             const Vector3f& normal, int& x, int& y, Vector3f& seen)
-    {
-        const Vector3f screen = camera.WorldToScreenPoint(world);
-        x = int(std::floor(screen.x));
-        y = int(std::floor(screen.y));
-        const Ray ray = camera.ScreenPointToRay(Vector2f(float(x) + 0.5f, float(y) + 0.5f));
-        const float denominator = Dot(ray.direction, normal);
-        if (std::fabs(denominator) < 1e-6f)
-            return false;
-        seen = ray.GetPoint(Dot(planePoint - ray.origin, normal) / denominator);
-        return true;
-    }
-
+    ShadedColor ReadPixel(RenderTexture* target, int x, int y) { return ReadShadedPixel(*m_Mesa->device, target, x, y); }
 };
-
-void ExpectColorNear(const SceneColor& actual, const SceneColor& expected, double tolerance, const std::string& what)
-{
-    EXPECT_NEAR(actual.r, expected.r, tolerance) << what << " red";
-    EXPECT_NEAR(actual.g, expected.g, tolerance) << what << " green";
-    EXPECT_NEAR(actual.b, expected.b, tolerance) << what << " blue";
-}
 
 // Which face of the sky cube a direction meets: +z, -z, +x, -x, +y, -y.
 int SkyFace(const Vector3f& d)
@@ -163,9 +92,9 @@ TEST_F(CameraRenderOnMesa, LitSceneSkyAndSecondCameraMatchTheLambertFormula)
                                        Vector3f(12, 0, -10)};
     Mesh* ground = MakeQuadMesh(groundCorners, Vector3f(0, 1, 0));
     Mesh* quad = MakeFacingQuad(1.6f, 1.6f);
-    const SceneColor groundAlbedo{0.6, 0.6, 0.6}, redAlbedo{0.8, 0.3, 0.3}, greenAlbedo{0.3, 0.8, 0.35},
+    const ShadedColor groundAlbedo{0.6, 0.6, 0.6}, redAlbedo{0.8, 0.3, 0.3}, greenAlbedo{0.3, 0.8, 0.35},
         blueAlbedo{0.3, 0.4, 0.9};
-    auto material = [&](const SceneColor& c) {
+    auto material = [&](const ShadedColor& c) {
         return MakeColorMaterial(lambert, ColorRGBAf(float(c.r), float(c.g), float(c.b), 1.0f));
     };
     MakeMeshObject(ground, material(groundAlbedo), Vector3f(0, 0, 0));
@@ -201,7 +130,7 @@ TEST_F(CameraRenderOnMesa, LitSceneSkyAndSecondCameraMatchTheLambertFormula)
     camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
     overview->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
 
-    const SceneColor ambient = ToScene(m_Settings->m_AmbientSkyColor);
+    const ShadedColor ambient = ShadedColorOf(m_Settings->m_AmbientSkyColor);
     const std::vector<LitSurface> surfaces = {
         {"ground", groundAlbedo, Vector3f(0, 0, 0), Vector3f(0, 1, 0),
          {Vector3f(-3, 0, -2), Vector3f(0, 0, -3.5f), Vector3f(3, 0, -2)}},
@@ -219,12 +148,12 @@ TEST_F(CameraRenderOnMesa, LitSceneSkyAndSecondCameraMatchTheLambertFormula)
             Vector3f p;
             ASSERT_TRUE(PixelOnPlane(seenBy, probe, surface.planePoint, surface.normal, x, y, p));
             const double sunTerm = std::max(0.0f, Dot(surface.normal, toSun));
-            const SceneColor base = Stored(surface.albedo * (ambient + ToScene(sunColor) * sunTerm));
+            const ShadedColor base = Stored(surface.albedo * (ambient + ShadedColorOf(sunColor) * sunTerm));
             const Vector3f toLight = pointPosition - p;
             const double pointTerm = std::max(0.0f, Dot(surface.normal, Normalize(toLight)));
-            const SceneColor added = Stored(surface.albedo * ToScene(pointColor) *
-                                            (pointTerm * PointAttenuation(SqrMagnitude(toLight), pointRange)));
-            ExpectColorNear(ReadPixel(into, x, y), Saturate(base + added), 3.0 / 255.0,
+            const ShadedColor added = Stored(surface.albedo * ShadedColorOf(pointColor) *
+                                            (pointTerm * ExpectedPointAttenuation(SqrMagnitude(toLight), pointRange)));
+            ExpectShadedColorNear(ReadPixel(into, x, y), Saturate(base + added), 3.0 / 255.0,
                             std::string(surface.name) + " at pixel " + std::to_string(x) + "," + std::to_string(y));
         }
     };
@@ -236,7 +165,7 @@ TEST_F(CameraRenderOnMesa, LitSceneSkyAndSecondCameraMatchTheLambertFormula)
     {
         const Ray ray = camera->ScreenPointToRay(Vector2f(float(x) + 0.5f, 92.5f));
         const float* face = scene_shaders::kSkyFaceColors[SkyFace(ray.direction)];
-        ExpectColorNear(ReadPixel(target, x, 92), {face[0], face[1], face[2]}, 2.0 / 255.0,
+        ExpectShadedColorNear(ReadPixel(target, x, 92), {face[0], face[1], face[2]}, 2.0 / 255.0,
                         "sky at column " + std::to_string(x));
     }
 
@@ -244,7 +173,7 @@ TEST_F(CameraRenderOnMesa, LitSceneSkyAndSecondCameraMatchTheLambertFormula)
     checkSurface(*overview, second,
                  {"yellow", {1.0, 1.0, 0.0}, Vector3f(0, 1.4f, -1.0f), Vector3f(0, 0, -1), {Vector3f(0.3f, 1.5f, -1.0f)}});
     checkSurface(*overview, second, surfaces[1]);
-    ExpectColorNear(ReadPixel(second, 32, 46), ToScene(clearColor), 1.0 / 255.0, "second camera's clear");
+    ExpectShadedColorNear(ReadPixel(second, 32, 46), ShadedColorOf(clearColor), 1.0 / 255.0, "second camera's clear");
 }
 
 TEST_F(CameraRenderOnMesa, TransparentQuadsBlendBackToFrontOverAnOpaqueOne)
@@ -253,7 +182,7 @@ TEST_F(CameraRenderOnMesa, TransparentQuadsBlendBackToFrontOverAnOpaqueOne)
     Shader* transparent = LoadSceneShader(scene_shaders::TransparentShader());
     ASSERT_NE(lambert, nullptr);
     ASSERT_NE(transparent, nullptr);
-    const SceneColor albedo{0.8, 0.5, 0.3};
+    const ShadedColor albedo{0.8, 0.5, 0.3};
     const ColorRGBAf nearColor(0.1f, 0.9f, 0.2f, 0.5f), farColor(0.2f, 0.3f, 1.0f, 0.6f);
     // Listed nearest first, so only the sort puts the far quad under the near one.
     MakeMeshObject(MakeFacingQuad(1.2f, 1.2f), MakeColorMaterial(transparent, nearColor), Vector3f(0.3f, 0, 0));
@@ -275,9 +204,9 @@ TEST_F(CameraRenderOnMesa, TransparentQuadsBlendBackToFrontOverAnOpaqueOne)
     camera->SetBackgroundColor(clearColor);
     camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
 
-    const SceneColor opaque = Stored(albedo * ToScene(m_Settings->m_AmbientSkyColor));
-    auto blend = [](const ColorRGBAf& source, const SceneColor& destination) {
-        return Stored(ToScene(source) * double(source.a) + destination * (1.0 - double(source.a)));
+    const ShadedColor opaque = Stored(albedo * ShadedColorOf(m_Settings->m_AmbientSkyColor));
+    auto blend = [](const ColorRGBAf& source, const ShadedColor& destination) {
+        return Stored(ShadedColorOf(source) * double(source.a) + destination * (1.0 - double(source.a)));
     };
     auto pixelOf = [&](const Vector3f& world, int& x, int& y) {
         const Vector3f s = camera->WorldToScreenPoint(world);
@@ -287,15 +216,15 @@ TEST_F(CameraRenderOnMesa, TransparentQuadsBlendBackToFrontOverAnOpaqueOne)
     int x = 0, y = 0;
     // Where both overlap (x 0 to 0.3 on the near quad's plane), the far colour lies under the near one.
     pixelOf(Vector3f(0.05f, 0.0f, 0.0f), x, y);
-    ExpectColorNear(ReadPixel(target, x, y), blend(nearColor, blend(farColor, opaque)), 3.0 / 255.0, "overlap");
+    ExpectShadedColorNear(ReadPixel(target, x, y), blend(nearColor, blend(farColor, opaque)), 3.0 / 255.0, "overlap");
     pixelOf(Vector3f(0.8f, 0.3f, 0.0f), x, y);
-    ExpectColorNear(ReadPixel(target, x, y), blend(nearColor, opaque), 3.0 / 255.0, "near alone");
+    ExpectShadedColorNear(ReadPixel(target, x, y), blend(nearColor, opaque), 3.0 / 255.0, "near alone");
     pixelOf(Vector3f(-0.85f, -0.4f, 1.0f), x, y);
-    ExpectColorNear(ReadPixel(target, x, y), blend(farColor, opaque), 3.0 / 255.0, "far alone");
+    ExpectShadedColorNear(ReadPixel(target, x, y), blend(farColor, opaque), 3.0 / 255.0, "far alone");
     // Elsewhere only the opaque quad and the clear colour: nothing of the red quads outside the view.
     pixelOf(Vector3f(1.6f, 1.6f, 2.0f), x, y);
-    ExpectColorNear(ReadPixel(target, x, y), opaque, 2.0 / 255.0, "opaque quad");
-    ExpectColorNear(ReadPixel(target, 1, 1), ToScene(clearColor), 1.0 / 255.0, "clear colour");
+    ExpectShadedColorNear(ReadPixel(target, x, y), opaque, 2.0 / 255.0, "opaque quad");
+    ExpectShadedColorNear(ReadPixel(target, 1, 1), ShadedColorOf(clearColor), 1.0 / 255.0, "clear colour");
 }
 
 namespace
@@ -471,7 +400,7 @@ protected:
         Shader* lambert = LoadSceneShader(scene_shaders::LambertShader());
         ASSERT_NE(lambert, nullptr);
         ASSERT_TRUE(lambert->IsSupported());
-        const SceneColor groundAlbedo{0.7, 0.7, 0.7};
+        const ShadedColor groundAlbedo{0.7, 0.7, 0.7};
         const Vector3f groundCorners[4] = {Vector3f(-15, 0, -10), Vector3f(-15, 0, 30), Vector3f(15, 0, 30),
                                            Vector3f(15, 0, -10)};
         // The ground only receives: its own depth in the map would ask for a slope bias the test
@@ -523,7 +452,7 @@ protected:
         }
         const std::vector<ScreenPoint> shadow = ConvexHull(shadowPoints), cube = ConvexHull(cubePoints);
 
-        const SceneColor ambient = ToScene(m_Settings->m_AmbientSkyColor);
+        const ShadedColor ambient = ShadedColorOf(m_Settings->m_AmbientSkyColor);
         int inside = 0, outside = 0, wrong = 0;
         for (int y = 0; y < 96; ++y)
             for (int x = 0; x < 128; ++x)
@@ -540,11 +469,11 @@ protected:
                 const Vector3f p = ray.GetPoint(-ray.origin.y / ray.direction.y);
                 if (std::fabs(p.x) > 14.0f || p.z < -9.0f || p.z > 29.0f)
                     continue;
-                SceneColor expectedLit, expectedShadow = Stored(groundAlbedo * ambient);
+                ShadedColor expectedLit, expectedShadow = Stored(groundAlbedo * ambient);
                 if (c.type == kLightDirectional)
                 {
                     const double sun = std::max(0.0f, -forward.y);
-                    expectedLit = Stored(groundAlbedo * (ambient + ToScene(lightColor) * sun));
+                    expectedLit = Stored(groundAlbedo * (ambient + ShadedColorOf(lightColor) * sun));
                 }
                 else
                 {
@@ -555,13 +484,13 @@ protected:
                         continue;
                     if (sqr > 0.6 * c.range * c.range)
                         continue;
-                    const double term = std::max(0.0f, Normalize(toLight).y) * PointAttenuation(sqr, c.range);
-                    expectedLit = Saturate(expectedShadow + Stored(groundAlbedo * ToScene(lightColor) * term));
+                    const double term = std::max(0.0f, Normalize(toLight).y) * ExpectedPointAttenuation(sqr, c.range);
+                    expectedLit = Saturate(expectedShadow + Stored(groundAlbedo * ShadedColorOf(lightColor) * term));
                 }
                 const bool inShadow = d > 0.0;
                 (inShadow ? inside : outside)++;
-                const SceneColor expected = inShadow ? expectedShadow : expectedLit;
-                const SceneColor actual = ReadPixel(target, x, y);
+                const ShadedColor expected = inShadow ? expectedShadow : expectedLit;
+                const ShadedColor actual = ReadPixel(target, x, y);
                 const bool close = std::fabs(actual.r - expected.r) <= 3.0 / 255.0 &&
                                    std::fabs(actual.g - expected.g) <= 3.0 / 255.0 &&
                                    std::fabs(actual.b - expected.b) <= 3.0 / 255.0;

@@ -18,6 +18,7 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
+#include "Runtime/Rendering/Camera/Tests/ExpectedShading.h"
 #include "Runtime/Rendering/Effects/GraphicsBlit.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Loops/DeferredShadingLoop.h"
@@ -34,41 +35,6 @@ namespace
 int QuietDeferredMesaConsole(int, const char*, va_list)
 {
     return 0;
-}
-
-struct DeferredColor
-{
-    double r, g, b;
-};
-DeferredColor operator*(const DeferredColor& a, const DeferredColor& b)
-{
-    return {a.r * b.r, a.g * b.g, a.b * b.b};
-}
-DeferredColor operator*(const DeferredColor& a, double s)
-{
-    return {a.r * s, a.g * s, a.b * s};
-}
-DeferredColor operator+(const DeferredColor& a, const DeferredColor& b)
-{
-    return {a.r + b.r, a.g + b.g, a.b + b.b};
-}
-DeferredColor Clamped(const DeferredColor& c)
-{
-    auto s = [](double v) { return v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v; };
-    return {s(c.r), s(c.g), s(c.b)};
-}
-DeferredColor FromColor(const ColorRGBAf& c)
-{
-    return {c.r, c.g, c.b};
-}
-
-double DeferredPointAttenuation(double sqrDistance, double range)
-{
-    const double q = sqrDistance / (range * range);
-    if (q > 1.0)
-        return 0.0;
-    const double value = 1.0 / (1.0 + 25.0 * q);
-    return q < 0.64 ? value : value * (1.0 - (q - 0.64) / 0.36);
 }
 
 class DeferredShadingOnMesa : public ::testing::Test, public CameraSceneFixture
@@ -129,28 +95,7 @@ protected:
         SetConsoleCallback(nullptr);
     }
 
-    DeferredColor ReadPixel(RenderTexture* target, int x, int y)
-    {
-        RenderTexture::SetActive(target);
-        uint8_t bytes[4] = {};
-        ImageReference pixel(1, 1, 4, kTexFormatRGBA32, bytes);
-        EXPECT_TRUE(m_Mesa->device->ReadbackImage(pixel, x, y, 1, 1, 0, 0));
-        return {bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0};
-    }
-
-    static bool PixelOnSurface(const Camera& camera, const Vector3f& world, const Vector3f& planePoint,
-                               const Vector3f& normal, int& x, int& y, Vector3f& seen)
-    {
-        const Vector3f screen = camera.WorldToScreenPoint(world);
-        x = int(std::floor(screen.x));
-        y = int(std::floor(screen.y));
-        const Ray ray = camera.ScreenPointToRay(Vector2f(float(x) + 0.5f, float(y) + 0.5f));
-        const float denominator = Dot(ray.direction, normal);
-        if (std::fabs(denominator) < 1e-6f)
-            return false;
-        seen = ray.GetPoint(Dot(planePoint - ray.origin, normal) / denominator);
-        return true;
-    }
+    ShadedColor ReadPixel(RenderTexture* target, int x, int y) { return ReadShadedPixel(*m_Mesa->device, target, x, y); }
 
     void CheckFirstScene(int path, bool hdr = false);
     struct ShadowCase;
@@ -164,18 +109,10 @@ protected:
     GraphicsCaps m_SavedCaps;
 };
 
-void ExpectDeferredColorNear(const DeferredColor& actual, const DeferredColor& expected, double tolerance,
-                             const std::string& what)
-{
-    EXPECT_NEAR(actual.r, expected.r, tolerance) << what << " red";
-    EXPECT_NEAR(actual.g, expected.g, tolerance) << what << " green";
-    EXPECT_NEAR(actual.b, expected.b, tolerance) << what << " blue";
-}
-
 struct DeferredSurface
 {
     const char* name;
-    DeferredColor albedo;
+    ShadedColor albedo;
     Vector3f planePoint;
     Vector3f normal;
     std::vector<Vector3f> probes;
@@ -216,9 +153,9 @@ void DeferredShadingOnMesa::CheckFirstScene(int path, bool hdr)
                                        Vector3f(12, 0, -10)};
     Mesh* ground = MakeQuadMesh(groundCorners, Vector3f(0, 1, 0));
     Mesh* quad = MakeFacingQuad(1.6f, 1.6f);
-    const DeferredColor groundAlbedo{0.6, 0.6, 0.6}, redAlbedo{0.8, 0.3, 0.3}, greenAlbedo{0.3, 0.8, 0.35},
+    const ShadedColor groundAlbedo{0.6, 0.6, 0.6}, redAlbedo{0.8, 0.3, 0.3}, greenAlbedo{0.3, 0.8, 0.35},
         blueAlbedo{0.3, 0.4, 0.9}, forwardAlbedo{0.5, 0.7, 0.6};
-    auto material = [&](Shader* shader, const DeferredColor& c) {
+    auto material = [&](Shader* shader, const ShadedColor& c) {
         return MakeColorMaterial(shader, ColorRGBAf(float(c.r), float(c.g), float(c.b), 1.0f));
     };
     MakeMeshObject(ground, material(lambert, groundAlbedo), Vector3f(0, 0, 0));
@@ -254,18 +191,18 @@ void DeferredShadingOnMesa::CheckFirstScene(int path, bool hdr)
     ASSERT_EQ(camera->CalculateUsingHDR(), hdr);
     camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
 
-    const DeferredColor ambient = FromColor(m_Settings->m_AmbientSkyColor);
+    const ShadedColor ambient = ShadedColorOf(m_Settings->m_AmbientSkyColor);
     auto lit = [&](const DeferredSurface& surface, const Vector3f& p) {
         const double sunTerm = std::max(0.0f, Dot(surface.normal, toSun));
-        DeferredColor c = surface.albedo * (ambient + FromColor(sunColor) * sunTerm);
+        ShadedColor c = surface.albedo * (ambient + ShadedColorOf(sunColor) * sunTerm);
         if (surface.pointLit)
         {
             const Vector3f toLight = pointPosition - p;
             const double pointTerm = std::max(0.0f, Dot(surface.normal, Normalize(toLight)));
-            c = c + surface.albedo * FromColor(pointColor) *
-                        (pointTerm * DeferredPointAttenuation(SqrMagnitude(toLight), pointRange));
+            c = c + surface.albedo * ShadedColorOf(pointColor) *
+                        (pointTerm * ExpectedPointAttenuation(SqrMagnitude(toLight), pointRange));
         }
-        return Clamped(c);
+        return Saturate(c);
     };
     const std::vector<DeferredSurface> surfaces = {
         {"ground", groundAlbedo, Vector3f(0, 0, 0), Vector3f(0, 1, 0),
@@ -283,8 +220,8 @@ void DeferredShadingOnMesa::CheckFirstScene(int path, bool hdr)
         {
             int x = 0, y = 0;
             Vector3f p;
-            ASSERT_TRUE(PixelOnSurface(*camera, probe, surface.planePoint, surface.normal, x, y, p));
-            ExpectDeferredColorNear(ReadPixel(target, x, y), lit(surface, p), 4.0 / 255.0,
+            ASSERT_TRUE(PixelOnPlane(*camera, probe, surface.planePoint, surface.normal, x, y, p));
+            ExpectShadedColorNear(ReadPixel(target, x, y), lit(surface, p), 4.0 / 255.0,
                                     std::string(surface.name) + " at pixel " + std::to_string(x) + "," +
                                         std::to_string(y));
         }
@@ -293,14 +230,14 @@ void DeferredShadingOnMesa::CheckFirstScene(int path, bool hdr)
     {
         int x = 0, y = 0;
         Vector3f p;
-        ASSERT_TRUE(PixelOnSurface(*camera, Vector3f(-2.4f, 0.9f, -0.5f), Vector3f(-2.4f, 1.4f, 0), Vector3f(0, 0, -1),
+        ASSERT_TRUE(PixelOnPlane(*camera, Vector3f(-2.4f, 0.9f, -0.5f), Vector3f(-2.4f, 1.4f, 0), Vector3f(0, 0, -1),
                                    x, y, p));
-        const DeferredColor under = lit(surfaces[1], p);
-        const DeferredColor expected = FromColor(glass) * double(glass.a) + under * (1.0 - double(glass.a));
-        ExpectDeferredColorNear(ReadPixel(target, x, y), expected, 4.0 / 255.0, "transparent over red");
+        const ShadedColor under = lit(surfaces[1], p);
+        const ShadedColor expected = ShadedColorOf(glass) * double(glass.a) + under * (1.0 - double(glass.a));
+        ExpectShadedColorNear(ReadPixel(target, x, y), expected, 4.0 / 255.0, "transparent over red");
     }
     // Above the ground and the quads the clear colour stays.
-    ExpectDeferredColorNear(ReadPixel(target, 64, 92), FromColor(clearColor), 1.0 / 255.0, "background");
+    ExpectShadedColorNear(ReadPixel(target, 64, 92), ShadedColorOf(clearColor), 1.0 / 255.0, "background");
 }
 
 TEST_F(DeferredShadingOnMesa, ShadingMatchesTheLambertFormulaWithForwardLeftoversAndLayerExcludedLight)
@@ -380,7 +317,7 @@ void DeferredShadingOnMesa::CheckShadowedLight(const ShadowCase& c)
     ASSERT_TRUE(lambert->IsSupported());
     (legacy ? m_Graphics->m_LegacyDeferred : m_Graphics->m_Deferred).m_Shader.SetInstanceID(deferred->GetInstanceID());
 
-    const DeferredColor groundAlbedo{0.7, 0.7, 0.7};
+    const ShadedColor groundAlbedo{0.7, 0.7, 0.7};
     const Vector3f groundCorners[4] = {Vector3f(-15, 0, -10), Vector3f(-15, 0, 30), Vector3f(15, 0, 30),
                                        Vector3f(15, 0, -10)};
     // The ground only receives: its own depth in the map would ask for a slope bias.
@@ -419,12 +356,12 @@ void DeferredShadingOnMesa::CheckShadowedLight(const ShadowCase& c)
                                           : lightPosition + (occluderCenter - lightPosition) *
                                                                 (lightPosition.y / (lightPosition.y - occluderCenter.y));
     const Vector3f clear(2.5f, 0.0f, 3.0f);
-    const DeferredColor ambient = FromColor(m_Settings->m_AmbientSkyColor);
+    const ShadedColor ambient = ShadedColorOf(m_Settings->m_AmbientSkyColor);
     auto lightTerm = [&](const Vector3f& p) {
         if (directional)
             return double(std::max(0.0f, -forward.y));
         const Vector3f toLight = lightPosition - p;
-        return std::max(0.0, double(Normalize(toLight).y)) * DeferredPointAttenuation(SqrMagnitude(toLight), c.range);
+        return std::max(0.0, double(Normalize(toLight).y)) * ExpectedPointAttenuation(SqrMagnitude(toLight), c.range);
     };
     const struct
     {
@@ -436,10 +373,10 @@ void DeferredShadingOnMesa::CheckShadowedLight(const ShadowCase& c)
     {
         int x = 0, y = 0;
         Vector3f p;
-        ASSERT_TRUE(PixelOnSurface(*camera, probe.point, Vector3f(0, 0, 0), Vector3f(0, 1, 0), x, y, p));
+        ASSERT_TRUE(PixelOnPlane(*camera, probe.point, Vector3f(0, 0, 0), Vector3f(0, 1, 0), x, y, p));
         const double term = probe.inShadow ? 0.0 : lightTerm(p);
-        const DeferredColor expected = Clamped(groundAlbedo * (ambient + FromColor(lightColor) * term));
-        ExpectDeferredColorNear(ReadPixel(target, x, y), expected, 4.0 / 255.0,
+        const ShadedColor expected = Saturate(groundAlbedo * (ambient + ShadedColorOf(lightColor) * term));
+        ExpectShadedColorNear(ReadPixel(target, x, y), expected, 4.0 / 255.0,
                                 std::string(probe.what) + " at pixel " + std::to_string(x) + "," + std::to_string(y));
     }
 }
