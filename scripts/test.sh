@@ -31,13 +31,14 @@ stage "sanitizer build"
 stage "sanitizer tests"
 
 # The test files of one program (its object folder in the sanitizer build) that the ThreadSanitizer
-# stage needs: those holding a ...Concurrency suite or no test at all, and, repeatedly, every file
-# of an object defining a symbol that a needed one uses (read from the sanitizer build's objects).
-# A batch's object stands for the files it includes.
+# stage needs: those of every object holding a ...Concurrency suite or a file without tests, and,
+# repeatedly, those of any object defining a symbol that a needed one uses (read from the
+# sanitizer build's objects). A batch's object stands for all the files it includes: what its
+# files use of each other never shows as an undefined symbol.
 concurrency_test_files() {
   local dir=$1 object source member changed
   [[ -d $dir ]] || return 0
-  local -A members=() picked=() whole=()
+  local -A members=() needed=()
   while IFS= read -r object; do
     source=${object#"$dir/"}
     source=${source%.o}
@@ -50,27 +51,25 @@ concurrency_test_files() {
     fi
     while IFS= read -r member; do
       if grep -qE '^TEST(_F|_P)?\([A-Za-z0-9_]*Concurrency,' "$member" || ! grep -qE '^TEST(_F|_P)?\(' "$member"; then
-        picked[$object]+="$member"$'\n'
+        needed[$object]=1
       fi
     done <<<"${members[$object]}"
   done < <(find "$dir" -name '*.o')
   changed=1
-  while ((changed)); do
+  while ((changed)) && ((${#needed[@]})); do
     changed=0
     local undefined
-    ((${#picked[@]})) || break
-    undefined=$(nm -u --format=posix "${!picked[@]}" 2>/dev/null | awk 'NF >= 2 { print $1 }' | sort -u)
+    undefined=$(nm -u --format=posix "${!needed[@]}" 2>/dev/null | awk 'NF >= 2 { print $1 }' | sort -u)
     for object in "${!members[@]}"; do
-      [[ -n ${whole[$object]:-} ]] && continue
+      [[ -n ${needed[$object]:-} ]] && continue
       if nm -g --defined-only --format=posix "$object" 2>/dev/null | awk '$2 ~ /^[TDBRGS]$/ { print $1 }' \
           | sort -u | comm -12 - <(echo "$undefined") | grep -q .; then
-        [[ -z ${picked[$object]:-} ]] && changed=1
-        picked[$object]=${members[$object]}
-        whole[$object]=1
+        needed[$object]=1
+        changed=1
       fi
     done
   done
-  for object in "${!picked[@]}"; do printf '%s\n' "${picked[$object]}"; done | sed '/^$/d'
+  for object in "${!needed[@]}"; do printf '%s\n' "${members[$object]}"; done | sed '/^$/d'
 }
 
 # Concurrency tests: gtest suites whose name ends in "Concurrency", rebuilt with ThreadSanitizer.
