@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -86,8 +87,18 @@ bool SystemTimebase(uint32_t* numerator, uint32_t* denominator)
     return true;
 }
 
+// The processors this process may run on: a machine that confines the player to some of its cores
+// (a container, `taskset`) would otherwise get more workers than cores, all competing for them.
 int SystemProcessorCount()
 {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+    {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0)
+            return count;
+    }
     return int(sysconf(_SC_NPROCESSORS_ONLN));
 }
 

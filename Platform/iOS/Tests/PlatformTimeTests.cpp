@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <thread>
 
@@ -82,6 +84,28 @@ TEST(ProcessorCount, ReadOnceAndAskedAgainWhileUnknown)
     FakePlatform::processors = 2;
     EXPECT_EQ(GetProcessorCount(), 6); // kept
     EXPECT_EQ(FakePlatform::processorQueries, 3);
+}
+
+TEST(ProcessorCount, DefaultLayerCountsOnlyTheProcessorsThisProcessMayRunOn)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    EXPECT_EQ(GetDefaultPlatformLayer().GetHardwareProcessorCount(), CPU_COUNT(&allowed));
+
+    // A thread confined to one of them, as `taskset` confines a whole process.
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed)) ++first;
+    int confinedCount = 0;
+    std::thread confined([&] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        if (sched_setaffinity(0, sizeof(one), &one) == 0)
+            confinedCount = GetDefaultPlatformLayer().GetHardwareProcessorCount();
+    });
+    confined.join();
+    EXPECT_EQ(confinedCount, 1);
 }
 
 TEST(SemaphoreConcurrency, SignalsBeforeTheWaitAreKeptAndEachWakesOneWaiter)
