@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Kits/AVFoundation/AVPlayer.h"
@@ -15,13 +17,28 @@
 
 namespace
 {
-std::string MovieKitFolder()
+// One scratch folder per test process, removed with its movies when the process ends.
+struct MovieKitScratch
 {
-    static std::string folder = [] {
+    std::string path;
+    MovieKitScratch()
+    {
         std::string pattern = testing::TempDir() + "tovra-moviekit-XXXXXX";
-        return std::string(mkdtemp(pattern.data()));
-    }();
-    return folder;
+        if (mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~MovieKitScratch()
+    {
+        std::error_code error;
+        if (!path.empty())
+            std::filesystem::remove_all(path, error);
+    }
+};
+
+const std::string& MovieKitFolder()
+{
+    static MovieKitScratch scratch;
+    return scratch.path;
 }
 
 std::string WriteMovieKitMovie(const std::string& name, int width, int height, int fps, int frames)
