@@ -358,7 +358,9 @@ TEST_P(JobSystemConcurrency, IdleWorkersSleepAfterABurstAndWakeForTheNext)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
     const double idleCpuMs = (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6;
-    EXPECT_LT(idleCpuMs, 20.0) << "workers kept running while there was nothing to do";
+    // One worker that never sleeps alone costs the whole 200 ms; half of that leaves room for the
+    // rest of the process (a sanitizer's own thread, a late worker descheduled mid-burst).
+    EXPECT_LT(idleCpuMs, 100.0) << "workers kept running while there was nothing to do";
 
     // Asleep, they still take the next burst.
     for (int flags : {int(kJobScheduleQueued), int(kJobScheduleNow)})
