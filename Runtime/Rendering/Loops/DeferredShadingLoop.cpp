@@ -31,6 +31,7 @@
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Rendering/Loops/LightmapServices.h"
 #include "Runtime/Rendering/Loops/ObjectShaderData.h"
+#include "Runtime/Rendering/Loops/RecordStateKey.h"
 #include "Runtime/Rendering/Renderers/MeshDrawing.h"
 #include "Runtime/Rendering/Settings/ReflectionProbes.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
@@ -137,41 +138,18 @@ void SetTargets(int count, RenderTexture** textures, RenderTexture& depthOwner, 
     RenderTexture::SetRenderTargets(count, colors, depthOwner.GetDepthSurface(), textures, 0, -1, flags);
 }
 
-struct StateKey
-{
-    const Material* material = nullptr;
-    const Shader* shader = nullptr;
-    const void* propertyBlock = nullptr;
-    uint32_t subShader = 0xFFFFFFFFu;
-    uint32_t lightmapIndices = 0;
-    float lodFade = -1.0f;
-
-    bool operator==(const StateKey& o) const
-    {
-        return material == o.material && shader == o.shader && propertyBlock == o.propertyBlock &&
-               subShader == o.subShader && lightmapIndices == o.lightmapIndices && lodFade == o.lodFade;
-    }
-};
-
 // Ends the batch and applies the object's LOD fade and winding when its drawing state differs from
 // the current one; answers whether it did.
 bool SwitchObjectState(GfxDevice& device, PassRenderContext& context, BatchRenderer& batch,
-                       const RenderObjectData& record, StateKey& current, bool& haveCurrent)
+                       const RenderObjectData& record, RecordStateKey& current, bool& haveCurrent)
 {
-    const VisibleNode& node = *record.node;
-    StateKey key;
-    key.material = record.material;
-    key.shader = record.shader;
-    key.propertyBlock = node.renderer->GetPropertyBlock();
-    key.subShader = record.subShaderIndex;
-    key.lightmapIndices = record.lightmapIndices;
-    key.lodFade = node.lodFade;
+    const RecordStateKey key = RecordStateKey::Of(record);
     if (haveCurrent && key == current)
         return false;
     batch.Flush();
     current = key;
     haveCurrent = true;
-    BatchRenderer::SetLODFade(device, context, node.lodFade);
+    BatchRenderer::SetLODFade(device, context, key.lodFade);
     BatchRenderer::SetWorldTransformSign(device, (record.subShaderIndex & RenderObjectData::kOddNegativeScaleBit) != 0);
     return true;
 }
@@ -300,7 +278,7 @@ void RenderGBuffer(DeferredFrame& frame, RenderObjectDataContainer& objects, con
     const int passMode = legacy ? ShaderLang::kLightModePrepassBase : ShaderLang::kLightModeDeferred;
     const float shadowDistance = camera.GetShadowDistance();
     const Matrix4x4f& view = frame.loop->worldToCamera;
-    StateKey current;
+    RecordStateKey current;
     bool haveCurrent = false;
     int previousPass = -1, previousRef = -1;
     const ChannelAssigns* channels = nullptr;
@@ -1273,7 +1251,7 @@ void RenderLegacyFinalPass(DeferredFrame& frame, RenderObjectDataContainer& obje
     SphericalHarmonicsL2 ambientSH;
     if (const RenderSettings* settings = GetRenderSettings())
         ambientSH = settings->GetFinalAmbientProbe();
-    StateKey current;
+    RecordStateKey current;
     bool haveCurrent = false;
     int previousPass = -1;
     const ChannelAssigns* channels = nullptr;

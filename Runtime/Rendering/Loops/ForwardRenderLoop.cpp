@@ -22,6 +22,7 @@
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Rendering/Loops/LightmapServices.h"
 #include "Runtime/Rendering/Loops/ObjectShaderData.h"
+#include "Runtime/Rendering/Loops/RecordStateKey.h"
 #include "Runtime/Rendering/Loops/RenderObjectSorting.h"
 #include "Runtime/Rendering/Loops/RenderPasses.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
@@ -171,12 +172,7 @@ const ChannelAssigns* ApplyRecordPass(const RenderObjectData& record, int subSha
 // The state compared between consecutive entries; a change ends the batch.
 struct ForwardStateKey
 {
-    const Material* material = nullptr;
-    const Shader* shader = nullptr;
-    const void* propertyBlock = nullptr;
-    uint32_t subShader = 0xFFFFFFFFu;
-    uint32_t lightmapIndices = 0;
-    float lodFade = -1.0f;
+    RecordStateKey record;
     const Pass* pass = nullptr;
     const ForwardLightsBlock* lights = nullptr;
     // Receivers and non-receivers of the same material differ in their shadow keywords.
@@ -203,9 +199,7 @@ bool SameLights(const ForwardLightsBlock* a, const ForwardLightsBlock* b)
 
 bool SameState(const ForwardStateKey& a, const ForwardStateKey& b)
 {
-    return a.material == b.material && a.shader == b.shader && a.propertyBlock == b.propertyBlock &&
-           a.subShader == b.subShader && a.lightmapIndices == b.lightmapIndices &&
-           LODFadesMatch(a.lodFade, b.lodFade) && a.pass == b.pass && SameLights(a.lights, b.lights) &&
+    return a.record.MatchesWithinFadeStep(b.record) && a.pass == b.pass && SameLights(a.lights, b.lights) &&
            a.receivesShadows == b.receivesShadows;
 }
 
@@ -522,12 +516,7 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
         const int passIndex = int(entry.flags & ForwardPassEntry::kPassIndexMask);
         const int subShader = record.subShaderIndex & RenderObjectData::kSubShaderIndexMask;
         ForwardStateKey key;
-        key.material = record.material;
-        key.shader = record.shader;
-        key.propertyBlock = node.renderer->GetPropertyBlock();
-        key.subShader = record.subShaderIndex;
-        key.lightmapIndices = record.lightmapIndices;
-        key.lodFade = node.lodFade;
+        key.record = RecordStateKey::Of(record);
         key.pass = entry.pass;
         key.lights = &block;
         const bool receives = ReceivesShadows(data, node);
