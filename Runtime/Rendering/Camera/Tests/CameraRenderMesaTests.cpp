@@ -18,6 +18,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Rendering/Camera/Tests/ExpectedShading.h"
+#include "Runtime/Rendering/Camera/Tests/ShadowSceneTestSupport.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Shadows/ShadowKeywords.h"
 #include "Runtime/Settings/GraphicsSettings.h"
@@ -237,14 +238,7 @@ public:
     MesaShadowQuality(int projection, float distance, int cascades, bool screenSpace)
     {
         m_Quality = NewObjectWithLabel<QualitySettings>(kMemBaseObject, kMemBaseObject);
-        m_Quality->Reset();
-        QualitySetting& level = const_cast<QualitySetting&>(m_Quality->GetCurrent());
-        level.shadows = 2;
-        level.shadowProjection = projection;
-        level.shadowDistance = distance;
-        level.shadowCascades = cascades;
-        level.pixelLightCount = 4;
-        level.shadowResolution = 3;
+        ResetToShadowQuality(*m_Quality, projection, distance, cascades);
         SetGlobalManagerSlot(kQualitySettings, m_Quality);
         m_Graphics = NewObjectWithLabel<GraphicsSettings>(kMemBaseObject, kMemBaseObject);
         m_Graphics->m_ShaderSettings.useScreenSpaceShadows = screenSpace;
@@ -400,52 +394,29 @@ protected:
         Shader* lambert = LoadSceneShader(scene_shaders::LambertShader());
         ASSERT_NE(lambert, nullptr);
         ASSERT_TRUE(lambert->IsSupported());
-        const ShadedColor groundAlbedo{0.7, 0.7, 0.7};
-        const Vector3f groundCorners[4] = {Vector3f(-15, 0, -10), Vector3f(-15, 0, 30), Vector3f(15, 0, 30),
-                                           Vector3f(15, 0, -10)};
-        // The ground only receives: its own depth in the map would ask for a slope bias the test
-        // has no need of.
-        MeshRenderer* ground = MakeMeshObject(MakeQuadMesh(groundCorners, Vector3f(0, 1, 0)),
-                                              MakeColorMaterial(lambert, ColorRGBAf(0.7f, 0.7f, 0.7f, 1.0f)),
-                                              Vector3f(0, 0, 0));
-        ground->m_CastShadows = 0;
+        MakeShadowReceivingGround(*this, lambert);
         const Vector3f cubeCenter(0.0f, 1.5f, 4.0f);
         const float half = 0.5f;
         MakeMeshObject(MakeCubeMesh(half), MakeColorMaterial(lambert, ColorRGBAf(0.8f, 0.3f, 0.3f, 1.0f)), cubeCenter);
 
-        const ColorRGBAf lightColor(0.8f, 0.75f, 0.6f, 1.0f);
-        Light* light = MakeSceneLight(c.type, c.position, c.rotation, lightColor, c.range);
-        SharedLightData& data = light->GetWritableLightData();
-        data.m_Shadows.m_Type = c.shadowType;
-        data.m_Shadows.m_Strength = 1.0f;
-        data.m_SpotAngle = 100.0f;
-        light->RefreshLight();
+        Light* light = MakeShadowedSceneLight(*this, c.type, c.position, c.rotation, c.range, c.shadowType);
         const SharedLightData& lit = light->GetLightData();
         const Vector3f forward = lit.m_LocalToWorld.GetAxisZ();
         const Vector3f lightPosition = lit.m_LocalToWorld.GetPosition();
 
         RenderTexture* target = MakeTarget(128, 96);
-        Camera* camera = MakeSceneCamera(Vector3f(0, 4.5f, -3.0f), SceneAxisAngle(Vector3f(1, 0, 0), 30.0f));
-        camera->SetTargetTexture(target->GetInstanceID());
-        camera->SetClearFlags(Camera::kClearSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        Camera* camera = MakeShadowSceneCamera(*this, target);
         camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
         // The collection material goes with the scene's shaders.
         ForgetShadowCollectionMaterial();
         SetGlobalManagerSlot(kScriptMapper, nullptr);
 
-        // Where a point's shadow falls on the ground.
-        auto onGround = [&](const Vector3f& p) {
-            if (c.type == kLightDirectional)
-                return p + forward * (-p.y / forward.y);
-            return lightPosition + (p - lightPosition) * (lightPosition.y / (lightPosition.y - p.y));
-        };
         std::vector<ScreenPoint> shadowPoints, cubePoints;
         for (int k = 0; k < 8; ++k)
         {
             const Vector3f corner = cubeCenter + Vector3f(k & 1 ? half : -half, k & 2 ? half : -half,
                                                           k & 4 ? half : -half);
-            const Vector3f s = camera->WorldToScreenPoint(onGround(corner));
+            const Vector3f s = camera->WorldToScreenPoint(ShadowOnGround(*light, corner));
             shadowPoints.push_back({s.x, s.y});
             const Vector3f q = camera->WorldToScreenPoint(corner);
             cubePoints.push_back({q.x, q.y});
@@ -467,13 +438,13 @@ protected:
                 if (ray.direction.y > -1e-3f)
                     continue;
                 const Vector3f p = ray.GetPoint(-ray.origin.y / ray.direction.y);
-                if (std::fabs(p.x) > 14.0f || p.z < -9.0f || p.z > 29.0f)
+                if (!OnShadowReceivingGround(p, 1.0f))
                     continue;
-                ShadedColor expectedLit, expectedShadow = Stored(groundAlbedo * ambient);
+                ShadedColor expectedLit, expectedShadow = Stored(kShadowGroundAlbedo * ambient);
                 if (c.type == kLightDirectional)
                 {
-                    const double sun = std::max(0.0f, -forward.y);
-                    expectedLit = Stored(groundAlbedo * (ambient + ShadedColorOf(lightColor) * sun));
+                    const double sun = GroundLightTerm(*light, c.range, p);
+                    expectedLit = Stored(kShadowGroundAlbedo * (ambient + ShadedColorOf(kShadowLightColor) * sun));
                 }
                 else
                 {
@@ -484,8 +455,9 @@ protected:
                         continue;
                     if (sqr > 0.6 * c.range * c.range)
                         continue;
-                    const double term = std::max(0.0f, Normalize(toLight).y) * ExpectedPointAttenuation(sqr, c.range);
-                    expectedLit = Saturate(expectedShadow + Stored(groundAlbedo * ShadedColorOf(lightColor) * term));
+                    const double term = GroundLightTerm(*light, c.range, p);
+                    const ShadedColor added = Stored(kShadowGroundAlbedo * ShadedColorOf(kShadowLightColor) * term);
+                    expectedLit = Saturate(expectedShadow + added);
                 }
                 const bool inShadow = d > 0.0;
                 (inShadow ? inside : outside)++;

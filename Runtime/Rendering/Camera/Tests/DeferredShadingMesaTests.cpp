@@ -19,6 +19,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Rendering/Camera/Tests/ExpectedShading.h"
+#include "Runtime/Rendering/Camera/Tests/ShadowSceneTestSupport.h"
 #include "Runtime/Rendering/Effects/GraphicsBlit.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Loops/DeferredShadingLoop.h"
@@ -280,14 +281,7 @@ void DeferredShadingOnMesa::CheckShadowedLight(const ShadowCase& c)
 {
     SCOPED_TRACE(c.name);
     QualitySettings* quality = Produce<QualitySettings>();
-    quality->Reset();
-    QualitySetting& level = const_cast<QualitySetting&>(quality->GetCurrent());
-    level.shadows = 2;
-    level.shadowProjection = 1;
-    level.shadowDistance = 40.0f;
-    level.shadowCascades = 1;
-    level.pixelLightCount = 4;
-    level.shadowResolution = 3;
+    ResetToShadowQuality(*quality, 1, 40.0f, 1);
     m_Objects.push_back(quality);
     // Put back on every way out: the settings go with the scene's objects.
     struct QualitySlot
@@ -317,14 +311,7 @@ void DeferredShadingOnMesa::CheckShadowedLight(const ShadowCase& c)
     ASSERT_TRUE(lambert->IsSupported());
     (legacy ? m_Graphics->m_LegacyDeferred : m_Graphics->m_Deferred).m_Shader.SetInstanceID(deferred->GetInstanceID());
 
-    const ShadedColor groundAlbedo{0.7, 0.7, 0.7};
-    const Vector3f groundCorners[4] = {Vector3f(-15, 0, -10), Vector3f(-15, 0, 30), Vector3f(15, 0, 30),
-                                       Vector3f(15, 0, -10)};
-    // The ground only receives: its own depth in the map would ask for a slope bias.
-    MeshRenderer* ground = MakeMeshObject(MakeQuadMesh(groundCorners, Vector3f(0, 1, 0)),
-                                          MakeColorMaterial(lambert, ColorRGBAf(0.7f, 0.7f, 0.7f, 1.0f)),
-                                          Vector3f(0, 0, 0));
-    ground->m_CastShadows = 0;
+    MakeShadowReceivingGround(*this, lambert);
     // Facing up, towards the light.
     const Vector3f occluderCenter(0.0f, 1.5f, 4.0f);
     const float half = 0.6f;
@@ -332,37 +319,17 @@ void DeferredShadingOnMesa::CheckShadowedLight(const ShadowCase& c)
                    MakeColorMaterial(lambert, ColorRGBAf(0.8f, 0.3f, 0.3f, 1.0f)), occluderCenter,
                    SceneAxisAngle(Vector3f(1, 0, 0), 90.0f));
 
-    const ColorRGBAf lightColor(0.8f, 0.75f, 0.6f, 1.0f);
-    Light* light = MakeSceneLight(c.lightType, c.position, c.rotation, lightColor, c.range);
-    SharedLightData& data = light->GetWritableLightData();
-    data.m_Shadows.m_Type = 1;
-    data.m_Shadows.m_Strength = 1.0f;
-    data.m_SpotAngle = 100.0f;
-    light->RefreshLight();
-    const Vector3f forward = light->GetLightData().m_LocalToWorld.GetAxisZ();
-    const Vector3f lightPosition = light->GetLightData().m_LocalToWorld.GetPosition();
+    Light* light = MakeShadowedSceneLight(*this, c.lightType, c.position, c.rotation, c.range);
 
     RenderTexture* target = MakeTarget(128, 96);
-    Camera* camera = MakeSceneCamera(Vector3f(0, 4.5f, -3.0f), SceneAxisAngle(Vector3f(1, 0, 0), 30.0f));
-    camera->SetTargetTexture(target->GetInstanceID());
-    camera->SetClearFlags(Camera::kClearSolidColor);
-    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Camera* camera = MakeShadowSceneCamera(*this, target);
     camera->SetRenderingPath(c.path);
     ASSERT_EQ(camera->CalculateRenderingPath(), c.path);
     camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
 
-    const bool directional = c.lightType == kLightDirectional;
-    const Vector3f shadowed = directional ? occluderCenter + forward * (-occluderCenter.y / forward.y)
-                                          : lightPosition + (occluderCenter - lightPosition) *
-                                                                (lightPosition.y / (lightPosition.y - occluderCenter.y));
+    const Vector3f shadowed = ShadowOnGround(*light, occluderCenter);
     const Vector3f clear(2.5f, 0.0f, 3.0f);
     const ShadedColor ambient = ShadedColorOf(m_Settings->m_AmbientSkyColor);
-    auto lightTerm = [&](const Vector3f& p) {
-        if (directional)
-            return double(std::max(0.0f, -forward.y));
-        const Vector3f toLight = lightPosition - p;
-        return std::max(0.0, double(Normalize(toLight).y)) * ExpectedPointAttenuation(SqrMagnitude(toLight), c.range);
-    };
     const struct
     {
         const char* what;
@@ -374,8 +341,8 @@ void DeferredShadingOnMesa::CheckShadowedLight(const ShadowCase& c)
         int x = 0, y = 0;
         Vector3f p;
         ASSERT_TRUE(PixelOnPlane(*camera, probe.point, Vector3f(0, 0, 0), Vector3f(0, 1, 0), x, y, p));
-        const double term = probe.inShadow ? 0.0 : lightTerm(p);
-        const ShadedColor expected = Saturate(groundAlbedo * (ambient + ShadedColorOf(lightColor) * term));
+        const double term = probe.inShadow ? 0.0 : GroundLightTerm(*light, c.range, p);
+        const ShadedColor expected = Saturate(kShadowGroundAlbedo * (ambient + ShadedColorOf(kShadowLightColor) * term));
         ExpectShadedColorNear(ReadPixel(target, x, y), expected, 4.0 / 255.0,
                                 std::string(probe.what) + " at pixel " + std::to_string(x) + "," + std::to_string(y));
     }
