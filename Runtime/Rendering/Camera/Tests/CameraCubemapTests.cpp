@@ -297,17 +297,10 @@ TEST_F(CameraCubemapOnMesa, SixColouredQuadsAroundTheCameraGiveEachFaceItsColour
                                     Vector3f(0, -1, 0), Vector3f(0, 0, 1),  Vector3f(0, 0, -1)};
     const ColorRGBAf colors[6] = {ColorRGBAf(1, 0, 0, 1),       ColorRGBAf(0, 1, 0, 1),   ColorRGBAf(0, 0, 1, 1),
                                   ColorRGBAf(1, 1, 0, 1),       ColorRGBAf(0, 1, 1, 1),   ColorRGBAf(1, 0, 1, 1)};
+    // 6 x 6 squares across the directions (culling is off in the shader).
     for (int face = 0; face < 6; ++face)
-    {
-        const Vector3f& d = directions[face];
-        // Four corners of a 6 x 6 square across the direction (culling is off in the shader).
-        const Vector3f u = std::fabs(d.y) > 0.5f ? Vector3f(1, 0, 0) : Vector3f(0, 1, 0);
-        const Vector3f v = Cross(d, u);
-        const Vector3f centre = d * 2.0f;
-        const Vector3f corners[4] = {centre - u * 3.0f - v * 3.0f, centre + u * 3.0f - v * 3.0f,
-                                     centre + u * 3.0f + v * 3.0f, centre - u * 3.0f + v * 3.0f};
-        MakeMeshObject(MakeQuadMesh(corners, -d), MakeColorMaterial(flat, colors[face]), Vector3f(0, 0, 0));
-    }
+        MakeMeshObject(MakeSquareAcross(directions[face], 2.0f, 3.0f), MakeColorMaterial(flat, colors[face]),
+                       Vector3f(0, 0, 0));
     Camera* camera = MakeSceneCamera(Vector3f(0, 0, 0));
     camera->SetClearFlags(Camera::kClearSolidColor);
     camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));

@@ -366,15 +366,7 @@ protected:
                 for (uint16_t i : {0, 1, 2, 0, 2, 3})
                     indices.push_back(uint16_t(base + i));
             }
-        Mesh* mesh = NewObjectWithLabel<Mesh>(kMemBaseObject, kMemBaseObject);
-        Object::AssignNewInstanceID(mesh);
-        mesh->ResizeVertices(int(vertices.size()), (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
-        mesh->SetVertices(vertices.data(), int(vertices.size()));
-        mesh->SetNormals(normals.data(), int(normals.size()));
-        mesh->SetIndices(indices.data(), int(indices.size()), 0, kMeshTopologyTriangles, Mesh::kIndices16Bit);
-        mesh->RecalculateBounds();
-        m_Objects.push_back(mesh);
-        return mesh;
+        return MakeLitMesh(vertices.data(), normals.data(), int(vertices.size()), indices.data(), int(indices.size()));
     }
 
     // Draws a cube above a plane lit by one shadowed light and checks every ground pixel at least

@@ -237,20 +237,39 @@ public:
         return material;
     }
 
-    // A two-triangle quad with one normal, wound in the order of its corners.
-    Mesh* MakeQuadMesh(const Vector3f (&corners)[4], const Vector3f& normal)
+    // A triangle list of positions and normals, 16-bit indices.
+    Mesh* MakeLitMesh(const Vector3f* positions, const Vector3f* normals, int vertexCount, const uint16_t* indices,
+                      int indexCount)
     {
         Mesh* mesh = NewObjectWithLabel<Mesh>(kMemBaseObject, kMemBaseObject);
         Object::AssignNewInstanceID(mesh);
-        mesh->ResizeVertices(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
-        mesh->SetVertices(corners, 4);
-        const Vector3f normals[4] = {normal, normal, normal, normal};
-        mesh->SetNormals(normals, 4);
-        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-        mesh->SetIndices(indices, 6, 0, kMeshTopologyTriangles, Mesh::kIndices16Bit);
+        mesh->ResizeVertices(vertexCount, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
+        mesh->SetVertices(positions, vertexCount);
+        mesh->SetNormals(normals, vertexCount);
+        mesh->SetIndices(indices, indexCount, 0, kMeshTopologyTriangles, Mesh::kIndices16Bit);
         mesh->RecalculateBounds();
         m_Objects.push_back(mesh);
         return mesh;
+    }
+
+    // A two-triangle quad with one normal, wound in the order of its corners.
+    Mesh* MakeQuadMesh(const Vector3f (&corners)[4], const Vector3f& normal)
+    {
+        const Vector3f normals[4] = {normal, normal, normal, normal};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        return MakeLitMesh(corners, normals, 4, indices, 6);
+    }
+
+    // A square of the given half size across `direction` (a unit axis), `distance` along it from the
+    // object's origin and facing back towards it.
+    Mesh* MakeSquareAcross(const Vector3f& direction, float distance, float half)
+    {
+        const Vector3f u = std::fabs(direction.y) > 0.5f ? Vector3f(1, 0, 0) : Vector3f(0, 1, 0);
+        const Vector3f v = Cross(direction, u);
+        const Vector3f middle = direction * distance;
+        const Vector3f corners[4] = {middle - u * half - v * half, middle + u * half - v * half,
+                                     middle + u * half + v * half, middle - u * half + v * half};
+        return MakeQuadMesh(corners, -direction);
     }
 
     // A quad of the size in the object's x-y plane facing -z (towards a camera looking along +z):

@@ -158,14 +158,8 @@ protected:
     {
         for (int face = 0; face < 6; ++face)
         {
-            const Vector3f& d = kProbeFaceDirections[face];
-            const Vector3f u = std::fabs(d.y) > 0.5f ? Vector3f(1, 0, 0) : Vector3f(0, 1, 0);
-            const Vector3f v = Cross(d, u);
-            const Vector3f middle = d * 2.0f;
-            const Vector3f corners[4] = {middle - u * 2.0f - v * 2.0f, middle + u * 2.0f - v * 2.0f,
-                                         middle + u * 2.0f + v * 2.0f, middle - u * 2.0f + v * 2.0f};
             const uint8_t* c = kProbeFaceColors[face];
-            MakeMeshObject(MakeQuadMesh(corners, -d),
+            MakeMeshObject(MakeSquareAcross(kProbeFaceDirections[face], 2.0f, 2.0f),
                            MakeColorMaterial(flat, ColorRGBAf(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f)),
                            centre);
         }
@@ -202,15 +196,7 @@ protected:
                 // Clockwise seen from outside: the front faces.
                 indices.insert(indices.end(), {a, uint16_t(a + 1), b, uint16_t(a + 1), uint16_t(b + 1), b});
             }
-        Mesh* mesh = NewObjectWithLabel<Mesh>(kMemBaseObject, kMemBaseObject);
-        Object::AssignNewInstanceID(mesh);
-        mesh->ResizeVertices(int(positions.size()), (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
-        mesh->SetVertices(positions.data(), int(positions.size()));
-        mesh->SetNormals(normals.data(), int(normals.size()));
-        mesh->SetIndices(indices.data(), int(indices.size()), 0, kMeshTopologyTriangles, Mesh::kIndices16Bit);
-        mesh->RecalculateBounds();
-        m_Objects.push_back(mesh);
-        return mesh;
+        return MakeLitMesh(positions.data(), normals.data(), int(positions.size()), indices.data(), int(indices.size()));
     }
 
     // A realtime probe inside a box of six coloured squares, rendered at once and finished.
