@@ -18,6 +18,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Rendering/Camera/Tests/ExpectedShading.h"
+#include "Runtime/Rendering/Camera/Tests/LitQuadsSceneTestSupport.h"
 #include "Runtime/Rendering/Camera/Tests/ShadowSceneTestSupport.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Shadows/ShadowKeywords.h"
@@ -33,16 +34,6 @@ int QuietCameraMesaConsole(int, const char*, va_list)
 {
     return 0;
 }
-
-struct LitSurface
-{
-    const char* name;
-    ShadedColor albedo;
-    Vector3f planePoint;
-    Vector3f normal;
-    // Points on the surface to look at (world space).
-    std::vector<Vector3f> probes;
-};
 
 class CameraRenderOnMesa : public ::testing::Test, public CameraSceneFixture, public MesaDeviceFixture
 {
@@ -88,35 +79,13 @@ TEST_F(CameraRenderOnMesa, LitSceneSkyAndSecondCameraMatchTheLambertFormula)
     ASSERT_TRUE(sky->IsSupported());
     m_Settings->m_SkyboxMaterial.SetInstanceID(MakeColorMaterial(sky, ColorRGBAf(1, 1, 1, 1))->GetInstanceID());
 
-    // Ground, three upright quads (the right one turned 30 degrees), one more on layer 8.
-    const Vector3f groundCorners[4] = {Vector3f(-12, 0, -10), Vector3f(-12, 0, 25), Vector3f(12, 0, 25),
-                                       Vector3f(12, 0, -10)};
-    Mesh* ground = MakeQuadMesh(groundCorners, Vector3f(0, 1, 0));
-    Mesh* quad = MakeFacingQuad(1.6f, 1.6f);
-    const ShadedColor groundAlbedo{0.6, 0.6, 0.6}, redAlbedo{0.8, 0.3, 0.3}, greenAlbedo{0.3, 0.8, 0.35},
-        blueAlbedo{0.3, 0.4, 0.9};
-    auto material = [&](const ShadedColor& c) {
-        return MakeColorMaterial(lambert, ColorRGBAf(float(c.r), float(c.g), float(c.b), 1.0f));
-    };
-    MakeMeshObject(ground, material(groundAlbedo), Vector3f(0, 0, 0));
-    MakeMeshObject(quad, material(redAlbedo), Vector3f(-2.4f, 1.4f, 0.0f));
-    MakeMeshObject(quad, material(greenAlbedo), Vector3f(0.0f, 1.4f, 1.0f));
-    const Quaternionf turned = SceneAxisAngle(Vector3f(0, 1, 0), 30.0f);
-    MakeMeshObject(quad, material(blueAlbedo), Vector3f(2.4f, 1.4f, 0.0f), turned);
+    const LitQuadsScene scene = MakeLitQuadsScene(*this, lambert);
     // In front of the green quad, on a layer the main camera does not draw.
-    MakeMeshObject(quad, material({1.0, 1.0, 0.0}), Vector3f(0.0f, 1.4f, -1.0f), Quaternionf(), 8);
-
-    // A directional light shining down, forward and to the right; a point light before the quads.
-    const Quaternionf down = SceneAxisAngle(Vector3f(1, 0, 0), 50.0f) * SceneAxisAngle(Vector3f(0, 1, 0), -20.0f);
-    const ColorRGBAf sunColor(0.9f, 0.85f, 0.7f, 1.0f), pointColor(0.5f, 0.4f, 0.3f, 1.0f);
-    Light* sun = MakeSceneLight(kLightDirectional, Vector3f(0, 5, 0), down, sunColor);
-    const Vector3f pointPosition(-1.0f, 1.6f, -1.6f);
-    const float pointRange = 5.0f;
-    MakeSceneLight(kLightPoint, pointPosition, Quaternionf(), pointColor, pointRange);
-    const Vector3f toSun = -sun->GetLightData().m_LocalToWorld.GetAxisZ();
+    MakeMeshObject(scene.quad, MakeColorMaterial(lambert, ColorRGBAf(1, 1, 0, 1)), Vector3f(0.0f, 1.4f, -1.0f),
+                   Quaternionf(), 8);
 
     RenderTexture* target = MakeTarget(128, 96);
-    Camera* camera = MakeSceneCamera(Vector3f(0, 1.5f, -8.0f));
+    Camera* camera = MakeSceneCamera(LitQuadsScene::kCameraPosition);
     camera->SetTargetTexture(target->GetInstanceID());
     camera->SetCullingMask(~(1u << 8));
     camera->SetClearFlags(Camera::kClearSkybox);
@@ -132,33 +101,25 @@ TEST_F(CameraRenderOnMesa, LitSceneSkyAndSecondCameraMatchTheLambertFormula)
     overview->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
 
     const ShadedColor ambient = ShadedColorOf(m_Settings->m_AmbientSkyColor);
-    const std::vector<LitSurface> surfaces = {
-        {"ground", groundAlbedo, Vector3f(0, 0, 0), Vector3f(0, 1, 0),
-         {Vector3f(-3, 0, -2), Vector3f(0, 0, -3.5f), Vector3f(3, 0, -2)}},
-        {"red", redAlbedo, Vector3f(-2.4f, 1.4f, 0), Vector3f(0, 0, -1),
-         {Vector3f(-2.4f, 1.4f, 0), Vector3f(-2.9f, 1.0f, 0), Vector3f(-1.9f, 1.9f, 0)}},
-        {"green", greenAlbedo, Vector3f(0, 1.4f, 1.0f), Vector3f(0, 0, -1),
-         {Vector3f(0.5f, 1.6f, 1.0f), Vector3f(-0.5f, 0.9f, 1.0f)}},
-        {"blue", blueAlbedo, Vector3f(2.4f, 1.4f, 0), RotateVectorByQuat(turned, Vector3f(0, 0, -1)),
-         {Vector3f(2.4f, 1.4f, 0), Vector3f(2.4f, 1.0f, 0) + RotateVectorByQuat(turned, Vector3f(0.4f, 0, 0))}},
-    };
-    auto checkSurface = [&](const Camera& seenBy, RenderTexture* into, const LitSurface& surface) {
+    auto checkSurface = [&](const Camera& seenBy, RenderTexture* into, const LitQuadsScene::Surface& surface) {
         for (const Vector3f& probe : surface.probes)
         {
             int x = 0, y = 0;
             Vector3f p;
             ASSERT_TRUE(PixelOnPlane(seenBy, probe, surface.planePoint, surface.normal, x, y, p));
-            const double sunTerm = std::max(0.0f, Dot(surface.normal, toSun));
-            const ShadedColor base = Stored(surface.albedo * (ambient + ShadedColorOf(sunColor) * sunTerm));
-            const Vector3f toLight = pointPosition - p;
+            const double sunTerm = std::max(0.0f, Dot(surface.normal, scene.toSun));
+            const ShadedColor base =
+                Stored(surface.albedo * (ambient + ShadedColorOf(LitQuadsScene::kSunColor) * sunTerm));
+            const Vector3f toLight = LitQuadsScene::kPointPosition - p;
             const double pointTerm = std::max(0.0f, Dot(surface.normal, Normalize(toLight)));
-            const ShadedColor added = Stored(surface.albedo * ShadedColorOf(pointColor) *
-                                            (pointTerm * ExpectedPointAttenuation(SqrMagnitude(toLight), pointRange)));
+            const double attenuation = ExpectedPointAttenuation(SqrMagnitude(toLight), LitQuadsScene::kPointRange);
+            const ShadedColor added =
+                Stored(surface.albedo * ShadedColorOf(LitQuadsScene::kPointColor) * (pointTerm * attenuation));
             ExpectShadedColorNear(ReadPixel(into, x, y), Saturate(base + added), 3.0 / 255.0,
                             std::string(surface.name) + " at pixel " + std::to_string(x) + "," + std::to_string(y));
         }
     };
-    for (const LitSurface& surface : surfaces)
+    for (const LitQuadsScene::Surface& surface : scene.surfaces)
         checkSurface(*camera, target, surface);
 
     // Above the quads the view rays meet the sky's +z face.
@@ -173,7 +134,7 @@ TEST_F(CameraRenderOnMesa, LitSceneSkyAndSecondCameraMatchTheLambertFormula)
     // The second camera sees the yellow quad the first one left out, and its clear colour above.
     checkSurface(*overview, second,
                  {"yellow", {1.0, 1.0, 0.0}, Vector3f(0, 1.4f, -1.0f), Vector3f(0, 0, -1), {Vector3f(0.3f, 1.5f, -1.0f)}});
-    checkSurface(*overview, second, surfaces[1]);
+    checkSurface(*overview, second, scene.surfaces[1]);
     ExpectShadedColorNear(ReadPixel(second, 32, 46), ShadedColorOf(clearColor), 1.0 / 255.0, "second camera's clear");
 }
 

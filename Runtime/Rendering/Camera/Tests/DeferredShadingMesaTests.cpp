@@ -19,6 +19,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Rendering/Camera/Tests/ExpectedShading.h"
+#include "Runtime/Rendering/Camera/Tests/LitQuadsSceneTestSupport.h"
 #include "Runtime/Rendering/Camera/Tests/ShadowSceneTestSupport.h"
 #include "Runtime/Rendering/Effects/GraphicsBlit.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
@@ -112,11 +113,7 @@ protected:
 
 struct DeferredSurface
 {
-    const char* name;
-    ShadedColor albedo;
-    Vector3f planePoint;
-    Vector3f normal;
-    std::vector<Vector3f> probes;
+    LitQuadsScene::Surface surface;
     bool pointLit;
 };
 } // namespace
@@ -150,38 +147,21 @@ void DeferredShadingOnMesa::CheckFirstScene(int path, bool hdr)
     ASSERT_TRUE(reflections->IsSupported());
     m_Graphics->m_DeferredReflections.m_Shader.SetInstanceID(reflections->GetInstanceID());
 
-    const Vector3f groundCorners[4] = {Vector3f(-12, 0, -10), Vector3f(-12, 0, 25), Vector3f(12, 0, 25),
-                                       Vector3f(12, 0, -10)};
-    Mesh* ground = MakeQuadMesh(groundCorners, Vector3f(0, 1, 0));
-    Mesh* quad = MakeFacingQuad(1.6f, 1.6f);
-    const ShadedColor groundAlbedo{0.6, 0.6, 0.6}, redAlbedo{0.8, 0.3, 0.3}, greenAlbedo{0.3, 0.8, 0.35},
-        blueAlbedo{0.3, 0.4, 0.9}, forwardAlbedo{0.5, 0.7, 0.6};
-    auto material = [&](Shader* shader, const ShadedColor& c) {
-        return MakeColorMaterial(shader, ColorRGBAf(float(c.r), float(c.g), float(c.b), 1.0f));
-    };
-    MakeMeshObject(ground, material(lambert, groundAlbedo), Vector3f(0, 0, 0));
-    MakeMeshObject(quad, material(lambert, redAlbedo), Vector3f(-2.4f, 1.4f, 0.0f));
-    // On layer 9, which the point light leaves out.
-    MakeMeshObject(quad, material(lambert, greenAlbedo), Vector3f(0.0f, 1.4f, 1.0f), Quaternionf(), 9);
-    const Quaternionf turned = SceneAxisAngle(Vector3f(0, 1, 0), 30.0f);
-    MakeMeshObject(quad, material(lambert, blueAlbedo), Vector3f(2.4f, 1.4f, 0.0f), turned);
+    // The green quad on layer 9, which the point light leaves out.
+    const LitQuadsScene scene = MakeLitQuadsScene(*this, lambert, 9);
+    scene.point->GetWritableLightData().m_CullingMask = BitField(~(1u << 9));
     // No deferred pass: drawn by the forward loop after lighting.
-    MakeMeshObject(MakeFacingQuad(0.8f, 0.8f), material(forwardOnly, forwardAlbedo), Vector3f(-4.2f, 2.6f, 0.0f));
+    const ShadedColor forwardAlbedo{0.5, 0.7, 0.6};
+    MakeMeshObject(MakeFacingQuad(0.8f, 0.8f),
+                   MakeColorMaterial(forwardOnly, ColorRGBAf(float(forwardAlbedo.r), float(forwardAlbedo.g),
+                                                             float(forwardAlbedo.b), 1.0f)),
+                   Vector3f(-4.2f, 2.6f, 0.0f));
     // Transparent, over the lower part of the red quad.
     const ColorRGBAf glass(0.1f, 0.2f, 0.9f, 0.5f);
     MakeMeshObject(MakeFacingQuad(0.6f, 0.6f), MakeColorMaterial(transparent, glass), Vector3f(-2.4f, 0.9f, -0.5f));
 
-    const Quaternionf down = SceneAxisAngle(Vector3f(1, 0, 0), 50.0f) * SceneAxisAngle(Vector3f(0, 1, 0), -20.0f);
-    const ColorRGBAf sunColor(0.9f, 0.85f, 0.7f, 1.0f), pointColor(0.5f, 0.4f, 0.3f, 1.0f);
-    Light* sun = MakeSceneLight(kLightDirectional, Vector3f(0, 5, 0), down, sunColor);
-    const Vector3f pointPosition(-1.0f, 1.6f, -1.6f);
-    const float pointRange = 5.0f;
-    Light* point = MakeSceneLight(kLightPoint, pointPosition, Quaternionf(), pointColor, pointRange);
-    point->GetWritableLightData().m_CullingMask = BitField(~(1u << 9));
-    const Vector3f toSun = -sun->GetLightData().m_LocalToWorld.GetAxisZ();
-
     RenderTexture* target = MakeTarget(128, 96);
-    Camera* camera = MakeSceneCamera(Vector3f(0, 1.5f, -8.0f));
+    Camera* camera = MakeSceneCamera(LitQuadsScene::kCameraPosition);
     camera->SetTargetTexture(target->GetInstanceID());
     camera->SetClearFlags(Camera::kClearSolidColor);
     const ColorRGBAf clearColor(0.25f, 0.5f, 0.75f, 1.0f);
@@ -193,37 +173,37 @@ void DeferredShadingOnMesa::CheckFirstScene(int path, bool hdr)
     camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
 
     const ShadedColor ambient = ShadedColorOf(m_Settings->m_AmbientSkyColor);
-    auto lit = [&](const DeferredSurface& surface, const Vector3f& p) {
-        const double sunTerm = std::max(0.0f, Dot(surface.normal, toSun));
-        ShadedColor c = surface.albedo * (ambient + ShadedColorOf(sunColor) * sunTerm);
-        if (surface.pointLit)
+    auto lit = [&](const DeferredSurface& lighted, const Vector3f& p) {
+        const LitQuadsScene::Surface& surface = lighted.surface;
+        const double sunTerm = std::max(0.0f, Dot(surface.normal, scene.toSun));
+        ShadedColor c = surface.albedo * (ambient + ShadedColorOf(LitQuadsScene::kSunColor) * sunTerm);
+        if (lighted.pointLit)
         {
-            const Vector3f toLight = pointPosition - p;
+            const Vector3f toLight = LitQuadsScene::kPointPosition - p;
             const double pointTerm = std::max(0.0f, Dot(surface.normal, Normalize(toLight)));
-            c = c + surface.albedo * ShadedColorOf(pointColor) *
-                        (pointTerm * ExpectedPointAttenuation(SqrMagnitude(toLight), pointRange));
+            c = c + surface.albedo * ShadedColorOf(LitQuadsScene::kPointColor) *
+                        (pointTerm * ExpectedPointAttenuation(SqrMagnitude(toLight), LitQuadsScene::kPointRange));
         }
         return Saturate(c);
     };
-    const std::vector<DeferredSurface> surfaces = {
-        {"ground", groundAlbedo, Vector3f(0, 0, 0), Vector3f(0, 1, 0),
-         {Vector3f(-3, 0, -2), Vector3f(0, 0, -3.5f), Vector3f(3, 0, -2)}, true},
-        {"red", redAlbedo, Vector3f(-2.4f, 1.4f, 0), Vector3f(0, 0, -1),
-         {Vector3f(-2.4f, 1.6f, 0), Vector3f(-1.9f, 1.9f, 0)}, true},
-        {"green (layer the point light leaves out)", greenAlbedo, Vector3f(0, 1.4f, 1.0f), Vector3f(0, 0, -1),
-         {Vector3f(0.5f, 1.6f, 1.0f), Vector3f(-0.5f, 0.9f, 1.0f)}, false},
-        {"blue", blueAlbedo, Vector3f(2.4f, 1.4f, 0), RotateVectorByQuat(turned, Vector3f(0, 0, -1)),
-         {Vector3f(2.4f, 1.4f, 0), Vector3f(2.4f, 1.0f, 0) + RotateVectorByQuat(turned, Vector3f(0.4f, 0, 0))}, true},
-        {"forward-only", forwardAlbedo, Vector3f(-4.2f, 2.6f, 0), Vector3f(0, 0, -1), {Vector3f(-4.2f, 2.6f, 0)}, true},
+    std::vector<DeferredSurface> surfaces = {
+        {scene.surfaces[0], true},
+        {scene.surfaces[1], true},
+        {scene.surfaces[2], false},
+        {scene.surfaces[3], true},
+        {{"forward-only", forwardAlbedo, Vector3f(-4.2f, 2.6f, 0), Vector3f(0, 0, -1), {Vector3f(-4.2f, 2.6f, 0)}}, true},
     };
-    for (const DeferredSurface& surface : surfaces)
-        for (const Vector3f& probe : surface.probes)
+    // The red quad's points clear of the transparent quad's edges.
+    surfaces[1].surface.probes = {Vector3f(-2.4f, 1.6f, 0), Vector3f(-1.9f, 1.9f, 0)};
+    surfaces[2].surface.name = "green (layer the point light leaves out)";
+    for (const DeferredSurface& lighted : surfaces)
+        for (const Vector3f& probe : lighted.surface.probes)
         {
             int x = 0, y = 0;
             Vector3f p;
-            ASSERT_TRUE(PixelOnPlane(*camera, probe, surface.planePoint, surface.normal, x, y, p));
-            ExpectShadedColorNear(ReadPixel(target, x, y), lit(surface, p), 4.0 / 255.0,
-                                    std::string(surface.name) + " at pixel " + std::to_string(x) + "," +
+            ASSERT_TRUE(PixelOnPlane(*camera, probe, lighted.surface.planePoint, lighted.surface.normal, x, y, p));
+            ExpectShadedColorNear(ReadPixel(target, x, y), lit(lighted, p), 4.0 / 255.0,
+                                    std::string(lighted.surface.name) + " at pixel " + std::to_string(x) + "," +
                                         std::to_string(y));
         }
 
