@@ -36,25 +36,20 @@ public:
         SetConsoleCallback(&QuietBlitConsole);
         StartRenderTextureScene(device, recording);
         GetGraphicsCaps().apiLevel = 2;
-        m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
-        m_Mapper = Produce<ScriptMapper>();
-        m_Objects.push_back(m_Mapper);
-        SetGlobalManagerSlot(kScriptMapper, m_Mapper);
+        InstallSceneScriptMapper();
         ForgetBlitCopyMaterial();
         ClearLogMessagesOnce();
     }
     void StopBlitScene()
     {
         ForgetBlitCopyMaterial();
-        SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
+        RestoreScriptMapper();
         StopRenderTextureScene();
         SetConsoleCallback(nullptr);
     }
     Material* UseBlitCopy()
     {
-        Shader* shader = LoadSceneShader(hidden_shaders::BlitCopyShader());
-        EXPECT_NE(shader, nullptr);
-        m_Mapper->AddShader(shader, "Hidden/BlitCopy");
+        AddHidden(hidden_shaders::BlitCopyShader(), "Hidden/BlitCopy");
         Material* material = GetBlitCopyMaterial();
         if (material != nullptr)
             m_Objects.push_back(material);
@@ -76,8 +71,6 @@ public:
         return texture;
     }
 
-    ScriptMapper* m_Mapper = nullptr;
-    Object* m_SavedMapper = nullptr;
 };
 
 class BlitRecorded : public ::testing::Test, public BlitScene

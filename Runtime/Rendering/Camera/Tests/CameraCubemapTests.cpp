@@ -55,10 +55,7 @@ public:
     {
         SetConsoleCallback(&QuietCubemapConsole);
         StartRenderTextureScene(device, permissiveCaps, kSceneCapsCubemaps);
-        m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
-        m_Mapper = Produce<ScriptMapper>();
-        m_Objects.push_back(m_Mapper);
-        SetGlobalManagerSlot(kScriptMapper, m_Mapper);
+        InstallSceneScriptMapper();
         ForgetBlitCopyMaterial();
         ForgetCubeMaterials();
         ClearLogMessagesOnce();
@@ -67,15 +64,9 @@ public:
     {
         ForgetBlitCopyMaterial();
         ForgetCubeMaterials();
-        SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
+        RestoreScriptMapper();
         StopRenderTextureScene();
         SetConsoleCallback(nullptr);
-    }
-    void AddHidden(const ShaderAssetSource& source, const char* name)
-    {
-        Shader* shader = LoadSceneShader(source);
-        ASSERT_NE(shader, nullptr);
-        m_Mapper->AddShader(shader, name);
     }
     RenderTexture* MakeCubeTarget(int size, int format = kRTFormatARGB32)
     {
@@ -100,8 +91,6 @@ public:
         return cubemap;
     }
 
-    ScriptMapper* m_Mapper = nullptr;
-    Object* m_SavedMapper = nullptr;
 };
 
 class CameraCubemapRecorded : public ::testing::Test, public CubemapScene

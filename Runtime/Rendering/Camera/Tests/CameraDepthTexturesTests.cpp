@@ -45,13 +45,8 @@ protected:
     {
         SetConsoleCallback(&QuietDepthTextureConsole);
         StartRenderTextureScene(&m_Device, true, kSceneCapsDepthTextures);
-        m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
-        ScriptMapper* mapper = Produce<ScriptMapper>();
-        m_Objects.push_back(mapper);
-        SetGlobalManagerSlot(kScriptMapper, mapper);
-        Shader* depthNormals = LoadSceneShader(hidden_shaders::DepthNormalsShader());
-        ASSERT_NE(depthNormals, nullptr);
-        mapper->AddShader(depthNormals, "Hidden/Camera-DepthNormalTexture");
+        InstallSceneScriptMapper();
+        ASSERT_NE(AddHidden(hidden_shaders::DepthNormalsShader(), "Hidden/Camera-DepthNormalTexture"), nullptr);
         m_Quality = Produce<QualitySettings>();
         m_Quality->Reset();
         m_Objects.push_back(m_Quality);
@@ -63,7 +58,7 @@ protected:
     {
         s_DepthEvents = nullptr;
         SetGlobalManagerSlot(kQualitySettings, nullptr);
-        SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
+        RestoreScriptMapper();
         StopRenderTextureScene();
         SetConsoleCallback(nullptr);
     }
@@ -80,7 +75,6 @@ protected:
     }
 
     RecordingGfxDevice m_Device;
-    Object* m_SavedMapper = nullptr;
     QualitySettings* m_Quality = nullptr;
     std::vector<int> m_Events;
 };

@@ -337,13 +337,10 @@ protected:
     {
         SCOPED_TRACE(c.name);
         MesaShadowQuality quality(c.projection, 40.0f, c.cascades, c.screenSpace);
-        ScriptMapper* mapper = Produce<ScriptMapper>();
-        m_Objects.push_back(mapper);
-        SetGlobalManagerSlot(kScriptMapper, mapper);
-        Shader* collect = LoadSceneShader(hidden_shaders::CollectShadowsShader());
+        InstallSceneScriptMapper();
+        Shader* collect = AddHidden(hidden_shaders::CollectShadowsShader(), "Hidden/Internal-PrePassCollectShadows");
         ASSERT_NE(collect, nullptr);
         ASSERT_TRUE(collect->IsSupported());
-        mapper->AddShader(collect, "Hidden/Internal-PrePassCollectShadows");
         Shader* lambert = LoadSceneShader(scene_shaders::LambertShader());
         ASSERT_NE(lambert, nullptr);
         ASSERT_TRUE(lambert->IsSupported());
@@ -362,7 +359,7 @@ protected:
         camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
         // The collection material goes with the scene's shaders.
         ForgetShadowCollectionMaterial();
-        SetGlobalManagerSlot(kScriptMapper, nullptr);
+        RestoreScriptMapper();
 
         std::vector<ScreenPoint> shadowPoints, cubePoints;
         for (int k = 0; k < 8; ++k)

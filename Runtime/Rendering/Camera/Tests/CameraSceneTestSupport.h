@@ -31,6 +31,7 @@
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -229,6 +230,27 @@ public:
         return shader;
     }
 
+    // A script mapper of the scene's own in the global slot, where hidden shaders are found by name;
+    // RestoreScriptMapper puts back the one it replaced.
+    void InstallSceneScriptMapper()
+    {
+        m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
+        m_Mapper = Produce<ScriptMapper>();
+        m_Objects.push_back(m_Mapper);
+        SetGlobalManagerSlot(kScriptMapper, m_Mapper);
+    }
+    void RestoreScriptMapper() { SetGlobalManagerSlot(kScriptMapper, m_SavedMapper); }
+
+    // Loads a shader into the scene's mapper under `name`; null (and a failure) if it does not load.
+    Shader* AddHidden(const ShaderAssetSource& source, const char* name)
+    {
+        Shader* shader = LoadSceneShader(source);
+        EXPECT_NE(shader, nullptr) << name;
+        if (shader != nullptr)
+            m_Mapper->AddShader(shader, name);
+        return shader;
+    }
+
     Material* MakeColorMaterial(Shader* shader, const ColorRGBAf& color)
     {
         Material* material = Material::CreateMaterial(shader, 0);
@@ -340,6 +362,8 @@ public:
     }
 
     RenderSettings* m_Settings = nullptr;
+    ScriptMapper* m_Mapper = nullptr;
+    Object* m_SavedMapper = nullptr;
     std::vector<GameObject*> m_GameObjects;
     std::vector<Object*> m_Objects;
     bool m_OwnsContext = false;

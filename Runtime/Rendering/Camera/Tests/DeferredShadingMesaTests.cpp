@@ -64,14 +64,9 @@ protected:
         m_Graphics->Reset();
         SetGlobalManagerSlot(kGraphicsSettings, m_Graphics);
         // Deferred cameras draw into an intermediate target copied into theirs at the end.
-        m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
-        m_Mapper = Produce<ScriptMapper>();
-        m_Objects.push_back(m_Mapper);
-        SetGlobalManagerSlot(kScriptMapper, m_Mapper);
+        InstallSceneScriptMapper();
         ForgetBlitCopyMaterial();
-        Shader* copy = LoadSceneShader(hidden_shaders::BlitCopyShader());
-        ASSERT_NE(copy, nullptr);
-        m_Mapper->AddShader(copy, "Hidden/BlitCopy");
+        AddHidden(hidden_shaders::BlitCopyShader(), "Hidden/BlitCopy");
     }
     void TearDown() override
     {
@@ -81,7 +76,7 @@ protected:
             if (m_Mapper->FindShader("Hidden/BlitCopy") != nullptr)
                 m_Objects.push_back(GetBlitCopyMaterial());
             ForgetBlitCopyMaterial();
-            SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
+            RestoreScriptMapper();
             SetGlobalManagerSlot(kGraphicsSettings, nullptr);
             Object::DeleteObjectNow(m_Graphics);
             GetRenderLoopServices().deferredShadingLoop = nullptr;
@@ -105,8 +100,6 @@ protected:
 
     std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
     GraphicsSettings* m_Graphics = nullptr;
-    ScriptMapper* m_Mapper = nullptr;
-    Object* m_SavedMapper = nullptr;
     bool m_OwnsPool = false;
     GraphicsCaps m_SavedCaps;
 };
@@ -276,9 +269,7 @@ void DeferredShadingOnMesa::CheckShadowedLight(const ShadowCase& c)
     SetGlobalManagerSlot(kQualitySettings, quality);
     m_Graphics->m_ShaderSettings.useScreenSpaceShadows = c.screenSpace;
     ForgetShadowCollectionMaterial();
-    Shader* collect = LoadSceneShader(hidden_shaders::CollectShadowsShader());
-    ASSERT_NE(collect, nullptr);
-    m_Mapper->AddShader(collect, "Hidden/Internal-PrePassCollectShadows");
+    ASSERT_NE(AddHidden(hidden_shaders::CollectShadowsShader(), "Hidden/Internal-PrePassCollectShadows"), nullptr);
 
     const bool legacy = c.path == 2;
     Shader* deferred = LoadSceneShader(legacy ? deferred_shaders::LegacyLightingShader()

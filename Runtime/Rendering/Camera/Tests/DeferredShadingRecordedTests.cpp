@@ -87,12 +87,12 @@ protected:
     }
     void TearDown() override
     {
-        if (m_StandardMapper != nullptr)
+        if (m_Mapper != nullptr)
         {
             // The default material made from this test's "Standard" shader goes with it.
             Object::DeleteObjectNow(Material::GetDefaultMaterial());
-            SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
-            m_StandardMapper = nullptr;
+            RestoreScriptMapper();
+            m_Mapper = nullptr;
         }
         if (m_BuiltinResources)
         {
@@ -159,13 +159,8 @@ protected:
     // The default material (which volume marks draw with) from a "Standard" shader.
     void ProvideStandardShader()
     {
-        m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
-        m_StandardMapper = Produce<ScriptMapper>();
-        m_Objects.push_back(m_StandardMapper);
-        Shader* standard = LoadSceneShader(scene_shaders::LambertShader());
-        ASSERT_NE(standard, nullptr);
-        m_StandardMapper->AddShader(standard, "Standard");
-        SetGlobalManagerSlot(kScriptMapper, m_StandardMapper);
+        InstallSceneScriptMapper();
+        AddHidden(scene_shaders::LambertShader(), "Standard");
     }
 
     // Sets the deferred shading shader in the graphics settings; answers the surface shader with a
@@ -209,8 +204,6 @@ protected:
     GraphicsSettings* m_Graphics = nullptr;
     bool m_OwnsPool = false;
     bool m_BuiltinResources = false;
-    ScriptMapper* m_StandardMapper = nullptr;
-    Object* m_SavedMapper = nullptr;
 };
 
 // The events, and whether anything is drawn between two of them.
@@ -606,8 +599,8 @@ TEST_F(DeferredShadingRecorded, PointLightVolumeMarkAndItsFallback)
         else
         {
             Object::DeleteObjectNow(Material::GetDefaultMaterial());
-            SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
-            m_StandardMapper = nullptr;
+            RestoreScriptMapper();
+            m_Mapper = nullptr;
         }
         m_Device.ClearCalls();
         camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");

@@ -89,10 +89,7 @@ protected:
         m_OwnPool = GetRenderBufferManager() == nullptr;
         if (m_OwnPool)
             InitializeRenderBufferManager();
-        m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
-        m_Mapper = Produce<ScriptMapper>();
-        m_Objects.push_back(m_Mapper);
-        SetGlobalManagerSlot(kScriptMapper, m_Mapper);
+        InstallSceneScriptMapper();
         ForgetBlitCopyMaterial();
         ForgetCubeMaterials();
         m_Quality = Produce<QualitySettings>();
@@ -127,20 +124,13 @@ protected:
         ForgetBlitCopyMaterial();
         ForgetCubeMaterials();
         SetGlobalManagerSlot(kQualitySettings, nullptr);
-        SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
+        RestoreScriptMapper();
         RenderTexture::SetActive(nullptr);
         if (m_OwnPool)
             CleanupRenderBufferManager();
         StopCameraScene();
         m_Mesa.reset();
         SetConsoleCallback(nullptr);
-    }
-
-    void AddHidden(const ShaderAssetSource& source, const char* name)
-    {
-        Shader* shader = LoadSceneShader(source);
-        ASSERT_NE(shader, nullptr);
-        m_Mapper->AddShader(shader, name);
     }
 
     MesaProbeDouble& AddProbe(const Vector3f& position)
@@ -241,8 +231,6 @@ protected:
             }
     }
 
-    ScriptMapper* m_Mapper = nullptr;
-    Object* m_SavedMapper = nullptr;
     QualitySettings* m_Quality = nullptr;
     IReflectionProbeRendering* m_SavedRendering = nullptr;
     std::vector<MesaProbeDouble*> m_Probes;

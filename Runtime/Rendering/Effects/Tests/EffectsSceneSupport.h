@@ -39,9 +39,9 @@ public:
         m_Mapper = static_cast<ScriptMapper*>(
             Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         SetGlobalManagerSlot(kScriptMapper, m_Mapper);
-        AddEffectShader(effect_shaders::HaloShader(), "Hidden/Internal-Halo");
-        AddEffectShader(effect_shaders::FlareShader(), "Hidden/Internal-Flare");
-        AddEffectShader(effect_shaders::GUITextureShader(), "Hidden/Internal-GUITexture");
+        AddHidden(effect_shaders::HaloShader(), "Hidden/Internal-Halo");
+        AddHidden(effect_shaders::FlareShader(), "Hidden/Internal-Flare");
+        AddHidden(effect_shaders::GUITextureShader(), "Hidden/Internal-GUITexture");
     }
 
     void StopEffectsScene()
@@ -56,15 +56,6 @@ public:
             Object::DeleteObjectNow(m_Mapper);
         m_Mapper = nullptr;
         SetConsoleCallback(nullptr);
-    }
-
-    Shader* AddEffectShader(const ShaderAssetSource& source, const char* name)
-    {
-        Shader* shader = LoadSceneShader(source);
-        EXPECT_NE(shader, nullptr) << name;
-        if (shader != nullptr)
-            m_Mapper->AddShader(shader, name);
-        return shader;
     }
 
     // A camera at the position looking along +z, current in the render manager.
@@ -96,8 +87,6 @@ public:
         texture->Apply(false, false);
         return texture;
     }
-
-    ScriptMapper* m_Mapper = nullptr;
 };
 
 // Calls that start with the prefix.
