@@ -153,28 +153,35 @@ bool InvokeValue(const Method* method, void* target, void** args, void* result, 
     return stored != 0;
 }
 
-ThreadRecord* BeginInvokeRun()
+Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* target, bool* more,
+                       Exception** exception)
 {
-    return CurrentRecord();
-}
-
-void EndInvokeRun(ThreadRecord* run)
-{
-    SafePointIfOutermost(run);
-}
-
-Object* InvokeInRun(ThreadRecord* run, const Method* method, void* target, void** args, Exception** exception)
-{
-    return InvokeOn(run, method, target, args, exception);
-}
-
-bool InvokeValueInRun(ThreadRecord* run, const Method* method, void* target, void** args, void* result,
-                      Exception** exception)
-{
-    const int stored = InvokeValueOn(run, method, target, args, result, exception);
-    if (stored < 0)
-        return CopyBoxedValue(InvokeOn(run, method, target, args, exception), result);
-    return stored != 0;
+    *more = false;
+    ThreadRecord* record = CurrentRecord();
+    alignas(16) unsigned char answer[16] = {};
+    ValueInvokerThunk thunk = moveNext->GetValueThunk();
+    if (!thunk)
+    {
+        if (!InvokeValue(moveNext, target, nullptr, answer, exception) || answer[0] == 0)
+            return nullptr;
+        Object* value = Invoke(current, target, nullptr, exception);
+        *more = *exception == nullptr;
+        return value;
+    }
+    *exception = nullptr;
+    Object* value = nullptr;
+    const bool returned = CallInFrame(record, moveNext, exception, [&] {
+        thunk(*moveNext, target, nullptr, answer);
+        if (answer[0] == 0)
+            return;
+        // Current takes over MoveNext's frame, so that a trace taken in it names Current.
+        if (record)
+            record->frames.back().method = current;
+        value = current->CallRaw(target, nullptr);
+    });
+    SafePointIfOutermost(record);
+    *more = returned && answer[0] != 0;
+    return returned ? value : nullptr;
 }
 
 Method* GetVirtualMethod(Object* object, const Method* method)

@@ -19,15 +19,12 @@ Object* Invoke(const Method* method, void* target, void** args, Exception** exce
 // for any other return type and when an exception was caught.
 bool InvokeValue(const Method* method, void* target, void** args, void* result, Exception** exception);
 
-// Calls made in a row from native code (an enumerator's MoveNext, then its Current) as one run:
-// the calling thread is looked up once, by BeginInvokeRun, and the collector's safe point that
-// follows a return to native code is taken once, by EndInvokeRun, when no managed frame is left.
-// Each call still has its own managed frame and catches its own exception as Invoke does.
-ThreadRecord* BeginInvokeRun();
-void EndInvokeRun(ThreadRecord* run);
-Object* InvokeInRun(ThreadRecord* run, const Method* method, void* target, void** args, Exception** exception);
-bool InvokeValueInRun(ThreadRecord* run, const Method* method, void* target, void** args, void* result,
-                      Exception** exception);
+// An enumerator's step as one crossing of the boundary: MoveNext (a method answering bool) and,
+// when it answered true, Current, under one managed frame. `*more` is MoveNext's answer; the
+// result is Current's value (null when MoveNext answered false). An exception from either call is
+// caught into `*exception`, which is required; the result is null and `*more` false then.
+Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* target, bool* more,
+                       Exception** exception);
 
 // The method `method` resolves to for the object's class (virtual and interface dispatch).
 Method* GetVirtualMethod(Object* object, const Method* method);

@@ -113,9 +113,9 @@ void DelayedCallManager::RegisterInClassRegistry()
 }
 
 DelayedCallManager::DelayedCallManager(MemoryLabel label)
-    : GlobalGameManager(label), m_TimeStamp(0), m_NextSequence(0), m_LaneHead(0), m_LaneCount(0),
-      m_LaneLive(0), m_LaneTailDueTime(0.0), m_LaneTailFrame(0), m_InPass(false), m_PassFrameTime(0.0),
-      m_PassFrameCount(0)
+    : GlobalGameManager(label), m_TimeStamp(0), m_NextSequence(0), m_LaneCapacity(0), m_LaneHead(0),
+      m_LaneCount(0), m_LaneHoles(0), m_LaneTailDueTime(0.0), m_LaneTailFrame(0), m_InPass(false),
+      m_PassAppends(false), m_PassFrameTime(0.0), m_PassFrameCount(0)
 {
     m_NextIterator = m_CallObjects.end();
 }
@@ -180,16 +180,17 @@ void DelayedCallManager::ScheduleNextFrameCallSlow(DelayedCall* call, Object& ob
         m_CallObjects.insert(m_CallObjects.end(), callback);
         return;
     }
-    if (m_LaneCount == m_Lane.size()) GrowLane();
+    if (m_LaneCount == m_LaneCapacity) GrowLane();
     FillLaneCall(LaneAt(m_LaneCount), call, object, objectInstanceID, userData, cleanup, frameTime, dueFrame);
 }
 
 void DelayedCallManager::GrowLane()
 {
-    std::vector<LaneCall> grown(m_Lane.empty() ? 64 : m_Lane.size() * 2);
+    std::vector<LaneCall> grown(m_LaneCapacity == 0 ? 64 : m_LaneCapacity * 2);
     for (size_t offset = 0; offset < m_LaneCount; ++offset)
         grown[offset] = LaneAt(offset);
     m_Lane.swap(grown);
+    m_LaneCapacity = m_Lane.size();
     m_LaneHead = 0;
 }
 
@@ -199,6 +200,7 @@ inline bool DelayedCallManager::LaneFrontRuns(double now, int frame)
     {
         m_LaneHead = (m_LaneHead + 1) & LaneMask();
         --m_LaneCount;
+        --m_LaneHoles;
     }
     if (m_LaneCount == 0) return false;
     const LaneCall& front = m_Lane[m_LaneHead];
@@ -223,7 +225,6 @@ inline void DelayedCallManager::RunLaneFront()
 #endif
     m_LaneHead = (m_LaneHead + 1) & LaneMask();
     --m_LaneCount;
-    --m_LaneLive;
     // The data of a call a few places on is fetched while this one runs, so that it has arrived by
     // that call's turn (the next call's would arrive too late to help).
     if (m_LaneCount > 2) __builtin_prefetch(LaneAt(2).m_UserData);
@@ -249,6 +250,8 @@ void DelayedCallManager::Update(uint32_t modeMask)
     m_InPass = true;
     m_PassFrameTime = clocks.frameTime;
     m_PassFrameCount = clocks.frameCount;
+    m_PassAppends = m_LaneCount == 0 ||
+                    (m_PassFrameTime >= m_LaneTailDueTime && m_PassFrameCount + 1 >= m_LaneTailFrame);
 
     const bool laneRuns = (modeMask & kLaneMode) != 0;
     Container::iterator call = m_CallObjects.begin();
@@ -303,7 +306,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
         call = m_NextIterator;
     }
     m_NextIterator = m_CallObjects.end();
-    if (outerPass) m_InPass = false;
+    if (outerPass) m_InPass = m_PassAppends = false;
 }
 
 template <class Match>
@@ -331,7 +334,7 @@ void DelayedCallManager::CancelMatching(Match match)
         CleanupUserData* cleanup = callback.m_Cleanup;
         void* userData = callback.m_UserData;
         callback.m_Call = nullptr;
-        --m_LaneLive;
+        ++m_LaneHoles;
         if (cleanup != nullptr) cleanup(userData);
     }
 }
@@ -385,7 +388,7 @@ void DelayedCallManager::ClearAll()
             calls.insert(calls.end(), callback);
         }
     m_Lane.clear();
-    m_LaneHead = m_LaneCount = m_LaneLive = 0;
+    m_LaneHead = m_LaneCount = m_LaneHoles = m_LaneCapacity = 0;
     for (const Callback& callback : calls)
     {
         if (callback.m_Mode & DelayedCallModeRunOnClear)
@@ -399,9 +402,4 @@ void DelayedCallManager::ClearAll()
 DelayedCallManager& GetDelayedCallManager()
 {
     return *GetDelayedCallManagerPtr();
-}
-
-DelayedCallManager* GetDelayedCallManagerPtr()
-{
-    return static_cast<DelayedCallManager*>(GetGlobalManagerSlot(kDelayedCallManager));
 }

@@ -111,7 +111,7 @@ class DelayedCallManager : public GlobalGameManager
     virtual void Update(uint32_t modeMask);
     void ClearAll();
 
-    size_t GetQueuedCallCount() const { return m_CallObjects.size() + m_LaneLive; }
+    size_t GetQueuedCallCount() const { return m_CallObjects.size() + m_LaneCount - m_LaneHoles; }
     int GetTimeStamp() const { return m_TimeStamp; }
 
 private:
@@ -119,7 +119,7 @@ private:
     void CancelMatching(Match match);
     void Remove(Container::iterator call);
     static constexpr uint32_t kLaneMode = DelayedCallModeFrame | DelayedCallModeNextFrame;
-    size_t LaneMask() const { return m_Lane.size() - 1; }
+    size_t LaneMask() const { return m_LaneCapacity - 1; }
     LaneCall& LaneAt(size_t offset) { return m_Lane[(m_LaneHead + offset) & LaneMask()]; }
     const LaneCall& LaneAt(size_t offset) const { return m_Lane[(m_LaneHead + offset) & LaneMask()]; }
     void ScheduleNextFrameCallSlow(DelayedCall* call, Object& object, int objectInstanceID, void* userData,
@@ -137,7 +137,6 @@ private:
         slot.m_Object = objectInstanceID;
         slot.m_TimeStamp = m_TimeStamp;
         ++m_LaneCount;
-        ++m_LaneLive;
         m_LaneTailDueTime = frameTime;
         m_LaneTailFrame = dueFrame;
     }
@@ -153,12 +152,18 @@ private:
     // decrease along it, so the calls a pass runs are always a prefix. Cancelled calls stay as
     // holes (no function) until they reach the front.
     std::vector<LaneCall> m_Lane;
+    size_t m_LaneCapacity; // the ring's size, kept apart so that queuing need not derive it
     size_t m_LaneHead;
     size_t m_LaneCount;
-    size_t m_LaneLive;
+    // Cancelled calls within the count. Queuing and running touch only the count, so that a pass
+    // does not keep two counters in step.
+    size_t m_LaneHoles;
     double m_LaneTailDueTime;
     int32_t m_LaneTailFrame;
     bool m_InPass;
+    // The pass's own lane calls may join the tail without the order checks: the tail is not later
+    // than this pass's clocks (every call queued in a pass takes them).
+    bool m_PassAppends;
     double m_PassFrameTime;
     int32_t m_PassFrameCount;
 };
@@ -167,12 +172,10 @@ private:
 inline void DelayedCallManager::ScheduleNextFrameCall(DelayedCall* call, Object& object, int objectInstanceID,
                                                       void* userData, CleanupUserData* cleanup)
 {
-    const int dueFrame = m_PassFrameCount + 1;
-    if (m_InPass && m_LaneCount < m_Lane.size() &&
-        (m_LaneCount == 0 || (m_PassFrameTime >= m_LaneTailDueTime && dueFrame >= m_LaneTailFrame)))
+    if (m_PassAppends && m_LaneCount < m_LaneCapacity)
     {
         FillLaneCall(LaneAt(m_LaneCount), call, object, objectInstanceID, userData, cleanup, m_PassFrameTime,
-                     dueFrame);
+                     m_PassFrameCount + 1);
         return;
     }
     ScheduleNextFrameCallSlow(call, object, objectInstanceID, userData, cleanup);
@@ -180,4 +183,7 @@ inline void DelayedCallManager::ScheduleNextFrameCall(DelayedCall* call, Object&
 
 DelayedCallManager& GetDelayedCallManager();
 // Null before the manager exists (early start-up, shut-down).
-DelayedCallManager* GetDelayedCallManagerPtr();
+inline DelayedCallManager* GetDelayedCallManagerPtr()
+{
+    return static_cast<DelayedCallManager*>(GetGlobalManagerSlot(kDelayedCallManager));
+}

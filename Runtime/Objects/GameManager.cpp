@@ -21,8 +21,6 @@ const char* const kSlotClassNames[kManagerCount] = {
     "RenderSettings",    "LightmapSettings",       "NavMeshSettings",
 };
 
-GlobalManagerTable gManagers = {{}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                     -1, -1, -1, -1, -1, -1, -1, -1}};
 PreloadDataAssetsFunction gPreloadDataAssets = nullptr;
 
 Object* LoadFileObject(const char* fileName, int localIdentifier)
@@ -48,6 +46,9 @@ Object* CreateDefaultManager(int slot)
     return manager;
 }
 } // namespace
+
+GlobalManagerTable gManagers = {{}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                     -1, -1, -1, -1, -1, -1, -1, -1}};
 
 void GameManager::RegisterInClassRegistry()
 {
@@ -78,11 +79,6 @@ void InitializeGlobalManagerSlots()
         gManagers.classIDs[slot] = -1;
     for (int slot = 0; slot < kManagerCount; ++slot)
         gManagers.classIDs[slot] = Object::FindClassIDByName(kSlotClassNames[slot]);
-}
-
-Object* GetGlobalManagerSlot(int slot)
-{
-    return gManagers.managers[slot];
 }
 
 GameManager* GetGameManagerBySlot(int slot)

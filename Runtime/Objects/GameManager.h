@@ -82,9 +82,15 @@ struct GlobalManagerTable
     int classIDs[kManagerCount];
 };
 
+// Read on hot paths (a coroutine step queues through the delayed-call manager's slot).
+extern GlobalManagerTable gManagers;
+
 void InitializeGlobalManagerSlots();
 // No range check: callers pass the slot constants.
-Object* GetGlobalManagerSlot(int slot);
+inline Object* GetGlobalManagerSlot(int slot)
+{
+    return gManagers.managers[slot];
+}
 // The slot's manager, or null when empty or not a game manager.
 GameManager* GetGameManagerBySlot(int slot);
 void SetGlobalManagerSlot(int slot, Object* manager);

@@ -89,31 +89,29 @@ void Coroutine::Run(Coroutine* coroutine)
     coroutine->AddReference();
     const int logContext = coroutine->m_Behaviour != nullptr ? coroutine->m_BehaviourID : 0;
     ScriptingExceptionPtr exception = nullptr;
-    // MoveNext and Current are one run of managed calls.
-    ScriptingInvokeRun run;
-    const bool more = ScriptingInvokeBoolNoArgs(coroutine->m_MoveNext.method, coroutine->m_CoroutineEnumerator,
-                                                logContext, &exception, &run);
+    bool more = false;
+    // Current is read with MoveNext even when the step stops the coroutine (it is a getter): one
+    // crossing of the boundary costs less than two. The value is then dropped.
+    ScriptingObjectPtr value = ScriptingInvokeMoveNext(coroutine->m_MoveNext.method, coroutine->m_Current.method,
+                                                       coroutine->m_CoroutineEnumerator, logContext, &more,
+                                                       &exception);
 
-    const int count = coroutine->m_RefCount;
+    // The step's reference is the last: the coroutine was stopped during the step.
+    if (coroutine->m_RefCount == 1 || exception != nullptr)
+    {
+        Release(coroutine);
+        return;
+    }
+    if (more && value == nullptr && coroutine->m_Behaviour != nullptr)
+    {
+        // The step's reference passes to the continuation.
+        coroutine->QueueNextFrame();
+        return;
+    }
     Release(coroutine);
-    // The step's reference was the last: the coroutine was stopped during the step.
-    if (count == 1) return;
-    if (exception != nullptr) return;
-
     if (more)
     {
-        if (coroutine->m_Behaviour == nullptr) return;
-        ScriptingObjectPtr value = ScriptingInvokeNoArgs(coroutine->m_Current.method,
-                                                         coroutine->m_CoroutineEnumerator,
-                                                         coroutine->m_BehaviourID, &exception, &run);
-        if (exception != nullptr) return;
-        if (value != nullptr)
-        {
-            coroutine->ProcessYield(value);
-            return;
-        }
-        coroutine->AddReference();
-        coroutine->QueueNextFrame();
+        if (coroutine->m_Behaviour != nullptr) coroutine->ProcessYield(value);
         return;
     }
     if (Coroutine* waiter = coroutine->m_ContinueWhenFinished)

@@ -15,28 +15,9 @@ class Method;
 class Exception;
 Object* Invoke(const Method* method, void* target, void** args, Exception** exception);
 bool InvokeValue(const Method* method, void* target, void** args, void* result, Exception** exception);
-struct ThreadRecord;
-ThreadRecord* BeginInvokeRun();
-void EndInvokeRun(ThreadRecord* run);
-Object* InvokeInRun(ThreadRecord* run, const Method* method, void* target, void** args, Exception** exception);
-bool InvokeValueInRun(ThreadRecord* run, const Method* method, void* target, void** args, void* result,
-                      Exception** exception);
+Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* target, bool* more,
+                       Exception** exception);
 } // namespace qorvax
-
-// Managed calls made in a row, as one run of the runtime's boundary (the thread found once, one
-// safe point at the end).
-class ScriptingInvokeRun
-{
-public:
-    ScriptingInvokeRun() : m_Run(qorvax::BeginInvokeRun()) {}
-    ~ScriptingInvokeRun() { qorvax::EndInvokeRun(m_Run); }
-    ScriptingInvokeRun(const ScriptingInvokeRun&) = delete;
-    ScriptingInvokeRun& operator=(const ScriptingInvokeRun&) = delete;
-    qorvax::ThreadRecord* Get() const { return m_Run; }
-
-private:
-    qorvax::ThreadRecord* m_Run;
-};
 
 class ScriptingInvocationNoArgs
 {
@@ -139,40 +120,23 @@ public:
 ScriptingObjectPtr ScriptingInvocationLogCaught(ScriptingExceptionPtr raised, int logContext,
                                                 ScriptingExceptionPtr* out);
 
-// Within `run`, the call is one of a run of calls (see ScriptingInvokeRun).
-inline ScriptingObjectPtr ScriptingInvokeNoArgs(ScriptingMethodPtr method, ScriptingObjectPtr object,
-                                                int logContext, ScriptingExceptionPtr* out,
-                                                const ScriptingInvokeRun* run = nullptr)
+// An enumerator's step: MoveNext and, when it answers true, Current, crossing the boundary once.
+// *more is MoveNext's answer; the result is Current's value. An exception from either is logged
+// with `logContext` and kept in *out (*more is false then).
+inline ScriptingObjectPtr ScriptingInvokeMoveNext(ScriptingMethodPtr moveNext, ScriptingMethodPtr current,
+                                                  ScriptingObjectPtr enumerator, int logContext, bool* more,
+                                                  ScriptingExceptionPtr* out)
 {
     *out = nullptr;
-    if (method == nullptr) return nullptr;
+    *more = false;
+    if (moveNext == nullptr || current == nullptr) return nullptr;
     qorvax::Exception* raised = nullptr;
-    const qorvax::Method* managed = reinterpret_cast<const qorvax::Method*>(method);
-    qorvax::Object* result = run != nullptr ? qorvax::InvokeInRun(run->Get(), managed, object, nullptr, &raised)
-                                            : qorvax::Invoke(managed, object, nullptr, &raised);
+    qorvax::Object* value = qorvax::InvokeMoveNext(reinterpret_cast<const qorvax::Method*>(moveNext),
+                                                   reinterpret_cast<const qorvax::Method*>(current), enumerator,
+                                                   more, &raised);
     if (__builtin_expect(raised != nullptr, 0))
         return ScriptingInvocationLogCaught(reinterpret_cast<ScriptingExceptionPtr>(raised), logContext, out);
-    return reinterpret_cast<ScriptingObjectPtr>(result);
-}
-
-// As ScriptingInvokeNoArgs, for a method answering a primitive: true when it answered nonzero.
-inline bool ScriptingInvokeBoolNoArgs(ScriptingMethodPtr method, ScriptingObjectPtr object, int logContext,
-                                      ScriptingExceptionPtr* out, const ScriptingInvokeRun* run = nullptr)
-{
-    *out = nullptr;
-    if (method == nullptr) return false;
-    qorvax::Exception* raised = nullptr;
-    alignas(16) unsigned char value[16] = {};
-    const qorvax::Method* managed = reinterpret_cast<const qorvax::Method*>(method);
-    const bool stored = run != nullptr
-                            ? qorvax::InvokeValueInRun(run->Get(), managed, object, nullptr, value, &raised)
-                            : qorvax::InvokeValue(managed, object, nullptr, value, &raised);
-    if (__builtin_expect(raised != nullptr, 0))
-    {
-        ScriptingInvocationLogCaught(reinterpret_cast<ScriptingExceptionPtr>(raised), logContext, out);
-        return false;
-    }
-    return stored && value[0] != 0;
+    return reinterpret_cast<ScriptingObjectPtr>(value);
 }
 
 // Calls a static method with the engine object's managed object as its one argument, logging an

@@ -90,41 +90,95 @@ TEST(QorvaxInvocation, ExceptionPropagatesWhenNoSlotIsGiven)
     EXPECT_EQ(ManagedDepth(), 0);
 }
 
-// Calls for a run of invocations: one fails, one answers a primitive and records its stack.
-struct Stepper : Object
+// An enumerator whose step ends, yields itself, or fails in either call; each call records the
+// stack it ran on.
+struct SteppedEnumerator : Object
 {
-    static inline std::string s_Trace;
-    static bool Step()
+    enum Mode : int32_t
     {
-        s_Trace = CurrentStackTrace();
-        return true;
+        kEnds,
+        kYieldsItself,
+        kMoveNextRaises,
+        kCurrentRaises
+    };
+    int32_t mode;
+    int32_t currentCalls;
+    static inline std::string s_MoveNextTrace;
+    static inline std::string s_CurrentTrace;
+    bool MoveNext()
+    {
+        s_MoveNextTrace = CurrentStackTrace();
+        if (mode == kMoveNextRaises) RaiseInvalidOperation("move failure");
+        return mode != kEnds;
     }
-    static void Fail() { RaiseInvalidOperation("step failure"); }
-    QORVAX_CLASS(Stepper, Object, "Tests.dll", "Shapes", "Stepper")
+    Object* get_Current()
     {
-        c.Method("Step", &Stepper::Step);
-        c.Method("Fail", &Stepper::Fail);
+        ++currentCalls;
+        s_CurrentTrace = CurrentStackTrace();
+        if (mode == kCurrentRaises) RaiseInvalidOperation("current failure");
+        return this;
+    }
+    QORVAX_CLASS(SteppedEnumerator, Object, "Tests.dll", "Shapes", "SteppedEnumerator")
+    {
+        c.Field("mode", &SteppedEnumerator::mode);
+        c.Field("currentCalls", &SteppedEnumerator::currentCalls);
+        c.Method("MoveNext", &SteppedEnumerator::MoveNext);
+        c.Method("get_Current", &SteppedEnumerator::get_Current);
     }
 };
 
-TEST(QorvaxInvocation, CallsOfOneRunHaveTheirOwnFramesAndExceptions)
+TEST(QorvaxInvocation, EnumeratorStepAnswersCurrentOnlyAfterMoveNextAndCatchesEitherFailure)
 {
-    ThreadRecord* run = BeginInvokeRun();
-    Exception* failed = nullptr;
-    EXPECT_EQ(InvokeInRun(run, ClassOf<Stepper>()->GetMethod("Fail"), nullptr, nullptr, &failed), nullptr);
-    ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(failed->GetMessage(), "step failure");
-    EXPECT_EQ(ManagedDepth(), 0) << "the failed call's frame is gone";
-
-    alignas(16) unsigned char value[16] = {};
-    Exception* none = failed;
-    EXPECT_TRUE(InvokeValueInRun(run, ClassOf<Stepper>()->GetMethod("Step"), nullptr, nullptr, value, &none));
-    EXPECT_EQ(none, nullptr) << "each call starts with its slot cleared";
-    EXPECT_EQ(value[0], 1);
-    EXPECT_NE(Stepper::s_Trace.find("Shapes.Stepper:Step ()"), std::string::npos) << Stepper::s_Trace;
-    EXPECT_EQ(Stepper::s_Trace.find("Fail"), std::string::npos) << Stepper::s_Trace;
-    EndInvokeRun(run);
-    EXPECT_EQ(ManagedDepth(), 0);
+    struct Case
+    {
+        SteppedEnumerator::Mode mode;
+        bool more;
+        bool yieldsItself;
+        int32_t currentCalls;
+        const char* failure; // null: nothing raised
+    };
+    const Case cases[] = {
+        {SteppedEnumerator::kEnds, false, false, 0, nullptr},
+        {SteppedEnumerator::kYieldsItself, true, true, 1, nullptr},
+        {SteppedEnumerator::kMoveNextRaises, false, false, 0, "move failure"},
+        {SteppedEnumerator::kCurrentRaises, false, false, 1, "current failure"},
+    };
+    const Method* moveNext = ClassOf<SteppedEnumerator>()->GetMethod("MoveNext");
+    const Method* current = ClassOf<SteppedEnumerator>()->GetMethod("get_Current");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        SteppedEnumerator* enumerator = New<SteppedEnumerator>();
+        enumerator->mode = c.mode;
+        SteppedEnumerator::s_CurrentTrace.clear();
+        bool more = !c.more;
+        Exception* raised = reinterpret_cast<Exception*>(enumerator); // a stale slot is cleared
+        Object* value = InvokeMoveNext(moveNext, current, enumerator, &more, &raised);
+        EXPECT_EQ(more, c.more);
+        EXPECT_EQ(value, c.yieldsItself ? static_cast<Object*>(enumerator) : nullptr);
+        EXPECT_EQ(enumerator->currentCalls, c.currentCalls);
+        if (c.failure != nullptr)
+        {
+            ASSERT_NE(raised, nullptr);
+            EXPECT_EQ(raised->GetMessage(), c.failure);
+        }
+        else
+        {
+            EXPECT_EQ(raised, nullptr);
+        }
+        EXPECT_EQ(ManagedDepth(), 0) << "the step's frame is gone";
+        EXPECT_NE(SteppedEnumerator::s_MoveNextTrace.find("Shapes.SteppedEnumerator:MoveNext ()"), std::string::npos)
+            << SteppedEnumerator::s_MoveNextTrace;
+        if (c.currentCalls != 0)
+        {
+            // Current runs in its own name, not under MoveNext.
+            EXPECT_NE(SteppedEnumerator::s_CurrentTrace.find("Shapes.SteppedEnumerator:get_Current ()"),
+                      std::string::npos)
+                << SteppedEnumerator::s_CurrentTrace;
+            EXPECT_EQ(SteppedEnumerator::s_CurrentTrace.find("MoveNext"), std::string::npos)
+                << SteppedEnumerator::s_CurrentTrace;
+        }
+    }
 }
 
 TEST(QorvaxInternalCalls, MissingCallRaisesWithFullSignatureAndCachesNothing)

@@ -1,5 +1,7 @@
 #include "Runtime/Qorvax/Tests/CoroutineTestClasses.h"
 
+#include "Runtime/Qorvax/QorvaxBehaviour.h"
+
 namespace script_tests
 {
 bool ScriptedRoutine::MoveNext()
@@ -32,6 +34,14 @@ bool ScriptedRoutine::MoveNext()
         break;
     case kYieldNumber:
         current = qorvax::BoxValue(int32_t(7));
+        break;
+    case kStopAllThenYieldNull:
+        StoppingHost()->StopAllCoroutines();
+        current = nullptr;
+        break;
+    case kStopAllThenYieldSeconds:
+        StoppingHost()->StopAllCoroutines();
+        current = qorvax::New<TovraEngine::WaitForSeconds>(0.5f);
         break;
     default:
         qorvax::RaiseInvalidOperation("the routine failed");

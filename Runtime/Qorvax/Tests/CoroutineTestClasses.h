@@ -10,6 +10,8 @@
 #include "Managed/TovraEngine/YieldInstructions.h"
 #include "Runtime/Qorvax/Tests/ScriptComponentTestClasses.h"
 
+class QorvaxBehaviour;
+
 namespace script_tests
 {
 enum RoutineYield
@@ -23,7 +25,16 @@ enum RoutineYield
     kYieldShared,      // the object in SharedYieldValue (a Coroutine, an AsyncOperation, ...)
     kYieldNumber,      // any other value
     kYieldThrow,       // MoveNext throws
+    kStopAllThenYieldNull,    // stops every coroutine of StoppingHost(), then yields null
+    kStopAllThenYieldSeconds, // the same, then yields WaitForSeconds(0.5)
 };
+
+// The behaviour whose coroutines kStopAllThen... stop.
+inline ::QorvaxBehaviour*& StoppingHost()
+{
+    static ::QorvaxBehaviour* host = nullptr;
+    return host;
+}
 
 // What kYieldShared yields; the test keeps it alive.
 inline qorvax::Object*& SharedYieldValue()

@@ -276,6 +276,33 @@ TEST_F(CoroutineWorld, StopVariants)
     }
 }
 
+// The step that stops its own coroutine holds the last references to it: nothing it yields is
+// waited on, and the record goes once the step is over.
+TEST_F(CoroutineWorld, ACoroutineStoppedByItsOwnStepNeverResumes)
+{
+    for (RoutineYield stop : {kStopAllThenYieldNull, kStopAllThenYieldSeconds})
+    {
+        SCOPED_TRACE(stop);
+        const int before = GetLiveCoroutineCount();
+        QorvaxBehaviour& host = NewHost();
+        StoppingHost() = &host;
+        // Stopped in its first step, which runs as it starts: no Coroutine comes back.
+        EXPECT_EQ(host.StartCoroutine_Auto(Managed(ScriptedRoutine::Make('a', {stop, kYieldNull}))), nullptr);
+        // Stopped in a step the delayed-call manager resumes.
+        std::vector<ScriptingObjectPtr> started = {
+            host.StartCoroutine_Auto(Managed(ScriptedRoutine::Make('b', {kYieldNull, stop, kYieldNull})))};
+        ScriptingGCHandle keep = ScriptingGCHandleNew(started[0]);
+        for (int i = 0; i < 3; ++i) Frame(false);
+        EXPECT_EQ(Calls({"a0", "b0", "b1", "|", "|", "|"}), TakeCalls());
+        EXPECT_EQ(GetDelayedCallManager().GetQueuedCallCount(), 0u);
+        StoppingHost() = nullptr;
+        DestroyHost(host);
+        ScriptingGCHandleFree(keep);
+        ReleaseManagedCoroutines(started);
+        EXPECT_EQ(before, GetLiveCoroutineCount());
+    }
+}
+
 TEST_F(CoroutineWorld, StoppingAWaiterLeavesTheInnerCoroutineRunning)
 {
     QorvaxBehaviour& host = NewHost();
