@@ -153,8 +153,8 @@ bool InvokeValue(const Method* method, void* target, void** args, void* result, 
     return stored != 0;
 }
 
-Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* target, bool* more,
-                       Exception** exception)
+Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* target, bool (*proceed)(void*),
+                       void* context, bool* more, Exception** exception)
 {
     *more = false;
     ThreadRecord* record = CurrentRecord();
@@ -164,6 +164,11 @@ Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* targ
     {
         if (!InvokeValue(moveNext, target, nullptr, answer, exception) || answer[0] == 0)
             return nullptr;
+        if (!proceed(context))
+        {
+            *more = true;
+            return nullptr;
+        }
         Object* value = Invoke(current, target, nullptr, exception);
         *more = *exception == nullptr;
         return value;
@@ -172,7 +177,7 @@ Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* targ
     Object* value = nullptr;
     const bool returned = CallInFrame(record, moveNext, exception, [&] {
         thunk(*moveNext, target, nullptr, answer);
-        if (answer[0] == 0)
+        if (answer[0] == 0 || !proceed(context))
             return;
         // Current takes over MoveNext's frame, so that a trace taken in it names Current.
         if (record)

@@ -20,11 +20,12 @@ Object* Invoke(const Method* method, void* target, void** args, Exception** exce
 bool InvokeValue(const Method* method, void* target, void** args, void* result, Exception** exception);
 
 // An enumerator's step as one crossing of the boundary: MoveNext (a method answering bool) and,
-// when it answered true, Current, under one managed frame. `*more` is MoveNext's answer; the
-// result is Current's value (null when MoveNext answered false). An exception from either call is
-// caught into `*exception`, which is required; the result is null and `*more` false then.
-Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* target, bool* more,
-                       Exception** exception);
+// when it answered true and `proceed(context)` still agrees (the caller may have given the step up
+// meanwhile), Current, under one managed frame. `*more` is MoveNext's answer; the result is
+// Current's value (null when it was not read). An exception from either call is caught into
+// `*exception`, which is required; the result is null and `*more` false then.
+Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* target, bool (*proceed)(void*),
+                       void* context, bool* more, Exception** exception);
 
 // The method `method` resolves to for the object's class (virtual and interface dispatch).
 Method* GetVirtualMethod(Object* object, const Method* method);

@@ -18,6 +18,11 @@ namespace
 {
 std::atomic<int> s_LiveCoroutines{0};
 
+bool HasOwner(void* coroutine)
+{
+    return static_cast<Coroutine*>(coroutine)->m_Behaviour != nullptr;
+}
+
 bool IsInstanceOf(ScriptingObjectPtr value, ScriptingClassPtr klass)
 {
     return klass != nullptr && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(value), klass);
@@ -90,11 +95,10 @@ void Coroutine::Run(Coroutine* coroutine)
     const int logContext = coroutine->m_Behaviour != nullptr ? coroutine->m_BehaviourID : 0;
     ScriptingExceptionPtr exception = nullptr;
     bool more = false;
-    // Current is read with MoveNext even when the step stops the coroutine (it is a getter): one
-    // crossing of the boundary costs less than two. The value is then dropped.
+    // Current is read only while the coroutine still has its owner: MoveNext may stop it.
     ScriptingObjectPtr value = ScriptingInvokeMoveNext(coroutine->m_MoveNext.method, coroutine->m_Current.method,
-                                                       coroutine->m_CoroutineEnumerator, logContext, &more,
-                                                       &exception);
+                                                       coroutine->m_CoroutineEnumerator, &HasOwner, coroutine,
+                                                       logContext, &more, &exception);
 
     // The step's reference is the last: the coroutine was stopped during the step.
     if (coroutine->m_RefCount == 1 || exception != nullptr)

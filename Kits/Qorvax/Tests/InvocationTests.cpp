@@ -127,33 +127,41 @@ struct SteppedEnumerator : Object
     }
 };
 
+bool AnswerFlag(void* flag)
+{
+    return *static_cast<bool*>(flag);
+}
+
 TEST(QorvaxInvocation, EnumeratorStepAnswersCurrentOnlyAfterMoveNextAndCatchesEitherFailure)
 {
     struct Case
     {
         SteppedEnumerator::Mode mode;
+        bool proceed; // the caller still wants Current after MoveNext
         bool more;
         bool yieldsItself;
         int32_t currentCalls;
         const char* failure; // null: nothing raised
     };
     const Case cases[] = {
-        {SteppedEnumerator::kEnds, false, false, 0, nullptr},
-        {SteppedEnumerator::kYieldsItself, true, true, 1, nullptr},
-        {SteppedEnumerator::kMoveNextRaises, false, false, 0, "move failure"},
-        {SteppedEnumerator::kCurrentRaises, false, false, 1, "current failure"},
+        {SteppedEnumerator::kEnds, true, false, false, 0, nullptr},
+        {SteppedEnumerator::kYieldsItself, true, true, true, 1, nullptr},
+        {SteppedEnumerator::kYieldsItself, false, true, false, 0, nullptr},
+        {SteppedEnumerator::kMoveNextRaises, true, false, false, 0, "move failure"},
+        {SteppedEnumerator::kCurrentRaises, true, false, false, 1, "current failure"},
     };
     const Method* moveNext = ClassOf<SteppedEnumerator>()->GetMethod("MoveNext");
     const Method* current = ClassOf<SteppedEnumerator>()->GetMethod("get_Current");
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(testing::Message() << c.mode << (c.proceed ? "" : ", given up after MoveNext"));
         SteppedEnumerator* enumerator = New<SteppedEnumerator>();
         enumerator->mode = c.mode;
         SteppedEnumerator::s_CurrentTrace.clear();
         bool more = !c.more;
         Exception* raised = reinterpret_cast<Exception*>(enumerator); // a stale slot is cleared
-        Object* value = InvokeMoveNext(moveNext, current, enumerator, &more, &raised);
+        bool proceed = c.proceed;
+        Object* value = InvokeMoveNext(moveNext, current, enumerator, &AnswerFlag, &proceed, &more, &raised);
         EXPECT_EQ(more, c.more);
         EXPECT_EQ(value, c.yieldsItself ? static_cast<Object*>(enumerator) : nullptr);
         EXPECT_EQ(enumerator->currentCalls, c.currentCalls);
