@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cfloat>
+#include <cmath>
+#include <limits>
 #include <new>
 
 #include "Runtime/Core/FixedBlockPool.h"
@@ -89,6 +91,13 @@ DelayedCallManager::Callback QueuedCall(DelayedCall* call, int objectInstanceID,
     return callback;
 }
 
+// A due time that is not a number compares with nothing: in the queue it would stall every call
+// behind it and hide from its handle. Such a call waits at the end instead, until cancelled.
+double OrderedDueTime(double dueTime)
+{
+    return std::isnan(dueTime) ? std::numeric_limits<double>::infinity() : dueTime;
+}
+
 DelayedCallHandle HandleOf(const DelayedCallManager::Callback& callback)
 {
     DelayedCallHandle handle;
@@ -157,6 +166,9 @@ DelayedCallHandle DelayedCallManager::ScheduleCall(DelayedCall* call, int object
     const int frame = (mode & DelayedCallModeNextFrame) ? clocks.frameCount + 1 : -1;
     Callback callback =
         QueuedCall(call, objectInstanceID, userData, cleanup, double(delay) + base, frame, repeatRate, mode);
+    if (std::isnan(callback.m_DueTime) || std::isnan(repeatRate))
+        ErrorString("A delayed call's time is not a number; the call waits until it is cancelled");
+    callback.m_DueTime = OrderedDueTime(callback.m_DueTime);
     callback.m_TimeStamp = m_TimeStamp;
     callback.m_Sequence = m_NextSequence++;
     // Most calls are due no earlier than every queued one (a frame's continuations all share its
@@ -301,7 +313,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
                 // A fresh copy at the next time; the pass revisits it only when it sorts after the
                 // call chosen to run next.
                 Callback again = callback;
-                again.m_DueTime += double(again.m_RepeatRate);
+                again.m_DueTime = OrderedDueTime(again.m_DueTime + double(again.m_RepeatRate));
                 again.m_Sequence = m_NextSequence++;
                 if (again.m_Mode & DelayedCallModeNextFrame)
                     again.m_Frame = ReadEngineClocks().frameCount + 1;

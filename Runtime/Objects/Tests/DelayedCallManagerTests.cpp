@@ -659,3 +659,31 @@ TEST_F(DelayedCallFixture, ClearingOrdersLaneAndOrderedCleanUps)
     m_Calls->ClearAll();
     EXPECT_EQ(TakeLog(), (Strings{"~early", "~same0", "~same1", "~lane0", "~lane1", "~late"}));
 }
+
+// A delay or repeat rate that is not a number gives a due time that compares with nothing; such a
+// call must not hold up the calls queued after it, and stays cancellable through its handle.
+TEST_F(DelayedCallFixture, DueTimesThatAreNotNumbers)
+{
+    NextFrame(0.0);
+    const int id = m_Target->GetInstanceID();
+    LogCapture log;
+    char nan[] = "nan";
+    const DelayedCallHandle handle =
+        m_Calls->ScheduleCall(&LogCall, id, std::nanf(""), nan, 0.0f, &LogCleanup, DelayedCallModeFrame);
+    EXPECT_EQ(log.Count("A delayed call's time is not a number; the call waits until it is cancelled"), 1);
+    Schedule("later", 0.1f, DelayedCallModeFrame);
+    Schedule("repeating", -1.0f, DelayedCallModeFrame, std::nanf(""));
+    Schedule("last", 0.15f, DelayedCallModeFrame);
+    NextFrame(0.2);
+    NextFrame(0.2);
+    m_Calls->Update(DelayedCallModeFrame);
+    EXPECT_EQ(TakeLog(), (Strings{"repeating", "later", "~later", "last", "~last"}));
+    NextFrame(0.2);
+    m_Calls->Update(DelayedCallModeFrame);
+    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 2u);
+    EXPECT_TRUE(m_Calls->CancelCall(handle, id, &LogCall, nan));
+    EXPECT_EQ(TakeLog(), Strings{"~nan"});
+    m_Calls->ClearAll();
+    EXPECT_EQ(TakeLog(), Strings{"~repeating"});
+}
