@@ -8,18 +8,15 @@
 #include "Kits/Qorvax/Collections.h"
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Object.h"
-#include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
-#include "Runtime/Qorvax/QorvaxRuntime.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Settings/TimeManager.h"
+#include "bench/ScriptBenchWorld.h"
 
 namespace coroutine_bench
 {
@@ -73,12 +70,7 @@ struct CoroutineScene
 
     CoroutineScene(int waiterCount, int tickerCount)
     {
-        RegisterGeneratedClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        InitializeGlobalManagerSlots();
-        InitializeAllClasses();
-        BuildMessageHandlerTable();
+        script_bench::StartObjectModel();
         InstallComponentRules();
         SetGlobalManagerSlot(kDelayedCallManager, Object::Produce(DelayedCallManager::kClassID, 0,
                                                                   kMemBaseObject, kCreateObjectDefault));
@@ -86,14 +78,7 @@ struct CoroutineScene
         time->Reset();
         SetGlobalManagerSlot(kTimeManager, time);
         time->ResetClocks(true);
-        RegisterTovraEngineAssembly();
-        qorvax::RegisterAssemblyDefinition("CoroutineBench.dll", &DeclareCoroutineBenchClasses);
-        static const char* const arguments[] = {""};
-        QorvaxInitializeRuntime("/tmp", "/tmp", 1, arguments);
-        auto* manager = static_cast<QorvaxManager*>(
-            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        manager->m_AssemblyNames = {"TovraEngine.dll", "CoroutineBench.dll"};
-        manager->AwakeAfterLoad(0);
+        script_bench::StartScripting("CoroutineBench.dll", &DeclareCoroutineBenchClasses);
         Make(scripting_detail::Engine(qorvax::ClassOf<Waiter>()), waiterCount, waiters);
         Make(scripting_detail::Engine(qorvax::ClassOf<Ticker>()), tickerCount, tickers);
         GetBehaviourManager()->Update();
@@ -102,17 +87,7 @@ struct CoroutineScene
     void Make(ScriptingClassPtr klass, int count, std::vector<QorvaxBehaviour*>& out)
     {
         QorvaxScript* script = CreateQorvaxScriptForClass(klass);
-        for (int i = 0; i < count; ++i)
-        {
-            Tovra::GameObject* gameObject = CreateGameObject("Bench", "Transform", nullptr);
-            auto* behaviour = static_cast<QorvaxBehaviour*>(
-                Object::Produce(QorvaxBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-            behaviour->Reset();
-            gameObject->AddComponentNoAwake(behaviour);
-            behaviour->SetScript(PPtr<QorvaxScript>(script));
-            behaviour->AwakeAfterLoad(0);
-            out.push_back(behaviour);
-        }
+        for (int i = 0; i < count; ++i) out.push_back(script_bench::NewScriptedObject(script, "Bench"));
     }
 
     // The first `count` of `behaviours` (all of them when negative).
