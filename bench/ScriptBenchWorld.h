@@ -11,7 +11,9 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxRuntime.h"
 
@@ -38,6 +40,19 @@ inline void StartScripting(const char* assembly, void (*declare)())
         Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     manager->m_AssemblyNames = {"TovraEngine.dll", assembly};
     manager->AwakeAfterLoad(0);
+}
+
+// A new game object `name` with a Transform and a behaviour running `script`, awake.
+inline QorvaxBehaviour* NewScriptedObject(QorvaxScript* script, const char* name)
+{
+    Tovra::GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
+    auto* behaviour = static_cast<QorvaxBehaviour*>(
+        Object::Produce(QorvaxBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->Reset();
+    gameObject->AddComponentNoAwake(behaviour);
+    behaviour->SetScript(PPtr<QorvaxScript>(script));
+    behaviour->AwakeAfterLoad(0);
+    return behaviour;
 }
 
 class Mover : public TovraEngine::QorvaxBehaviour

@@ -22,6 +22,7 @@
 #include "Runtime/Qorvax/QorvaxRuntime.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "bench/RatioReporter.h"
+#include "bench/ScriptBenchWorld.h"
 
 namespace
 {
@@ -84,16 +85,7 @@ struct Scene
         manager->AwakeAfterLoad(0);
         script = CreateQorvaxScriptForClass(scripting_detail::Engine(qorvax::ClassOf<Spinner>()));
         for (int i = 0; i < kBehaviourCount; ++i)
-        {
-            Tovra::GameObject* gameObject = CreateGameObject("Spinner", "Transform", nullptr);
-            auto* behaviour = static_cast<QorvaxBehaviour*>(
-                Object::Produce(QorvaxBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-            behaviour->Reset();
-            gameObject->AddComponentNoAwake(behaviour);
-            behaviour->SetScript(PPtr<QorvaxScript>(script));
-            behaviour->AwakeAfterLoad(0);
-            behaviours.push_back(behaviour);
-        }
+            behaviours.push_back(script_bench::NewScriptedObject(script, "Spinner"));
         // The first pass runs the start check of every behaviour.
         GetBehaviourManager()->Update();
     }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cfloat>
+#include <cmath>
+#include <limits>
 #include <new>
 
 #include "Runtime/Core/FixedBlockPool.h"
@@ -88,6 +90,21 @@ DelayedCallManager::Callback QueuedCall(DelayedCall* call, int objectInstanceID,
     callback.m_Mode = mode;
     return callback;
 }
+
+// A due time that is not a number compares with nothing: in the queue it would stall every call
+// behind it and hide from its handle. Such a call waits at the end instead, until cancelled.
+double OrderedDueTime(double dueTime)
+{
+    return std::isnan(dueTime) ? std::numeric_limits<double>::infinity() : dueTime;
+}
+
+DelayedCallHandle HandleOf(const DelayedCallManager::Callback& callback)
+{
+    DelayedCallHandle handle;
+    handle.m_Sequence = callback.m_Sequence;
+    handle.m_DueTime = callback.m_DueTime;
+    return handle;
+}
 } // namespace
 
 void* AllocateDelayedCallNode(size_t size)
@@ -133,8 +150,9 @@ void DelayedCallManager::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
 }
 
-void DelayedCallManager::ScheduleCall(DelayedCall* call, int objectInstanceID, float delay, void* userData,
-                                      float repeatRate, CleanupUserData* cleanup, uint32_t mode)
+DelayedCallHandle DelayedCallManager::ScheduleCall(DelayedCall* call, int objectInstanceID, float delay,
+                                                   void* userData, float repeatRate, CleanupUserData* cleanup,
+                                                   uint32_t mode)
 {
     const EngineClocks clocks = ReadEngineClocks();
     double base = DBL_MAX;
@@ -148,16 +166,21 @@ void DelayedCallManager::ScheduleCall(DelayedCall* call, int objectInstanceID, f
     const int frame = (mode & DelayedCallModeNextFrame) ? clocks.frameCount + 1 : -1;
     Callback callback =
         QueuedCall(call, objectInstanceID, userData, cleanup, double(delay) + base, frame, repeatRate, mode);
+    if (std::isnan(callback.m_DueTime) || std::isnan(repeatRate))
+        ErrorString("A delayed call's time is not a number; the call waits until it is cancelled");
+    callback.m_DueTime = OrderedDueTime(callback.m_DueTime);
     callback.m_TimeStamp = m_TimeStamp;
     callback.m_Sequence = m_NextSequence++;
     // Most calls are due no earlier than every queued one (a frame's continuations all share its
     // time): the end hint makes those inserts constant time, and any insert still lands after
     // its equals.
     m_CallObjects.insert(m_CallObjects.end(), callback);
+    return HandleOf(callback);
 }
 
-void DelayedCallManager::ScheduleNextFrameCallSlow(DelayedCall* call, Object& object, int objectInstanceID,
-                                                   void* userData, CleanupUserData* cleanup)
+DelayedCallHandle DelayedCallManager::ScheduleNextFrameCallSlow(DelayedCall* call, Object& object,
+                                                                int objectInstanceID, void* userData,
+                                                                CleanupUserData* cleanup)
 {
     // Only the frame clock counts here. A pass reads the clocks once, and nothing in it moves them.
     double frameTime = m_PassFrameTime;
@@ -178,10 +201,14 @@ void DelayedCallManager::ScheduleNextFrameCallSlow(DelayedCall* call, Object& ob
         callback.m_TimeStamp = m_TimeStamp;
         callback.m_Sequence = m_NextSequence++;
         m_CallObjects.insert(m_CallObjects.end(), callback);
-        return;
+        return HandleOf(callback);
     }
     if (m_LaneCount == m_LaneCapacity) GrowLane();
+    DelayedCallHandle handle;
+    handle.m_Sequence = m_NextSequence;
+    handle.m_DueTime = frameTime;
     FillLaneCall(LaneAt(m_LaneCount), call, object, objectInstanceID, userData, cleanup, frameTime, dueFrame);
+    return handle;
 }
 
 void DelayedCallManager::GrowLane()
@@ -286,7 +313,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
                 // A fresh copy at the next time; the pass revisits it only when it sorts after the
                 // call chosen to run next.
                 Callback again = callback;
-                again.m_DueTime += double(again.m_RepeatRate);
+                again.m_DueTime = OrderedDueTime(again.m_DueTime + double(again.m_RepeatRate));
                 again.m_Sequence = m_NextSequence++;
                 if (again.m_Mode & DelayedCallModeNextFrame)
                     again.m_Frame = ReadEngineClocks().frameCount + 1;
@@ -355,6 +382,51 @@ void DelayedCallManager::CancelCallsOfEither(int objectInstanceID, DelayedCall* 
     });
 }
 
+size_t DelayedCallManager::FindInLane(uint64_t sequence) const
+{
+    // Sequences increase along the lane, holes included.
+    size_t low = 0, high = m_LaneCount;
+    while (low < high)
+    {
+        const size_t middle = low + (high - low) / 2;
+        if (LaneAt(middle).m_Sequence < sequence)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < m_LaneCount && LaneAt(low).m_Sequence == sequence ? low : m_LaneCount;
+}
+
+bool DelayedCallManager::CancelCall(const DelayedCallHandle& handle, int objectInstanceID, DelayedCall* call,
+                                    void* userData)
+{
+    if (handle.m_Sequence == DelayedCallHandle::kNone || call == nullptr) return false;
+    // The call's own fields are checked too: a handle kept past a manager's life may meet a reused
+    // sequence in the next one.
+    const size_t offset = FindInLane(handle.m_Sequence);
+    if (offset != m_LaneCount)
+    {
+        LaneCall& lane = LaneAt(offset);
+        if (lane.m_Call != call || lane.m_Object != objectInstanceID || lane.m_UserData != userData) return false;
+        CleanupUserData* cleanup = lane.m_Cleanup;
+        lane.m_Call = nullptr;
+        ++m_LaneHoles;
+        if (cleanup != nullptr) cleanup(userData);
+        return true;
+    }
+    Callback key;
+    key.m_DueTime = handle.m_DueTime;
+    key.m_Sequence = handle.m_Sequence;
+    const Container::iterator queued = m_CallObjects.find(key);
+    if (queued == m_CallObjects.end() || queued->m_Sequence != handle.m_Sequence || queued->m_Call != call ||
+        queued->m_Object != objectInstanceID || queued->m_UserData != userData)
+        return false;
+    CleanupUserData* cleanup = queued->m_Cleanup;
+    Remove(queued);
+    if (cleanup != nullptr) cleanup(userData);
+    return true;
+}
+
 bool DelayedCallManager::HasDelayedCall(int objectInstanceID, DelayedCall* call, ShouldCancelCall* predicate,
                                         void* predicateData) const
 {
@@ -372,31 +444,36 @@ bool DelayedCallManager::HasDelayedCall(int objectInstanceID, DelayedCall* call,
 
 void DelayedCallManager::ClearAll()
 {
-    // The calls run against a detached queue, so whatever they schedule or cancel meanwhile
-    // touches only the (fresh) live queue.
+    // The calls run against a detached queue and lane, so whatever they schedule or cancel meanwhile
+    // touches only the (fresh) live ones.
     Container calls;
     calls.swap(m_CallObjects);
     m_NextIterator = m_CallObjects.end();
-    // Lane calls join in queuing order; they never run on clear, so only their clean-up matters.
-    for (size_t offset = 0; offset < m_LaneCount; ++offset)
-        if (const LaneCall& lane = LaneAt(offset); lane.m_Call != nullptr)
-        {
-            Callback callback = QueuedCall(lane.m_Call, lane.m_Object, lane.m_UserData, lane.m_Cleanup,
-                                           lane.m_DueTime, lane.m_Frame, 0.0f, kLaneMode);
-            callback.m_Sequence = lane.m_Sequence;
-            callback.m_TimeStamp = lane.m_TimeStamp;
-            calls.insert(calls.end(), callback);
-        }
-    m_Lane.clear();
+    std::vector<LaneCall> lane;
+    lane.swap(m_Lane);
+    const size_t laneHead = m_LaneHead, laneCount = m_LaneCount, laneMask = m_LaneCapacity - 1;
     m_LaneHead = m_LaneCount = m_LaneHoles = m_LaneCapacity = 0;
+    // Lane calls never run on clear, so only their clean-up matters; they take their turn by due
+    // time after the ordered queue's calls of the same time.
+    size_t laneOffset = 0;
+    auto cleanLaneBefore = [&](const Callback* next) {
+        for (; laneOffset < laneCount; ++laneOffset)
+        {
+            const LaneCall& call = lane[(laneHead + laneOffset) & laneMask];
+            if (next != nullptr && !(call.m_DueTime < next->m_DueTime)) return;
+            if (call.m_Call != nullptr && call.m_Cleanup != nullptr) call.m_Cleanup(call.m_UserData);
+        }
+    };
     for (const Callback& callback : calls)
     {
+        cleanLaneBefore(&callback);
         if (callback.m_Mode & DelayedCallModeRunOnClear)
             if (Object* object = FindInstanceIDInMap(callback.m_Object))
                 callback.m_Call(object, callback.m_UserData);
         if (callback.m_Cleanup != nullptr)
             callback.m_Cleanup(callback.m_UserData);
     }
+    cleanLaneBefore(nullptr);
 }
 
 DelayedCallManager& GetDelayedCallManager()

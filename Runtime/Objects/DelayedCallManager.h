@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "Runtime/Objects/DelayedCallHandle.h"
 #include "Runtime/Objects/GameManager.h"
 
 // Passes a call may run in, and how its due time is counted.
@@ -68,8 +69,11 @@ class DelayedCallManager : public GlobalGameManager
         int32_t m_TimeStamp;
         bool m_Repeat;
 
-        // Equal times keep queuing order: a multiset inserts after its equals.
-        bool operator<(const Callback& other) const { return m_DueTime < other.m_DueTime; }
+        // Equal times keep queuing order, and the pair names one call, so a handle finds it by key.
+        bool operator<(const Callback& other) const
+        {
+            return m_DueTime < other.m_DueTime || (m_DueTime == other.m_DueTime && m_Sequence < other.m_Sequence);
+        }
     };
 
     // A call of the next-frame lane, one cache line: its mode is always Frame | NextFrame and it
@@ -94,15 +98,19 @@ class DelayedCallManager : public GlobalGameManager
 
     void CleanupBeforeDestroy() override;
 
-    void ScheduleCall(DelayedCall* call, int objectInstanceID, float delay, void* userData, float repeatRate,
-                      CleanupUserData* cleanup, uint32_t mode);
+    // The handle names this queuing only: a repeating call's later runs are queued afresh.
+    DelayedCallHandle ScheduleCall(DelayedCall* call, int objectInstanceID, float delay, void* userData,
+                                   float repeatRate, CleanupUserData* cleanup, uint32_t mode);
     // A call for the next frame's frame passes with no delay (flags Frame | NextFrame). It runs in
     // the same order as through ScheduleCall, but frames of them cost no tree work: they wait in a
     // queue of their own merged into the pass by due time and queuing order. `object` runs the call
     // without a lookup, so it must cancel its calls before it is destroyed; its instance ID comes
     // with it so that queuing reads nothing of the object.
-    inline void ScheduleNextFrameCall(DelayedCall* call, Object& object, int objectInstanceID, void* userData,
-                                      CleanupUserData* cleanup);
+    inline DelayedCallHandle ScheduleNextFrameCall(DelayedCall* call, Object& object, int objectInstanceID,
+                                                   void* userData, CleanupUserData* cleanup);
+    // Cancels the call `handle` names when it is still queued as `call` for that object with that
+    // user data (running its clean-up), in time logarithmic in the queue. False when it is not.
+    bool CancelCall(const DelayedCallHandle& handle, int objectInstanceID, DelayedCall* call, void* userData);
     void CancelCalls(int objectInstanceID, DelayedCall* call, ShouldCancelCall* predicate = nullptr,
                      void* predicateData = nullptr);
     void CancelCallsOfEither(int objectInstanceID, DelayedCall* callA, DelayedCall* callB);
@@ -118,12 +126,14 @@ private:
     template <class Match>
     void CancelMatching(Match match);
     void Remove(Container::iterator call);
+    // The lane offset of the call queued as `sequence`, or the lane's count when it is not there.
+    size_t FindInLane(uint64_t sequence) const;
     static constexpr uint32_t kLaneMode = DelayedCallModeFrame | DelayedCallModeNextFrame;
     size_t LaneMask() const { return m_LaneCapacity - 1; }
     LaneCall& LaneAt(size_t offset) { return m_Lane[(m_LaneHead + offset) & LaneMask()]; }
     const LaneCall& LaneAt(size_t offset) const { return m_Lane[(m_LaneHead + offset) & LaneMask()]; }
-    void ScheduleNextFrameCallSlow(DelayedCall* call, Object& object, int objectInstanceID, void* userData,
-                                   CleanupUserData* cleanup);
+    DelayedCallHandle ScheduleNextFrameCallSlow(DelayedCall* call, Object& object, int objectInstanceID,
+                                                void* userData, CleanupUserData* cleanup);
     void FillLaneCall(LaneCall& slot, DelayedCall* call, Object& object, int objectInstanceID, void* userData,
                       CleanupUserData* cleanup, double frameTime, int dueFrame)
     {
@@ -169,16 +179,20 @@ private:
 };
 
 // Queuing in a pass (where continuations are queued) is a few stores; the rest takes the slow path.
-inline void DelayedCallManager::ScheduleNextFrameCall(DelayedCall* call, Object& object, int objectInstanceID,
-                                                      void* userData, CleanupUserData* cleanup)
+inline DelayedCallHandle DelayedCallManager::ScheduleNextFrameCall(DelayedCall* call, Object& object,
+                                                                   int objectInstanceID, void* userData,
+                                                                   CleanupUserData* cleanup)
 {
     if (m_PassAppends && m_LaneCount < m_LaneCapacity)
     {
+        DelayedCallHandle handle;
+        handle.m_Sequence = m_NextSequence;
+        handle.m_DueTime = m_PassFrameTime;
         FillLaneCall(LaneAt(m_LaneCount), call, object, objectInstanceID, userData, cleanup, m_PassFrameTime,
                      m_PassFrameCount + 1);
-        return;
+        return handle;
     }
-    ScheduleNextFrameCallSlow(call, object, objectInstanceID, userData, cleanup);
+    return ScheduleNextFrameCallSlow(call, object, objectInstanceID, userData, cleanup);
 }
 
 DelayedCallManager& GetDelayedCallManager();

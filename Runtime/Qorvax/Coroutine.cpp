@@ -59,6 +59,13 @@ Coroutine* NewCoroutineRecord()
 
 void Coroutine::QueueContinuation(float delay, uint32_t mode)
 {
+    // Stopped meanwhile (a nested coroutine's first step stopped its owner's coroutines): no owner
+    // to resume on, and its stop would not find a continuation queued after it.
+    if (m_Behaviour == nullptr)
+    {
+        Release(this);
+        return;
+    }
     // The common wait (yield null and its like) takes the manager's next-frame lane.
     if (delay == 0.0f && mode == kCoroutineWaitNextFrame)
     {
@@ -71,8 +78,8 @@ void Coroutine::QueueContinuation(float delay, uint32_t mode)
         Release(this);
         return;
     }
-    calls->ScheduleCall(&Coroutine::ContinueCoroutine, m_BehaviourID, delay, this, 0.0f, &Coroutine::Release,
-                        mode);
+    m_Continuation = calls->ScheduleCall(&Coroutine::ContinueCoroutine, m_BehaviourID, delay, this, 0.0f,
+                                         &Coroutine::Release, mode);
 }
 
 inline void Coroutine::QueueNextFrame()
@@ -85,8 +92,8 @@ inline void Coroutine::QueueNextFrame()
     }
     // A lane call runs on its owner without a lookup: the owner cancels its continuations before it
     // is destroyed (StopAllCoroutines).
-    calls->ScheduleNextFrameCall(&Coroutine::ContinueCoroutine, *m_Behaviour, m_BehaviourID, this,
-                                 &Coroutine::Release);
+    m_Continuation = calls->ScheduleNextFrameCall(&Coroutine::ContinueCoroutine, *m_Behaviour, m_BehaviourID, this,
+                                                  &Coroutine::Release);
 }
 
 void Coroutine::Run(Coroutine* coroutine)

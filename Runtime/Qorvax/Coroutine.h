@@ -5,6 +5,7 @@
 // Coroutine object may point to a record and then frees it itself once the count is 0.
 #include <cstdint>
 
+#include "Runtime/Objects/DelayedCallHandle.h"
 #include "Runtime/Qorvax/ScriptingTypes.h"
 
 class AsyncOperation;
@@ -58,6 +59,9 @@ struct Coroutine : CoroutineLink
     Coroutine* m_ContinueWhenFinished = nullptr;
     AsyncOperation* m_AsyncOperation = nullptr;
     bool m_DoneRunning = false;
+    // The last continuation queued with the delayed-call manager. A record has at most one pending
+    // at a time, so stopping cancels through this alone; once it ran the handle names nothing.
+    DelayedCallHandle m_Continuation;
 
     void AddReference() { ++m_RefCount; }
     void SetWaiter(Coroutine* waiter) { m_ContinueWhenFinished = waiter; }

@@ -1,5 +1,6 @@
 // The coroutines of a QorvaxBehaviour and its calls of script methods by name.
 #include <cstring>
+#include <vector>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
@@ -119,10 +120,10 @@ struct CoroutineMatch
     }
 };
 
-bool ShouldCancelContinuation(void* userData, void* predicateData)
+struct MatchAll
 {
-    return (*static_cast<CoroutineMatch*>(predicateData))(*static_cast<Coroutine*>(userData));
-}
+    bool operator()(const Coroutine&) const { return true; }
+};
 } // namespace
 
 Coroutine* QorvaxBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, const ScriptingMethodHandle& method)
@@ -255,11 +256,42 @@ ScriptingObjectPtr QorvaxBehaviour::StartCoroutine(const char* methodName, Scrip
 
 namespace
 {
-template <class Match> void CancelContinuations(QorvaxBehaviour& behaviour, Match& match)
+// Cancels the queued continuations of the matching coroutines of `list`, each through its own
+// handle, so the cost follows the behaviour's coroutines rather than the whole queue. Every queued
+// continuation of a behaviour belongs to a coroutine in its list: a record leaves the list only when
+// released (nothing queued) or stopped (after this). A clean-up may free records and, through
+// their waiters, others in the list, so the handles are all read before any is used.
+template <class Match> void CancelContinuations(const QorvaxBehaviour& behaviour, CoroutineLink& list,
+                                                const Match& match)
 {
-    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
-        calls->CancelCalls(behaviour.GetInstanceID(), &Coroutine::ContinueCoroutine, &ShouldCancelContinuation,
-                           &match);
+    DelayedCallManager* calls = GetDelayedCallManagerPtr();
+    if (calls == nullptr) return;
+    struct Pending
+    {
+        DelayedCallHandle handle;
+        Coroutine* coroutine;
+    };
+    constexpr size_t kInline = 16;
+    Pending inlinePending[kInline];
+    std::vector<Pending> morePending;
+    size_t count = 0;
+    for (CoroutineLink* link = list.next; link != &list; link = link->next)
+    {
+        Coroutine* coroutine = static_cast<Coroutine*>(link);
+        if (coroutine->m_Continuation.m_Sequence == DelayedCallHandle::kNone || !match(*coroutine)) continue;
+        const Pending pending{coroutine->m_Continuation, coroutine};
+        if (count < kInline)
+            inlinePending[count] = pending;
+        else
+            morePending.push_back(pending);
+        ++count;
+    }
+    const int ownerID = behaviour.GetInstanceID();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Pending& pending = i < kInline ? inlinePending[i] : morePending[i - kInline];
+        calls->CancelCall(pending.handle, ownerID, &Coroutine::ContinueCoroutine, pending.coroutine);
+    }
 }
 
 template <class Match> void StopFirstMatching(const CoroutineLink& list, Match& match)
@@ -280,7 +312,7 @@ void QorvaxBehaviour::StopCoroutineByName(const char* methodName)
 {
     CoroutineMatch match;
     match.name = methodName != nullptr ? methodName : "";
-    CancelContinuations(*this, match);
+    CancelContinuations(*this, m_Coroutines, match);
     StopFirstMatching(m_Coroutines, match);
 }
 
@@ -289,7 +321,7 @@ void QorvaxBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
     if (enumerator == nullptr) return;
     CoroutineMatch match;
     match.enumerator = enumerator;
-    CancelContinuations(*this, match);
+    CancelContinuations(*this, m_Coroutines, match);
     StopFirstMatching(m_Coroutines, match);
 }
 
@@ -298,7 +330,7 @@ void QorvaxBehaviour::StopCoroutine(Coroutine* coroutine)
     if (coroutine == nullptr) return;
     CoroutineMatch match;
     match.coroutine = coroutine;
-    CancelContinuations(*this, match);
+    CancelContinuations(*this, m_Coroutines, match);
     // A record of another behaviour, or one already stopped, is not in this list.
     StopFirstMatching(m_Coroutines, match);
 }
@@ -306,7 +338,7 @@ void QorvaxBehaviour::StopCoroutine(Coroutine* coroutine)
 void QorvaxBehaviour::StopAllCoroutines()
 {
     if (m_Coroutines.next == &m_Coroutines) return;
-    if (DelayedCallManager* calls = GetDelayedCallManagerPtr()) calls->CancelCalls(GetInstanceID(), &Coroutine::ContinueCoroutine);
+    CancelContinuations(*this, m_Coroutines, MatchAll());
     while (m_Coroutines.next != &m_Coroutines)
         Coroutine::Stop(static_cast<Coroutine*>(m_Coroutines.next));
 }

@@ -490,3 +490,200 @@ TEST_F(DelayedCallFixture, NextFrameLaneCancellingClearingAndGrowth)
     EXPECT_EQ(TakeLog(), Strings{"~kept"});
     EXPECT_EQ(m_Calls->GetQueuedCallCount(), 0u);
 }
+
+namespace
+{
+// A call that cancels, through its handle, the call queued with the label it was given.
+struct HandleCancel
+{
+    DelayedCallHandle handle;
+    const char* label = nullptr;
+    bool cancelled = false;
+};
+void CancelThroughHandle(Object* object, void* userData)
+{
+    HandleCancel& cancel = *static_cast<HandleCancel*>(userData);
+    cancel.cancelled = GetDelayedCallManager().CancelCall(cancel.handle, object->GetInstanceID(), &LogCall,
+                                                          const_cast<char*>(cancel.label));
+    Log().push_back("canceller");
+}
+} // namespace
+
+// Cancelling one call through its handle takes that call alone, from the lane or the ordered queue,
+// runs its clean-up once and leaves the others in their order; a handle whose call is gone (run,
+// cancelled another way, cleared, or named by another manager's sequence) finds nothing.
+TEST_F(DelayedCallFixture, CancellingOneCallThroughItsHandle)
+{
+    NextFrame(0.0);
+    const int id = m_Target->GetInstanceID();
+    const uint32_t kNext = DelayedCallModeFrame | DelayedCallModeNextFrame;
+    static const char* const labels[] = {"l0", "l1", "l2", "l3", "t0", "t1", "t2", "t3", "w"};
+    auto label = [](int i) { return const_cast<char*>(labels[i]); };
+    DelayedCallHandle handles[9];
+    // Lane and ordered calls of one due time interleaved, so that only the sequence tells them
+    // apart, and one later call.
+    for (int i = 0; i < 4; ++i)
+    {
+        handles[i] = m_Calls->ScheduleNextFrameCall(&LogCall, *m_Target, id, label(i), &LogCleanup);
+        handles[4 + i] = m_Calls->ScheduleCall(&LogCall, id, 0.0f, label(4 + i), 0.0f, &LogCleanup, kNext);
+    }
+    handles[8] = m_Calls->ScheduleCall(&LogCall, id, 0.5f, label(8), 0.0f, &LogCleanup, 3);
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 9u);
+
+    // Wrong call, object or user data: nothing.
+    EXPECT_FALSE(m_Calls->CancelCall(handles[1], id, &OtherCall, label(1)));
+    EXPECT_FALSE(m_Calls->CancelCall(handles[1], id + 2, &LogCall, label(1)));
+    EXPECT_FALSE(m_Calls->CancelCall(handles[1], id, &LogCall, label(2)));
+    EXPECT_FALSE(m_Calls->CancelCall(DelayedCallHandle(), id, &LogCall, label(1)));
+    EXPECT_TRUE(TakeLog().empty());
+
+    EXPECT_TRUE(m_Calls->CancelCall(handles[1], id, &LogCall, label(1)));
+    EXPECT_TRUE(m_Calls->CancelCall(handles[6], id, &LogCall, label(6)));
+    EXPECT_EQ(TakeLog(), (Strings{"~l1", "~t2"}));
+    EXPECT_FALSE(m_Calls->CancelCall(handles[1], id, &LogCall, label(1)));
+    EXPECT_FALSE(m_Calls->CancelCall(handles[6], id, &LogCall, label(6)));
+    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 7u);
+    char l1[] = "l1", t2[] = "t2", t3[] = "t3";
+    EXPECT_FALSE(m_Calls->HasDelayedCall(id, &LogCall, &LabelIs, l1));
+    EXPECT_FALSE(m_Calls->HasDelayedCall(id, &LogCall, &LabelIs, t2));
+
+    // Cancelled another way first.
+    m_Calls->CancelCalls(id, &LogCall, &LabelIs, t3);
+    EXPECT_EQ(TakeLog(), Strings{"~t3"});
+    EXPECT_FALSE(m_Calls->CancelCall(handles[7], id, &LogCall, label(7)));
+
+    NextFrame(0.016);
+    m_Calls->Update(2);
+    // The rest in queuing order.
+    EXPECT_EQ(TakeLog(), (Strings{"l0", "~l0", "t0", "~t0", "t1", "~t1", "l2", "~l2", "l3", "~l3"}));
+    // Already run.
+    for (int i : {0, 2, 3, 4, 5}) EXPECT_FALSE(m_Calls->CancelCall(handles[i], id, &LogCall, label(i))) << i;
+    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 1u);
+
+    // Cleared; a call queued after the clear is not named by the old handles.
+    m_Calls->ClearAll();
+    EXPECT_EQ(TakeLog(), Strings{"~w"});
+    EXPECT_FALSE(m_Calls->CancelCall(handles[8], id, &LogCall, label(8)));
+    const DelayedCallHandle fresh = m_Calls->ScheduleNextFrameCall(&LogCall, *m_Target, id, label(0), &LogCleanup);
+    for (int i = 0; i < 9; ++i) EXPECT_FALSE(m_Calls->CancelCall(handles[i], id, &LogCall, label(0))) << i;
+    EXPECT_TRUE(m_Calls->CancelCall(fresh, id, &LogCall, label(0)));
+    EXPECT_EQ(TakeLog(), Strings{"~l0"});
+
+    // A manager's sequences start over: a handle of another manager's call finds nothing unless
+    // the call's own fields match.
+    DelayedCallManager* other = NewObjectWithLabel<DelayedCallManager>(kMemBaseObject, kMemBaseObject);
+    const DelayedCallHandle foreign = other->ScheduleNextFrameCall(&LogCall, *m_Target, id, label(1), &LogCleanup);
+    EXPECT_FALSE(other->CancelCall(foreign, id, &LogCall, label(2)));
+    other->ClearAll();
+    DeleteObjectWithLabel(other, kMemBaseObject);
+    EXPECT_EQ(TakeLog(), Strings{"~l1"});
+}
+
+// Handles stay good while the lane's ring wraps and grows under them, and a call may cancel
+// through a handle the ordered queue's call that its pass runs next.
+TEST_F(DelayedCallFixture, HandlesAcrossTheLaneRingAndInsideAPass)
+{
+    NextFrame(0.0);
+    const int id = m_Target->GetInstanceID();
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) names.push_back("n" + std::to_string(i));
+    auto name = [&](int i) { return const_cast<char*>(names[size_t(i)].c_str()); };
+    // Forty calls run and leave the ring's head part-way round, so the next ones wrap; 60 more fill
+    // the first ring (64) and force two growths.
+    for (int i = 0; i < 40; ++i) m_Calls->ScheduleNextFrameCall(&LogCall, *m_Target, id, name(i), nullptr);
+    NextFrame(0.016);
+    m_Calls->Update(2);
+    TakeLog();
+    std::vector<DelayedCallHandle> handles;
+    for (int i = 40; i < 300; ++i)
+        handles.push_back(m_Calls->ScheduleNextFrameCall(&LogCall, *m_Target, id, name(i), &LogCleanup));
+    Strings expected, cancelled;
+    for (int i = 40; i < 300; ++i)
+    {
+        if (i % 7 == 0)
+        {
+            EXPECT_TRUE(m_Calls->CancelCall(handles[size_t(i - 40)], id, &LogCall, name(i))) << i;
+            cancelled.push_back("~" + names[size_t(i)]);
+        }
+        else
+        {
+            expected.push_back(names[size_t(i)]);
+            expected.push_back("~" + names[size_t(i)]);
+        }
+    }
+    EXPECT_EQ(TakeLog(), cancelled);
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 260u - cancelled.size());
+    NextFrame(0.016);
+    m_Calls->Update(2);
+    EXPECT_EQ(TakeLog(), expected);
+    EXPECT_FALSE(m_Calls->CancelCall(handles[1], id, &LogCall, name(41)));
+
+    // Inside a pass: the canceller runs from the lane and takes the ordered call of the same time
+    // queued after it, which the pass would run next.
+    HandleCancel cancel;
+    cancel.label = "victim";
+    m_Calls->ScheduleNextFrameCall(&CancelThroughHandle, *m_Target, id, &cancel, nullptr);
+    cancel.handle = m_Calls->ScheduleCall(&LogCall, id, 0.0f, const_cast<char*>("victim"), 0.0f, &LogCleanup,
+                                          DelayedCallModeFrame | DelayedCallModeNextFrame);
+    Schedule("after", 0.0f, DelayedCallModeFrame | DelayedCallModeNextFrame);
+    NextFrame(0.016);
+    m_Calls->Update(2);
+    EXPECT_TRUE(cancel.cancelled);
+    EXPECT_EQ(TakeLog(), (Strings{"~victim", "canceller", "after", "~after"}));
+
+    // A clock set back sends a next-frame call to the ordered queue; its handle still finds it.
+    m_Calls->ScheduleNextFrameCall(&LogCall, *m_Target, id, name(0), &LogCleanup);
+    m_Time->ResetClocks(true);
+    const DelayedCallHandle setBack = m_Calls->ScheduleNextFrameCall(&LogCall, *m_Target, id, name(1), &LogCleanup);
+    EXPECT_TRUE(m_Calls->CancelCall(setBack, id, &LogCall, name(1)));
+    EXPECT_EQ(TakeLog(), Strings{"~n1"});
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 1u);
+    m_Calls->ClearAll(); // before the labels go
+    EXPECT_EQ(TakeLog(), Strings{"~n0"});
+}
+
+// Clearing runs the clean-ups of lane and ordered calls by due time, the ordered queue's first
+// among calls of one time, whatever order they were queued in.
+TEST_F(DelayedCallFixture, ClearingOrdersLaneAndOrderedCleanUps)
+{
+    NextFrame(0.0);
+    const int id = m_Target->GetInstanceID();
+    Schedule("early", -1.0f, 2);
+    m_Calls->ScheduleNextFrameCall(&LogCall, *m_Target, id, const_cast<char*>("lane0"), &LogCleanup);
+    Schedule("same0", 0.0f, DelayedCallModeFrame | DelayedCallModeNextFrame);
+    m_Calls->ScheduleNextFrameCall(&LogCall, *m_Target, id, const_cast<char*>("lane1"), &LogCleanup);
+    Schedule("same1", 0.0f, DelayedCallModeFrame | DelayedCallModeNextFrame);
+    Schedule("late", 1.0f, 2);
+    m_Calls->ClearAll();
+    EXPECT_EQ(TakeLog(), (Strings{"~early", "~same0", "~same1", "~lane0", "~lane1", "~late"}));
+}
+
+// A delay or repeat rate that is not a number gives a due time that compares with nothing; such a
+// call must not hold up the calls queued after it, and stays cancellable through its handle.
+TEST_F(DelayedCallFixture, DueTimesThatAreNotNumbers)
+{
+    NextFrame(0.0);
+    const int id = m_Target->GetInstanceID();
+    LogCapture log;
+    char nan[] = "nan";
+    const DelayedCallHandle handle =
+        m_Calls->ScheduleCall(&LogCall, id, std::nanf(""), nan, 0.0f, &LogCleanup, DelayedCallModeFrame);
+    EXPECT_EQ(log.Count("A delayed call's time is not a number; the call waits until it is cancelled"), 1);
+    Schedule("later", 0.1f, DelayedCallModeFrame);
+    Schedule("repeating", -1.0f, DelayedCallModeFrame, std::nanf(""));
+    Schedule("last", 0.15f, DelayedCallModeFrame);
+    NextFrame(0.2);
+    NextFrame(0.2);
+    m_Calls->Update(DelayedCallModeFrame);
+    EXPECT_EQ(TakeLog(), (Strings{"repeating", "later", "~later", "last", "~last"}));
+    NextFrame(0.2);
+    m_Calls->Update(DelayedCallModeFrame);
+    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 2u);
+    EXPECT_TRUE(m_Calls->CancelCall(handle, id, &LogCall, nan));
+    EXPECT_EQ(TakeLog(), Strings{"~nan"});
+    m_Calls->ClearAll();
+    EXPECT_EQ(TakeLog(), Strings{"~repeating"});
+}

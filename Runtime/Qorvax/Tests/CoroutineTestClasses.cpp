@@ -43,6 +43,15 @@ bool ScriptedRoutine::MoveNext()
         StoppingHost()->StopAllCoroutines();
         current = qorvax::New<TovraEngine::WaitForSeconds>(0.5f);
         break;
+    case kYieldNestedNull:
+        current = Make(char(tag + 1), {kYieldNull, kYieldNull});
+        break;
+    case kYieldNestedStoppingAll:
+        current = Make(char(tag + 1), {kStopAllThenEnd});
+        break;
+    case kStopAllThenEnd:
+        StoppingHost()->StopAllCoroutines();
+        return false;
     default:
         qorvax::RaiseInvalidOperation("the routine failed");
     }

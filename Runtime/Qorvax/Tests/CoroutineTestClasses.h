@@ -27,6 +27,9 @@ enum RoutineYield
     kYieldThrow,       // MoveNext throws
     kStopAllThenYieldNull,    // stops every coroutine of StoppingHost(), then yields null
     kStopAllThenYieldSeconds, // the same, then yields WaitForSeconds(0.5)
+    kYieldNestedNull,         // a nested enumerator that yields null twice
+    kYieldNestedStoppingAll,  // a nested enumerator whose first step is kStopAllThenEnd
+    kStopAllThenEnd,          // stops every coroutine of StoppingHost(), then ends
 };
 
 // The behaviour whose coroutines kStopAllThen... stop.

@@ -392,3 +392,88 @@ TEST_F(CoroutineWorld, RunningEnumeratorsAreManagedRootsOfTheirBehaviour)
     ReleaseManagedCoroutines(started);
     DestroyHost(host);
 }
+
+// Deactivating a game object cancels the queued continuations of its behaviour's coroutines in
+// every kind of wait, and no other: another object's coroutines, queued between them, resume as if
+// the first object had never run any.
+TEST_F(CoroutineWorld, DeactivatingStopsExactlyItsOwnCoroutinesInEveryWait)
+{
+    // Each routine takes one kind of wait first, then yields null twice; a nested one records the
+    // letter after its parent's.
+    const RoutineYield waits[] = {kYieldNull,        kYieldSecondsHalf, kYieldEndOfFrame,
+                                  kYieldFixedUpdate, kYieldNestedNull,  kYieldSecondsZero};
+    auto start = [&](QorvaxBehaviour& host, char firstTag, std::vector<ScriptingObjectPtr>& started) {
+        char tag = firstTag;
+        for (RoutineYield wait : waits)
+        {
+            started.push_back(
+                host.StartCoroutine_Auto(Managed(ScriptedRoutine::Make(tag, {wait, kYieldNull, kYieldNull}))));
+            tag = char(tag + 2);
+        }
+    };
+    const int before = GetLiveCoroutineCount();
+    const int frames = 4;
+    DelayedCallManager& calls = GetDelayedCallManager();
+
+    // Only the object that keeps running.
+    Calls expected;
+    size_t expectedQueued = 0;
+    {
+        std::vector<ScriptingObjectPtr> started;
+        QorvaxBehaviour& kept = NewHost("Kept");
+        Frame(false);
+        start(kept, 'A', started);
+        TakeCalls();
+        expectedQueued = calls.GetQueuedCallCount();
+        for (int i = 0; i < frames; ++i) Frame(false);
+        expected = TakeCalls();
+        DestroyHost(kept);
+        ReleaseManagedCoroutines(started);
+    }
+    ASSERT_EQ(before, GetLiveCoroutineCount());
+
+    // Its coroutines queued between those of an object deactivated with more than a few of them.
+    std::vector<ScriptingObjectPtr> started;
+    QorvaxBehaviour& stopped = NewHost("Stopped");
+    QorvaxBehaviour& kept = NewHost("Kept");
+    Frame(false);
+    start(stopped, 'a', started);
+    start(kept, 'A', started);
+    for (int i = 0; i < 3; ++i) start(stopped, 'a', started);
+    TakeCalls();
+    stopped.GetGameObjectPtr()->SetActive(false);
+    EXPECT_EQ(expectedQueued, calls.GetQueuedCallCount());
+    EXPECT_FALSE(calls.HasDelayedCall(stopped.GetInstanceID(), &Coroutine::ContinueCoroutine));
+    EXPECT_TRUE(calls.HasDelayedCall(kept.GetInstanceID(), &Coroutine::ContinueCoroutine));
+    for (int i = 0; i < frames; ++i) Frame(false);
+    EXPECT_EQ(expected, TakeCalls());
+
+    DestroyHost(kept);
+    DestroyHost(stopped);
+    ReleaseManagedCoroutines(started);
+    EXPECT_EQ(before, GetLiveCoroutineCount());
+}
+
+// A nested coroutine whose first step stops every coroutine of the owner, the yielding one among
+// them: the yielding one has no owner left to resume on, so it queues nothing.
+TEST_F(CoroutineWorld, ACoroutineStoppedByItsNestedCoroutinesFirstStepQueuesNothing)
+{
+    LogRecorder log;
+    const int before = GetLiveCoroutineCount();
+    QorvaxBehaviour& host = NewHost();
+    StoppingHost() = &host;
+    Frame(false);
+    TakeCalls();
+    const size_t queued = GetDelayedCallManager().GetQueuedCallCount();
+    EXPECT_EQ(nullptr,
+              host.StartCoroutine_Auto(Managed(ScriptedRoutine::Make('a', {kYieldNestedStoppingAll, kYieldNull}))));
+    EXPECT_EQ(queued, GetDelayedCallManager().GetQueuedCallCount());
+    Frame(false);
+    Frame(false);
+    EXPECT_EQ(Calls({"a0", "b0", "|", "|"}), TakeCalls());
+    EXPECT_EQ(0, CountMessages(log, "outlived its object"));
+    EXPECT_EQ(0, CountMessages(log, "Coroutine continue failure"));
+    StoppingHost() = nullptr;
+    DestroyHost(host);
+    EXPECT_EQ(before, GetLiveCoroutineCount());
+}
