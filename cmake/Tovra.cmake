@@ -266,6 +266,10 @@ function(tovra_test_program target)
   endif()
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
   tovra_use_test_pch(${target})
+  # Every test case starts its own process, and most of a case's time under the sanitizers is
+  # that start: a position-independent program first relocates over a million addresses of its
+  # own (mostly the sanitizers' check-site records) and faults in every page they touch.
+  target_link_options(${target} PRIVATE -no-pie)
   # The link map tells the ThreadSanitizer stage which library sources the program needs.
   if(NOT TOVRA_TSAN)
     target_link_options(${target} PRIVATE LINKER:-Map=$<TARGET_FILE:${target}>.map)
