@@ -112,10 +112,7 @@ if ((${#tsan_targets[@]})); then
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON -DTOVRA_BATCHES=ON "${linked_option[@]}" "${launcher[@]}"
   cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
   stage "thread-sanitizer build"
-  # ThreadSanitizer holds every exiting process for a second by default, for threads that outlive
-  # main to race with the exit: with a process per test that idle second was most of the
-  # stage's time. A twentieth of it still leaves such threads room to run.
-  (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 atexit_sleep_ms=50" \
+  (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
      ctest --output-on-failure -j "$jobs" -R 'Concurrency\.' --timeout 600 --no-tests=ignore)
   stage "thread-sanitizer tests"
 fi
