@@ -270,6 +270,11 @@ function(tovra_test_program target)
   # that start: a position-independent program first relocates over a million addresses of its
   # own (mostly the sanitizers' check-site records) and faults in every page they touch.
   target_link_options(${target} PRIVATE -no-pie)
+  # The next largest part of that start is loading the shared libraries: only those the program
+  # calls are kept. The C++ runtime comes first: otherwise the first kit archive that happens to
+  # hold a copy of a string member GoogleTest calls is linked in, with all the libraries it uses
+  # (the movie kit brought in over a hundred).
+  target_link_options(${target} PRIVATE LINKER:--as-needed -lstdc++)
   # The link map tells the ThreadSanitizer stage which library sources the program needs.
   if(NOT TOVRA_TSAN)
     target_link_options(${target} PRIVATE LINKER:-Map=$<TARGET_FILE:${target}>.map)
