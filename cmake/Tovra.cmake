@@ -247,6 +247,16 @@ function(tovra_add_tests)
   endforeach()
 endfunction()
 
+# Every test case starts its own process, and most of a case's time under the sanitizers is that
+# start. A position-independent program first relocates over a million addresses of its own
+# (mostly the sanitizers' check-site records) and faults in every page they touch. Next comes
+# loading the shared libraries: only those the program calls are kept. The C++ runtime comes
+# first: otherwise the first kit archive that happens to hold a copy of a string member GoogleTest
+# calls is linked in, with all the libraries it uses (the movie kit brought in over a hundred).
+function(tovra_test_quick_start target)
+  target_link_options(${target} PRIVATE -no-pie LINKER:--as-needed -lstdc++)
+endfunction()
+
 # Links GoogleTest and registers every test case of a program with CTest. The main starts the
 # engine's allocators and start-up table (cmake/TestMain.cpp); RAW keeps GoogleTest's own main for
 # programs that test that start-up itself.
@@ -266,6 +276,7 @@ function(tovra_test_program target)
   endif()
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
   tovra_use_test_pch(${target})
+  tovra_test_quick_start(${target})
   # The link map tells the ThreadSanitizer stage which library sources the program needs.
   if(NOT TOVRA_TSAN)
     target_link_options(${target} PRIVATE LINKER:-Map=$<TARGET_FILE:${target}>.map)

@@ -131,7 +131,9 @@ Bytes CompressLzma(const Bytes& data)
 {
     CLzmaEncProps props;
     LzmaEncProps_Init(&props);
-    props.level = 5;
+    // The fast encoder: the readers decode its streams as they do any other, and the fixtures of
+    // a megabyte and more took seconds to build at the thorough levels under the sanitizers.
+    props.level = 1;
     props.dictSize = 1 << 20;
     SizeT destLength = data.size() + data.size() / 3 + 128;
     Bytes out(LZMA_PROPS_SIZE + destLength);

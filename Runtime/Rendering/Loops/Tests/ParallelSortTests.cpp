@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -85,25 +86,40 @@ std::vector<ForwardPassEntry> PassEntries(size_t count, std::mt19937& rng)
     return entries;
 }
 
+// A list of one order with its stable-sorted copy, the reference every sort of the list must match.
 template <class Order>
-void ExpectSameKeysAsStableSort(std::vector<typename Order::Element> elements, const typename Order::Context& context,
-                                const char* what)
+struct ReferenceSortedList
 {
-    std::vector<typename Order::Element> expected = elements;
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&](const auto& a, const auto& b) { return Order::Less(a, b, context); });
-    JobGroupHandle fence = SortRenderObjects<Order>(elements.data(), elements.data() + elements.size(), context);
-    WaitForJobGroup(fence);
-    for (size_t i = 0; i < elements.size(); ++i)
+    ReferenceSortedList(std::vector<typename Order::Element> elements, const typename Order::Context& context,
+                        const char* what)
+        : input(std::move(elements)), expected(input), context(context), what(what)
     {
-        const bool same = !Order::Less(elements[i], expected[i], context) && !Order::Less(expected[i], elements[i], context);
-        if (!same)
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const auto& a, const auto& b) { return Order::Less(a, b, context); });
+    }
+
+    // Sorts a copy, so the same list and reference serve every job system.
+    void ExpectParallelSortMatches() const
+    {
+        std::vector<typename Order::Element> elements = input;
+        JobGroupHandle fence = SortRenderObjects<Order>(elements.data(), elements.data() + elements.size(), context);
+        WaitForJobGroup(fence);
+        for (size_t i = 0; i < elements.size(); ++i)
         {
-            ADD_FAILURE() << what << ": element " << i << " of " << elements.size() << " out of order";
-            return;
+            const bool same = !Order::Less(elements[i], expected[i], context) && !Order::Less(expected[i], elements[i], context);
+            if (!same)
+            {
+                ADD_FAILURE() << what << ": element " << i << " of " << elements.size() << " out of order";
+                return;
+            }
         }
     }
-}
+
+    std::vector<typename Order::Element> input;
+    std::vector<typename Order::Element> expected;
+    typename Order::Context context;
+    const char* what;
+};
 
 // Sizes around every threshold (31/32 elements, 64, the job-slot steps) and a spread up to 2000.
 std::vector<size_t> SortSizes()
@@ -119,36 +135,67 @@ std::vector<size_t> SortSizes()
     return sizes;
 }
 
-void SortEveryOrder(const SortFixtureObjects& objects, size_t n, std::mt19937& rng)
+// Lists of n elements for every order, back to front and front to back, with their references.
+class SortWorkload
 {
-    for (bool frontToBack : {false, true})
+public:
+    SortWorkload(const SortFixtureObjects& objects, size_t n, std::mt19937& rng)
     {
-        const std::vector<RenderObjectData> records = objects.Records(n, rng);
-        const RenderObjectSortContext recordContext{frontToBack};
-        ExpectSameKeysAsStableSort<DeferredShadingSortOrder>(records, recordContext, "deferred shading");
-        ExpectSameKeysAsStableSort<LegacyDeferredSortOrder>(records, recordContext, "legacy deferred");
+        for (bool frontToBack : {false, true})
+        {
+            const std::vector<RenderObjectData> records = objects.Records(n, rng);
+            const RenderObjectSortContext recordContext{frontToBack};
+            m_Deferred.emplace_back(records, recordContext, "deferred shading");
+            m_Legacy.emplace_back(records, recordContext, "legacy deferred");
 
-        const std::vector<ForwardPassEntry> entries = PassEntries(n, rng);
-        const std::vector<RenderObjectData> owners = objects.Records(n, rng);
-        const ForwardSortContext forwardContext{owners.data(), frontToBack};
-        ExpectSameKeysAsStableSort<ForwardOpaqueSortOrder>(entries, forwardContext, "forward opaque");
-        ExpectSameKeysAsStableSort<ForwardTransparentSortOrder>(entries, forwardContext, "forward transparent");
+            const std::vector<ForwardPassEntry> entries = PassEntries(n, rng);
+            // The forward contexts point into the owners: they stay in place for the workload's life.
+            m_Owners.push_back(std::make_unique<std::vector<RenderObjectData>>(objects.Records(n, rng)));
+            const ForwardSortContext forwardContext{m_Owners.back()->data(), frontToBack};
+            m_ForwardOpaque.emplace_back(entries, forwardContext, "forward opaque");
+            m_ForwardTransparent.emplace_back(entries, forwardContext, "forward transparent");
+        }
+
+        std::vector<ReplacementPassEntry> replacement(n);
+        std::vector<DepthPassEntry> depth(n);
+        std::vector<ShadowCasterSortEntry> casters(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            replacement[i] = {uint32_t(rng() % 8) << 27, int32_t(i), 0, nullptr, 0, 0.0f,
+                              rng() % 2 == 0 ? 0x80008000u : 0x7FFF8000u, int32_t(rng() % 3) - 1};
+            depth[i] = {uint32_t(rng() % 16) << 4 | (uint32_t(rng() % 2) << 31), int32_t(i), 0, nullptr, 0, 0.0f};
+            casters[i] = {uint32_t(rng() % 5), uint32_t(rng() % 3) | (uint32_t(rng() % 2) << 31), int32_t(i), 0};
+        }
+        m_Replacement.emplace_back(std::move(replacement), ReplacementPassSortOrder::Context{}, "replacement");
+        m_Depth.emplace_back(std::move(depth), DepthPassSortOrder::Context{}, "depth");
+        m_Casters.emplace_back(std::move(casters), ShadowCasterSortOrder::Context{}, "shadow casters");
     }
 
-    std::vector<ReplacementPassEntry> replacement(n);
-    std::vector<DepthPassEntry> depth(n);
-    std::vector<ShadowCasterSortEntry> casters(n);
-    for (size_t i = 0; i < n; ++i)
+    // Sorts every list with the current job system.
+    void ExpectParallelSortsMatch() const
     {
-        replacement[i] = {uint32_t(rng() % 8) << 27, int32_t(i), 0, nullptr, 0, 0.0f,
-                          rng() % 2 == 0 ? 0x80008000u : 0x7FFF8000u, int32_t(rng() % 3) - 1};
-        depth[i] = {uint32_t(rng() % 16) << 4 | (uint32_t(rng() % 2) << 31), int32_t(i), 0, nullptr, 0, 0.0f};
-        casters[i] = {uint32_t(rng() % 5), uint32_t(rng() % 3) | (uint32_t(rng() % 2) << 31), int32_t(i), 0};
+        for (size_t i = 0; i < m_Deferred.size(); ++i)
+        {
+            m_Deferred[i].ExpectParallelSortMatches();
+            m_Legacy[i].ExpectParallelSortMatches();
+            m_ForwardOpaque[i].ExpectParallelSortMatches();
+            m_ForwardTransparent[i].ExpectParallelSortMatches();
+        }
+        m_Replacement[0].ExpectParallelSortMatches();
+        m_Depth[0].ExpectParallelSortMatches();
+        m_Casters[0].ExpectParallelSortMatches();
     }
-    ExpectSameKeysAsStableSort<ReplacementPassSortOrder>(replacement, {}, "replacement");
-    ExpectSameKeysAsStableSort<DepthPassSortOrder>(depth, {}, "depth");
-    ExpectSameKeysAsStableSort<ShadowCasterSortOrder>(casters, {}, "shadow casters");
-}
+
+private:
+    std::vector<std::unique_ptr<std::vector<RenderObjectData>>> m_Owners;
+    std::vector<ReferenceSortedList<DeferredShadingSortOrder>> m_Deferred;
+    std::vector<ReferenceSortedList<LegacyDeferredSortOrder>> m_Legacy;
+    std::vector<ReferenceSortedList<ForwardOpaqueSortOrder>> m_ForwardOpaque;
+    std::vector<ReferenceSortedList<ForwardTransparentSortOrder>> m_ForwardTransparent;
+    std::vector<ReferenceSortedList<ReplacementPassSortOrder>> m_Replacement;
+    std::vector<ReferenceSortedList<DepthPassSortOrder>> m_Depth;
+    std::vector<ReferenceSortedList<ShadowCasterSortOrder>> m_Casters;
+};
 } // namespace
 
 TEST(ParallelSort, MaxJobsFollowsTheFloorOfLog2)
@@ -251,7 +298,7 @@ TEST_F(RenderObjectSortConcurrency, MatchesStableSortForEveryOrderAndWorkerCount
         for (size_t n : SortSizes())
         {
             SCOPED_TRACE(n);
-            SortEveryOrder(objects, n, rng);
+            SortWorkload(objects, n, rng).ExpectParallelSortsMatch();
             if (HasFailure())
                 return;
         }
@@ -260,17 +307,19 @@ TEST_F(RenderObjectSortConcurrency, MatchesStableSortForEveryOrderAndWorkerCount
 
 TEST_F(RenderObjectSortConcurrency, LargeListsMatchStableSort)
 {
+    // The references of 100000 elements cost as much as the sorts: one set serves every worker count.
+    std::mt19937 rng(29);
+    const SortWorkload workload(objects, 100000, rng);
     for (int workers : {0, 2, 8})
     {
         SCOPED_TRACE(workers);
         SortJobSystem jobs(workers);
-        std::mt19937 rng(uint32_t(29 + workers));
-        SortEveryOrder(objects, 100000, rng);
+        workload.ExpectParallelSortsMatch();
     }
 }
 
 TEST_F(RenderObjectSortConcurrency, SortsWithoutAJobSystem)
 {
     std::mt19937 rng(3);
-    SortEveryOrder(objects, 1500, rng);
+    SortWorkload(objects, 1500, rng).ExpectParallelSortsMatch();
 }
