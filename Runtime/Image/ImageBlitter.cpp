@@ -9,14 +9,14 @@
 
 namespace
 {
-inline uint16_t Load16(const uint8_t* p)
+inline uint16_t LoadWord16(const uint8_t* p)
 {
     uint16_t v;
     memcpy(&v, p, 2);
     return v;
 }
 
-inline void Store16(uint8_t* p, uint16_t v)
+inline void StoreWord16(uint8_t* p, uint16_t v)
 {
     memcpy(p, &v, 2);
 }
@@ -55,16 +55,16 @@ inline uint8_t Widen6(uint32_t v)
     }
 
 UNORM_TO_ARGB32(Alpha8ToARGB32, 1, d[0] = s[0]; d[1] = d[2] = d[3] = 0)
-UNORM_TO_ARGB32(ARGB4444ToARGB32, 2, const uint16_t w = Load16(s); d[0] = uint8_t((w >> 12) * 17);
+UNORM_TO_ARGB32(ARGB4444ToARGB32, 2, const uint16_t w = LoadWord16(s); d[0] = uint8_t((w >> 12) * 17);
                 d[1] = uint8_t(((w >> 8) & 15) * 17); d[2] = uint8_t(((w >> 4) & 15) * 17);
                 d[3] = uint8_t((w & 15) * 17))
 UNORM_TO_ARGB32(RGB24ToARGB32, 3, d[0] = 255; d[1] = s[0]; d[2] = s[1]; d[3] = s[2])
 UNORM_TO_ARGB32(RGBA32ToARGB32, 4, d[0] = s[3]; d[1] = s[0]; d[2] = s[1]; d[3] = s[2])
 UNORM_TO_ARGB32(ARGB32ToARGB32, 4, memcpy(d, s, 4))
-UNORM_TO_ARGB32(RGB565ToARGB32, 2, const uint16_t w = Load16(s); d[0] = 255; d[1] = Widen5(w >> 11);
+UNORM_TO_ARGB32(RGB565ToARGB32, 2, const uint16_t w = LoadWord16(s); d[0] = 255; d[1] = Widen5(w >> 11);
                 d[2] = Widen6((w >> 5) & 63); d[3] = Widen5(w & 31))
 UNORM_TO_ARGB32(BGR24ToARGB32, 3, d[0] = 255; d[1] = s[2]; d[2] = s[1]; d[3] = s[0])
-UNORM_TO_ARGB32(RGBA4444ToARGB32, 2, const uint16_t w = Load16(s); d[0] = uint8_t((w & 15) * 17);
+UNORM_TO_ARGB32(RGBA4444ToARGB32, 2, const uint16_t w = LoadWord16(s); d[0] = uint8_t((w & 15) * 17);
                 d[1] = uint8_t((w >> 12) * 17); d[2] = uint8_t(((w >> 8) & 15) * 17);
                 d[3] = uint8_t(((w >> 4) & 15) * 17))
 UNORM_TO_ARGB32(BGRA32ToARGB32, 4, d[0] = s[3]; d[1] = s[2]; d[2] = s[1]; d[3] = s[0])
@@ -72,13 +72,16 @@ UNORM_TO_ARGB32(ABGR32ToARGB32, 4, d[0] = s[0]; d[1] = s[3]; d[2] = s[2]; d[3] =
 
 ARGB32_TO_UNORM(ARGB32ToAlpha8, 1, d[0] = s[0])
 ARGB32_TO_UNORM(ARGB32ToARGB4444, 2,
-                Store16(d, uint16_t((s[0] >> 4) << 12 | (s[1] >> 4) << 8 | (s[2] >> 4) << 4 | (s[3] >> 4))))
+                StoreWord16(d,
+                            uint16_t((s[0] >> 4) << 12 | (s[1] >> 4) << 8 | (s[2] >> 4) << 4 | (s[3] >> 4))))
 ARGB32_TO_UNORM(ARGB32ToRGB24, 3, d[0] = s[1]; d[1] = s[2]; d[2] = s[3])
 ARGB32_TO_UNORM(ARGB32ToRGBA32, 4, d[0] = s[1]; d[1] = s[2]; d[2] = s[3]; d[3] = s[0])
-ARGB32_TO_UNORM(ARGB32ToRGB565, 2, Store16(d, uint16_t((s[1] >> 3) << 11 | (s[2] >> 2) << 5 | (s[3] >> 3))))
+ARGB32_TO_UNORM(ARGB32ToRGB565, 2,
+                StoreWord16(d, uint16_t((s[1] >> 3) << 11 | (s[2] >> 2) << 5 | (s[3] >> 3))))
 ARGB32_TO_UNORM(ARGB32ToBGR24, 3, d[0] = s[3]; d[1] = s[2]; d[2] = s[1])
 ARGB32_TO_UNORM(ARGB32ToRGBA4444, 2,
-                Store16(d, uint16_t((s[1] >> 4) << 12 | (s[2] >> 4) << 8 | (s[3] >> 4) << 4 | (s[0] >> 4))))
+                StoreWord16(d,
+                            uint16_t((s[1] >> 4) << 12 | (s[2] >> 4) << 8 | (s[3] >> 4) << 4 | (s[0] >> 4))))
 ARGB32_TO_UNORM(ARGB32ToBGRA32, 4, d[0] = s[3]; d[1] = s[2]; d[2] = s[1]; d[3] = s[0])
 ARGB32_TO_UNORM(ARGB32ToABGR32, 4, d[0] = s[0]; d[1] = s[3]; d[2] = s[2]; d[3] = s[1])
 
@@ -133,10 +136,10 @@ template <int Bits, uint16_t... Masks> void BilinearPackedRow(const BlitRowArgs&
         int left, right;
         Columns(args, position, left, right);
         const uint32_t fx = (position >> (16 - Bits)) & (one - 1);
-        const uint32_t a = Load16(args.source + size_t(left) * 2),
-                       b = Load16(args.source + size_t(right) * 2);
-        const uint32_t c = Load16(args.source2 + size_t(left) * 2),
-                       e = Load16(args.source2 + size_t(right) * 2);
+        const uint32_t a = LoadWord16(args.source + size_t(left) * 2),
+                       b = LoadWord16(args.source + size_t(right) * 2);
+        const uint32_t c = LoadWord16(args.source2 + size_t(left) * 2),
+                       e = LoadWord16(args.source2 + size_t(right) * 2);
         uint32_t result = 0;
         for (const uint32_t mask : {uint32_t(Masks)...})
         {
@@ -145,7 +148,7 @@ template <int Bits, uint16_t... Masks> void BilinearPackedRow(const BlitRowArgs&
             const uint32_t second = (((c & mask) >> shift) * (one - fx) + ((e & mask) >> shift) * fx) >> Bits;
             result |= (((first * (one - fy) + second * fy) >> Bits) << shift) & mask;
         }
-        Store16(d, uint16_t(result));
+        StoreWord16(d, uint16_t(result));
     }
 }
 

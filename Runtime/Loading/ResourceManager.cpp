@@ -19,7 +19,7 @@ int ClassIDOfInstance(int instanceID)
     return persistentManager != nullptr ? persistentManager->GetClassIDOfInstance(instanceID) : -1;
 }
 
-bool RecordLess(const ResourceManager_Dependency& record, int instanceID)
+bool DependencyLess(const ResourceManager_Dependency& record, int instanceID)
 {
     return record.m_Object.GetInstanceID() < instanceID;
 }
@@ -50,7 +50,7 @@ ResourceManager::Range ResourceManager::GetPathRange(const char* path) const
 const ResourceManager_Dependency* ResourceManager::FindDependencies(int instanceID) const
 {
     auto found =
-        std::lower_bound(m_DependentAssets.begin(), m_DependentAssets.end(), instanceID, &RecordLess);
+        std::lower_bound(m_DependentAssets.begin(), m_DependentAssets.end(), instanceID, &DependencyLess);
     if (found == m_DependentAssets.end() || found->m_Object.GetInstanceID() != instanceID) return nullptr;
     return &*found;
 }

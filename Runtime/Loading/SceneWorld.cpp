@@ -18,7 +18,7 @@
 namespace
 {
 // Hide flag 4 doubles as the keep mark of a single load.
-const int kKeepAcrossLoadHideFlag = 4;
+const int kWorldKeepAcrossLoadHideFlag = 4;
 
 uint64_t TicksToNanoseconds(uint64_t ticks)
 {
@@ -46,7 +46,7 @@ void DestroySceneWorld()
         dynamic_array<Object*> gameObjects(kMemTempAlloc);
         Object::CollectObjectsOfClass(GameObject::kClassID, gameObjects, 0);
         for (Object* object : gameObjects)
-            if ((object->GetHideFlags() & kKeepAcrossLoadHideFlag) == 0 && !object->IsPersistent())
+            if ((object->GetHideFlags() & kWorldKeepAcrossLoadHideFlag) == 0 && !object->IsPersistent())
                 doomed.push_back(object->GetInstanceID());
     }
 

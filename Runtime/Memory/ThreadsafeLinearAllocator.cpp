@@ -17,10 +17,10 @@ static const size_t kSmallestReservation = ThreadsafeLinearAllocator::kHeaderSiz
 namespace
 {
 // The address of a thread-local byte tells threads apart.
-thread_local char t_ThreadToken;
+thread_local char t_AllocatorThreadToken;
 uintptr_t CurrentThreadToken()
 {
-    return reinterpret_cast<uintptr_t>(&t_ThreadToken);
+    return reinterpret_cast<uintptr_t>(&t_AllocatorThreadToken);
 }
 
 } // namespace

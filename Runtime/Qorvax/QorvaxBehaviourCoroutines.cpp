@@ -10,23 +10,11 @@
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
 #include "Runtime/Qorvax/ScriptingLookup.h"
+#include "Runtime/Qorvax/ScriptingTypeCodes.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 
 namespace
 {
-// Element type codes of method parameters and boxed values.
-enum
-{
-    kTypeBoolean = 2,
-    kTypeInt32 = 8,
-    kTypeSingle = 12,
-    kTypeDouble = 13,
-    kTypeString = 14,
-    kTypeValueType = 17,
-    kTypeClass = 18,
-    kTypeObject = 28,
-};
-
 ScriptingClassPtr IEnumeratorClass()
 {
     const ScriptingManager* manager = GetScriptingManager();

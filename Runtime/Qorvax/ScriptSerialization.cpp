@@ -14,6 +14,7 @@
 #include "Runtime/Qorvax/QorvaxScriptCache.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
 #include "Runtime/Qorvax/ScriptingLookup.h"
+#include "Runtime/Qorvax/ScriptingTypeCodes.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
@@ -24,28 +25,7 @@
 
 namespace
 {
-const char* const kSourceName = "Runtime/Qorvax/ScriptSerialization";
-
-// Element-type codes of the runtime's type descriptors.
-enum : int
-{
-    kTypeBoolean = 2,
-    kTypeChar = 3,
-    kTypeSByte = 4,
-    kTypeByte = 5,
-    kTypeInt16 = 6,
-    kTypeUInt16 = 7,
-    kTypeInt32 = 8,
-    kTypeUInt32 = 9,
-    kTypeInt64 = 10,
-    kTypeUInt64 = 11,
-    kTypeSingle = 12,
-    kTypeDouble = 13,
-    kTypeString = 14,
-    kTypeValueType = 17,
-    kTypeClass = 18,
-    kTypeSzArray = 29,
-};
+const char* const kSerializationSourceName = "Runtime/Qorvax/ScriptSerialization";
 
 enum : int
 {
@@ -60,7 +40,7 @@ constexpr uint32_t kTypeAttributeSerializable = 0x2000;
 
 void LogSerializationError(const std::string& message, int context)
 {
-    WriteLogMessage(message.c_str(), 0, kSourceName, 0, kLogModeError, context);
+    WriteLogMessage(message.c_str(), 0, kSerializationSourceName, 0, kLogModeError, context);
 }
 
 int TypeCodeOfClass(ScriptingClassPtr klass)

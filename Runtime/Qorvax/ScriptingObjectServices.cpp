@@ -32,7 +32,7 @@ bool SameMethodName(void* userData, void* predicateData)
     return std::strcmp(static_cast<const char*>(userData), static_cast<const char*>(predicateData)) == 0;
 }
 
-Transform* TransformOf(Tovra::GameObject& gameObject)
+Transform* TransformOfGameObject(Tovra::GameObject& gameObject)
 {
     return static_cast<Transform*>(gameObject.QueryTransform());
 }
@@ -82,7 +82,7 @@ bool SendScriptingMessage(Tovra::GameObject& gameObject, const char* methodName,
 bool SendScriptingMessageUpwards(Tovra::GameObject& gameObject, const char* methodName, ScriptingObjectPtr value)
 {
     bool received = SendScriptingMessage(gameObject, methodName, value);
-    Transform* transform = TransformOf(gameObject);
+    Transform* transform = TransformOfGameObject(gameObject);
     // Parents are identified anew after each call: a receiver may reparent or destroy.
     int parentID = transform != nullptr && transform->GetParent() != nullptr
                        ? transform->GetParent()->GetGameObjectPtr()->GetInstanceID()
@@ -92,7 +92,7 @@ bool SendScriptingMessageUpwards(Tovra::GameObject& gameObject, const char* meth
         Tovra::GameObject* parent = dynamic_cast<Tovra::GameObject*>(FindInstanceIDInMap(parentID));
         if (parent == nullptr) break;
         received |= SendScriptingMessage(*parent, methodName, value);
-        Transform* parentTransform = GameObjectExists(parentID) ? TransformOf(*parent) : nullptr;
+        Transform* parentTransform = GameObjectExists(parentID) ? TransformOfGameObject(*parent) : nullptr;
         parentID = parentTransform != nullptr && parentTransform->GetParent() != nullptr
                        ? parentTransform->GetParent()->GetGameObjectPtr()->GetInstanceID()
                        : 0;
@@ -105,7 +105,7 @@ bool BroadcastScriptingMessage(Tovra::GameObject& gameObject, const char* method
     const int gameObjectID = gameObject.GetInstanceID();
     bool received = SendScriptingMessage(gameObject, methodName, value);
     if (!GameObjectExists(gameObjectID)) return received;
-    Transform* transform = TransformOf(gameObject);
+    Transform* transform = TransformOfGameObject(gameObject);
     if (transform == nullptr) return received;
     std::vector<int> children;
     children.reserve(size_t(transform->GetChildrenCount()));
@@ -175,7 +175,7 @@ void DestroyObjectFromScripting(int instanceID, float delay)
         else if (auto* gameObject = dynamic_cast<Tovra::GameObject*>(object))
         {
             DisableBehaviours(*gameObject);
-            if (Transform* transform = TransformOf(*gameObject))
+            if (Transform* transform = TransformOfGameObject(*gameObject))
                 for (int i = 0; i < transform->GetChildrenCount(); ++i)
                     DisableBehaviours(*transform->GetChild(i).GetGameObjectPtr());
         }

@@ -14,7 +14,8 @@
 
 namespace
 {
-const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+// What reading a pixel answers when there is none to read.
+const ColorRGBAf kFallbackPixel(1.0f, 1.0f, 1.0f, 1.0f);
 bool s_ScreenReadAllowed = true;
 
 std::string UndefinedImageMessage(const char* operation, const SharedTextureData* data)
@@ -87,12 +88,11 @@ bool Texture2D::CheckPixelAccess() const
 
 ColorRGBAf Texture2D::GetPixel(int imageIndex, int x, int y) const
 {
-    if (!CheckPixelAccess())
-        return kWhite;
+    if (!CheckPixelAccess()) return kFallbackPixel;
     if (imageIndex < 0 || imageIndex >= m_TexData->GetImageCount())
     {
         ErrorStringWithInstanceID(UndefinedImageMessage("GetPixel", m_TexData), GetInstanceID());
-        return kWhite;
+        return kFallbackPixel;
     }
     return GetImagePixel(m_TexData->GetImageData(imageIndex), m_TexData->GetWidth(), m_TexData->GetHeight(),
                          m_TexData->GetFormat(), GetSettings().m_WrapMode, x, y);
@@ -100,12 +100,11 @@ ColorRGBAf Texture2D::GetPixel(int imageIndex, int x, int y) const
 
 ColorRGBAf Texture2D::GetPixelBilinear(int imageIndex, float u, float v) const
 {
-    if (!CheckPixelAccess())
-        return kWhite;
+    if (!CheckPixelAccess()) return kFallbackPixel;
     if (imageIndex < 0 || imageIndex >= m_TexData->GetImageCount())
     {
         ErrorStringWithInstanceID(UndefinedImageMessage("GetPixelBilinear", m_TexData), GetInstanceID());
-        return kWhite;
+        return kFallbackPixel;
     }
     return GetImagePixelBilinear(m_TexData->GetImageData(imageIndex), m_TexData->GetWidth(),
                                  m_TexData->GetHeight(), m_TexData->GetFormat(), GetSettings().m_WrapMode, u, v);

@@ -26,7 +26,7 @@ namespace
 std::mutex gLogLock;
 std::string gLog;
 
-int CaptureConsole(int, const char* format, va_list args)
+int CaptureReadConsole(int, const char* format, va_list args)
 {
     char buffer[4096];
     vsnprintf(buffer, sizeof(buffer), format, args);
@@ -54,7 +54,7 @@ protected:
             std::lock_guard<std::mutex> lock(gLogLock);
             gLog.clear();
         }
-        SetConsoleCallback(CaptureConsole);
+        SetConsoleCallback(CaptureReadConsole);
         CreateAsyncReadManager();
     }
     void TearDown() override

@@ -15,7 +15,7 @@ namespace
 {
 std::vector<std::string> gErrors;
 
-void RecordLog(const char* message, const char*, int logType, bool)
+void RecordPoolError(const char* message, const char*, int logType, bool)
 {
     if (logType == kLogTypeError)
         gErrors.push_back(message);
@@ -26,9 +26,9 @@ struct PoolLogFixture : ::testing::Test
     void SetUp() override
     {
         gErrors.clear();
-        GetGlobalCallbacks().logMessage.Register(RecordLog);
+        GetGlobalCallbacks().logMessage.Register(RecordPoolError);
     }
-    void TearDown() override { GetGlobalCallbacks().logMessage.Unregister(RecordLog); }
+    void TearDown() override { GetGlobalCallbacks().logMessage.Unregister(RecordPoolError); }
 };
 } // namespace
 

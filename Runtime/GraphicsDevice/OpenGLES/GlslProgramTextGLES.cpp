@@ -43,7 +43,7 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-bool Contains(const std::string& text, const char* word)
+bool ContainsText(const std::string& text, const char* word)
 {
     return text.find(word) != std::string::npos;
 }
@@ -127,13 +127,14 @@ std::string PatchFragmentSource(const std::string& source, const GraphicsCaps& c
     std::string patched = source;
     if (IsGLESLevel(level))
     {
-        if (!Contains(patched, "precision highp float") && !Contains(patched, "precision mediump float"))
+        if (!ContainsText(patched, "precision highp float") &&
+            !ContainsText(patched, "precision mediump float"))
             patched = InsertAfterHead(patched, caps.hasHighpFragmentFloat ? "precision highp float;\n"
                                                                           : "precision mediump float;\n");
         PatchAdrenoES3(patched, caps, level);
     }
     if (powerVRWorkaround && caps.isPowerVR &&
-        (Contains(patched, "textureCubeLodEXT") || Contains(patched, "textureCubeGradEXT")))
+        (ContainsText(patched, "textureCubeLodEXT") || ContainsText(patched, "textureCubeGradEXT")))
     {
         ConsolePrintf("textureCubeLodEXT or textureCubeGradEXT usage detected.\n");
         ConsolePrintf("GL_EXT_shader_texture_lod extension is buggy on PowerVR drivers.\n");
@@ -155,7 +156,7 @@ std::string PatchFragmentSource(const std::string& source, const GraphicsCaps& c
 
 bool GlslSourceSamplesTextures(const std::string& source)
 {
-    return Contains(source, "texture2D") || Contains(source, "tex2D");
+    return ContainsText(source, "texture2D") || ContainsText(source, "tex2D");
 }
 
 bool FindGlslAttributeBindings(const std::string& vertexSource, int maxVertexAttribs,
@@ -166,7 +167,7 @@ bool FindGlslAttributeBindings(const std::string& vertexSource, int maxVertexAtt
         const AttributeRow& attribute = kAttributeRows[row];
         for (const char* name : {attribute.handWritten, attribute.translated})
         {
-            if (!Contains(vertexSource, name)) continue;
+            if (!ContainsText(vertexSource, name)) continue;
             if (attribute.location >= maxVertexAttribs)
             {
                 ErrorString("Shader uses too many vertex attributes for this platform");
@@ -183,8 +184,8 @@ bool FindGlslAttributeBindings(const std::string& vertexSource, int maxVertexAtt
     if (CountOccurrences(vertexSource, "INTERNALTESSPOS") >= 2)
     {
         channels.Bind(kShaderChannelVertex, 0);
-        bindings.push_back({0, Contains(vertexSource, "in_INTERNALTESSPOS0") ? "in_INTERNALTESSPOS0"
-                                                                             : "_glesInternalTessPos"});
+        bindings.push_back({0, ContainsText(vertexSource, "in_INTERNALTESSPOS0") ? "in_INTERNALTESSPOS0"
+                                                                                 : "_glesInternalTessPos"});
     }
 
     if (CountOccurrences(vertexSource, "TANGENT") >= 2)
@@ -194,7 +195,7 @@ bool FindGlslAttributeBindings(const std::string& vertexSource, int maxVertexAtt
             if ((channels.targetMask & (1u << component)) != 0) continue;
             channels.Bind(kShaderChannelTangent, component);
             bindings.push_back(
-                {component - 1, Contains(vertexSource, "in_TANGENT0") ? "in_TANGENT0" : "_glesTANGENT"});
+                {component - 1, ContainsText(vertexSource, "in_TANGENT0") ? "in_TANGENT0" : "_glesTANGENT"});
             break;
         }
     }

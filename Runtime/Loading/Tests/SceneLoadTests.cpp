@@ -31,7 +31,7 @@
 
 namespace
 {
-const int kLightmapSlot = int(kLightmapSettings) - int(RuntimeScene::kFirstLevelManagerSlot);
+const int kSceneLightmapSlot = int(kLightmapSettings) - int(RuntimeScene::kFirstLevelManagerSlot);
 
 int CountLive(int classID)
 {
@@ -218,7 +218,7 @@ TEST_F(SceneLoadTest, FirstSceneLoadsLevelZeroWithItsSharedAssets)
     WriteSharedAssets(0, 11, 12);
     const int tagManagers = CountLive(TagManager::kClassID);
     RuntimeScene* startScene = Manager().GetActiveScene();
-    const int startManager = startScene->GetLevelManagerInstanceID(kLightmapSlot);
+    const int startManager = startScene->GetLevelManagerInstanceID(kSceneLightmapSlot);
 
     SceneLogCapture log;
     gActiveWhileAwaking.clear();
@@ -251,7 +251,7 @@ TEST_F(SceneLoadTest, FirstSceneLoadsLevelZeroWithItsSharedAssets)
 
     // Level managers: the first of the two, current; the second logged; no global manager loaded.
     EXPECT_EQ(log.Count("Multiple managers are loaded of type: LightmapSettings"), 1);
-    Object* lightmaps = scene->GetLevelManager(kLightmapSlot);
+    Object* lightmaps = scene->GetLevelManager(kSceneLightmapSlot);
     ASSERT_NE(lightmaps, nullptr);
     EXPECT_EQ(GetGlobalManagerSlot(kLightmapSettings), lightmaps);
     EXPECT_EQ(CountLive(TagManager::kClassID), tagManagers);
@@ -282,7 +282,7 @@ TEST_F(SceneLoadTest, SingleLoadKeepsOnlyKeptPersistentAndHiddenObjects)
     WriteSharedAssets(1, 21, 22);
     RuntimeScene* first = LoadFirstScene();
     ASSERT_NE(first, nullptr);
-    const int firstManager = first->GetLevelManagerInstanceID(kLightmapSlot);
+    const int firstManager = first->GetLevelManagerInstanceID(kSceneLightmapSlot);
 
     GameObject* kept = MakeGameObject("kept");
     GameObject* keptChild = MakeGameObject("keptChild", kept);
@@ -325,7 +325,7 @@ TEST_F(SceneLoadTest, SingleLoadKeepsOnlyKeptPersistentAndHiddenObjects)
     EXPECT_EQ(second->GetBuildIndex(), 1);
     EXPECT_EQ(Manager().GetSceneCount(), 1);
     EXPECT_EQ(RootNames(*second), (std::vector<std::string>{"Next"}));
-    EXPECT_EQ(GetGlobalManagerSlot(kLightmapSettings), second->GetLevelManager(kLightmapSlot));
+    EXPECT_EQ(GetGlobalManagerSlot(kLightmapSettings), second->GetLevelManager(kSceneLightmapSlot));
     EXPECT_EQ(log.Count("UnloadTime: "), 1);
     EXPECT_EQ(Callbacks().unloadedHandles.size(), 1u);
     EXPECT_EQ(Callbacks().activeChanges.size(), 1u);
@@ -353,7 +353,7 @@ TEST_F(SceneLoadTest, AdditiveLoadJoinsWithoutTakingOver)
     WriteSharedAssets(1, 21, 22);
     RuntimeScene* first = LoadFirstScene();
     ASSERT_NE(first, nullptr);
-    Object* firstLightmaps = first->GetLevelManager(kLightmapSlot);
+    Object* firstLightmaps = first->GetLevelManager(kSceneLightmapSlot);
     Callbacks() = SceneCallbackLog();
 
     LoadSceneOperation* operation = LoadSceneAsyncNameIndex("", 1, true, false);
@@ -370,7 +370,7 @@ TEST_F(SceneLoadTest, AdditiveLoadJoinsWithoutTakingOver)
     EXPECT_EQ(added->GetLoadingState(), RuntimeScene::kLoaded);
     EXPECT_EQ(RootNames(*added), (std::vector<std::string>{"Extra"}));
     EXPECT_EQ(RootNames(*first), (std::vector<std::string>{"Root"}));
-    EXPECT_NE(added->GetLevelManager(kLightmapSlot), nullptr);
+    EXPECT_NE(added->GetLevelManager(kSceneLightmapSlot), nullptr);
     EXPECT_EQ(GetGlobalManagerSlot(kLightmapSettings), firstLightmaps);
     EXPECT_EQ(Callbacks().worldCleanups, 0);
     EXPECT_TRUE(Callbacks().activeChanges.empty());
@@ -379,7 +379,7 @@ TEST_F(SceneLoadTest, AdditiveLoadJoinsWithoutTakingOver)
     EXPECT_TRUE(Manager().UnloadScene(first));
     EXPECT_EQ(Manager().GetActiveScene(), added);
     EXPECT_EQ(Callbacks().activeChanges.size(), 1u);
-    EXPECT_EQ(GetGlobalManagerSlot(kLightmapSettings), added->GetLevelManager(kLightmapSlot));
+    EXPECT_EQ(GetGlobalManagerSlot(kLightmapSettings), added->GetLevelManager(kSceneLightmapSlot));
 }
 
 TEST_F(SceneLoadTest, HeldActivationKeepsProgressAtNinetyPercent)

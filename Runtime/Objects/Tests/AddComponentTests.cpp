@@ -7,16 +7,11 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Tests/ObjectTestClassIDs.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 
 namespace
 {
-enum
-{
-    kTransform = 4, kCamera = 20, kMeshRenderer = 23, kRenderer = 25, kMeshFilter = 33, kRigidbody = 54,
-    kCollider = 56, kBoxCollider = 65, kTextMesh = 102, kLight = 108, kSpriteRenderer = 212, kCollider2D = 53,
-    kCircleCollider2D = 58,
-};
 
 Object* ProduceFake(int classID)
 {

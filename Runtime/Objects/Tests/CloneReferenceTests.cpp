@@ -9,12 +9,12 @@
 #include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Tests/ObjectTestClassIDs.h"
 #include "Runtime/Objects/Tests/ScriptingDoubles.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
 {
-enum { kMaterial = 21, kMeshRenderer = 23, kTexture2D = 28, kRigidbody = 54, kLight = 108, kScript = 114 };
 
 Transform& TransformOf(GameObject& go)
 {

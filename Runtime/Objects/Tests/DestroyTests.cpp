@@ -9,11 +9,11 @@
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Tests/ObjectTestClassIDs.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 
 namespace
 {
-enum { kTransform = 4, kMeshRenderer = 23, kTextMesh = 102, kBoxCollider = 65, kLight = 108, kRectTransform = 224 };
 
 // Records the thread of every destructor it sees.
 class ObservedComponent : public FakeComponent

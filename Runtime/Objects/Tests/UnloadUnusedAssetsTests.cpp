@@ -12,6 +12,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Tests/ObjectTestClassIDs.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Objects/Tests/ScriptingDoubles.h"
 #include "Runtime/Objects/UnloadUnusedAssets.h"
@@ -19,11 +20,7 @@
 
 namespace
 {
-enum
-{
-    kMaterial = 21, kMeshRenderer = 23, kTexture2D = 28, kShader = 48, kQorvaxBehaviour = 114, kQorvaxScript = 115,
-    kAssetBundle = 142, kDontUnloadUnusedAsset = 32,
-};
+const int kDontUnloadUnusedAsset = 32;
 
 std::vector<std::string>* gConsole = nullptr;
 

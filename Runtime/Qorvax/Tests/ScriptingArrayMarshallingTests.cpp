@@ -44,7 +44,7 @@ qorvax::Object* AsObject(ScriptingObjectPtr object)
 {
     return reinterpret_cast<qorvax::Object*>(object);
 }
-ScriptingObjectPtr AsScripting(qorvax::Object* object)
+ScriptingObjectPtr AsScriptingArrayItem(qorvax::Object* object)
 {
     return reinterpret_cast<ScriptingObjectPtr>(object);
 }
@@ -111,15 +111,15 @@ TEST_F(ArrayMarshalling, AnArrayOfTheSameLengthIsReusedAndAnyOtherReplaced)
         three.push_back(v);
 
     qorvax::Array<int32_t>* same = qorvax::NewArray<int32_t>(3);
-    ScriptingArraySlot slot{AsScripting(same), 3};
+    ScriptingArraySlot slot{AsScriptingArrayItem(same), 3};
     CopyNativeArrayToScriptingArray(three, slot, ClassPtr<int32_t>());
-    EXPECT_EQ(slot.array, AsScripting(same));
+    EXPECT_EQ(slot.array, AsScriptingArrayItem(same));
     EXPECT_EQ((std::vector<int32_t>(same->begin(), same->end())), (std::vector<int32_t>{7, 8, 9}));
 
     qorvax::Array<int32_t>* five = qorvax::NewArray<int32_t>(5);
-    slot = {AsScripting(five), 5};
+    slot = {AsScriptingArrayItem(five), 5};
     CopyNativeArrayToScriptingArray(three, slot, ClassPtr<int32_t>());
-    ASSERT_NE(slot.array, AsScripting(five));
+    ASSERT_NE(slot.array, AsScriptingArrayItem(five));
     EXPECT_EQ(slot.count, 3);
     EXPECT_EQ(ScriptingArrayLength(slot.array), 3u);
     EXPECT_EQ((std::vector<int32_t>(five->begin(), five->end())), (std::vector<int32_t>(5, 0)));
@@ -212,9 +212,9 @@ TEST_F(ArrayMarshalling, ValueObjectElementsAreMadeWhenNullAndDefaultWhenWritten
     TovraEngine::RectOffset* existing = qorvax::New<TovraEngine::RectOffset>();
     qorvax::Array<TovraEngine::RectOffset*>* array = qorvax::NewArray<TovraEngine::RectOffset*>(2);
     (*array)[0] = existing;
-    ScriptingArraySlot slot{AsScripting(array), 2};
+    ScriptingArraySlot slot{AsScriptingArrayItem(array), 2};
     CopyNativeArrayToScriptingArray(offsets, slot, ClassPtr<TovraEngine::RectOffset>());
-    EXPECT_EQ(slot.array, AsScripting(array));
+    EXPECT_EQ(slot.array, AsScriptingArrayItem(array));
     EXPECT_EQ((*array)[0], existing);
     ASSERT_NE((*array)[1], nullptr);
     EXPECT_EQ(*reinterpret_cast<RectOffset*>((*array)[0]->m_Ptr.value), (RectOffset{1, 2, 3, 4}));
@@ -280,7 +280,7 @@ TEST_F(ArrayMarshalling, ReferencesTravelAsInstanceIDs)
     ASSERT_NE(wrapper, nullptr);
     qorvax::Array<TovraEngine::Object*>* array = qorvax::NewArray<TovraEngine::Object*>(2);
     (*array)[1] = static_cast<TovraEngine::Object*>(AsObject(wrapper));
-    ScriptingArraySlot slot{AsScripting(array), 2};
+    ScriptingArraySlot slot{AsScriptingArrayItem(array), 2};
     ScriptingNativeBuffer<PPtrBase> ids = MakeScriptingNativeBuffer<PPtrBase>();
     CopyScriptingArrayToNativeArray(ids, slot);
     ASSERT_EQ(ids.size(), 2u);
@@ -311,12 +311,13 @@ TEST_F(ArrayMarshalling, InternalCallArraysAreNeverNullAndListsShowTheirItemCoun
     list->Add(4);
     list->Add(5);
     size_t count = 99;
-    const int32_t* items = static_cast<const int32_t*>(GetScriptingListValues(AsScripting(list), 4, count));
+    const int32_t* items =
+        static_cast<const int32_t*>(GetScriptingListValues(AsScriptingArrayItem(list), 4, count));
     ASSERT_EQ(count, 2u);
     EXPECT_EQ(items[1], 5);
     EXPECT_EQ(GetScriptingListValues(nullptr, 4, count), nullptr);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(GetScriptingListBackingArray(AsScripting(list)), AsScripting(list->_items));
+    EXPECT_EQ(GetScriptingListBackingArray(AsScriptingArrayItem(list)), AsScriptingArrayItem(list->_items));
     EXPECT_EQ(GetScriptingArrayValues(nullptr, 4, count), nullptr);
     EXPECT_EQ(count, 0u);
 
@@ -329,8 +330,8 @@ TEST_F(ArrayMarshalling, InternalCallArraysAreNeverNullAndListsShowTheirItemCoun
 
     qorvax::Array<TovraEngine::Object*>* target = qorvax::NewArray<TovraEngine::Object*>(3);
     (*target)[2] = static_cast<TovraEngine::Object*>(AsObject(GetOrCreateScriptingWrapper(asset)));
-    EXPECT_EQ(FillScriptingArrayWithObjects(AsScripting(target), objects, 1), 1);
-    EXPECT_EQ(AsScripting((*target)[0]), GetOrCreateScriptingWrapper(asset));
+    EXPECT_EQ(FillScriptingArrayWithObjects(AsScriptingArrayItem(target), objects, 1), 1);
+    EXPECT_EQ(AsScriptingArrayItem((*target)[0]), GetOrCreateScriptingWrapper(asset));
     EXPECT_EQ((*target)[2], nullptr);
     Object::DeleteObjectNow(asset);
 }

@@ -23,12 +23,14 @@
 
 namespace
 {
-const float kInfinity = std::numeric_limits<float>::infinity();
+const float kProjectionInfinity = std::numeric_limits<float>::infinity();
 
-bool IsEmptyBox(const MinMaxAABB& box)
+bool IsEmptyProjectionBox(const MinMaxAABB& box)
 {
-    return (box.m_Min.x == kInfinity && box.m_Min.y == kInfinity && box.m_Min.z == kInfinity) ||
-           (box.m_Max.x == -kInfinity && box.m_Max.y == -kInfinity && box.m_Max.z == -kInfinity);
+    return (box.m_Min.x == kProjectionInfinity && box.m_Min.y == kProjectionInfinity &&
+            box.m_Min.z == kProjectionInfinity) ||
+           (box.m_Max.x == -kProjectionInfinity && box.m_Max.y == -kProjectionInfinity &&
+            box.m_Max.z == -kProjectionInfinity);
 }
 
 void Grow(MinMaxAABB& box, const AABB& bounds)
@@ -91,7 +93,7 @@ void GatherCasters(ShadowMapJobHeader& header)
         Grow(inView ? header.casterBounds : outOfView, bounds);
     }
     // Casters inside the view frame the map; without any, all of them do.
-    if (IsEmptyBox(header.casterBounds))
+    if (IsEmptyProjectionBox(header.casterBounds))
     {
         header.casterBounds.Encapsulate(outOfView.m_Min);
         header.casterBounds.Encapsulate(outOfView.m_Max);
@@ -111,7 +113,7 @@ void ComputeDirectionalCascade(ShadowMapJobHeader& header, const SharedLightData
     cascade.worldToShadow = Matrix4x4f();
     cascade.sphereCenter = Vector3f(0, 0, 0);
     cascade.sphereRadius = -1e9f;
-    if (IsEmptyBox(header.casterBounds))
+    if (IsEmptyProjectionBox(header.casterBounds))
     {
         InvalidateCascade(cascade);
         return;
@@ -181,7 +183,7 @@ void ComputeDirectionalCascade(ShadowMapJobHeader& header, const SharedLightData
     depthBox.Encapsulate(header.receiverBounds.m_Max);
     Vector3f boxCorners[8];
     MinMaxAABBCorners(depthBox, boxCorners);
-    float zMin = kInfinity, zMax = -kInfinity;
+    float zMin = kProjectionInfinity, zMax = -kProjectionInfinity;
     for (const Vector3f& corner : boxCorners)
     {
         const float z = Dot(forward, corner - eye);
@@ -191,7 +193,8 @@ void ComputeDirectionalCascade(ShadowMapJobHeader& header, const SharedLightData
     const float mid = (zMin + zMax) * 0.5f;
     const float halfDepth = (zMax - zMin) * 0.5f;
 
-    float xMin = kInfinity, xMax = -kInfinity, yMin = kInfinity, yMax = -kInfinity;
+    float xMin = kProjectionInfinity, xMax = -kProjectionInfinity, yMin = kProjectionInfinity,
+          yMax = -kProjectionInfinity;
     auto widen = [&](const Vector3f& p) {
         const float x = Dot(right, p - eye), y = Dot(up, p - eye);
         xMin = std::min(xMin, x);

@@ -30,7 +30,7 @@ struct SmallThing
     }
 };
 
-std::vector<UInt8> Bytes(std::initializer_list<int> values)
+std::vector<UInt8> ByteVector(std::initializer_list<int> values)
 {
     std::vector<UInt8> out;
     for (int v : values)
@@ -66,9 +66,9 @@ SerializedFileWriter MakeWriter(int version, bool bigEndian)
     TypeTree tree = MakeTree(thing);
     writer.AddType(1, &tree);
     writer.AddType(4, &tree);
-    writer.AddObject(5, 1, Bytes({1, 2, 3, 4}).data(), 4, 1);
-    writer.AddObject(-3, 4, Bytes({9, 8, 7}).data(), 3, 4);
-    writer.AddObject(1000, 1, Bytes({}).data(), 0, 1);
+    writer.AddObject(5, 1, ByteVector({1, 2, 3, 4}).data(), 4, 1);
+    writer.AddObject(-3, 4, ByteVector({9, 8, 7}).data(), 3, 4);
+    writer.AddObject(1000, 1, ByteVector({}).data(), 0, 1);
     const UInt8 guid[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     writer.AddExternal("assets/other.assets", guid, 3);
     writer.AddScriptType(1, 77);
@@ -100,8 +100,8 @@ TEST_P(SerializedFileVersions, WrittenFilesReadBackWithEveryField)
     EXPECT_EQ(file->GetClassID(-3), 4);
     EXPECT_EQ(file->GetClassID(6), -1);
     EXPECT_FALSE(file->IsAvailable(0));
-    EXPECT_EQ(file.ObjectBytes(5), Bytes({1, 2, 3, 4}));
-    EXPECT_EQ(file.ObjectBytes(-3), Bytes({9, 8, 7}));
+    EXPECT_EQ(file.ObjectBytes(5), ByteVector({1, 2, 3, 4}));
+    EXPECT_EQ(file.ObjectBytes(-3), ByteVector({9, 8, 7}));
     EXPECT_EQ(file->Find(1000)->byteSize, 0u);
     EXPECT_EQ(file->Find(5)->scriptTypeIndex, -1);
 
@@ -131,8 +131,8 @@ TEST(SerializedFile, Version15EntriesAreAlignedSixtyFourBitIdentifiersAndSevente
 {
     SerializedFileWriter writer(15);
     writer.SetWriteTypeTrees(false);
-    writer.AddObject(1, 1, Bytes({1}).data(), 1, 1);
-    writer.AddObject(0x100000000ll, 1, Bytes({2}).data(), 1, 1);
+    writer.AddObject(1, 1, ByteVector({1}).data(), 1, 1);
+    writer.AddObject(0x100000000ll, 1, ByteVector({2}).data(), 1, 1);
     std::vector<UInt8> bytes = writer.Write();
     // Metadata: "5.3.5f1\0" (8), platform (4), has-trees (1), type count (4) = 17, so the object
     // count sits at 20 + 17 and the first identifier at the next multiple of 4 in the metadata.
@@ -239,7 +239,7 @@ std::vector<UInt8> PlainFile()
 {
     SerializedFileWriter writer(15);
     writer.SetWriteTypeTrees(false);
-    writer.AddObject(1, 1, Bytes({1, 2, 3, 4}).data(), 4, 1);
+    writer.AddObject(1, 1, ByteVector({1, 2, 3, 4}).data(), 4, 1);
     return writer.Write();
 }
 
@@ -325,8 +325,8 @@ TEST(SerializedFile, ObjectTableOutOfOrderIsRefused)
 {
     SerializedFileWriter writer(9);
     writer.SetWriteTypeTrees(false);
-    writer.AddObject(1, 1, Bytes({1}).data(), 1, 1);
-    writer.AddObject(2, 1, Bytes({1}).data(), 1, 1);
+    writer.AddObject(1, 1, ByteVector({1}).data(), 1, 1);
+    writer.AddObject(2, 1, ByteVector({1}).data(), 1, 1);
     std::vector<UInt8> bytes = writer.Write();
     // Version 9 metadata: "5.3.5f1\0", platform, type count, unused word, object count; then the
     // 20-byte entries starting with the identifier.
@@ -413,7 +413,7 @@ TEST(SerializedFile, OldClassIdentifiersAreRemapped)
     writer.SetWriteTypeTrees(false);
     const SInt16 stored[] = {245, 1012, 241, 243, 1};
     for (int i = 0; i < 5; ++i)
-        writer.AddObject(i + 1, stored[i], Bytes({0}).data(), 1, stored[i]);
+        writer.AddObject(i + 1, stored[i], ByteVector({0}).data(), 1, stored[i]);
     MemorySerializedFile file;
     ASSERT_EQ(file.Open(writer.Write()), 0);
     EXPECT_EQ(file->GetClassID(1), 272);
@@ -436,7 +436,7 @@ TEST(SerializedFile, BehaviourOfTheDefaultResourcesScriptBecomesItsBuiltinClass)
     writer.AddScriptType(3, 12000);
     writer.AddScriptType(1, 11000);
     for (int i = 0; i < 4; ++i)
-        writer.AddObject(i + 1, 114, Bytes({0}).data(), 1, -1, SInt16(i));
+        writer.AddObject(i + 1, 114, ByteVector({0}).data(), 1, -1, SInt16(i));
     MemorySerializedFile file;
     ASSERT_EQ(file.Open(writer.Write()), 0);
     EXPECT_EQ(file->GetClassID(1), 218);
@@ -492,8 +492,8 @@ TEST(SerializedFile, OldFilesTakeScriptTypesFromTheBehaviourData)
         writer.AddType(114, &tree);
         auto data = [&](UInt8 path)
         {
-            return bigEndian ? Bytes({1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, path})
-                             : Bytes({1, 0, 0, 0, 2, 0, 0, 0, path, 0, 0, 0});
+            return bigEndian ? ByteVector({1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, path})
+                             : ByteVector({1, 0, 0, 0, 2, 0, 0, 0, path, 0, 0, 0});
         };
         writer.AddObject(1, 114, data(40).data(), 12, 114);
         writer.AddObject(2, 114, data(41).data(), 12, 114);
@@ -515,7 +515,7 @@ TEST(SerializedFile, ScriptExtractionWithoutTheScriptFieldFails)
     SerializedFileWriter writer(10);
     TypeTree tree = OldBehaviourTree(false);
     writer.AddType(114, &tree);
-    writer.AddObject(1, 114, Bytes({1, 0, 0, 0, 2, 0, 0, 0, 40, 0, 0, 0}).data(), 12, 114);
+    writer.AddObject(1, 114, ByteVector({1, 0, 0, 0, 2, 0, 0, 0, 40, 0, 0, 0}).data(), 12, 114);
     LogCapture log;
     MemorySerializedFile file;
     EXPECT_EQ(file.Open(writer.Write()), -1);
@@ -563,7 +563,7 @@ TEST_F(SerializedFileOnDisk, OpensAFileInsideALargerFileAndNamesItInMessages)
     SerializedFileWriter writer(15);
     writer.SetEngineVersion("4.0");
     writer.SetWriteTypeTrees(false);
-    writer.AddObject(1, 1, Bytes({5, 6}).data(), 2, 1);
+    writer.AddObject(1, 1, ByteVector({5, 6}).data(), 2, 1);
     std::vector<UInt8> bytes(100, 0xEE);
     const std::vector<UInt8> inner = writer.Write();
     bytes.insert(bytes.end(), inner.begin(), inner.end());

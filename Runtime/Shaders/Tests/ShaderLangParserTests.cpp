@@ -45,7 +45,7 @@ std::pair<float, int> SV(const StateValue& v)
 {
     return {v.value, v.propertyId};
 }
-std::pair<float, int> C(float value)
+std::pair<float, int> Entry(float value)
 {
     return {value, -1};
 }
@@ -64,7 +64,7 @@ std::vector<std::pair<float, int>> Colour(const ParserColorValue& c)
 }
 std::vector<std::pair<float, int>> ConstColour(float r, float g, float b, float a)
 {
-    return {C(r), C(g), C(b), C(a), {0.0f, -1}};
+    return {Entry(r), Entry(g), Entry(b), Entry(a), {0.0f, -1}};
 }
 
 std::string PassText(const std::string& commands)
@@ -222,15 +222,15 @@ TEST(ShaderLangParser, ShaderItemsCategoriesAndPasses)
     ASSERT_EQ(first.passes[0]->kind, kPassNormal);
     const ParserPass& named = *static_cast<const ParserPass*>(first.passes[0]);
     EXPECT_EQ(named.state.name, "FIRST");
-    EXPECT_EQ(SV(named.state.depthWrite), C(1));
-    EXPECT_EQ(SV(named.state.cull), C(2));
+    EXPECT_EQ(SV(named.state.depthWrite), Entry(1));
+    EXPECT_EQ(SV(named.state.cull), Entry(2));
     EXPECT_EQ(named.state.tags, firstTags);
     EXPECT_EQ(named.state.lod, 200);
     ASSERT_EQ(first.passes[1]->kind, kPassNormal);
     const ParserPass& second = *static_cast<const ParserPass*>(first.passes[1]);
     EXPECT_EQ(second.state.name, "");
-    EXPECT_EQ(SV(second.state.depthWrite), C(0));
-    EXPECT_EQ(SV(second.state.cull), C(1));
+    EXPECT_EQ(SV(second.state.depthWrite), Entry(0));
+    EXPECT_EQ(SV(second.state.cull), Entry(1));
     ASSERT_EQ(first.passes[2]->kind, kPassUse);
     EXPECT_EQ(static_cast<const ParserUsePass*>(first.passes[2])->name, "Other/SHADOWCASTER");
     ASSERT_EQ(first.passes[3]->kind, kPassGrab);
@@ -242,7 +242,7 @@ TEST(ShaderLangParser, ShaderItemsCategoriesAndPasses)
 
     const ParserSubShader& nested = *s.subShaders[1];
     EXPECT_EQ(nested.tags, categoryTags);
-    EXPECT_EQ(SV(static_cast<const ParserPass*>(nested.passes.at(0))->state.depthWrite), C(0));
+    EXPECT_EQ(SV(static_cast<const ParserPass*>(nested.passes.at(0))->state.depthWrite), Entry(0));
 
     const ParserSubShader& outside = *s.subShaders[2];
     EXPECT_EQ(outside.lod, 0);
@@ -283,43 +283,45 @@ TEST(ShaderLangParser, EveryStateCommandInOnePass)
     EXPECT_EQ(s.separateSpecular, 1);
     EXPECT_EQ(SV(s.alphaToMask), P("_A2M"));
     EXPECT_EQ(SV(s.depthWrite), P("_ZW"));
-    EXPECT_EQ(SV(s.depthTest), C(5));
+    EXPECT_EQ(SV(s.depthTest), Entry(5));
     EXPECT_EQ(s.colorMaterialMode, 2);
-    EXPECT_EQ(SV(s.colorMask), C(14));
+    EXPECT_EQ(SV(s.colorMask), Entry(14));
     EXPECT_EQ(s.alphaTestFunction, 0);
     EXPECT_EQ(SV(s.alphaTestReference), P("_Ref"));
     EXPECT_EQ(SV(s.cull), P("_Cull"));
-    EXPECT_EQ(SV(s.blendSource), C(5));
-    EXPECT_EQ(SV(s.blendDestination), C(10));
-    EXPECT_EQ(SV(s.blendAlphaSource), C(1));
+    EXPECT_EQ(SV(s.blendSource), Entry(5));
+    EXPECT_EQ(SV(s.blendDestination), Entry(10));
+    EXPECT_EQ(SV(s.blendAlphaSource), Entry(1));
     EXPECT_EQ(SV(s.blendAlphaDestination), P("_Dst"));
-    EXPECT_EQ(SV(s.blendOperation), C(2));
+    EXPECT_EQ(SV(s.blendOperation), Entry(2));
     EXPECT_EQ(SV(s.blendAlphaOperation), P("_Op"));
-    EXPECT_EQ(SV(s.offsetFactor), C(-1));
+    EXPECT_EQ(SV(s.offsetFactor), Entry(-1));
     EXPECT_EQ(SV(s.offsetUnits), P("_Units"));
     EXPECT_EQ(s.gpuProgramId, 7);
     EXPECT_EQ(Colour(s.constantColor), ConstColour(0.1f, 0.2f, 0.3f, 1));
     EXPECT_EQ(Colour(s.materialDiffuse), ConstColour(1, 0, 0, 1));
-    EXPECT_EQ(Colour(s.materialAmbient),
-              (std::vector<std::pair<float, int>>{C(0), C(0), C(0), C(0), {0.0f, Prop("_Amb")}}));
+    EXPECT_EQ(Colour(s.materialAmbient), (std::vector<std::pair<float, int>>{
+                                             Entry(0), Entry(0), Entry(0), Entry(0), {0.0f, Prop("_Amb")}}));
     EXPECT_EQ(s.materialAmbient.propertyName, "_Amb");
     EXPECT_EQ(Colour(s.materialSpecular), ConstColour(0, 1, 0, 1));
     EXPECT_EQ(Colour(s.materialEmission), ConstColour(0, 0, 1, 0.5f));
-    EXPECT_EQ(SV(s.shininess), C(0.7f));
+    EXPECT_EQ(SV(s.shininess), Entry(0.7f));
     EXPECT_EQ(Colour(s.fogColor), ConstColour(1, 1, 1, 1));
     EXPECT_EQ(s.fogMode, 3);
-    EXPECT_EQ(SV(s.fogDensity), C(0.3f));
-    EXPECT_EQ(SV(s.fogStart), C(1));
+    EXPECT_EQ(SV(s.fogDensity), Entry(0.3f));
+    EXPECT_EQ(SV(s.fogStart), Entry(1));
     EXPECT_EQ(SV(s.fogEnd), P("_End"));
     EXPECT_EQ(SV(s.stencilReference), P("_SRef"));
-    EXPECT_EQ(SV(s.stencilReadMask), C(7));
-    EXPECT_EQ(SV(s.stencilWriteMask), C(3));
+    EXPECT_EQ(SV(s.stencilReadMask), Entry(7));
+    EXPECT_EQ(SV(s.stencilWriteMask), Entry(3));
     const auto group = [](const StencilGroup& g) {
         return std::vector<std::pair<float, int>>{SV(g.pass), SV(g.fail), SV(g.depthFail), SV(g.comparison)};
     };
-    EXPECT_EQ(group(s.stencil), (std::vector<std::pair<float, int>>{C(2), C(1), C(6), C(3)}));
-    EXPECT_EQ(group(s.stencilFront), (std::vector<std::pair<float, int>>{C(0), C(5), C(4), C(2)}));
-    EXPECT_EQ(group(s.stencilBack), (std::vector<std::pair<float, int>>{P("_PB"), C(3), C(7), P("_CB")}));
+    EXPECT_EQ(group(s.stencil), (std::vector<std::pair<float, int>>{Entry(2), Entry(1), Entry(6), Entry(3)}));
+    EXPECT_EQ(group(s.stencilFront),
+              (std::vector<std::pair<float, int>>{Entry(0), Entry(5), Entry(4), Entry(2)}));
+    EXPECT_EQ(group(s.stencilBack),
+              (std::vector<std::pair<float, int>>{P("_PB"), Entry(3), Entry(7), P("_CB")}));
     EXPECT_EQ(s.channels.channels[kVertexCompVertex], 0);
     EXPECT_EQ(s.channels.channels[kVertexCompColor], 2);
     EXPECT_EQ(s.channels.channels[kVertexCompTexCoord0], 3);
@@ -332,19 +334,20 @@ TEST(ShaderLangParser, DefaultState)
     const ParsedText parsed = ParseText(PassText(""));
     ASSERT_TRUE(parsed.shader);
     const ParserShaderState& s = OnlyPass(parsed).state;
-    EXPECT_EQ(SV(s.depthTest), C(4));
-    EXPECT_EQ(SV(s.depthWrite), C(1));
-    EXPECT_EQ(SV(s.cull), C(2));
-    EXPECT_EQ(SV(s.colorMask), C(15));
+    EXPECT_EQ(SV(s.depthTest), Entry(4));
+    EXPECT_EQ(SV(s.depthWrite), Entry(1));
+    EXPECT_EQ(SV(s.cull), Entry(2));
+    EXPECT_EQ(SV(s.colorMask), Entry(15));
     EXPECT_EQ(Colour(s.constantColor), ConstColour(0, 0, 0, 1.1f));
     EXPECT_EQ(Colour(s.materialDiffuse), ConstColour(0, 0, 0, 1));
-    EXPECT_EQ(SV(s.stencil.comparison), C(8));
-    EXPECT_EQ(SV(s.stencilReadMask), C(255));
+    EXPECT_EQ(SV(s.stencil.comparison), Entry(8));
+    EXPECT_EQ(SV(s.stencilReadMask), Entry(255));
     EXPECT_EQ(SV(s.fogStart), P("tovra_FogStart"));
     EXPECT_EQ(SV(s.fogEnd), P("tovra_FogEnd"));
     EXPECT_EQ(SV(s.fogDensity), P("tovra_FogDensity"));
     EXPECT_EQ(Colour(s.fogColor),
-              (std::vector<std::pair<float, int>>{C(0), C(0), C(0), C(0), {0.0f, Prop("tovra_FogColor")}}));
+              (std::vector<std::pair<float, int>>{
+                  Entry(0), Entry(0), Entry(0), Entry(0), {0.0f, Prop("tovra_FogColor")}}));
     EXPECT_EQ(s.fogMode, -1);
     EXPECT_EQ(s.gpuProgramId, -1);
     EXPECT_EQ(s.channels.targetMask, 0u);
@@ -360,26 +363,26 @@ TEST(ShaderLangParser, StateCommandForms)
         Field field;
         std::pair<float, int> expected;
     } cases[] = {
-        {"ZTest Off", &ParserShaderState::depthTest, C(0)},
-        {"ZTest Off ZTest On", &ParserShaderState::depthTest, C(4)},
+        {"ZTest Off", &ParserShaderState::depthTest, Entry(0)},
+        {"ZTest Off ZTest On", &ParserShaderState::depthTest, Entry(4)},
         {"ZTest [_ZT]", &ParserShaderState::depthTest, P("_ZT")},
-        {"Cull Off", &ParserShaderState::cull, C(0)},
-        {"Cull Back", &ParserShaderState::cull, C(2)},
-        {"ColorMask 0", &ParserShaderState::colorMask, C(0)},
-        {"ColorMask Off", &ParserShaderState::colorMask, C(0)},
-        {"ColorMask A", &ParserShaderState::colorMask, C(1)},
+        {"Cull Off", &ParserShaderState::cull, Entry(0)},
+        {"Cull Back", &ParserShaderState::cull, Entry(2)},
+        {"ColorMask 0", &ParserShaderState::colorMask, Entry(0)},
+        {"ColorMask Off", &ParserShaderState::colorMask, Entry(0)},
+        {"ColorMask A", &ParserShaderState::colorMask, Entry(1)},
         {"ColorMask [_Mask]", &ParserShaderState::colorMask, P("_Mask")},
-        {"ZWrite Off", &ParserShaderState::depthWrite, C(0)},
-        {"AlphaToMask On", &ParserShaderState::alphaToMask, C(1)},
-        {"AlphaTest Greater 0.5", &ParserShaderState::alphaTestReference, C(0.5f)},
-        {"AlphaTest On 0.25", &ParserShaderState::alphaTestReference, C(0.25f)},
-        {"Blend SrcAlpha OneMinusSrcAlpha", &ParserShaderState::blendAlphaDestination, C(10)},
-        {"Blend One One Blend Off", &ParserShaderState::blendSource, C(1)},
-        {"Blend One One Blend Off", &ParserShaderState::blendAlphaDestination, C(0)},
+        {"ZWrite Off", &ParserShaderState::depthWrite, Entry(0)},
+        {"AlphaToMask On", &ParserShaderState::alphaToMask, Entry(1)},
+        {"AlphaTest Greater 0.5", &ParserShaderState::alphaTestReference, Entry(0.5f)},
+        {"AlphaTest On 0.25", &ParserShaderState::alphaTestReference, Entry(0.25f)},
+        {"Blend SrcAlpha OneMinusSrcAlpha", &ParserShaderState::blendAlphaDestination, Entry(10)},
+        {"Blend One One Blend Off", &ParserShaderState::blendSource, Entry(1)},
+        {"Blend One One Blend Off", &ParserShaderState::blendAlphaDestination, Entry(0)},
         {"Blend [_Src] [_Dst]", &ParserShaderState::blendAlphaSource, P("_Src")},
-        {"Blend ConstantColor OneMinusConstantAlpha", &ParserShaderState::blendDestination, C(0)},
-        {"BlendOp Max", &ParserShaderState::blendAlphaOperation, C(4)},
-        {"Offset 1, 2", &ParserShaderState::offsetUnits, C(2)},
+        {"Blend ConstantColor OneMinusConstantAlpha", &ParserShaderState::blendDestination, Entry(0)},
+        {"BlendOp Max", &ParserShaderState::blendAlphaOperation, Entry(4)},
+        {"Offset 1, 2", &ParserShaderState::offsetUnits, Entry(2)},
     };
     for (const auto& c : cases)
     {
@@ -405,8 +408,9 @@ TEST(ShaderLangParser, StateCommandForms)
 
     const ParsedText whole = ParseText(PassText("Color [_Tint]"));
     ASSERT_TRUE(whole.shader);
-    EXPECT_EQ(Colour(OnlyPass(whole).state.constantColor),
-              (std::vector<std::pair<float, int>>{C(0), C(0), C(0), C(0), {0.0f, Prop("_Tint")}}));
+    EXPECT_EQ(
+        Colour(OnlyPass(whole).state.constantColor),
+        (std::vector<std::pair<float, int>>{Entry(0), Entry(0), Entry(0), Entry(0), {0.0f, Prop("_Tint")}}));
     EXPECT_EQ(OnlyPass(whole).state.constantColor.propertyName, "_Tint");
 }
 
@@ -430,28 +434,28 @@ TEST(ShaderLangParser, InheritanceThroughCategorySubShaderAndPass)
     const int forwardBase = GetTagId("ForwardBase");
 
     // Pass commands change that pass only; the first tag value on the way in wins.
-    EXPECT_EQ(SV(pass(0, 0).depthWrite), C(1));
-    EXPECT_EQ(SV(pass(0, 0).cull), C(1));
+    EXPECT_EQ(SV(pass(0, 0).depthWrite), Entry(1));
+    EXPECT_EQ(SV(pass(0, 0).cull), Entry(1));
     EXPECT_EQ(pass(0, 0).tags, (TagMap{{lightMode, forwardBase},
                                        {GetTagId("A"), GetTagId("1")},
                                        {GetTagId("B"), GetTagId("2")},
                                        {GetTagId("C"), GetTagId("4")}}));
     // Sub-shader commands between passes reach the later pass; the blocks copy back their own fields.
-    EXPECT_EQ(SV(pass(0, 1).depthWrite), C(0));
-    EXPECT_EQ(SV(pass(0, 1).cull), C(1));
+    EXPECT_EQ(SV(pass(0, 1).depthWrite), Entry(0));
+    EXPECT_EQ(SV(pass(0, 1).cull), Entry(1));
     EXPECT_EQ(Colour(pass(0, 1).materialDiffuse), ConstColour(1, 1, 1, 1));
     EXPECT_EQ(pass(0, 1).fogMode, 1);
-    EXPECT_EQ(SV(pass(0, 1).stencilReference), C(5));
-    EXPECT_EQ(SV(pass(0, 1).stencilReadMask), C(255));
+    EXPECT_EQ(SV(pass(0, 1).stencilReference), Entry(5));
+    EXPECT_EQ(SV(pass(0, 1).stencilReadMask), Entry(255));
     EXPECT_EQ(pass(0, 1).tags.count(GetTagId("C")), 0u);
     EXPECT_EQ(Colour(pass(0, 0).materialDiffuse), ConstColour(0, 0, 0, 1));
     EXPECT_EQ(s.subShaders[0]->tags.at(lightMode), forwardBase);
 
     // The category reaches its next sub-shader, and nothing outside it.
-    EXPECT_EQ(SV(pass(1, 0).depthWrite), C(0));
-    EXPECT_EQ(SV(pass(1, 0).cull), C(0));
+    EXPECT_EQ(SV(pass(1, 0).depthWrite), Entry(0));
+    EXPECT_EQ(SV(pass(1, 0).cull), Entry(0));
     EXPECT_EQ(pass(1, 0).fogMode, -1);
-    EXPECT_EQ(SV(pass(2, 0).depthWrite), C(1));
+    EXPECT_EQ(SV(pass(2, 0).depthWrite), Entry(1));
     EXPECT_TRUE(pass(2, 0).tags.empty());
 }
 
@@ -765,10 +769,10 @@ TEST(ShaderLangParser, CleanParseAfterMidPassError)
     EXPECT_EQ(clean.shader->name, "S");
     EXPECT_EQ(GetCurrentShaderName(), "S");
     const ParserPass& pass = OnlyPass(clean);
-    EXPECT_EQ(SV(pass.state.depthWrite), C(1));
-    EXPECT_EQ(SV(pass.state.cull), C(2));
-    EXPECT_EQ(SV(pass.state.depthTest), C(4));
-    EXPECT_EQ(SV(pass.state.stencilReference), C(0));
+    EXPECT_EQ(SV(pass.state.depthWrite), Entry(1));
+    EXPECT_EQ(SV(pass.state.cull), Entry(2));
+    EXPECT_EQ(SV(pass.state.depthTest), Entry(4));
+    EXPECT_EQ(SV(pass.state.stencilReference), Entry(0));
     EXPECT_TRUE(pass.state.tags.empty());
     for (const ParserProgramList& list : pass.programs)
         EXPECT_TRUE(list.empty());

@@ -300,10 +300,10 @@ public:
     PeerLinkList users{this};
 };
 
-class TestAnimator : public Component
+class LinkTestAnimator : public Component
 {
 public:
-    explicit TestAnimator(MemoryLabel label) : Component(label) {}
+    explicit LinkTestAnimator(MemoryLabel label) : Component(label) {}
     int GetClassID() const override { return 95; }
     PeerLink motionLink{this};
 };
@@ -363,8 +363,8 @@ protected:
 TEST_F(PeerLinkMessages, OwnersWhoseClassHandlesTheMessageReceiveIt)
 {
     TestMotion* motion = Make<TestMotion>();
-    TestAnimator* first = Make<TestAnimator>();
-    TestAnimator* second = Make<TestAnimator>();
+    LinkTestAnimator* first = Make<LinkTestAnimator>();
+    LinkTestAnimator* second = Make<LinkTestAnimator>();
     TestMotion* other = Make<TestMotion>();
     motion->users.AddLink(first->motionLink);
     motion->users.AddLink(second->motionLink);
@@ -384,10 +384,10 @@ TEST_F(PeerLinkMessages, OwnersWhoseClassHandlesTheMessageReceiveIt)
 TEST_F(PeerLinkMessages, AReceiverUnlinkingItselfSkipsNobody)
 {
     TestMotion* motion = Make<TestMotion>();
-    std::vector<TestAnimator*> animators;
+    std::vector<LinkTestAnimator*> animators;
     for (int i = 0; i < 4; ++i)
     {
-        animators.push_back(Make<TestAnimator>());
+        animators.push_back(Make<LinkTestAnimator>());
         motion->users.AddLink(animators.back()->motionLink);
     }
     gUnlinkOnReceive = &animators[2]->motionLink;

@@ -8,7 +8,7 @@
 
 namespace
 {
-const uint8_t* PixelAt(const std::vector<uint8_t>& rgba, int width, int x, int y)
+const uint8_t* RgbaPixelAt(const std::vector<uint8_t>& rgba, int width, int x, int y)
 {
     return rgba.data() + (size_t(y) * width + x) * 4;
 }
@@ -75,19 +75,19 @@ TEST_F(TextureFixture, RestrictedDeviceScalesMipMappedTexturesAndPadsTheUnscaled
     // Padded copy: the data in the top-left corner, its last column and row repeated beyond.
     const std::vector<uint8_t>& padded = *m_Device.GetUploadedTexture2D(unscaled);
     const uint8_t inside[4] = {37, 21, 7, 255};
-    EXPECT_EQ(std::memcmp(PixelAt(padded, 128, 37, 21), inside, 4), 0);
+    EXPECT_EQ(std::memcmp(RgbaPixelAt(padded, 128, 37, 21), inside, 4), 0);
     const uint8_t rightEdge[4] = {99, 10, 7, 255};
-    EXPECT_EQ(std::memcmp(PixelAt(padded, 128, 127, 10), rightEdge, 4), 0);
+    EXPECT_EQ(std::memcmp(RgbaPixelAt(padded, 128, 127, 10), rightEdge, 4), 0);
     const uint8_t corner[4] = {99, 59, 7, 255};
-    EXPECT_EQ(std::memcmp(PixelAt(padded, 128, 120, 63), corner, 4), 0);
+    EXPECT_EQ(std::memcmp(RgbaPixelAt(padded, 128, 120, 63), corner, 4), 0);
 
     // Scaled copy: the gradient stretched over 128 x 64, so both ends keep the source's extremes.
     const std::vector<uint8_t>& scaled = *m_Device.GetUploadedTexture2D(id);
-    EXPECT_LE(PixelAt(scaled, 128, 0, 0)[0], 1);
-    EXPECT_GE(PixelAt(scaled, 128, 127, 0)[0], 98);
-    EXPECT_GE(PixelAt(scaled, 128, 0, 63)[1], 58);
-    EXPECT_EQ(PixelAt(scaled, 128, 64, 32)[2], 7);
-    EXPECT_NEAR(PixelAt(scaled, 128, 64, 32)[0], 50, 2);
+    EXPECT_LE(RgbaPixelAt(scaled, 128, 0, 0)[0], 1);
+    EXPECT_GE(RgbaPixelAt(scaled, 128, 127, 0)[0], 98);
+    EXPECT_GE(RgbaPixelAt(scaled, 128, 0, 63)[1], 58);
+    EXPECT_EQ(RgbaPixelAt(scaled, 128, 64, 32)[2], 7);
+    EXPECT_NEAR(RgbaPixelAt(scaled, 128, 64, 32)[0], 50, 2);
 }
 
 TEST_F(TextureFixture, PaddedUsageUploadsOnceAndTakesItsTexelSizeFromThePadding)

@@ -97,7 +97,7 @@ std::vector<uint8_t> UploadAndSample(GLApiGLES& api, int format, const void* dat
     return pixels;
 }
 
-uint8_t ToByte(float value)
+uint8_t SampleToByte(float value)
 {
     return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
@@ -148,7 +148,8 @@ TEST(MesaGLSampling, UncompressedFormatsReadBackTheirTexels)
 
     // RGB565: a five- or six-bit channel v reads as v / (2^bits - 1).
     const uint16_t rgb565[4] = {0xF800, 0x07E0, 0x001F, uint16_t((16 << 11) | (32 << 5) | 8)};
-    const uint8_t r16 = ToByte(16.0f / 31.0f), g32 = ToByte(32.0f / 63.0f), b8 = ToByte(8.0f / 31.0f);
+    const uint8_t r16 = SampleToByte(16.0f / 31.0f), g32 = SampleToByte(32.0f / 63.0f),
+                  b8 = SampleToByte(8.0f / 31.0f);
     EXPECT_EQ(UploadAndSample(api, kTexFormatRGB565, rgb565, sizeof rgb565, 2, 2),
               (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, r16, g32, b8, 255}));
 
@@ -162,7 +163,7 @@ TEST(MesaGLSampling, UncompressedFormatsReadBackTheirTexels)
                               1.0f,  0.0f,  0.0625f, 0.875f, 0.625f, 0.3125f, 0.9375f, 0.0f};
     std::vector<uint8_t> expected;
     for (float value : values)
-        expected.push_back(ToByte(value));
+        expected.push_back(SampleToByte(value));
     EXPECT_EQ(UploadAndSample(api, kTexFormatRGBAFloat, values, sizeof values, 2, 2), expected);
     uint16_t halves[16];
     for (int i = 0; i < 16; ++i)
@@ -294,7 +295,7 @@ TEST(MesaGLBlit, CopiesConvertsAndCropsTheSource)
             const float c = float(rgba[i]) / 255.0f;
             const float converted =
                 i % 4 == 3 ? c : (c < 0.00313f ? c * 12.92f : std::pow(c, 0.41666f) * 1.055f - 0.055f);
-            EXPECT_NEAR(pixels[size_t(i)], ToByte(converted), 1) << i;
+            EXPECT_NEAR(pixels[size_t(i)], SampleToByte(converted), 1) << i;
         }
         blit.Release();
     }
