@@ -64,6 +64,14 @@ struct MinMaxAABB
         m_Min = Min(m_Min, p);
         m_Max = Max(m_Max, p);
     }
+
+    // Nothing encapsulated yet: either corner still at its empty value.
+    bool IsEmpty() const
+    {
+        const float inf = std::numeric_limits<float>::infinity();
+        return (m_Min.x == inf && m_Min.y == inf && m_Min.z == inf) ||
+               (m_Max.x == -inf && m_Max.y == -inf && m_Max.z == -inf);
+    }
 };
 
 // Corner k takes + on x for bit 0 of k, on y for bit 1, on z for bit 2.

@@ -32,12 +32,6 @@ enum
     kFormatRHalf = 15,
 };
 
-bool IsEmptyBox(const MinMaxAABB& box)
-{
-    return (box.m_Min.x == kInfinity && box.m_Min.y == kInfinity && box.m_Min.z == kInfinity) ||
-           (box.m_Max.x == -kInfinity && box.m_Max.y == -kInfinity && box.m_Max.z == -kInfinity);
-}
-
 int NextPowerOfTwo(int value)
 {
     uint32_t x = uint32_t(value) - 1u;
@@ -204,7 +198,7 @@ void SetupShadowCascadeSplits(ShadowMapJobHeader& header, const SharedLightData&
 ShadowMapJobHeader* PrepareShadowMap(CullResults& cullResults, const ActiveLight& light,
                                      const MinMaxAABB& receiverBounds)
 {
-    if (IsEmptyBox(receiverBounds) || light.light == nullptr || cullResults.shadowCullData == nullptr ||
+    if (receiverBounds.IsEmpty() || light.light == nullptr || cullResults.shadowCullData == nullptr ||
         cullResults.shadowCullData->camera == nullptr)
         return nullptr;
     ShadowMapJobHeader* header = ShadowMapJobHeader::Create(cullResults, light, receiverBounds);

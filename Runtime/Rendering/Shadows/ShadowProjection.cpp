@@ -25,14 +25,6 @@ namespace
 {
 const float kProjectionInfinity = std::numeric_limits<float>::infinity();
 
-bool IsEmptyProjectionBox(const MinMaxAABB& box)
-{
-    return (box.m_Min.x == kProjectionInfinity && box.m_Min.y == kProjectionInfinity &&
-            box.m_Min.z == kProjectionInfinity) ||
-           (box.m_Max.x == -kProjectionInfinity && box.m_Max.y == -kProjectionInfinity &&
-            box.m_Max.z == -kProjectionInfinity);
-}
-
 void Grow(MinMaxAABB& box, const AABB& bounds)
 {
     box.Encapsulate(bounds.m_Center - bounds.m_Extent);
@@ -93,7 +85,7 @@ void GatherCasters(ShadowMapJobHeader& header)
         Grow(inView ? header.casterBounds : outOfView, bounds);
     }
     // Casters inside the view frame the map; without any, all of them do.
-    if (IsEmptyProjectionBox(header.casterBounds))
+    if (header.casterBounds.IsEmpty())
     {
         header.casterBounds.Encapsulate(outOfView.m_Min);
         header.casterBounds.Encapsulate(outOfView.m_Max);
@@ -113,7 +105,7 @@ void ComputeDirectionalCascade(ShadowMapJobHeader& header, const SharedLightData
     cascade.worldToShadow = Matrix4x4f();
     cascade.sphereCenter = Vector3f(0, 0, 0);
     cascade.sphereRadius = -1e9f;
-    if (IsEmptyProjectionBox(header.casterBounds))
+    if (header.casterBounds.IsEmpty())
     {
         InvalidateCascade(cascade);
         return;

@@ -89,9 +89,11 @@ TEST(BoxTransforms, CornerOrders)
 TEST(BoxTests, DefaultMinMaxBoxIsEmptyUntilAPointGoesIn)
 {
     MinMaxAABB box;
+    EXPECT_TRUE(box.IsEmpty());
     EXPECT_GT(box.m_Min.x, box.m_Max.x);
     EXPECT_FALSE(MinMaxAABBOverlaps(box, MinMaxAABB(Vector3f(-1e30f, -1e30f, -1e30f), Vector3f(1e30f, 1e30f, 1e30f))));
     box.Encapsulate(Vector3f(1e30f, -2, 3));
+    EXPECT_FALSE(box.IsEmpty());
     EXPECT_EQ(box.m_Min, Vector3f(1e30f, -2, 3));
     EXPECT_EQ(box.m_Max, Vector3f(1e30f, -2, 3));
     box.Encapsulate(Vector3f(-1e30f, 5, 3));
