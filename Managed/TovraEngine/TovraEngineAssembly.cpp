@@ -11,6 +11,7 @@
 #include "Managed/TovraEngine/SetupCoroutine.h"
 #include "Managed/TovraEngine/StackTraceUtility.h"
 #include "Managed/TovraEngine/TovraException.h"
+#include "Managed/TovraEngine/TrackedReference.h"
 #include "Managed/TovraEngine/UnhandledExceptionHandler.h"
 #include "Managed/TovraEngine/ValueClasses.h"
 #include "Managed/TovraEngine/ValueTypes.h"
@@ -20,11 +21,16 @@ namespace
 {
 void DeclareTovraEngineClasses()
 {
+    qorvax::ClassOf<TovraEngine::HideFlags>();
+    qorvax::ClassOf<TovraEngine::PrimitiveType>();
+    qorvax::ClassOf<TovraEngine::SendMessageOptions>();
     qorvax::ClassOf<TovraEngine::Object>();
     qorvax::ClassOf<TovraEngine::Component>();
+    qorvax::ClassOf<TovraEngine::Transform>();
+    qorvax::ClassOf<TovraEngine::Behaviour>();
     qorvax::ClassOf<TovraEngine::GameObject>();
     qorvax::ClassOf<TovraEngine::Resources>();
-    qorvax::ClassOf<TovraEngine::Behaviour>();
+    qorvax::ClassOf<TovraEngine::TrackedReference>();
     qorvax::ClassOf<TovraEngine::QorvaxBehaviour>();
     qorvax::ClassOf<TovraEngine::ScriptableObject>();
     qorvax::ClassOf<TovraEngine::Shader>();
