@@ -5,8 +5,7 @@ namespace TovraEngine
 GameObject* Component::ForwardTarget()
 {
     GameObject* owner = get_gameObject();
-    if (owner == nullptr)
-        qorvax::RaiseNullReference("");
+    if (owner == nullptr) qorvax::RaiseNullReference("");
     return owner;
 }
 
@@ -83,8 +82,9 @@ bool Component::CompareTag(qorvax::String* tag)
 
 void Component::SendMessage(qorvax::String* methodName, qorvax::Object* value, SendMessageOptions options)
 {
-    static qorvax::InternalCall<void(Component*, qorvax::String*, qorvax::Object*, SendMessageOptions)> s_Call(
-        "TovraEngine.Component::SendMessage(System.String,System.Object,TovraEngine.SendMessageOptions)");
+    static qorvax::InternalCall<void(Component*, qorvax::String*, qorvax::Object*, SendMessageOptions)>
+        s_Call(
+            "TovraEngine.Component::SendMessage(System.String,System.Object,TovraEngine.SendMessageOptions)");
     s_Call(this, methodName, value, options);
 }
 
@@ -103,10 +103,12 @@ void Component::SendMessage(qorvax::String* methodName, SendMessageOptions optio
     SendMessage(methodName, nullptr, options);
 }
 
-void Component::SendMessageUpwards(qorvax::String* methodName, qorvax::Object* value, SendMessageOptions options)
+void Component::SendMessageUpwards(qorvax::String* methodName, qorvax::Object* value,
+                                   SendMessageOptions options)
 {
-    static qorvax::InternalCall<void(Component*, qorvax::String*, qorvax::Object*, SendMessageOptions)> s_Call(
-        "TovraEngine.Component::SendMessageUpwards(System.String,System.Object,TovraEngine.SendMessageOptions)");
+    static qorvax::InternalCall<void(Component*, qorvax::String*, qorvax::Object*, SendMessageOptions)>
+        s_Call("TovraEngine.Component::SendMessageUpwards(System.String,System.Object,TovraEngine."
+               "SendMessageOptions)");
     s_Call(this, methodName, value, options);
 }
 
@@ -125,10 +127,12 @@ void Component::SendMessageUpwards(qorvax::String* methodName, SendMessageOption
     SendMessageUpwards(methodName, nullptr, options);
 }
 
-void Component::BroadcastMessage(qorvax::String* methodName, qorvax::Object* parameter, SendMessageOptions options)
+void Component::BroadcastMessage(qorvax::String* methodName, qorvax::Object* parameter,
+                                 SendMessageOptions options)
 {
-    static qorvax::InternalCall<void(Component*, qorvax::String*, qorvax::Object*, SendMessageOptions)> s_Call(
-        "TovraEngine.Component::BroadcastMessage(System.String,System.Object,TovraEngine.SendMessageOptions)");
+    static qorvax::InternalCall<void(Component*, qorvax::String*, qorvax::Object*, SendMessageOptions)>
+        s_Call("TovraEngine.Component::BroadcastMessage(System.String,System.Object,TovraEngine."
+               "SendMessageOptions)");
     s_Call(this, methodName, parameter, options);
 }
 
@@ -169,7 +173,8 @@ bool Behaviour::get_enabled()
 
 void Behaviour::set_enabled(bool value)
 {
-    static qorvax::InternalCall<void(Behaviour*, bool)> s_Call("TovraEngine.Behaviour::set_enabled(System.Boolean)");
+    static qorvax::InternalCall<void(Behaviour*, bool)> s_Call(
+        "TovraEngine.Behaviour::set_enabled(System.Boolean)");
     s_Call(this, value);
 }
 

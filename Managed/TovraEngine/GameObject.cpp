@@ -39,7 +39,8 @@ Component* GameObject::GetComponentInParent(qorvax::SystemType* type)
 
 qorvax::Array<Component*>* GameObject::GetComponents(qorvax::SystemType* type)
 {
-    return CastResult<qorvax::Array<Component*>>(GetComponentsInternal(type, false, false, true, false, nullptr));
+    return CastResult<qorvax::Array<Component*>>(
+        GetComponentsInternal(type, false, false, true, false, nullptr));
 }
 
 qorvax::Array<Component*>* GameObject::GetComponentsInChildren(qorvax::SystemType* type, bool includeInactive)
@@ -68,13 +69,15 @@ int32_t GameObject::get_layer()
 
 void GameObject::set_layer(int32_t value)
 {
-    static qorvax::InternalCall<void(GameObject*, int32_t)> s_Call("TovraEngine.GameObject::set_layer(System.Int32)");
+    static qorvax::InternalCall<void(GameObject*, int32_t)> s_Call(
+        "TovraEngine.GameObject::set_layer(System.Int32)");
     s_Call(this, value);
 }
 
 void GameObject::SetActive(bool value)
 {
-    static qorvax::InternalCall<void(GameObject*, bool)> s_Call("TovraEngine.GameObject::SetActive(System.Boolean)");
+    static qorvax::InternalCall<void(GameObject*, bool)> s_Call(
+        "TovraEngine.GameObject::SetActive(System.Boolean)");
     s_Call(this, value);
 }
 
@@ -112,8 +115,9 @@ GameObject* GameObject::FindGameObjectWithTag(qorvax::String* tag)
 
 void GameObject::SendMessage(qorvax::String* methodName, qorvax::Object* value, SendMessageOptions options)
 {
-    static qorvax::InternalCall<void(GameObject*, qorvax::String*, qorvax::Object*, SendMessageOptions)> s_Call(
-        "TovraEngine.GameObject::SendMessage(System.String,System.Object,TovraEngine.SendMessageOptions)");
+    static qorvax::InternalCall<void(GameObject*, qorvax::String*, qorvax::Object*, SendMessageOptions)>
+        s_Call("TovraEngine.GameObject::SendMessage(System.String,System.Object,TovraEngine."
+               "SendMessageOptions)");
     s_Call(this, methodName, value, options);
 }
 
@@ -131,13 +135,17 @@ void GameObject::GetComponentFastPath(qorvax::SystemType* type, qorvax::IntPtr o
     s_Call(this, type, reinterpret_cast<void*>(oneFurtherThanResultValue.value));
 }
 
-qorvax::Object* GameObject::GetComponentsInternal(qorvax::SystemType* type, bool useSearchTypeAsArrayReturnType,
-                                                  bool recursive, bool includeInactive, bool reverse,
+qorvax::Object* GameObject::GetComponentsInternal(qorvax::SystemType* type,
+                                                  bool useSearchTypeAsArrayReturnType, bool recursive,
+                                                  bool includeInactive, bool reverse,
                                                   qorvax::Object* resultList)
 {
-    static qorvax::InternalCall<qorvax::Object*(GameObject*, qorvax::SystemType*, bool, bool, bool, bool, qorvax::Object*)>
-        s_Call("TovraEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,"
+    static qorvax::InternalCall<qorvax::Object*(GameObject*, qorvax::SystemType*, bool, bool, bool, bool,
+                                                qorvax::Object*)>
+        s_Call("TovraEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,"
+               "System.Boolean,"
                "System.Boolean,System.Object)");
-    return s_Call(this, type, useSearchTypeAsArrayReturnType, recursive, includeInactive, reverse, resultList);
+    return s_Call(this, type, useSearchTypeAsArrayReturnType, recursive, includeInactive, reverse,
+                  resultList);
 }
 } // namespace TovraEngine

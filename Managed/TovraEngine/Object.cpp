@@ -4,12 +4,10 @@ namespace TovraEngine
 {
 bool Object::CompareObjects(Object* lhs, Object* rhs)
 {
-    if (lhs == nullptr && rhs == nullptr)
-        return true;
+    if (lhs == nullptr && rhs == nullptr) return true;
     // Identity is the instance identifier: two managed objects of one native object are equal, and
     // a destroyed object still equals itself.
-    if (lhs != nullptr && rhs != nullptr)
-        return lhs->instanceID == rhs->instanceID;
+    if (lhs != nullptr && rhs != nullptr) return lhs->instanceID == rhs->instanceID;
     // Against null the question is whether the native object is still there.
     const Object* one = lhs != nullptr ? lhs : rhs;
     return one->cachedPtr.value == 0;
@@ -17,8 +15,7 @@ bool Object::CompareObjects(Object* lhs, Object* rhs)
 
 bool Object::IsNativeObjectAlive(Object* o)
 {
-    if (o == nullptr)
-        qorvax::RaiseNullReference("");
+    if (o == nullptr) qorvax::RaiseNullReference("");
     return o->cachedPtr.value != 0;
 }
 
@@ -44,7 +41,8 @@ qorvax::String* Object::get_name()
 
 void Object::set_name(qorvax::String* value)
 {
-    static qorvax::InternalCall<void(Object*, qorvax::String*)> s_Call("TovraEngine.Object::set_name(System.String)");
+    static qorvax::InternalCall<void(Object*, qorvax::String*)> s_Call(
+        "TovraEngine.Object::set_name(System.String)");
     s_Call(this, value);
 }
 
@@ -75,27 +73,29 @@ Object* Object::Instantiate(Object* original, Vector3 position, Quaternion rotat
 
 Object* Object::Internal_CloneSingle(Object* data)
 {
-    static qorvax::InternalCall<Object*(Object*)> s_Call("TovraEngine.Object::Internal_CloneSingle(TovraEngine.Object)");
+    static qorvax::InternalCall<Object*(Object*)> s_Call(
+        "TovraEngine.Object::Internal_CloneSingle(TovraEngine.Object)");
     return s_Call(data);
 }
 
 Object* Object::Internal_InstantiateSingle(Object* data, Vector3 pos, Quaternion rot)
 {
     static qorvax::InternalCall<Object*(Object*, Vector3*, Quaternion*)> s_Call(
-        "TovraEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(TovraEngine.Object,TovraEngine.Vector3&,"
+        "TovraEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(TovraEngine.Object,TovraEngine.Vector3&"
+        ","
         "TovraEngine.Quaternion&)");
     return s_Call(data, &pos, &rot);
 }
 
 void Object::CheckNullArgument(qorvax::Object* arg, qorvax::String* message)
 {
-    if (arg == nullptr)
-        qorvax::RaiseArgument(qorvax::StringToUTF8(message));
+    if (arg == nullptr) qorvax::RaiseArgument(qorvax::StringToUTF8(message));
 }
 
 void Object::Destroy(Object* obj, float t)
 {
-    static qorvax::InternalCall<void(Object*, float)> s_Call("TovraEngine.Object::Destroy(TovraEngine.Object,System.Single)");
+    static qorvax::InternalCall<void(Object*, float)> s_Call(
+        "TovraEngine.Object::Destroy(TovraEngine.Object,System.Single)");
     s_Call(obj, t);
 }
 
@@ -115,21 +115,27 @@ void Object::DestroyObject(Object* obj, float t)
 
 void Object::DontDestroyOnLoad(Object* target)
 {
-    static qorvax::InternalCall<void(Object*)> s_Call("TovraEngine.Object::DontDestroyOnLoad(TovraEngine.Object)");
+    static qorvax::InternalCall<void(Object*)> s_Call(
+        "TovraEngine.Object::DontDestroyOnLoad(TovraEngine.Object)");
     s_Call(target);
+}
+
+qorvax::ArrayBase* Object::FindObjectsOfTypeArray(qorvax::SystemType* type)
+{
+    static qorvax::InternalCall<qorvax::Object*(qorvax::SystemType*)> s_Call(
+        "TovraEngine.Object::FindObjectsOfType(System.Type)");
+    return static_cast<qorvax::ArrayBase*>(s_Call(type));
 }
 
 qorvax::Array<Object*>* Object::FindObjectsOfType(qorvax::SystemType* type)
 {
-    static qorvax::InternalCall<qorvax::Array<Object*>*(qorvax::SystemType*)> s_Call(
-        "TovraEngine.Object::FindObjectsOfType(System.Type)");
-    return s_Call(type);
+    return reinterpret_cast<qorvax::Array<Object*>*>(FindObjectsOfTypeArray(type));
 }
 
 Object* Object::FindObjectOfType(qorvax::SystemType* type)
 {
-    qorvax::Array<Object*>* objects = FindObjectsOfType(type);
-    return objects != nullptr && objects->Length() > 0 ? (*objects)[0] : nullptr;
+    qorvax::ArrayBase* objects = FindObjectsOfTypeArray(type);
+    return qorvax::ArrayLength(objects) > 0 ? static_cast<Object**>(objects->GetData())[0] : nullptr;
 }
 
 qorvax::Array<Object*>* Object::FindSceneObjectsOfType(qorvax::SystemType* type)
@@ -148,7 +154,8 @@ qorvax::Array<Object*>* Object::FindObjectsOfTypeIncludingAssets(qorvax::SystemT
 
 bool Object::DoesObjectWithInstanceIDExist(int32_t instanceID)
 {
-    static qorvax::InternalCall<bool(int32_t)> s_Call("TovraEngine.Object::DoesObjectWithInstanceIDExist(System.Int32)");
+    static qorvax::InternalCall<bool(int32_t)> s_Call(
+        "TovraEngine.Object::DoesObjectWithInstanceIDExist(System.Int32)");
     return s_Call(instanceID);
 }
 } // namespace TovraEngine

@@ -141,10 +141,19 @@ public:
     static Object* FindObjectOfType(qorvax::SystemType* type);
     static qorvax::Array<Object*>* FindSceneObjectsOfType(qorvax::SystemType* type);
     static qorvax::Array<Object*>* FindObjectsOfTypeIncludingAssets(qorvax::SystemType* type);
-    template <class T> static T* FindObjectOfType() { return CastResult<T>(FindObjectOfType(TypeOfResult<T>())); }
+    template <class T> static T* FindObjectOfType()
+    {
+        return CastResult<T>(FindObjectOfType(TypeOfResult<T>()));
+    }
     template <class T> static qorvax::Array<T*>* FindObjectsOfType();
     static bool DoesObjectWithInstanceIDExist(int32_t instanceID);
 
+private:
+    // The engine's array for a type argument is of that type's array class, whose C++ class may
+    // never have been named: it is read through the array base.
+    static qorvax::ArrayBase* FindObjectsOfTypeArray(qorvax::SystemType* type);
+
+public:
     QORVAX_CLASS(Object, qorvax::Object, "TovraEngine.dll", "TovraEngine", "Object")
     {
         c.Field("instanceID", &Object::instanceID, qorvax::kFieldPrivate);
@@ -175,9 +184,11 @@ public:
         c.Method("DestroyObject", static_cast<void (*)(Object*, float)>(&Object::DestroyObject));
         c.Method("DestroyObject", static_cast<void (*)(Object*)>(&Object::DestroyObject));
         c.Method("DontDestroyOnLoad", &Object::DontDestroyOnLoad);
-        c.Method("FindObjectsOfType", static_cast<qorvax::Array<Object*>* (*)(qorvax::SystemType*)>(&Object::FindObjectsOfType));
+        c.Method("FindObjectsOfType",
+                 static_cast<qorvax::Array<Object*>* (*)(qorvax::SystemType*)>(&Object::FindObjectsOfType));
         c.GenericMethod("FindObjectsOfType", &Object::FindObjectsOfType<Object>);
-        c.Method("FindObjectOfType", static_cast<Object* (*)(qorvax::SystemType*)>(&Object::FindObjectOfType));
+        c.Method("FindObjectOfType",
+                 static_cast<Object* (*)(qorvax::SystemType*)>(&Object::FindObjectOfType));
         c.GenericMethod("FindObjectOfType", &Object::FindObjectOfType<Object>);
         c.Method("FindSceneObjectsOfType", &Object::FindSceneObjectsOfType);
         c.Method("FindObjectsOfTypeIncludingAssets", &Object::FindObjectsOfTypeIncludingAssets);
@@ -193,12 +204,12 @@ template <class T> T* Object::Instantiate(T* original)
 
 template <class T> qorvax::Array<T*>* Object::FindObjectsOfType()
 {
-    qorvax::Array<Object*>* found = FindObjectsOfType(TypeOfResult<T>());
-    if (found == nullptr)
-        return nullptr;
-    qorvax::Array<T*>* typed = qorvax::NewArray<T*>(found->Length());
-    for (int32_t i = 0; i < found->Length(); ++i)
-        typed->Data()[i] = CastResult<T>((*found)[i]);
+    qorvax::ArrayBase* found = FindObjectsOfTypeArray(TypeOfResult<T>());
+    if (found == nullptr) return nullptr;
+    const size_t length = found->GetLength();
+    qorvax::Array<T*>* typed = qorvax::NewArray<T*>(intptr_t(length));
+    for (size_t i = 0; i < length; ++i)
+        typed->Data()[i] = CastResult<T>(static_cast<Object**>(found->GetData())[i]);
     return typed;
 }
 
@@ -221,15 +232,30 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive);
     template <class T> T* GetComponentInChildren() { return GetComponentInChildren<T>(false); }
     qorvax::Array<Component*>* GetComponentsInChildren(qorvax::SystemType* t, bool includeInactive);
-    qorvax::Array<Component*>* GetComponentsInChildren(qorvax::SystemType* t) { return GetComponentsInChildren(t, false); }
+    qorvax::Array<Component*>* GetComponentsInChildren(qorvax::SystemType* t)
+    {
+        return GetComponentsInChildren(t, false);
+    }
     template <class T> qorvax::Array<T*>* GetComponentsInChildren(bool includeInactive);
-    template <class T> qorvax::Array<T*>* GetComponentsInChildren() { return GetComponentsInChildren<T>(false); }
+    template <class T> qorvax::Array<T*>* GetComponentsInChildren()
+    {
+        return GetComponentsInChildren<T>(false);
+    }
     template <class T> void GetComponentsInChildren(bool includeInactive, qorvax::List<T*>* result);
-    template <class T> void GetComponentsInChildren(qorvax::List<T*>* results) { GetComponentsInChildren<T>(false, results); }
+    template <class T> void GetComponentsInChildren(qorvax::List<T*>* results)
+    {
+        GetComponentsInChildren<T>(false, results);
+    }
     Component* GetComponentInParent(qorvax::SystemType* t);
-    template <class T> T* GetComponentInParent() { return CastResult<T>(GetComponentInParent(TypeOfResult<T>())); }
+    template <class T> T* GetComponentInParent()
+    {
+        return CastResult<T>(GetComponentInParent(TypeOfResult<T>()));
+    }
     qorvax::Array<Component*>* GetComponentsInParent(qorvax::SystemType* t, bool includeInactive);
-    qorvax::Array<Component*>* GetComponentsInParent(qorvax::SystemType* t) { return GetComponentsInParent(t, false); }
+    qorvax::Array<Component*>* GetComponentsInParent(qorvax::SystemType* t)
+    {
+        return GetComponentsInParent(t, false);
+    }
     template <class T> qorvax::Array<T*>* GetComponentsInParent(bool includeInactive);
     template <class T> qorvax::Array<T*>* GetComponentsInParent() { return GetComponentsInParent<T>(false); }
     template <class T> void GetComponentsInParent(bool includeInactive, qorvax::List<T*>* results);
@@ -267,21 +293,23 @@ public:
         using qorvax::SystemType;
         c.Property("transform", &Component::get_transform);
         c.Property("gameObject", &Component::get_gameObject);
-        c.Method("GetComponent", static_cast<Component* (Component::*)(SystemType*)>(&Component::GetComponent));
+        c.Method("GetComponent",
+                 static_cast<Component* (Component::*)(SystemType*)>(&Component::GetComponent));
         c.Method("GetComponent", static_cast<Component* (Component::*)(String*)>(&Component::GetComponent));
-        c.GenericMethod("GetComponent", static_cast<Component* (Component::*)()>(&Component::GetComponent<Component>));
-        c.Method("GetComponentInChildren",
-                 static_cast<Component* (Component::*)(SystemType*, bool)>(&Component::GetComponentInChildren));
+        c.GenericMethod("GetComponent",
+                        static_cast<Component* (Component::*)()>(&Component::GetComponent<Component>));
+        c.Method("GetComponentInChildren", static_cast<Component* (Component::*)(SystemType*, bool)>(
+                                               &Component::GetComponentInChildren));
         c.Method("GetComponentInChildren",
                  static_cast<Component* (Component::*)(SystemType*)>(&Component::GetComponentInChildren));
-        c.GenericMethod("GetComponentInChildren",
-                        static_cast<Component* (Component::*)(bool)>(&Component::GetComponentInChildren<Component>));
-        c.GenericMethod("GetComponentInChildren",
-                        static_cast<Component* (Component::*)()>(&Component::GetComponentInChildren<Component>));
+        c.GenericMethod("GetComponentInChildren", static_cast<Component* (Component::*)(bool)>(
+                                                      &Component::GetComponentInChildren<Component>));
+        c.GenericMethod("GetComponentInChildren", static_cast<Component* (Component::*)()>(
+                                                      &Component::GetComponentInChildren<Component>));
         c.Method("GetComponentsInChildren", static_cast<Array<Component*>* (Component::*)(SystemType*, bool)>(
                                                 &Component::GetComponentsInChildren));
-        c.Method("GetComponentsInChildren",
-                 static_cast<Array<Component*>* (Component::*)(SystemType*)>(&Component::GetComponentsInChildren));
+        c.Method("GetComponentsInChildren", static_cast<Array<Component*>* (Component::*)(SystemType*)>(
+                                                &Component::GetComponentsInChildren));
         c.GenericMethod("GetComponentsInChildren", static_cast<Array<Component*>* (Component::*)(bool)>(
                                                        &Component::GetComponentsInChildren<Component>));
         c.GenericMethod("GetComponentsInChildren", static_cast<Array<Component*>* (Component::*)()>(
@@ -295,8 +323,8 @@ public:
         c.GenericMethod("GetComponentInParent", &Component::GetComponentInParent<Component>);
         c.Method("GetComponentsInParent", static_cast<Array<Component*>* (Component::*)(SystemType*, bool)>(
                                               &Component::GetComponentsInParent));
-        c.Method("GetComponentsInParent",
-                 static_cast<Array<Component*>* (Component::*)(SystemType*)>(&Component::GetComponentsInParent));
+        c.Method("GetComponentsInParent", static_cast<Array<Component*>* (Component::*)(SystemType*)>(
+                                              &Component::GetComponentsInParent));
         c.GenericMethod("GetComponentsInParent", static_cast<Array<Component*>* (Component::*)(bool)>(
                                                      &Component::GetComponentsInParent<Component>));
         c.GenericMethod("GetComponentsInParent", static_cast<Array<Component*>* (Component::*)()>(
@@ -307,26 +335,32 @@ public:
                  static_cast<Array<Component*>* (Component::*)(SystemType*)>(&Component::GetComponents));
         c.Method("GetComponents",
                  static_cast<void (Component::*)(SystemType*, List<Component*>*)>(&Component::GetComponents));
-        c.GenericMethod("GetComponents",
-                        static_cast<Array<Component*>* (Component::*)()>(&Component::GetComponents<Component>));
-        c.GenericMethod("GetComponents",
-                        static_cast<void (Component::*)(List<Component*>*)>(&Component::GetComponents<Component>));
+        c.GenericMethod("GetComponents", static_cast<Array<Component*>* (Component::*)()>(
+                                             &Component::GetComponents<Component>));
+        c.GenericMethod("GetComponents", static_cast<void (Component::*)(List<Component*>*)>(
+                                             &Component::GetComponents<Component>));
         c.Property("tag", &Component::get_tag, &Component::set_tag);
         c.Method("CompareTag", &Component::CompareTag);
         c.Method("SendMessage",
-                 static_cast<void (Component::*)(String*, qorvax::Object*, SendMessageOptions)>(&Component::SendMessage));
-        c.Method("SendMessage", static_cast<void (Component::*)(String*, qorvax::Object*)>(&Component::SendMessage));
+                 static_cast<void (Component::*)(String*, qorvax::Object*, SendMessageOptions)>(
+                     &Component::SendMessage));
+        c.Method("SendMessage",
+                 static_cast<void (Component::*)(String*, qorvax::Object*)>(&Component::SendMessage));
         c.Method("SendMessage", static_cast<void (Component::*)(String*)>(&Component::SendMessage));
-        c.Method("SendMessage", static_cast<void (Component::*)(String*, SendMessageOptions)>(&Component::SendMessage));
-        c.Method("SendMessageUpwards", static_cast<void (Component::*)(String*, qorvax::Object*, SendMessageOptions)>(
-                                           &Component::SendMessageUpwards));
+        c.Method("SendMessage",
+                 static_cast<void (Component::*)(String*, SendMessageOptions)>(&Component::SendMessage));
+        c.Method("SendMessageUpwards",
+                 static_cast<void (Component::*)(String*, qorvax::Object*, SendMessageOptions)>(
+                     &Component::SendMessageUpwards));
         c.Method("SendMessageUpwards",
                  static_cast<void (Component::*)(String*, qorvax::Object*)>(&Component::SendMessageUpwards));
-        c.Method("SendMessageUpwards", static_cast<void (Component::*)(String*)>(&Component::SendMessageUpwards));
         c.Method("SendMessageUpwards",
-                 static_cast<void (Component::*)(String*, SendMessageOptions)>(&Component::SendMessageUpwards));
-        c.Method("BroadcastMessage", static_cast<void (Component::*)(String*, qorvax::Object*, SendMessageOptions)>(
-                                         &Component::BroadcastMessage));
+                 static_cast<void (Component::*)(String*)>(&Component::SendMessageUpwards));
+        c.Method("SendMessageUpwards", static_cast<void (Component::*)(String*, SendMessageOptions)>(
+                                           &Component::SendMessageUpwards));
+        c.Method("BroadcastMessage",
+                 static_cast<void (Component::*)(String*, qorvax::Object*, SendMessageOptions)>(
+                     &Component::BroadcastMessage));
         c.Method("BroadcastMessage",
                  static_cast<void (Component::*)(String*, qorvax::Object*)>(&Component::BroadcastMessage));
         c.Method("BroadcastMessage", static_cast<void (Component::*)(String*)>(&Component::BroadcastMessage));
@@ -392,7 +426,10 @@ public:
     {
         return TypedComponents<T>(true, includeInactive, false);
     }
-    template <class T> qorvax::Array<T*>* GetComponentsInChildren() { return GetComponentsInChildren<T>(false); }
+    template <class T> qorvax::Array<T*>* GetComponentsInChildren()
+    {
+        return GetComponentsInChildren<T>(false);
+    }
     template <class T> qorvax::Array<T*>* GetComponentsInParent(bool includeInactive)
     {
         return TypedComponents<T>(true, includeInactive, true);
@@ -424,18 +461,28 @@ public:
     static GameObject* FindWithTag(qorvax::String* tag) { return FindGameObjectWithTag(tag); }
 
     void SendMessage(qorvax::String* methodName, qorvax::Object* value, SendMessageOptions options);
-    void SendMessage(qorvax::String* methodName) { SendMessage(methodName, nullptr, SendMessageOptions::RequireReceiver); }
-    void SendMessage(qorvax::String* methodName, SendMessageOptions options) { SendMessage(methodName, nullptr, options); }
+    void SendMessage(qorvax::String* methodName)
+    {
+        SendMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
+    }
+    void SendMessage(qorvax::String* methodName, SendMessageOptions options)
+    {
+        SendMessage(methodName, nullptr, options);
+    }
 
-    Component* AddComponent(qorvax::SystemType* componentType) { return Internal_AddComponentWithType(componentType); }
+    Component* AddComponent(qorvax::SystemType* componentType)
+    {
+        return Internal_AddComponentWithType(componentType);
+    }
     template <class T> T* AddComponent() { return CastResult<T>(AddComponent(TypeOfResult<T>())); }
     Component* Internal_AddComponentWithType(qorvax::SystemType* componentType);
 
     // Writes the component into the pointer-sized slot just before the address.
     void GetComponentFastPath(qorvax::SystemType* type, qorvax::IntPtr oneFurtherThanResultValue);
     // An array (element class the type when typed, else Component), or null after filling the list.
-    qorvax::Object* GetComponentsInternal(qorvax::SystemType* type, bool useSearchTypeAsArrayReturnType, bool recursive,
-                                          bool includeInactive, bool reverse, qorvax::Object* resultList);
+    qorvax::Object* GetComponentsInternal(qorvax::SystemType* type, bool useSearchTypeAsArrayReturnType,
+                                          bool recursive, bool includeInactive, bool reverse,
+                                          qorvax::Object* resultList);
 
     QORVAX_CLASS(GameObject, Object, "TovraEngine.dll", "TovraEngine", "GameObject")
     {
@@ -448,25 +495,28 @@ public:
         c.Constructor(static_cast<void (GameObject::*)()>(&GameObject::ctor));
         c.Method("Internal_CreateGameObject", &GameObject::Internal_CreateGameObject);
         c.Method("CreatePrimitive", &GameObject::CreatePrimitive);
-        c.Method("GetComponent", static_cast<Component* (GameObject::*)(SystemType*)>(&GameObject::GetComponent));
-        c.GenericMethod("GetComponent", static_cast<Component* (GameObject::*)()>(&GameObject::GetComponent<Component>));
-        c.Method("GetComponentInChildren",
-                 static_cast<Component* (GameObject::*)(SystemType*, bool)>(&GameObject::GetComponentInChildren));
-        c.GenericMethod("GetComponentInChildren",
-                        static_cast<Component* (GameObject::*)(bool)>(&GameObject::GetComponentInChildren<Component>));
-        c.GenericMethod("GetComponentInChildren",
-                        static_cast<Component* (GameObject::*)()>(&GameObject::GetComponentInChildren<Component>));
+        c.Method("GetComponent",
+                 static_cast<Component* (GameObject::*)(SystemType*)>(&GameObject::GetComponent));
+        c.GenericMethod("GetComponent",
+                        static_cast<Component* (GameObject::*)()>(&GameObject::GetComponent<Component>));
+        c.Method("GetComponentInChildren", static_cast<Component* (GameObject::*)(SystemType*, bool)>(
+                                               &GameObject::GetComponentInChildren));
+        c.GenericMethod("GetComponentInChildren", static_cast<Component* (GameObject::*)(bool)>(
+                                                      &GameObject::GetComponentInChildren<Component>));
+        c.GenericMethod("GetComponentInChildren", static_cast<Component* (GameObject::*)()>(
+                                                      &GameObject::GetComponentInChildren<Component>));
         c.Method("GetComponentInParent", &GameObject::GetComponentInParent);
         c.Method("GetComponents",
                  static_cast<Array<Component*>* (GameObject::*)(SystemType*)>(&GameObject::GetComponents));
-        c.Method("GetComponentsInChildren", static_cast<Array<Component*>* (GameObject::*)(SystemType*, bool)>(
-                                                &GameObject::GetComponentsInChildren));
+        c.Method("GetComponentsInChildren",
+                 static_cast<Array<Component*>* (GameObject::*)(SystemType*, bool)>(
+                     &GameObject::GetComponentsInChildren));
         c.Method("GetComponentsInParent", static_cast<Array<Component*>* (GameObject::*)(SystemType*, bool)>(
                                               &GameObject::GetComponentsInParent));
-        c.GenericMethod("GetComponents",
-                        static_cast<Array<Component*>* (GameObject::*)()>(&GameObject::GetComponents<Component>));
-        c.GenericMethod("GetComponents",
-                        static_cast<void (GameObject::*)(List<Component*>*)>(&GameObject::GetComponents<Component>));
+        c.GenericMethod("GetComponents", static_cast<Array<Component*>* (GameObject::*)()>(
+                                             &GameObject::GetComponents<Component>));
+        c.GenericMethod("GetComponents", static_cast<void (GameObject::*)(List<Component*>*)>(
+                                             &GameObject::GetComponents<Component>));
         c.GenericMethod("GetComponentsInChildren", static_cast<Array<Component*>* (GameObject::*)(bool)>(
                                                        &GameObject::GetComponentsInChildren<Component>));
         c.GenericMethod("GetComponentsInChildren", static_cast<Array<Component*>* (GameObject::*)()>(
@@ -489,10 +539,13 @@ public:
         c.Method("FindGameObjectWithTag", &GameObject::FindGameObjectWithTag);
         c.Method("FindWithTag", &GameObject::FindWithTag);
         c.Method("SendMessage",
-                 static_cast<void (GameObject::*)(String*, qorvax::Object*, SendMessageOptions)>(&GameObject::SendMessage));
+                 static_cast<void (GameObject::*)(String*, qorvax::Object*, SendMessageOptions)>(
+                     &GameObject::SendMessage));
         c.Method("SendMessage", static_cast<void (GameObject::*)(String*)>(&GameObject::SendMessage));
-        c.Method("SendMessage", static_cast<void (GameObject::*)(String*, SendMessageOptions)>(&GameObject::SendMessage));
-        c.Method("AddComponent", static_cast<Component* (GameObject::*)(SystemType*)>(&GameObject::AddComponent));
+        c.Method("SendMessage",
+                 static_cast<void (GameObject::*)(String*, SendMessageOptions)>(&GameObject::SendMessage));
+        c.Method("AddComponent",
+                 static_cast<Component* (GameObject::*)(SystemType*)>(&GameObject::AddComponent));
         c.GenericMethod("AddComponent", &GameObject::AddComponent<Component>);
         c.Method("Internal_AddComponentWithType", &GameObject::Internal_AddComponentWithType);
         c.Method("GetComponentFastPath", &GameObject::GetComponentFastPath);
@@ -502,6 +555,9 @@ public:
 private:
     template <class T> qorvax::Array<T*>* TypedComponents(bool recursive, bool includeInactive, bool reverse)
     {
+        // The engine makes the array of T's array class: asked for first, that class builds its
+        // arrays as the C++ class the cast hands out.
+        qorvax::ClassOf<qorvax::Array<T*>>();
         return CastResult<qorvax::Array<T*>>(
             GetComponentsInternal(TypeOfResult<T>(), true, recursive, includeInactive, reverse, nullptr));
     }
@@ -599,9 +655,11 @@ public:
     QORVAX_CLASS(QorvaxBehaviour, Behaviour, "TovraEngine.dll", "TovraEngine", "QorvaxBehaviour")
     {
         c.Method("StartCoroutine_Auto", &QorvaxBehaviour::StartCoroutine_Auto);
-        c.Method("StartCoroutine", static_cast<Coroutine* (QorvaxBehaviour::*)(qorvax::String*)>(&QorvaxBehaviour::StartCoroutine));
+        c.Method("StartCoroutine", static_cast<Coroutine* (QorvaxBehaviour::*)(qorvax::String*)>(
+                                       &QorvaxBehaviour::StartCoroutine));
         c.Method("StartCoroutine",
-                 static_cast<Coroutine* (QorvaxBehaviour::*)(qorvax::String*, qorvax::Object*)>(&QorvaxBehaviour::StartCoroutine));
+                 static_cast<Coroutine* (QorvaxBehaviour::*)(qorvax::String*, qorvax::Object*)>(
+                     &QorvaxBehaviour::StartCoroutine));
         c.Method("StopCoroutine", &QorvaxBehaviour::StopCoroutine);
         c.Method("StopCoroutineViaEnumerator_Auto", &QorvaxBehaviour::StopCoroutineViaEnumerator_Auto);
         c.Method("StopCoroutine_Auto", &QorvaxBehaviour::StopCoroutine_Auto);
@@ -609,9 +667,11 @@ public:
         c.Method("Invoke", &QorvaxBehaviour::Invoke);
         c.Method("InvokeRepeating", &QorvaxBehaviour::InvokeRepeating);
         c.Method("CancelInvoke", static_cast<void (QorvaxBehaviour::*)()>(&QorvaxBehaviour::CancelInvoke));
-        c.Method("CancelInvoke", static_cast<void (QorvaxBehaviour::*)(qorvax::String*)>(&QorvaxBehaviour::CancelInvoke));
+        c.Method("CancelInvoke",
+                 static_cast<void (QorvaxBehaviour::*)(qorvax::String*)>(&QorvaxBehaviour::CancelInvoke));
         c.Method("IsInvoking", static_cast<bool (QorvaxBehaviour::*)()>(&QorvaxBehaviour::IsInvoking));
-        c.Method("IsInvoking", static_cast<bool (QorvaxBehaviour::*)(qorvax::String*)>(&QorvaxBehaviour::IsInvoking));
+        c.Method("IsInvoking",
+                 static_cast<bool (QorvaxBehaviour::*)(qorvax::String*)>(&QorvaxBehaviour::IsInvoking));
         c.Method("get_useGUILayout", &QorvaxBehaviour::get_useGUILayout);
         c.Method("set_useGUILayout", &QorvaxBehaviour::set_useGUILayout);
     }

@@ -13,12 +13,9 @@ public:
 
     static bool op_Equality(TrackedReference* x, TrackedReference* y)
     {
-        if (x == nullptr && y == nullptr)
-            return true;
-        if (x == nullptr)
-            return y->m_Ptr.value == 0;
-        if (y == nullptr)
-            return x->m_Ptr.value == 0;
+        if (x == nullptr && y == nullptr) return true;
+        if (x == nullptr) return y->m_Ptr.value == 0;
+        if (y == nullptr) return x->m_Ptr.value == 0;
         return x->m_Ptr == y->m_Ptr;
     }
     static bool op_Inequality(TrackedReference* x, TrackedReference* y) { return !op_Equality(x, y); }
@@ -26,9 +23,10 @@ public:
     // An object of another type compares as null.
     bool Equals(qorvax::Object* o) override
     {
-        TrackedReference* other = o != nullptr && o->GetClass()->IsSubclassOf(qorvax::ClassOf<TrackedReference>())
-                                      ? static_cast<TrackedReference*>(o)
-                                      : nullptr;
+        TrackedReference* other =
+            o != nullptr && o->GetClass()->IsSubclassOf(qorvax::ClassOf<TrackedReference>())
+                ? static_cast<TrackedReference*>(o)
+                : nullptr;
         return op_Equality(other, this);
     }
     int32_t GetHashCode() override { return static_cast<int32_t>(m_Ptr.value); }
