@@ -56,7 +56,7 @@ std::ostream& operator<<(std::ostream& out, const RaisedError& error)
     return out << error.type << " \"" << error.message << "\"";
 }
 
-RaisedError RaisedBy(const std::function<void()>& call)
+RaisedError ErrorRaisedBy(const std::function<void()>& call)
 {
     try
     {
@@ -69,17 +69,17 @@ RaisedError RaisedBy(const std::function<void()>& call)
     return {};
 }
 
-qorvax::String* Text(const char* text)
+qorvax::String* ManagedText(const char* text)
 {
     return qorvax::StringNew(std::string(text));
 }
 
-std::string Utf8(qorvax::String* text)
+std::string TextOf(qorvax::String* text)
 {
     return text != nullptr ? qorvax::StringToUTF8(text) : "(null)";
 }
 
-bool Logged(const LogRecorder& log, const std::string& text)
+bool WasLogged(const LogRecorder& log, const std::string& text)
 {
     for (const LogRecorder::Entry& entry : log.entries)
         if (entry.message.find(text) != std::string::npos) return true;
@@ -109,7 +109,7 @@ public:
     // A game object a script made, destroyed with the world.
     ManagedGameObject* NewManaged(const char* name)
     {
-        return Keep(qorvax::New<ManagedGameObject>(Text(name)));
+        return Keep(qorvax::New<ManagedGameObject>(ManagedText(name)));
     }
     template <class T> T* Keep(T* object)
     {
@@ -192,8 +192,8 @@ TEST_F(ObjectModelApi, EqualityNullAndLivenessReadTheManagedFields)
         }
     }
     // Anything that is not an engine object compares as null.
-    EXPECT_FALSE(live->Equals(Text("Live")));
-    EXPECT_TRUE(destroyed->Equals(Text("Gone")));
+    EXPECT_FALSE(live->Equals(ManagedText("Live")));
+    EXPECT_TRUE(destroyed->Equals(ManagedText("Gone")));
 
     EXPECT_FALSE(ManagedObject::op_Implicit(nullptr));
     EXPECT_TRUE(ManagedObject::op_Implicit(live));
@@ -201,34 +201,34 @@ TEST_F(ObjectModelApi, EqualityNullAndLivenessReadTheManagedFields)
     EXPECT_FALSE(ManagedObject::op_Implicit(destroyed));
     EXPECT_EQ(destroyed->GetInstanceID(), goneID);
     EXPECT_EQ(destroyed->GetHashCode(), goneID);
-    EXPECT_EQ(RaisedBy([] { ManagedObject::IsNativeObjectAlive(nullptr); }).type,
+    EXPECT_EQ(ErrorRaisedBy([] { ManagedObject::IsNativeObjectAlive(nullptr); }).type,
               "System.NullReferenceException");
 }
 
 TEST_F(ObjectModelApi, TextFormNamesTheObjectAndItsClass)
 {
     ManagedGameObject* player = NewManaged("Player");
-    EXPECT_EQ(Utf8(player->ToString()), "Player (TovraEngine.GameObject)");
-    EXPECT_EQ(Utf8(ManagedOf(AddScript(player, ClassPtr<Enemy>()))->ToString()), "Player (Enemy)");
-    EXPECT_EQ(Utf8(ManagedOf(AddScript(player, ClassPtr<MessageReceiver>()))->ToString()),
+    EXPECT_EQ(TextOf(player->ToString()), "Player (TovraEngine.GameObject)");
+    EXPECT_EQ(TextOf(ManagedOf(AddScript(player, ClassPtr<Enemy>()))->ToString()), "Player (Enemy)");
+    EXPECT_EQ(TextOf(ManagedOf(AddScript(player, ClassPtr<MessageReceiver>()))->ToString()),
               "Player (ScriptTests.MessageReceiver)");
     ManagedObject* transform = player->get_transform();
-    EXPECT_EQ(Utf8(transform->ToString()), "Player (TovraEngine.Transform)");
+    EXPECT_EQ(TextOf(transform->ToString()), "Player (TovraEngine.Transform)");
     ManagedObject::DestroyImmediate(player);
-    EXPECT_EQ(Utf8(player->ToString()), "null");
+    EXPECT_EQ(TextOf(player->ToString()), "null");
 }
 
 TEST_F(ObjectModelApi, NamesAndHideFlags)
 {
-    EXPECT_EQ(Utf8(Keep(qorvax::New<ManagedGameObject>())->get_name()), "New Game Object");
-    EXPECT_EQ(Utf8(Keep(qorvax::New<ManagedGameObject>(static_cast<qorvax::String*>(nullptr)))->get_name()),
+    EXPECT_EQ(TextOf(Keep(qorvax::New<ManagedGameObject>())->get_name()), "New Game Object");
+    EXPECT_EQ(TextOf(Keep(qorvax::New<ManagedGameObject>(static_cast<qorvax::String*>(nullptr)))->get_name()),
               "New Game Object");
     ManagedGameObject* empty = NewManaged("");
-    EXPECT_EQ(Utf8(empty->get_name()), "");
+    EXPECT_EQ(TextOf(empty->get_name()), "");
     EXPECT_TRUE(empty->get_activeSelf());
     EXPECT_EQ(empty->get_gameObject(), empty);
 
-    empty->set_name(Text("Renamed"));
+    empty->set_name(ManagedText("Renamed"));
     EXPECT_STREQ(Native(empty).GetName(), "Renamed");
     empty->set_name(nullptr);
     EXPECT_STREQ(Native(empty).GetName(), "");
@@ -285,7 +285,7 @@ TEST_F(ObjectModelApi, DestroyImmediateWithAssetsAllowedActsAsWithout)
     {
         LogRecorder log;
         ManagedObject::DestroyImmediate(transform, allowDestroyingAssets);
-        EXPECT_TRUE(Logged(log, "Can't destroy Transform component of 'Holder'")) << allowDestroyingAssets;
+        EXPECT_TRUE(WasLogged(log, "Can't destroy Transform component of 'Holder'")) << allowDestroyingAssets;
         EXPECT_TRUE(ManagedObject::op_Implicit(transform));
     }
     auto* lone = ManagedOf(AddScript(holder, ClassPtr<MessageReceiver>()));
@@ -368,7 +368,7 @@ TEST_F(ObjectModelApi, PrimitivesAreBuiltFromTheBuiltinMeshes)
     ManagedGameObject* cube = Keep(ManagedGameObject::CreatePrimitive(TovraEngine::PrimitiveType::Cube));
     services = saved;
     ASSERT_NE(cube, nullptr);
-    EXPECT_EQ(Utf8(cube->get_name()), "Cube");
+    EXPECT_EQ(TextOf(cube->get_name()), "Cube");
     auto* filter = dynamic_cast<MeshFilter*>(Native(cube).QueryComponentExactClassID(MeshFilter::kClassID));
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->GetSharedMeshID(), s_Cube->GetInstanceID());
@@ -385,29 +385,29 @@ TEST_F(ObjectModelApi, TagsAndLayers)
     ManagedGameObject* plain = NewManaged("Plain");
     ManagedGameObject* hidden = NewManaged("Hidden");
     auto* receiver = ManagedOf(AddScript(player, ClassPtr<MessageReceiver>()));
-    EXPECT_EQ(Utf8(player->get_tag()), "Untagged");
-    player->set_tag(Text("Player"));
-    hidden->set_tag(Text("Player"));
+    EXPECT_EQ(TextOf(player->get_tag()), "Untagged");
+    player->set_tag(ManagedText("Player"));
+    hidden->set_tag(ManagedText("Player"));
     hidden->SetActive(false);
-    EXPECT_EQ(Utf8(receiver->get_tag()), "Player");
-    EXPECT_TRUE(receiver->CompareTag(Text("Player")));
-    EXPECT_FALSE(receiver->CompareTag(Text("Finish")));
-    EXPECT_EQ(ManagedGameObject::FindGameObjectWithTag(Text("Player")), player);
-    EXPECT_EQ(ManagedGameObject::FindWithTag(Text("Player")), player);
+    EXPECT_EQ(TextOf(receiver->get_tag()), "Player");
+    EXPECT_TRUE(receiver->CompareTag(ManagedText("Player")));
+    EXPECT_FALSE(receiver->CompareTag(ManagedText("Finish")));
+    EXPECT_EQ(ManagedGameObject::FindGameObjectWithTag(ManagedText("Player")), player);
+    EXPECT_EQ(ManagedGameObject::FindWithTag(ManagedText("Player")), player);
     // Untagged objects are on no list a search walks.
-    EXPECT_EQ(ManagedGameObject::FindWithTag(Text("Untagged")), nullptr);
+    EXPECT_EQ(ManagedGameObject::FindWithTag(ManagedText("Untagged")), nullptr);
     EXPECT_TRUE(plain->get_activeInHierarchy());
 
     const RaisedError nullTag{"System.NullReferenceException", "Tag: tag name is null."};
     const RaisedError undefined{"TovraEngine.TovraException", "Tag: Boss is not defined."};
-    EXPECT_EQ(RaisedBy([&] { player->set_tag(nullptr); }), nullTag);
-    EXPECT_EQ(RaisedBy([&] { player->set_tag(Text("Boss")); }), undefined);
-    EXPECT_EQ(RaisedBy([&] { receiver->CompareTag(nullptr); }), nullTag);
-    EXPECT_EQ(RaisedBy([&] { receiver->CompareTag(Text("Boss")); }), undefined);
-    EXPECT_EQ(RaisedBy([&] { ManagedGameObject::FindWithTag(Text("Boss")); }), undefined);
-    EXPECT_EQ(Utf8(player->get_tag()), "Player");
+    EXPECT_EQ(ErrorRaisedBy([&] { player->set_tag(nullptr); }), nullTag);
+    EXPECT_EQ(ErrorRaisedBy([&] { player->set_tag(ManagedText("Boss")); }), undefined);
+    EXPECT_EQ(ErrorRaisedBy([&] { receiver->CompareTag(nullptr); }), nullTag);
+    EXPECT_EQ(ErrorRaisedBy([&] { receiver->CompareTag(ManagedText("Boss")); }), undefined);
+    EXPECT_EQ(ErrorRaisedBy([&] { ManagedGameObject::FindWithTag(ManagedText("Boss")); }), undefined);
+    EXPECT_EQ(TextOf(player->get_tag()), "Player");
     Native(plain).SetTag(40);
-    EXPECT_EQ(RaisedBy([&] { plain->get_tag(); }),
+    EXPECT_EQ(ErrorRaisedBy([&] { plain->get_tag(); }),
               (RaisedError{"TovraEngine.TovraException", "GameObject has undefined tag!"}));
 
     player->set_layer(8);
@@ -415,7 +415,7 @@ TEST_F(ObjectModelApi, TagsAndLayers)
     {
         LogRecorder log;
         player->set_layer(outOfRange);
-        EXPECT_TRUE(Logged(
+        EXPECT_TRUE(WasLogged(
             log, "A game object can only be in one layer. The layer needs to be in the range [0...31]"));
         EXPECT_EQ(player->get_layer(), 8);
     }
@@ -433,7 +433,7 @@ TEST_F(ObjectModelApi, AddComponentOfScriptsEngineClassesAndRefusedTypes)
     QorvaxScript* runtimeScript = FindQorvaxScriptByClass(manager->m_Scripts, ClassPtr<Enemy>());
     ASSERT_NE(runtimeScript, nullptr);
     m_Objects.push_back(runtimeScript->GetInstanceID());
-    EXPECT_EQ(Utf8(enemy->ToString()), "Holder (Enemy)");
+    EXPECT_EQ(TextOf(enemy->ToString()), "Holder (Enemy)");
     EXPECT_EQ(enemy->get_gameObject(), holder);
     EXPECT_TRUE(enemy->get_isActiveAndEnabled());
 
@@ -443,9 +443,9 @@ TEST_F(ObjectModelApi, AddComponentOfScriptsEngineClassesAndRefusedTypes)
     EXPECT_EQ(OwnerNames(holder->GetComponents(TovraEngine::TypeOfResult<ManagedComponent>())),
               "Holder Holder");
     EXPECT_EQ(holder->AddComponent(nullptr), nullptr);
-    EXPECT_TRUE(Logged(log, "AddComponent asking for invalid type"));
+    EXPECT_TRUE(WasLogged(log, "AddComponent asking for invalid type"));
     EXPECT_EQ(holder->AddComponent(qorvax::SystemTypeOf(qorvax::ClassOf<qorvax::String>())), nullptr);
-    EXPECT_TRUE(Logged(log, "AddComponent asking for \"String\" which is not a Tovra engine type."));
+    EXPECT_TRUE(WasLogged(log, "AddComponent asking for \"String\" which is not a Tovra engine type."));
     EXPECT_EQ(holder->GetComponents<ManagedComponent>()->Length(), 2);
 }
 
@@ -482,15 +482,15 @@ TEST_F(ObjectModelApi, InstanceIdentifiersExistWhileLiveOrLoadable)
 TEST_F(ObjectModelApi, InstantiateChecksItsTemplateAndCastsItsClone)
 {
     ManagedGameObject* player = NewManaged("Player");
-    player->set_tag(Text("Player"));
+    player->set_tag(ManagedText("Player"));
     auto* enemy = ManagedOf<Enemy>(AddScript(player, ClassPtr<Enemy>()));
 
     const size_t loaded = GetLoadedObjectCount();
     const RaisedError nullTemplate{"System.ArgumentException", ManagedObject::kNullTemplateMessage};
-    EXPECT_EQ(RaisedBy([] { ManagedObject::Instantiate(static_cast<ManagedObject*>(nullptr)); }),
+    EXPECT_EQ(ErrorRaisedBy([] { ManagedObject::Instantiate(static_cast<ManagedObject*>(nullptr)); }),
               nullTemplate);
-    EXPECT_EQ(RaisedBy([] { ManagedObject::Instantiate<ManagedGameObject>(nullptr); }), nullTemplate);
-    EXPECT_EQ(RaisedBy(
+    EXPECT_EQ(ErrorRaisedBy([] { ManagedObject::Instantiate<ManagedGameObject>(nullptr); }), nullTemplate);
+    EXPECT_EQ(ErrorRaisedBy(
                   [] {
                       ManagedObject::Instantiate(nullptr, TovraEngine::Vector3{1, 2, 3},
                                                  TovraEngine::Quaternion{0, 0, 0, 1});
@@ -499,14 +499,14 @@ TEST_F(ObjectModelApi, InstantiateChecksItsTemplateAndCastsItsClone)
     EXPECT_EQ(GetLoadedObjectCount(), loaded);
 
     ManagedGameObject* clone = Keep(ManagedObject::Instantiate(player));
-    EXPECT_EQ(Utf8(clone->ToString()), "Player(Clone) (TovraEngine.GameObject)");
-    EXPECT_EQ(Utf8(clone->get_tag()), "Player");
+    EXPECT_EQ(TextOf(clone->ToString()), "Player(Clone) (TovraEngine.GameObject)");
+    EXPECT_EQ(TextOf(clone->get_tag()), "Player");
     EXPECT_NE(clone->GetComponent<Enemy>(), nullptr);
     Enemy* enemyClone = ManagedObject::Instantiate(enemy);
     ASSERT_NE(enemyClone, nullptr);
     Keep(enemyClone->get_gameObject());
     EXPECT_NE(enemyClone, enemy);
-    EXPECT_EQ(Utf8(enemyClone->ToString()), "Player(Clone) (Enemy)");
+    EXPECT_EQ(TextOf(enemyClone->ToString()), "Player(Clone) (Enemy)");
 
     ManagedObject* placed = Keep(ManagedObject::Instantiate(player, TovraEngine::Vector3{1, 2, 3},
                                                             TovraEngine::Quaternion{0, 0, 0, 1}));
@@ -525,7 +525,7 @@ TEST_F(ObjectModelApi, InstantiateChecksItsTemplateAndCastsItsClone)
     dynamic_array<int> before(kMemTempAlloc);
     Object::CollectObjectIDsOfClass(Tovra::GameObject::kClassID, before, 0);
     EXPECT_EQ(
-        RaisedBy([&] { ManagedObject::Instantiate<ManagedComponent>(misbound); }),
+        ErrorRaisedBy([&] { ManagedObject::Instantiate<ManagedComponent>(misbound); }),
         (RaisedError{
             "System.InvalidCastException",
             "Unable to cast object of type 'TovraEngine.GameObject' to type 'TovraEngine.Component'."}));
@@ -557,20 +557,21 @@ TEST_F(ObjectModelApi, ComponentsWithoutAGameObjectAnswerNothingButTheirTransfor
     auto* lone = ManagedOf(LoadAsset(ScriptFor(ClassPtr<MessageReceiver>())));
     TakeCalls();
     EXPECT_EQ(lone->get_gameObject(), nullptr);
-    EXPECT_FALSE(lone->CompareTag(Text("Untagged")));
-    EXPECT_EQ(RaisedBy([&] { lone->CompareTag(Text("Boss")); }).message, "Tag: Boss is not defined.");
+    EXPECT_FALSE(lone->CompareTag(ManagedText("Untagged")));
+    EXPECT_EQ(ErrorRaisedBy([&] { lone->CompareTag(ManagedText("Boss")); }).message,
+              "Tag: Boss is not defined.");
     EXPECT_EQ(lone->GetComponent<MessageReceiver>(), nullptr);
-    EXPECT_EQ(lone->GetComponent(Text("MessageReceiver")), nullptr);
-    lone->SendMessage(Text("Ping"));
-    lone->SendMessageUpwards(Text("Ping"), TovraEngine::SendMessageOptions::DontRequireReceiver);
-    lone->BroadcastMessage(Text("Ping"), nullptr);
+    EXPECT_EQ(lone->GetComponent(ManagedText("MessageReceiver")), nullptr);
+    lone->SendMessage(ManagedText("Ping"));
+    lone->SendMessageUpwards(ManagedText("Ping"), TovraEngine::SendMessageOptions::DontRequireReceiver);
+    lone->BroadcastMessage(ManagedText("Ping"), nullptr);
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_EQ(
-        RaisedBy([&] { lone->get_transform(); }),
+        ErrorRaisedBy([&] { lone->get_transform(); }),
         (RaisedError{"TovraEngine.TovraException", "The component is not attached to any game object!"}));
     // What forwards to the game object meets a missing one.
-    EXPECT_EQ(RaisedBy([&] { lone->get_tag(); }).type, "System.NullReferenceException");
-    EXPECT_EQ(RaisedBy([&] { lone->GetComponents<MessageReceiver>(); }).type,
+    EXPECT_EQ(ErrorRaisedBy([&] { lone->get_tag(); }).type, "System.NullReferenceException");
+    EXPECT_EQ(ErrorRaisedBy([&] { lone->GetComponents<MessageReceiver>(); }).type,
               "System.NullReferenceException");
 }
 
@@ -583,12 +584,13 @@ TEST_F(ObjectModelApi, MessagesByNameFromGameObjectsAndComponents)
     auto* receiver = ManagedOf(AddScript(child, ClassPtr<CoroutineHost>()));
     TakeCalls();
 
-    parent->SendMessage(Text("Ping"));
-    receiver->SendMessage(Text("Relay"), Text("on"));
-    receiver->SendMessageUpwards(Text("Ping"));
-    parent->GetComponent<CoroutineHost>()->BroadcastMessage(Text("TakeInt"), qorvax::BoxValue<int32_t>(7));
+    parent->SendMessage(ManagedText("Ping"));
+    receiver->SendMessage(ManagedText("Relay"), ManagedText("on"));
+    receiver->SendMessageUpwards(ManagedText("Ping"));
+    parent->GetComponent<CoroutineHost>()->BroadcastMessage(ManagedText("TakeInt"),
+                                                            qorvax::BoxValue<int32_t>(7));
     // Nobody receives this one, whatever the options ask.
-    parent->SendMessage(Text("Nobody"), TovraEngine::SendMessageOptions::RequireReceiver);
+    parent->SendMessage(ManagedText("Nobody"), TovraEngine::SendMessageOptions::RequireReceiver);
     EXPECT_EQ(TakeCalls(),
               (std::vector<std::string>{"Ping", "Relay on", "Ping", "Ping", "TakeInt 7", "TakeInt 7"}));
 }
@@ -598,10 +600,10 @@ TEST_F(ObjectModelApi, NullAndDestroyedReceiversRaiseAndDontDestroyOnLoadKeepsRo
     ManagedGameObject* gone = NewManaged("Gone");
     ManagedObject::DestroyImmediate(gone);
     const RaisedError nullReference{"System.NullReferenceException", ""};
-    EXPECT_EQ(RaisedBy([&] { gone->get_name(); }), nullReference);
-    EXPECT_EQ(RaisedBy([&] { gone->set_layer(3); }), nullReference);
-    EXPECT_EQ(RaisedBy([&] { gone->GetComponent<MessageReceiver>(); }), nullReference);
-    EXPECT_EQ(RaisedBy([&] { gone->AddComponent<Enemy>(); }), nullReference);
+    EXPECT_EQ(ErrorRaisedBy([&] { gone->get_name(); }), nullReference);
+    EXPECT_EQ(ErrorRaisedBy([&] { gone->set_layer(3); }), nullReference);
+    EXPECT_EQ(ErrorRaisedBy([&] { gone->GetComponent<MessageReceiver>(); }), nullReference);
+    EXPECT_EQ(ErrorRaisedBy([&] { gone->AddComponent<Enemy>(); }), nullReference);
 
     // A call on a null reference, as managed code makes it.
     qorvax::Exception* exception = nullptr;
@@ -617,7 +619,7 @@ TEST_F(ObjectModelApi, NullAndDestroyedReceiversRaiseAndDontDestroyOnLoadKeepsRo
     {
         LogRecorder log;
         ManagedObject::DontDestroyOnLoad(child);
-        EXPECT_TRUE(Logged(
+        EXPECT_TRUE(WasLogged(
             log, "DontDestroyOnLoad only work for root GameObjects or components on root GameObjects."));
         EXPECT_EQ(GetRuntimeSceneManager().GetDontDestroyOnLoadObjects().size(), kept);
     }
