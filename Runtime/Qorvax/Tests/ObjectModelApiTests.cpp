@@ -547,8 +547,9 @@ TEST_F(ObjectModelApi, FindObjectOfTypeTakesTheFirstOfTheEnginesArray)
     ASSERT_EQ(all->Length(), 2);
     EXPECT_EQ(ManagedObject::FindObjectOfType<Enemy>(), (*all)[0]);
     EXPECT_EQ(ManagedObject::FindObjectOfType(TovraEngine::TypeOfResult<Enemy>()), (*all)[0]);
-    // The engine lists objects by ascending instance identifier; made at run time, the later is lower.
-    EXPECT_EQ(OwnerName((*all)[0]), "Second");
+    // The engine's array follows its identifier map: either may come first, each comes once.
+    const std::string owners = OwnerNames(all);
+    EXPECT_TRUE(owners == "First Second" || owners == "Second First") << owners;
     EXPECT_EQ(ManagedObject::FindObjectOfType(nullptr), nullptr);
 }
 
