@@ -67,8 +67,11 @@ SceneSimulation::SceneSimulation(PxScene& scene, const PxSceneDesc& desc)
         return;
     m_World->getPairCache()->setOverlapFilterCallback(m_OverlapFilter);
     m_World->setGravity(btVector3(0, 0, 0));
-    // Restitution is decided per contact against the scene's bounce threshold.
+    // Restitution is decided per contact against the scene's bounce threshold, and overlaps are
+    // pushed apart by position alone, so that resolving them gives no body speed.
     m_World->getSolverInfo().m_restitutionVelocityThreshold = 0;
+    m_World->getSolverInfo().m_splitImpulse = 1;
+    m_World->getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
 
     // The library's hooks are process-wide; every scene installs the same.
     gCompoundChildShapePairCallback = ChildShapesMayCollide;
