@@ -40,8 +40,6 @@ public:
     PxVec3 gravity;
     PxSimulationEventCallback* simulationEventCallback = nullptr;
     PxSimulationFilterShader filterShader = nullptr;
-    const void* filterShaderData = nullptr;
-    PxU32 filterShaderDataSize = 0;
     PxCpuDispatcher* cpuDispatcher = nullptr;
     PxSceneFlags flags = 0;
     PxReal bounceThresholdVelocity;
