@@ -1,6 +1,7 @@
 #include "Platform/iOS/SystemFonts.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fontconfig/fontconfig.h>
 #include <mutex>
 
@@ -125,14 +126,22 @@ bool SetSystemFontFolder(const char* folder)
         DestroyFolderConfig();
         return true;
     }
+    std::error_code error;
+    std::filesystem::directory_iterator file(folder, error);
+    if (error)
+        return false;
     FcConfig* config = FcConfigCreate();
     if (config == nullptr)
         return false;
-    if (!FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder)))
-    {
-        FcConfigDestroy(config);
-        return false;
-    }
+    // File by file: a folder would be cached, and this configuration has no cache folder. Paths
+    // are absolute, so what is found stays valid when the working folder changes.
+    for (; !error && file != std::filesystem::directory_iterator(); file.increment(error))
+        if (file->is_regular_file(error))
+        {
+            const std::filesystem::path path = std::filesystem::absolute(file->path(), error);
+            if (!error)
+                FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
+        }
     DestroyFolderConfig();
     std::lock_guard<std::mutex> lock(gFolderConfigMutex);
     gFolderConfig = config;
