@@ -3,11 +3,13 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Serialize/SerializedMap.h"
 #include "Runtime/Settings/SettingsTransfer.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontFaceMap.h"
+#include "Runtime/Textures/Texture.h"
 
 namespace TextRenderingPrivate
 {
