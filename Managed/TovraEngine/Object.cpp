@@ -81,9 +81,8 @@ Object* Object::Internal_CloneSingle(Object* data)
 Object* Object::Internal_InstantiateSingle(Object* data, Vector3 pos, Quaternion rot)
 {
     static qorvax::InternalCall<Object*(Object*, Vector3*, Quaternion*)> s_Call(
-        "TovraEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(TovraEngine.Object,TovraEngine.Vector3&"
-        ","
-        "TovraEngine.Quaternion&)");
+        "TovraEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle("
+        "TovraEngine.Object,TovraEngine.Vector3&,TovraEngine.Quaternion&)");
     return s_Call(data, &pos, &rot);
 }
 

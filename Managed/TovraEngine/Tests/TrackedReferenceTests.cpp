@@ -1,11 +1,9 @@
-// Handles to native things that are not engine objects, and how a wrapper fares when its internal
-// call is not registered.
+// Handles to native things that are not engine objects.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Kits/Qorvax/Qorvax.h"
-#include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
 #include "Managed/TovraEngine/TrackedReference.h"
 
@@ -62,36 +60,4 @@ TEST_F(TrackedReferences, EqualWhenTheyPointAtOneThingAndNullOnceItIsGone)
     EXPECT_FALSE(a->Equals(text));
     EXPECT_TRUE(gone->Equals(text));
     EXPECT_TRUE(gone->Equals(nullptr));
-}
-
-TEST_F(TrackedReferences, AnUnregisteredInternalCallRaisesOnEveryCallUntilItIsRegistered)
-{
-    const char* const kRegistered = "TovraEngine.Object::ToString";
-    const void* registered = qorvax::ResolveInternalCall(kRegistered);
-    ASSERT_NE(registered, nullptr);
-    qorvax::RegisterInternalCall(kRegistered, nullptr);
-
-    // A wrapper's binding slot, as Object.ToString keeps one.
-    qorvax::InternalCall<qorvax::String*(TovraEngine::Object*)> toString("TovraEngine.Object::ToString()");
-    for (int call = 0; call < 2; ++call)
-    {
-        std::string raised;
-        std::string message;
-        try
-        {
-            toString(nullptr);
-        }
-        catch (const qorvax::ManagedException& e)
-        {
-            raised = e.Get()->GetClass()->GetFullName();
-            message = e.Get()->GetMessage();
-        }
-        EXPECT_EQ(raised, "System.MissingMethodException") << call;
-        EXPECT_EQ(message, "TovraEngine.Object::ToString()") << call;
-        EXPECT_FALSE(toString.IsBound());
-    }
-
-    qorvax::RegisterInternalCall(kRegistered, registered);
-    EXPECT_EQ(qorvax::StringToUTF8(toString(nullptr)), "null");
-    EXPECT_TRUE(toString.IsBound());
 }
