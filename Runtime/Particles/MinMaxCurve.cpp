@@ -1,5 +1,6 @@
 #include "Runtime/Particles/MinMaxCurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,9 +59,27 @@ void ExtendByCurveExtremes(FloatRange& range, const AnimationCurve& curve)
     }
 }
 
-FloatRange Union(const FloatRange& a, const FloatRange& b)
+FloatRange CombinedRange(const FloatRange& a, const FloatRange& b)
 {
     return FloatRange(std::min(a.first, b.first), std::max(a.second, b.second));
+}
+
+// The extremes of the max and min forms once integrated, from copies of the two-segment forms when
+// they are valid, else from the segmented forms built for the purpose.
+template <class Integrate, class Extremes>
+FloatRange IntegratedRange(const MinMaxCurve& curve, const Integrate& integrate, const Extremes& extremes)
+{
+    if (curve.isPolynomial)
+    {
+        TwoSegmentCubic maxForm = curve.maxPoly, minForm = curve.minPoly;
+        integrate(maxForm);
+        integrate(minForm);
+        return CombinedRange(extremes(maxForm), extremes(minForm));
+    }
+    SegmentedCubicPair pair;
+    pair.Build(curve);
+    integrate(pair);
+    return CombinedRange(extremes(pair.maxCurve), extremes(pair.minCurve));
 }
 } // namespace
 
@@ -124,32 +143,15 @@ FloatRange MinMaxCurve::GetValueRange() const
 
 FloatRange MinMaxCurve::GetIntegralRange() const
 {
-    if (isPolynomial)
-    {
-        TwoSegmentCubic maxIntegral = maxPoly, minIntegral = minPoly;
-        maxIntegral.IntegrateOnce();
-        minIntegral.IntegrateOnce();
-        return Union(maxIntegral.GetIntegralExtremes(), minIntegral.GetIntegralExtremes());
-    }
-    SegmentedCubicPair pair;
-    pair.Build(*this);
-    pair.IntegrateOnce();
-    return Union(pair.maxCurve.GetIntegralExtremes(), pair.minCurve.GetIntegralExtremes());
+    return IntegratedRange(
+        *this, [](auto& form) { form.IntegrateOnce(); }, [](const auto& form) { return form.GetIntegralExtremes(); });
 }
 
 FloatRange MinMaxCurve::GetDoubleIntegralRange() const
 {
-    if (isPolynomial)
-    {
-        TwoSegmentCubic maxIntegral = maxPoly, minIntegral = minPoly;
-        maxIntegral.IntegrateTwice();
-        minIntegral.IntegrateTwice();
-        return Union(maxIntegral.GetDoubleIntegralExtremes(), minIntegral.GetDoubleIntegralExtremes());
-    }
-    SegmentedCubicPair pair;
-    pair.Build(*this);
-    pair.IntegrateTwice();
-    return Union(pair.maxCurve.GetDoubleIntegralExtremes(), pair.minCurve.GetDoubleIntegralExtremes());
+    return IntegratedRange(
+        *this, [](auto& form) { form.IntegrateTwice(); },
+        [](const auto& form) { return form.GetDoubleIntegralExtremes(); });
 }
 
 void MinMaxCurve::CompleteRead()
