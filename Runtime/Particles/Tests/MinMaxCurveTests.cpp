@@ -133,10 +133,13 @@ TEST(MinMaxCurve, RangeModesBlendByTheWeight)
         EXPECT_NEAR(curves.Evaluate(0.5f, 0.25f), 2.0f * (0.75f * 3.0f + 0.25f * 7.0f), 1e-5);
     }
 
-    // Mode 3 reads the first keys only, whatever t is.
+    // Mode 3 reads the first keys only, whatever t is; its polynomial forms hold the whole curves,
+    // which is what the polynomial paths read.
     const MinMaxCurve scalars = CurveWith(CurveModeScalarRange, 2.0f, high, low);
     for (float t : {0.0f, 0.5f, 1.0f})
         EXPECT_NEAR(scalars.Evaluate(t, 0.5f), 2.0f * 3.5f, 1e-6);
+    ASSERT_TRUE(scalars.isPolynomial);
+    EXPECT_NEAR(scalars.EvaluatePolynomial(1.0f, 0.5f), 2.0f * 6.5f, 1e-5);
     // A keyless curve counts as 0 there, as its evaluation does.
     EXPECT_EQ(CurveWith(CurveModeScalarRange, 2.0f, AnimationCurve(), AnimationCurve()).Evaluate(0.5f, 0.5f), 0.0f);
 }
