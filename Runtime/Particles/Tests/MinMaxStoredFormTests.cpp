@@ -9,6 +9,7 @@
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/MinMaxGradient.h"
 #include "Runtime/Particles/Tests/CurveTestSupport.h"
+#include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/StoredByteOrder.h"
 #include "Runtime/Serialize/Tests/TransferTestUtility.h"
@@ -180,6 +181,33 @@ TEST(MinMaxStoredForm, EveryReadRebuildsThePolynomialForm)
     EXPECT_EQ(loaded.minCurve.GetKeyCount(), 2);
     EXPECT_TRUE(loaded.isPolynomial);
     EXPECT_NEAR(loaded.maxPoly.Evaluate(1.0f), 6.0f, 1e-6);
+}
+
+TEST(MinMaxStoredForm, ReferenceRemappingLeavesTheValuesAlone)
+{
+    struct CountingFunctor : GenerateIDFunctor
+    {
+        int calls = 0;
+        SInt32 GenerateInstanceID(SInt32 instanceID, UInt32) override
+        {
+            ++calls;
+            return instanceID;
+        }
+    };
+    // A curve whose polynomial form is stale on purpose: remapping is not a read, so it rebuilds
+    // nothing, and the values hold no references to visit.
+    StoredValues values;
+    values.curve.scalar = 7.0f;
+    values.curve.minMaxState = int16_t(9);
+    values.gradient.minMaxState = int16_t(9);
+    CountingFunctor functor;
+    PPtrRemapTransfer remap(0, functor, true);
+    remap.TransferRoot(values, StoredValues::GetTypeString());
+    EXPECT_EQ(functor.calls, 0);
+    EXPECT_FALSE(values.curve.isPolynomial);
+    EXPECT_EQ(values.curve.minMaxState, 9);
+    EXPECT_EQ(values.gradient.minMaxState, 9);
+    EXPECT_EQ(values.curve.maxPoly.Evaluate(0.5f), 1.0f);
 }
 
 TEST(MinMaxStoredForm, DamagedCurvesLoadWithoutHarm)
