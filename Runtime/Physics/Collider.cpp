@@ -319,7 +319,7 @@ void Collider::SetMaterial(PPtr<PhysicMaterial> material)
 {
     if (!SupportsMaterial())
         ErrorStringWithInstanceID(FormatString("Setting the Material property is not supported for Colliders of type %s.",
-                                               Object::GetClassName(*this)),
+                                               Object::GetClassNameForID(GetClassID())),
                                   GetInstanceID());
     m_Material = material;
     if (m_Shape == nullptr)

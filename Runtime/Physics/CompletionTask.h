@@ -20,6 +20,10 @@ public:
     physkit::PxScene* GetScene() const { return m_Scene; }
 
     void run() override;
+    // A completion task never has a continuation to hand back. The job that ran it releases it
+    // after the main thread may already have seen it done and prepared it for the next step, so
+    // releasing must touch nothing the preparation writes.
+    void release() override {}
     const char* getName() const override { return "Completion Task"; }
 
 private:

@@ -172,8 +172,12 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
     transfer.Transfer(stored.sleepThreshold, "m_SleepThreshold");
     transfer.Transfer(stored.defaultContactOffset, "m_DefaultContactOffset");
     transfer.Transfer(stored.solverIterationCount, "m_SolverIterationCount");
-    transfer.Transfer(stored.queriesHitTriggers,
-                      transfer.IsStoredVersion(1) ? "m_RaycastsHitTriggers" : "m_QueriesHitTriggers");
+    // Data of version 1 names it after raycasts.
+    const char* queriesHitTriggers = "m_QueriesHitTriggers";
+    if constexpr (TransferFunction::IsReading())
+        if (transfer.IsStoredVersion(1))
+            queriesHitTriggers = "m_RaycastsHitTriggers";
+    transfer.Transfer(stored.queriesHitTriggers, queriesHitTriggers);
     transfer.Transfer(stored.enableAdaptiveForce, "m_EnableAdaptiveForce");
     transfer.Align();
     transfer.Transfer(matrix, "m_LayerCollisionMatrix", 1);

@@ -8,6 +8,6 @@
 inline void LogDamagedStoredForm(const Object& object, const char* what)
 {
     ErrorStringWithInstanceID(FormatString("The stored %s is damaged (%s); its values are kept.",
-                                           Object::GetClassName(object), what),
+                                           Object::GetClassNameForID(object.GetClassID()), what),
                               object.GetInstanceID());
 }
