@@ -157,9 +157,9 @@ TEST_F(ColliderTest, StaticPoseFollowsTheTransformAndRefusesNonFinitePoses)
     TransformOf(gameObject).SetPosition(Vector3f(4, 5, 6));
     EXPECT_EQ(StaticPose().p, physkit::PxVec3(4, 5, 6));
 
-    LogRecorder log;
+    LogCapture log;
     TransformOf(gameObject).SetPosition(Vector3f(std::numeric_limits<float>::quiet_NaN(), 0, 0));
-    EXPECT_EQ(log.Count("Infinity or NaN floating point numbers appear when calculating the transform matrix for a "
+    EXPECT_EQ(CountContaining(log, "Infinity or NaN floating point numbers appear when calculating the transform matrix for a "
                         "Collider. Scene hierarchy path \"Crate\""),
               1);
     EXPECT_EQ(StaticPose().p, physkit::PxVec3(4, 5, 6));

@@ -72,11 +72,11 @@ TEST_F(PhysicsFilter, PairDecisions)
 
 TEST_F(PhysicsFilter, LayerOutOfRangeIsLoggedAndLeftToTheOtherTests)
 {
-    LogRecorder log;
+    LogCapture log;
     EXPECT_EQ(Filter(kSolid, Words(32, 1), kSolid, Words(0, 2)), 0x401);
-    EXPECT_EQ(log.Count("layer numbers must be between 0 and 31"), 1);
+    EXPECT_EQ(CountContaining(log, "layer numbers must be between 0 and 31"), 1);
     EXPECT_FALSE(m_Manager->GetIgnoreCollision(-1, 4));
-    EXPECT_EQ(log.Count("layer numbers must be between 0 and 31"), 2);
+    EXPECT_EQ(CountContaining(log, "layer numbers must be between 0 and 31"), 2);
 }
 
 TEST_F(PhysicsFilter, IgnoredColliderPairsAreSuppressedBothWays)

@@ -175,12 +175,12 @@ TEST_F(PhysicsManagerTest, LoadingClampsIterationsAndRefusesAContactOffsetOfZero
         StoredManager stored;
         stored.solverIterations = c.iterations;
         stored.contactOffset = c.contactOffset;
-        LogRecorder log;
+        LogCapture log;
         PhysicsManager& manager = Fresh();
         ReadBinary(manager, stored.Bytes());
         EXPECT_EQ(manager.GetSolverIterationCount(), c.expectedIterations);
         EXPECT_EQ(manager.GetDefaultContactOffset(), c.expectedOffset);
-        EXPECT_EQ(log.Count("The default contact offset must be greater than zero"), c.offsetMessages);
+        EXPECT_EQ(CountContaining(log, "The default contact offset must be greater than zero"), c.offsetMessages);
     }
 }
 
@@ -234,7 +234,7 @@ TEST_F(PhysicsManagerTest, DamagedStoredFormsKeepTheDefaults)
         stored.solverIterations = 20;
         stored.gravity[1] = -1.0f;
         c.damage(stored);
-        LogRecorder log;
+        LogCapture log;
         PhysicsManager& manager = Fresh();
         std::vector<UInt8> bytes = stored.Bytes();
         dynamic_array<UInt8> data(kMemTempAlloc);
@@ -243,7 +243,7 @@ TEST_F(PhysicsManagerTest, DamagedStoredFormsKeepTheDefaults)
         BinaryReadTransfer transfer;
         transfer.SetupRead(reader, 0, data.size());
         manager.TransferBinaryRead(transfer);
-        EXPECT_EQ(log.Count("The stored PhysicsManager is damaged"), 1);
+        EXPECT_EQ(CountContaining(log, "The stored PhysicsManager is damaged"), 1);
         EXPECT_EQ(manager.GetSolverIterationCount(), 6);
         EXPECT_EQ(manager.GetGravity(), Vector3f(0.0f, -9.81f, 0.0f));
         EXPECT_EQ(manager.GetLayerCollisionMask(31), 0xFFFFFFFFu);
@@ -330,14 +330,14 @@ TEST_F(PhysicsManagerTest, FixedStepLogsDeferredColliderErrorsOnceAndSimulates)
     m_Manager->AddDeferredColliderError("The mesh has no triangles.", wall);
 
     {
-        LogRecorder log;
+        LogCapture log;
         m_Manager->FixedUpdate();
         ASSERT_EQ(log.Messages().size(), 1u);
         EXPECT_EQ(log.Messages()[0], "The mesh has no triangles. Scene hierarchy path \"Level/Wall\"");
         EXPECT_NEAR(m_Manager->GetSimulatedTime(), 0.02, 1e-9);
     }
     {
-        LogRecorder log;
+        LogCapture log;
         m_Manager->FixedUpdate();
         EXPECT_TRUE(log.Messages().empty());
         EXPECT_NEAR(m_Manager->GetSimulatedTime(), 0.04, 1e-9);
@@ -364,12 +364,12 @@ TEST_F(PhysicsManagerTest, ColliderTransformMessagesSwitchEveryColliderClass)
 TEST_F(PhysicsManagerTest, DepthsFrom63OnShareTheLastBucketWithAMessage)
 {
     ListNode<Rigidbody> shallow(nullptr), deep(nullptr), deeper(nullptr);
-    LogRecorder log;
+    LogCapture log;
     m_Manager->AddToDepthBucket(62, shallow);
-    EXPECT_EQ(log.Count("Too deep hierarchy to perform rigidbody ordering."), 0);
+    EXPECT_EQ(CountContaining(log, "Too deep hierarchy to perform rigidbody ordering."), 0);
     m_Manager->AddToDepthBucket(63, deep);
     m_Manager->AddToDepthBucket(90, deeper);
-    EXPECT_EQ(log.Count("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange"), 2);
+    EXPECT_EQ(CountContaining(log, "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange"), 2);
     EXPECT_TRUE(shallow.IsInList() && deep.IsInList() && deeper.IsInList());
     // A link moves between buckets rather than joining a second one.
     m_Manager->AddToDepthBucket(0, deeper);
@@ -384,9 +384,9 @@ TEST(PhysicsKitAbsent, FailedStartUpLogsAndEveryOperationDoesNothing)
     physkit::PxFoundation* other =
         physkit::PxCreateFoundation(physkit::PX_PHYSICS_VERSION, allocator, GetPhysicsErrorStream());
     ASSERT_NE(other, nullptr);
-    LogRecorder log;
+    LogCapture log;
     PhysicsManager::InitializeClass();
-    EXPECT_EQ(log.Count("Couldn't load physics"), 1);
+    EXPECT_EQ(CountContaining(log, "Couldn't load physics"), 1);
     EXPECT_EQ(PhysicsManager::GetKitPhysics(), nullptr);
     EXPECT_EQ(PhysicsManager::GetKitScene(), nullptr);
 
@@ -415,7 +415,7 @@ TEST(PhysicsKitAbsent, FailedStartUpLogsAndEveryOperationDoesNothing)
     gameObject->AddComponentInternal(box);
     gameObject->Activate();
     EXPECT_EQ(box->GetShape(), nullptr);
-    EXPECT_EQ(log.Count("Could not create actor"), 0);
+    EXPECT_EQ(CountContaining(log, "Could not create actor"), 0);
 
     DestroyObjectWithChecks(gameObject, true);
     SetGlobalManagerSlot(kPhysicsManager, nullptr);

@@ -1,6 +1,5 @@
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
 
-#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
@@ -10,8 +9,6 @@ namespace physics_tests
 {
 namespace
 {
-LogRecorder* gRecorder = nullptr;
-
 // Start-up as the engine runs it, for the class, message and manager tables; the kit the class
 // initialisation started is stopped again until a test asks for it.
 class PhysicsEnvironment : public ::testing::Environment
@@ -32,30 +29,12 @@ public:
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new PhysicsEnvironment);
 } // namespace
 
-LogRecorder::LogRecorder()
-{
-    gRecorder = this;
-    GetGlobalCallbacks().logMessage.Register(&LogRecorder::Record);
-}
-
-LogRecorder::~LogRecorder()
-{
-    GetGlobalCallbacks().logMessage.Unregister(&LogRecorder::Record);
-    gRecorder = nullptr;
-}
-
-int LogRecorder::Count(const std::string& text) const
+int CountContaining(const LogCapture& log, const std::string& text)
 {
     int count = 0;
-    for (const std::string& message : m_Messages)
+    for (const std::string& message : log.Messages())
         count += message.find(text) != std::string::npos;
     return count;
-}
-
-void LogRecorder::Record(const char* message, const char*, int, bool)
-{
-    if (gRecorder != nullptr)
-        gRecorder->m_Messages.push_back(message);
 }
 
 void PhysicsWorld::SetUp()

@@ -1,7 +1,7 @@
 #pragma once
 // What the physics tests share: the engine's start-up with the physics kit stopped again (the
 // glue tests make kits of their own), a fixture that runs the kit with a physics manager in its
-// slot and builds game objects, and a recorder of log entries.
+// slot and builds game objects.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,24 +10,13 @@
 #include "Kits/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Threads/Tests/ThreadTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace physics_tests
 {
-// Log entries written while it lives.
-class LogRecorder
-{
-public:
-    LogRecorder();
-    ~LogRecorder();
-    // Entries that contain the text.
-    int Count(const std::string& text) const;
-    const std::vector<std::string>& Messages() const { return m_Messages; }
-
-private:
-    static void Record(const char* message, const char*, int, bool);
-    std::vector<std::string> m_Messages;
-};
+// The captured messages that contain the text.
+int CountContaining(const LogCapture& log, const std::string& text);
 
 // A component whose scripts' supported-message mask the test chooses.
 class MessageMaskComponent : public Tovra::Component

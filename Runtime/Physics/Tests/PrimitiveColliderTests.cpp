@@ -234,9 +234,9 @@ TEST_F(PrimitiveColliderTest, DamagedStoredFormsKeepTheDefaults)
         written.SetSize(Vector3f(2, nan, 2));
         BoxCollider loaded(kMemBaseObject);
         loaded.Reset();
-        LogRecorder log;
+        LogCapture log;
         ReadStored(loaded, WriteStored(written));
-        EXPECT_EQ(log.Count("The stored BoxCollider is damaged"), 1);
+        EXPECT_EQ(CountContaining(log, "The stored BoxCollider is damaged"), 1);
         EXPECT_EQ(loaded.GetSize(), Vector3f::one);
     }
     for (int direction : {-1, 3})
@@ -248,9 +248,9 @@ TEST_F(PrimitiveColliderTest, DamagedStoredFormsKeepTheDefaults)
         std::memcpy(bytes.data() + kStoredDirectionOffset, &direction, 4);
         CapsuleCollider loaded(kMemBaseObject);
         loaded.Reset();
-        LogRecorder log;
+        LogCapture log;
         ReadStored(loaded, bytes);
-        EXPECT_EQ(log.Count("The stored CapsuleCollider is damaged"), 1);
+        EXPECT_EQ(CountContaining(log, "The stored CapsuleCollider is damaged"), 1);
         EXPECT_EQ(loaded.GetDirection(), 1);
         EXPECT_EQ(loaded.GetRadius(), 0.5f);
     }
@@ -260,9 +260,9 @@ TEST_F(PrimitiveColliderTest, DamagedStoredFormsKeepTheDefaults)
         written.SetHeight(nan);
         CapsuleCollider loaded(kMemBaseObject);
         loaded.Reset();
-        LogRecorder log;
+        LogCapture log;
         ReadStored(loaded, WriteStored(written));
-        EXPECT_EQ(log.Count("The stored CapsuleCollider is damaged"), 1);
+        EXPECT_EQ(CountContaining(log, "The stored CapsuleCollider is damaged"), 1);
         EXPECT_EQ(loaded.GetHeight(), 1.0f);
     }
 }
