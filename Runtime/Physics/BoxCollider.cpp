@@ -126,9 +126,3 @@ void BoxCollider::CalculateTransform(Transform& transform, Matrix4x4f& out)
 {
     out = Matrix4x4f::MakeTranslationRotation(transform.TransformPoint(m_Center), transform.GetRotation());
 }
-
-void BoxCollider::TransformChanged(int changeBits)
-{
-    Collider::TransformChanged(changeBits);
-    UpdateShapeAfterTransformChange(changeBits);
-}

@@ -29,7 +29,6 @@ public:
     void Create(Rigidbody* ignore) override;
     void ScaleChanged() override;
     void CalculateTransform(Transform& transform, Matrix4x4f& out) override;
-    void TransformChanged(int changeBits) override;
 
 private:
     void ApplyStoredShape(const Vector3f& size, const Vector3f& center);

@@ -186,9 +186,3 @@ void CapsuleCollider::CalculateTransform(Transform& transform, Matrix4x4f& out)
     out = Matrix4x4f::MakeTranslationRotation(transform.TransformPoint(m_Center),
                                               transform.GetRotation() * AxisRotation(m_Direction));
 }
-
-void CapsuleCollider::TransformChanged(int changeBits)
-{
-    Collider::TransformChanged(changeBits);
-    UpdateShapeAfterTransformChange(changeBits);
-}

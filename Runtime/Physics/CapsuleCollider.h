@@ -39,7 +39,6 @@ public:
     void Create(Rigidbody* ignore) override;
     void ScaleChanged() override;
     void CalculateTransform(Transform& transform, Matrix4x4f& out) override;
-    void TransformChanged(int changeBits) override;
 
 private:
     struct ScaledCapsule

@@ -251,10 +251,6 @@ void Collider::TransformChanged(int changeBits)
 {
     if ((changeBits & kParentChanged) != 0 && m_Shape != nullptr && GetRigidbody() != FindNewAttachedRigidbody(nullptr))
         ReCreate();
-}
-
-void Collider::UpdateShapeAfterTransformChange(int changeBits)
-{
     if (m_Shape == nullptr)
         return;
     if ((changeBits & kScaleChanged) != 0)

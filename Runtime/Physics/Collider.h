@@ -56,6 +56,8 @@ public:
     virtual physkit::PxShape* EnsureCreated();
     // The shape's world frame: translation and rotation, no scale.
     virtual void CalculateTransform(Transform& transform, Matrix4x4f& out);
+    // Re-attaches after a parent change; then the geometry after a scale change, and the static
+    // actor's pose or the pose on the body and the body's mass.
     virtual void TransformChanged(int changeBits);
     virtual void SetStaticActorPose();
 
@@ -84,9 +86,6 @@ protected:
     void CreateWithGeometry(const physkit::PxGeometry& geometry, Rigidbody* ignore);
     // The shape's pose relative to the body's transform; false, with a message, when it is not finite.
     bool CalculateShapeLocalPose(Transform& bodyTransform, Matrix4x4f& out);
-    // The steps after the re-attachment check of a primitive collider's transform change: the
-    // geometry after a scale change, then the static actor's pose or the pose on the body.
-    void UpdateShapeAfterTransformChange(int changeBits);
     void UpdateRigidbodyMass();
     void SetCollisionsDisabled(bool disabled);
     Rigidbody* FindNewAttachedRigidbody(Rigidbody* ignore);

@@ -125,12 +125,9 @@ TEST_F(ColliderTest, EnablingAndActivationMakeAndReleaseTheShape)
 
 TEST_F(ColliderTest, AColliderDeletedWithoutDeactivationTakesItsShapeAndNameAlong)
 {
-    GameObject& one = MakeGameObject("One");
-    GameObject& two = MakeGameObject("Two");
-    BoxCollider& a = Add<BoxCollider>(one);
-    BoxCollider& b = Add<BoxCollider>(two);
-    one.Activate();
-    two.Activate();
+    BoxCollider& a = MakeActiveBox("One");
+    BoxCollider& b = MakeActiveBox("Two");
+    GameObject& one = a.GetGameObject();
     Collider::IgnoreCollision(a, b, true);
     const uint32_t handle = a.GetHandle();
     ASSERT_NE(ColliderHandles::Find(handle), nullptr);

@@ -81,14 +81,9 @@ TEST_F(PhysicsFilter, LayerOutOfRangeIsLoggedAndLeftToTheOtherTests)
 
 TEST_F(PhysicsFilter, IgnoredColliderPairsAreSuppressedBothWays)
 {
-    GameObject& one = MakeGameObject("One");
-    GameObject& two = MakeGameObject("Two");
-    GameObject& three = MakeGameObject("Three");
-    BoxCollider& a = Add<BoxCollider>(one);
-    BoxCollider& b = Add<BoxCollider>(two);
-    BoxCollider& c = Add<BoxCollider>(three);
-    for (GameObject* gameObject : {&one, &two, &three})
-        gameObject->Activate();
+    BoxCollider& a = MakeActiveBox("One");
+    BoxCollider& b = MakeActiveBox("Two");
+    BoxCollider& c = MakeActiveBox("Three");
     const PxFilterData wordsA = a.GetShape()->getSimulationFilterData();
     const PxFilterData wordsB = b.GetShape()->getSimulationFilterData();
     const PxFilterData wordsC = c.GetShape()->getSimulationFilterData();
@@ -103,7 +98,7 @@ TEST_F(PhysicsFilter, IgnoredColliderPairsAreSuppressedBothWays)
     EXPECT_FALSE(b.IgnoresCollider(c));
 
     // A deactivated collider leaves every set it was in.
-    three.Deactivate(0);
+    c.GetGameObject().Deactivate(0);
     EXPECT_FALSE(a.IgnoresCollider(c));
     Collider::IgnoreCollision(a, b, false);
     EXPECT_NE(Filter(kSolid, wordsA, kSolid, wordsB), kSuppressed);

@@ -68,28 +68,6 @@ struct StoredManager
     }
 };
 
-void ReadBinary(PhysicsManager& manager, const std::vector<UInt8>& bytes)
-{
-    dynamic_array<UInt8> data(kMemTempAlloc);
-    data.assign(bytes.begin(), bytes.end());
-    MemoryCacheReader reader(data);
-    BinaryReadTransfer transfer;
-    transfer.SetupRead(reader, 0, data.size());
-    manager.TransferBinaryRead(transfer);
-    EXPECT_EQ(transfer.EndReading(), data.size());
-}
-
-std::vector<UInt8> WriteBinary(PhysicsManager& manager)
-{
-    dynamic_array<UInt8> buffer(kMemTempAlloc);
-    MemoryCacheWriter writer(buffer);
-    BinaryWriteTransfer transfer;
-    transfer.SetupWrite(writer);
-    manager.TransferBinaryWrite(transfer);
-    transfer.CompleteWriting();
-    return std::vector<UInt8>(buffer.begin(), buffer.end());
-}
-
 class PhysicsManagerTest : public PhysicsWorld
 {
 protected:
@@ -135,7 +113,7 @@ TEST_F(PhysicsManagerTest, VersionTwoIsWrittenByteForByte)
                                  0x06, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00};
     for (int row = 0; row < 32; ++row)
         golden.insert(golden.end(), {0xFF, 0xFF, 0xFF, 0xFF});
-    EXPECT_EQ(WriteBinary(Fresh()), golden);
+    EXPECT_EQ(WriteStoredForm(Fresh()), golden);
 
     // What a stored form sets comes back out unchanged.
     StoredManager stored;
@@ -147,8 +125,8 @@ TEST_F(PhysicsManagerTest, VersionTwoIsWrittenByteForByte)
     stored.enableAdaptiveForce = 1;
     stored.matrix[8] = ~(1u << 9);
     PhysicsManager& loaded = Fresh();
-    ReadBinary(loaded, stored.Bytes());
-    EXPECT_EQ(WriteBinary(loaded), stored.Bytes());
+    EXPECT_EQ(ReadStoredForm(loaded, stored.Bytes()), stored.Bytes().size());
+    EXPECT_EQ(WriteStoredForm(loaded), stored.Bytes());
     EXPECT_TRUE(loaded.GetIgnoreCollision(8, 9));
 }
 
@@ -177,7 +155,7 @@ TEST_F(PhysicsManagerTest, LoadingClampsIterationsAndRefusesAContactOffsetOfZero
         stored.contactOffset = c.contactOffset;
         LogCapture log;
         PhysicsManager& manager = Fresh();
-        ReadBinary(manager, stored.Bytes());
+        ReadStoredForm(manager, stored.Bytes());
         EXPECT_EQ(manager.GetSolverIterationCount(), c.expectedIterations);
         EXPECT_EQ(manager.GetDefaultContactOffset(), c.expectedOffset);
         EXPECT_EQ(CountContaining(log, "The default contact offset must be greater than zero"), c.offsetMessages);
@@ -236,13 +214,7 @@ TEST_F(PhysicsManagerTest, DamagedStoredFormsKeepTheDefaults)
         c.damage(stored);
         LogCapture log;
         PhysicsManager& manager = Fresh();
-        std::vector<UInt8> bytes = stored.Bytes();
-        dynamic_array<UInt8> data(kMemTempAlloc);
-        data.assign(bytes.begin(), bytes.end());
-        MemoryCacheReader reader(data);
-        BinaryReadTransfer transfer;
-        transfer.SetupRead(reader, 0, data.size());
-        manager.TransferBinaryRead(transfer);
+        ReadStoredForm(manager, stored.Bytes());
         EXPECT_EQ(CountContaining(log, "The stored PhysicsManager is damaged"), 1);
         EXPECT_EQ(manager.GetSolverIterationCount(), 6);
         EXPECT_EQ(manager.GetGravity(), Vector3f(0.0f, -9.81f, 0.0f));
@@ -271,7 +243,7 @@ TEST_F(PhysicsManagerTest, SceneCreationSetsTheFirstMaterialAndTheManagerItsDefa
     // A reference that does not name a physic material leaves the defaults.
     StoredManager stored;
     stored.materialFileID = m_Manager->GetInstanceID();
-    ReadBinary(*m_Manager, stored.Bytes());
+    ReadStoredForm(*m_Manager, stored.Bytes());
     m_Manager->AwakeAfterLoad(0);
     EXPECT_EQ(material->getStaticFriction(), 0.6f);
     EXPECT_EQ(material->getRestitution(), 0.0f);
@@ -282,7 +254,7 @@ TEST_F(PhysicsManagerTest, AwakeAfterLoadPushesGravityAndBounceThresholdToTheSce
     StoredManager stored;
     stored.gravity[1] = -3.0f;
     stored.bounceThreshold = 0.5f;
-    ReadBinary(*m_Manager, stored.Bytes());
+    ReadStoredForm(*m_Manager, stored.Bytes());
     m_Manager->AwakeAfterLoad(0);
     EXPECT_EQ(PhysicsManager::GetKitScene()->getGravity().y, -3.0f);
     EXPECT_EQ(PhysicsManager::GetKitScene()->getBounceThresholdVelocity(), 0.5f);
@@ -292,7 +264,7 @@ TEST_F(PhysicsManagerTest, AnUnloadRecreatesOnlyAnEmptyScene)
 {
     StoredManager stored;
     stored.enableAdaptiveForce = 1;
-    ReadBinary(*m_Manager, stored.Bytes());
+    ReadStoredForm(*m_Manager, stored.Bytes());
 
     GameObject& ground = MakeGameObject("Ground");
     Add<BoxCollider>(ground);
@@ -395,7 +367,7 @@ TEST(PhysicsKitAbsent, FailedStartUpLogsAndEveryOperationDoesNothing)
     SetGlobalManagerSlot(kPhysicsManager, manager);
     StoredManager stored;
     stored.contactOffset = 0.05f;
-    ReadBinary(*manager, stored.Bytes());
+    ReadStoredForm(*manager, stored.Bytes());
     EXPECT_EQ(manager->GetDefaultContactOffset(), 0.05f);
     manager->AwakeAfterLoad(0);
     manager->FixedUpdate();

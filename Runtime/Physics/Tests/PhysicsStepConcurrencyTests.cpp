@@ -57,15 +57,11 @@ protected:
 TEST_F(PhysicsManagerConcurrency, IgnoredPairsPassThroughOnWorkerSteps)
 {
     ASSERT_EQ(GetWorkerThreadCount(), 3);
-    GameObject& groundObject = MakeGameObject("Ground");
-    GameObject& ghostObject = MakeGameObject("Ghost");
-    BoxCollider& ground = Add<BoxCollider>(groundObject);
-    BoxCollider& ghost = Add<BoxCollider>(ghostObject);
+    BoxCollider& ground = MakeActiveBox("Ground");
+    BoxCollider& ghost = MakeActiveBox("Ghost");
     ground.SetSize(Vector3f(20, 1, 20));
-    TransformOf(groundObject).SetPosition(Vector3f(0, -0.5f, 0));
-    TransformOf(ghostObject).SetPosition(Vector3f(50, 0, 0));
-    groundObject.Activate();
-    ghostObject.Activate();
+    TransformOf(ground.GetGameObject()).SetPosition(Vector3f(0, -0.5f, 0));
+    TransformOf(ghost.GetGameObject()).SetPosition(Vector3f(50, 0, 0));
     Collider::IgnoreCollision(ground, ghost, true);
 
     physkit::PxRigidDynamic* passing = DropBox(physkit::PxVec3(-3, 2, 0), &ghost);

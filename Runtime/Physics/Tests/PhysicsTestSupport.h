@@ -9,6 +9,7 @@
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 #include "Runtime/Transform/Transform.h"
@@ -17,6 +18,11 @@ namespace physics_tests
 {
 // The captured messages that contain the text.
 int CountContaining(const LogCapture& log, const std::string& text);
+
+// An object's stored form as the binary writer writes it, and a read of one (returning where the
+// reader stopped).
+std::vector<UInt8> WriteStoredForm(Object& object);
+size_t ReadStoredForm(Object& object, const std::vector<UInt8>& bytes);
 
 // A component whose scripts' supported-message mask the test chooses.
 class MessageMaskComponent : public Tovra::Component
@@ -52,6 +58,8 @@ protected:
         return *component;
     }
     MessageMaskComponent& AddMessageMask(GameObject& gameObject, uint32_t mask);
+    // An active root game object with a box collider.
+    BoxCollider& MakeActiveBox(const char* name);
     static Transform& TransformOf(GameObject& gameObject)
     {
         return *static_cast<Transform*>(gameObject.QueryTransform());

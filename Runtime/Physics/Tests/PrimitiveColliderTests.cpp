@@ -23,27 +23,6 @@ namespace
 // (12 + 12 + 4 bytes), then radius and height.
 const size_t kStoredDirectionOffset = 36;
 
-std::vector<UInt8> WriteStored(Object& object)
-{
-    dynamic_array<UInt8> buffer(kMemTempAlloc);
-    MemoryCacheWriter writer(buffer);
-    BinaryWriteTransfer transfer;
-    transfer.SetupWrite(writer);
-    object.TransferBinaryWrite(transfer);
-    transfer.CompleteWriting();
-    return std::vector<UInt8>(buffer.begin(), buffer.end());
-}
-
-void ReadStored(Object& object, const std::vector<UInt8>& bytes)
-{
-    dynamic_array<UInt8> data(kMemTempAlloc);
-    data.assign(bytes.begin(), bytes.end());
-    MemoryCacheReader reader(data);
-    BinaryReadTransfer transfer;
-    transfer.SetupRead(reader, 0, data.size());
-    object.TransferBinaryRead(transfer);
-}
-
 physkit::PxBoxGeometry BoxGeometryOf(const BoxCollider& box)
 {
     physkit::PxBoxGeometry geometry;
@@ -77,10 +56,10 @@ protected:
     {
         GameObject& gameObject = MakeGameObject("Capsule");
         CapsuleCollider& capsule = Add<CapsuleCollider>(gameObject);
-        std::vector<UInt8> bytes = WriteStored(capsule);
+        std::vector<UInt8> bytes = WriteStoredForm(capsule);
         std::memcpy(bytes.data() + kStoredDirectionOffset, &direction, 4);
         Tovra::GameObject* owner = capsule.GetGameObjectPtr();
-        ReadStored(capsule, bytes);
+        ReadStoredForm(capsule, bytes);
         EXPECT_EQ(capsule.GetGameObjectPtr(), owner);
         gameObject.Activate();
         return capsule;
@@ -205,7 +184,7 @@ TEST_F(PrimitiveColliderTest, OlderBoxDataStoresHalfTheSize)
     BoxCollider layout(kMemBaseObject);
     layout.Reset();
     layout.SetSize(Vector3f(0.5f, 0.5f, 0.5f));
-    const std::vector<UInt8> bytes = WriteStored(layout);
+    const std::vector<UInt8> bytes = WriteStoredForm(layout);
     TypeTree tree;
     GenerateTypeTree(layout, "BoxCollider", tree, 0);
     tree.GetNode(0).m_Version = 1;
@@ -235,7 +214,7 @@ TEST_F(PrimitiveColliderTest, DamagedStoredFormsKeepTheDefaults)
         BoxCollider loaded(kMemBaseObject);
         loaded.Reset();
         LogCapture log;
-        ReadStored(loaded, WriteStored(written));
+        ReadStoredForm(loaded, WriteStoredForm(written));
         EXPECT_EQ(CountContaining(log, "The stored BoxCollider is damaged"), 1);
         EXPECT_EQ(loaded.GetSize(), Vector3f::one);
     }
@@ -244,12 +223,12 @@ TEST_F(PrimitiveColliderTest, DamagedStoredFormsKeepTheDefaults)
         CapsuleCollider written(kMemBaseObject);
         written.Reset();
         written.SetRadius(2.0f);
-        std::vector<UInt8> bytes = WriteStored(written);
+        std::vector<UInt8> bytes = WriteStoredForm(written);
         std::memcpy(bytes.data() + kStoredDirectionOffset, &direction, 4);
         CapsuleCollider loaded(kMemBaseObject);
         loaded.Reset();
         LogCapture log;
-        ReadStored(loaded, bytes);
+        ReadStoredForm(loaded, bytes);
         EXPECT_EQ(CountContaining(log, "The stored CapsuleCollider is damaged"), 1);
         EXPECT_EQ(loaded.GetDirection(), 1);
         EXPECT_EQ(loaded.GetRadius(), 0.5f);
@@ -261,7 +240,7 @@ TEST_F(PrimitiveColliderTest, DamagedStoredFormsKeepTheDefaults)
         CapsuleCollider loaded(kMemBaseObject);
         loaded.Reset();
         LogCapture log;
-        ReadStored(loaded, WriteStored(written));
+        ReadStoredForm(loaded, WriteStoredForm(written));
         EXPECT_EQ(CountContaining(log, "The stored CapsuleCollider is damaged"), 1);
         EXPECT_EQ(loaded.GetHeight(), 1.0f);
     }
@@ -274,21 +253,21 @@ TEST_F(PrimitiveColliderTest, StoredFormsComeBackUnchanged)
     capsule.SetRadius(0.3f);
     capsule.SetHeight(2.5f);
     capsule.SetCenter(Vector3f(1, 2, 3));
-    const std::vector<UInt8> bytes = WriteStored(capsule);
+    const std::vector<UInt8> bytes = WriteStoredForm(capsule);
     CapsuleCollider loaded(kMemBaseObject);
     loaded.Reset();
-    ReadStored(loaded, bytes);
-    EXPECT_EQ(WriteStored(loaded), bytes);
+    ReadStoredForm(loaded, bytes);
+    EXPECT_EQ(WriteStoredForm(loaded), bytes);
     EXPECT_EQ(loaded.GetCenter(), Vector3f(1, 2, 3));
 
     BoxCollider box(kMemBaseObject);
     box.Reset();
     box.SetSize(Vector3f(3, 2, 1));
     box.SetIsTrigger(true);
-    const std::vector<UInt8> boxBytes = WriteStored(box);
+    const std::vector<UInt8> boxBytes = WriteStoredForm(box);
     BoxCollider loadedBox(kMemBaseObject);
     loadedBox.Reset();
-    ReadStored(loadedBox, boxBytes);
+    ReadStoredForm(loadedBox, boxBytes);
     EXPECT_EQ(loadedBox.GetSize(), Vector3f(3, 2, 1));
     EXPECT_TRUE(loadedBox.GetIsTrigger());
     EXPECT_TRUE(loadedBox.GetEnabled());

@@ -54,12 +54,8 @@ int InstanceIDOf(TovraEngine::Object* managed)
 // Each side sees the other side and the contacts from its own point of view.
 TEST_F(ScriptingCollisionTest, EachSideSeesTheOtherSide)
 {
-    GameObject& groundObject = MakeGameObject("Ground");
-    GameObject& crateObject = MakeGameObject("Crate");
-    BoxCollider& ground = Add<BoxCollider>(groundObject);
-    BoxCollider& crate = Add<BoxCollider>(crateObject);
-    groundObject.Activate();
-    crateObject.Activate();
+    BoxCollider& ground = MakeActiveBox("Ground");
+    BoxCollider& crate = MakeActiveBox("Crate");
 
     Collision record;
     record.colliderA = &crate;
