@@ -91,7 +91,6 @@ PhysicsManager::StoredSettings PhysicsManager::GetStoredSettings() const
     stored.solverIterationCount = m_SolverIterationCount;
     stored.queriesHitTriggers = m_QueriesHitTriggers;
     stored.enableAdaptiveForce = m_EnableAdaptiveForce;
-    std::copy(m_LayerCollisionMatrix, m_LayerCollisionMatrix + kLayerCount, stored.layerCollisionMatrix);
     return stored;
 }
 

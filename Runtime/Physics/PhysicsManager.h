@@ -90,7 +90,6 @@ public:
     float GetBounceThreshold() const { return m_BounceThreshold; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
-    PPtr<PhysicMaterial> GetDefaultMaterial() const { return m_DefaultMaterial; }
     double GetSimulatedTime() const { return m_SimulatedTime; }
 
     // Word `layer` of the layer collision matrix: bit j set when the layer collides with layer j.
@@ -128,7 +127,6 @@ private:
         int solverIterationCount;
         bool queriesHitTriggers;
         bool enableAdaptiveForce;
-        uint32_t layerCollisionMatrix[kLayerCount];
     };
     StoredSettings GetStoredSettings() const;
     void ApplyStoredSettings(const StoredSettings& stored, const dynamic_array<UInt32>& matrix);
@@ -165,7 +163,7 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     StoredSettings stored = GetStoredSettings();
     dynamic_array<UInt32> matrix(kMemTempAlloc);
-    matrix.assign(stored.layerCollisionMatrix, stored.layerCollisionMatrix + kLayerCount);
+    matrix.assign(m_LayerCollisionMatrix, m_LayerCollisionMatrix + kLayerCount);
     transfer.Transfer(stored.gravity, "m_Gravity", 0x200800);
     transfer.Transfer(stored.defaultMaterial, "m_DefaultMaterial", 0x800);
     transfer.Transfer(stored.bounceThreshold, "m_BounceThreshold", 0x800);
@@ -185,5 +183,4 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
         ApplyStoredSettings(stored, matrix);
     else
         m_DefaultMaterial = stored.defaultMaterial; // the remapping transfer rewrites references
-
 }
