@@ -20,6 +20,7 @@
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/FieldRenameRegistry.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
@@ -162,33 +163,53 @@ TEST_F(PhysicsManagerTest, LoadingClampsIterationsAndRefusesAContactOffsetOfZero
     }
 }
 
-TEST_F(PhysicsManagerTest, VersionOneNamesTheTriggerQueryFieldRaycastsHitTriggers)
+TEST_F(PhysicsManagerTest, OlderFieldNamesAreReadUnderTheCurrentOnes)
 {
-    PhysicsManager& layout = Fresh();
-    TypeTree tree;
-    GenerateTypeTree(layout, "PhysicsManager", tree, 0);
-    tree.GetNode(0).m_Version = 1;
-    bool renamed = false;
-    for (size_t i = 0; i < tree.GetNodeCount(); ++i)
-        if (std::strcmp(TypeTreeIterator(&tree, i).GetName(), "m_QueriesHitTriggers") == 0)
-        {
-            tree.GetNode(i).m_NameStrOffset = tree.AddString("m_RaycastsHitTriggers");
-            renamed = true;
-        }
-    ASSERT_TRUE(renamed);
+    RegisterEngineFieldRenames();
+    struct Case
+    {
+        const char* name;
+        int version;
+        const char* currentName;
+        const char* storedName;
+    };
+    // Version 1 names the trigger query field after raycasts; older data misspells the bounce
+    // threshold.
+    const Case cases[] = {
+        {"version 1", 1, "m_QueriesHitTriggers", "m_RaycastsHitTriggers"},
+        {"misspelt bounce threshold", 2, "m_BounceThreshold", "m_BounceTreshold"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PhysicsManager& layout = Fresh();
+        TypeTree tree;
+        GenerateTypeTree(layout, "PhysicsManager", tree, 0);
+        tree.GetNode(0).m_Version = c.version;
+        bool renamed = false;
+        for (size_t i = 0; i < tree.GetNodeCount(); ++i)
+            if (std::strcmp(TypeTreeIterator(&tree, i).GetName(), c.currentName) == 0)
+            {
+                tree.GetNode(i).m_NameStrOffset = tree.AddString(c.storedName);
+                renamed = true;
+            }
+        ASSERT_TRUE(renamed);
 
-    StoredManager stored;
-    stored.queriesHitTriggers = 0;
-    const std::vector<UInt8> bytes = stored.Bytes();
-    dynamic_array<UInt8> data(kMemTempAlloc);
-    data.assign(bytes.begin(), bytes.end());
-    MemoryCacheReader reader(data);
-    TypeTreeReadTransfer transfer(0);
-    transfer.SetupRead(reader, tree.Root(), 0, data.size());
-    PhysicsManager& manager = Fresh();
-    manager.TransferTypeTreeRead(transfer);
-    EXPECT_EQ(transfer.EndReading(), data.size());
-    EXPECT_FALSE(manager.GetQueriesHitTriggers());
+        StoredManager stored;
+        stored.queriesHitTriggers = 0;
+        stored.bounceThreshold = 5.0f;
+        const std::vector<UInt8> bytes = stored.Bytes();
+        dynamic_array<UInt8> data(kMemTempAlloc);
+        data.assign(bytes.begin(), bytes.end());
+        MemoryCacheReader reader(data);
+        TypeTreeReadTransfer transfer(0);
+        transfer.SetupRead(reader, tree.Root(), 0, data.size());
+        PhysicsManager& manager = Fresh();
+        manager.TransferTypeTreeRead(transfer);
+        EXPECT_EQ(transfer.EndReading(), data.size());
+        EXPECT_FALSE(manager.GetQueriesHitTriggers());
+        EXPECT_EQ(manager.GetBounceThreshold(), 5.0f);
+    }
 }
 
 TEST_F(PhysicsManagerTest, DamagedStoredFormsKeepTheDefaults)
