@@ -1,5 +1,6 @@
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
 
+#include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
@@ -78,6 +79,9 @@ void PhysicsWorld::TearDown()
         if (Object* gameObject = FindInstanceIDInMap(*it))
             DestroyObjectWithChecks(gameObject, true);
     m_GameObjects.clear();
+    // The deleting thread finishes here: it reads the platform layer, which a fixture may replace
+    // only for its own lifetime.
+    StopBatchDeleteThread();
     Object::DeleteObjectNow(m_Manager);
     PhysicsManager::CleanupClass();
 }
