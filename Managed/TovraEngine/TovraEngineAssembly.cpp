@@ -7,6 +7,7 @@
 #include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Mathf.h"
 #include "Managed/TovraEngine/Object.h"
+#include "Managed/TovraEngine/Physics.h"
 #include "Managed/TovraEngine/Serialization.h"
 #include "Managed/TovraEngine/SetupCoroutine.h"
 #include "Managed/TovraEngine/StackTraceUtility.h"
@@ -33,6 +34,10 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::TrackedReference>();
     qorvax::ClassOf<TovraEngine::QorvaxBehaviour>();
     qorvax::ClassOf<TovraEngine::ScriptableObject>();
+    qorvax::ClassOf<TovraEngine::Rigidbody>();
+    qorvax::ClassOf<TovraEngine::Collider>();
+    qorvax::ClassOf<TovraEngine::ContactPoint>();
+    qorvax::ClassOf<TovraEngine::Collision>();
     qorvax::ClassOf<TovraEngine::Shader>();
     qorvax::ClassOf<TovraEngine::Texture>();
     qorvax::ClassOf<TovraEngine::Material>();

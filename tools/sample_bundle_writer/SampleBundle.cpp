@@ -11,6 +11,9 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
@@ -39,6 +42,7 @@
 #include "tools/serialized_file_writer/SceneShaders.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
+#include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
 #include "tools/sample_bundle_writer/StoredByteOrder.h"
 
@@ -175,6 +179,13 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
         }
         if (QorvaxManager* scripting = dynamic_cast<QorvaxManager*>(manager))
             scripting->m_AssemblyNames = options.assemblyNames;
+        PhysicsManager* physics = dynamic_cast<PhysicsManager*>(manager);
+        if (physics != nullptr && options.physicsScene)
+        {
+            using namespace physics_scene;
+            physics->SetLayerCollisionMask(kApartLayerA, ~(1u << kApartLayerB));
+            physics->SetLayerCollisionMask(kApartLayerB, ~(1u << kApartLayerA));
+        }
         file.Add(*manager, slot + 1);
     }
     if (!file.Write(path))
@@ -612,6 +623,74 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
     return true;
 }
 
+Vector3f ToVector(const physics_scene::Vec3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+// The sample physics scene's game objects and colliders, added to the level file.
+bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, std::string& error)
+{
+    using namespace physics_scene;
+    std::vector<GameObject*> placed;
+    auto place = [&](const char* name, uint32_t layer, const Vec3& position, Transform* parent) -> GameObject* {
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        if (go == nullptr) return nullptr;
+        objects.Keep(*go);
+        go->SetLayer(layer);
+        auto* transform = static_cast<Transform*>(go->QueryComponentExactClassID(Transform::kClassID));
+        if (parent != nullptr) transform->SetParent(parent, false);
+        transform->SetLocalPosition(ToVector(position));
+        placed.push_back(go);
+        return go;
+    };
+    auto box = [&](GameObject& go, const Vec3& size, const Vec3& center) -> bool {
+        auto* collider = static_cast<BoxCollider*>(objects.Produce(BoxCollider::kClassID));
+        if (collider == nullptr) return false;
+        collider->SetSize(ToVector(size));
+        collider->SetCenter(ToVector(center));
+        go.AddComponentNoAwake(collider);
+        return true;
+    };
+
+    GameObject* ground = place(kGroundName, kGroundLayer, kGroundPosition, nullptr);
+    GameObject* trigger = place(kTriggerName, kTriggerLayer, kTriggerPosition, nullptr);
+    auto* capsule = static_cast<CapsuleCollider*>(objects.Produce(CapsuleCollider::kClassID));
+    if (ground == nullptr || trigger == nullptr || capsule == nullptr || !box(*ground, kGroundSize, Vec3{0, 0, 0}))
+    {
+        error = "could not make the physics scene's ground and trigger";
+        return false;
+    }
+    capsule->SetRadius(kTriggerRadius);
+    capsule->SetHeight(kTriggerHeight);
+    capsule->SetIsTrigger(true);
+    trigger->AddComponentNoAwake(capsule);
+    for (const ScaledBox& item : kScaledBoxes)
+    {
+        GameObject* parent = place(item.parentName, 0, item.parentPosition, nullptr);
+        if (parent == nullptr)
+        {
+            error = "could not make the physics scene's scaled parents";
+            return false;
+        }
+        auto* parentTransform = static_cast<Transform*>(parent->QueryComponentExactClassID(Transform::kClassID));
+        parentTransform->SetLocalScale(ToVector(item.parentScale));
+        GameObject* child = place(item.name, item.layer, Vec3{0, 0, 0}, parentTransform);
+        if (child == nullptr || !box(*child, item.size, item.center))
+        {
+            error = "could not make the physics scene's boxes";
+            return false;
+        }
+    }
+    for (GameObject* go : placed)
+    {
+        file.Add(*go, next++);
+        for (int c = 0; c < go->GetComponentCount(); ++c)
+            file.Add(go->GetComponentAtIndex(c), next++);
+    }
+    return true;
+}
+
 // The root child of a tree by name; null when there is none.
 TypeTreeIterator RootField(const TypeTree& tree, const char* name)
 {
@@ -675,9 +754,11 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     std::map<std::string, SInt64> firstScripts;
     Transform* root = nullptr;
     SampleQuadAssets quad;
-    if (options.litScene)
+    if (options.litScene || options.physicsScene)
     {
-        if (!AddLitScene(objects, file, next, options.builtinSpriteMaterial, error)) return false;
+        if (options.litScene && !AddLitScene(objects, file, next, options.builtinSpriteMaterial, error))
+            return false;
+        if (options.physicsScene && !AddPhysicsScene(objects, file, next, error)) return false;
         if (!file.Write(path))
         {
             error = "could not write " + path;

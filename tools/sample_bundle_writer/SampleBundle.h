@@ -79,6 +79,10 @@ struct SampleBundleOptions
     // The lit scene's sprite takes the built-in "Sprites-Default.mat" (the bundle must hold the
     // built-in resources file, "Data/tovra default resources").
     bool builtinSpriteMaterial = false;
+    // "level0" is the sample physics scene instead (PhysicsSceneLayout.h): a ground box, a trigger
+    // capsule and boxes under scaled parents on layers 0, 2 and 31, with layers 8 and 9 kept apart
+    // by the physics manager.
+    bool physicsScene = false;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.
