@@ -135,12 +135,12 @@ network::NSURLRef TovraWWWConnectionDelegate::extractUserPassFromUrl(const netwo
     // The query is kept: dropping it would request another resource.
     std::string text = given.scheme() + "://" + given.host();
     if (given.port() >= 0)
-        text += ":" + std::to_string(given.port());
+        text.append(":").append(std::to_string(given.port()));
     text += given.path();
     if (given.hasQuery())
-        text += "?" + given.query();
+        text.append("?").append(given.query());
     if (given.hasFragment())
-        text += "#" + given.fragment();
+        text.append("#").append(given.fragment());
     return network::NSURL::URLWithString(text);
 }
 
