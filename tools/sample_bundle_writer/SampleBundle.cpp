@@ -341,7 +341,7 @@ ShaderAssetSource SpritesDefaultSource()
     record.programData.assign(program.begin(), program.end());
     record.bindings.Bind(0, 0, false, nullptr);
     record.bindings.Bind(2, 1, false, nullptr);
-    record.bindings.Bind(3, 3, false, nullptr);
+    record.bindings.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0, false, nullptr);
     ShaderAssetSource source;
     source.name = "Sprites-Default";
     source.text = kSpritesDefaultShaderText;

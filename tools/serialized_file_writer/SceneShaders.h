@@ -233,7 +233,7 @@ inline std::vector<uint8_t> TexturedGlslEntry(const std::string& glsl)
     record.programData.assign(glsl.begin(), glsl.end());
     record.bindings.Bind(0, 0, false, nullptr);
     record.bindings.Bind(1, 2, false, nullptr);
-    record.bindings.Bind(3, 3, false, nullptr);
+    record.bindings.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0, false, nullptr);
     return WriteCompiledSubProgram(record);
 }
 

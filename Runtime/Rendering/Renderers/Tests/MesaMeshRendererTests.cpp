@@ -15,6 +15,7 @@
 #include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
+#include "Runtime/Shaders/VertexChannelBindings.h"
 #include "tools/serialized_file_writer/SampleRenderers.h"
 
 // Two mesh renderers read from tools-written data, queued as render nodes and drawn by their
@@ -114,7 +115,7 @@ protected:
         device.SetViewMatrix(view);
         device.SetProjectionMatrix(projection);
         m_Channels.Bind(kShaderChannelVertex, 0);
-        m_Channels.Bind(kShaderChannelTexCoord0, 3);
+        m_Channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
     }
 
     // The screen pixel of an object-space point of the quad placed at place.

@@ -14,6 +14,7 @@
 #include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
 #include "Runtime/Rendering/Sprites/SpriteRenderer.h"
 #include "Runtime/Shaders/ShaderLangParser.h"
+#include "Runtime/Shaders/VertexChannelBindings.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
 
@@ -74,7 +75,7 @@ protected:
         device.SetProjectionMatrix(Matrix4x4f());
         m_Channels.Bind(kShaderChannelVertex, 0);
         m_Channels.Bind(kShaderChannelColor, 1);
-        m_Channels.Bind(kShaderChannelTexCoord0, 3);
+        m_Channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
         return true;
     }
 
