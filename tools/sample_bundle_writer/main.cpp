@@ -1,7 +1,7 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene] [--builtin-sprite-material] [--type-trees] [--big-endian]
-//        [--older-layout] bundle-folder
+//        [--mesh-renderers] [--lit-scene] [--builtin-resources] [--deferred] [--type-trees]
+//        [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +21,8 @@ namespace
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene] [--builtin-sprite-material] [--type-trees] [--big-endian] "
-                         "[--older-layout] bundle-folder\n");
+                         "[--mesh-renderers] [--lit-scene] [--builtin-resources] [--deferred] [--type-trees] "
+                         "[--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
 } // namespace
@@ -45,8 +45,10 @@ int main(int argc, char** argv)
             options.meshRenderers = true;
         else if (arg == "--lit-scene")
             options.litScene = true;
-        else if (arg == "--builtin-sprite-material")
-            options.builtinSpriteMaterial = options.litScene = true;
+        else if (arg == "--builtin-resources")
+            options.builtinResources = true;
+        else if (arg == "--deferred")
+            options.deferred = options.builtinResources = true;
         else if (arg == "--type-trees")
             options.scriptTypeTrees = true;
         else if (arg == "--big-endian")

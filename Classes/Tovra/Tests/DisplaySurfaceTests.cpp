@@ -202,13 +202,10 @@ TEST_P(DisplaySurfaceConfigurationTest, KnownColoursReachTheLayer)
     }
 
     fixture.DrawHalves();
-    // A multisampled back buffer is read only once resolved, at the present.
-    if (!c.multisample)
-    {
-        const int w = int(s->targetW), h = int(s->targetH);
-        EXPECT_EQ(fixture.CapturedPixel(w / 4, h / 2), kRed);
-        EXPECT_EQ(fixture.CapturedPixel(3 * w / 4, h / 2), kGreen);
-    }
+    // A multisampled back buffer is resolved for the read.
+    const int w = int(s->targetW), h = int(s->targetH);
+    EXPECT_EQ(fixture.CapturedPixel(w / 4, h / 2), kRed);
+    EXPECT_EQ(fixture.CapturedPixel(3 * w / 4, h / 2), kGreen);
     fixture.device->PresentFrame();
     ASSERT_EQ(fixture.view.layer->presentCount, 1u);
     ASSERT_EQ(fixture.view.layer->presented.width, kLayerW);
