@@ -152,9 +152,10 @@ void AssetBundleManager::CollectPreloadObjects(AssetBundle* bundle,
     }
     else
     {
+        // The deleted key first: setting the empty key checks it against the deleted one.
         InstanceIDHashMap<bool, kMemTempAlloc> visited;
-        visited.set_empty_key(0);
         visited.set_deleted_key(-1);
+        visited.set_empty_key(0);
         // Explicit work list instead of recursion: dependency chains come from outside data.
         struct Pending
         {

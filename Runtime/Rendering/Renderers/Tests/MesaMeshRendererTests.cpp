@@ -171,7 +171,7 @@ protected:
 
 TEST_F(MesaMeshRenderers, TwoLoadedRenderersDrawTheirTexelsThroughTheirNodes)
 {
-    if (!StartMesa()) GTEST_SKIP() << "no GL context on this machine";
+    if (!StartMesa()) SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine";
     Mesh* mesh = MakeQuadMesh();
     const Vector3f places[2] = {Vector3f(-0.9f, -0.4f, 0), Vector3f(0.1f, -0.6f, 0)};
     RenderNodeQueue queue;
@@ -201,7 +201,7 @@ TEST_F(MesaMeshRenderers, TwoLoadedRenderersDrawTheirTexelsThroughTheirNodes)
 // draw call instead of three.
 TEST_F(MesaMeshRenderers, ARunOfSmallMeshesBatchedCoversWhatSingleDrawsCover)
 {
-    if (!StartMesa()) GTEST_SKIP() << "no GL context on this machine";
+    if (!StartMesa()) SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine";
     Mesh* mesh = MakeQuadMesh();
     const Vector3f places[3] = {Vector3f(-0.95f, -0.9f, 0), Vector3f(-0.3f, 0.05f, 0), Vector3f(0.2f, -0.7f, 0)};
     RenderNodeQueue queue;

@@ -192,7 +192,7 @@ protected:
 
 TEST_F(MesaSkinnedStrip, ProcessorAndGPUSkinningPutTheTexelsWhereTheBonesAre)
 {
-    if (!StartMesa()) GTEST_SKIP() << "no GL context on this machine";
+    if (!StartMesa()) SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine";
     SetTexturedPass();
     Mesh* mesh = MakeStrip();
     const Vector3f cpuPlace(-0.9f, -0.6f, 0), gpuPlace(0.1f, -0.6f, 0);

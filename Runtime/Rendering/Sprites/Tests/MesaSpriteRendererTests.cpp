@@ -166,7 +166,7 @@ protected:
 
 TEST_F(MesaSprites, TintedFlippedSpriteCoversTheComputedPixelsAloneAndBatched)
 {
-    if (!StartMesa()) GTEST_SKIP() << "no GL context on this machine";
+    if (!StartMesa()) SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine";
     Sprite* sprite = MakeSprite();
     const ColorRGBAf tint(1.0f, 0.5f, 0.25f, 1.0f);
     const ColorRGBA32 tintBytes(PackSpriteColor(tint, false));
@@ -200,7 +200,7 @@ TEST_F(MesaSprites, TintedFlippedSpriteCoversTheComputedPixelsAloneAndBatched)
 // tint's alpha, alone and flipped, then in a batch of one.
 TEST_F(MesaSprites, BuiltinSpriteProgramPremultipliesTheTintedTexel)
 {
-    if (!StartMesa(5, kSpritesDefaultProgram)) GTEST_SKIP() << "no GL context on this machine";
+    if (!StartMesa(5, kSpritesDefaultProgram)) SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine";
     Sprite* sprite = MakeSprite();
     const ColorRGBAf tint(0.5f, 1.0f, 0.75f, 0.5f);
     const ColorRGBA32 tintBytes(PackSpriteColor(tint, false));
