@@ -26,7 +26,7 @@
 #include "Managed/TovraEngine/ValueClasses.h"
 #include "Managed/TovraEngine/ValueTypes.h"
 #include "Managed/TovraEngine/YieldInstructions.h"
-#include "Managed/TovraEngine/iOSSpecifics.h"
+#include "Managed/TovraEngine/iOSAdsAndNotifications.h"
 
 namespace
 {

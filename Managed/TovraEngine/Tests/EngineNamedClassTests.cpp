@@ -15,7 +15,7 @@
 #include "Managed/TovraEngine/RectTransform.h"
 #include "Managed/TovraEngine/SendMouseEvents.h"
 #include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
-#include "Managed/TovraEngine/iOSSpecifics.h"
+#include "Managed/TovraEngine/iOSAdsAndNotifications.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
 
 namespace

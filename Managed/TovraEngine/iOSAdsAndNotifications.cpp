@@ -1,4 +1,4 @@
-#include "Managed/TovraEngine/iOSSpecifics.h"
+#include "Managed/TovraEngine/iOSAdsAndNotifications.h"
 
 namespace TovraEngine::iOS
 {
