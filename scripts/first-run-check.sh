@@ -15,12 +15,9 @@ tools=$2
 work=$3
 here=$(dirname "$0")
 
-# Lines that may appear, each a pattern a whole line matches, with the reason it is there.
-expected=(
-  # The engine resolves the log callback of the managed Application class at start-up; that class
-  # is not in the managed engine API yet.
-  '^Unable to find method CallLogCallback in \[TovraEngine\.dll\]TovraEngine\.Application$'
-)
+# Lines that may appear, each a pattern a whole line matches, with the reason it is there in a
+# comment above it; none is expected today.
+expected=()
 
 failed=0
 mkdir -p "$work"

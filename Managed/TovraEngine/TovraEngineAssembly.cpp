@@ -1,5 +1,6 @@
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 
+#include "Managed/TovraEngine/Application.h"
 #include "Managed/TovraEngine/AsyncRequests.h"
 #include "Managed/TovraEngine/AttributeHelperEngine.h"
 #include "Managed/TovraEngine/AudioSettings.h"
@@ -96,6 +97,8 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Serialization::FormerlySerializedAsAttribute>();
     qorvax::ClassOf<TovraEngine::ISerializationCallbackReceiver>();
     // The classes the engine resolves by name at start-up.
+    qorvax::ClassOf<TovraEngine::LogMessageCallback>();
+    qorvax::ClassOf<TovraEngine::Application>();
     qorvax::ClassOf<TovraEngine::AssemblyIsEditorAssembly>();
     qorvax::ClassOf<TovraEngine::ResourceRequest>();
     qorvax::ClassOf<TovraEngine::AssetBundleCreateRequest>();

@@ -1,12 +1,13 @@
 // The managed classes the engine resolves by name at start-up, and what their engine-called
-// members do: the audio, camera, culling-group, ad and layout notifications, the Game Center
-// answers, the mouse-hit records and the networking values.
+// members do: the log callbacks, the audio, camera, culling-group, ad and layout notifications, the
+// Game Center answers, the mouse-hit records and the networking values.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Kits/Qorvax/InternalCalls.h"
+#include "Managed/TovraEngine/Application.h"
 #include "Managed/TovraEngine/AudioSettings.h"
 #include "Managed/TovraEngine/Camera.h"
 #include "Managed/TovraEngine/CullingGroup.h"
@@ -38,6 +39,14 @@ std::vector<std::string>& NamedClassCalls()
 class NamedClassListener : public qorvax::Object
 {
 public:
+    static void MainThreadLog(qorvax::String* message, qorvax::String* trace, te::LogType kind)
+    {
+        NamedClassCalls().push_back("main " + LogText(message, trace, kind));
+    }
+    static void AnyThreadLog(qorvax::String* message, qorvax::String* trace, te::LogType kind)
+    {
+        NamedClassCalls().push_back("any " + LogText(message, trace, kind));
+    }
     static void OnConfiguration(bool deviceChanged) { NamedClassCalls().push_back(deviceChanged ? "device" : "same"); }
     static void FirstCamera(te::Camera* camera) { NamedClassCalls().push_back("first " + Id(camera)); }
     static void SecondCamera(te::Camera* camera) { NamedClassCalls().push_back("second " + Id(camera)); }
@@ -57,6 +66,10 @@ public:
     static void OnScores(qorvax::Array<te::SocialPlatforms::SocialScore*>* scores) { s_Scores = scores; }
 
     static std::string Id(te::Object* object) { return object ? std::to_string(object->instanceID) : "null"; }
+    static std::string LogText(qorvax::String* message, qorvax::String* trace, te::LogType kind)
+    {
+        return qorvax::StringToUTF8(message) + "|" + qorvax::StringToUTF8(trace) + "|" + std::to_string(static_cast<int>(kind));
+    }
     static inline te::CullingGroup* s_StopAfter = nullptr;
     static inline qorvax::Array<te::SocialPlatforms::SocialAchievement*>* s_Achievements = nullptr;
     static inline qorvax::Array<te::SocialPlatforms::SocialScore*>* s_Scores = nullptr;
@@ -66,6 +79,8 @@ public:
         c.StaticField("s_StopAfter", &NamedClassListener::s_StopAfter);
         c.StaticField("s_Achievements", &NamedClassListener::s_Achievements);
         c.StaticField("s_Scores", &NamedClassListener::s_Scores);
+        c.Method("MainThreadLog", &NamedClassListener::MainThreadLog);
+        c.Method("AnyThreadLog", &NamedClassListener::AnyThreadLog);
         c.Method("OnConfiguration", &NamedClassListener::OnConfiguration);
         c.Method("FirstCamera", &NamedClassListener::FirstCamera);
         c.Method("SecondCamera", &NamedClassListener::SecondCamera);
@@ -94,8 +109,7 @@ template <class T> T* BoundObject(int32_t instanceID, bool alive = true)
 }
 } // namespace
 
-// Every class and method the core table asks for by name is there, but the log callback of the
-// Application class, which the managed API does not hold yet.
+// Every class and method the core table asks for by name is there.
 TEST_F(EngineNamedClasses, CoreLookupsFindTheEngineNamedClassesAndMethods)
 {
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
@@ -121,9 +135,26 @@ TEST_F(EngineNamedClasses, CoreLookupsFindTheEngineNamedClassesAndMethods)
           core.gameCenterSetAchievementDescription, core.gameCenterSetAchievementDescriptionImage,
           core.gameCenterSetFriendImage, core.gameCenterSetFriends, core.gameCenterSetUser, core.gameCenterSetUserImage,
           core.gameCenterTriggerAchievementDescriptionCallback, core.gameCenterTriggerFriendsCallbackWrapper,
-          core.gameCenterTriggerResetAchievementCallback, core.gameCenterTriggerUsersCallbackWrapper})
+          core.gameCenterTriggerResetAchievementCallback, core.gameCenterTriggerUsersCallbackWrapper,
+          core.callLogCallback})
         EXPECT_TRUE(method.IsValid());
-    EXPECT_TRUE(core.callLogCallback.IsNull()) << "the Application class is not in the managed API yet";
+}
+
+// A message logged on the main thread reaches the main-thread callbacks, then the any-thread ones;
+// one logged elsewhere reaches the any-thread callbacks only.
+TEST_F(EngineNamedClasses, LogCallbacksRunByTheThreadTheMessageWasLoggedOn)
+{
+    NamedClassCalls().clear();
+    te::Application::CallLogCallback(qorvax::StringNew("quiet"), qorvax::StringNew(""), te::LogType::Log, true);
+    EXPECT_TRUE(NamedClassCalls().empty());
+
+    te::Application::s_LogCallbackMainThread = ListenerDelegate<te::LogMessageCallback>("MainThreadLog");
+    te::Application::s_LogCallbackAnyThread = ListenerDelegate<te::LogMessageCallback>("AnyThreadLog");
+    te::Application::CallLogCallback(qorvax::StringNew("hit"), qorvax::StringNew("at A"), te::LogType::Warning, true);
+    te::Application::CallLogCallback(qorvax::StringNew("bg"), qorvax::StringNew("at B"), te::LogType::Error, false);
+    te::Application::s_LogCallbackMainThread = nullptr;
+    te::Application::s_LogCallbackAnyThread = nullptr;
+    EXPECT_EQ(NamedClassCalls(), (std::vector<std::string>{"main hit|at A|2", "any hit|at A|2", "any bg|at B|0"}));
 }
 
 // Without a handler the notifications do nothing; with one they hand on their argument.
