@@ -257,9 +257,10 @@ void TovraWWWConnectionDelegate::handleResponse(const network::NSURLResponseRef&
         return;
     }
     m_Status = 200;
-    if (response && typeid(*response) == typeid(network::NSHTTPURLResponse))
+    const network::NSURLResponse* received = response.get();
+    if (received != nullptr && typeid(*received) == typeid(network::NSHTTPURLResponse))
     {
-        const auto& http = static_cast<const network::NSHTTPURLResponse&>(*response);
+        const auto& http = static_cast<const network::NSHTTPURLResponse&>(*received);
         m_Status = http.statusCode();
         const std::string statusText = network::NSHTTPURLResponse::localizedStringForStatusCode(m_Status);
         std::string header;
