@@ -19,6 +19,8 @@
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/GraphicsSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -33,12 +35,16 @@
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Transform/Transform.h"
+#include "tools/serialized_file_writer/DeferredShaders.h"
+#include "tools/serialized_file_writer/EffectShaders.h"
 #include "tools/serialized_file_writer/SceneShaders.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
@@ -55,6 +61,25 @@ const char* const kDefaultResources = "library/tovra default resources";
 const SInt64 kSpritesDefaultMaterial = 10754;
 // Script assets follow the preload list in the global managers' assets file.
 const SInt64 kFirstScriptIdentifier = 2;
+
+// The hidden shaders the player looks up by name in the shader name map, under the local
+// identifiers the built-in resources file stores them at (HiddenShaders.h, EffectShaders.h).
+const struct
+{
+    const char* name;
+    SInt64 localIdentifier;
+} kMappedHiddenShaders[] = {
+    {"Hidden/Camera-DepthNormalTexture", 62},
+    {"Hidden/Internal-PrePassCollectShadows", 64},
+    {"Hidden/Internal-CombineDepthNormals", 65},
+    {"Hidden/BlitCopy", 66},
+    {"Hidden/CubeCopy", 200},
+    {"Hidden/CubeBlend", 201},
+    {"Hidden/CubeBlur", 202},
+    {"Hidden/Internal-Flare", effect_shaders::kFlareShaderIdentifier},
+    {"Hidden/Internal-Halo", effect_shaders::kHaloShaderIdentifier},
+    {"Hidden/Internal-GUITexture", effect_shaders::kGUITextureShaderIdentifier},
+};
 
 // Restores the resolver that was installed before a write.
 class ResolverScope
@@ -155,6 +180,43 @@ private:
     std::vector<QorvaxScript*> m_Scripts;
 };
 
+// A shader standing for the one stored in the built-in resources file at the local identifier.
+Shader* BuiltinShaderReference(TemporaryObjects& objects, ContentFileBuilder& file, SInt64 localIdentifier)
+{
+    auto* shader = static_cast<Shader*>(objects.Produce(Shader::kClassID));
+    if (shader != nullptr) file.AddExternal(*shader, kDefaultResources, localIdentifier);
+    return shader;
+}
+
+// The settings managers' references into the built-in resources file, as a build makes them: the
+// shader name map lists its hidden shaders and the graphics settings name its render-path shaders.
+bool ReferBuiltinResources(TemporaryObjects& objects, ContentFileBuilder& file, Object& manager)
+{
+    if (auto* mapper = dynamic_cast<ScriptMapper*>(&manager))
+    {
+        for (const auto& hidden : kMappedHiddenShaders)
+        {
+            Shader* shader = BuiltinShaderReference(objects, file, hidden.localIdentifier);
+            if (shader == nullptr) return false;
+            mapper->AddShader(shader, hidden.name);
+        }
+    }
+    if (auto* graphics = dynamic_cast<GraphicsSettings*>(&manager))
+    {
+        const std::pair<BuiltinShaderSettings*, SInt64> paths[] = {
+            {&graphics->m_Deferred, deferred_shaders::kDeferredShadingShaderIdentifier},
+            {&graphics->m_DeferredReflections, deferred_shaders::kDeferredReflectionsShaderIdentifier},
+            {&graphics->m_LegacyDeferred, deferred_shaders::kLegacyLightingShaderIdentifier}};
+        for (const auto& [settings, localIdentifier] : paths)
+        {
+            Shader* shader = BuiltinShaderReference(objects, file, localIdentifier);
+            if (shader == nullptr) return false;
+            settings->m_Shader.SetInstanceID(shader->GetInstanceID());
+        }
+    }
+    return true;
+}
+
 bool WriteManagers(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                    std::string& error)
 {
@@ -176,6 +238,8 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
         {
             build->scenes.assign(1, kSampleScenePath);
             build->m_Version = options.buildVersion;
+            // The deferred path needs OpenGL ES 3 (renderer 11); without a list the player takes ES 2.
+            if (options.deferred) build->m_GraphicsAPIs.push_back(11);
         }
         if (QorvaxManager* scripting = dynamic_cast<QorvaxManager*>(manager))
             scripting->m_AssemblyNames = options.assemblyNames;
@@ -185,6 +249,13 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
             using namespace physics_scene;
             physics->SetLayerCollisionMask(kApartLayerA, ~(1u << kApartLayerB));
             physics->SetLayerCollisionMask(kApartLayerB, ~(1u << kApartLayerA));
+        }
+        if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(manager); player != nullptr && options.deferred)
+            player->m_RenderingPath = player->m_MobileRenderingPath = kRenderPathDeferred;
+        if (options.builtinResources && !ReferBuiltinResources(objects, file, *manager))
+        {
+            error = "could not make the references into the built-in resources";
+            return false;
         }
         file.Add(*manager, slot + 1);
     }
@@ -275,7 +346,8 @@ Shader* MakeStoredShader(TemporaryObjects& objects, const ShaderAssetSource& sou
     return shader;
 }
 
-// With `textured`, the corners get texture coordinates (0, 0), (1, 0), (1, 1) and (0, 1).
+// With `textured`, the corners get texture coordinates (0, 0), (1, 0), (1, 1) and (0, 1). The
+// triangles are wound to face the normal's side, whichever way round the corners go.
 Mesh* MakeLitQuad(TemporaryObjects& objects, const char* name, const Vector3f (&corners)[4], const Vector3f& normal,
                   bool textured = false)
 {
@@ -285,7 +357,9 @@ Mesh* MakeLitQuad(TemporaryObjects& objects, const char* name, const Vector3f (&
     mesh->ResizeVertices(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
                                 (textured ? 1u << kShaderChannelTexCoord0 : 0u));
     const Vector3f normals[4] = {normal, normal, normal, normal};
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    const bool facesNormal = Dot(Cross(corners[1] - corners[0], corners[2] - corners[0]), normal) > 0;
+    const uint16_t facing[6] = {0, 1, 2, 0, 2, 3}, turned[6] = {0, 2, 1, 0, 3, 2};
+    const uint16_t* indices = facesNormal ? facing : turned;
     if (!mesh->SetVertices(corners, 4) ||
         !mesh->SetIndices(indices, 6, 0, kMeshTopologyTriangles, Mesh::kIndices16Bit))
         return nullptr;
@@ -352,7 +426,7 @@ ShaderAssetSource SpritesDefaultSource()
     record.programData.assign(program.begin(), program.end());
     record.bindings.Bind(0, 0, false, nullptr);
     record.bindings.Bind(2, 1, false, nullptr);
-    record.bindings.Bind(3, 3, false, nullptr);
+    record.bindings.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0, false, nullptr);
     ShaderAssetSource source;
     source.name = "Sprites-Default";
     source.text = kSpritesDefaultShaderText;
@@ -368,20 +442,25 @@ Quaternionf AxisAngle(const Vector3f& axis, float degrees)
 }
 
 // The first lit scene's objects, added to the level file.
-// With `builtinSpriteMaterial` the sprite draws with the built-in resources' "Sprites-Default.mat",
-// which the bundle must then hold; otherwise with a material of its own on the same shader.
-bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, bool builtinSpriteMaterial,
+// With `builtinResources` the sprite draws with the built-in resources' "Sprites-Default.mat",
+// which the bundle must then hold; otherwise with a material of its own on the same shader. With
+// `deferred` the Lambert objects take the Lambert shader with a G-buffer pass.
+bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
                  std::string& error)
 {
     std::vector<uint8_t> lambertBytes, skyBytes, texturedBytes, spriteBytes;
-    Shader* lambert = MakeStoredShader(objects, scene_shaders::LambertShader(), lambertBytes);
+    Shader* lambert = MakeStoredShader(
+        objects, options.deferred ? deferred_shaders::LambertDeferredShader() : scene_shaders::LambertShader(),
+        lambertBytes);
     Shader* sky = MakeStoredShader(objects, scene_shaders::SkyboxShader(), skyBytes);
     Shader* textured = MakeStoredShader(objects, scene_shaders::TexturedLambertShader(), texturedBytes);
     Shader* spriteShader = MakeStoredShader(objects, SpritesDefaultSource(), spriteBytes);
-    const Vector3f groundCorners[4] = {Vector3f(-12, 0, -10), Vector3f(-12, 0, 25), Vector3f(12, 0, 25),
-                                       Vector3f(12, 0, -10)};
-    const Vector3f quadCorners[4] = {Vector3f(-0.8f, -0.8f, 0), Vector3f(0.8f, -0.8f, 0), Vector3f(0.8f, 0.8f, 0),
-                                     Vector3f(-0.8f, 0.8f, 0)};
+    using lit_scene::kGroundMaxX, lit_scene::kGroundMaxZ, lit_scene::kGroundMinX, lit_scene::kGroundMinZ;
+    const Vector3f groundCorners[4] = {Vector3f(kGroundMinX, 0, kGroundMinZ), Vector3f(kGroundMinX, 0, kGroundMaxZ),
+                                       Vector3f(kGroundMaxX, 0, kGroundMaxZ), Vector3f(kGroundMaxX, 0, kGroundMinZ)};
+    const float half = lit_scene::kLambertQuadSide * 0.5f;
+    const Vector3f quadCorners[4] = {Vector3f(-half, -half, 0), Vector3f(half, -half, 0), Vector3f(half, half, 0),
+                                     Vector3f(-half, half, 0)};
     Mesh* ground = MakeLitQuad(objects, "Ground", groundCorners, Vector3f(0, 1, 0));
     Mesh* quad = MakeLitQuad(objects, "Upright Quad", quadCorners, Vector3f(0, 0, -1));
     const float side = lit_scene::kTexturedQuadSide;
@@ -452,13 +531,10 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         Vector3f position;
         Quaternionf rotation;
     };
-    const Drawn drawn[] = {
-        {"Ground", ground, ColorRGBAf(0.6f, 0.6f, 0.6f, 1), Vector3f(0, 0, 0), Quaternionf()},
-        {"Red Quad", quad, ColorRGBAf(0.8f, 0.3f, 0.3f, 1), Vector3f(-2.4f, 1.4f, 0), Quaternionf()},
-        {"Green Quad", quad, ColorRGBAf(0.3f, 0.8f, 0.35f, 1), Vector3f(0, 1.4f, 1), Quaternionf()},
-        {"Blue Quad", quad, ColorRGBAf(0.3f, 0.4f, 0.9f, 1), Vector3f(2.4f, 1.4f, 0),
-         AxisAngle(Vector3f(0, 1, 0), 30.0f)},
-    };
+    std::vector<Drawn> drawn = {{"Ground", ground, ToColor(lit_scene::kGroundColor), Vector3f(0, 0, 0), Quaternionf()}};
+    for (const lit_scene::LambertQuad& placed : lit_scene::kLambertQuads)
+        drawn.push_back({placed.name, quad, ToColor(placed.color), ToVector(placed.center),
+                         AxisAngle(Vector3f(0, 1, 0), placed.yaw)});
     for (const Drawn& item : drawn)
     {
         GameObject* go = place(item.name, item.position, item.rotation);
@@ -535,7 +611,7 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
             return false;
         }
         made->SetName("Sprites-Default");
-        if (builtinSpriteMaterial)
+        if (options.builtinResources)
         {
             file.AddExternal(*made, kDefaultResources, kSpritesDefaultMaterial);
         }
@@ -756,8 +832,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     SampleQuadAssets quad;
     if (options.litScene || options.physicsScene)
     {
-        if (options.litScene && !AddLitScene(objects, file, next, options.builtinSpriteMaterial, error))
-            return false;
+        if (options.litScene && !AddLitScene(objects, file, next, options, error)) return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, error)) return false;
         if (!file.Write(path))
         {

@@ -76,9 +76,15 @@ struct SampleBundleOptions
     // Lambert shader, a flat ambient and the six-face sky (tools/serialized_file_writer/
     // SceneShaders.h), and a second camera clearing to a solid colour.
     bool litScene = false;
-    // The lit scene's sprite takes the built-in "Sprites-Default.mat" (the bundle must hold the
-    // built-in resources file, "Data/tovra default resources").
-    bool builtinSpriteMaterial = false;
+    // The bundle holds the built-in resources file ("Data/tovra default resources", written by
+    // serialized_file_writer --builtin-resources): the shader name map lists its hidden shaders,
+    // the graphics settings name its render-path shaders and the lit scene's sprite takes its
+    // "Sprites-Default.mat".
+    bool builtinResources = false;
+    // The player renders through the deferred shading path (the player settings' rendering path),
+    // and the lit scene's Lambert objects get the shader with a G-buffer pass. Needs the built-in
+    // resources file.
+    bool deferred = false;
     // "level0" is the sample physics scene instead (PhysicsSceneLayout.h): a ground box, a trigger
     // capsule and boxes under scaled parents on layers 0, 2 and 31, with layers 8 and 9 kept apart
     // by the physics manager.

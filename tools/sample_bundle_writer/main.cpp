@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene] [--builtin-sprite-material] [--physics-scene] [--type-trees]
+//        [--mesh-renderers] [--lit-scene] [--builtin-resources] [--deferred] [--physics-scene] [--type-trees]
 //        [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -21,7 +21,7 @@ namespace
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene] [--builtin-sprite-material] [--physics-scene] [--type-trees] "
+                         "[--mesh-renderers] [--lit-scene] [--builtin-resources] [--deferred] [--physics-scene] [--type-trees] "
                          "[--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -45,8 +45,10 @@ int main(int argc, char** argv)
             options.meshRenderers = true;
         else if (arg == "--lit-scene")
             options.litScene = true;
-        else if (arg == "--builtin-sprite-material")
-            options.builtinSpriteMaterial = options.litScene = true;
+        else if (arg == "--builtin-resources")
+            options.builtinResources = true;
+        else if (arg == "--deferred")
+            options.deferred = options.builtinResources = true;
         else if (arg == "--physics-scene")
             options.physicsScene = true;
         else if (arg == "--type-trees")
