@@ -226,10 +226,10 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksAndPrintRatios(
         count, arguments.data(),
         {
-            {"BM_CameraFrame/1000", "BM_CameraFrame/0", "(1,000 renderers over an empty frame)"},
-            {"BM_CameraFrame/10000", "BM_CameraFrame/0", "(10,000 renderers over an empty frame)"},
-            {"BM_CameraFrame/10000", "BM_CameraFrame/1000", "(target 12 or less)"},
+            {"BM_CameraFrame/1000", "BM_CameraFrame/0", 99 /*TBD_CAM1000*/, "(1,000 renderers over an empty frame)"},
+            {"BM_CameraFrame/10000", "BM_CameraFrame/0", 99 /*TBD_CAM10000*/, "(10,000 renderers over an empty frame)"},
+            {"BM_CameraFrame/10000", "BM_CameraFrame/1000", 12},
         },
-        true);
+        {}, true);
     return ran ? 0 : 1;
 }

@@ -133,9 +133,9 @@ int main(int argc, char** argv)
 {
     const bool ran = RunBenchmarksAndPrintRatios(argc, argv,
                                                  {
-                                                     {"BM_InvokeByMetadata", "BM_DirectCall"},
-                                                     {"BM_FieldByOffset", "BM_DirectField"},
-                                                     {"BM_AllocateAndCollect1M", "BM_MakeShared1M"},
+                                                     {"BM_InvokeByMetadata", "BM_DirectCall", 10},
+                                                     {"BM_FieldByOffset", "BM_DirectField", 99 /*TBD_FIELD*/},
+                                                     {"BM_AllocateAndCollect1M", "BM_MakeShared1M", 99 /*TBD_ALLOC*/},
                                                  });
     return ran ? 0 : 1;
 }

@@ -192,10 +192,10 @@ int main(int argc, char** argv)
 {
     const bool ran = RunBenchmarksAndPrintRatios(argc, argv,
                                                  {
-                                                     {"PodBinaryRead", "PodMemcpy", "(target 2 or less)"},
-                                                     {"PodTypeTreeRead", "PodMemcpy"},
-                                                     {"ClassesBinaryRead", "ClassesMemcpy"},
-                                                     {"ClassesTypeTreeRead", "ClassesMemcpy"},
+                                                     {"PodBinaryRead", "PodMemcpy", 2},
+                                                     {"PodTypeTreeRead", "PodMemcpy", 99 /*TBD_PODTT*/},
+                                                     {"ClassesBinaryRead", "ClassesMemcpy", 99 /*TBD_CLSBIN*/},
+                                                     {"ClassesTypeTreeRead", "ClassesMemcpy", 99 /*TBD_CLSTT*/},
                                                  });
     return ran ? 0 : 1;
 }
