@@ -200,9 +200,11 @@ inline void PrintLoadAverage(const char* when)
 }
 
 // The part of a benchmark program's main between its set-up and its clean-up: runs the benchmarks
-// the command line selects, five times each unless the command line or the benchmark says
-// otherwise (targets are judged on medians), and prints each ratio and record. False, having run
-// nothing, when the command line holds an option the library does not know.
+// the command line selects and prints each ratio and record. Unless the command line says
+// otherwise, each benchmark runs five times and the runs of all benchmarks are interleaved in
+// random order, so that a change in the machine's load falls on engine paths and baselines alike;
+// targets are judged on the medians. False, having run nothing, when the command line holds an
+// option the library does not know.
 inline bool RunBenchmarksAndPrintRatios(int& argc, char** argv, const std::vector<BenchmarkRatio>& ratios,
                                         const std::vector<BenchmarkRecord>& records = {},
                                         bool cpuTimeUnlessRealTime = false)
@@ -210,11 +212,17 @@ inline bool RunBenchmarksAndPrintRatios(int& argc, char** argv, const std::vecto
     std::vector<char*> arguments(argv, argv + argc);
     char repetitions[] = "--benchmark_repetitions=5";
     char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
-    bool repetitionsGiven = false;
-    for (int i = 1; i < argc; ++i)
-        repetitionsGiven = repetitionsGiven || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!repetitionsGiven)
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    const auto given = [&](const char* option) {
+        for (int i = 1; i < argc; ++i)
+            if (std::strncmp(argv[i], option, std::strlen(option)) == 0)
+                return true;
+        return false;
+    };
+    if (!given("--benchmark_repetitions"))
         arguments.insert(arguments.begin() + 1, {repetitions, aggregatesOnly});
+    if (!given("--benchmark_enable_random_interleaving"))
+        arguments.insert(arguments.begin() + 1, interleaving);
     int count = int(arguments.size());
     arguments.push_back(nullptr);
     benchmark::Initialize(&count, arguments.data());
