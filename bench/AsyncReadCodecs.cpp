@@ -164,7 +164,7 @@ int main(int argc, char** argv)
         argc, argv,
         {
             {"BM_AsyncRead", "BM_RawRead", 1.10},
-            {"ProcessTime/AsyncRead", "ProcessTime/RawRead", 99 /*TBD_ASYNC_PROCESS*/, "(processor time of the whole process)"},
+            {"ProcessTime/AsyncRead", "ProcessTime/RawRead", 2, "(processor time of the whole process)"},
             {"BM_Lz4Decompressor", "BM_RawLz4Decode", 1.10},
         });
     DestroyAsyncReadManager();

@@ -222,8 +222,8 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
         {
-            {"BM_CameraFrame/1000", "BM_CameraFrame/0", 99 /*TBD_CAM1000*/, "(1,000 renderers over an empty frame)"},
-            {"BM_CameraFrame/10000", "BM_CameraFrame/0", 99 /*TBD_CAM10000*/, "(10,000 renderers over an empty frame)"},
+            {"BM_CameraFrame/1000", "BM_CameraFrame/0", 60, "(1,000 renderers over an empty frame)"},
+            {"BM_CameraFrame/10000", "BM_CameraFrame/0", 720, "(10,000 renderers over an empty frame)"},
             {"BM_CameraFrame/10000", "BM_CameraFrame/1000", 12},
         },
         {}, true);

@@ -107,7 +107,7 @@ int main(int argc, char** argv)
                                     {
                                         {"BM_SameFormatCopy", "BM_Memcpy", 1.5, ""},
                                         {"BM_MeshUpload", "BM_Memcpy", 1.5, ""},
-                                        {"BM_HalfToFloatConversion", "BM_Memcpy", 99 /*TBD_HALF*/},
+                                        {"BM_HalfToFloatConversion", "BM_Memcpy", 40},
                                     });
     return ran ? 0 : 1;
 }

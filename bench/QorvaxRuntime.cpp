@@ -134,8 +134,8 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksAndPrintRatios(argc, argv,
                                                  {
                                                      {"BM_InvokeByMetadata", "BM_DirectCall", 10},
-                                                     {"BM_FieldByOffset", "BM_DirectField", 99 /*TBD_FIELD*/},
-                                                     {"BM_AllocateAndCollect1M", "BM_MakeShared1M", 99 /*TBD_ALLOC*/},
+                                                     {"BM_FieldByOffset", "BM_DirectField", 1.2},
+                                                     {"BM_AllocateAndCollect1M", "BM_MakeShared1M", 0.25},
                                                  });
     return ran ? 0 : 1;
 }

@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         argc, argv,
         {
             {"BM_ParallelSort/1000", "BM_StdSort/1000", 1.2, ""},
-            {"BM_ParallelSort/10000", "BM_StdSort/10000", 99 /*TBD_SORT*/},
+            {"BM_ParallelSort/10000", "BM_StdSort/10000", 1.2},
             {"BM_ParallelSort/100000", "BM_StdSort/100000", 0.667, "(1.5 times faster)"},
         });
     DestroyJobSystem();

@@ -193,9 +193,9 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksAndPrintRatios(argc, argv,
                                                  {
                                                      {"PodBinaryRead", "PodMemcpy", 2},
-                                                     {"PodTypeTreeRead", "PodMemcpy", 99 /*TBD_PODTT*/},
-                                                     {"ClassesBinaryRead", "ClassesMemcpy", 99 /*TBD_CLSBIN*/},
-                                                     {"ClassesTypeTreeRead", "ClassesMemcpy", 99 /*TBD_CLSTT*/},
+                                                     {"PodTypeTreeRead", "PodMemcpy", 2},
+                                                     {"ClassesBinaryRead", "ClassesMemcpy", 12},
+                                                     {"ClassesTypeTreeRead", "ClassesMemcpy", 600},
                                                  });
     return ran ? 0 : 1;
 }

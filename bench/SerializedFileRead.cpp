@@ -116,7 +116,7 @@ BENCHMARK(SerializedFileOpenAndRead);
 int main(int argc, char** argv)
 {
     const bool ran =
-        RunBenchmarksAndPrintRatios(argc, argv, {{"SerializedFileOpenAndRead", "RawRead", 99 /*TARGET_SFR*/, "(the same file)"}});
+        RunBenchmarksAndPrintRatios(argc, argv, {{"SerializedFileOpenAndRead", "RawRead", 80, "(the same file)"}});
     DeleteFileOrDirectory(FilePath().c_str());
     return ran ? 0 : 1;
 }

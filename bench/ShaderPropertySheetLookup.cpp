@@ -89,7 +89,7 @@ int main(int argc, char** argv)
         {
             {"BM_SheetLookup/8", "BM_UnorderedMapLookup/8", 1, ""},
             {"BM_SheetLookup/32", "BM_UnorderedMapLookup/32", 1, ""},
-            {"BM_SheetLookup/128", "BM_UnorderedMapLookup/128", 99 /*TBD_SHEET128*/},
+            {"BM_SheetLookup/128", "BM_UnorderedMapLookup/128", 2},
         });
     return ran ? 0 : 1;
 }
