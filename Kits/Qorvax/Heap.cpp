@@ -131,7 +131,7 @@ struct HeapState
     std::mutex heapMutex;
     std::unordered_set<uintptr_t> chunkSet;
     std::vector<Chunk*> chunks;
-    std::vector<Chunk*> spare; // empty chunks (every class word clear) kept for reuse
+    std::vector<Chunk*> spare; // chunks with nothing live, kept for reuse
     std::vector<Chunk*> available[kSizeClassCount];
     std::map<uintptr_t, size_t> large;
 
@@ -404,10 +404,11 @@ Chunk* AcquireChunk(HeapState& s, size_t sizeClass, ThreadRecord* owner)
     }
     else
     {
+        // Left uncleared: nothing reads a slot before the bump reaches it, and each slot is
+        // cleared as it is handed out.
         memory = std::aligned_alloc(kChunkSize, kChunkSize);
         if (!memory)
             return nullptr;
-        std::memset(memory, 0, kChunkSize);
     }
     auto* chunk = static_cast<Chunk*>(memory);
     chunk->slotSize = static_cast<uint32_t>((sizeClass + 1) * 16);
