@@ -136,6 +136,7 @@ int main(int argc, char** argv)
                                                      {"BM_InvokeByMetadata", "BM_DirectCall", 10},
                                                      {"BM_FieldByOffset", "BM_DirectField", 1.2},
                                                      {"BM_AllocateAndCollect1M", "BM_MakeShared1M", 0.25},
-                                                 });
+                                                 },
+                                                 {}, true);
     return ran ? 0 : 1;
 }
