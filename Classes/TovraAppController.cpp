@@ -15,6 +15,8 @@
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Platform/iOS/Notifications.h"
 #include "Platform/iOS/PlayerEntryPoints.h"
+#include "Platform/iOS/PlayerPlatformLayer.h"
+#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/TouchTable.h"
 
 namespace
@@ -101,6 +103,9 @@ TovraAppController* GetAppController()
 
 int TovraMain(int argc, char** argv)
 {
+    // The platform services the engine reaches through its slots, before any of it starts.
+    InstallPlayerPlatformLayer();
+    InstallScreenManagerIPhone();
     RegisterTovraAppControllerClass();
     InitApplicationShell();
     PlayerInitWithCommandLine(argc, argv);

@@ -11,6 +11,7 @@
 #include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/ShellGLES.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/BlitQuadGLES.h"
@@ -475,3 +476,19 @@ DisplayShellHooks& GetDisplayShellHooks()
     static DisplayShellHooks hooks;
     return hooks;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+namespace
+{
+const SlotCensusEntry kDisplayShellHooksCensus[] = {
+    SLOT_CENSUS_ENTRY(DisplayShellHooks, startDisplayFrames),
+    SLOT_CENSUS_ENTRY(DisplayShellHooks, isDisplayAvailable),
+    SLOT_CENSUS_ENTRY(DisplayShellHooks, renderSizeOfScreen),
+    SLOT_CENSUS_ENTRY(DisplayShellHooks, newMetalCommandBuffer),
+};
+static_assert(SlotCensus::ListsEveryEntry<DisplayShellHooks>(kDisplayShellHooksCensus));
+SlotCensus gDisplayShellHooksCensus("DisplayShellHooks", kDisplayShellHooksCensus);
+} // namespace
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_ShellGLTableCensus("SetShellGLTable", [] { return gShellGLTable != nullptr; });

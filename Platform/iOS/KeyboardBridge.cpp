@@ -1,5 +1,7 @@
 #include "Platform/iOS/KeyboardBridge.h"
 
+#include "Runtime/Core/SlotCensus.h"
+
 namespace
 {
 bool gShowAtNextRepaint = false;
@@ -91,3 +93,21 @@ void KeyboardShowIfRequested()
     gShowAtNextRepaint = false;
     Call(GetOnScreenKeyboardShell().show);
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+namespace
+{
+const SlotCensusEntry kOnScreenKeyboardShellCensus[] = {
+    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, open),
+    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, show),
+    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, hide),
+    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, setText),
+    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, getText),
+    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, setInputHidden),
+    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, isActive),
+    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, isDone),
+    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, wasCanceled),
+};
+static_assert(SlotCensus::ListsEveryEntry<OnScreenKeyboardShell>(kOnScreenKeyboardShellCensus));
+SlotCensus gOnScreenKeyboardShellCensus("OnScreenKeyboardShell", kOnScreenKeyboardShellCensus);
+} // namespace

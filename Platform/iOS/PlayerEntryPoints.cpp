@@ -19,6 +19,7 @@
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/PathUtility.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -375,3 +376,17 @@ PlayerShellCallbacks& GetPlayerShellCallbacks()
     static PlayerShellCallbacks callbacks;
     return callbacks;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+namespace
+{
+const SlotCensusEntry kPlayerShellCallbacksCensus[] = {
+    SLOT_CENSUS_ENTRY(PlayerShellCallbacks, gfxInited),
+    SLOT_CENSUS_ENTRY(PlayerShellCallbacks, startMotionSensors),
+    SLOT_CENSUS_ENTRY(PlayerShellCallbacks, updateMotionSensors),
+    SLOT_CENSUS_ENTRY(PlayerShellCallbacks, quitHandler),
+    SLOT_CENSUS_ENTRY(PlayerShellCallbacks, releaseDisplays),
+};
+static_assert(SlotCensus::ListsEveryEntry<PlayerShellCallbacks>(kPlayerShellCallbacksCensus));
+SlotCensus gPlayerShellCallbacksCensus("PlayerShellCallbacks", kPlayerShellCallbacksCensus);
+} // namespace

@@ -9,6 +9,7 @@
 #include "Platform/iOS/DeviceInfo.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 
 namespace
 {
@@ -415,3 +416,15 @@ size_t GetTouchHighWater()
 {
     return gTable.highWater;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+namespace
+{
+const SlotCensusEntry kTouchInputShellCensus[] = {
+    SLOT_CENSUS_ENTRY(TouchInputShell, mainView),
+    SLOT_CENSUS_ENTRY(TouchInputShell, emulateMouse),
+    SLOT_CENSUS_ENTRY(TouchInputShell, pollGameControllers),
+};
+static_assert(SlotCensus::ListsEveryEntry<TouchInputShell>(kTouchInputShellCensus));
+SlotCensus gTouchInputShellCensus("TouchInputShell", kTouchInputShellCensus);
+} // namespace

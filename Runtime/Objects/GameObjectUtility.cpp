@@ -1,4 +1,5 @@
 #include "Runtime/Objects/ClassIDs.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Behaviour.h"
 
@@ -582,3 +583,6 @@ void BroadcastMessageToActiveGameObjects(const MessageIdentifier& message, Messa
             gameObject->DispatchMessage(message, data);
     }
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_ComponentProduceFunctionCensus("SetComponentProduceFunction", [] { return gProduce != nullptr; });

@@ -1,6 +1,7 @@
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -533,3 +534,14 @@ void ResetObjectAndAwake(Object& object, bool awake)
     object.FullReset();
     if (awake) object.AwakeAfterLoad(kCreatedAwakeMode);
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+namespace
+{
+const SlotCensusEntry kQorvaxImageEffectHooksCensus[] = {
+    SLOT_CENSUS_ENTRY(QorvaxImageEffectHooks, add),
+    SLOT_CENSUS_ENTRY(QorvaxImageEffectHooks, remove),
+};
+static_assert(SlotCensus::ListsEveryEntry<QorvaxImageEffectHooks>(kQorvaxImageEffectHooksCensus));
+SlotCensus gQorvaxImageEffectHooksCensus("QorvaxImageEffectHooks", kQorvaxImageEffectHooksCensus);
+} // namespace

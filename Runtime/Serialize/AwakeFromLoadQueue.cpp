@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Objects/BaseObject.h"
 
 namespace
@@ -136,3 +137,7 @@ void AwakeFromLoadQueue::Clear()
         queue.clear_dealloc();
     }
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_ScriptExecutionOrderFunctionCensus("SetScriptExecutionOrderFunction",
+                                                       [] { return gScriptExecutionOrder != nullptr; });

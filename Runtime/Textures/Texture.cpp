@@ -1,6 +1,7 @@
 #include "Runtime/Textures/Texture.h"
 
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -260,3 +261,11 @@ TextureUploadRequest GetTextureUploadRequest(Object* object)
     if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), Texture::kClassID)) return {};
     return static_cast<Texture*>(object)->GetUploadRequest();
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_MarkAllSpriteUVsStaleCallbackCensus("SetMarkAllSpriteUVsStaleCallback",
+                                                        [] { return s_MarkSpriteUVsStale != nullptr; });
+static SlotCensus s_ReloadProceduralMaterialsCallbackCensus("SetReloadProceduralMaterialsCallback",
+                                                            [] {
+                                                                return s_ReloadProceduralMaterials != nullptr;
+                                                            });

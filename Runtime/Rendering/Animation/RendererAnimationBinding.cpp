@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Objects/ClassIDs.h"
@@ -203,3 +204,16 @@ void CleanupRendererAnimationBindings()
     s_SlotBinding = nullptr;
     s_PropertyBinding = nullptr;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+namespace
+{
+const SlotCensusEntry kRendererAnimationServicesCensus[] = {
+    SLOT_CENSUS_ENTRY(RendererAnimationServices, setMaterial),
+    SLOT_CENSUS_ENTRY(RendererAnimationServices, materialHasProperty),
+    SLOT_CENSUS_ENTRY(RendererAnimationServices, materialGetColor),
+    SLOT_CENSUS_ENTRY(RendererAnimationServices, materialGetFloat),
+};
+static_assert(SlotCensus::ListsEveryEntry<RendererAnimationServices>(kRendererAnimationServicesCensus));
+SlotCensus gRendererAnimationServicesCensus("RendererAnimationServices", kRendererAnimationServicesCensus);
+} // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -354,3 +355,18 @@ Camera* FindMainCamera()
     });
     return found;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+namespace
+{
+const SlotCensusEntry kCameraTargetTextureServicesCensus[] = {
+    SLOT_CENSUS_ENTRY(CameraTargetTextureServices, isRenderTexture),
+    SLOT_CENSUS_ENTRY(CameraTargetTextureServices, getSize),
+    SLOT_CENSUS_ENTRY(CameraTargetTextureServices, getColorSurface),
+    SLOT_CENSUS_ENTRY(CameraTargetTextureServices, getDepthSurface),
+    SLOT_CENSUS_ENTRY(CameraTargetTextureServices, releasedByCamera),
+};
+static_assert(SlotCensus::ListsEveryEntry<CameraTargetTextureServices>(kCameraTargetTextureServicesCensus));
+SlotCensus gCameraTargetTextureServicesCensus("CameraTargetTextureServices",
+                                              kCameraTargetTextureServicesCensus);
+} // namespace

@@ -5,6 +5,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/DeviceMatrices.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
@@ -664,3 +665,25 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, CustomCullingCallbac
         device.EndFrame();
     return rendered;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+namespace
+{
+const SlotCensusEntry kCameraRenderServicesCensus[] = {
+    SLOT_CENSUS_ENTRY(CameraRenderServices, commandBufferEvent),
+    SLOT_CENSUS_ENTRY(CameraRenderServices, updateDepthTextures),
+    SLOT_CENSUS_ENTRY(CameraRenderServices, hasImageFilters),
+    SLOT_CENSUS_ENTRY(CameraRenderServices, prepareImageFilters),
+    SLOT_CENSUS_ENTRY(CameraRenderServices, imageFilterTarget),
+    SLOT_CENSUS_ENTRY(CameraRenderServices, renderImageFilters),
+    SLOT_CENSUS_ENTRY(CameraRenderServices, copyTargetIntoFilterTarget),
+    SLOT_CENSUS_ENTRY(CameraRenderServices, renderFlares),
+    SLOT_CENSUS_ENTRY(CameraRenderServices, invokeOnRenderObject),
+    SLOT_CENSUS_ENTRY(CameraRenderServices, renderGUILayer),
+    SLOT_CENSUS_ENTRY(CameraRenderServices, releaseRenderTextures),
+    SLOT_CENSUS_ENTRY(CameraRenderServices, isGIActive),
+    SLOT_CENSUS_ENTRY(CameraRenderServices, updateGIForCamera),
+};
+static_assert(SlotCensus::ListsEveryEntry<CameraRenderServices>(kCameraRenderServicesCensus));
+SlotCensus gCameraRenderServicesCensus("CameraRenderServices", kCameraRenderServicesCensus);
+} // namespace

@@ -1,6 +1,7 @@
 #include "Runtime/Rendering/Camera/RenderManager.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
@@ -241,3 +242,14 @@ void RenderManager::RemoveRenderable(Renderable* renderable)
     for (auto it = m_Renderables.begin(); it != m_Renderables.end();)
         it = it->second == renderable ? m_Renderables.erase(it) : std::next(it);
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+namespace
+{
+const SlotCensusEntry kCameraRenderHooksCensus[] = {
+    SLOT_CENSUS_ENTRY(CameraRenderHooks, cull),
+    SLOT_CENSUS_ENTRY(CameraRenderHooks, render),
+};
+static_assert(SlotCensus::ListsEveryEntry<CameraRenderHooks>(kCameraRenderHooksCensus));
+SlotCensus gCameraRenderHooksCensus("CameraRenderHooks", kCameraRenderHooksCensus);
+} // namespace

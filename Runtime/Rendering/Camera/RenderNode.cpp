@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Materials/Material.h"
 
@@ -61,3 +62,15 @@ RenderNodeMaterialServices& GetRenderNodeMaterialServices()
     static RenderNodeMaterialServices services;
     return services;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+namespace
+{
+const SlotCensusEntry kRenderNodeMaterialServicesCensus[] = {
+    SLOT_CENSUS_ENTRY(RenderNodeMaterialServices, acquireSharedMaterialData),
+    SLOT_CENSUS_ENTRY(RenderNodeMaterialServices, getPassSetIndex),
+    SLOT_CENSUS_ENTRY(RenderNodeMaterialServices, getDefaultMaterial),
+};
+static_assert(SlotCensus::ListsEveryEntry<RenderNodeMaterialServices>(kRenderNodeMaterialServicesCensus));
+SlotCensus gRenderNodeMaterialServicesCensus("RenderNodeMaterialServices", kRenderNodeMaterialServicesCensus);
+} // namespace

@@ -1,5 +1,6 @@
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Math/ActiveColorSpace.h"
@@ -225,3 +226,18 @@ void ReleaseBuiltinRenderTextures(RenderLoop& loop)
         slot = nullptr;
     }
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+namespace
+{
+const SlotCensusEntry kRenderLoopServicesCensus[] = {
+    SLOT_CENSUS_ENTRY(RenderLoopServices, forwardLoop),
+    SLOT_CENSUS_ENTRY(RenderLoopServices, deferredShadingLoop),
+    SLOT_CENSUS_ENTRY(RenderLoopServices, legacyDeferredLoop),
+    SLOT_CENSUS_ENTRY(RenderLoopServices, renderSkybox),
+    SLOT_CENSUS_ENTRY(RenderLoopServices, renderImageFilters),
+    SLOT_CENSUS_ENTRY(RenderLoopServices, renderObjectsIntoDepthTextures),
+};
+static_assert(SlotCensus::ListsEveryEntry<RenderLoopServices>(kRenderLoopServicesCensus));
+SlotCensus gRenderLoopServicesCensus("RenderLoopServices", kRenderLoopServicesCensus);
+} // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/DeviceMatrices.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -353,3 +354,13 @@ void RenderShadowCasters(int cascade, ShadowMapJobHeader& header)
     if (entries != stackEntries)
         FreeWithLabel(entries, kMemTempAlloc);
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+namespace
+{
+const SlotCensusEntry kShadowServicesCensus[] = {
+    SLOT_CENSUS_ENTRY(ShadowServices, fireLightCommandBuffers),
+};
+static_assert(SlotCensus::ListsEveryEntry<ShadowServices>(kShadowServicesCensus));
+SlotCensus gShadowServicesCensus("ShadowServices", kShadowServicesCensus);
+} // namespace

@@ -1,0 +1,53 @@
+#include "Runtime/Core/SlotCensus.h"
+
+#include <algorithm>
+
+namespace
+{
+// Filled during static initialisation, before any allocator exists: an intrusive list.
+SlotCensus*& Head()
+{
+    static SlotCensus* head = nullptr;
+    return head;
+}
+} // namespace
+
+SlotCensus::SlotCensus(const char* slot, const SlotCensusEntry* entries, size_t count)
+    : m_Own{slot, nullptr}, m_Slot(slot), m_Entries(entries), m_Count(count), m_Next(Head())
+{
+    Head() = this;
+}
+
+SlotCensus::SlotCensus(const char* setter, bool (*isFilled)()) : SlotCensus(setter, &m_Own, 1)
+{
+    m_Own.isFilled = isFilled;
+}
+
+std::vector<std::string> ListSlots()
+{
+    std::vector<std::string> slots;
+    for (const SlotCensus* census = Head(); census != nullptr; census = census->m_Next)
+        slots.push_back(census->m_Slot);
+    std::sort(slots.begin(), slots.end());
+    return slots;
+}
+
+std::vector<std::string> ListSlotEntries()
+{
+    std::vector<std::string> entries;
+    for (const SlotCensus* census = Head(); census != nullptr; census = census->m_Next)
+        for (size_t i = 0; i < census->m_Count; ++i)
+            entries.push_back(census->m_Entries[i].name);
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::vector<std::string> ListEmptySlotEntries()
+{
+    std::vector<std::string> empty;
+    for (const SlotCensus* census = Head(); census != nullptr; census = census->m_Next)
+        for (size_t i = 0; i < census->m_Count; ++i)
+            if (!census->m_Entries[i].isFilled()) empty.push_back(census->m_Entries[i].name);
+    std::sort(empty.begin(), empty.end());
+    return empty;
+}
