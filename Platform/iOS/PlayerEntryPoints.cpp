@@ -95,12 +95,19 @@ bool CurrentContextHasExtension(const char* name)
     return false;
 }
 
+// Values set after the last pause change reach the disk only here.
+void SavePreferenceStore()
+{
+    PrefsSynchronize();
+}
+
 void InstallDeliveryAtStartUp(void*)
 {
     InstallPlayerEventDelivery();
     // The shell's launch may have put its own in place first.
     PlayerShellServices& shell = GetPlayerShellServices();
     if (shell.releaseInputState == nullptr) shell.releaseInputState = &CleanupInput;
+    if (shell.savePreferenceStore == nullptr) shell.savePreferenceStore = &SavePreferenceStore;
     SceneLoadServices& loading = GetSceneLoadServices();
     if (loading.hideOnScreenKeyboard == nullptr) loading.hideOnScreenKeyboard = &KeyboardHide;
 }
@@ -110,7 +117,9 @@ void UninstallDelivery(void*)
     PlayerLoopServices& services = GetPlayerLoopServices();
     if (services.deliverShellNotifications == &ProcessPendingPlayerEvents) services.deliverShellNotifications = nullptr;
     if (services.isDisplayActive == &IsDisplayRenderedByPlayer) services.isDisplayActive = nullptr;
-    if (GetPlayerShellServices().releaseInputState == &CleanupInput) GetPlayerShellServices().releaseInputState = nullptr;
+    PlayerShellServices& shell = GetPlayerShellServices();
+    if (shell.releaseInputState == &CleanupInput) shell.releaseInputState = nullptr;
+    if (shell.savePreferenceStore == &SavePreferenceStore) shell.savePreferenceStore = nullptr;
     if (GetSceneLoadServices().hideOnScreenKeyboard == &KeyboardHide) GetSceneLoadServices().hideOnScreenKeyboard = nullptr;
 }
 
@@ -384,7 +393,8 @@ const SlotCensusEntry kPlayerShellCallbacksCensus[] = {
     SLOT_CENSUS_ENTRY(PlayerShellCallbacks, gfxInited),
     SLOT_CENSUS_ENTRY(PlayerShellCallbacks, startMotionSensors),
     SLOT_CENSUS_ENTRY(PlayerShellCallbacks, updateMotionSensors),
-    SLOT_CENSUS_ENTRY(PlayerShellCallbacks, quitHandler),
+    // Only a delegate with a quit handler of its own sets it; without one a quit exits.
+    {"PlayerShellCallbacks::quitHandler", nullptr},
     SLOT_CENSUS_ENTRY(PlayerShellCallbacks, releaseDisplays),
 };
 static_assert(SlotCensus::ListsEveryEntry<PlayerShellCallbacks>(kPlayerShellCallbacksCensus));

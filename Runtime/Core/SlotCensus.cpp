@@ -47,7 +47,10 @@ std::vector<std::string> ListEmptySlotEntries()
     std::vector<std::string> empty;
     for (const SlotCensus* census = Head(); census != nullptr; census = census->m_Next)
         for (size_t i = 0; i < census->m_Count; ++i)
-            if (!census->m_Entries[i].isFilled()) empty.push_back(census->m_Entries[i].name);
+        {
+            const SlotCensusEntry& entry = census->m_Entries[i];
+            if (entry.isFilled != nullptr && !entry.isFilled()) empty.push_back(entry.name);
+        }
     std::sort(empty.begin(), empty.end());
     return empty;
 }

@@ -10,6 +10,8 @@
 struct SlotCensusEntry
 {
     const char* name; // "Slot::entry", or the setter's name for a slot of one entry
+    // Null for an entry that is empty by design where nothing asks for its step (it is never
+    // listed).
     bool (*isFilled)();
 };
 

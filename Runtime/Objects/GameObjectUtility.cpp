@@ -1,5 +1,4 @@
 #include "Runtime/Objects/ClassIDs.h"
-#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Behaviour.h"
 
@@ -583,6 +582,3 @@ void BroadcastMessageToActiveGameObjects(const MessageIdentifier& message, Messa
             gameObject->DispatchMessage(message, data);
     }
 }
-
-// The slot census (Runtime/Core/SlotCensus.h).
-static SlotCensus s_ComponentProduceFunctionCensus("SetComponentProduceFunction", [] { return gProduce != nullptr; });

@@ -1,0 +1,112 @@
+// Slots that older areas left and newer ones fill, seen through the player as it starts: each case
+// fails when its filler is not plugged in.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/PlayerOnly/Tests/PlayerRun.h"
+#include "Platform/iOS/PreferenceStore.h"
+#include "Runtime/Objects/ClassIDs.h"
+#include "Runtime/Objects/CloneObject.h"
+#include "Runtime/Objects/GameObject.h"
+
+namespace
+{
+const char* const kPreferenceKey = "player-run-value";
+
+const PlayerCheckRegistrar gSetPreferenceCheck({"set-preference", nullptr, [](int frame) {
+    if (frame < 2) return false;
+    PrefsSetInt(kPreferenceKey, 42);
+    return true;
+}});
+const PlayerCheckRegistrar gReadPreferenceCheck({"read-preference", nullptr, [](int) {
+    CheckLine("value %d", PrefsGetInt(kPreferenceKey, -1));
+    return true;
+}});
+// The level's game object that carries the scripts.
+GameObject* ScriptedGameObject()
+{
+    dynamic_array<int> ids(kMemTempAlloc);
+    Object::CollectObjectIDsOfClass(GameObject::kClassID, ids, 0);
+    for (int id : ids)
+        if (GameObject* gameObject = dynamic_cast<GameObject*>(FindInstanceIDInMap(id)))
+            if (gameObject->QueryComponentDerivedFrom(kQorvaxBehaviourClassID) != nullptr) return gameObject;
+    return nullptr;
+}
+
+// A copy of the scripted game object wakes as it is made.
+const PlayerCheckRegistrar gCloneCheck({"clone-scripts", nullptr, [](int) {
+    if (GameObject* original = ScriptedGameObject())
+    {
+        CheckLine("cloning");
+        CloneObject(*original);
+    }
+    return true;
+}});
+
+// A copy of the inactive scripted game object wakes when it is activated.
+const PlayerCheckRegistrar gActivateCheck({"activate-scripts", nullptr, [](int) {
+    if (GameObject* original = ScriptedGameObject())
+    {
+        original->SetActive(false);
+        if (GameObject* copy = dynamic_cast<GameObject*>(CloneObject(*original)))
+        {
+            CheckLine("activating");
+            copy->SetActive(true);
+        }
+    }
+    return true;
+}});
+
+// The order in which the copy's scripts woke after the check's marker line.
+std::vector<std::string> AwakeOrder(const char* check, const char* marker, int orderA, int orderB)
+{
+    PlayerRunFolder folder;
+    SampleBundleOptions options;
+    options.gameObjectCount = 1;
+    options.assemblyNames = {"TovraEngine.dll", "PlayerTests.dll"};
+    options.scriptClasses = {"PlayerTests.AwakeReporterA", "PlayerTests.AwakeReporterB"};
+    options.scriptExecutionOrders = {orderA, orderB};
+    std::string error;
+    EXPECT_TRUE(folder.WriteBundle(options, error)) << error;
+    const PlayerRunResult run = folder.Run(check);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> order;
+    bool afterMarker = false;
+    for (const std::string& line : run.checks)
+    {
+        if (line == marker) afterMarker = true;
+        if (afterMarker && line.rfind("awake ", 0) == 0) order.push_back(line.substr(6));
+    }
+    EXPECT_TRUE(afterMarker) << run.output;
+    return order;
+}
+} // namespace
+
+// A value set after the last pause change is saved when the player quits.
+TEST(PluggedSlotsTest, PreferenceSetDuringTheRunIsReadByTheNextRun)
+{
+    PlayerRunFolder folder;
+    std::string error;
+    ASSERT_TRUE(folder.WriteBundle(SampleBundleOptions(), error)) << error;
+    const PlayerRunResult first = folder.Run("set-preference");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const PlayerRunResult second = folder.Run("read-preference");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_TRUE(second.HasCheck("value 42")) << second.output;
+}
+
+// Copied scripts wake in their scripts' execution order, whichever component came first.
+TEST(PluggedSlotsTest, CopiedScriptsWakeInTheirExecutionOrder)
+{
+    EXPECT_EQ(AwakeOrder("clone-scripts", "cloning", -100, 100), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(AwakeOrder("clone-scripts", "cloning", 100, -100), (std::vector<std::string>{"B", "A"}));
+}
+
+// Scripts woken by an activation follow the same order.
+TEST(PluggedSlotsTest, ActivatedScriptsWakeInTheirExecutionOrder)
+{
+    EXPECT_EQ(AwakeOrder("activate-scripts", "activating", -100, 100), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(AwakeOrder("activate-scripts", "activating", 100, -100), (std::vector<std::string>{"B", "A"}));
+}
