@@ -6,6 +6,7 @@
 #include "Platform/iOS/DeviceInfo.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Loading/EngineLifecycleServices.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
 
 namespace
 {
@@ -155,4 +156,5 @@ void ScreenSetSize(int width, int height)
 {
     s_State.screenWidth = width;
     s_State.screenHeight = height;
+    NotifyCamerasScreenSizeChanged();
 }

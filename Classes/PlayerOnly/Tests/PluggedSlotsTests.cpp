@@ -2,14 +2,19 @@
 // fails when its filler is not plugged in.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Classes/PlayerOnly/Tests/PlayerRun.h"
+#include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/PreferenceStore.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 namespace
 {
@@ -56,6 +61,23 @@ const PlayerCheckRegistrar gActivateCheck({"activate-scripts", nullptr, [](int) 
             copy->SetActive(true);
         }
     }
+    return true;
+}});
+
+// The screen and the on-screen cameras a second after the device turned to landscape.
+const PlayerCheckRegistrar gRotateCheck({"rotate",
+                                         [] { uikit::UIApplication::sharedApplication().ScheduleEventScript("0.5 rotate 3\n"); },
+                                         [](int frame) {
+    if (frame < 90) return false;
+    CheckLine("screen %d %d", GetScreenManager().GetWidth(), GetScreenManager().GetHeight());
+    for (int id : GetRenderManager()->GetOnscreenCameras())
+        if (Camera* camera = dynamic_cast<Camera*>(FindInstanceIDInMap(id)))
+        {
+            const Rectf pixels = camera->GetPixelRectFloat();
+            const Matrix4x4f& projection = camera->GetProjectionMatrix();
+            CheckLine("camera %.9g %.9g aspect %.9g projection %.9g %.9g", pixels.width, pixels.height, camera->GetAspect(),
+                      projection.Get(0, 0), projection.Get(1, 1));
+        }
     return true;
 }});
 
@@ -109,4 +131,34 @@ TEST(PluggedSlotsTest, ActivatedScriptsWakeInTheirExecutionOrder)
 {
     EXPECT_EQ(AwakeOrder("activate-scripts", "activating", -100, 100), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(AwakeOrder("activate-scripts", "activating", 100, -100), (std::vector<std::string>{"B", "A"}));
+}
+
+// Turning the device swaps the screen's sides; the cameras' implicit aspects and projections follow.
+TEST(PluggedSlotsTest, RotationGivesTheCamerasTheNewAspect)
+{
+    PlayerRunFolder folder;
+    SampleBundleOptions options;
+    options.litScene = true;
+    std::string error;
+    ASSERT_TRUE(folder.WriteBundle(options, error)) << error;
+    const PlayerRunResult run = folder.Run("rotate");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::string> screen = run.ChecksStartingWith("screen ");
+    ASSERT_EQ(screen.size(), 1u) << run.output;
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(screen[0].c_str(), "%d %d", &width, &height), 2);
+    EXPECT_GT(width, height) << "the device did not turn: " << run.output;
+    const std::vector<std::string> cameras = run.ChecksStartingWith("camera ");
+    ASSERT_FALSE(cameras.empty()) << run.output;
+    for (const std::string& camera : cameras)
+    {
+        float pixelWidth = 0, pixelHeight = 0, aspect = 0, scaleX = 0, scaleY = 0;
+        ASSERT_EQ(std::sscanf(camera.c_str(), "%g %g aspect %g projection %g %g", &pixelWidth, &pixelHeight, &aspect,
+                              &scaleX, &scaleY),
+                  5)
+            << camera;
+        EXPECT_FLOAT_EQ(pixelWidth, float(width)) << camera;
+        EXPECT_FLOAT_EQ(aspect, pixelWidth / pixelHeight) << camera;
+        EXPECT_NEAR(scaleX * aspect, scaleY, 1e-5f) << camera;
+    }
 }

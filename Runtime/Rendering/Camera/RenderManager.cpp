@@ -64,6 +64,12 @@ RenderManager* GetRenderManager()
     return s_RenderManager;
 }
 
+void NotifyCamerasScreenSizeChanged()
+{
+    if (s_RenderManager != nullptr)
+        s_RenderManager->ResetCamerasAspect();
+}
+
 void CreateRenderManager()
 {
     DestroyRenderManager();

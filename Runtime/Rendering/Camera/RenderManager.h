@@ -63,6 +63,8 @@ private:
 
 // Null before graphics start-up and after shut-down.
 RenderManager* GetRenderManager();
+// The screen's size or orientation changed: every camera recomputes what depends on it.
+void NotifyCamerasScreenSizeChanged();
 // Made at graphics start-up, which also installs the player loop's rendering entries.
 void CreateRenderManager();
 void DestroyRenderManager();
