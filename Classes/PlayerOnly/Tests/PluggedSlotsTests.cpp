@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Classes/PlayerOnly/Tests/PlayerRun.h"
+#include "Classes/Tovra/MoviePlaybackHost.h"
+#include "Classes/TovraAppController.h"
+#include "Kits/UIKit/NSNotificationCenter.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/PreferenceStore.h"
 #include "Runtime/Objects/ClassIDs.h"
@@ -78,6 +82,52 @@ const PlayerCheckRegistrar gRotateCheck({"rotate",
             CheckLine("camera %.9g %.9g aspect %.9g projection %.9g %.9g", pixels.width, pixels.height, camera->GetAspect(),
                       projection.Get(0, 0), projection.Get(1, 1));
         }
+    return true;
+}});
+
+// What a full-screen movie sees of the application controller.
+const PlayerCheckRegistrar gMovieHostCheck({"movie-host", nullptr, [](int) {
+    TovraAppController* app = GetAppController();
+    CheckLine("root view %s", MovieRootView() != nullptr && MovieRootView() == app->rootView() ? "controller's" : "other");
+    CheckLine("top controller %s",
+              MovieTopMostController() != nullptr && MovieTopMostController() == app->topMostController() ? "controller's"
+                                                                                                         : "other");
+    CheckLine("orientations %s", MovieRootSupportedInterfaceOrientations() ==
+                                         app->rootViewController()->supportedInterfaceOrientations()
+                                     ? "root controller's"
+                                     : "other");
+    int layouts = 0;
+    TovraViewControllerListener listener;
+    listener.viewDidLayoutSubviews = [&layouts](const uikit::NSNotification&) { ++layouts; };
+    MovieRegisterViewControllerListener(&listener);
+    uikit::NSNotificationCenter::defaultCenter().postNotificationName("kTovraViewDidLayoutSubviews");
+    MovieUnregisterViewControllerListener(&listener);
+    uikit::NSNotificationCenter::defaultCenter().postNotificationName("kTovraViewDidLayoutSubviews");
+    CheckLine("layouts heard %d", layouts);
+    MovieSetEnginePaused(true);
+    CheckLine("paused %d %d", int(app->paused()), int(MovieIsEnginePaused()));
+    MovieSetEnginePaused(false);
+    return true;
+}});
+
+// A render plug-in hears of every frame the main display resolves.
+class ResolvedFrameCounter : public RenderPluginDelegate
+{
+public:
+    void onFrameResolved() override { ++frames; }
+    int frames = 0;
+};
+std::shared_ptr<ResolvedFrameCounter> gResolvedFrames;
+
+const PlayerCheckRegistrar gFrameResolvedCheck({"frame-resolved", nullptr, [](int frame) {
+    if (frame == 1)
+    {
+        gResolvedFrames = std::make_shared<ResolvedFrameCounter>();
+        GetAppController()->setRenderDelegate(gResolvedFrames);
+        return false;
+    }
+    if (frame < 4) return false;
+    CheckLine("resolved %d", gResolvedFrames->frames);
     return true;
 }});
 
@@ -161,4 +211,29 @@ TEST(PluggedSlotsTest, RotationGivesTheCamerasTheNewAspect)
         EXPECT_FLOAT_EQ(aspect, pixelWidth / pixelHeight) << camera;
         EXPECT_NEAR(scaleX * aspect, scaleY, 1e-5f) << camera;
     }
+}
+
+TEST(PluggedSlotsTest, MoviesReachTheApplicationController)
+{
+    PlayerRunFolder folder;
+    std::string error;
+    ASSERT_TRUE(folder.WriteBundle(SampleBundleOptions(), error)) << error;
+    const PlayerRunResult run = folder.Run("movie-host");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.HasCheck("root view controller's")) << run.output;
+    EXPECT_TRUE(run.HasCheck("top controller controller's")) << run.output;
+    EXPECT_TRUE(run.HasCheck("orientations root controller's")) << run.output;
+    EXPECT_TRUE(run.HasCheck("layouts heard 1")) << run.output;
+    EXPECT_TRUE(run.HasCheck("paused 1 1")) << run.output;
+}
+
+// Frames 2 to 4 are resolved and presented after the delegate was set in frame 1.
+TEST(PluggedSlotsTest, RenderDelegateHearsOfEachResolvedFrame)
+{
+    PlayerRunFolder folder;
+    std::string error;
+    ASSERT_TRUE(folder.WriteBundle(SampleBundleOptions(), error)) << error;
+    const PlayerRunResult run = folder.Run("frame-resolved");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.HasCheck("resolved 3")) << run.output;
 }

@@ -159,7 +159,7 @@ TEST_F(FullScreenMovie, MediaPlayerFinishesAtTheEndOnFailureAndGoesOnAfterARoute
 
     m_Host.root.frame = uikit::CGRectMake(0, 0, 800, 600);
     for (TovraViewControllerListener* listener : m_Host.listeners)
-        listener->viewDidLayoutSubviews();
+        listener->viewDidLayoutSubviews(uikit::NSNotification{"kTovraViewDidLayoutSubviews"});
     EXPECT_EQ(playback->moviePlayer->view()->frame.size.width, 800);
 
     uikit::NSRunLoop& loop = uikit::NSRunLoop::mainRunLoop();
