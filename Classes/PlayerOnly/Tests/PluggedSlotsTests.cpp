@@ -18,7 +18,11 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Rendering/Sprites/Sprite.h"
+#include "Runtime/Rendering/TreeWind.h"
+#include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Textures/Texture.h"
 
 namespace
 {
@@ -131,6 +135,44 @@ const PlayerCheckRegistrar gFrameResolvedCheck({"frame-resolved", nullptr, [](in
     return true;
 }});
 
+// A tree's wind asked for in one frame follows that frame's time in the player loop.
+TreeWindManager::LocalWind* gTreeWind = nullptr;
+const PlayerCheckRegistrar gTreeWindCheck({"tree-wind", nullptr, [](int frame) {
+    if (frame == 1)
+    {
+        gTreeWind = GetTreeWindManager()->AddLocalWind(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+        gTreeWind->requested = true;
+        return false;
+    }
+    CheckLine("wind requested %d updated at frame time %d", int(gTreeWind->requested),
+              int(gTreeWind->wind.lastUpdate == GetTimeManagerPtr()->GetCurTime()));
+    GetTreeWindManager()->RemoveLocalWind(gTreeWind);
+    return true;
+}});
+
+Sprite* FirstSprite()
+{
+    dynamic_array<Object*> sprites(kMemTempAlloc);
+    Object::CollectObjectsOfClass(Sprite::kClassID, sprites, 0);
+    return sprites.empty() ? nullptr : dynamic_cast<Sprite*>(sprites[0]);
+}
+
+// The lit scene's sprite before and after the textures were reloaded at once: its UVs are
+// recomputed at its next after-load step.
+const PlayerCheckRegistrar gSpriteUVCheck({"sprite-uvs", nullptr, [](int frame) {
+    if (frame < 2) return false;
+    Sprite* sprite = FirstSprite();
+    if (sprite == nullptr)
+    {
+        CheckLine("no sprite");
+        return true;
+    }
+    CheckLine("before reload stale %d", int(sprite->GetRenderData().uvStale));
+    Texture::ReloadAll(true, true, false);
+    CheckLine("after reload stale %d", int(sprite->GetRenderData().uvStale));
+    return true;
+}});
+
 // The order in which the copy's scripts woke after the check's marker line.
 std::vector<std::string> AwakeOrder(const char* check, const char* marker, int orderA, int orderB)
 {
@@ -236,4 +278,27 @@ TEST(PluggedSlotsTest, RenderDelegateHearsOfEachResolvedFrame)
     const PlayerRunResult run = folder.Run("frame-resolved");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.HasCheck("resolved 3")) << run.output;
+}
+
+TEST(PluggedSlotsTest, TreeWindAdvancesInThePlayerLoop)
+{
+    PlayerRunFolder folder;
+    std::string error;
+    ASSERT_TRUE(folder.WriteBundle(SampleBundleOptions(), error)) << error;
+    const PlayerRunResult run = folder.Run("tree-wind");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.HasCheck("wind requested 0 updated at frame time 1")) << run.output;
+}
+
+TEST(PluggedSlotsTest, ReloadedTexturesMarkTheSpritesUVsStale)
+{
+    PlayerRunFolder folder;
+    SampleBundleOptions options;
+    options.litScene = true;
+    std::string error;
+    ASSERT_TRUE(folder.WriteBundle(options, error)) << error;
+    const PlayerRunResult run = folder.Run("sprite-uvs");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.checks, (std::vector<std::string>{"before reload stale 0", "after reload stale 1"}))
+        << run.output;
 }
