@@ -103,6 +103,13 @@ void ScreenManagerIPhone::SetScreenOrientation(int)
     ConsolePrintf("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
 }
 
+void ScreenManagerIPhone::SetIsOrientationEnabled(uint32_t orientationBit, bool enabled)
+{
+    ScreenManager::SetIsOrientationEnabled(orientationBit, enabled);
+    // A side allowed now may be the one the device already faces.
+    uikit::UIViewController::attemptRotationToDeviceOrientation();
+}
+
 void InstallScreenManagerIPhone()
 {
     EngineLifecycleServices& services = GetEngineLifecycleServices();

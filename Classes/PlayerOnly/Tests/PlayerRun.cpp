@@ -31,6 +31,8 @@ std::map<std::string, PlayerCheck>& Checks()
 const PlayerCheck* gCheck = nullptr;
 int gFrames = 0;
 bool gDone = false;
+// A check may make the shell run frames of its own (a rotation repaints); those are not checked.
+bool gInCheck = false;
 
 void EndRun()
 {
@@ -46,9 +48,12 @@ class PlayerCheckController : public TovraAppController
 public:
     void didRunFrame() override
     {
-        if (gDone) return;
+        if (gDone || gInCheck) return;
         ++gFrames;
-        if (gCheck->afterFrame(gFrames))
+        gInCheck = true;
+        const bool over = gCheck->afterFrame(gFrames);
+        gInCheck = false;
+        if (over)
             EndRun();
         else if (gFrames >= kMaxFrames)
         {

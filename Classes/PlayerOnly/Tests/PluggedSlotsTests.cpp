@@ -173,6 +173,26 @@ const PlayerCheckRegistrar gSpriteUVCheck({"sprite-uvs", nullptr, [](int frame) 
     return true;
 }});
 
+// The device turns to landscape while only portrait is allowed; allowing landscape afterwards turns
+// the interface without waiting for the device to move again.
+const PlayerCheckRegistrar gOrientationCheck(
+    {"allow-orientation", [] { uikit::UIApplication::sharedApplication().ScheduleEventScript("0.5 rotate 3\n"); },
+     [](int frame) {
+         ScreenManager& screen = GetScreenManager();
+         if (frame == 1)
+         {
+             screen.SetIsOrientationEnabled(kOrientationLandscapeLeftBit, false);
+             screen.SetIsOrientationEnabled(kOrientationLandscapeRightBit, false);
+             return false;
+         }
+         if (frame < 90) return false;
+         CheckLine("interface %d", int(uikit::UIApplication::sharedApplication().statusBarOrientation()));
+         screen.SetIsOrientationEnabled(kOrientationLandscapeLeftBit, true);
+         screen.SetIsOrientationEnabled(kOrientationLandscapeRightBit, true);
+         CheckLine("interface %d", int(uikit::UIApplication::sharedApplication().statusBarOrientation()));
+         return true;
+     }});
+
 // The order in which the copy's scripts woke after the check's marker line.
 std::vector<std::string> AwakeOrder(const char* check, const char* marker, int orderA, int orderB)
 {
@@ -301,4 +321,14 @@ TEST(PluggedSlotsTest, ReloadedTexturesMarkTheSpritesUVsStale)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.checks, (std::vector<std::string>{"before reload stale 0", "after reload stale 1"}))
         << run.output;
+}
+
+TEST(PluggedSlotsTest, AllowingAnOrientationTurnsToTheDevicesSide)
+{
+    PlayerRunFolder folder;
+    std::string error;
+    ASSERT_TRUE(folder.WriteBundle(SampleBundleOptions(), error)) << error;
+    const PlayerRunResult run = folder.Run("allow-orientation");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.checks, (std::vector<std::string>{"interface 1", "interface 3"})) << run.output;
 }
