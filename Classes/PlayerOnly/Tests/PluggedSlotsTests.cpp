@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "Classes/PlayerOnly/Tests/PlayerRun.h"
+#include "Classes/Tovra/CVTextureCache.h"
+#include "Classes/Tovra/DisplayManager.h"
 #include "Classes/Tovra/MoviePlaybackHost.h"
 #include "Classes/TovraAppController.h"
+#include "Kits/EAGL/EAGLContext.h"
 #include "Kits/UIKit/NSNotificationCenter.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/PreferenceStore.h"
+#include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -193,6 +197,18 @@ const PlayerCheckRegistrar gOrientationCheck(
          return true;
      }});
 
+// A video texture cache made while another context is current still lives on the main display's.
+const PlayerCheckRegistrar gVideoTextureCacheCheck({"video-texture-cache", nullptr, [](int) {
+    eagl::EAGLContext* previous = eagl::EAGLContext::currentContext();
+    eagl::EAGLContext::setCurrentContext(GetMasterGLContext());
+    avf::CVOpenGLESTextureCacheRef cache = NewVideoTextureCache();
+    CheckLine("cache on the main display's context %d",
+              int(cache != nullptr && GetMainGLContext() != nullptr && cache->context() == GetMainGLContext()));
+    cache = nullptr;
+    eagl::EAGLContext::setCurrentContext(previous);
+    return true;
+}});
+
 // The order in which the copy's scripts woke after the check's marker line.
 std::vector<std::string> AwakeOrder(const char* check, const char* marker, int orderA, int orderB)
 {
@@ -331,4 +347,14 @@ TEST(PluggedSlotsTest, AllowingAnOrientationTurnsToTheDevicesSide)
     const PlayerRunResult run = folder.Run("allow-orientation");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.checks, (std::vector<std::string>{"interface 1", "interface 3"})) << run.output;
+}
+
+TEST(PluggedSlotsTest, VideoTextureCacheLivesOnTheMainDisplaysContext)
+{
+    PlayerRunFolder folder;
+    std::string error;
+    ASSERT_TRUE(folder.WriteBundle(SampleBundleOptions(), error)) << error;
+    const PlayerRunResult run = folder.Run("video-texture-cache");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.HasCheck("cache on the main display's context 1")) << run.output;
 }

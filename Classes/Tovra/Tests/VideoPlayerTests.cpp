@@ -13,10 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/Tovra/DisplayManager.h"
 #include "Classes/Tovra/Tests/MovieTestSupport.h"
 #include "Classes/Tovra/Tests/ShellTextureReadback.h"
 #include "Classes/Tovra/Tests/WWWLoopbackServer.h"
 #include "Classes/Tovra/VideoPlayer.h"
+#include "Classes/UI/TovraView.h"
+#include "Kits/EAGL/EAGLContext.h"
 #include "Kits/AVFoundation/MovieFile.h"
 #include "Kits/UIKit/RunLoop.h"
 #include "Platform/iOS/ShellGLES.h"
@@ -137,9 +140,17 @@ TEST_F(VideoPlayerTest, BecomesReadyWhenItemStatusAndCurrentItemHaveBothArrivedI
 // The texture for player time t shows the first frame stamped later than t, decoded from the
 // movie and uploaded through the texture cache; its pixels are the generated frame's, within
 // what lossy coding changes in a flat 16-pixel square.
+// The frames' textures come from the video texture cache on the main display's context.
 TEST_F(VideoPlayerTest, FrameTexturesShowTheMoviesFramesAtThePlayersTime)
 {
     ASSERT_TRUE(InitShellRendering(GetSelectedRenderingAPI())) << "the shell's main context";
+    uikit::UIWindow window(uikit::CGRectMake(0, 0, 64, 48));
+    TovraView view(uikit::CGRectMake(0, 0, 64, 48));
+    DisplayManager::Initialize();
+    DisplayManager::Instance().mainDisplay()->createWithWindow(&window, &view);
+    DisplayManager::Instance().mainDisplay()->initRendering();
+    ASSERT_NE(GetMainGLContext(), nullptr);
+    ASSERT_TRUE(eagl::EAGLContext::setCurrentContext(GetMainGLContext()));
     {
         constexpr int kWidth = 96, kHeight = 64, kFps = 10, kFrames = 12;
         const std::string movie = WriteShellTestMovie("frames.mp4", kWidth, kHeight, kFps, kFrames);
@@ -181,6 +192,7 @@ TEST_F(VideoPlayerTest, FrameTexturesShowTheMoviesFramesAtThePlayersTime)
         EXPECT_EQ(m_Delegate.finished, 1);
         m_Player->unloadPlayer();
     }
+    DisplayManager::Destroy();
     ShutdownShellRendering();
 }
 
