@@ -9,6 +9,7 @@
 #include "Runtime/Settings/QualityTargetsInterface.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/TextureScreenshotServices.h"
 #include "Runtime/Textures/TextureUploadFences.h"
 
 namespace
@@ -56,6 +57,7 @@ void Texture::InitializeClass()
     SetTextureSettingsInterface(&s_QualityTarget);
     CreateAsyncUploadManager();
     InstallTextureUploadFences();
+    InstallTextureScreenshotServices();
 }
 
 void Texture::CleanupClass()
@@ -63,6 +65,7 @@ void Texture::CleanupClass()
     if (GetTextureSettingsInterface() == &s_QualityTarget)
         SetTextureSettingsInterface(nullptr);
     RemoveTextureUploadFences();
+    RemoveTextureScreenshotServices();
     DestroyAsyncUploadManager();
     DeleteObjectWithLabel(s_TextureIDMap, kMemTexture);
     s_TextureIDMap = nullptr;

@@ -2,9 +2,13 @@
 // fails when its filler is not plugged in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/PlayerOnly/Tests/PlayerRun.h"
@@ -17,6 +21,9 @@
 #include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/PreferenceStore.h"
 #include "Platform/iOS/ShellGLES.h"
+#include "Runtime/Capture/ScreenshotCapture.h"
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/PathUtility.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -209,6 +216,61 @@ const PlayerCheckRegistrar gVideoTextureCacheCheck({"video-texture-cache", nullp
     return true;
 }});
 
+// What the on-screen cameras and the mip-mapped 2D textures show while a super-size screenshot
+// renders its tiles.
+struct SuperSizeWatch
+{
+    std::set<std::pair<float, float>> projectionShifts;
+    float lowestBias = 1000.0f;
+    float biasBefore = 1000.0f;
+};
+SuperSizeWatch gSuperSize;
+
+float LowestMipMappedBias()
+{
+    float lowest = 1000.0f;
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    Object::CollectObjectsOfClass(Texture::kClassID, textures, 0);
+    for (Object* object : textures)
+        if (Texture* texture = dynamic_cast<Texture*>(object); texture->HasMipMap() && texture->GetDimension() == 2)
+            lowest = std::min(lowest, texture->GetSettings().m_MipBias);
+    return lowest;
+}
+
+void WatchCameraRender(Camera& camera)
+{
+    if (!camera.HasTargetRenderTexture())
+    {
+        const Matrix4x4f& projection = camera.GetProjectionMatrix();
+        gSuperSize.projectionShifts.insert({projection.Get(0, 2), projection.Get(1, 2)});
+    }
+    gSuperSize.lowestBias = std::min(gSuperSize.lowestBias, LowestMipMappedBias());
+}
+
+const PlayerCheckRegistrar gSuperSizeCheck({"super-size-screenshot", nullptr, [](int frame) {
+    if (frame < 2) return false;
+    if (frame == 2)
+    {
+        gSuperSize.biasBefore = LowestMipMappedBias();
+        RequestScreenshot(JoinPath(std::getenv(kPlayerBundleVariable), "shot.png"), 2);
+        GetGlobalCallbacks().beforeCameraRender.Register(&WatchCameraRender);
+        return false;
+    }
+    if (frame == 3)
+    {
+        GetGlobalCallbacks().beforeCameraRender.Unregister(&WatchCameraRender);
+        CheckLine("projections %d", int(gSuperSize.projectionShifts.size()));
+        CheckLine("bias lowered by %g", gSuperSize.biasBefore - gSuperSize.lowestBias);
+        CheckLine("bias after %g", gSuperSize.biasBefore - LowestMipMappedBias());
+        return false;
+    }
+    for (int id : GetRenderManager()->GetOnscreenCameras())
+        if (Camera* camera = dynamic_cast<Camera*>(FindInstanceIDInMap(id)))
+            CheckLine("projection after %g %g", camera->GetProjectionMatrix().Get(0, 2),
+                      camera->GetProjectionMatrix().Get(1, 2));
+    return true;
+}});
+
 // The order in which the copy's scripts woke after the check's marker line.
 std::vector<std::string> AwakeOrder(const char* check, const char* marker, int orderA, int orderB)
 {
@@ -357,4 +419,26 @@ TEST(PluggedSlotsTest, VideoTextureCacheLivesOnTheMainDisplaysContext)
     const PlayerRunResult run = folder.Run("video-texture-cache");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.HasCheck("cache on the main display's context 1")) << run.output;
+}
+
+// A super-size screenshot renders its four tiles with the cameras shifted by half a pixel and the
+// mip-mapped textures sharpened by two levels, and puts both back.
+TEST(PluggedSlotsTest, SuperSizeScreenshotShiftsTheCamerasAndSharpensTheTextures)
+{
+    PlayerRunFolder folder;
+    SampleBundleOptions options;
+    options.litScene = true;
+    std::string error;
+    ASSERT_TRUE(folder.WriteBundle(options, error)) << error;
+    const PlayerRunResult run = folder.Run("super-size-screenshot");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The frame's own render and the four tiles: four distinct shifts of the tiles, one of them
+    // none.
+    EXPECT_TRUE(run.HasCheck("projections 4")) << run.output;
+    EXPECT_TRUE(run.HasCheck("bias lowered by 2")) << run.output;
+    EXPECT_TRUE(run.HasCheck("bias after 0")) << run.output;
+    const std::vector<std::string> after = run.ChecksStartingWith("projection after ");
+    ASSERT_FALSE(after.empty()) << run.output;
+    for (const std::string& shift : after)
+        EXPECT_EQ(shift, "0 0") << run.output;
 }

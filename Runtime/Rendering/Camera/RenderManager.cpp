@@ -5,6 +5,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Camera/CameraScreenshotServices.h"
 #include "Runtime/Rendering/Camera/RendererScene.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
 #include "Runtime/Rendering/Effects/HaloManager.h"
@@ -78,6 +79,7 @@ void CreateRenderManager()
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.prepareCameras = &RenderOffscreenEntry;
     services.renderCameras = &RenderCamerasEntry;
+    InstallCameraScreenshotServices();
 }
 
 void DestroyRenderManager()
@@ -87,6 +89,7 @@ void DestroyRenderManager()
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.prepareCameras = nullptr;
     services.renderCameras = nullptr;
+    RemoveCameraScreenshotServices();
     DestroyHaloManager();
     delete s_RenderManager;
     s_RenderManager = nullptr;
