@@ -10,6 +10,7 @@
 #include "Runtime/Rendering/Effects/CullResults.h"
 #include "Runtime/Rendering/Loops/LightmapServices.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Transform/Transform.h"
@@ -225,6 +226,8 @@ void ReleaseBuiltinRenderTextures(RenderLoop& loop)
             pool->ReleaseTempBuffer(slot);
         slot = nullptr;
     }
+    // A grab pass grabs anew in the next render.
+    ReleaseGrabTextures();
 }
 
 // The slot census (Runtime/Core/SlotCensus.h).
