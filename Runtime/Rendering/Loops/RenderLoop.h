@@ -92,6 +92,8 @@ struct RenderLoopServices
                                            bool afterDeferred) = nullptr;
 };
 RenderLoopServices& GetRenderLoopServices();
+// Fills renderObjectsIntoDepthTextures (start-up does; tests that set the services up call it).
+void InstallRenderObjectsIntoDepthTextures();
 
 // The camera values a render reads, copied at its start.
 struct RenderLoopCameraData
