@@ -27,6 +27,7 @@ const SlotCensusEntry kPlayerLoopServicesCensus[] = {
     SLOT_CENSUS_ENTRY(PlayerLoopServices, rendererSceneEndFrame),
     SLOT_CENSUS_ENTRY(PlayerLoopServices, prepareCameras),
     SLOT_CENSUS_ENTRY(PlayerLoopServices, renderCameras),
+    SLOT_CENSUS_ENTRY(PlayerLoopServices, endFrameIntermediateRenderers),
     SLOT_CENSUS_ENTRY(PlayerLoopServices, updateAllRenderers),
     SLOT_CENSUS_ENTRY(PlayerLoopServices, setActiveRenderTextureToBackBuffer),
     SLOT_CENSUS_ENTRY(PlayerLoopServices, releaseUnusedTemporaryRenderTextures),

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/SlotCensus.h"
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
@@ -43,6 +44,20 @@ void RenderCamerasEntry(int displayIndex)
         manager->RenderCameras(displayIndex);
 }
 
+void EndFrameIntermediateRenderersEntry()
+{
+    if (RenderManager* manager = GetRenderManager())
+        manager->EndFrameIntermediateRenderers();
+}
+
+// Queued intermediate renderers hold the device's buffers; they go with the device.
+void ClearIntermediateRenderersOnDeviceEvent(int eventType)
+{
+    if (eventType == kGfxDeviceEventShutdown)
+        if (RenderManager* manager = GetRenderManager())
+            manager->ClearAllIntermediateRenderers();
+}
+
 void CreateAtGraphicsStart()
 {
     if (GetRenderManager() == nullptr)
@@ -79,6 +94,8 @@ void CreateRenderManager()
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.prepareCameras = &RenderOffscreenEntry;
     services.renderCameras = &RenderCamerasEntry;
+    services.endFrameIntermediateRenderers = &EndFrameIntermediateRenderersEntry;
+    GetGlobalCallbacks().graphicsDeviceEvent.Register(&ClearIntermediateRenderersOnDeviceEvent);
     InstallCameraScreenshotServices();
 }
 
@@ -89,6 +106,8 @@ void DestroyRenderManager()
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.prepareCameras = nullptr;
     services.renderCameras = nullptr;
+    services.endFrameIntermediateRenderers = nullptr;
+    GetGlobalCallbacks().graphicsDeviceEvent.Unregister(&ClearIntermediateRenderersOnDeviceEvent);
     RemoveCameraScreenshotServices();
     DestroyHaloManager();
     delete s_RenderManager;
@@ -229,6 +248,28 @@ void RenderManager::ResetCamerasAspect()
     for (int id : m_Cameras)
         if (Camera* camera = Resolve(id); camera != nullptr && camera->IsAspectImplicit())
             camera->ResetAspect();
+}
+
+void RenderManager::ClearCamerasIntermediateRenderers()
+{
+    for (const std::list<int>* cameras : {&m_OffscreenCameras, &m_Cameras})
+        for (int id : *cameras)
+            if (Camera* camera = Resolve(id))
+                camera->GetIntermediateRenderers().Clear(0);
+}
+
+void RenderManager::ClearAllIntermediateRenderers()
+{
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->ClearIntermediateRenderers();
+    ClearCamerasIntermediateRenderers();
+}
+
+void RenderManager::EndFrameIntermediateRenderers()
+{
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->UpdateDirtyBounds();
+    ClearCamerasIntermediateRenderers();
 }
 
 void RenderManager::OnRenderTextureReleased(RenderSurfaceBase* releasedSurface, int renderTextureInstanceID,

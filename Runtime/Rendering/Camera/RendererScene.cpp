@@ -333,7 +333,9 @@ void CreateRendererScene(void*)
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.rendererSceneBeginFrame = BeginFrame;
     services.rendererSceneEndFrame = EndFrame;
-    GetEngineLifecycleServices().clearRendererScene = &RemoveAllSceneRenderers;
+    // A program (or test) that put its own there keeps it.
+    EngineLifecycleServices& lifecycle = GetEngineLifecycleServices();
+    if (lifecycle.clearRendererScene == nullptr) lifecycle.clearRendererScene = &RemoveAllSceneRenderers;
 }
 
 void DestroyRendererScene(void*)

@@ -333,10 +333,12 @@ void ReleaseSkyBuffers()
 
 namespace
 {
-// The engine's clean-up releases the two shared sky buffers while the device still exists.
+// The engine's clean-up releases the two shared sky buffers while the device still exists. A
+// program (or test) that put its own there keeps it.
 void InstallSkyBufferRelease(void*)
 {
-    GetEngineLifecycleServices().releaseSharedDeviceBuffers = &ReleaseSkyBuffers;
+    EngineLifecycleServices& lifecycle = GetEngineLifecycleServices();
+    if (lifecycle.releaseSharedDeviceBuffers == nullptr) lifecycle.releaseSharedDeviceBuffers = &ReleaseSkyBuffers;
 }
 
 void RemoveSkyBufferRelease(void*)
