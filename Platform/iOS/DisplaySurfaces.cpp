@@ -489,6 +489,3 @@ const SlotCensusEntry kDisplayShellHooksCensus[] = {
 static_assert(SlotCensus::ListsEveryEntry<DisplayShellHooks>(kDisplayShellHooksCensus));
 SlotCensus gDisplayShellHooksCensus("DisplayShellHooks", kDisplayShellHooksCensus);
 } // namespace
-
-// The slot census (Runtime/Core/SlotCensus.h).
-static SlotCensus s_ShellGLTableCensus("SetShellGLTable", [] { return gShellGLTable != nullptr; });

@@ -188,6 +188,8 @@ TEST(SlotCensusTest, EverySlotDeclaredInTheSourcesIsRegistered)
         "SetUnusedAssetScanFunction",
         // Tests' producer of classes registered before their implementation exists.
         "SetComponentProduceFunction",
+        // The shell's GL entry points; tests put a recording table in their place.
+        "SetShellGLTable",
         // The rendering core's own halo manager; tests of the lights swap it.
         "SetHaloManager",
         // Tables inside the platform layer, which is one slot (SetPlatformLayer).
