@@ -96,7 +96,8 @@ int RunPlayerCheckChild(const char* check, const char* bundle)
     gCheck = &found->second;
     uikit::NSBundle::SetMainBundlePath(bundle);
     RegisterPlayerTestScriptsAssembly();
-    uikit::RegisterDelegateClass("PlayerCheckController", [] { return std::make_unique<PlayerCheckController>(); });
+    uikit::RegisterDelegateClass("PlayerCheckController",
+                                 [] { return std::make_unique<PlayerCheckController>(); });
     std::snprintf(AppControllerClassName, sizeof(AppControllerClassName), "%s", "PlayerCheckController");
     if (gCheck->beforeLaunch != nullptr) gCheck->beforeLaunch();
     char program[] = "tovra-player";

@@ -13,7 +13,8 @@ class AwakeReporterA : public TovraEngine::QorvaxBehaviour
 public:
     void Awake() { CheckLine("awake A"); }
 
-    QORVAX_CLASS(AwakeReporterA, TovraEngine::QorvaxBehaviour, "PlayerTests.dll", "PlayerTests", "AwakeReporterA")
+    QORVAX_CLASS(AwakeReporterA, TovraEngine::QorvaxBehaviour, "PlayerTests.dll", "PlayerTests",
+                 "AwakeReporterA")
     {
         c.Method("Awake", &AwakeReporterA::Awake);
     }
@@ -24,7 +25,8 @@ class AwakeReporterB : public TovraEngine::QorvaxBehaviour
 public:
     void Awake() { CheckLine("awake B"); }
 
-    QORVAX_CLASS(AwakeReporterB, TovraEngine::QorvaxBehaviour, "PlayerTests.dll", "PlayerTests", "AwakeReporterB")
+    QORVAX_CLASS(AwakeReporterB, TovraEngine::QorvaxBehaviour, "PlayerTests.dll", "PlayerTests",
+                 "AwakeReporterB")
     {
         c.Method("Awake", &AwakeReporterB::Awake);
     }
@@ -33,8 +35,10 @@ public:
 
 void RegisterPlayerTestScriptsAssembly()
 {
-    qorvax::RegisterAssemblyDefinition("PlayerTests.dll", [] {
-        qorvax::ClassOf<PlayerTests::AwakeReporterA>();
-        qorvax::ClassOf<PlayerTests::AwakeReporterB>();
-    });
+    qorvax::RegisterAssemblyDefinition("PlayerTests.dll",
+                                       []
+                                       {
+                                           qorvax::ClassOf<PlayerTests::AwakeReporterA>();
+                                           qorvax::ClassOf<PlayerTests::AwakeReporterB>();
+                                       });
 }

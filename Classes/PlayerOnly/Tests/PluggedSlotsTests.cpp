@@ -39,15 +39,21 @@ namespace
 {
 const char* const kPreferenceKey = "player-run-value";
 
-const PlayerCheckRegistrar gSetPreferenceCheck({"set-preference", nullptr, [](int frame) {
+bool SetPreferenceAfterFrame(int frame)
+{
     if (frame < 2) return false;
     PrefsSetInt(kPreferenceKey, 42);
     return true;
-}});
-const PlayerCheckRegistrar gReadPreferenceCheck({"read-preference", nullptr, [](int) {
+}
+const PlayerCheckRegistrar gSetPreferenceCheck({"set-preference", nullptr, &SetPreferenceAfterFrame});
+
+bool ReadPreferenceAfterFrame(int)
+{
     CheckLine("value %d", PrefsGetInt(kPreferenceKey, -1));
     return true;
-}});
+}
+const PlayerCheckRegistrar gReadPreferenceCheck({"read-preference", nullptr, &ReadPreferenceAfterFrame});
+
 // The level's game object that carries the scripts.
 GameObject* ScriptedGameObject()
 {
@@ -60,17 +66,20 @@ GameObject* ScriptedGameObject()
 }
 
 // A copy of the scripted game object wakes as it is made.
-const PlayerCheckRegistrar gCloneCheck({"clone-scripts", nullptr, [](int) {
+bool CloneAfterFrame(int)
+{
     if (GameObject* original = ScriptedGameObject())
     {
         CheckLine("cloning");
         CloneObject(*original);
     }
     return true;
-}});
+}
+const PlayerCheckRegistrar gCloneCheck({"clone-scripts", nullptr, &CloneAfterFrame});
 
 // A copy of the inactive scripted game object wakes when it is activated.
-const PlayerCheckRegistrar gActivateCheck({"activate-scripts", nullptr, [](int) {
+bool ActivateAfterFrame(int)
+{
     if (GameObject* original = ScriptedGameObject())
     {
         original->SetActive(false);
@@ -81,12 +90,17 @@ const PlayerCheckRegistrar gActivateCheck({"activate-scripts", nullptr, [](int) 
         }
     }
     return true;
-}});
+}
+const PlayerCheckRegistrar gActivateCheck({"activate-scripts", nullptr, &ActivateAfterFrame});
 
 // The screen and the on-screen cameras a second after the device turned to landscape.
-const PlayerCheckRegistrar gRotateCheck({"rotate",
-                                         [] { uikit::UIApplication::sharedApplication().ScheduleEventScript("0.5 rotate 3\n"); },
-                                         [](int frame) {
+void RotateBeforeLaunch()
+{
+    uikit::UIApplication::sharedApplication().ScheduleEventScript("0.5 rotate 3\n");
+}
+
+bool RotateAfterFrame(int frame)
+{
     if (frame < 90) return false;
     CheckLine("screen %d %d", GetScreenManager().GetWidth(), GetScreenManager().GetHeight());
     for (int id : GetRenderManager()->GetOnscreenCameras())
@@ -94,19 +108,23 @@ const PlayerCheckRegistrar gRotateCheck({"rotate",
         {
             const Rectf pixels = camera->GetPixelRectFloat();
             const Matrix4x4f& projection = camera->GetProjectionMatrix();
-            CheckLine("camera %.9g %.9g aspect %.9g projection %.9g %.9g", pixels.width, pixels.height, camera->GetAspect(),
-                      projection.Get(0, 0), projection.Get(1, 1));
+            CheckLine("camera %.9g %.9g aspect %.9g projection %.9g %.9g", pixels.width, pixels.height,
+                      camera->GetAspect(), projection.Get(0, 0), projection.Get(1, 1));
         }
     return true;
-}});
+}
+const PlayerCheckRegistrar gRotateCheck({"rotate", &RotateBeforeLaunch, &RotateAfterFrame});
 
 // What a full-screen movie sees of the application controller.
-const PlayerCheckRegistrar gMovieHostCheck({"movie-host", nullptr, [](int) {
+bool MovieHostAfterFrame(int)
+{
     TovraAppController* app = GetAppController();
-    CheckLine("root view %s", MovieRootView() != nullptr && MovieRootView() == app->rootView() ? "controller's" : "other");
+    CheckLine("root view %s",
+              MovieRootView() != nullptr && MovieRootView() == app->rootView() ? "controller's" : "other");
     CheckLine("top controller %s",
-              MovieTopMostController() != nullptr && MovieTopMostController() == app->topMostController() ? "controller's"
-                                                                                                         : "other");
+              MovieTopMostController() != nullptr && MovieTopMostController() == app->topMostController()
+                  ? "controller's"
+                  : "other");
     CheckLine("orientations %s", MovieRootSupportedInterfaceOrientations() ==
                                          app->rootViewController()->supportedInterfaceOrientations()
                                      ? "root controller's"
@@ -123,7 +141,8 @@ const PlayerCheckRegistrar gMovieHostCheck({"movie-host", nullptr, [](int) {
     CheckLine("paused %d %d", int(app->paused()), int(MovieIsEnginePaused()));
     MovieSetEnginePaused(false);
     return true;
-}});
+}
+const PlayerCheckRegistrar gMovieHostCheck({"movie-host", nullptr, &MovieHostAfterFrame});
 
 // A render plug-in hears of every frame the main display resolves.
 class ResolvedFrameCounter : public RenderPluginDelegate
@@ -134,7 +153,8 @@ public:
 };
 std::shared_ptr<ResolvedFrameCounter> gResolvedFrames;
 
-const PlayerCheckRegistrar gFrameResolvedCheck({"frame-resolved", nullptr, [](int frame) {
+bool FrameResolvedAfterFrame(int frame)
+{
     if (frame == 1)
     {
         gResolvedFrames = std::make_shared<ResolvedFrameCounter>();
@@ -144,11 +164,13 @@ const PlayerCheckRegistrar gFrameResolvedCheck({"frame-resolved", nullptr, [](in
     if (frame < 4) return false;
     CheckLine("resolved %d", gResolvedFrames->frames);
     return true;
-}});
+}
+const PlayerCheckRegistrar gFrameResolvedCheck({"frame-resolved", nullptr, &FrameResolvedAfterFrame});
 
 // A tree's wind asked for in one frame follows that frame's time in the player loop.
 TreeWindManager::LocalWind* gTreeWind = nullptr;
-const PlayerCheckRegistrar gTreeWindCheck({"tree-wind", nullptr, [](int frame) {
+bool TreeWindAfterFrame(int frame)
+{
     if (frame == 1)
     {
         gTreeWind = GetTreeWindManager()->AddLocalWind(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
@@ -159,7 +181,8 @@ const PlayerCheckRegistrar gTreeWindCheck({"tree-wind", nullptr, [](int frame) {
               int(gTreeWind->wind.lastUpdate == GetTimeManagerPtr()->GetCurTime()));
     GetTreeWindManager()->RemoveLocalWind(gTreeWind);
     return true;
-}});
+}
+const PlayerCheckRegistrar gTreeWindCheck({"tree-wind", nullptr, &TreeWindAfterFrame});
 
 Sprite* FirstSprite()
 {
@@ -170,7 +193,8 @@ Sprite* FirstSprite()
 
 // The lit scene's sprite before and after the textures were reloaded at once: its UVs are
 // recomputed at its next after-load step.
-const PlayerCheckRegistrar gSpriteUVCheck({"sprite-uvs", nullptr, [](int frame) {
+bool SpriteUVAfterFrame(int frame)
+{
     if (frame < 2) return false;
     Sprite* sprite = FirstSprite();
     if (sprite == nullptr)
@@ -182,39 +206,50 @@ const PlayerCheckRegistrar gSpriteUVCheck({"sprite-uvs", nullptr, [](int frame) 
     Texture::ReloadAll(true, true, false);
     CheckLine("after reload stale %d", int(sprite->GetRenderData().uvStale));
     return true;
-}});
+}
+const PlayerCheckRegistrar gSpriteUVCheck({"sprite-uvs", nullptr, &SpriteUVAfterFrame});
 
 // The device turns to landscape while only portrait is allowed; allowing landscape afterwards turns
 // the interface without waiting for the device to move again.
-const PlayerCheckRegistrar gOrientationCheck(
-    {"allow-orientation", [] { uikit::UIApplication::sharedApplication().ScheduleEventScript("0.5 rotate 3\n"); },
-     [](int frame) {
-         ScreenManager& screen = GetScreenManager();
-         if (frame == 1)
-         {
-             screen.SetIsOrientationEnabled(kOrientationLandscapeLeftBit, false);
-             screen.SetIsOrientationEnabled(kOrientationLandscapeRightBit, false);
-             return false;
-         }
-         if (frame < 90) return false;
-         CheckLine("interface %d", int(uikit::UIApplication::sharedApplication().statusBarOrientation()));
-         screen.SetIsOrientationEnabled(kOrientationLandscapeLeftBit, true);
-         screen.SetIsOrientationEnabled(kOrientationLandscapeRightBit, true);
-         CheckLine("interface %d", int(uikit::UIApplication::sharedApplication().statusBarOrientation()));
-         return true;
-     }});
+void OrientationBeforeLaunch()
+{
+    uikit::UIApplication::sharedApplication().ScheduleEventScript("0.5 rotate 3\n");
+}
+
+bool OrientationAfterFrame(int frame)
+{
+    ScreenManager& screen = GetScreenManager();
+    if (frame == 1)
+    {
+        screen.SetIsOrientationEnabled(kOrientationLandscapeLeftBit, false);
+        screen.SetIsOrientationEnabled(kOrientationLandscapeRightBit, false);
+        return false;
+    }
+    if (frame < 90) return false;
+    CheckLine("interface %d", int(uikit::UIApplication::sharedApplication().statusBarOrientation()));
+    screen.SetIsOrientationEnabled(kOrientationLandscapeLeftBit, true);
+    screen.SetIsOrientationEnabled(kOrientationLandscapeRightBit, true);
+    CheckLine("interface %d", int(uikit::UIApplication::sharedApplication().statusBarOrientation()));
+    return true;
+}
+const PlayerCheckRegistrar gOrientationCheck({"allow-orientation", &OrientationBeforeLaunch,
+                                              &OrientationAfterFrame});
 
 // A video texture cache made while another context is current still lives on the main display's.
-const PlayerCheckRegistrar gVideoTextureCacheCheck({"video-texture-cache", nullptr, [](int) {
+bool VideoTextureCacheAfterFrame(int)
+{
     eagl::EAGLContext* previous = eagl::EAGLContext::currentContext();
     eagl::EAGLContext::setCurrentContext(GetMasterGLContext());
     avf::CVOpenGLESTextureCacheRef cache = NewVideoTextureCache();
-    CheckLine("cache on the main display's context %d",
-              int(cache != nullptr && GetMainGLContext() != nullptr && cache->context() == GetMainGLContext()));
+    CheckLine(
+        "cache on the main display's context %d",
+        int(cache != nullptr && GetMainGLContext() != nullptr && cache->context() == GetMainGLContext()));
     cache = nullptr;
     eagl::EAGLContext::setCurrentContext(previous);
     return true;
-}});
+}
+const PlayerCheckRegistrar gVideoTextureCacheCheck({"video-texture-cache", nullptr,
+                                                    &VideoTextureCacheAfterFrame});
 
 // What the on-screen cameras and the mip-mapped 2D textures show while a super-size screenshot
 // renders its tiles.
@@ -232,7 +267,8 @@ float LowestMipMappedBias()
     dynamic_array<Object*> textures(kMemTempAlloc);
     Object::CollectObjectsOfClass(Texture::kClassID, textures, 0);
     for (Object* object : textures)
-        if (Texture* texture = dynamic_cast<Texture*>(object); texture->HasMipMap() && texture->GetDimension() == 2)
+        if (Texture* texture = dynamic_cast<Texture*>(object);
+            texture->HasMipMap() && texture->GetDimension() == 2)
             lowest = std::min(lowest, texture->GetSettings().m_MipBias);
     return lowest;
 }
@@ -247,7 +283,8 @@ void WatchCameraRender(Camera& camera)
     gSuperSize.lowestBias = std::min(gSuperSize.lowestBias, LowestMipMappedBias());
 }
 
-const PlayerCheckRegistrar gSuperSizeCheck({"super-size-screenshot", nullptr, [](int frame) {
+bool SuperSizeAfterFrame(int frame)
+{
     if (frame < 2) return false;
     if (frame == 2)
     {
@@ -269,7 +306,8 @@ const PlayerCheckRegistrar gSuperSizeCheck({"super-size-screenshot", nullptr, []
             CheckLine("projection after %g %g", camera->GetProjectionMatrix().Get(0, 2),
                       camera->GetProjectionMatrix().Get(1, 2));
     return true;
-}});
+}
+const PlayerCheckRegistrar gSuperSizeCheck({"super-size-screenshot", nullptr, &SuperSizeAfterFrame});
 
 // The order in which the copy's scripts woke after the check's marker line.
 std::vector<std::string> AwakeOrder(const char* check, const char* marker, int orderA, int orderB)
@@ -343,8 +381,8 @@ TEST(PluggedSlotsTest, RotationGivesTheCamerasTheNewAspect)
     for (const std::string& camera : cameras)
     {
         float pixelWidth = 0, pixelHeight = 0, aspect = 0, scaleX = 0, scaleY = 0;
-        ASSERT_EQ(std::sscanf(camera.c_str(), "%g %g aspect %g projection %g %g", &pixelWidth, &pixelHeight, &aspect,
-                              &scaleX, &scaleY),
+        ASSERT_EQ(std::sscanf(camera.c_str(), "%g %g aspect %g projection %g %g", &pixelWidth, &pixelHeight,
+                              &aspect, &scaleX, &scaleY),
                   5)
             << camera;
         EXPECT_FLOAT_EQ(pixelWidth, float(width)) << camera;

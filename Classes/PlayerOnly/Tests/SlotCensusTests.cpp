@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -121,8 +121,9 @@ std::string SlotShapedName(const std::string& line)
             const size_t end = IdentifierEnd(line, 5);
             const std::string name = line.substr(5, end - 5);
             if (end < line.size() && line[end] == '(' &&
-                EndsWithAny(name, {"Interface", "Services", "Function", "Callback", "Callbacks", "Host", "Hooks",
-                                   "Module", "Device", "Provider", "Manager", "Table", "Tables", "Query"}))
+                EndsWithAny(name,
+                            {"Interface", "Services", "Function", "Callback", "Callbacks", "Host", "Hooks",
+                             "Module", "Device", "Provider", "Manager", "Table", "Tables", "Query"}))
                 return name;
         }
     if (line.rfind("struct ", 0) == 0)

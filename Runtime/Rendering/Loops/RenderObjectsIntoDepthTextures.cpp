@@ -38,8 +38,9 @@ void RenderObjectsIntoDepthTextures(RenderLoop& loop, const RenderLoopDepthTextu
     Camera& camera = *loop.camera;
     const CullResults* results = loop.cullResults;
     // After a deferred path the camera's target stays as it was; otherwise the filters' result.
-    const int setupFlags = afterDeferred ? Camera::kRenderFlagSetTarget
-                                         : Camera::kRenderFlagSetTarget | Camera::kRenderFlagImageFilterResult;
+    const int setupFlags = afterDeferred
+                               ? Camera::kRenderFlagSetTarget
+                               : Camera::kRenderFlagSetTarget | Camera::kRenderFlagImageFilterResult;
     const uint32_t mode = camera.GetDepthTextureMode();
     if (!skipDepth && GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] &&
         (mode & kLateDepthTextureBit) != 0)
@@ -48,12 +49,14 @@ void RenderObjectsIntoDepthTextures(RenderLoop& loop, const RenderLoopDepthTextu
             RenderTexture::SetActive(textures.depthTexture);
         else
             TargetColorWithCameraDepth(camera, *textures.depthTexture);
-        RenderDepthPassForObjects(objects.data(), objects.size(), results != nullptr ? results->replacementShader : nullptr,
+        RenderDepthPassForObjects(objects.data(), objects.size(),
+                                  results != nullptr ? results->replacementShader : nullptr,
                                   results != nullptr ? results->replacementTag : -1, false, *context);
         camera.SetupRender(*context, camera.GetRenderingParams(), setupFlags);
     }
     Shader* depthNormals = FindDepthNormalsShader();
-    if (textures.depthNormalsTexture != nullptr && (mode & kLateDepthNormalsTextureBit) != 0 && depthNormals != nullptr)
+    if (textures.depthNormalsTexture != nullptr && (mode & kLateDepthNormalsTextureBit) != 0 &&
+        depthNormals != nullptr)
     {
         TargetColorWithCameraDepth(camera, *textures.depthNormalsTexture);
         RenderReplacementPassForObjects(objects.data(), objects.size(), depthNormals, "RenderType", *context);

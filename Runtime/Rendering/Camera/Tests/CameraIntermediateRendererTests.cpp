@@ -50,8 +50,9 @@ protected:
         matrix.SetIdentity();
         matrix.Translate(Vector3f(0, 0, 2));
         CanvasBatchIntermediateRenderer* batch = CanvasBatchIntermediateRenderer::Create(
-            nullptr, m_Vertices, nullptr, 12, m_Indices, matrix, 0, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 0.1f)),
-            m_Material->GetInstanceID(), 0, 0, false, camera != nullptr ? &camera->GetIntermediateRenderers() : nullptr);
+            nullptr, m_Vertices, nullptr, 12, m_Indices, matrix, 0,
+            AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 0.1f)), m_Material->GetInstanceID(), 0, 0, false,
+            camera != nullptr ? &camera->GetIntermediateRenderers() : nullptr);
         CanvasBatchDrawRange range;
         range.indexCount = 6;
         range.vertexCount = 4;
@@ -63,7 +64,8 @@ protected:
     {
         const std::vector<std::string>& calls = const_cast<RecordingGfxDevice&>(m_Device).GetCalls();
         return size_t(std::count_if(calls.begin(), calls.end(),
-                                    [](const std::string& call) { return call.rfind("DrawBuffers", 0) == 0; }));
+                                    [](const std::string& call)
+                                    { return call.rfind("DrawBuffers", 0) == 0; }));
     }
 
     static bool Sees(Camera& camera, const BaseRenderer* renderer)
