@@ -74,9 +74,9 @@ std::shared_ptr<MPVideoPlayback> MPVideoPlayback::initAndPlay(const std::string&
     playback->scalingMode = scalingMode;
     playback->cancelOnTouch = cancelOnTouch;
     std::weak_ptr<MPVideoPlayback> weak = playback;
-    playback->m_LayoutListener.viewDidLayoutSubviews = [weak](const uikit::NSNotification&) {
-        if (auto self = weak.lock())
-            self->viewDidLayoutSubviews();
+    playback->m_LayoutListener.viewDidLayoutSubviews = [weak](const uikit::NSNotification&)
+    {
+        if (auto self = weak.lock()) self->viewDidLayoutSubviews();
     };
     MovieRegisterViewControllerListener(&playback->m_LayoutListener);
     uikit::PerformAfterDelay(0, [weak, url] {

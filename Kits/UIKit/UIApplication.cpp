@@ -231,7 +231,8 @@ void UIApplication::AttemptRotationToDeviceOrientation()
 {
     const UIInterfaceOrientation orientation = m_DeviceOrientation;
     UIViewController* root = m_KeyWindow != nullptr ? m_KeyWindow->rootViewController() : nullptr;
-    if (orientation == UIInterfaceOrientationUnknown || root == nullptr || !root->shouldAutorotate() || (root->supportedInterfaceOrientations() & OrientationMask(orientation)) == 0 ||
+    if (orientation == UIInterfaceOrientationUnknown || root == nullptr || !root->shouldAutorotate() ||
+        (root->supportedInterfaceOrientations() & OrientationMask(orientation)) == 0 ||
         orientation == m_Orientation)
         return;
     // The rotation that takes the old interface to the new one (portrait 0, landscape right a

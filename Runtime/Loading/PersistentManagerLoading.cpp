@@ -438,5 +438,5 @@ bool PersistentManager::ReloadFromDisk(Object& object)
 }
 
 // The slot census (Runtime/Core/SlotCensus.h).
-static SlotCensus s_BindLoadedBehaviourScriptFunctionCensus("SetBindLoadedBehaviourScriptFunction", []
-                                                            { return gBindLoadedBehaviourScript != nullptr; });
+static SlotCensus s_BindLoadedScriptCensus("SetBindLoadedBehaviourScriptFunction",
+                                           [] { return gBindLoadedBehaviourScript != nullptr; });

@@ -165,4 +165,5 @@ PlayerSettings* GetPlayerSettings()
 }
 
 // The slot census (Runtime/Core/SlotCensus.h).
-static SlotCensus s_SRGBSupportQueryCensus("SetSRGBSupportQuery", [] { return gSRGBSupportQuery != nullptr; });
+static SlotCensus s_SRGBSupportQueryCensus("SetSRGBSupportQuery",
+                                           [] { return gSRGBSupportQuery != nullptr; });

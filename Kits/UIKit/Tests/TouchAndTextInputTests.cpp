@@ -159,7 +159,8 @@ TEST(KitRotationTest, AttemptRotationFollowsTheDeviceOnceTheControllerAllowsIt)
     window.makeKeyAndVisible();
 
     UIViewController::attemptRotationToDeviceOrientation();
-    EXPECT_EQ(application.statusBarOrientation(), UIInterfaceOrientationPortrait) << "the device never turned";
+    EXPECT_EQ(application.statusBarOrientation(), UIInterfaceOrientationPortrait)
+        << "the device never turned";
     application.Rotate(UIInterfaceOrientationLandscapeRight);
     EXPECT_EQ(application.statusBarOrientation(), UIInterfaceOrientationPortrait);
     EXPECT_EQ(window.frame.size.width, 320);

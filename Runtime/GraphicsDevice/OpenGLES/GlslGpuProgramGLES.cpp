@@ -638,7 +638,8 @@ void ApplyGlslProgram(GlslGpuProgramGLES& program, const GpuProgramParameters& p
     // Constant-buffer values are the buffers' own upload, not uniforms.
     for (const GpuProgramParameters::ConstantBuffer& buffer : parameters.GetConstantBuffers())
         position = SkipValueList(position, buffer.valueParams);
-    position = ApplyTexturesFromStream(position, HasGfxDevice() ? &GetRealGfxDevice() : nullptr, kShaderStageVertex);
+    position =
+        ApplyTexturesFromStream(position, HasGfxDevice() ? &GetRealGfxDevice() : nullptr, kShaderStageVertex);
 
     // The stream's buffers, each at its binding with its counter: draws and procedural programs
     // read what compute wrote.
@@ -654,7 +655,7 @@ void ApplyGlslProgram(GlslGpuProgramGLES& program, const GpuProgramParameters& p
         position += 4;
         const GpuProgramParameters::BufferParameter& parameter = buffers[size_t(index)];
         if (buffer != 0 && compute != nullptr)
-            compute->BindComputeBuffer(buffer, parameter.index, parameter.value0, parameter.value1, false, true,
-                                       false);
+            compute->BindComputeBuffer(buffer, parameter.index, parameter.value0, parameter.value1, false,
+                                       true, false);
     }
 }

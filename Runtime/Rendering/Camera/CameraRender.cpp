@@ -417,8 +417,7 @@ void Camera::Render(CullResults& results, PassRenderContext& context, const Came
         FireCameraEvent(*this, kCameraEventAfterEverything);
     }
 
-    if ((flags & kRenderFlagKeepIntermediate) == 0)
-        m_IntermediateRenderers.Clear(0);
+    if ((flags & kRenderFlagKeepIntermediate) == 0) m_IntermediateRenderers.Clear(0);
     // Command buffers give back their temporaries before the built-in table they may point into.
     if (services.releaseRenderTextures != nullptr)
         services.releaseRenderTextures(*this, results);

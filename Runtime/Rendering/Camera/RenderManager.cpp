@@ -46,16 +46,14 @@ void RenderCamerasEntry(int displayIndex)
 
 void EndFrameIntermediateRenderersEntry()
 {
-    if (RenderManager* manager = GetRenderManager())
-        manager->EndFrameIntermediateRenderers();
+    if (RenderManager* manager = GetRenderManager()) manager->EndFrameIntermediateRenderers();
 }
 
 // Queued intermediate renderers hold the device's buffers; they go with the device.
 void ClearIntermediateRenderersOnDeviceEvent(int eventType)
 {
     if (eventType == kGfxDeviceEventShutdown)
-        if (RenderManager* manager = GetRenderManager())
-            manager->ClearAllIntermediateRenderers();
+        if (RenderManager* manager = GetRenderManager()) manager->ClearAllIntermediateRenderers();
 }
 
 void CreateAtGraphicsStart()
@@ -82,8 +80,7 @@ RenderManager* GetRenderManager()
 
 void NotifyCamerasScreenSizeChanged()
 {
-    if (s_RenderManager != nullptr)
-        s_RenderManager->ResetCamerasAspect();
+    if (s_RenderManager != nullptr) s_RenderManager->ResetCamerasAspect();
 }
 
 void CreateRenderManager()
@@ -254,21 +251,18 @@ void RenderManager::ClearCamerasIntermediateRenderers()
 {
     for (const std::list<int>* cameras : {&m_OffscreenCameras, &m_Cameras})
         for (int id : *cameras)
-            if (Camera* camera = Resolve(id))
-                camera->GetIntermediateRenderers().Clear(0);
+            if (Camera* camera = Resolve(id)) camera->GetIntermediateRenderers().Clear(0);
 }
 
 void RenderManager::ClearAllIntermediateRenderers()
 {
-    if (RendererScene* scene = GetRendererScenePtr())
-        scene->ClearIntermediateRenderers();
+    if (RendererScene* scene = GetRendererScenePtr()) scene->ClearIntermediateRenderers();
     ClearCamerasIntermediateRenderers();
 }
 
 void RenderManager::EndFrameIntermediateRenderers()
 {
-    if (RendererScene* scene = GetRendererScenePtr())
-        scene->UpdateDirtyBounds();
+    if (RendererScene* scene = GetRendererScenePtr()) scene->UpdateDirtyBounds();
     ClearCamerasIntermediateRenderers();
 }
 

@@ -338,13 +338,15 @@ namespace
 void InstallSkyBufferRelease(void*)
 {
     EngineLifecycleServices& lifecycle = GetEngineLifecycleServices();
-    if (lifecycle.releaseSharedDeviceBuffers == nullptr) lifecycle.releaseSharedDeviceBuffers = &ReleaseSkyBuffers;
+    if (lifecycle.releaseSharedDeviceBuffers == nullptr)
+        lifecycle.releaseSharedDeviceBuffers = &ReleaseSkyBuffers;
 }
 
 void RemoveSkyBufferRelease(void*)
 {
     EngineLifecycleServices& lifecycle = GetEngineLifecycleServices();
-    if (lifecycle.releaseSharedDeviceBuffers == &ReleaseSkyBuffers) lifecycle.releaseSharedDeviceBuffers = nullptr;
+    if (lifecycle.releaseSharedDeviceBuffers == &ReleaseSkyBuffers)
+        lifecycle.releaseSharedDeviceBuffers = nullptr;
 }
 
 InitCleanupRegistrar s_SkyBufferReleaseRegistrar(&InstallSkyBufferRelease, &RemoveSkyBufferRelease);

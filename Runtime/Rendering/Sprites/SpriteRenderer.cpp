@@ -109,7 +109,8 @@ void OnEngineGraphicsInitialized()
     SpriteRenderer::LoadDefaultSpriteMaterial();
 }
 // What a RectTransform takes over when it is reset on a sprite's game object.
-bool QuerySpriteForRectTransform(Component& component, Rectf& spriteRect, float& pixelsPerUnit, Vector2f& boundsMin)
+bool QuerySpriteForRectTransform(Component& component, Rectf& spriteRect, float& pixelsPerUnit,
+                                 Vector2f& boundsMin)
 {
     const SpriteRenderer* renderer = dynamic_cast<SpriteRenderer*>(&component);
     const Sprite* sprite = renderer != nullptr ? renderer->GetSprite().Resolve() : nullptr;

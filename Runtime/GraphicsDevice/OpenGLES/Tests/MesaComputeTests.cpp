@@ -366,17 +366,17 @@ TEST(MesaGLESCompute, DrawProgramReadsTheStorageBufferOfItsValues)
     REQUIRE_COMPUTE(mesa);
     GfxDeviceGLES& device = *mesa.device;
     // One triangle over the whole target, placed by the vertex index alone.
-    const std::string text =
-        ComputeSource(device, "#ifdef VERTEX\n"
-                              "void main() { gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1),\n"
-                              "                                 float((gl_VertexID >> 1) * 4 - 1), 0.0, 1.0); }\n"
-                              "#endif\n"
-                              "#ifdef FRAGMENT\n"
-                              "precision highp float;\n"
-                              "layout(std430, binding = 3) buffer _Tint { vec4 tint; };\n"
-                              "out vec4 c;\n"
-                              "void main() { c = tint; }\n"
-                              "#endif\n");
+    const std::string text = ComputeSource(
+        device, "#ifdef VERTEX\n"
+                "void main() { gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1),\n"
+                "                                 float((gl_VertexID >> 1) * 4 - 1), 0.0, 1.0); }\n"
+                "#endif\n"
+                "#ifdef FRAGMENT\n"
+                "precision highp float;\n"
+                "layout(std430, binding = 3) buffer _Tint { vec4 tint; };\n"
+                "out vec4 c;\n"
+                "void main() { c = tint; }\n"
+                "#endif\n");
     GpuProgramCreationOutput output;
     GlslGpuProgramGLES program(device.GetApi(), text, output);
     ASSERT_TRUE(program.IsSupported());

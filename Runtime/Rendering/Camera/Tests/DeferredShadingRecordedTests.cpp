@@ -663,9 +663,9 @@ TEST_F(DeferredShadingRecorded, ForwardLeftoversAreAddedToTheDepthNormalsTexture
         const std::vector<std::string> calls = Calls({"Clear", "DrawBuffers", "ImmediateEnd"});
         const auto combined = std::find(calls.begin(), calls.end(), "Clear 1 0.5 0.5 1 1 1 0");
         ASSERT_NE(combined, calls.end());
-        drawsAfterCombine.push_back(size_t(std::count_if(combined, calls.end(), [](const std::string& call) {
-            return call.rfind("DrawBuffers", 0) == 0;
-        })));
+        drawsAfterCombine.push_back(
+            size_t(std::count_if(combined, calls.end(),
+                                 [](const std::string& call) { return call.rfind("DrawBuffers", 0) == 0; })));
     }
     services.renderObjectsIntoDepthTextures = lateStep;
     EXPECT_EQ(drawsAfterCombine[1], drawsAfterCombine[0] + 1);

@@ -239,13 +239,15 @@ TEST_F(SpriteRendererComponent, ResetRectTransformTakesTheSpritesSizeAndPivot)
 {
     auto* sprite = MakeSprite(1);
     // 100 x 50 pixels at 100 per unit, its pivot a quarter across and three quarters up.
-    sprite->Initialize(nullptr, Rectf(0, 0, 100, 50), Vector2f(0.25f, 0.75f), 100, 0, 0, Vector4f(0, 0, 0, 0));
+    sprite->Initialize(nullptr, Rectf(0, 0, 100, 50), Vector2f(0.25f, 0.75f), 100, 0, 0,
+                       Vector4f(0, 0, 0, 0));
     GameObject* gameObject = CreateGameObjectWithHideFlags("sprite", true, 0, "RectTransform", nullptr);
     ASSERT_NE(gameObject, nullptr);
     auto* renderer = Produce<SpriteRenderer>();
     renderer->FullReset();
     gameObject->AddComponentInternal(renderer);
-    auto* rect = dynamic_cast<UI::RectTransform*>(gameObject->QueryComponentDerivedFrom(UI::RectTransform::kClassID));
+    auto* rect =
+        dynamic_cast<UI::RectTransform*>(gameObject->QueryComponentDerivedFrom(UI::RectTransform::kClassID));
     ASSERT_NE(rect, nullptr);
 
     rect->FullReset();
