@@ -32,25 +32,26 @@ std::vector<std::string> ListSlots()
     return slots;
 }
 
-std::vector<std::string> ListSlotEntries()
+// The names of the entries, filled or not, or only of those empty right now; sorted.
+std::vector<std::string> CollectSlotEntries(bool emptyOnly)
 {
     std::vector<std::string> entries;
     for (const SlotCensus* census = Head(); census != nullptr; census = census->m_Next)
         for (size_t i = 0; i < census->m_Count; ++i)
-            entries.push_back(census->m_Entries[i].name);
+        {
+            const SlotCensusEntry& entry = census->m_Entries[i];
+            if (!emptyOnly || (entry.isFilled != nullptr && !entry.isFilled())) entries.push_back(entry.name);
+        }
     std::sort(entries.begin(), entries.end());
     return entries;
 }
 
+std::vector<std::string> ListSlotEntries()
+{
+    return CollectSlotEntries(false);
+}
+
 std::vector<std::string> ListEmptySlotEntries()
 {
-    std::vector<std::string> empty;
-    for (const SlotCensus* census = Head(); census != nullptr; census = census->m_Next)
-        for (size_t i = 0; i < census->m_Count; ++i)
-        {
-            const SlotCensusEntry& entry = census->m_Entries[i];
-            if (entry.isFilled != nullptr && !entry.isFilled()) empty.push_back(entry.name);
-        }
-    std::sort(empty.begin(), empty.end());
-    return empty;
+    return CollectSlotEntries(true);
 }

@@ -39,8 +39,7 @@ public:
 private:
     SlotCensus(const char* slot, const SlotCensusEntry* entries, size_t count);
     friend std::vector<std::string> ListSlots();
-    friend std::vector<std::string> ListSlotEntries();
-    friend std::vector<std::string> ListEmptySlotEntries();
+    friend std::vector<std::string> CollectSlotEntries(bool emptyOnly);
 
     SlotCensusEntry m_Own;
     const char* m_Slot;

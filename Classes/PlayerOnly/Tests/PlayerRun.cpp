@@ -1,6 +1,5 @@
 #include "Classes/PlayerOnly/Tests/PlayerRun.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -15,6 +14,7 @@
 #include "Kits/UIKit/RunLoop.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Runtime/Core/PathUtility.h"
+#include "Runtime/Player/Lifecycle/Tests/ChildProcessOutput.h"
 #include "Runtime/Files/FileOperations.h"
 
 namespace
@@ -153,28 +153,15 @@ bool PlayerRunFolder::WriteBundle(const SampleBundleOptions& options, std::strin
 
 PlayerRunResult PlayerRunFolder::Run(const std::string& check) const
 {
-    PlayerRunResult result;
-    // Standard output only: sanitizer reports stay on the test's standard error.
     const std::string command = std::string(kPlayerCheckVariable) + "=" + Quoted(check) + " " +
                                 kPlayerBundleVariable + "=" + Quoted(Bundle()) +
                                 " TOVRA_SANDBOX_HOME=" + Quoted(JoinPath(m_Path, "home")) + " /proc/" +
                                 std::to_string(getpid()) + "/exe";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        result.output.append(buffer, read);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    size_t start = 0;
-    while (start < result.output.size())
-    {
-        size_t end = result.output.find('\n', start);
-        if (end == std::string::npos) end = result.output.size();
-        const std::string line = result.output.substr(start, end - start);
+    const ChildProcessOutput child = RunChildProcess(command);
+    PlayerRunResult result;
+    result.exitCode = child.exitCode;
+    result.output = child.output;
+    for (const std::string& line : child.lines)
         if (line.rfind("check: ", 0) == 0) result.checks.push_back(line.substr(7));
-        start = end + 1;
-    }
     return result;
 }
