@@ -58,18 +58,10 @@ uint32_t MovieRootSupportedInterfaceOrientations()
     return gHost.rootSupportedInterfaceOrientations ? gHost.rootSupportedInterfaceOrientations() : 0x1E;
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kMoviePlaybackHostCensus[] = {
-    SLOT_CENSUS_ENTRY(MoviePlaybackHost, rootView),
-    SLOT_CENSUS_ENTRY(MoviePlaybackHost, topMostController),
-    SLOT_CENSUS_ENTRY(MoviePlaybackHost, rootSupportedInterfaceOrientations),
-    SLOT_CENSUS_ENTRY(MoviePlaybackHost, setEnginePaused),
-    SLOT_CENSUS_ENTRY(MoviePlaybackHost, isEnginePaused),
-    SLOT_CENSUS_ENTRY(MoviePlaybackHost, registerViewControllerListener),
-    SLOT_CENSUS_ENTRY(MoviePlaybackHost, unregisterViewControllerListener),
-};
-static_assert(SlotCensus::ListsEveryEntry<MoviePlaybackHost>(kMoviePlaybackHostCensus));
-SlotCensus gMoviePlaybackHostCensus("MoviePlaybackHost", kMoviePlaybackHostCensus);
-} // namespace
+SLOT_CENSUS_TABLE(MoviePlaybackHost, SLOT_CENSUS_ENTRY(MoviePlaybackHost, rootView),
+                  SLOT_CENSUS_ENTRY(MoviePlaybackHost, topMostController),
+                  SLOT_CENSUS_ENTRY(MoviePlaybackHost, rootSupportedInterfaceOrientations),
+                  SLOT_CENSUS_ENTRY(MoviePlaybackHost, setEnginePaused),
+                  SLOT_CENSUS_ENTRY(MoviePlaybackHost, isEnginePaused),
+                  SLOT_CENSUS_ENTRY(MoviePlaybackHost, registerViewControllerListener),
+                  SLOT_CENSUS_ENTRY(MoviePlaybackHost, unregisterViewControllerListener));

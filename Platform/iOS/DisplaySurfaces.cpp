@@ -477,15 +477,7 @@ DisplayShellHooks& GetDisplayShellHooks()
     return hooks;
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kDisplayShellHooksCensus[] = {
-    SLOT_CENSUS_ENTRY(DisplayShellHooks, startDisplayFrames),
-    SLOT_CENSUS_ENTRY(DisplayShellHooks, isDisplayAvailable),
-    SLOT_CENSUS_ENTRY(DisplayShellHooks, renderSizeOfScreen),
-    SLOT_CENSUS_ENTRY(DisplayShellHooks, newMetalCommandBuffer),
-};
-static_assert(SlotCensus::ListsEveryEntry<DisplayShellHooks>(kDisplayShellHooksCensus));
-SlotCensus gDisplayShellHooksCensus("DisplayShellHooks", kDisplayShellHooksCensus);
-} // namespace
+SLOT_CENSUS_TABLE(DisplayShellHooks, SLOT_CENSUS_ENTRY(DisplayShellHooks, startDisplayFrames),
+                  SLOT_CENSUS_ENTRY(DisplayShellHooks, isDisplayAvailable),
+                  SLOT_CENSUS_ENTRY(DisplayShellHooks, renderSizeOfScreen),
+                  SLOT_CENSUS_ENTRY(DisplayShellHooks, newMetalCommandBuffer));

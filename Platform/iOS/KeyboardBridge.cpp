@@ -94,20 +94,12 @@ void KeyboardShowIfRequested()
     Call(GetOnScreenKeyboardShell().show);
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kOnScreenKeyboardShellCensus[] = {
-    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, open),
-    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, show),
-    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, hide),
-    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, setText),
-    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, getText),
-    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, setInputHidden),
-    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, isActive),
-    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, isDone),
-    SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, wasCanceled),
-};
-static_assert(SlotCensus::ListsEveryEntry<OnScreenKeyboardShell>(kOnScreenKeyboardShellCensus));
-SlotCensus gOnScreenKeyboardShellCensus("OnScreenKeyboardShell", kOnScreenKeyboardShellCensus);
-} // namespace
+SLOT_CENSUS_TABLE(OnScreenKeyboardShell, SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, open),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, show),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, hide),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, setText),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, getText),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, setInputHidden),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, isActive),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, isDone),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, wasCanceled));

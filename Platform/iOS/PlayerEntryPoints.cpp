@@ -386,17 +386,9 @@ PlayerShellCallbacks& GetPlayerShellCallbacks()
     return callbacks;
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kPlayerShellCallbacksCensus[] = {
-    SLOT_CENSUS_ENTRY(PlayerShellCallbacks, gfxInited),
-    SLOT_CENSUS_ENTRY(PlayerShellCallbacks, startMotionSensors),
-    SLOT_CENSUS_ENTRY(PlayerShellCallbacks, updateMotionSensors),
-    // Only a delegate with a quit handler of its own sets it; without one a quit exits.
-    {"PlayerShellCallbacks::quitHandler", nullptr},
-    SLOT_CENSUS_ENTRY(PlayerShellCallbacks, releaseDisplays),
-};
-static_assert(SlotCensus::ListsEveryEntry<PlayerShellCallbacks>(kPlayerShellCallbacksCensus));
-SlotCensus gPlayerShellCallbacksCensus("PlayerShellCallbacks", kPlayerShellCallbacksCensus);
-} // namespace
+SLOT_CENSUS_TABLE(PlayerShellCallbacks, SLOT_CENSUS_ENTRY(PlayerShellCallbacks, gfxInited),
+                  SLOT_CENSUS_ENTRY(PlayerShellCallbacks, startMotionSensors),
+                  SLOT_CENSUS_ENTRY(PlayerShellCallbacks, updateMotionSensors),
+                  // Only a delegate with a quit handler of its own sets it; without one a quit exits.
+                  SlotCensusEntry{"PlayerShellCallbacks::quitHandler", nullptr},
+                  SLOT_CENSUS_ENTRY(PlayerShellCallbacks, releaseDisplays));

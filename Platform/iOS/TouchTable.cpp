@@ -417,14 +417,6 @@ size_t GetTouchHighWater()
     return gTable.highWater;
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kTouchInputShellCensus[] = {
-    SLOT_CENSUS_ENTRY(TouchInputShell, mainView),
-    SLOT_CENSUS_ENTRY(TouchInputShell, emulateMouse),
-    SLOT_CENSUS_ENTRY(TouchInputShell, pollGameControllers),
-};
-static_assert(SlotCensus::ListsEveryEntry<TouchInputShell>(kTouchInputShellCensus));
-SlotCensus gTouchInputShellCensus("TouchInputShell", kTouchInputShellCensus);
-} // namespace
+SLOT_CENSUS_TABLE(TouchInputShell, SLOT_CENSUS_ENTRY(TouchInputShell, mainView),
+                  SLOT_CENSUS_ENTRY(TouchInputShell, emulateMouse),
+                  SLOT_CENSUS_ENTRY(TouchInputShell, pollGameControllers));

@@ -8,19 +8,11 @@ ScreenshotServices& GetScreenshotServices()
     return services;
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kScreenshotServicesCensus[] = {
-    SLOT_CENSUS_ENTRY(ScreenshotServices, adjustRectForDevice),
-    SLOT_CENSUS_ENTRY(ScreenshotServices, getOnScreenCameras),
-    SLOT_CENSUS_ENTRY(ScreenshotServices, getCamera),
-    SLOT_CENSUS_ENTRY(ScreenshotServices, setCameraProjection),
-    SLOT_CENSUS_ENTRY(ScreenshotServices, restoreCamera),
-    SLOT_CENSUS_ENTRY(ScreenshotServices, getLoadedTextures),
-    SLOT_CENSUS_ENTRY(ScreenshotServices, getTexture),
-    SLOT_CENSUS_ENTRY(ScreenshotServices, setTextureMipMapBias),
-};
-static_assert(SlotCensus::ListsEveryEntry<ScreenshotServices>(kScreenshotServicesCensus));
-SlotCensus gScreenshotServicesCensus("ScreenshotServices", kScreenshotServicesCensus);
-} // namespace
+SLOT_CENSUS_TABLE(ScreenshotServices, SLOT_CENSUS_ENTRY(ScreenshotServices, adjustRectForDevice),
+                  SLOT_CENSUS_ENTRY(ScreenshotServices, getOnScreenCameras),
+                  SLOT_CENSUS_ENTRY(ScreenshotServices, getCamera),
+                  SLOT_CENSUS_ENTRY(ScreenshotServices, setCameraProjection),
+                  SLOT_CENSUS_ENTRY(ScreenshotServices, restoreCamera),
+                  SLOT_CENSUS_ENTRY(ScreenshotServices, getLoadedTextures),
+                  SLOT_CENSUS_ENTRY(ScreenshotServices, getTexture),
+                  SLOT_CENSUS_ENTRY(ScreenshotServices, setTextureMipMapBias));

@@ -55,6 +55,16 @@ private:
     SlotCensusEntry { #Slot "::" #member, [] { return Get##Slot().member != nullptr; } }
 // clang-format on
 
+// Registers a table of function pointers reached through Get<Slot>(), given its entries; the
+// build fails when the table gains an entry the list leaves out. At file scope, beside the slot's
+// definition.
+// clang-format off
+#define SLOT_CENSUS_TABLE(Slot, ...) \
+    static const SlotCensusEntry k##Slot##Census[] = {__VA_ARGS__}; \
+    static_assert(SlotCensus::ListsEveryEntry<Slot>(k##Slot##Census)); \
+    static SlotCensus g##Slot##Census(#Slot, k##Slot##Census)
+// clang-format on
+
 // Every registered slot by name, sorted.
 std::vector<std::string> ListSlots();
 // Every entry of every slot, sorted.

@@ -385,13 +385,6 @@ const uint8_t* SkipValueList(const uint8_t* position,
     }
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kGpuProgramPropertyServicesCensus[] = {
-    SLOT_CENSUS_ENTRY(GpuProgramPropertyServices, fetchShaderPropertyValue),
-    SLOT_CENSUS_ENTRY(GpuProgramPropertyServices, fetchFromSheet),
-};
-static_assert(SlotCensus::ListsEveryEntry<GpuProgramPropertyServices>(kGpuProgramPropertyServicesCensus));
-SlotCensus gGpuProgramPropertyServicesCensus("GpuProgramPropertyServices", kGpuProgramPropertyServicesCensus);
-} // namespace
+SLOT_CENSUS_TABLE(GpuProgramPropertyServices,
+                  SLOT_CENSUS_ENTRY(GpuProgramPropertyServices, fetchShaderPropertyValue),
+                  SLOT_CENSUS_ENTRY(GpuProgramPropertyServices, fetchFromSheet));

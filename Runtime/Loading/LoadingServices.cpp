@@ -17,21 +17,13 @@ const LoadingServices& GetLoadingServices()
     return gLoadingServices;
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kLoadingServicesCensus[] = {
-    SLOT_CENSUS_ENTRY(LoadingServices, applyAsyncUploadSettings),
-    SLOT_CENSUS_ENTRY(LoadingServices, getUploadFence),
-    SLOT_CENSUS_ENTRY(LoadingServices, isUploadFenceDone),
-    SLOT_CENSUS_ENTRY(LoadingServices, procKitIsProcessing),
-    SLOT_CENSUS_ENTRY(LoadingServices, procKitUpdate),
-    SLOT_CENSUS_ENTRY(LoadingServices, procKitAddRunningLoadOperation),
-    SLOT_CENSUS_ENTRY(LoadingServices, scriptingGetRootDomain),
-    SLOT_CENSUS_ENTRY(LoadingServices, scriptingAttachThread),
-    SLOT_CENSUS_ENTRY(LoadingServices, scriptingDetachCurrentThread),
-    SLOT_CENSUS_ENTRY(LoadingServices, scriptingRunBlocking),
-};
-static_assert(SlotCensus::ListsEveryEntry<LoadingServices>(kLoadingServicesCensus));
-SlotCensus gLoadingServicesCensus("LoadingServices", kLoadingServicesCensus);
-} // namespace
+SLOT_CENSUS_TABLE(LoadingServices, SLOT_CENSUS_ENTRY(LoadingServices, applyAsyncUploadSettings),
+                  SLOT_CENSUS_ENTRY(LoadingServices, getUploadFence),
+                  SLOT_CENSUS_ENTRY(LoadingServices, isUploadFenceDone),
+                  SLOT_CENSUS_ENTRY(LoadingServices, procKitIsProcessing),
+                  SLOT_CENSUS_ENTRY(LoadingServices, procKitUpdate),
+                  SLOT_CENSUS_ENTRY(LoadingServices, procKitAddRunningLoadOperation),
+                  SLOT_CENSUS_ENTRY(LoadingServices, scriptingGetRootDomain),
+                  SLOT_CENSUS_ENTRY(LoadingServices, scriptingAttachThread),
+                  SLOT_CENSUS_ENTRY(LoadingServices, scriptingDetachCurrentThread),
+                  SLOT_CENSUS_ENTRY(LoadingServices, scriptingRunBlocking));

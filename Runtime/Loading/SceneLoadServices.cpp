@@ -8,17 +8,9 @@ SceneLoadServices& GetSceneLoadServices()
     return services;
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kSceneLoadServicesCensus[] = {
-    SLOT_CENSUS_ENTRY(SceneLoadServices, bundleScenePath),
-    SLOT_CENSUS_ENTRY(SceneLoadServices, collectBundlePreloadObjects),
-    SLOT_CENSUS_ENTRY(SceneLoadServices, collectManagedHeap),
-    SLOT_CENSUS_ENTRY(SceneLoadServices, completePendingRendererUpdates),
-    SLOT_CENSUS_ENTRY(SceneLoadServices, hideOnScreenKeyboard),
-    SLOT_CENSUS_ENTRY(SceneLoadServices, audioLevelChange),
-};
-static_assert(SlotCensus::ListsEveryEntry<SceneLoadServices>(kSceneLoadServicesCensus));
-SlotCensus gSceneLoadServicesCensus("SceneLoadServices", kSceneLoadServicesCensus);
-} // namespace
+SLOT_CENSUS_TABLE(SceneLoadServices, SLOT_CENSUS_ENTRY(SceneLoadServices, bundleScenePath),
+                  SLOT_CENSUS_ENTRY(SceneLoadServices, collectBundlePreloadObjects),
+                  SLOT_CENSUS_ENTRY(SceneLoadServices, collectManagedHeap),
+                  SLOT_CENSUS_ENTRY(SceneLoadServices, completePendingRendererUpdates),
+                  SLOT_CENSUS_ENTRY(SceneLoadServices, hideOnScreenKeyboard),
+                  SLOT_CENSUS_ENTRY(SceneLoadServices, audioLevelChange));

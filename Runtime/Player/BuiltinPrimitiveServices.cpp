@@ -55,16 +55,8 @@ BuiltinPrimitiveServices& GetBuiltinPrimitiveServices()
     return s_BuiltinPrimitiveServices;
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kBuiltinPrimitiveServicesCensus[] = {
-    SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, getBuiltinResource),
-    SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, setMesh),
-    SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, setMaterialCount),
-    SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, setMaterial),
-    SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, getDefaultMaterial),
-};
-static_assert(SlotCensus::ListsEveryEntry<BuiltinPrimitiveServices>(kBuiltinPrimitiveServicesCensus));
-SlotCensus gBuiltinPrimitiveServicesCensus("BuiltinPrimitiveServices", kBuiltinPrimitiveServicesCensus);
-} // namespace
+SLOT_CENSUS_TABLE(BuiltinPrimitiveServices, SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, getBuiltinResource),
+                  SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, setMesh),
+                  SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, setMaterialCount),
+                  SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, setMaterial),
+                  SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, getDefaultMaterial));

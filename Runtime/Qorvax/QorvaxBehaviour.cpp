@@ -535,13 +535,5 @@ void ResetObjectAndAwake(Object& object, bool awake)
     if (awake) object.AwakeAfterLoad(kCreatedAwakeMode);
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kQorvaxImageEffectHooksCensus[] = {
-    SLOT_CENSUS_ENTRY(QorvaxImageEffectHooks, add),
-    SLOT_CENSUS_ENTRY(QorvaxImageEffectHooks, remove),
-};
-static_assert(SlotCensus::ListsEveryEntry<QorvaxImageEffectHooks>(kQorvaxImageEffectHooksCensus));
-SlotCensus gQorvaxImageEffectHooksCensus("QorvaxImageEffectHooks", kQorvaxImageEffectHooksCensus);
-} // namespace
+SLOT_CENSUS_TABLE(QorvaxImageEffectHooks, SLOT_CENSUS_ENTRY(QorvaxImageEffectHooks, add),
+                  SLOT_CENSUS_ENTRY(QorvaxImageEffectHooks, remove));

@@ -205,15 +205,7 @@ void CleanupRendererAnimationBindings()
     s_PropertyBinding = nullptr;
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kRendererAnimationServicesCensus[] = {
-    SLOT_CENSUS_ENTRY(RendererAnimationServices, setMaterial),
-    SLOT_CENSUS_ENTRY(RendererAnimationServices, materialHasProperty),
-    SLOT_CENSUS_ENTRY(RendererAnimationServices, materialGetColor),
-    SLOT_CENSUS_ENTRY(RendererAnimationServices, materialGetFloat),
-};
-static_assert(SlotCensus::ListsEveryEntry<RendererAnimationServices>(kRendererAnimationServicesCensus));
-SlotCensus gRendererAnimationServicesCensus("RendererAnimationServices", kRendererAnimationServicesCensus);
-} // namespace
+SLOT_CENSUS_TABLE(RendererAnimationServices, SLOT_CENSUS_ENTRY(RendererAnimationServices, setMaterial),
+                  SLOT_CENSUS_ENTRY(RendererAnimationServices, materialHasProperty),
+                  SLOT_CENSUS_ENTRY(RendererAnimationServices, materialGetColor),
+                  SLOT_CENSUS_ENTRY(RendererAnimationServices, materialGetFloat));

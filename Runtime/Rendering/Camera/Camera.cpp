@@ -356,17 +356,9 @@ Camera* FindMainCamera()
     return found;
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kCameraTargetTextureServicesCensus[] = {
-    SLOT_CENSUS_ENTRY(CameraTargetTextureServices, isRenderTexture),
-    SLOT_CENSUS_ENTRY(CameraTargetTextureServices, getSize),
-    SLOT_CENSUS_ENTRY(CameraTargetTextureServices, getColorSurface),
-    SLOT_CENSUS_ENTRY(CameraTargetTextureServices, getDepthSurface),
-    SLOT_CENSUS_ENTRY(CameraTargetTextureServices, releasedByCamera),
-};
-static_assert(SlotCensus::ListsEveryEntry<CameraTargetTextureServices>(kCameraTargetTextureServicesCensus));
-SlotCensus gCameraTargetTextureServicesCensus("CameraTargetTextureServices",
-                                              kCameraTargetTextureServicesCensus);
-} // namespace
+SLOT_CENSUS_TABLE(CameraTargetTextureServices,
+                  SLOT_CENSUS_ENTRY(CameraTargetTextureServices, isRenderTexture),
+                  SLOT_CENSUS_ENTRY(CameraTargetTextureServices, getSize),
+                  SLOT_CENSUS_ENTRY(CameraTargetTextureServices, getColorSurface),
+                  SLOT_CENSUS_ENTRY(CameraTargetTextureServices, getDepthSurface),
+                  SLOT_CENSUS_ENTRY(CameraTargetTextureServices, releasedByCamera));

@@ -667,24 +667,16 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, CustomCullingCallbac
     return rendered;
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kCameraRenderServicesCensus[] = {
-    SLOT_CENSUS_ENTRY(CameraRenderServices, commandBufferEvent),
-    SLOT_CENSUS_ENTRY(CameraRenderServices, updateDepthTextures),
-    SLOT_CENSUS_ENTRY(CameraRenderServices, hasImageFilters),
-    SLOT_CENSUS_ENTRY(CameraRenderServices, prepareImageFilters),
-    SLOT_CENSUS_ENTRY(CameraRenderServices, imageFilterTarget),
-    SLOT_CENSUS_ENTRY(CameraRenderServices, renderImageFilters),
-    SLOT_CENSUS_ENTRY(CameraRenderServices, copyTargetIntoFilterTarget),
-    SLOT_CENSUS_ENTRY(CameraRenderServices, renderFlares),
-    SLOT_CENSUS_ENTRY(CameraRenderServices, invokeOnRenderObject),
-    SLOT_CENSUS_ENTRY(CameraRenderServices, renderGUILayer),
-    SLOT_CENSUS_ENTRY(CameraRenderServices, releaseRenderTextures),
-    SLOT_CENSUS_ENTRY(CameraRenderServices, isGIActive),
-    SLOT_CENSUS_ENTRY(CameraRenderServices, updateGIForCamera),
-};
-static_assert(SlotCensus::ListsEveryEntry<CameraRenderServices>(kCameraRenderServicesCensus));
-SlotCensus gCameraRenderServicesCensus("CameraRenderServices", kCameraRenderServicesCensus);
-} // namespace
+SLOT_CENSUS_TABLE(CameraRenderServices, SLOT_CENSUS_ENTRY(CameraRenderServices, commandBufferEvent),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, updateDepthTextures),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, hasImageFilters),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, prepareImageFilters),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, imageFilterTarget),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, renderImageFilters),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, copyTargetIntoFilterTarget),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, renderFlares),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, invokeOnRenderObject),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, renderGUILayer),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, releaseRenderTextures),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, isGIActive),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, updateGIForCamera));

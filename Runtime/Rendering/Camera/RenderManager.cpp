@@ -287,13 +287,5 @@ void RenderManager::RemoveRenderable(Renderable* renderable)
         it = it->second == renderable ? m_Renderables.erase(it) : std::next(it);
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kCameraRenderHooksCensus[] = {
-    SLOT_CENSUS_ENTRY(CameraRenderHooks, cull),
-    SLOT_CENSUS_ENTRY(CameraRenderHooks, render),
-};
-static_assert(SlotCensus::ListsEveryEntry<CameraRenderHooks>(kCameraRenderHooksCensus));
-SlotCensus gCameraRenderHooksCensus("CameraRenderHooks", kCameraRenderHooksCensus);
-} // namespace
+SLOT_CENSUS_TABLE(CameraRenderHooks, SLOT_CENSUS_ENTRY(CameraRenderHooks, cull),
+                  SLOT_CENSUS_ENTRY(CameraRenderHooks, render));

@@ -63,14 +63,7 @@ RenderNodeMaterialServices& GetRenderNodeMaterialServices()
     return services;
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kRenderNodeMaterialServicesCensus[] = {
-    SLOT_CENSUS_ENTRY(RenderNodeMaterialServices, acquireSharedMaterialData),
-    SLOT_CENSUS_ENTRY(RenderNodeMaterialServices, getPassSetIndex),
-    SLOT_CENSUS_ENTRY(RenderNodeMaterialServices, getDefaultMaterial),
-};
-static_assert(SlotCensus::ListsEveryEntry<RenderNodeMaterialServices>(kRenderNodeMaterialServicesCensus));
-SlotCensus gRenderNodeMaterialServicesCensus("RenderNodeMaterialServices", kRenderNodeMaterialServicesCensus);
-} // namespace
+SLOT_CENSUS_TABLE(RenderNodeMaterialServices,
+                  SLOT_CENSUS_ENTRY(RenderNodeMaterialServices, acquireSharedMaterialData),
+                  SLOT_CENSUS_ENTRY(RenderNodeMaterialServices, getPassSetIndex),
+                  SLOT_CENSUS_ENTRY(RenderNodeMaterialServices, getDefaultMaterial));

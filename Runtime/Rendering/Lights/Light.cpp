@@ -240,15 +240,7 @@ void Light::SyncFlare()
                        kFlareIgnoreLayers);
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kLightFlareServicesCensus[] = {
-    SLOT_CENSUS_ENTRY(LightFlareServices, isFlare),
-    SLOT_CENSUS_ENTRY(LightFlareServices, addFlare),
-    SLOT_CENSUS_ENTRY(LightFlareServices, updateFlare),
-    SLOT_CENSUS_ENTRY(LightFlareServices, deleteFlare),
-};
-static_assert(SlotCensus::ListsEveryEntry<LightFlareServices>(kLightFlareServicesCensus));
-SlotCensus gLightFlareServicesCensus("LightFlareServices", kLightFlareServicesCensus);
-} // namespace
+SLOT_CENSUS_TABLE(LightFlareServices, SLOT_CENSUS_ENTRY(LightFlareServices, isFlare),
+                  SLOT_CENSUS_ENTRY(LightFlareServices, addFlare),
+                  SLOT_CENSUS_ENTRY(LightFlareServices, updateFlare),
+                  SLOT_CENSUS_ENTRY(LightFlareServices, deleteFlare));

@@ -230,17 +230,9 @@ void ReleaseBuiltinRenderTextures(RenderLoop& loop)
     ReleaseGrabTextures();
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kRenderLoopServicesCensus[] = {
-    SLOT_CENSUS_ENTRY(RenderLoopServices, forwardLoop),
-    SLOT_CENSUS_ENTRY(RenderLoopServices, deferredShadingLoop),
-    SLOT_CENSUS_ENTRY(RenderLoopServices, legacyDeferredLoop),
-    SLOT_CENSUS_ENTRY(RenderLoopServices, renderSkybox),
-    SLOT_CENSUS_ENTRY(RenderLoopServices, renderImageFilters),
-    SLOT_CENSUS_ENTRY(RenderLoopServices, renderObjectsIntoDepthTextures),
-};
-static_assert(SlotCensus::ListsEveryEntry<RenderLoopServices>(kRenderLoopServicesCensus));
-SlotCensus gRenderLoopServicesCensus("RenderLoopServices", kRenderLoopServicesCensus);
-} // namespace
+SLOT_CENSUS_TABLE(RenderLoopServices, SLOT_CENSUS_ENTRY(RenderLoopServices, forwardLoop),
+                  SLOT_CENSUS_ENTRY(RenderLoopServices, deferredShadingLoop),
+                  SLOT_CENSUS_ENTRY(RenderLoopServices, legacyDeferredLoop),
+                  SLOT_CENSUS_ENTRY(RenderLoopServices, renderSkybox),
+                  SLOT_CENSUS_ENTRY(RenderLoopServices, renderImageFilters),
+                  SLOT_CENSUS_ENTRY(RenderLoopServices, renderObjectsIntoDepthTextures));

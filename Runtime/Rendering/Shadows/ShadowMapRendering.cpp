@@ -355,12 +355,4 @@ void RenderShadowCasters(int cascade, ShadowMapJobHeader& header)
         FreeWithLabel(entries, kMemTempAlloc);
 }
 
-// The slot census (Runtime/Core/SlotCensus.h).
-namespace
-{
-const SlotCensusEntry kShadowServicesCensus[] = {
-    SLOT_CENSUS_ENTRY(ShadowServices, fireLightCommandBuffers),
-};
-static_assert(SlotCensus::ListsEveryEntry<ShadowServices>(kShadowServicesCensus));
-SlotCensus gShadowServicesCensus("ShadowServices", kShadowServicesCensus);
-} // namespace
+SLOT_CENSUS_TABLE(ShadowServices, SLOT_CENSUS_ENTRY(ShadowServices, fireLightCommandBuffers));
