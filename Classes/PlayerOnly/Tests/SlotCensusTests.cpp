@@ -121,9 +121,9 @@ std::string SlotShapedName(const std::string& line)
             const size_t end = IdentifierEnd(line, 5);
             const std::string name = line.substr(5, end - 5);
             if (end < line.size() && line[end] == '(' &&
-                EndsWithAny(name,
-                            {"Interface", "Services", "Function", "Callback", "Callbacks", "Host", "Hooks",
-                             "Module", "Device", "Provider", "Manager", "Table", "Tables", "Query"}))
+                EndsWithAny(name, {"Interface", "Services", "Function", "Callback", "Callbacks", "Host",
+                                   "Hooks", "Module", "Device", "Provider", "Manager", "Table", "Tables",
+                                   "Query", "Lookup"}))
                 return name;
         }
     if (line.rfind("struct ", 0) == 0)
@@ -193,6 +193,8 @@ TEST(SlotCensusTest, EverySlotDeclaredInTheSourcesIsRegistered)
         "SetShellGLTable",
         // The rendering core's own halo manager; tests of the lights swap it.
         "SetHaloManager",
+        // How fonts ask the device for a family; the platform's lookup unless a test replaces it.
+        "SetSystemFontLookup",
         // Tables inside the platform layer, which is one slot (SetPlatformLayer).
         "ApplicationFolderServices",
         "PreferenceStoreServices",
