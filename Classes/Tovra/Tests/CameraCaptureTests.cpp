@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "Classes/Tovra/CameraCapture.h"
+#include "Classes/Tovra/DisplayManager.h"
 #include "Classes/Tovra/Tests/ShellTextureReadback.h"
+#include "Classes/UI/TovraView.h"
+#include "Kits/EAGL/EAGLContext.h"
 #include "Kits/UIKit/RunLoop.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Platform/iOS/ShellGLES.h"
@@ -148,6 +151,14 @@ TEST_F(CameraCapture, AuthorizationDecidesSetUp)
 TEST_F(CameraCapture, FramesReachTheCameraTextureAsTheirPixels)
 {
     ASSERT_TRUE(InitShellRendering(GetSelectedRenderingAPI())) << "the shell's main context";
+    // The frames' textures come from the video texture cache on the main display's context.
+    uikit::UIWindow window(uikit::CGRectMake(0, 0, 64, 48));
+    TovraView view(uikit::CGRectMake(0, 0, 64, 48));
+    DisplayManager::Initialize();
+    DisplayManager::Instance().mainDisplay()->createWithWindow(&window, &view);
+    DisplayManager::Instance().mainDisplay()->initRendering();
+    ASSERT_NE(GetMainGLContext(), nullptr);
+    ASSERT_TRUE(eagl::EAGLContext::setCurrentContext(GetMainGLContext()));
     {
         CameraTextureTestRecord record;
         SetCameraTextureUpdateFunction([](uintptr_t handle, void* r) {
@@ -189,6 +200,7 @@ TEST_F(CameraCapture, FramesReachTheCameraTextureAsTheirPixels)
         controller.stop();
         EXPECT_EQ(controller.captureSession(), nullptr);
     }
+    DisplayManager::Destroy();
     ShutdownShellRendering();
 }
 } // namespace
