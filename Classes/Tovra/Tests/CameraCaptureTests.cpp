@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "Classes/Tovra/CameraCapture.h"
-#include "Classes/Tovra/DisplayManager.h"
+#include "Classes/Tovra/Tests/MainDisplayForTest.h"
 #include "Classes/Tovra/Tests/ShellTextureReadback.h"
-#include "Classes/UI/TovraView.h"
-#include "Kits/EAGL/EAGLContext.h"
 #include "Kits/UIKit/RunLoop.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Platform/iOS/ShellGLES.h"
@@ -152,14 +150,9 @@ TEST_F(CameraCapture, FramesReachTheCameraTextureAsTheirPixels)
 {
     ASSERT_TRUE(InitShellRendering(GetSelectedRenderingAPI())) << "the shell's main context";
     // The frames' textures come from the video texture cache on the main display's context.
-    uikit::UIWindow window(uikit::CGRectMake(0, 0, 64, 48));
-    TovraView view(uikit::CGRectMake(0, 0, 64, 48));
-    DisplayManager::Initialize();
-    DisplayManager::Instance().mainDisplay()->createWithWindow(&window, &view);
-    DisplayManager::Instance().mainDisplay()->initRendering();
-    ASSERT_NE(GetMainGLContext(), nullptr);
-    ASSERT_TRUE(eagl::EAGLContext::setCurrentContext(GetMainGLContext()));
     {
+        const MainDisplayForTest mainDisplay;
+        ASSERT_TRUE(mainDisplay.Current());
         CameraTextureTestRecord record;
         SetCameraTextureUpdateFunction([](uintptr_t handle, void* r) {
             auto& rec = *static_cast<CameraTextureTestRecord*>(r);
@@ -200,7 +193,6 @@ TEST_F(CameraCapture, FramesReachTheCameraTextureAsTheirPixels)
         controller.stop();
         EXPECT_EQ(controller.captureSession(), nullptr);
     }
-    DisplayManager::Destroy();
     ShutdownShellRendering();
 }
 } // namespace

@@ -13,13 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/Tovra/DisplayManager.h"
+#include "Classes/Tovra/Tests/MainDisplayForTest.h"
 #include "Classes/Tovra/Tests/MovieTestSupport.h"
 #include "Classes/Tovra/Tests/ShellTextureReadback.h"
 #include "Classes/Tovra/Tests/WWWLoopbackServer.h"
 #include "Classes/Tovra/VideoPlayer.h"
-#include "Classes/UI/TovraView.h"
-#include "Kits/EAGL/EAGLContext.h"
 #include "Kits/AVFoundation/MovieFile.h"
 #include "Kits/UIKit/RunLoop.h"
 #include "Platform/iOS/ShellGLES.h"
@@ -144,14 +142,9 @@ TEST_F(VideoPlayerTest, BecomesReadyWhenItemStatusAndCurrentItemHaveBothArrivedI
 TEST_F(VideoPlayerTest, FrameTexturesShowTheMoviesFramesAtThePlayersTime)
 {
     ASSERT_TRUE(InitShellRendering(GetSelectedRenderingAPI())) << "the shell's main context";
-    uikit::UIWindow window(uikit::CGRectMake(0, 0, 64, 48));
-    TovraView view(uikit::CGRectMake(0, 0, 64, 48));
-    DisplayManager::Initialize();
-    DisplayManager::Instance().mainDisplay()->createWithWindow(&window, &view);
-    DisplayManager::Instance().mainDisplay()->initRendering();
-    ASSERT_NE(GetMainGLContext(), nullptr);
-    ASSERT_TRUE(eagl::EAGLContext::setCurrentContext(GetMainGLContext()));
     {
+        const MainDisplayForTest mainDisplay;
+        ASSERT_TRUE(mainDisplay.Current());
         constexpr int kWidth = 96, kHeight = 64, kFps = 10, kFrames = 12;
         const std::string movie = WriteShellTestMovie("frames.mp4", kWidth, kHeight, kFps, kFrames);
         LoadUntilReady("file://" + movie);
@@ -192,7 +185,6 @@ TEST_F(VideoPlayerTest, FrameTexturesShowTheMoviesFramesAtThePlayersTime)
         EXPECT_EQ(m_Delegate.finished, 1);
         m_Player->unloadPlayer();
     }
-    DisplayManager::Destroy();
     ShutdownShellRendering();
 }
 
