@@ -215,6 +215,12 @@ void NotifyFramePresent()
     if (TovraAppController* app = GetAppController()) app->callbackPresent();
 }
 
+void NotifyFrameResolved()
+{
+    TovraAppController* app = GetAppController();
+    if (app != nullptr && app->renderDelegate() != nullptr) app->renderDelegate()->onFrameResolved();
+}
+
 void NotifyFrameRateChange(int rate)
 {
     if (TovraAppController* app = GetAppController()) app->callbackFramerateChange(rate);

@@ -6,6 +6,8 @@
 #include <exception>
 
 #include "Classes/Tovra/DisplayManager.h"
+#include "Classes/Tovra/GlesHelper.h"
+#include "Classes/Tovra/MoviePlaybackHost.h"
 #include "Classes/Tovra/Sensors.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/NSNotificationCenter.h"
@@ -15,6 +17,8 @@
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Platform/iOS/Notifications.h"
 #include "Platform/iOS/PlayerEntryPoints.h"
+#include "Platform/iOS/PlayerPlatformLayer.h"
+#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/TouchTable.h"
 
 namespace
@@ -69,6 +73,36 @@ void QuitThroughController()
     QuitApplication();
 }
 
+// What full-screen movies ask of the application controller: its views, the engine's pause and
+// the main view controller's notifications.
+uikit::UIView* MovieHostRootView()
+{
+    TovraAppController* app = GetAppController();
+    return app != nullptr ? app->rootView() : nullptr;
+}
+
+uikit::UIViewController* MovieHostTopMostController()
+{
+    TovraAppController* app = GetAppController();
+    return app != nullptr ? app->topMostController() : nullptr;
+}
+
+uint32_t MovieHostRootOrientations()
+{
+    uikit::UIViewController* root = GetRootViewController();
+    return root != nullptr ? root->supportedInterfaceOrientations() : 0x1E;
+}
+
+const MoviePlaybackHost kMovieHost{
+    &MovieHostRootView,
+    &MovieHostTopMostController,
+    &MovieHostRootOrientations,
+    [](bool paused) { PlayerSetPaused(paused); },
+    [] { return PlayerIsPaused(); },
+    &RegisterViewControllerListener,
+    &UnregisterViewControllerListener,
+};
+
 // Touch positions are taken in the game view's coordinates.
 uikit::UIView* MainTouchView()
 {
@@ -101,6 +135,9 @@ TovraAppController* GetAppController()
 
 int TovraMain(int argc, char** argv)
 {
+    // The platform services the engine reaches through its slots, before any of it starts.
+    InstallPlayerPlatformLayer();
+    InstallScreenManagerIPhone();
     RegisterTovraAppControllerClass();
     InitApplicationShell();
     PlayerInitWithCommandLine(argc, argv);
@@ -222,6 +259,8 @@ bool TovraAppController::didFinishLaunchingWithOptions(uikit::UIApplication&, co
     callbacks.gfxInited = &NotifyGraphicsInited;
     callbacks.releaseDisplays = &ReleaseShellRendering;
     GetTouchInputShell().mainView = &MainTouchView;
+    SetMoviePlaybackHost(&kMovieHost);
+    SetFrameResolvedCallback(&NotifyFrameResolved);
     PlayerStartNoGraphics(uikit::NSBundle::mainBundle().bundlePath().c_str());
     selectRenderingAPI();
     TovraRenderingView::InitializeForAPI(renderingAPI());

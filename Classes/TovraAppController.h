@@ -58,6 +58,8 @@ public:
     virtual void mainDisplayInited(TovraDisplaySurfaceBase*) {}
     virtual void onBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) {}
     virtual void onAfterMainDisplaySurfaceRecreate() {}
+    // The main display's frame is resolved and about to be copied to the screen.
+    virtual void onFrameResolved() {}
 };
 
 class TovraAppController : public uikit::UIApplicationDelegate
@@ -178,6 +180,7 @@ int GetContentOrientation();
 void RunFrame();
 void NotifyGraphicsInited();
 void NotifyFramePresent();
+void NotifyFrameResolved();
 void NotifyFrameRateChange(int rate);
 void InitMainDisplayRendering();
 int TovraSelectedRenderingAPI();

@@ -18,8 +18,6 @@
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIApplication.h"
-#include "Platform/iOS/PlayerPlatformLayer.h"
-#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Capture/RenderTextureCapture.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -158,8 +156,6 @@ int main(int argc, char** argv)
     openlog("tovra-player", LOG_PID, LOG_USER);
     uikit::SetSystemLogSink(&WriteSystemLog);
     uikit::NSBundle::SetMainBundlePath(absoluteBundle);
-    InstallPlayerPlatformLayer();
-    InstallScreenManagerIPhone();
     uikit::RegisterDelegateClass("TovraPlayerController", [] { return std::make_unique<TovraPlayerController>(); });
     std::snprintf(AppControllerClassName, sizeof(AppControllerClassName), "%s", "TovraPlayerController");
     if (!events.empty() && !uikit::UIApplication::sharedApplication().ScheduleEventScriptFile(events))

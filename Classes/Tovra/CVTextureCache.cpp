@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2ext.h>
 
+#include "Classes/Tovra/DisplayManager.h"
 #include "Kits/EAGL/EAGLContext.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Platform/iOS/ShellGLES.h"
@@ -15,9 +16,8 @@ constexpr int kApiMetal = 4;
 avf::CVOpenGLESTextureCacheRef NewVideoTextureCache()
 {
     avf::CVOpenGLESTextureCacheRef cache;
-    // Until the display manager lands, the main display's context is the one current on the main
-    // thread; Metal has no texture cache on this machine.
-    eagl::EAGLContext* context = GetSelectedRenderingAPI() == kApiMetal ? nullptr : eagl::EAGLContext::currentContext();
+    // Metal has no texture cache on this machine.
+    eagl::EAGLContext* context = GetSelectedRenderingAPI() == kApiMetal ? nullptr : GetMainGLContext();
     avf::CVReturn status = avf::CVOpenGLESTextureCache::Create(context, cache);
     if (status != avf::kCVReturnSuccess)
     {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Kits/UIKit/SystemLog.h"
+#include "Runtime/Core/SlotCensus.h"
 
 namespace
 {
@@ -177,3 +178,7 @@ void CameraCaptureController::captureOutputDidOutputSampleBuffer(avf::AVCaptureV
     _height = uint32_t(height);
     CameraTextureUpdate(texture, _userData);
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_CameraTextureUpdateFunctionCensus("SetCameraTextureUpdateFunction",
+                                                      [] { return gCameraTextureUpdate != nullptr; });

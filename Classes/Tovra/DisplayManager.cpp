@@ -17,6 +17,9 @@ namespace
 {
 std::unique_ptr<DisplayManager>& InstanceSlot()
 {
+    // A manager left at exit leaves the notification centre as it goes: made first, the centre is
+    // destroyed after it.
+    uikit::NSNotificationCenter::defaultCenter();
     static std::unique_ptr<DisplayManager> instance;
     return instance;
 }

@@ -73,8 +73,12 @@ std::shared_ptr<MPVideoPlayback> MPVideoPlayback::initAndPlay(const std::string&
     playback->controlMode = controlMode;
     playback->scalingMode = scalingMode;
     playback->cancelOnTouch = cancelOnTouch;
-    MovieRegisterViewControllerListener(playback.get());
     std::weak_ptr<MPVideoPlayback> weak = playback;
+    playback->m_LayoutListener.viewDidLayoutSubviews = [weak](const uikit::NSNotification&)
+    {
+        if (auto self = weak.lock()) self->viewDidLayoutSubviews();
+    };
+    MovieRegisterViewControllerListener(&playback->m_LayoutListener);
     uikit::PerformAfterDelay(0, [weak, url] {
         if (auto self = weak.lock())
             self->actuallyStartTheMovie(url);
@@ -211,7 +215,7 @@ void MPVideoPlayback::FinishNow()
     }
     if (gCurrentMPPlayback.get() == this)
         wasCurrent = std::exchange(gCurrentMPPlayback, nullptr);
-    MovieUnregisterViewControllerListener(this);
+    MovieUnregisterViewControllerListener(&m_LayoutListener);
     ResumeEngineIfPaused();
     if (wasCurrent)
         uikit::NSRunLoop::mainRunLoop().DispatchAsync([wasCurrent] {});

@@ -8,6 +8,7 @@
 
 #include "Classes/Tovra/MoviePlaybackHost.h"
 #include "Classes/Tovra/VideoPlayer.h"
+#include "Classes/UI/TovraView.h"
 #include "Kits/AVFoundation/MediaPlayer.h"
 #include "Kits/UIKit/NSNotificationCenter.h"
 #include "Kits/UIKit/Views.h"
@@ -33,13 +34,13 @@ private:
 };
 
 // On the media player controller.
-class MPVideoPlayback : public TovraViewControllerListener, public std::enable_shared_from_this<MPVideoPlayback>
+class MPVideoPlayback : public std::enable_shared_from_this<MPVideoPlayback>
 {
 public:
     // Pauses the engine; the movie starts on the next turn of the main run loop.
     static std::shared_ptr<MPVideoPlayback> initAndPlay(const std::string& url, uikit::UIColor bgColor,
                                                         int32_t controlMode, int32_t scalingMode, bool cancelOnTouch);
-    ~MPVideoPlayback() override;
+    ~MPVideoPlayback();
     static std::shared_ptr<MPVideoPlayback> Current();
     static void SetCurrent(std::shared_ptr<MPVideoPlayback> playback);
 
@@ -51,7 +52,7 @@ public:
     void moviePlayBackMediaTypesAvailable(const uikit::NSNotification& notification);
     void moviePlayBackNaturalSizeAvailable(const uikit::NSNotification& notification);
     void audioRouteChanged(const uikit::NSNotification& notification);
-    void viewDidLayoutSubviews() override;
+    void viewDidLayoutSubviews();
 
     avf::MPMoviePlayerControllerRef moviePlayer;
     std::unique_ptr<CancelOnTouchView> cancelOnTouchView;
@@ -65,6 +66,8 @@ private:
     void FinishNow();
     std::recursive_mutex m_FinishLock;
     std::vector<uikit::ObserverToken> m_Observers;
+    // Registered with the main view controller while the movie plays.
+    TovraViewControllerListener m_LayoutListener;
 };
 
 // On the player view controller of the framework loaded at run time, driven by a VideoPlayer.

@@ -8,6 +8,7 @@
 #include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLFunctionsGLES.h"
 
 bool SupportsDiscardFramebuffer = false;
@@ -449,3 +450,7 @@ void SetFrameResolvedCallback(void (*callback)())
 {
     s_FrameResolved = callback;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_FrameResolvedCallbackCensus("SetFrameResolvedCallback",
+                                                [] { return s_FrameResolved != nullptr; });

@@ -1,11 +1,17 @@
 #include "Classes/Tovra/MoviePlaybackHost.h"
 
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 
 namespace
 {
 MoviePlaybackHost gHost;
+
+const MoviePlaybackHost& GetMoviePlaybackHost()
+{
+    return gHost;
 }
+} // namespace
 
 void SetMoviePlaybackHost(const MoviePlaybackHost* host)
 {
@@ -51,3 +57,11 @@ uint32_t MovieRootSupportedInterfaceOrientations()
 {
     return gHost.rootSupportedInterfaceOrientations ? gHost.rootSupportedInterfaceOrientations() : 0x1E;
 }
+
+SLOT_CENSUS_TABLE(MoviePlaybackHost, SLOT_CENSUS_ENTRY(MoviePlaybackHost, rootView),
+                  SLOT_CENSUS_ENTRY(MoviePlaybackHost, topMostController),
+                  SLOT_CENSUS_ENTRY(MoviePlaybackHost, rootSupportedInterfaceOrientations),
+                  SLOT_CENSUS_ENTRY(MoviePlaybackHost, setEnginePaused),
+                  SLOT_CENSUS_ENTRY(MoviePlaybackHost, isEnginePaused),
+                  SLOT_CENSUS_ENTRY(MoviePlaybackHost, registerViewControllerListener),
+                  SLOT_CENSUS_ENTRY(MoviePlaybackHost, unregisterViewControllerListener));

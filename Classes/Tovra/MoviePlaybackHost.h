@@ -3,13 +3,9 @@
 
 #include "Kits/UIKit/Views.h"
 
-// Hears of the main view controller's layout (the movie views follow the root view's bounds).
-class TovraViewControllerListener
-{
-public:
-    virtual ~TovraViewControllerListener() = default;
-    virtual void viewDidLayoutSubviews() {}
-};
+// A listener of the main view controller's notifications (Classes/UI/TovraView.h): the movie views
+// follow the root view's layout.
+struct TovraViewControllerListener;
 
 // What full-screen movies need of the application controller and the engine. The application
 // controller fills the slot; while a hook is empty the movie goes without it (no root view: the

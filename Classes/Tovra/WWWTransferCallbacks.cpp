@@ -1,5 +1,7 @@
 #include "Classes/Tovra/WWWTransferCallbacks.h"
 
+#include "Runtime/Core/SlotCensus.h"
+
 #include <atomic>
 
 namespace
@@ -41,3 +43,7 @@ void WWWTransferOnFinished(void* record)
     if (const WWWTransferCallbacks* c = gCallbacks.load(); c && c->onFinished)
         c->onFinished(record);
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_WWWTransferCallbacksCensus("SetWWWTransferCallbacks",
+                                               [] { return gCallbacks != nullptr; });

@@ -217,9 +217,22 @@ void UIApplication::SendTouches(const std::vector<UITouch>& touches)
 
 void UIApplication::Rotate(UIInterfaceOrientation orientation)
 {
-    UIViewController* root = m_KeyWindow != nullptr ? m_KeyWindow->rootViewController() : nullptr;
+    m_DeviceOrientation = orientation;
     Post(UIDeviceOrientationDidChangeNotification);
-    if (root == nullptr || !root->shouldAutorotate() || (root->supportedInterfaceOrientations() & OrientationMask(orientation)) == 0 ||
+    AttemptRotationToDeviceOrientation();
+}
+
+void UIViewController::attemptRotationToDeviceOrientation()
+{
+    UIApplication::sharedApplication().AttemptRotationToDeviceOrientation();
+}
+
+void UIApplication::AttemptRotationToDeviceOrientation()
+{
+    const UIInterfaceOrientation orientation = m_DeviceOrientation;
+    UIViewController* root = m_KeyWindow != nullptr ? m_KeyWindow->rootViewController() : nullptr;
+    if (orientation == UIInterfaceOrientationUnknown || root == nullptr || !root->shouldAutorotate() ||
+        (root->supportedInterfaceOrientations() & OrientationMask(orientation)) == 0 ||
         orientation == m_Orientation)
         return;
     // The rotation that takes the old interface to the new one (portrait 0, landscape right a
@@ -341,6 +354,7 @@ void UIApplication::Reset()
     m_OpenedURLs.clear();
     m_KeyWindow = nullptr;
     m_Orientation = UIInterfaceOrientationPortrait;
+    m_DeviceOrientation = UIInterfaceOrientationUnknown;
     m_DownTouches.clear();
     m_EventTouches.clear();
     statusBarHeight = 20;

@@ -112,7 +112,11 @@ public:
     // While touches are delivered: every touch down on the screen and those of the event (the
     // event's full set); empty between events.
     const std::vector<UITouch>& allTouches() const { return m_EventTouches; }
+    // The device turns; the interface follows when the root view controller supports it.
     void Rotate(UIInterfaceOrientation orientation);
+    // Turns the interface to the device's last orientation when the root view controller now
+    // supports it (UIViewController::attemptRotationToDeviceOrientation).
+    void AttemptRotationToDeviceOrientation();
 
     // One scripted event line: "active", "resign", "background", "foreground",
     // "memory-warning", "terminate", "screen-connect W H SCALE", "screen-disconnect INDEX",
@@ -136,6 +140,8 @@ private:
     std::vector<std::string> m_OpenedURLs;
     UIWindow* m_KeyWindow = nullptr;
     UIInterfaceOrientation m_Orientation = UIInterfaceOrientationPortrait;
+    // Unknown until the device first turns.
+    UIInterfaceOrientation m_DeviceOrientation = UIInterfaceOrientationUnknown;
     std::vector<UITouch> m_DownTouches;
     std::vector<UITouch> m_EventTouches;
 };

@@ -266,6 +266,8 @@ class UIViewController
 {
 public:
     virtual ~UIViewController();
+    // The interface turns to the device's orientation when the root view controller now allows it.
+    static void attemptRotationToDeviceOrientation();
     // Made on first use by loadView.
     UIView* view();
     void setView(std::unique_ptr<UIView> view) { m_View = std::move(view); }

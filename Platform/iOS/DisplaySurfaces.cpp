@@ -11,6 +11,7 @@
 #include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/ShellGLES.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/BlitQuadGLES.h"
@@ -475,3 +476,8 @@ DisplayShellHooks& GetDisplayShellHooks()
     static DisplayShellHooks hooks;
     return hooks;
 }
+
+SLOT_CENSUS_TABLE(DisplayShellHooks, SLOT_CENSUS_ENTRY(DisplayShellHooks, startDisplayFrames),
+                  SLOT_CENSUS_ENTRY(DisplayShellHooks, isDisplayAvailable),
+                  SLOT_CENSUS_ENTRY(DisplayShellHooks, renderSizeOfScreen),
+                  SLOT_CENSUS_ENTRY(DisplayShellHooks, newMetalCommandBuffer));

@@ -1,5 +1,7 @@
 #include "Platform/iOS/KeyboardBridge.h"
 
+#include "Runtime/Core/SlotCensus.h"
+
 namespace
 {
 bool gShowAtNextRepaint = false;
@@ -91,3 +93,13 @@ void KeyboardShowIfRequested()
     gShowAtNextRepaint = false;
     Call(GetOnScreenKeyboardShell().show);
 }
+
+SLOT_CENSUS_TABLE(OnScreenKeyboardShell, SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, open),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, show),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, hide),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, setText),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, getText),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, setInputHidden),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, isActive),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, isDone),
+                  SLOT_CENSUS_ENTRY(OnScreenKeyboardShell, wasCanceled));

@@ -9,6 +9,7 @@
 
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/ProcessorCount.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Memory/SystemHeaps.h"
 
 // The system's own heap, folders and memory preference store live beside the engine code that
@@ -140,3 +141,8 @@ void SetPlatformLayer(const PlatformLayer* layer)
     ResetTimeSinceStartup();
     ResetProcessorCount();
 }
+
+// The slot census (Runtime/Core/SlotCensus.h): the default table serves tests; the shell installs
+// the player's own.
+static SlotCensus s_PlatformLayerCensus("SetPlatformLayer",
+                                        [] { return &GetPlatformLayer() != &GetDefaultPlatformLayer(); });

@@ -19,6 +19,7 @@
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/PathUtility.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -94,12 +95,19 @@ bool CurrentContextHasExtension(const char* name)
     return false;
 }
 
+// Values set after the last pause change reach the disk only here.
+void SavePreferenceStore()
+{
+    PrefsSynchronize();
+}
+
 void InstallDeliveryAtStartUp(void*)
 {
     InstallPlayerEventDelivery();
     // The shell's launch may have put its own in place first.
     PlayerShellServices& shell = GetPlayerShellServices();
     if (shell.releaseInputState == nullptr) shell.releaseInputState = &CleanupInput;
+    if (shell.savePreferenceStore == nullptr) shell.savePreferenceStore = &SavePreferenceStore;
     SceneLoadServices& loading = GetSceneLoadServices();
     if (loading.hideOnScreenKeyboard == nullptr) loading.hideOnScreenKeyboard = &KeyboardHide;
 }
@@ -109,7 +117,9 @@ void UninstallDelivery(void*)
     PlayerLoopServices& services = GetPlayerLoopServices();
     if (services.deliverShellNotifications == &ProcessPendingPlayerEvents) services.deliverShellNotifications = nullptr;
     if (services.isDisplayActive == &IsDisplayRenderedByPlayer) services.isDisplayActive = nullptr;
-    if (GetPlayerShellServices().releaseInputState == &CleanupInput) GetPlayerShellServices().releaseInputState = nullptr;
+    PlayerShellServices& shell = GetPlayerShellServices();
+    if (shell.releaseInputState == &CleanupInput) shell.releaseInputState = nullptr;
+    if (shell.savePreferenceStore == &SavePreferenceStore) shell.savePreferenceStore = nullptr;
     if (GetSceneLoadServices().hideOnScreenKeyboard == &KeyboardHide) GetSceneLoadServices().hideOnScreenKeyboard = nullptr;
 }
 
@@ -375,3 +385,10 @@ PlayerShellCallbacks& GetPlayerShellCallbacks()
     static PlayerShellCallbacks callbacks;
     return callbacks;
 }
+
+SLOT_CENSUS_TABLE(PlayerShellCallbacks, SLOT_CENSUS_ENTRY(PlayerShellCallbacks, gfxInited),
+                  SLOT_CENSUS_ENTRY(PlayerShellCallbacks, startMotionSensors),
+                  SLOT_CENSUS_ENTRY(PlayerShellCallbacks, updateMotionSensors),
+                  // Only a delegate with a quit handler of its own sets it; without one a quit exits.
+                  SlotCensusEntry{"PlayerShellCallbacks::quitHandler", nullptr},
+                  SLOT_CENSUS_ENTRY(PlayerShellCallbacks, releaseDisplays));

@@ -6,6 +6,7 @@
 #include "Platform/iOS/DeviceInfo.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Loading/EngineLifecycleServices.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
 
 namespace
 {
@@ -102,6 +103,13 @@ void ScreenManagerIPhone::SetScreenOrientation(int)
     ConsolePrintf("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
 }
 
+void ScreenManagerIPhone::SetIsOrientationEnabled(uint32_t orientationBit, bool enabled)
+{
+    ScreenManager::SetIsOrientationEnabled(orientationBit, enabled);
+    // A side allowed now may be the one the device already faces.
+    uikit::UIViewController::attemptRotationToDeviceOrientation();
+}
+
 void InstallScreenManagerIPhone()
 {
     EngineLifecycleServices& services = GetEngineLifecycleServices();
@@ -155,4 +163,5 @@ void ScreenSetSize(int width, int height)
 {
     s_State.screenWidth = width;
     s_State.screenHeight = height;
+    NotifyCamerasScreenSizeChanged();
 }

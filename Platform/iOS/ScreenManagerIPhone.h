@@ -38,6 +38,7 @@ public:
     void RequestOrientation(int orientation) override;
     int GetScreenOrientation() override;
     void SetScreenOrientation(int orientation) override;
+    void SetIsOrientationEnabled(uint32_t orientationBit, bool enabled) override;
 };
 
 // Makes the engine's start-up create this screen manager and its clean-up destroy it.

@@ -7,6 +7,7 @@
 #include "Kits/EAGL/EAGLContext.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/Core/CommandLine.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
 
 namespace
 {
@@ -94,6 +95,7 @@ bool InitShellRendering(int)
         }
     }
     MakeMainGLContextCurrent();
+    NotifyCamerasScreenSizeChanged();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "Platform/iOS/DeviceInfo.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 
 namespace
 {
@@ -415,3 +416,7 @@ size_t GetTouchHighWater()
 {
     return gTable.highWater;
 }
+
+SLOT_CENSUS_TABLE(TouchInputShell, SLOT_CENSUS_ENTRY(TouchInputShell, mainView),
+                  SLOT_CENSUS_ENTRY(TouchInputShell, emulateMouse),
+                  SLOT_CENSUS_ENTRY(TouchInputShell, pollGameControllers));

@@ -2,6 +2,7 @@
 
 #include "Platform/iOS/PlatformTime.h"
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/SlotCensus.h"
 
 namespace
 {
@@ -42,3 +43,6 @@ void UsageReportCleanup()
         s_Host->ReleasePendingRequests();
     GetGlobalCallbacks().playerPaused.Unregister(UsageReportOnPause);
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_UsageReportHostCensus("SetUsageReportHost", [] { return s_Host != nullptr; });

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Threads/MainThread.h"
 
 static LogPreprocessCallback s_PreprocessCallback = nullptr;
@@ -170,3 +171,7 @@ int GetStackTraceLogType()
 {
     return s_StackTraceLogType;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_LogPreprocessCallbackCensus("SetLogPreprocessCallback",
+                                                [] { return s_PreprocessCallback != nullptr; });

@@ -809,6 +809,11 @@ void ReloadDeviceResources(uint32_t flags)
     if ((flags & 1) != 0 && HasGfxDevice()) RenderTexture::ReleaseAll();
 }
 
+RectT<int> AdjustRectForDevice(const RectT<int>& rect)
+{
+    return rect;
+}
+
 void FlipRectInTarget(RectT<int>& rect, int targetHeight)
 {
     const int top = targetHeight - rect.y;

@@ -508,6 +508,9 @@ void ReloadDeviceResources(uint32_t flags);
 
 // Turns a rectangle measured from the bottom of a target into one measured from its top.
 void FlipRectInTarget(RectT<int>& rect, int targetHeight);
+// A screen rectangle as the device takes it for viewports and read-backs: unchanged on this
+// platform's devices.
+RectT<int> AdjustRectForDevice(const RectT<int>& rect);
 
 // The current device. Start-up installs it once created and clears it before destroying it; while
 // installed it also receives the sampler settings of textures (TextureParamsDevice).

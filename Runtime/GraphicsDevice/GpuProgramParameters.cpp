@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 
@@ -383,3 +384,7 @@ const uint8_t* SkipValueList(const uint8_t* position,
         position += ValueStreamPayloadSize(list[size_t(index)]);
     }
 }
+
+SLOT_CENSUS_TABLE(GpuProgramPropertyServices,
+                  SLOT_CENSUS_ENTRY(GpuProgramPropertyServices, fetchShaderPropertyValue),
+                  SLOT_CENSUS_ENTRY(GpuProgramPropertyServices, fetchFromSheet));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -435,3 +436,7 @@ bool PersistentManager::ReloadFromDisk(Object& object)
     IntegrateAllThreadedObjects();
     return true;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_BindLoadedScriptCensus("SetBindLoadedBehaviourScriptFunction",
+                                           [] { return gBindLoadedBehaviourScript != nullptr; });

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/EngineString.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Loading/LoadResourceOperation.h"
 #include "Runtime/Loading/LoadingServices.h"
 #include "Runtime/Loading/ResourceManager.h"
@@ -81,3 +82,7 @@ LoadResourceOperation* ResourcesLoadAsync(const char* path)
     std::replace(normalized.begin(), normalized.end(), '\\', '/');
     return CreateLoadResourceOperation(normalized.c_str());
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_ResourceScriptingInterfaceCensus("SetResourceScriptingInterface",
+                                                     [] { return gResourceScripting != nullptr; });

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/EngineString.h"
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Objects/InstanceIDHashMap.h"
@@ -409,3 +410,7 @@ void Object::CollectObjectIDsOfClass(int classID, dynamic_array<int>& out, int s
     if (sort == 1)
         std::sort(out.begin() + first, out.end());
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_ScriptingObjectInterfaceCensus("SetScriptingObjectInterface",
+                                                   [] { return gScripting != nullptr; });

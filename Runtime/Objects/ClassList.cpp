@@ -197,7 +197,7 @@ const ClassEntry kClassEntries[] = {
     LISTED(148), LISTED(149), {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(180), {184, &ProcKitArchive::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {185, &ProceduralMaterial::RegisterInClassRegistry, &ProceduralMaterial::InitializeClass, nullptr, &ProceduralMaterial::CleanupClass},
     {186, &ProceduralTexture::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(198), LISTED(199),
-    LISTED(207), {212, &SpriteRenderer::RegisterInClassRegistry, &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass}, {213, &Sprite::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(222), LISTED(223),
+    LISTED(207), {212, &SpriteRenderer::RegisterInClassRegistry, &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass}, {213, &Sprite::RegisterInClassRegistry, &Sprite::InitializeClass, nullptr, &Sprite::CleanupClass}, LISTED(222), LISTED(223),
     {224, &UI::RectTransform::RegisterInClassRegistry, &UI::RectTransform::InitializeClass, nullptr, nullptr},
     LISTED(225), {258, &LightProbes::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(271),

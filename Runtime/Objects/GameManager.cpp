@@ -2,6 +2,7 @@
 
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Objects/ClassIDs.h"
@@ -166,3 +167,7 @@ void LoadGlobalGameManagerAssets(EngineString& error, const char* managersFileNa
     }
     persistent->ApplyInstanceIDFloors();
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_PreloadDataAssetsFunctionCensus("SetPreloadDataAssetsFunction",
+                                                    [] { return gPreloadDataAssets != nullptr; });

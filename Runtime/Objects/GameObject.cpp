@@ -2,6 +2,7 @@
 
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -771,3 +772,13 @@ ScriptingObjectPtr AddComponentWithType(GameObject& gameObject, ScriptingObjectP
     TOVRA_LOG_AT(error, kLogModeLog, context);
     return nullptr;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_TransformHierarchyInterfaceCensus("SetTransformHierarchyInterface",
+                                                      [] { return gTransformHierarchy != nullptr; });
+static SlotCensus s_AwakeActivatedObjectsFunctionCensus("SetAwakeActivatedObjectsFunction",
+                                                        [] { return gAwakeActivatedObjects != nullptr; });
+static SlotCensus s_AddComponentFunctionCensus("SetAddComponentFunction",
+                                               [] { return gAddComponent != nullptr; });
+static SlotCensus s_CreateGameObjectFunctionCensus("SetCreateGameObjectFunction",
+                                                   [] { return gCreateGameObject != nullptr; });

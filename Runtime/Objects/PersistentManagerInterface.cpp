@@ -1,5 +1,7 @@
 #include "Runtime/Objects/PersistentManagerInterface.h"
 
+#include "Runtime/Core/SlotCensus.h"
+
 #include <atomic>
 namespace
 {
@@ -68,3 +70,8 @@ int PersistentManagerInterface::LoadFileCompletely(const std::string&)
 void PersistentManagerInterface::ApplyInstanceIDFloors()
 {
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus
+    s_PersistentManagerInterfaceCensus("SetPersistentManagerInterface",
+                                       [] { return s_Manager.load(std::memory_order_acquire) != nullptr; });

@@ -1,5 +1,7 @@
 #include "Runtime/Objects/ScriptComponentInterface.h"
 
+#include "Runtime/Core/SlotCensus.h"
+
 namespace
 {
 ScriptComponentInterface* gScripts = nullptr;
@@ -19,3 +21,7 @@ ScriptingClassPtr GetScriptClassOf(Tovra::Component& behaviour)
 {
     return gScripts != nullptr ? gScripts->GetScriptClass(behaviour) : nullptr;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_ScriptComponentInterfaceCensus("SetScriptComponentInterface",
+                                                   [] { return gScripts != nullptr; });

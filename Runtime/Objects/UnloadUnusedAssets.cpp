@@ -4,6 +4,7 @@
 #include "Platform/iOS/PlatformTime.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
@@ -351,3 +352,7 @@ void UnloadUnusedAssets(bool includeManagedReferences)
                   Milliseconds(start, deleted), Milliseconds(start, foundLive), Milliseconds(foundLive, mapped),
                   Milliseconds(mapped, marked), Milliseconds(marked, deleted));
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_ScriptingLivenessInterfaceCensus("SetScriptingLivenessInterface",
+                                                     [] { return gLiveness != nullptr; });

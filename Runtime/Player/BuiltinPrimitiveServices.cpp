@@ -1,5 +1,6 @@
 #include "Runtime/Player/BuiltinPrimitiveServices.h"
 
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
@@ -53,3 +54,9 @@ BuiltinPrimitiveServices& GetBuiltinPrimitiveServices()
 {
     return s_BuiltinPrimitiveServices;
 }
+
+SLOT_CENSUS_TABLE(BuiltinPrimitiveServices, SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, getBuiltinResource),
+                  SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, setMesh),
+                  SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, setMaterialCount),
+                  SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, setMaterial),
+                  SLOT_CENSUS_ENTRY(BuiltinPrimitiveServices, getDefaultMaterial));

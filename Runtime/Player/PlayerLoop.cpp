@@ -146,7 +146,8 @@ bool IsDisplayActive(const PlayerLoopServices& services, int displayIndex)
     return displayIndex == 0;
 }
 
-void RenderFrame(const PlayerLoopServices& services, const PlayerLoopCallbacks& callbacks)
+// False for a frame that rendered nothing.
+bool RenderFrame(const PlayerLoopServices& services, const PlayerLoopCallbacks& callbacks)
 {
     GfxDevice& device = GetGfxDevice();
     // One recovery attempt per frame: a device that reports recovery but stays lost must not keep
@@ -154,7 +155,7 @@ void RenderFrame(const PlayerLoopServices& services, const PlayerLoopCallbacks& 
     if (!device.IsValidState() && (!device.HandleInvalidState() || !device.IsValidState()))
     {
         LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
-        return;
+        return false;
     }
 
     if (services.prepareCameras != nullptr)
@@ -180,6 +181,7 @@ void RenderFrame(const PlayerLoopServices& services, const PlayerLoopCallbacks& 
 
     device.SyncAllGeometryJobs();
     SetActiveBackBuffer(services);
+    return true;
 }
 
 void RenderAndPresent(const PlayerLoopServices& services, const PlayerLoopCallbacks& callbacks,
@@ -187,8 +189,9 @@ void RenderAndPresent(const PlayerLoopServices& services, const PlayerLoopCallba
 {
     const uint64_t start = GetPlatformLayer().GetTicks();
     const bool hasDevice = HasGfxDevice();
-    if (hasDevice)
-        RenderFrame(services, callbacks);
+    const bool rendered = hasDevice && RenderFrame(services, callbacks);
+    if (!rendered && services.endFrameIntermediateRenderers != nullptr)
+        services.endFrameIntermediateRenderers();
     UpdateDelayedCalls(DelayedCallModeEndOfFrame);
     if (hasDevice)
     {

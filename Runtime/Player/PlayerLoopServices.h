@@ -32,6 +32,9 @@ struct PlayerLoopServices
     void (*rendererSceneEndFrame)() = nullptr;
     void (*prepareCameras)() = nullptr;
     void (*renderCameras)(int displayIndex) = nullptr;
+    // A frame that renders nothing (no device, or a lost one) still lets go of the renderers
+    // queued for it.
+    void (*endFrameIntermediateRenderers)() = nullptr;
     void (*updateAllRenderers)() = nullptr;
 
     // Shaders, materials and textures: the back buffer as the render target, temporary render

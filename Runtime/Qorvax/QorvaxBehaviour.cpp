@@ -1,6 +1,7 @@
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -530,3 +531,6 @@ void ResetObjectAndAwake(Object& object, bool awake)
     object.FullReset();
     if (awake) object.AwakeAfterLoad(kCreatedAwakeMode);
 }
+
+SLOT_CENSUS_TABLE(QorvaxImageEffectHooks, SLOT_CENSUS_ENTRY(QorvaxImageEffectHooks, add),
+                  SLOT_CENSUS_ENTRY(QorvaxImageEffectHooks, remove));

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MurmurHash.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -426,3 +427,6 @@ bool CheckScriptMethodParameters(ScriptingMethodHandle method, ScriptingClassPtr
     }
     return true;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_RPCMethodCallbackCensus("SetRPCMethodCallback", [] { return gRPCCallback != nullptr; });

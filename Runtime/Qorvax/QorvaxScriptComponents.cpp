@@ -4,10 +4,12 @@
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingRaise.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
 namespace
@@ -160,16 +162,27 @@ std::string BehaviourScriptName(Object& object)
     QorvaxBehaviour* behaviour = dynamic_cast<QorvaxBehaviour*>(&object);
     return behaviour != nullptr ? behaviour->GetFullScriptClassName() : std::string();
 }
+
+// Loaded script components wake in their scripts' execution order.
+int LoadedScriptExecutionOrder(int instanceID)
+{
+    const QorvaxBehaviour* behaviour = dynamic_cast<QorvaxBehaviour*>(PPtrToObject(instanceID));
+    const QorvaxScript* script =
+        behaviour != nullptr ? PPtrToQorvaxScript(behaviour->GetScript().GetInstanceID()) : nullptr;
+    return script != nullptr ? script->GetExecutionOrder() : 0;
+}
 } // namespace
 
 void InstallScriptComponentInterface()
 {
     SetScriptComponentInterface(&gScriptComponents);
     SetBehaviourScriptNameFunction(&BehaviourScriptName);
+    SetScriptExecutionOrderFunction(&LoadedScriptExecutionOrder);
 }
 
 void RemoveScriptComponentInterface()
 {
     if (GetScriptComponentInterface() == &gScriptComponents) SetScriptComponentInterface(nullptr);
     SetBehaviourScriptNameFunction(nullptr);
+    SetScriptExecutionOrderFunction(nullptr);
 }

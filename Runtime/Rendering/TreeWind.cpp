@@ -9,7 +9,9 @@
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/Settings/TimeManager.h"
 
 namespace
 {
@@ -368,8 +370,19 @@ uint32_t DefaultSheetHash(std::initializer_list<int> vectors)
 }
 } // namespace
 
+namespace
+{
+// The player loop's step: the winds trees asked for follow the frame's time.
+void UpdateTreeWinds()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    if (s_Manager != nullptr && time != nullptr) s_Manager->Update(time->GetCurTime());
+}
+} // namespace
+
 void InitializeTreeWindModule()
 {
+    GetPlayerLoopCallbacks().SpeedTreeWindUpdate = &UpdateTreeWinds;
     if (s_Manager != nullptr) return;
     ShaderPropertyID::GetID("_VR_WindAnimation");
     s_LocalWindPool = new (TOVRA_MALLOC(kMemPoolAlloc, sizeof(FixedBlockPool)))

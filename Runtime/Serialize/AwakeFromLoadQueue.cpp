@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/GameObject.h"
 
 namespace
 {
@@ -27,6 +30,28 @@ int GetScriptExecutionOrder(int instanceID)
 {
     return gScriptExecutionOrder != nullptr ? gScriptExecutionOrder(instanceID) : 0;
 }
+
+// What an activation pass collected wakes in the queue's order: scripts last, in their execution
+// order.
+void AwakeActivatedObjects(const dynamic_array<int>& instanceIDs, int awakeMode)
+{
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    for (int instanceID : instanceIDs)
+        if (Object* object = FindInstanceIDInMap(instanceID)) queue.Add(*object);
+    queue.AwakeFromLoad(awakeMode, false);
+}
+
+void InstallActivationOrder(void*)
+{
+    SetAwakeActivatedObjectsFunction(&AwakeActivatedObjects);
+}
+
+void RemoveActivationOrder(void*)
+{
+    SetAwakeActivatedObjectsFunction(nullptr);
+}
+
+InitCleanupRegistrar s_ActivationOrderRegistrar(&InstallActivationOrder, &RemoveActivationOrder);
 } // namespace
 
 void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function)
@@ -136,3 +161,7 @@ void AwakeFromLoadQueue::Clear()
         queue.clear_dealloc();
     }
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_ScriptExecutionOrderFunctionCensus("SetScriptExecutionOrderFunction",
+                                                       [] { return gScriptExecutionOrder != nullptr; });

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Loading/EngineIdentity.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -572,3 +573,7 @@ bool SerializedFile::ReadObject(SInt64 pathID, int mode, bool isPersistent, cons
     if (m_Options & kTransferBuiltinResourceFile) object.SetHideFlags(0x3F);
     return true;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_BehaviourScriptNameFunctionCensus("SetBehaviourScriptNameFunction",
+                                                      [] { return gBehaviourScriptName != nullptr; });

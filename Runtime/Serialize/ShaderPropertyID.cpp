@@ -7,6 +7,7 @@
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -221,3 +222,7 @@ ShaderPropertyID ShaderPropertyID::FindByHash(uint32_t hash)
         if (NameHash(entry.first) == hash) result.index = entry.second;
     return result;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_BuiltinShaderParamNameTablesCensus("SetBuiltinShaderParamNameTables",
+                                                       [] { return gBuiltinTables != nullptr; });

@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/ShaderSystemServices.h"
 
+#include "Runtime/Core/SlotCensus.h"
+
 namespace
 {
 ShaderSystemServices* gShaderSystemServices = nullptr;
@@ -14,3 +16,7 @@ ShaderSystemServices* GetShaderSystemServices()
 {
     return gShaderSystemServices;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_ShaderSystemServicesCensus("SetShaderSystemServices",
+                                               [] { return gShaderSystemServices != nullptr; });

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -124,3 +125,7 @@ const GISettings& GetGISettings()
     const LightmapSettings* settings = GetLightmapSettings();
     return settings != nullptr ? settings->m_GISettings : kDefaults;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_RealtimeGISceneHooksCensus("SetRealtimeGISceneHooks",
+                                               [] { return s_RealtimeGISceneHooks != nullptr; });

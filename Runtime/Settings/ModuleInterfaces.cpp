@@ -1,5 +1,7 @@
 #include "Runtime/Settings/ModuleInterfaces.h"
 
+#include "Runtime/Core/SlotCensus.h"
+
 // Constant-initialised, so a slot read during static initialisation already answers null.
 #define TOVRA_MODULE_SLOT(Interface, Getter, Setter) \
     static constinit Interface* s_##Getter = nullptr; \
@@ -51,3 +53,22 @@ int AdjustPauseStateForVirtualReality(int requestedPauseState)
     // No device can be installed, so there is nothing to adjust for.
     return requestedPauseState;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h): each module slot is named by its setter.
+namespace
+{
+const SlotCensusEntry kModuleSlotsCensus[] = {
+    {"SetParticlesModule", [] { return GetParticlesModule() != nullptr; }},
+    {"SetPhysicsModule", [] { return GetPhysicsModule() != nullptr; }},
+    {"SetPhysicsKitRaycast", [] { return GetPhysicsKitRaycast() != nullptr; }},
+    {"SetPhysics2DManager", [] { return GetPhysics2DManager() != nullptr; }},
+    {"SetAudioModule", [] { return GetAudioModule() != nullptr; }},
+    {"SetOcclusionKitModule", [] { return GetOcclusionKitModule() != nullptr; }},
+    {"SetDizezidAnimation", [] { return GetDizezidAnimation() != nullptr; }},
+    {"SetAnimationStateNetworkProvider", [] { return GetAnimationStateNetworkProvider() != nullptr; }},
+    {"SetIMGUIModule", [] { return GetIMGUIModule() != nullptr; }},
+    {"SetTextRenderingModule", [] { return GetTextRenderingModule() != nullptr; }},
+    {"SetGIKitRuntimeManager", [] { return GetGIKitRuntimeManager() != nullptr; }},
+};
+SlotCensus gModuleSlotsCensus("ModuleInterfaces", kModuleSlotsCensus);
+} // namespace

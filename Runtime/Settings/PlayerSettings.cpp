@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Serialize/FieldRenameRegistry.h"
@@ -162,3 +163,7 @@ PlayerSettings* GetPlayerSettings()
 {
     return dynamic_cast<PlayerSettings*>(GetGlobalManagerSlot(kPlayerSettings));
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_SRGBSupportQueryCensus("SetSRGBSupportQuery",
+                                           [] { return gSRGBSupportQuery != nullptr; });

@@ -1,5 +1,7 @@
 #include "Runtime/Settings/QualityTargetsInterface.h"
 
+#include "Runtime/Core/SlotCensus.h"
+
 namespace
 {
 TextureSettingsInterface* gTextureSettings = nullptr;
@@ -25,3 +27,8 @@ LODManagerInterface* GetLODManager()
 {
     return gLODManager;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_TextureSettingsInterfaceCensus("SetTextureSettingsInterface",
+                                                   [] { return gTextureSettings != nullptr; });
+static SlotCensus s_LODManagerCensus("SetLODManager", [] { return gLODManager != nullptr; });

@@ -1,5 +1,7 @@
 #include "Runtime/Settings/ScriptingInvocationInterface.h"
 
+#include "Runtime/Core/SlotCensus.h"
+
 namespace
 {
 ScriptingInvocationInterface* gScriptingInvocation = nullptr;
@@ -14,3 +16,7 @@ ScriptingInvocationInterface* GetScriptingInvocationInterface()
 {
     return gScriptingInvocation;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_ScriptingInvocationInterfaceCensus("SetScriptingInvocationInterface",
+                                                       [] { return gScriptingInvocation != nullptr; });

@@ -1,5 +1,7 @@
 #include "Runtime/Settings/ShaderServicesInterface.h"
 
+#include "Runtime/Core/SlotCensus.h"
+
 namespace
 {
 ShaderServicesInterface* gShaderServices = nullptr;
@@ -14,3 +16,7 @@ ShaderServicesInterface* GetShaderServicesInterface()
 {
     return gShaderServices;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_ShaderServicesInterfaceCensus("SetShaderServicesInterface",
+                                                  [] { return gShaderServices != nullptr; });

@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderModule.h"
+#include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderSystemServicesImpl.h"
 #include "Runtime/Shaders/ShaderTimeValues.h"
 
@@ -42,6 +43,8 @@ void InstallShaderModule()
     }
     if (lifecycle.setupBuiltinShaderGlobals == nullptr)
         lifecycle.setupBuiltinShaderGlobals = &SetShaderTimeAndColorSpaceValues;
+    if (lifecycle.forgetCachedTemporaryTexture == nullptr)
+        lifecycle.forgetCachedTemporaryTexture = &ForgetGrabTextures;
     PlayerLoopServices& loop = GetPlayerLoopServices();
     if (loop.processShaderPendingLists == nullptr)
         loop.processShaderPendingLists = &Shader::ProcessPendingChanges;
@@ -59,6 +62,8 @@ void RemoveShaderModule()
     }
     if (lifecycle.setupBuiltinShaderGlobals == &SetShaderTimeAndColorSpaceValues)
         lifecycle.setupBuiltinShaderGlobals = nullptr;
+    if (lifecycle.forgetCachedTemporaryTexture == &ForgetGrabTextures)
+        lifecycle.forgetCachedTemporaryTexture = nullptr;
     PlayerLoopServices& loop = GetPlayerLoopServices();
     if (loop.processShaderPendingLists == &Shader::ProcessPendingChanges)
         loop.processShaderPendingLists = nullptr;

@@ -191,5 +191,7 @@ private:
 
 // Returns the grab passes' textures to the temporary pool (a camera has finished rendering).
 void ReleaseGrabTextures();
+// Forgets them without returning them: at shut-down the pool deletes its textures itself.
+void ForgetGrabTextures();
 // Engine shut-down: forgets the grab textures without returning them.
 void ResetGrabTextures();

@@ -364,7 +364,12 @@ void ReleaseGrabTextures()
             if (RenderTexture* texture = ResolveGrabTexture(grabbed.textureInstanceID))
                 pool->ReleaseTempBuffer(texture);
     }
-    // Forgotten here so that the next default grab does not hand it back a second time.
+    ForgetGrabTextures();
+}
+
+void ForgetGrabTextures()
+{
+    // Forgotten so that the next default grab does not hand it back a second time.
     s_DefaultGrabTexture = 0;
     s_NamedGrabTextures.clear();
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Support/TextureParamsDevice.h"
 
+#include "Runtime/Core/SlotCensus.h"
+
 namespace
 {
 TextureParamsDevice* gTextureParamsDevice = nullptr;
@@ -14,3 +16,7 @@ void SetTextureParamsDevice(TextureParamsDevice* device)
 {
     gTextureParamsDevice = device;
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_TextureParamsDeviceCensus("SetTextureParamsDevice",
+                                              [] { return gTextureParamsDevice != nullptr; });

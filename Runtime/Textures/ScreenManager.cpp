@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -180,3 +181,6 @@ void ApplyOrientationPlayerSettings(ScreenManager& manager)
     else
         manager.RequestDefaultOrientation(setting);
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_ScreenManagerCensus("SetScreenManager", [] { return s_ScreenManager != nullptr; });

@@ -1,6 +1,7 @@
 #include "Runtime/Textures/Texture.h"
 
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Settings/QualityTargetsInterface.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/TextureScreenshotServices.h"
 #include "Runtime/Textures/TextureUploadFences.h"
 
 namespace
@@ -55,6 +57,7 @@ void Texture::InitializeClass()
     SetTextureSettingsInterface(&s_QualityTarget);
     CreateAsyncUploadManager();
     InstallTextureUploadFences();
+    InstallTextureScreenshotServices();
 }
 
 void Texture::CleanupClass()
@@ -62,6 +65,7 @@ void Texture::CleanupClass()
     if (GetTextureSettingsInterface() == &s_QualityTarget)
         SetTextureSettingsInterface(nullptr);
     RemoveTextureUploadFences();
+    RemoveTextureScreenshotServices();
     DestroyAsyncUploadManager();
     DeleteObjectWithLabel(s_TextureIDMap, kMemTexture);
     s_TextureIDMap = nullptr;
@@ -260,3 +264,11 @@ TextureUploadRequest GetTextureUploadRequest(Object* object)
     if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), Texture::kClassID)) return {};
     return static_cast<Texture*>(object)->GetUploadRequest();
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_MarkAllSpriteUVsStaleCallbackCensus("SetMarkAllSpriteUVsStaleCallback",
+                                                        [] { return s_MarkSpriteUVsStale != nullptr; });
+static SlotCensus s_ReloadProceduralMaterialsCallbackCensus("SetReloadProceduralMaterialsCallback",
+                                                            [] {
+                                                                return s_ReloadProceduralMaterials != nullptr;
+                                                            });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
@@ -291,3 +292,9 @@ void RectTransform::SendReapplyDrivenProperties()
 }
 
 } // namespace UI
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_RectTransformSpriteQueryCensus("SetRectTransformSpriteQuery",
+                                                   [] { return gSpriteQuery != nullptr; });
+static SlotCensus s_ReapplyDrivenPropertiesFunctionCensus("SetReapplyDrivenPropertiesFunction",
+                                                          [] { return gReapplyDrivenProperties != nullptr; });

@@ -161,6 +161,8 @@ public:
                 return false;
             }
             script->SetName(name.c_str());
+            if (m_Scripts.size() < options.scriptExecutionOrders.size())
+                script->SetExecutionOrder(options.scriptExecutionOrders[m_Scripts.size()]);
             m_Scripts.push_back(script);
         }
         return true;

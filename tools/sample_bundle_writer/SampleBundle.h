@@ -67,6 +67,8 @@ struct SampleBundleOptions
     // QorvaxManager's script list. The managed runtime must be running with their assemblies
     // registered; the assemblies must be named in assemblyNames.
     std::vector<std::string> scriptClasses;
+    // The scripts' execution orders, in the order of scriptClasses (0 for those not given).
+    std::vector<int> scriptExecutionOrders;
     // Every game object of the level also draws a unit quad (uv 0 to 1 across it) through a
     // MeshFilter and a MeshRenderer whose material shows a 2x2 texture on "_MainTex" (texels, bottom
     // row first: red, green; blue, yellow). The mesh, texture and material are stored in the level.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/Tovra/CameraCapture.h"
+#include "Classes/Tovra/Tests/MainDisplayForTest.h"
 #include "Classes/Tovra/Tests/ShellTextureReadback.h"
 #include "Kits/UIKit/RunLoop.h"
 #include "Kits/UIKit/SystemLog.h"
@@ -148,7 +149,10 @@ TEST_F(CameraCapture, AuthorizationDecidesSetUp)
 TEST_F(CameraCapture, FramesReachTheCameraTextureAsTheirPixels)
 {
     ASSERT_TRUE(InitShellRendering(GetSelectedRenderingAPI())) << "the shell's main context";
+    // The frames' textures come from the video texture cache on the main display's context.
     {
+        const MainDisplayForTest mainDisplay;
+        ASSERT_TRUE(mainDisplay.Current());
         CameraTextureTestRecord record;
         SetCameraTextureUpdateFunction([](uintptr_t handle, void* r) {
             auto& rec = *static_cast<CameraTextureTestRecord*>(r);

@@ -158,8 +158,10 @@ TEST_F(FullScreenMovie, MediaPlayerFinishesAtTheEndOnFailureAndGoesOnAfterARoute
     EXPECT_TRUE(playback->moviePlayer->isPlaying()) << "a route change plays again";
 
     m_Host.root.frame = uikit::CGRectMake(0, 0, 800, 600);
+    uikit::NSNotification layout;
+    layout.name = "kTovraViewDidLayoutSubviews";
     for (TovraViewControllerListener* listener : m_Host.listeners)
-        listener->viewDidLayoutSubviews();
+        listener->viewDidLayoutSubviews(layout);
     EXPECT_EQ(playback->moviePlayer->view()->frame.size.width, 800);
 
     uikit::NSRunLoop& loop = uikit::NSRunLoop::mainRunLoop();

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/Tovra/Tests/MainDisplayForTest.h"
 #include "Classes/Tovra/Tests/MovieTestSupport.h"
 #include "Classes/Tovra/Tests/ShellTextureReadback.h"
 #include "Classes/Tovra/Tests/WWWLoopbackServer.h"
@@ -137,10 +138,13 @@ TEST_F(VideoPlayerTest, BecomesReadyWhenItemStatusAndCurrentItemHaveBothArrivedI
 // The texture for player time t shows the first frame stamped later than t, decoded from the
 // movie and uploaded through the texture cache; its pixels are the generated frame's, within
 // what lossy coding changes in a flat 16-pixel square.
+// The frames' textures come from the video texture cache on the main display's context.
 TEST_F(VideoPlayerTest, FrameTexturesShowTheMoviesFramesAtThePlayersTime)
 {
     ASSERT_TRUE(InitShellRendering(GetSelectedRenderingAPI())) << "the shell's main context";
     {
+        const MainDisplayForTest mainDisplay;
+        ASSERT_TRUE(mainDisplay.Current());
         constexpr int kWidth = 96, kHeight = 64, kFps = 10, kFrames = 12;
         const std::string movie = WriteShellTestMovie("frames.mp4", kWidth, kHeight, kFps, kFrames);
         LoadUntilReady("file://" + movie);

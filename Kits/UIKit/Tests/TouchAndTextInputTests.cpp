@@ -136,3 +136,40 @@ TEST_F(KitTouchTest, TheSystemKeyboardFollowsTheEditorsAndPostsItsNotifications)
                           "UITextFieldTextDidEndEditingNotification", "UIKeyboardWillHideNotification 480",
                           "UIKeyboardDidChangeFrameNotification 480"}));
 }
+
+namespace
+{
+class MaskedController : public UIViewController
+{
+public:
+    uint32_t supportedInterfaceOrientations() override { return mask; }
+    uint32_t mask = 1u << UIInterfaceOrientationPortrait;
+};
+} // namespace
+
+// The device turns to a side the interface does not allow; once the controller allows it, asking
+// for a re-evaluation turns the interface there, and the window's sides swap.
+TEST(KitRotationTest, AttemptRotationFollowsTheDeviceOnceTheControllerAllowsIt)
+{
+    UIApplication& application = UIApplication::sharedApplication();
+    application.Reset();
+    UIWindow window(CGRectMake(0, 0, 320, 480));
+    MaskedController root;
+    window.setRootViewController(&root);
+    window.makeKeyAndVisible();
+
+    UIViewController::attemptRotationToDeviceOrientation();
+    EXPECT_EQ(application.statusBarOrientation(), UIInterfaceOrientationPortrait)
+        << "the device never turned";
+    application.Rotate(UIInterfaceOrientationLandscapeRight);
+    EXPECT_EQ(application.statusBarOrientation(), UIInterfaceOrientationPortrait);
+    EXPECT_EQ(window.frame.size.width, 320);
+
+    root.mask |= 1u << UIInterfaceOrientationLandscapeRight;
+    UIViewController::attemptRotationToDeviceOrientation();
+    EXPECT_EQ(application.statusBarOrientation(), UIInterfaceOrientationLandscapeRight);
+    EXPECT_EQ(window.frame.size.width, 480);
+
+    window.setRootViewController(nullptr);
+    application.Reset();
+}

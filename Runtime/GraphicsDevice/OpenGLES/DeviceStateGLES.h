@@ -14,6 +14,7 @@ class GLApiGLES;
 class GfxDevice;
 class FramebufferGLES;
 class ContextMapGLES;
+class ComputeGLES;
 class ConstantBufferSetGLES;
 struct RenderSurfaceGLES;
 
@@ -60,6 +61,8 @@ struct DeviceStateGLES
 
     // The uniform buffers of the bound program's constant buffers; made once the GL API exists.
     std::unique_ptr<ConstantBufferSetGLES> constantBuffers;
+    // The device's compute buffers, which programs bind as storage buffers (null without compute).
+    ComputeGLES* compute = nullptr;
 
     struct TextureUnit
     {

@@ -93,6 +93,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DeleteDefaultVertexBuffers();
     ReleaseDynamicVBO();
     m_State.constantBuffers.reset();
+    m_State.compute = nullptr;
     m_Compute.reset();
     if (m_ContextMap != nullptr && GetCurrentNativeGLContext() != nullptr) ReleaseSkinningProgramsGLES(m_Api);
     if (m_ContextMap != nullptr) BufferManagerGLES::Destroy();
@@ -150,6 +151,7 @@ bool GfxDeviceGLES::Init(int apiLevel)
     SetCurrentGLApi(&m_Api);
     m_State.constantBuffers = std::make_unique<ConstantBufferSetGLES>(BufferManagerGLES::Get());
     m_Compute = std::make_unique<ComputeGLES>(m_Api, m_State);
+    m_State.compute = m_Compute.get();
     // 6.
     RebindBackBuffer(1);
     // 7, 8.

@@ -8,7 +8,9 @@
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/ComputeGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DebugGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GlslProgramTextGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ShadersGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
@@ -636,5 +638,24 @@ void ApplyGlslProgram(GlslGpuProgramGLES& program, const GpuProgramParameters& p
     // Constant-buffer values are the buffers' own upload, not uniforms.
     for (const GpuProgramParameters::ConstantBuffer& buffer : parameters.GetConstantBuffers())
         position = SkipValueList(position, buffer.valueParams);
-    ApplyTexturesFromStream(position, HasGfxDevice() ? &GetRealGfxDevice() : nullptr, kShaderStageVertex);
+    position =
+        ApplyTexturesFromStream(position, HasGfxDevice() ? &GetRealGfxDevice() : nullptr, kShaderStageVertex);
+
+    // The stream's buffers, each at its binding with its counter: draws and procedural programs
+    // read what compute wrote.
+    const DeviceStateGLES* state = GetCurrentDeviceStateGLES();
+    ComputeGLES* compute = state != nullptr ? state->compute : nullptr;
+    const dynamic_array<GpuProgramParameters::BufferParameter>& buffers = parameters.GetBufferParams();
+    for (;;)
+    {
+        const int32_t index = ReadValueStreamWord(position);
+        position += 4;
+        if (index < 0 || size_t(index) >= buffers.size()) break;
+        const uint32_t buffer = uint32_t(ReadValueStreamWord(position));
+        position += 4;
+        const GpuProgramParameters::BufferParameter& parameter = buffers[size_t(index)];
+        if (buffer != 0 && compute != nullptr)
+            compute->BindComputeBuffer(buffer, parameter.index, parameter.value0, parameter.value1, false,
+                                       true, false);
+    }
 }

@@ -428,3 +428,35 @@ TEST_F(MeshFixture, FormatsAskTheNextDeviceOnceTheirsIsDestroyed)
     EXPECT_EQ(m_Device.CountCalls("GetVertexDeclaration"), 1u);
     EXPECT_EQ(MeshTestDevice::GetDeclarationLayout(after), format->BuildDeclarationLayout(mask, nullptr));
 }
+
+// Each channel the device needs but the mesh lacks reads a default stream at its own offset:
+// normals (kind 1) and colours (kind 0) the first four bytes, tangents (kind 1) and texture
+// coordinates (kind 0) the last four.
+TEST_F(MeshFixture, DefaultStreamChannelsEachReadTheirOffset)
+{
+    const ShaderChannelMask needed = (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent) |
+                                     (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    GetGraphicsCaps().requiredShaderChannels = needed;
+    MeshVertexFormat* positions = GetMeshVertexFormatManager().GetFormatForChannels(1u);
+    const VertexChannelLayout layout = positions->BuildDeclarationLayout(needed | 1u, nullptr);
+    const struct
+    {
+        int channel;
+        int pairedWith;
+        int offset;
+    } cases[] = {{kShaderChannelNormal, kShaderChannelTangent, 0},
+                 {kShaderChannelTangent, kShaderChannelNormal, 4},
+                 {kShaderChannelColor, kShaderChannelTexCoord0, 0},
+                 {kShaderChannelTexCoord0, kShaderChannelColor, 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.channel);
+        const ChannelInfo& channel = layout.channels[c.channel];
+        EXPECT_EQ(channel.offset, c.offset);
+        EXPECT_EQ(channel.format, kChannelFormatColor);
+        EXPECT_EQ(channel.dimension, 4);
+        EXPECT_GE(channel.stream, 1) << "after the mesh's own stream";
+        EXPECT_EQ(channel.stream, layout.channels[c.pairedWith].stream) << "one stream per kind";
+    }
+    EXPECT_NE(layout.channels[kShaderChannelNormal].stream, layout.channels[kShaderChannelColor].stream);
+}

@@ -103,10 +103,12 @@ TEST_F(GameObjectFixture, ActivationWakesAThreeLevelHierarchyChildrenFirstFromOn
     root->SetActive(true);
     EXPECT_TRUE(grandchild->IsActiveInHierarchy());
 
+    // The awake queue's priority order: the rigidbody's queue comes before the one of transforms
+    // and lights, which wake in the order collected, children first.
     std::vector<std::pair<int, int>> expected = {
-        {TransformOf(grandchild)->GetInstanceID(), 8}, {grandchildLight->GetInstanceID(), 8},
-        {TransformOf(child)->GetInstanceID(), 8},      {childLight->GetInstanceID(), 8},
-        {TransformOf(root)->GetInstanceID(), 8},       {rootBody->GetInstanceID(), 8},
+        {rootBody->GetInstanceID(), 8},        {TransformOf(grandchild)->GetInstanceID(), 8},
+        {grandchildLight->GetInstanceID(), 8}, {TransformOf(child)->GetInstanceID(), 8},
+        {childLight->GetInstanceID(), 8},      {TransformOf(root)->GetInstanceID(), 8},
     };
     EXPECT_EQ(AwakeLog(), expected);
     ActiveGameObjectLists& lists = GetActiveGameObjectLists();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Objects/ClassIDs.h"
@@ -203,3 +204,8 @@ void CleanupRendererAnimationBindings()
     s_SlotBinding = nullptr;
     s_PropertyBinding = nullptr;
 }
+
+SLOT_CENSUS_TABLE(RendererAnimationServices, SLOT_CENSUS_ENTRY(RendererAnimationServices, setMaterial),
+                  SLOT_CENSUS_ENTRY(RendererAnimationServices, materialHasProperty),
+                  SLOT_CENSUS_ENTRY(RendererAnimationServices, materialGetColor),
+                  SLOT_CENSUS_ENTRY(RendererAnimationServices, materialGetFloat));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -354,3 +355,10 @@ Camera* FindMainCamera()
     });
     return found;
 }
+
+SLOT_CENSUS_TABLE(CameraTargetTextureServices,
+                  SLOT_CENSUS_ENTRY(CameraTargetTextureServices, isRenderTexture),
+                  SLOT_CENSUS_ENTRY(CameraTargetTextureServices, getSize),
+                  SLOT_CENSUS_ENTRY(CameraTargetTextureServices, getColorSurface),
+                  SLOT_CENSUS_ENTRY(CameraTargetTextureServices, getDepthSurface),
+                  SLOT_CENSUS_ENTRY(CameraTargetTextureServices, releasedByCamera));

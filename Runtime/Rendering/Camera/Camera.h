@@ -10,6 +10,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Rendering/Effects/IntermediateRendererList.h"
 #include "Runtime/Serialize/PersistentReference.h"
 
 // A stored reference to a render texture (its class arrives with the render-texture area).
@@ -258,6 +259,9 @@ public:
 
     // The shadow maps of the current render, shared by the passes that need the same light.
     CameraShadowMapCache& GetShadowMapCache() const { return *m_ShadowMapCache; }
+    // Renderers queued for this camera alone: drawn by its next render, which then clears them
+    // (unless asked to keep them).
+    IntermediateRendererList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     // Depth textures: bit 0 the depth texture, bit 1 depth-normals (temporaries of one render).
     uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
@@ -350,6 +354,7 @@ private:
     int32_t m_StereoMode;
     bool m_StereoMirrorMode;
     CameraShadowMapCache* m_ShadowMapCache;
+    IntermediateRendererList m_IntermediateRenderers;
     CommandBufferEventLists* m_CommandBuffers;
     ImageFilters* m_ImageFilters;
     RenderTexture* m_DepthTexture = nullptr;

@@ -152,7 +152,6 @@ void FillLODData(Camera& camera, const SceneCullingParameters& parameters, CullR
 
 void FillNodeLists(Camera& camera, SceneCullingParameters& parameters, CullResults& results)
 {
-    (void)camera;
     SceneNodeLists& lists = parameters.nodeLists;
     lists = SceneNodeLists();
     if (RendererScene* scene = GetRendererScenePtr())
@@ -164,6 +163,9 @@ void FillNodeLists(Camera& camera, SceneCullingParameters& parameters, CullResul
         lists.lists[kSceneIntermediateNodeList] = SceneNodeList{
             intermediate.GetNodes().data(), intermediate.GetBounds().data(), int(intermediate.GetCount())};
     }
+    const IntermediateRendererList& own = camera.GetIntermediateRenderers();
+    lists.lists[kCameraIntermediateNodeList] =
+        SceneNodeList{own.GetNodes().data(), own.GetBounds().data(), int(own.GetCount())};
     lists.lists[kModuleNodeList] =
         SceneNodeList{results.moduleNodes.data(), results.moduleBounds.data(), int(results.moduleNodes.size())};
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/DeviceMatrices.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
@@ -416,6 +417,7 @@ void Camera::Render(CullResults& results, PassRenderContext& context, const Came
         FireCameraEvent(*this, kCameraEventAfterEverything);
     }
 
+    if ((flags & kRenderFlagKeepIntermediate) == 0) m_IntermediateRenderers.Clear(0);
     // Command buffers give back their temporaries before the built-in table they may point into.
     if (services.releaseRenderTextures != nullptr)
         services.releaseRenderTextures(*this, results);
@@ -664,3 +666,17 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, CustomCullingCallbac
         device.EndFrame();
     return rendered;
 }
+
+SLOT_CENSUS_TABLE(CameraRenderServices, SLOT_CENSUS_ENTRY(CameraRenderServices, commandBufferEvent),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, updateDepthTextures),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, hasImageFilters),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, prepareImageFilters),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, imageFilterTarget),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, renderImageFilters),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, copyTargetIntoFilterTarget),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, renderFlares),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, invokeOnRenderObject),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, renderGUILayer),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, releaseRenderTextures),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, isGIActive),
+                  SLOT_CENSUS_ENTRY(CameraRenderServices, updateGIForCamera));

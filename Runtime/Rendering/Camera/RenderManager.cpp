@@ -1,9 +1,12 @@
 #include "Runtime/Rendering/Camera/RenderManager.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/SlotCensus.h"
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Camera/CameraScreenshotServices.h"
 #include "Runtime/Rendering/Camera/RendererScene.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
 #include "Runtime/Rendering/Effects/HaloManager.h"
@@ -41,6 +44,18 @@ void RenderCamerasEntry(int displayIndex)
         manager->RenderCameras(displayIndex);
 }
 
+void EndFrameIntermediateRenderersEntry()
+{
+    if (RenderManager* manager = GetRenderManager()) manager->EndFrameIntermediateRenderers();
+}
+
+// Queued intermediate renderers hold the device's buffers; they go with the device.
+void ClearIntermediateRenderersOnDeviceEvent(int eventType)
+{
+    if (eventType == kGfxDeviceEventShutdown)
+        if (RenderManager* manager = GetRenderManager()) manager->ClearAllIntermediateRenderers();
+}
+
 void CreateAtGraphicsStart()
 {
     if (GetRenderManager() == nullptr)
@@ -63,6 +78,11 @@ RenderManager* GetRenderManager()
     return s_RenderManager;
 }
 
+void NotifyCamerasScreenSizeChanged()
+{
+    if (s_RenderManager != nullptr) s_RenderManager->ResetCamerasAspect();
+}
+
 void CreateRenderManager()
 {
     DestroyRenderManager();
@@ -71,6 +91,9 @@ void CreateRenderManager()
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.prepareCameras = &RenderOffscreenEntry;
     services.renderCameras = &RenderCamerasEntry;
+    services.endFrameIntermediateRenderers = &EndFrameIntermediateRenderersEntry;
+    GetGlobalCallbacks().graphicsDeviceEvent.Register(&ClearIntermediateRenderersOnDeviceEvent);
+    InstallCameraScreenshotServices();
 }
 
 void DestroyRenderManager()
@@ -80,6 +103,9 @@ void DestroyRenderManager()
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.prepareCameras = nullptr;
     services.renderCameras = nullptr;
+    services.endFrameIntermediateRenderers = nullptr;
+    GetGlobalCallbacks().graphicsDeviceEvent.Unregister(&ClearIntermediateRenderersOnDeviceEvent);
+    RemoveCameraScreenshotServices();
     DestroyHaloManager();
     delete s_RenderManager;
     s_RenderManager = nullptr;
@@ -221,6 +247,25 @@ void RenderManager::ResetCamerasAspect()
             camera->ResetAspect();
 }
 
+void RenderManager::ClearCamerasIntermediateRenderers()
+{
+    for (const std::list<int>* cameras : {&m_OffscreenCameras, &m_Cameras})
+        for (int id : *cameras)
+            if (Camera* camera = Resolve(id)) camera->GetIntermediateRenderers().Clear(0);
+}
+
+void RenderManager::ClearAllIntermediateRenderers()
+{
+    if (RendererScene* scene = GetRendererScenePtr()) scene->ClearIntermediateRenderers();
+    ClearCamerasIntermediateRenderers();
+}
+
+void RenderManager::EndFrameIntermediateRenderers()
+{
+    if (RendererScene* scene = GetRendererScenePtr()) scene->UpdateDirtyBounds();
+    ClearCamerasIntermediateRenderers();
+}
+
 void RenderManager::OnRenderTextureReleased(RenderSurfaceBase* releasedSurface, int renderTextureInstanceID,
                                             bool textureBeingDestroyed)
 {
@@ -241,3 +286,6 @@ void RenderManager::RemoveRenderable(Renderable* renderable)
     for (auto it = m_Renderables.begin(); it != m_Renderables.end();)
         it = it->second == renderable ? m_Renderables.erase(it) : std::next(it);
 }
+
+SLOT_CENSUS_TABLE(CameraRenderHooks, SLOT_CENSUS_ENTRY(CameraRenderHooks, cull),
+                  SLOT_CENSUS_ENTRY(CameraRenderHooks, render));

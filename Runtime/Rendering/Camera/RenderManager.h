@@ -30,6 +30,12 @@ public:
     void RenderOffscreenCameras();
     void RenderCameras(int displayIndex);
     void ResetCamerasAspect();
+    // The renderer scene's intermediate renderers, then every off-screen and every on-screen
+    // camera's own (the device's resources went).
+    void ClearAllIntermediateRenderers();
+    // A frame that renders nothing: the scene's dirty bounds are updated and the cameras' own
+    // intermediate renderers cleared, so that queued ones do not pile up.
+    void EndFrameIntermediateRenderers();
     void OnRenderTextureReleased(RenderSurfaceBase* releasedSurface, int renderTextureInstanceID,
                                  bool textureBeingDestroyed);
 
@@ -50,6 +56,7 @@ public:
 
 private:
     void ApplyPendingCameraChanges();
+    void ClearCamerasIntermediateRenderers();
     void CullAndRender(Camera& camera);
 
     int m_CurrentCamera = 0;
@@ -63,6 +70,8 @@ private:
 
 // Null before graphics start-up and after shut-down.
 RenderManager* GetRenderManager();
+// The screen's size or orientation changed: every camera recomputes what depends on it.
+void NotifyCamerasScreenSizeChanged();
 // Made at graphics start-up, which also installs the player loop's rendering entries.
 void CreateRenderManager();
 void DestroyRenderManager();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Materials/Material.h"
 
@@ -61,3 +62,8 @@ RenderNodeMaterialServices& GetRenderNodeMaterialServices()
     static RenderNodeMaterialServices services;
     return services;
 }
+
+SLOT_CENSUS_TABLE(RenderNodeMaterialServices,
+                  SLOT_CENSUS_ENTRY(RenderNodeMaterialServices, acquireSharedMaterialData),
+                  SLOT_CENSUS_ENTRY(RenderNodeMaterialServices, getPassSetIndex),
+                  SLOT_CENSUS_ENTRY(RenderNodeMaterialServices, getDefaultMaterial));

@@ -6,6 +6,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -64,6 +65,18 @@ BaseRenderer* RendererScene::RemoveRenderer(int handle)
     }
     RemoveNodeNow(handle);
     return renderer;
+}
+
+void RendererScene::RemoveAllRenderers()
+{
+    for (SceneNode& node : m_RendererNodes)
+        if (node.renderer != nullptr) node.renderer->SetSceneHandle(-1);
+    m_RendererNodes.clear();
+    m_BoundingBoxes.clear();
+    m_VisibilityBits.clear();
+    m_DirtyRenderers.clear();
+    m_PendingRemoval.clear();
+    m_StaticNodeCount = 0;
 }
 
 void RendererScene::MoveNode(int from, int to)
@@ -307,6 +320,12 @@ void EndFrame()
     s_RendererScene->ClearIntermediateRenderers();
 }
 
+// The engine's clean-up empties the table.
+void RemoveAllSceneRenderers()
+{
+    s_RendererScene->RemoveAllRenderers();
+}
+
 void CreateRendererScene(void*)
 {
     s_RendererScene = NewObjectWithLabel<RendererScene>(kMemRenderer);
@@ -314,6 +333,9 @@ void CreateRendererScene(void*)
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.rendererSceneBeginFrame = BeginFrame;
     services.rendererSceneEndFrame = EndFrame;
+    // A program (or test) that put its own there keeps it.
+    EngineLifecycleServices& lifecycle = GetEngineLifecycleServices();
+    if (lifecycle.clearRendererScene == nullptr) lifecycle.clearRendererScene = &RemoveAllSceneRenderers;
 }
 
 void DestroyRendererScene(void*)
@@ -322,6 +344,8 @@ void DestroyRendererScene(void*)
     PlayerLoopServices& services = GetPlayerLoopServices();
     if (services.rendererSceneBeginFrame == BeginFrame) services.rendererSceneBeginFrame = nullptr;
     if (services.rendererSceneEndFrame == EndFrame) services.rendererSceneEndFrame = nullptr;
+    EngineLifecycleServices& lifecycle = GetEngineLifecycleServices();
+    if (lifecycle.clearRendererScene == &RemoveAllSceneRenderers) lifecycle.clearRendererScene = nullptr;
     GetGlobalCallbacks().visibleRenderersCulled.Unregister(VisibleRenderersCulled);
     DeleteObjectWithLabel(s_RendererScene, kMemRenderer);
     s_RendererScene = nullptr;

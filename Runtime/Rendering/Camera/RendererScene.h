@@ -45,6 +45,8 @@ public:
     // The renderer registered there; null (and "Invalid SceneHandle") for a handle outside the
     // table. While locked the removal waits for ApplyPendingRemovals.
     BaseRenderer* RemoveRenderer(int handle);
+    // Empties the table; every registered renderer forgets its scene handle.
+    void RemoveAllRenderers();
     void SetPreventAddRemoveRenderer(bool prevent);
     bool IsPreventAddRemoveRenderer() const { return m_PreventAddRemoveRenderer > 0; }
     void ApplyPendingRemovals();

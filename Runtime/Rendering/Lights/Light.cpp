@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -238,3 +239,8 @@ void Light::SyncFlare()
                        ColorRGBAf(c.r * i, c.g * i, c.b * i, c.a * i), fadeSpeed, LayerMask(),
                        kFlareIgnoreLayers);
 }
+
+SLOT_CENSUS_TABLE(LightFlareServices, SLOT_CENSUS_ENTRY(LightFlareServices, isFlare),
+                  SLOT_CENSUS_ENTRY(LightFlareServices, addFlare),
+                  SLOT_CENSUS_ENTRY(LightFlareServices, updateFlare),
+                  SLOT_CENSUS_ENTRY(LightFlareServices, deleteFlare));

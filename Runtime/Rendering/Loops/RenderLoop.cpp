@@ -1,5 +1,6 @@
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Math/ActiveColorSpace.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Rendering/Effects/CullResults.h"
 #include "Runtime/Rendering/Loops/LightmapServices.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Transform/Transform.h"
@@ -224,4 +226,13 @@ void ReleaseBuiltinRenderTextures(RenderLoop& loop)
             pool->ReleaseTempBuffer(slot);
         slot = nullptr;
     }
+    // A grab pass grabs anew in the next render.
+    ReleaseGrabTextures();
 }
+
+SLOT_CENSUS_TABLE(RenderLoopServices, SLOT_CENSUS_ENTRY(RenderLoopServices, forwardLoop),
+                  SLOT_CENSUS_ENTRY(RenderLoopServices, deferredShadingLoop),
+                  SLOT_CENSUS_ENTRY(RenderLoopServices, legacyDeferredLoop),
+                  SLOT_CENSUS_ENTRY(RenderLoopServices, renderSkybox),
+                  SLOT_CENSUS_ENTRY(RenderLoopServices, renderImageFilters),
+                  SLOT_CENSUS_ENTRY(RenderLoopServices, renderObjectsIntoDepthTextures));

@@ -92,6 +92,8 @@ struct RenderLoopServices
                                            bool afterDeferred) = nullptr;
 };
 RenderLoopServices& GetRenderLoopServices();
+// Fills renderObjectsIntoDepthTextures (start-up does; tests that set the services up call it).
+void InstallRenderObjectsIntoDepthTextures();
 
 // The camera values a render reads, copied at its start.
 struct RenderLoopCameraData
@@ -113,5 +115,6 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults,
 void SetBuiltinRenderTexture(RenderLoop& loop, int slot, RenderTexture* texture);
 // Slot 1 answers the render texture of the device's current colour surface (null: back buffer).
 RenderTexture* GetBuiltinRenderTexture(RenderLoop& loop, int slot);
-// Every filled slot goes back to the temporary pool and is cleared.
+// Every filled slot goes back to the temporary pool and is cleared, and so do the grab passes'
+// textures.
 void ReleaseBuiltinRenderTextures(RenderLoop& loop);

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Meshes/VertexData.h"
@@ -328,3 +330,24 @@ void ReleaseSkyBuffers()
         device.DeleteBuffer(s_SkyBuffers.sky);
     s_SkyBuffers = SkyBuffers();
 }
+
+namespace
+{
+// The engine's clean-up releases the two shared sky buffers while the device still exists. A
+// program (or test) that put its own there keeps it.
+void InstallSkyBufferRelease(void*)
+{
+    EngineLifecycleServices& lifecycle = GetEngineLifecycleServices();
+    if (lifecycle.releaseSharedDeviceBuffers == nullptr)
+        lifecycle.releaseSharedDeviceBuffers = &ReleaseSkyBuffers;
+}
+
+void RemoveSkyBufferRelease(void*)
+{
+    EngineLifecycleServices& lifecycle = GetEngineLifecycleServices();
+    if (lifecycle.releaseSharedDeviceBuffers == &ReleaseSkyBuffers)
+        lifecycle.releaseSharedDeviceBuffers = nullptr;
+}
+
+InitCleanupRegistrar s_SkyBufferReleaseRegistrar(&InstallSkyBufferRelease, &RemoveSkyBufferRelease);
+} // namespace

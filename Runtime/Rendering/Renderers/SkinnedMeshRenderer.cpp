@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GPUSkinning.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -857,3 +858,7 @@ void SkinVisibleSkinnedMeshes()
 {
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr);
 }
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_SkinnedMeshAnimationCensus("SetSkinnedMeshAnimation",
+                                               [] { return GetSkinnedMeshAnimation() != nullptr; });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/DeviceMatrices.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -353,3 +354,5 @@ void RenderShadowCasters(int cascade, ShadowMapJobHeader& header)
     if (entries != stackEntries)
         FreeWithLabel(entries, kMemTempAlloc);
 }
+
+SLOT_CENSUS_TABLE(ShadowServices, SLOT_CENSUS_ENTRY(ShadowServices, fireLightCommandBuffers));

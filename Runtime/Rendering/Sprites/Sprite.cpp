@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Rendering/SpriteOutline.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace
@@ -164,6 +165,16 @@ IMPLEMENT_OBJECT_SERIALIZE(Sprite)
 void Sprite::RegisterInClassRegistry()
 {
     REGISTER_CLASS_RECORD(Sprite, NamedObject, &ProduceHelper<Sprite>, false);
+}
+
+void Sprite::InitializeClass()
+{
+    SetMarkAllSpriteUVsStaleCallback(&Sprite::MarkAllUVsStale);
+}
+
+void Sprite::CleanupClass()
+{
+    SetMarkAllSpriteUVsStaleCallback(nullptr);
 }
 
 Sprite::Sprite(MemoryLabel label) : NamedObject(label) {}

@@ -127,6 +127,9 @@ public:
     const SpriteRenderData& GetRenderData() const { return m_RD; }
 
     static void MarkAllUVsStale();
+    // Textures reloaded at once (a new texture limit, a device reset) mark every sprite's UVs stale.
+    static void InitializeClass();
+    static void CleanupClass();
 
 private:
     Rectf m_Rect;

@@ -24,6 +24,7 @@
 #include "Runtime/Rendering/Lights/LightPropertyBinding.h"
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Textures/TextureDimension.h"
 
 namespace
@@ -107,6 +108,19 @@ void OnEngineGraphicsInitialized()
 {
     SpriteRenderer::LoadDefaultSpriteMaterial();
 }
+// What a RectTransform takes over when it is reset on a sprite's game object.
+bool QuerySpriteForRectTransform(Component& component, Rectf& spriteRect, float& pixelsPerUnit,
+                                 Vector2f& boundsMin)
+{
+    const SpriteRenderer* renderer = dynamic_cast<SpriteRenderer*>(&component);
+    const Sprite* sprite = renderer != nullptr ? renderer->GetSprite().Resolve() : nullptr;
+    if (sprite == nullptr) return false;
+    spriteRect = sprite->GetRect();
+    pixelsPerUnit = sprite->GetPixelsToUnits();
+    const AABB bounds = sprite->GetBounds();
+    boundsMin = Vector2f(bounds.GetMin().x, bounds.GetMin().y);
+    return true;
+}
 } // namespace
 
 uint32_t PackSpriteColor(const ColorRGBAf& color, bool linear)
@@ -156,6 +170,7 @@ void SpriteRenderer::InitializeClass()
     ShaderPropertyID::Init(s_AlphaTex, "_AlphaTex");
     ShaderPropertyID::Init(s_MainTexTexelSize, "_MainTex_TexelSize");
     GetGlobalCallbacks().initializedEngineGraphics.Register(&OnEngineGraphicsInitialized);
+    SetRectTransformSpriteQuery(&QuerySpriteForRectTransform);
     if (IAnimation* animation = GetDizezidAnimation())
     {
         s_SpriteBinding = new SpriteRendererAnimationBinding();
@@ -166,6 +181,7 @@ void SpriteRenderer::InitializeClass()
 void SpriteRenderer::CleanupClass()
 {
     GetGlobalCallbacks().initializedEngineGraphics.Unregister(&OnEngineGraphicsInitialized);
+    SetRectTransformSpriteQuery(nullptr);
     if (s_SpriteBinding != nullptr)
     {
         if (IAnimation* animation = GetDizezidAnimation()) animation->RegisterBinding(kClassID, kSpriteBindingKind, nullptr);

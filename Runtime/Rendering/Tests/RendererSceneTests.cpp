@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/IndexList.h"
 #include "Runtime/Rendering/Camera/RendererScene.h"
@@ -245,6 +246,28 @@ TEST_F(RendererSceneTest, PlayerLoopEntriesAreInstalledForTheSceneOfTheProgram)
     services.rendererSceneBeginFrame();
     EXPECT_EQ(renderer.invisibleCalls, 1);
     Leave(global, renderer);
+    EXPECT_EQ(global.GetNodeCount(), 0);
+}
+
+// The renderer-scene clean-up of the engine's lifecycle empties the table; the renderers forget
+// their handles, so a later registration starts at 0 and nothing stale is removed.
+TEST_F(RendererSceneTest, LifecycleCleanUpEmptiesTheProgramsScene)
+{
+    void (*clear)() = GetEngineLifecycleServices().clearRendererScene;
+    ASSERT_NE(clear, nullptr);
+    RendererScene& global = GetRendererScene();
+    SceneTestRenderer first, second;
+    first.SetSceneHandle(global.AddRenderer(first));
+    second.SetSceneHandle(global.AddRenderer(second));
+    global.SetBoundsDirty(second.GetSceneHandle());
+    clear();
+    EXPECT_EQ(global.GetNodeCount(), 0);
+    EXPECT_EQ(first.GetSceneHandle(), -1);
+    EXPECT_EQ(second.GetSceneHandle(), -1);
+    global.UpdateDirtyBounds();
+    second.SetSceneHandle(global.AddRenderer(second));
+    EXPECT_EQ(second.GetSceneHandle(), 0);
+    Leave(global, second);
     EXPECT_EQ(global.GetNodeCount(), 0);
 }
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/Tests/RenderTextureTestSupport.h"
@@ -154,3 +156,30 @@ TEST_F(GrabPassTest, NothingWithoutACameraOrForAUsePass)
     EXPECT_TRUE(Pool().GetTakenBuffers().empty());
 }
 } // namespace
+
+// The end of each camera render releases the grabs (with the render loop's slots), so a named grab
+// pass copies the new frame in the next render.
+TEST_F(GrabPassTest, EachCameraRenderEndsByReleasingTheGrabs)
+{
+    namedGrab->ApplyPass(0, nullptr, context, nullptr);
+    ASSERT_EQ(Pool().GetTakenBuffers().size(), 1u);
+    ReleaseBuiltinRenderTextures(camera->GetRenderLoop());
+    EXPECT_TRUE(Pool().GetTakenBuffers().empty());
+    namedGrab->ApplyPass(0, nullptr, context, nullptr);
+    EXPECT_EQ(Grabs(), 2u);
+}
+
+// At shut-down the pool deletes its textures itself: the engine's clean-up only makes the grabs
+// forget theirs.
+TEST_F(GrabPassTest, ShutDownForgetsTheGrabsWithoutReturningThem)
+{
+    namedGrab->ApplyPass(0, nullptr, context, nullptr);
+    defaultGrab->ApplyPass(0, nullptr, context, nullptr);
+    ASSERT_EQ(Pool().GetTakenBuffers().size(), 2u);
+    void (*forget)() = GetEngineLifecycleServices().forgetCachedTemporaryTexture;
+    ASSERT_NE(forget, nullptr);
+    forget();
+    EXPECT_EQ(Pool().GetTakenBuffers().size(), 2u);
+    namedGrab->ApplyPass(0, nullptr, context, nullptr);
+    EXPECT_EQ(Grabs(), 3u) << "the name grabs again";
+}

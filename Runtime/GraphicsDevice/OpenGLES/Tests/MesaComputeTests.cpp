@@ -8,6 +8,7 @@
 
 #include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/ComputeTestDevice.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Image/Image.h"
@@ -358,4 +359,66 @@ TEST(MesaGLESCompute, ConstantBuffersFeedADispatch)
     EXPECT_EQ(ids[0], 0u);
     device.DestroyComputeBuffer(out);
     device.DestroyComputeProgram(program);
+}
+
+// A draw's program reads the storage buffer its values name: applying the program binds the compute
+// buffer at the block's binding, so the colour a fragment takes from it is the colour uploaded.
+TEST(MesaGLESCompute, DrawProgramReadsTheStorageBufferOfItsValues)
+{
+    ComputeTestDevice mesa;
+    REQUIRE_COMPUTE(mesa);
+    GfxDeviceGLES& device = *mesa.device;
+    // One triangle over the whole target, placed by the vertex index alone.
+    const std::string text = ComputeSource(
+        device, "#ifdef VERTEX\n"
+                "void main() { gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1),\n"
+                "                                 float((gl_VertexID >> 1) * 4 - 1), 0.0, 1.0); }\n"
+                "#endif\n"
+                "#ifdef FRAGMENT\n"
+                "precision highp float;\n"
+                "layout(std430, binding = 3) buffer _Tint { vec4 tint; };\n"
+                "out vec4 c;\n"
+                "void main() { c = tint; }\n"
+                "#endif\n");
+    GpuProgramCreationOutput output;
+    GlslGpuProgramGLES program(device.GetApi(), text, output);
+    ASSERT_TRUE(program.IsSupported());
+    const GpuProgramParameters& parameters = *output.FindParameters();
+    int32_t tintIndex = -1;
+    for (size_t j = 0; j < parameters.GetBufferParams().size(); ++j)
+        if (parameters.GetBufferParams()[j].name == ShaderPropertyID::GetID("_Tint")) tintIndex = int32_t(j);
+    ASSERT_GE(tintIndex, 0);
+
+    const uint32_t id = device.CreateComputeBufferID();
+    device.CreateComputeBuffer(id, 1, 16, 0);
+    const float tint[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    device.SetComputeBufferData(id, tint, sizeof(tint));
+
+    RenderSurfaceGLES* surface = mesa.NewSurface(4, 4, true);
+    surface->textureID = 7102;
+    surface->format = 0;
+    ASSERT_TRUE(device.CreateRenderColorSurfacePlatform(surface, 0));
+    RenderTargetSetup setup;
+    setup.color[0] = surface;
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    device.SetViewport(RectT<int>(0, 0, 4, 4));
+    device.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+
+    // The value stream: no values, no textures, the buffer at its parameter's position.
+    std::vector<int32_t> values = {-1, 0, tintIndex, int32_t(id), -1};
+    ApplyGlslProgram(program, parameters, reinterpret_cast<const uint8_t*>(values.data()));
+    device.BeforeDrawCall();
+    // Whichever way the device faces a render texture's triangles.
+    device.GetApi().glDisable(GL_CULL_FACE);
+    device.GetApi().glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    Image image(4, 4, kTexFormatRGBA32);
+    ASSERT_TRUE(device.ReadbackImage(image, 0, 0, 4, 4, 0, 0));
+    const uint8_t* p = image.GetRowPtr(1) + 4;
+    EXPECT_EQ(int(p[0]), 64);
+    EXPECT_EQ(int(p[1]), 128);
+    EXPECT_EQ(int(p[2]), 191);
+    EXPECT_EQ(int(p[3]), 255);
+    device.DestroyComputeBuffer(id);
 }

@@ -2,7 +2,6 @@
 // each case runs this program again as the player (PlayerScenarios.h) and reads what it printed.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/Player/Lifecycle/Tests/ChildProcessOutput.h"
 #include "Runtime/Player/Lifecycle/Tests/LifecycleTestSupport.h"
 #include "Runtime/Player/Lifecycle/Tests/PlayerScenarios.h"
 #include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
@@ -78,30 +78,17 @@ protected:
     // Runs the player on the bundle; standard output only (sanitizer reports stay on stderr).
     PlayerRun Run(int quitAfterUpdates = 0, const std::string& scenario = "player") const
     {
-        PlayerRun run;
         const std::string command = std::string(kScenarioVariable) + "=" + scenario + " " + kBundleVariable + "='" +
                                     m_Bundle + "' " + kQuitAfterUpdatesVariable + "=" +
                                     std::to_string(quitAfterUpdates) + " /proc/" + std::to_string(getpid()) +
                                     "/exe";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return run;
-        char buffer[4096];
-        size_t read;
-        while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            run.output.append(buffer, read);
-        const int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-
-        size_t start = 0;
-        while (start < run.output.size())
-        {
-            size_t end = run.output.find('\n', start);
-            if (end == std::string::npos) end = run.output.size();
-            const std::string line = run.output.substr(start, end - start);
-            run.lines.push_back(line);
+        const ChildProcessOutput child = RunChildProcess(command);
+        PlayerRun run;
+        run.exitCode = child.exitCode;
+        run.output = child.output;
+        run.lines = child.lines;
+        for (const std::string& line : run.lines)
             if (line.rfind("event: ", 0) == 0) run.events.push_back(line.substr(7));
-            start = end + 1;
-        }
         return run;
     }
 

@@ -13,6 +13,7 @@
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Rendering/Camera/Renderable.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
@@ -377,4 +378,12 @@ TEST_F(CameraRenderRecorded, SixPassSkyDrawsOneFacePerPassAndOtherSkiesTheSphere
     DrawSkybox(faces, *camera);
     EXPECT_EQ(m_Device.GetLiveBufferCount(), live + 1);
     DrawSkybox(nullptr, *camera);
+
+    // The engine's clean-up releases both shared buffers while the device still exists.
+    DrawSkybox(flat, *camera);
+    void (*release)() = GetEngineLifecycleServices().releaseSharedDeviceBuffers;
+    ASSERT_NE(release, nullptr);
+    const size_t withSky = m_Device.GetLiveBufferCount();
+    release();
+    EXPECT_EQ(m_Device.GetLiveBufferCount(), withSky - 2);
 }

@@ -79,6 +79,7 @@ protected:
         }
         InstallMaterialShaderServices();
         InstallDeferredShadingLoop();
+        InstallRenderObjectsIntoDepthTextures();
         s_DeferredEventDevice = &m_Device;
         GetCameraRenderServices().commandBufferEvent = RecordDeferredCameraEvent;
         m_Graphics = Produce<GraphicsSettings>();
@@ -622,4 +623,52 @@ TEST_F(DeferredShadingRecorded, PointLightVolumeMarkAndItsFallback)
     }
     // The shaderless default material of the second render.
     Object::DeleteObjectNow(Material::GetDefaultMaterial());
+}
+
+// A quad whose shader has no deferred pass is left to the forward loop; after it is drawn it is
+// added to the camera's depth-normals texture with one replacement draw into that texture (the
+// deferred quad's normals came from the G-buffer).
+TEST_F(DeferredShadingRecorded, ForwardLeftoversAreAddedToTheDepthNormalsTexture)
+{
+    Shader* lambert = UseDeferredShading();
+    Shader* combine = LoadSceneShader(hidden_shaders::CombineDepthNormalsShader());
+    Shader* normals = LoadSceneShader(hidden_shaders::DepthNormalsShader());
+    Shader* forwardOnly = LoadSceneShader(scene_shaders::LambertShader());
+    ASSERT_NE(lambert, nullptr);
+    ASSERT_NE(combine, nullptr);
+    ASSERT_NE(normals, nullptr);
+    ASSERT_NE(forwardOnly, nullptr);
+    Object* savedMapper = GetGlobalManagerSlot(kScriptMapper);
+    ScriptMapper* mapper = Produce<ScriptMapper>();
+    m_Objects.push_back(mapper);
+    SetGlobalManagerSlot(kScriptMapper, mapper);
+    mapper->AddShader(combine, "Hidden/Internal-CombineDepthNormals");
+    mapper->AddShader(normals, "Hidden/Camera-DepthNormalTexture");
+    Camera* camera = MakeScene(lambert);
+    MakeMeshObject(MakeFacingQuad(1.0f, 1.0f), MakeColorMaterial(forwardOnly, ColorRGBAf(1, 1, 1, 1)),
+                   Vector3f(0.5f, 0, 2.5f));
+    camera->SetDepthTextureMode(2);
+
+    RenderLoopServices& services = GetRenderLoopServices();
+    const auto lateStep = services.renderObjectsIntoDepthTextures;
+    ASSERT_NE(lateStep, nullptr);
+    // The draws after the depth-normals texture is combined from the G-buffer.
+    std::vector<size_t> drawsAfterCombine;
+    for (const bool late : {false, true})
+    {
+        services.renderObjectsIntoDepthTextures = late ? lateStep : nullptr;
+        ForgetDeferredShadingMaterial();
+        m_Device.ClearCalls();
+        camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        const std::vector<std::string> calls = Calls({"Clear", "DrawBuffers", "ImmediateEnd"});
+        const auto combined = std::find(calls.begin(), calls.end(), "Clear 1 0.5 0.5 1 1 1 0");
+        ASSERT_NE(combined, calls.end());
+        drawsAfterCombine.push_back(
+            size_t(std::count_if(combined, calls.end(),
+                                 [](const std::string& call) { return call.rfind("DrawBuffers", 0) == 0; })));
+    }
+    services.renderObjectsIntoDepthTextures = lateStep;
+    EXPECT_EQ(drawsAfterCombine[1], drawsAfterCombine[0] + 1);
+    ForgetDeferredShadingMaterial();
+    SetGlobalManagerSlot(kScriptMapper, savedMapper);
 }

@@ -153,3 +153,19 @@ TEST_F(HaloRenderRecorded, VertexBytesInGammaAndLinearSpace)
         ExpectHaloVertex(v[21 + 10], -3, 0, -10, c.second, 1.0f, 0.5f, what + " second halo's right");
     }
 }
+
+// The boundary of visibility: a halo exactly its size in front of the camera is drawn, faded with
+// k = 1 (every channel (c × 1) >> 8, so nothing shows); a hair nearer it is not drawn.
+TEST_F(HaloRenderRecorded, AHaloExactlyItsSizeInFrontIsDrawnFadedOut)
+{
+    const int32_t halo = AddHalo(Vector3f(0, 0, 2), ColorRGBA32(200, 100, 50, 255), 2.0f);
+    Render();
+    EXPECT_EQ(Draws(), 1u);
+    const std::vector<HaloTestVertex> v = Vertices();
+    ASSERT_EQ(v.size(), 21u);
+    ExpectHaloVertex(v[2], -2, 0, -2, ColorRGBA32(0, 0, 0, 0), 0.0f, 0.5f, "left");
+
+    GetHaloManager()->UpdateHalo(halo, Vector3f(0, 0, 1.999f), ColorRGBA32(200, 100, 50, 255), 2.0f, 1);
+    Render();
+    EXPECT_EQ(Draws(), 0u);
+}

@@ -5,9 +5,12 @@
 
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
 #include "Runtime/Rendering/Sprites/SpriteRenderer.h"
+#include "Runtime/Transform/RectTransform.h"
 
 namespace
 {
@@ -228,4 +231,32 @@ TEST_F(SpriteRendererComponent, BatchedIndicesFollowEachSpritesVertices)
     std::memcpy(&y8, bytes.data() + 8 * 24 + 4, 4);
     EXPECT_EQ(x8, 19.5f);
     EXPECT_EQ(y8, -0.5f); // mirrored in y
+}
+
+// A RectTransform reset on a sprite's game object takes the sprite's size in units and the pivot
+// its bounds put at the game object's origin; without a sprite it is one unit square.
+TEST_F(SpriteRendererComponent, ResetRectTransformTakesTheSpritesSizeAndPivot)
+{
+    auto* sprite = MakeSprite(1);
+    // 100 x 50 pixels at 100 per unit, its pivot a quarter across and three quarters up.
+    sprite->Initialize(nullptr, Rectf(0, 0, 100, 50), Vector2f(0.25f, 0.75f), 100, 0, 0,
+                       Vector4f(0, 0, 0, 0));
+    GameObject* gameObject = CreateGameObjectWithHideFlags("sprite", true, 0, "RectTransform", nullptr);
+    ASSERT_NE(gameObject, nullptr);
+    auto* renderer = Produce<SpriteRenderer>();
+    renderer->FullReset();
+    gameObject->AddComponentInternal(renderer);
+    auto* rect =
+        dynamic_cast<UI::RectTransform*>(gameObject->QueryComponentDerivedFrom(UI::RectTransform::kClassID));
+    ASSERT_NE(rect, nullptr);
+
+    rect->FullReset();
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(1, 1)) << "no sprite yet";
+    renderer->SetSprite(PPtr<Sprite>(sprite));
+    rect->FullReset();
+    EXPECT_FLOAT_EQ(rect->GetSizeDelta().x, 1.0f);
+    EXPECT_FLOAT_EQ(rect->GetSizeDelta().y, 0.5f);
+    EXPECT_FLOAT_EQ(rect->GetPivot().x, 0.25f);
+    EXPECT_FLOAT_EQ(rect->GetPivot().y, 0.75f);
+    DestroyObjectWithChecks(gameObject, false);
 }

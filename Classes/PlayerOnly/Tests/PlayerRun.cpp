@@ -1,0 +1,167 @@
+#include "Classes/PlayerOnly/Tests/PlayerRun.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "Classes/TovraAppController.h"
+#include "Kits/UIKit/NSBundle.h"
+#include "Kits/UIKit/RunLoop.h"
+#include "Kits/UIKit/UIApplication.h"
+#include "Runtime/Core/PathUtility.h"
+#include "Runtime/Player/Lifecycle/Tests/ChildProcessOutput.h"
+#include "Runtime/Files/FileOperations.h"
+
+namespace
+{
+// A run that never ends its check stops here rather than hanging the test.
+const int kMaxFrames = 2000;
+
+std::map<std::string, PlayerCheck>& Checks()
+{
+    static std::map<std::string, PlayerCheck> checks;
+    return checks;
+}
+
+const PlayerCheck* gCheck = nullptr;
+int gFrames = 0;
+bool gDone = false;
+// A check may make the shell run frames of its own (a rotation repaints); those are not checked.
+bool gInCheck = false;
+
+void EndRun()
+{
+    if (gDone) return;
+    gDone = true;
+    std::fflush(stdout);
+    // Terminated on the next turn of the run loop, outside the frame that ended the run.
+    uikit::PerformAfterDelay(0, [] { uikit::UIApplication::sharedApplication().Terminate(); });
+}
+
+class PlayerCheckController : public TovraAppController
+{
+public:
+    void didRunFrame() override
+    {
+        if (gDone || gInCheck) return;
+        ++gFrames;
+        gInCheck = true;
+        const bool over = gCheck->afterFrame(gFrames);
+        gInCheck = false;
+        if (over)
+            EndRun();
+        else if (gFrames >= kMaxFrames)
+        {
+            CheckLine("ran out of frames");
+            EndRun();
+        }
+    }
+};
+
+std::string Quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+} // namespace
+
+PlayerCheckRegistrar::PlayerCheckRegistrar(const PlayerCheck& check)
+{
+    Checks()[check.name] = check;
+}
+
+void CheckLine(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::fputs("check: ", stdout);
+    std::vprintf(format, args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    va_end(args);
+}
+
+int RunPlayerCheckChild(const char* check, const char* bundle)
+{
+    auto found = Checks().find(check);
+    if (found == Checks().end() || bundle == nullptr)
+    {
+        std::printf("no check named %s\n", check);
+        return 2;
+    }
+    gCheck = &found->second;
+    uikit::NSBundle::SetMainBundlePath(bundle);
+    RegisterPlayerTestScriptsAssembly();
+    uikit::RegisterDelegateClass("PlayerCheckController",
+                                 [] { return std::make_unique<PlayerCheckController>(); });
+    std::snprintf(AppControllerClassName, sizeof(AppControllerClassName), "%s", "PlayerCheckController");
+    if (gCheck->beforeLaunch != nullptr) gCheck->beforeLaunch();
+    char program[] = "tovra-player";
+    char* argv[] = {program, nullptr};
+    return TovraMain(1, argv);
+}
+
+bool PlayerRunResult::HasCheck(const std::string& line) const
+{
+    for (const std::string& check : checks)
+        if (check == line) return true;
+    return false;
+}
+
+std::vector<std::string> PlayerRunResult::ChecksStartingWith(const std::string& prefix) const
+{
+    std::vector<std::string> out;
+    for (const std::string& check : checks)
+        if (check.rfind(prefix, 0) == 0) out.push_back(check.substr(prefix.size()));
+    return out;
+}
+
+PlayerRunFolder::PlayerRunFolder()
+{
+    char pattern[] = "/tmp/tovra-player-run-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) m_Path = pattern;
+}
+
+PlayerRunFolder::~PlayerRunFolder()
+{
+    if (!m_Path.empty()) std::system(("rm -rf " + Quoted(m_Path)).c_str());
+}
+
+std::string PlayerRunFolder::Bundle() const
+{
+    return JoinPath(m_Path, "bundle");
+}
+
+bool PlayerRunFolder::WriteBundle(const SampleBundleOptions& options, std::string& error) const
+{
+    if (m_Path.empty())
+    {
+        error = "no folder for the run";
+        return false;
+    }
+    if (!DirectoryExists(Bundle().c_str()) && !CreateDirectoryAtPath(Bundle().c_str()))
+    {
+        error = "could not create " + Bundle();
+        return false;
+    }
+    return WriteSampleDataFolder(JoinPath(Bundle(), "Data"), options, error);
+}
+
+PlayerRunResult PlayerRunFolder::Run(const std::string& check) const
+{
+    const std::string command = std::string(kPlayerCheckVariable) + "=" + Quoted(check) + " " +
+                                kPlayerBundleVariable + "=" + Quoted(Bundle()) +
+                                " TOVRA_SANDBOX_HOME=" + Quoted(JoinPath(m_Path, "home")) + " /proc/" +
+                                std::to_string(getpid()) + "/exe";
+    const ChildProcessOutput child = RunChildProcess(command);
+    PlayerRunResult result;
+    result.exitCode = child.exitCode;
+    result.output = child.output;
+    for (const std::string& line : child.lines)
+        if (line.rfind("check: ", 0) == 0) result.checks.push_back(line.substr(7));
+    return result;
+}
