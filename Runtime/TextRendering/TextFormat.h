@@ -43,3 +43,7 @@ typedef dynamic_array<TextFormat> TextFormatStack;
 // A closing record pops the top state (the bottom one stays); an opening record pushes a copy of
 // the top with the changes its flags name.
 void ApplyFormatChange(TextFormatStack& stack, const FormatChange& change);
+
+// The records of the text's tags; none when the markup is malformed or unbalanced, so that the
+// text shows as written.
+FormatChanges ParseRichTextTags(const UInt16* text, int length);
