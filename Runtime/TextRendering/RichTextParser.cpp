@@ -207,9 +207,10 @@ FormatChanges ParseRichTextTags(const UInt16* text, int length)
         changes.push_back(change);
         if (change.flags & kFormatImage)
         {
-            FormatChange closing = change;
+            FormatChange closing;
+            closing.start = change.start;
             closing.length = 0;
-            closing.flags |= kFormatClosing;
+            closing.flags = change.flags | kFormatClosing;
             changes.push_back(closing);
         }
         position = next;

@@ -170,9 +170,9 @@ void TextLayout::DropFrom(int first, int n)
     m_PenPositions.resize_uninitialized(size_t(first));
     m_Advances.resize_uninitialized(size_t(first));
     m_LineHeights.resize_uninitialized(size_t(first));
-    // Triangles of the dropped quads would point past the vertices the caller takes.
+    // The dropped characters are not drawn: the quad kept past the others closes the text.
     for (dynamic_array<UInt16>& triangles : m_Triangles)
-        while (!triangles.empty() && int(triangles.back()) >= m_VertexCount)
+        while (!triangles.empty() && int(triangles.back()) >= 4 * first)
             triangles.resize_uninitialized(triangles.size() - 3);
 }
 
