@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/TextRendering/Tests/TextLayoutTestSupport.h"
@@ -467,4 +469,47 @@ TEST_F(TextLayoutTest, TheTextRectFollowsTheAlignment)
         settings.alignment = c.alignment;
         EXPECT_EQ(Lay(settings).GetTextRect(), c.rect) << c.alignment;
     }
+}
+
+namespace
+{
+// DejaVu Sans at its own size 16 with its texture, glyphs packed on request.
+class TextLayoutOnFixtureFont : public TextLayoutTest
+{
+protected:
+    void SetUp() override
+    {
+        FontSystemTest::SetUp();
+        m_File = ReadFontFixture("DejaVuSans.ttf");
+        m_Font = NewDynamicFont(m_File, 16);
+        Texture2D* texture = Track(static_cast<Texture2D*>(
+            Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+        m_Font->SetTexture(PPtr<Texture>(texture));
+        ASSERT_TRUE(m_Font->ResetTexture());
+    }
+    std::vector<char> m_File;
+};
+} // namespace
+
+TEST_F(TextLayoutOnFixtureFont, QuadsHaveFreeTypesBitmapSizesAndThePenItsRoundedAdvances)
+{
+    TextLayoutSettings settings = Settings("Tovra");
+    settings.fontSize = 32;
+    TextLayout& layout = Lay(settings);
+    EXPECT_TRUE(m_Ran);
+    RawFreeTypeFace raw(m_File);
+    float pen = 0.0f;
+    for (int n = 0; n < 5; ++n)
+    {
+        SCOPED_TRACE(n);
+        const RawGlyph glyph = raw.Render(UInt16("Tovra"[n]), 32, FT_LOAD_NO_HINTING);
+        ASSERT_TRUE(glyph.found);
+        EXPECT_EQ(PenX(n), pen);
+        EXPECT_FLOAT_EQ(At(n, 1).x - At(n, 0).x, float(glyph.width));
+        EXPECT_FLOAT_EQ(At(n, 2).y - At(n, 1).y, float(glyph.rows));
+        EXPECT_FLOAT_EQ(At(n, 0).x, pen + float(glyph.left));
+        pen += std::floor(float(glyph.horiAdvance) / 64.0f + 0.5f);
+    }
+    EXPECT_EQ(PenX(5), pen);
+    EXPECT_EQ(layout.GetTriangles(0).size(), 30u);
 }
