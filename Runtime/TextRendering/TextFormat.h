@@ -4,6 +4,7 @@
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Serialize/SerializationTypes.h"
 
 enum FormatChangeFlags
 {
