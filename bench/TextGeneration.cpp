@@ -15,6 +15,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/BaseObject.h"
