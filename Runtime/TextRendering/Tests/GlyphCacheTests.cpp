@@ -203,3 +203,29 @@ TEST_F(GlyphCache, AGlyphNoFaceHasIsPackedOncePerReset)
     ASSERT_TRUE(Request(font, u"\u4e00"));
     EXPECT_EQ(font->GetCharacterRects().size(), 1u);
 }
+
+TEST_F(GlyphCache, APlacedGlyphSlidesLeftToItsNeighbourButNeverOntoColumnZero)
+{
+    // A glyph no face has packs as an empty square of the spacing's side: squares of chosen sides
+    // leave a stale free point that the last one is found at and slides from.
+    const struct
+    {
+        std::vector<int> sides;
+        RectT<int> last;
+    } cases[] = {
+        // Found at (3, 3); the square of side 2 at (0, 4) ends at column 2.
+        {{3, 1, 3, 2, 3, 3}, RectT<int>(2, 3, 3, 3)},
+        // Found at (2, 4); nothing to its left, it stops at column 1.
+        {{2, 1, 4, 3}, RectT<int>(1, 4, 3, 3)},
+    };
+    for (const auto& c : cases)
+    {
+        Font* font = NewCacheFont(16);
+        for (int side : c.sides)
+        {
+            font->SetCharacterSpacing(side);
+            ASSERT_TRUE(font->PackGlyph(0x4E00, 0, 1.0f, 0));
+        }
+        EXPECT_EQ(font->GetUsedRects().back(), c.last);
+    }
+}
