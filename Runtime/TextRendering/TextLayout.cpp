@@ -287,7 +287,8 @@ bool TextLayout::LayoutImage(int n, const FormatChange& change)
     const float e = size != 0 ? Snap(float(size)) : fontSize != 0.0f ? fontSize : Snap(m_Font.GetAscent());
     const float f = Snap(fontSize - m_Font.GetAscent());
     const Rectf& image = change.imageRect;
-    const float w = Snap(e * image.width / image.height);
+    // An image of no height has no aspect to keep: it takes no width rather than an infinite one.
+    const float w = image.height != 0.0f ? Snap(e * image.width / image.height) : 0.0f;
 
     UIVertex* quad = m_Vertices + 4 * n;
     quad[0].position = Vector3f(m_PenX, m_PenY + f - e, 0.0f);

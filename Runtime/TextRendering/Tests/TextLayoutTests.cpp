@@ -217,6 +217,17 @@ TEST_F(TextLayoutTest, AnImageTakesItsSizeAndAspect)
     EXPECT_EQ(PenX(int(layout.GetPenPositions().size()) - 1), 10.0f);
 }
 
+TEST_F(TextLayoutTest, AnImageWithoutHeightHasNoWidth)
+{
+    TextLayoutSettings settings = Settings("<quad height=0>a");
+    settings.richText = true;
+    TextLayout& layout = Lay(settings);
+    EXPECT_EQ(layout.GetAdvances()[0], 0.0f);
+    EXPECT_EQ(At(0, 1).x, 0.0f);
+    EXPECT_EQ(PenX(15), 0.0f);
+    EXPECT_EQ(PenX(16), 8.0f);
+}
+
 TEST_F(TextLayoutTest, TabsJumpToTheNextStop)
 {
     const struct
