@@ -284,6 +284,8 @@ class ITextRendering
 {
 public:
     virtual ~ITextRendering() {}
+    // Drops every cached text mesh generator: the glyphs they were made of moved.
+    virtual void FlushTextMeshGenerators() = 0;
 };
 } // namespace TextRendering
 

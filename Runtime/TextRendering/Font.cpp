@@ -26,13 +26,13 @@ bool IsTableCharacter(int index, int size, int style)
 {
     return UInt32(index) < UInt32(Font::kCharacterTableSize) && size == 0 && style == 0;
 }
+} // namespace
 
-int CurrentFrameCount()
+int Font::CurrentFrameCount()
 {
     const TimeManager* time = GetTimeManagerPtr();
     return time != nullptr ? time->GetFrameCount() : 0;
 }
-} // namespace
 
 void Font::RegisterInClassRegistry()
 {
@@ -42,8 +42,9 @@ void Font::RegisterInClassRegistry()
 Font::Font(MemoryLabel label)
     : TextRendering::Font(label), m_CharacterRects(kMemFont), m_CharacterCache(kMemFont),
       m_CharacterTable(kCharacterTableSize, CharacterInfo(), kMemFont), m_FontData(label),
-      m_FallbackFonts(kMemFont), m_Faces(NewObjectWithLabel<FontFaceMap>(kMemFont))
+      m_FallbackFonts(kMemFont), m_UsedRects(kMemFont), m_Faces(NewObjectWithLabel<FontFaceMap>(kMemFont))
 {
+    ResetPacker();
 }
 
 Font::~Font()
@@ -231,6 +232,11 @@ void Font::AwakeAfterLoad(int mode)
             m_FontNames.emplace_back("Arial");
         }
         LoadFontData();
+        ResetTexture();
+        if (mode == 0 || (mode & 1) != 0)
+            NotifyTextureRebuilt();
     }
+    if ((mode & 1) == 0)
+        RebuildAllTextMeshes();
 }
 } // namespace TextRenderingPrivate

@@ -4,6 +4,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/TextRendering/CharacterInfo.h"
 #include "Runtime/TextRendering/FontTypes.h"
+#include "Runtime/TextRendering/TextFormat.h"
 #include "Runtime/TextRendering/TextRenderingFont.h"
 
 class FontFaceMap;
@@ -24,6 +25,15 @@ struct RenderedGlyph
     float advance = 0.0f;
 };
 
+// The glyphs used in the current frame, appended to a text whose glyphs did not fit: the text's
+// own characters carry size and style -1 (their formats decide), the appended ones their own.
+struct CollectedCharacters
+{
+    dynamic_array<UInt16> text = dynamic_array<UInt16>(kMemTempAlloc);
+    dynamic_array<int> sizes = dynamic_array<int>(kMemTempAlloc);
+    dynamic_array<int> styles = dynamic_array<int>(kMemTempAlloc);
+};
+
 // The font asset. A static font carries its character table and texture as prepared offline; a
 // dynamic one carries a font file and rasterises glyphs through FreeType faces on demand.
 class Font : public TextRendering::Font
@@ -35,6 +45,8 @@ public:
     // m_ConvertCase of a dynamic font.
     enum { kDynamicFont = -2 };
     enum { kCharacterTableSize = 256, kMaxFontSize = 500 };
+    // The dynamic texture never grows past this side, whatever the device takes.
+    enum { kMaxDynamicTextureSize = 4096 };
 
     explicit Font(MemoryLabel label);
     ~Font() override;
@@ -65,6 +77,40 @@ public:
     // Rasterises one glyph; false when there is no image (the quad and advance are still set when
     // a face drew nothing, as for a space).
     bool RenderGlyph(UInt16 ch, int size, float scale, int style, RenderedGlyph& glyph);
+
+    // The dynamic glyph cache. Makes every character of the text present in the texture, each at
+    // the size and style its format changes give; false when the texture cannot be made to hold
+    // them. A full texture is flushed to this frame's glyphs, grown when they crowd it, and every
+    // text user is told to regenerate. Static fonts have every glyph already.
+    bool RequestCharacters(const UInt16* text, int count, int size, float scale, int style,
+                           const FormatChanges& formats);
+    // Rasterises a glyph (size already normalised) into the current packing cell, moving on to
+    // the next cell when it is full; false when no cell has room left.
+    bool PackGlyph(UInt16 ch, int size, float scale, int style);
+    // True when the rectangle lies inside the cell and overlaps no placed glyph.
+    bool IsRectFree(const RectT<int>& rect) const;
+    void ResetPacker();
+    // Forgets every glyph and re-creates the texture cleared; false when the texture is missing,
+    // not a Texture2D, refused, or larger than the device takes (logged).
+    bool ResetTexture();
+    // One side doubles; the cell grows to fit glyphs of the largest requested size.
+    void GrowTexture(int largestSize);
+    void CollectCharactersUsedThisFrame(const UInt16* text, int count, CollectedCharacters& out) const;
+    // Tells scripts that the texture was rebuilt.
+    void NotifyTextureRebuilt();
+
+    UInt32 GetTextureWidth() const { return m_TextureWidth; }
+    UInt32 GetTextureHeight() const { return m_TextureHeight; }
+    void SetTextureSize(UInt32 width, UInt32 height) { m_TextureWidth = width, m_TextureHeight = height; }
+    UInt32 GetCellSize() const { return m_CellSize; }
+    UInt32 GetCellIndex() const { return m_CellIndex; }
+    const dynamic_array<RectT<int>>& GetUsedRects() const { return m_UsedRects; }
+    const PackingPoints& GetFreePoints() const { return m_FreePoints; }
+    int GetCharacterSpacing() const { return m_CharacterSpacing; }
+    void SetCharacterSpacing(int spacing) { m_CharacterSpacing = spacing; }
+    int GetCharacterPadding() const { return m_CharacterPadding; }
+    void SetCharacterPadding(int padding) { m_CharacterPadding = padding; }
+    void SetDefaultStyle(UInt32 style) { m_DefaultStyle = style; }
 
     // Rebuilds the 256-entry table and the sorted cache from m_CharacterRects.
     void RebuildCharacterLookup();
@@ -114,6 +160,10 @@ private:
     // overrides (logged).
     void NormalizeOverrides(int& size, int& style) const;
     const CharacterInfo* FindCharacter(int index, int size, int style) const;
+    // Present for a request: cached, or packed since the last reset although without advance (a
+    // glyph no face draws), which the table lookup reads as absent. Stamps it used.
+    bool IsCharacterPacked(UInt16 ch, int size, int style);
+    static int CurrentFrameCount();
     CharacterInfo* FindCachedCharacter(int index, int size, int style);
     // Data of the old grid layouts gives its pixel scale negated, in character cells.
     void ConvertLegacyPixelScale();
@@ -136,9 +186,21 @@ private:
     dynamic_array<char> m_FontData;
     FontNames m_FontNames;
     dynamic_array<PPtr<Font>> m_FallbackFonts;
+    dynamic_array<RectT<int>> m_UsedRects;
+    PackingPoints m_FreePoints;
+    PackingPoints::iterator m_NextPoint;
+    UInt32 m_TextureWidth = 256;
+    UInt32 m_TextureHeight = 256;
+    UInt32 m_CellSize = 1;
+    UInt32 m_CellIndex = 0;
     UInt32 m_DefaultStyle = 0;
     float m_Ascent = 0.0f;
     int m_FontRenderingMode = 0;
     FontFaceMap* m_Faces;
 };
+
+// Drops the cached text mesh generators and rebuilds every text mesh: their glyphs moved.
+void RebuildAllTextMeshes();
+// Every loaded font's texture re-created empty (the device lost its contents), then the meshes.
+void ResetAllFontTextures();
 } // namespace TextRenderingPrivate

@@ -1,5 +1,6 @@
 #pragma once
 // The small value types fonts are made of: style bits, names and the kerning table.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,25 @@ enum FontStyleBits
 // Every container a font owns lives under the font label.
 typedef std::basic_string<char, std::char_traits<char>, LabelAllocator<char, kMemFont>> FontString;
 typedef std::vector<FontString, LabelAllocator<FontString, kMemFont>> FontNames;
+
+// A candidate top-left corner of the glyph packer, relative to its cell.
+struct PackingPoint
+{
+    int x = 0;
+    int y = 0;
+
+    friend bool operator==(const PackingPoint& a, const PackingPoint& b) { return a.x == b.x && a.y == b.y; }
+};
+
+// Nearest the cell's corner first (by x + y), then leftmost.
+struct PackingPointLess
+{
+    bool operator()(const PackingPoint& a, const PackingPoint& b) const
+    {
+        return a.x + a.y != b.x + b.y ? a.x + a.y < b.x + b.y : a.x < b.x;
+    }
+};
+typedef std::set<PackingPoint, PackingPointLess, LabelAllocator<PackingPoint, kMemFont>> PackingPoints;
 
 // The key of a kerning pair: the previous and the current character code.
 struct KerningPair
