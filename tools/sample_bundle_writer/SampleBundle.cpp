@@ -38,6 +38,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "tools/serialized_file_writer/SceneShaders.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
+#include "tools/sample_bundle_writer/CubeGridLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
 #include "tools/sample_bundle_writer/StoredByteOrder.h"
@@ -264,6 +265,8 @@ Shader* MakeStoredShader(TemporaryObjects& objects, const ShaderAssetSource& sou
     return shader;
 }
 
+// The corners run counter-clockwise seen from the side the normal points to; the triangles are
+// wound clockwise from there, the way front faces are, so the sample shaders may cull back faces.
 // With `textured`, the corners get texture coordinates (0, 0), (1, 0), (1, 1) and (0, 1).
 Mesh* MakeLitQuad(TemporaryObjects& objects, const char* name, const Vector3f (&corners)[4], const Vector3f& normal,
                   bool textured = false)
@@ -274,7 +277,7 @@ Mesh* MakeLitQuad(TemporaryObjects& objects, const char* name, const Vector3f (&
     mesh->ResizeVertices(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
                                 (textured ? 1u << kShaderChannelTexCoord0 : 0u));
     const Vector3f normals[4] = {normal, normal, normal, normal};
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
     if (!mesh->SetVertices(corners, 4) ||
         !mesh->SetIndices(indices, 6, 0, kMeshTopologyTriangles, Mesh::kIndices16Bit))
         return nullptr;
@@ -367,8 +370,8 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
     Shader* sky = MakeStoredShader(objects, scene_shaders::SkyboxShader(), skyBytes);
     Shader* textured = MakeStoredShader(objects, scene_shaders::TexturedLambertShader(), texturedBytes);
     Shader* spriteShader = MakeStoredShader(objects, SpritesDefaultSource(), spriteBytes);
-    const Vector3f groundCorners[4] = {Vector3f(-12, 0, -10), Vector3f(-12, 0, 25), Vector3f(12, 0, 25),
-                                       Vector3f(12, 0, -10)};
+    const Vector3f groundCorners[4] = {Vector3f(-12, 0, -10), Vector3f(12, 0, -10), Vector3f(12, 0, 25),
+                                       Vector3f(-12, 0, 25)};
     const Vector3f quadCorners[4] = {Vector3f(-0.8f, -0.8f, 0), Vector3f(0.8f, -0.8f, 0), Vector3f(0.8f, 0.8f, 0),
                                      Vector3f(-0.8f, 0.8f, 0)};
     Mesh* ground = MakeLitQuad(objects, "Ground", groundCorners, Vector3f(0, 1, 0));
@@ -612,6 +615,119 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
     return true;
 }
 
+// The cube-grid scene's cube (CubeGridLayout.h).
+Mesh* MakeLitCube(TemporaryObjects& objects)
+{
+    auto* mesh = static_cast<Mesh*>(objects.Produce(Mesh::kClassID));
+    if (mesh == nullptr) return nullptr;
+    mesh->SetName("Lit Cube");
+    const cube_grid::CubeMesh cube = cube_grid::MakeCubeMesh();
+    Vector3f positions[24], normals[24];
+    for (int i = 0; i < 24; ++i)
+    {
+        positions[i] = ToVector(cube.positions[i]);
+        normals[i] = ToVector(cube.normals[i]);
+    }
+    mesh->ResizeVertices(24, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
+    if (!mesh->SetVertices(positions, 24) ||
+        !mesh->SetIndices(cube.indices, 36, 0, kMeshTopologyTriangles, Mesh::kIndices16Bit))
+        return nullptr;
+    mesh->SetNormals(normals, 24);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// The cube-grid scene (CubeGridLayout.h): `count` cubes sharing one mesh and one Lambert material,
+// a directional and a point light, a flat ambient and one camera drawing to the screen.
+bool AddCubeGridScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, int count, std::string& error)
+{
+    std::vector<uint8_t> lambertBytes;
+    Shader* lambert = MakeStoredShader(objects, scene_shaders::LambertShader(), lambertBytes);
+    Mesh* cube = MakeLitCube(objects);
+    auto* material = static_cast<Material*>(objects.Produce(Material::kClassID));
+    auto* settings = static_cast<RenderSettings*>(objects.Produce(RenderSettings::kClassID));
+    if (lambert == nullptr || cube == nullptr || material == nullptr || settings == nullptr)
+    {
+        error = "could not make the cube grid's assets";
+        return false;
+    }
+    material->SetName("Cube");
+    material->SetShader(lambert);
+    material->GetSavedProperties().m_Colors[ShaderPropertyID::GetID("_Color").index] = ToColor(cube_grid::kAlbedo);
+    settings->m_AmbientMode = 3;
+    settings->m_AmbientSkyColor = ToColor(cube_grid::kAmbient);
+    settings->m_AmbientIntensity = 1.0f;
+    file.AddStoredForm(*lambert, next++, std::move(lambertBytes));
+    file.Add(*cube, next++);
+    file.Add(*material, next++);
+    file.Add(*settings, next++);
+
+    auto place = [&](const char* name, const Vector3f& position, const Quaternionf& rotation,
+                     std::initializer_list<Component*> components) {
+        for (Component* component : components)
+            if (component == nullptr) return false;
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        if (go == nullptr) return false;
+        objects.Keep(*go);
+        static_cast<Transform*>(go->QueryComponentExactClassID(Transform::kClassID))
+            ->SetPositionAndRotation(position, rotation);
+        for (Component* component : components)
+            go->AddComponentNoAwake(component);
+        file.Add(*go, next++);
+        for (int c = 0; c < go->GetComponentCount(); ++c)
+            file.Add(go->GetComponentAtIndex(c), next++);
+        return true;
+    };
+    auto light = [&](int type, const lit_scene::Rgb& color, float range) {
+        auto* made = static_cast<Light*>(objects.Produce(Light::kClassID));
+        if (made == nullptr) return made;
+        SharedLightData& data = made->GetWritableLightData();
+        data.m_Type = type;
+        data.m_Color = ToColor(color);
+        data.m_Intensity = 1.0f;
+        data.m_Range = range;
+        return made;
+    };
+    auto* camera = static_cast<Camera*>(objects.Produce(Camera::kClassID));
+    if (camera != nullptr)
+    {
+        camera->SetClearFlags(Camera::kClearSolidColor);
+        camera->SetBackgroundColor(ToColor(cube_grid::kBackground));
+        camera->SetFieldOfView(cube_grid::kFieldOfView);
+    }
+    const Quaternionf sunRotation =
+        AxisAngle(Vector3f(1, 0, 0), cube_grid::kSunPitch) * AxisAngle(Vector3f(0, 1, 0), cube_grid::kSunYaw);
+    if (!place("Main Camera", ToVector(cube_grid::CameraPosition(count)),
+               AxisAngle(Vector3f(1, 0, 0), cube_grid::kCameraPitch), {camera}) ||
+        !place("Sun", Vector3f(0, 10, 0), sunRotation, {light(kLightDirectional, cube_grid::kSunColor, 10.0f)}) ||
+        !place("Lamp", ToVector(cube_grid::kLampPosition), Quaternionf(),
+               {light(kLightPoint, cube_grid::kLampColor, cube_grid::kLampRange)}))
+    {
+        error = "could not make the cube grid's camera or lights";
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        auto* filter = static_cast<MeshFilter*>(objects.Produce(MeshFilter::kClassID));
+        auto* renderer = static_cast<MeshRenderer*>(objects.Produce(MeshRenderer::kClassID));
+        if (filter == nullptr || renderer == nullptr)
+        {
+            error = "could not make the cube grid's renderers";
+            return false;
+        }
+        renderer->FullReset();
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+        const std::string name = "Cube " + std::to_string(i);
+        if (!place(name.c_str(), ToVector(cube_grid::CubeCentre(i, count)), Quaternionf(), {filter, renderer}))
+        {
+            error = "could not place the cube grid's cubes";
+            return false;
+        }
+        filter->SetSharedMesh(PPtr<Mesh>(cube));
+    }
+    return true;
+}
+
 // The root child of a tree by name; null when there is none.
 TypeTreeIterator RootField(const TypeTree& tree, const char* name)
 {
@@ -675,9 +791,12 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     std::map<std::string, SInt64> firstScripts;
     Transform* root = nullptr;
     SampleQuadAssets quad;
-    if (options.litScene)
+    if (options.litScene || options.cubeGridCount >= 0)
     {
-        if (!AddLitScene(objects, file, next, options.builtinSpriteMaterial, error)) return false;
+        const bool added = options.litScene
+                               ? AddLitScene(objects, file, next, options.builtinSpriteMaterial, error)
+                               : AddCubeGridScene(objects, file, next, options.cubeGridCount, error);
+        if (!added) return false;
         if (!file.Write(path))
         {
             error = "could not write " + path;

@@ -76,6 +76,10 @@ struct SampleBundleOptions
     // Lambert shader, a flat ambient and the six-face sky (tools/serialized_file_writer/
     // SceneShaders.h), and a second camera clearing to a solid colour.
     bool litScene = false;
+    // "level0" is the cube-grid scene of this many cubes instead (tools/sample_bundle_writer/
+    // CubeGridLayout.h): one lit material, a directional and a point light, one camera drawing to
+    // the screen; -1 for none.
+    int cubeGridCount = -1;
     // The lit scene's sprite takes the built-in "Sprites-Default.mat" (the bundle must hold the
     // built-in resources file, "Data/tovra default resources").
     bool builtinSpriteMaterial = false;

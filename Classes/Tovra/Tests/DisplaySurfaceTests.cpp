@@ -94,6 +94,13 @@ public:
     void DrawHalvesAndPresent()
     {
         DrawHalves();
+        PresentAndCapture();
+    }
+
+    // The display's present, with the layer asked to keep the image.
+    void PresentAndCapture()
+    {
+        view.layer->captureNextPresent = true;
         device->PresentFrame();
     }
 
@@ -209,7 +216,7 @@ TEST_P(DisplaySurfaceConfigurationTest, KnownColoursReachTheLayer)
         EXPECT_EQ(fixture.CapturedPixel(w / 4, h / 2), kRed);
         EXPECT_EQ(fixture.CapturedPixel(3 * w / 4, h / 2), kGreen);
     }
-    fixture.device->PresentFrame();
+    fixture.PresentAndCapture();
     ASSERT_EQ(fixture.view.layer->presentCount, 1u);
     ASSERT_EQ(fixture.view.layer->presented.width, kLayerW);
     ASSERT_EQ(fixture.view.layer->presented.height, kLayerH);
@@ -366,7 +373,7 @@ TEST(DisplaySurfaceTest, SRGBWriteLeavesTheLinearLayerAsDrawn)
             fixture.device->SetViewport(RectT<int>(0, 0, int(s->targetW), int(s->targetH)));
             fixture.device->Clear(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f), 1.0f, 0);
             EXPECT_EQ(glIsEnabled(GL_FRAMEBUFFER_SRGB_EXT), srgbWrite ? GL_TRUE : GL_FALSE);
-            fixture.device->PresentFrame();
+            fixture.PresentAndCapture();
             fixture.device->SetSRGBWrite(false);
             for (int y : {0, kLayerH / 2, kLayerH - 1})
                 EXPECT_EQ(fixture.LayerPixel(kLayerW / 2, y), kDrawn) << "row " << y;
@@ -577,6 +584,7 @@ TEST(DisplayManagerTest, StartRenderingToScreenTwiceKeepsTheSurfaceAndAnswersIts
     fixture.device->SetViewport(RectT<int>(0, 0, 40, 30));
     fixture.device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
     fixture.device->FinishRendering();
+    connection->view()->layer->captureNextPresent = true;
     connection->present();
     const uikit::LayerImage& image = connection->view()->layer->presented;
     ASSERT_EQ(image.width, 40);
