@@ -126,6 +126,8 @@ private:
     EngineThread* m_Workers;
     alignas(64) WorkerSemaphore m_WorkerSemaphore;
     alignas(64) std::atomic<int> m_ThreadsTakingPending{0};
+    // Idle workers watching the queues before they sleep: at most one.
+    alignas(64) std::atomic<int> m_WatchingWorkers{0};
     alignas(64) std::atomic<int> m_QuitMode{0};
     const char* m_Name;
     const char* m_ThreadName;
