@@ -7,12 +7,13 @@
 // to the screen. Both end each frame with glFinish, so the rasteriser's threads count too.
 // N = 0, 1,000 and 10,000, each in a process of its own (the shell launches once per process).
 // Prints the player's time over the plain loop's (target: 1.3 or less at 1,000 and 10,000) and,
-// at N = 0, the difference (target: 0.1 ms or less).
+// at N = 0, the difference (target: 0.1 ms or less). "--grid=N" runs one size only.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -379,8 +380,18 @@ int RunGrid(int count, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // "--grid=N" runs that size alone (to profile one of them).
+    std::vector<int> counts = {0, 1000, 10000};
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--grid=", 0) == 0)
+        {
+            counts = {std::atoi(argv[i] + 7)};
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
     int status = 0;
-    for (int count : {0, 1000, 10000})
+    for (int count : counts)
     {
         std::fflush(stdout);
         const pid_t child = fork();

@@ -272,7 +272,15 @@ void* WorkerJobQueue::WorkerLoop(void* argument)
     };
     while (queue->m_QuitMode.load() != 1)
     {
-        if (queue->ExecuteOneReadyJob() || queue->ProcessPendingGroup())
+        if (JobNode* node = static_cast<JobNode*>(queue->m_ReadyJobs.Pop()))
+        {
+            stopWatching();
+            if (!queue->m_ReadyJobs.IsEmpty()) queue->WakeWorkers(1);
+            queue->ExecuteJob(node);
+            idle = SpinWait();
+            continue;
+        }
+        if (queue->ProcessPendingGroup())
         {
             stopWatching();
             idle = SpinWait();
@@ -626,6 +634,8 @@ bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll, std::ato
             takingCount->fetch_sub(1);
         return false;
     }
+    // More queued groups: another worker comes to take them.
+    if (runAll && !queue->IsEmpty()) WakeWorkers(1);
     JobGroup* group = HolderGroup(holder);
     // The node handed back by the queue is not the one enqueued: it becomes the group's holder.
     group->holder = holder;

@@ -94,7 +94,13 @@ public:
     // Runs the first job of one main-thread group; only on the main thread.
     bool RunOneMainThreadGroup();
 
-    void WakeWorkers(int count) { m_WorkerSemaphore.Signal(count < m_WorkerCount ? count : m_WorkerCount); }
+    // Work for `count` jobs was queued: one sleeping worker is woken, and every worker that takes
+    // work while more is queued wakes the next (WorkerLoop, TakeQueuedGroup). A wake-up is a system
+    // call, and a producer that woke one worker per job would pay them all on its own thread.
+    void WakeWorkers(int count)
+    {
+        if (count > 0 && m_WorkerCount > 0) m_WorkerSemaphore.Signal();
+    }
     int GetWorkerCount() const { return m_WorkerCount; }
     void SetWorkerPriority(int priority);
     const char* GetName() const { return m_Name; }
