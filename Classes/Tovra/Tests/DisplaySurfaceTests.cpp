@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 
 #include "Classes/Tovra/DisplayManager.h"
 #include "Classes/Tovra/GlesHelper.h"
@@ -14,8 +15,11 @@
 #include "Platform/iOS/DisplaySurfaces.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/RenderSurfaceGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/CountingGLTable.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -347,6 +351,57 @@ TEST(DisplaySurfaceTest, SurfacesOverTheDisplayAreBackBuffersThatCamerasRenderUp
     }
     // Back buffers as they are, the records are still the display's to release: the re-creations
     // and the fixture's end free every one (a leak shows under the address sanitizer).
+}
+
+// Frames of nothing, rendered below the screen's size and copied up to it at the present, read
+// nothing back: neither the device (its read-back entry point is counted on its way to Mesa) nor
+// the layer. The frame that asks for a screenshot reads its rendering once.
+TEST(DisplaySurfaceTest, AFrameReadsBackOnlyWhenAScreenshotAsksForIt)
+{
+    DisplaySurfaceFixture fixture(apiOpenGLES3);
+    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    fixture.Recreate(0, 32, 24, false);
+    fixture.Surface()->allowScreenshot = 1;
+    SetGfxDevice(fixture.device);
+    PlayerLoopServices& loop = GetPlayerLoopServices();
+    const PlayerLoopServices savedLoop = loop;
+    loop.getScreenWidth = [] { return 32; };
+    loop.getScreenHeight = [] { return 24; };
+    auto emptyFrame = [&] {
+        TovraDisplaySurfaceGLES* s = fixture.Surface();
+        PlayerStartFrame(s->engineColorBuffer, s->engineDepthBuffer);
+        RenderTargetSetup setup;
+        setup.color[0] = s->engineColorBuffer;
+        setup.depth = s->engineDepthBuffer;
+        setup.colorCount = 1;
+        fixture.device->SetRenderTargets(setup);
+        fixture.device->SetViewport(RectT<int>(0, 0, 32, 24));
+        fixture.device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+        fixture.device->PresentFrame();
+    };
+    const std::string shot = (std::filesystem::temp_directory_path() / "tovra-display-readback.png").string();
+    std::filesystem::remove(shot);
+    {
+        CountingGLTable gl(fixture.device->GetApi());
+        emptyFrame();
+        emptyFrame();
+        EXPECT_EQ(gl.Counts().count("glReadPixels"), 0u) << DescribeGLCounts(gl.Counts());
+        EXPECT_EQ(fixture.view.layer->presentCount, 2u);
+        EXPECT_TRUE(fixture.view.layer->presented.rgba.empty()) << "the layer read the screen back";
+
+        gl.Reset();
+        RequestScreenshot(shot, 1);
+        emptyFrame();
+        EXPECT_EQ(gl.Counts()["glReadPixels"], 1) << DescribeGLCounts(gl.Counts());
+        EXPECT_TRUE(fixture.view.layer->presented.rgba.empty());
+        gl.Reset();
+        emptyFrame();
+        EXPECT_EQ(gl.Counts().count("glReadPixels"), 0u) << "the request holds for one frame";
+    }
+    WaitForScreenshotWriter();
+    std::filesystem::remove(shot);
+    loop = savedLoop;
+    SetGfxDevice(nullptr);
 }
 
 // Known colours drawn with sRGB writing on and off reach the layer unchanged: the display's
