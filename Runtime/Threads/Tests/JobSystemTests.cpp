@@ -371,6 +371,8 @@ TEST_P(JobSystemConcurrency, IdleWorkersSleepAfterABurstAndWakeForTheNext)
     EXPECT_EQ(counter.load(), 48);
 }
 
+namespace
+{
 // Every worker is held by a job that waits for a group queued after it: the main thread, waiting
 // for the held jobs, runs that group itself rather than spinning until a worker is free.
 struct HeldWorkers
@@ -404,6 +406,7 @@ void ReleaseHeldWorkers(void* userData, uint32_t)
     workers.releasedOnWaiter.store(pthread_equal(workers.waiter, CurrentThreadID()) != 0);
     workers.released.store(true);
 }
+} // namespace
 
 TEST_P(JobSystemConcurrency, AWaiterRunsQueuedGroupsWhileTheWorkersAreHeld)
 {
