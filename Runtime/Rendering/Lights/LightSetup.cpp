@@ -167,7 +167,14 @@ void SetLightTextureAndColor(const SharedLightData& light, float fade, ShaderPro
     {
     case kLightPoint:
         texture = light.m_Cookie.Resolve();
-        if (texture == nullptr) texture = GetAttenuationTexture();
+        // The built-in attenuation texture by its kept identifier: this runs for every draw of the
+        // light's additive pass.
+        if (texture == nullptr)
+        {
+            if (const int32_t attenuation = GetAttenuationTextureID(); attenuation != 0)
+                properties.SetTextureFromID(LightTexture0(), attenuation, kTexDim2D);
+            return;
+        }
         break;
     case kLightDirectional:
         texture = light.m_Cookie.Resolve();
