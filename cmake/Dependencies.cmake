@@ -49,3 +49,6 @@ target_link_libraries(tovra_deps INTERFACE atomic)
 
 # Movie decoding and the test-movie writer (Kits/AVFoundation).
 pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+
+# Rigid bodies, shapes and contacts under the physics kit (Kits/PhysicsKit), single precision.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

@@ -24,6 +24,8 @@ packages=(
   libastcenc-dev astcenc etc1tool
   # Movie decoding and the test-movie writer.
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  # Rigid bodies, shapes and contacts under the physics kit (single precision).
+  libbullet-dev
 )
 # Fuzz targets build with clang's libFuzzer; only asked for by scripts/fuzz.sh.
 if [[ "${1:-}" == "--fuzz" ]]; then

@@ -1,6 +1,7 @@
 #include "Platform/iOS/SystemFonts.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fontconfig/fontconfig.h>
 #include <mutex>
 
@@ -45,6 +46,19 @@ void InitializeFontconfig()
     });
 }
 
+// The configuration of SetSystemFontFolder; null for the system's own. Guarded, as fontconfig
+// configurations are replaced while another thread may be matching.
+std::mutex gFolderConfigMutex;
+FcConfig* gFolderConfig = nullptr;
+
+void DestroyFolderConfig()
+{
+    std::lock_guard<std::mutex> lock(gFolderConfigMutex);
+    if (gFolderConfig != nullptr)
+        FcConfigDestroy(gFolderConfig);
+    gFolderConfig = nullptr;
+}
+
 bool HasFamily(FcPattern* pattern, const char* familyName)
 {
     FcChar8* family = nullptr;
@@ -68,10 +82,14 @@ FontDescription FindSystemFont(const char* familyName, bool bold, bool italic)
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gFolderConfigMutex);
+        FcConfigSubstitute(gFolderConfig, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        match = FcFontMatch(gFolderConfig, pattern, &result);
+    }
     FcPatternDestroy(pattern);
     if (match == nullptr)
         return description;
@@ -95,6 +113,39 @@ FontDescription FindSystemFont(const char* familyName, bool bold, bool italic)
     }
     FcPatternDestroy(match);
     return description;
+}
+
+bool SetSystemFontFolder(const char* folder)
+{
+    InitializeFontconfig();
+    // Registered after fontconfig's own clean-up, so it runs before it.
+    static std::once_flag once;
+    std::call_once(once, [] { atexit(DestroyFolderConfig); });
+    if (folder == nullptr)
+    {
+        DestroyFolderConfig();
+        return true;
+    }
+    std::error_code error;
+    std::filesystem::directory_iterator file(folder, error);
+    if (error)
+        return false;
+    FcConfig* config = FcConfigCreate();
+    if (config == nullptr)
+        return false;
+    // File by file: a folder would be cached, and this configuration has no cache folder. Paths
+    // are absolute, so what is found stays valid when the working folder changes.
+    for (; !error && file != std::filesystem::directory_iterator(); file.increment(error))
+        if (file->is_regular_file(error))
+        {
+            const std::filesystem::path path = std::filesystem::absolute(file->path(), error);
+            if (!error)
+                FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
+        }
+    DestroyFolderConfig();
+    std::lock_guard<std::mutex> lock(gFolderConfigMutex);
+    gFolderConfig = config;
+    return true;
 }
 
 const char* const* GetPlatformFallbackFonts()

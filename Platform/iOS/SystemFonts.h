@@ -22,6 +22,11 @@ enum
 // kMaxFontPathLength is left empty rather than cut into a path to nowhere.
 FontDescription FindSystemFont(const char* familyName, bool bold, bool italic);
 
+// Limits the lookup to the fonts of one folder (a configuration of that folder alone, without the
+// system's aliases); null returns to the system's configuration. False when the folder cannot be
+// read, and the lookup is left as it was.
+bool SetSystemFontFolder(const char* folder);
+
 // The platform's fallback font names in order, ending with a null entry. The font system appends
 // them to its own fallback list.
 const char* const* GetPlatformFallbackFonts();

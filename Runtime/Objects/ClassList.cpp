@@ -52,6 +52,8 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/FontSystem.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -183,7 +185,8 @@ const ClassEntry kClassEntries[] = {
     LISTED(102),
     {104, &RenderSettings::RegisterInClassRegistry, &RenderSettings::InitializeClass, &RenderSettings::PostInitializeClass, &RenderSettings::CleanupClass},
     {108, &Light::RegisterInClassRegistry, &Light::InitializeClass, nullptr, &Light::CleanupClass}, LISTED(111), {114, &QorvaxBehaviour::RegisterInClassRegistry, &QorvaxBehaviour::InitializeClass, nullptr, &QorvaxBehaviour::CleanupClass},
-    {115, &QorvaxScript::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {116, &QorvaxManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {117, &Texture3D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {124, &FlareLayer::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(128),
+    {115, &QorvaxScript::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {116, &QorvaxManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {117, &Texture3D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {124, &FlareLayer::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {128, &TextRenderingPrivate::Font::RegisterInClassRegistry, &InitializeFontSystem, nullptr, &CleanupFontSystem},
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {131, &GUITexture::RegisterInClassRegistry, nullptr, nullptr, &GUITexture::CleanupClass}, LISTED(132), {133, &GUIElement::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(136), {137, &SkinnedMeshRenderer::RegisterInClassRegistry, &SkinnedMeshRenderer::InitializeClass, nullptr, &SkinnedMeshRenderer::CleanupClass}, {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},

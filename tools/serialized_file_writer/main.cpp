@@ -4,7 +4,8 @@
 //        [--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] [--light-version 2|5|6]
 //        [--material NAME]... [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]...
 //        [--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... [--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]...
-//        [--procedural NAME]... [--builtin-resources] output
+//        [--procedural NAME]... [--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]...
+//        [--builtin-resources] output
 // --builtin-resources writes the engine's built-in resources file (its shaders) instead of the
 // sample objects.
 // Textures (FORMAT rgba32, rgb24 or etc2) get pixels computed from their position, so readers can
@@ -27,6 +28,7 @@
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "tools/serialized_file_writer/BuiltinShaders.h"
+#include "tools/serialized_file_writer/SampleFonts.h"
 #include "tools/serialized_file_writer/SampleLights.h"
 #include "tools/serialized_file_writer/SampleMaterials.h"
 #include "tools/serialized_file_writer/SampleMeshes.h"
@@ -236,6 +238,34 @@ void StreamPixels(Texture2D& texture, std::vector<UInt8>& resource, const std::s
     texture.SetStreamData(info);
 }
 
+// NAME,static, NAME,grid or NAME,dynamic,FONTFILE (the file's bytes are embedded).
+bool ParseFont(const std::string& text, sample_fonts::StoredFont& font)
+{
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos || comma == 0)
+        return false;
+    const std::string name = text.substr(0, comma), kind = text.substr(comma + 1);
+    if (kind == "static")
+        font = sample_fonts::SampleStaticFont(name);
+    else if (kind == "grid")
+        font = sample_fonts::SampleGridFont(name);
+    else if (kind.rfind("dynamic,", 0) == 0)
+    {
+        FILE* file = std::fopen(kind.substr(8).c_str(), "rb");
+        if (file == nullptr)
+            return false;
+        std::vector<char> bytes;
+        char buffer[65536];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + read);
+        std::fclose(file);
+        font = sample_fonts::SampleDynamicFont(name, bytes);
+    }
+    else
+        return false;
+    return true;
+}
+
 int Usage()
 {
     std::fprintf(stderr,
@@ -245,7 +275,8 @@ int Usage()
                  "[--material NAME]... "
                  "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... "
                  "[--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... "
-                 "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... [--procedural NAME]... [--builtin-resources] output\n");
+                 "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... [--procedural NAME]... "
+                 "[--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]... [--builtin-resources] output\n");
     return 2;
 }
 } // namespace
@@ -266,6 +297,7 @@ int main(int argc, char** argv)
     std::vector<TextureRequest> textures;
     std::vector<std::string> materials;
     std::vector<std::string> procedurals;
+    std::vector<sample_fonts::StoredFont> fonts;
     const char* output = nullptr;
     for (int i = 1; i < argc; ++i)
     {
@@ -295,6 +327,13 @@ int main(int argc, char** argv)
             materials.push_back(argv[++i]);
         else if (arg == "--procedural" && hasValue)
             procedurals.push_back(argv[++i]);
+        else if (arg == "--font" && hasValue)
+        {
+            sample_fonts::StoredFont font;
+            if (!ParseFont(argv[++i], font))
+                return Usage();
+            fonts.push_back(font);
+        }
         else if (arg == "--external" && hasValue)
             externals.push_back(argv[++i]);
         else if (arg == "--compiled-subprogram" && hasValue)
@@ -315,7 +354,7 @@ int main(int argc, char** argv)
     }
     if (output == nullptr || version < kMinimumSerializeVersion || version > kCurrentSerializeVersion ||
         objects < 0 || objects > 10000000 || (meshes && bigEndian) || (meshLayout != 5 && meshLayout != 8) ||
-        (!materials.empty() && bigEndian) ||
+        (!materials.empty() && bigEndian) || (!fonts.empty() && bigEndian) ||
         (lightVersion != 0 && (bigEndian || (lightVersion != 2 && lightVersion != 5 && lightVersion != 6))))
         return Usage();
 
@@ -417,6 +456,13 @@ int main(int argc, char** argv)
     const SInt64 proceduralStart = SInt64(objects + 1 + meshCount + lightCount + materialCount + long(textures.size()));
     for (size_t p = 0; p < procedurals.size(); ++p)
         sample_procedural::AddSampleProcedural(writer, proceduralStart + SInt64(p) * 3, procedurals[p]);
+    // One layout per class and file: a grid font cannot share its file with current fonts.
+    for (size_t f = 1; f < fonts.size(); ++f)
+        if (fonts[f].version != fonts[0].version)
+            return Usage();
+    const SInt64 fontStart = proceduralStart + SInt64(procedurals.size()) * 3;
+    for (size_t f = 0; f < fonts.size(); ++f)
+        sample_fonts::AddSampleFont(writer, fontStart + SInt64(f), fonts[f]);
     if (!resource.empty())
     {
         FILE* file = std::fopen(resourcePath.c_str(), "wb");

@@ -90,6 +90,22 @@ TEST(SystemFonts, AnUnknownFamilyGivesAnEmptyDescription)
     }
 }
 
+TEST(SystemFonts, LookupCanBeLimitedToOneFolder)
+{
+    // The DejaVu fonts copied into the build folder (cmake/FontFixtures.cmake); tests run there.
+    ASSERT_TRUE(SetSystemFontFolder("fixtures/fonts"));
+    FontDescription serif = FindSystemFont("DejaVu Serif", false, true);
+    EXPECT_NE(serif.path.find("/fixtures/fonts/DejaVuSerif-Italic.ttf"), std::string::npos) << serif.path;
+    EXPECT_TRUE(serif.italic);
+    // Without the system's aliases no other family answers for this one.
+    EXPECT_TRUE(FindSystemFont("Arial", false, false).path.empty());
+    EXPECT_FALSE(SetSystemFontFolder("no/such/folder"));
+    EXPECT_FALSE(FindSystemFont("DejaVu Serif", false, true).path.empty());
+
+    ASSERT_TRUE(SetSystemFontFolder(nullptr));
+    EXPECT_EQ(FindSystemFont("DejaVu Serif", false, true).path.find("/fixtures/fonts/"), std::string::npos);
+}
+
 namespace
 {
 struct FakeReport

@@ -1,0 +1,72 @@
+#include "Kits/PhysicsKit/ContactMaterials.h"
+
+#include <algorithm>
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/NarrowPhaseCollision/btManifoldPoint.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include "Kits/PhysicsKit/CollisionObjects.h"
+#include "Kits/PhysicsKit/PxMaterial.h"
+#include "Kits/PhysicsKit/PxScene.h"
+
+namespace physkit::detail
+{
+namespace
+{
+// The wrapper of a compound's child names the child shape; otherwise the child index does.
+PxShape* ContactShape(const btCollisionObjectWrapper* wrapper, int index)
+{
+    if (PxShape* shape = KitShapeOf(wrapper->getCollisionShape()))
+        return shape;
+    return ShapeOfChild(*wrapper->getCollisionObject(), index);
+}
+
+btVector3 PointVelocity(const btCollisionObject* object, const btVector3& point)
+{
+    const btRigidBody* body = btRigidBody::upcast(object);
+    return body != nullptr ? body->getVelocityInLocalPoint(point - body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+}
+} // namespace
+
+bool ApplyContactMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* object0, int /*partId0*/,
+                           int index0, const btCollisionObjectWrapper* object1, int /*partId1*/, int index1)
+{
+    PxShape* shape0 = ContactShape(object0, index0);
+    PxShape* shape1 = ContactShape(object1, index1);
+    if (shape0 == nullptr || shape1 == nullptr)
+        return false;
+    const PxMaterial* material0 = shape0->getMaterial();
+    const PxMaterial* material1 = shape1->getMaterial();
+    if (material0 == nullptr || material1 == nullptr)
+        return false;
+
+    const btVector3 relative = PointVelocity(object0->getCollisionObject(), point.getPositionWorldOnA()) -
+                               PointVelocity(object1->getCollisionObject(), point.getPositionWorldOnB());
+    const btVector3& normal = point.m_normalWorldOnB;
+    const btScalar normalSpeed = relative.dot(normal);
+    const btScalar tangentialSpeed = (relative - normal * normalSpeed).length();
+
+    const auto frictionMode = std::max(material0->getFrictionCombineMode(), material1->getFrictionCombineMode());
+    const bool frictionless = ((material0->getFlags() | material1->getFlags()) & PxMaterialFlag::eDISABLE_FRICTION) != 0;
+    if (frictionless)
+        point.m_combinedFriction = 0;
+    else if (tangentialSpeed < PxMaterial::kStickingSpeed)
+        point.m_combinedFriction =
+            PxMaterial::combine(material0->getStaticFriction(), material1->getStaticFriction(), frictionMode);
+    else
+        point.m_combinedFriction =
+            PxMaterial::combine(material0->getDynamicFriction(), material1->getDynamicFriction(), frictionMode);
+
+    // Closing speed: the first object moving against the normal, which points towards it.
+    const PxScene* scene = shape0->getActor()->getScene();
+    const btScalar closing = -normalSpeed;
+    if (scene == nullptr || closing < scene->getBounceThresholdVelocity())
+        point.m_combinedRestitution = 0;
+    else
+        point.m_combinedRestitution =
+            PxMaterial::combine(material0->getRestitution(), material1->getRestitution(),
+                                std::max(material0->getRestitutionCombineMode(), material1->getRestitutionCombineMode()));
+    return false;
+}
+} // namespace physkit::detail

@@ -1,0 +1,272 @@
+#include "Kits/PhysicsKit/PairTracker.h"
+
+#include <algorithm>
+
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include "Kits/PhysicsKit/BulletConversions.h"
+#include "Kits/PhysicsKit/CollisionObjects.h"
+#include "Kits/PhysicsKit/PxScene.h"
+
+namespace physkit
+{
+PxU32 PxContactPair::extractContacts(PxContactPairPoint* buffer, PxU32 bufferSize) const
+{
+    const PxU32 count = std::min(contactCount, bufferSize);
+    std::copy(contacts, contacts + count, buffer);
+    return count;
+}
+} // namespace physkit
+
+namespace physkit::detail
+{
+namespace
+{
+std::pair<PxU32, PxU32> PairKeyOf(const PxShape& a, const PxShape& b)
+{
+    return a.getId() < b.getId() ? std::make_pair(a.getId(), b.getId()) : std::make_pair(b.getId(), a.getId());
+}
+
+PxFilterObjectAttributes AttributesOf(const PxShape& shape)
+{
+    return shape.isTrigger() ? PxFilterObjectAttributes(PxFilterObjectFlag::eTRIGGER) : 0;
+}
+
+void Wake(PxRigidActor* actor)
+{
+    if (actor->getType() == PxActorType::eRIGID_DYNAMIC)
+        static_cast<PxRigidDynamic*>(actor)->wakeUp();
+}
+
+bool ActorIsAwake(const PxRigidActor* actor)
+{
+    return actor->isSimulated() && actor->getBody()->isActive();
+}
+} // namespace
+
+ShapePair& PairTracker::getPair(PxShape& a, PxShape& b)
+{
+    const Key key = PairKeyOf(a, b);
+    auto found = m_Pairs.find(key);
+    if (found != m_Pairs.end())
+        return found->second;
+    ShapePair& pair = m_Pairs[key];
+    pair.shapes[0] = a.getId() < b.getId() ? &a : &b;
+    pair.shapes[1] = a.getId() < b.getId() ? &b : &a;
+    filter(pair);
+    return pair;
+}
+
+bool PairTracker::wantsContact(PxShape& a, PxShape& b)
+{
+    const ShapePair& pair = getPair(a, b);
+    return !pair.suppressed && pair.flags != 0;
+}
+
+void PairTracker::filter(ShapePair& pair)
+{
+    PxShape& a = *pair.shapes[0];
+    PxShape& b = *pair.shapes[1];
+    PxPairFlags flags = 0;
+    PxSimulationFilterShader shader = m_Scene->getFilterShader();
+    const PxFilterFlags verdict = shader(AttributesOf(a), a.getSimulationFilterData(), AttributesOf(b),
+                                         b.getSimulationFilterData(), flags, nullptr, 0);
+    pair.suppressed = (verdict & PxFilterFlag::eSUPPRESS) != 0;
+    pair.flags = pair.suppressed ? 0 : flags;
+    pair.trigger = a.isTrigger() || b.isTrigger();
+}
+
+bool PairTracker::isAwake(const ShapePair& pair) const
+{
+    return ActorIsAwake(pair.shapes[0]->getActor()) || ActorIsAwake(pair.shapes[1]->getActor());
+}
+
+void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCache& pairCache)
+{
+    m_TouchPoints.clear();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+    {
+        const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+        for (int c = 0; c < manifold.getNumContacts(); ++c)
+        {
+            const btManifoldPoint& point = manifold.getContactPoint(c);
+            PxShape* shape0 = ShapeOfChild(*manifold.getBody0(), point.m_index0);
+            PxShape* shape1 = ShapeOfChild(*manifold.getBody1(), point.m_index1);
+            if (shape0 == nullptr || shape1 == nullptr)
+                continue;
+            auto found = m_Pairs.find(PairKeyOf(*shape0, *shape1));
+            if (found == m_Pairs.end() || found->second.suppressed)
+                continue;
+            ShapePair& pair = found->second;
+            // Triggers see overlap; solid shapes touch within their contact offsets.
+            const PxReal reach = pair.trigger ? 0.0f : shape0->getContactOffset() + shape1->getContactOffset();
+            if (point.getDistance() > reach)
+                continue;
+            pair.touchingNow = true;
+            if ((pair.flags & PxPairFlag::eNOTIFY_CONTACT_POINTS) == 0)
+                continue;
+            // The normal points from the pair's second shape towards its first.
+            const bool straight = pair.shapes[0] == shape0;
+            TouchPoint touch;
+            touch.pair = &pair;
+            touch.point.normal = FromBullet(straight ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
+            touch.point.position = FromBullet(straight ? point.m_positionWorldOnB : point.m_positionWorldOnA);
+            touch.point.separation = point.getDistance();
+            touch.point.impulse = touch.point.normal * point.getAppliedImpulse();
+            m_TouchPoints.push_back(touch);
+        }
+    }
+    std::stable_sort(m_TouchPoints.begin(), m_TouchPoints.end(), [](const TouchPoint& a, const TouchPoint& b) {
+        return PairKeyOf(*a.pair->shapes[0], *a.pair->shapes[1]) < PairKeyOf(*b.pair->shapes[0], *b.pair->shapes[1]);
+    });
+
+    size_t cursor = 0;
+    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
+    {
+        ShapePair& pair = it->second;
+        const size_t first = cursor;
+        while (cursor < m_TouchPoints.size() && m_TouchPoints[cursor].pair == &pair)
+            ++cursor;
+        const bool now = pair.touchingNow;
+        PxPairFlags events = 0;
+        if (now && !pair.touching)
+            events = PxPairFlag::eNOTIFY_TOUCH_FOUND;
+        else if (now && pair.touching && isAwake(pair))
+            events = PxPairFlag::eNOTIFY_TOUCH_PERSISTS;
+        else if (!now && pair.touching)
+            events = PxPairFlag::eNOTIFY_TOUCH_LOST;
+        pair.touching = now;
+        pair.touchingNow = false;
+        events &= pair.flags;
+        if (events != 0)
+        {
+            m_PairContacts.clear();
+            for (size_t i = first; i < cursor && m_PairContacts.size() < kMaxContactsPerPair; ++i)
+                m_PairContacts.push_back(m_TouchPoints[i].point);
+            report(pair, events, 0, 0, m_PairContacts.data(), PxU32(m_PairContacts.size()));
+        }
+        // A pair whose objects no longer overlap is asked again when they do.
+        btCollisionObject* object0 = pair.shapes[0]->getCollisionObject();
+        btCollisionObject* object1 = pair.shapes[1]->getCollisionObject();
+        const bool near = object0->getBroadphaseHandle() != nullptr && object1->getBroadphaseHandle() != nullptr &&
+                          pairCache.findPair(object0->getBroadphaseHandle(), object1->getBroadphaseHandle()) != nullptr;
+        if (!pair.touching && !near)
+            it = m_Pairs.erase(it);
+        else
+            ++it;
+    }
+}
+
+void PairTracker::report(ShapePair& pair, PxPairFlags events, PxU16 removedShapes, PxU16 removedActors,
+                         const PxContactPairPoint* contacts, PxU32 contactCount)
+{
+    if (pair.trigger)
+    {
+        const int trigger = pair.shapes[0]->isTrigger() ? 0 : 1;
+        PxTriggerPair triggerPair;
+        triggerPair.triggerShape = pair.shapes[trigger];
+        triggerPair.triggerActor = pair.shapes[trigger]->getActor();
+        triggerPair.otherShape = pair.shapes[1 - trigger];
+        triggerPair.otherActor = pair.shapes[1 - trigger]->getActor();
+        if (removedShapes & (1 << trigger))
+            triggerPair.flags |= PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER;
+        if (removedShapes & (1 << (1 - trigger)))
+            triggerPair.flags |= PxTriggerPairFlag::eREMOVED_SHAPE_OTHER;
+        for (PxPairFlag::Enum status : {PxPairFlag::eNOTIFY_TOUCH_FOUND, PxPairFlag::eNOTIFY_TOUCH_LOST})
+        {
+            if (events & status)
+            {
+                triggerPair.status = status;
+                m_TriggerReports.push_back(triggerPair);
+            }
+        }
+        return;
+    }
+    ContactReport contact;
+    contact.header.actors[0] = pair.shapes[0]->getActor();
+    contact.header.actors[1] = pair.shapes[1]->getActor();
+    contact.header.flags = removedActors;
+    contact.pair.shapes[0] = pair.shapes[0];
+    contact.pair.shapes[1] = pair.shapes[1];
+    contact.pair.flags = removedShapes | (contactCount ? PxU16(PxContactPairFlag::eINTERNAL_HAS_IMPULSES) : 0);
+    contact.pair.events = events;
+    contact.pair.contactCount = contactCount;
+    contact.firstContact = PxU32(m_ReportContacts.size());
+    m_ReportContacts.insert(m_ReportContacts.end(), contacts, contacts + contactCount);
+    m_ContactReports.push_back(contact);
+}
+
+void PairTracker::removeShape(PxShape& shape, bool actorRemoved, bool wakeOthers)
+{
+    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
+    {
+        ShapePair& pair = it->second;
+        const int side = pair.shapes[0] == &shape ? 0 : (pair.shapes[1] == &shape ? 1 : -1);
+        if (side < 0)
+        {
+            ++it;
+            continue;
+        }
+        if (pair.touching)
+        {
+            const PxU16 removed = PxU16(1 << side);
+            const PxPairFlags events = pair.flags & PxPairFlag::eNOTIFY_TOUCH_LOST;
+            if (events != 0)
+                report(pair, events, removed, actorRemoved ? removed : 0, nullptr, 0);
+            if (wakeOthers)
+                Wake(pair.shapes[1 - side]->getActor());
+        }
+        it = m_Pairs.erase(it);
+    }
+}
+
+void PairTracker::refilterShape(PxShape& shape)
+{
+    for (auto& [key, pair] : m_Pairs)
+    {
+        if (pair.shapes[0] != &shape && pair.shapes[1] != &shape)
+            continue;
+        const PxPairFlags before = pair.flags;
+        filter(pair);
+        if (pair.suppressed && pair.touching)
+        {
+            pair.touching = false;
+            if (before & PxPairFlag::eNOTIFY_TOUCH_LOST)
+            {
+                pair.flags = before;
+                report(pair, PxPairFlag::eNOTIFY_TOUCH_LOST, 0, 0, nullptr, 0);
+                pair.flags = 0;
+            }
+        }
+    }
+}
+
+void PairTracker::wakeTouching(PxShape& shape)
+{
+    Wake(shape.getActor());
+    for (auto& [key, pair] : m_Pairs)
+    {
+        if (pair.touching && (pair.shapes[0] == &shape || pair.shapes[1] == &shape))
+            Wake(pair.shapes[pair.shapes[0] == &shape ? 1 : 0]->getActor());
+    }
+}
+
+void PairTracker::deliver(PxSimulationEventCallback* callback)
+{
+    if (callback != nullptr)
+    {
+        if (!m_TriggerReports.empty())
+            callback->onTrigger(m_TriggerReports.data(), PxU32(m_TriggerReports.size()));
+        for (ContactReport& contact : m_ContactReports)
+        {
+            contact.pair.contacts = m_ReportContacts.data() + contact.firstContact;
+            callback->onContact(contact.header, &contact.pair, 1);
+        }
+    }
+    m_TriggerReports.clear();
+    m_ContactReports.clear();
+    m_ReportContacts.clear();
+}
+} // namespace physkit::detail

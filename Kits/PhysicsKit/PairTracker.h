@@ -1,0 +1,84 @@
+#pragma once
+#include <utility>
+
+#include "Kits/PhysicsKit/KitMemory.h"
+#include "Kits/PhysicsKit/PxSimulationEventCallback.h"
+
+class btCollisionDispatcher;
+class btOverlappingPairCache;
+
+namespace physkit
+{
+class PxScene;
+class PxShape;
+} // namespace physkit
+
+namespace physkit::detail
+{
+// What the filter shader said of one pair of shapes and whether the pair touches.
+struct ShapePair
+{
+    PxShape* shapes[2] = {nullptr, nullptr}; // the lower shape id first
+    PxPairFlags flags = 0;
+    bool suppressed = false;
+    bool trigger = false;
+    bool touching = false;
+    bool touchingNow = false;
+};
+
+// The scene's shape pairs: asks the filter shader once per pair and keeps its answer, finds
+// which pairs touch after each step, and turns the changes into reports that wait for the next
+// fetch. Pairs are asked for by the simulation (on its thread) and changed by the scene's calls
+// (on the caller's, between steps).
+class PairTracker
+{
+public:
+    explicit PairTracker(PxScene& scene) : m_Scene(&scene) {}
+
+    // The pair, asking the shader the first time.
+    ShapePair& getPair(PxShape& a, PxShape& b);
+    // Whether the two shapes may interact at all: not suppressed and something asked for.
+    bool wantsContact(PxShape& a, PxShape& b);
+
+    // After a step: which pairs touch now, what changed, and the pairs no longer near.
+    void update(btCollisionDispatcher& dispatcher, btOverlappingPairCache& pairCache);
+    // The shape goes (detached, or its actor left the scene): its touching pairs are lost.
+    void removeShape(PxShape& shape, bool actorRemoved, bool wakeOthers);
+    // The shape's filter data or flags changed: its pairs are asked again.
+    void refilterShape(PxShape& shape);
+    // Wakes the shape's actor and every actor touching the shape.
+    void wakeTouching(PxShape& shape);
+
+    void deliver(PxSimulationEventCallback* callback);
+    bool hasReports() const { return !m_TriggerReports.empty() || !m_ContactReports.empty(); }
+
+    static constexpr PxU32 kMaxContactsPerPair = 16;
+
+private:
+    typedef std::pair<PxU32, PxU32> Key;
+    struct ContactReport
+    {
+        PxContactPairHeader header;
+        PxContactPair pair;
+        PxU32 firstContact = 0;
+    };
+    struct TouchPoint
+    {
+        ShapePair* pair;
+        PxContactPairPoint point;
+    };
+
+    void filter(ShapePair& pair);
+    void report(ShapePair& pair, PxPairFlags events, PxU16 removedShapes, PxU16 removedActors,
+                const PxContactPairPoint* contacts, PxU32 contactCount);
+    bool isAwake(const ShapePair& pair) const;
+
+    PxScene* m_Scene;
+    Map<Key, ShapePair> m_Pairs;
+    Vector<TouchPoint> m_TouchPoints;
+    Vector<PxContactPairPoint> m_PairContacts;
+    Vector<PxTriggerPair> m_TriggerReports;
+    Vector<ContactReport> m_ContactReports;
+    Vector<PxContactPairPoint> m_ReportContacts;
+};
+} // namespace physkit::detail

@@ -1,0 +1,15 @@
+#pragma once
+// The physics kit, whole.
+#include "Kits/PhysicsKit/PxCooking.h"
+#include "Kits/PhysicsKit/PxExtensions.h"
+#include "Kits/PhysicsKit/PxFiltering.h"
+#include "Kits/PhysicsKit/PxFoundation.h"
+#include "Kits/PhysicsKit/PxGeometry.h"
+#include "Kits/PhysicsKit/PxMaterial.h"
+#include "Kits/PhysicsKit/PxMath.h"
+#include "Kits/PhysicsKit/PxPhysics.h"
+#include "Kits/PhysicsKit/PxRigidActor.h"
+#include "Kits/PhysicsKit/PxScene.h"
+#include "Kits/PhysicsKit/PxShape.h"
+#include "Kits/PhysicsKit/PxSimulationEventCallback.h"
+#include "Kits/PhysicsKit/PxTask.h"

@@ -1,0 +1,139 @@
+#include "Kits/PhysicsKit/PxPhysics.h"
+
+#include <algorithm>
+
+#include "Kits/PhysicsKit/PxFoundation.h"
+#include "Kits/PhysicsKit/PxMaterial.h"
+#include "Kits/PhysicsKit/PxRigidActor.h"
+#include "Kits/PhysicsKit/PxScene.h"
+
+namespace physkit
+{
+namespace
+{
+PxPhysics* s_Physics = nullptr;
+
+template <class T>
+void Forget(detail::Vector<T*>& list, T& item)
+{
+    list.erase(std::remove(list.begin(), list.end(), &item), list.end());
+}
+} // namespace
+
+PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale, bool)
+{
+    if (version != PX_PHYSICS_VERSION)
+    {
+        foundation.error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                         "PxCreatePhysics: wrong version 0x%08x, the kit is 0x%08x", version, PX_PHYSICS_VERSION);
+        return nullptr;
+    }
+    if (!scale.isValid())
+    {
+        foundation.error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "PxCreatePhysics: invalid tolerances scale");
+        return nullptr;
+    }
+    if (s_Physics != nullptr)
+    {
+        foundation.error(PxErrorCode::eINVALID_OPERATION, __FILE__, __LINE__, "PxCreatePhysics: one exists already");
+        return nullptr;
+    }
+    void* block = detail::Allocate(sizeof(PxPhysics), "PxPhysics", __FILE__, __LINE__);
+    if (block == nullptr)
+        return nullptr;
+    s_Physics = new (block) PxPhysics(scale);
+    ++detail::FoundationUsers();
+    return s_Physics;
+}
+
+PxPhysics* PxGetPhysics()
+{
+    return s_Physics;
+}
+
+void PxPhysics::release()
+{
+    while (!m_Scenes.empty())
+        m_Scenes.back()->release();
+    while (!m_Actors.empty())
+        m_Actors.back()->release();
+    while (!m_Materials.empty())
+        m_Materials.back()->release();
+    s_Physics = nullptr;
+    --detail::FoundationUsers();
+    detail::Delete(this);
+}
+
+PxScene* PxPhysics::createScene(const PxSceneDesc& desc)
+{
+    PxScene* scene = PxScene::create(*this, desc);
+    if (scene != nullptr)
+        m_Scenes.push_back(scene);
+    return scene;
+}
+
+PxRigidDynamic* PxPhysics::createRigidDynamic(const PxTransform& pose)
+{
+    if (!pose.isValid())
+    {
+        PHYSKIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxPhysics::createRigidDynamic: invalid pose");
+        return nullptr;
+    }
+    PxRigidDynamic* actor = PxRigidDynamic::create(*this, pose);
+    if (actor != nullptr)
+        m_Actors.push_back(actor);
+    return actor;
+}
+
+PxRigidStatic* PxPhysics::createRigidStatic(const PxTransform& pose)
+{
+    if (!pose.isValid())
+    {
+        PHYSKIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxPhysics::createRigidStatic: invalid pose");
+        return nullptr;
+    }
+    PxRigidStatic* actor = PxRigidStatic::create(*this, pose);
+    if (actor != nullptr)
+        m_Actors.push_back(actor);
+    return actor;
+}
+
+PxMaterial* PxPhysics::createMaterial(PxReal staticFriction, PxReal dynamicFriction, PxReal restitution)
+{
+    const bool valid = PxIsFinite(staticFriction) && staticFriction >= 0 && PxIsFinite(dynamicFriction) &&
+                       dynamicFriction >= 0 && PxIsFinite(restitution) && restitution >= 0 && restitution <= 1;
+    if (!valid)
+    {
+        PHYSKIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxPhysics::createMaterial: invalid values (%f, %f, %f)",
+                      staticFriction, dynamicFriction, restitution);
+        return nullptr;
+    }
+    PxMaterial* material = detail::New<PxMaterial>(*this, staticFriction, dynamicFriction, restitution);
+    if (material != nullptr)
+        m_Materials.push_back(material);
+    return material;
+}
+
+PxU32 PxPhysics::getMaterials(PxMaterial** buffer, PxU32 bufferSize, PxU32 startIndex) const
+{
+    PxU32 written = 0;
+    for (PxU32 i = startIndex; i < m_Materials.size() && written < bufferSize; ++i)
+        buffer[written++] = m_Materials[i];
+    return written;
+}
+
+void PxPhysics::forgetScene(PxScene& scene)
+{
+    Forget(m_Scenes, scene);
+}
+
+void PxPhysics::forgetActor(PxRigidActor& actor)
+{
+    Forget(m_Actors, actor);
+}
+
+void PxPhysics::forgetMaterial(PxMaterial& material)
+{
+    Forget(m_Materials, material);
+}
+} // namespace physkit

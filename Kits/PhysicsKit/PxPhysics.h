@@ -1,0 +1,63 @@
+#pragma once
+#include "Kits/PhysicsKit/KitMemory.h"
+#include "Kits/PhysicsKit/PxMath.h"
+
+namespace physkit
+{
+class PxFoundation;
+class PxMaterial;
+class PxRigidActor;
+class PxRigidDynamic;
+class PxRigidStatic;
+class PxScene;
+class PxSceneDesc;
+
+// The sizes of a typical object, its mass and speed; defaults scale from them.
+struct PxTolerancesScale
+{
+    PxReal length = 1;
+    PxReal mass = 1000;
+    PxReal speed = 10;
+
+    bool isValid() const { return length > 0 && mass > 0 && speed > 0; }
+};
+
+// The factory of scenes, actors and materials; one at a time. Releasing it releases everything
+// it made that is still there.
+class PxPhysics
+{
+public:
+    void release();
+    const PxTolerancesScale& getTolerancesScale() const { return m_Scale; }
+
+    PxScene* createScene(const PxSceneDesc& desc);
+    PxRigidDynamic* createRigidDynamic(const PxTransform& pose);
+    PxRigidStatic* createRigidStatic(const PxTransform& pose);
+    PxMaterial* createMaterial(PxReal staticFriction, PxReal dynamicFriction, PxReal restitution);
+    PxU32 getNbMaterials() const { return PxU32(m_Materials.size()); }
+    PxU32 getMaterials(PxMaterial** buffer, PxU32 bufferSize, PxU32 startIndex = 0) const;
+    PxU32 getNbScenes() const { return PxU32(m_Scenes.size()); }
+
+    // The kit's own.
+    void forgetScene(PxScene& scene);
+    void forgetActor(PxRigidActor& actor);
+    void forgetMaterial(PxMaterial& material);
+    PxU32 nextShapeId() { return ++m_ShapeIds; }
+
+private:
+    friend PxPhysics* PxCreatePhysics(PxU32, PxFoundation&, const PxTolerancesScale&, bool);
+    explicit PxPhysics(const PxTolerancesScale& scale) : m_Scale(scale) {}
+
+    PxTolerancesScale m_Scale;
+    detail::Vector<PxScene*> m_Scenes;
+    detail::Vector<PxRigidActor*> m_Actors;
+    detail::Vector<PxMaterial*> m_Materials;
+    PxU32 m_ShapeIds = 0;
+};
+
+// Null (with an error) for another version, an invalid scale or when one exists already.
+// Allocations are always the foundation's, so tracking asks nothing more.
+PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale,
+                           bool trackOutstandingAllocations = false);
+PxPhysics* PxGetPhysics();
+} // namespace physkit

@@ -1,0 +1,41 @@
+#include "Kits/PhysicsKit/PxTask.h"
+
+namespace physkit
+{
+void PxLightCpuTask::setContinuation(PxTaskManager& taskManager, PxBaseTask* continuation)
+{
+    mTm = &taskManager;
+    mRefCount.store(1, std::memory_order_relaxed);
+    mCont = continuation;
+    if (continuation != nullptr)
+        continuation->addReference();
+}
+
+void PxLightCpuTask::addReference()
+{
+    mTm->addReference(*this);
+}
+
+void PxLightCpuTask::removeReference()
+{
+    mTm->decrReference(*this);
+}
+
+void PxLightCpuTask::release()
+{
+    if (mCont != nullptr)
+        mCont->removeReference();
+}
+
+void PxTaskManager::addReference(PxLightCpuTask& task)
+{
+    task.mRefCount.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void PxTaskManager::decrReference(PxLightCpuTask& task)
+{
+    // The last reference submits: whatever the other holders wrote happens before the run.
+    if (task.mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        m_Dispatcher->submitTask(task);
+}
+} // namespace physkit

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "Kits/PhysicsKit/Tests/PhysicsKitTestSupport.h"
+
+using namespace physkit_test;
+
+namespace
+{
+// A static trigger box around the origin and a ball falling through it from above.
+struct TriggerScene
+{
+    TriggerScene()
+    {
+        PxRigidStatic* holder = world.physics->createRigidStatic(PxTransform(PxVec3(0, 0, 0)));
+        trigger = holder->createShape(PxBoxGeometry(1, 1, 1), &world.material, 1,
+                                      PxShapeFlag::eTRIGGER_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE);
+        world.scene->addActor(*holder);
+        ball = world.addDynamic(PxTransform(PxVec3(0, 2, 0)), PxSphereGeometry(0.25f));
+    }
+    KitWorld world;
+    PxShape* trigger = nullptr;
+    PxRigidDynamic* ball = nullptr;
+};
+} // namespace
+
+TEST(PhysicsKitReports, TriggerReportsFoundAndLostAndNeverPushes)
+{
+    TriggerScene scene;
+    PxReal v = 0;
+    for (int i = 0; i < 90; ++i)
+    {
+        scene.world.step();
+        v += -9.81f * KitWorld::kStep;
+        EXPECT_NEAR(scene.ball->getLinearVelocity().y, v, 1e-4f) << "step " << i;
+    }
+    ASSERT_EQ(scene.world.events.triggers.size(), 2u);
+    const PxTriggerPair& entered = scene.world.events.triggers[0];
+    EXPECT_EQ(entered.status, PxPairFlag::eNOTIFY_TOUCH_FOUND);
+    EXPECT_EQ(entered.triggerShape, scene.trigger);
+    EXPECT_EQ(entered.otherActor, scene.ball);
+    EXPECT_EQ(entered.flags, 0);
+    EXPECT_EQ(scene.world.events.triggers[1].status, PxPairFlag::eNOTIFY_TOUCH_LOST);
+    EXPECT_TRUE(scene.world.events.contacts.empty());
+}
+
+TEST(PhysicsKitReports, SuppressedPairPassesThrough)
+{
+    KitWorld world;
+    world.addStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5, 0.5f, 5), kReportFoundLostPoints);
+    PxRigidDynamic* ball = world.addDynamic(PxTransform(PxVec3(0, 1, 0)), PxSphereGeometry(0.25f));
+    KitWorld::firstShape(*ball)->setSimulationFilterData(PxFilterData(kReportFoundLostPoints, 0, 2 | kSuppress, 0));
+    world.step(60);
+    EXPECT_LT(ball->getGlobalPose().p.y, -2.0f);
+    EXPECT_TRUE(world.events.contacts.empty());
+}
+
+// Shapes detached or actors removed while touching report the touch lost, flagged as removed.
+TEST(PhysicsKitReports, RemovedShapesAndActorsReportLost)
+{
+    {
+        TriggerScene scene;
+        scene.ball->setGlobalPose(PxTransform(PxVec3(0, 0, 0)));
+        scene.ball->setActorFlag(PxActorFlag::eDISABLE_GRAVITY, true);
+        scene.world.step();
+        ASSERT_EQ(scene.world.events.countTriggers(PxPairFlag::eNOTIFY_TOUCH_FOUND), 1);
+        scene.world.events.clear();
+        PxShape* ballShape = KitWorld::firstShape(*scene.ball);
+        scene.ball->detachShape(*ballShape);
+        scene.world.step();
+        ASSERT_EQ(scene.world.events.triggers.size(), 1u);
+        EXPECT_EQ(scene.world.events.triggers[0].status, PxPairFlag::eNOTIFY_TOUCH_LOST);
+        EXPECT_EQ(scene.world.events.triggers[0].otherShape, ballShape);
+        EXPECT_EQ(scene.world.events.triggers[0].flags, PxTriggerPairFlag::eREMOVED_SHAPE_OTHER);
+    }
+    {
+        KitWorld world;
+        PxRigidStatic* ground = world.addStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5, 0.5f, 5), kReportFoundLostPoints);
+        PxRigidDynamic* box = world.addDynamic(PxTransform(PxVec3(0, 0.5f, 0)), PxBoxGeometry(0.5f, 0.5f, 0.5f));
+        world.step(2);
+        ASSERT_EQ(world.events.countContacts(PxPairFlag::eNOTIFY_TOUCH_FOUND), 1);
+        world.events.clear();
+        world.scene->removeActor(*box);
+        EXPECT_EQ(world.scene->getNbActors(PxActorTypeFlag::eRIGID_DYNAMIC), 0u);
+        world.step();
+        ASSERT_EQ(world.events.contacts.size(), 1u);
+        const ContactRecord& lost = world.events.contacts[0];
+        EXPECT_EQ(lost.events, PxPairFlag::eNOTIFY_TOUCH_LOST);
+        const int boxSide = lost.actors[0] == box ? 0 : 1;
+        EXPECT_EQ(lost.actors[1 - boxSide], ground);
+        EXPECT_EQ(lost.headerFlags, boxSide == 0 ? PxContactPairHeaderFlag::eREMOVED_ACTOR_0
+                                                 : PxContactPairHeaderFlag::eREMOVED_ACTOR_1);
+        EXPECT_EQ(lost.pairFlags, boxSide == 0 ? PxContactPairFlag::eREMOVED_SHAPE_0 : PxContactPairFlag::eREMOVED_SHAPE_1);
+        box->release();
+    }
+}
+
+// Two shapes of one body: each pair with the ground is filtered and reported on its own.
+TEST(PhysicsKitReports, CompoundShapesFilterAndReportPerPair)
+{
+    KitWorld world;
+    world.addStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5, 0.5f, 5));
+    PxRigidDynamic* body = world.physics->createRigidDynamic(PxTransform(PxVec3(0, 1, 0)));
+    PxShape* left = body->createShape(PxSphereGeometry(0.25f), *world.material);
+    PxShape* right = body->createShape(PxSphereGeometry(0.25f), *world.material);
+    left->setLocalPose(PxTransform(PxVec3(-1, 0, 0)));
+    right->setLocalPose(PxTransform(PxVec3(1, 0, 0)));
+    left->setSimulationFilterData(PxFilterData(kReportFoundLostPoints, 0, 2, 0));
+    right->setSimulationFilterData(PxFilterData(kReportFoundLostPoints, 0, 2, 0));
+    PxRigidBodyExt::setMassAndUpdateInertia(*body, 1.0f);
+    world.scene->addActor(*body);
+    world.step(60);
+    ASSERT_EQ(world.events.countContacts(PxPairFlag::eNOTIFY_TOUCH_FOUND), 2);
+    for (const ContactRecord& record : world.events.contacts)
+    {
+        const PxShape* mine = record.actors[0] == body ? record.shapes[0] : record.shapes[1];
+        EXPECT_TRUE(mine == left || mine == right);
+        ASSERT_FALSE(record.points.empty());
+        EXPECT_LE(record.points.size(), 16u);
+        EXPECT_NEAR(record.points[0].position.x, mine == left ? -1.0f : 1.0f, 0.05f);
+    }
+    // Resting: the impulses carry the body's weight between them.
+    world.events.clear();
+    left->setSimulationFilterData(PxFilterData(kReportFoundPersistsLostPoints, 0, 2, 0));
+    right->setSimulationFilterData(PxFilterData(kReportFoundPersistsLostPoints, 0, 2, 0));
+    world.step();
+    PxReal impulse = 0;
+    for (const ContactRecord& record : world.events.contacts)
+    {
+        for (const PxContactPairPoint& point : record.points)
+            impulse += std::fabs(point.impulse.y);
+    }
+    EXPECT_NEAR(impulse, 9.81f * KitWorld::kStep, 0.2f * 9.81f * KitWorld::kStep);
+
+    // Suppressing the left shape's pairs drops that side through the ground: the body tips left.
+    world.events.clear();
+    left->setSimulationFilterData(PxFilterData(kReportFoundLostPoints, 0, 2 | kSuppress, 0));
+    world.step(60);
+    EXPECT_GT(body->getGlobalPose().q.rotate(PxVec3(1, 0, 0)).y, 0.3f);
+}
+
+TEST(PhysicsKitReports, ActorsListedByType)
+{
+    KitWorld world;
+    PxRigidStatic* ground = world.addStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5, 0.5f, 5));
+    PxRigidDynamic* a = world.addDynamic(PxTransform(PxVec3(0, 1, 0)), PxSphereGeometry(0.25f));
+    PxRigidDynamic* b = world.addDynamic(PxTransform(PxVec3(0, 3, 0)), PxSphereGeometry(0.25f));
+    EXPECT_EQ(world.scene->getNbActors(PxActorTypeFlag::eRIGID_STATIC), 1u);
+    EXPECT_EQ(world.scene->getNbActors(PxActorTypeFlag::eRIGID_DYNAMIC), 2u);
+    EXPECT_EQ(world.scene->getNbActors(PxActorTypeFlag::eCLOTH), 0u);
+    EXPECT_EQ(world.scene->getNbActors(PxActorTypeFlag::eRIGID_STATIC | PxActorTypeFlag::eRIGID_DYNAMIC), 3u);
+    PxRigidActor* listed[2] = {};
+    EXPECT_EQ(world.scene->getActors(PxActorTypeFlag::eRIGID_DYNAMIC, listed, 2), 2u);
+    EXPECT_EQ(listed[0], a);
+    EXPECT_EQ(listed[1], b);
+    EXPECT_EQ(world.scene->getActors(PxActorTypeFlag::eRIGID_STATIC | PxActorTypeFlag::eRIGID_DYNAMIC, listed, 2, 2), 1u);
+    EXPECT_EQ(listed[0], b);
+    EXPECT_EQ(ground->getConcreteType(), PxConcreteType::eRIGID_STATIC);
+    EXPECT_EQ(a->getConcreteType(), PxConcreteType::eRIGID_DYNAMIC);
+    world.scene->removeActor(*a);
+    EXPECT_EQ(a->getScene(), nullptr);
+    EXPECT_EQ(world.scene->getNbActors(PxActorTypeFlag::eRIGID_DYNAMIC), 1u);
+}

@@ -1,0 +1,27 @@
+#include "Runtime/Physics/CompletionTask.h"
+
+#include "Kits/PhysicsKit/PxScene.h"
+
+void CompletionTask::Prepare(physkit::PxScene& scene)
+{
+    m_Scene = &scene;
+    m_Done.store(false, std::memory_order_relaxed);
+    setContinuation(*scene.getTaskManager(), nullptr);
+}
+
+void CompletionTask::run()
+{
+    m_Done.store(true, std::memory_order_release);
+}
+
+CompletionTask& GetMainSceneCompletionTask()
+{
+    static CompletionTask task;
+    return task;
+}
+
+CompletionTask& GetClothSceneCompletionTask()
+{
+    static CompletionTask task;
+    return task;
+}
