@@ -355,7 +355,8 @@ TEST(DisplaySurfaceTest, SurfacesOverTheDisplayAreBackBuffersThatCamerasRenderUp
 
 // Frames of nothing, rendered below the screen's size and copied up to it at the present, read
 // nothing back: neither the device (its read-back entry point is counted on its way to Mesa) nor
-// the layer. The frame that asks for a screenshot reads its rendering once.
+// the layer; nor does the copy up to the screen clear it first (every frame's one clear is its
+// own). The frame that asks for a screenshot reads its rendering once.
 TEST(DisplaySurfaceTest, AFrameReadsBackOnlyWhenAScreenshotAsksForIt)
 {
     DisplaySurfaceFixture fixture(apiOpenGLES3);
@@ -386,6 +387,7 @@ TEST(DisplaySurfaceTest, AFrameReadsBackOnlyWhenAScreenshotAsksForIt)
         emptyFrame();
         emptyFrame();
         EXPECT_EQ(gl.Counts().count("glReadPixels"), 0u) << DescribeGLCounts(gl.Counts());
+        EXPECT_EQ(gl.Counts()["glClear"], 2) << DescribeGLCounts(gl.Counts());
         EXPECT_EQ(fixture.view.layer->presentCount, 2u);
         EXPECT_TRUE(fixture.view.layer->presented.rgba.empty()) << "the layer read the screen back";
 
