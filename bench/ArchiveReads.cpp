@@ -259,8 +259,8 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
         {
-            {"BM_ArchiveLz4", "BM_RawLz4", "(target 1.25 or less)"},
-            {"BM_ArchiveLzmaStreamed", "BM_RawLzmaStreamed", "(target 1.25 or less)"},
+            {"BM_ArchiveLz4", "BM_RawLz4", 1.25, ""},
+            {"BM_ArchiveLzmaStreamed", "BM_RawLzmaStreamed", 1.25, ""},
         });
     std::error_code ignored;
     std::filesystem::remove_all(GetFixture().folder, ignored);

@@ -163,9 +163,9 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
         {
-            {"BM_AsyncRead", "BM_RawRead", "(time per byte; target 1.10 or less)"},
-            {"ProcessTime/AsyncRead", "ProcessTime/RawRead", "(processor time per byte, both threads)"},
-            {"BM_Lz4Decompressor", "BM_RawLz4Decode", "(time per byte; target 1.10 or less)"},
+            {"BM_AsyncRead", "BM_RawRead", 1.10},
+            {"ProcessTime/AsyncRead", "ProcessTime/RawRead", 2, "(processor time of the whole process)"},
+            {"BM_Lz4Decompressor", "BM_RawLz4Decode", 1.10},
         });
     DestroyAsyncReadManager();
     DestroyFileSystem();

@@ -207,8 +207,8 @@ void BM_CameraFrame(benchmark::State& state)
     state.counters["draws"] = after.draw[GfxDeviceStats::kDrawCalls] - before.draw[GfxDeviceStats::kDrawCalls];
     state.counters["setpass"] = after.setPassCalls - before.setPassCalls;
 }
-// The repetitions of the three sizes are interleaved (see main): on a shared machine the cost of a
-// frame drifts with the other work, and sizes measured minutes apart would compare two machines.
+// Nine repetitions of each size, interleaved with the others' (as every program's are): on a shared
+// machine the cost of a frame drifts with the other work.
 BENCHMARK(BM_CameraFrame)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 } // namespace
 
@@ -219,17 +219,13 @@ int main(int argc, char** argv)
     const bool ready = MakeFrameScene();
     if (!ready)
         std::printf("no OpenGL ES context or scene shader: the frames are skipped\n");
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    int count = int(arguments.size());
     const bool ran = RunBenchmarksAndPrintRatios(
-        count, arguments.data(),
+        argc, argv,
         {
-            {"BM_CameraFrame/1000", "BM_CameraFrame/0", "(1,000 renderers over an empty frame)"},
-            {"BM_CameraFrame/10000", "BM_CameraFrame/0", "(10,000 renderers over an empty frame)"},
-            {"BM_CameraFrame/10000", "BM_CameraFrame/1000", "(target 12 or less)"},
+            {"BM_CameraFrame/1000", "BM_CameraFrame/0", 60, "(1,000 renderers over an empty frame)"},
+            {"BM_CameraFrame/10000", "BM_CameraFrame/0", 720, "(10,000 renderers over an empty frame)"},
+            {"BM_CameraFrame/10000", "BM_CameraFrame/1000", 12},
         },
-        true);
+        {}, true);
     return ran ? 0 : 1;
 }

@@ -122,9 +122,9 @@ int main(int argc, char** argv)
     const bool ran =
         RunBenchmarksAndPrintRatios(argc, argv,
                                     {
-                                        {"BM_ETC2RGB", "BM_Memcpy", "(time per byte; target 20 or less)"},
-                                        {"BM_ETC2RGBA8", "BM_Memcpy", "(time per byte; target 20 or less)"},
-                                        {"BM_ASTC", "BM_RawAstcenc", "(time per byte; target 1.10 or less)"},
+                                        {"BM_ETC2RGB", "BM_Memcpy", 20, ""},
+                                        {"BM_ETC2RGBA8", "BM_Memcpy", 20, ""},
+                                        {"BM_ASTC", "BM_RawAstcenc", 1.10, ""},
                                     });
     return ran ? 0 : 1;
 }

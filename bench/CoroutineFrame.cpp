@@ -46,11 +46,6 @@ int main(int argc, char** argv)
 {
     InitializeThreadAllocators();
     RunInitCallbacks();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_CoroutineFrame", "BM_UpdateFrame", "(goal: at most 2)");
-    benchmark::Shutdown();
-    return 0;
+    const bool ran = RunBenchmarksAndPrintRatios(argc, argv, {{"BM_CoroutineFrame", "BM_UpdateFrame", 2}});
+    return ran ? 0 : 1;
 }

@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
         {
-            {"BM_CullBoxesSoA", "BM_CullBoxesPlaneByPlane", "(below 1: the plane blocks are faster)"},
+            {"BM_CullBoxesSoA", "BM_CullBoxesPlaneByPlane", 1, "(below 1: the plane blocks are faster)"},
         });
     return ran ? 0 : 1;
 }

@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
         {
-            {"BM_PreparePresent", "BM_BareFramebufferBlit", "(target 1.5 or less)"},
+            {"BM_PreparePresent", "BM_BareFramebufferBlit", 1.5, ""},
         });
     if (g_Device != nullptr)
     {

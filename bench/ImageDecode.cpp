@@ -144,8 +144,8 @@ int main(int argc, char** argv)
     const bool ran =
         RunBenchmarksAndPrintRatios(argc, argv,
                                     {
-                                        {"BM_EnginePng", "BM_RawLibpng", "(target 1.10 or less)"},
-                                        {"BM_EngineJpeg", "BM_RawLibjpeg", "(target 1.10 or less)"},
+                                        {"BM_EnginePng", "BM_RawLibpng", 1.10, ""},
+                                        {"BM_EngineJpeg", "BM_RawLibjpeg", 1.10, ""},
                                     });
     return ran ? 0 : 1;
 }

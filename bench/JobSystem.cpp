@@ -174,8 +174,7 @@ int main(int argc, char** argv)
 
     std::vector<BenchmarkRatio> ratios;
     for (const char* name : {"EmptyJobs", "ParallelFor"})
-        ratios.push_back({std::string("BM_") + name + "_JobSystem", std::string("BM_") + name + "_PlainPool",
-                          "(median; target 1 or less)"});
+        ratios.push_back({std::string("BM_") + name + "_JobSystem", std::string("BM_") + name + "_PlainPool", 1});
     const bool ran = RunBenchmarksAndPrintRatios(argc, argv, ratios);
     s_Pool = nullptr;
     DestroyJobSystem();

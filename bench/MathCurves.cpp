@@ -124,8 +124,8 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
         {
-            {"BM_CurveCached", "BM_CurveUncached", "(below 1: cached is faster)"},
-            {"BM_MatrixMultiply", "BM_MatrixMultiplyNaive", "(below 1: faster than the naive loop)"},
+            {"BM_CurveCached", "BM_CurveUncached", 1, "(below 1: cached is faster)"},
+            {"BM_MatrixMultiply", "BM_MatrixMultiplyNaive", 1, "(below 1: faster than the naive loop)"},
         });
     return ran ? 0 : 1;
 }

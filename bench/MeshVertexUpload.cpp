@@ -105,9 +105,9 @@ int main(int argc, char** argv)
     const bool ran =
         RunBenchmarksAndPrintRatios(argc, argv,
                                     {
-                                        {"BM_SameFormatCopy", "BM_Memcpy", "(target 1.5 or less)"},
-                                        {"BM_MeshUpload", "BM_Memcpy", "(target 1.5 or less)"},
-                                        {"BM_HalfToFloatConversion", "BM_Memcpy"},
+                                        {"BM_SameFormatCopy", "BM_Memcpy", 1.5, ""},
+                                        {"BM_MeshUpload", "BM_Memcpy", 1.5, ""},
+                                        {"BM_HalfToFloatConversion", "BM_Memcpy", 40},
                                     });
     return ran ? 0 : 1;
 }

@@ -141,7 +141,7 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
         {
-            {"BM_PlayerFrameTextures", "BM_RawDecodeAndUpload", "(target: within 1.3)"},
+            {"BM_PlayerFrameTextures", "BM_RawDecodeAndUpload", 1.3, ""},
         });
     ShutdownShellRendering();
     return ran ? 0 : 1;

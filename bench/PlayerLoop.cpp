@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
         {
-            {"BM_FrameWith1000Behaviours", "BM_EmptyFrame", "(time per frame relative to an empty frame)"},
+            {"BM_FrameWith1000Behaviours", "BM_EmptyFrame", 3.5, "(time per frame relative to an empty frame)"},
         });
     return ran ? 0 : 1;
 }

@@ -133,9 +133,10 @@ int main(int argc, char** argv)
 {
     const bool ran = RunBenchmarksAndPrintRatios(argc, argv,
                                                  {
-                                                     {"BM_InvokeByMetadata", "BM_DirectCall"},
-                                                     {"BM_FieldByOffset", "BM_DirectField"},
-                                                     {"BM_AllocateAndCollect1M", "BM_MakeShared1M"},
-                                                 });
+                                                     {"BM_InvokeByMetadata", "BM_DirectCall", 10},
+                                                     {"BM_FieldByOffset", "BM_DirectField", 1.2},
+                                                     {"BM_AllocateAndCollect1M", "BM_MakeShared1M", 0.25},
+                                                 },
+                                                 {}, true);
     return ran ? 0 : 1;
 }

@@ -74,9 +74,9 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
         {
-            {"BM_ParallelSort/1000", "BM_StdSort/1000", "(goal: at most 1.2)"},
-            {"BM_ParallelSort/10000", "BM_StdSort/10000"},
-            {"BM_ParallelSort/100000", "BM_StdSort/100000", "(goal: at most 0.667, 1.5 times faster)"},
+            {"BM_ParallelSort/1000", "BM_StdSort/1000", 1.2, ""},
+            {"BM_ParallelSort/10000", "BM_StdSort/10000", 1.2},
+            {"BM_ParallelSort/100000", "BM_StdSort/100000", 0.667, "(1.5 times faster)"},
         });
     DestroyJobSystem();
     return ran ? 0 : 1;

@@ -70,9 +70,9 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
         {
-            {"BM_CollectDependencies/200", "BM_CollectDependenciesLinearSearch/200",
+            {"BM_CollectDependencies/200", "BM_CollectDependenciesLinearSearch/200", 1.2,
              "(small tables: about 1 is fine)"},
-            {"BM_CollectDependencies/5000", "BM_CollectDependenciesLinearSearch/5000",
+            {"BM_CollectDependencies/5000", "BM_CollectDependenciesLinearSearch/5000", 1,
              "(below 1: the set pays off as tables grow)"},
         });
     return ran ? 0 : 1;

@@ -104,18 +104,17 @@ BENCHMARK(BM_Cull_BruteForce)->Arg(10000)->Arg(100000)->UseRealTime()->Repetitio
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     CreateJobSystem();
     const int workers = GetWorkerThreadCount();
     std::printf("workers: %d\n", workers);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    char goal[96];
-    std::snprintf(goal, sizeof(goal), "(median; target %.3f or less with %d workers)",
-                  1.0 / (0.7 * (workers + 1)), workers);
+    const double target = 1.0 / (0.7 * (workers + 1));
+    char threads[64];
+    std::snprintf(threads, sizeof(threads), "(%d workers and the waiting main thread)", workers);
+    std::vector<BenchmarkRatio> ratios;
     for (const char* count : {"10000", "100000"})
-        reporter.PrintRatio(std::string("BM_Cull_JobSystem/") + count, std::string("BM_Cull_BruteForce/") + count, goal);
+        ratios.push_back({std::string("BM_Cull_JobSystem/") + count, std::string("BM_Cull_BruteForce/") + count,
+                          target, threads});
+    const bool ran = RunBenchmarksAndPrintRatios(argc, argv, ratios);
     DestroyJobSystem();
-    benchmark::Shutdown();
-    return 0;
+    return ran ? 0 : 1;
 }

@@ -166,7 +166,7 @@ int main(int argc, char** argv)
         RunBenchmarksAndPrintRatios(argc, argv,
                                     {
                                         {"BM_ScriptComponentsWithTypeTrees",
-                                         "BM_ScriptComponentsWithoutTypeTrees", "(goal: at most 1.5)"},
+                                         "BM_ScriptComponentsWithoutTypeTrees", 1.5, ""},
                                     });
     return ran ? 0 : 1;
 }

@@ -140,11 +140,6 @@ int main(int argc, char** argv)
 {
     InitializeThreadAllocators();
     RunInitCallbacks();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_ScriptFieldRead", "BM_NativeFieldRead", "(goal: at most 3)");
-    benchmark::Shutdown();
-    return 0;
+    const bool ran = RunBenchmarksAndPrintRatios(argc, argv, {{"BM_ScriptFieldRead", "BM_NativeFieldRead", 3}});
+    return ran ? 0 : 1;
 }

@@ -144,10 +144,7 @@ int main(int argc, char** argv)
     RunInitCallbacks();
     // Each run dispatches 1,000 behaviours, so the ratios are per behaviour.
     const bool ran =
-        RunBenchmarksAndPrintRatios(argc, argv,
-                                    {
-                                        {"BM_ScriptUpdateDispatch", "BM_RawInvoke", "(goal: at most 1.5)"},
-                                        {"BM_ScriptUpdateDispatch", "BM_VirtualCall"},
-                                    });
+        RunBenchmarksAndPrintRatios(argc, argv, {{"BM_ScriptUpdateDispatch", "BM_RawInvoke", 1.5, "(per behaviour)"}},
+                                    {{"BM_ScriptUpdateDispatch", "BM_VirtualCall", "(per behaviour)"}});
     return ran ? 0 : 1;
 }

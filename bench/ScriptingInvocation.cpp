@@ -1,5 +1,6 @@
 // A parameterless managed method called through ScriptingInvocation, beside the runtime's raw
-// Invoke and beside a plain C++ virtual call. Goal: the invocation layer within 1.2x of raw Invoke.
+// Invoke and beside a plain C++ virtual call. Goal: the invocation layer within 1.2x of raw Invoke;
+// the ratio to the virtual call is printed for the record.
 #include <benchmark/benchmark.h>
 
 #include "Kits/Qorvax/Qorvax.h"
@@ -79,10 +80,7 @@ BENCHMARK(BM_VirtualCall);
 int main(int argc, char** argv)
 {
     const bool ran =
-        RunBenchmarksAndPrintRatios(argc, argv,
-                                    {
-                                        {"BM_ScriptingInvocation", "BM_RawInvoke", "(goal: at most 1.2)"},
-                                        {"BM_ScriptingInvocation", "BM_VirtualCall"},
-                                    });
+        RunBenchmarksAndPrintRatios(argc, argv, {{"BM_ScriptingInvocation", "BM_RawInvoke", 1.2}},
+                                    {{"BM_ScriptingInvocation", "BM_VirtualCall"}});
     return ran ? 0 : 1;
 }

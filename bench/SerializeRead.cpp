@@ -192,10 +192,10 @@ int main(int argc, char** argv)
 {
     const bool ran = RunBenchmarksAndPrintRatios(argc, argv,
                                                  {
-                                                     {"PodBinaryRead", "PodMemcpy", "(target 2 or less)"},
-                                                     {"PodTypeTreeRead", "PodMemcpy"},
-                                                     {"ClassesBinaryRead", "ClassesMemcpy"},
-                                                     {"ClassesTypeTreeRead", "ClassesMemcpy"},
+                                                     {"PodBinaryRead", "PodMemcpy", 2},
+                                                     {"PodTypeTreeRead", "PodMemcpy", 2},
+                                                     {"ClassesBinaryRead", "ClassesMemcpy", 12},
+                                                     {"ClassesTypeTreeRead", "ClassesMemcpy", 600},
                                                  });
     return ran ? 0 : 1;
 }

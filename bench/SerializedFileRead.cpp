@@ -2,8 +2,9 @@
 // beside reading the same file's bytes raw.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioReporter.h"
+
 #include <cstdio>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -104,33 +105,18 @@ void SerializedFileOpenAndRead(benchmark::State& state)
         file->Release();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjectCount);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(GetFileLengthAtPath(path.c_str())));
 }
 
 BENCHMARK(RawRead);
 BENCHMARK(SerializedFileOpenAndRead);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.times.count("RawRead") && reporter.times.count("SerializedFileOpenAndRead"))
-        std::printf("SerializedFileOpenAndRead %.2fx RawRead\n",
-                    reporter.times["SerializedFileOpenAndRead"] / reporter.times["RawRead"]);
+    const bool ran =
+        RunBenchmarksAndPrintRatios(argc, argv, {{"SerializedFileOpenAndRead", "RawRead", 80, "(the same file)"}});
     DeleteFileOrDirectory(FilePath().c_str());
-    benchmark::Shutdown();
-    return 0;
+    return ran ? 0 : 1;
 }

@@ -87,9 +87,9 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
         {
-            {"BM_SheetLookup/8", "BM_UnorderedMapLookup/8", "(goal: at most 1)"},
-            {"BM_SheetLookup/32", "BM_UnorderedMapLookup/32", "(goal: at most 1)"},
-            {"BM_SheetLookup/128", "BM_UnorderedMapLookup/128", "(no goal: linear scans grow)"},
+            {"BM_SheetLookup/8", "BM_UnorderedMapLookup/8", 1, ""},
+            {"BM_SheetLookup/32", "BM_UnorderedMapLookup/32", 1, ""},
+            {"BM_SheetLookup/128", "BM_UnorderedMapLookup/128", 2},
         });
     return ran ? 0 : 1;
 }

@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     const bool ran =
         RunBenchmarksAndPrintRatios(argc, argv,
                                     {
-                                        {"BM_ShellFrame", "BM_BarePlayerLoop", "(target 1.1 or less)"},
+                                        {"BM_ShellFrame", "BM_BarePlayerLoop", 1.1, ""},
                                     });
     if (g_App != nullptr) uikit::UIApplication::sharedApplication().Terminate();
     std::filesystem::remove_all(bundle);

@@ -47,6 +47,6 @@ int main(int argc, char** argv)
     RunInitCallbacks();
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
-        {{"BM_DeactivateWithCoroutines/10000", "BM_DeactivateWithCoroutines/1000", "(goal: at most 2)"}});
+        {{"BM_DeactivateWithCoroutines/10000", "BM_DeactivateWithCoroutines/1000", 2, "(per object)"}});
     return ran ? 0 : 1;
 }

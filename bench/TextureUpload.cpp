@@ -1,12 +1,15 @@
 // A 1024x1024 RGBA32 texture with its whole mip chain uploaded through the OpenGL ES device's
-// UploadTexture2D, beside the same levels given to glTexImage2D directly, on Mesa's OpenGL ES
-// (headless through EGL), one fresh texture per iteration on both sides. The device path adds
-// its record lookup, the chain check and the format choice to the driver's copies; it should stay
-// within 1.1x of the raw calls.
+// UploadTexture2D, beside the calls the device makes issued directly (immutable storage, the
+// sampling parameters, one glTexSubImage2D per level), on Mesa's OpenGL ES (headless through EGL),
+// one fresh texture per iteration on both sides. The device path adds its record lookup, the chain
+// check and the format choice to the driver's copies; it should stay within 1.1x of the raw calls.
+// Before timing, every level of both textures is read back and must hold the chain's bytes.
 #include <benchmark/benchmark.h>
 
 #include "bench/RatioReporter.h"
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "Platform/iOS/ShellGLES.h"
@@ -36,7 +39,51 @@ const std::vector<uint8_t>& Chain()
     return chain;
 }
 
-void BM_RawTexImage2D(benchmark::State& state)
+int SideOf(int mip)
+{
+    return kSide >> mip > 0 ? kSide >> mip : 1;
+}
+
+// The raw upload, the calls the device makes: immutable storage for the chain, the sampling
+// parameters, then each level's bytes.
+GLuint UploadRaw(GLApiGLES& api, const std::vector<uint8_t>& chain)
+{
+    GLuint texture = 0;
+    api.glGenTextures(1, &texture);
+    api.glBindTexture(GL_TEXTURE_2D, texture);
+    api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kLevels - 1);
+    api.glTexStorage2D(GL_TEXTURE_2D, kLevels, GL_RGBA8, kSide, kSide);
+    const uint8_t* level = chain.data();
+    for (int mip = 0; mip < kLevels; ++mip)
+    {
+        const int side = SideOf(mip);
+        api.glTexSubImage2D(GL_TEXTURE_2D, mip, 0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, level);
+        level += size_t(side) * size_t(side) * 4;
+    }
+    return texture;
+}
+
+// Before this landing's baseline: unsized glTexImage2D per level.
+GLuint UploadRawTexImage(GLApiGLES& api, const std::vector<uint8_t>& chain)
+{
+    GLuint texture = 0;
+    api.glGenTextures(1, &texture);
+    api.glBindTexture(GL_TEXTURE_2D, texture);
+    const uint8_t* level = chain.data();
+    for (int mip = 0; mip < kLevels; ++mip)
+    {
+        const int side = SideOf(mip);
+        api.glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+        level += size_t(side) * size_t(side) * 4;
+    }
+    return texture;
+}
+
+template <GLuint (*Upload)(GLApiGLES&, const std::vector<uint8_t>&)>
+void RawUploads(benchmark::State& state)
 {
     if (g_Device == nullptr)
     {
@@ -47,21 +94,67 @@ void BM_RawTexImage2D(benchmark::State& state)
     const std::vector<uint8_t>& chain = Chain();
     for (auto _ : state)
     {
-        GLuint texture = 0;
-        api.glGenTextures(1, &texture);
-        api.glBindTexture(GL_TEXTURE_2D, texture);
-        const uint8_t* level = chain.data();
-        for (int mip = 0, side = kSide; mip < kLevels; ++mip, side = side > 1 ? side / 2 : 1)
-        {
-            api.glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
-            level += size_t(side) * size_t(side) * 4;
-        }
+        GLuint texture = Upload(api, chain);
         api.glFinish();
         api.glBindTexture(GL_TEXTURE_2D, 0);
         api.glDeleteTextures(1, &texture);
     }
     g_Device->InvalidateState();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(chain.size()));
+}
+
+void BM_RawTexStorage2D(benchmark::State& state)
+{
+    RawUploads<UploadRaw>(state);
+}
+
+void BM_RawTexImage2D(benchmark::State& state)
+{
+    RawUploads<UploadRawTexImage>(state);
+}
+
+// Whether every level of the texture reads back as the chain's bytes.
+bool HoldsTheChain(GLApiGLES& api, GLuint texture)
+{
+    GLuint framebuffer = 0;
+    api.glGenFramebuffers(1, &framebuffer);
+    api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const uint8_t* level = Chain().data();
+    bool same = true;
+    for (int mip = 0; mip < kLevels && same; ++mip)
+    {
+        const int side = SideOf(mip);
+        const size_t bytes = size_t(side) * size_t(side) * 4;
+        api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, mip);
+        std::vector<uint8_t> pixels(bytes);
+        api.glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        same = std::memcmp(pixels.data(), level, bytes) == 0;
+        level += bytes;
+    }
+    api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    api.glDeleteFramebuffers(1, &framebuffer);
+    return same;
+}
+
+// The raw calls must store what the device stores: a baseline that skipped work would flatter the
+// device.
+bool BaselineStoresTheSameBytes()
+{
+    GLApiGLES& api = g_Device->GetApi();
+    const int32_t textureID = 99999;
+    g_Device->UploadTexture2D(textureID, 2, Chain().data(), Chain().size(), kSide, kSide, kTexFormatRGBA32, kLevels,
+                              0, 0, 0);
+    const TextureGLES* record = FindTextureGLES(textureID);
+    const bool deviceHolds = record != nullptr && HoldsTheChain(api, record->texture);
+    GLuint raw = UploadRaw(api, Chain());
+    const bool rawHolds = HoldsTheChain(api, raw);
+    api.glBindTexture(GL_TEXTURE_2D, 0);
+    api.glDeleteTextures(1, &raw);
+    g_Device->InvalidateState();
+    g_Device->DeleteTexture(textureID);
+    std::printf("check: every level read back: device %s, raw calls %s\n", deviceHolds ? "same bytes" : "OTHER bytes",
+                rawHolds ? "same bytes" : "OTHER bytes");
+    return deviceHolds && rawHolds;
 }
 
 void BM_DeviceUploadTexture2D(benchmark::State& state)
@@ -85,6 +178,7 @@ void BM_DeviceUploadTexture2D(benchmark::State& state)
 }
 } // namespace
 
+BENCHMARK(BM_RawTexStorage2D)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RawTexImage2D)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DeviceUploadTexture2D)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -93,11 +187,14 @@ int main(int argc, char** argv)
     InitializeThreadAllocators();
     RunInitCallbacks();
     g_Device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3x);
+    if (g_Device != nullptr && !BaselineStoresTheSameBytes())
+    {
+        std::fprintf(stderr, "TextureUpload: the raw calls do not store what the device stores\n");
+        return 1;
+    }
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
-        {
-            {"BM_DeviceUploadTexture2D", "BM_RawTexImage2D", "(target 1.1 or less)"},
-        });
+        {{"BM_DeviceUploadTexture2D", "BM_RawTexStorage2D", 1.1, "", "BM_RawTexImage2D", "1.1 or less"}});
     if (g_Device != nullptr) DeleteObjectWithLabel(g_Device, kMemGfxDevice);
     ShutdownShellRendering();
     return ran ? 0 : 1;

@@ -143,8 +143,8 @@ int main(int argc, char** argv)
     RunInitCallbacks();
     const bool ran = RunBenchmarksAndPrintRatios(argc, argv,
                                                  {
-                                                     {"BM_WorldPosition", "BM_WorldPositionNaive"},
-                                                     {"BM_HierarchyUpdate", "BM_HierarchyUpdateNaive"},
+                                                     {"BM_WorldPosition", "BM_WorldPositionNaive", 0.75},
+                                                     {"BM_HierarchyUpdate", "BM_HierarchyUpdateNaive", 0.1},
                                                  });
     return ran ? 0 : 1;
 }

@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised and runs them (all, or those named: scripts/bench.sh Memory).
-# Only the named programs are built, at most three jobs at a time (the machine is shared).
+# Only the named programs are built, at most three jobs at a time (the machine is shared). Each
+# program prints every ratio with its target, judged on the median of its runs ("MISSED" where
+# the median is above it), and the machine's load; the targets missed are listed again at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 export CCACHE_BASEDIR=$PWD
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVRA_BENCH=ON \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
-if (($#)); then
-  targets=()
-  for name in "$@"; do targets+=("bench_$name"); done
-  cmake --build build/bench -j3 --target "${targets[@]}"
-else
-  cmake --build build/bench -j3
-fi
+# The benchmark programs alone (the build folder also knows every test program).
+names=("$@")
+((${#names[@]})) || mapfile -t names < <(ls bench/*.cpp | sed -E 's#bench/(.*)\.cpp#\1#')
+targets=()
+for name in "${names[@]}"; do targets+=("bench_$name"); done
+cmake --build build/bench -j3 --target "${targets[@]}"
+missed=$(mktemp)
+output=$(mktemp)
+trap 'rm -f "$missed" "$output"' EXIT
 for b in build/bench/bench/bench_*; do
   name=${b##*/bench_}
   if (($#)) && ! printf '%s\n' "$@" | grep -qx "$name"; then continue; fi
   echo "== $name"
-  "$b"
+  "$b" | tee "$output"
+  grep '^MISSED' "$output" | sed "s/^/$name: /" >>"$missed" || true
 done
+echo "== targets missed at the median: $(wc -l <"$missed")"
+cat "$missed"

@@ -24,7 +24,12 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON -DTOVRA_BATCHES=ON "${launcher[@]}"
+# CI (CI=true) fails on any compiler warning; a user's build only shows them.
+werror=OFF
+[[ "${CI:-}" == true ]] && werror=ON
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON -DTOVRA_BATCHES=ON \
+  -DTOVRA_WARNINGS_AS_ERRORS=$werror "${launcher[@]}"
 cmake --build build/test -j "$jobs"
 stage "sanitizer build"
 (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 600)
@@ -109,7 +114,8 @@ if ((${#tsan_targets[@]})); then
       "test files for ${#tsan_targets[@]} programs"
     linked_option=(-DTOVRA_LINKED_SOURCES="$linked")
   fi
-  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON -DTOVRA_BATCHES=ON "${linked_option[@]}" "${launcher[@]}"
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON -DTOVRA_BATCHES=ON \
+    -DTOVRA_WARNINGS_AS_ERRORS=$werror "${linked_option[@]}" "${launcher[@]}"
   cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
   stage "thread-sanitizer build"
   (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

@@ -135,12 +135,12 @@ network::NSURLRef TovraWWWConnectionDelegate::extractUserPassFromUrl(const netwo
     // The query is kept: dropping it would request another resource.
     std::string text = given.scheme() + "://" + given.host();
     if (given.port() >= 0)
-        text += ":" + std::to_string(given.port());
+        text.append(":").append(std::to_string(given.port()));
     text += given.path();
     if (given.hasQuery())
-        text += "?" + given.query();
+        text.append("?").append(given.query());
     if (given.hasFragment())
-        text += "#" + given.fragment();
+        text.append("#").append(given.fragment());
     return network::NSURL::URLWithString(text);
 }
 
@@ -257,9 +257,10 @@ void TovraWWWConnectionDelegate::handleResponse(const network::NSURLResponseRef&
         return;
     }
     m_Status = 200;
-    if (response && typeid(*response) == typeid(network::NSHTTPURLResponse))
+    const network::NSURLResponse* received = response.get();
+    if (received != nullptr && typeid(*received) == typeid(network::NSHTTPURLResponse))
     {
-        const auto& http = static_cast<const network::NSHTTPURLResponse&>(*response);
+        const auto& http = static_cast<const network::NSHTTPURLResponse&>(*received);
         m_Status = http.statusCode();
         const std::string statusText = network::NSHTTPURLResponse::localizedStringForStatusCode(m_Status);
         std::string header;

@@ -54,20 +54,16 @@ bool ReadBox(MemInputStream& stream, Box& box)
 LoadStatus ReadTome(MemInputStream& stream, Tome& tome)
 {
     if (stream.Size() < kHeaderSize) return LoadStatus::kWrongFormat;
-    uint32_t magic, version, objectCount, clusterCount, portalCount;
-    ReadU32(stream, magic);
-    if (magic != kMagic) return LoadStatus::kWrongFormat;
-    ReadU32(stream, version);
-    if (version != kVersion) return LoadStatus::kOtherVersion;
+    uint32_t magic = 0, version = 0, objectCount = 0, clusterCount = 0, portalCount = 0;
+    if (!ReadU32(stream, magic) || magic != kMagic) return LoadStatus::kWrongFormat;
+    if (!ReadU32(stream, version) || version != kVersion) return LoadStatus::kOtherVersion;
     if (stream.Size() % 4 != 0) return LoadStatus::kBadAlignment;
-    ReadU32(stream, objectCount);
-    ReadU32(stream, clusterCount);
-    ReadU32(stream, portalCount);
+    if (!ReadU32(stream, objectCount) || !ReadU32(stream, clusterCount) || !ReadU32(stream, portalCount))
+        return LoadStatus::kDamaged;
     for (int i = 0; i < 3; ++i)
     {
-        uint32_t reserved;
-        ReadU32(stream, reserved);
-        if (reserved != 0) return LoadStatus::kDamaged;
+        uint32_t reserved = 0;
+        if (!ReadU32(stream, reserved) || reserved != 0) return LoadStatus::kDamaged;
     }
     const uint64_t expected = uint64_t(objectCount) * kObjectRecordSize + uint64_t(clusterCount) * kClusterRecordSize +
                               uint64_t(portalCount) * kPortalRecordSize;

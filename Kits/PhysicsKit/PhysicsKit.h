@@ -5,6 +5,7 @@
 #include "Kits/PhysicsKit/PxFiltering.h"
 #include "Kits/PhysicsKit/PxFoundation.h"
 #include "Kits/PhysicsKit/PxGeometry.h"
+#include "Kits/PhysicsKit/PxGeometryQuery.h"
 #include "Kits/PhysicsKit/PxMaterial.h"
 #include "Kits/PhysicsKit/PxMath.h"
 #include "Kits/PhysicsKit/PxPhysics.h"

@@ -31,7 +31,7 @@ template <class T> const Type* TypeOf();
 class String;
 class ArrayBase;
 template <class T> class Array;
-Object* Box(Class* klass, const void* data);
+Object* ObjectNew(Class* klass);
 [[noreturn]] void RaiseNullReference(const char* message);
 [[noreturn]] void RaiseInvalidCast(Class* from, Class* to);
 
@@ -180,7 +180,13 @@ template <class R> Object* ResultToObject(R&& value)
             return CrossCast<Object>(value);
     }
     else
-        return Box(ClassOf<D>(), &value);
+    {
+        // Box's work with the value's size known here (a value class holds exactly the C++ value),
+        // so the copy is a few stores rather than a call.
+        Object* boxed = ObjectNew(ClassOf<D>());
+        std::memcpy(reinterpret_cast<char*>(boxed) + kObjectHeaderSize, &value, sizeof(D));
+        return boxed;
+    }
 }
 
 template <class T> T* TargetAs(void* target)

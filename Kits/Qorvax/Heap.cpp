@@ -31,6 +31,10 @@
 namespace qorvax
 {
 
+constinit thread_local ThreadRecord* t_Record = nullptr;
+constinit std::atomic<bool> g_CollectionPending{false};
+constinit std::atomic<bool> g_WorldStopping{false};
+
 namespace
 {
 
@@ -41,6 +45,9 @@ constexpr size_t kMaxSpareChunks = 1024;
 
 } // namespace
 
+// Free slots are listed, except that a chunk taken up empty hands its slots out in address order
+// from `bump` (to `bumpEnd`) instead, so that it need not be walked to list them first. The slots
+// not yet reached are free whatever their bytes hold: every walk over a chunk stops at `bump`.
 struct Chunk
 {
     uint32_t slotSize;
@@ -49,7 +56,34 @@ struct Chunk
     uint32_t sizeClass;
     void* freeList;
     ThreadRecord* owner;
+    char* bump;
+    char* bumpEnd;
+    // Set once an object of a class with a finaliser is allocated here; only such chunks (and
+    // large objects) are searched for objects to finalise.
+    bool holdsFinalizable;
+    // Set once an object with a C++ destructor to run is allocated here: a chunk without one that
+    // holds nothing live is reused without a pass over its dead objects.
+    bool holdsDestructible;
     char* FirstSlot() { return reinterpret_cast<char*>(this) + kChunkHeader; }
+    // The slots handed out since the chunk was taken up: the listed chunk's every slot.
+    uint32_t SlotsInUse() { return bump ? uint32_t(size_t(bump - FirstSlot()) / slotSize) : slotCount; }
+    bool HasFreeSlot() const { return freeList != nullptr || bump != bumpEnd; }
+    // A free slot, or null.
+    void* TakeSlot()
+    {
+        void* slot = freeList;
+        if (slot)
+            freeList = *static_cast<void**>(slot);
+        else if (bump != bumpEnd)
+        {
+            slot = bump;
+            bump += slotSize;
+        }
+        else
+            return nullptr;
+        --freeCount;
+        return slot;
+    }
 };
 static_assert(sizeof(Chunk) <= kChunkHeader);
 
@@ -60,6 +94,7 @@ public:
     static uintptr_t& Word(Object* o) { return o->m_ClassWord; }
     static uintptr_t Word(const void* slot) { return *reinterpret_cast<const uintptr_t*>(static_cast<const char*>(slot) + 8); }
     static bool IsMarked(Object* o) { return (o->m_ClassWord & Object::kMarkBit) != 0; }
+    static bool IsMarkedSlot(const void* slot) { return (Word(slot) & Object::kMarkBit) != 0; }
     static void SetMark(Object* o) { o->m_ClassWord |= Object::kMarkBit; }
     static void ClearMark(Object* o) { o->m_ClassWord &= ~Object::kMarkBit; }
     static bool IsFinalized(Object* o) { return (o->m_ClassWord & Object::kFinalizedBit) != 0; }
@@ -91,19 +126,20 @@ struct HeapState
     std::condition_variable worldChanged;
     std::vector<ThreadRecord*> threads;
     int running = 0;
-    std::atomic<bool> stopping{false};
 
     // Chunks and large objects (heap mutex; the collector owns them while the world is stopped).
     std::mutex heapMutex;
     std::unordered_set<uintptr_t> chunkSet;
     std::vector<Chunk*> chunks;
-    std::vector<Chunk*> spare; // empty chunks kept zeroed for reuse
+    std::vector<Chunk*> spare; // chunks with nothing live, kept for reuse
     std::vector<Chunk*> available[kSizeClassCount];
     std::map<uintptr_t, size_t> large;
 
     std::atomic<size_t> allocatedSinceCollection{0};
     size_t threshold = 64 << 20;
-    std::atomic<bool> pending{false};
+    // Threads count their allocations privately and add them here in steps of this many bytes, so
+    // that an allocation touches no shared line; small thresholds report every allocation.
+    size_t reportStep = 64 << 10;
     std::atomic<uint64_t> collections{0};
     size_t liveObjects = 0;
 
@@ -130,8 +166,6 @@ struct HeapState
     static HeapState* state = new HeapState(); // lives to process exit (the finaliser uses it)
     return *state;
 }
-
-thread_local ThreadRecord* t_Record = nullptr;
 
 // A thread that ends while attached is detached on its way out, so no collector waits for it.
 struct DetachAtExit
@@ -174,7 +208,7 @@ Object* ObjectContaining(HeapState& s, uintptr_t address)
         if (address < first)
             return nullptr;
         size_t index = (address - first) / chunk->slotSize;
-        if (index >= chunk->slotCount)
+        if (index >= chunk->SlotsInUse())
             return nullptr;
         char* slot = chunk->FirstSlot() + index * chunk->slotSize;
         return Heap::Word(slot) ? reinterpret_cast<Object*>(slot) : nullptr;
@@ -290,34 +324,57 @@ __attribute__((no_sanitize("address", "thread"))) void ScanRange(HeapState& s, M
     }
 }
 
-template <class F> void ForEachObject(HeapState& s, F&& f)
+// With finalizableChunksOnly, the chunks that never held an object of a class with a finaliser
+// are passed over.
+template <class F> void ForEachObject(HeapState& s, F&& f, bool finalizableChunksOnly = false)
 {
     for (Chunk* chunk : s.chunks)
-        for (uint32_t i = 0; i < chunk->slotCount; ++i)
+    {
+        if (finalizableChunksOnly && !chunk->holdsFinalizable)
+            continue;
+        const uint32_t inUse = chunk->SlotsInUse();
+        for (uint32_t i = 0; i < inUse; ++i)
         {
             char* slot = chunk->FirstSlot() + size_t(i) * chunk->slotSize;
             if (Heap::Word(slot))
                 f(reinterpret_cast<Object*>(slot));
         }
+    }
     for (auto& [address, size] : s.large)
         f(reinterpret_cast<Object*>(address));
 }
 
+// An object allocated without a construct function (a boxed value) is a plain Object, whose
+// destructor does nothing.
 void DestroyObject(Object* object)
 {
-    object->~Object();
+    if (object->GetClass()->GetLayout().construct)
+        object->~Object();
+}
+
+void ClearSlotHeader(void* slot)
+{
+    uint64_t* words = static_cast<uint64_t*>(slot);
+    words[0] = 0;
+    words[1] = 0;
 }
 
 // --- Chunks ---------------------------------------------------------------------------------
 
+// Lists every free slot; the slots past `bump` get their class word cleared on the way, as every
+// free slot of a listed chunk has it.
 void InitChunkFreeList(Chunk* chunk)
 {
+    const uint32_t inUse = chunk->SlotsInUse();
     chunk->freeList = nullptr;
     chunk->freeCount = 0;
+    chunk->bump = chunk->bumpEnd = nullptr;
     for (uint32_t i = chunk->slotCount; i-- > 0;)
     {
         char* slot = chunk->FirstSlot() + size_t(i) * chunk->slotSize;
-        if (Heap::Word(slot))
+        if (i >= inUse)
+            ClearSlotHeader(slot);
+        else if (Heap::Word(slot))
             continue;
         *reinterpret_cast<void**>(slot) = chunk->freeList;
         chunk->freeList = slot;
@@ -333,7 +390,7 @@ Chunk* AcquireChunk(HeapState& s, size_t sizeClass, ThreadRecord* owner)
     {
         Chunk* chunk = list.back();
         list.pop_back();
-        if (chunk->freeList && !chunk->owner)
+        if (chunk->HasFreeSlot() && !chunk->owner)
         {
             chunk->owner = owner;
             return chunk;
@@ -347,17 +404,24 @@ Chunk* AcquireChunk(HeapState& s, size_t sizeClass, ThreadRecord* owner)
     }
     else
     {
+        // Left uncleared: nothing reads a slot before the bump reaches it, and each slot is
+        // cleared as it is handed out.
         memory = std::aligned_alloc(kChunkSize, kChunkSize);
         if (!memory)
             return nullptr;
-        std::memset(memory, 0, kChunkSize);
     }
     auto* chunk = static_cast<Chunk*>(memory);
     chunk->slotSize = static_cast<uint32_t>((sizeClass + 1) * 16);
     chunk->slotCount = static_cast<uint32_t>((kChunkSize - kChunkHeader) / chunk->slotSize);
     chunk->sizeClass = static_cast<uint32_t>(sizeClass);
     chunk->owner = owner;
-    InitChunkFreeList(chunk);
+    // Every slot of a spare or new chunk is free.
+    chunk->holdsFinalizable = false;
+    chunk->holdsDestructible = false;
+    chunk->freeList = nullptr;
+    chunk->freeCount = chunk->slotCount;
+    chunk->bump = chunk->FirstSlot();
+    chunk->bumpEnd = chunk->bump + size_t(chunk->slotCount) * chunk->slotSize;
     s.chunks.push_back(chunk);
     s.chunkSet.insert(reinterpret_cast<uintptr_t>(chunk));
     return chunk;
@@ -384,26 +448,30 @@ void Sweep(HeapState& s)
         list.clear();
     for (Chunk* chunk : s.chunks)
     {
+        const uint32_t inUse = chunk->SlotsInUse();
         uint32_t used = 0;
-        for (uint32_t i = 0; i < chunk->slotCount; ++i)
-        {
-            char* slot = chunk->FirstSlot() + size_t(i) * chunk->slotSize;
-            if (!Heap::Word(slot))
-                continue;
-            auto* object = reinterpret_cast<Object*>(slot);
-            if (Heap::IsMarked(object))
+        for (uint32_t i = 0; i < inUse; ++i)
+            used += Heap::IsMarkedSlot(chunk->FirstSlot() + size_t(i) * chunk->slotSize) ? 1 : 0;
+        if (used != 0 || chunk->holdsDestructible)
+            for (uint32_t i = 0; i < inUse; ++i)
             {
-                Heap::ClearMark(object);
-                ++used;
-                continue;
+                char* slot = chunk->FirstSlot() + size_t(i) * chunk->slotSize;
+                if (!Heap::Word(slot))
+                    continue;
+                auto* object = reinterpret_cast<Object*>(slot);
+                if (Heap::IsMarked(object))
+                {
+                    Heap::ClearMark(object);
+                    continue;
+                }
+                DestroyObject(object);
+                // Allocation clears a slot whole: a free slot needs only its class word cleared.
+                ClearSlotHeader(slot);
             }
-            DestroyObject(object);
-            std::memset(slot, 0, chunk->slotSize);
-        }
         live += used;
         if (used == 0)
         {
-            // Every slot was zeroed as it died: the chunk can be handed out again as it is.
+            // Nothing in it lives: it is taken up again as empty, its slots handed out from the first.
             s.chunkSet.erase(reinterpret_cast<uintptr_t>(chunk));
             if (s.spare.size() < kMaxSpareChunks)
                 s.spare.push_back(chunk);
@@ -413,7 +481,7 @@ void Sweep(HeapState& s)
         }
         InitChunkFreeList(chunk);
         chunk->owner = nullptr;
-        if (chunk->freeList)
+        if (chunk->HasFreeSlot())
             s.available[chunk->sizeClass].push_back(chunk);
         kept.push_back(chunk);
     }
@@ -466,10 +534,13 @@ void CollectStopped(HeapState& s)
     }
 
     std::vector<Object*> toFinalize;
-    ForEachObject(s, [&](Object* object) {
-        if (!Heap::IsMarked(object) && !Heap::IsFinalized(object) && object->GetClass()->GetFinalizer())
-            toFinalize.push_back(object);
-    });
+    ForEachObject(
+        s,
+        [&](Object* object) {
+            if (!Heap::IsMarked(object) && !Heap::IsFinalized(object) && object->GetClass()->GetFinalizer())
+                toFinalize.push_back(object);
+        },
+        true);
     for (Object* object : toFinalize)
     {
         Heap::SetFinalized(object);
@@ -479,7 +550,9 @@ void CollectStopped(HeapState& s)
 
     Sweep(s);
     s.allocatedSinceCollection.store(0, std::memory_order_relaxed);
-    s.pending.store(false, std::memory_order_relaxed);
+    for (ThreadRecord* record : s.threads)
+        record->unreportedBytes = 0;
+    g_CollectionPending.store(false, std::memory_order_relaxed);
     s.collections.fetch_add(1, std::memory_order_relaxed);
 
     if (!toFinalize.empty())
@@ -518,14 +591,14 @@ __attribute__((noinline)) void Park(ParkReason reason, void (*work)(void*), void
     if (reason == ParkReason::Collect)
     {
         // Another collector may be running: let it finish, then stop the world ourselves.
-        s.worldChanged.wait(lock, [&] { return !s.stopping; });
-        s.stopping = true;
+        s.worldChanged.wait(lock, [&] { return !g_WorldStopping; });
+        g_WorldStopping = true;
         s.worldChanged.wait(lock, [&] { return s.running == 0; });
         ReleaseThreadChunks(s, self);
         for (ThreadRecord* record : s.threads)
             ReleaseThreadChunks(s, record);
         CollectStopped(s);
-        s.stopping = false;
+        g_WorldStopping = false;
         s.worldChanged.notify_all();
     }
     else if (reason == ParkReason::Blocking)
@@ -534,19 +607,27 @@ __attribute__((noinline)) void Park(ParkReason reason, void (*work)(void*), void
         work(context);
         lock.lock();
     }
-    s.worldChanged.wait(lock, [&] { return !s.stopping; });
+    s.worldChanged.wait(lock, [&] { return !g_WorldStopping; });
     self->parked = false;
     self->scanFrom = 0;
     ++s.running;
 }
 
-[[noreturn]] void Fatal(const char* message)
+[[noreturn]] __attribute__((noinline)) void Fatal(const char* message)
 {
     std::fprintf(stderr, "qorvax: %s\n", message);
     std::abort();
 }
 
-ThreadRecord* RequireRecord()
+__attribute__((noinline)) void ReportAllocations(HeapState& s, ThreadRecord* record)
+{
+    const size_t bytes = record->unreportedBytes;
+    record->unreportedBytes = 0;
+    if (s.allocatedSinceCollection.fetch_add(bytes, std::memory_order_relaxed) + bytes > s.threshold)
+        g_CollectionPending.store(true, std::memory_order_relaxed);
+}
+
+inline ThreadRecord* RequireRecord()
 {
     ThreadRecord* record = t_Record;
     if (!record)
@@ -567,23 +648,18 @@ inline void ZeroSmallSlot(void* slot, size_t size)
     }
 }
 
-Object* AllocateSlot(HeapState& s, ThreadRecord* record, size_t size)
+// The chunk or the large block a slot comes from when the thread's current chunk is used up.
+__attribute__((noinline)) Object* AllocateSlotSlow(HeapState& s, ThreadRecord* record, size_t size)
 {
     if (size <= kMaxSmallSize)
     {
-        size_t sizeClass = size / 16 - 1;
-        Chunk* chunk = record->current[sizeClass];
-        if (!chunk || !chunk->freeList)
-        {
-            if (chunk)
-                chunk->owner = nullptr;
-            chunk = record->current[sizeClass] = AcquireChunk(s, sizeClass, record);
-            if (!chunk)
-                return nullptr;
-        }
-        void* slot = chunk->freeList;
-        chunk->freeList = *static_cast<void**>(slot);
-        --chunk->freeCount;
+        const size_t sizeClass = size / 16 - 1;
+        if (Chunk* used = record->current[sizeClass])
+            used->owner = nullptr;
+        Chunk* chunk = record->current[sizeClass] = AcquireChunk(s, sizeClass, record);
+        if (!chunk)
+            return nullptr;
+        void* slot = chunk->TakeSlot();
         ZeroSmallSlot(slot, size);
         return static_cast<Object*>(slot);
     }
@@ -596,28 +672,60 @@ Object* AllocateSlot(HeapState& s, ThreadRecord* record, size_t size)
     return static_cast<Object*>(memory);
 }
 
+inline Object* AllocateSlot(HeapState& s, ThreadRecord* record, size_t size)
+{
+    Chunk* chunk = size <= kMaxSmallSize ? record->current[size / 16 - 1] : nullptr;
+    void* slot = chunk ? chunk->TakeSlot() : nullptr;
+    if (!slot)
+        return AllocateSlotSlow(s, record, size);
+    ZeroSmallSlot(slot, size);
+    return static_cast<Object*>(slot);
+}
+
 } // namespace
 
 // --- Allocation -----------------------------------------------------------------------------
+
+void NoteChunkContents(Chunk* chunk, bool destructible, bool finalizable)
+{
+    chunk->holdsDestructible = chunk->holdsDestructible || destructible;
+    chunk->holdsFinalizable = chunk->holdsFinalizable || finalizable;
+}
+
+// The failures of an allocation, out of its way.
+[[noreturn]] __attribute__((noinline)) void RaiseAbstractInstance(Class* klass)
+{
+    RaiseByName("System", "MissingMethodException",
+                "Cannot create an instance of " + klass->GetFullName() + " because it is abstract.");
+}
+
+[[noreturn]] __attribute__((noinline)) void RaiseOutOfMemory()
+{
+    RaiseByName("System", "OutOfMemoryException", "Out of memory.");
+}
 
 Object* ObjectNewSized(Class* klass, size_t size)
 {
     HeapState& s = State();
     ThreadRecord* record = RequireRecord();
-    if (!klass->GetLayout().construct && !klass->IsValueType())
-        RaiseByName("System", "MissingMethodException",
-                    "Cannot create an instance of " + klass->GetFullName() + " because it is abstract.");
+    void (*construct)(void*) = klass->GetLayout().construct;
+    if (!construct && !klass->IsValueType())
+        RaiseAbstractInstance(klass);
     size = std::max<size_t>((std::max<size_t>(size, kObjectHeaderSize) + 15) & ~size_t(15), 16);
     Object* object = AllocateSlot(s, record, size);
     if (!object)
-        RaiseByName("System", "OutOfMemoryException", "Out of memory.");
-    if (klass->GetLayout().construct)
-        klass->GetLayout().construct(object);
+        RaiseOutOfMemory();
+    if (construct)
+        construct(object);
     else
         ::new (static_cast<void*>(object)) Object();
     Heap::SetClass(object, klass);
-    if (s.allocatedSinceCollection.fetch_add(size, std::memory_order_relaxed) + size > s.threshold)
-        s.pending.store(true, std::memory_order_relaxed);
+    if (size <= kMaxSmallSize && (construct || klass->GetFinalizer()))
+        NoteChunkContents(reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(object) & ~(kChunkSize - 1)),
+                          construct != nullptr, klass->GetFinalizer() != nullptr);
+    record->unreportedBytes += size;
+    if (record->unreportedBytes >= s.reportStep)
+        ReportAllocations(s, record);
     return object;
 }
 
@@ -627,11 +735,6 @@ Object* ObjectNew(Class* klass)
 }
 
 // --- Threads --------------------------------------------------------------------------------
-
-ThreadRecord* CurrentRecord()
-{
-    return t_Record;
-}
 
 ThreadRecord* RegisterThread(Domain* domain)
 {
@@ -644,7 +747,7 @@ ThreadRecord* RegisterThread(Domain* domain)
     record->stackHigh = StackHighOfCurrentThread();
     (void)&t_DetachAtExit;
     std::unique_lock<std::mutex> lock(s.worldMutex);
-    s.worldChanged.wait(lock, [&] { return !s.stopping; });
+    s.worldChanged.wait(lock, [&] { return !g_WorldStopping; });
     s.threads.push_back(record);
     ++s.running;
     t_Record = record;
@@ -662,7 +765,7 @@ void UnregisterThread(ThreadRecord* record)
     record->parked = true;
     --s.running;
     s.worldChanged.notify_all();
-    s.worldChanged.wait(lock, [&] { return !s.stopping; });
+    s.worldChanged.wait(lock, [&] { return !g_WorldStopping; });
     {
         std::lock_guard<std::mutex> heapLock(s.heapMutex);
         ReleaseThreadChunks(s, record);
@@ -689,7 +792,7 @@ void GCCollect()
     ThreadRecord* record = RequireRecord();
     if (!record->frames.empty())
     {
-        State().pending.store(true, std::memory_order_relaxed);
+        g_CollectionPending.store(true, std::memory_order_relaxed);
         return;
     }
     Park(ParkReason::Collect, nullptr, nullptr);
@@ -697,22 +800,21 @@ void GCCollect()
 
 void SafePoint()
 {
-    HeapState& s = State();
     ThreadRecord* record = t_Record;
     if (!record)
         return;
-    if (s.pending.load(std::memory_order_relaxed) && !record->isFinalizer)
+    if (g_CollectionPending.load(std::memory_order_relaxed) && !record->isFinalizer)
     {
         Park(ParkReason::Collect, nullptr, nullptr);
         return;
     }
-    if (s.stopping.load(std::memory_order_acquire))
+    if (g_WorldStopping.load(std::memory_order_acquire))
         Park(ParkReason::SafePoint, nullptr, nullptr);
 }
 
 bool GCCollectionPending()
 {
-    return State().pending.load(std::memory_order_relaxed);
+    return g_CollectionPending.load(std::memory_order_relaxed);
 }
 
 uint64_t GCCollectionCount()
@@ -736,7 +838,9 @@ bool GCIsHeapObject(const void* address)
 
 void SetCollectionThreshold(size_t bytes)
 {
-    State().threshold = bytes;
+    HeapState& s = State();
+    s.threshold = bytes;
+    s.reportStep = std::min<size_t>(bytes / 16, 64 << 10);
 }
 
 void RegisterClassForStatics(Class* klass)

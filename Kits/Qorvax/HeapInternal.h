@@ -3,6 +3,7 @@
 #include "Kits/Qorvax/Heap.h"
 #include "Kits/Qorvax/Thread.h"
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -29,9 +30,25 @@ struct ThreadRecord
     bool isFinalizer = false;
     std::vector<FrameEntry> frames;
     Chunk* current[kSizeClassCount] = {};
+    // Bytes allocated since this thread last added its count to the heap's.
+    size_t unreportedBytes = 0;
 };
 
-ThreadRecord* CurrentRecord();
+// The calling thread's record; null while the thread is not attached.
+extern constinit thread_local ThreadRecord* t_Record;
+inline ThreadRecord* CurrentRecord()
+{
+    return t_Record;
+}
+
+// A collection is pending (requested, or enough allocated) / a collector is stopping the world.
+extern constinit std::atomic<bool> g_CollectionPending;
+extern constinit std::atomic<bool> g_WorldStopping;
+// Whether a safe point has anything to do: SafePoint looks closer only then.
+inline bool SafePointRequested()
+{
+    return g_CollectionPending.load(std::memory_order_relaxed) || g_WorldStopping.load(std::memory_order_acquire);
+}
 // Registers the calling thread with the collector (and back out).
 ThreadRecord* RegisterThread(Domain* domain);
 void UnregisterThread(ThreadRecord* record);

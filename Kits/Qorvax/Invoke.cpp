@@ -129,7 +129,7 @@ bool CopyBoxedValue(Object* boxed, void* result)
 // The collector may stop the thread once it has left managed code altogether.
 void SafePointIfOutermost(ThreadRecord* record)
 {
-    if (!record || record->frames.empty())
+    if ((!record || record->frames.empty()) && SafePointRequested())
         SafePoint();
 }
 

@@ -204,9 +204,10 @@ std::string NSDate::ISO8601Text() const
     }
     int64_t y, m, d;
     CivilFromDays(days + kReferenceDay, y, m, d);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", (long long)y, (long long)m,
-                  (long long)d, (long long)(rest / 3600), (long long)(rest / 60 % 60), (long long)(rest % 60));
+    // The range check above keeps every part small; the buffer holds any six ints all the same.
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", int(y), int(m), int(d), int(rest / 3600),
+                  int(rest / 60 % 60), int(rest % 60));
     return text;
 }
 

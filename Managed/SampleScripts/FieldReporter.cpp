@@ -54,23 +54,25 @@ void FieldReporter::Start()
     std::printf("FieldReporter: owner=%s ownerTransform=%s partner=%s partnerIsSelf=%d\n", ClassName(owner),
                 ClassName(ownerTransform), ClassName(partner), partner == this ? 1 : 0);
     std::string line = "FieldReporter: scores=";
+    // Items after the first of a list are preceded by a comma.
+    auto item = [&line](int32_t i, const std::string& text) { line.append(i ? "," : "").append(text); };
     for (int32_t i = 0; scores != nullptr && i < scores->Length(); ++i)
-        line += (i ? "," : "") + std::to_string((*scores)[i]);
+        item(i, std::to_string((*scores)[i]));
     line += " names=";
     for (int32_t i = 0; names != nullptr && i < names->Length(); ++i)
-        line += (i ? "," : "") + Text((*names)[i]);
+        item(i, Text((*names)[i]));
     line += " bits=";
     for (int32_t i = 0; bits != nullptr && i < bits->Length(); ++i)
-        line += (i ? "," : "") + std::to_string((*bits)[i]);
+        item(i, std::to_string((*bits)[i]));
     line += " targets=";
     for (int32_t i = 0; targets != nullptr && i < targets->Length(); ++i)
-        line += std::string(i ? "," : "") + ClassName((*targets)[i]);
+        item(i, ClassName((*targets)[i]));
     line += " weights=";
     for (int32_t i = 0; weights != nullptr && i < weights->get_Count(); ++i)
     {
         char number[32];
         std::snprintf(number, sizeof number, "%g", double(weights->get_Item(i)));
-        line += (i ? "," : "") + std::string(number);
+        item(i, number);
     }
     std::printf("%s\n", line.c_str());
     std::printf("FieldReporter: stat=%d %s loadout=%s %d %s ids=%d loadouts=%d second=%s\n", stat.value,

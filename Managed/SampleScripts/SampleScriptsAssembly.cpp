@@ -2,6 +2,7 @@
 
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
+#include "Managed/SampleScripts/ObjectWorkshop.h"
 #include "Managed/SampleScripts/TouchLogger.h"
 
 namespace
@@ -11,6 +12,8 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::LifecycleLogger>();
     qorvax::ClassOf<SampleScripts::FieldReporter>();
     qorvax::ClassOf<SampleScripts::TouchLogger>();
+    qorvax::ClassOf<SampleScripts::WorkshopTool>();
+    qorvax::ClassOf<SampleScripts::ObjectWorkshop>();
 }
 } // namespace
 

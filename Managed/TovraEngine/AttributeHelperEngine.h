@@ -40,6 +40,15 @@ class RunInEditorAttribute : public qorvax::Attribute
     QORVAX_CLASS(RunInEditorAttribute, qorvax::Attribute, "TovraEngine.dll", "TovraEngine", "RunInEditorAttribute") {}
 };
 
+// Marks an assembly as the editor's: its scripts never run in the player.
+class AssemblyIsEditorAssembly : public qorvax::Attribute
+{
+    QORVAX_CLASS(AssemblyIsEditorAssembly, qorvax::Attribute, "TovraEngine.dll", "TovraEngine",
+                 "AssemblyIsEditorAssembly")
+    {
+    }
+};
+
 class AttributeHelperEngine : public qorvax::Object
 {
 public:

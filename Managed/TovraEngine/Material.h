@@ -27,6 +27,12 @@ public:
     QORVAX_CLASS(Texture, Object, "TovraEngine.dll", "TovraEngine", "Texture") {}
 };
 
+class RenderTexture : public Texture
+{
+public:
+    QORVAX_CLASS(RenderTexture, Texture, "TovraEngine.dll", "TovraEngine", "RenderTexture") {}
+};
+
 class Material : public Object
 {
 public:

@@ -1,32 +1,56 @@
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 
+#include "Managed/TovraEngine/Application.h"
+#include "Managed/TovraEngine/AsyncRequests.h"
 #include "Managed/TovraEngine/AttributeHelperEngine.h"
+#include "Managed/TovraEngine/AudioSettings.h"
+#include "Managed/TovraEngine/Camera.h"
+#include "Managed/TovraEngine/CullingGroup.h"
 #include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Display.h"
+#include "Managed/TovraEngine/GUIElements.h"
+#include "Managed/TovraEngine/GameCenterPlatform.h"
 #include "Managed/TovraEngine/Input.h"
 #include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Mathf.h"
+#include "Managed/TovraEngine/Networking.h"
 #include "Managed/TovraEngine/Object.h"
+#include "Managed/TovraEngine/Physics.h"
+#include "Managed/TovraEngine/Playable.h"
+#include "Managed/TovraEngine/RectTransform.h"
+#include "Managed/TovraEngine/SendMouseEvents.h"
 #include "Managed/TovraEngine/Serialization.h"
 #include "Managed/TovraEngine/SetupCoroutine.h"
 #include "Managed/TovraEngine/StackTraceUtility.h"
+#include "Managed/TovraEngine/StateMachineBehaviour.h"
 #include "Managed/TovraEngine/TovraException.h"
+#include "Managed/TovraEngine/TrackedReference.h"
 #include "Managed/TovraEngine/UnhandledExceptionHandler.h"
 #include "Managed/TovraEngine/ValueClasses.h"
 #include "Managed/TovraEngine/ValueTypes.h"
 #include "Managed/TovraEngine/YieldInstructions.h"
+#include "Managed/TovraEngine/iOSAdsAndNotifications.h"
 
 namespace
 {
 void DeclareTovraEngineClasses()
 {
+    qorvax::ClassOf<TovraEngine::HideFlags>();
+    qorvax::ClassOf<TovraEngine::PrimitiveType>();
+    qorvax::ClassOf<TovraEngine::SendMessageOptions>();
     qorvax::ClassOf<TovraEngine::Object>();
     qorvax::ClassOf<TovraEngine::Component>();
+    qorvax::ClassOf<TovraEngine::Transform>();
+    qorvax::ClassOf<TovraEngine::Behaviour>();
     qorvax::ClassOf<TovraEngine::GameObject>();
     qorvax::ClassOf<TovraEngine::Resources>();
-    qorvax::ClassOf<TovraEngine::Behaviour>();
+    qorvax::ClassOf<TovraEngine::TrackedReference>();
     qorvax::ClassOf<TovraEngine::QorvaxBehaviour>();
     qorvax::ClassOf<TovraEngine::ScriptableObject>();
+    qorvax::ClassOf<TovraEngine::Rigidbody>();
+    qorvax::ClassOf<TovraEngine::Collider>();
+    qorvax::ClassOf<TovraEngine::ContactPoint>();
+    qorvax::ClassOf<TovraEngine::Collision>();
     qorvax::ClassOf<TovraEngine::Shader>();
     qorvax::ClassOf<TovraEngine::Texture>();
     qorvax::ClassOf<TovraEngine::Material>();
@@ -83,6 +107,48 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::SerializePrivateVariables>();
     qorvax::ClassOf<TovraEngine::Serialization::FormerlySerializedAsAttribute>();
     qorvax::ClassOf<TovraEngine::ISerializationCallbackReceiver>();
+    // The classes the engine resolves by name at start-up.
+    qorvax::ClassOf<TovraEngine::LogMessageCallback>();
+    qorvax::ClassOf<TovraEngine::Application>();
+    qorvax::ClassOf<TovraEngine::AssemblyIsEditorAssembly>();
+    qorvax::ClassOf<TovraEngine::ResourceRequest>();
+    qorvax::ClassOf<TovraEngine::AssetBundleCreateRequest>();
+    qorvax::ClassOf<TovraEngine::AssetBundleRequest>();
+    qorvax::ClassOf<TovraEngine::AudioConfigurationChangeHandler>();
+    qorvax::ClassOf<TovraEngine::AudioSettings>();
+    qorvax::ClassOf<TovraEngine::RenderTexture>();
+    qorvax::ClassOf<TovraEngine::CameraCallback>();
+    qorvax::ClassOf<TovraEngine::Camera>();
+    qorvax::ClassOf<TovraEngine::CullingStateRecord>();
+    qorvax::ClassOf<TovraEngine::CullingStateChanged>();
+    qorvax::ClassOf<TovraEngine::CullingGroup>();
+    qorvax::ClassOf<TovraEngine::Experimental::Director::PlayState>();
+    qorvax::ClassOf<TovraEngine::Experimental::Director::FrameData>();
+    qorvax::ClassOf<TovraEngine::Experimental::Director::Playable>();
+    qorvax::ClassOf<TovraEngine::iOS::ADBannerView>();
+    qorvax::ClassOf<TovraEngine::iOS::ADInterstitialAd>();
+    qorvax::ClassOf<TovraEngine::iOS::LocalNotification>();
+    qorvax::ClassOf<TovraEngine::iOS::RemoteNotification>();
+    qorvax::ClassOf<TovraEngine::NetworkPlayer>();
+    qorvax::ClassOf<TovraEngine::NetworkViewID>();
+    qorvax::ClassOf<TovraEngine::NetworkMessageInfo>();
+    qorvax::ClassOf<TovraEngine::BitStream>();
+    qorvax::ClassOf<TovraEngine::HostData>();
+    qorvax::ClassOf<TovraEngine::RPC>();
+    qorvax::ClassOf<TovraEngine::Transform>();
+    qorvax::ClassOf<TovraEngine::ReapplyDrivenProperties>();
+    qorvax::ClassOf<TovraEngine::RectTransform>();
+    qorvax::ClassOf<TovraEngine::GUIElement>();
+    qorvax::ClassOf<TovraEngine::GUILayer>();
+    qorvax::ClassOf<TovraEngine::HitInfo>();
+    qorvax::ClassOf<TovraEngine::SendMouseEvents>();
+    qorvax::ClassOf<TovraEngine::StateMachineBehaviour>();
+    qorvax::ClassOf<TovraEngine::SharedBetweenAnimatorsAttribute>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::GameCenter::GcUserProfileData>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::GameCenter::GcAchievementData>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::GameCenter::GcScoreData>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::GameCenter::GameCenterPlatform>();
 }
 } // namespace
 

@@ -129,6 +129,11 @@ const PlatformLayer& GetDefaultPlatformLayer()
     return s_DefaultLayer;
 }
 
+const SystemHeapFunctions& GetChosenSystemHeap()
+{
+    return ChosenHeap();
+}
+
 void SetPlatformLayer(const PlatformLayer* layer)
 {
     s_Layer.store(layer != nullptr ? layer : &s_DefaultLayer, std::memory_order_release);

@@ -67,6 +67,9 @@ struct PlatformLayer
 // the shell installs its persistent store, preferences kept in memory for the process.
 const PlatformLayer& GetDefaultPlatformLayer();
 const PlatformLayer& GetPlatformLayer();
+// The heap the default layer's table forwards to (one of Runtime/Memory/SystemHeaps.h), so that a
+// benchmark can compare the labels with the heap under them called directly.
+const SystemHeapFunctions& GetChosenSystemHeap();
 
 // Replaces the whole table (null restores the default) and forgets every value computed from the
 // old one (the clock origin and timebase, the processor count). The table must outlive its use.

@@ -253,6 +253,7 @@ bool ArchiveStorageReader::CheckNodes(const ArchiveNodeArray& nodes)
 void ArchiveStorageReader::BuildOffsetTables()
 {
     const size_t count = m_BlocksInfo.blocks.size();
+    m_AllBlocksStored.store(false, std::memory_order_release);
     m_UncompressedOffsets.resize_initialized(count + 1, 0);
     m_CompressedOffsets.resize_initialized(count + 1, 0);
     for (size_t i = 0; i < count; ++i)

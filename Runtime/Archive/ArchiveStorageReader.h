@@ -75,7 +75,13 @@ private:
     bool CheckNodes(const ArchiveNodeArray& nodes);
     void BuildOffsetTables();
 
-    int ReadFromBlock(uint32_t blockIndex, uint32_t offset, uint32_t count, uint8_t* buffer, uint32_t* bytesRead);
+    // `input` holds a whole block's compressed bytes on the way (the caller's, reused over blocks).
+    int ReadFromBlock(uint32_t blockIndex, uint32_t offset, uint32_t count, uint8_t* buffer, uint32_t* bytesRead,
+                      dynamic_array<uint8_t>& input);
+    // The blocks from `first` on that a read of `size` bytes starting there wants whole and that
+    // are stored compressed (not streamed): those can be read as one run.
+    size_t CountWholeCompressedBlocks(size_t first, uint64_t size) const;
+    int DecodeWholeBlocks(uint32_t first, uint32_t count, uint8_t* out, dynamic_array<uint8_t>& input);
     int ReadRaw(uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead);
     CachedBlock* FindCachedBlock(uint32_t blockIndex, uint32_t offset);
     CachedBlock* AcquireCachedBlock(uint32_t blockIndex, int* result);
@@ -97,6 +103,8 @@ private:
     dynamic_array<uint64_t> m_CompressedOffsets = dynamic_array<uint64_t>(kMemFile);
     MemoryFile* m_AccumulationFile = nullptr;
     std::atomic<bool> m_DirectoryComplete{false};
+    // Set once the file was seen to hold the stored bytes of every block.
+    std::atomic<bool> m_AllBlocksStored{false};
     FileEntry m_Entry;
     FileAccessor m_File;
     uint64_t m_DataStart = 0;

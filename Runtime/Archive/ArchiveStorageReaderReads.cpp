@@ -20,6 +20,8 @@ namespace
 // Streamed blocks are decoded in windows of this size, and read in inputs of this size.
 constexpr uint32_t kStreamWindowSize = 0x20000;
 constexpr uint32_t kAccumulationBlockSize = 8192;
+// Whole blocks read together bring at most this many stored bytes into memory at once.
+constexpr uint64_t kWholeBlocksInputLimit = 4u << 20;
 // The skipped bytes of "TovraWeb" LZMA data follow the 5 property bytes.
 constexpr uint64_t kWebSkipPosition = 5;
 constexpr uint64_t kWebSkipSize = 8;
@@ -66,13 +68,32 @@ bool ArchiveStorageReader::Read(uint64_t offset, uint64_t size, void* buffer, ui
 
     uint8_t* out = static_cast<uint8_t*>(buffer);
     uint64_t total = 0;
+    // The compressed bytes of the whole blocks read, one buffer for all of them.
+    dynamic_array<uint8_t> input(kMemTempAlloc);
     for (; block < blockCount && total < size; ++block)
     {
         const uint32_t inBlock = total == 0 ? uint32_t(offset - m_UncompressedOffsets[block]) : 0;
+        // Whole compressed blocks in a row have their stored bytes read together.
+        if (inBlock == 0)
+        {
+            const size_t run = CountWholeCompressedBlocks(block, size - total);
+            if (run > 1)
+            {
+                const int result = DecodeWholeBlocks(uint32_t(block), uint32_t(run), out + total, input);
+                if (result < 0)
+                    return false;
+                if (result > 0)
+                {
+                    total += m_UncompressedOffsets[block + run] - m_UncompressedOffsets[block];
+                    block += run - 1;
+                    continue;
+                }
+            }
+        }
         const uint32_t blockSize = m_BlocksInfo.blocks[block].uncompressedSize;
         const uint32_t wanted = uint32_t(std::min<uint64_t>(size - total, blockSize - inBlock));
         uint32_t got = 0;
-        if (ReadFromBlock(uint32_t(block), inBlock, wanted, out + total, &got) != 0)
+        if (ReadFromBlock(uint32_t(block), inBlock, wanted, out + total, &got, input) != 0)
             return false;
         if (got == 0)
             break;
@@ -89,7 +110,7 @@ bool ArchiveStorageReader::Read(uint64_t offset, uint64_t size, void* buffer, ui
 
 // 0 success (possibly with fewer bytes when the stored data ends early), non-zero failure.
 int ArchiveStorageReader::ReadFromBlock(uint32_t blockIndex, uint32_t offset, uint32_t count, uint8_t* buffer,
-                                        uint32_t* bytesRead)
+                                        uint32_t* bytesRead, dynamic_array<uint8_t>& input)
 {
     *bytesRead = 0;
     const StorageBlock& block = m_BlocksInfo.blocks[blockIndex];
@@ -105,7 +126,6 @@ int ArchiveStorageReader::ReadFromBlock(uint32_t blockIndex, uint32_t offset, ui
     // A read of a whole block gains nothing from the cache: decode straight into the caller's buffer.
     if (!block.IsStreamed() && offset == 0 && count == block.uncompressedSize)
     {
-        dynamic_array<uint8_t> input(kMemTempAlloc);
         const int result = DecodeBlockInto(blockIndex, buffer, input);
         if (result < 0)
             return result;
@@ -144,6 +164,56 @@ int ArchiveStorageReader::ReadFromBlock(uint32_t blockIndex, uint32_t offset, ui
     }
     ReleaseCachedBlock(slot);
     return result < 0 ? result : 0;
+}
+
+size_t ArchiveStorageReader::CountWholeCompressedBlocks(size_t first, uint64_t size) const
+{
+    const size_t blockCount = m_BlocksInfo.blocks.size();
+    size_t run = 0;
+    for (size_t b = first; b < blockCount; ++b, ++run)
+    {
+        const StorageBlock& block = m_BlocksInfo.blocks[b];
+        if (block.IsStreamed() || block.CompressionType() == kCompressionNone || block.uncompressedSize == 0 ||
+            m_UncompressedOffsets[b + 1] - m_UncompressedOffsets[first] > size ||
+            m_CompressedOffsets[b + 1] - m_CompressedOffsets[first] > kWholeBlocksInputLimit)
+            break;
+    }
+    return run;
+}
+
+// 1 when every block of the run was decoded into `out`, 0 when the run is better read block by
+// block (not all of it is stored yet, or the file ended early), < 0 on an error.
+int ArchiveStorageReader::DecodeWholeBlocks(uint32_t first, uint32_t count, uint8_t* out, dynamic_array<uint8_t>& input)
+{
+    if (!IsBlockStored(first + count - 1))
+        return 0;
+    const uint64_t start = m_CompressedOffsets[first];
+    const uint64_t length = m_CompressedOffsets[first + count] - start;
+    input.resize_uninitialized(size_t(length));
+    uint64_t read = 0;
+    if (ReadRaw(start, length, input.data(), &read) != 0)
+        return kDecodeReadError;
+    if (read != length)
+        return 0;
+    const uint8_t* stored = input.data();
+    for (uint32_t b = first; b < first + count; ++b)
+    {
+        const StorageBlock& block = m_BlocksInfo.blocks[b];
+        if (block.uncompressedSize == block.compressedSize)
+            memcpy(out, stored, block.compressedSize);
+        else
+        {
+            IDecompressor* decompressor = GetDecompressor(block.CompressionType());
+            uint32_t consumed = block.compressedSize;
+            uint32_t produced = block.uncompressedSize;
+            if (decompressor == nullptr || !decompressor->Decompress(stored, &consumed, out, &produced) ||
+                produced != block.uncompressedSize)
+                return kDecodeError;
+        }
+        stored += block.compressedSize;
+        out += block.uncompressedSize;
+    }
+    return 1;
 }
 
 int ArchiveStorageReader::ReadRaw(uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
@@ -379,8 +449,13 @@ int ArchiveStorageReader::DecodeNextWindow(CachedBlock* slot)
 
 bool ArchiveStorageReader::IsBlockStored(uint32_t blockIndex)
 {
+    // A file that holds every block is not asked again; one still arriving is asked each time.
+    if (m_AllBlocksStored.load(std::memory_order_acquire))
+        return true;
     RecursiveMutexGuard lock(m_FileLock);
     const uint64_t length = m_File.GetFileLength();
+    if (length >= m_DataStart + m_CompressedOffsets[m_BlocksInfo.blocks.size()])
+        m_AllBlocksStored.store(true, std::memory_order_release);
     const uint64_t end = m_DataStart + m_CompressedOffsets[blockIndex] + m_BlocksInfo.blocks[blockIndex].compressedSize;
     return end <= length;
 }

@@ -21,12 +21,13 @@
 
 namespace
 {
-// Instance ID 0 (no object) is the lookup's empty key and -1 its deleted key.
+// Instance ID 0 (no object) is the lookup's empty key and -1 its deleted key, set first: setting the
+// empty key checks it against the deleted one.
 void ResetInstanceLookup(AssetBundle::InstanceLookup& lookup)
 {
     AssetBundle::InstanceLookup fresh(32);
-    fresh.set_empty_key(0);
     fresh.set_deleted_key(-1);
+    fresh.set_empty_key(0);
     lookup.swap(fresh);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include "Runtime/Archive/ArchiveStorageReader.h"
 #include "Runtime/AssetBundles/ArchiveMountNames.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Objects/ClassIDs.h"
-#include "Runtime/Objects/InstanceIDHashMap.h"
 
 namespace
 {
@@ -152,9 +152,7 @@ void AssetBundleManager::CollectPreloadObjects(AssetBundle* bundle,
     }
     else
     {
-        InstanceIDHashMap<bool, kMemTempAlloc> visited;
-        visited.set_empty_key(0);
-        visited.set_deleted_key(-1);
+        std::unordered_set<int> visited;
         // Explicit work list instead of recursion: dependency chains come from outside data.
         struct Pending
         {
@@ -171,7 +169,7 @@ void AssetBundleManager::CollectPreloadObjects(AssetBundle* bundle,
             for (int instanceID : current.ids)
             {
                 if (instanceID == 0 || instanceID == -1) continue;
-                if (!visited.insert(std::make_pair(instanceID, true)).second) continue;
+                if (!visited.insert(instanceID).second) continue;
                 members.push_back(instanceID);
                 if (FindInstanceIDInMap(instanceID) != nullptr) continue;
                 dynamic_array<int> needed(kMemTempAlloc);

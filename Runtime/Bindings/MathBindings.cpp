@@ -4,14 +4,14 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Math/Quaternionf.h"
-#include "Runtime/Math/Rand.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/XorShift128.h"
 
 static_assert(sizeof(Quaternionf) == 16 && sizeof(Vector3f) == 12);
 
-Rand& GetScriptingRand()
+XorShift128& GetScriptingRand()
 {
-    static Rand s_Rand(0x12345678u);
+    static XorShift128 s_Rand(0x12345678u);
     return s_Rand;
 }
 
@@ -119,10 +119,10 @@ int Random_CUSTOM_RandomRangeInt(int min, int max)
 // internal call: TovraEngine.Random::INTERNAL_get_insideUnitSphere
 void Random_CUSTOM_INTERNAL_get_insideUnitSphere(Vector3f* result)
 {
-    Rand& rand = GetScriptingRand();
-    const float h = 1.0f - 2.0f * rand.GetFloat();
-    const float angle = 6.2831855f * (1.0f - rand.GetFloat());
-    const float radius = std::pow(rand.GetFloat(), 0.333333343f);
+    XorShift128& rand = GetScriptingRand();
+    const float h = 1.0f - 2.0f * rand.NextFloat();
+    const float angle = 6.2831855f * (1.0f - rand.NextFloat());
+    const float radius = std::pow(rand.NextFloat(), 0.333333343f);
     const float planar = std::sqrt(1.0f - h * h);
     *result = Vector3f(radius * planar * std::cos(angle), radius * planar * std::sin(angle), radius * h);
 }

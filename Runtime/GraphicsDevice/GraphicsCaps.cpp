@@ -30,7 +30,10 @@ bool SupportsRenderPath2(const GraphicsCaps& caps, int physicalMemoryMB)
 void AdjustCapsAfterDeviceCreation(GraphicsCaps& caps)
 {
     caps.supportsRenderPath2 = SupportsRenderPath2(caps, GetPlatformLayer().GetPhysicalMemoryMB());
-    caps.supportsRenderPath3 = false;
+    // Path 3 stays as the device reported it: cameras take the deferred path by the device's own
+    // support, and shader builds keep their deferred passes by this flag, so clearing it would leave
+    // a deferred camera's G-buffer empty and draw everything forward.
+    caps.supportsRenderPath3 = caps.supportsRenderPath3 && caps.hasDeferredShading;
 }
 
 GraphicsCaps& GetGraphicsCaps()

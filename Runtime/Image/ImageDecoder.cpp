@@ -172,26 +172,12 @@ namespace
 {
 constexpr size_t kJpegSourceBufferSize = 65536;
 
-struct JpegError
-{
-    jpeg_error_mgr standard;
-    jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
 struct JpegSource
 {
     jpeg_source_mgr manager;
     ImageDecoder* decoder;
     JOCTET buffer[kJpegSourceBufferSize];
 };
-
-void JpegErrorExit(j_common_ptr info)
-{
-    auto* error = reinterpret_cast<JpegError*>(info->err);
-    (*info->err->format_message)(info, error->message);
-    longjmp(error->jump, 1);
-}
 
 void JpegOutputMessage(j_common_ptr) {}
 
@@ -231,8 +217,23 @@ void JpegSkipInput(j_decompress_ptr info, long count)
 
 struct JpegDecoder::State
 {
+    // The library's error manager comes first: its exit callback finds the jump and the message
+    // behind it.
+    struct Error
+    {
+        jpeg_error_mgr standard;
+        jmp_buf jump;
+        char message[JMSG_LENGTH_MAX];
+    };
+    static void ErrorExit(j_common_ptr info)
+    {
+        auto* error = reinterpret_cast<Error*>(info->err);
+        (*info->err->format_message)(info, error->message);
+        longjmp(error->jump, 1);
+    }
+
     jpeg_decompress_struct info;
-    JpegError error;
+    Error error;
     bool created = false;
 };
 
@@ -264,7 +265,7 @@ void JpegDecoder::ReadHeader()
     m_State = new State();
     State& state = *m_State;
     state.info.err = jpeg_std_error(&state.error.standard);
-    state.error.standard.error_exit = JpegErrorExit;
+    state.error.standard.error_exit = State::ErrorExit;
     state.error.standard.output_message = JpegOutputMessage;
     if (setjmp(state.error.jump))
         return Fail();

@@ -61,7 +61,7 @@ float LinearToGammaSpace(float value)
 }
 
 ShaderPropertySheet::ShaderPropertySheet(MemoryLabel label)
-    : m_Names(label), m_Offsets(label), m_Flags(label), m_Values(label)
+    : m_Names(label), m_Tags(label), m_Offsets(label), m_Flags(label), m_Values(label)
 {
     std::fill(std::begin(m_Bounds), std::end(m_Bounds), 0);
 }
@@ -85,6 +85,8 @@ int ShaderPropertySheet::AddNewProperty(ShaderPropertyID name, ShaderPropertyKin
     const int index = m_Bounds[kind + 1];
     for (int k = kind + 1; k <= kShaderPropKindCount; ++k) ++m_Bounds[k];
     const int offset = int(m_Values.size());
+    if (m_Tags.size() != m_Names.size() + kPropertyNameTagPadding) RebuildTags();
+    m_Tags.insert(m_Tags.begin() + index, PropertyNameTag(name.index));
     m_Names.insert(m_Names.begin() + index, name.index);
     m_Offsets.insert(m_Offsets.begin() + index, offset);
     m_Flags.insert(m_Flags.begin() + index, flags);
@@ -384,12 +386,14 @@ void ShaderPropertySheet::Clear(bool keepBuffers)
     if (keepBuffers)
     {
         m_Names.clear();
+        m_Tags.clear();
         m_Offsets.clear();
         m_Flags.clear();
         m_Values.clear();
         return;
     }
     m_Names.clear_dealloc();
+    m_Tags.clear_dealloc();
     m_Offsets.clear_dealloc();
     m_Flags.clear_dealloc();
     m_Values.clear_dealloc();
@@ -398,6 +402,7 @@ void ShaderPropertySheet::Clear(bool keepBuffers)
 void ShaderPropertySheet::ReserveProperties(size_t count)
 {
     m_Names.reserve(count);
+    m_Tags.reserve(count + kPropertyNameTagPadding);
     m_Offsets.reserve(count);
     m_Flags.reserve(count);
 }
@@ -409,10 +414,22 @@ void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& source)
     // A borrowed view must not be written into: start owned memory again.
     if (!m_Names.owns_data()) Clear(false);
     m_Names.assign(source.m_Names.begin(), source.m_Names.end());
+    if (source.m_Tags.empty())
+        RebuildTags();
+    else
+        m_Tags.assign(source.m_Tags.begin(), source.m_Tags.end());
     m_Offsets.assign(source.m_Offsets.begin(), source.m_Offsets.end());
     m_Flags.assign(source.m_Flags.begin(), source.m_Flags.end());
     m_Values.assign(source.m_Values.begin(), source.m_Values.end());
     m_Hash = source.m_Hash;
+}
+
+void ShaderPropertySheet::RebuildTags()
+{
+    m_Tags.resize_initialized(m_Names.size() + kPropertyNameTagPadding, 0);
+    for (size_t i = 0; i < m_Names.size(); ++i)
+        m_Tags[i] = PropertyNameTag(m_Names[i]);
+    std::fill(m_Tags.begin() + m_Names.size(), m_Tags.end(), 0);
 }
 
 void ShaderPropertySheet::ComputeHash()
@@ -490,6 +507,7 @@ bool ShaderPropertySheet::DeserializeInPlace(uint8_t* buffer, size_t size)
     std::copy(std::begin(bounds), std::end(bounds), std::begin(m_Bounds));
     uint8_t* in = buffer + sizeof(bounds);
     m_Names.assign_external(reinterpret_cast<int32_t*>(in), reinterpret_cast<int32_t*>(in) + count);
+    m_Tags.clear();
     in += 4 * count;
     m_Offsets.assign_external(reinterpret_cast<int32_t*>(in), reinterpret_cast<int32_t*>(in) + count);
     in += 4 * count;

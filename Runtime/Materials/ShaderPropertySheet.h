@@ -86,7 +86,11 @@ public:
     }
     int FindPropertyIndex(ShaderPropertyID name, ShaderPropertyKind kind) const
     {
-        return FindPropertyNameIndex(m_Names.data(), m_Bounds[kind], m_Bounds[kind + 1], name.index);
+        const int begin = m_Bounds[kind], end = m_Bounds[kind + 1];
+        // Up to 16 names are compared whole at once; longer ranges are scanned by their tags, which
+        // a sheet viewing a flat copy does not have.
+        if (end - begin <= 16 || m_Tags.empty()) return FindPropertyNameIndex(m_Names.data(), begin, end, name.index);
+        return FindTaggedPropertyNameIndex(m_Names.data(), m_Tags.data(), begin, end, name.index);
     }
     bool HasProperty(ShaderPropertyID name) const;
 
@@ -158,9 +162,14 @@ private:
     void WriteEntry(int offset, const ShaderTextureEntry& entry);
     int32_t ReadWordAt(int offset) const;
     void WriteWordAt(int offset, int32_t value);
+    // The tags of the names, with the padding the tagged scan reads past the last one.
+    void RebuildTags();
 
     int32_t m_Bounds[kShaderPropKindCount + 1];
     dynamic_array<int32_t> m_Names;
+    // PropertyNameTag of each name, then kPropertyNameTagPadding zero bytes; empty in a view of a
+    // flat copy (not part of the flat form).
+    dynamic_array<uint8_t> m_Tags;
     dynamic_array<int32_t> m_Offsets;
     dynamic_array<uint8_t> m_Flags;
     dynamic_array<uint8_t> m_Values;

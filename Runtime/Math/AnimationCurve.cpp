@@ -105,12 +105,18 @@ void AnimationCurveTpl<T>::FindSegment(float t, int hint, int& lhs, int& rhs) co
 template <class T>
 void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhsIndex, int rhsIndex, float timeOffset) const
 {
+    cache.index = lhsIndex;
+    cache.time = m_Curve[lhsIndex].time + timeOffset;
+    cache.timeEnd = m_Curve[rhsIndex].time + timeOffset;
+    GetSegmentCubic(lhsIndex, rhsIndex, cache.coeff);
+}
+
+template <class T>
+void AnimationCurveTpl<T>::GetSegmentCubic(int lhsIndex, int rhsIndex, T coeff[4]) const
+{
     typedef Components<T> C;
     const Key& lhs = m_Curve[lhsIndex];
     const Key& rhs = m_Curve[rhsIndex];
-    cache.index = lhsIndex;
-    cache.time = lhs.time + timeOffset;
-    cache.timeEnd = rhs.time + timeOffset;
 
     float dx = rhs.time - lhs.time;
     if (dx < 0.0001f)
@@ -119,10 +125,10 @@ void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhsIndex, int rh
 
     bool stepped[C::kCount];
     FindSteppedComponents(lhs, rhs, stepped);
-    float* a = C::Get(cache.coeff[0]);
-    float* b = C::Get(cache.coeff[1]);
-    float* c = C::Get(cache.coeff[2]);
-    float* d = C::Get(cache.coeff[3]);
+    float* a = C::Get(coeff[0]);
+    float* b = C::Get(coeff[1]);
+    float* c = C::Get(coeff[2]);
+    float* d = C::Get(coeff[3]);
     const float* v0 = C::Get(lhs.value);
     const float* v1 = C::Get(rhs.value);
     const float* m0 = C::Get(lhs.outSlope);

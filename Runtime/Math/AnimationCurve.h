@@ -131,6 +131,10 @@ public:
     int GetRotationOrder() const { return m_RotationOrder; }
     void SetRotationOrder(int order) { m_RotationOrder = order; }
 
+    // The segment from key lhs to key rhs as coeff = (a, b, c, d) of a·u³ + b·u² + c·u + d in
+    // u = time − key lhs's time; a stepped segment holds the left value.
+    void GetSegmentCubic(int lhs, int rhs, T coeff[4]) const;
+
     // Keys around t; rhs never passes the last key. The hint is the cache's segment.
     void FindSegment(float t, int hint, int& lhs, int& rhs) const;
 

@@ -82,6 +82,19 @@ struct ColorRGBA32
 
 static_assert(sizeof(ColorRGBA32) == 4, "ColorRGBA32 is one 32-bit word");
 
+// c0 + ((c1 − c0)·w >> 8) for a weight w of 0 … 256 (256 reaches c1); the shift rounds towards
+// minus infinity.
+inline uint8_t Lerp8(uint8_t c0, uint8_t c1, int w)
+{
+    return uint8_t(int(c0) + (((int(c1) - int(c0)) * w) >> 8));
+}
+
+// Lerp8 of each channel on its own.
+inline ColorRGBA32 Lerp8(const ColorRGBA32& c0, const ColorRGBA32& c1, int w)
+{
+    return ColorRGBA32(Lerp8(c0.r, c1.r, w), Lerp8(c0.g, c1.g, w), Lerp8(c0.b, c1.b, w), Lerp8(c0.a, c1.a, w));
+}
+
 inline uint8_t NormalizedToByte(float v)
 {
     if (!(v > 0.0f))

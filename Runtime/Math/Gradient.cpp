@@ -56,14 +56,26 @@ void FindGradientSegment(const uint16_t* times, int count, uint32_t t, int& segm
     fraction = int(std::clamp<int64_t>(f, 0, 256));
     segment = k;
 }
-
-// a + (b − a)·f/256, rounded towards minus infinity.
-uint8_t BlendByte(uint8_t a, uint8_t b, int fraction)
-{
-    const int delta = int(b) - int(a);
-    return uint8_t(int(a) + ((delta * fraction) >> 8));
-}
 } // namespace
+
+ColorRGBA32 Gradient::Evaluate(uint32_t time) const
+{
+    const int colorCount = std::min<int>(m_NumColorKeys, kMaxKeys);
+    const int alphaCount = std::min<int>(m_NumAlphaKeys, kMaxKeys);
+    ColorRGBA32 color(255, 255, 255, 255);
+    int k, f;
+    if (colorCount >= 2)
+    {
+        FindGradientSegment(m_ColorTimes, colorCount, time, k, f);
+        color = Lerp8(m_Keys[k], m_Keys[k + 1], f);
+    }
+    if (alphaCount >= 2)
+    {
+        FindGradientSegment(m_AlphaTimes, alphaCount, time, k, f);
+        color.a = Lerp8(m_Keys[k].a, m_Keys[k + 1].a, f);
+    }
+    return color;
+}
 
 void Gradient::BuildOptimizedTable(const Gradient& g, OptimizedGradient& out)
 {
@@ -100,28 +112,7 @@ void Gradient::BuildOptimizedTable(const Gradient& g, OptimizedGradient& out)
     }
 
     for (int i = 0; i < n; ++i)
-    {
-        const uint32_t t = times[i];
-        uint8_t r = 255, gr = 255, b = 255, a = 255;
-        if (colorCount >= 2)
-        {
-            int k, f;
-            FindGradientSegment(g.m_ColorTimes, colorCount, t, k, f);
-            const ColorRGBA32& from = g.m_Keys[k];
-            const ColorRGBA32& to = g.m_Keys[k + 1];
-            r = BlendByte(from.r, to.r, f);
-            gr = BlendByte(from.g, to.g, f);
-            b = BlendByte(from.b, to.b, f);
-            a = BlendByte(from.a, to.a, f);
-        }
-        if (alphaCount >= 2)
-        {
-            int k, f;
-            FindGradientSegment(g.m_AlphaTimes, alphaCount, t, k, f);
-            a = BlendByte(g.m_Keys[k].a, g.m_Keys[k + 1].a, f);
-        }
-        out.colors[i] = ColorRGBA32(r, gr, b, a).GetWord();
-    }
+        out.colors[i] = g.Evaluate(times[i]).GetWord();
 
     out.timeCount = uint32_t(n);
     for (int k = 1; k < n; ++k)

@@ -41,6 +41,11 @@ public:
     // counts above the eight-key arrays are clamped.
     void ValidateKeyCounts();
 
+    // The colour at a time of 0 … 65535: opaque white, replaced by the colour keys' blend (all four
+    // bytes) when there are at least two colour keys, and its alpha by the alpha keys' blend when
+    // there are at least two alpha keys.
+    ColorRGBA32 Evaluate(uint32_t time) const;
+
     static void BuildOptimizedTable(const Gradient& gradient, OptimizedGradient& out);
 
     static const char* GetTypeString() { return "GradientNEW"; }

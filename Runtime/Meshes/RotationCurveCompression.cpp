@@ -66,8 +66,10 @@ bool DecompressRotationCurve(const CompressedAnimationCurve& compressed, Quatern
         time += double(deltas[k]);
         keys[k].time = float(time * 0.01);
         keys[k].value = values[k];
-        std::memcpy(&keys[k].inSlope, &slopes[4 * k], sizeof(Quaternionf));
-        std::memcpy(&keys[k].outSlope, &slopes[separateOutSlopes ? 4 * (count + k) : 4 * k], sizeof(Quaternionf));
+        const float* in = &slopes[4 * k];
+        const float* out = &slopes[separateOutSlopes ? 4 * (count + k) : 4 * k];
+        keys[k].inSlope = Quaternionf(in[0], in[1], in[2], in[3]);
+        keys[k].outSlope = Quaternionf(out[0], out[1], out[2], out[3]);
     }
     curve.AssignKeys(keys.begin(), keys.end());
     curve.SetPreInfinity(compressed.m_PreInfinity);

@@ -76,6 +76,9 @@ void BaseBehaviourManager::RunPass(BehaviourStep step)
         while (!visiting.empty())
         {
             BehaviourListNode& node = *visiting.head.next;
+            // The next behaviour's first line (its header and the fields calls read) is asked for
+            // now, so that it arrives while this behaviour runs; a list walk would wait for it.
+            __builtin_prefetch(node.next->behaviour);
             live.push_back(node);
             (node.behaviour->*step)();
         }

@@ -16,6 +16,9 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
@@ -80,9 +83,8 @@ const ListedClass kListedClasses[] = {
     {43, "Mesh", 130, false},               {47, "QualitySettings", 6, false},
     {48, "Shader", 49, false},              {49, "TextAsset", 130, false},
     {53, "Collider2D", 8, true},            {54, "Rigidbody", 2, false},
-    {55, "PhysicsManager", 6, false},       {56, "Collider", 2, true},
     {58, "CircleCollider2D", 53, false},    {64, "MeshCollider", 56, false},
-    {65, "BoxCollider", 56, false},         {74, "AnimationClip", 207, false},
+    {74, "AnimationClip", 207, false},
     {78, "TagManager", 6, false},           {81, "AudioListener", 180, false},
     {82, "AudioSource", 180, false},        {83, "AudioClip", 271, false},
     {84, "RenderTexture", 27, false},       {88, "ParticleEmitter", 2, true},
@@ -96,7 +98,7 @@ const ListedClass kListedClasses[] = {
     {117, "Texture3D", 27, false},          {124, "FlareLayer", 8, false},
     {128, "Font", 130, false},              {129, "PlayerSettings", 6, false},
     {131, "GUITexture", 133, false},        {132, "GUIText", 133, false},
-    {133, "GUIElement", 8, true},           {136, "CapsuleCollider", 56, false},
+    {133, "GUIElement", 8, true},
     {137, "SkinnedMeshRenderer", 25, false},{141, "BuildSettings", 6, false},
     {143, "CharacterController", 56, false},{147, "ResourceManager", 6, false},
     {148, "NetworkView", 8, false},         {149, "NetworkManager", 6, false},
@@ -177,8 +179,10 @@ const ClassEntry kClassEntries[] = {
     {43, &Mesh::RegisterInClassRegistry, &Mesh::InitializeClass, nullptr, &Mesh::CleanupClass},
     {47, &QualitySettings::RegisterInClassRegistry, &QualitySettings::InitializeClass, nullptr, &QualitySettings::CleanupClass},
     {48, &Shader::RegisterInClassRegistry, nullptr, nullptr, &Shader::CleanupShaderAsset},
-    {49, &TextAsset::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(53), LISTED(54), LISTED(55), LISTED(56),
-    LISTED(58), LISTED(64), LISTED(65), LISTED(74), {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), LISTED(83),
+    {49, &TextAsset::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(53), LISTED(54),
+    {55, &PhysicsManager::RegisterInClassRegistry, &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass},
+    {56, &Collider::RegisterInClassRegistry, &Collider::InitializeClass, nullptr, nullptr},
+    LISTED(58), LISTED(64), {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(74), {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), LISTED(83),
     {84, &RenderTexture::RegisterInClassRegistry, &RenderTexture::InitializeClass, nullptr, &RenderTexture::CleanupClass},
     LISTED(88), {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {92, &GUILayer::RegisterInClassRegistry, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass}, LISTED(93), {94, &ScriptMapper::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(95),
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
@@ -189,7 +193,7 @@ const ClassEntry kClassEntries[] = {
     {128, &TextRenderingPrivate::Font::RegisterInClassRegistry, &InitializeFontSystem, nullptr, &CleanupFontSystem},
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    {131, &GUITexture::RegisterInClassRegistry, nullptr, nullptr, &GUITexture::CleanupClass}, LISTED(132), {133, &GUIElement::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(136), {137, &SkinnedMeshRenderer::RegisterInClassRegistry, &SkinnedMeshRenderer::InitializeClass, nullptr, &SkinnedMeshRenderer::CleanupClass}, {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {131, &GUITexture::RegisterInClassRegistry, nullptr, nullptr, &GUITexture::CleanupClass}, LISTED(132), {133, &GUIElement::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {136, &CapsuleCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {137, &SkinnedMeshRenderer::RegisterInClassRegistry, &SkinnedMeshRenderer::InitializeClass, nullptr, &SkinnedMeshRenderer::CleanupClass}, {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(148), LISTED(149), {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(180), {184, &ProcKitArchive::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {185, &ProceduralMaterial::RegisterInClassRegistry, &ProceduralMaterial::InitializeClass, nullptr, &ProceduralMaterial::CleanupClass},
     {186, &ProceduralTexture::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(198), LISTED(199),

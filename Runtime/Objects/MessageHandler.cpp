@@ -80,6 +80,19 @@ bool MessageForwarder::WillHandle(Object* receiver, const MessageIdentifier& mes
     return false;
 }
 
+void MessageHandlerRegistry::SetMessageHandled(int classID, int messageID, bool handled)
+{
+    if (classID < 0 || messageID < 0 || classID >= m_ClassCount || messageID >= m_MessageCount)
+        return;
+    if (handled && m_Forwarders[classID].GetHandler(messageID) == nullptr)
+        return;
+    const size_t bit = size_t(classID) + size_t(messageID) * size_t(m_ClassCount);
+    if (handled)
+        m_SupportedMessages[bit >> 5] |= 1u << (bit & 31);
+    else
+        m_SupportedMessages[bit >> 5] &= ~(1u << (bit & 31));
+}
+
 int MessageHandlerRegistry::FindMessageID(const char* name) const
 {
     auto found = m_MessageNameToID.find(name);

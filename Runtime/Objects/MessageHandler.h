@@ -129,6 +129,9 @@ public:
         const size_t bit = size_t(classID) + size_t(messageID) * size_t(m_ClassCount);
         return (m_SupportedMessages[bit >> 5] >> (bit & 31)) & 1u;
     }
+    // Suspends (false) or restores (true) a class's handler of a message; only a class that has a
+    // handler of its own or inherited can be restored.
+    void SetMessageHandled(int classID, int messageID, bool handled);
     const char* GetMessageName(int messageID) const { return m_Messages[messageID].messageName; }
     int GetMessageParameterClass(int messageID) const { return m_Messages[messageID].parameterClassID; }
     MessageIdentifier GetMessageIdentifier(int messageID) const { return m_Messages[messageID]; }

@@ -353,11 +353,8 @@ void QorvaxBehaviour::DispatchUpdate(int index)
     // A bound instance comes with the method table, which holds every fixed entry.
     const ScriptingMethodHandle& method = m_Methods[index];
     if (method.IsNull() || !IsGameObjectActiveInHierarchy()) return;
-    ScriptingInvocationNoArgs invocation(method);
-    invocation.object = instance;
-    invocation.logContext = GetInstanceID();
     ScriptingExceptionPtr exception = nullptr;
-    invocation.Invoke(&exception);
+    ScriptingInvokeNoArgs(method.method, instance, GetInstanceID(), &exception);
 }
 
 void QorvaxBehaviour::Update()

@@ -3,6 +3,7 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include "Kits/Qorvax/Reflection.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Core/UTF16String.h"
 #include "Runtime/Qorvax/ScriptingExceptions.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 
@@ -71,6 +72,13 @@ ScriptingStringPtr ScriptingStringNewLength(const char* utf8, size_t byteCount)
 std::string ScriptingStringToUTF8(ScriptingStringPtr text)
 {
     return qorvax::StringToUTF8(static_cast<const qorvax::String*>(Kit(text)));
+}
+
+void ScriptingStringBorrowUTF16(ScriptingStringPtr text, UTF16String& out)
+{
+    const qorvax::String* string = static_cast<const qorvax::String*>(Kit(text));
+    static_assert(sizeof(char16_t) == sizeof(uint16_t));
+    out.BorrowFrom(reinterpret_cast<const uint16_t*>(qorvax::StringChars(string)), qorvax::StringLength(string));
 }
 
 // Objects

@@ -8,6 +8,7 @@
 #include "Runtime/Qorvax/ScriptingTypes.h"
 
 class Object;
+class UTF16String;
 
 // Arrays. Element i of an array with elements of `size` bytes lies after the runtime's array header.
 size_t ScriptingArrayLength(ScriptingArrayPtr array); // 0 for null
@@ -27,6 +28,9 @@ ScriptingStringPtr ScriptingStringNew(const char* utf8);
 ScriptingStringPtr ScriptingStringNewLength(const char* utf8, size_t byteCount);
 // Empty for null. Surrogate pairs become four-byte sequences, a lone surrogate three bytes of its value.
 std::string ScriptingStringToUTF8(ScriptingStringPtr text);
+// Points the text at the managed string's own characters, freeing what it owned first; null or empty
+// gives the empty text. The managed string must outlive the use.
+void ScriptingStringBorrowUTF16(ScriptingStringPtr text, UTF16String& out);
 
 // A string argument of an internal call.
 // A string argument of an internal call, as the managed caller passes it (one pointer).

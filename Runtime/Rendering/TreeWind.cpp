@@ -43,16 +43,6 @@ float Sigmoid(float f)
 constexpr float kSmallestTwitchSpeed = 1.0f / 8388608.0f;
 } // namespace
 
-uint32_t TreeWindRandom::NextWord()
-{
-    const uint32_t t = m_X ^ (m_X << 11);
-    m_X = m_Y;
-    m_Y = m_Z;
-    m_Z = m_W;
-    m_W = m_W ^ (m_W >> 19) ^ t ^ (t >> 8);
-    return m_W;
-}
-
 TreeWindRandom& GetTreeWindRandom()
 {
     static TreeWindRandom s_Random;

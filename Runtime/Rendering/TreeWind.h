@@ -5,22 +5,24 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Math/XorShift128.h"
 
 // Wind for trees made with the outside tree-modelling tool: a wind direction and strength turned
 // into the "_VR_Wind..." shader vectors (smoothed turns, random gusts, oscillators). The manager is
 // updated every frame; nothing in this game registers a wind with it.
 
-// The module's own random numbers: xorshift128 seeded once with (0, 1, 0x6C078966, 0x714ACB3F).
+// The module's own random numbers: the engine's xorshift128 seeded once with 0, with a float
+// conversion of its own.
 class TreeWindRandom
 {
 public:
-    uint32_t NextWord();
-    // In [0, 1): the low 23 bits of the next word.
+    uint32_t NextWord() { return m_Generator.NextUInt(); }
+    // In [0, 1): the low 23 bits of the next word over 2²³.
     float NextFloat() { return float(NextWord() & 0x7FFFFFu) * (1.0f / 8388608.0f); }
-    void Reset() { *this = TreeWindRandom(); }
+    void Reset() { m_Generator.Seed(0); }
 
 private:
-    uint32_t m_X = 0, m_Y = 1, m_Z = 0x6C078966u, m_W = 0x714ACB3Fu;
+    XorShift128 m_Generator;
 };
 TreeWindRandom& GetTreeWindRandom();
 

@@ -23,6 +23,7 @@ inline V operator+(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline V operator-(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline V operator*(V a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 inline double Dot(V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline V Cross(V a, V b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 inline V Normalized(V a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
 
 struct C

@@ -1,15 +1,21 @@
 // Checks the main camera's target of the lit sample scene, saved by the player as a PNG, against
-// the colours the scene's geometry, texels and shaders give at chosen points: each point is taken
-// to the pixel it falls in, the surface point seen through that pixel's centre is found again, and
-// the expected colour is the Lambert formula there (albedo x (ambient + sun x max(0, N.L)) plus the
-// point light's pass), the sprite's tinted texel blended over the sky, or the sky face itself.
-// Nothing is taken from an earlier run. --sprite-only checks the sprite alone; --cube-grid N checks
-// the player's screenshot of the cube-grid scene instead (CubeGridCheck.h).
+// the colours the scene's geometry, texels and shaders give: every lit surface (the ground, the
+// three Lambert quads, one of them turned, the textured quad's four texels and the skinned strip)
+// is probed at points spread over it, some in the point light's reach and some out of it. Each point
+// is taken to the pixel it falls in, the surface seen through that pixel's centre is found again by
+// casting the ray through the scene (a pixel is used only when it and its eight neighbours see the
+// same surface), and the expected colour is the Lambert formula there with the surface's world
+// normal (albedo x (ambient + sun x max(0, N.L)) plus the point light's pass), the sprite's tinted
+// texel blended over the sky, or the sky face itself. Nothing is taken from an earlier run.
+// --sprite-only checks the sprite alone; --cube-grid N checks the player's screenshot of the
+// cube-grid scene instead (CubeGridCheck.h).
 // usage: lit_scene_check FILE [--sprite-only] | lit_scene_check --cube-grid N FILE
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/lit_scene_check/CubeGridCheck.h"
 #include "tools/lit_scene_check/PixelCheck.h"
@@ -44,12 +50,6 @@ struct Camera
         const double ny = 2.0 * (y + 0.5) / lit_scene::kTargetHeight - 1.0;
         return Normalized({nx * tanHalf * aspect, ny * tanHalf, 1.0});
     }
-    // The point of the plane seen through the pixel's centre.
-    V SeenOnPlane(int x, int y, V planePoint, V normal) const
-    {
-        const V ray = RayThrough(x, y);
-        return position + ray * (Dot(planePoint - position, normal) / Dot(ray, normal));
-    }
 };
 
 C SkyColor(V d)
@@ -72,14 +72,117 @@ C Lambert(C albedo, V point, V normal)
 
 Tally g_Tally;
 
-// Upright surfaces facing the camera (normal -z) in the plane z = planeZ.
-void ExpectLit(const Frame& frame, const Camera& camera, V probe, C albedo, const std::string& what)
+// A flat rectangle of the scene: corner + s * edgeU + t * edgeV for s, t in 0..1, one albedo.
+struct Surface
 {
-    int x = 0, y = 0;
-    camera.PixelOf(probe, x, y);
-    const V normal{0, 0, -1};
-    const V seen = camera.SeenOnPlane(x, y, probe, normal);
-    g_Tally.Expect(frame, x, y, Lambert(albedo, seen, normal), what);
+    std::string name;
+    V corner, edgeU, edgeV;
+    C albedo;
+    bool lit = true; // false: the sprite, which hides what is behind it but is checked on its own
+
+    V Normal() const { return Normalized(Cross(edgeV, edgeU)); }
+    V At(double s, double t) const { return corner + edgeU * s + edgeV * t; }
+    // The distance along the ray to the rectangle, when the ray meets it in front of the origin.
+    std::optional<double> Hit(V origin, V ray) const
+    {
+        const V normal = Cross(edgeV, edgeU);
+        const double facing = Dot(ray, normal);
+        if (std::fabs(facing) < 1e-12) return std::nullopt;
+        const double t = Dot(corner - origin, normal) / facing;
+        if (t <= 0) return std::nullopt;
+        const V local = origin + ray * t - corner;
+        const double s = Dot(local, edgeU) / Dot(edgeU, edgeU), r = Dot(local, edgeV) / Dot(edgeV, edgeV);
+        if (s < 0 || s > 1 || r < 0 || r > 1) return std::nullopt;
+        return t;
+    }
+};
+
+// An upright rectangle whose normal is -z turned by `yaw` degrees about y.
+Surface Upright(const std::string& name, V corner, double width, double height, double yaw, C albedo)
+{
+    return {name, corner, RotateY({width, 0, 0}, yaw), {0, height, 0}, albedo};
+}
+
+std::vector<Surface> SceneSurfaces()
+{
+    std::vector<Surface> surfaces;
+    using namespace lit_scene;
+    surfaces.push_back({"ground", {kGroundMinX, 0, kGroundMinZ}, {kGroundMaxX - kGroundMinX, 0, 0},
+                        {0, 0, kGroundMaxZ - kGroundMinZ}, FromLayout(kGroundColor)});
+    for (const LambertQuad& quad : kLambertQuads)
+    {
+        const double half = kLambertQuadSide * 0.5;
+        const V corner = FromLayout(quad.center) + RotateY({-half, -half, 0}, quad.yaw);
+        surfaces.push_back(Upright(quad.name, corner, kLambertQuadSide, kLambertQuadSide, quad.yaw,
+                                   FromLayout(quad.color)));
+    }
+    // The textured quad's texels, point-filtered: each quarter shows one texel times the colour.
+    const double quarter = kTexturedQuadSide * 0.5;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+            surfaces.push_back(Upright("textured quad texel " + std::to_string(column) + "," + std::to_string(row),
+                                       FromLayout(kTexturedQuadCorner) + V{quarter * column, quarter * row, 0},
+                                       quarter, quarter, 0,
+                                       FromLayout(kTexturedQuadColor) * Texel(kQuadTexels[row][column])));
+    // The skinned strip reaches kStripLift above its bind height.
+    surfaces.push_back(Upright("skinned strip", FromLayout(kStripCorner), kStripWidth, kStripHeight + kStripLift, 0,
+                               FromLayout(kStripColor)));
+    Surface sprite = Upright("sprite", FromLayout(kSpriteCenter) - V{kSpriteSide * 0.5, kSpriteSide * 0.5, 0},
+                             kSpriteSide, kSpriteSide, 0, {0, 0, 0});
+    sprite.lit = false;
+    surfaces.push_back(sprite);
+    return surfaces;
+}
+
+// The surface seen first through the pixel's centre, with the point seen; null for the sky.
+const Surface* SeenThrough(const std::vector<Surface>& surfaces, const Camera& camera, int x, int y, V& point)
+{
+    const V ray = camera.RayThrough(x, y);
+    const Surface* nearest = nullptr;
+    double nearestT = 0;
+    for (const Surface& surface : surfaces)
+        if (const std::optional<double> t = surface.Hit(camera.position, ray); t && (!nearest || *t < nearestT))
+        {
+            nearest = &surface;
+            nearestT = *t;
+        }
+    if (nearest != nullptr) point = camera.position + ray * nearestT;
+    return nearest;
+}
+
+// Probes each lit surface at a grid of points; a probe counts where the pixel and its neighbours all
+// see that surface (not an edge, not hidden). Every surface must show at least two such pixels.
+void ExpectLitSurfaces(const Frame& frame, const Camera& camera)
+{
+    const std::vector<Surface> surfaces = SceneSurfaces();
+    for (const Surface& surface : surfaces)
+    {
+        if (!surface.lit) continue;
+        int probed = 0;
+        for (double s : {0.1, 0.3, 0.5, 0.7, 0.9})
+            for (double t : {0.1, 0.3, 0.5, 0.7, 0.9})
+            {
+                int x = 0, y = 0;
+                camera.PixelOf(surface.At(s, t), x, y);
+                if (x < 1 || y < 1 || x >= lit_scene::kTargetWidth - 1 || y >= lit_scene::kTargetHeight - 1) continue;
+                bool clear = true;
+                V point{0, 0, 0}, seen{0, 0, 0};
+                for (int dy = -1; dy <= 1 && clear; ++dy)
+                    for (int dx = -1; dx <= 1 && clear; ++dx)
+                        clear = SeenThrough(surfaces, camera, x + dx, y + dy, point) == &surface;
+                if (!clear) continue;
+                SeenThrough(surfaces, camera, x, y, seen);
+                g_Tally.Expect(frame, x, y, Lambert(surface.albedo, seen, surface.Normal()),
+                       surface.name + " at " + std::to_string(s).substr(0, 3) + "," + std::to_string(t).substr(0, 3));
+                ++probed;
+            }
+        if (probed < 2)
+        {
+            ++g_Tally.failed;
+            std::fprintf(stderr, "lit_scene_check: the %s shows too few whole pixels to probe (%d)\n",
+                         surface.name.c_str(), probed);
+        }
+    }
 }
 
 void ExpectSky(const Frame& frame, const Camera& camera, V probe, const std::string& what)
@@ -88,28 +191,13 @@ void ExpectSky(const Frame& frame, const Camera& camera, V probe, const std::str
     camera.PixelOf(probe, x, y);
     g_Tally.Expect(frame, x, y, Stored(SkyColor(camera.RayThrough(x, y))), what);
 }
-// The textured quad and the skinned strip under the scene's lights.
+
+// The lit surfaces and the sky just above the skinned strip.
 void ExpectLitObjects(const Frame& frame, const Camera& camera)
 {
-    // The textured quad: each quarter shows one texel times the colour, lit.
-    const V quadCorner = FromLayout(lit_scene::kTexturedQuadCorner);
-    const double side = lit_scene::kTexturedQuadSide;
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 2; ++column)
-        {
-            const V probe = quadCorner + V{side * (2 * column + 1) / 4.0, side * (2 * row + 1) / 4.0, 0};
-            ExpectLit(frame, camera, probe,
-                      FromLayout(lit_scene::kTexturedQuadColor) * Texel(lit_scene::kQuadTexels[row][column]),
-                      "textured quad texel " + std::to_string(column) + "," + std::to_string(row));
-        }
-
-    // The skinned strip reaches kStripLift above its bind height; the sky shows just above it.
+    ExpectLitSurfaces(frame, camera);
     const V strip = FromLayout(lit_scene::kStripCorner);
     const double top = lit_scene::kStripHeight + lit_scene::kStripLift;
-    const C stripColor = FromLayout(lit_scene::kStripColor);
-    ExpectLit(frame, camera, strip + V{lit_scene::kStripWidth * 0.5, 0.2, 0}, stripColor, "strip near its bottom");
-    ExpectLit(frame, camera, strip + V{lit_scene::kStripWidth * 0.3, top - 0.15, 0}, stripColor,
-              "strip above its bind height");
     ExpectSky(frame, camera, strip + V{lit_scene::kStripWidth * 0.5, top + 0.15, 0}, "sky above the strip");
 }
 
@@ -132,7 +220,7 @@ void ExpectSprite(const Frame& frame, const Camera& camera)
             const C sprite = Texel(lit_scene::kSpriteTexels[row][texelColumn]) * tint * alpha;
             const C sky = Stored(SkyColor(camera.RayThrough(x, y)));
             g_Tally.Expect(frame, x, y, Stored(sprite + sky * (1.0 - alpha)),
-                   "sprite quarter " + std::to_string(column) + "," + std::to_string(row));
+                           "sprite quarter " + std::to_string(column) + "," + std::to_string(row));
         }
     ExpectSky(frame, camera, center + V{half + 0.15, 0, 0}, "sky right of the sprite");
 }

@@ -32,6 +32,26 @@ inline constexpr Vec3 kLampPosition{-1.0f, 1.6f, -1.6f};
 inline constexpr Rgb kLampColor{0.5f, 0.4f, 0.3f};
 inline constexpr float kLampRange = 5.0f;
 
+// The ground: the plane y = 0 between these x and z bounds, facing up, on the Lambert shader.
+inline constexpr float kGroundMinX = -12.0f, kGroundMaxX = 12.0f, kGroundMinZ = -10.0f, kGroundMaxZ = 25.0f;
+inline constexpr Rgb kGroundColor{0.6f, 0.6f, 0.6f};
+
+// Upright squares on the Lambert shader, centred on their positions, facing -z before they turn
+// by their yaw (degrees about y).
+struct LambertQuad
+{
+    const char* name;
+    Vec3 center;
+    float yaw;
+    Rgb color;
+};
+inline constexpr float kLambertQuadSide = 1.6f;
+inline constexpr LambertQuad kLambertQuads[] = {
+    {"Red Quad", {-2.4f, 1.4f, 0.0f}, 0.0f, {0.8f, 0.3f, 0.3f}},
+    {"Green Quad", {0.0f, 1.4f, 1.0f}, 0.0f, {0.3f, 0.8f, 0.35f}},
+    {"Blue Quad", {2.4f, 1.4f, 0.0f}, 30.0f, {0.3f, 0.4f, 0.9f}},
+};
+
 // Upright quads facing the camera (normal -z), their lower-left corner at the position.
 // A textured quad: 2x2 texels, bottom row first, drawn with point filtering.
 inline constexpr Vec3 kTexturedQuadCorner{-3.6f, 2.8f, 0.0f};

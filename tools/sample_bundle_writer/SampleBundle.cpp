@@ -11,11 +11,16 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/GraphicsSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -30,16 +35,21 @@
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Transform/Transform.h"
+#include "tools/serialized_file_writer/DeferredShaders.h"
+#include "tools/serialized_file_writer/EffectShaders.h"
 #include "tools/serialized_file_writer/SceneShaders.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
+#include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
 #include "tools/sample_bundle_writer/StoredByteOrder.h"
 
@@ -52,6 +62,25 @@ const char* const kDefaultResources = "library/tovra default resources";
 const SInt64 kSpritesDefaultMaterial = 10754;
 // Script assets follow the preload list in the global managers' assets file.
 const SInt64 kFirstScriptIdentifier = 2;
+
+// The hidden shaders the player looks up by name in the shader name map, under the local
+// identifiers the built-in resources file stores them at (HiddenShaders.h, EffectShaders.h).
+const struct
+{
+    const char* name;
+    SInt64 localIdentifier;
+} kMappedHiddenShaders[] = {
+    {"Hidden/Camera-DepthNormalTexture", 62},
+    {"Hidden/Internal-PrePassCollectShadows", 64},
+    {"Hidden/Internal-CombineDepthNormals", 65},
+    {"Hidden/BlitCopy", 66},
+    {"Hidden/CubeCopy", 200},
+    {"Hidden/CubeBlend", 201},
+    {"Hidden/CubeBlur", 202},
+    {"Hidden/Internal-Flare", effect_shaders::kFlareShaderIdentifier},
+    {"Hidden/Internal-Halo", effect_shaders::kHaloShaderIdentifier},
+    {"Hidden/Internal-GUITexture", effect_shaders::kGUITextureShaderIdentifier},
+};
 
 // Restores the resolver that was installed before a write.
 class ResolverScope
@@ -152,6 +181,43 @@ private:
     std::vector<QorvaxScript*> m_Scripts;
 };
 
+// A shader standing for the one stored in the built-in resources file at the local identifier.
+Shader* BuiltinShaderReference(TemporaryObjects& objects, ContentFileBuilder& file, SInt64 localIdentifier)
+{
+    auto* shader = static_cast<Shader*>(objects.Produce(Shader::kClassID));
+    if (shader != nullptr) file.AddExternal(*shader, kDefaultResources, localIdentifier);
+    return shader;
+}
+
+// The settings managers' references into the built-in resources file, as a build makes them: the
+// shader name map lists its hidden shaders and the graphics settings name its render-path shaders.
+bool ReferBuiltinResources(TemporaryObjects& objects, ContentFileBuilder& file, Object& manager)
+{
+    if (auto* mapper = dynamic_cast<ScriptMapper*>(&manager))
+    {
+        for (const auto& hidden : kMappedHiddenShaders)
+        {
+            Shader* shader = BuiltinShaderReference(objects, file, hidden.localIdentifier);
+            if (shader == nullptr) return false;
+            mapper->AddShader(shader, hidden.name);
+        }
+    }
+    if (auto* graphics = dynamic_cast<GraphicsSettings*>(&manager))
+    {
+        const std::pair<BuiltinShaderSettings*, SInt64> paths[] = {
+            {&graphics->m_Deferred, deferred_shaders::kDeferredShadingShaderIdentifier},
+            {&graphics->m_DeferredReflections, deferred_shaders::kDeferredReflectionsShaderIdentifier},
+            {&graphics->m_LegacyDeferred, deferred_shaders::kLegacyLightingShaderIdentifier}};
+        for (const auto& [settings, localIdentifier] : paths)
+        {
+            Shader* shader = BuiltinShaderReference(objects, file, localIdentifier);
+            if (shader == nullptr) return false;
+            settings->m_Shader.SetInstanceID(shader->GetInstanceID());
+        }
+    }
+    return true;
+}
+
 bool WriteManagers(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                    std::string& error)
 {
@@ -173,9 +239,25 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
         {
             build->scenes.assign(1, kSampleScenePath);
             build->m_Version = options.buildVersion;
+            // The deferred path needs OpenGL ES 3 (renderer 11); without a list the player takes ES 2.
+            if (options.deferred) build->m_GraphicsAPIs.push_back(11);
         }
         if (QorvaxManager* scripting = dynamic_cast<QorvaxManager*>(manager))
             scripting->m_AssemblyNames = options.assemblyNames;
+        PhysicsManager* physics = dynamic_cast<PhysicsManager*>(manager);
+        if (physics != nullptr && options.physicsScene)
+        {
+            using namespace physics_scene;
+            physics->SetLayerCollisionMask(kApartLayerA, ~(1u << kApartLayerB));
+            physics->SetLayerCollisionMask(kApartLayerB, ~(1u << kApartLayerA));
+        }
+        if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(manager); player != nullptr && options.deferred)
+            player->m_RenderingPath = player->m_MobileRenderingPath = kRenderPathDeferred;
+        if (options.builtinResources && !ReferBuiltinResources(objects, file, *manager))
+        {
+            error = "could not make the references into the built-in resources";
+            return false;
+        }
         file.Add(*manager, slot + 1);
     }
     if (!file.Write(path))
@@ -265,9 +347,8 @@ Shader* MakeStoredShader(TemporaryObjects& objects, const ShaderAssetSource& sou
     return shader;
 }
 
-// The corners run counter-clockwise seen from the side the normal points to; the triangles are
-// wound clockwise from there, the way front faces are, so the sample shaders may cull back faces.
-// With `textured`, the corners get texture coordinates (0, 0), (1, 0), (1, 1) and (0, 1).
+// With `textured`, the corners get texture coordinates (0, 0), (1, 0), (1, 1) and (0, 1). The
+// triangles are wound to face the normal's side, whichever way round the corners go.
 Mesh* MakeLitQuad(TemporaryObjects& objects, const char* name, const Vector3f (&corners)[4], const Vector3f& normal,
                   bool textured = false)
 {
@@ -277,7 +358,9 @@ Mesh* MakeLitQuad(TemporaryObjects& objects, const char* name, const Vector3f (&
     mesh->ResizeVertices(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
                                 (textured ? 1u << kShaderChannelTexCoord0 : 0u));
     const Vector3f normals[4] = {normal, normal, normal, normal};
-    const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+    const bool facesNormal = Dot(Cross(corners[1] - corners[0], corners[2] - corners[0]), normal) > 0;
+    const uint16_t facing[6] = {0, 1, 2, 0, 2, 3}, turned[6] = {0, 2, 1, 0, 3, 2};
+    const uint16_t* indices = facesNormal ? facing : turned;
     if (!mesh->SetVertices(corners, 4) ||
         !mesh->SetIndices(indices, 6, 0, kMeshTopologyTriangles, Mesh::kIndices16Bit))
         return nullptr;
@@ -344,7 +427,7 @@ ShaderAssetSource SpritesDefaultSource()
     record.programData.assign(program.begin(), program.end());
     record.bindings.Bind(0, 0, false, nullptr);
     record.bindings.Bind(2, 1, false, nullptr);
-    record.bindings.Bind(3, 3, false, nullptr);
+    record.bindings.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0, false, nullptr);
     ShaderAssetSource source;
     source.name = "Sprites-Default";
     source.text = kSpritesDefaultShaderText;
@@ -360,20 +443,25 @@ Quaternionf AxisAngle(const Vector3f& axis, float degrees)
 }
 
 // The first lit scene's objects, added to the level file.
-// With `builtinSpriteMaterial` the sprite draws with the built-in resources' "Sprites-Default.mat",
-// which the bundle must then hold; otherwise with a material of its own on the same shader.
-bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, bool builtinSpriteMaterial,
+// With `builtinResources` the sprite draws with the built-in resources' "Sprites-Default.mat",
+// which the bundle must then hold; otherwise with a material of its own on the same shader. With
+// `deferred` the Lambert objects take the Lambert shader with a G-buffer pass.
+bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
                  std::string& error)
 {
     std::vector<uint8_t> lambertBytes, skyBytes, texturedBytes, spriteBytes;
-    Shader* lambert = MakeStoredShader(objects, scene_shaders::LambertShader(), lambertBytes);
+    Shader* lambert = MakeStoredShader(
+        objects, options.deferred ? deferred_shaders::LambertDeferredShader() : scene_shaders::LambertShader(),
+        lambertBytes);
     Shader* sky = MakeStoredShader(objects, scene_shaders::SkyboxShader(), skyBytes);
     Shader* textured = MakeStoredShader(objects, scene_shaders::TexturedLambertShader(), texturedBytes);
     Shader* spriteShader = MakeStoredShader(objects, SpritesDefaultSource(), spriteBytes);
-    const Vector3f groundCorners[4] = {Vector3f(-12, 0, -10), Vector3f(12, 0, -10), Vector3f(12, 0, 25),
-                                       Vector3f(-12, 0, 25)};
-    const Vector3f quadCorners[4] = {Vector3f(-0.8f, -0.8f, 0), Vector3f(0.8f, -0.8f, 0), Vector3f(0.8f, 0.8f, 0),
-                                     Vector3f(-0.8f, 0.8f, 0)};
+    using lit_scene::kGroundMaxX, lit_scene::kGroundMaxZ, lit_scene::kGroundMinX, lit_scene::kGroundMinZ;
+    const Vector3f groundCorners[4] = {Vector3f(kGroundMinX, 0, kGroundMinZ), Vector3f(kGroundMinX, 0, kGroundMaxZ),
+                                       Vector3f(kGroundMaxX, 0, kGroundMaxZ), Vector3f(kGroundMaxX, 0, kGroundMinZ)};
+    const float half = lit_scene::kLambertQuadSide * 0.5f;
+    const Vector3f quadCorners[4] = {Vector3f(-half, -half, 0), Vector3f(half, -half, 0), Vector3f(half, half, 0),
+                                     Vector3f(-half, half, 0)};
     Mesh* ground = MakeLitQuad(objects, "Ground", groundCorners, Vector3f(0, 1, 0));
     Mesh* quad = MakeLitQuad(objects, "Upright Quad", quadCorners, Vector3f(0, 0, -1));
     const float side = lit_scene::kTexturedQuadSide;
@@ -444,13 +532,10 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         Vector3f position;
         Quaternionf rotation;
     };
-    const Drawn drawn[] = {
-        {"Ground", ground, ColorRGBAf(0.6f, 0.6f, 0.6f, 1), Vector3f(0, 0, 0), Quaternionf()},
-        {"Red Quad", quad, ColorRGBAf(0.8f, 0.3f, 0.3f, 1), Vector3f(-2.4f, 1.4f, 0), Quaternionf()},
-        {"Green Quad", quad, ColorRGBAf(0.3f, 0.8f, 0.35f, 1), Vector3f(0, 1.4f, 1), Quaternionf()},
-        {"Blue Quad", quad, ColorRGBAf(0.3f, 0.4f, 0.9f, 1), Vector3f(2.4f, 1.4f, 0),
-         AxisAngle(Vector3f(0, 1, 0), 30.0f)},
-    };
+    std::vector<Drawn> drawn = {{"Ground", ground, ToColor(lit_scene::kGroundColor), Vector3f(0, 0, 0), Quaternionf()}};
+    for (const lit_scene::LambertQuad& placed : lit_scene::kLambertQuads)
+        drawn.push_back({placed.name, quad, ToColor(placed.color), ToVector(placed.center),
+                         AxisAngle(Vector3f(0, 1, 0), placed.yaw)});
     for (const Drawn& item : drawn)
     {
         GameObject* go = place(item.name, item.position, item.rotation);
@@ -527,7 +612,7 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
             return false;
         }
         made->SetName("Sprites-Default");
-        if (builtinSpriteMaterial)
+        if (options.builtinResources)
         {
             file.AddExternal(*made, kDefaultResources, kSpritesDefaultMaterial);
         }
@@ -728,6 +813,74 @@ bool AddCubeGridScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
     return true;
 }
 
+Vector3f ToVector(const physics_scene::Vec3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+// The sample physics scene's game objects and colliders, added to the level file.
+bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, std::string& error)
+{
+    using namespace physics_scene;
+    std::vector<GameObject*> placed;
+    auto place = [&](const char* name, uint32_t layer, const Vec3& position, Transform* parent) -> GameObject* {
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        if (go == nullptr) return nullptr;
+        objects.Keep(*go);
+        go->SetLayer(layer);
+        auto* transform = static_cast<Transform*>(go->QueryComponentExactClassID(Transform::kClassID));
+        if (parent != nullptr) transform->SetParent(parent, false);
+        transform->SetLocalPosition(ToVector(position));
+        placed.push_back(go);
+        return go;
+    };
+    auto box = [&](GameObject& go, const Vec3& size, const Vec3& center) -> bool {
+        auto* collider = static_cast<BoxCollider*>(objects.Produce(BoxCollider::kClassID));
+        if (collider == nullptr) return false;
+        collider->SetSize(ToVector(size));
+        collider->SetCenter(ToVector(center));
+        go.AddComponentNoAwake(collider);
+        return true;
+    };
+
+    GameObject* ground = place(kGroundName, kGroundLayer, kGroundPosition, nullptr);
+    GameObject* trigger = place(kTriggerName, kTriggerLayer, kTriggerPosition, nullptr);
+    auto* capsule = static_cast<CapsuleCollider*>(objects.Produce(CapsuleCollider::kClassID));
+    if (ground == nullptr || trigger == nullptr || capsule == nullptr || !box(*ground, kGroundSize, Vec3{0, 0, 0}))
+    {
+        error = "could not make the physics scene's ground and trigger";
+        return false;
+    }
+    capsule->SetRadius(kTriggerRadius);
+    capsule->SetHeight(kTriggerHeight);
+    capsule->SetIsTrigger(true);
+    trigger->AddComponentNoAwake(capsule);
+    for (const ScaledBox& item : kScaledBoxes)
+    {
+        GameObject* parent = place(item.parentName, 0, item.parentPosition, nullptr);
+        if (parent == nullptr)
+        {
+            error = "could not make the physics scene's scaled parents";
+            return false;
+        }
+        auto* parentTransform = static_cast<Transform*>(parent->QueryComponentExactClassID(Transform::kClassID));
+        parentTransform->SetLocalScale(ToVector(item.parentScale));
+        GameObject* child = place(item.name, item.layer, Vec3{0, 0, 0}, parentTransform);
+        if (child == nullptr || !box(*child, item.size, item.center))
+        {
+            error = "could not make the physics scene's boxes";
+            return false;
+        }
+    }
+    for (GameObject* go : placed)
+    {
+        file.Add(*go, next++);
+        for (int c = 0; c < go->GetComponentCount(); ++c)
+            file.Add(go->GetComponentAtIndex(c), next++);
+    }
+    return true;
+}
+
 // The root child of a tree by name; null when there is none.
 TypeTreeIterator RootField(const TypeTree& tree, const char* name)
 {
@@ -791,12 +944,12 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     std::map<std::string, SInt64> firstScripts;
     Transform* root = nullptr;
     SampleQuadAssets quad;
-    if (options.litScene || options.cubeGridCount >= 0)
+    if (options.litScene || options.physicsScene || options.cubeGridCount >= 0)
     {
-        const bool added = options.litScene
-                               ? AddLitScene(objects, file, next, options.builtinSpriteMaterial, error)
-                               : AddCubeGridScene(objects, file, next, options.cubeGridCount, error);
-        if (!added) return false;
+        if (options.litScene && !AddLitScene(objects, file, next, options, error)) return false;
+        if (options.physicsScene && !AddPhysicsScene(objects, file, next, error)) return false;
+        if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options.cubeGridCount, error))
+            return false;
         if (!file.Write(path))
         {
             error = "could not write " + path;

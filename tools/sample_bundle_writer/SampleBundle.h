@@ -80,9 +80,19 @@ struct SampleBundleOptions
     // CubeGridLayout.h): one lit material, a directional and a point light, one camera drawing to
     // the screen; -1 for none.
     int cubeGridCount = -1;
-    // The lit scene's sprite takes the built-in "Sprites-Default.mat" (the bundle must hold the
-    // built-in resources file, "Data/tovra default resources").
-    bool builtinSpriteMaterial = false;
+    // The bundle holds the built-in resources file ("Data/tovra default resources", written by
+    // serialized_file_writer --builtin-resources): the shader name map lists its hidden shaders,
+    // the graphics settings name its render-path shaders and the lit scene's sprite takes its
+    // "Sprites-Default.mat".
+    bool builtinResources = false;
+    // The player renders through the deferred shading path (the player settings' rendering path),
+    // and the lit scene's Lambert objects get the shader with a G-buffer pass. Needs the built-in
+    // resources file.
+    bool deferred = false;
+    // "level0" is the sample physics scene instead (PhysicsSceneLayout.h): a ground box, a trigger
+    // capsule and boxes under scaled parents on layers 0, 2 and 31, with layers 8 and 9 kept apart
+    // by the physics manager.
+    bool physicsScene = false;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.

@@ -1,7 +1,7 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene] [--cube-grid N] [--builtin-sprite-material] [--type-trees]
-//        [--big-endian] [--older-layout] bundle-folder
+//        [--mesh-renderers] [--lit-scene] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene]
+//        [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +24,8 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene] [--cube-grid N] [--builtin-sprite-material] [--type-trees] "
-                         "[--big-endian] [--older-layout] bundle-folder\n");
+                         "[--mesh-renderers] [--lit-scene] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] "
+                         "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
 } // namespace
@@ -55,8 +55,12 @@ int main(int argc, char** argv)
             if (*end != '\0' || count < 0 || count > kMaxCubeGridCount) return Usage();
             options.cubeGridCount = int(count);
         }
-        else if (arg == "--builtin-sprite-material")
-            options.builtinSpriteMaterial = options.litScene = true;
+        else if (arg == "--builtin-resources")
+            options.builtinResources = true;
+        else if (arg == "--deferred")
+            options.deferred = options.builtinResources = true;
+        else if (arg == "--physics-scene")
+            options.physicsScene = true;
         else if (arg == "--type-trees")
             options.scriptTypeTrees = true;
         else if (arg == "--big-endian")
@@ -69,7 +73,7 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
-        (options.litScene && options.cubeGridCount >= 0))
+        (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)))
         return Usage();
 
     // The objects are made and transferred by the engine's own classes; script assets need the

@@ -126,7 +126,7 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
     ShaderAssetSource sprite;
     sprite.name = "Sprites-Default.shader";
     sprite.text = kSpritesDefaultShaderText;
-    sprite.entries = {Entry(kSpritesDefaultProgram, {{2, 1}, {3, 3}}), FragmentStub()};
+    sprite.entries = {Entry(kSpritesDefaultProgram, {{kShaderChannelColor, kVertexCompColor}, {kShaderChannelTexCoord0, kVertexCompTexCoord0}}), FragmentStub()};
     bool written =
         AddShaderAsset(writer, 17, error) && AddShaderAsset(writer, 68, clear) && AddShaderAsset(writer, 64, collect) &&
         AddShaderAsset(writer, kSpritesDefaultShaderIdentifier, sprite) &&

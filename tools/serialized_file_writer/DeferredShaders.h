@@ -94,24 +94,6 @@ inline const char kFinalProgram[] = "#ifdef VERTEX\n"
                                     "}\n"
                                     "#endif\n";
 
-inline std::string KeywordBlock(const std::vector<std::pair<std::vector<std::string>, int>>& variants, int stubEntry)
-{
-    std::string text = " Program \"vp\" {";
-    for (const auto& [keywords, entry] : variants)
-    {
-        text += " SubProgram {";
-        if (!keywords.empty())
-        {
-            text += " Keywords {";
-            for (const std::string& keyword : keywords)
-                text += " \"" + keyword + "\"";
-            text += " }";
-        }
-        text += " GpuProgramIndex " + std::to_string(entry) + " }";
-    }
-    return text + " } Program \"fp\" { SubProgram { GpuProgramIndex " + std::to_string(stubEntry) + " } } ";
-}
-
 // The light variants of one pass: each light type unshadowed and with the shadow its receivers
 // read (point: cube map; directional: the collected screen-space texture; spot: depth map), with
 // `hdrKeyword` adding "TOVRA_HDR_ON" to the keywords of the `hdr` programs.
@@ -162,9 +144,9 @@ inline ShaderAssetSource DeferredShadingShader()
                   "_DstBlend (\"Dst\", Float) = 1 "
                   "_StencilNonBackground (\"Stencil\", Float) = 128 } SubShader { "
                   "Pass { ZWrite Off Blend [_SrcBlend] [_DstBlend]" +
-                  KeywordBlock(variants, 0) + "} Pass { ZTest Always Cull Off ZWrite Off "
+                  scene_shaders::VariantProgramBlock(variants, 0) + "} Pass { ZTest Always Cull Off ZWrite Off "
                   "Stencil { Ref [_StencilNonBackground] ReadMask [_StencilNonBackground] Comp Equal }" +
-                  KeywordBlock({{{}, finalEntry}}, 0) + "} } Fallback Off }";
+                  scene_shaders::VariantProgramBlock({{{}, finalEntry}}, 0) + "} } Fallback Off }";
     return source;
 }
 
@@ -236,8 +218,8 @@ inline ShaderAssetSource DeferredReflectionsShader()
                       GlslEntry(ReflectionCompositeProgram(true), false, "TOVRA_HDR_ON")};
     source.text = "Shader \"Hidden/Internal-DeferredReflections\" { Properties { _SrcBlend (\"Src\", Float) = 1 "
                   "_DstBlend (\"Dst\", Float) = 0 } SubShader { Pass { ZWrite Off Blend [_SrcBlend] [_DstBlend]" +
-                  KeywordBlock({{{}, 1}}, 0) + "} Pass { ZTest Always Cull Off ZWrite Off Blend [_SrcBlend] [_DstBlend]" +
-                  KeywordBlock({{{}, 2}, {{"TOVRA_HDR_ON"}, 3}}, 0) + "} } Fallback Off }";
+                  scene_shaders::VariantProgramBlock({{{}, 1}}, 0) + "} Pass { ZTest Always Cull Off ZWrite Off Blend [_SrcBlend] [_DstBlend]" +
+                  scene_shaders::VariantProgramBlock({{{}, 2}, {{"TOVRA_HDR_ON"}, 3}}, 0) + "} } Fallback Off }";
     return source;
 }
 
@@ -286,7 +268,7 @@ inline ShaderAssetSource LegacyLightingShader()
         // Each pass is chosen by dynamic range itself: its variants carry no HDR keyword.
         const auto variants = AddLightVariants(source, hdr, false, false);
         passes += std::string(" Pass { ZWrite Off ") + (hdr ? "Blend One One" : "Blend DstColor Zero") +
-                  KeywordBlock(variants, 0) + "}";
+                  scene_shaders::VariantProgramBlock(variants, 0) + "}";
     }
     source.text = "Shader \"Hidden/Internal-PrePassLighting\" { SubShader {" + passes + " } Fallback Off }";
     return source;
@@ -349,8 +331,8 @@ inline ShaderAssetSource LambertLegacyDeferredShader()
     source.entries.push_back(scene_shaders::GlslEntry(PrepassFinalProgram(true), false, "TOVRA_HDR_ON"));
     const std::string passes =
         " Pass { Tags { \"LightMode\"=\"PrepassBase\" } Cull Off" +
-        scene_shaders::VariantProgramBlock({{"", base}}, 1) + "} Pass { Tags { \"LightMode\"=\"PrepassFinal\" } Cull Off" +
-        scene_shaders::VariantProgramBlock({{"", base + 1}, {"TOVRA_HDR_ON", base + 2}}, 1) + "}";
+        scene_shaders::VariantProgramBlock({{{}, base}}, 1) + "} Pass { Tags { \"LightMode\"=\"PrepassFinal\" } Cull Off" +
+        scene_shaders::VariantProgramBlock({{{}, base + 1}, {{"TOVRA_HDR_ON"}, base + 2}}, 1) + "}";
     source.text.replace(source.text.find("Shader \"Tovra/Lambert\""), 22, "Shader \"Tovra/LambertLegacyDeferred\"");
     source.text.insert(source.text.rfind("} }"), passes + " ");
     return source;
@@ -366,7 +348,7 @@ inline ShaderAssetSource LambertDeferredShader()
     source.entries.push_back(scene_shaders::GlslEntry(GBufferProgram(false), true));
     source.entries.push_back(scene_shaders::GlslEntry(GBufferProgram(true), true, "TOVRA_HDR_ON"));
     const std::string pass = " Pass { Tags { \"LightMode\"=\"Deferred\" } Cull Off" +
-                             scene_shaders::VariantProgramBlock({{"", ldr}, {"TOVRA_HDR_ON", ldr + 1}}, 1) + "}";
+                             scene_shaders::VariantProgramBlock({{{}, ldr}, {{"TOVRA_HDR_ON"}, ldr + 1}}, 1) + "}";
     source.text.replace(source.text.find("Shader \"Tovra/Lambert\""), 22, "Shader \"Tovra/LambertDeferred\"");
     // Before the sub-shader's closing brace.
     const size_t end = source.text.rfind("} }");

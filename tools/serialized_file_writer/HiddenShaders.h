@@ -32,7 +32,7 @@ inline std::vector<uint8_t> HiddenGlslEntry(const std::string& glsl, bool normal
         if (normals)
             record.bindings.Bind(1, 2, false, nullptr);
         else
-            record.bindings.Bind(3, 3, false, nullptr);
+            record.bindings.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0, false, nullptr);
     }
     return WriteCompiledSubProgram(record);
 }

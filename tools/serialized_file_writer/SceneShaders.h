@@ -85,6 +85,17 @@ inline const char kShadowCubeFactor[] =
     "  float d = textureCube(_ShadowMapTexture, v).r;\n"
     "  return length(v) * _LightPositionRange.w - 0.01 > d ? _LightShadowData.x : 1.0;\n"
     "}\n";
+// A depth map that compares itself (SHADOWS_NATIVE): a comparison sampler gives 1 where lit,
+// filtered across neighbouring texels for soft shadows (GLSL ES 3.00, Glsl300).
+inline const char kShadowNativeFactor[] =
+    "uniform highp mat4 _World2Shadow;\n"
+    "uniform highp sampler2DShadow _ShadowMapTexture;\n"
+    "uniform vec4 _LightShadowData;\n"
+    "float ShadowFactor(vec3 p) {\n"
+    "  vec4 sc = _World2Shadow * vec4(p, 1.0);\n"
+    "  vec3 c = sc.xyz / sc.w;\n"
+    "  return mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, vec3(c.xy, c.z - 0.001)));\n"
+    "}\n";
 inline const char kShadowScreenFactor[] =
     "uniform sampler2D _ShadowMapTexture;\n"
     "uniform vec4 _ScreenParams;\n"
@@ -159,23 +170,50 @@ inline std::string ShadowCasterProgram(bool cube)
            "#endif\n";
 }
 
-// A program slot with keyword variants: (keyword or empty, entry index) pairs; the fragment slot
-// holds one empty program (GLSL programs link whole from the vertex slot).
-inline std::string VariantProgramBlock(const std::vector<std::pair<std::string, int>>& variants, int stubEntry)
+// A program slot with keyword variants: (keywords, entry index) pairs; the fragment slot holds one
+// empty program (GLSL programs link whole from the vertex slot).
+inline std::string VariantProgramBlock(const std::vector<std::pair<std::vector<std::string>, int>>& variants,
+                                       int stubEntry)
 {
     std::string text = " Program \"vp\" {";
-    for (const auto& [keyword, entry] : variants)
+    for (const auto& [keywords, entry] : variants)
     {
         text += " SubProgram {";
-        if (!keyword.empty())
-            text += " Keywords { \"" + keyword + "\" }";
+        if (!keywords.empty())
+        {
+            text += " Keywords {";
+            for (const std::string& keyword : keywords)
+                text += " \"" + keyword + "\"";
+            text += " }";
+        }
         text += " GpuProgramIndex " + std::to_string(entry) + " }";
     }
     return text + " } Program \"fp\" { SubProgram { GpuProgramIndex " + std::to_string(stubEntry) + " } } ";
 }
 
-// Receives shadows in both passes (depth maps, point-light cube maps and the screen-space
-// texture) and casts them with its "ShadowCaster" pass.
+// A GLSL ES 1.00 program of this file in GLSL ES 3.00, whose comparison samplers need no extension.
+inline std::string Glsl300(const std::string& program)
+{
+    auto replaceAll = [](std::string text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    const size_t split = program.find("#ifdef FRAGMENT\n");
+    const std::string vertex = replaceAll(replaceAll(program.substr(0, split), "attribute ", "in "), "varying ", "out ");
+    std::string fragment = program.substr(split);
+    for (const auto& [from, to] : {std::pair<const char*, const char*>{"varying ", "in "},
+                                   {"texture2D(", "texture("},
+                                   {"textureCube(", "texture("},
+                                   {"gl_FragColor", "fragColor"}})
+        fragment = replaceAll(fragment, from, to);
+    const std::string precision = "precision highp float;\n";
+    fragment.insert(fragment.find(precision) + precision.size(), "out vec4 fragColor;\n");
+    return "#version 300 es\n" + vertex + fragment;
+}
+
+// Receives shadows in both passes (depth maps, read or compared by a comparison sampler,
+// point-light cube maps and the screen-space texture) and casts them with its "ShadowCaster" pass.
 inline ShaderAssetSource LambertShader()
 {
     ShaderAssetSource source;
@@ -183,11 +221,20 @@ inline ShaderAssetSource LambertShader()
     source.text = "Shader \"Tovra/Lambert\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) } "
                   "SubShader { Tags { \"RenderType\"=\"Opaque\" } "
                   "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Back" +
-                  VariantProgramBlock({{"", 0}, {"SHADOWS_DEPTH", 4}, {"SHADOWS_SCREEN", 5}}, 1) +
+                  VariantProgramBlock({{{}, 0},
+                                       {{"SHADOWS_DEPTH"}, 4},
+                                       {{"SHADOWS_SCREEN"}, 5},
+                                       {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, 10}},
+                                      1) +
                   "} Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Cull Back ZWrite Off Blend One One" +
-                  VariantProgramBlock({{"", 2}, {"SHADOWS_DEPTH", 6}, {"SHADOWS_CUBE", 7}}, 3) +
+                  VariantProgramBlock({{{}, 2},
+                                       {{"SHADOWS_DEPTH"}, 6},
+                                       {{"SHADOWS_CUBE"}, 7},
+                                       {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, 11}},
+                                      3) +
                   "} Pass { Tags { \"LightMode\"=\"ShadowCaster\" }" +
-                  VariantProgramBlock({{"", 8}, {"SHADOWS_CUBE", 9}}, 1) + "} } }";
+                  VariantProgramBlock({{{}, 8}, {{"SHADOWS_CUBE"}, 9}}, 1) + "} } }";
+    const std::vector<std::string> native = {"SHADOWS_DEPTH", "SHADOWS_NATIVE"};
     source.entries = {GlslEntry(LambertBaseProgram(), true),
                       GlslEntry("", false),
                       GlslEntry(LambertAddProgram(), true),
@@ -197,7 +244,9 @@ inline ShaderAssetSource LambertShader()
                       GlslEntry(LambertAddProgram(kShadowDepthFactor), true, "SHADOWS_DEPTH"),
                       GlslEntry(LambertAddProgram(kShadowCubeFactor), true, "SHADOWS_CUBE"),
                       GlslEntry(ShadowCasterProgram(false), false),
-                      GlslEntry(ShadowCasterProgram(true), false, "SHADOWS_CUBE")};
+                      GlslEntry(ShadowCasterProgram(true), false, "SHADOWS_CUBE"),
+                      GlslEntry(Glsl300(LambertBaseProgram(kShadowNativeFactor)), true, native),
+                      GlslEntry(Glsl300(LambertAddProgram(kShadowNativeFactor)), true, native)};
     return source;
 }
 
@@ -233,7 +282,7 @@ inline std::vector<uint8_t> TexturedGlslEntry(const std::string& glsl)
     record.programData.assign(glsl.begin(), glsl.end());
     record.bindings.Bind(0, 0, false, nullptr);
     record.bindings.Bind(1, 2, false, nullptr);
-    record.bindings.Bind(3, 3, false, nullptr);
+    record.bindings.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0, false, nullptr);
     return WriteCompiledSubProgram(record);
 }
 

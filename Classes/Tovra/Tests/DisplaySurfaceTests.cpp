@@ -10,6 +10,7 @@
 
 #include "Classes/Tovra/DisplayManager.h"
 #include "Classes/Tovra/GlesHelper.h"
+#include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Kits/UIKit/NSNotificationCenter.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/DisplaySurfaces.h"
@@ -187,7 +188,7 @@ TEST_P(DisplaySurfaceConfigurationTest, KnownColoursReachTheLayer)
 {
     const Configuration& c = GetParam();
     DisplaySurfaceFixture fixture(c.api);
-    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES context of API " << c.api << " on this machine";
+    if (fixture.device == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES context of API " << c.api << " on this machine";
     if (c.multisample && !SupportsMultisample) GTEST_SKIP() << "no multisampling on this context";
     fixture.Recreate(c.samples, c.renderW, c.renderH, false);
     TovraDisplaySurfaceGLES* s = fixture.Surface();
@@ -213,13 +214,10 @@ TEST_P(DisplaySurfaceConfigurationTest, KnownColoursReachTheLayer)
     }
 
     fixture.DrawHalves();
-    // A multisampled back buffer is read only once resolved, at the present.
-    if (!c.multisample)
-    {
-        const int w = int(s->targetW), h = int(s->targetH);
-        EXPECT_EQ(fixture.CapturedPixel(w / 4, h / 2), kRed);
-        EXPECT_EQ(fixture.CapturedPixel(3 * w / 4, h / 2), kGreen);
-    }
+    // A multisampled back buffer is resolved for the read.
+    const int w = int(s->targetW), h = int(s->targetH);
+    EXPECT_EQ(fixture.CapturedPixel(w / 4, h / 2), kRed);
+    EXPECT_EQ(fixture.CapturedPixel(3 * w / 4, h / 2), kGreen);
     fixture.PresentAndCapture();
     ASSERT_EQ(fixture.view.layer->presentCount, 1u);
     ASSERT_EQ(fixture.view.layer->presented.width, kLayerW);
@@ -245,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DisplaySurfaceTest, DepthFormatFollowsPackedDepthStencilAndDisablingLeavesNoStorage)
 {
     DisplaySurfaceFixture fixture(apiOpenGLES3);
-    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    if (fixture.device == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
     fixture.Recreate(0, 0, 0, false);
     TovraDisplaySurfaceGLES* s = fixture.Surface();
     {
@@ -322,7 +320,7 @@ Rgba FramebufferPixel(GLuint framebuffer, int x, int y)
 TEST(DisplaySurfaceTest, SurfacesOverTheDisplayAreBackBuffersThatCamerasRenderUpright)
 {
     DisplaySurfaceFixture fixture(apiOpenGLES3);
-    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    if (fixture.device == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
     struct CurrentDeviceScope
     {
         explicit CurrentDeviceScope(GfxDevice* device) { SetGfxDevice(device); }
@@ -411,7 +409,7 @@ TEST(DisplaySurfaceTest, AFrameReadsBackOnlyWhenAScreenshotAsksForIt)
 TEST(DisplaySurfaceTest, SRGBWriteLeavesTheLinearLayerAsDrawn)
 {
     DisplaySurfaceFixture fixture(apiOpenGLES3);
-    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    if (fixture.device == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
     if (!GetGraphicsCaps().hasSRGBWriteControl) GTEST_SKIP() << "no sRGB write control on this context";
     const Rgba kDrawn{51, 102, 204, 255};
     for (int renderW : {0, 32})
@@ -443,7 +441,7 @@ TEST(DisplaySurfaceTest, SRGBWriteLeavesTheLinearLayerAsDrawn)
 TEST(DisplaySurfaceTest, SRGBWriteOnAShellBufferFollowsItsBackBufferFlag)
 {
     DisplaySurfaceFixture fixture(apiOpenGLES3);
-    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    if (fixture.device == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
     if (!GetGraphicsCaps().hasSRGBWriteControl) GTEST_SKIP() << "no sRGB write control on this context";
     fixture.Recreate(0, 0, 0, true);
     const float kLinear = 0.2f;
@@ -512,7 +510,7 @@ TEST(DisplaySurfaceTest, SRGBWriteOnAShellBufferFollowsItsBackBufferFlag)
 TEST(DisplaySurfaceTest, GLContextScopeRestoresThePreviousContextAndNests)
 {
     auto outer = CreateGLContext(nullptr, apiOpenGLES3);
-    if (outer == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    if (outer == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
     auto inner = CreateGLContext(outer.get(), apiOpenGLES2);
     ASSERT_NE(inner, nullptr);
     // The share context decides the API, whatever is asked.
@@ -538,7 +536,7 @@ TEST(DisplaySurfaceTest, GLContextScopeRestoresThePreviousContextAndNests)
 TEST(DisplaySurfaceTest, ResolutionRequestTakesEffectAfterTheNextPresentAndKeepsTheOtherSettings)
 {
     DisplaySurfaceFixture fixture(apiOpenGLES3);
-    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    if (fixture.device == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
     fixture.Recreate(0, 0, 0, true);
     fixture.main->requestRenderingResolution(32, 24);
     EXPECT_TRUE(fixture.main->needsRecreateSurface());
@@ -603,7 +601,7 @@ TEST(DisplayManagerTest, ScreensConnectedBeforeAndAfterStartAreRegistered)
 TEST(DisplayManagerTest, StartRenderingToScreenTwiceKeepsTheSurfaceAndAnswersItsSize)
 {
     DisplaySurfaceFixture fixture(apiOpenGLES3);
-    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    if (fixture.device == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
     fixture.Recreate(0, 0, 0, false);
     uikit::UIScreen* external = uikit::UIScreen::Connect(40, 30, 1);
     uikit::NSNotificationCenter::defaultCenter().postNotificationName(uikit::UIScreenDidConnectNotification, external);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Kits/EAGL/EAGLContext.h"
+#include "Kits/EAGL/Tests/RequireGLContext.h"
 
 using namespace eagl;
 
@@ -192,7 +193,7 @@ TEST(EAGLContext, DesktopCoreContextAlternatesWithES)
 {
     auto desktop = EAGLContext::initWithAPI(kEAGLRenderingAPIDesktopGLCore);
     if (desktop == nullptr)
-        GTEST_SKIP() << "no desktop core context on this machine";
+        SKIP_WITHOUT_GL_CONTEXT() << "no desktop core context on this machine";
     auto es = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
     ASSERT_NE(es, nullptr);
     for (int round = 0; round < 2; ++round)

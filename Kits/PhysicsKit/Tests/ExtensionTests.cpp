@@ -69,3 +69,37 @@ TEST(PhysicsKitExtensions, DefaultFilterShader)
               PxFilterFlag::eDEFAULT);
     EXPECT_EQ(flags, PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_LOST);
 }
+
+TEST(PhysicsKitExtensions, GeometryWorldBoundsFollowThePose)
+{
+    struct Case
+    {
+        const char* name;
+        const PxGeometry* geometry;
+        PxTransform pose;
+        PxReal inflation;
+        PxVec3 half;
+    };
+    const PxBoxGeometry box(1, 2, 3);
+    const PxCapsuleGeometry capsule(0.5f, 2);
+    const PxSphereGeometry sphere(1.5f);
+    // A quarter turn about Z takes X onto Y.
+    const PxQuat quarterZ(1.5707964f, PxVec3(0, 0, 1));
+    const Case cases[] = {
+        {"box", &box, PxTransform(PxVec3(1, 1, 1)), 1.0f, PxVec3(1, 2, 3)},
+        {"turned box", &box, PxTransform(PxVec3(0, 0, 0), quarterZ), 1.0f, PxVec3(2, 1, 3)},
+        {"capsule along X", &capsule, PxTransform(), 1.0f, PxVec3(2.5f, 0.5f, 0.5f)},
+        {"capsule turned onto Y", &capsule, PxTransform(PxVec3(), quarterZ), 1.0f, PxVec3(0.5f, 2.5f, 0.5f)},
+        {"inflated sphere", &sphere, PxTransform(PxVec3(0, 5, 0)), 2.0f, PxVec3(3, 3, 3)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PxBounds3 bounds = PxGeometryQuery::getWorldBounds(*c.geometry, c.pose, c.inflation);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(bounds.minimum[axis], c.pose.p[axis] - c.half[axis], 1e-5f);
+            EXPECT_NEAR(bounds.maximum[axis], c.pose.p[axis] + c.half[axis], 1e-5f);
+        }
+    }
+}

@@ -12,7 +12,7 @@
 #include "Managed/TovraEngine/Mathf.h"
 #include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
 #include "Managed/TovraEngine/ValueTypes.h"
-#include "Runtime/Math/Rand.h"
+#include "Runtime/Math/XorShift128.h"
 
 using namespace TovraEngine;
 using managed_api_tests::ManagedApiLogRecorder;
@@ -401,23 +401,23 @@ TEST_F(ValueMath, MatrixElementsColumnsAndPoints)
 TEST_F(ValueMath, RandomGeneratorSteps)
 {
     // xorshift128 from the state (1, 2, 3, 4): t = 1 ^ (1 << 11) = 2049; w = 4 ^ 0 ^ 2049 ^ 8 = 2061.
-    Rand known(0);
+    XorShift128 known(0);
     struct State
     {
         uint32_t x, y, z, w;
     };
-    static_assert(sizeof(Rand) == sizeof(State));
+    static_assert(sizeof(XorShift128) == sizeof(State));
     const State start{1, 2, 3, 4};
     std::memcpy(static_cast<void*>(&known), &start, sizeof start);
-    EXPECT_EQ(known.Get(), 2061u);
+    EXPECT_EQ(known.NextUInt(), 2061u);
 
     // Equal bounds do not draw.
-    Rand a(7);
-    Rand b(7);
+    XorShift128 a(7);
+    XorShift128 b(7);
     EXPECT_EQ(a.RangeInt(7, 7), 7);
-    EXPECT_EQ(a.Get(), b.Get());
+    EXPECT_EQ(a.NextUInt(), b.NextUInt());
 
-    Rand r(99);
+    XorShift128 r(99);
     bool sawLow = false, sawHigh = false;
     for (int i = 0; i < 2000; ++i)
     {

@@ -248,6 +248,47 @@ TEST(ArchiveReads, TruncatedBlocksStopTheRead)
     EXPECT_EQ(got, Slice(streamed[0].data, 0, got.size()));
 }
 
+// Whole compressed blocks in a row are read from the file together: a run that reaches past the
+// stored bytes, one with a block nothing decodes, and a file that arrives while it is read.
+TEST(ArchiveReads, WholeBlocksReadTogetherKeepTheBlockByBlockResults)
+{
+    std::vector<FixtureBlock> blocks;
+    for (int i = 0; i < 4; ++i) blocks.push_back({2, false, MakeTestData(10000, 10 + i)});
+    const Bytes expected = JoinBlocks(blocks);
+    const Bytes whole = BuildTovraFS(blocks, {});
+    bool ok = false;
+
+    // Cut inside the last block: the three before it come back whole.
+    Bytes cut = whole;
+    cut.resize(cut.size() - 50);
+    OpenedArchive truncated(cut);
+    ASSERT_EQ(truncated.Result(), 0);
+    EXPECT_EQ(truncated.Read(0, expected.size(), &ok), Slice(expected, 0, 30000));
+    EXPECT_TRUE(ok);
+
+    // The third block's code changed to 7: reads through it fail, reads before it do not.
+    Bytes damaged = whole;
+    const size_t thirdFlags = kSectionAt + 16 + 4 + 10 + 10 + 8;
+    ASSERT_EQ(damaged[thirdFlags + 1], 2);
+    damaged[thirdFlags + 1] = 7;
+    OpenedArchive undecodable(damaged);
+    ASSERT_EQ(undecodable.Result(), 0);
+    undecodable.Read(0, expected.size(), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(undecodable.Read(0, 20000, &ok), Slice(expected, 0, 20000));
+    EXPECT_TRUE(ok);
+
+    // Half of the file first, then the rest: the same reader then reads everything.
+    OpenedArchive arriving(Bytes(whole.begin(), whole.begin() + long(whole.size() / 2)));
+    ASSERT_EQ(arriving.Result(), 0);
+    const Bytes early = arriving.Read(0, expected.size(), &ok);
+    EXPECT_LT(early.size(), expected.size());
+    EXPECT_EQ(early, Slice(expected, 0, early.size()));
+    WriteFileBytes(arriving.Path(), whole);
+    EXPECT_EQ(arriving.Read(0, expected.size(), &ok), expected);
+    EXPECT_TRUE(ok);
+}
+
 TEST(ArchiveReads, TovraRawOpensWithItsDirectory)
 {
     for (uint32_t version : {1u, 2u, 3u, 4u})

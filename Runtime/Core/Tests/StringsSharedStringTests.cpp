@@ -130,7 +130,8 @@ TEST_F(SharedStringTest, HeapCopyCountsHoldersAndKeepsItsLabel)
         c.Assign(b);
         EXPECT_EQ(a.GetRefCount(), 3);
         EXPECT_EQ(c.c_str(), a.c_str());
-        c = c; // self-assignment keeps text and count
+        const SharedString& itself = c;
+        c = itself; // self-assignment keeps text and count
         EXPECT_EQ(a.GetRefCount(), 3);
         EXPECT_EQ(c, "Player Ship");
     }
@@ -167,7 +168,8 @@ TEST_F(SharedStringTest, HolderBeyond65535GetsAFreshCopy)
     EXPECT_EQ(source.GetRefCount(), 65535); // the label bits are untouched
     EXPECT_EQ(source.GetLabel(), kMemAnimation);
 
-    source = source; // self-assignment at the limit
+    const SharedString& itself = source;
+    source = itself; // self-assignment at the limit
     EXPECT_EQ(source, "crowded name");
     EXPECT_EQ(holders[0].GetRefCount(), 65534);
     EXPECT_EQ(source.GetRefCount(), 1);

@@ -76,7 +76,8 @@ TEST(UTF16String, CopiesOwnAndBorrowsDoNot)
     EXPECT_TRUE(copy.owns());
     EXPECT_EQ(std::memcmp(copy.data(), managed, sizeof(managed)), 0);
 
-    copy = copy;
+    const UTF16String& itself = copy;
+    copy = itself; // self-assignment keeps the units
     EXPECT_EQ(copy.length(), 4);
     copy.CopyFrom(copy.data() + 1, 2); // from its own units
     ASSERT_EQ(copy.length(), 2);

@@ -24,8 +24,10 @@ bool BlitQuadGLES::Prepare(int alphaMode, bool srgb)
     const BlitShaderSources sources = MakeBlitShaderSources(m_Api.GetLevel(), alphaMode, srgb);
     int32_t vertex = CompileGLShader(m_Api, 0, sources.vertex.c_str());
     int32_t fragment = CompileGLShader(m_Api, 4, sources.fragment.c_str());
-    const bool compiled = CheckShaderCompiled(m_Api, vertex) & CheckShaderCompiled(m_Api, fragment);
-    if (compiled)
+    // Both checked, so a failure of each stage is logged.
+    const bool vertexCompiled = CheckShaderCompiled(m_Api, vertex);
+    const bool fragmentCompiled = CheckShaderCompiled(m_Api, fragment);
+    if (vertexCompiled && fragmentCompiled)
     {
         int32_t program = CreateGLProgram(m_Api, vertex, 0, 0, 0, fragment);
         m_Api.glBindAttribLocation(GLuint(program), 0, "vertex");

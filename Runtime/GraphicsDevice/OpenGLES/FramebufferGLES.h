@@ -118,6 +118,8 @@ public:
     // Reads a rectangle of the pending target into the image at (destX, destY). False for image
     // formats it cannot convert into and for a rectangle that does not fit the image there.
     bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY);
+    // A rectangle of the default framebuffer as RGBA bytes; a multisampled one is resolved first.
+    void ReadDefaultFramebuffer(int x, int y, int width, int height, uint8_t* rgba);
 
     RenderTargetSetupGLES& GetDefaultSetup() { return m_Default; }
     const RenderTargetSetupGLES& GetCurrentSetup() const { return m_Current; }

@@ -287,6 +287,32 @@ void FramebufferGLES::GrabIntoRenderTexture(RenderSurfaceGLES* destination, int 
     DestroyTemporarySurface(temporary);
 }
 
+void FramebufferGLES::ReadDefaultFramebuffer(int x, int y, int width, int height, uint8_t* rgba)
+{
+    const GLint previousDraw = GetBoundFramebuffer(m_Api, 0);
+    const GLint previousRead = GetBoundFramebuffer(m_Api, 1);
+    // The sample count is the draw framebuffer's; pixels of a multisampled one cannot be read.
+    BindFramebuffer(m_Api, 0, m_DefaultFramebuffer);
+    GLint samples = 0;
+    m_Api.glGetIntegerv(GL_SAMPLES, &samples);
+    BindFramebuffer(m_Api, 0, previousDraw);
+    GLint readFrom = m_DefaultFramebuffer;
+    RenderSurfaceGLES* resolved = nullptr;
+    if (samples > 1 && m_Api.GetCaps().hasBlitFramebuffer)
+    {
+        resolved = MakeTemporarySurface(x + width, y + height, kRowRGBA8);
+        if (resolved != nullptr)
+        {
+            readFrom = GetColorFramebuffer(resolved);
+            CopyFramebuffer(m_Api, m_DefaultFramebuffer, 3, readFrom, x + width, y + height, 0);
+        }
+    }
+    BindFramebuffer(m_Api, 1, readFrom);
+    m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    BindFramebuffer(m_Api, 1, previousRead);
+    DestroyTemporarySurface(resolved);
+}
+
 bool FramebufferGLES::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
 {
     if (!image.IsValid()) return false;

@@ -4,18 +4,15 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLContextLevel.h"
 
-// Flag bits of a GL format row.
-enum : uint32_t
-{
-    kGLFormatCompressed = 1u << 0,
-    kGLFormatBlock4Minimum = 1u << 1, // ETC and EAC: blocks never shrink below 4 texels
-    kGLFormatTextureStorage = 1u << 2,
-    kGLFormatDepth = 1u << 3,
-    kGLFormatStencil = 1u << 4,
-    kGLFormatFloat = 1u << 5,
-    kGLFormatHalf = 1u << 6,
-    kGLFormatInteger = 1u << 7,
-};
+// Flag bits of a GL format row: plain numbers, as rows combine them and test them against zero.
+inline constexpr uint32_t kGLFormatCompressed = 1u << 0;
+inline constexpr uint32_t kGLFormatBlock4Minimum = 1u << 1; // ETC and EAC: blocks never shrink below 4 texels
+inline constexpr uint32_t kGLFormatTextureStorage = 1u << 2;
+inline constexpr uint32_t kGLFormatDepth = 1u << 3;
+inline constexpr uint32_t kGLFormatStencil = 1u << 4;
+inline constexpr uint32_t kGLFormatFloat = 1u << 5;
+inline constexpr uint32_t kGLFormatHalf = 1u << 6;
+inline constexpr uint32_t kGLFormatInteger = 1u << 7;
 
 // One GL format row: what glTexImage/glTexStorage take for it.
 struct GLFormatDesc

@@ -739,8 +739,7 @@ bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, uint8
     framebuffer.BeginRenderPass();
     // The back buffer the frame went to: the context's own unless the shell handed its surface's
     // framebuffer over, as the headless shell does (the context then has no complete one).
-    BindFramebuffer(m_Api, 1, framebuffer.GetDefaultFramebufferName());
-    m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgbaDestination);
+    framebuffer.ReadDefaultFramebuffer(x, y, width, height, rgbaDestination);
     return true;
 }
 

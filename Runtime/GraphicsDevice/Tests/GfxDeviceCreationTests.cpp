@@ -98,7 +98,10 @@ TEST(GfxDeviceCreation, RendererThreadedBitAndCurrentDeviceByApi)
         ASSERT_NE(device, nullptr);
         EXPECT_EQ(device->GetRenderer(), test.renderer);
         EXPECT_EQ(HasGfxDevice(), test.current);
-        if (test.current) EXPECT_EQ(&GetGfxDevice(), device);
+        if (test.current)
+        {
+            EXPECT_EQ(&GetGfxDevice(), device);
+        }
         EXPECT_EQ(GetGfxThreadingState(), 0) << "created directly, never behind the client";
         const GraphicsCaps& caps = GetGraphicsCaps();
         EXPECT_TRUE(HasLine("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n"));

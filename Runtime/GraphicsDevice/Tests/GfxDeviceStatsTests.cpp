@@ -113,7 +113,7 @@ namespace
 int s_MemoryMB = 0;
 }
 
-TEST(GraphicsCaps, AdjustmentAfterCreationReadsThePlatformsMemory)
+TEST(GraphicsCaps, AdjustmentAfterCreationReadsThePlatformsMemoryAndKeepsADeferredDevicesPath3)
 {
     PlatformLayer layer = GetDefaultPlatformLayer();
     layer.GetPhysicalMemoryMB = [] { return s_MemoryMB; };
@@ -127,10 +127,16 @@ TEST(GraphicsCaps, AdjustmentAfterCreationReadsThePlatformsMemory)
     for (int memory : {0, 449, 450})
     {
         s_MemoryMB = memory;
-        caps.supportsRenderPath3 = true;
         AdjustCapsAfterDeviceCreation(caps);
         EXPECT_EQ(caps.supportsRenderPath2, memory != 449) << memory << " MB";
-        EXPECT_FALSE(caps.supportsRenderPath3);
+    }
+    // Path 3 stays only where the device runs the deferred shading loop.
+    for (bool deferred : {false, true})
+    {
+        caps.supportsRenderPath3 = true;
+        caps.hasDeferredShading = deferred;
+        AdjustCapsAfterDeviceCreation(caps);
+        EXPECT_EQ(caps.supportsRenderPath3, deferred);
     }
     SetPlatformLayer(nullptr);
     EXPECT_GE(GetPlatformLayer().GetPhysicalMemoryMB(), 0);

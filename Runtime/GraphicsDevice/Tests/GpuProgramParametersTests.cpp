@@ -253,7 +253,10 @@ TEST(GpuProgramParameters, LookupIsSortedAndFindsEveryList)
     EXPECT_EQ(parameters.FindValueParam(ShaderPropertyID::GetID("_Second"))->index, 1);
     EXPECT_EQ(parameters.FindValueParam(ShaderPropertyID::GetID("_Missing")), nullptr);
     for (const auto& entry : lookup)
-        if (entry.nameID == ShaderPropertyID::GetID("_Inside").index) EXPECT_EQ(entry.location, 0u);
+        if (entry.nameID == ShaderPropertyID::GetID("_Inside").index)
+        {
+            EXPECT_EQ(entry.location, 0u);
+        }
 }
 
 TEST(GpuProgramParameters, BufferPositionsOnOpenGLAndElsewhere)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
@@ -61,7 +62,7 @@ TEST(MaterialOnMesa, TexturedColouredQuadInGammaAndLinearSpace)
     if (mesa.device == nullptr)
     {
         SetConsoleCallback(nullptr);
-        GTEST_SKIP() << "no GL context on this machine";
+        SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine";
     }
     GfxDeviceGLES& device = *mesa.device;
     SetGfxDevice(&device);

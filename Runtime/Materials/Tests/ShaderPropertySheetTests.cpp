@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/MurmurHash.h"
@@ -361,6 +362,46 @@ TEST(ShaderPropertySheet, FlatFormsWhoseValuesLieOutsideTheirBytesAreRefused)
     // The undamaged form is still taken.
     ShaderPropertySheet view(kMemMaterial);
     EXPECT_TRUE(view.DeserializeInPlace(flat, size));
+}
+
+// Lookups compare a one-byte tag of each name first: names whose tags are equal, ranges longer than
+// a block of tags and the same name in another kind must still give the right property, in an
+// owned sheet, in a view of its flat copy (no tags) and in a copy of that view (tags rebuilt).
+TEST(ShaderPropertySheet, LookupsFindEachNameAmongNamesOfTheSameTag)
+{
+    ShaderPropertySheet source(kMemMaterial);
+    // 70 vectors: 10 groups of 7 identifiers 256 apart (one tag per group), in three blocks of tags.
+    std::vector<int32_t> vectors;
+    for (int group = 0; group < 10; ++group)
+        for (int k = 0; k < 7; ++k) vectors.push_back(100000 + group + 256 * k);
+    for (size_t i = 0; i < vectors.size(); ++i)
+        source.SetVector(ShaderPropertyID{vectors[i]}, Vector4f(float(i), 0, 0, 0));
+    // Floats reusing some vector identifiers.
+    for (int k = 0; k < 3; ++k) source.SetFloat(ShaderPropertyID{vectors[size_t(k)]}, float(-k));
+    source.ComputeHash();
+    std::vector<uint32_t> storage((source.GetSerializedSize() + 3) / 4);
+    source.SerializeTo(reinterpret_cast<uint8_t*>(storage.data()));
+    ShaderPropertySheet view(kMemMaterial);
+    ASSERT_TRUE(view.DeserializeInPlace(reinterpret_cast<uint8_t*>(storage.data()), source.GetSerializedSize()));
+    const ShaderPropertySheet copy(kMemMaterial, view);
+
+    for (const ShaderPropertySheet* sheet : {&std::as_const(source), &std::as_const(view), &copy})
+    {
+        for (size_t i = 0; i < vectors.size(); ++i)
+        {
+            const int offset = sheet->FindPropertyOffset(ShaderPropertyID{vectors[i]}, kShaderPropVector);
+            ASSERT_GE(offset, 0) << vectors[i];
+            EXPECT_EQ(sheet->GetVectorValue(offset).x, float(i));
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(sheet->GetFloatValue(sheet->FindPropertyOffset(ShaderPropertyID{vectors[size_t(k)]},
+                                                                     kShaderPropFloat)),
+                      float(-k));
+        // Missing names, one with the tag of present ones and one in a kind it is not in.
+        EXPECT_EQ(sheet->FindPropertyOffset(ShaderPropertyID{100000 + 256 * 7}, kShaderPropVector), -1);
+        EXPECT_EQ(sheet->FindPropertyOffset(ShaderPropertyID{vectors[5]}, kShaderPropFloat), -1);
+        EXPECT_EQ(sheet->FindPropertyOffset(ShaderPropertyID{vectors[5]}, kShaderPropMatrix), -1);
+    }
 }
 
 TEST(ShaderPropertySheet, ClearKeepsOrFreesTheArrays)

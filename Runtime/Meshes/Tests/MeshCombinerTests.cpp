@@ -201,7 +201,9 @@ TEST_F(MeshCombining, RefusalsAndSkippedInstances)
             EXPECT_EQ(log.Total(), 0u);
         EXPECT_EQ(target->GetVertexCount(), c.vertices);
         if (c.vertices == 0)
+        {
             EXPECT_EQ(target->GetSubMeshCount(), 0u);
+        }
         target = Quad();
     }
 

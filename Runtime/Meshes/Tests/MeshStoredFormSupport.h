@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/Tests/StoredByteOrder.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
@@ -70,34 +71,4 @@ inline TypeTree MeshTypeTree(Mesh& mesh)
     TypeTreeBuildTransfer build(tree, 0, &mesh, sizeof(Mesh));
     mesh.TransferTypeTreeBuild(build);
     return tree;
-}
-
-// Turns a little-endian stream into the other byte order, field by field along its type tree
-// (bytes and blobs stay as they are).
-inline size_t SwapStoredFields(const TypeTreeIterator& node, std::vector<uint8_t>& data, size_t position)
-{
-    const TypeTreeNode& field = node.GetNode();
-    if (field.m_IsArray)
-    {
-        uint32_t count;
-        std::memcpy(&count, data.data() + position, 4);
-        std::reverse(data.begin() + long(position), data.begin() + long(position) + 4);
-        position += 4;
-        const TypeTreeIterator element = node.FirstChild().NextSibling();
-        for (uint32_t k = 0; k < count; ++k)
-            position = SwapStoredFields(element, data, position);
-    }
-    else if (node.FirstChild().IsNull())
-    {
-        std::reverse(data.begin() + long(position), data.begin() + long(position) + field.m_ByteSize);
-        position += size_t(field.m_ByteSize);
-    }
-    else
-    {
-        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
-            position = SwapStoredFields(child, data, position);
-    }
-    if (field.m_MetaFlag & kMetaAlignAfter)
-        position = (position + 3) & ~size_t(3);
-    return position;
 }

@@ -17,10 +17,8 @@ inline ScriptingObjectPtr Managed(qorvax::Object* object)
 {
     return scripting_detail::Engine(object);
 }
-inline qorvax::Object* Kit(ScriptingObjectPtr object)
-{
-    return scripting_detail::Kit(object);
-}
+// The very function, so a file that also uses the detail namespace sees one candidate.
+using scripting_detail::Kit;
 
 class CoroutineWorld : public ScriptWorld
 {

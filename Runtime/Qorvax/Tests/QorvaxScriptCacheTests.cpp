@@ -127,7 +127,10 @@ TEST_F(ScriptMethodCache, KindsOfClassesThatCannotBeScripts)
         SCOPED_TRACE(c.what);
         QorvaxScriptCache* cache = Build(c.klass);
         EXPECT_EQ(cache->kind, c.kind);
-        if (c.kind < 0) EXPECT_TRUE(cache->methods.empty());
+        if (c.kind < 0)
+        {
+            EXPECT_TRUE(cache->methods.empty());
+        }
         const char* name = c.klass ? ScriptingClassGetName(c.klass) : "";
         EXPECT_EQ(FormatScriptKindMessage(c.kind, name), c.message);
     }

@@ -9,14 +9,11 @@
 #include "Kits/Qorvax/Collections.h"
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Object.h"
+#include "Managed/TovraEngine/Physics.h"
 
-// Engine classes the managed API will declare; the method rules and the state-machine test name them.
+// An engine class the managed API will declare; the state-machine test names it.
 namespace TovraEngine
 {
-class Collision : public qorvax::Object
-{
-    QORVAX_CLASS(Collision, qorvax::Object, "TovraEngine.dll", "TovraEngine", "Collision") {}
-};
 class StateMachineBehaviour : public ScriptableObject
 {
     QORVAX_CLASS(StateMachineBehaviour, ScriptableObject, "TovraEngine.dll", "TovraEngine",

@@ -416,12 +416,13 @@ TEST_F(ScriptMessages, ManagedCallersOfMessagesAndDestroy)
     AddScript(child, ClassPtr<CoroutineHost>());
     TakeCalls();
     auto* component = static_cast<TovraEngine::Component*>(Kit(top.GetInstance()));
-    component->BroadcastMessage(qorvax::StringNew(std::string("Ping")), nullptr, 0);
+    component->BroadcastMessage(qorvax::StringNew(std::string("Ping")), nullptr, TovraEngine::SendMessageOptions::RequireReceiver);
     EXPECT_EQ(Calls({"Receiver.Ping", "Ping"}), TakeCalls());
-    component->SendMessage(qorvax::StringNew(std::string("Nobody")), nullptr, 1);
+    component->SendMessage(qorvax::StringNew(std::string("Nobody")), nullptr, TovraEngine::SendMessageOptions::DontRequireReceiver);
     EXPECT_TRUE(TakeCalls().empty());
     auto* managedChild = static_cast<TovraEngine::GameObject*>(Kit(GetOrCreateScriptingWrapper(&child)));
-    managedChild->SendMessage(qorvax::StringNew(std::string("TakeInt")), qorvax::BoxValue(int32_t(4)), 0);
+    managedChild->SendMessage(qorvax::StringNew(std::string("TakeInt")), qorvax::BoxValue(int32_t(4)),
+                              TovraEngine::SendMessageOptions::RequireReceiver);
     EXPECT_EQ(Calls({"TakeInt 4"}), TakeCalls());
 
     const int topID = top.GetInstanceID();

@@ -48,8 +48,16 @@ protected:
 };
 } // namespace
 
-static_assert(offsetof(TovraEngine::Object, instanceID) == qorvax::kObjectHeaderSize);
-static_assert(offsetof(TovraEngine::Object, cachedPtr) == qorvax::kObjectHeaderSize + 8);
+// The engine writes the two fields at fixed places behind the object header.
+TEST(WrapperLayout, EngineObjectFieldsFollowTheHeader)
+{
+    const qorvax::Field* instanceID = qorvax::ClassOf<TovraEngine::Object>()->GetField("instanceID");
+    const qorvax::Field* cachedPtr = qorvax::ClassOf<TovraEngine::Object>()->GetField("cachedPtr");
+    ASSERT_NE(instanceID, nullptr);
+    ASSERT_NE(cachedPtr, nullptr);
+    EXPECT_EQ(instanceID->GetOffset(), int32_t(qorvax::kObjectHeaderSize));
+    EXPECT_EQ(cachedPtr->GetOffset(), int32_t(qorvax::kObjectHeaderSize + 8));
+}
 
 TEST_F(WrapperTest, ClassTableAnswersTheNearestBaseClassThatHasAManagedClass)
 {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Kits/Qorvax/Collections.h"
+#include "Runtime/Core/UTF16String.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/Tests/ScriptingTestClasses.h"
 
@@ -114,6 +115,28 @@ TEST(ScriptingWrapper, Utf16ToUtf8)
     EXPECT_EQ(ScriptingStringToUTF8(nullptr), "");
     EXPECT_EQ(ScriptingStringToUTF8(ScriptingStringNew("")), "");
     EXPECT_EQ(ScriptingStringToUTF8(ScriptingStringNewLength("abcdef", 3)), "abc");
+}
+
+TEST(ScriptingWrapper, Utf16TextBorrowsAManagedStringsCharacters)
+{
+    ScriptingStringPtr managed = ScriptingStringNew("Gl\xc3\xbc" "ck");
+    UTF16String text("owned first");
+    ASSERT_TRUE(text.owns());
+    // The owned units go first (the leak check sees them otherwise); the text then points into the string.
+    ScriptingStringBorrowUTF16(managed, text);
+    EXPECT_EQ(static_cast<const void*>(text.data()), static_cast<const void*>(qorvax::StringChars(
+                                                           static_cast<const qorvax::String*>(Kit(managed)))));
+    EXPECT_EQ(text.length(), 5);
+    EXPECT_FALSE(text.owns());
+    EXPECT_EQ(text.data()[2], 0xfc);
+
+    for (ScriptingStringPtr empty : {ScriptingStringPtr(nullptr), ScriptingStringNew("")})
+    {
+        ScriptingStringBorrowUTF16(empty, text);
+        EXPECT_EQ(text.data(), nullptr);
+        EXPECT_EQ(text.length(), 0);
+        EXPECT_FALSE(text.owns());
+    }
 }
 
 TEST(ScriptingWrapper, ArraysAddressElementsAfterTheHeader)

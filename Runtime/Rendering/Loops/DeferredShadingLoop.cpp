@@ -1312,13 +1312,23 @@ void InstallDeferredHook(void*)
     InstallDeferredShadingLoop();
 }
 
+void DropDeferredMaterialPointers()
+{
+    s_DeferredMaterial = nullptr;
+    s_LegacyMaterial = nullptr;
+    s_ReflectionsMaterial = nullptr;
+    s_CombineDepthNormalsMaterial = nullptr;
+}
+
+// The engine's clean-up has deleted every object, the loop's materials among them, before the
+// clean-up table runs: only the pointers are left to drop.
 void RemoveDeferredHook(void*)
 {
     if (GetRenderLoopServices().deferredShadingLoop == DeferredShadingEntry)
         GetRenderLoopServices().deferredShadingLoop = nullptr;
     if (GetRenderLoopServices().legacyDeferredLoop == LegacyDeferredEntry)
         GetRenderLoopServices().legacyDeferredLoop = nullptr;
-    ForgetDeferredShadingMaterial();
+    DropDeferredMaterialPointers();
 }
 
 InitCleanupRegistrar s_DeferredLoopRegistrar(InstallDeferredHook, RemoveDeferredHook);
@@ -1461,18 +1471,11 @@ Material* GetDeferredShadingMaterial()
 
 void ForgetDeferredShadingMaterial()
 {
-    if (s_DeferredMaterial != nullptr)
-        Object::DeleteObjectNow(s_DeferredMaterial);
-    s_DeferredMaterial = nullptr;
-    if (s_LegacyMaterial != nullptr)
-        Object::DeleteObjectNow(s_LegacyMaterial);
-    s_LegacyMaterial = nullptr;
-    if (s_ReflectionsMaterial != nullptr)
-        Object::DeleteObjectNow(s_ReflectionsMaterial);
-    s_ReflectionsMaterial = nullptr;
-    if (s_CombineDepthNormalsMaterial != nullptr)
-        Object::DeleteObjectNow(s_CombineDepthNormalsMaterial);
-    s_CombineDepthNormalsMaterial = nullptr;
+    for (Object* material : {s_DeferredMaterial, s_LegacyMaterial, s_ReflectionsMaterial,
+                             static_cast<Object*>(s_CombineDepthNormalsMaterial)})
+        if (material != nullptr)
+            Object::DeleteObjectNow(material);
+    DropDeferredMaterialPointers();
 }
 
 void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,

@@ -93,7 +93,8 @@ TEST_F(GUIEventManagerTest, CopyAndAssignmentOwnTheirText)
     EXPECT_STREQ(b.commandName, "Paste");
     InputEvent c(1);
     c = a;
-    c = c;
+    const InputEvent& itself = c;
+    c = itself; // self-assignment keeps the command name
     EXPECT_STREQ(c.commandName, "Paste");
     a = InputEvent(3);
     EXPECT_EQ(a.commandName, nullptr);

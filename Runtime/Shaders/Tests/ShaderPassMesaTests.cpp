@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
@@ -104,7 +105,7 @@ protected:
         {
             DeleteObjectWithLabel(device, kMemGfxDevice);
             device = nullptr;
-            GTEST_SKIP() << "no GL context on this machine";
+            SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine";
         }
         SetGfxDevice(device);
         device->BeginFrame();

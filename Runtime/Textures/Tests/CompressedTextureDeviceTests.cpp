@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/CompressedTextureFallback.h"
 #include "Runtime/Textures/Tests/SurfacelessGLContext.h"
@@ -237,7 +238,7 @@ TEST(CompressedTextureDevice, MesaSamplesTheBlocksAsTheyDecodeHere)
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    if (noContext) GTEST_SKIP() << "no surfaceless OpenGL ES 3 context";
+    if (noContext) SKIP_WITHOUT_GL_CONTEXT() << "no surfaceless OpenGL ES 3 context";
     ASSERT_EQ(device.size(), cases.size()) << "the device process stopped early";
 
     for (size_t i = 0; i < cases.size(); ++i)

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Runtime/Rendering/RenderingUtility.h"
 #include "Runtime/Textures/Tests/RenderTextureTestSupport.h"
 #include "Runtime/Textures/Tests/SurfacelessGLContext.h"
@@ -337,7 +338,7 @@ TEST(RenderTextureMesa, DrawnIntoSampledAndResolvedOnTheRealDriver)
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_EQ(got, sizeof result);
-    if (!result.hasContext) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    if (!result.hasContext) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
     EXPECT_TRUE(result.created[0]);
     EXPECT_TRUE(result.created[1]);
     EXPECT_TRUE(result.complete);

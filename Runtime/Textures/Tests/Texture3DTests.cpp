@@ -228,9 +228,11 @@ TEST_F(Texture3DTest, StoredFormsLoadAndUpload)
         volume->AwakeAfterLoad(0);
         EXPECT_EQ(volume->IsUploaded(), c.uploads);
         if (!c.uploads && c.bytes != 0)
+        {
             EXPECT_EQ(log.messages(),
                       std::vector<std::string>{
                           "Texture3D data is smaller than its size, format and mip levels need"});
+        }
     }
 
     // The written form reads back as written.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Kits/EAGL/EAGLContext.h"
+#include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ShadersGLES.h"
@@ -216,7 +217,7 @@ TEST_F(TextureMesaTest, LoadedPngSamplesWithItsTopRowLast)
 {
     const int width = 4, height = 3;
     MesaTarget* mesa = Start(width, height);
-    if (mesa == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    if (mesa == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
     MesaTarget& target = *mesa;
     // PNG pixel (x, r) with r counted from the top: (60 x, 100 r + 20, 200, 255 - 40 x).
     std::vector<uint8_t> rows;
@@ -251,7 +252,7 @@ TEST_F(TextureMesaTest, LoadedPngSamplesWithItsTopRowLast)
 TEST_F(TextureMesaTest, EachCubeFaceSamplesInDeviceOrderAndClamps)
 {
     MesaTarget* mesa = Start(6, 2);
-    if (mesa == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    if (mesa == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
     MesaTarget& target = *mesa;
     Cubemap* cube = NewObjectWithLabel<Cubemap>(kMemBaseObject, kMemBaseObject);
     Object::AssignNewInstanceID(cube);
@@ -315,7 +316,7 @@ TEST_F(TextureMesaTest, EachCubeFaceSamplesInDeviceOrderAndClamps)
 TEST_F(TextureMesaTest, ReadPixelsOfAClearedBackBuffer)
 {
     MesaTarget* mesa = Start(8, 4);
-    if (mesa == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    if (mesa == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
     MesaTarget& target = *mesa;
     // Bottom two rows (0.2, 0.4, 0.6, 0.8), top two rows (1, 0, 0.6, 1).
     target.api->glClearColor(0.2f, 0.4f, 0.6f, 0.8f);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/ComputeTestDevice.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
@@ -16,8 +17,10 @@
 // ES 3.1, 5 ES 3.1 with the extension pack) and at the desktop level.
 namespace
 {
+// No context at all fails in CI; a context without compute shaders skips, naming the feature.
 #define REQUIRE_COMPUTE(fixture)                                                                             \
-    if (!(fixture).HasCompute()) GTEST_SKIP() << "no compute-capable GL context on this machine";
+    if ((fixture).device == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no compute-level GL context on this machine";   \
+    if (!(fixture).HasCompute()) GTEST_SKIP() << "the driver offers no compute shaders";
 
 std::string ComputeSource(const GfxDeviceGLES& device, const char* body)
 {

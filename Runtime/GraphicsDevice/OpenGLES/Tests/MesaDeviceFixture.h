@@ -3,14 +3,15 @@
 
 #include <memory>
 
+#include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
 
 // Skips the test (from its body or SetUp) when the device, or the attempt to open one, came to
-// nothing: the machine has no GL context.
+// nothing: the machine has no GL context (a failure in CI).
 #define SKIP_WITHOUT_MESA_DEVICE(deviceOrOpened)                                                             \
-    if (!(deviceOrOpened)) GTEST_SKIP() << "no GL context on this machine"
+    if (!(deviceOrOpened)) SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine"
 
 // The OpenGL ES device on Mesa a fixture renders with; m_Mesa stays null when the machine has no GL
 // context, so TearDown knows whether a scene was started.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Kits/EAGL/EAGLContext.h"
+#include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 
@@ -64,4 +65,4 @@ struct MesaGL
 };
 
 #define REQUIRE_CONTEXT(gl)                                                                                  \
-    if ((gl).api == nullptr) GTEST_SKIP() << "no such context on this machine";
+    if ((gl).api == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no such context on this machine";

@@ -314,7 +314,7 @@ TEST(MesaGLESContextMap, ForcedDesktopContextRunsTheDesktopLevel)
     const char* none[] = {"player"};
     SetupCommandLine(1, none);
     if (!made)
-        GTEST_SKIP() << "no desktop core context on this machine";
+        SKIP_WITHOUT_GL_CONTEXT() << "no desktop core context on this machine";
 }
 
 TEST(MesaGLSL, BlitProgramsCompileAndLinkAtEveryLevel)
@@ -356,7 +356,7 @@ TEST(MesaGLSL, BlitProgramsCompileAndLinkAtEveryLevel)
             }
     }
     if (built == 0)
-        GTEST_SKIP() << "no GL context on this machine";
+        SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine";
 }
 
 TEST(MesaGLSL, FailuresReportTheDriverLogAndDropTheObjects)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Kits/EAGL/EAGLContext.h"
+#include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DebugGLES.h"
@@ -63,7 +64,7 @@ std::string& MoreSamplersConsole()
 }
 
 #define REQUIRE_GLSL_CONTEXT(gl)                                                                             \
-    if ((gl).api == nullptr) GTEST_SKIP() << "no such context on this machine";
+    if ((gl).api == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no such context on this machine";
 
 const GpuProgramParameters::ValueParameter*
 FindValue(const dynamic_array<GpuProgramParameters::ValueParameter>& list, const char* name)

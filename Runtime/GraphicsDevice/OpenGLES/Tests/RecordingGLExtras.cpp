@@ -129,7 +129,7 @@ void GL_APIENTRY Rec_glCompileShader(GLuint shader)
 {
     AddExtraCall("glCompileShader", {shader});
 }
-void GL_APIENTRY Rec_glGetShaderiv(GLuint shader, GLenum name, GLint* value)
+void GL_APIENTRY Rec_glGetShaderiv(GLuint, GLenum name, GLint* value)
 {
     *value = name == GL_COMPILE_STATUS ? RecordedGLExtras::Get().compileStatus : 0;
 }

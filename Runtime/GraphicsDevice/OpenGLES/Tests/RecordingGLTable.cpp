@@ -45,8 +45,8 @@ void GL_APIENTRY Rec_glClear(GLbitfield a) { Add("glClear", {int64_t(a)}); }
 void GL_APIENTRY Rec_glClearStencil(GLint a) { Add("glClearStencil", {int64_t(a)}); }
 void GL_APIENTRY Rec_glPatchParameteri(GLenum a, GLint b) { Add("glPatchParameteri", {int64_t(a), int64_t(b)}); }
 void GL_APIENTRY Rec_glTexParameteri(GLenum a, GLenum b, GLint c) { Add("glTexParameteri", {int64_t(a), int64_t(b), int64_t(c)}); }
-void GL_APIENTRY Rec_glDeleteTextures(GLsizei a, const GLuint* b) { Add("glDeleteTextures", {int64_t(a), int64_t(0)}); }
-void GL_APIENTRY Rec_glDeleteFramebuffers(GLsizei a, const GLuint* b) { Add("glDeleteFramebuffers", {int64_t(a), int64_t(0)}); }
+void GL_APIENTRY Rec_glDeleteTextures(GLsizei a, const GLuint*) { Add("glDeleteTextures", {int64_t(a), int64_t(0)}); }
+void GL_APIENTRY Rec_glDeleteFramebuffers(GLsizei a, const GLuint*) { Add("glDeleteFramebuffers", {int64_t(a), int64_t(0)}); }
 void GL_APIENTRY Rec_glFramebufferTexture2D(GLenum a, GLenum b, GLenum c, GLuint d, GLint e) { Add("glFramebufferTexture2D", {int64_t(a), int64_t(b), int64_t(c), int64_t(d), int64_t(e)}); }
 void GL_APIENTRY Rec_glFlush() { Add("glFlush", {}); }
 void GL_APIENTRY Rec_glFinish() { Add("glFinish", {}); }

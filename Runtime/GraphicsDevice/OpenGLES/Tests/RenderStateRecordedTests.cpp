@@ -61,8 +61,10 @@ void TargetWithPlaceholders(DeviceStateGLES& state, bool colourPlaceholder, bool
     colour.width = depth.width = colour.height = depth.height = 16;
     colour.textureID = 77;
     depth.renderbuffer = 78;
-    colour.flags = colourPlaceholder ? kSurfaceNoStorage : 0;
-    depth.flags = depthPlaceholder ? kSurfaceNoStorage : 0;
+    colour.flags = 0;
+    depth.flags = 0;
+    if (colourPlaceholder) colour.flags |= kSurfaceNoStorage;
+    if (depthPlaceholder) depth.flags |= kSurfaceNoStorage;
     RenderTargetSetupGLES setup;
     setup.color[0] = &colour;
     setup.depth = &depth;

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "Kits/PhysicsKit/PhysicsKit.h"
 #include "Platform/iOS/PlatformLayer.h"
 #include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/UsageReportHook.h"
@@ -22,6 +24,10 @@
 #include "Runtime/Player/Lifecycle/Tests/LifecycleTestSupport.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/ColliderHandles.h"
+#include "Runtime/Physics/PhysicsFilterShader.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/PlayerShellServices.h"
 #include "Runtime/Settings/InputManager.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -168,6 +174,88 @@ int RunPlayer(const std::string& bundle)
 
 namespace
 {
+const char* ColliderName(const physkit::PxShape& shape)
+{
+    Collider* collider = ColliderHandles::Find(shape.getSimulationFilterData().word1);
+    return collider != nullptr && collider == shape.userData && collider->GetGameObjectPtr() != nullptr
+               ? collider->GetGameObject().GetName()
+               : "?";
+}
+
+// One line per shape of the scene's static actors: its collider's name, geometry, filter words
+// (word 1 as whether it names the collider), flags and pose.
+void ReportStaticShapes()
+{
+    physkit::PxScene* scene = PhysicsManager::GetKitScene();
+    std::vector<physkit::PxRigidActor*> actors(scene->getNbActors(physkit::PxActorTypeFlag::eRIGID_STATIC));
+    scene->getActors(physkit::PxActorTypeFlag::eRIGID_STATIC, actors.data(), physkit::PxU32(actors.size()));
+    std::vector<physkit::PxShape*> shapes;
+    for (physkit::PxRigidActor* actor : actors)
+    {
+        physkit::PxShape* shape = nullptr;
+        if (actor->getShapes(&shape, 1) != 1) continue;
+        shapes.push_back(shape);
+        char geometry[96];
+        physkit::PxBoxGeometry box;
+        physkit::PxCapsuleGeometry capsule;
+        if (shape->getBoxGeometry(box))
+            std::snprintf(geometry, sizeof(geometry), "box %.4f %.4f %.4f", box.halfExtents.x, box.halfExtents.y,
+                          box.halfExtents.z);
+        else if (shape->getCapsuleGeometry(capsule))
+            std::snprintf(geometry, sizeof(geometry), "capsule %.4f %.4f", capsule.radius, capsule.halfHeight);
+        else
+            std::snprintf(geometry, sizeof(geometry), "other");
+        const physkit::PxFilterData words = shape->getSimulationFilterData();
+        const physkit::PxTransform pose = actor->getGlobalPose();
+        char line[384];
+        std::snprintf(line, sizeof(line),
+                      "static %s %s words %u %s %u %u flags %u at %.4f %.4f %.4f turned %.4f %.4f %.4f %.4f",
+                      ColliderName(*shape), geometry, words.word0, words.word1 != 0 ? "named" : "unnamed",
+                      words.word2, words.word3, unsigned(shape->getFlags()), pose.p.x, pose.p.y, pose.p.z, pose.q.x,
+                      pose.q.y, pose.q.z, pose.q.w);
+        Record(line);
+    }
+    // The scene's pair filter on every pair of them.
+    for (size_t a = 0; a < shapes.size(); ++a)
+        for (size_t b = a + 1; b < shapes.size(); ++b)
+        {
+            physkit::PxPairFlags flags = 0;
+            const auto attributes = [](const physkit::PxShape& shape) {
+                return shape.isTrigger() ? physkit::PxFilterObjectAttributes(physkit::PxFilterObjectFlag::eTRIGGER) : 0u;
+            };
+            const bool suppressed =
+                PhysicsFilterShader(attributes(*shapes[a]), shapes[a]->getSimulationFilterData(),
+                                    attributes(*shapes[b]), shapes[b]->getSimulationFilterData(), flags, nullptr,
+                                    0) == physkit::PxFilterFlag::eSUPPRESS;
+            char line[160];
+            std::snprintf(line, sizeof(line), "pair %s + %s %s %u", ColliderName(*shapes[a]), ColliderName(*shapes[b]),
+                          suppressed ? "suppressed" : "flags", suppressed ? 0u : unsigned(flags));
+            Record(line);
+        }
+}
+
+// Start-up on a bundle with the sample physics scene, a few frames, then what the kit holds.
+int RunPhysicsScene(const std::string& bundle)
+{
+    CaptureConsole();
+    RegisterTestClasses();
+    PlayerPreInitialize();
+    const std::string data = JoinPath(bundle, "Data");
+    if (!PlayerInitEngineNoGraphics(data.c_str(), bundle.c_str())) return Fail("engine intialization failed");
+    CreateDevice();
+    if (!PlayerInitEngineGraphics()) return Fail("gfx intialization failed");
+    PlayerLoadFirstLevel();
+    for (int frame = 0; frame < 3; ++frame)
+        PlayerLoop();
+    if (PhysicsManager::GetKitScene() == nullptr) return Fail("no physics scene");
+    ReportStaticShapes();
+    PlayerCleanup();
+    DestroyDevice();
+    PlayerFinalCleanup();
+    ReportTrace();
+    return 0;
+}
+
 // One replacement platform layer and nothing else: a clock the scenario moves, a heap that counts
 // what it hands out, folders that put the application in the bundle folder and a preference store
 // that holds the quality level. The engine must reach each of them through the layer alone.
@@ -332,6 +420,7 @@ int RunPlayerScenario(const char* scenario, const char* bundleFolder)
     if (bundleFolder != nullptr && std::strcmp(scenario, "entry-points") == 0) return RunEntryPointStart(bundleFolder);
     if (bundleFolder != nullptr && std::strcmp(scenario, "player") == 0) return RunPlayer(bundleFolder);
     if (bundleFolder != nullptr && std::strcmp(scenario, "platform") == 0) return RunOnScriptedPlatform(bundleFolder);
+    if (bundleFolder != nullptr && std::strcmp(scenario, "physics") == 0) return RunPhysicsScene(bundleFolder);
     std::fprintf(stderr, "unknown scenario %s\n", scenario);
     return 2;
 }

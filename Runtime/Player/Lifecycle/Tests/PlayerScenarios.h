@@ -11,5 +11,6 @@ inline const char* const kQuitAfterUpdatesVariable = "TOVRA_LIFECYCLE_QUIT_AFTER
 
 // Scenarios: "player" (start up, first level, frames, pause and focus, quit, shut down);
 // "platform" (the same on one replacement platform layer, reporting what came from it);
-// "entry-points" (the shell's start without graphics through the player's entry points).
+// "entry-points" (the shell's start without graphics through the player's entry points);
+// "physics" (start-up and three frames on the sample physics scene, then the kit's static shapes).
 int RunPlayerScenario(const char* scenario, const char* bundleFolder);

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Player/Lifecycle/Tests/LifecycleTestSupport.h"
 #include "Runtime/Player/Lifecycle/Tests/PlayerScenarios.h"
+#include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
 #include "tools/sample_bundle_writer/SampleBundle.h"
 
 namespace
@@ -278,4 +281,81 @@ TEST_F(PlayerStartupTest, OneReplacementPlatformLayerServesStartUpFramesAndPrefe
     EXPECT_EQ(run.CountEvents("quality level 1"), 1) << run.output;
     // Each frame advanced the layer's clock by 0.125 s.
     EXPECT_EQ(run.CountEvents("delta time 0.1250"), 1) << run.output;
+}
+
+namespace
+{
+// Lines equal word by word, numbers within a tolerance.
+bool SameWords(const std::string& a, const std::string& b)
+{
+    std::istringstream left(a), right(b);
+    std::string x, y;
+    while (true)
+    {
+        const bool moreLeft = bool(left >> x), moreRight = bool(right >> y);
+        if (!moreLeft || !moreRight) return moreLeft == moreRight;
+        char* endX = nullptr;
+        char* endY = nullptr;
+        const double numberX = std::strtod(x.c_str(), &endX), numberY = std::strtod(y.c_str(), &endY);
+        const bool numbers = *endX == '\0' && *endY == '\0' && endX != x.c_str() && endY != y.c_str();
+        if (numbers ? std::fabs(numberX - numberY) > 1e-3 : x != y) return false;
+    }
+}
+
+std::string StaticShapeLine(const char* name, const std::string& geometry, uint32_t layer, unsigned flags,
+                            const physics_scene::Vec3& at, const float (&turned)[4])
+{
+    char line[320];
+    std::snprintf(line, sizeof(line), "static %s %s words %u named 1 0 flags %u at %f %f %f turned %f %f %f %f", name,
+                  geometry.c_str(), layer, flags, at.x, at.y, at.z, turned[0], turned[1], turned[2], turned[3]);
+    return line;
+}
+} // namespace
+
+// The sample physics scene through the player's start-up: the kit's static actors hold the shapes,
+// filter words, flags and poses the layout gives, and the pair filter keeps layers 8 and 9 apart.
+TEST_F(PlayerStartupTest, PhysicsSceneLoadsIntoTheKitsStaticActors)
+{
+    using namespace physics_scene;
+    SampleBundleOptions options;
+    options.physicsScene = true;
+    WriteData(options);
+    const PlayerRun run = Run(0, "physics");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    const float unturned[4] = {0, 0, 0, 1};
+    // The capsule lies along the kit's X axis, turned onto Y.
+    const float upright[4] = {0, 0, -0.70710677f, 0.70710677f};
+    const unsigned solidFlags = 0x1 | 0x2 | 0x8, triggerFlags = 0x2 | 0x4 | 0x8;
+    std::vector<std::string> expected;
+    char geometry[96];
+    std::snprintf(geometry, sizeof(geometry), "box %f %f %f", kGroundSize.x / 2, kGroundSize.y / 2, kGroundSize.z / 2);
+    expected.push_back(StaticShapeLine(kGroundName, geometry, kGroundLayer, solidFlags, kGroundPosition, unturned));
+    std::snprintf(geometry, sizeof(geometry), "capsule %f %f", kTriggerRadius, (kTriggerHeight - 2 * kTriggerRadius) / 2);
+    expected.push_back(StaticShapeLine(kTriggerName, geometry, kTriggerLayer, triggerFlags, kTriggerPosition, upright));
+    for (const ScaledBox& box : kScaledBoxes)
+    {
+        std::snprintf(geometry, sizeof(geometry), "box %f %f %f", std::fabs(box.size.x * box.parentScale.x) / 2,
+                      std::fabs(box.size.y * box.parentScale.y) / 2, std::fabs(box.size.z * box.parentScale.z) / 2);
+        const Vec3 at{box.parentPosition.x + box.center.x * box.parentScale.x,
+                      box.parentPosition.y + box.center.y * box.parentScale.y,
+                      box.parentPosition.z + box.center.z * box.parentScale.z};
+        expected.push_back(StaticShapeLine(box.name, geometry, box.layer, solidFlags, at, unturned));
+    }
+    const std::vector<std::string> shapes = run.EventsStartingWith("static ");
+    EXPECT_EQ(shapes.size(), expected.size()) << run.output;
+    for (const std::string& line : expected)
+        EXPECT_EQ(std::count_if(shapes.begin(), shapes.end(), [&](const std::string& s) { return SameWords(s, line); }),
+                  1)
+            << line << "\n" << run.output;
+
+    // Pairs in either order: layers 8 and 9 never meet, a trigger only reports, solids collide.
+    auto pair = [&run](const char* a, const char* b, const std::string& outcome) {
+        return run.CountEvents(std::string("pair ") + a + " + " + b + " " + outcome) +
+               run.CountEvents(std::string("pair ") + b + " + " + a + " " + outcome);
+    };
+    EXPECT_EQ(pair(kGroundName, kTriggerName, "suppressed 0"), 1) << run.output;
+    EXPECT_EQ(pair(kTriggerName, "Box 0", "flags 20"), 1) << run.output;
+    EXPECT_EQ(pair(kGroundName, "Box 31", "flags 1025"), 1) << run.output;
+    EXPECT_EQ(run.output.find("PhysicsManager was not found"), std::string::npos) << run.output;
 }

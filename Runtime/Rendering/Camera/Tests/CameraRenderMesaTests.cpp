@@ -505,6 +505,24 @@ TEST_F(ShadowMapsOnMesa, PointLight)
     CheckShadowOfCube({"point", kLightPoint, Vector3f(-2.0f, 3.5f, 4.0f), Quaternionf(), 12.0f, 1});
 }
 
+// Soft lights: the spot light's map compares itself and its receivers read it through the
+// comparison-sampler variant; the point light's cube map holds distances either way. Two pixels
+// away from the edge the values are the hard ones.
+TEST_F(ShadowMapsOnMesa, SoftSpotAndPointLights)
+{
+    ShadowLightCase cases[] = {
+        {"spot, soft", kLightSpot, Vector3f(-2.5f, 5.0f, 4.0f), SceneAxisAngle(Vector3f(1, 0, 0), 90.0f), 14.0f, 1},
+        {"point, soft", kLightPoint, Vector3f(-2.0f, 3.5f, 4.0f), Quaternionf(), 12.0f, 1},
+    };
+    for (ShadowLightCase& c : cases)
+    {
+        c.shadowType = 2;
+        CheckShadowOfCube(c);
+        StopCameraScene();
+        StartCameraScene(m_Mesa->device);
+    }
+}
+
 // Every side face of the cube map: the shadow thrown to -x, away from and toward the camera.
 TEST_F(ShadowMapsOnMesa, PointLightCubeFaces)
 {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
@@ -50,7 +51,7 @@ protected:
         if (m_Mesa->device == nullptr)
         {
             m_Mesa.reset();
-            GTEST_SKIP() << "no GL context on this machine";
+            SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine";
         }
         StartCameraScene(m_Mesa->device);
         if (GetRenderBufferManager() == nullptr)

@@ -37,7 +37,10 @@ Light* ReadStoredLight(sample_lights::StoredLight& stored)
     Light* light = NewLooseLight();
     bool usedTypeTree = false;
     EXPECT_TRUE(file->ReadObject(1, 1, false, nullptr, &usedTypeTree, *light));
-    if (stored.version != 6) EXPECT_TRUE(usedTypeTree);
+    if (stored.version != 6)
+    {
+        EXPECT_TRUE(usedTypeTree);
+    }
     return light;
 }
 } // namespace

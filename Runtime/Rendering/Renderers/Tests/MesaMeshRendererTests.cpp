@@ -15,6 +15,7 @@
 #include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
+#include "Runtime/Shaders/VertexChannelBindings.h"
 #include "tools/serialized_file_writer/SampleRenderers.h"
 
 // Two mesh renderers read from tools-written data, queued as render nodes and drawn by their
@@ -114,7 +115,7 @@ protected:
         device.SetViewMatrix(view);
         device.SetProjectionMatrix(projection);
         m_Channels.Bind(kShaderChannelVertex, 0);
-        m_Channels.Bind(kShaderChannelTexCoord0, 3);
+        m_Channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
     }
 
     // The screen pixel of an object-space point of the quad placed at place.
@@ -170,7 +171,7 @@ protected:
 
 TEST_F(MesaMeshRenderers, TwoLoadedRenderersDrawTheirTexelsThroughTheirNodes)
 {
-    if (!StartMesa()) GTEST_SKIP() << "no GL context on this machine";
+    if (!StartMesa()) SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine";
     Mesh* mesh = MakeQuadMesh();
     const Vector3f places[2] = {Vector3f(-0.9f, -0.4f, 0), Vector3f(0.1f, -0.6f, 0)};
     RenderNodeQueue queue;
@@ -200,7 +201,7 @@ TEST_F(MesaMeshRenderers, TwoLoadedRenderersDrawTheirTexelsThroughTheirNodes)
 // draw call instead of three.
 TEST_F(MesaMeshRenderers, ARunOfSmallMeshesBatchedCoversWhatSingleDrawsCover)
 {
-    if (!StartMesa()) GTEST_SKIP() << "no GL context on this machine";
+    if (!StartMesa()) SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine";
     Mesh* mesh = MakeQuadMesh();
     const Vector3f places[3] = {Vector3f(-0.95f, -0.9f, 0), Vector3f(-0.3f, 0.05f, 0), Vector3f(0.2f, -0.7f, 0)};
     RenderNodeQueue queue;

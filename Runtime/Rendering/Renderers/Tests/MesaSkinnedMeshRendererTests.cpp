@@ -14,6 +14,7 @@
 #include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/VertexChannelBindings.h"
 
 // A two-bone strip skinned on the processor (geometry jobs into the mapped buffer) and on the GPU
 // (the device's transform-feedback skinning), drawn from its skinned buffer on Mesa: the texels
@@ -124,7 +125,7 @@ protected:
         ASSERT_NE(m_Program, nullptr);
         ApplyPass();
         m_Channels.Bind(kShaderChannelVertex, 0);
-        m_Channels.Bind(kShaderChannelTexCoord0, 3);
+        m_Channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
     }
 
     // The frame's skinning runs its own programs: the pass goes on again before each draw.
@@ -191,7 +192,7 @@ protected:
 
 TEST_F(MesaSkinnedStrip, ProcessorAndGPUSkinningPutTheTexelsWhereTheBonesAre)
 {
-    if (!StartMesa()) GTEST_SKIP() << "no GL context on this machine";
+    if (!StartMesa()) SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine";
     SetTexturedPass();
     Mesh* mesh = MakeStrip();
     const Vector3f cpuPlace(-0.9f, -0.6f, 0), gpuPlace(0.1f, -0.6f, 0);

@@ -14,6 +14,7 @@
 #include "Runtime/Rendering/Renderers/Tests/RendererTestSupport.h"
 #include "Runtime/Rendering/Sprites/SpriteRenderer.h"
 #include "Runtime/Shaders/ShaderLangParser.h"
+#include "Runtime/Shaders/VertexChannelBindings.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
 
@@ -74,7 +75,7 @@ protected:
         device.SetProjectionMatrix(Matrix4x4f());
         m_Channels.Bind(kShaderChannelVertex, 0);
         m_Channels.Bind(kShaderChannelColor, 1);
-        m_Channels.Bind(kShaderChannelTexCoord0, 3);
+        m_Channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
         return true;
     }
 
@@ -165,7 +166,7 @@ protected:
 
 TEST_F(MesaSprites, TintedFlippedSpriteCoversTheComputedPixelsAloneAndBatched)
 {
-    if (!StartMesa()) GTEST_SKIP() << "no GL context on this machine";
+    if (!StartMesa()) SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine";
     Sprite* sprite = MakeSprite();
     const ColorRGBAf tint(1.0f, 0.5f, 0.25f, 1.0f);
     const ColorRGBA32 tintBytes(PackSpriteColor(tint, false));
@@ -199,7 +200,7 @@ TEST_F(MesaSprites, TintedFlippedSpriteCoversTheComputedPixelsAloneAndBatched)
 // tint's alpha, alone and flipped, then in a batch of one.
 TEST_F(MesaSprites, BuiltinSpriteProgramPremultipliesTheTintedTexel)
 {
-    if (!StartMesa(5, kSpritesDefaultProgram)) GTEST_SKIP() << "no GL context on this machine";
+    if (!StartMesa(5, kSpritesDefaultProgram)) SKIP_WITHOUT_GL_CONTEXT() << "no GL context on this machine";
     Sprite* sprite = MakeSprite();
     const ColorRGBAf tint(0.5f, 1.0f, 0.75f, 0.5f);
     const ColorRGBA32 tintBytes(PackSpriteColor(tint, false));

@@ -1,13 +1,16 @@
 #pragma once
-// The engine's xorshift128 generator: four 32-bit words, one output per step.
+// Marsaglia's xorshift128 generator: four 32-bit words, one output per step. Scripts' random
+// numbers, particle randomness and tree wind all step through this one class.
+#include <bit>
 #include <cstdint>
 
-class Rand
+class XorShift128
 {
 public:
-    explicit Rand(uint32_t seed = 0) { SetSeed(seed); }
+    explicit XorShift128(uint32_t seed = 0) { Seed(seed); }
 
-    void SetSeed(uint32_t seed)
+    // Each word after the first is 1812433253 × the previous + 1 (mod 2³²).
+    void Seed(uint32_t seed)
     {
         m_X = seed;
         m_Y = m_X * 1812433253u + 1u;
@@ -15,7 +18,7 @@ public:
         m_W = m_Z * 1812433253u + 1u;
     }
 
-    uint32_t Get()
+    uint32_t NextUInt()
     {
         const uint32_t t = m_X ^ (m_X << 11);
         m_X = m_Y;
@@ -25,13 +28,17 @@ public:
         return m_W;
     }
 
-    // A fraction in [0, 1) from the low 23 bits of one output.
-    float GetFloat() { return static_cast<float>(Get() & 0x7FFFFFu) * 1.19209304E-07f; }
+    // The low 23 bits of one output scaled by 1/8388607 (rounded up to the next float), so the
+    // result lies in [0, 1] with both ends reachable.
+    float NextFloat() { return static_cast<float>(NextUInt() & 0x7FFFFFu) * std::bit_cast<float>(0x34000001u); }
 
-    // Min·f + max·(1 − f): max itself is reachable, min only approached.
+    // The top 8 of the 23 bits NextFloat uses: a weight 0 … 255.
+    uint8_t NextByte() { return static_cast<uint8_t>(NextUInt() >> 15); }
+
+    // Min·f + max·(1 − f) for one NextFloat f: both bounds are reachable.
     float Range(float min, float max)
     {
-        const float f = GetFloat();
+        const float f = NextFloat();
         return min * f + max * (1.0f - f);
     }
 
@@ -39,7 +46,7 @@ public:
     int32_t RangeInt(int32_t min, int32_t max)
     {
         if (min == max) return min;
-        const uint32_t u = Get();
+        const uint32_t u = NextUInt();
         if (min < max)
             return static_cast<int32_t>(static_cast<uint32_t>(min) + u % (static_cast<uint32_t>(max) - static_cast<uint32_t>(min)));
         return static_cast<int32_t>(static_cast<uint32_t>(min) - u % (static_cast<uint32_t>(min) - static_cast<uint32_t>(max)));
@@ -50,4 +57,4 @@ private:
 };
 
 // The one generator behind scripts' random numbers (main thread only).
-Rand& GetScriptingRand();
+XorShift128& GetScriptingRand();

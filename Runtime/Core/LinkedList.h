@@ -1,0 +1,88 @@
+#pragma once
+#include <cstddef>
+
+template <class T>
+class List;
+
+// A link embedded in an element of an intrusive list. It knows its element, so an element joins or
+// leaves a list in constant time and without allocation; it is in at most one list and leaves it
+// when destroyed.
+template <class T>
+class ListNode
+{
+public:
+    explicit ListNode(T* owner = nullptr) : m_Owner(owner) {}
+    ~ListNode() { RemoveFromList(); }
+    ListNode(const ListNode&) = delete;
+    ListNode& operator=(const ListNode&) = delete;
+
+    bool IsInList() const { return m_Prev != nullptr; }
+    T* GetOwner() const { return m_Owner; }
+    void SetOwner(T* owner) { m_Owner = owner; }
+
+    void RemoveFromList()
+    {
+        if (m_Prev == nullptr)
+            return;
+        m_Prev->m_Next = m_Next;
+        m_Next->m_Prev = m_Prev;
+        m_Prev = m_Next = nullptr;
+    }
+
+private:
+    friend class List<T>;
+    ListNode* m_Prev = nullptr;
+    ListNode* m_Next = nullptr;
+    T* m_Owner;
+};
+
+// A circular list with a head node; elements keep their order of insertion.
+template <class T>
+class List
+{
+public:
+    List() { m_Head.m_Prev = m_Head.m_Next = &m_Head; }
+    ~List() { clear(); }
+    List(const List&) = delete;
+    List& operator=(const List&) = delete;
+
+    bool empty() const { return m_Head.m_Next == &m_Head; }
+    size_t size() const
+    {
+        size_t count = 0;
+        for (const ListNode<T>* node = m_Head.m_Next; node != &m_Head; node = node->m_Next)
+            ++count;
+        return count;
+    }
+
+    // The node leaves the list it is in first.
+    void push_back(ListNode<T>& node)
+    {
+        node.RemoveFromList();
+        node.m_Prev = m_Head.m_Prev;
+        node.m_Next = &m_Head;
+        m_Head.m_Prev->m_Next = &node;
+        m_Head.m_Prev = &node;
+    }
+
+    void clear()
+    {
+        while (!empty())
+            m_Head.m_Next->RemoveFromList();
+    }
+
+    // In list order. The visited element may leave the list; others must not.
+    template <class Visit>
+    void ForEach(Visit visit) const
+    {
+        for (ListNode<T>* node = m_Head.m_Next; node != &m_Head;)
+        {
+            ListNode<T>* next = node->m_Next;
+            visit(*node->m_Owner);
+            node = next;
+        }
+    }
+
+private:
+    ListNode<T> m_Head;
+};

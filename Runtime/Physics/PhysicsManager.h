@@ -1,0 +1,186 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Kits/PhysicsKit/PxFiltering.h"
+#include "Runtime/Core/LinkedList.h"
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+
+namespace physkit
+{
+class PxCooking;
+class PxMaterial;
+class PxPhysics;
+class PxScene;
+}
+class Collider;
+class Rigidbody;
+
+// One interpolated Rigidbody's pose before the last fixed step. Skipped until the next fixed step
+// after it is made or its body is teleported.
+struct RigidbodyInterpolationInfo
+{
+    explicit RigidbodyInterpolationInfo(Rigidbody& body) : node(this), rigidbody(&body) {}
+
+    ListNode<RigidbodyInterpolationInfo> node;
+    Vector3f previousPosition = Vector3f::zero;
+    Quaternionf previousRotation = Quaternionf::identity();
+    Rigidbody* rigidbody;
+    bool skip = true;
+};
+
+// The project's 3D physics settings and the owner of the physics kit's process-wide objects and
+// of the one scene every collider and rigidbody lives in: it starts and stops the kit, steps the
+// scene once per fixed step and writes the simulated poses back into transforms, parents first.
+class PhysicsManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(PhysicsManager, GlobalGameManager, 55, "PhysicsManager")
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    enum
+    {
+        kLayerCount = 32,
+        kDepthBucketCount = 64,
+        kMinSolverIterations = 1,
+        kMaxSolverIterations = 100,
+    };
+
+    explicit PhysicsManager(MemoryLabel label);
+
+    // Kit start-up and shut-down: the class's initialisation and clean-up.
+    static void InitializeClass();
+    static void CleanupClass();
+    // Null while the kit is absent (a failed start-up or before it).
+    static physkit::PxPhysics* GetKitPhysics();
+    static physkit::PxScene* GetKitScene();
+    static physkit::PxCooking* GetKitCooking();
+    // The kit's first material: shapes without a material of their own use it.
+    static physkit::PxMaterial* GetKitDefaultMaterial();
+    static void CreateScene(bool adaptiveForce);
+    static void ReleaseScene();
+    // After a scene unload: an empty scene is made again, with the stored adaptive-force switch.
+    static void RecreateSceneIfEmpty();
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(int mode) override;
+    void Reset() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // The player-loop hooks: one simulation step, the first fixed step's undoing of interpolated
+    // poses, and the interpolation after the frame's fixed steps.
+    void FixedUpdate();
+    void ResetInterpolatedTransforms();
+    void Interpolate();
+
+    void SetupDefaultMaterial();
+    // A value that is not above zero is refused with a message.
+    void SetDefaultContactOffset(float offset);
+    float GetDefaultContactOffset() const { return m_DefaultContactOffset; }
+    float GetSleepThreshold() const { return m_SleepThreshold; }
+    int GetSolverIterationCount() const { return m_SolverIterationCount; }
+    const Vector3f& GetGravity() const { return m_Gravity; }
+    float GetBounceThreshold() const { return m_BounceThreshold; }
+    bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
+    double GetSimulatedTime() const { return m_SimulatedTime; }
+
+    // Word `layer` of the layer collision matrix: bit j set when the layer collides with layer j.
+    uint32_t GetLayerCollisionMask(int layer) const { return m_LayerCollisionMatrix[layer]; }
+    void SetLayerCollisionMask(int layer, uint32_t mask) { m_LayerCollisionMatrix[layer] = mask; }
+    // True when the matrix keeps the two layers apart; layers outside 0..31 are logged and answer
+    // false. Safe from the kit's simulation threads.
+    bool GetIgnoreCollision(int layerA, int layerB) const;
+    // True when the colliders named by word 1 of the two filter data ignore each other.
+    static bool GetIgnoreCollisionPair(const physkit::PxFilterData& a, const physkit::PxFilterData& b);
+
+    // Switches every collider class's handling of "OnTransformChanged" off or on.
+    void SetColliderTransformMessages(bool on);
+    bool GetColliderTransformMessages() const { return m_ColliderTransformMessages; }
+    // Moves the link into the write-back bucket of the hierarchy depth (63 takes every deeper one).
+    void AddToDepthBucket(int depth, ListNode<Rigidbody>& link);
+    List<RigidbodyInterpolationInfo>& GetInterpolatedBodies() { return m_InterpolatedBodies; }
+    // A collider's configuration error, logged with its scene and mesh context at the next fixed step.
+    void AddDeferredColliderError(const char* message, const Collider& collider);
+
+private:
+    struct DeferredColliderError
+    {
+        std::string message;
+        int colliderInstanceID;
+    };
+    // What a stored form sets; kept aside while one is read, so a damaged one changes nothing.
+    struct StoredSettings
+    {
+        Vector3f gravity;
+        PPtr<PhysicMaterial> defaultMaterial;
+        float bounceThreshold;
+        float sleepThreshold;
+        float defaultContactOffset;
+        int solverIterationCount;
+        bool queriesHitTriggers;
+        bool enableAdaptiveForce;
+    };
+    StoredSettings GetStoredSettings() const;
+    void ApplyStoredSettings(const StoredSettings& stored, const dynamic_array<UInt32>& matrix);
+
+    void LogDeferredColliderErrors();
+    void WritePosesBack();
+
+    Vector3f m_Gravity;
+    float m_SleepThreshold;
+    float m_DefaultContactOffset;
+    float m_BounceThreshold;
+    bool m_QueriesHitTriggers;
+    bool m_EnableAdaptiveForce;
+    bool m_ColliderTransformMessages;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    int m_SolverIterationCount;
+    dynamic_array<int> m_ColliderClassIDs;
+    List<RigidbodyInterpolationInfo> m_InterpolatedBodies;
+    List<Rigidbody> m_DepthBuckets[kDepthBucketCount];
+    dynamic_array<DeferredColliderError> m_DeferredColliderErrors;
+    uint32_t m_LayerCollisionMatrix[kLayerCount];
+    double m_SimulatedTime;
+    bool m_RigidbodyClassPresent;
+};
+
+// Null before the settings load.
+PhysicsManager* GetPhysicsManagerPtr();
+PhysicsManager& GetPhysicsManager();
+
+template <class TransferFunction>
+void PhysicsManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    StoredSettings stored = GetStoredSettings();
+    dynamic_array<UInt32> matrix(kMemTempAlloc);
+    matrix.assign(m_LayerCollisionMatrix, m_LayerCollisionMatrix + kLayerCount);
+    transfer.Transfer(stored.gravity, "m_Gravity", 0x200800);
+    transfer.Transfer(stored.defaultMaterial, "m_DefaultMaterial", 0x800);
+    transfer.Transfer(stored.bounceThreshold, "m_BounceThreshold", 0x800);
+    transfer.Transfer(stored.sleepThreshold, "m_SleepThreshold");
+    transfer.Transfer(stored.defaultContactOffset, "m_DefaultContactOffset");
+    transfer.Transfer(stored.solverIterationCount, "m_SolverIterationCount");
+    // Data of version 1 names it after raycasts.
+    const char* queriesHitTriggers = "m_QueriesHitTriggers";
+    if constexpr (TransferFunction::IsReading())
+        if (transfer.IsStoredVersion(1))
+            queriesHitTriggers = "m_RaycastsHitTriggers";
+    transfer.Transfer(stored.queriesHitTriggers, queriesHitTriggers);
+    transfer.Transfer(stored.enableAdaptiveForce, "m_EnableAdaptiveForce");
+    transfer.Align();
+    transfer.Transfer(matrix, "m_LayerCollisionMatrix", 1);
+    if constexpr (TransferFunction::IsReading())
+        ApplyStoredSettings(stored, matrix);
+    else
+        m_DefaultMaterial = stored.defaultMaterial; // the remapping transfer rewrites references
+}

@@ -1,0 +1,165 @@
+// The physics manager's fixed step, the pose write-back and the interpolation between steps.
+#include <algorithm>
+#include <thread>
+
+#include "Kits/PhysicsKit/PxRigidActor.h"
+#include "Kits/PhysicsKit/PxScene.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Physics/CompletionTask.h"
+#include "Runtime/Physics/PhysicsConversions.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Settings/TimeManager.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+Transform* TransformOf(const Rigidbody& body)
+{
+    GameObject* gameObject = body.GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+}
+
+// The awake actor of a body whose transform can take its pose, or null.
+physkit::PxRigidDynamic* AwakeActor(const Rigidbody& body)
+{
+    physkit::PxRigidDynamic* actor = body.GetActor();
+    return actor != nullptr && !actor->isSleeping() && TransformOf(body) != nullptr ? actor : nullptr;
+}
+
+// Steps the scene for dt; the main thread runs pending jobs until the step's completion task has run.
+void SimulateMainScene(physkit::PxScene& scene, float dt)
+{
+    CompletionTask& completion = GetMainSceneCompletionTask();
+    completion.Prepare(scene);
+    scene.simulate(dt, &completion, nullptr, 0, true);
+    completion.removeReference();
+    while (!completion.IsDone())
+    {
+        if (!ExecuteOneJobIfAny())
+            std::this_thread::yield();
+    }
+    scene.fetchResults(true);
+}
+
+// The rotation by |w| t about w (identity for a rotation too small to have an axis).
+Quaternionf RotationBy(const Vector3f& angularVelocity, float seconds)
+{
+    const float speed = Magnitude(angularVelocity);
+    if (speed <= Vector3f::epsilon)
+        return Quaternionf::identity();
+    const Quaternionf turn = AxisAngleToQuaternion(angularVelocity / speed, speed * seconds);
+    const float length = Magnitude(turn);
+    return length < Vector3f::epsilon ? Quaternionf::identity() : turn / length;
+}
+} // namespace
+
+void PhysicsManager::FixedUpdate()
+{
+    LogDeferredColliderErrors();
+    physkit::PxScene* scene = GetKitScene();
+    TimeManager* time = GetTimeManagerPtr();
+    if (scene == nullptr || time == nullptr)
+        return;
+
+    m_InterpolatedBodies.ForEach([](RigidbodyInterpolationInfo& info) {
+        info.skip = false;
+        if (info.rigidbody->GetInterpolation() != Rigidbody::kInterpolate || info.rigidbody->GetActor() == nullptr)
+            return;
+        const physkit::PxTransform pose = info.rigidbody->GetActor()->getGlobalPose();
+        info.previousPosition = FromPx(pose.p);
+        info.previousRotation = FromPx(pose.q);
+    });
+
+    const float dt = time->GetFixedDeltaTime();
+    SimulateMainScene(*scene, dt);
+    m_SimulatedTime += dt;
+
+    SetColliderTransformMessages(false);
+    WritePosesBack();
+    SetColliderTransformMessages(true);
+}
+
+void PhysicsManager::WritePosesBack()
+{
+    for (List<Rigidbody>& bucket : m_DepthBuckets)
+    {
+        bucket.ForEach([](Rigidbody& body) {
+            physkit::PxRigidDynamic* actor = AwakeActor(body);
+            if (actor == nullptr)
+                return;
+            if (body.GetConstraints() != 0)
+                body.EnforceConstraints();
+            if (body.IsPoseDrivenByTransform())
+                return;
+            const physkit::PxTransform pose = actor->getGlobalPose();
+            TransformOf(body)->SetPositionAndRotation(FromPx(pose.p), FromPx(pose.q));
+        });
+    }
+}
+
+void PhysicsManager::LogDeferredColliderErrors()
+{
+    for (const DeferredColliderError& entry : m_DeferredColliderErrors)
+    {
+        const std::string context = FormatSceneHierarchyPath(FindInstanceIDInMap(entry.colliderInstanceID));
+        ErrorStringWithInstanceID(entry.message + " " + context, entry.colliderInstanceID);
+    }
+    m_DeferredColliderErrors.clear();
+}
+
+void PhysicsManager::ResetInterpolatedTransforms()
+{
+    m_InterpolatedBodies.ForEach([](RigidbodyInterpolationInfo& info) {
+        if (physkit::PxRigidDynamic* actor = AwakeActor(*info.rigidbody))
+        {
+            const physkit::PxTransform pose = actor->getGlobalPose();
+            TransformOf(*info.rigidbody)->SetPositionAndRotation(FromPx(pose.p), FromPx(pose.q));
+        }
+    });
+}
+
+void PhysicsManager::Interpolate()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    if (!m_RigidbodyClassPresent || GetKitScene() == nullptr || time == nullptr || m_InterpolatedBodies.empty())
+        return;
+    SetColliderTransformMessages(false);
+    const bool registry = HasMessageHandlerRegistry();
+    if (registry)
+        GetMessageHandlerRegistry().SetMessageHandled(Rigidbody::kClassID, kTransformChanged.messageID, false);
+
+    const float elapsed = float(time->GetCurTime() - time->GetFixedTime());
+    const float fixedDelta = time->GetFixedDeltaTime();
+    const float t = fixedDelta > 0.0f ? std::clamp(elapsed / fixedDelta, 0.0f, 1.0f) : 1.0f;
+    m_InterpolatedBodies.ForEach([elapsed, t](RigidbodyInterpolationInfo& info) {
+        physkit::PxRigidDynamic* actor = info.skip ? nullptr : AwakeActor(*info.rigidbody);
+        if (actor == nullptr)
+            return;
+        const physkit::PxTransform pose = actor->getGlobalPose();
+        Vector3f position;
+        Quaternionf rotation;
+        if (info.rigidbody->GetInterpolation() == Rigidbody::kExtrapolate)
+        {
+            position = FromPx(pose.p) + FromPx(actor->getLinearVelocity()) * elapsed;
+            rotation = RotationBy(FromPx(actor->getAngularVelocity()), elapsed) * FromPx(pose.q);
+        }
+        else if (info.rigidbody->GetInterpolation() == Rigidbody::kInterpolate)
+        {
+            position = Lerp(info.previousPosition, FromPx(pose.p), t);
+            Slerp(rotation, info.previousRotation, FromPx(pose.q), t);
+        }
+        else
+        {
+            return;
+        }
+        TransformOf(*info.rigidbody)->SetPositionAndRotation(position, rotation);
+    });
+
+    SetColliderTransformMessages(true);
+    if (registry)
+        GetMessageHandlerRegistry().SetMessageHandled(Rigidbody::kClassID, kTransformChanged.messageID, true);
+}

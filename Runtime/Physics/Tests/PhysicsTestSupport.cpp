@@ -1,0 +1,134 @@
+#include "Runtime/Physics/Tests/PhysicsTestSupport.h"
+
+#include "Runtime/Objects/BatchDelete.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+
+namespace physics_tests
+{
+namespace
+{
+// Start-up as the engine runs it, for the class, message and manager tables; the kit the class
+// initialisation started is stopped again until a test asks for it.
+class PhysicsEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        RegisterGeneratedClassList();
+        RegisterAllClasses();
+        CreateMessageRegistry();
+        InitializeGlobalManagerSlots();
+        InitializeAllClasses();
+        BuildMessageHandlerTable();
+        PhysicsManager::CleanupClass();
+    }
+    void TearDown() override { CleanupAllClasses(); }
+};
+::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new PhysicsEnvironment);
+} // namespace
+
+int CountContaining(const LogCapture& log, const std::string& text)
+{
+    int count = 0;
+    for (const std::string& message : log.Messages())
+        count += message.find(text) != std::string::npos;
+    return count;
+}
+
+std::vector<UInt8> WriteStoredForm(Object& object)
+{
+    dynamic_array<UInt8> buffer(kMemTempAlloc);
+    MemoryCacheWriter writer(buffer);
+    BinaryWriteTransfer transfer;
+    transfer.SetupWrite(writer);
+    object.TransferBinaryWrite(transfer);
+    transfer.CompleteWriting();
+    return std::vector<UInt8>(buffer.begin(), buffer.end());
+}
+
+size_t ReadStoredForm(Object& object, const std::vector<UInt8>& bytes)
+{
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    data.assign(bytes.begin(), bytes.end());
+    MemoryCacheReader reader(data);
+    BinaryReadTransfer transfer;
+    transfer.SetupRead(reader, 0, data.size());
+    object.TransferBinaryRead(transfer);
+    return transfer.EndReading();
+}
+
+void PhysicsWorld::SetUp()
+{
+    PhysicsManager::InitializeClass();
+    m_Manager = static_cast<PhysicsManager*>(
+        Object::Produce(PhysicsManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    SetGlobalManagerSlot(kPhysicsManager, m_Manager);
+    m_Manager->AwakeAfterLoad(0);
+}
+
+void PhysicsWorld::TearDown()
+{
+    for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
+        if (Object* gameObject = FindInstanceIDInMap(*it))
+            DestroyObjectWithChecks(gameObject, true);
+    m_GameObjects.clear();
+    // The deleting thread finishes here: it reads the platform layer, which a fixture may replace
+    // only for its own lifetime.
+    StopBatchDeleteThread();
+    Object::DeleteObjectNow(m_Manager);
+    PhysicsManager::CleanupClass();
+}
+
+GameObject& PhysicsWorld::MakeGameObject(const char* name, Transform* parent, uint32_t layer)
+{
+    GameObject* gameObject =
+        static_cast<GameObject*>(Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->Reset();
+    gameObject->SetName(name);
+    gameObject->SetLayer(layer);
+    Transform* transform =
+        static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    transform->Reset();
+    gameObject->AddComponentInternal(transform);
+    // A child is active itself and wakes with its parent.
+    if (parent != nullptr)
+    {
+        transform->SetParent(parent, false);
+        gameObject->Activate();
+    }
+    m_GameObjects.push_back(gameObject->GetInstanceID());
+    return *gameObject;
+}
+
+MessageMaskComponent& PhysicsWorld::AddMessageMask(GameObject& gameObject, uint32_t mask)
+{
+    MessageMaskComponent* component = NewObjectWithLabel<MessageMaskComponent>(kMemBaseObject, kMemBaseObject);
+    Object::AssignNewInstanceID(component);
+    component->mask = mask;
+    gameObject.AddComponentInternal(component);
+    return *component;
+}
+
+BoxCollider& PhysicsWorld::MakeActiveBox(const char* name)
+{
+    GameObject& gameObject = MakeGameObject(name);
+    BoxCollider& box = Add<BoxCollider>(gameObject);
+    gameObject.Activate();
+    return box;
+}
+
+std::vector<physkit::PxRigidActor*> StaticActors()
+{
+    physkit::PxScene* scene = PhysicsManager::GetKitScene();
+    std::vector<physkit::PxRigidActor*> actors(scene->getNbActors(physkit::PxActorTypeFlag::eRIGID_STATIC));
+    scene->getActors(physkit::PxActorTypeFlag::eRIGID_STATIC, actors.data(), physkit::PxU32(actors.size()));
+    return actors;
+}
+} // namespace physics_tests

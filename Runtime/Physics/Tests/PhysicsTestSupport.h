@@ -1,0 +1,70 @@
+#pragma once
+// What the physics tests share: the engine's start-up with the physics kit stopped again (the
+// glue tests make kits of their own), a fixture that runs the kit with a physics manager in its
+// slot and builds game objects.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Threads/Tests/ThreadTestSupport.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace physics_tests
+{
+// The captured messages that contain the text.
+int CountContaining(const LogCapture& log, const std::string& text);
+
+// An object's stored form as the binary writer writes it, and a read of one (returning where the
+// reader stopped).
+std::vector<UInt8> WriteStoredForm(Object& object);
+size_t ReadStoredForm(Object& object, const std::vector<UInt8>& bytes);
+
+// A component whose scripts' supported-message mask the test chooses.
+class MessageMaskComponent : public Tovra::Component
+{
+public:
+    // A listed class without an implementation of its own (TextMesh).
+    enum { kMaskClassID = 102 };
+    explicit MessageMaskComponent(MemoryLabel label) : Tovra::Component(label) {}
+    int GetClassID() const override { return kMaskClassID; }
+    uint32_t GetMessageMask() override { return mask; }
+    uint32_t mask = 0;
+};
+
+// The static actors of the scene, in the order they were added.
+std::vector<physkit::PxRigidActor*> StaticActors();
+
+// The kit running with a physics manager in slot 9; game objects made here are destroyed first.
+class PhysicsWorld : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A game object with a Transform, on the layer; a root is inactive until activated, a child
+    // active as soon as its parent is.
+    GameObject& MakeGameObject(const char* name, Transform* parent = nullptr, uint32_t layer = 0);
+    template <class T>
+    T& Add(GameObject& gameObject)
+    {
+        T* component = static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        component->Reset();
+        gameObject.AddComponentInternal(component);
+        return *component;
+    }
+    MessageMaskComponent& AddMessageMask(GameObject& gameObject, uint32_t mask);
+    // An active root game object with a box collider.
+    BoxCollider& MakeActiveBox(const char* name);
+    static Transform& TransformOf(GameObject& gameObject)
+    {
+        return *static_cast<Transform*>(gameObject.QueryTransform());
+    }
+    PhysicsManager* m_Manager = nullptr;
+    std::vector<int> m_GameObjects;
+};
+} // namespace physics_tests

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/Physics.h"
+#include "Managed/TovraEngine/TovraEngineAssembly.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Collision.h"
+#include "Runtime/Physics/Tests/PhysicsTestSupport.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/ScriptingEngineSlots.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
+
+using namespace physics_tests;
+
+namespace
+{
+// The managed runtime with the engine's assembly, and a scripting manager in its slot so that
+// native colliders get managed objects.
+class ScriptingCollisionTest : public PhysicsWorld
+{
+protected:
+    void SetUp() override
+    {
+        static const bool started = [] {
+            qorvax::Initialize("PhysicsTests");
+            RegisterTovraEngineAssembly();
+            return true;
+        }();
+        (void)started;
+        InstallScriptingEngineSlots();
+        PhysicsWorld::SetUp();
+        m_Scripting = static_cast<QorvaxManager*>(
+            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Scripting->m_AssemblyNames = {"TovraEngine.dll"};
+        SetGlobalManagerSlot(kQorvaxManager, m_Scripting);
+        m_Scripting->AwakeAfterLoad(0);
+    }
+    void TearDown() override
+    {
+        PhysicsWorld::TearDown();
+        SetGlobalManagerSlot(kQorvaxManager, nullptr);
+        Object::DeleteObjectNow(m_Scripting);
+    }
+    QorvaxManager* m_Scripting = nullptr;
+};
+
+int InstanceIDOf(TovraEngine::Object* managed)
+{
+    return managed != nullptr ? managed->instanceID : 0;
+}
+} // namespace
+
+// Each side sees the other side and the contacts from its own point of view.
+TEST_F(ScriptingCollisionTest, EachSideSeesTheOtherSide)
+{
+    BoxCollider& ground = MakeActiveBox("Ground");
+    BoxCollider& crate = MakeActiveBox("Crate");
+
+    Collision record;
+    record.colliderA = &crate;
+    record.colliderB = &ground;
+    record.impulse = Vector3f(0, 5, 0);
+    record.relativeVelocity = Vector3f(1, -2, 3);
+    record.contacts.push_back(ContactPoint{&crate, &ground, Vector3f(0, 0.5f, 0), Vector3f(0, 1, 0)});
+    record.contacts.push_back(ContactPoint{&crate, nullptr, Vector3f(1, 0.5f, 0), Vector3f(0, 0, 1)});
+
+    struct Case
+    {
+        uint8_t reversed;
+        Collider* other;
+        Vector3f relativeVelocity;
+        float normalSign;
+        int thisID;
+        int otherID;
+    };
+    const Case cases[] = {
+        {0, &ground, Vector3f(-1, 2, -3), 1.0f, crate.GetInstanceID(), ground.GetInstanceID()},
+        {1, &crate, Vector3f(1, -2, 3), -1.0f, ground.GetInstanceID(), crate.GetInstanceID()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.reversed));
+        record.reversed = c.reversed;
+        auto* managed = reinterpret_cast<TovraEngine::Collision*>(CreateScriptingCollision(record));
+        ASSERT_NE(managed, nullptr);
+        EXPECT_EQ(managed->impulse.y, 5.0f);
+        EXPECT_EQ(managed->relativeVelocity.x, c.relativeVelocity.x);
+        EXPECT_EQ(managed->relativeVelocity.y, c.relativeVelocity.y);
+        EXPECT_EQ(managed->relativeVelocity.z, c.relativeVelocity.z);
+        EXPECT_EQ(managed->rigidbody, nullptr);
+        EXPECT_EQ(InstanceIDOf(managed->collider), c.other->GetInstanceID());
+        EXPECT_EQ(ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(managed->collider)), c.other);
+
+        ASSERT_NE(managed->contacts, nullptr);
+        ASSERT_EQ(managed->contacts->GetLength(), 2u);
+        const TovraEngine::ContactPoint& first = (*managed->contacts)[0];
+        EXPECT_EQ(first.m_Point.y, 0.5f);
+        EXPECT_EQ(first.m_Normal.y, c.normalSign);
+        EXPECT_EQ(first.m_ThisColliderInstanceID, c.thisID);
+        EXPECT_EQ(first.m_OtherColliderInstanceID, c.otherID);
+        // A missing collider is instance ID 0 on whichever side it falls.
+        const TovraEngine::ContactPoint& second = (*managed->contacts)[1];
+        EXPECT_EQ(second.m_Normal.z, c.normalSign);
+        EXPECT_EQ(c.reversed == 0 ? second.m_OtherColliderInstanceID : second.m_ThisColliderInstanceID, 0);
+    }
+}

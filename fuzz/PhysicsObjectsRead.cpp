@@ -1,0 +1,48 @@
+// Hostile stored forms of the physics manager (versions 1 and 2), the box collider (1 and 2) and
+// the capsule collider through the stored-object readers. The first byte picks the class; what
+// loads must hold only values the physics can be given.
+#include <cmath>
+#include <cstdlib>
+
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "fuzz/FuzzObjectModel.h"
+#include "fuzz/StoredObjectFuzz.h"
+
+namespace
+{
+bool IsFinite(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
+{
+    StartObjectModelOnce();
+    if (size < 1) return 0;
+    switch (bytes[0] % 3)
+    {
+    case 0:
+        return FuzzStoredObject<PhysicsManager>(bytes + 1, size - 1, "PhysicsManager", 2, [](PhysicsManager& manager) {
+            if (!IsFinite(manager.GetGravity()) || !(manager.GetDefaultContactOffset() > 0.0f) ||
+                manager.GetSolverIterationCount() < 1 || manager.GetSolverIterationCount() > 100 ||
+                !(manager.GetBounceThreshold() >= 0.0f))
+                std::abort();
+        });
+    case 1:
+        return FuzzStoredObject<BoxCollider>(bytes + 1, size - 1, "BoxCollider", 2, [](BoxCollider& box) {
+            if (!IsFinite(box.GetSize()) || !IsFinite(box.GetCenter())) std::abort();
+        });
+    default:
+        return FuzzStoredObject<CapsuleCollider>(bytes + 1, size - 1, "CapsuleCollider", 1,
+                                                 [](CapsuleCollider& capsule) {
+                                                     if (!std::isfinite(capsule.GetRadius()) ||
+                                                         !std::isfinite(capsule.GetHeight()) ||
+                                                         !IsFinite(capsule.GetCenter()) || capsule.GetDirection() < 0 ||
+                                                         capsule.GetDirection() > 2)
+                                                         std::abort();
+                                                 });
+    }
+}
