@@ -262,7 +262,6 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
 void PreloadManager::Stop()
 {
     m_Thread.SignalQuit();
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     m_QueueSemaphore.Signal();
     DrainWatch watch;
     for (;;)
