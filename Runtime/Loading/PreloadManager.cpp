@@ -1,6 +1,5 @@
 #include "Runtime/Loading/PreloadManager.h"
 
-#include <atomic>
 #include <climits>
 
 #include "Runtime/Core/GlobalCallbacks.h"
