@@ -59,6 +59,9 @@
 #include "Runtime/TextRendering/FontSystem.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
 
 namespace
 {
@@ -197,9 +200,12 @@ const ClassEntry kClassEntries[] = {
     LISTED(148), LISTED(149), {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(180), {184, &ProcKitArchive::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {185, &ProceduralMaterial::RegisterInClassRegistry, &ProceduralMaterial::InitializeClass, nullptr, &ProceduralMaterial::CleanupClass},
     {186, &ProceduralTexture::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(198), LISTED(199),
-    LISTED(207), {212, &SpriteRenderer::RegisterInClassRegistry, &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass}, {213, &Sprite::RegisterInClassRegistry, &Sprite::InitializeClass, nullptr, &Sprite::CleanupClass}, LISTED(222), LISTED(223),
+    LISTED(207), {212, &SpriteRenderer::RegisterInClassRegistry, &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass}, {213, &Sprite::RegisterInClassRegistry, &Sprite::InitializeClass, nullptr, &Sprite::CleanupClass},
+    {222, &UI::CanvasRenderer::RegisterInClassRegistry, &UI::CanvasRenderer::InitializeClass, nullptr, nullptr},
+    {223, &UI::Canvas::RegisterInClassRegistry, &UI::Canvas::InitializeClass, nullptr, &UI::Canvas::CleanupClass},
     {224, &UI::RectTransform::RegisterInClassRegistry, &UI::RectTransform::InitializeClass, nullptr, nullptr},
-    LISTED(225), {258, &LightProbes::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {225, &UI::CanvasGroup::RegisterInClassRegistry, &UI::CanvasGroup::InitializeClass, nullptr, nullptr},
+    {258, &LightProbes::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(271),
     {300, &RuntimeInitializeOnLoadManager::RegisterInClassRegistry, &RuntimeInitializeOnLoadManager::InitializeClass, nullptr, &RuntimeInitializeOnLoadManager::CleanupClass},
     {320, &DirectorPlayer::RegisterInClassRegistry, nullptr, nullptr, nullptr},

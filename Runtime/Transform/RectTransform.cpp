@@ -223,6 +223,27 @@ int RectTransform::UpdateRect()
     return result;
 }
 
+void RectTransform::SetDrivenRootValues(const Vector2f& sizeDelta, const Vector2f* anchoredPosition)
+{
+    m_AnchorMin = Vector2f(0.0f, 0.0f);
+    m_AnchorMax = Vector2f(0.0f, 0.0f);
+    m_Pivot = Vector2f(0.5f, 0.5f);
+    if (!CompareApproximately(m_SizeDelta, sizeDelta))
+        m_SizeDelta = sizeDelta;
+    if (anchoredPosition != nullptr && !CompareApproximately(m_AnchoredPosition, *anchoredPosition))
+        m_AnchoredPosition = *anchoredPosition;
+    const Rectf inParent = CalculateRectInParentSpace();
+    const Vector3f pivot(inParent.x + inParent.width * m_Pivot.x, inParent.y + inParent.height * m_Pivot.y,
+                         GetLocalPosition().z);
+    SetLocalPositionDeferred(pivot);
+    const Rectf rect(inParent.x - pivot.x, inParent.y - pivot.y, inParent.width, inParent.height);
+    if (rect == m_Rect)
+        return;
+    m_Rect = rect;
+    UpdateChildRects(*this);
+    SendDimensionsChange(*this);
+}
+
 // Deepest RectTransforms hear of their new size first.
 void RectTransform::UpdateChildRects(Transform& parent)
 {

@@ -43,6 +43,11 @@ class RectTransform : public Transform
     void OnTransformChangedHandler(int mask);
     void SendReapplyDrivenProperties();
 
+    // A canvas fitting its root: anchors at the lower left corner, pivot in the centre, the size
+    // delta and (when given) the anchored position. The local position follows as a pending change
+    // for the caller's one notification; a new rectangle is still announced to the subtree.
+    void SetDrivenRootValues(const Vector2f& sizeDelta, const Vector2f* anchoredPosition);
+
     // The canvas drives its root RectTransform through these; nothing is recorded.
     void SetDrivingObject(Object*) {}
     void SetDrivenPropertyMask(uint32_t) {}
