@@ -1,6 +1,6 @@
 // A game object's stored form (component list, layer, name, tag, active switch) read from damaged
 // data, in either byte order, then repaired and woken as a loaded game object would be. Cameras,
-// lights and GUI textures are read the same way.
+// lights, GUI textures, canvases, canvas groups and canvas renderers are read the same way.
 #include <cstdint>
 #include <cstdlib>
 
@@ -11,13 +11,65 @@
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Transfer.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "fuzz/FuzzObjectModel.h"
+
+namespace
+{
+// Reads a loose object of the class from the bytes after the first, swapped when bit 0 asks.
+Object* ReadLooseObject(int classID, const uint8_t* data, size_t size)
+{
+    dynamic_array<UInt8> bytes;
+    bytes.assign(data + 1, data + size);
+    MemoryCacheReader reader(bytes);
+    Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (data[0] & 1)
+    {
+        SwappedBinaryReadTransfer transfer;
+        transfer.SetupRead(reader, 0, bytes.size());
+        object->TransferSwappedBinaryRead(transfer);
+    }
+    else
+    {
+        BinaryReadTransfer transfer;
+        transfer.SetupRead(reader, 0, bytes.size());
+        object->TransferBinaryRead(transfer);
+    }
+    object->CheckConsistency();
+    object->AwakeAfterLoad(0);
+    return object;
+}
+
+// Bits 5 and 6 pick a canvas, a canvas group or a canvas renderer; repaired, their values are in
+// range.
+void ReadCanvasObject(const uint8_t* data, size_t size)
+{
+    const int kinds[] = {UI::Canvas::kClassID, UI::CanvasGroup::kClassID, UI::CanvasRenderer::kClassID};
+    Object* object = ReadLooseObject(kinds[(data[0] >> 5) % 3], data, size);
+    if (auto* canvas = dynamic_cast<UI::Canvas*>(object))
+        if (!(canvas->GetScaleFactor() >= 0.001f))
+            std::abort();
+    if (auto* group = dynamic_cast<UI::CanvasGroup*>(object))
+        if (!(group->GetAlpha() >= 0.0f && group->GetAlpha() <= 1.0f))
+            std::abort();
+    Object::DeleteObjectNow(object);
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartObjectModelOnce();
     if (size == 0)
         return 0;
+
+    // Bit 4 of the first byte reads an object of the canvas UI.
+    if (data[0] & 16)
+    {
+        ReadCanvasObject(data, size);
+        return 0;
+    }
 
     // Bit 3 of the first byte reads a GUI texture, then asks it for its rectangle.
     if (data[0] & 8)

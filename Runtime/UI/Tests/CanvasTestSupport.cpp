@@ -1,0 +1,169 @@
+#include "Runtime/UI/Tests/CanvasTestSupport.h"
+
+#include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+
+namespace
+{
+void CountTransformChange(Object* receiver, int, MessageData& data)
+{
+    static_cast<NotificationCounter*>(receiver)->transformMasks.push_back(data.GetInt());
+}
+
+void CountDimensionsChange(Object* receiver, int, MessageData&)
+{
+    ++static_cast<NotificationCounter*>(receiver)->dimensionChanges;
+}
+
+// Start-up as the engine runs it, for the tables the canvases use.
+class CanvasEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        RunInitCallbacks();
+        RegisterGeneratedClassList();
+        RegisterAllClasses();
+        CreateMessageRegistry();
+        InitializeGlobalManagerSlots();
+        InitializeAllClasses();
+        const int id = NotificationCounter::kCounterClassID;
+        RegisterMessageHandler(id, kTransformChanged, &CountTransformChange, kMessageParameterInt);
+        RegisterMessageHandler(id, kRectTransformDimensionsChange, &CountDimensionsChange, 0);
+        BuildMessageHandlerTable();
+    }
+    void TearDown() override
+    {
+        CleanupAllClasses();
+        RunCleanupCallbacks();
+    }
+};
+
+::testing::Environment* const gCanvasEnvironment = ::testing::AddGlobalTestEnvironment(new CanvasEnvironment);
+
+template <class T> T* ProduceObject()
+{
+    return static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+} // namespace
+
+void CanvasFixture::SetUp()
+{
+    m_SavedScreen = GetScreenManagerPtr();
+    SetScreenManager(&m_Screen);
+}
+
+void CanvasFixture::TearDown()
+{
+    // Children first would be destroyed with their roots; destroy roots only.
+    for (GameObject* gameObject : m_GameObjects)
+    {
+        auto* transform = static_cast<Transform*>(gameObject->QueryTransform());
+        if (transform != nullptr && transform->GetParent() == nullptr)
+            DestroyObjectWithChecks(gameObject, true);
+    }
+    m_GameObjects.clear();
+    SetScreenManager(m_SavedScreen);
+    EXPECT_TRUE(Manager().GetRootCanvases().empty());
+}
+
+UI::RectTransform* CanvasFixture::Make(const char* name, Transform* parent)
+{
+    GameObject* gameObject = ProduceObject<GameObject>();
+    gameObject->SetName(name);
+    auto* transform = ProduceObject<UI::RectTransform>();
+    gameObject->AddComponentInternal(transform);
+    gameObject->Activate();
+    m_GameObjects.push_back(gameObject);
+    if (parent != nullptr)
+        transform->SetParent(parent, false);
+    return transform;
+}
+
+UI::Canvas* CanvasFixture::AddCanvas(Transform* at, bool enabled)
+{
+    auto* canvas = ProduceObject<UI::Canvas>();
+    at->GetGameObject().AddComponentInternal(canvas);
+    canvas->SetEnabled(enabled);
+    canvas->AwakeAfterLoad(0);
+    return canvas;
+}
+
+UI::CanvasGroup* CanvasFixture::AddGroup(Transform* at, float alpha)
+{
+    auto* group = ProduceObject<UI::CanvasGroup>();
+    at->GetGameObject().AddComponentInternal(group);
+    group->AwakeAfterLoad(0);
+    group->SetAlpha(alpha);
+    return group;
+}
+
+UI::CanvasRenderer* CanvasFixture::AddRenderer(Transform* at)
+{
+    auto* renderer = ProduceObject<UI::CanvasRenderer>();
+    at->GetGameObject().AddComponentInternal(renderer);
+    renderer->AwakeAfterLoad(0);
+    return renderer;
+}
+
+NotificationCounter* CanvasFixture::AddCounter(Transform* at)
+{
+    auto* counter = NewObjectWithLabel<NotificationCounter>(kMemBaseObject, kMemBaseObject);
+    Object::AssignNewInstanceID(counter);
+    at->GetGameObject().AddComponentInternal(counter);
+    return counter;
+}
+
+Camera* CanvasFixture::MakeCamera(const Vector3f& position, const Quaternionf& rotation)
+{
+    Transform* transform = Make("Camera");
+    transform->SetPositionAndRotation(position, rotation);
+    auto* camera = ProduceObject<Camera>();
+    transform->GetGameObject().AddComponentInternal(camera);
+    return camera;
+}
+
+void CanvasFixture::RegisterSubtree(UI::Canvas& canvas, Transform& transform)
+{
+    GameObject& gameObject = transform.GetGameObject();
+    auto* renderer =
+        static_cast<UI::CanvasRenderer*>(gameObject.QueryComponentExactClassID(UI::CanvasRenderer::kClassID));
+    if (UI::FindCanvasInParents(&transform) != &canvas)
+        return;
+    if (renderer != nullptr)
+        renderer->RegisterWithCanvas(canvas, false);
+    for (Transform* child : transform.GetChildren())
+        RegisterSubtree(canvas, *child);
+    if (renderer != nullptr && renderer->GetHasPopInstruction())
+        renderer->RegisterWithCanvas(canvas, true);
+}
+
+void CanvasFixture::RegisterRenderers(UI::Canvas& canvas)
+{
+    canvas.GetRenderData().Clear();
+    RegisterSubtree(canvas, *canvas.GetTransformPtr());
+    canvas.GetRenderData().flags = CanvasRenderData::kRebuildBatches;
+}
+
+void CanvasFixture::Synchronise(UI::Canvas& canvas)
+{
+    CanvasManager::RendererSet* pending = Manager().GetPendingRenderers(canvas);
+    if (pending == nullptr)
+        return;
+    const CanvasManager::RendererSet renderers = *pending;
+    for (UI::CanvasRenderer* renderer : renderers)
+        renderer->SynchroniseToCanvas();
+    Manager().RemovePendingRenderers(canvas);
+}
+
+std::vector<std::string> CanvasFixture::Names(const std::vector<UI::Canvas*>& canvases)
+{
+    std::vector<std::string> names;
+    for (const UI::Canvas* canvas : canvases)
+        names.push_back(canvas->GetGameObject().GetName());
+    return names;
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/CanvasRenderer.h"
+
+// A screen of a fixed size.
+class CanvasTestScreen : public ScreenManager
+{
+public:
+    int GetWidth() override { return width; }
+    int GetHeight() override { return height; }
+    int width = 1024;
+    int height = 768;
+};
+
+// Counts the transform notifications and dimension changes its game object receives (a class
+// without an engine implementation, Rigidbody, carries the handlers).
+class NotificationCounter : public Component
+{
+public:
+    enum { kCounterClassID = 54 };
+    explicit NotificationCounter(MemoryLabel label) : Component(label) {}
+    int GetClassID() const override { return kCounterClassID; }
+
+    std::vector<int> transformMasks;
+    int dimensionChanges = 0;
+};
+
+// Game objects with RectTransforms, canvases, groups, renderers and cameras on a 1024 x 768 screen;
+// all of them go after the test.
+class CanvasFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    UI::RectTransform* Make(const char* name, Transform* parent = nullptr);
+    UI::Canvas* AddCanvas(Transform* at, bool enabled = true);
+    UI::CanvasGroup* AddGroup(Transform* at, float alpha);
+    UI::CanvasRenderer* AddRenderer(Transform* at);
+    NotificationCounter* AddCounter(Transform* at);
+    Camera* MakeCamera(const Vector3f& position, const Quaternionf& rotation);
+    // Rebuilds the canvas's instruction list as its update would: every renderer it draws is
+    // registered in hierarchy order (pop instructions after their subtree), nested canvases are
+    // skipped.
+    void RegisterRenderers(UI::Canvas& canvas);
+    // Synchronises the canvas's pending renderers and empties its set.
+    void Synchronise(UI::Canvas& canvas);
+
+    static CanvasManager& Manager() { return *GetCanvasManagerPtr(); }
+    static std::vector<std::string> Names(const std::vector<UI::Canvas*>& canvases);
+
+    CanvasTestScreen m_Screen;
+    std::vector<GameObject*> m_GameObjects;
+
+private:
+    void RegisterSubtree(UI::Canvas& canvas, Transform& transform);
+    ScreenManager* m_SavedScreen = nullptr;
+};
