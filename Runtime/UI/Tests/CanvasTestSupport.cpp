@@ -59,14 +59,20 @@ void CanvasFixture::SetUp()
 
 void CanvasFixture::TearDown()
 {
-    // Children first would be destroyed with their roots; destroy roots only.
+    // Children go with their roots.
+    std::vector<GameObject*> roots;
     for (GameObject* gameObject : m_GameObjects)
     {
         auto* transform = static_cast<Transform*>(gameObject->QueryTransform());
         if (transform != nullptr && transform->GetParent() == nullptr)
-            DestroyObjectWithChecks(gameObject, true);
+            roots.push_back(gameObject);
     }
+    for (GameObject* root : roots)
+        DestroyObjectWithChecks(root, true);
     m_GameObjects.clear();
+    for (Object* asset : m_Assets)
+        Object::DeleteObjectNow(asset);
+    m_Assets.clear();
     SetScreenManager(m_SavedScreen);
     EXPECT_TRUE(Manager().GetRootCanvases().empty());
 }
@@ -125,6 +131,27 @@ Camera* CanvasFixture::MakeCamera(const Vector3f& position, const Quaternionf& r
     auto* camera = ProduceObject<Camera>();
     transform->GetGameObject().AddComponentInternal(camera);
     return camera;
+}
+
+Mesh* CanvasFixture::MakeMesh(int subMeshes, const Vector3f& lo, const Vector3f& hi)
+{
+    auto* mesh = ProduceObject<Mesh>();
+    m_Assets.push_back(mesh);
+    mesh->ResizeVertices(uint32_t(subMeshes) + 1, 1u << kShaderChannelVertex);
+    std::vector<uint16_t> indices(size_t(3 * subMeshes * (subMeshes + 1) / 2), 0);
+    mesh->SetIndexData(indices.data(), uint32_t(indices.size()));
+    std::vector<SubMesh> records(static_cast<size_t>(subMeshes));
+    uint32_t first = 0;
+    for (int i = 0; i < subMeshes; ++i)
+    {
+        records[size_t(i)].firstByte = first * 2;
+        records[size_t(i)].indexCount = 3u * uint32_t(i + 1);
+        records[size_t(i)].vertexCount = uint32_t(i + 1);
+        first += records[size_t(i)].indexCount;
+    }
+    mesh->SetSubMeshes(records.data(), uint32_t(records.size()));
+    mesh->SetLocalAABB(AABB::FromMinMax(lo, hi));
+    return mesh;
 }
 
 void CanvasFixture::RegisterSubtree(UI::Canvas& canvas, Transform& transform)

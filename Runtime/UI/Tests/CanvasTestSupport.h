@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -49,6 +50,9 @@ protected:
     UI::CanvasRenderer* AddRenderer(Transform* at);
     NotificationCounter* AddCounter(Transform* at);
     Camera* MakeCamera(const Vector3f& position, const Quaternionf& rotation);
+    // A mesh of `subMeshes` sub-meshes; sub-mesh i has i + 1 vertices and 3 (i + 1) indices. Its
+    // bounds are the box from `lo` to `hi`.
+    Mesh* MakeMesh(int subMeshes, const Vector3f& lo = Vector3f(-1, -1, 0), const Vector3f& hi = Vector3f(1, 1, 0));
     // Rebuilds the canvas's instruction list as its update would: every renderer it draws is
     // registered in hierarchy order (pop instructions after their subtree), nested canvases are
     // skipped.
@@ -61,6 +65,7 @@ protected:
 
     CanvasTestScreen m_Screen;
     std::vector<GameObject*> m_GameObjects;
+    std::vector<Object*> m_Assets;
 
 private:
     void RegisterSubtree(UI::Canvas& canvas, Transform& transform);
