@@ -512,10 +512,25 @@ void Canvas::ReleaseBatches()
     SetRenderFlags(kRebuildAll);
 }
 
+// The game object may already be gone when a whole set of objects is destroyed: the canvas leaves
+// its lists and lets its nested canvases go without walking the hierarchy.
 void Canvas::CleanupBeforeDestroy()
 {
-    // Renderers below let go of this canvas.
-    BroadcastHierarchyChanged();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->RemoveRootCanvas(*this);
+    if (m_ParentCanvas != nullptr)
+    {
+        std::vector<Canvas*>& siblings = m_ParentCanvas->m_NestedCanvases;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_ParentCanvas = nullptr;
+    }
+    for (Canvas* nested : m_NestedCanvases)
+    {
+        nested->m_ParentCanvas = nullptr;
+        if (CanvasManager* manager = nested->IsActiveAndEnabled() ? GetCanvasManagerPtr() : nullptr)
+            manager->AddRootCanvas(*nested);
+    }
+    m_NestedCanvases.clear();
     m_RenderData.Clear();
     ReleaseBatches();
     m_BatchRenderers.Notify(IntermediateUsers::kSourceDestroyed);

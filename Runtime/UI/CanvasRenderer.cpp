@@ -77,7 +77,7 @@ CanvasRenderer::CanvasRenderer(MemoryLabel label)
     : Component(label), m_Colour(1, 1, 1, 1), m_MeshData(nullptr), m_SubMeshes(kMemDynamicArray),
       m_Materials(kMemDynamicArray), m_PopMaterials(kMemDynamicArray), m_TextureID(0), m_TextureInfo(),
       m_AlphaOnlyTexture(false), m_DirtyFlags(0), m_Cull(false), m_RectClipping(false), m_HasPopInstruction(false),
-      m_Canvas(nullptr), m_VertexContribution(0), m_IndexContribution(0), m_CanvasMoved(false)
+      m_CanvasID(0), m_VertexContribution(0), m_IndexContribution(0), m_CanvasMoved(false)
 {
 }
 
@@ -86,6 +86,16 @@ CanvasRenderer::~CanvasRenderer()
     DetachLinks();
     if (m_MeshData != nullptr)
         m_MeshData->Release();
+}
+
+Canvas* CanvasRenderer::GetCanvas() const
+{
+    return m_CanvasID != 0 ? dynamic_cast<Canvas*>(FindInstanceIDInMap(m_CanvasID)) : nullptr;
+}
+
+void CanvasRenderer::SetCanvas(Canvas* canvas)
+{
+    m_CanvasID = canvas != nullptr ? canvas->GetInstanceID() : 0;
 }
 
 Transform* CanvasRenderer::GetTransformPtr() const
@@ -98,7 +108,7 @@ void CanvasRenderer::MarkDirty(uint16_t bits)
 {
     m_DirtyFlags = uint16_t(m_DirtyFlags | bits);
     if (CanvasManager* manager = GetCanvasManagerPtr())
-        manager->MarkRenderer(m_Canvas, *this);
+        manager->MarkRenderer(GetCanvas(), *this);
 }
 
 // ---- Geometry and appearance ----
@@ -241,8 +251,8 @@ void CanvasRenderer::SetHasPopInstruction(bool value)
     if (value == m_HasPopInstruction)
         return;
     m_HasPopInstruction = value;
-    if (m_Canvas != nullptr)
-        m_Canvas->GetRenderData().SetFlags(kRebuildInstructions);
+    if (Canvas* canvas = GetCanvas())
+        canvas->GetRenderData().SetFlags(kRebuildInstructions);
 }
 
 bool CanvasRenderer::GetHasMoved() const
@@ -254,7 +264,7 @@ bool CanvasRenderer::GetHasMoved() const
 
 void CanvasRenderer::RegisterWithCanvas(Canvas& canvas, bool pop)
 {
-    m_Canvas = &canvas;
+    SetCanvas(&canvas);
     canvas.GetRenderData().Register(pop ? m_PopLink : m_MainLink);
     m_VertexContribution = 0;
     m_IndexContribution = 0;
@@ -330,7 +340,8 @@ void CanvasRenderer::ApplyBit(uint16_t bit, CanvasRenderInstruction& instruction
         break;
     case kDirtyAlpha:
     {
-        Transform* canvasTransform = m_Canvas != nullptr ? m_Canvas->GetTransformPtr() : nullptr;
+        Canvas* canvas = GetCanvas();
+        Transform* canvasTransform = canvas != nullptr ? canvas->GetTransformPtr() : nullptr;
         instruction.alpha = CalculateGroupAlpha(GetTransformPtr(), canvasTransform, 1.0f);
         break;
     }
@@ -382,12 +393,13 @@ void CanvasRenderer::SynchroniseToCanvas()
 
 void CanvasRenderer::OnTransformChanged(int mask)
 {
+    Canvas* canvas = GetCanvas();
     if (m_CanvasMoved)
     {
         m_CanvasMoved = false;
         // The whole canvas moved: the geometry in canvas space is what it was.
-        if ((mask & kChangedByAncestor) != 0 && m_Canvas != nullptr &&
-            (!m_Canvas->GetPixelPerfect() || m_Canvas->GetEffectiveRenderMode() == Canvas::kWorldSpace))
+        if ((mask & kChangedByAncestor) != 0 && canvas != nullptr &&
+            (!canvas->GetPixelPerfect() || canvas->GetEffectiveRenderMode() == Canvas::kWorldSpace))
         {
             MarkDirty(kDirtyBounds | kDirtyTransform | kDirtyClipping);
             return;
@@ -398,11 +410,12 @@ void CanvasRenderer::OnTransformChanged(int mask)
     {
         Canvas* found = FindCanvasInParents(GetTransformPtr());
         CanvasRenderData* owner = m_MainLink.owner;
-        if (found != m_Canvas)
+        if (found != canvas)
         {
             if (CanvasManager* manager = GetCanvasManagerPtr())
-                manager->UnmarkRenderer(m_Canvas, *this);
-            m_Canvas = found;
+                manager->UnmarkRenderer(canvas, *this);
+            SetCanvas(found);
+            canvas = found;
             if (found == nullptr && owner != nullptr)
                 owner->SetFlags(kRebuildInstructions);
             if (found != nullptr)
@@ -425,8 +438,8 @@ void CanvasRenderer::OnTransformChanged(int mask)
         m_MainLink.owner->SetFlags(kRebuildInstructions);
         handled = true;
     }
-    if ((mask & kTRSChanged) != 0 && m_Canvas != nullptr && m_Canvas->GetPixelPerfect() &&
-        m_Canvas->GetEffectiveRenderMode() != Canvas::kWorldSpace)
+    if ((mask & kTRSChanged) != 0 && canvas != nullptr && canvas->GetPixelPerfect() &&
+        canvas->GetEffectiveRenderMode() != Canvas::kWorldSpace)
     {
         MessageData data;
         SendMessageToGameObject(kRectTransformDimensionsChange, data);
@@ -437,14 +450,15 @@ void CanvasRenderer::OnTransformChanged(int mask)
 
 void CanvasRenderer::OnCanvasHierarchyChanged()
 {
-    if (m_Canvas == nullptr)
+    Canvas* canvas = GetCanvas();
+    if (canvas == nullptr)
         return;
-    MarkCanvasAncestorsForRebuild(m_Canvas);
+    MarkCanvasAncestorsForRebuild(canvas);
     // The canvas re-registers the renderer when it rebuilds; nothing may wait on a canvas the
     // renderer no longer names.
     if (CanvasManager* manager = GetCanvasManagerPtr())
-        manager->UnmarkRenderer(m_Canvas, *this);
-    m_Canvas = nullptr;
+        manager->UnmarkRenderer(canvas, *this);
+    SetCanvas(nullptr);
 }
 
 // ---- Lifecycle ----
@@ -455,11 +469,12 @@ void CanvasRenderer::AwakeAfterLoad(int mode)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || (mode & 1) != 0 || m_MainLink.IsRegistered())
         return;
-    m_Canvas = FindCanvasInParents(GetTransformPtr());
-    if (m_Canvas == nullptr)
+    Canvas* canvas = FindCanvasInParents(GetTransformPtr());
+    SetCanvas(canvas);
+    if (canvas == nullptr)
         return;
-    m_Canvas->GetRenderData().SetFlags(kRebuildInstructions);
-    MarkCanvasAncestorsForRebuild(m_Canvas);
+    canvas->GetRenderData().SetFlags(kRebuildInstructions);
+    MarkCanvasAncestorsForRebuild(canvas);
 }
 
 void CanvasRenderer::CheckConsistency()
@@ -475,12 +490,19 @@ void CanvasRenderer::DetachLinks()
     CanvasRenderData::Detach(m_PopLink);
 }
 
+// The game object and the canvas may already be gone when a whole set of objects is destroyed, so
+// the renderer lets go of its instructions, its pending entry and its mesh without asking them.
 void CanvasRenderer::CleanupBeforeDestroy()
 {
     DetachLinks();
-    Clear();
     if (CanvasManager* manager = GetCanvasManagerPtr())
-        manager->UnmarkRenderer(m_Canvas, *this);
+        manager->UnmarkRenderer(GetCanvas(), *this);
+    if (m_MeshData != nullptr)
+        m_MeshData->Release();
+    m_MeshData = nullptr;
+    m_SubMeshes.clear();
+    m_Materials.clear();
+    m_DirtyFlags = 0;
     Super::CleanupBeforeDestroy();
 }
 
@@ -488,7 +510,7 @@ void CanvasRenderer::WillDestroyComponent()
 {
     Super::WillDestroyComponent();
     if (CanvasManager* manager = GetCanvasManagerPtr())
-        manager->UnmarkRenderer(m_Canvas, *this);
+        manager->UnmarkRenderer(GetCanvas(), *this);
 }
 
 } // namespace UI

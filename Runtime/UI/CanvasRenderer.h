@@ -84,7 +84,8 @@ public:
     bool GetHasMoved() const;
 
     uint16_t GetDirtyFlags() const { return m_DirtyFlags; }
-    Canvas* GetCanvas() const { return m_Canvas; }
+    // The canvas that drew or will draw this renderer; null once that canvas is gone.
+    Canvas* GetCanvas() const;
     void SetCanvasMoved(bool moved) { m_CanvasMoved = moved; }
     const CanvasRendererLink& GetMainLink() const { return m_MainLink; }
     const CanvasRendererLink& GetPopLink() const { return m_PopLink; }
@@ -118,6 +119,7 @@ private:
     void ResizeMaterials(dynamic_array<int32_t>& materials, int count);
     void SetMaterialAt(dynamic_array<int32_t>& materials, Material* material, int index);
     Transform* GetTransformPtr() const;
+    void SetCanvas(Canvas* canvas);
 
     ColorRGBAf m_Colour;
     SharedMeshData* m_MeshData;
@@ -133,7 +135,8 @@ private:
     bool m_RectClipping;
     Rectf m_ClipRect;
     bool m_HasPopInstruction;
-    Canvas* m_Canvas;
+    // Held by identifier: a canvas destroyed first must not leave the renderer pointing at it.
+    int32_t m_CanvasID;
     int32_t m_VertexContribution;
     int32_t m_IndexContribution;
     bool m_CanvasMoved;

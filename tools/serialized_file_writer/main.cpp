@@ -5,7 +5,7 @@
 //        [--material NAME]... [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]...
 //        [--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... [--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]...
 //        [--procedural NAME]... [--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]...
-//        [--builtin-resources] output
+//        [--canvas-scene] [--builtin-resources] output
 // --builtin-resources writes the engine's built-in resources file (its shaders) instead of the
 // sample objects.
 // Textures (FORMAT rgba32, rgb24 or etc2) get pixels computed from their position, so readers can
@@ -28,6 +28,7 @@
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "tools/serialized_file_writer/BuiltinShaders.h"
+#include "tools/serialized_file_writer/SampleCanvas.h"
 #include "tools/serialized_file_writer/SampleFonts.h"
 #include "tools/serialized_file_writer/SampleLights.h"
 #include "tools/serialized_file_writer/SampleMaterials.h"
@@ -276,7 +277,8 @@ int Usage()
                  "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... "
                  "[--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... "
                  "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... [--procedural NAME]... "
-                 "[--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]... [--builtin-resources] output\n");
+                 "[--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]... [--canvas-scene] [--builtin-resources] "
+                 "output\n");
     return 2;
 }
 } // namespace
@@ -292,6 +294,7 @@ int main(int argc, char** argv)
     const char* compiledSubProgram = nullptr;
     bool meshes = false;
     bool builtinResources = false;
+    bool canvasScene = false;
     int meshLayout = 8;
     int lightVersion = 0;
     std::vector<TextureRequest> textures;
@@ -317,6 +320,8 @@ int main(int argc, char** argv)
             objects = std::atol(argv[++i]);
         else if (arg == "--builtin-resources")
             builtinResources = true;
+        else if (arg == "--canvas-scene")
+            canvasScene = true;
         else if (arg == "--meshes")
             meshes = true;
         else if (arg == "--mesh-layout" && hasValue)
@@ -354,7 +359,7 @@ int main(int argc, char** argv)
     }
     if (output == nullptr || version < kMinimumSerializeVersion || version > kCurrentSerializeVersion ||
         objects < 0 || objects > 10000000 || (meshes && bigEndian) || (meshLayout != 5 && meshLayout != 8) ||
-        (!materials.empty() && bigEndian) || (!fonts.empty() && bigEndian) ||
+        (!materials.empty() && bigEndian) || (!fonts.empty() && bigEndian) || (canvasScene && bigEndian) ||
         (lightVersion != 0 && (bigEndian || (lightVersion != 2 && lightVersion != 5 && lightVersion != 6))))
         return Usage();
 
@@ -463,6 +468,8 @@ int main(int argc, char** argv)
     const SInt64 fontStart = proceduralStart + SInt64(procedurals.size()) * 3;
     for (size_t f = 0; f < fonts.size(); ++f)
         sample_fonts::AddSampleFont(writer, fontStart + SInt64(f), fonts[f]);
+    if (canvasScene)
+        sample_canvas::AddSampleCanvasScene(writer, fontStart + SInt64(fonts.size()));
     if (!resource.empty())
     {
         FILE* file = std::fopen(resourcePath.c_str(), "wb");

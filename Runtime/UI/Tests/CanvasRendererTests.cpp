@@ -271,3 +271,16 @@ TEST_F(CanvasRendererBehaviour, ChangesWaitWithoutACanvasAndReparentingAsksForAN
     EXPECT_EQ(renderer->GetCanvas(), nullptr);
     EXPECT_TRUE(m_Canvas->GetRenderData().HasFlags(CanvasRenderData::kRebuildInstructions));
 }
+
+TEST_F(CanvasRendererBehaviour, ADestroyedCanvasLeavesNoRendererOrNestedCanvasPointingAtIt)
+{
+    UI::Canvas* nested = AddCanvas(Make("Nested", m_Root));
+    ASSERT_EQ(nested->GetParentCanvas(), m_Canvas);
+    DestroyObjectWithChecks(m_Canvas, true);
+    EXPECT_EQ(m_Renderer->GetCanvas(), nullptr);
+    EXPECT_FALSE(m_Renderer->GetMainLink().IsRegistered());
+    EXPECT_TRUE(nested->IsRootCanvas());
+    EXPECT_EQ(Manager().GetRootCanvases(), std::vector<UI::Canvas*>{nested});
+    m_Renderer->SetColor(ColorRGBAf(0, 0, 1, 1));
+    EXPECT_EQ(m_Renderer->GetDirtyFlags(), 0x840);
+}
