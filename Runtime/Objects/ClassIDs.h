@@ -29,8 +29,5 @@ enum
     kPreloadDataClassID = 150,
     kSpriteRendererClassID = 212,
     kSpriteClassID = 213,
-    kCanvasRendererClassID = 222,
-    kCanvasClassID = 223,
     kRectTransformClassID = 224,
-    kCanvasGroupClassID = 225,
 };

@@ -10,6 +10,9 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
 
 namespace sample_canvas
 {
@@ -239,11 +242,11 @@ inline int AddSampleCanvasScene(SerializedFileWriter& writer, SInt64 firstPathID
         };
         add(kRectTransformClassID, id.transform);
         if (id.canvas != 0)
-            add(kCanvasClassID, id.canvas);
+            add(UI::Canvas::kClassID, id.canvas);
         if (id.group != 0)
-            add(kCanvasGroupClassID, id.group);
+            add(UI::CanvasGroup::kClassID, id.group);
         if (id.renderer != 0)
-            add(kCanvasRendererClassID, id.renderer);
+            add(UI::CanvasRenderer::kClassID, id.renderer);
         writer.AddObjectFromTransfer(id.gameObject, kGameObjectClassID, gameObject, "GameObject");
 
         StoredRectTransform transform;
@@ -262,7 +265,7 @@ inline int AddSampleCanvasScene(SerializedFileWriter& writer, SInt64 firstPathID
             canvas.enabled = node.canvasEnabled ? 1 : 0;
             canvas.overrideSorting = node.overrideSorting;
             canvas.sortingOrder = node.sortingOrder;
-            writer.AddObjectFromTransfer(id.canvas, kCanvasClassID, canvas, "Canvas");
+            writer.AddObjectFromTransfer(id.canvas, UI::Canvas::kClassID, canvas, "Canvas");
         }
         if (id.group != 0)
         {
@@ -270,13 +273,13 @@ inline int AddSampleCanvasScene(SerializedFileWriter& writer, SInt64 firstPathID
             group.gameObject = transform.gameObject;
             group.alpha = node.groupAlpha;
             group.ignoreParentGroups = node.ignoreParentGroups;
-            writer.AddObjectFromTransfer(id.group, kCanvasGroupClassID, group, "CanvasGroup");
+            writer.AddObjectFromTransfer(id.group, UI::CanvasGroup::kClassID, group, "CanvasGroup");
         }
         if (id.renderer != 0)
         {
             StoredCanvasRenderer renderer;
             renderer.gameObject = transform.gameObject;
-            writer.AddObjectFromTransfer(id.renderer, kCanvasRendererClassID, renderer, "CanvasRenderer");
+            writer.AddObjectFromTransfer(id.renderer, UI::CanvasRenderer::kClassID, renderer, "CanvasRenderer");
         }
     }
     return int(next - firstPathID);
