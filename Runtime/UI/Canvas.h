@@ -56,7 +56,6 @@ public:
     const Canvas& GetSortRoot() const;
     bool IsRootCanvas() const { return m_ParentCanvas == nullptr; }
     const std::vector<Canvas*>& GetNestedCanvases() const { return m_NestedCanvases; }
-    std::vector<Canvas*>& GetNestedCanvasesInternal() { return m_NestedCanvases; }
     // The nearest active and enabled canvas above this one, passing disabled ones.
     Canvas* FindParentCanvas() const;
     // Camera of the screen-space camera mode (the root's).
@@ -71,7 +70,6 @@ public:
     void SetReferencePixelsPerUnit(float value);
 
     bool GetPixelPerfect() const;
-    bool GetStoredPixelPerfect() const { return m_PixelPerfect; }
     void SetPixelPerfect(bool value) { m_PixelPerfect = value; }
     bool GetOverridePixelPerfect() const { return m_OverridePixelPerfect; }
     void SetOverridePixelPerfect(bool value) { m_OverridePixelPerfect = value; }
@@ -114,7 +112,6 @@ public:
     CanvasRenderData& GetRenderData() { return m_RenderData; }
     IntermediateUsers& GetBatchRenderers() { return m_BatchRenderers; }
     bool IsBoundsDirty() const { return m_BoundsDirty; }
-    void SetBoundsDirty(bool dirty) { m_BoundsDirty = dirty; }
     // This canvas's and every canvas above it.
     void SetBoundsDirtyUpwards();
     void UpdateRootWorldToLocal();

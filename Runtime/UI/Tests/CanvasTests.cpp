@@ -1,6 +1,9 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Serialize/Tests/TransferTestUtility.h"
+#include "Runtime/Settings/TagManager.h"
 #include "Runtime/UI/Tests/CanvasTestSupport.h"
 
 namespace
@@ -171,6 +174,13 @@ TEST_F(CanvasBehaviour, HierarchyPlacesNestedCanvasesPastDisabledOnes)
     EXPECT_EQ(inner->GetParentCanvas(), outer);
     EXPECT_EQ(outer->GetNestedCanvases(), std::vector<UI::Canvas*>{inner});
 
+    // Rebuilding everything reaches the nested canvases too.
+    off->GetRenderData().flags = 0;
+    inner->GetRenderData().flags = 0;
+    Manager().MarkAllForRebuild();
+    EXPECT_TRUE(inner->GetRenderData().HasFlags(CanvasRenderData::kRebuildInstructions));
+    EXPECT_FALSE(off->GetRenderData().HasFlags(CanvasRenderData::kRebuildInstructions));
+
     // Reparenting to the top makes a root.
     inner->GetTransformPtr()->SetParent(nullptr);
     EXPECT_TRUE(inner->IsRootCanvas());
@@ -260,4 +270,78 @@ TEST_F(CanvasBehaviour, NestedCanvasesOrderByLayerThenOrderThenPlace)
     c->SetOverrideSorting(true);
     c->SetSortingOrder(-1);
     EXPECT_TRUE(UI::Canvas::NestedCanvasLess(c, a));
+}
+
+TEST_F(CanvasBehaviour, PixelPerfectComesFromTheRootOrTheFirstOverride)
+{
+    UI::RectTransform* root = Make("Root");
+    UI::Canvas* outer = AddCanvas(root);
+    UI::RectTransform* middle = Make("Middle", root);
+    UI::Canvas* overriding = AddCanvas(middle);
+    UI::Canvas* inner = AddCanvas(Make("Inner", middle));
+    outer->SetPixelPerfect(true);
+    EXPECT_TRUE(inner->GetPixelPerfect());
+    overriding->SetOverridePixelPerfect(true);
+    EXPECT_FALSE(inner->GetPixelPerfect());
+    EXPECT_FALSE(overriding->GetPixelPerfect());
+    EXPECT_TRUE(outer->GetPixelPerfect());
+}
+
+namespace
+{
+struct StoredSortingLayers
+{
+    std::vector<std::string> tags;
+    std::vector<std::string> layers = std::vector<std::string>(32);
+    std::vector<SortingLayerEntry> sortingLayers;
+
+    static const char* GetTypeString() { return "TagManager"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(tags, "tags");
+        transfer.Transfer(layers, "layers");
+        transfer.Transfer(sortingLayers, "m_SortingLayers");
+    }
+};
+} // namespace
+
+TEST_F(CanvasBehaviour, SortingLayersAreCheckedAgainstTheTagManager)
+{
+    StoredSortingLayers stored;
+    for (const auto& [name, id] : std::vector<std::pair<const char*, uint32_t>>{{"Default", 0}, {"Back", 55}, {"Front", 77}})
+    {
+        SortingLayerEntry entry;
+        entry.name = name;
+        entry.uniqueID = id;
+        stored.sortingLayers.push_back(entry);
+    }
+    const dynamic_array<UInt8> bytes = WriteBinary(stored);
+    auto* tags = static_cast<TagManager*>(Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Assets.push_back(tags);
+    {
+        MemoryCacheReader reader(bytes);
+        BinaryReadTransfer transfer(0);
+        transfer.SetupRead(reader, 0, bytes.size());
+        tags->TransferBinaryRead(transfer);
+    }
+    Object* saved = GetGlobalManagerSlot(kTagManager);
+    SetGlobalManagerSlot(kTagManager, tags);
+
+    UI::RectTransform* root = Make("Root");
+    UI::Canvas* canvas = AddCanvas(root);
+    UI::Canvas* nested = AddCanvas(Make("Nested", root));
+    canvas->SetSortingLayerID(77);
+    EXPECT_EQ(canvas->GetSortingLayerID(), 77);
+    EXPECT_EQ(canvas->GetSortingLayerValue(), 2);
+    canvas->SetSortingLayerID(99);
+    EXPECT_EQ(canvas->GetSortingLayerID(), 0);
+    EXPECT_EQ(canvas->GetSortingLayerValue(), 0);
+    // A nested canvas without override sorting and an overlay canvas keep theirs.
+    nested->SetSortingLayerID(55);
+    EXPECT_EQ(nested->GetSortingLayerID(), 0);
+    canvas->SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
+    canvas->SetSortingLayerID(55);
+    EXPECT_EQ(canvas->GetSortingLayerID(), 0);
+
+    SetGlobalManagerSlot(kTagManager, saved);
 }
