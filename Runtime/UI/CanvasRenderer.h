@@ -8,6 +8,7 @@
 #include "Runtime/UI/CanvasRenderData.h"
 
 class Mesh;
+class Transform;
 class Texture;
 
 namespace UI

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Materials/Material.h"

@@ -1,5 +1,8 @@
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Serialize/Tests/TransferTestUtility.h"
