@@ -8,6 +8,7 @@
 
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Object.h"
+#include "Managed/TovraEngine/Transform.h"
 
 namespace SampleScripts
 {

@@ -376,14 +376,6 @@ private:
     GameObject* ForwardTarget();
 };
 
-// The position, rotation and scale of a game object in its hierarchy; its members come with the
-// transform calls.
-class Transform : public Component
-{
-public:
-    QORVAX_CLASS(Transform, Component, "TovraEngine.dll", "TovraEngine", "Transform") {}
-};
-
 // A component that can be enabled and disabled.
 class Behaviour : public Component
 {

@@ -3,16 +3,10 @@
 // transform announces, through a class-wide event the engine raises by name, that properties a
 // layout drives must be applied again.
 #include "Kits/Qorvax/Delegate.h"
-#include "Managed/TovraEngine/Object.h"
+#include "Managed/TovraEngine/Transform.h"
 
 namespace TovraEngine
 {
-class Transform : public Component
-{
-public:
-    QORVAX_CLASS(Transform, Component, "TovraEngine.dll", "TovraEngine", "Transform") {}
-};
-
 class RectTransform;
 
 // RectTransform.ReapplyDrivenProperties: takes the driven rect transform.

@@ -25,6 +25,7 @@
 #include "Managed/TovraEngine/StateMachineBehaviour.h"
 #include "Managed/TovraEngine/TovraException.h"
 #include "Managed/TovraEngine/TrackedReference.h"
+#include "Managed/TovraEngine/Transform.h"
 #include "Managed/TovraEngine/UnhandledExceptionHandler.h"
 #include "Managed/TovraEngine/ValueClasses.h"
 #include "Managed/TovraEngine/ValueTypes.h"
@@ -41,6 +42,8 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Object>();
     qorvax::ClassOf<TovraEngine::Component>();
     qorvax::ClassOf<TovraEngine::Transform>();
+    qorvax::ClassOf<TovraEngine::Transform::Enumerator>();
+    qorvax::ClassOf<TovraEngine::Space>();
     qorvax::ClassOf<TovraEngine::Behaviour>();
     qorvax::ClassOf<TovraEngine::GameObject>();
     qorvax::ClassOf<TovraEngine::Resources>();
@@ -135,7 +138,6 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::BitStream>();
     qorvax::ClassOf<TovraEngine::HostData>();
     qorvax::ClassOf<TovraEngine::RPC>();
-    qorvax::ClassOf<TovraEngine::Transform>();
     qorvax::ClassOf<TovraEngine::ReapplyDrivenProperties>();
     qorvax::ClassOf<TovraEngine::RectTransform>();
     qorvax::ClassOf<TovraEngine::GUIElement>();
