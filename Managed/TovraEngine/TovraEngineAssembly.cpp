@@ -18,6 +18,7 @@
 #include "Managed/TovraEngine/Physics.h"
 #include "Managed/TovraEngine/Playable.h"
 #include "Managed/TovraEngine/RectTransform.h"
+#include "Managed/TovraEngine/RectTransformUtility.h"
 #include "Managed/TovraEngine/SendMouseEvents.h"
 #include "Managed/TovraEngine/Serialization.h"
 #include "Managed/TovraEngine/SetupCoroutine.h"
@@ -140,6 +141,8 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::RPC>();
     qorvax::ClassOf<TovraEngine::ReapplyDrivenProperties>();
     qorvax::ClassOf<TovraEngine::RectTransform>();
+    qorvax::ClassOf<TovraEngine::DrivenRectTransformTracker>();
+    qorvax::ClassOf<TovraEngine::RectTransformUtility>();
     qorvax::ClassOf<TovraEngine::GUIElement>();
     qorvax::ClassOf<TovraEngine::GUILayer>();
     qorvax::ClassOf<TovraEngine::HitInfo>();
