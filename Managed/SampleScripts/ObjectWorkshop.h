@@ -8,7 +8,6 @@
 
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Object.h"
-#include "Managed/TovraEngine/Transform.h"
 
 namespace SampleScripts
 {

@@ -676,3 +676,6 @@ public:
     QORVAX_CLASS(ScriptableObject, Object, "TovraEngine.dll", "TovraEngine", "ScriptableObject") {}
 };
 } // namespace TovraEngine
+
+// The object model hands out transforms; whoever uses it gets their whole class.
+#include "Managed/TovraEngine/Transform.h"
