@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "Managed/SampleScripts/SampleScriptsAssembly.h"
+#include "Managed/SampleScripts/TransformDriver.h"
 #include "Managed/TovraEngine/RectTransformUtility.h"
 #include "Managed/TovraEngine/Transform.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -376,4 +378,59 @@ TEST_F(TransformApi, ScreenPointsAgainstRectangles)
     EXPECT_EQ(TransformCallRaised([&] { te::RectTransformUtility::RectangleContainsScreenPoint(rect, {0.0f, 0.0f}, nullptr); })
                   .rfind("System.MissingMethodException", 0),
               0u);
+}
+
+namespace
+{
+// The script world with the sample scripts' assembly open as well.
+class SampleTransformDriver : public TransformApi
+{
+protected:
+    void SetUp() override
+    {
+        TransformApi::SetUp();
+        static const bool registered = (RegisterSampleScriptsAssembly(), true);
+        (void)registered;
+        m_Manager.reset();
+        m_Manager = std::make_unique<bridge_tests::ReadyManager>(
+            std::vector<std::string>{"TovraEngine.dll", "ScriptTests.dll", "SampleScripts.dll"});
+    }
+};
+} // namespace
+
+TEST_F(SampleTransformDriver, MovesItsObjectByItsSteps)
+{
+    const Vector3f start(-3.6f, 2.8f, 0.0f);
+    Tovra::GameObject& quad = NewGameObject("Quad");
+    auto& quadTransform = *static_cast<Transform*>(quad.QueryTransform());
+    quadTransform.SetPosition(start);
+    QorvaxBehaviour& behaviour =
+        LoadBehaviour(quad, &ScriptFor(scripting_detail::Engine(qorvax::ClassOf<SampleScripts::TransformDriver>())));
+    auto* driver = static_cast<SampleScripts::TransformDriver*>(scripting_detail::Kit(behaviour.GetInstance()));
+    driver->side = 1.6f;
+
+    constexpr int kFrames = 4;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < kFrames; ++i)
+        RunFrame();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    if (Transform* pivot = quadTransform.GetParent())
+        m_Objects.push_back(pivot->GetGameObject().GetInstanceID());
+
+    // The pivot turned N times about y; the object went N steps along its own x under it.
+    const float angle = kFrames * SampleScripts::TransformDriver::kTurnDegrees * 0.017453292f;
+    const auto place = [&](float x, float y) {
+        const float localX = kFrames * SampleScripts::TransformDriver::kStepX + x;
+        return Vector3f(start.x + std::cos(angle) * localX, start.y + y, start.z - std::sin(angle) * localX);
+    };
+    const Vector3f expected[4] = {place(0, 0), place(1.6f, 0), place(1.6f, 1.6f), place(0, 1.6f)};
+    EXPECT_TRUE(CompareApproximately(quadTransform.GetPosition(), expected[0], 1e-4f));
+    std::string line = "TransformDriver: frame 4 corners";
+    char corner[64];
+    for (const Vector3f& c : expected)
+    {
+        std::snprintf(corner, sizeof(corner), " (%.4f, %.4f, %.4f)", c.x, c.y, c.z);
+        line += corner;
+    }
+    EXPECT_NE(printed.find(line + "\n"), std::string::npos) << printed;
 }
