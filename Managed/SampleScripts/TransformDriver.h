@@ -1,8 +1,9 @@
 #pragma once
 // A sample script: in Start it hangs its object under a new pivot at the object's place; every
-// Update turns the pivot by a fixed angle about y and moves the object along its own x by a fixed
-// step, then prints the world corners of a square of side `side` whose lower-left corner is the
-// object's origin. After N frames the object sits at pivot + rotation(N * turn) * (N * step).
+// Update turns the pivot by `turn` degrees about y and moves the object along its own x by `step`,
+// then prints (for the first frames) the world corners of a square of side `side` whose lower-left
+// corner is the object's origin. After N frames the object sits at
+// pivot + rotation(N * turn) * (N * step, 0, 0), turned by N * turn.
 #include <cstdio>
 
 #include "Kits/Qorvax/Qorvax.h"
@@ -13,10 +14,12 @@ namespace SampleScripts
 class TransformDriver : public TovraEngine::QorvaxBehaviour
 {
 public:
-    static constexpr float kTurnDegrees = 6.0f;
-    static constexpr float kStepX = 0.1f;
+    // Enough to follow the first steps without filling a long run's output.
+    static constexpr int32_t kReportedFrames = 10;
 
     float side;
+    float turn;
+    float step;
     TovraEngine::Transform* pivot;
     int32_t frames;
 
@@ -30,10 +33,10 @@ public:
 
     void Update()
     {
-        pivot->Rotate(0.0f, kTurnDegrees, 0.0f);
+        pivot->Rotate(0.0f, turn, 0.0f);
         TovraEngine::Transform* driven = get_transform();
-        driven->Translate({kStepX, 0.0f, 0.0f});
-        ++frames;
+        driven->Translate({step, 0.0f, 0.0f});
+        if (++frames > kReportedFrames) return;
         const TovraEngine::Vector3 corners[4] = {{0.0f, 0.0f, 0.0f}, {side, 0.0f, 0.0f}, {side, side, 0.0f}, {0.0f, side, 0.0f}};
         std::printf("TransformDriver: frame %d corners", frames);
         for (const TovraEngine::Vector3& corner : corners)
@@ -49,6 +52,8 @@ public:
                  "TransformDriver")
     {
         c.Field("side", &TransformDriver::side);
+        c.Field("turn", &TransformDriver::turn);
+        c.Field("step", &TransformDriver::step);
         c.Field("pivot", &TransformDriver::pivot, qorvax::kFieldPrivate);
         c.Field("frames", &TransformDriver::frames, qorvax::kFieldPrivate);
         c.Method("Start", &TransformDriver::Start);

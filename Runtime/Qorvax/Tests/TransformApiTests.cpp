@@ -408,6 +408,8 @@ TEST_F(SampleTransformDriver, MovesItsObjectByItsSteps)
         LoadBehaviour(quad, &ScriptFor(scripting_detail::Engine(qorvax::ClassOf<SampleScripts::TransformDriver>())));
     auto* driver = static_cast<SampleScripts::TransformDriver*>(scripting_detail::Kit(behaviour.GetInstance()));
     driver->side = 1.6f;
+    driver->turn = 6.0f;
+    driver->step = 0.1f;
 
     constexpr int kFrames = 4;
     testing::internal::CaptureStdout();
@@ -418,9 +420,9 @@ TEST_F(SampleTransformDriver, MovesItsObjectByItsSteps)
         m_Objects.push_back(pivot->GetGameObject().GetInstanceID());
 
     // The pivot turned N times about y; the object went N steps along its own x under it.
-    const float angle = kFrames * SampleScripts::TransformDriver::kTurnDegrees * 0.017453292f;
+    const float angle = kFrames * 6.0f * 0.017453292f;
     const auto place = [&](float x, float y) {
-        const float localX = kFrames * SampleScripts::TransformDriver::kStepX + x;
+        const float localX = kFrames * 0.1f + x;
         return Vector3f(start.x + std::cos(angle) * localX, start.y + y, start.z - std::sin(angle) * localX);
     };
     const Vector3f expected[4] = {place(0, 0), place(1.6f, 0), place(1.6f, 1.6f), place(0, 1.6f)};
