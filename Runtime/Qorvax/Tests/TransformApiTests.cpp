@@ -113,6 +113,14 @@ TEST_F(TransformApi, LocalValuesReadBackNormalisedAndEqualWritesChangeNothing)
     t->set_localRotation(t->get_localRotation());
     t->set_localScale({2.0f, 2.0f, 2.0f});
     EXPECT_TRUE(Native(t).IsCacheValid()) << "an equal write announced a change";
+
+    // A rectangle value within float rounding of the stored one is not written.
+    te::RectTransform* rect = NewTransform<te::RectTransform>("R", "RectTransform");
+    rect->set_sizeDelta({100.0f, 50.0f});
+    rect->set_sizeDelta({100.0f, std::nextafter(50.0f, 51.0f)});
+    EXPECT_EQ(rect->get_sizeDelta().y, 50.0f);
+    rect->set_sizeDelta({100.0f, 50.5f});
+    EXPECT_EQ(rect->get_sizeDelta().y, 50.5f);
 }
 
 TEST_F(TransformApi, ValuesThatAreNotFiniteAreRefusedAndThePoseKept)
