@@ -296,7 +296,6 @@ bool WriteAssetsFile(const std::string& path, const std::vector<QorvaxScript*>& 
     return true;
 }
 
-// The quad, its texture and material that every drawing game object shares.
 // The root child of a tree by name; null when there is none.
 TypeTreeIterator RootField(const TypeTree& tree, const char* name)
 {
@@ -405,6 +404,7 @@ void AddScriptComponent(GameObject& go, QorvaxScript& script)
     behaviour->SetScript(PPtr<QorvaxScript>(&script));
 }
 
+// The quad, its texture and material that every drawing game object shares.
 struct SampleQuadAssets
 {
     Mesh* mesh = nullptr;
