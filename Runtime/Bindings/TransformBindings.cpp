@@ -26,12 +26,18 @@ enum ScriptParentFlags
     kKeepLocalValues = 2,
 };
 
-bool AllFinite(const float* values, int count, const char* property)
+// Out of the setters' way: they run for every scripted move.
+[[gnu::cold, gnu::noinline]] void RefuseNotFinite(const char* property)
+{
+    ErrorString(EngineString("Refused a value that is not finite for ") + property);
+}
+
+inline bool AllFinite(const float* values, int count, const char* property)
 {
     for (int i = 0; i < count; ++i)
         if (!std::isfinite(values[i]))
         {
-            ErrorString(EngineString("Refused a value that is not finite for ") + property);
+            RefuseNotFinite(property);
             return false;
         }
     return true;
