@@ -3,7 +3,9 @@
 # forward and deferred, a few frames on the OpenGL ES device over Mesa. The player's output may
 # hold no line with "error", "warning", "Unable to" or "could not" beyond the expected ones below,
 # and the saved frames show what the scene's geometry and shading give (lit_scene_check computes
-# the main camera's target; the screen's upper rows show the overview camera's clear colour).
+# the main camera's target, with the textured quad where the frames of its driver script put it, and
+# compares the corners the script prints for the last frame with that pose; the screen's upper rows
+# show the overview camera's clear colour).
 # usage: first-run-check.sh PLAYER TOOLS_FOLDER WORK_FOLDER
 set -euo pipefail
 if [[ $# -ne 3 ]]; then
@@ -14,6 +16,7 @@ player=$1
 tools=$2
 work=$3
 here=$(dirname "$0")
+frames=4
 
 # Lines that may appear, each a pattern a whole line matches, with the reason it is there in a
 # comment above it; none is expected today.
@@ -25,7 +28,7 @@ for sample in forward deferred; do
   bundle=$work/$sample-bundle
   TOVRA_SAMPLE=$sample bash "$here/write-sample-bundle.sh" "$tools" "$bundle"
   rm -f "$bundle.screen.png" "$bundle.target.png"
-  "$player" --frames 4 --render-size 250x444 --screenshot "$bundle.screen.png" \
+  "$player" --frames "$frames" --render-size 250x444 --screenshot "$bundle.screen.png" \
     --save-texture "Camera Target" "$bundle.target.png" "$bundle" >"$bundle.log" 2>&1 || {
     echo "first-run-check: the player failed on the $sample sample"
     failed=1
@@ -42,7 +45,7 @@ for sample in forward deferred; do
     fi
   done < <(grep -iE '\b(error|warning)\b|Unable to|could not' "$bundle.log" || true)
   "$tools/png_check" "$bundle.screen.png" 250 444 64 128 191 2 150 || failed=1
-  "$tools/lit_scene_check" "$bundle.target.png" || failed=1
+  "$tools/lit_scene_check" "$bundle.target.png" --driven "$frames" --log "$bundle.log" || failed=1
 done
 if ((failed)); then
   echo "first-run-check: FAILED"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Writes the README's sample bundle with the tools of a build: the first lit scene and the built-in
-# resources file beside it. TOVRA_SAMPLE picks the rendering path: "forward" (the default) or
+# Writes the README's sample bundle with the tools of a build: the first lit scene, its textured quad
+# moved by the TransformDriver sample script, and the built-in resources file beside it. TOVRA_SAMPLE picks the rendering path: "forward" (the default) or
 # "deferred" (the player settings ask for deferred shading and the lit objects get a G-buffer pass).
 # usage: write-sample-bundle.sh TOOLS_FOLDER BUNDLE_FOLDER
 set -euo pipefail
@@ -10,7 +10,7 @@ if [[ $# -ne 2 ]]; then
 fi
 tools=$1
 bundle=$2
-options=(--lit-scene --builtin-resources)
+options=(--lit-scene --driven-quad --builtin-resources)
 case "${TOVRA_SAMPLE:-forward}" in
   forward) ;;
   deferred) options+=(--deferred) ;;

@@ -4,6 +4,7 @@
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
 #include "Managed/SampleScripts/TouchLogger.h"
+#include "Managed/SampleScripts/TransformDriver.h"
 
 namespace
 {
@@ -14,6 +15,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::TouchLogger>();
     qorvax::ClassOf<SampleScripts::WorkshopTool>();
     qorvax::ClassOf<SampleScripts::ObjectWorkshop>();
+    qorvax::ClassOf<SampleScripts::TransformDriver>();
 }
 } // namespace
 

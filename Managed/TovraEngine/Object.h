@@ -376,14 +376,6 @@ private:
     GameObject* ForwardTarget();
 };
 
-// The position, rotation and scale of a game object in its hierarchy; its members come with the
-// transform calls.
-class Transform : public Component
-{
-public:
-    QORVAX_CLASS(Transform, Component, "TovraEngine.dll", "TovraEngine", "Transform") {}
-};
-
 // A component that can be enabled and disabled.
 class Behaviour : public Component
 {
@@ -684,3 +676,6 @@ public:
     QORVAX_CLASS(ScriptableObject, Object, "TovraEngine.dll", "TovraEngine", "ScriptableObject") {}
 };
 } // namespace TovraEngine
+
+// The object model hands out transforms; whoever uses it gets their whole class.
+#include "Managed/TovraEngine/Transform.h"

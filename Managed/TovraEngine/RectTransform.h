@@ -1,9 +1,10 @@
 #pragma once
-// A canvas element's rect transform as scripts see it, as far as the engine names it: it
-// announces, through a class-wide event the engine raises by name, that properties a layout
-// drives must be applied again.
+// The transform of a canvas element as scripts see it: anchors, anchored position, size delta and
+// pivot are internal calls; the edge offsets, the sizing operations and the corners are managed.
+// A class-wide event, raised by the engine by name, announces that properties a layout drives must
+// be applied again.
 #include "Kits/Qorvax/Delegate.h"
-#include "Managed/TovraEngine/Object.h"
+#include "Managed/TovraEngine/Transform.h"
 
 namespace TovraEngine
 {
@@ -24,6 +25,31 @@ class RectTransform : public Transform
 public:
     static ReapplyDrivenProperties* s_ReapplyDrivenProperties;
 
+    Rect get_rect();
+    Vector2 get_anchorMin();
+    void set_anchorMin(Vector2 value);
+    Vector2 get_anchorMax();
+    void set_anchorMax(Vector2 value);
+    Vector2 get_anchoredPosition();
+    void set_anchoredPosition(Vector2 value);
+    Vector2 get_sizeDelta();
+    void set_sizeDelta(Vector2 value);
+    Vector2 get_pivot();
+    void set_pivot(Vector2 value);
+    Vector2 get_offsetMin();
+    void set_offsetMin(Vector2 value);
+    Vector2 get_offsetMax();
+    void set_offsetMax(Vector2 value);
+
+    // A missing or short array is reported and left untouched.
+    void GetLocalCorners(qorvax::Array<Vector3>* fourCornersArray);
+    void GetWorldCorners(qorvax::Array<Vector3>* fourCornersArray);
+    // Edges 0 left, 1 right, 2 top, 3 bottom.
+    void SetInsetAndSizeFromParentEdge(int32_t edge, float inset, float size);
+    // Axis 0 is x, 1 is y.
+    void SetSizeWithCurrentAnchors(int32_t axis, float size);
+    Vector2 GetParentSize();
+
     // Subscribers join and leave by delegate combination; another delegate class raises the
     // invalid-cast error.
     static void add_reapplyDrivenProperties(ReapplyDrivenProperties* value);
@@ -37,6 +63,32 @@ public:
         c.Method("add_reapplyDrivenProperties", &RectTransform::add_reapplyDrivenProperties);
         c.Method("remove_reapplyDrivenProperties", &RectTransform::remove_reapplyDrivenProperties);
         c.Method("SendReapplyDrivenProperties", &RectTransform::SendReapplyDrivenProperties);
+        c.Property("rect", &RectTransform::get_rect);
+        c.Property("anchorMin", &RectTransform::get_anchorMin, &RectTransform::set_anchorMin);
+        c.Property("anchorMax", &RectTransform::get_anchorMax, &RectTransform::set_anchorMax);
+        c.Property("anchoredPosition", &RectTransform::get_anchoredPosition, &RectTransform::set_anchoredPosition);
+        c.Property("sizeDelta", &RectTransform::get_sizeDelta, &RectTransform::set_sizeDelta);
+        c.Property("pivot", &RectTransform::get_pivot, &RectTransform::set_pivot);
+        c.Property("offsetMin", &RectTransform::get_offsetMin, &RectTransform::set_offsetMin);
+        c.Property("offsetMax", &RectTransform::get_offsetMax, &RectTransform::set_offsetMax);
+        c.Method("GetLocalCorners", &RectTransform::GetLocalCorners);
+        c.Method("GetWorldCorners", &RectTransform::GetWorldCorners);
+        c.Method("SetInsetAndSizeFromParentEdge", &RectTransform::SetInsetAndSizeFromParentEdge);
+        c.Method("SetSizeWithCurrentAnchors", &RectTransform::SetSizeWithCurrentAnchors);
+        c.Method("GetParentSize", &RectTransform::GetParentSize);
+    }
+};
+
+// Marks properties of rect transforms as driven by a component; nothing here records them.
+struct DrivenRectTransformTracker
+{
+    void Add(Object*, RectTransform*, int32_t) {}
+    void Clear() {}
+
+    QORVAX_STRUCT(DrivenRectTransformTracker, "TovraEngine.dll", "TovraEngine", "DrivenRectTransformTracker")
+    {
+        c.Method("Add", &DrivenRectTransformTracker::Add);
+        c.Method("Clear", &DrivenRectTransformTracker::Clear);
     }
 };
 } // namespace TovraEngine

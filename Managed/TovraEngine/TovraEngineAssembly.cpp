@@ -18,6 +18,7 @@
 #include "Managed/TovraEngine/Physics.h"
 #include "Managed/TovraEngine/Playable.h"
 #include "Managed/TovraEngine/RectTransform.h"
+#include "Managed/TovraEngine/RectTransformUtility.h"
 #include "Managed/TovraEngine/SendMouseEvents.h"
 #include "Managed/TovraEngine/Serialization.h"
 #include "Managed/TovraEngine/SetupCoroutine.h"
@@ -25,6 +26,7 @@
 #include "Managed/TovraEngine/StateMachineBehaviour.h"
 #include "Managed/TovraEngine/TovraException.h"
 #include "Managed/TovraEngine/TrackedReference.h"
+#include "Managed/TovraEngine/Transform.h"
 #include "Managed/TovraEngine/UnhandledExceptionHandler.h"
 #include "Managed/TovraEngine/ValueClasses.h"
 #include "Managed/TovraEngine/ValueTypes.h"
@@ -41,6 +43,8 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Object>();
     qorvax::ClassOf<TovraEngine::Component>();
     qorvax::ClassOf<TovraEngine::Transform>();
+    qorvax::ClassOf<TovraEngine::Transform::Enumerator>();
+    qorvax::ClassOf<TovraEngine::Space>();
     qorvax::ClassOf<TovraEngine::Behaviour>();
     qorvax::ClassOf<TovraEngine::GameObject>();
     qorvax::ClassOf<TovraEngine::Resources>();
@@ -137,6 +141,8 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::RPC>();
     qorvax::ClassOf<TovraEngine::ReapplyDrivenProperties>();
     qorvax::ClassOf<TovraEngine::RectTransform>();
+    qorvax::ClassOf<TovraEngine::DrivenRectTransformTracker>();
+    qorvax::ClassOf<TovraEngine::RectTransformUtility>();
     qorvax::ClassOf<TovraEngine::GUIElement>();
     qorvax::ClassOf<TovraEngine::GUILayer>();
     qorvax::ClassOf<TovraEngine::HitInfo>();

@@ -7,12 +7,15 @@
 // same surface), and the expected colour is the Lambert formula there with the surface's world
 // normal (albedo x (ambient + sun x max(0, N.L)) plus the point light's pass), the sprite's tinted
 // texel blended over the sky, or the sky face itself. Nothing is taken from an earlier run.
-// --sprite-only checks the sprite alone; --cube-grid N checks the player's screenshot of the
-// cube-grid scene instead (CubeGridCheck.h).
-// usage: lit_scene_check FILE [--sprite-only] | lit_scene_check --cube-grid N FILE
+// --sprite-only checks the sprite alone; --driven N places the textured quad where N frames of its
+// TransformDriver script put it, and --log LOG then finds the script's printed corners for frame N
+// in the player's output and compares them with that pose. --cube-grid N checks the player's
+// screenshot of the cube-grid scene instead (CubeGridCheck.h).
+// usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG]] | lit_scene_check --cube-grid N FILE
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,7 +106,23 @@ Surface Upright(const std::string& name, V corner, double width, double height, 
     return {name, corner, RotateY({width, 0, 0}, yaw), {0, height, 0}, albedo};
 }
 
-std::vector<Surface> SceneSurfaces()
+// Where the textured quad is after its driver script's frames: its lower-left corner and its yaw.
+struct QuadPose
+{
+    V corner;
+    double yaw;
+
+    V At(double x, double y) const { return corner + RotateY({x, 0, 0}, yaw) + V{0, y, 0}; }
+};
+
+QuadPose TexturedQuadPose(int drivenFrames)
+{
+    const double yaw = drivenFrames * double(lit_scene::kDriverTurn);
+    return {FromLayout(lit_scene::kTexturedQuadCorner) + RotateY({drivenFrames * double(lit_scene::kDriverStep), 0, 0}, yaw),
+            yaw};
+}
+
+std::vector<Surface> SceneSurfaces(const QuadPose& quad)
 {
     std::vector<Surface> surfaces;
     using namespace lit_scene;
@@ -121,8 +140,7 @@ std::vector<Surface> SceneSurfaces()
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 2; ++column)
             surfaces.push_back(Upright("textured quad texel " + std::to_string(column) + "," + std::to_string(row),
-                                       FromLayout(kTexturedQuadCorner) + V{quarter * column, quarter * row, 0},
-                                       quarter, quarter, 0,
+                                       quad.At(quarter * column, quarter * row), quarter, quarter, quad.yaw,
                                        FromLayout(kTexturedQuadColor) * Texel(kQuadTexels[row][column])));
     // The skinned strip reaches kStripLift above its bind height.
     surfaces.push_back(Upright("skinned strip", FromLayout(kStripCorner), kStripWidth, kStripHeight + kStripLift, 0,
@@ -152,9 +170,9 @@ const Surface* SeenThrough(const std::vector<Surface>& surfaces, const Camera& c
 
 // Probes each lit surface at a grid of points; a probe counts where the pixel and its neighbours all
 // see that surface (not an edge, not hidden). Every surface must show at least two such pixels.
-void ExpectLitSurfaces(const Frame& frame, const Camera& camera)
+void ExpectLitSurfaces(const Frame& frame, const Camera& camera, const QuadPose& quad)
 {
-    const std::vector<Surface> surfaces = SceneSurfaces();
+    const std::vector<Surface> surfaces = SceneSurfaces(quad);
     for (const Surface& surface : surfaces)
     {
         if (!surface.lit) continue;
@@ -193,9 +211,9 @@ void ExpectSky(const Frame& frame, const Camera& camera, V probe, const std::str
 }
 
 // The lit surfaces and the sky just above the skinned strip.
-void ExpectLitObjects(const Frame& frame, const Camera& camera)
+void ExpectLitObjects(const Frame& frame, const Camera& camera, const QuadPose& quad)
 {
-    ExpectLitSurfaces(frame, camera);
+    ExpectLitSurfaces(frame, camera, quad);
     const V strip = FromLayout(lit_scene::kStripCorner);
     const double top = lit_scene::kStripHeight + lit_scene::kStripLift;
     ExpectSky(frame, camera, strip + V{lit_scene::kStripWidth * 0.5, top + 0.15, 0}, "sky above the strip");
@@ -224,27 +242,93 @@ void ExpectSprite(const Frame& frame, const Camera& camera)
         }
     ExpectSky(frame, camera, center + V{half + 0.15, 0, 0}, "sky right of the sprite");
 }
+
+// The driver script's line for the frame ("TransformDriver: frame N corners (x, y, z) x4") names
+// the quad's corners where the pose puts them, to the four decimals it prints.
+bool ExpectDriverCorners(const char* log, int drivenFrames, const QuadPose& quad)
+{
+    std::ifstream in(log);
+    if (!in)
+    {
+        std::fprintf(stderr, "lit_scene_check: %s cannot be read\n", log);
+        return false;
+    }
+    const std::string prefix = "TransformDriver: frame " + std::to_string(drivenFrames) + " corners";
+    const double side = lit_scene::kTexturedQuadSide;
+    const V expected[4] = {quad.At(0, 0), quad.At(side, 0), quad.At(side, side), quad.At(0, side)};
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        V printed[4];
+        if (std::sscanf(line.c_str() + prefix.size(), " (%lf, %lf, %lf) (%lf, %lf, %lf) (%lf, %lf, %lf) (%lf, %lf, %lf)",
+                        &printed[0].x, &printed[0].y, &printed[0].z, &printed[1].x, &printed[1].y, &printed[1].z,
+                        &printed[2].x, &printed[2].y, &printed[2].z, &printed[3].x, &printed[3].y, &printed[3].z) != 12)
+            break;
+        bool match = true;
+        for (int i = 0; i < 4; ++i)
+        {
+            const V off = printed[i] - expected[i];
+            if (std::fabs(off.x) > 1e-3 || std::fabs(off.y) > 1e-3 || std::fabs(off.z) > 1e-3)
+            {
+                match = false;
+                std::fprintf(stderr, "lit_scene_check: the driver's corner %d is (%.4f, %.4f, %.4f), expected (%.4f, %.4f, %.4f)\n",
+                             i, printed[i].x, printed[i].y, printed[i].z, expected[i].x, expected[i].y, expected[i].z);
+            }
+        }
+        if (match) std::printf("lit_scene_check: the driver's corners at frame %d match\n", drivenFrames);
+        return match;
+    }
+    std::fprintf(stderr, "lit_scene_check: %s holds no line \"%s (x, y, z) x4\"\n", log, prefix.c_str());
+    return false;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG]] | "
+                         "lit_scene_check --cube-grid N FILE\n");
+    return 2;
+}
+
+// A count of 0 to 1000000; -1 for anything else.
+long CountArgument(const char* text)
+{
+    char* end = nullptr;
+    const long count = std::strtol(text, &end, 10);
+    return *end == '\0' && count >= 0 && count <= 1000000 ? count : -1;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--cube-grid")
     {
-        char* end = nullptr;
-        const long count = std::strtol(argv[2], &end, 10);
-        if (*end == '\0' && count >= 0 && count <= 1000000) return CheckCubeGrid(argv[3], int(count));
+        const long count = CountArgument(argv[2]);
+        return count >= 0 ? CheckCubeGrid(argv[3], int(count)) : Usage();
     }
-    const bool spriteOnly = argc == 3 && std::string(argv[2]) == "--sprite-only";
-    if (argc != 2 && !spriteOnly)
+    if (argc < 2 || argv[1][0] == '-') return Usage();
+    bool spriteOnly = false;
+    long drivenFrames = 0;
+    const char* log = nullptr;
+    for (int i = 2; i < argc; ++i)
     {
-        std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only] | lit_scene_check --cube-grid N FILE\n");
-        return 2;
+        const std::string arg = argv[i];
+        if (arg == "--sprite-only")
+            spriteOnly = true;
+        else if (arg == "--driven" && i + 1 < argc && (drivenFrames = CountArgument(argv[++i])) >= 0)
+            continue;
+        else if (arg == "--log" && i + 1 < argc)
+            log = argv[++i];
+        else
+            return Usage();
     }
+    if (log != nullptr && drivenFrames == 0) return Usage();
     Frame frame;
     if (!frame.Read(argv[1], lit_scene::kTargetWidth, lit_scene::kTargetHeight)) return 1;
     const Camera camera;
+    const QuadPose quad = TexturedQuadPose(int(drivenFrames));
     if (!spriteOnly)
-        ExpectLitObjects(frame, camera);
+        ExpectLitObjects(frame, camera, quad);
     ExpectSprite(frame, camera);
-    return g_Tally.Report();
+    const bool cornersMatch = log == nullptr || ExpectDriverCorners(log, int(drivenFrames), quad);
+    return g_Tally.Report() != 0 || !cornersMatch ? 1 : 0;
 }

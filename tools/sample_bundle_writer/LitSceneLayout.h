@@ -58,6 +58,12 @@ inline constexpr Vec3 kTexturedQuadCorner{-3.6f, 2.8f, 0.0f};
 inline constexpr float kTexturedQuadSide = 1.6f;
 inline constexpr Rgb kTexturedQuadColor{0.9f, 0.9f, 0.9f};
 inline constexpr uint8_t kQuadTexels[2][2][3] = {{{255, 64, 32}, {32, 200, 64}}, {{40, 80, 255}, {230, 220, 40}}};
+// With the TransformDriver script (sample_bundle_writer --driven-quad), each frame turns a pivot
+// left at the quad's corner by this many degrees about y and steps the quad this far along its own
+// x: after N frames its corner is at kTexturedQuadCorner + rotation(N * turn) * (N * step, 0, 0)
+// and it is turned by N * turn.
+inline constexpr float kDriverTurn = 6.0f;
+inline constexpr float kDriverStep = 0.1f;
 
 // A strip whose bottom edge follows bone 0 (at the strip's place) and whose top edge follows bone
 // 1, lifted above its bind place: the strip stretches to kStripHeight + kStripLift.

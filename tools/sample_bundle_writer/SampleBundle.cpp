@@ -62,6 +62,8 @@ const char* const kDefaultResources = "library/tovra default resources";
 const SInt64 kSpritesDefaultMaterial = 10754;
 // Script assets follow the preload list in the global managers' assets file.
 const SInt64 kFirstScriptIdentifier = 2;
+// The sample script that moves the lit scene's textured quad.
+const char* const kTransformDriverClass = "SampleScripts.TransformDriver";
 
 // The hidden shaders the player looks up by name in the shader name map, under the local
 // identifiers the built-in resources file stores them at (HiddenShaders.h, EffectShaders.h).
@@ -143,13 +145,15 @@ public:
 
     bool Create(const SampleBundleOptions& options, std::string& error)
     {
-        if (options.scriptClasses.empty()) return true;
+        std::vector<std::string> classes = options.scriptClasses;
+        if (options.litScene && options.drivenQuad) classes.push_back(kTransformDriverClass);
+        if (classes.empty()) return true;
         m_Manager = static_cast<QorvaxManager*>(
             Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         m_Manager->Reset();
         m_Manager->m_AssemblyNames = options.assemblyNames;
         m_Manager->AwakeAfterLoad(0);
-        for (const std::string& fullName : options.scriptClasses)
+        for (const std::string& fullName : classes)
         {
             const size_t dot = fullName.rfind('.');
             const std::string nameSpace = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
@@ -171,6 +175,12 @@ public:
 
     QorvaxManager* GetManager() const { return m_Manager; }
     const std::vector<QorvaxScript*>& GetScripts() const { return m_Scripts; }
+    QorvaxScript* Find(const std::string& fullName) const
+    {
+        for (QorvaxScript* script : m_Scripts)
+            if (script->GetFullName() == fullName) return script;
+        return nullptr;
+    }
     // Lets the file store references to the scripts as references into the assets file.
     void AddExternals(ContentFileBuilder& file) const
     {
@@ -284,6 +294,114 @@ bool WriteAssetsFile(const std::string& path, const std::vector<QorvaxScript*>& 
         return false;
     }
     return true;
+}
+
+// The root child of a tree by name; null when there is none.
+TypeTreeIterator RootField(const TypeTree& tree, const char* name)
+{
+    for (TypeTreeIterator child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+        if (std::strcmp(child.GetName(), name) == 0) return child;
+    return {};
+}
+
+// The layout of a script component whose fields were stored by an older version of its class:
+// the component's own fields from the current layout, then each older field laid out as a field of
+// the current one, renamed and with its number type changed.
+bool OlderScriptLayout(const TypeTree& current, const std::vector<OlderStoredField>& fields, TypeTree& older,
+                       std::string& error)
+{
+    // The component's own fields end with its name.
+    const TypeTreeIterator name = RootField(current, "m_Name");
+    const TypeTreeIterator firstScriptField = name.IsNull() ? name : name.NextSibling();
+    if (firstScriptField.IsNull())
+    {
+        error = "the script's layout has no fields";
+        return false;
+    }
+    older = current;
+    older.GetNodes().resize(firstScriptField.GetIndex());
+    older.GetByteOffsets().clear();
+    for (const OlderStoredField& field : fields)
+    {
+        const TypeTreeIterator model = RootField(current, field.sameLayoutAs);
+        if (model.IsNull())
+        {
+            error = std::string("no field ") + field.sameLayoutAs + " to lay out " + field.field.name;
+            return false;
+        }
+        const size_t first = older.GetNodeCount();
+        const UInt8 level = current.GetNode(model.GetIndex()).m_Level;
+        for (size_t i = model.GetIndex(); i < current.GetNodeCount(); ++i)
+        {
+            if (i != model.GetIndex() && current.GetNode(i).m_Level <= level) break;
+            older.GetNodes().push_back(current.GetNode(i));
+        }
+        older.GetNode(first).m_NameStrOffset = older.AddString(field.field.name.c_str());
+        if (field.storedType == nullptr) continue;
+        TypeTreeNode& number = older.GetNode(older.GetNodeCount() - 1);
+        number.m_TypeStrOffset = older.AddString(field.storedType);
+        number.m_ByteSize = field.storedSize;
+        if (field.storedSize < 4)
+            older.GetNode(first).m_MetaFlag |= kMetaAlignAfter;
+        else if (older.GetNodeCount() - first == 1)
+            older.GetNode(first).m_MetaFlag &= ~UInt32(kMetaAlignAfter);
+    }
+    return true;
+}
+
+// Adds the game object and its components to the file, the transform right after the object; a
+// script component whose class has a field list stores those fields after its own, laid out under
+// the bound instance's layout (or, when asked, an older version's). `firstScripts` keeps the first
+// script component of each class, which the field lists refer to.
+bool AddGameObjectToFile(ContentFileBuilder& file, SInt64& next, GameObject& go, const SampleBundleOptions& options,
+                         std::map<std::string, SInt64>& firstScripts, std::string& error)
+{
+    const SInt64 gameObjectIdentifier = next++;
+    file.Add(go, gameObjectIdentifier);
+    for (int c = 0; c < go.GetComponentCount(); ++c)
+    {
+        auto& component = go.GetComponentAtIndex(c);
+        const SInt64 identifier = next++;
+        file.Add(component, identifier);
+        auto* behaviour = dynamic_cast<QorvaxBehaviour*>(&component);
+        if (behaviour == nullptr) continue;
+        const std::string className = behaviour->GetFullScriptClassName();
+        if (firstScripts.count(className) == 0) firstScripts[className] = identifier;
+        std::vector<StoredField> fields =
+            SampleScriptFields(className, gameObjectIdentifier, gameObjectIdentifier + 1, firstScripts[className]);
+        if (fields.empty()) continue;
+        // The layout comes from the bound instance, the fields from the list.
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, kTransferFileReferences, behaviour,
+                                    size_t(Object::FindClassRecord(QorvaxBehaviour::kClassID)->size));
+        behaviour->TransferTypeTreeBuild(build);
+        if (options.olderScriptLayout)
+        {
+            const std::vector<OlderStoredField> olderFields = SampleOlderScriptFields(className);
+            TypeTree older;
+            if (!OlderScriptLayout(tree, olderFields, older, error)) return false;
+            tree = older;
+            fields.clear();
+            for (const OlderStoredField& field : olderFields) fields.push_back(field.field);
+        }
+        file.SetObjectTypeTree(identifier, tree);
+        behaviour->SetCachedManagedObject(nullptr);
+        std::vector<uint8_t> bytes;
+        LayOutStoredFields(fields, bytes);
+        file.AddScriptData(identifier, std::move(bytes));
+        file.SetWriteTypeTrees(options.scriptTypeTrees || options.olderScriptLayout);
+    }
+    return true;
+}
+
+// A script component of the script, bound as loading binds it; the script runs only in the player.
+void AddScriptComponent(GameObject& go, QorvaxScript& script)
+{
+    auto* behaviour = static_cast<QorvaxBehaviour*>(
+        Object::Produce(QorvaxBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->Reset();
+    go.AddComponentNoAwake(behaviour);
+    behaviour->SetScript(PPtr<QorvaxScript>(&script));
 }
 
 // The quad, its texture and material that every drawing game object shares.
@@ -447,9 +565,10 @@ Quaternionf AxisAngle(const Vector3f& axis, float degrees)
 // The first lit scene's objects, added to the level file.
 // With `builtinResources` the sprite draws with the built-in resources' "Sprites-Default.mat",
 // which the bundle must then hold; otherwise with a material of its own on the same shader. With
-// `deferred` the Lambert objects take the Lambert shader with a G-buffer pass.
+// `deferred` the Lambert objects take the Lambert shader with a G-buffer pass. With `drivenQuad` the
+// textured quad carries the TransformDriver script, its side, turn and step from the layout.
 bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
-                 std::string& error)
+                 const ScriptAssetSet& scripts, std::string& error)
 {
     std::vector<uint8_t> lambertBytes, skyBytes, texturedBytes, spriteBytes;
     Shader* lambert = MakeStoredShader(
@@ -574,6 +693,16 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         go->AddComponentNoAwake(filter);
         go->AddComponentNoAwake(renderer);
         filter->SetSharedMesh(PPtr<Mesh>(texturedQuad));
+        if (options.drivenQuad)
+        {
+            QorvaxScript* driver = scripts.Find(kTransformDriverClass);
+            if (driver == nullptr)
+            {
+                error = std::string("no script asset of ") + kTransformDriverClass;
+                return false;
+            }
+            AddScriptComponent(*go, *driver);
+        }
         placed.push_back(go);
     }
 
@@ -693,12 +822,9 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         go->AddComponentNoAwake(camera);
         placed.push_back(go);
     }
+    std::map<std::string, SInt64> firstScripts;
     for (GameObject* go : placed)
-    {
-        file.Add(*go, next++);
-        for (int c = 0; c < go->GetComponentCount(); ++c)
-            file.Add(go->GetComponentAtIndex(c), next++);
-    }
+        if (!AddGameObjectToFile(file, next, *go, options, firstScripts, error)) return false;
     return true;
 }
 
@@ -883,59 +1009,6 @@ bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64
     return true;
 }
 
-// The root child of a tree by name; null when there is none.
-TypeTreeIterator RootField(const TypeTree& tree, const char* name)
-{
-    for (TypeTreeIterator child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
-        if (std::strcmp(child.GetName(), name) == 0) return child;
-    return {};
-}
-
-// The layout of a script component whose fields were stored by an older version of its class:
-// the component's own fields from the current layout, then each older field laid out as a field of
-// the current one, renamed and with its number type changed.
-bool OlderScriptLayout(const TypeTree& current, const std::vector<OlderStoredField>& fields, TypeTree& older,
-                       std::string& error)
-{
-    // The component's own fields end with its name.
-    const TypeTreeIterator name = RootField(current, "m_Name");
-    const TypeTreeIterator firstScriptField = name.IsNull() ? name : name.NextSibling();
-    if (firstScriptField.IsNull())
-    {
-        error = "the script's layout has no fields";
-        return false;
-    }
-    older = current;
-    older.GetNodes().resize(firstScriptField.GetIndex());
-    older.GetByteOffsets().clear();
-    for (const OlderStoredField& field : fields)
-    {
-        const TypeTreeIterator model = RootField(current, field.sameLayoutAs);
-        if (model.IsNull())
-        {
-            error = std::string("no field ") + field.sameLayoutAs + " to lay out " + field.field.name;
-            return false;
-        }
-        const size_t first = older.GetNodeCount();
-        const UInt8 level = current.GetNode(model.GetIndex()).m_Level;
-        for (size_t i = model.GetIndex(); i < current.GetNodeCount(); ++i)
-        {
-            if (i != model.GetIndex() && current.GetNode(i).m_Level <= level) break;
-            older.GetNodes().push_back(current.GetNode(i));
-        }
-        older.GetNode(first).m_NameStrOffset = older.AddString(field.field.name.c_str());
-        if (field.storedType == nullptr) continue;
-        TypeTreeNode& number = older.GetNode(older.GetNodeCount() - 1);
-        number.m_TypeStrOffset = older.AddString(field.storedType);
-        number.m_ByteSize = field.storedSize;
-        if (field.storedSize < 4)
-            older.GetNode(first).m_MetaFlag |= kMetaAlignAfter;
-        else if (older.GetNodeCount() - first == 1)
-            older.GetNode(first).m_MetaFlag &= ~UInt32(kMetaAlignAfter);
-    }
-    return true;
-}
-
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -948,7 +1021,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     SampleQuadAssets quad;
     if (options.litScene || options.physicsScene || options.cubeGridCount >= 0)
     {
-        if (options.litScene && !AddLitScene(objects, file, next, options, error)) return false;
+        if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, error)) return false;
         if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options.cubeGridCount, error))
             return false;
@@ -1006,50 +1079,8 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
             go->AddComponentNoAwake(renderer);
             filter->SetSharedMesh(PPtr<Mesh>(quad.mesh));
         }
-        // Bound as loading binds them; their scripts run only in the player.
-        for (QorvaxScript* script : scripts.GetScripts())
-        {
-            auto* behaviour = static_cast<QorvaxBehaviour*>(
-                Object::Produce(QorvaxBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-            behaviour->Reset();
-            go->AddComponentNoAwake(behaviour);
-            behaviour->SetScript(PPtr<QorvaxScript>(script));
-        }
-        const SInt64 gameObjectIdentifier = next++;
-        file.Add(*go, gameObjectIdentifier);
-        for (int c = 0; c < go->GetComponentCount(); ++c)
-        {
-            auto& component = go->GetComponentAtIndex(c);
-            const SInt64 identifier = next++;
-            file.Add(component, identifier);
-            auto* behaviour = dynamic_cast<QorvaxBehaviour*>(&component);
-            if (behaviour == nullptr) continue;
-            const std::string className = behaviour->GetFullScriptClassName();
-            if (firstScripts.count(className) == 0) firstScripts[className] = identifier;
-            std::vector<StoredField> fields = SampleScriptFields(
-                className, gameObjectIdentifier, gameObjectIdentifier + 1, firstScripts[className]);
-            if (fields.empty()) continue;
-            // The layout comes from the bound instance, the fields from the list.
-            TypeTree tree;
-            TypeTreeBuildTransfer build(tree, kTransferFileReferences, behaviour,
-                                        size_t(Object::FindClassRecord(QorvaxBehaviour::kClassID)->size));
-            behaviour->TransferTypeTreeBuild(build);
-            if (options.olderScriptLayout)
-            {
-                const std::vector<OlderStoredField> olderFields = SampleOlderScriptFields(className);
-                TypeTree older;
-                if (!OlderScriptLayout(tree, olderFields, older, error)) return false;
-                tree = older;
-                fields.clear();
-                for (const OlderStoredField& field : olderFields) fields.push_back(field.field);
-            }
-            file.SetObjectTypeTree(identifier, tree);
-            behaviour->SetCachedManagedObject(nullptr);
-            std::vector<uint8_t> bytes;
-            LayOutStoredFields(fields, bytes);
-            file.AddScriptData(identifier, std::move(bytes));
-            file.SetWriteTypeTrees(options.scriptTypeTrees || options.olderScriptLayout);
-        }
+        for (QorvaxScript* script : scripts.GetScripts()) AddScriptComponent(*go, *script);
+        if (!AddGameObjectToFile(file, next, *go, options, firstScripts, error)) return false;
     }
     file.SetBigEndian(options.bigEndianLevel);
     if (!file.Write(path))

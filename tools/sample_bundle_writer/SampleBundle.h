@@ -78,6 +78,11 @@ struct SampleBundleOptions
     // Lambert shader, a flat ambient and the six-face sky (tools/serialized_file_writer/
     // SceneShaders.h), and a second camera clearing to a solid colour.
     bool litScene = false;
+    // The lit scene's textured quad carries the sample script TransformDriver with the layout's side,
+    // turn and step (LitSceneLayout.h): it hangs the quad under a pivot at the quad's corner, then
+    // each frame turns the pivot and steps the quad. The managed runtime must be running with the
+    // sample scripts registered.
+    bool drivenQuad = false;
     // "level0" is the cube-grid scene of this many cubes instead (tools/sample_bundle_writer/
     // CubeGridLayout.h): one lit material, a directional and a point light, one camera drawing to
     // the screen; -1 for none.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tools/sample_bundle_writer/LitSceneLayout.h"
+
 namespace
 {
 template <class T> void Put(std::vector<uint8_t>& out, T value)
@@ -131,8 +133,11 @@ void LayOutStoredFields(const std::vector<StoredField>& fields, std::vector<uint
 std::vector<StoredField> SampleScriptFields(const std::string& className, int64_t gameObject, int64_t transform,
                                             int64_t firstScript)
 {
-    if (className != "SampleScripts.FieldReporter") return {};
     using K = StoredFieldKind;
+    if (className == "SampleScripts.TransformDriver")
+        return {Value("side", K::Single, {lit_scene::kTexturedQuadSide}), Value("turn", K::Single, {lit_scene::kDriverTurn}),
+                Value("step", K::Single, {lit_scene::kDriverStep})};
+    if (className != "SampleScripts.FieldReporter") return {};
     std::vector<double> matrixRows;
     for (int i = 1; i <= 16; ++i) matrixRows.push_back(i);
     auto loadout = [](const char* name, int value, const char* label, std::vector<double> ids)

@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene]
+//        [--mesh-renderers] [--lit-scene [--driven-quad]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene]
 //        [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -24,7 +24,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -48,6 +48,8 @@ int main(int argc, char** argv)
             options.meshRenderers = true;
         else if (arg == "--lit-scene")
             options.litScene = true;
+        else if (arg == "--driven-quad")
+            options.drivenQuad = true;
         else if (arg == "--cube-grid" && hasValue)
         {
             char* end = nullptr;
@@ -73,13 +75,14 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
-        (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)))
+        (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)) ||
+        (options.drivenQuad && !options.litScene))
         return Usage();
 
     // The objects are made and transferred by the engine's own classes; script assets need the
     // managed runtime with the sample scripts.
     PlayerPreInitialize();
-    const bool withScripts = !options.scriptClasses.empty();
+    const bool withScripts = !options.scriptClasses.empty() || options.drivenQuad;
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "SampleScripts.dll"};
