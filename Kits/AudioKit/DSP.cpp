@@ -78,7 +78,7 @@ AUDIOKIT_RESULT DSP::getType(AUDIOKIT_DSP_TYPE* type)
 AUDIOKIT_RESULT DSP::addInput(DSP* input, DSPConnection** connection)
 {
     if (!m_System->OwnsDSP(input)) return AUDIOKIT_ERR_INVALID_HANDLE;
-    if (input == this || input->m_Role == Role::Output) return AUDIOKIT_ERR_DSP_CONNECTION;
+    if (input == this || input->m_Role == Role::Output || input->Reads(this)) return AUDIOKIT_ERR_DSP_CONNECTION;
     DSPConnection* made = KitNew<DSPConnection>();
     if (made == nullptr) return AUDIOKIT_ERR_MEMORY;
     made->m_Input = input;
@@ -87,6 +87,13 @@ AUDIOKIT_RESULT DSP::addInput(DSP* input, DSPConnection** connection)
     input->m_Outputs.push_back(made);
     if (connection != nullptr) *connection = made;
     return AUDIOKIT_OK;
+}
+
+bool DSP::Reads(const DSP* unit) const
+{
+    for (const DSPConnection* connection : m_Inputs)
+        if (connection->m_Input == unit || connection->m_Input->Reads(unit)) return true;
+    return false;
 }
 
 void DSP::Disconnect(DSPConnection* connection)

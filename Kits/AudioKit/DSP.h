@@ -129,6 +129,8 @@ private:
     friend class ChannelGroup;
     friend class MixGraph;
     void Disconnect(DSPConnection* connection);
+    // True when `unit` feeds this one, directly or through others: a connection back would loop.
+    bool Reads(const DSP* unit) const;
 
     System* m_System;
     Role m_Role;
@@ -146,6 +148,8 @@ private:
     // Mixing-thread state: the last block computed and its frames.
     uint64_t m_Stamp = UINT64_MAX;
     KitFloats<AUDIOKIT_MEMORY_DSP_BUFFER> m_Buffer;
+    // A copy of the sum for the read callback, which writes its output over the buffer.
+    KitFloats<AUDIOKIT_MEMORY_DSP_BUFFER> m_Input;
     // The reverb unit's sends: gathered this block, heard the next.
     KitFloats<AUDIOKIT_MEMORY_DSP_BUFFER> m_Sends;
     KitFloats<AUDIOKIT_MEMORY_DSP_BUFFER> m_PreviousSends;

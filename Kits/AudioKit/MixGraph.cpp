@@ -76,10 +76,10 @@ const float* MixGraph::Pull(System& system, DSP& unit, unsigned int frames, int 
 {
     const size_t samples = static_cast<size_t>(frames) * static_cast<size_t>(channels);
     if (unit.m_Stamp == system.m_Clock) return unit.m_Buffer.data();
-    // Marked first, so that a loop in the graph reads the (silent) buffer instead of recursing.
+    // A unit feeding several outputs is computed once per block.
     unit.m_Stamp = system.m_Clock;
     unit.m_Buffer.assign(samples, 0.0f);
-    for (DSPConnection* connection : std::vector<DSPConnection*>(unit.m_Inputs))
+    for (DSPConnection* connection : unit.m_Inputs)
     {
         const float* input = Pull(system, *connection->m_Input, frames, channels);
         const float mix = connection->m_Mix;
@@ -89,7 +89,7 @@ const float* MixGraph::Pull(System& system, DSP& unit, unsigned int frames, int 
     switch (unit.m_Role)
     {
     case DSP::Role::GroupTarget:
-        for (Channel* channel : std::vector<Channel*>(unit.m_Group->m_Channels)) MixChannel(system, *channel, buffer, frames, channels);
+        for (Channel* channel : unit.m_Group->m_Channels) MixChannel(system, *channel, buffer, frames, channels);
         return buffer;
     case DSP::Role::GroupFader:
     {
@@ -112,8 +112,8 @@ const float* MixGraph::Pull(System& system, DSP& unit, unsigned int frames, int 
     else if (unit.m_Description.read != nullptr)
     {
         // The callback reads a copy of the sum and writes the unit's output over the buffer.
-        std::vector<float> input(buffer, buffer + samples);
-        unit.m_Description.read(&unit.m_State, input.data(), buffer, frames, channels, channels);
+        unit.m_Input.assign(buffer, buffer + samples);
+        unit.m_Description.read(&unit.m_State, unit.m_Input.data(), buffer, frames, channels, channels);
     }
     return buffer;
 }

@@ -72,12 +72,13 @@ AUDIOKIT_RESULT System::close()
             if (channel.Live()) EndChannel(channel);
         StopMixer();
     }
+    // Nothing is moved to the master while everything goes.
+    m_Master = nullptr;
     while (!m_Reverbs.empty()) DestroyReverb(m_Reverbs.back());
     while (!m_Sounds.empty()) DestroySound(m_Sounds.back());
     while (!m_Groups.empty()) DestroyGroup(m_Groups.back());
     while (!m_Units.empty()) DestroyDSP(m_Units.back());
     m_Channels.clear();
-    m_Master = nullptr;
     m_OutputUnit = nullptr;
     m_ReverbUnit = nullptr;
     m_Writer.reset();
@@ -661,7 +662,7 @@ double System::HostNow() const
 AUDIOKIT_RESULT System::update()
 {
     if (m_Stage != Stage::Initialised) return AUDIOKIT_ERR_UNINITIALIZED;
-    for (Sound* sound : std::vector<Sound*>(m_Sounds))
+    for (Sound* sound : m_Sounds)
         if (sound->m_OpenState == AUDIOKIT_OPENSTATE_LOADING)
         {
             const AUDIOKIT_CREATESOUNDEXINFO* info = sound->m_HasPendingInfo ? &sound->m_PendingInfo : nullptr;
