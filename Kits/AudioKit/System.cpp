@@ -49,6 +49,7 @@ System::System()
 {
     KitMemoryRetain();
     m_HasHost = HasHostOutput();
+    m_HostListed = m_HasHost;
     if (m_HasHost) m_Host = GetHostOutput();
 }
 
@@ -119,7 +120,8 @@ AUDIOKIT_RESULT System::getOutput(AUDIOKIT_OUTPUTTYPE* output)
 AUDIOKIT_RESULT System::getNumDrivers(int* count)
 {
     if (count == nullptr) return AUDIOKIT_ERR_INVALID_PARAM;
-    *count = m_HasHost && m_OutputType != AUDIOKIT_OUTPUTTYPE_NOSOUND ? 1 : 0;
+    // The no-sound output is a driver of its own; otherwise the host's file is the only one.
+    *count = m_OutputType == AUDIOKIT_OUTPUTTYPE_NOSOUND || m_HostListed ? 1 : 0;
     return AUDIOKIT_OK;
 }
 
@@ -128,7 +130,7 @@ AUDIOKIT_RESULT System::getDriverInfo(int id, char* name, int nameLength)
     int count = 0;
     getNumDrivers(&count);
     if (id < 0 || id >= count) return AUDIOKIT_ERR_INVALID_PARAM;
-    CopyName("file", name, nameLength);
+    CopyName(m_OutputType == AUDIOKIT_OUTPUTTYPE_NOSOUND ? "no sound" : "file", name, nameLength);
     return AUDIOKIT_OK;
 }
 
@@ -662,6 +664,13 @@ double System::HostNow() const
 AUDIOKIT_RESULT System::update()
 {
     if (m_Stage != Stage::Initialised) return AUDIOKIT_ERR_UNINITIALIZED;
+    // The host taking its file output away (or offering one) changes the driver list. The output
+    // in use keeps running: only the host's reaction to the change may replace it.
+    if (HasHostOutput() != m_HostListed)
+    {
+        m_HostListed = !m_HostListed;
+        if (m_SystemCallback != nullptr) m_SystemCallback(this, AUDIOKIT_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED, nullptr, nullptr);
+    }
     for (Sound* sound : m_Sounds)
         if (sound->m_OpenState == AUDIOKIT_OPENSTATE_LOADING)
         {

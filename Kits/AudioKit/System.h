@@ -117,6 +117,8 @@ private:
     AUDIOKIT_OUTPUTTYPE m_OutputType = AUDIOKIT_OUTPUTTYPE_AUTODETECT;
     HostOutput m_Host;
     bool m_HasHost = false;
+    // Whether the driver list shows the host's file (followed at each update).
+    bool m_HostListed = false;
     int m_Driver = 0;
     AUDIOKIT_SPEAKERMODE m_SpeakerMode = AUDIOKIT_SPEAKERMODE_STEREO;
     unsigned int m_DSPBufferLength = 1024;

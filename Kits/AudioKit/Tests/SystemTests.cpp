@@ -21,6 +21,13 @@ void CountFree(void* block, AUDIOKIT_MEMORY_TYPE type, const char*)
     --gLive[type];
     std::free(block);
 }
+
+int gDeviceChanges = 0;
+AUDIOKIT_RESULT CountDeviceChanges(System*, AUDIOKIT_SYSTEM_CALLBACKTYPE type, void*, void*)
+{
+    if (type == AUDIOKIT_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED) ++gDeviceChanges;
+    return AUDIOKIT_OK;
+}
 } // namespace
 
 TEST(AudioKitSystem, MemoryCallbacksTakeEveryBlockByTypeAndAreFixedWhileASystemLives)
@@ -60,6 +67,9 @@ TEST(AudioKitSystem, OutputSetUpFollowsTheHostOutput)
     system->getSessionData(&recorded);
     EXPECT_EQ(recorded.sessionCategory, 4);
     EXPECT_TRUE(recorded.forceMixWithOthers);
+    // The no-sound output lists itself as the one driver.
+    system->getNumDrivers(&drivers);
+    EXPECT_EQ(drivers, 1);
     int rate = 0;
     system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(rate, 44100);
@@ -77,8 +87,17 @@ TEST(AudioKitSystem, OutputSetUpFollowsTheHostOutput)
     AUDIOKIT_OUTPUTTYPE output = AUDIOKIT_OUTPUTTYPE_UNKNOWN;
     system->getOutput(&output);
     EXPECT_EQ(output, AUDIOKIT_OUTPUTTYPE_WAVWRITER);
-    system->release();
+    // The host taking its output away is a device-list change, reported inside the next update.
+    gDeviceChanges = 0;
+    system->setCallback(CountDeviceChanges);
+    system->update();
+    EXPECT_EQ(gDeviceChanges, 0);
     ClearHostOutput();
+    system->update();
+    EXPECT_EQ(gDeviceChanges, 1);
+    system->getNumDrivers(&drivers);
+    EXPECT_EQ(drivers, 0);
+    system->release();
 }
 
 TEST(AudioKitSystem, GraphConnectionsMixLevelsAndReverbRouting)
