@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Kits/AudioKit/ChannelGroup.h"
 #include "Kits/AudioKit/System.h"
 
 namespace audiokit
