@@ -238,7 +238,7 @@ AUDIOKIT_RESULT System::getSoftwareChannels(int* count)
 
 AUDIOKIT_RESULT System::setStreamBufferSize(unsigned int size, AUDIOKIT_TIMEUNIT unit)
 {
-    if (size == 0 || (unit != AUDIOKIT_TIMEUNIT_MS && unit != AUDIOKIT_TIMEUNIT_PCM && unit != AUDIOKIT_TIMEUNIT_PCMBYTES && unit != 8))
+    if (size == 0 || (unit != AUDIOKIT_TIMEUNIT_MS && unit != AUDIOKIT_TIMEUNIT_PCM && unit != AUDIOKIT_TIMEUNIT_PCMBYTES && unit != AUDIOKIT_TIMEUNIT_RAWBYTES))
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_StreamBufferSize = size;
     return AUDIOKIT_OK;

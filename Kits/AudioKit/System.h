@@ -127,6 +127,7 @@ private:
     int m_MaxInputChannels = 8;
     AUDIOKIT_DSP_RESAMPLER m_Resampler = AUDIOKIT_DSP_RESAMPLER_LINEAR;
     int m_SoftwareChannels = 32;
+    // Accepted and kept: streams decode a window of 4096 frames whatever the host asks.
     unsigned int m_StreamBufferSize = 16384;
     AUDIOKIT_IPHONE_EXTRADRIVERDATA m_Session{};
     FileCallbacks m_Files;
