@@ -173,6 +173,40 @@ void MixGraph::ProcessKitType(System& system, DSP& unit, float* buffer, unsigned
     }
 }
 
+// The common case written out: a decoded mono sample into stereo, looping for ever or not at all,
+// with nothing scheduled in the block; the same arithmetic as the general loop below.
+void MixGraph::MixMonoSample(Channel& channel, float* out, unsigned int frames, float left, float right, double step)
+{
+    const Sound& sound = *channel.m_Sound;
+    const float* x = sound.m_Samples.data();
+    const uint64_t length = sound.m_LengthFrames;
+    const bool looping = (channel.m_Mode & AUDIOKIT_LOOP_NORMAL) != 0;
+    const uint64_t last = looping ? sound.m_LoopEnd : length - 1;
+    const double wrapAt = static_cast<double>(sound.m_LoopEnd) + 1.0;
+    const double wrapBy = wrapAt - sound.m_LoopStart;
+    const float wrapValue = looping ? x[sound.m_LoopStart] : 0.0f;
+    double position = channel.m_Position;
+    for (unsigned int k = 0; k < frames; ++k)
+    {
+        const uint64_t i = static_cast<uint64_t>(position);
+        const float b = i + 1 <= last ? x[i + 1] : wrapValue;
+        const float value = Interpolate(x[i], b, position - static_cast<double>(i));
+        out[2 * k] += value * left;
+        out[2 * k + 1] += value * right;
+        position += step;
+        if (looping)
+        {
+            if (position >= wrapAt) position -= wrapBy;
+        }
+        else if (position >= static_cast<double>(length))
+        {
+            channel.m_Ended = true;
+            break;
+        }
+    }
+    channel.m_Position = position;
+}
+
 void MixGraph::MixChannel(System& system, Channel& channel, float* out, unsigned int frames, int channels)
 {
     Sound& sound = *channel.m_Sound;
@@ -240,6 +274,15 @@ void MixGraph::MixChannel(System& system, Channel& channel, float* out, unsigned
         channel.m_SeekPending = false;
     }
     const uint64_t length = sound.m_LengthFrames;
+    const uint64_t blockEnd = system.m_Clock + frames;
+    const bool scheduled = channel.m_DelayStart > system.m_Clock || (channel.m_DelayEnd != 0 && channel.m_DelayEnd < blockEnd) ||
+                           (channel.m_DelayPause != 0 && channel.m_DelayPause < blockEnd);
+    const bool countedLoops = (channel.m_Mode & AUDIOKIT_LOOP_NORMAL) != 0 && channel.m_LoopCount >= 0;
+    if (audible && !stream && !scheduled && !countedLoops && !channel.m_Paused && soundChannels == 1 && channels == 2 && send == nullptr)
+    {
+        MixMonoSample(channel, out, frames, sides.left, sides.right, step);
+        return;
+    }
     for (unsigned int k = 0; k < frames; ++k)
     {
         const uint64_t clock = system.m_Clock + k;

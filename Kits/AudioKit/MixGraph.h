@@ -16,6 +16,7 @@ public:
 private:
     static const float* Pull(System& system, DSP& unit, unsigned int frames, int channels);
     static void MixChannel(System& system, Channel& channel, float* out, unsigned int frames, int channels);
+    static void MixMonoSample(Channel& channel, float* out, unsigned int frames, float left, float right, double step);
     static void ProcessKitType(System& system, DSP& unit, float* buffer, unsigned int frames, int channels);
     static void ChooseRealVoices(System& system, unsigned int frames);
     // The system's reverb unit: the strongest active reverb at the listener shapes its sends.
