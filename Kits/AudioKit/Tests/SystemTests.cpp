@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "Kits/AudioKit/MixMath.h"
 #include "Kits/AudioKit/Tests/AudioKitTestSupport.h"
@@ -10,14 +11,18 @@ using namespace audiokit_test;
 
 namespace
 {
+// The kit allocates on its mixing thread too: the host's callbacks must be thread-safe.
+std::mutex gLiveLock;
 std::map<AUDIOKIT_MEMORY_TYPE, int> gLive;
 void* CountAlloc(unsigned int size, AUDIOKIT_MEMORY_TYPE type, const char*)
 {
+    std::lock_guard<std::mutex> lock(gLiveLock);
     ++gLive[type];
     return std::malloc(size);
 }
 void CountFree(void* block, AUDIOKIT_MEMORY_TYPE type, const char*)
 {
+    std::lock_guard<std::mutex> lock(gLiveLock);
     --gLive[type];
     std::free(block);
 }
@@ -39,6 +44,7 @@ TEST(AudioKitSystem, MemoryCallbacksTakeEveryBlockByTypeAndAreFixedWhileASystemL
         EXPECT_EQ(Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, 0), AUDIOKIT_ERR_INITIALIZED);
         MakeRawSound(kit.system, Ramp(100), 1, 48000);
         kit.UpdateToFrame(100);
+        std::lock_guard<std::mutex> lock(gLiveLock);
         EXPECT_GT(gLive[AUDIOKIT_MEMORY_NORMAL], 0);
         EXPECT_EQ(gLive[AUDIOKIT_MEMORY_SAMPLEDATA], 1);
         EXPECT_GT(gLive[AUDIOKIT_MEMORY_DSP_BUFFER], 0);
