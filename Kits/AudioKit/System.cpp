@@ -511,7 +511,8 @@ AUDIOKIT_RESULT System::OpenSound(Sound& sound, const char* nameOrData, const AU
             }
             if (read != AUDIOKIT_OK) return read;
             frames += got;
-            if (got < chunk) break;
+            // A decoder ends with a short read; the host's callbacks end at the length it gave.
+            if (got == 0 || (sound.m_Decoder != nullptr ? got < chunk : frames >= sound.m_LengthFrames)) break;
         }
         if (frames == 0) return AUDIOKIT_ERR_FILE_BAD;
         samples.resize(static_cast<size_t>(frames * static_cast<uint64_t>(sound.m_Channels)));
@@ -562,11 +563,7 @@ AUDIOKIT_RESULT System::playSound(Sound* sound, ChannelGroup* group, bool paused
     slot->m_Paused = paused;
     slot->m_Mode = sound->m_Mode;
     slot->m_Group->m_Channels.push_back(slot);
-    if (sound->IsStream())
-    {
-        sound->m_WindowFrames = 0;
-        slot->m_SeekPending = true;
-    }
+    if (sound->IsStream()) sound->m_WindowFrames = 0;
     ++sound->m_PlayingChannels;
     if (channel != nullptr) *channel = slot;
     return AUDIOKIT_OK;

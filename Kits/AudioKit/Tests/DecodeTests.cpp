@@ -168,7 +168,70 @@ TEST(AudioKitDecode, NonBlockingSoundOpensAtTheNextUpdate)
     Channel* channel = nullptr;
     ASSERT_EQ(kit.system->playSound(sound, nullptr, false, &channel), AUDIOKIT_OK);
     // The stream moves at the next mix; a second move before it is not taken.
-    EXPECT_EQ(channel->setPosition(10, AUDIOKIT_TIMEUNIT_PCM), AUDIOKIT_ERR_NOTREADY);
+    EXPECT_EQ(channel->setPosition(10, AUDIOKIT_TIMEUNIT_PCM), AUDIOKIT_OK);
+    EXPECT_EQ(channel->setPosition(20, AUDIOKIT_TIMEUNIT_PCM), AUDIOKIT_ERR_NOTREADY);
     kit.UpdateToFrame(10);
     EXPECT_EQ(channel->setPosition(50, AUDIOKIT_TIMEUNIT_PCM), AUDIOKIT_OK);
+}
+
+namespace
+{
+unsigned int gUserFrame = 0;
+AUDIOKIT_RESULT ProduceRamp(Sound*, void* data, unsigned int bytes)
+{
+    int16_t* samples = static_cast<int16_t*>(data);
+    for (unsigned int n = 0; n < bytes / 2; ++n) samples[n] = static_cast<int16_t>((gUserFrame++ % 1000) * 16);
+    return AUDIOKIT_OK;
+}
+AUDIOKIT_RESULT MoveRamp(Sound*, int, unsigned int position, AUDIOKIT_TIMEUNIT unit)
+{
+    if (unit != AUDIOKIT_TIMEUNIT_PCM) return AUDIOKIT_ERR_INVALID_PARAM;
+    gUserFrame = position;
+    return AUDIOKIT_OK;
+}
+} // namespace
+
+TEST(AudioKitDecode, HostPcmCallbacksFeedSamplesAndStreams)
+{
+    TestSystem kit(true);
+    for (AUDIOKIT_MODE mode : {AUDIOKIT_CREATESAMPLE, AUDIOKIT_CREATESTREAM})
+    {
+        gUserFrame = 0;
+        AUDIOKIT_CREATESOUNDEXINFO info;
+        info.numChannels = 1;
+        info.defaultFrequency = 48000;
+        info.format = AUDIOKIT_SOUND_FORMAT_PCM16;
+        info.length = 3000 * 2;
+        info.decodeBufferSize = 256;
+        info.pcmReadCallback = ProduceRamp;
+        info.pcmSetPosCallback = MoveRamp;
+        Sound* sound = nullptr;
+        ASSERT_EQ(kit.system->createSound(nullptr, mode | AUDIOKIT_OPENUSER, &info, &sound), AUDIOKIT_OK);
+        unsigned int length = 0;
+        sound->getLength(&length, AUDIOKIT_TIMEUNIT_PCM);
+        EXPECT_EQ(length, 3000u);
+        sound->release();
+    }
+    // A stream played from the middle asks the host to move first.
+    gUserFrame = 0;
+    AUDIOKIT_CREATESOUNDEXINFO info;
+    info.numChannels = 1;
+    info.defaultFrequency = 48000;
+    info.format = AUDIOKIT_SOUND_FORMAT_PCM16;
+    info.length = 3000 * 2;
+    info.decodeBufferSize = 256;
+    info.pcmReadCallback = ProduceRamp;
+    info.pcmSetPosCallback = MoveRamp;
+    Sound* stream = nullptr;
+    ASSERT_EQ(kit.system->createStream(nullptr, AUDIOKIT_OPENUSER, &info, &stream), AUDIOKIT_OK);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kit.system->playSound(stream, nullptr, true, &channel), AUDIOKIT_OK);
+    ASSERT_EQ(channel->setPosition(500, AUDIOKIT_TIMEUNIT_PCM), AUDIOKIT_OK);
+    channel->setPaused(false);
+    kit.UpdateToFrame(600);
+    const std::vector<float> out = ReadWav(kit.wavPath);
+    const float gain = MonoPanGains(0).left;
+    // Frame f of the output is the host's frame 500 + f.
+    for (size_t f = 0; f < 600; f += 50)
+        EXPECT_FLOAT_EQ(out[2 * f], static_cast<float>((500 + f) % 1000 * 16) / 32768.0f * gain) << f;
 }

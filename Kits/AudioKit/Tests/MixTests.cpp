@@ -248,3 +248,32 @@ TEST(AudioKitMix, BadValuesAndStaleHandlesAreRefused)
     EXPECT_STREQ(ErrorString(96), "Unknown error.");
     EXPECT_STREQ(ErrorString(-1), "Unknown error.");
 }
+
+namespace
+{
+std::thread::id gRolloffThread;
+float HalfAtAnyDistance(Channel*, float distance)
+{
+    gRolloffThread = std::this_thread::get_id();
+    return distance > 0 ? 0.5f : 1.0f;
+}
+} // namespace
+
+TEST(AudioKitMix, ThreeDGainComesFromTheRolloffCallbackAndPanFromTheListenersRight)
+{
+    TestSystem kit(true);
+    ASSERT_EQ(kit.system->set3DRolloffCallback(HalfAtAnyDistance), AUDIOKIT_OK);
+    const std::vector<float> data = Ramp(1000);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kit.system->playSound(MakeRawSound(kit.system, data, 1, 48000, AUDIOKIT_3D | AUDIOKIT_LOOP_OFF), nullptr, true, &channel), AUDIOKIT_OK);
+    // Straight to the listener's right (up x forward = +x), heard fully in 3D.
+    const AUDIOKIT_VECTOR right{4, 0, 0};
+    ASSERT_EQ(channel->set3DAttributes(&right, nullptr), AUDIOKIT_OK);
+    channel->setPaused(false);
+    kit.UpdateToFrame(500);
+    EXPECT_EQ(gRolloffThread, std::this_thread::get_id());
+    const std::vector<float> out = ReadWav(kit.wavPath);
+    const StereoGains sides = MonoPanGains(1.0f);
+    EXPECT_NEAR(out[2 * 100], data[100] * sides.left * 0.5f, 1e-6);
+    EXPECT_FLOAT_EQ(out[2 * 100 + 1], data[100] * sides.right * 0.5f);
+}

@@ -176,3 +176,36 @@ TEST(AudioKitSystem, ReverbPresetsAndTheWetSignal)
     for (size_t f = 2000; f < 24000; ++f) tail += std::fabs(out[2 * f]);
     EXPECT_GT(tail, 0.01f);
 }
+
+TEST(AudioKitSystem, KitFilterTypesFollowTheirFormulas)
+{
+    struct Case
+    {
+        AUDIOKIT_DSP_TYPE type;
+        float parameter;
+    };
+    for (const Case& c : {Case{AUDIOKIT_DSP_TYPE_LOWPASS, 1000.0f}, Case{AUDIOKIT_DSP_TYPE_HIGHPASS, 1000.0f}})
+    {
+        TestSystem kit(true);
+        DSP* filter = nullptr;
+        ASSERT_EQ(kit.system->createDSPByType(c.type, &filter), AUDIOKIT_OK);
+        ASSERT_EQ(filter->setParameter(0, c.parameter), AUDIOKIT_OK);
+        ChannelGroup* master = nullptr;
+        kit.system->getMasterChannelGroup(&master);
+        master->addDSP(filter, nullptr);
+        const std::vector<float> step(400, 1.0f);
+        kit.system->playSound(MakeRawSound(kit.system, step, 1, 48000), nullptr, false, nullptr);
+        kit.UpdateToFrame(300);
+        const std::vector<float> out = ReadWav(kit.wavPath);
+        // One pole: y += a (x - y), a = 1 - exp(-2 pi fc / rate); the high-pass is x - y.
+        const float a = 1.0f - std::exp(-2.0f * 3.14159265358979323846f * c.parameter / 48000.0f);
+        const float x = MonoPanGains(0).left;
+        float y = 0;
+        for (size_t f = 0; f < 300; ++f)
+        {
+            y += a * (x - y);
+            const float expected = c.type == AUDIOKIT_DSP_TYPE_LOWPASS ? y : x - y;
+            ASSERT_NEAR(out[2 * f], expected, 1e-6) << c.type << " frame " << f;
+        }
+    }
+}
