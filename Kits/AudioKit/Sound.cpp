@@ -163,7 +163,7 @@ bool Sound::FillWindow(uint64_t frame)
     {
         // The host's PCM callbacks: a jump back or ahead is a seek; the data is the sound's format.
         if (frame != m_DecoderFrame && (m_User.pcmSetPosCallback == nullptr ||
-                                        m_User.pcmSetPosCallback(this, 0, static_cast<unsigned int>(frame), AUDIOKIT_TIMEUNIT_PCM) != AUDIOKIT_OK))
+                                        m_User.pcmSetPosCallback(this, m_SubSoundIndex, static_cast<unsigned int>(frame), AUDIOKIT_TIMEUNIT_PCM) != AUDIOKIT_OK))
             return false;
         const bool pcm16 = m_Format == AUDIOKIT_SOUND_FORMAT_PCM16;
         const uint64_t frames = std::min<uint64_t>(chunk, m_User.decodeBufferSize);

@@ -76,6 +76,7 @@ private:
     bool m_HasPendingInfo = false;
     std::vector<Sound*> m_SubSounds;
     Sound* m_Parent = nullptr;
+    int m_SubSoundIndex = 0; // given to the host's set-position callback
     int m_PlayingChannels = 0;
 };
 } // namespace audiokit

@@ -409,6 +409,35 @@ AUDIOKIT_RESULT System::createSound(const char* nameOrData, AUDIOKIT_MODE mode, 
         *sound = made;
         return AUDIOKIT_OK;
     }
+    if ((mode & AUDIOKIT_OPENUSER) != 0 && info->numSubSounds > 0)
+    {
+        // A container of host-fed sounds, each of the given format; the container plays nothing.
+        if (info->numSubSounds > 1024)
+        {
+            DestroySound(made);
+            return AUDIOKIT_ERR_INVALID_PARAM;
+        }
+        AUDIOKIT_CREATESOUNDEXINFO each = *info;
+        each.numSubSounds = 0;
+        for (int index = 0; index < info->numSubSounds; ++index)
+        {
+            Sound* sub = nullptr;
+            const AUDIOKIT_RESULT created = createSound(nullptr, mode & ~AUDIOKIT_NONBLOCKING, &each, &sub);
+            if (created != AUDIOKIT_OK)
+            {
+                DestroySound(made);
+                return created;
+            }
+            sub->m_Parent = made;
+            sub->m_SubSoundIndex = index;
+            made->m_SubSounds.push_back(sub);
+        }
+        made->m_Channels = info->numChannels;
+        made->m_SampleRate = info->defaultFrequency;
+        made->m_Format = info->format;
+        *sound = made;
+        return AUDIOKIT_OK;
+    }
     const AUDIOKIT_RESULT opened = OpenSound(*made, nameOrData, info);
     if (opened != AUDIOKIT_OK)
     {
@@ -728,7 +757,12 @@ void System::DestroySound(Sound* sound)
 {
     for (Channel& channel : m_Channels)
         if (channel.m_Sound == sound) EndChannel(channel);
-    for (Sound* sub : sound->m_SubSounds) DestroySound(sub);
+    for (Sound* sub : std::vector<Sound*>(sound->m_SubSounds)) DestroySound(sub);
+    if (sound->m_Parent != nullptr)
+    {
+        auto& siblings = sound->m_Parent->m_SubSounds;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), sound), siblings.end());
+    }
     m_Sounds.erase(std::remove(m_Sounds.begin(), m_Sounds.end(), sound), m_Sounds.end());
     KitDelete(sound);
 }

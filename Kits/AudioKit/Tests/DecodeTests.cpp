@@ -235,3 +235,44 @@ TEST(AudioKitDecode, HostPcmCallbacksFeedSamplesAndStreams)
     for (size_t f = 0; f < 600; f += 50)
         EXPECT_FLOAT_EQ(out[2 * f], static_cast<float>((500 + f) % 1000 * 16) / 32768.0f * gain) << f;
 }
+
+namespace
+{
+int gLastSubSound = -1;
+AUDIOKIT_RESULT RecordSubSoundMove(Sound*, int subSound, unsigned int, AUDIOKIT_TIMEUNIT)
+{
+    gLastSubSound = subSound;
+    return AUDIOKIT_OK;
+}
+} // namespace
+
+TEST(AudioKitDecode, HostFedContainerHoldsSubSounds)
+{
+    TestSystem kit;
+    AUDIOKIT_CREATESOUNDEXINFO info;
+    info.numChannels = 1;
+    info.defaultFrequency = 48000;
+    info.format = AUDIOKIT_SOUND_FORMAT_PCM16;
+    info.length = 1000 * 2;
+    info.numSubSounds = 2;
+    info.pcmReadCallback = ProduceRamp;
+    info.pcmSetPosCallback = RecordSubSoundMove;
+    Sound* container = nullptr;
+    ASSERT_EQ(kit.system->createStream(nullptr, AUDIOKIT_OPENUSER, &info, &container), AUDIOKIT_OK);
+    int count = 0;
+    container->getNumSubSounds(&count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(kit.system->playSound(container, nullptr, false, nullptr), AUDIOKIT_ERR_FORMAT);
+    Sound* second = nullptr;
+    ASSERT_EQ(container->getSubSound(1, &second), AUDIOKIT_OK);
+    EXPECT_EQ(second->release(), AUDIOKIT_ERR_INVALID_PARAM);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kit.system->playSound(second, nullptr, false, &channel), AUDIOKIT_OK);
+    ASSERT_EQ(channel->setPosition(300, AUDIOKIT_TIMEUNIT_PCM), AUDIOKIT_OK);
+    kit.UpdateToFrame(100);
+    EXPECT_EQ(gLastSubSound, 1);
+    // Releasing the container releases its sub-sounds and ends what they play.
+    ASSERT_EQ(container->release(), AUDIOKIT_OK);
+    bool playing = false;
+    EXPECT_EQ(channel->isPlaying(&playing), AUDIOKIT_ERR_INVALID_HANDLE);
+}
