@@ -52,3 +52,7 @@ pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswsca
 
 # Rigid bodies, shapes and contacts under the physics kit (Kits/PhysicsKit), single precision.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+
+# Ogg Vorbis and WAV/PCM decoding and WAV output under the audio kit (Kits/AudioKit).
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)

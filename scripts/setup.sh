@@ -26,6 +26,8 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   # Rigid bodies, shapes and contacts under the physics kit (single precision).
   libbullet-dev
+  # Ogg Vorbis and WAV decoding and the WAV output of the audio kit.
+  libvorbis-dev libogg-dev libsndfile1-dev
 )
 # Fuzz targets build with clang's libFuzzer; only asked for by scripts/fuzz.sh.
 if [[ "${1:-}" == "--fuzz" ]]; then

@@ -2,8 +2,11 @@
 // application object, the application controller, the engine's entry points, the display link)
 // and it runs a given number of frames, saving the last presented one when asked, and what a named
 // render texture holds after the last frame (a camera's target, which is never presented).
+// With --audio-out the audio kit mixes on the run loop's virtual clock into that WAV file; without
+// it the kit lists no output driver.
 // usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE]
-//                     [--sensors FILE] [--render-size WxH] [-engine-option ...] bundle-folder
+//                     [--sensors FILE] [--render-size WxH] [--audio-out FILE] [-engine-option ...]
+//                     bundle-folder
 #include <sys/stat.h>
 #include <syslog.h>
 
@@ -14,8 +17,10 @@
 #include <string>
 
 #include "Classes/TovraAppController.h"
+#include "Kits/AudioKit/HostOutput.h"
 #include "Kits/CoreMotion/SensorScript.h"
 #include "Kits/UIKit/NSBundle.h"
+#include "Kits/UIKit/RunLoop.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Runtime/Capture/RenderTextureCapture.h"
@@ -37,6 +42,7 @@ struct PlayerRun
     // Kept for the whole process: nothing may be freed between the engine's final clean-up and exit.
     std::string events;
     std::string sensors;
+    std::string audioOut;
     // A rendering size below the screen's, as a script would request it (0: the screen's).
     int renderWidth = 0;
     int renderHeight = 0;
@@ -49,7 +55,7 @@ PlayerRun gRun;
 int Usage()
 {
     std::fprintf(stderr, "usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE] "
-                         "[--sensors FILE] [--render-size WxH] [-engine-option ...] bundle-folder\n");
+                         "[--sensors FILE] [--render-size WxH] [--audio-out FILE] [-engine-option ...] bundle-folder\n");
     return 2;
 }
 
@@ -123,6 +129,8 @@ int main(int argc, char** argv)
             events = argv[++i];
         else if (arg == "--sensors" && i + 1 < argc)
             gRun.sensors = argv[++i];
+        else if (arg == "--audio-out" && i + 1 < argc)
+            gRun.audioOut = argv[++i];
         else if (arg == "--render-size" && i + 1 < argc)
         {
             char x = 0, end = 0;
@@ -153,6 +161,8 @@ int main(int argc, char** argv)
     }
     if (!gRun.savedTextureFile.empty()) std::remove(gRun.savedTextureFile.c_str());
 
+    if (!gRun.audioOut.empty())
+        audiokit::SetHostOutput({gRun.audioOut, [] { return uikit::NSRunLoop::mainRunLoop().Now(); }});
     openlog("tovra-player", LOG_PID, LOG_USER);
     uikit::SetSystemLogSink(&WriteSystemLog);
     uikit::NSBundle::SetMainBundlePath(absoluteBundle);

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Kits/AudioKit/MixMath.h"
+#include "Kits/AudioKit/Tests/AudioKitTestSupport.h"
+
+using namespace audiokit_test;
+
+TEST(AudioKitMix, GroupsMixAgainstComputedSum)
+{
+    TestSystem kit(true);
+    ChannelGroup* master = nullptr;
+    ChannelGroup* half = nullptr;
+    ChannelGroup* quarter = nullptr;
+    ASSERT_EQ(kit.system->getMasterChannelGroup(&master), AUDIOKIT_OK);
+    ASSERT_EQ(kit.system->createChannelGroup("half", &half), AUDIOKIT_OK);
+    ASSERT_EQ(kit.system->createChannelGroup("quarter", &quarter), AUDIOKIT_OK);
+    ASSERT_EQ(master->addGroup(half), AUDIOKIT_OK);
+    ASSERT_EQ(half->addGroup(quarter), AUDIOKIT_OK);
+    half->setVolume(0.5f);
+    quarter->setVolume(0.25f);
+    const std::vector<float> a = Ramp(20000);
+    const std::vector<float> b = Ramp(20000, -1.0f / 70000.0f, -0.02f);
+    Channel* first = nullptr;
+    Channel* second = nullptr;
+    ASSERT_EQ(kit.system->playSound(MakeRawSound(kit.system, a, 1, 48000), half, false, &first), AUDIOKIT_OK);
+    ASSERT_EQ(kit.system->playSound(MakeRawSound(kit.system, b, 1, 48000), quarter, false, &second), AUDIOKIT_OK);
+    quarter->setMute(true);
+    kit.UpdateToFrame(4000);
+    quarter->setMute(false);
+    kit.UpdateToFrame(8000);
+
+    int channels = 0;
+    const std::vector<float> out = ReadWav(kit.wavPath, &channels);
+    ASSERT_EQ(channels, 2);
+    ASSERT_EQ(out.size(), 16000u);
+    const StereoGains centre = MonoPanGains(0);
+    for (size_t f = 0; f < 8000; ++f)
+    {
+        // The quarter group sits inside the half group: its channel is heard at 0.5 x 0.25.
+        const float quiet = f < 4000 ? 0.0f : b[f] * centre.left * 0.25f * 0.5f;
+        const float expected = a[f] * centre.left * 0.5f + quiet;
+        ASSERT_NEAR(out[2 * f], expected, 1e-6) << "frame " << f;
+        ASSERT_NEAR(out[2 * f + 1], expected, 1e-6) << "frame " << f;
+    }
+}
+
+TEST(AudioKitMix, DelayedStartBeginsOnItsFrameAndClockCountsMixedFrames)
+{
+    TestSystem kit(true);
+    const std::vector<float> data = Ramp(1000);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kit.system->playSound(MakeRawSound(kit.system, data, 1, 48000), nullptr, true, &channel), AUDIOKIT_OK);
+    ASSERT_EQ(channel->setDelay(AUDIOKIT_DELAYTYPE_DSPCLOCK_START, 0, 48000), AUDIOKIT_OK);
+    channel->setPan(-1.0f);
+    channel->setPaused(false);
+    kit.UpdateToFrame(30000);
+    EXPECT_EQ(kit.Clock(), 30000u);
+    kit.UpdateToFrame(49000);
+    EXPECT_EQ(kit.Clock(), 49000u);
+    const std::vector<float> out = ReadWav(kit.wavPath);
+    ASSERT_EQ(out.size(), 98000u);
+    EXPECT_EQ(out[2 * 47999], 0.0f);
+    const float left = MonoPanGains(-1.0f).left;
+    EXPECT_FLOAT_EQ(out[2 * 48000], data[0] * left);
+    EXPECT_FLOAT_EQ(out[2 * 48500], data[500] * left);
+}
+
+TEST(AudioKitMix, LoopPointsWrapExactly)
+{
+    TestSystem kit(true);
+    const std::vector<float> data = Ramp(100);
+    Sound* sound = MakeRawSound(kit.system, data, 1, 48000, AUDIOKIT_LOOP_NORMAL);
+    ASSERT_EQ(sound->setLoopPoints(20, AUDIOKIT_TIMEUNIT_PCM, 59, AUDIOKIT_TIMEUNIT_PCM), AUDIOKIT_OK);
+    EXPECT_EQ(sound->setLoopPoints(60, AUDIOKIT_TIMEUNIT_PCM, 100, AUDIOKIT_TIMEUNIT_PCM), AUDIOKIT_ERR_INVALID_PARAM);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kit.system->playSound(sound, nullptr, false, &channel), AUDIOKIT_OK);
+    kit.UpdateToFrame(300);
+    const std::vector<float> out = ReadWav(kit.wavPath);
+    const float gain = MonoPanGains(0).left;
+    for (size_t f = 0; f < 300; ++f)
+    {
+        const size_t source = f < 60 ? f : 20 + (f - 60) % 40;
+        ASSERT_FLOAT_EQ(out[2 * f], data[source] * gain) << "frame " << f;
+    }
+}
+
+TEST(AudioKitMix, PitchFollowsTheLinearResampler)
+{
+    struct Case
+    {
+        float pitch;
+    };
+    for (const Case& c : {Case{2.0f}, Case{0.5f}, Case{0.75f}})
+    {
+        TestSystem kit(true);
+        const std::vector<float> data = Ramp(4000, 1.0f / 3000.0f, 0.0f);
+        Channel* channel = nullptr;
+        ASSERT_EQ(kit.system->playSound(MakeRawSound(kit.system, data, 1, 48000), nullptr, false, &channel), AUDIOKIT_OK);
+        ASSERT_EQ(channel->setFrequency(48000.0f * c.pitch), AUDIOKIT_OK);
+        kit.UpdateToFrame(1000);
+        const std::vector<float> out = ReadWav(kit.wavPath);
+        const float gain = MonoPanGains(0).left;
+        double position = 0;
+        const double step = audiokit::ResampleStep(48000.0f * c.pitch, 1.0f, 1.0f, 48000);
+        for (size_t f = 0; f < 1000; ++f)
+        {
+            const size_t i = static_cast<size_t>(position);
+            const float expected = audiokit::Interpolate(data[i], data[i + 1], position - static_cast<double>(i)) * gain;
+            ASSERT_NEAR(out[2 * f], expected, 1e-6) << "pitch " << c.pitch << " frame " << f;
+            position += step;
+        }
+    }
+}
+
+TEST(AudioKitMix, VoicesPastTheSoftwareCountPlayVirtuallyAndPastTheMaximumAreRefused)
+{
+    TestSystem kit(false, 32, 33);
+    const std::vector<float> data = Ramp(48000);
+    Sound* sound = MakeRawSound(kit.system, data, 1, 48000);
+    std::vector<Channel*> channels(33);
+    for (Channel*& channel : channels) ASSERT_EQ(kit.system->playSound(sound, nullptr, false, &channel), AUDIOKIT_OK);
+    Channel* extra = nullptr;
+    EXPECT_EQ(kit.system->playSound(sound, nullptr, false, &extra), AUDIOKIT_ERR_CHANNEL_ALLOC);
+    EXPECT_EQ(extra, nullptr);
+    kit.UpdateToFrame(1000);
+    bool isVirtual = true;
+    channels[0]->isVirtual(&isVirtual);
+    EXPECT_FALSE(isVirtual);
+    channels[32]->isVirtual(&isVirtual);
+    EXPECT_TRUE(isVirtual);
+    unsigned int position = 0;
+    channels[32]->getPosition(&position, AUDIOKIT_TIMEUNIT_PCM);
+    EXPECT_EQ(position, 1000u);
+    // A more important voice takes a real one.
+    channels[32]->setPriority(0);
+    kit.UpdateToFrame(2000);
+    channels[32]->isVirtual(&isVirtual);
+    EXPECT_FALSE(isVirtual);
+    channels[31]->isVirtual(&isVirtual);
+    EXPECT_TRUE(isVirtual);
+}
+
+namespace
+{
+struct EndLog
+{
+    int ends = 0;
+    void* userData = nullptr;
+};
+EndLog gEndLog;
+
+AUDIOKIT_RESULT RecordEnd(Channel* channel, AUDIOKIT_CHANNEL_CALLBACKTYPE type, void*, void*)
+{
+    if (type != AUDIOKIT_CHANNEL_CALLBACKTYPE_END) return AUDIOKIT_OK;
+    ++gEndLog.ends;
+    EXPECT_EQ(channel->getUserData(&gEndLog.userData), AUDIOKIT_OK);
+    return AUDIOKIT_OK;
+}
+} // namespace
+
+TEST(AudioKitMix, EndCallbackFiresInsideStopAndAtTheUpdateAfterTheEnd)
+{
+    TestSystem kit;
+    gEndLog = {};
+    const std::vector<float> data = Ramp(1000);
+    Sound* sound = MakeRawSound(kit.system, data, 1, 48000);
+    Channel* stopped = nullptr;
+    ASSERT_EQ(kit.system->playSound(sound, nullptr, false, &stopped), AUDIOKIT_OK);
+    int tag = 7;
+    stopped->setUserData(&tag);
+    stopped->setCallback(RecordEnd);
+    ASSERT_EQ(stopped->stop(), AUDIOKIT_OK);
+    EXPECT_EQ(gEndLog.ends, 1);
+    EXPECT_EQ(gEndLog.userData, &tag);
+    bool playing = true;
+    EXPECT_EQ(stopped->isPlaying(&playing), AUDIOKIT_ERR_INVALID_HANDLE);
+    EXPECT_EQ(stopped->setVolume(1), AUDIOKIT_ERR_INVALID_HANDLE);
+
+    Channel* ending = nullptr;
+    ASSERT_EQ(kit.system->playSound(sound, nullptr, false, &ending), AUDIOKIT_OK);
+    ending->setCallback(RecordEnd);
+    kit.UpdateToFrame(999);
+    EXPECT_EQ(gEndLog.ends, 1);
+    kit.UpdateToFrame(1000);
+    EXPECT_EQ(gEndLog.ends, 2);
+    EXPECT_EQ(ending->isPlaying(&playing), AUDIOKIT_ERR_INVALID_HANDLE);
+}
+
+namespace
+{
+std::atomic<std::thread::id> gReadThread;
+
+AUDIOKIT_RESULT Invert(AUDIOKIT_DSP_STATE*, float* in, float* out, unsigned int length, int inChannels, int)
+{
+    gReadThread = std::this_thread::get_id();
+    for (unsigned int n = 0; n < length * static_cast<unsigned int>(inChannels); ++n) out[n] = -2.0f * in[n];
+    return AUDIOKIT_OK;
+}
+} // namespace
+
+TEST(AudioKitMix, DSPReadRunsOnTheMixingThreadAndReplacesItsInputUnlessBypassed)
+{
+    TestSystem kit(true);
+    AUDIOKIT_DSP_DESCRIPTION description{};
+    description.read = Invert;
+    DSP* unit = nullptr;
+    ASSERT_EQ(kit.system->createDSP(&description, &unit), AUDIOKIT_OK);
+    ChannelGroup* master = nullptr;
+    kit.system->getMasterChannelGroup(&master);
+    ASSERT_EQ(master->addDSP(unit, nullptr), AUDIOKIT_OK);
+    DSP* head = nullptr;
+    master->getDSPHead(&head);
+    EXPECT_EQ(head, unit);
+    const std::vector<float> data = Ramp(2000);
+    ASSERT_EQ(kit.system->playSound(MakeRawSound(kit.system, data, 1, 48000), nullptr, false, nullptr), AUDIOKIT_OK);
+    gReadThread = std::this_thread::get_id();
+    kit.UpdateToFrame(1000);
+    EXPECT_NE(gReadThread.load(), std::this_thread::get_id());
+    unit->setBypass(true);
+    kit.UpdateToFrame(2000);
+    const std::vector<float> out = ReadWav(kit.wavPath);
+    const float gain = MonoPanGains(0).left;
+    EXPECT_FLOAT_EQ(out[2 * 10], -2.0f * data[10] * gain);
+    EXPECT_FLOAT_EQ(out[2 * 1500], data[1500] * gain);
+    // Taken out, the unit's neighbours join again.
+    ASSERT_EQ(unit->release(), AUDIOKIT_OK);
+    master->getDSPHead(&head);
+    int outputs = 0;
+    head->getNumOutputs(&outputs);
+    EXPECT_EQ(outputs, 1);
+}
+
+TEST(AudioKitMix, BadValuesAndStaleHandlesAreRefused)
+{
+    TestSystem kit;
+    const std::vector<float> data = Ramp(100);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kit.system->playSound(MakeRawSound(kit.system, data, 1, 48000), nullptr, true, &channel), AUDIOKIT_OK);
+    EXPECT_EQ(channel->setVolume(std::nanf("")), AUDIOKIT_ERR_INVALID_PARAM);
+    EXPECT_EQ(channel->setFrequency(std::nanf("")), AUDIOKIT_ERR_INVALID_PARAM);
+    EXPECT_EQ(channel->setVolume(0.5f), AUDIOKIT_OK);
+    int notASound = 0;
+    EXPECT_EQ(kit.system->playSound(reinterpret_cast<Sound*>(&notASound), nullptr, false, nullptr), AUDIOKIT_ERR_INVALID_HANDLE);
+    EXPECT_STREQ(ErrorString(43), "Not enough memory or resources. ");
+    EXPECT_STREQ(ErrorString(96), "Unknown error.");
+    EXPECT_STREQ(ErrorString(-1), "Unknown error.");
+}
+
+namespace
+{
+std::thread::id gRolloffThread;
+float HalfAtAnyDistance(Channel*, float distance)
+{
+    gRolloffThread = std::this_thread::get_id();
+    return distance > 0 ? 0.5f : 1.0f;
+}
+} // namespace
+
+TEST(AudioKitMix, ThreeDGainComesFromTheRolloffCallbackAndPanFromTheListenersRight)
+{
+    TestSystem kit(true);
+    ASSERT_EQ(kit.system->set3DRolloffCallback(HalfAtAnyDistance), AUDIOKIT_OK);
+    const std::vector<float> data = Ramp(1000);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kit.system->playSound(MakeRawSound(kit.system, data, 1, 48000, AUDIOKIT_3D | AUDIOKIT_LOOP_OFF), nullptr, true, &channel), AUDIOKIT_OK);
+    // Straight to the listener's right (up x forward = +x), heard fully in 3D.
+    const AUDIOKIT_VECTOR right{4, 0, 0};
+    ASSERT_EQ(channel->set3DAttributes(&right, nullptr), AUDIOKIT_OK);
+    channel->setPaused(false);
+    kit.UpdateToFrame(500);
+    EXPECT_EQ(gRolloffThread, std::this_thread::get_id());
+    const std::vector<float> out = ReadWav(kit.wavPath);
+    const StereoGains sides = MonoPanGains(1.0f);
+    EXPECT_NEAR(out[2 * 100], data[100] * sides.left * 0.5f, 1e-6);
+    EXPECT_FLOAT_EQ(out[2 * 100 + 1], data[100] * sides.right * 0.5f);
+}

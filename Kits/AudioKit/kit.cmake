@@ -1,0 +1,4 @@
+# Vorbis and WAV decoding and the WAV output are Debian's libraries, linked, never compiled here.
+target_link_libraries(${KIT_TARGET} PRIVATE PkgConfig::VORBISFILE
+  # Public: the kit tests read the written WAV back with it.
+  PUBLIC PkgConfig::SNDFILE)
