@@ -1,0 +1,27 @@
+#pragma once
+#include <initializer_list>
+
+#include "Runtime/Animation/Evaluation/ValueArray.h"
+#include "Runtime/Animation/Evaluation/Tests/CountingAllocator.h"
+
+// A constant of the given (identifier, kind) entries, each kind's slots numbered in entry order, as
+// a loaded constant has them.
+struct ValueEntrySpec
+{
+    uint32_t id;
+    uint32_t type;
+};
+
+inline ValueArrayConstant* MakeValueConstant(std::initializer_list<ValueEntrySpec> specs,
+                                             pravik::memory::Allocator& allocator)
+{
+    ValueArrayConstant* constant = CreateValueArrayConstant(0, uint32_t(specs.size()), allocator);
+    uint32_t next[16] = {};
+    uint32_t i = 0;
+    for (const ValueEntrySpec& spec : specs)
+    {
+        const uint32_t kind = spec.type == kTriggerType ? uint32_t(kBoolType) : spec.type;
+        constant->m_ValueArray[i++] = ValueConstant{spec.id, 0, spec.type, next[kind % 16]++};
+    }
+    return constant;
+}
