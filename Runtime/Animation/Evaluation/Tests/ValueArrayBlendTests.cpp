@@ -66,14 +66,6 @@ protected:
 const float4 kZero = {0.0f, 0.0f, 0.0f, 0.0f};
 const float4 kIdentity = {0.0f, 0.0f, 0.0f, 1.0f};
 
-void ExpectNear(const float4& actual, const float4& expected, float tolerance = 1e-6f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-    EXPECT_NEAR(actual.w, expected.w, tolerance);
-}
-
 float4 Rotation(float x, float y, float z, float angle)
 {
     const float s = std::sin(angle * 0.5f);
@@ -91,17 +83,17 @@ TEST_F(ValueArrayBlendTest, MixerAccumulatesByWeight)
     AccumulateWeightedValues(*output, *sums, *outputMask, *Values(kZero, q, 0.0f, 4), *all, 0.5f);
     AccumulateWeightedValues(*output, *sums, *outputMask, *Values({2.0f, 0.0f, 0.0f, 0.0f}, -1.0f * q, 2.0f, 9), *all,
                              0.5f);
-    ExpectNear(output->m_PositionValues[0], {1.0f, 0.0f, 0.0f, 0.0f});
+    ExpectFloat4Near(output->m_PositionValues[0], {1.0f, 0.0f, 0.0f, 0.0f});
     EXPECT_EQ(sums->m_PositionValues[0], 1.0f);
     // -q is the same rotation: it is flipped onto q's side rather than cancelling it.
-    ExpectNear(output->m_QuaternionValues[0], q);
+    ExpectFloat4Near(output->m_QuaternionValues[0], q);
     // Of two equal weights the first input's integer stays.
     EXPECT_EQ(output->m_IntValues[0], 4);
 
     CompleteWeightedValues(*output, *outputMask, *sums, Values({5.0f, 5.0f, 5.0f, 5.0f}, kIdentity, 5.0f, 1));
-    ExpectNear(output->m_PositionValues[0], {1.0f, 0.0f, 0.0f, 0.0f});
+    ExpectFloat4Near(output->m_PositionValues[0], {1.0f, 0.0f, 0.0f, 0.0f});
     EXPECT_FLOAT_EQ(output->m_FloatValues[0], 1.0f);
-    ExpectNear(output->m_QuaternionValues[0], q);
+    ExpectFloat4Near(output->m_QuaternionValues[0], q);
     EXPECT_FALSE(output->m_BoolValues[0]);
 }
 
@@ -115,10 +107,10 @@ TEST_F(ValueArrayBlendTest, MissingWeightComesFromTheDefaults)
     ValueArrayWeights* sums = Weights();
     AccumulateWeightedValues(*output, *sums, *outputMask, *Values(input, q, 8.0f, 3), *Mask(true), 0.25f);
     CompleteWeightedValues(*output, *outputMask, *sums, Values(p, kIdentity, 2.0f, 7));
-    ExpectNear(output->m_PositionValues[0], 0.25f * input + 0.75f * p);
+    ExpectFloat4Near(output->m_PositionValues[0], 0.25f * input + 0.75f * p);
     EXPECT_FLOAT_EQ(output->m_FloatValues[0], 0.25f * 8.0f + 0.75f * 2.0f);
     EXPECT_EQ(output->m_IntValues[0], 3);
-    ExpectNear(output->m_QuaternionValues[0], QuaternionNormalize(0.25f * q + 0.75f * kIdentity));
+    ExpectFloat4Near(output->m_QuaternionValues[0], QuaternionNormalize(0.25f * q + 0.75f * kIdentity));
 }
 
 TEST_F(ValueArrayBlendTest, IntegersTakeTheStrongestInput)
@@ -154,7 +146,7 @@ TEST_F(ValueArrayBlendTest, UnflaggedInputsLeaveTheAccumulation)
     outputMask->m_QuaternionValues[0] = true;
     output->m_QuaternionValues[0] = {0.0f, 0.0f, 0.0f, 2.0f};
     CompleteWeightedValues(*output, *outputMask, *sums, nullptr);
-    ExpectNear(output->m_QuaternionValues[0], kIdentity);
+    ExpectFloat4Near(output->m_QuaternionValues[0], kIdentity);
     EXPECT_EQ(output->m_PositionValues[0].x, 0.0f);
 }
 
@@ -190,7 +182,7 @@ TEST_F(ValueArrayBlendTest, LayersOverrideAndAdd)
         ValueArray* output = Values({9.0f, 9.0f, 9.0f, 9.0f}, turn, -1.0f, -1);
         ValueArrayMask* pending = Mask(true);
         BlendValueArrayLayer(*defaults, *layer, *Mask(true), c.weight, c.additive, *output, *pending);
-        ExpectNear(output->m_PositionValues[0], c.position);
+        ExpectFloat4Near(output->m_PositionValues[0], c.position);
         EXPECT_FLOAT_EQ(output->m_FloatValues[0], c.value) << c.name;
         EXPECT_EQ(output->m_IntValues[0], c.integer) << c.name;
         EXPECT_FALSE(pending->m_PositionValues[0] || pending->m_IntValues[0] || pending->m_QuaternionValues[0]);
@@ -207,10 +199,10 @@ TEST_F(ValueArrayBlendTest, LayersOverrideAndAdd)
     ValueArrayMask* pending = Mask(true);
     BlendValueArrayLayer(*defaults, *Values(layerPosition, turn, 4.0f, 9), *Mask(true), 1.0f, false, *output, *pending);
     BlendValueArrayLayer(*defaults, *Values(kZero, turn, 2.0f, 3), *Mask(true), 0.5f, true, *output, *pending);
-    ExpectNear(output->m_PositionValues[0], layerPosition);
+    ExpectFloat4Near(output->m_PositionValues[0], layerPosition);
     EXPECT_FLOAT_EQ(output->m_FloatValues[0], 5.0f);
     EXPECT_EQ(output->m_IntValues[0], 9);
-    ExpectNear(output->m_QuaternionValues[0], QuaternionMultiply(turn, QuaternionWeight(turn, 0.5f)));
+    ExpectFloat4Near(output->m_QuaternionValues[0], QuaternionMultiply(turn, QuaternionWeight(turn, 0.5f)));
 }
 
 TEST_F(ValueArrayBlendTest, ValuesNoLayerWritesStayPendingAndLeaveTheOutputMask)
@@ -235,9 +227,9 @@ TEST_F(ValueArrayBlendTest, ReferenceSubtractionAndLoopBlend)
     const float4 q = Rotation(0.6f, 0.8f, 0.0f, 0.7f);
     ValueArray* values = Values(p, q, 5.0f, 6);
     SubtractReferenceValues(*Values(p, q, 5.0f, 1), *values, *Mask(true));
-    ExpectNear(values->m_PositionValues[0], kZero);
-    ExpectNear(values->m_ScaleValues[0], kZero);
-    ExpectNear(values->m_QuaternionValues[0], kIdentity);
+    ExpectFloat4Near(values->m_PositionValues[0], kZero);
+    ExpectFloat4Near(values->m_ScaleValues[0], kZero);
+    ExpectFloat4Near(values->m_QuaternionValues[0], kIdentity);
     EXPECT_EQ(values->m_FloatValues[0], 0.0f);
     EXPECT_EQ(values->m_IntValues[0], 6);
 
@@ -246,15 +238,15 @@ TEST_F(ValueArrayBlendTest, ReferenceSubtractionAndLoopBlend)
     ValueArray* stop = Values({2.0f, 2.0f, 2.0f, 0.0f}, kIdentity, 1.0f, 0);
     ValueArray* looped = Values(p, unnormalised, 5.0f, 6);
     ApplyLoopBlendValues(*start, *stop, *looped, 0.0f, *Mask(true));
-    ExpectNear(looped->m_PositionValues[0], p);
+    ExpectFloat4Near(looped->m_PositionValues[0], p);
     EXPECT_EQ(looped->m_FloatValues[0], 5.0f);
-    ExpectNear(looped->m_QuaternionValues[0], {0.0f, 0.6f, 0.0f, 0.8f});
+    ExpectFloat4Near(looped->m_QuaternionValues[0], {0.0f, 0.6f, 0.0f, 0.8f});
 
     ApplyLoopBlendValues(*start, *stop, *looped, 0.5f, *Mask(true));
-    ExpectNear(looped->m_PositionValues[0], p + 0.5f * (kZero - float4{2.0f, 2.0f, 2.0f, 0.0f}));
+    ExpectFloat4Near(looped->m_PositionValues[0], p + 0.5f * (kZero - float4{2.0f, 2.0f, 2.0f, 0.0f}));
     EXPECT_FLOAT_EQ(looped->m_FloatValues[0], 4.5f);
     const float4 difference = Rotation(1.0f, 0.0f, 0.0f, 0.5f);
-    ExpectNear(looped->m_QuaternionValues[0],
+    ExpectFloat4Near(looped->m_QuaternionValues[0],
                QuaternionNormalize(QuaternionMultiply({0.0f, 0.6f, 0.0f, 0.8f}, QuaternionWeight(difference, 0.5f))));
 }
 

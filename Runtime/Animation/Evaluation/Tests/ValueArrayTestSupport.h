@@ -1,6 +1,8 @@
 #pragma once
 #include <initializer_list>
 
+#include <gtest/gtest.h>
+
 #include "Runtime/Animation/Evaluation/ValueArray.h"
 #include "Runtime/Animation/Evaluation/Tests/CountingAllocator.h"
 
@@ -24,4 +26,12 @@ inline ValueArrayConstant* MakeValueConstant(std::initializer_list<ValueEntrySpe
         constant->m_ValueArray[i++] = ValueConstant{spec.id, 0, spec.type, next[kind % 16]++};
     }
     return constant;
+}
+
+inline void ExpectFloat4Near(const float4& actual, const float4& expected, float tolerance = 1e-6f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+    EXPECT_NEAR(actual.w, expected.w, tolerance);
 }
