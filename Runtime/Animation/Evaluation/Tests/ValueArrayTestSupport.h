@@ -8,22 +8,22 @@
 
 // A constant of the given (identifier, kind) entries, each kind's slots numbered in entry order, as
 // a loaded constant has them.
-struct ValueEntrySpec
+struct ValueEntry
 {
     uint32_t id;
     uint32_t type;
 };
 
-inline ValueArrayConstant* MakeValueConstant(std::initializer_list<ValueEntrySpec> specs,
+inline ValueArrayConstant* MakeValueConstant(std::initializer_list<ValueEntry> entries,
                                              pravik::memory::Allocator& allocator)
 {
-    ValueArrayConstant* constant = CreateValueArrayConstant(0, uint32_t(specs.size()), allocator);
+    ValueArrayConstant* constant = CreateValueArrayConstant(0, uint32_t(entries.size()), allocator);
     uint32_t next[16] = {};
     uint32_t i = 0;
-    for (const ValueEntrySpec& spec : specs)
+    for (const ValueEntry& entry : entries)
     {
-        const uint32_t kind = spec.type == kTriggerType ? uint32_t(kBoolType) : spec.type;
-        constant->m_ValueArray[i++] = ValueConstant{spec.id, 0, spec.type, next[kind % 16]++};
+        const uint32_t kind = entry.type == kTriggerType ? uint32_t(kBoolType) : entry.type;
+        constant->m_ValueArray[i++] = ValueConstant{entry.id, 0, entry.type, next[kind % 16]++};
     }
     return constant;
 }
