@@ -1,5 +1,7 @@
 #include "Runtime/Core/CRC32.h"
 
+#include <cstring>
+
 #include <zlib.h>
 
 uint32_t Crc32Init()
@@ -26,4 +28,9 @@ uint32_t Crc32Update(uint32_t crc, const void* bytes, size_t length)
 uint32_t Crc32Finalize(uint32_t crc)
 {
     return ~crc;
+}
+
+uint32_t Crc32OfString(const char* text)
+{
+    return Crc32Finalize(Crc32Update(Crc32Init(), text, std::strlen(text)));
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Runtime/Animation/Evaluation/ValueArray.h"
+
+// The arithmetic of mixers, layer mixers and additive or loop-blended clips over value arrays of
+// one constant. Positions, scales and floats blend linearly, rotations by hemisphere-aligned sums
+// then normalisation (or by composition), integers take the strongest input; bools never blend.
+
+// Adds one input of weight w into the accumulation; a value's first contribution resets it.
+void AccumulateWeightedValues(ValueArray& values, ValueArrayWeights& weightSums, ValueArrayMask& mask,
+                              const ValueArray& input, const ValueArrayMask& inputMask, float weight);
+// Fills the weight missing to 1 from the defaults (when given) and normalises the rotations.
+void CompleteWeightedValues(ValueArray& values, const ValueArrayMask& mask, const ValueArrayWeights& weightSums,
+                            const ValueArray* defaults);
+// Applies one layer onto the output, overriding or adding; a value still pending (flag 1) starts
+// from its default, and every value the layer writes stops pending.
+void BlendValueArrayLayer(const ValueArray& defaults, const ValueArray& layer, const ValueArrayMask& layerMask,
+                          float weight, bool additive, ValueArray& output, ValueArrayMask& pendingMask);
+// Turns the flagged values into deltas against the reference.
+void SubtractReferenceValues(const ValueArray& reference, ValueArray& values, const ValueArrayMask& mask);
+// Adds t times the start-to-stop difference, so a loop's end meets its start.
+void ApplyLoopBlendValues(const ValueArray& start, const ValueArray& stop, ValueArray& values, float t,
+                          const ValueArrayMask& mask);
