@@ -185,7 +185,7 @@ void RunFrame()
     TovraDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
     {
         GLContextScope scope(surface);
-        PlayerProcessInput();
+        UpdateEngineInput();
         PlayerStartFrame(surface != nullptr ? surface->engineColorBuffer : nullptr,
                          surface != nullptr ? surface->engineDepthBuffer : nullptr);
         PlayerRunFrame();

@@ -304,7 +304,7 @@ void TovraAppController::startTovra()
 {
     if (gShell.EngineStarted)
         ShellAssert("[TovraAppController startTovra:] called after Tovra has been initialized", __FILE__, __LINE__);
-    PlayerStartGraphics();
+    StartEngineGraphics();
     DisplayManager::Instance().updateDisplayListInTovra();
     PlayerLoadFirstScene();
     showGameUI();

@@ -186,7 +186,7 @@ bool PlayerHasGLExtension(const char* name)
     return CurrentContextHasExtension(name);
 }
 
-void PlayerStartGraphics()
+void StartEngineGraphics()
 {
     gDevice = CreateGfxDevice(0);
     if (gDevice == nullptr) FailStartUp("gfx device intialization failed");
@@ -207,7 +207,7 @@ void PlayerPrepareRepaint()
     KeyboardShowIfRequested();
 }
 
-void PlayerProcessInput()
+void UpdateEngineInput()
 {
     if (GetPlayerPause() != kPlayerRunning) return;
     const PlayerShellCallbacks& shell = GetPlayerShellCallbacks();
@@ -308,7 +308,7 @@ bool PlayerGetUseOSAutorotation()
     return settings != nullptr && settings->useOSAutorotation;
 }
 
-int PlayerGetAccelerometerFrequency()
+int GetAccelerometerFrequency()
 {
     const PlayerSettings* settings = GetPlayerSettings();
     return settings != nullptr ? settings->accelerometerFrequency : 0;

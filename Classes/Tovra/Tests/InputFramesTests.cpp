@@ -82,7 +82,7 @@ TEST(InputFramesTest, ScriptedTouchesAndSensorsGiveTheExpectedFrames)
     const TouchInputShell savedShell = GetTouchInputShell();
     GetTouchInputShell().mainView = &InputFramesMainView;
 
-    // What PlayerStartGraphics does for input.
+    // What StartEngineGraphics does for input.
     ASSERT_NE(GetPlayerShellCallbacks().startMotionSensors, nullptr);
     GetPlayerShellCallbacks().startMotionSensors();
     ResetInputForGraphics();
@@ -121,7 +121,7 @@ TEST(InputFramesTest, ScriptedTouchesAndSensorsGiveTheExpectedFrames)
     for (size_t f = 0; f < std::size(frames); ++f)
     {
         uikit::NSRunLoop::mainRunLoop().RunUntil(0.1 * double(f + 1));
-        PlayerProcessInput();
+        UpdateEngineInput();
         SCOPED_TRACE("frame " + std::to_string(f + 1));
         const ExpectedFrame& expected = frames[f];
         ASSERT_EQ(GetTouchCount(), expected.touches.size());
@@ -137,9 +137,9 @@ TEST(InputFramesTest, ScriptedTouchesAndSensorsGiveTheExpectedFrames)
         }
         EXPECT_FLOAT_EQ(GetMotionValues().rotationRate.x, 0.5f);
         EXPECT_FLOAT_EQ(GetMotionValues().rotationRate.z, 0.25f);
-        EXPECT_EQ(input->GetKey(KeyCodeForName("joystick 1 button 14")), expected.buttonA);
-        EXPECT_EQ(input->GetKey(KeyCodeForName("joystick button 14")), expected.buttonA);
-        EXPECT_EQ(input->GetKey(KeyCodeForName("joystick 1 button 0")), expected.pause);
+        EXPECT_EQ(input->GetKey(InputKeyCodeForName("joystick 1 button 14")), expected.buttonA);
+        EXPECT_EQ(input->GetKey(InputKeyCodeForName("joystick button 14")), expected.buttonA);
+        EXPECT_EQ(input->GetKey(InputKeyCodeForName("joystick 1 button 0")), expected.pause);
         EXPECT_FLOAT_EQ(input->GetJoystickPosition(1, 0), expected.stickX);
         EXPECT_FLOAT_EQ(input->GetJoystickPosition(1, 1), expected.stickY);
     }
