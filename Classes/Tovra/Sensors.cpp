@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "EngineShell/ControllerInput.h"
+#include "EngineShell/PlayerEntryPoints.h"
 #include "Kits/CoreMotion/GameController.h"
 #include "Kits/CoreMotion/MotionManager.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/AccelerometerInput.h"
-#include "Platform/iOS/ControllerInput.h"
 #include "Platform/iOS/MotionInput.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/TouchTable.h"
 #include "Runtime/Core/InitCleanup.h"
 

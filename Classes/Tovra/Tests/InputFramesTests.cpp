@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "Classes/Tovra/Sensors.h"
+#include "EngineShell/ControllerInput.h"
+#include "EngineShell/PlayerEntryPoints.h"
+#include "EngineShell/ScreenManagerIPhone.h"
 #include "Kits/CoreMotion/GameController.h"
 #include "Kits/CoreMotion/MotionManager.h"
 #include "Kits/CoreMotion/SensorScript.h"
 #include "Kits/UIKit/RunLoop.h"
 #include "Kits/UIKit/UIApplication.h"
-#include "Platform/iOS/ControllerInput.h"
 #include "Platform/iOS/MotionInput.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
-#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/TouchTable.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameManager.h"

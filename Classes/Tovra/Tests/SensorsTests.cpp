@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "Classes/Tovra/Sensors.h"
+#include "EngineShell/ControllerInput.h"
 #include "Kits/CoreMotion/GameController.h"
 #include "Kits/CoreMotion/MotionManager.h"
 #include "Platform/iOS/AccelerometerInput.h"
-#include "Platform/iOS/ControllerInput.h"
 #include "Platform/iOS/MotionInput.h"
 #include "Platform/iOS/TouchTable.h"
 #include "Runtime/Objects/BaseObject.h"

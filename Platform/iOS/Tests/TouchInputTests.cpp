@@ -5,13 +5,13 @@
 #include <thread>
 #include <vector>
 
+#include "EngineShell/ScreenManagerIPhone.h"
 #include "Kits/UIKit/UIDevice.h"
 #include "Kits/UIKit/Views.h"
 #include "Platform/iOS/AccelerometerInput.h"
 #include "Platform/iOS/DeviceInfo.h"
 #include "Platform/iOS/KeyboardBridge.h"
 #include "Platform/iOS/MotionInput.h"
-#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/TouchTable.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/iOS/ControllerInput.h"
+#include "EngineShell/ControllerInput.h"
 
 #include "Runtime/Settings/InputManager.h"
 #include "Runtime/Settings/KeyCodes.h"
