@@ -17,9 +17,9 @@ struct ShaderLangVector
 #include <deque>
 
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Memory/StackAllocator.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Shaders/ShaderLangLexer.h"
 #include "Runtime/Shaders/ShaderLangParser.h"
 #include "Runtime/Shaders/ShaderTags.h"
