@@ -827,7 +827,7 @@ ParserShader* ShaderLang::ParseShaderText(const char* text, size_t length, int r
 
 namespace
 {
-// Until the shader module exists the state stack and the name live until engine shut-down.
+// The state stack and the name are kept between parses and released at engine shut-down.
 InitCleanupRegistrar gParserStateRegistrar([](void*) { StateStack(); },
                                           [](void*) {
                                               delete g_StateStack;
