@@ -6,10 +6,10 @@
 #include "Classes/Tovra/GlesHelper.h"
 #include "Classes/Tovra/MetalHelper.h"
 #include "Classes/TovraAppController.h"
+#include "EngineShell/DisplaySurfaces.h"
+#include "EngineShell/PlayerEntryPoints.h"
 #include "Kits/EAGL/EAGLContext.h"
 #include "Kits/UIKit/SystemLog.h"
-#include "Platform/iOS/DisplaySurfaces.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/ProcessorCount.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -185,7 +185,7 @@ void RunFrame()
     TovraDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
     {
         GLContextScope scope(surface);
-        PlayerProcessInput();
+        UpdateEngineInput();
         PlayerStartFrame(surface != nullptr ? surface->engineColorBuffer : nullptr,
                          surface != nullptr ? surface->engineDepthBuffer : nullptr);
         PlayerRunFrame();

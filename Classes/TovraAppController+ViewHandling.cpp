@@ -5,10 +5,10 @@
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
+#include "EngineShell/PlayerEntryPoints.h"
+#include "EngineShell/ScreenManagerIPhone.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/SystemLog.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
-#include "Platform/iOS/ScreenManagerIPhone.h"
 
 std::unique_ptr<TovraView> TovraAppController::createTovraView()
 {

@@ -9,16 +9,16 @@
 #include "Classes/Tovra/GlesHelper.h"
 #include "Classes/Tovra/MoviePlaybackHost.h"
 #include "Classes/Tovra/Sensors.h"
+#include "EngineShell/Notifications.h"
+#include "EngineShell/PlayerEntryPoints.h"
+#include "EngineShell/ScreenManagerIPhone.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/NSNotificationCenter.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIDevice.h"
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
-#include "Platform/iOS/Notifications.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
-#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/TouchTable.h"
 
 namespace
@@ -304,7 +304,7 @@ void TovraAppController::startTovra()
 {
     if (gShell.EngineStarted)
         ShellAssert("[TovraAppController startTovra:] called after Tovra has been initialized", __FILE__, __LINE__);
-    PlayerStartGraphics();
+    StartEngineGraphics();
     DisplayManager::Instance().updateDisplayListInTovra();
     PlayerLoadFirstScene();
     showGameUI();

@@ -6,15 +6,15 @@
 
 #include <GLES3/gl3.h>
 
-#include "bench/RatioReporter.h"
 #include "Classes/Tovra/DisplayManager.h"
 #include "Classes/Tovra/GlesHelper.h"
-#include "Platform/iOS/DisplaySurfaces.h"
+#include "EngineShell/DisplaySurfaces.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "bench/RatioReporter.h"
 
 namespace
 {

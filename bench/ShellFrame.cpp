@@ -11,12 +11,12 @@
 #include <string>
 
 #include "Classes/TovraAppController.h"
+#include "EngineShell/PlayerEntryPoints.h"
+#include "EngineShell/ScreenManagerIPhone.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/RunLoop.h"
 #include "Kits/UIKit/UIApplication.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
-#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "bench/RatioReporter.h"
 

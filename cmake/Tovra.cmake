@@ -1,11 +1,11 @@
 # Source discovery: areas are folders, so adding a file or an area needs no edit here.
 # - Kits/<Kit>/**            -> library TovraKit_<Kit> (a Kits/<Kit>/kit.cmake may add links)
-# - Runtime, Platform, Classes, Managed, artifacts -> library tovra_engine
+# - Runtime, Platform, EngineShell, Classes, Managed, artifacts -> library tovra_engine
 # - any folder named Tests   -> one GoogleTest program <path_with_underscores>Tests, or the
 #                               folder's own CMakeLists.txt when it has one
 # - folders named PlayerOnly -> left out of the engine library; linked by the player alone
 
-set(TOVRA_ENGINE_ROOTS Runtime Platform Classes Managed artifacts)
+set(TOVRA_ENGINE_ROOTS Runtime Platform EngineShell Classes Managed artifacts)
 
 # A file of source paths (relative to the checkout, one a line) limits the engine and kit
 # libraries to those sources: the ThreadSanitizer stage compiles only what its programs link.

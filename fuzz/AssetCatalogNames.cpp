@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "EngineShell/AssetCatalogFileSystemHandler.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/Sandbox.h"
-#include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

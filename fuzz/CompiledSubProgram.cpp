@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Serialize/GpuProgramParamBlob.h"
+#include "Runtime/Shaders/GpuProgramParamBlob.h"
 #include "Runtime/Shaders/ParserSubProgram.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

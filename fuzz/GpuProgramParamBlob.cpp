@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Serialize/GpuProgramParamBlob.h"
-#include "Runtime/Serialize/GpuProgramParamSet.h"
+#include "Runtime/Shaders/GpuProgramParamBlob.h"
+#include "Runtime/Shaders/GpuProgramParamSet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "EngineShell/Notifications.h"
+#include "EngineShell/PropertyListConversion.h"
 #include "Kits/Qorvax/Qorvax.h"
 #include "Kits/UIKit/PropertyList.h"
 #include "Managed/TovraEngine/TovraException.h"
-#include "Platform/iOS/Notifications.h"
-#include "Platform/iOS/PropertyListConversion.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -6,10 +6,10 @@
 
 #include "Classes/Tovra/GlesHelper.h"
 #include "Classes/Tovra/MetalHelper.h"
+#include "EngineShell/DisplaySurfaces.h"
+#include "EngineShell/PlayerEntryPoints.h"
 #include "Kits/UIKit/NSNotificationCenter.h"
 #include "Kits/UIKit/UIApplication.h"
-#include "Platform/iOS/DisplaySurfaces.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "Classes/Tovra/DisplayManager.h"
-#include "Platform/iOS/DisplaySurfaces.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
+#include "EngineShell/DisplaySurfaces.h"
+#include "EngineShell/PlayerEntryPoints.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/Core/SlotCensus.h"

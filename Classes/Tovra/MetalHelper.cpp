@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "Classes/Tovra/GlesHelper.h"
-#include "Platform/iOS/DisplaySurfaces.h"
+#include "EngineShell/DisplaySurfaces.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
 
 namespace

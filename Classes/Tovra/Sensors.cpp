@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "EngineShell/ControllerInput.h"
+#include "EngineShell/PlayerEntryPoints.h"
 #include "Kits/CoreMotion/GameController.h"
 #include "Kits/CoreMotion/MotionManager.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/AccelerometerInput.h"
-#include "Platform/iOS/ControllerInput.h"
 #include "Platform/iOS/MotionInput.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/TouchTable.h"
 #include "Runtime/Core/InitCleanup.h"
 
@@ -95,7 +95,7 @@ void OnAccelerometerSample(const CMAccelerometerData* sample)
         timestamp = sample->timestamp;
     }
     Turn(x, y);
-    PushAcceleration(x, y, z, timestamp);
+    InputAddAccelerationEvent(x, y, z, timestamp);
 }
 
 void InitGameControllerSupport()
@@ -106,7 +106,7 @@ void InitGameControllerSupport()
     for (int n = 0; n < BTN_COUNT; ++n)
     {
         std::snprintf(name, sizeof(name), "joystick button %d", n);
-        gControllers.buttons[n].keyCode = KeyCodeForName(name);
+        gControllers.buttons[n].keyCode = InputKeyCodeForName(name);
     }
 }
 
@@ -117,14 +117,14 @@ void ReportAggregatedJoystickButton(int joystick, int button, bool pressed)
         return;
     char name[40];
     std::snprintf(name, sizeof(name), "joystick %d button %d", joystick, button);
-    SetKeyState(KeyCodeForName(name), pressed);
+    InputSetKeyState(InputKeyCodeForName(name), pressed);
     gControllers.buttons[button].pressed |= pressed;
 }
 
 void ReportControllerButton(int joystick, int button, const GCControllerButtonInput& element)
 {
     ReportAggregatedJoystickButton(joystick, button, element.pressed);
-    SetJoystickAxis(joystick, button, std::trunc(element.value));
+    InputSetJoystickAxis(joystick, button, std::trunc(element.value));
 }
 
 void OnControllerPaused(GCController* controller)
@@ -153,18 +153,18 @@ void ReportController(int joystick, GCController& controller)
 {
     if (GCExtendedGamepad* extended = controller.extendedGamepad())
     {
-        SetJoystickAxis(joystick, 0, extended->leftThumbstick.xAxis.value);
-        SetJoystickAxis(joystick, 1, -extended->leftThumbstick.yAxis.value);
-        SetJoystickAxis(joystick, 2, extended->rightThumbstick.xAxis.value);
-        SetJoystickAxis(joystick, 3, -extended->rightThumbstick.yAxis.value);
+        InputSetJoystickAxis(joystick, 0, extended->leftThumbstick.xAxis.value);
+        InputSetJoystickAxis(joystick, 1, -extended->leftThumbstick.yAxis.value);
+        InputSetJoystickAxis(joystick, 2, extended->rightThumbstick.xAxis.value);
+        InputSetJoystickAxis(joystick, 3, -extended->rightThumbstick.yAxis.value);
         ReportPad(joystick, *extended);
         ReportControllerButton(joystick, 10, extended->leftTrigger);
         ReportControllerButton(joystick, 11, extended->rightTrigger);
     }
     else if (GCGamepad* pad = controller.gamepad())
     {
-        SetJoystickAxis(joystick, 0, pad->dpad.xAxis.value);
-        SetJoystickAxis(joystick, 1, -pad->dpad.yAxis.value);
+        InputSetJoystickAxis(joystick, 0, pad->dpad.xAxis.value);
+        InputSetJoystickAxis(joystick, 1, -pad->dpad.yAxis.value);
         ReportPad(joystick, *pad);
     }
     if (controller.motion)
@@ -176,7 +176,7 @@ void ReportController(int joystick, GCController& controller)
                                    m.attitude.x,         m.attitude.y,         m.attitude.z,
                                    m.attitude.w};
         for (int i = 0; i < 13; ++i)
-            SetJoystickAxis(joystick, 15 + i, float(values[i]));
+            InputSetJoystickAxis(joystick, 15 + i, float(values[i]));
     }
 }
 
@@ -252,7 +252,7 @@ void StartMotionUpdates()
     }
     if (!created || !gMotionManager->isAccelerometerAvailable())
         return;
-    const int frequency = PlayerGetAccelerometerFrequency();
+    const int frequency = GetAccelerometerFrequency();
     if (frequency <= 0)
         return;
     gMotionManager->startAccelerometerUpdatesToQueue(gSensorQueue, &OnAccelerometerSample);
@@ -288,11 +288,11 @@ void PollMotionSensors()
         Turn(x, y);
         set(x, y, float(dz));
     };
-    push(&SetRotationRate, gyroData.rotationRate.x, gyroData.rotationRate.y, gyroData.rotationRate.z);
-    push(&SetRotationRateUnbiased, motionData.rotationRate.x, motionData.rotationRate.y, motionData.rotationRate.z);
-    push(&SetUserAcceleration, motionData.userAcceleration.x, motionData.userAcceleration.y,
+    push(&InputSetGyroRotationRate, gyroData.rotationRate.x, gyroData.rotationRate.y, gyroData.rotationRate.z);
+    push(&InputSetMotionRotationRate, motionData.rotationRate.x, motionData.rotationRate.y, motionData.rotationRate.z);
+    push(&InputSetUserAcceleration, motionData.userAcceleration.x, motionData.userAcceleration.y,
          motionData.userAcceleration.z);
-    push(&SetGravity, motionData.gravity.x, motionData.gravity.y, motionData.gravity.z);
+    push(&InputSetGravity, motionData.gravity.x, motionData.gravity.y, motionData.gravity.z);
 
     float x = float(motionData.attitude.x), y = float(motionData.attitude.y);
     float z = float(motionData.attitude.z), w = float(motionData.attitude.w);
@@ -306,7 +306,7 @@ void PollMotionSensors()
         const float nw = w * cw - x * cx - y * cy - z * cz;
         x = nx, y = ny, z = nz, w = nw;
     }
-    SetAttitude(x, y, z, w);
+    InputSetAttitude(x, y, z, w);
 }
 
 void PollGameControllers()
@@ -335,7 +335,7 @@ void PollGameControllers()
         }
     }
     for (const AggregatedButton& button : gControllers.buttons)
-        SetKeyState(button.keyCode, button.pressed);
+        InputSetKeyState(button.keyCode, button.pressed);
 }
 
 LocationServiceRecord& GetLocationService()

@@ -4,10 +4,10 @@
 #include "Classes/Tovra/GlesHelper.h"
 #include "Classes/TovraAppController.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "EngineShell/DisplaySurfaces.h"
+#include "EngineShell/PlayerEntryPoints.h"
+#include "EngineShell/ScreenManagerIPhone.h"
 #include "Kits/UIKit/UIApplication.h"
-#include "Platform/iOS/DisplaySurfaces.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
-#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Platform/iOS/TouchTable.h"
 

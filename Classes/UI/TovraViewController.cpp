@@ -4,9 +4,9 @@
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/TovraView.h"
+#include "EngineShell/PlayerEntryPoints.h"
+#include "EngineShell/ScreenManagerIPhone.h"
 #include "Kits/UIKit/NSBundle.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
-#include "Platform/iOS/ScreenManagerIPhone.h"
 
 const char* const kWillRotateSelector = "willRotateToInterfaceOrientation:duration:";
 const char* const kDidRotateSelector = "didRotateFromInterfaceOrientation:";

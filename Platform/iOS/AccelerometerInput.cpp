@@ -22,7 +22,7 @@ AccelerometerState& State()
 }
 } // namespace
 
-void PushAcceleration(float x, float y, float z, double timestamp)
+void InputAddAccelerationEvent(float x, float y, float z, double timestamp)
 {
     AccelerometerState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.lock);

@@ -18,7 +18,7 @@ enum
     kMaxAccelerationEventsPerFrame = 120
 };
 
-void PushAcceleration(float x, float y, float z, double timestamp);
+void InputAddAccelerationEvent(float x, float y, float z, double timestamp);
 void ClearAccelerationEvents();
 std::vector<AccelerationEvent> GetAccelerationEvents();
 size_t GetAccelerationEventCount();

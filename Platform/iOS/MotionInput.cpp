@@ -7,27 +7,27 @@ LocationRecord gLocation;
 HeadingRecord gHeading;
 } // namespace
 
-void SetRotationRate(float x, float y, float z)
+void InputSetGyroRotationRate(float x, float y, float z)
 {
     gMotion.rotationRate = {x, y, z};
 }
 
-void SetRotationRateUnbiased(float x, float y, float z)
+void InputSetMotionRotationRate(float x, float y, float z)
 {
     gMotion.rotationRateUnbiased = {x, y, z};
 }
 
-void SetGravity(float x, float y, float z)
+void InputSetGravity(float x, float y, float z)
 {
     gMotion.gravity = {x, y, z};
 }
 
-void SetUserAcceleration(float x, float y, float z)
+void InputSetUserAcceleration(float x, float y, float z)
 {
     gMotion.userAcceleration = {x, y, z};
 }
 
-void SetAttitude(float x, float y, float z, float w)
+void InputSetAttitude(float x, float y, float z, float w)
 {
     gMotion.attitude = {x, y, z, w};
 }

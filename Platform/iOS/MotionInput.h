@@ -36,11 +36,11 @@ struct HeadingRecord
     double timestamp = 0;
 };
 
-void SetRotationRate(float x, float y, float z);
-void SetRotationRateUnbiased(float x, float y, float z);
-void SetGravity(float x, float y, float z);
-void SetUserAcceleration(float x, float y, float z);
-void SetAttitude(float x, float y, float z, float w);
+void InputSetGyroRotationRate(float x, float y, float z);
+void InputSetMotionRotationRate(float x, float y, float z);
+void InputSetGravity(float x, float y, float z);
+void InputSetUserAcceleration(float x, float y, float z);
+void InputSetAttitude(float x, float y, float z, float w);
 const MotionValues& GetMotionValues();
 
 void SetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy,

@@ -7,7 +7,7 @@
 #include "Kits/UIKit/UIDevice.h"
 #include "Platform/iOS/AccelerometerInput.h"
 #include "Platform/iOS/DeviceInfo.h"
-#include "Platform/iOS/ScreenManagerIPhone.h"
+#include "Platform/iOS/IOSScreenState.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/SlotCensus.h"
 

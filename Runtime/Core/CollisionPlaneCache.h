@@ -3,7 +3,7 @@
 
 #include <sparsehash/dense_hash_map>
 
-#include "Runtime/Core/EngineString.h"
+#include "Runtime/Core/DenseHashMapAllocator.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 
@@ -49,33 +49,10 @@ private:
         size_t operator()(uint64_t key) const { return size_t(key >> 32); }
     };
 
-    // The sparsehash allocator interface over the "STL" memory label.
-    template <class T>
-    struct BucketAllocator : LabelAllocator<T, kMemSTL>
-    {
-        typedef T* pointer;
-        typedef const T* const_pointer;
-        typedef T& reference;
-        typedef const T& const_reference;
-        typedef size_t size_type;
-        typedef ptrdiff_t difference_type;
-        template <class U>
-        struct rebind
-        {
-            typedef BucketAllocator<U> other;
-        };
-        BucketAllocator() = default;
-        template <class U>
-        BucketAllocator(const BucketAllocator<U>&) noexcept
-        {
-        }
-        size_type max_size() const { return size_type(-1) / sizeof(T); }
-    };
-
     static_assert(sizeof(std::pair<const uint64_t, Entry>) == 32, "a bucket is 32 bytes");
 
     typedef google::dense_hash_map<uint64_t, Entry, KeyHash, std::equal_to<uint64_t>,
-                                   BucketAllocator<std::pair<const uint64_t, Entry>>>
+                                   DenseHashMapAllocator<std::pair<const uint64_t, Entry>, kMemSTL>>
         Map;
 
     bool IsMarker(uint64_t key) const { return key == m_EmptyKey || key == m_DeletedKey; }

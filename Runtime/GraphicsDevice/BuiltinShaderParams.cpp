@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Serialize/BuiltinShaderParamNames.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"
 
 namespace
 {

@@ -112,7 +112,7 @@ GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)
     LogString(
         FormatString("GfxDevice: creating device client; threaded=%i\n", int(flags & kGfxCreateThreaded))
             .c_str());
-    // No threaded client on this platform: the request fails as the factory does on failure.
+    // The engine builds no threaded client: the request fails as the factory does on failure.
     SetGfxThreadingState(0);
     return nullptr;
 }

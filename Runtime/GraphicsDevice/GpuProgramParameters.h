@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 
 class ShaderPropertySheet;
 

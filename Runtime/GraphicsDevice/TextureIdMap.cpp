@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Runtime/Core/IntegerHash.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 namespace
@@ -11,14 +12,7 @@ TextureIdMapType* gTextureIdMap = nullptr;
 
 size_t TextureIdHash::operator()(int32_t key) const
 {
-    uint32_t a = uint32_t(key);
-    a = (a + 0x7ed55d16) + (a << 12);
-    a = (a ^ 0xc761c23c) ^ (a >> 19);
-    a = (a + 0x165667b1) + (a << 5);
-    a = (a + 0xd3a2646c) ^ (a << 9);
-    a = (a + 0xfd7046c5) + (a << 3);
-    a = (a ^ 0xb55a4f09) ^ (a >> 16);
-    return a;
+    return HashInteger32(uint32_t(key));
 }
 
 TextureIdMapType* GetTextureIdMap()

@@ -4,12 +4,12 @@
 
 #include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Materials/PropertyNameScan.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Memory/MemoryLabels.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Textures/TextureDimension.h"
 
 enum ShaderPropertyKind

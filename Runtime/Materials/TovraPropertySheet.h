@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialize/SerializedMap.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 
 class Texture;
 class ShaderPropertySheet;

@@ -1,15 +1,19 @@
 #include "Runtime/Math/ActiveColorSpace.h"
 
-#include "Runtime/Settings/PlayerSettings.h"
-
 static int s_CachedActiveColorSpace = -1;
+static ActiveColorSpaceSource s_ActiveColorSpaceSource = nullptr;
+
+void SetActiveColorSpaceSource(ActiveColorSpaceSource source)
+{
+    s_ActiveColorSpaceSource = source;
+}
 
 int GetActiveColorSpace()
 {
-    const PlayerSettings* settings = GetPlayerSettings();
-    if (settings == nullptr)
+    int colorSpace = -1;
+    if (s_ActiveColorSpaceSource == nullptr || !s_ActiveColorSpaceSource(colorSpace))
         return -1;
-    s_CachedActiveColorSpace = settings->GetDesiredColorSpace();
+    s_CachedActiveColorSpace = colorSpace;
     return s_CachedActiveColorSpace;
 }
 

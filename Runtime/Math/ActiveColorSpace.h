@@ -5,3 +5,8 @@
 int GetActiveColorSpace();
 // The value the last GetActiveColorSpace with player settings present computed; -1 before that.
 int GetCachedActiveColorSpace();
+
+// Where the colour space comes from: false while there are no player settings, else their answer.
+// The settings install it as the program loads.
+using ActiveColorSpaceSource = bool (*)(int& colorSpace);
+void SetActiveColorSpaceSource(ActiveColorSpaceSource source);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace

@@ -6,11 +6,11 @@
 
 #include "Runtime/Core/FixedBlockPool.h"
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Settings/TimeManager.h"
 
 namespace

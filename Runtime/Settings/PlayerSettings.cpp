@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/SlotCensus.h"
+#include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Serialize/FieldRenameRegistry.h"
@@ -163,6 +164,21 @@ PlayerSettings* GetPlayerSettings()
 {
     return dynamic_cast<PlayerSettings*>(GetGlobalManagerSlot(kPlayerSettings));
 }
+
+namespace
+{
+bool DesiredColorSpaceOfSettings(int& colorSpace)
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    if (settings == nullptr)
+        return false;
+    colorSpace = settings->GetDesiredColorSpace();
+    return true;
+}
+
+// The frame's colour space follows these settings wherever they are linked.
+const bool s_ActiveColorSpaceSourceInstalled = (SetActiveColorSpaceSource(&DesiredColorSpaceOfSettings), true);
+} // namespace
 
 // The slot census (Runtime/Core/SlotCensus.h).
 static SlotCensus s_SRGBSupportQueryCensus("SetSRGBSupportQuery",

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ParserShader.h"
 
-#include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 
 namespace ShaderLang
 {

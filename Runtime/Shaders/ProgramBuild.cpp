@@ -4,7 +4,7 @@
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
-#include "Runtime/Serialize/GpuProgramParamBlob.h"
+#include "Runtime/Shaders/GpuProgramParamBlob.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace

@@ -141,7 +141,7 @@ std::string KeywordSetToString(const ShaderKeywordSet& set)
 
 namespace
 {
-// Until the shader module exists the keyword registry lives from engine start-up to shut-down.
+// The keyword registry lives from engine start-up to shut-down, beside every shader that reads it.
 InitCleanupRegistrar gShaderKeywordsRegistrar([](void*) { InitShaderKeywords(); },
                                               [](void*) { CleanupShaderKeywords(); });
 }

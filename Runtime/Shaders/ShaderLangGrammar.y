@@ -17,9 +17,9 @@ struct ShaderLangVector
 #include <deque>
 
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Memory/StackAllocator.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Shaders/ShaderLangLexer.h"
 #include "Runtime/Shaders/ShaderLangParser.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -827,7 +827,7 @@ ParserShader* ShaderLang::ParseShaderText(const char* text, size_t length, int r
 
 namespace
 {
-// Until the shader module exists the state stack and the name live until engine shut-down.
+// The state stack and the name are kept between parses and released at engine shut-down.
 InitCleanupRegistrar gParserStateRegistrar([](void*) { StateStack(); },
                                           [](void*) {
                                               delete g_StateStack;

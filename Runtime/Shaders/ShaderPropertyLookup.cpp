@@ -1,8 +1,8 @@
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 
 namespace

@@ -5,8 +5,8 @@
 #include "Runtime/Shaders/ShaderProgram.h"
 
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Materials/PassRenderContext.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Shaders/ProgramBuild.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"

@@ -2,11 +2,11 @@
 
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/Materials/PassRenderContext.h"
-#include "Runtime/Serialize/ShaderSystemServices.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/ShaderSystemServices.h"
 
 namespace
 {

@@ -70,7 +70,7 @@ const char* ShaderLang::GetTagName(int id)
 
 namespace
 {
-// Until the shader module exists the tag registry lives from engine start-up to shut-down.
+// The tag registry lives from engine start-up to shut-down, beside every shader that reads it.
 InitCleanupRegistrar gShaderTagsRegistrar([](void*) { InitShaderTags(); },
                                           [](void*) { CleanupShaderTags(); });
 } // namespace

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "Runtime/GraphicsDevice/RenderSurface.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Objects/ObjectTransfer.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Support/RenderTextureFormatSets.h"
 #include "Runtime/Textures/Texture.h"
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <utility>
 
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Serialize/PersistentReference.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/SerializedMap.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 
 namespace sample_materials
 {

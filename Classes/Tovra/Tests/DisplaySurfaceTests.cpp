@@ -10,18 +10,18 @@
 
 #include "Classes/Tovra/DisplayManager.h"
 #include "Classes/Tovra/GlesHelper.h"
+#include "EngineShell/DisplaySurfaces.h"
 #include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Kits/UIKit/NSNotificationCenter.h"
 #include "Kits/UIKit/UIApplication.h"
-#include "Platform/iOS/DisplaySurfaces.h"
 #include "Platform/iOS/ShellGLES.h"
-#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/RenderSurfaceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/CountingGLTable.h"
-#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace

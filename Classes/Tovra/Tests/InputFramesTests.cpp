@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "Classes/Tovra/Sensors.h"
+#include "EngineShell/ControllerInput.h"
+#include "EngineShell/PlayerEntryPoints.h"
+#include "EngineShell/ScreenManagerIPhone.h"
 #include "Kits/CoreMotion/GameController.h"
 #include "Kits/CoreMotion/MotionManager.h"
 #include "Kits/CoreMotion/SensorScript.h"
 #include "Kits/UIKit/RunLoop.h"
 #include "Kits/UIKit/UIApplication.h"
-#include "Platform/iOS/ControllerInput.h"
 #include "Platform/iOS/MotionInput.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
-#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/TouchTable.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameManager.h"
@@ -82,7 +82,7 @@ TEST(InputFramesTest, ScriptedTouchesAndSensorsGiveTheExpectedFrames)
     const TouchInputShell savedShell = GetTouchInputShell();
     GetTouchInputShell().mainView = &InputFramesMainView;
 
-    // What PlayerStartGraphics does for input.
+    // What StartEngineGraphics does for input.
     ASSERT_NE(GetPlayerShellCallbacks().startMotionSensors, nullptr);
     GetPlayerShellCallbacks().startMotionSensors();
     ResetInputForGraphics();
@@ -121,7 +121,7 @@ TEST(InputFramesTest, ScriptedTouchesAndSensorsGiveTheExpectedFrames)
     for (size_t f = 0; f < std::size(frames); ++f)
     {
         uikit::NSRunLoop::mainRunLoop().RunUntil(0.1 * double(f + 1));
-        PlayerProcessInput();
+        UpdateEngineInput();
         SCOPED_TRACE("frame " + std::to_string(f + 1));
         const ExpectedFrame& expected = frames[f];
         ASSERT_EQ(GetTouchCount(), expected.touches.size());
@@ -137,9 +137,9 @@ TEST(InputFramesTest, ScriptedTouchesAndSensorsGiveTheExpectedFrames)
         }
         EXPECT_FLOAT_EQ(GetMotionValues().rotationRate.x, 0.5f);
         EXPECT_FLOAT_EQ(GetMotionValues().rotationRate.z, 0.25f);
-        EXPECT_EQ(input->GetKey(KeyCodeForName("joystick 1 button 14")), expected.buttonA);
-        EXPECT_EQ(input->GetKey(KeyCodeForName("joystick button 14")), expected.buttonA);
-        EXPECT_EQ(input->GetKey(KeyCodeForName("joystick 1 button 0")), expected.pause);
+        EXPECT_EQ(input->GetKey(InputKeyCodeForName("joystick 1 button 14")), expected.buttonA);
+        EXPECT_EQ(input->GetKey(InputKeyCodeForName("joystick button 14")), expected.buttonA);
+        EXPECT_EQ(input->GetKey(InputKeyCodeForName("joystick 1 button 0")), expected.pause);
         EXPECT_FLOAT_EQ(input->GetJoystickPosition(1, 0), expected.stickX);
         EXPECT_FLOAT_EQ(input->GetJoystickPosition(1, 1), expected.stickY);
     }

@@ -4,7 +4,7 @@
 
 #include "Classes/Tovra/DisplayManager.h"
 #include "Classes/Tovra/MetalHelper.h"
-#include "Platform/iOS/DisplaySurfaces.h"
+#include "EngineShell/DisplaySurfaces.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Textures/RenderTexture.h"
 

@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "Classes/Tovra/Sensors.h"
+#include "EngineShell/ControllerInput.h"
 #include "Kits/CoreMotion/GameController.h"
 #include "Kits/CoreMotion/MotionManager.h"
 #include "Platform/iOS/AccelerometerInput.h"
-#include "Platform/iOS/ControllerInput.h"
 #include "Platform/iOS/MotionInput.h"
 #include "Platform/iOS/TouchTable.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -58,7 +58,7 @@ protected:
         DeleteObjectWithLabel(m_Input, kMemBaseObject);
         DeleteObjectWithLabel(m_Settings, kMemBaseObject);
     }
-    bool Key(const std::string& name) const { return m_Input->GetKey(KeyCodeForName(name)); }
+    bool Key(const std::string& name) const { return m_Input->GetKey(InputKeyCodeForName(name)); }
     float Axis(int joystick, int axis) const { return m_Input->GetJoystickPosition(joystick, axis); }
     // One frame of the input manager: polls, then ends the frame's transitions.
     void Poll()
@@ -341,7 +341,7 @@ TEST_F(SensorsTest, WithoutTheControllerFrameworkTheAggregatedKeysReadReleased)
 {
     SetGameControllerFrameworkPresent(false);
     GCController::Connect(GCController::Extended)->extendedGamepad()->buttonA.Set(1);
-    m_Input->SetKeyState(KeyCodeForName("joystick button 14"), true);
+    m_Input->SetKeyState(InputKeyCodeForName("joystick button 14"), true);
     Poll();
     EXPECT_FALSE(Key("joystick button 14"));
     EXPECT_FALSE(Key("joystick 1 button 14"));

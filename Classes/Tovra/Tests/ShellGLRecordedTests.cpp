@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Classes/Tovra/GlesHelper.h"
-#include "Platform/iOS/DisplaySurfaces.h"
+#include "EngineShell/DisplaySurfaces.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLFunctionsGLES.h"
 
 namespace

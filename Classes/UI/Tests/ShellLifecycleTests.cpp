@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "Classes/UI/Tests/ShellTestSupport.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
+#include "EngineShell/PlayerEntryPoints.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Player/TargetFrameRate.h"

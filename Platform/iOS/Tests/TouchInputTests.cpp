@@ -5,13 +5,13 @@
 #include <thread>
 #include <vector>
 
+#include "EngineShell/ScreenManagerIPhone.h"
 #include "Kits/UIKit/UIDevice.h"
 #include "Kits/UIKit/Views.h"
 #include "Platform/iOS/AccelerometerInput.h"
 #include "Platform/iOS/DeviceInfo.h"
 #include "Platform/iOS/KeyboardBridge.h"
 #include "Platform/iOS/MotionInput.h"
-#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/TouchTable.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 
@@ -316,15 +316,15 @@ TEST_F(TouchTableTest, PressureAndStylusDataFollowTheDevice)
 
 TEST_F(TouchTableTest, AccelerometerKeepsAtMost120SamplesAFrame)
 {
-    PushAcceleration(1, 2, 3, 10.0);
-    PushAcceleration(1, 2, 3, 10.25);
+    InputAddAccelerationEvent(1, 2, 3, 10.0);
+    InputAddAccelerationEvent(1, 2, 3, 10.25);
     std::vector<AccelerationEvent> events = GetAccelerationEvents();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_FLOAT_EQ(events[0].deltaTime, 0);
     EXPECT_FLOAT_EQ(events[1].deltaTime, 0.25f);
 
     for (int i = 0; i < 130; ++i)
-        PushAcceleration(float(i), 0, 0, 11.0 + i);
+        InputAddAccelerationEvent(float(i), 0, 0, 11.0 + i);
     EXPECT_EQ(GetAccelerationEventCount(), size_t(kMaxAccelerationEventsPerFrame));
     float x, y, z;
     GetAcceleration(x, y, z);
@@ -332,7 +332,7 @@ TEST_F(TouchTableTest, AccelerometerKeepsAtMost120SamplesAFrame)
 
     // The first sample of the next frame replaces the list.
     Frame();
-    PushAcceleration(5, 5, 5, 200.0);
+    InputAddAccelerationEvent(5, 5, 5, 200.0);
     events = GetAccelerationEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_FLOAT_EQ(events[0].deltaTime, float(200.0 - 140.0));
@@ -351,7 +351,7 @@ TEST(TouchInputConcurrency, AccelerometerSamplesFromAnotherThreadWhileFramesRun)
         double t = 1;
         while (!stop.load())
         {
-            PushAcceleration(1, 2, 3, t);
+            InputAddAccelerationEvent(1, 2, 3, t);
             t += 0.01;
         }
     });
@@ -374,8 +374,8 @@ TEST(MotionInputTest, ValuesStartNeutralAndKeepWhatIsSet)
 {
     ResetMotionValues();
     EXPECT_FLOAT_EQ(GetMotionValues().attitude.w, 1);
-    SetAttitude(0.5f, 0.5f, 0.5f, 0.5f);
-    SetGravity(0, -1, 0);
+    InputSetAttitude(0.5f, 0.5f, 0.5f, 0.5f);
+    InputSetGravity(0, -1, 0);
     SetLastHeading(10, 12, 1, 2, 3, 99.0);
     EXPECT_FLOAT_EQ(GetMotionValues().attitude.x, 0.5f);
     EXPECT_FLOAT_EQ(GetMotionValues().gravity.y, -1);

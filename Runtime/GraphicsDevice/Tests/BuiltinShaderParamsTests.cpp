@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
-#include "Runtime/Serialize/BuiltinShaderParamNames.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 
 TEST(BuiltinShaderParams, NameLookups)
 {

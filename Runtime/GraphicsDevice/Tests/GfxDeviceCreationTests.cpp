@@ -128,7 +128,7 @@ TEST(GfxDeviceCreation, RendererCodesOutsideTheDevicesGiveNoDevice)
     for (GfxDeviceRenderer renderer : {kGfxRendererNull, kGfxRendererOpenGL, kGfxRendererMetal})
         EXPECT_EQ(CreateRealGfxDevice(renderer, 0), nullptr) << renderer;
     EXPECT_EQ(CreateClientGfxDevice(kGfxRendererOpenGLES3x, kGfxCreateThreaded), nullptr)
-        << "no threaded client on this platform";
+        << "the engine builds no threaded client";
     EXPECT_EQ(GetGfxThreadingState(), 0);
 }
 

@@ -26,6 +26,11 @@ public:
     {
         return int(std::count(Messages().begin(), Messages().end(), message));
     }
+    int CountContaining(const std::string& part) const
+    {
+        return int(std::count_if(Messages().begin(), Messages().end(),
+                                 [&](const std::string& message) { return message.find(part) != std::string::npos; }));
+    }
     size_t Size() const { return Messages().size(); }
 
 private:

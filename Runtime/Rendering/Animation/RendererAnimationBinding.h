@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 
 class BaseRenderer;

@@ -6,13 +6,13 @@
 
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Rendering/Lights/ActiveLights.h"
 #include "Runtime/Rendering/Lights/ForwardLightSelection.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace

@@ -748,7 +748,8 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
     GiveBack(giveBack);
 }
 
-void RenderLights(DeferredFrame& frame, Material& material, const DeferredLightList& lights)
+// Both paths' lighting step up to the last light; answers the wireframe mode to restore.
+bool DrawLights(DeferredFrame& frame, Material& material, const DeferredLightList& lights)
 {
     GfxDevice& device = GetGfxDevice();
     PassRenderContext& context = *frame.context;
@@ -763,36 +764,48 @@ void RenderLights(DeferredFrame& frame, Material& material, const DeferredLightL
     device.SetTransformFlipsWinding(false);
     GfxStencilState off;
     const DeviceStencilState* noStencil = device.CreateStencilState(off);
-    {
-        SavedDeviceMatrices saved(device);
-        device.SetWorldMatrix(Matrix4x4f());
-        FireCameraEvent(*frame.camera, kCameraEventBeforeLighting);
-        if (!frame.legacy)
-            SetTargets(1, &frame.gbuffer[3], *frame.cameraTarget, 0);
-        const int qualityShadows = CurrentShadowQuality().shadows;
-        for (const DeferredLightEntry& entry : lights.entries)
-            RenderLight(frame, material, meshes, entry, qualityShadows, noStencil);
-        SetShadowsOffKeyword(context.keywords);
-        device.SetStencilState(noStencil, 0);
-    }
-    if (frame.legacy)
-    {
-        SetBuiltinVector("tovra_LightmapFade", Vector4f(frame.lightmapFade.x, frame.lightmapFade.y, 1.0f, 1.0f));
-        // Without lights the final pass still reads a buffer: a small one holding "no light".
-        if (frame.lightBuffer == nullptr)
-        {
-            frame.lightBuffer = TakeTarget(16, 16, 0, kRTFormatARGB32, kTempBufferReadWriteLinear, "Fake Light Buffer");
-            if (frame.lightBuffer != nullptr)
-            {
-                RenderTexture::SetActive(frame.lightBuffer);
-                const float clear = frame.hdr ? 0.0f : 1.0f;
-                device.Clear(kGfxClearColor, ColorRGBAf(clear, clear, clear, clear), 1.0f, 0);
-            }
-        }
-        SetBuiltinRenderTexture(*frame.loop, kBuiltinRenderTextureLightBuffer, frame.lightBuffer);
-    }
+    SavedDeviceMatrices saved(device);
+    device.SetWorldMatrix(Matrix4x4f());
+    FireCameraEvent(*frame.camera, kCameraEventBeforeLighting);
+    if (!frame.legacy)
+        SetTargets(1, &frame.gbuffer[3], *frame.cameraTarget, 0);
+    const int qualityShadows = CurrentShadowQuality().shadows;
+    for (const DeferredLightEntry& entry : lights.entries)
+        RenderLight(frame, material, meshes, entry, qualityShadows, noStencil);
+    SetShadowsOffKeyword(context.keywords);
+    device.SetStencilState(noStencil, 0);
+    return wireframe;
+}
+
+void FinishLights(DeferredFrame& frame, bool wireframe)
+{
     FireCameraEvent(*frame.camera, kCameraEventAfterLighting);
-    device.SetWireframe(wireframe);
+    GetGfxDevice().SetWireframe(wireframe);
+}
+
+void RenderLights(DeferredFrame& frame, Material& material, const DeferredLightList& lights)
+{
+    FinishLights(frame, DrawLights(frame, material, lights));
+}
+
+// The legacy path's lights go into the light buffer, which the final pass reads from its slot.
+void RenderLegacyLights(DeferredFrame& frame, Material& material, const DeferredLightList& lights)
+{
+    const bool wireframe = DrawLights(frame, material, lights);
+    SetBuiltinVector("tovra_LightmapFade", Vector4f(frame.lightmapFade.x, frame.lightmapFade.y, 1.0f, 1.0f));
+    // Without lights the final pass still reads a buffer: a small one holding "no light".
+    if (frame.lightBuffer == nullptr)
+    {
+        frame.lightBuffer = TakeTarget(16, 16, 0, kRTFormatARGB32, kTempBufferReadWriteLinear, "Fake Light Buffer");
+        if (frame.lightBuffer != nullptr)
+        {
+            RenderTexture::SetActive(frame.lightBuffer);
+            const float clear = frame.hdr ? 0.0f : 1.0f;
+            GetGfxDevice().Clear(kGfxClearColor, ColorRGBAf(clear, clear, clear, clear), 1.0f, 0);
+        }
+    }
+    SetBuiltinRenderTexture(*frame.loop, kBuiltinRenderTextureLightBuffer, frame.lightBuffer);
+    FinishLights(frame, wireframe);
 }
 
 void RenderFinalPass(DeferredFrame& frame, Material& material)
@@ -1623,7 +1636,7 @@ void RenderLegacyDeferred(RenderLoop& loop, RenderObjectDataContainer& objects, 
         PublishDepthTexture(frame, *out.depthTexture, *normals);
 
     if (Material* material = GetLegacyDeferredMaterial())
-        RenderLights(frame, *material, lightList);
+        RenderLegacyLights(frame, *material, lightList);
     context->stencilEnabled = true;
     RenderLegacyFinalPass(frame, objects, order);
     if ((camera.GetDepthTextureMode() & 2u) != 0)

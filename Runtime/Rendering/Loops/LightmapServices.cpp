@@ -1,10 +1,10 @@
 #include "Runtime/Rendering/Loops/LightmapServices.h"
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Rendering/RenderingUtility.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Settings/LightmapSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Shader.h"

@@ -4,11 +4,11 @@
 
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Rendering/Camera/BaseRenderer.h"
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Rendering/Loops/LightmapServices.h"
-#include "Runtime/Objects/PPtr.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Textures/TextureDimension.h"
 #include "Runtime/Transform/Transform.h"
 

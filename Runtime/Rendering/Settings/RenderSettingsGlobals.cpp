@@ -10,8 +10,8 @@
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Rendering/Settings/ReflectionProbes.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"

@@ -10,8 +10,8 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Rendering/RenderingUtility.h"
-#include "Runtime/Serialize/ShaderSystemServices.h"
 #include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderSystemServices.h"
 
 namespace
 {

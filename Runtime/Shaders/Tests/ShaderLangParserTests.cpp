@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/MemoryLabels.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLangParser.h"
 #include "Runtime/Shaders/ShaderTags.h"

@@ -8,15 +8,15 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
-#include "Runtime/Serialize/ShaderSystemServices.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
+#include "Runtime/Shaders/ShaderSystemServices.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 
 namespace

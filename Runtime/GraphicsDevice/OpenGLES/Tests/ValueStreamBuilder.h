@@ -8,7 +8,7 @@
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 
 // A program's value stream written the way PrepareValues writes it: the named values, then the
 // texture bindings.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/iOS/PlayerEntryPoints.h"
+#include "EngineShell/PlayerEntryPoints.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"

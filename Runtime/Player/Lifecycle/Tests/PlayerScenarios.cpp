@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "EngineShell/PlayerEntryPoints.h"
 #include "Kits/PhysicsKit/PhysicsKit.h"
 #include "Platform/iOS/PlatformLayer.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
 #include "Platform/iOS/UsageReportHook.h"
 #include "Runtime/Core/ApplicationFolders.h"
 #include "Runtime/Core/GlobalCallbacks.h"

@@ -2,7 +2,7 @@
 // sets the screen's size, and when the device starts on the shell's context.
 #include <gtest/gtest.h>
 
-#include "Platform/iOS/ScreenManagerIPhone.h"
+#include "EngineShell/ScreenManagerIPhone.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Classes/Tovra/MetalHelper.h"
-#include "Platform/iOS/DisplaySurfaces.h"
+#include "EngineShell/DisplaySurfaces.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/GraphicsDevice/DeviceMatrices.h"

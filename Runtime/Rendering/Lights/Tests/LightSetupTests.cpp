@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Rendering/Lights/ForwardLightSelection.h"
 #include "Runtime/Rendering/Lights/LightSetup.h"
 #include "Runtime/Rendering/Lights/Tests/LightPassTestSupport.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Rendering/Lights/Tests/LightPassTestSupport.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/Texture2D.h"
 

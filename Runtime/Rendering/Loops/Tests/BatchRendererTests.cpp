@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Rendering/Loops/Tests/LoopTestSupport.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace

@@ -8,13 +8,13 @@
 
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Rendering/Lights/ActiveLights.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Rendering/Loops/DeferredShadingLoop.h"
 #include "Runtime/Rendering/Loops/ObjectShaderData.h"
 #include "Runtime/Rendering/Loops/Tests/LoopTestSupport.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
 
 TEST(DeferredLightLayers, OnlyTheFirstFourExcludedLayersGetBitsInLayerOrder)
 {

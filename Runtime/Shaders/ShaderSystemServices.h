@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/Serialize/GpuProgramParamSet.h"
+#include "Runtime/Shaders/GpuProgramParamSet.h"
 
 class Object;
 

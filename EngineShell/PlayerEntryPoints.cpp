@@ -1,4 +1,4 @@
-#include "Platform/iOS/PlayerEntryPoints.h"
+#include "EngineShell/PlayerEntryPoints.h"
 
 #include <GLES3/gl3.h>
 
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "Platform/iOS/AssetCatalogFileSystemHandler.h"
-#include "Platform/iOS/DisplaySurfaces.h"
+#include "EngineShell/AssetCatalogFileSystemHandler.h"
+#include "EngineShell/DisplaySurfaces.h"
 #include "Platform/iOS/KeyboardBridge.h"
 #include "Platform/iOS/PreferenceStore.h"
 #include "Platform/iOS/ShellGLES.h"
@@ -21,10 +21,10 @@
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -186,7 +186,7 @@ bool PlayerHasGLExtension(const char* name)
     return CurrentContextHasExtension(name);
 }
 
-void PlayerStartGraphics()
+void StartEngineGraphics()
 {
     gDevice = CreateGfxDevice(0);
     if (gDevice == nullptr) FailStartUp("gfx device intialization failed");
@@ -207,7 +207,7 @@ void PlayerPrepareRepaint()
     KeyboardShowIfRequested();
 }
 
-void PlayerProcessInput()
+void UpdateEngineInput()
 {
     if (GetPlayerPause() != kPlayerRunning) return;
     const PlayerShellCallbacks& shell = GetPlayerShellCallbacks();
@@ -308,7 +308,7 @@ bool PlayerGetUseOSAutorotation()
     return settings != nullptr && settings->useOSAutorotation;
 }
 
-int PlayerGetAccelerometerFrequency()
+int GetAccelerometerFrequency()
 {
     const PlayerSettings* settings = GetPlayerSettings();
     return settings != nullptr ? settings->accelerometerFrequency : 0;

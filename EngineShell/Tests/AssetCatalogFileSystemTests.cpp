@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Platform/iOS/AssetCatalogFileSystemHandler.h"
+#include "EngineShell/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/Tests/IOSTestSandbox.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 
 // What a compiled GPU program needs, as its parameter blob describes it: its kind and keywords,

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/ShaderVariantWarmUp.h"
+#include "Runtime/Shaders/ShaderVariantWarmUp.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Serialize/ShaderSystemServices.h"
+#include "Runtime/Shaders/ShaderSystemServices.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Platform/iOS/PropertyListConversion.h"
+#include "EngineShell/PropertyListConversion.h"
 
 #include <cmath>
 #include <vector>

@@ -19,10 +19,10 @@ void PlayerStartNoGraphics(const char* bundlePath);
 int PlayerSelectRenderingAPIs(int capacity, int* apis);
 bool PlayerHasGLExtension(const char* name);
 // Ends the process with status 1 and a console line when the device or graphics do not start.
-void PlayerStartGraphics();
+void StartEngineGraphics();
 void PlayerLoadFirstScene();
 void PlayerPrepareRepaint();
-void PlayerProcessInput();
+void UpdateEngineInput();
 void PlayerRunFrame();
 void PlayerSetPaused(bool paused);
 bool PlayerIsPaused();
@@ -36,7 +36,7 @@ void PlayerShutdown();
 
 bool PlayerGetDisableDepthAndStencil();
 bool PlayerGetUseOSAutorotation();
-int PlayerGetAccelerometerFrequency();
+int GetAccelerometerFrequency();
 int PlayerGetBackgroundBehavior();
 int PlayerGetAntiAliasing(int fallback);
 bool PlayerIsLinearColorSpace();

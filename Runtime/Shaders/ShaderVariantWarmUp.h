@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/Serialize/GpuProgramParamSet.h"
+#include "Runtime/Shaders/GpuProgramParamSet.h"
 
 // One listed shader variant: its keywords and pass type.
 struct ShaderVariant

@@ -1,4 +1,4 @@
-#include "Platform/iOS/DisplaySurfaces.h"
+#include "EngineShell/DisplaySurfaces.h"
 
 #include <GLES3/gl3.h>
 
@@ -6,10 +6,10 @@
 #include <set>
 #include <vector>
 
+#include "EngineShell/PlayerEntryPoints.h"
+#include "EngineShell/ScreenManagerIPhone.h"
 #include "Kits/EAGL/EAGLContext.h"
 #include "Kits/UIKit/Views.h"
-#include "Platform/iOS/PlayerEntryPoints.h"
-#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"

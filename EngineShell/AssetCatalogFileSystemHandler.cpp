@@ -1,4 +1,4 @@
-#include "Platform/iOS/AssetCatalogFileSystemHandler.h"
+#include "EngineShell/AssetCatalogFileSystemHandler.h"
 
 #include <cstring>
 #include <memory>

@@ -2,13 +2,13 @@
 
 #include <functional>
 
-#include "Kits/Qorvax/Qorvax.h"
+#include "EngineShell/Notifications.h"
+#include "EngineShell/PropertyListConversion.h"
 #include "Kits/Qorvax/Dictionary.h"
+#include "Kits/Qorvax/Qorvax.h"
 #include "Kits/Qorvax/Time.h"
 #include "Kits/UIKit/PropertyList.h"
 #include "Managed/TovraEngine/TovraException.h"
-#include "Platform/iOS/Notifications.h"
-#include "Platform/iOS/PropertyListConversion.h"
 
 using namespace uikit;
 

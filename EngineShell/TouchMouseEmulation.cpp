@@ -1,9 +1,9 @@
-#include "Platform/iOS/TouchMouseEmulation.h"
+#include "EngineShell/TouchMouseEmulation.h"
 
 #include <algorithm>
 #include <cfloat>
 
-#include "Platform/iOS/ScreenManagerIPhone.h"
+#include "EngineShell/ScreenManagerIPhone.h"
 #include "Platform/iOS/TouchTable.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Settings/GUIEventManager.h"

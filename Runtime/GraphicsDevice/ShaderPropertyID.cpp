@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 
 #include <cstring>
 #include <map>
@@ -10,8 +10,8 @@
 #include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Serialize/BuiltinShaderParamNames.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/ShaderSystemServices.h"
+#include "Runtime/Shaders/ShaderSystemServices.h"
 
 #include "Runtime/Core/SlotCensus.h"
 

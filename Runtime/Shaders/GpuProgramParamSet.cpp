@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/GpuProgramParamSet.h"
+#include "Runtime/Shaders/GpuProgramParamSet.h"
 
 #include <algorithm>
 

@@ -7,9 +7,9 @@
 
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Serialize/ShaderSystemServices.h"
-#include "Runtime/Serialize/ShaderVariantWarmUp.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
+#include "Runtime/Shaders/ShaderSystemServices.h"
+#include "Runtime/Shaders/ShaderVariantWarmUp.h"
 
 namespace
 {
@@ -29,11 +29,11 @@ struct FakeSubShader
 class FakeShaderSystem : public ShaderSystemServices
 {
 public:
-    explicit FakeShaderSystem(RecordingGfxDevice& device) : m_Device(device)
+    explicit FakeShaderSystem(RecordingGfxDevice& device) : m_Device(device), m_Previous(GetShaderSystemServices())
     {
         SetShaderSystemServices(this);
     }
-    ~FakeShaderSystem() override { SetShaderSystemServices(nullptr); }
+    ~FakeShaderSystem() override { SetShaderSystemServices(m_Previous); }
 
     int GetShaderKeywordIndex(const char*) override { return -1; }
     ShaderKeywordSet GetGlobalShaderKeywords() override { return keywords; }
@@ -72,6 +72,7 @@ public:
 
 private:
     RecordingGfxDevice& m_Device;
+    ShaderSystemServices* m_Previous;
 };
 
 ShaderVariant Variant(unsigned long keywords, uint32_t passType)

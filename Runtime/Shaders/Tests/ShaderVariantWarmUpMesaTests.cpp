@@ -10,9 +10,9 @@
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/TexturedProgramSource.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Serialize/ShaderSystemServices.h"
-#include "Runtime/Serialize/ShaderVariantWarmUp.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
+#include "Runtime/Shaders/ShaderSystemServices.h"
+#include "Runtime/Shaders/ShaderVariantWarmUp.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <memory>
 
-#include "Runtime/Serialize/GpuProgramParamBlob.h"
-#include "Runtime/Serialize/GpuProgramParamSet.h"
-#include "Runtime/Serialize/ShaderSystemServices.h"
-#include "Runtime/Serialize/Tests/GpuProgramParamBlobBuilder.h"
+#include "Runtime/Shaders/GpuProgramParamBlob.h"
+#include "Runtime/Shaders/GpuProgramParamSet.h"
+#include "Runtime/Shaders/ShaderSystemServices.h"
+#include "Runtime/Shaders/Tests/GpuProgramParamBlobBuilder.h"
 
 namespace
 {
@@ -25,8 +25,8 @@ SetPtr Parse(const GpuProgramParamBlobBuilder& blob)
 class KeywordServices : public ShaderSystemServices
 {
 public:
-    KeywordServices() { SetShaderSystemServices(this); }
-    ~KeywordServices() override { SetShaderSystemServices(nullptr); }
+    KeywordServices() : m_Previous(GetShaderSystemServices()) { SetShaderSystemServices(this); }
+    ~KeywordServices() override { SetShaderSystemServices(m_Previous); }
     int GetShaderKeywordIndex(const char* keyword) override
     {
         return std::strncmp(keyword, "KW_", 3) == 0 ? std::atoi(keyword + 3) : -1;
@@ -40,6 +40,9 @@ public:
     int GetPassType(Object&, int, int) override { return 0; }
     bool IsPassDisabled(Object&, int, int) override { return false; }
     uint32_t ApplyPass(Object&, int, int) override { return 0; }
+
+private:
+    ShaderSystemServices* m_Previous;
 };
 
 // Every section filled: two keywords, 5 program bytes, two channel bindings, a global record

@@ -1,11 +1,11 @@
-#include "Platform/iOS/Notifications.h"
+#include "EngineShell/Notifications.h"
 
 #include <cstdlib>
 #include <map>
 #include <vector>
 
+#include "EngineShell/PropertyListConversion.h"
 #include "Kits/UIKit/UIDevice.h"
-#include "Platform/iOS/PropertyListConversion.h"
 
 namespace
 {

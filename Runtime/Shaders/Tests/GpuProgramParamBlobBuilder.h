@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Serialize/GpuProgramParamBlob.h"
+#include "Runtime/Shaders/GpuProgramParamBlob.h"
 
 // Writes parameter blobs field by field and remembers where each field starts, so tests can cut a
 // blob at every field.

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "EngineShell/ScreenManagerIPhone.h"
+#include "EngineShell/TouchMouseEmulation.h"
 #include "Kits/UIKit/Views.h"
-#include "Platform/iOS/ScreenManagerIPhone.h"
-#include "Platform/iOS/TouchMouseEmulation.h"
 #include "Platform/iOS/TouchTable.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameManager.h"

@@ -1,4 +1,4 @@
-#include "Platform/iOS/ScreenManagerIPhone.h"
+#include "EngineShell/ScreenManagerIPhone.h"
 
 #include <utility>
 
@@ -10,7 +10,10 @@
 
 namespace
 {
-IOSScreenState s_State;
+IOSScreenState& ScreenState()
+{
+    return GetIOSScreenState();
+}
 
 bool IsPortrait(int orientation)
 {
@@ -25,19 +28,10 @@ bool IsLandscape(int orientation)
 // Auto-rotation keeps whatever is shown.
 int RuleOrientation(int requested)
 {
-    return requested == 5 ? s_State.currentOrientation : requested;
+    return requested == 5 ? ScreenState().currentOrientation : requested;
 }
 } // namespace
 
-IOSScreenState& GetIOSScreenState()
-{
-    return s_State;
-}
-
-void ResetIOSScreenState()
-{
-    s_State = IOSScreenState();
-}
 
 void ApplyOrientationRule(IOSScreenState& state, int orientation)
 {
@@ -51,14 +45,14 @@ void ApplyOrientationRule(IOSScreenState& state, int orientation)
 void ScreenManagerIPhone::RequestResolution(int width, int height, int fullScreen, int refreshRate)
 {
     ScreenManager::RequestResolution(width, height, fullScreen, refreshRate);
-    s_State.requestedWidth = width;
-    s_State.requestedHeight = height;
-    ApplyOrientationRule(s_State, RuleOrientation(s_State.requestedOrientation));
+    ScreenState().requestedWidth = width;
+    ScreenState().requestedHeight = height;
+    ApplyOrientationRule(ScreenState(), RuleOrientation(ScreenState().requestedOrientation));
 }
 
 ScreenManager::Resolution ScreenManagerIPhone::GetCurrentResolution()
 {
-    return Resolution{s_State.screenWidth, s_State.screenHeight, 60};
+    return Resolution{ScreenState().screenWidth, ScreenState().screenHeight, 60};
 }
 
 int ScreenManagerIPhone::GetSleepTimeout()
@@ -73,12 +67,12 @@ void ScreenManagerIPhone::SetSleepTimeout(int seconds)
 
 int ScreenManagerIPhone::GetWidth()
 {
-    return s_State.screenWidth;
+    return ScreenState().screenWidth;
 }
 
 int ScreenManagerIPhone::GetHeight()
 {
-    return s_State.screenHeight;
+    return ScreenState().screenHeight;
 }
 
 float ScreenManagerIPhone::GetDPI()
@@ -89,13 +83,13 @@ float ScreenManagerIPhone::GetDPI()
 void ScreenManagerIPhone::RequestOrientation(int orientation)
 {
     ScreenManager::RequestOrientation(orientation);
-    s_State.requestedOrientation = orientation;
-    ApplyOrientationRule(s_State, RuleOrientation(orientation));
+    ScreenState().requestedOrientation = orientation;
+    ApplyOrientationRule(ScreenState(), RuleOrientation(orientation));
 }
 
 int ScreenManagerIPhone::GetScreenOrientation()
 {
-    return s_State.currentOrientation;
+    return ScreenState().currentOrientation;
 }
 
 void ScreenManagerIPhone::SetScreenOrientation(int)
@@ -119,8 +113,9 @@ void InstallScreenManagerIPhone()
 
 void ScreenGetRenderSize(int* width, int* height)
 {
-    *width = s_State.requestedWidth > 0 ? s_State.requestedWidth : s_State.screenWidth;
-    *height = s_State.requestedHeight > 0 ? s_State.requestedHeight : s_State.screenHeight;
+    const IOSScreenState& state = ScreenState();
+    *width = state.requestedWidth > 0 ? state.requestedWidth : state.screenWidth;
+    *height = state.requestedHeight > 0 ? state.requestedHeight : state.screenHeight;
 }
 
 bool ScreenIsOrientationAllowed(int orientation)
@@ -131,37 +126,38 @@ bool ScreenIsOrientationAllowed(int orientation)
 
 int ScreenGetTargetOrientation()
 {
-    return RuleOrientation(s_State.requestedOrientation);
+    return RuleOrientation(ScreenState().requestedOrientation);
 }
 
 bool ScreenIsAutorotating()
 {
-    return s_State.requestedOrientation == 5;
+    return ScreenState().requestedOrientation == 5;
 }
 
 int ScreenOnSurfaceSizeChanged(int width, int height, int orientation)
 {
-    s_State.surfaceWidth = width;
-    s_State.surfaceHeight = height;
-    s_State.currentOrientation = orientation;
+    IOSScreenState& state = ScreenState();
+    state.surfaceWidth = width;
+    state.surfaceHeight = height;
+    state.currentOrientation = orientation;
     if (orientation == 0)
         return 0;
     if (height < width && IsPortrait(orientation))
         orientation = orientation == 1 ? 3 : 4;
     else if (width < height && IsLandscape(orientation))
         orientation = orientation == 3 ? 2 : 1;
-    s_State.currentOrientation = orientation;
-    ApplyOrientationRule(s_State, orientation);
-    if (s_State.requestedOrientation != 5)
-        s_State.requestedOrientation = orientation;
-    s_State.screenWidth = s_State.requestedWidth > 0 ? s_State.requestedWidth : s_State.surfaceWidth;
-    s_State.screenHeight = s_State.requestedHeight > 0 ? s_State.requestedHeight : s_State.surfaceHeight;
+    state.currentOrientation = orientation;
+    ApplyOrientationRule(state, orientation);
+    if (state.requestedOrientation != 5)
+        state.requestedOrientation = orientation;
+    state.screenWidth = state.requestedWidth > 0 ? state.requestedWidth : state.surfaceWidth;
+    state.screenHeight = state.requestedHeight > 0 ? state.requestedHeight : state.surfaceHeight;
     return orientation;
 }
 
 void ScreenSetSize(int width, int height)
 {
-    s_State.screenWidth = width;
-    s_State.screenHeight = height;
+    ScreenState().screenWidth = width;
+    ScreenState().screenHeight = height;
     NotifyCamerasScreenSizeChanged();
 }

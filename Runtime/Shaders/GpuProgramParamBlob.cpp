@@ -1,16 +1,16 @@
-#include "Runtime/Serialize/GpuProgramParamBlob.h"
+#include "Runtime/Shaders/GpuProgramParamBlob.h"
 
 #include <cstring>
 #include <string>
 
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Serialize/GpuProgramParamSet.h"
-#include "Runtime/Serialize/ShaderSystemServices.h"
 #include "Runtime/Serialize/WordStringCursor.h"
+#include "Runtime/Shaders/GpuProgramParamSet.h"
+#include "Runtime/Shaders/ShaderSystemServices.h"
 
 namespace
 {
-bool ReadKeywords(WordStringCursor& reader, GpuProgramParamSet& set)
+bool ReadBlobKeywords(WordStringCursor& reader, GpuProgramParamSet& set)
 {
     uint32_t count;
     if (!reader.ReadCount(4, count)) return false;
@@ -44,7 +44,7 @@ bool ReadChannelBindings(WordStringCursor& reader, GpuProgramParamSet& set)
     return true;
 }
 
-bool ReadConstantBuffers(WordStringCursor& reader, GpuProgramParamSet& set)
+bool ReadBlobConstantBuffers(WordStringCursor& reader, GpuProgramParamSet& set)
 {
     uint32_t bufferCount;
     if (!reader.ReadCount(12, bufferCount)) return false;
@@ -109,14 +109,14 @@ bool ReadBlob(WordStringCursor& reader, GpuProgramParamSet& set)
     if (!reader.ReadWord(set.programKind)) return false;
     for (int i = 0; i < 3; ++i)
         if (!reader.ReadWord(ignored)) return false;
-    if (!ReadKeywords(reader, set)) return false;
+    if (!ReadBlobKeywords(reader, set)) return false;
 
     uint32_t programSize;
     const uint8_t* program;
     if (!reader.ReadWord(programSize) || !reader.ReadPadded(programSize, program)) return false;
     set.programData.assign(program, program + programSize);
 
-    return ReadChannelBindings(reader, set) && ReadConstantBuffers(reader, set) &&
+    return ReadChannelBindings(reader, set) && ReadBlobConstantBuffers(reader, set) &&
            ReadResourceBindings(reader, set);
 }
 } // namespace

@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Serialize/BuiltinShaderParamNames.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
-#include "Runtime/Serialize/Tests/LogCapture.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
+#include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/TransferTestUtility.h"
 
 namespace
@@ -55,23 +55,25 @@ private:
 };
 
 // Each test starts from a fresh registry with the test tables installed; the program's own
-// registry (built by the start-up table) comes back afterwards.
+// registry and built-in tables come back afterwards.
 class ShaderPropertyIDTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         CleanupShaderPropertyRegistry();
+        m_Previous = GetBuiltinShaderParamNameTables();
         SetBuiltinShaderParamNameTables(&m_Tables);
         InitShaderPropertyRegistry();
     }
     void TearDown() override
     {
         CleanupShaderPropertyRegistry();
-        SetBuiltinShaderParamNameTables(nullptr);
+        SetBuiltinShaderParamNameTables(m_Previous);
         InitShaderPropertyRegistry();
     }
     TestBuiltinTables m_Tables;
+    BuiltinShaderParamNameTables* m_Previous = nullptr;
 };
 } // namespace
 
@@ -161,7 +163,7 @@ TEST_F(ShaderPropertyIDTest, RequestsBeyondThePendingTableAreReportedNotStored)
     EXPECT_EQ(ids[ShaderPropertyID::kMaxPendingInits - 1].index, ShaderPropertyID::kMaxPendingInits - 1);
     EXPECT_FALSE(ids[ShaderPropertyID::kMaxPendingInits].IsInitialized());
     EXPECT_FALSE(ids.back().IsInitialized());
-    EXPECT_EQ(log.Count("2 shader property names were asked for before start-up"), 1);
+    EXPECT_EQ(log.CountContaining("2 shader property names were asked for before start-up"), 1);
 }
 
 TEST_F(ShaderPropertyIDTest, NameHashIsTheLow28BitsOfTheCrc32)

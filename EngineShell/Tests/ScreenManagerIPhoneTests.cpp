@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "EngineShell/ScreenManagerIPhone.h"
 #include "Kits/UIKit/UIApplication.h"
-#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/Tests/IOSTestSandbox.h"
 #include "Runtime/Loading/EngineLifecycleServices.h"
 

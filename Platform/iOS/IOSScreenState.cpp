@@ -1,0 +1,16 @@
+#include "Platform/iOS/IOSScreenState.h"
+
+namespace
+{
+IOSScreenState s_ScreenState;
+} // namespace
+
+IOSScreenState& GetIOSScreenState()
+{
+    return s_ScreenState;
+}
+
+void ResetIOSScreenState()
+{
+    s_ScreenState = IOSScreenState();
+}
