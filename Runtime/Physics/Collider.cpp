@@ -169,6 +169,9 @@ void Collider::Deactivate(int mode)
 
 void Collider::OnMessageMaskChanged(uint32_t mask)
 {
+    if ((mask & kMessageMaskTriggerStay) != 0)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->MoveColliderTriggerPairsToStayMap(*this);
     // A body keeps its own shapes' reports up to date.
     if (m_Shape == nullptr || GetRigidbody() != nullptr)
         return;
@@ -216,6 +219,8 @@ void Collider::Cleanup()
 {
     if (m_Shape == nullptr)
         return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->RemoveColliderTriggerPairs(*this);
     physkit::PxRigidActor* actor = m_Shape->getActor();
     if (actor->userData != nullptr)
         actor->detachShape(*m_Shape, true);

@@ -175,13 +175,17 @@ void PhysicsManager::RecreateSceneIfEmpty()
 {
     if (gKit.scene == nullptr)
         return;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager != nullptr)
+        manager->ClearTriggerPairs();
     gKit.scene->fetchResults(true);
     const physkit::PxActorTypeFlags bodies = physkit::PxActorTypeFlag::eRIGID_DYNAMIC | physkit::PxActorTypeFlag::eRIGID_STATIC;
     if (gKit.scene->getNbActors(bodies) > 0)
         return;
-    PhysicsManager* manager = GetPhysicsManagerPtr();
     ReleaseScene();
     CreateScene(manager != nullptr && manager->m_EnableAdaptiveForce);
-    if (manager != nullptr)
-        manager->AwakeAfterLoad(0);
+    if (manager == nullptr || gKit.scene == nullptr)
+        return;
+    gKit.scene->setSimulationEventCallback(manager);
+    manager->AwakeAfterLoad(0);
 }

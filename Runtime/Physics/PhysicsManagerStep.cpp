@@ -17,6 +17,9 @@
 
 namespace
 {
+// A component of the GameObject wants "OnDidVelocityChange".
+const uint32_t kMessageMaskDidVelocityChange = 0x20;
+
 Transform* TransformOf(const Rigidbody& body)
 {
     GameObject* gameObject = body.GetGameObjectPtr();
@@ -81,6 +84,8 @@ void PhysicsManager::FixedUpdate()
     SetColliderTransformMessages(false);
     WritePosesBack();
     SetColliderTransformMessages(true);
+    DispatchReports();
+    PurgeRemovedTriggerPairs();
 }
 
 void PhysicsManager::WritePosesBack()
@@ -97,6 +102,13 @@ void PhysicsManager::WritePosesBack()
                 return;
             const physkit::PxTransform pose = actor->getGlobalPose();
             TransformOf(body)->SetPositionAndRotation(FromPx(pose.p), FromPx(pose.q));
+            if ((body.GetGameObject().GetMessageMask() & kMessageMaskDidVelocityChange) != 0)
+            {
+                Vector3f velocity = FromPx(actor->getLinearVelocity());
+                MessageData data;
+                data.SetRecord(&velocity, kMessageParameterVector3);
+                body.GetGameObject().DispatchMessage(kDidVelocityChange, data);
+            }
         });
     }
 }
