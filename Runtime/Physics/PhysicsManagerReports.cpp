@@ -99,10 +99,15 @@ void PhysicsManager::onTrigger(physkit::PxTriggerPair* pairs, physkit::PxU32 cou
     for (physkit::PxU32 i = 0; i < count; ++i)
     {
         const physkit::PxTriggerPair& pair = pairs[i];
-        TriggerEvent event{uint32_t(pair.status), OwnerOf(pair.triggerShape), OwnerOf(pair.otherShape)};
         const uint16_t removedShapes =
             physkit::PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER | physkit::PxTriggerPairFlag::eREMOVED_SHAPE_OTHER;
-        if ((pair.flags & removedShapes) != 0)
+        TriggerEvent event{uint32_t(pair.status), nullptr, nullptr};
+        if ((pair.flags & removedShapes) == 0)
+        {
+            event.trigger = OwnerOf(pair.triggerShape);
+            event.other = OwnerOf(pair.otherShape);
+        }
+        else
         {
             // A removed shape's owner may be gone: only a live pair entry still names the colliders.
             const TriggerPairKey key(pair.triggerShape, pair.otherShape);
@@ -131,13 +136,17 @@ void PhysicsManager::onContact(const physkit::PxContactPairHeader& header, const
         const physkit::PxContactPair& pair = pairs[i];
         if ((pair.flags & removedShapes) != 0)
             continue;
+        // A body meeting a static collider is side A, whichever way round the kit names the pair.
+        const int a = BodyOf(header.actors[0]) == nullptr && BodyOf(header.actors[1]) != nullptr ? 1 : 0;
+        const int b = 1 - a;
+        const float towardsA = a == 0 ? 1.0f : -1.0f;
         Collision& collision = m_Collisions.emplace_back();
         collision.events = pair.events & (kTouchFound | kTouchPersists | kTouchLost);
-        collision.rigidbodyA = BodyOf(header.actors[0]);
-        collision.rigidbodyB = BodyOf(header.actors[1]);
-        collision.colliderA = OwnerOf(pair.shapes[0]);
-        collision.colliderB = OwnerOf(pair.shapes[1]);
-        collision.relativeVelocity = LinearVelocityOf(header.actors[0]) - LinearVelocityOf(header.actors[1]);
+        collision.rigidbodyA = BodyOf(header.actors[a]);
+        collision.rigidbodyB = BodyOf(header.actors[b]);
+        collision.colliderA = OwnerOf(pair.shapes[a]);
+        collision.colliderB = OwnerOf(pair.shapes[b]);
+        collision.relativeVelocity = LinearVelocityOf(header.actors[a]) - LinearVelocityOf(header.actors[b]);
         physkit::PxContactPairPoint points[kMaxContactsPerPair];
         const physkit::PxU32 extracted = pair.extractContacts(points, kMaxContactsPerPair);
         const bool impulses = (pair.flags & physkit::PxContactPairFlag::eINTERNAL_HAS_IMPULSES) != 0;
@@ -147,10 +156,10 @@ void PhysicsManager::onContact(const physkit::PxContactPairHeader& header, const
             point.thisCollider = collision.colliderA;
             point.otherCollider = collision.colliderB;
             point.point = FromPx(points[c].position);
-            point.normal = FromPx(points[c].normal);
+            point.normal = FromPx(points[c].normal) * towardsA;
             collision.contacts.push_back(point);
             if (impulses)
-                collision.impulse += FromPx(points[c].impulse);
+                collision.impulse += FromPx(points[c].impulse) * towardsA;
         }
     }
 }

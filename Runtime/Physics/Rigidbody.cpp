@@ -615,13 +615,15 @@ void Rigidbody::OnTransformChanged(int changeBits)
         m_InterpolationInfo->skip = true;
 }
 
-void Rigidbody::SetRotation(const Quaternionf& rotation)
+void Rigidbody::SetRotation(const Quaternionf& requested)
 {
-    if (!IsUnitRotation(rotation))
+    if (!IsUnitRotation(requested))
     {
         ErrorStringWithInstanceID(kRotationNotUnit, GetInstanceID());
         return;
     }
+    // Near enough to unit is taken, made exactly unit for the kit.
+    const Quaternionf rotation = Normalize(requested);
     if (m_Actor == nullptr)
         return;
     if (m_IsKinematic)
@@ -658,13 +660,15 @@ void Rigidbody::MovePosition(const Vector3f& position)
     m_Actor->setGlobalPose(physkit::PxTransform(ToPx(position), m_Actor->getGlobalPose().q), true);
 }
 
-void Rigidbody::MoveRotation(const Quaternionf& rotation)
+void Rigidbody::MoveRotation(const Quaternionf& requested)
 {
-    if (!IsUnitRotation(rotation))
+    if (!IsUnitRotation(requested))
     {
         ErrorStringWithInstanceID(kRotationNotUnit, GetInstanceID());
         return;
     }
+    // Near enough to unit is taken, made exactly unit for the kit.
+    const Quaternionf rotation = Normalize(requested);
     if (m_Actor == nullptr)
         return;
     if (m_IsKinematic)

@@ -105,9 +105,9 @@ public:
     void SetInertiaTensorRotation(const Quaternionf& rotation);
     void SetCenterOfMass(const Vector3f& center);
     // Not unit length (within 0.01) is refused with a message.
-    void SetRotation(const Quaternionf& rotation);
+    void SetRotation(const Quaternionf& requested);
     void MovePosition(const Vector3f& position);
-    void MoveRotation(const Quaternionf& rotation);
+    void MoveRotation(const Quaternionf& requested);
     // Mode 0 is a plain force; the others are the kit's impulse, velocity change and acceleration.
     void AddForce(const Vector3f& force, int mode = 0);
     void WakeUp();
