@@ -92,13 +92,14 @@ void EraseSorted(dynamic_array<Collider*>& set, Collider* collider)
         set.erase(at);
 }
 
-uint32_t MessageMaskOf(const Tovra::Component* component)
+} // namespace
+
+uint32_t GameObjectMessageMaskOf(const Tovra::Component* component)
 {
     return component != nullptr && component->GetGameObjectPtr() != nullptr
                ? component->GetGameObject().GetMessageMask()
                : 0;
 }
-} // namespace
 
 IMPLEMENT_OBJECT_SERIALIZE(Collider)
 
@@ -432,7 +433,8 @@ void Collider::CreateShapeOnActor(const physkit::PxGeometry& geometry, physkit::
         ColliderShapeFlags(m_Shape->getFlags(), m_IsTrigger, actor, m_Shape->getGeometryType());
     const Rigidbody* body = static_cast<const Rigidbody*>(actor.userData);
     const uint32_t word0 =
-        (GetGameObject().GetLayer() & kFilterLayerMask) | ContactReportBits(MessageMaskOf(this) | MessageMaskOf(body));
+        (GetGameObject().GetLayer() & kFilterLayerMask) |
+        ContactReportBits(GameObjectMessageMaskOf(this) | GameObjectMessageMaskOf(body));
     const bool dynamic = actor.getConcreteType() == physkit::PxConcreteType::eRIGID_DYNAMIC;
     const uint32_t word2 = ContinuousDetectionBits(collisionDetection) |
                            (dynamic ? kFilterDynamicActor : kFilterStaticActor) |

@@ -13,6 +13,7 @@
 #include "Runtime/Physics/PhysicsFilterShader.h"
 #include "Runtime/Physics/PhysicsKitAllocator.h"
 #include "Runtime/Physics/PhysicsKitJobDispatcher.h"
+#include "Runtime/Physics/PhysicsKitRaycast.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
@@ -24,6 +25,7 @@ struct PhysicsKitObjects
     physkit::PxPhysics* physics = nullptr;
     physkit::PxCooking* cooking = nullptr;
     physkit::PxScene* scene = nullptr;
+    PhysicsKitRaycast* raycast = nullptr;
 };
 PhysicsKitObjects gKit;
 
@@ -79,6 +81,9 @@ void InstallPlayerLoopHooks()
 void PhysicsManager::InitializeClass()
 {
     InstallPlayerLoopHooks();
+    if (gKit.raycast == nullptr)
+        gKit.raycast = new PhysicsKitRaycast();
+    SetPhysicsKitRaycast(gKit.raycast);
     gKit.foundation =
         physkit::PxCreateFoundation(physkit::PX_PHYSICS_VERSION, GetPhysicsKitAllocator(), GetPhysicsErrorStream());
     if (gKit.foundation == nullptr)
@@ -104,6 +109,9 @@ void PhysicsManager::InitializeClass()
 void PhysicsManager::CleanupClass()
 {
     GetGlobalCallbacks().singleLoadWorldCleanupFinished.Unregister(&PhysicsManager::RecreateSceneIfEmpty);
+    if (GetPhysicsKitRaycast() == gKit.raycast)
+        SetPhysicsKitRaycast(nullptr);
+    delete gKit.raycast;
     if (gKit.physics != nullptr)
     {
         ReleaseScene();

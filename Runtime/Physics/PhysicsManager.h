@@ -13,6 +13,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Physics/Collision.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsQuery.h"
 
 namespace physkit
 {
@@ -113,6 +114,23 @@ public:
     // A collider's configuration error, logged with its scene and mesh context at the next fixed step.
     void AddDeferredColliderError(const char* message, const Collider& collider);
 
+    // The scripts' ray queries (unit directions).
+    bool RaycastTest(const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t layerMask,
+                     int queryTriggerInteraction)
+    {
+        return PhysicsQuery::RaycastTest(origin, direction, maxDistance, layerMask, queryTriggerInteraction);
+    }
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit& hit,
+                 uint32_t layerMask, int queryTriggerInteraction)
+    {
+        return PhysicsQuery::Raycast(origin, direction, maxDistance, hit, layerMask, queryTriggerInteraction);
+    }
+    const dynamic_array<RaycastHit>& RaycastAll(const Vector3f& origin, const Vector3f& direction, float maxDistance,
+                                                uint32_t layerMask, int queryTriggerInteraction)
+    {
+        return m_Query.RaycastAll(origin, direction, maxDistance, layerMask, queryTriggerInteraction);
+    }
+
     // The kit's reports of a step, recorded during the fetch and sent as messages afterwards.
     void onContact(const physkit::PxContactPairHeader& header, const physkit::PxContactPair* pairs,
                    physkit::PxU32 count) override;
@@ -198,6 +216,7 @@ private:
     dynamic_array<TriggerPairKey> m_RemovedStayKeys;
     dynamic_array<TriggerPairKey> m_RemovedSilentKeys;
     uint32_t m_LayerCollisionMatrix[kLayerCount];
+    PhysicsQuery m_Query;
     double m_SimulatedTime;
     bool m_RigidbodyClassPresent;
 };

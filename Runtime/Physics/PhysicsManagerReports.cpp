@@ -35,16 +35,9 @@ Vector3f LinearVelocityOf(const physkit::PxRigidActor* actor)
     return FromPx(static_cast<const physkit::PxRigidDynamic*>(actor)->getLinearVelocity());
 }
 
-uint32_t MessageMaskOf(const Tovra::Component* component)
-{
-    return component != nullptr && component->GetGameObjectPtr() != nullptr
-               ? component->GetGameObject().GetMessageMask()
-               : 0;
-}
-
 bool WantsTriggerStay(const Collider& collider)
 {
-    return ((MessageMaskOf(&collider) | MessageMaskOf(collider.GetRigidbody())) & kWantsTriggerStay) != 0;
+    return ((GameObjectMessageMaskOf(&collider) | GameObjectMessageMaskOf(collider.GetRigidbody())) & kWantsTriggerStay) != 0;
 }
 
 void SendTo(Tovra::Component* receiver, const MessageIdentifier& message, MessageData& data)

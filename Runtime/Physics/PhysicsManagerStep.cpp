@@ -77,6 +77,9 @@ void PhysicsManager::FixedUpdate()
         info.previousRotation = FromPx(pose.q);
     });
 
+    // Worker-job queries read the scene without a lock: the step must not move it under them.
+    if (PhysicsQuery::GetQueriesInFlight() != 0)
+        ErrorString("A physics query is running on a worker job while the physics scene steps");
     const float dt = time->GetFixedDeltaTime();
     SimulateMainScene(*scene, dt);
     m_SimulatedTime += dt;
