@@ -93,6 +93,7 @@ public:
     const Vector3f& GetGravity() const { return m_Gravity; }
     float GetBounceThreshold() const { return m_BounceThreshold; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    void SetQueriesHitTriggers(bool hit) { m_QueriesHitTriggers = hit; }
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
     double GetSimulatedTime() const { return m_SimulatedTime; }
 
