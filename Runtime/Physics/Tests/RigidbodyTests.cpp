@@ -10,6 +10,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/ColliderFilterData.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -46,9 +47,9 @@ protected:
         Object::DeleteObjectNow(m_Time);
     }
     // An active root body at the height, with a unit box collider unless told otherwise.
-    Rigidbody& MakeBody(const char* name, float height = 0.0f, bool box = true)
+    Rigidbody& MakeBody(const char* name, float height = 0.0f, bool box = true, uint32_t layer = 0)
     {
-        GameObject& gameObject = MakeGameObject(name);
+        GameObject& gameObject = MakeGameObject(name, nullptr, layer);
         TransformOf(gameObject).SetPosition(Vector3f(0.0f, height, 0.0f));
         if (box)
             Add<BoxCollider>(gameObject);
@@ -300,4 +301,35 @@ TEST_F(RigidbodyTest, DeactivationKeepsTheVelocity)
     body.GetGameObject().Activate();
     EXPECT_TRUE(body.IsInScene());
     EXPECT_EQ(body.GetVelocity(), Vector3f(0.0f, 0.0f, 2.0f));
+}
+
+TEST_F(RigidbodyTest, MessageMaskChangesRewriteTheReportBitsOfEveryShape)
+{
+    Rigidbody& body = MakeBody("Body", 0.0f, true, 5);
+    GameObject& child = MakeGameObject("Child", &TransformOf(body.GetGameObject()));
+    BoxCollider& childBox = Add<BoxCollider>(child);
+    childBox.EnsureCreated();
+    const BoxCollider& ownBox =
+        *static_cast<BoxCollider*>(body.GetGameObject().QueryComponentExactClassID(BoxCollider::kClassID));
+    ASSERT_EQ(childBox.GetRigidbody(), &body);
+    struct Case
+    {
+        uint32_t mask;
+        uint32_t reports;
+    };
+    const Case cases[] = {{kMessageMaskCollisionEnterExit, kFilterReportEnterExit},
+                          {kMessageMaskCollisionStay | kMessageMaskCollisionEnterExit, kFilterReportStay},
+                          {0, 0}};
+    MessageMaskComponent& wants = AddMessageMask(body.GetGameObject(), 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mask);
+        wants.mask = c.mask;
+        body.GetGameObject().UpdateMessageMask();
+        for (const BoxCollider* box : {&ownBox, static_cast<const BoxCollider*>(&childBox)})
+        {
+            // The layer stays in the low bits.
+            EXPECT_EQ(box->GetShape()->getSimulationFilterData().word0, c.reports | (box == &ownBox ? 5u : 0u));
+        }
+    }
 }
