@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "Kits/PhysicsKit/BulletConversions.h"
 #include "Kits/PhysicsKit/PxGeometryQuery.h"
@@ -64,6 +65,8 @@ PxU32 RaycastConvex(const PxVec3& origin, const PxVec3& unitDir, const btConvexS
     object.setCollisionShape(const_cast<btConvexShape*>(&shape));
     object.setWorldTransform(transform);
     btCollisionWorld::ClosestRayResultCallback result(from, to);
+    // The default simplex cast stops millimetres short on rounded surfaces.
+    result.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
                                     btTransform(btQuaternion::getIdentity(), to), &object, &shape, transform, result);
     if (!result.hasHit())
