@@ -1,6 +1,7 @@
 // Physics fixed steps: 1,000 rigidbodies with box colliders in ten stacks on a ground box, 300
 // steps through the physics manager (simulation, pose write-back and reports), beside the same
-// boxes in a bare world of the simulation library stepped once per fixed step.
+// boxes in a bare world of the simulation library stepped once per fixed step, with the solver and
+// sleep settings the manager gives them (and, for the record, with the library's own).
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -81,8 +82,19 @@ void BM_PhysicsManagerSteps(benchmark::State& state)
     }
 }
 
-// The same boxes and step in a world of the library's defaults.
-void BM_BareWorldSteps(benchmark::State& state)
+// What the physics manager gives its boxes by default, for the baseline that steps the same boxes:
+// 6 solver iterations, the sleep threshold's speed sqrt(2 * 0.005), overlaps split off by position.
+struct WorldSettings
+{
+    int solverIterations;
+    float sleepSpeed;
+    bool splitEveryOverlap;
+};
+const WorldSettings kLibraryDefaults = {10, 0.8f, false};
+const WorldSettings kEngineDefaults = {6, 0.1f, true};
+
+// The boxes and the step in a world of the library.
+void StepBareWorld(benchmark::State& state, const WorldSettings& settings)
 {
     for (auto _ : state)
     {
@@ -93,6 +105,13 @@ void BM_BareWorldSteps(benchmark::State& state)
         btSequentialImpulseConstraintSolver solver;
         btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
         world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = settings.solverIterations;
+        if (settings.splitEveryOverlap)
+        {
+            world.getSolverInfo().m_splitImpulse = 1;
+            world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+            world.getSolverInfo().m_restitutionVelocityThreshold = 0;
+        }
         btBoxShape ground(btVector3(30.0f, 0.5f, 10.0f));
         btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
         btVector3 inertia;
@@ -108,6 +127,7 @@ void BM_BareWorldSteps(benchmark::State& state)
                 bodies.push_back(
                     std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &box, inertia)));
                 bodies.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+                bodies.back()->setSleepingThresholds(settings.sleepSpeed, settings.sleepSpeed);
             }
         for (auto& body : bodies)
             world.addRigidBody(body.get());
@@ -121,8 +141,22 @@ void BM_BareWorldSteps(benchmark::State& state)
     }
 }
 
+// The same boxes as the engine makes them: the engine's cost is the rest.
+void BM_BareWorldSteps(benchmark::State& state)
+{
+    StepBareWorld(state, kEngineDefaults);
+}
+
+// The library's own defaults: the boxes sleep sooner and the solver iterates more (the time a body
+// rests before it sleeps is process-wide: the kit's scene set it for both).
+void BM_LibraryDefaultsWorldSteps(benchmark::State& state)
+{
+    StepBareWorld(state, kLibraryDefaults);
+}
+
 BENCHMARK(BM_PhysicsManagerSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareWorldSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibraryDefaultsWorldSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The engine's start-up as far as physics needs it: classes, messages, the settings managers.
 void StartPhysics()
@@ -153,6 +187,7 @@ int main(int argc, char** argv)
     RunInitCallbacks();
     StartPhysics();
     const bool ran = RunBenchmarksAndPrintRatios(
-        argc, argv, {{"BM_PhysicsManagerSteps", "BM_BareWorldSteps", 1.2, "300 fixed steps of 1,000 stacked boxes"}});
+        argc, argv, {{"BM_PhysicsManagerSteps", "BM_BareWorldSteps", 1.2, "300 fixed steps of 1,000 stacked boxes"}},
+        {{"BM_PhysicsManagerSteps", "BM_LibraryDefaultsWorldSteps", "the same against the library's own defaults"}});
     return ran ? 0 : 1;
 }

@@ -78,6 +78,13 @@ void PairTracker::filter(ShapePair& pair)
     pair.trigger = a.isTrigger() || b.isTrigger();
 }
 
+bool PairTracker::objectsOverlap(const ShapePair& pair, btOverlappingPairCache& pairCache)
+{
+    btBroadphaseProxy* proxy0 = pair.shapes[0]->getCollisionObject()->getBroadphaseHandle();
+    btBroadphaseProxy* proxy1 = pair.shapes[1]->getCollisionObject()->getBroadphaseHandle();
+    return proxy0 != nullptr && proxy1 != nullptr && pairCache.findPair(proxy0, proxy1) != nullptr;
+}
+
 bool PairTracker::isAwake(const ShapePair& pair) const
 {
     return ActorIsAwake(pair.shapes[0]->getActor()) || ActorIsAwake(pair.shapes[1]->getActor());
@@ -89,6 +96,10 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
     {
         const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+        // The points of one manifold mostly share their shapes (always, between bodies of one
+        // shape): the pair is looked up again only when they change.
+        PxShape* lastShapes[2] = {nullptr, nullptr};
+        ShapePair* lastPair = nullptr;
         for (int c = 0; c < manifold.getNumContacts(); ++c)
         {
             const btManifoldPoint& point = manifold.getContactPoint(c);
@@ -96,10 +107,16 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
             PxShape* shape1 = ShapeOfChild(*manifold.getBody1(), point.m_index1);
             if (shape0 == nullptr || shape1 == nullptr)
                 continue;
-            auto found = m_Pairs.find(PairKeyOf(*shape0, *shape1));
-            if (found == m_Pairs.end() || found->second.suppressed)
+            if (shape0 != lastShapes[0] || shape1 != lastShapes[1])
+            {
+                auto found = m_Pairs.find(PairKeyOf(*shape0, *shape1));
+                lastShapes[0] = shape0;
+                lastShapes[1] = shape1;
+                lastPair = found != m_Pairs.end() && !found->second.suppressed ? &found->second : nullptr;
+            }
+            if (lastPair == nullptr)
                 continue;
-            ShapePair& pair = found->second;
+            ShapePair& pair = *lastPair;
             // Triggers see overlap; solid shapes touch within their contact offsets.
             const PxReal reach = pair.trigger ? 0.0f : shape0->getContactOffset() + shape1->getContactOffset();
             if (point.getDistance() > reach)
@@ -148,11 +165,7 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
             report(pair, events, 0, 0, m_PairContacts.data(), PxU32(m_PairContacts.size()));
         }
         // A pair whose objects no longer overlap is asked again when they do.
-        btCollisionObject* object0 = pair.shapes[0]->getCollisionObject();
-        btCollisionObject* object1 = pair.shapes[1]->getCollisionObject();
-        const bool near = object0->getBroadphaseHandle() != nullptr && object1->getBroadphaseHandle() != nullptr &&
-                          pairCache.findPair(object0->getBroadphaseHandle(), object1->getBroadphaseHandle()) != nullptr;
-        if (!pair.touching && !near)
+        if (!pair.touching && !objectsOverlap(pair, pairCache))
             it = m_Pairs.erase(it);
         else
             ++it;

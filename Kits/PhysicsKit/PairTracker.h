@@ -72,6 +72,7 @@ private:
     void report(ShapePair& pair, PxPairFlags events, PxU16 removedShapes, PxU16 removedActors,
                 const PxContactPairPoint* contacts, PxU32 contactCount);
     bool isAwake(const ShapePair& pair) const;
+    static bool objectsOverlap(const ShapePair& pair, btOverlappingPairCache& pairCache);
 
     PxScene* m_Scene;
     Map<Key, ShapePair> m_Pairs;
