@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Runtime/Physics/PhysicsQuery.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
+#include "Runtime/Threads/JobSystem.h"
 
 using namespace physics_tests;
 
@@ -34,8 +36,48 @@ protected:
     static const IRaycast& Service() { return *GetPhysicsKitRaycast(); }
 };
 
+// Three job-system workers, so that two jobs can cast at once.
 class PhysicsQueryConcurrency : public PhysicsQueryTest
 {
+protected:
+    void SetUp() override
+    {
+        CreateJobSystem();
+        PhysicsQueryTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PhysicsQueryTest::TearDown();
+        DestroyJobSystem();
+    }
+    ScopedProcessorCount m_Processors{4};
+};
+
+// Two jobs that wait for each other (a while at most) before they cast, each on its own thread.
+struct CastingJobs
+{
+    const Collider* expected = nullptr;
+    std::atomic<int> started{0};
+    std::atomic<int> found{0};
+    std::thread::id threads[2];
+
+    static void Run(void* data, uint32_t)
+    {
+        CastingJobs& jobs = *static_cast<CastingJobs*>(data);
+        const int index = jobs.started.fetch_add(1);
+        jobs.threads[index] = std::this_thread::get_id();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (jobs.started.load() < 2 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        for (int i = 0; i < 200; ++i)
+        {
+            RaycastHit hit;
+            if (Service().Raycast(Ray(Vector3f::zero, kAlongX), 100.0f, kEveryLayer, 0, hit) &&
+                hit.collider == jobs.expected)
+                jobs.found.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    static const IRaycast& Service() { return *GetPhysicsKitRaycast(); }
 };
 } // namespace
 
@@ -146,21 +188,22 @@ TEST_F(PhysicsQueryTest, BatchedRaycastKeepsTheNearestHitOfEachSegment)
 }
 
 // Lens flares (and later particles) cast from worker jobs at once while no step runs.
-TEST_F(PhysicsQueryConcurrency, TwoWorkersRaycastTheSceneTogether)
+TEST_F(PhysicsQueryConcurrency, TwoWorkerJobsRaycastTheSceneTogether)
 {
-    BoxCollider& near = BoxAt("Near", Vector3f(3.0f, 0.0f, 0.0f));
-    std::atomic<int> found{0};
-    auto cast = [&] {
-        for (int i = 0; i < 200; ++i)
-        {
-            RaycastHit hit;
-            if (Service().Raycast(Ray(Vector3f::zero, kAlongX), 100.0f, kEveryLayer, 0, hit) && hit.collider == &near)
-                found.fetch_add(1, std::memory_order_relaxed);
-        }
-    };
-    std::thread a(cast), b(cast);
-    a.join();
-    b.join();
-    EXPECT_EQ(found.load(), 400);
+    ASSERT_EQ(GetWorkerThreadCount(), 3);
+    CastingJobs jobs;
+    jobs.expected = &BoxAt("Near", Vector3f(3.0f, 0.0f, 0.0f));
+    JobGroupHandle first, second;
+    EnqueueJob(first, &CastingJobs::Run, &jobs);
+    EnqueueJob(second, &CastingJobs::Run, &jobs);
+    // The main thread runs no job itself: both run on workers.
+    while (!IsJobGroupDone(first) || !IsJobGroupDone(second))
+        std::this_thread::yield();
+    WaitForJobGroup(first);
+    WaitForJobGroup(second);
+    EXPECT_EQ(jobs.found.load(), 400);
+    EXPECT_NE(jobs.threads[0], jobs.threads[1]);
+    EXPECT_NE(jobs.threads[0], std::this_thread::get_id());
+    EXPECT_NE(jobs.threads[1], std::this_thread::get_id());
     EXPECT_EQ(PhysicsQuery::GetQueriesInFlight(), 0);
 }
