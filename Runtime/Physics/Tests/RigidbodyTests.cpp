@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
@@ -287,6 +289,19 @@ TEST_F(RigidbodyTest, InterpolationStartsAtThePreviousPoseAndExtrapolationWithou
     EXPECT_NEAR(rotation.w, turned.w, 1e-5f);
     // The first fixed step of the next frame puts the simulated pose back.
     m_Manager->ResetInterpolatedTransforms();
+    EXPECT_FLOAT_EQ(TransformOf(interpolated.GetGameObject()).GetPosition().y, current);
+
+    // A frame more than a fixed step past the last one: t stops at 1, the simulated pose, instead
+    // of running on past it.
+    m_Time->SetMaximumAllowedTimestep(0.1f);
+    // (The first frames after the clocks' reset are skipped or nominal.)
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        m_Time->Update();
+    }
+    ASSERT_GT(m_Time->GetCurTime() - m_Time->GetFixedTime(), 1.5 * m_Time->GetFixedDeltaTime());
+    m_Manager->Interpolate();
     EXPECT_FLOAT_EQ(TransformOf(interpolated.GetGameObject()).GetPosition().y, current);
 }
 
