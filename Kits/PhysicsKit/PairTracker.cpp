@@ -1,6 +1,7 @@
 #include "Kits/PhysicsKit/PairTracker.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -24,9 +25,11 @@ namespace physkit::detail
 {
 namespace
 {
-std::pair<PxU32, PxU32> PairKeyOf(const PxShape& a, const PxShape& b)
+uint64_t PairKeyOf(const PxShape& a, const PxShape& b)
 {
-    return a.getId() < b.getId() ? std::make_pair(a.getId(), b.getId()) : std::make_pair(b.getId(), a.getId());
+    const PxU32 low = std::min(a.getId(), b.getId());
+    const PxU32 high = std::max(a.getId(), b.getId());
+    return uint64_t(low) << 32 | high;
 }
 
 PxFilterObjectAttributes AttributesOf(const PxShape& shape)
@@ -135,17 +138,22 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
             m_TouchPoints.push_back(touch);
         }
     }
-    std::stable_sort(m_TouchPoints.begin(), m_TouchPoints.end(), [](const TouchPoint& a, const TouchPoint& b) {
-        return PairKeyOf(*a.pair->shapes[0], *a.pair->shapes[1]) < PairKeyOf(*b.pair->shapes[0], *b.pair->shapes[1]);
-    });
+    // Each pair's points together, in the order they were found.
+    std::stable_sort(m_TouchPoints.begin(), m_TouchPoints.end(),
+                     [](const TouchPoint& a, const TouchPoint& b) { return std::less<>()(a.pair, b.pair); });
+    for (size_t i = 0; i < m_TouchPoints.size(); ++i)
+    {
+        ShapePair& pair = *m_TouchPoints[i].pair;
+        if (pair.touchCount++ == 0)
+            pair.firstTouch = PxU32(i);
+    }
 
-    size_t cursor = 0;
     for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
     {
         ShapePair& pair = it->second;
-        const size_t first = cursor;
-        while (cursor < m_TouchPoints.size() && m_TouchPoints[cursor].pair == &pair)
-            ++cursor;
+        const size_t first = pair.firstTouch;
+        const size_t end = first + pair.touchCount;
+        pair.touchCount = 0;
         const bool now = pair.touchingNow;
         PxPairFlags events = 0;
         if (now && !pair.touching)
@@ -160,7 +168,7 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
         if (events != 0)
         {
             m_PairContacts.clear();
-            for (size_t i = first; i < cursor && m_PairContacts.size() < kMaxContactsPerPair; ++i)
+            for (size_t i = first; i < end && m_PairContacts.size() < kMaxContactsPerPair; ++i)
                 m_PairContacts.push_back(m_TouchPoints[i].point);
             report(pair, events, 0, 0, m_PairContacts.data(), PxU32(m_PairContacts.size()));
         }
