@@ -181,6 +181,9 @@ PxShape* PxRigidActor::getBodyShape(int childIndex) const
 
 void PxRigidActor::shapesChanged()
 {
+    // The compound's children may be collision shapes that are about to go.
+    while (m_Compound->getNumChildShapes() > 0)
+        m_Compound->removeChildShapeByIndex(m_Compound->getNumChildShapes() - 1);
     m_BodyShapes.clear();
     for (PxShape* shape : m_Shapes)
     {
@@ -210,16 +213,14 @@ bool PxRigidActor::placeBodyShapes()
         while (m_Compound->getNumChildShapes() > 0)
             m_Compound->removeChildShapeByIndex(m_Compound->getNumChildShapes() - 1);
     }
-    else if (m_Compound->getNumChildShapes() == int(m_BodyShapes.size()) &&
-             m_Body->getCollisionShape() == m_Compound)
+    else if (m_Compound->getNumChildShapes() == int(m_BodyShapes.size()))
     {
+        // The same shapes: only their places changed.
         for (size_t i = 0; i < m_BodyShapes.size(); ++i)
             m_Compound->updateChildTransform(int(i), detail::ToBullet(frameInverse * m_BodyShapes[i]->getLocalPose()));
     }
     else
     {
-        while (m_Compound->getNumChildShapes() > 0)
-            m_Compound->removeChildShapeByIndex(m_Compound->getNumChildShapes() - 1);
         for (PxShape* shape : m_BodyShapes)
             m_Compound->addChildShape(detail::ToBullet(frameInverse * shape->getLocalPose()), shape->getBulletShape());
     }

@@ -161,9 +161,9 @@ TEST(PhysicsKitReports, ActorsListedByType)
     EXPECT_EQ(world.scene->getNbActors(PxActorTypeFlag::eRIGID_DYNAMIC), 1u);
 }
 
-// An offset, a second shape and a detach change how the body holds its shapes (one centred shape
-// alone, or a compound): a resting body stays at rest, its touch unbroken, and contacts keep naming
-// the right shape.
+// An offset, a second shape (its geometry replaced) and a detach change how the body holds its
+// shapes (one centred shape alone, or a compound): a resting body stays at rest, its touch
+// unbroken, and contacts keep naming the right shape.
 TEST(PhysicsKitReports, BodyShapeSwitchesKeepTheTouch)
 {
     KitWorld world;
@@ -192,7 +192,11 @@ TEST(PhysicsKitReports, BodyShapeSwitchesKeepTheTouch)
         world.events.clear();
         box->setLocalPose(PxTransform(c.boxOffset));
         if (c.secondShape && second == nullptr)
-            second = body->createShape(PxSphereGeometry(0.25f), *world.material);
+        {
+            second = body->createShape(PxSphereGeometry(0.2f), *world.material);
+            // Replaced in place: the compound must not keep the old collision shape.
+            second->setGeometry(PxSphereGeometry(0.25f));
+        }
         if (!c.secondShape && second != nullptr)
         {
             body->detachShape(*second);
