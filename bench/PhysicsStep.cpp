@@ -6,6 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -82,8 +83,7 @@ void BM_PhysicsManagerSteps(benchmark::State& state)
     }
 }
 
-// What the physics manager gives its boxes by default, for the baseline that steps the same boxes:
-// 6 solver iterations, the sleep threshold's speed sqrt(2 * 0.005), overlaps split off by position.
+// How a bare world steps its boxes.
 struct WorldSettings
 {
     int solverIterations;
@@ -91,7 +91,6 @@ struct WorldSettings
     bool splitEveryOverlap;
 };
 const WorldSettings kLibraryDefaults = {10, 0.8f, false};
-const WorldSettings kEngineDefaults = {6, 0.1f, true};
 
 // The boxes and the step in a world of the library.
 void StepBareWorld(benchmark::State& state, const WorldSettings& settings)
@@ -141,10 +140,12 @@ void StepBareWorld(benchmark::State& state, const WorldSettings& settings)
     }
 }
 
-// The same boxes as the engine makes them: the engine's cost is the rest.
+// The same boxes as the engine makes them (the manager's solver iterations, the speed of its sleep
+// energy, overlaps split off by position): the engine's cost is the rest.
 void BM_BareWorldSteps(benchmark::State& state)
 {
-    StepBareWorld(state, kEngineDefaults);
+    const PhysicsManager& manager = GetPhysicsManager();
+    StepBareWorld(state, {manager.GetSolverIterationCount(), std::sqrt(2.0f * manager.GetSleepThreshold()), true});
 }
 
 // The library's own defaults: the boxes sleep sooner and the solver iterates more (the time a body
