@@ -1,5 +1,5 @@
-// Hostile stored forms of the physics manager (versions 1 and 2), the box collider (1 and 2) and
-// the capsule collider through the stored-object readers. The first byte picks the class; what
+// Hostile stored forms of the physics manager (versions 1 and 2), the box collider (1 and 2), the
+// capsule collider and the rigidbody (1 and 2) through the stored-object readers. The first byte picks the class; what
 // loads must hold only values the physics can be given.
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "fuzz/FuzzObjectModel.h"
 #include "fuzz/StoredObjectFuzz.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     StartObjectModelOnce();
     if (size < 1) return 0;
-    switch (bytes[0] % 3)
+    switch (bytes[0] % 4)
     {
     case 0:
         return FuzzStoredObject<PhysicsManager>(bytes + 1, size - 1, "PhysicsManager", 2, [](PhysicsManager& manager) {
@@ -34,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     case 1:
         return FuzzStoredObject<BoxCollider>(bytes + 1, size - 1, "BoxCollider", 2, [](BoxCollider& box) {
             if (!IsFinite(box.GetSize()) || !IsFinite(box.GetCenter())) std::abort();
+        });
+    case 3:
+        return FuzzStoredObject<Rigidbody>(bytes + 1, size - 1, "Rigidbody", 2, [](Rigidbody& body) {
+            if (!(body.GetMass() >= 1e-7f && body.GetMass() <= 1e9f) || !std::isfinite(body.GetDrag()) ||
+                !std::isfinite(body.GetAngularDrag()))
+                std::abort();
         });
     default:
         return FuzzStoredObject<CapsuleCollider>(bytes + 1, size - 1, "CapsuleCollider", 1,

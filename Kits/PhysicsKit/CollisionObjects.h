@@ -1,13 +1,13 @@
 #pragma once
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
-#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
 #include "Kits/PhysicsKit/PxRigidActor.h"
 #include "Kits/PhysicsKit/PxShape.h"
 
 // Which kit object a collision object of the simulation library stands for: an actor's body
-// (user pointer: the actor; its compound's children are the actor's non-trigger shapes) or one
-// trigger shape's own object (user pointer: the shape).
+// (user pointer: the actor; its shape is the actor's one non-trigger shape, or a compound of them)
+// or one trigger shape's own object (user pointer: the shape).
 namespace physkit::detail
 {
 enum CollisionObjectKind
@@ -28,18 +28,20 @@ inline PxRigidActor* ActorOf(const btCollisionObject& object)
     return object.getUserIndex() == kBodyObject ? static_cast<PxRigidActor*>(object.getUserPointer()) : nullptr;
 }
 
-// The shape behind a contact's child index on that object.
-inline PxShape* ShapeOfChild(const btCollisionObject& object, int childIndex)
-{
-    if (PxShape* trigger = TriggerShapeOf(object))
-        return trigger;
-    PxRigidActor* actor = ActorOf(object);
-    return actor != nullptr ? actor->getBodyShape(childIndex) : nullptr;
-}
-
 // Every kit shape's collision shape names the kit shape.
 inline PxShape* KitShapeOf(const btCollisionShape* shape)
 {
     return shape != nullptr ? static_cast<PxShape*>(shape->getUserPointer()) : nullptr;
 }
+
+// The shape behind a contact's child index on that object: the object's own shape when it has
+// one (a trigger, a body of one shape), else the child of the body's compound.
+inline PxShape* ShapeOfChild(const btCollisionObject& object, int childIndex)
+{
+    if (PxShape* own = KitShapeOf(object.getCollisionShape()))
+        return own;
+    PxRigidActor* actor = ActorOf(object);
+    return actor != nullptr ? actor->getBodyShape(childIndex) : nullptr;
+}
+
 } // namespace physkit::detail

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
-#include <map>
 #include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -63,7 +63,7 @@ struct Allocator
 template <class T>
 using Vector = std::vector<T, Allocator<T>>;
 template <class K, class V>
-using Map = std::map<K, V, std::less<K>, Allocator<std::pair<const K, V>>>;
+using HashMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, Allocator<std::pair<const K, V>>>;
 } // namespace physkit::detail
 
 // Reports through the live foundation, with the caller's file and line (an expression, so that

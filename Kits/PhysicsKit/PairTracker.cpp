@@ -1,6 +1,7 @@
 #include "Kits/PhysicsKit/PairTracker.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -24,9 +25,11 @@ namespace physkit::detail
 {
 namespace
 {
-std::pair<PxU32, PxU32> PairKeyOf(const PxShape& a, const PxShape& b)
+uint64_t PairKeyOf(const PxShape& a, const PxShape& b)
 {
-    return a.getId() < b.getId() ? std::make_pair(a.getId(), b.getId()) : std::make_pair(b.getId(), a.getId());
+    const PxU32 low = std::min(a.getId(), b.getId());
+    const PxU32 high = std::max(a.getId(), b.getId());
+    return uint64_t(low) << 32 | high;
 }
 
 PxFilterObjectAttributes AttributesOf(const PxShape& shape)
@@ -78,6 +81,13 @@ void PairTracker::filter(ShapePair& pair)
     pair.trigger = a.isTrigger() || b.isTrigger();
 }
 
+bool PairTracker::objectsOverlap(const ShapePair& pair, btOverlappingPairCache& pairCache)
+{
+    btBroadphaseProxy* proxy0 = pair.shapes[0]->getCollisionObject()->getBroadphaseHandle();
+    btBroadphaseProxy* proxy1 = pair.shapes[1]->getCollisionObject()->getBroadphaseHandle();
+    return proxy0 != nullptr && proxy1 != nullptr && pairCache.findPair(proxy0, proxy1) != nullptr;
+}
+
 bool PairTracker::isAwake(const ShapePair& pair) const
 {
     return ActorIsAwake(pair.shapes[0]->getActor()) || ActorIsAwake(pair.shapes[1]->getActor());
@@ -89,6 +99,10 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
     {
         const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+        // The points of one manifold mostly share their shapes (always, between bodies of one
+        // shape): the pair is looked up again only when they change.
+        PxShape* lastShapes[2] = {nullptr, nullptr};
+        ShapePair* lastPair = nullptr;
         for (int c = 0; c < manifold.getNumContacts(); ++c)
         {
             const btManifoldPoint& point = manifold.getContactPoint(c);
@@ -96,10 +110,16 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
             PxShape* shape1 = ShapeOfChild(*manifold.getBody1(), point.m_index1);
             if (shape0 == nullptr || shape1 == nullptr)
                 continue;
-            auto found = m_Pairs.find(PairKeyOf(*shape0, *shape1));
-            if (found == m_Pairs.end() || found->second.suppressed)
+            if (shape0 != lastShapes[0] || shape1 != lastShapes[1])
+            {
+                auto found = m_Pairs.find(PairKeyOf(*shape0, *shape1));
+                lastShapes[0] = shape0;
+                lastShapes[1] = shape1;
+                lastPair = found != m_Pairs.end() && !found->second.suppressed ? &found->second : nullptr;
+            }
+            if (lastPair == nullptr)
                 continue;
-            ShapePair& pair = found->second;
+            ShapePair& pair = *lastPair;
             // Triggers see overlap; solid shapes touch within their contact offsets.
             const PxReal reach = pair.trigger ? 0.0f : shape0->getContactOffset() + shape1->getContactOffset();
             if (point.getDistance() > reach)
@@ -118,17 +138,22 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
             m_TouchPoints.push_back(touch);
         }
     }
-    std::stable_sort(m_TouchPoints.begin(), m_TouchPoints.end(), [](const TouchPoint& a, const TouchPoint& b) {
-        return PairKeyOf(*a.pair->shapes[0], *a.pair->shapes[1]) < PairKeyOf(*b.pair->shapes[0], *b.pair->shapes[1]);
-    });
+    // Each pair's points together, in the order they were found.
+    std::stable_sort(m_TouchPoints.begin(), m_TouchPoints.end(),
+                     [](const TouchPoint& a, const TouchPoint& b) { return std::less<>()(a.pair, b.pair); });
+    for (size_t i = 0; i < m_TouchPoints.size(); ++i)
+    {
+        ShapePair& pair = *m_TouchPoints[i].pair;
+        if (pair.touchCount++ == 0)
+            pair.firstTouch = PxU32(i);
+    }
 
-    size_t cursor = 0;
     for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
     {
         ShapePair& pair = it->second;
-        const size_t first = cursor;
-        while (cursor < m_TouchPoints.size() && m_TouchPoints[cursor].pair == &pair)
-            ++cursor;
+        const size_t first = pair.firstTouch;
+        const size_t end = first + pair.touchCount;
+        pair.touchCount = 0;
         const bool now = pair.touchingNow;
         PxPairFlags events = 0;
         if (now && !pair.touching)
@@ -143,16 +168,12 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
         if (events != 0)
         {
             m_PairContacts.clear();
-            for (size_t i = first; i < cursor && m_PairContacts.size() < kMaxContactsPerPair; ++i)
+            for (size_t i = first; i < end && m_PairContacts.size() < kMaxContactsPerPair; ++i)
                 m_PairContacts.push_back(m_TouchPoints[i].point);
             report(pair, events, 0, 0, m_PairContacts.data(), PxU32(m_PairContacts.size()));
         }
         // A pair whose objects no longer overlap is asked again when they do.
-        btCollisionObject* object0 = pair.shapes[0]->getCollisionObject();
-        btCollisionObject* object1 = pair.shapes[1]->getCollisionObject();
-        const bool near = object0->getBroadphaseHandle() != nullptr && object1->getBroadphaseHandle() != nullptr &&
-                          pairCache.findPair(object0->getBroadphaseHandle(), object1->getBroadphaseHandle()) != nullptr;
-        if (!pair.touching && !near)
+        if (!pair.touching && !objectsOverlap(pair, pairCache))
             it = m_Pairs.erase(it);
         else
             ++it;

@@ -1,5 +1,5 @@
 #pragma once
-#include <utility>
+#include <cstdint>
 
 #include "Kits/PhysicsKit/KitMemory.h"
 #include "Kits/PhysicsKit/PxSimulationEventCallback.h"
@@ -24,6 +24,9 @@ struct ShapePair
     bool trigger = false;
     bool touching = false;
     bool touchingNow = false;
+    // This step's contact points: where they start among the tracker's, and how many.
+    PxU32 firstTouch = 0;
+    PxU32 touchCount = 0;
 };
 
 // The scene's shape pairs: asks the filter shader once per pair and keeps its answer, finds
@@ -55,7 +58,8 @@ public:
     static constexpr PxU32 kMaxContactsPerPair = 16;
 
 private:
-    typedef std::pair<PxU32, PxU32> Key;
+    // The two shape ids, the lower in the high half.
+    typedef uint64_t Key;
     struct ContactReport
     {
         PxContactPairHeader header;
@@ -72,9 +76,10 @@ private:
     void report(ShapePair& pair, PxPairFlags events, PxU16 removedShapes, PxU16 removedActors,
                 const PxContactPairPoint* contacts, PxU32 contactCount);
     bool isAwake(const ShapePair& pair) const;
+    static bool objectsOverlap(const ShapePair& pair, btOverlappingPairCache& pairCache);
 
     PxScene* m_Scene;
-    Map<Key, ShapePair> m_Pairs;
+    HashMap<Key, ShapePair> m_Pairs;
     Vector<TouchPoint> m_TouchPoints;
     Vector<PxContactPairPoint> m_PairContacts;
     Vector<PxTriggerPair> m_TriggerReports;

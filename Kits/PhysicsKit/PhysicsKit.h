@@ -9,6 +9,7 @@
 #include "Kits/PhysicsKit/PxMaterial.h"
 #include "Kits/PhysicsKit/PxMath.h"
 #include "Kits/PhysicsKit/PxPhysics.h"
+#include "Kits/PhysicsKit/PxQuery.h"
 #include "Kits/PhysicsKit/PxRigidActor.h"
 #include "Kits/PhysicsKit/PxScene.h"
 #include "Kits/PhysicsKit/PxShape.h"

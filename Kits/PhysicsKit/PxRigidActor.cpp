@@ -24,9 +24,7 @@ void ReleaseTriggerObject(PxShape& shape, PxScene* scene)
     if (scene != nullptr)
         scene->getSimulation().removeObject(*shape.m_TriggerObject);
     detail::Delete(shape.m_TriggerObject);
-    detail::Delete(shape.m_TriggerCompound);
     shape.m_TriggerObject = nullptr;
-    shape.m_TriggerCompound = nullptr;
 }
 
 // A trigger shape is an object of its own that reports overlaps and pushes nothing.
@@ -34,32 +32,29 @@ bool MakeTriggerObject(PxShape& shape, PxScene* scene)
 {
     if (shape.m_TriggerObject == nullptr)
     {
-        shape.m_TriggerCompound = detail::New<btCompoundShape>();
         shape.m_TriggerObject = detail::New<btCollisionObject>();
-        if (shape.m_TriggerCompound == nullptr || shape.m_TriggerObject == nullptr)
-        {
-            detail::Delete(shape.m_TriggerObject);
-            detail::Delete(shape.m_TriggerCompound);
-            shape.m_TriggerObject = nullptr;
-            shape.m_TriggerCompound = nullptr;
+        if (shape.m_TriggerObject == nullptr)
             return false;
-        }
-        shape.m_TriggerObject->setCollisionShape(shape.m_TriggerCompound);
         shape.m_TriggerObject->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                                  btCollisionObject::CF_KINEMATIC_OBJECT);
         shape.m_TriggerObject->setActivationState(DISABLE_DEACTIVATION);
         shape.m_TriggerObject->setUserPointer(&shape);
         shape.m_TriggerObject->setUserIndex(detail::kTriggerObject);
+        shape.m_TriggerObject->setCollisionShape(shape.getBulletShape());
         if (scene != nullptr)
             scene->getSimulation().addObject(*shape.m_TriggerObject);
+        return true;
     }
-    btCompoundShape& compound = *shape.m_TriggerCompound;
-    while (compound.getNumChildShapes() > 0)
-        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
-    compound.addChildShape(btTransform::getIdentity(), shape.getBulletShape());
+    // The geometry may have been replaced.
+    shape.m_TriggerObject->setCollisionShape(shape.getBulletShape());
     if (scene != nullptr)
         scene->getSimulation().refreshObject(*shape.m_TriggerObject);
     return true;
+}
+
+bool IsIdentity(const PxTransform& pose)
+{
+    return pose.p == PxVec3(0, 0, 0) && pose.q.x == 0 && pose.q.y == 0 && pose.q.z == 0;
 }
 } // namespace
 
@@ -186,10 +181,10 @@ PxShape* PxRigidActor::getBodyShape(int childIndex) const
 
 void PxRigidActor::shapesChanged()
 {
+    // The compound's children may be collision shapes that are about to go.
     while (m_Compound->getNumChildShapes() > 0)
         m_Compound->removeChildShapeByIndex(m_Compound->getNumChildShapes() - 1);
     m_BodyShapes.clear();
-    const PxTransform frameInverse = getBodyFrame().getInverse();
     for (PxShape* shape : m_Shapes)
     {
         if (shape->isTrigger())
@@ -198,26 +193,55 @@ void PxRigidActor::shapesChanged()
             continue;
         }
         ReleaseTriggerObject(*shape, m_Scene);
-        m_Compound->addChildShape(detail::ToBullet(frameInverse * shape->getLocalPose()), shape->getBulletShape());
         m_BodyShapes.push_back(shape);
     }
+    placeBodyShapes();
     placeTriggerObjects();
     if (m_Scene != nullptr)
         m_Scene->getSimulation().refreshObject(*m_Body);
+}
+
+bool PxRigidActor::placeBodyShapes()
+{
+    const PxTransform frameInverse = getBodyFrame().getInverse();
+    btCollisionShape* collision = m_Compound;
+    // A body of one shape on its own frame collides through that shape: a compound costs a tree
+    // walk and child bookkeeping in every pair, every step.
+    if (m_BodyShapes.size() == 1 && IsIdentity(frameInverse * m_BodyShapes[0]->getLocalPose()))
+    {
+        collision = m_BodyShapes[0]->getBulletShape();
+        while (m_Compound->getNumChildShapes() > 0)
+            m_Compound->removeChildShapeByIndex(m_Compound->getNumChildShapes() - 1);
+    }
+    else if (m_Compound->getNumChildShapes() == int(m_BodyShapes.size()))
+    {
+        // The same shapes: only their places changed.
+        for (size_t i = 0; i < m_BodyShapes.size(); ++i)
+            m_Compound->updateChildTransform(int(i), detail::ToBullet(frameInverse * m_BodyShapes[i]->getLocalPose()));
+    }
+    else
+    {
+        for (PxShape* shape : m_BodyShapes)
+            m_Compound->addChildShape(detail::ToBullet(frameInverse * shape->getLocalPose()), shape->getBulletShape());
+    }
+    if (m_Body->getCollisionShape() == collision)
+        return false;
+    m_Body->setCollisionShape(collision);
+    return true;
 }
 
 void PxRigidActor::shapePoseChanged(PxShape& shape)
 {
     if (shape.m_TriggerObject != nullptr)
         return placeTriggerObjects();
-    auto found = std::find(m_BodyShapes.begin(), m_BodyShapes.end(), &shape);
-    if (found != m_BodyShapes.end())
-        m_Compound->updateChildTransform(int(found - m_BodyShapes.begin()),
-                                         detail::ToBullet(getBodyFrame().getInverse() * shape.getLocalPose()));
+    if (placeBodyShapes() && m_Scene != nullptr)
+        m_Scene->getSimulation().refreshObject(*m_Body);
 }
 
 void PxRigidActor::placeTriggerObjects()
 {
+    if (m_BodyShapes.size() == m_Shapes.size())
+        return;
     const PxTransform pose = getGlobalPose();
     for (PxShape* shape : m_Shapes)
     {
@@ -282,9 +306,8 @@ void PxRigidBody::setCMassLocalPose(const PxTransform& pose)
     const btTransform body = detail::ToBullet(global * pose);
     m_Body->setWorldTransform(body);
     m_Body->setInterpolationWorldTransform(body);
-    const PxTransform frameInverse = pose.getInverse();
-    for (size_t i = 0; i < m_BodyShapes.size(); ++i)
-        m_Compound->updateChildTransform(int(i), detail::ToBullet(frameInverse * m_BodyShapes[i]->getLocalPose()));
+    if (placeBodyShapes() && m_Scene != nullptr)
+        m_Scene->getSimulation().refreshObject(*m_Body);
 }
 
 void PxRigidBody::setMass(PxReal mass)

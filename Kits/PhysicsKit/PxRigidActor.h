@@ -110,8 +110,8 @@ public:
     // Dynamic and not kinematic: moved by the simulation.
     bool isSimulated() const;
     bool isKinematic() const;
-    // Rebuilds the body's compound and the trigger objects after the shape set, a geometry or a
-    // shape's flags changed.
+    // Rebuilds the body's collision shape and the trigger objects after the shape set, a geometry
+    // or a shape's flags changed.
     void shapesChanged();
     void shapePoseChanged(PxShape& shape);
     // Puts trigger objects where the actor and their shapes say.
@@ -120,7 +120,7 @@ public:
     // The scene's gravity changed.
     void gravityChanged() { applyMassProperties(); }
     void removeFromScene(bool wakeOnLostTouch);
-    // The shape and the child index, from the body's compound.
+    // The body shape behind a child index of the body's compound.
     PxShape* getBodyShape(int childIndex) const;
     const detail::Vector<PxShape*>& getBodyShapes() const { return m_BodyShapes; }
 
@@ -131,6 +131,9 @@ protected:
     // The body's frame relative to the actor's: the centre of mass for dynamic actors.
     virtual PxTransform getBodyFrame() const { return PxTransform(); }
     virtual void applyMassProperties() {}
+    // Gives the body its shapes where its frame puts them; answers whether the body's collision
+    // shape changed (its pairs must be found again).
+    bool placeBodyShapes();
 
     PxPhysics* m_Physics;
     PxScene* m_Scene = nullptr;

@@ -2,6 +2,7 @@
 #include "Kits/PhysicsKit/KitMemory.h"
 #include "Kits/PhysicsKit/PxFiltering.h"
 #include "Kits/PhysicsKit/PxMath.h"
+#include "Kits/PhysicsKit/PxQuery.h"
 #include "Kits/PhysicsKit/PxRigidActor.h"
 #include "Kits/PhysicsKit/PxTask.h"
 
@@ -80,6 +81,19 @@ public:
     // Without block, answers false while the step still runs. Answers true and delivers the
     // step's reports once it is done (also when nothing was simulated).
     bool fetchResults(bool block = false);
+
+    // Casts the ray (unit direction) against the query shapes of the actors the filter data's
+    // flags name: the closest blocking hit goes to the callback's block, touches nearer than it to
+    // its touch buffer. True when anything was hit. Reads only: any number may run at once, on
+    // any thread, while nothing changes the scene.
+    bool raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxRaycastCallback& hitCall,
+                 PxHitFlags hitFlags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE,
+                 const PxQueryFilterData& filterData = PxQueryFilterData(),
+                 PxQueryFilterCallback* filterCall = nullptr) const;
+    // The query shapes whose world bounds meet the box's; the same rules otherwise.
+    bool overlap(const PxBoxGeometry& box, const PxTransform& pose, PxOverlapCallback& hitCall,
+                 const PxQueryFilterData& filterData = PxQueryFilterData(),
+                 PxQueryFilterCallback* filterCall = nullptr) const;
 
     // The kit's own.
     detail::SceneSimulation& getSimulation() const { return *m_Simulation; }

@@ -6,7 +6,6 @@
 
 class btCollisionShape;
 class btCollisionObject;
-class btCompoundShape;
 
 namespace physkit
 {
@@ -78,7 +77,6 @@ public:
     btCollisionObject* getCollisionObject() const;
     // A trigger shape's own object, following the actor (null for other shapes).
     btCollisionObject* m_TriggerObject = nullptr;
-    btCompoundShape* m_TriggerCompound = nullptr;
 
 private:
     PxShape() = default;

@@ -21,12 +21,15 @@ namespace physkit::detail
 {
 namespace
 {
-// The broadphase asks before it keeps a pair of objects.
+// The broadphase asks before it keeps a pair of objects, and again every step the pair moves: a
+// pair it keeps already was let through (changed filtering takes the objects' pairs away).
 struct OverlapFilter : btOverlapFilterCallback
 {
     explicit OverlapFilter(SceneSimulation& simulation) : m_Simulation(&simulation) {}
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
     {
+        if (m_Simulation->getWorld().getPairCache()->findPair(proxy0, proxy1) != nullptr)
+            return true;
         return m_Simulation->objectsMayInteract(*static_cast<btCollisionObject*>(proxy0->m_clientObject),
                                                 *static_cast<btCollisionObject*>(proxy1->m_clientObject));
     }
@@ -38,7 +41,7 @@ bool TakesPart(const PxShape& shape)
     return shape.isSimulation() || shape.isTrigger();
 }
 
-// The narrowphase asks before it collides two shapes of two compounds.
+// The narrowphase asks before it collides a compound's child with a shape of the other object.
 bool ChildShapesMayCollide(const btCollisionShape* child0, const btCollisionShape* child1)
 {
     PxShape* shape0 = KitShapeOf(child0);

@@ -17,6 +17,8 @@ enum MessageParameterKind
     kMessageParameterFloat = 100002,
     kMessageParameterManagedObject = 100003,
     kMessageParameterCollision = 100004,
+    kMessageParameterVector3 = 100005,
+    kMessageParameterRootMotion = 100006,
     kMessageParameterCollision2D = 100007,
 };
 
@@ -42,7 +44,7 @@ struct MessageIdentifier
 // The argument of a message: its parameter class and a 32-bit value or an object pointer.
 struct MessageData
 {
-    MessageData() : type(0), intData(0), objectData(nullptr), managedObject(nullptr) {}
+    MessageData() : type(0), intData(0), objectData(nullptr), managedObject(nullptr), recordData(nullptr) {}
 
     template <class T>
     void SetData(T value, int parameterClass);
@@ -61,12 +63,24 @@ struct MessageData
         return value;
     }
     Object* GetObject() const { return objectData; }
+    // Record kinds (a Collision, a Vector3, a root-motion record) travel by address.
+    void SetRecord(void* record, int parameterClass)
+    {
+        type = parameterClass;
+        recordData = record;
+    }
+    template <class T>
+    T* GetRecord() const
+    {
+        return static_cast<T*>(recordData);
+    }
 
     int type;
     // Value kinds keep their 32 bits here; object parameters keep the pointer (pointer-sized).
     int32_t intData;
     Object* objectData;
     ScriptingObject* managedObject;
+    void* recordData;
 };
 
 template <>

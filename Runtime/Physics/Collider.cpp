@@ -92,13 +92,14 @@ void EraseSorted(dynamic_array<Collider*>& set, Collider* collider)
         set.erase(at);
 }
 
-uint32_t MessageMaskOf(const Tovra::Component* component)
+} // namespace
+
+uint32_t GameObjectMessageMaskOf(const Tovra::Component* component)
 {
     return component != nullptr && component->GetGameObjectPtr() != nullptr
                ? component->GetGameObject().GetMessageMask()
                : 0;
 }
-} // namespace
 
 IMPLEMENT_OBJECT_SERIALIZE(Collider)
 
@@ -169,6 +170,9 @@ void Collider::Deactivate(int mode)
 
 void Collider::OnMessageMaskChanged(uint32_t mask)
 {
+    if ((mask & kMessageMaskTriggerStay) != 0)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->MoveColliderTriggerPairsToStayMap(*this);
     // A body keeps its own shapes' reports up to date.
     if (m_Shape == nullptr || GetRigidbody() != nullptr)
         return;
@@ -216,6 +220,8 @@ void Collider::Cleanup()
 {
     if (m_Shape == nullptr)
         return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->RemoveColliderTriggerPairs(*this);
     physkit::PxRigidActor* actor = m_Shape->getActor();
     if (actor->userData != nullptr)
         actor->detachShape(*m_Shape, true);
@@ -427,7 +433,8 @@ void Collider::CreateShapeOnActor(const physkit::PxGeometry& geometry, physkit::
         ColliderShapeFlags(m_Shape->getFlags(), m_IsTrigger, actor, m_Shape->getGeometryType());
     const Rigidbody* body = static_cast<const Rigidbody*>(actor.userData);
     const uint32_t word0 =
-        (GetGameObject().GetLayer() & kFilterLayerMask) | ContactReportBits(MessageMaskOf(this) | MessageMaskOf(body));
+        (GetGameObject().GetLayer() & kFilterLayerMask) |
+        ContactReportBits(GameObjectMessageMaskOf(this) | GameObjectMessageMaskOf(body));
     const bool dynamic = actor.getConcreteType() == physkit::PxConcreteType::eRIGID_DYNAMIC;
     const uint32_t word2 = ContinuousDetectionBits(collisionDetection) |
                            (dynamic ? kFilterDynamicActor : kFilterStaticActor) |

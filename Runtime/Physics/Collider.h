@@ -17,6 +17,9 @@ class PxShape;
 class Rigidbody;
 class Transform;
 
+// The supported-message mask of the component's GameObject's scripts; 0 without a GameObject.
+uint32_t GameObjectMessageMaskOf(const Tovra::Component* component);
+
 // The base of the 3D colliders. A collider owns one shape of the physics kit, on the actor of the
 // nearest Rigidbody at or above its GameObject or else on a static actor of its own, and keeps the
 // shape's flags, filter data, material, contact offset and pose in step with its fields, the

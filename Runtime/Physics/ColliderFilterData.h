@@ -20,6 +20,7 @@ constexpr uint32_t kFilterCollisionsDisabled = 0x10;
 // Supported-message mask bits of a GameObject's scripts.
 constexpr uint32_t kMessageMaskCollisionStay = 0x1;
 constexpr uint32_t kMessageMaskCollisionEnterExit = 0x2;
+constexpr uint32_t kMessageMaskTriggerStay = 0x200;
 
 inline uint32_t ContactReportBits(uint32_t messageMask)
 {

@@ -13,6 +13,7 @@
 #include "Runtime/Physics/PhysicsFilterShader.h"
 #include "Runtime/Physics/PhysicsKitAllocator.h"
 #include "Runtime/Physics/PhysicsKitJobDispatcher.h"
+#include "Runtime/Physics/PhysicsKitRaycast.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
@@ -24,6 +25,7 @@ struct PhysicsKitObjects
     physkit::PxPhysics* physics = nullptr;
     physkit::PxCooking* cooking = nullptr;
     physkit::PxScene* scene = nullptr;
+    PhysicsKitRaycast* raycast = nullptr;
 };
 PhysicsKitObjects gKit;
 
@@ -79,6 +81,9 @@ void InstallPlayerLoopHooks()
 void PhysicsManager::InitializeClass()
 {
     InstallPlayerLoopHooks();
+    if (gKit.raycast == nullptr)
+        gKit.raycast = new PhysicsKitRaycast();
+    SetPhysicsKitRaycast(gKit.raycast);
     gKit.foundation =
         physkit::PxCreateFoundation(physkit::PX_PHYSICS_VERSION, GetPhysicsKitAllocator(), GetPhysicsErrorStream());
     if (gKit.foundation == nullptr)
@@ -104,6 +109,9 @@ void PhysicsManager::InitializeClass()
 void PhysicsManager::CleanupClass()
 {
     GetGlobalCallbacks().singleLoadWorldCleanupFinished.Unregister(&PhysicsManager::RecreateSceneIfEmpty);
+    if (GetPhysicsKitRaycast() == gKit.raycast)
+        SetPhysicsKitRaycast(nullptr);
+    delete gKit.raycast;
     if (gKit.physics != nullptr)
     {
         ReleaseScene();
@@ -175,13 +183,17 @@ void PhysicsManager::RecreateSceneIfEmpty()
 {
     if (gKit.scene == nullptr)
         return;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager != nullptr)
+        manager->ClearTriggerPairs();
     gKit.scene->fetchResults(true);
     const physkit::PxActorTypeFlags bodies = physkit::PxActorTypeFlag::eRIGID_DYNAMIC | physkit::PxActorTypeFlag::eRIGID_STATIC;
     if (gKit.scene->getNbActors(bodies) > 0)
         return;
-    PhysicsManager* manager = GetPhysicsManagerPtr();
     ReleaseScene();
     CreateScene(manager != nullptr && manager->m_EnableAdaptiveForce);
-    if (manager != nullptr)
-        manager->AwakeAfterLoad(0);
+    if (manager == nullptr || gKit.scene == nullptr)
+        return;
+    gKit.scene->setSimulationEventCallback(manager);
+    manager->AwakeAfterLoad(0);
 }

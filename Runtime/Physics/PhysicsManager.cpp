@@ -45,6 +45,8 @@ PhysicsManager::PhysicsManager(MemoryLabel label)
     if (GetKitPhysics() == nullptr)
         return;
     SetupDefaultMaterial();
+    if (physkit::PxScene* scene = GetKitScene())
+        scene->setSimulationEventCallback(this);
     Object::CollectDerivedClassIDs(Collider::kClassID, m_ColliderClassIDs, 1);
 }
 
@@ -54,6 +56,10 @@ void PhysicsManager::CleanupBeforeDestroy()
     for (List<Rigidbody>& bucket : m_DepthBuckets)
         bucket.clear();
     m_DeferredColliderErrors.clear();
+    ClearTriggerPairs();
+    physkit::PxScene* scene = GetKitScene();
+    if (scene != nullptr && scene->getSimulationEventCallback() == this)
+        scene->setSimulationEventCallback(nullptr);
     Super::CleanupBeforeDestroy();
 }
 
@@ -78,6 +84,7 @@ void PhysicsManager::Reset()
     m_BounceThreshold = kDefaultBounceThreshold;
     std::fill(m_LayerCollisionMatrix, m_LayerCollisionMatrix + kLayerCount, 0xFFFFFFFFu);
     m_SolverIterationCount = kDefaultSolverIterationCount;
+    ClearTriggerPairs();
 }
 
 PhysicsManager::StoredSettings PhysicsManager::GetStoredSettings() const

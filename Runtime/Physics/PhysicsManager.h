@@ -1,15 +1,19 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "Kits/PhysicsKit/PxFiltering.h"
+#include "Kits/PhysicsKit/PxSimulationEventCallback.h"
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Physics/Collision.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsQuery.h"
 
 namespace physkit
 {
@@ -37,7 +41,7 @@ struct RigidbodyInterpolationInfo
 // The project's 3D physics settings and the owner of the physics kit's process-wide objects and
 // of the one scene every collider and rigidbody lives in: it starts and stops the kit, steps the
 // scene once per fixed step and writes the simulated poses back into transforms, parents first.
-class PhysicsManager : public GlobalGameManager
+class PhysicsManager : public GlobalGameManager, public physkit::PxSimulationEventCallback
 {
     DECLARE_OBJECT_CLASS(PhysicsManager, GlobalGameManager, 55, "PhysicsManager")
     DECLARE_OBJECT_SERIALIZE()
@@ -89,6 +93,7 @@ public:
     const Vector3f& GetGravity() const { return m_Gravity; }
     float GetBounceThreshold() const { return m_BounceThreshold; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    void SetQueriesHitTriggers(bool hit) { m_QueriesHitTriggers = hit; }
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
     double GetSimulatedTime() const { return m_SimulatedTime; }
 
@@ -110,7 +115,65 @@ public:
     // A collider's configuration error, logged with its scene and mesh context at the next fixed step.
     void AddDeferredColliderError(const char* message, const Collider& collider);
 
+    // The scripts' ray queries (unit directions).
+    bool RaycastTest(const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t layerMask,
+                     int queryTriggerInteraction)
+    {
+        return PhysicsQuery::RaycastTest(origin, direction, maxDistance, layerMask, queryTriggerInteraction);
+    }
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit& hit,
+                 uint32_t layerMask, int queryTriggerInteraction)
+    {
+        return PhysicsQuery::Raycast(origin, direction, maxDistance, hit, layerMask, queryTriggerInteraction);
+    }
+    const dynamic_array<RaycastHit>& RaycastAll(const Vector3f& origin, const Vector3f& direction, float maxDistance,
+                                                uint32_t layerMask, int queryTriggerInteraction)
+    {
+        return m_Query.RaycastAll(origin, direction, maxDistance, layerMask, queryTriggerInteraction);
+    }
+
+    // The kit's reports of a step, recorded during the fetch and sent as messages afterwards.
+    void onContact(const physkit::PxContactPairHeader& header, const physkit::PxContactPair* pairs,
+                   physkit::PxU32 count) override;
+    void onTrigger(physkit::PxTriggerPair* pairs, physkit::PxU32 count) override;
+    // Sends the recorded trigger, trigger-stay and collision messages; immediate destruction is
+    // refused meanwhile, so handlers cannot pull a collider out from under the walk.
+    void DispatchReports();
+    void PurgeRemovedTriggerPairs();
+    // A GameObject started to want "OnTriggerStay": its silent trigger pairs start reporting stays.
+    void MoveColliderTriggerPairsToStayMap(const Collider& collider);
+    void MoveRigidbodyTriggerPairsToStayMap(const Rigidbody& body);
+    // The collider or body left the simulation: its trigger pairs end without an exit.
+    void RemoveColliderTriggerPairs(const Collider& collider);
+    void RemoveRigidbodyTriggerPairs(const Rigidbody& body);
+    void ClearTriggerPairs();
+    size_t GetStayTriggerPairCount() const { return m_StayTriggerPairs.size(); }
+    size_t GetSilentTriggerPairCount() const { return m_SilentTriggerPairs.size(); }
+
 private:
+    struct TriggerEvent
+    {
+        uint32_t status;
+        Collider* trigger;
+        Collider* other;
+    };
+    typedef std::pair<const physkit::PxShape*, const physkit::PxShape*> TriggerPairKey;
+    struct TriggerPairEntry
+    {
+        bool removed = false;
+        Collider* trigger = nullptr;
+        Collider* other = nullptr;
+    };
+    typedef std::map<TriggerPairKey, TriggerPairEntry> TriggerPairMap;
+    // Marks the pair's live entry of the map removed and queues its key; false without one.
+    static bool MarkTriggerPairRemoved(TriggerPairMap& map, dynamic_array<TriggerPairKey>& removed,
+                                       const TriggerPairKey& key, TriggerPairEntry* found);
+    template <class Names>
+    void RemoveTriggerPairsNaming(Names names);
+    void DispatchTriggerEvents();
+    void DispatchTriggerStays();
+    void DispatchCollisions();
+
     struct DeferredColliderError
     {
         std::string message;
@@ -147,7 +210,14 @@ private:
     List<RigidbodyInterpolationInfo> m_InterpolatedBodies;
     List<Rigidbody> m_DepthBuckets[kDepthBucketCount];
     dynamic_array<DeferredColliderError> m_DeferredColliderErrors;
+    dynamic_array<TriggerEvent> m_TriggerEvents;
+    dynamic_array<Collision> m_Collisions;
+    TriggerPairMap m_StayTriggerPairs;
+    TriggerPairMap m_SilentTriggerPairs;
+    dynamic_array<TriggerPairKey> m_RemovedStayKeys;
+    dynamic_array<TriggerPairKey> m_RemovedSilentKeys;
     uint32_t m_LayerCollisionMatrix[kLayerCount];
+    PhysicsQuery m_Query;
     double m_SimulatedTime;
     bool m_RigidbodyClassPresent;
 };

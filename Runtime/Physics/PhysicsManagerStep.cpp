@@ -17,6 +17,9 @@
 
 namespace
 {
+// A component of the GameObject wants "OnDidVelocityChange".
+const uint32_t kMessageMaskDidVelocityChange = 0x20;
+
 Transform* TransformOf(const Rigidbody& body)
 {
     GameObject* gameObject = body.GetGameObjectPtr();
@@ -74,6 +77,9 @@ void PhysicsManager::FixedUpdate()
         info.previousRotation = FromPx(pose.q);
     });
 
+    // Worker-job queries read the scene without a lock: the step must not move it under them.
+    if (PhysicsQuery::GetQueriesInFlight() != 0)
+        ErrorString("A physics query is running on a worker job while the physics scene steps");
     const float dt = time->GetFixedDeltaTime();
     SimulateMainScene(*scene, dt);
     m_SimulatedTime += dt;
@@ -81,6 +87,8 @@ void PhysicsManager::FixedUpdate()
     SetColliderTransformMessages(false);
     WritePosesBack();
     SetColliderTransformMessages(true);
+    DispatchReports();
+    PurgeRemovedTriggerPairs();
 }
 
 void PhysicsManager::WritePosesBack()
@@ -97,6 +105,13 @@ void PhysicsManager::WritePosesBack()
                 return;
             const physkit::PxTransform pose = actor->getGlobalPose();
             TransformOf(body)->SetPositionAndRotation(FromPx(pose.p), FromPx(pose.q));
+            if ((body.GetGameObject().GetMessageMask() & kMessageMaskDidVelocityChange) != 0)
+            {
+                Vector3f velocity = FromPx(actor->getLinearVelocity());
+                MessageData data;
+                data.SetRecord(&velocity, kMessageParameterVector3);
+                body.GetGameObject().DispatchMessage(kDidVelocityChange, data);
+            }
         });
     }
 }

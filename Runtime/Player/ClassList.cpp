@@ -19,6 +19,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
@@ -182,7 +183,7 @@ const ClassEntry kClassEntries[] = {
     {43, &Mesh::RegisterInClassRegistry, &Mesh::InitializeClass, nullptr, &Mesh::CleanupClass},
     {47, &QualitySettings::RegisterInClassRegistry, &QualitySettings::InitializeClass, nullptr, &QualitySettings::CleanupClass},
     {48, &Shader::RegisterInClassRegistry, nullptr, nullptr, &Shader::CleanupShaderAsset},
-    {49, &TextAsset::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(53), LISTED(54),
+    {49, &TextAsset::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(53), {54, &Rigidbody::RegisterInClassRegistry, &Rigidbody::InitializeClass, nullptr, nullptr},
     {55, &PhysicsManager::RegisterInClassRegistry, &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass},
     {56, &Collider::RegisterInClassRegistry, &Collider::InitializeClass, nullptr, nullptr},
     LISTED(58), LISTED(64), {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(74), {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), LISTED(83),

@@ -2,6 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Math/Ray.h"
+#include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/ScriptingObjectInterface.h"
 
@@ -59,25 +62,65 @@ public:
     virtual bool GetClothWorldBounds(void* /*cloth*/, AABB& /*bounds*/) { return false; }
 };
 
+class Collider;
+namespace Tovra
+{
+class GameObject;
+}
+
+// One ray hit, laid out as the managed struct scripts receive.
 struct RaycastHit
 {
     Vector3f point;
     Vector3f normal;
+    // The triangle's index in the source mesh; 0xFFFFFFFF for primitive shapes.
+    uint32_t faceID = 0xFFFFFFFFu;
     float distance = 0.0f;
-    int32_t colliderInstanceID = 0;
+    Vector2f uv;
+    Collider* collider = nullptr;
 };
 
-// The 3D physics raycast. Implementations must be safe to call from worker jobs: lens-flare
-// occlusion casts its rays there.
+// One segment of a batched raycast; the outer words are the caller's.
+struct RaycastSegment
+{
+    int32_t leading = 0;
+    Vector3f start;
+    Vector3f end;
+    int32_t trailing = 0;
+};
+
+// The nearest hit along one segment of a batch.
+struct BatchedRaycastHit
+{
+    int segmentIndex = 0;
+    Vector3f point;
+    Vector3f normal;
+    int colliderInstanceID = 0;
+    // Of the collider's rigidbody, or of the collider when it has none.
+    int bodyInstanceID = 0;
+};
+
+// The 3D physics' ray queries. Query-trigger interaction: 0 the physics setting, 1 ignore
+// triggers, 2 hit triggers. Raycast and BatchedRaycast are safe from worker jobs (lens flares and
+// particles cast there) while no fixed step runs; RaycastAll and GetHitGameObject are for the
+// main thread.
 class IRaycast
 {
 public:
     TOVRA_MODULE_INTERFACE_NONCOPYABLE(IRaycast);
     virtual ~IRaycast() {}
-    // True when anything on a layer of `layerMask` is hit within `maxDistance` along the ray
-    // (`direction` normalised); the nearest hit goes to `hit` when given.
-    virtual bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t layerMask,
-                         int queryFlags, RaycastHit* hit) const = 0;
+    // The nearest hit of each segment against the shapes near the segments, at most
+    // candidateCapacity of them; answers the number of hits appended.
+    virtual int BatchedRaycast(const dynamic_array<RaycastSegment>& segments, dynamic_array<BatchedRaycastHit>& hits,
+                               uint32_t layerMask, bool includeDynamic, int candidateCapacity,
+                               int queryTriggerInteraction, bool acceptStartingHits) const = 0;
+    // The closest hit along the ray (unit direction) within maxDistance.
+    virtual bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, int queryTriggerInteraction,
+                         RaycastHit& hit) const = 0;
+    virtual void RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask, int queryTriggerInteraction,
+                            dynamic_array<RaycastHit>& hits) const = 0;
+    // The GameObject of the hit collider's rigidbody, else of the collider; null without one.
+    virtual Tovra::GameObject* GetHitGameObject(const RaycastHit& hit) const = 0;
 };
 
 class IPhysics2D

@@ -160,3 +160,63 @@ TEST(PhysicsKitReports, ActorsListedByType)
     EXPECT_EQ(a->getScene(), nullptr);
     EXPECT_EQ(world.scene->getNbActors(PxActorTypeFlag::eRIGID_DYNAMIC), 1u);
 }
+
+// An offset, a second shape (its geometry replaced) and a detach change how the body holds its
+// shapes (one centred shape alone, or a compound): a resting body stays at rest, its touch
+// unbroken, and contacts keep naming the right shape.
+TEST(PhysicsKitReports, BodyShapeSwitchesKeepTheTouch)
+{
+    KitWorld world;
+    world.addStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5, 0.5f, 5), kReportFoundPersistsLostPoints);
+    PxRigidDynamic* body = world.addDynamic(PxTransform(PxVec3(0, 0.5f, 0)), PxBoxGeometry(0.5f, 0.5f, 0.5f));
+    body->setSleepThreshold(0);
+    PxShape* box = KitWorld::firstShape(*body);
+    world.step(10);
+    ASSERT_EQ(world.events.countContacts(PxPairFlag::eNOTIFY_TOUCH_FOUND), 1);
+
+    const struct
+    {
+        const char* what;
+        PxVec3 boxOffset;
+        bool secondShape;
+        PxReal lowestPointX, highestPointX;
+    } cases[] = {
+        {"offset box", PxVec3(0.25f, 0, 0), false, -0.25f, 0.75f},
+        {"centred again", PxVec3(0, 0, 0), false, -0.5f, 0.5f},
+        {"a second shape above", PxVec3(0, 0, 0), true, -0.5f, 0.5f},
+        {"the second detached", PxVec3(0, 0, 0), false, -0.5f, 0.5f},
+    };
+    PxShape* second = nullptr;
+    for (const auto& c : cases)
+    {
+        world.events.clear();
+        box->setLocalPose(PxTransform(c.boxOffset));
+        if (c.secondShape && second == nullptr)
+        {
+            second = body->createShape(PxSphereGeometry(0.2f), *world.material);
+            // Replaced in place: the compound must not keep the old collision shape.
+            second->setGeometry(PxSphereGeometry(0.25f));
+        }
+        if (!c.secondShape && second != nullptr)
+        {
+            body->detachShape(*second);
+            second = nullptr;
+        }
+        if (second != nullptr)
+            second->setLocalPose(PxTransform(PxVec3(0, 1, 0)));
+        world.step(10);
+        EXPECT_NEAR(body->getGlobalPose().p.y, 0.5f, 0.05f) << c.what;
+        EXPECT_EQ(world.events.countContacts(PxPairFlag::eNOTIFY_TOUCH_LOST), 0) << c.what;
+        EXPECT_EQ(world.events.countContacts(PxPairFlag::eNOTIFY_TOUCH_FOUND), 0) << c.what;
+        ASSERT_GT(world.events.countContacts(PxPairFlag::eNOTIFY_TOUCH_PERSISTS), 0) << c.what;
+        for (const ContactRecord& record : world.events.contacts)
+        {
+            EXPECT_TRUE(record.shapes[0] == box || record.shapes[1] == box) << c.what;
+            for (const PxContactPairPoint& point : record.points)
+            {
+                EXPECT_GE(point.position.x, c.lowestPointX - 0.05f) << c.what;
+                EXPECT_LE(point.position.x, c.highestPointX + 0.05f) << c.what;
+            }
+        }
+    }
+}

@@ -93,7 +93,8 @@ void RunFlareVisibilityJob(void* data, uint32_t)
                 const float directionLength = Magnitude(direction);
                 if (directionLength > 0.0f)
                     direction = direction / directionLength;
-                if (raycast->Raycast(job.cameraPosition, direction, length, ~slot.ignoreLayers, 0, nullptr))
+                RaycastHit hit;
+                if (raycast->Raycast(Ray(job.cameraPosition, direction), length, ~slot.ignoreLayers, 0, hit))
                     target = 0.0f;
             }
         }

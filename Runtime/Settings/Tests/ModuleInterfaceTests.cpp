@@ -53,10 +53,14 @@ TEST(ModuleInterfaces, SetterStoresWithoutTakingOwnership)
 {
     struct LocalRaycast : IRaycast
     {
-        bool Raycast(const Vector3f&, const Vector3f&, float, uint32_t, int, RaycastHit*) const override
+        int BatchedRaycast(const dynamic_array<RaycastSegment>&, dynamic_array<BatchedRaycastHit>&, uint32_t, bool, int,
+                           int, bool) const override
         {
-            return false;
+            return 0;
         }
+        bool Raycast(const Ray&, float, uint32_t, int, RaycastHit&) const override { return false; }
+        void RaycastAll(const Ray&, float, uint32_t, int, dynamic_array<RaycastHit>&) const override {}
+        Tovra::GameObject* GetHitGameObject(const RaycastHit&) const override { return nullptr; }
     } raycast;
     SetPhysicsKitRaycast(&raycast);
     EXPECT_EQ(GetPhysicsKitRaycast(), &raycast);

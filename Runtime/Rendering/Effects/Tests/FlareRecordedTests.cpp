@@ -1,10 +1,12 @@
 // Lens flares on a recording device: slots, per-camera brightness faded on a fixed clock, occlusion
-// through a physics double, job records and draws per texture.
+// through a physics double and through the physics scene, job records and draws per texture.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Rendering/Effects/Tests/EffectsSceneSupport.h"
 #include "Runtime/Rendering/Effects/Tests/FlareTestSupport.h"
 
@@ -131,6 +133,52 @@ TEST_F(FlareRecorded, VisibilityTable)
         GetFlareManager().DeleteFlare(slot);
         SetPhysicsKitRaycast(nullptr);
     }
+}
+
+// The physics scene's own colliders: a box between the camera and the flare hides it unless its
+// layer is one the light ignores (1 and 2) or it is off the ray.
+TEST_F(FlareRecorded, PhysicsCollidersOcclude)
+{
+    PhysicsManager::CleanupClass();
+    PhysicsManager::InitializeClass();
+    PhysicsManager* manager = Produce<PhysicsManager>();
+    SetGlobalManagerSlot(kPhysicsManager, manager);
+    manager->AwakeAfterLoad(0);
+    ASSERT_NE(GetPhysicsKitRaycast(), nullptr);
+    const struct
+    {
+        const char* what;
+        Vector3f boxPosition;
+        uint32_t layer;
+        float expected;
+    } cases[] = {
+        {"box on layer 0 in the way", Vector3f(0, 0, 5), 0, 0.0f},
+        {"box on layer 2 in the way", Vector3f(0, 0, 5), 2, 1.0f},
+        {"box beside the ray", Vector3f(2, 0, 5), 0, 1.0f},
+        {"box behind the flare", Vector3f(0, 0, 12), 0, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        GameObject* box = Produce<GameObject>();
+        Transform* transform = Produce<Transform>();
+        box->AddComponentInternal(transform);
+        transform->SetPosition(c.boxPosition);
+        box->SetLayer(c.layer);
+        BoxCollider* collider = Produce<BoxCollider>();
+        collider->Reset();
+        box->AddComponentInternal(collider);
+        box->Activate();
+        const int slot = AddSlot(Vector3f(0, 0, 10), 1);
+        // From half brightness, so that both directions show.
+        GetFlareManager().Update();
+        GetFlareManager().Update();
+        EXPECT_NEAR(Fade(slot, 10).back(), c.expected, 1e-6f) << c.what;
+        GetFlareManager().DeleteFlare(slot);
+        DestroySceneObject(box);
+    }
+    SetGlobalManagerSlot(kPhysicsManager, nullptr);
+    Object::DeleteObjectNow(manager);
+    PhysicsManager::CleanupClass();
 }
 
 TEST_F(FlareRecorded, DeletedSlotsAreReusedFromBrightnessZero)

@@ -35,28 +35,33 @@ public:
     std::vector<Sphere> spheres;
     mutable std::atomic<int> calls{0};
 
-    bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t layerMask, int,
-                 RaycastHit* hit) const override
+    bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, int, RaycastHit& hit) const override
     {
         calls.fetch_add(1, std::memory_order_relaxed);
         for (const Sphere& sphere : spheres)
         {
             if ((layerMask & (1u << sphere.layer)) == 0)
                 continue;
-            const Vector3f toCentre = sphere.centre - origin;
-            const float along = Dot(toCentre, direction);
+            const Vector3f toCentre = sphere.centre - ray.origin;
+            const float along = Dot(toCentre, ray.direction);
             const float sqrMiss = SqrMagnitude(toCentre) - along * along;
             if (sqrMiss > sphere.radius * sphere.radius)
                 continue;
             const float t = along - std::sqrt(sphere.radius * sphere.radius - sqrMiss);
             if (t < 0.0f || t > maxDistance)
                 continue;
-            if (hit != nullptr)
-                hit->distance = t;
+            hit.distance = t;
             return true;
         }
         return false;
     }
+    int BatchedRaycast(const dynamic_array<RaycastSegment>&, dynamic_array<BatchedRaycastHit>&, uint32_t, bool, int, int,
+                       bool) const override
+    {
+        return 0;
+    }
+    void RaycastAll(const Ray&, float, uint32_t, int, dynamic_array<RaycastHit>&) const override {}
+    Tovra::GameObject* GetHitGameObject(const RaycastHit&) const override { return nullptr; }
 };
 
 // One element at the flare itself: a quad of the given size.
