@@ -56,6 +56,7 @@
 #include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/FontSystem.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -186,7 +187,7 @@ const ClassEntry kClassEntries[] = {
     {84, &RenderTexture::RegisterInClassRegistry, &RenderTexture::InitializeClass, nullptr, &RenderTexture::CleanupClass},
     LISTED(88), {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {92, &GUILayer::RegisterInClassRegistry, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass}, LISTED(93), {94, &ScriptMapper::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(95),
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(102),
+    {102, &TextRenderingPrivate::TextMesh::RegisterInClassRegistry, &TextRenderingPrivate::TextMesh::InitializeClass, nullptr, nullptr},
     {104, &RenderSettings::RegisterInClassRegistry, &RenderSettings::InitializeClass, &RenderSettings::PostInitializeClass, &RenderSettings::CleanupClass},
     {108, &Light::RegisterInClassRegistry, &Light::InitializeClass, nullptr, &Light::CleanupClass}, LISTED(111), {114, &QorvaxBehaviour::RegisterInClassRegistry, &QorvaxBehaviour::InitializeClass, nullptr, &QorvaxBehaviour::CleanupClass},
     {115, &QorvaxScript::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {116, &QorvaxManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {117, &Texture3D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {124, &FlareLayer::RegisterInClassRegistry, nullptr, nullptr, nullptr},
