@@ -137,7 +137,6 @@ void TextMesh::UpdateMesh()
     const Mesh& generated = *generator.GetMesh();
     mesh->CopyTransformed(generated, placement);
     mesh->SetLocalAABB(TransformAABB(generated.GetLocalAABB(), placement));
-    ++m_MeshBuildCount;
 
     if (MeshRenderer* renderer = MeshRendererBeside(*this))
         renderer->SetSharedMesh(PPtr<Mesh>(mesh));

@@ -61,7 +61,6 @@ public:
     void SetColor(ColorRGBA32 color) { m_Color = color; }
     bool GetRichText() const { return m_RichText; }
     void SetRichText(bool rich) { m_RichText = rich; }
-    int GetMeshBuildCount() const { return m_MeshBuildCount; }
 
 private:
     EngineString m_Text;
@@ -77,7 +76,6 @@ private:
     ColorRGBA32 m_Color = ColorRGBA32(255, 255, 255, 255);
     bool m_RichText = true;
     Mesh* m_Mesh = nullptr;
-    int m_MeshBuildCount = 0;
 };
 
 template <class TransferFunction> void TextMesh::Transfer(TransferFunction& transfer)
