@@ -1,6 +1,6 @@
 // A game object's stored form (component list, layer, name, tag, active switch) read from damaged
 // data, in either byte order, then repaired and woken as a loaded game object would be. Cameras,
-// lights and GUI textures are read the same way.
+// lights, GUI textures and text meshes are read the same way.
 #include <cstdint>
 #include <cstdlib>
 
@@ -11,6 +11,8 @@
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Transfer.h"
+#include "Runtime/TextRendering/TextMesh.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "fuzz/FuzzObjectModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -18,6 +20,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StartObjectModelOnce();
     if (size == 0)
         return 0;
+
+    // Bit 4 of the first byte reads a text mesh, then lays out whatever text it holds.
+    if (data[0] & 16)
+    {
+        dynamic_array<UInt8> bytes;
+        bytes.assign(data + 1, data + size);
+        MemoryCacheReader textReader(bytes);
+        auto* textMesh = static_cast<TextRenderingPrivate::TextMesh*>(
+            Object::Produce(TextRenderingPrivate::TextMesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        if (data[0] & 1)
+        {
+            SwappedBinaryReadTransfer transfer;
+            transfer.SetupRead(textReader, 0, bytes.size());
+            textMesh->TransferSwappedBinaryRead(transfer);
+        }
+        else
+        {
+            BinaryReadTransfer transfer;
+            transfer.SetupRead(textReader, 0, bytes.size());
+            textMesh->TransferBinaryRead(transfer);
+        }
+        textMesh->UpdateMesh();
+        Object::DeleteObjectNow(textMesh);
+        TextRenderingPrivate::FlushTextMeshGenerators();
+        return 0;
+    }
 
     // Bit 3 of the first byte reads a GUI texture, then asks it for its rectangle.
     if (data[0] & 8)
