@@ -23,6 +23,7 @@
 #include "Managed/TovraEngine/SetupCoroutine.h"
 #include "Managed/TovraEngine/StackTraceUtility.h"
 #include "Managed/TovraEngine/StateMachineBehaviour.h"
+#include "Managed/TovraEngine/TextRendering.h"
 #include "Managed/TovraEngine/TovraException.h"
 #include "Managed/TovraEngine/TrackedReference.h"
 #include "Managed/TovraEngine/UnhandledExceptionHandler.h"
@@ -140,6 +141,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::RectTransform>();
     qorvax::ClassOf<TovraEngine::GUIElement>();
     qorvax::ClassOf<TovraEngine::GUILayer>();
+    qorvax::ClassOf<TovraEngine::TextMesh>();
     qorvax::ClassOf<TovraEngine::HitInfo>();
     qorvax::ClassOf<TovraEngine::SendMouseEvents>();
     qorvax::ClassOf<TovraEngine::StateMachineBehaviour>();
