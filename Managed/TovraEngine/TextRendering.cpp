@@ -14,4 +14,10 @@ void TextMesh::set_text(qorvax::String* value)
         "TovraEngine.TextMesh::set_text(System.String)");
     s_Call(this, value);
 }
+
+Material* GUIText::get_material()
+{
+    static qorvax::InternalCall<Material*(GUIText*)> s_Call("TovraEngine.GUIText::get_material()");
+    return s_Call(this);
+}
 } // namespace TovraEngine

@@ -1,5 +1,7 @@
 #pragma once
-// The text components as scripts see them: a text mesh's string.
+// The text components as scripts see them: a text mesh's string, a GUI text's own material.
+#include "Managed/TovraEngine/GUIElements.h"
+#include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Object.h"
 
 namespace TovraEngine
@@ -14,6 +16,18 @@ public:
     {
         c.Sealed();
         c.Property("text", &TextMesh::get_text, &TextMesh::set_text);
+    }
+};
+
+class GUIText : public GUIElement
+{
+public:
+    Material* get_material();
+
+    QORVAX_CLASS(GUIText, GUIElement, "TovraEngine.dll", "TovraEngine", "GUIText")
+    {
+        c.Sealed();
+        c.Property("material", &GUIText::get_material);
     }
 };
 } // namespace TovraEngine

@@ -142,6 +142,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::GUIElement>();
     qorvax::ClassOf<TovraEngine::GUILayer>();
     qorvax::ClassOf<TovraEngine::TextMesh>();
+    qorvax::ClassOf<TovraEngine::GUIText>();
     qorvax::ClassOf<TovraEngine::HitInfo>();
     qorvax::ClassOf<TovraEngine::SendMouseEvents>();
     qorvax::ClassOf<TovraEngine::StateMachineBehaviour>();

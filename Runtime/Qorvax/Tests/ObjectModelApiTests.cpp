@@ -27,6 +27,8 @@
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Settings/TagManager.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Transform/Transform.h"
@@ -655,4 +657,29 @@ TEST_F(ObjectModelApi, TextMeshTextThroughItsProperty)
     EXPECT_EQ(ErrorRaisedBy([&] { textMesh->set_text(ManagedText("late")); }), nullReference);
     // No text module in this world to drop the laid-out texts with the frame.
     TextRenderingPrivate::FlushTextMeshGenerators();
+}
+
+TEST_F(ObjectModelApi, GUITextMaterialIsTheElementsOwnCopyMadeOnce)
+{
+    ManagedGameObject* label = NewManaged("Score");
+    auto* text = label->AddComponent<TovraEngine::GUIText>();
+    ASSERT_NE(text, nullptr);
+    auto* native = static_cast<TextRenderingPrivate::GUIText*>(ScriptingObjectGetCachedPtr(Managed(text)));
+    Material* shared = Keep(Material::CreateMaterial(nullptr, 0));
+    native->SetMaterial(PPtr<Material>(shared));
+    auto* font = Keep(static_cast<TextRenderingPrivate::Font*>(
+        Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+    native->SetFont(PPtr<TextRenderingPrivate::Font>(font));
+
+    TovraEngine::Material* first = text->get_material();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(text->get_material(), first);
+    auto* copy = static_cast<Material*>(ScriptingObjectGetCachedPtr(Managed(first)));
+    EXPECT_NE(copy, shared);
+    EXPECT_EQ(native->GetMaterialReference().GetInstanceID(), copy->GetInstanceID());
+    EXPECT_EQ(std::string(copy->GetName()), std::string(shared->GetName()) + " (Instance)");
+    m_Objects.push_back(copy->GetInstanceID());
+
+    ManagedObject::DestroyImmediate(text);
+    EXPECT_EQ(ErrorRaisedBy([&] { text->get_material(); }), (RaisedError{"System.NullReferenceException", ""}));
 }
