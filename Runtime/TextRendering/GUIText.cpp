@@ -98,6 +98,16 @@ Vector3f GUIText::Position() const
     return Vector3f(0.0f, 0.0f, 0.0f);
 }
 
+Vector2f GUIText::NormalisedScale(const Font& font) const
+{
+    Vector3f scale(1.0f, 1.0f, 1.0f);
+    if (GameObject* gameObject = GetGameObjectPtr())
+        if (const Transform* transform = static_cast<const Transform*>(gameObject->QueryTransform()))
+            scale = transform->GetWorldScaleDiagonal();
+    const float k = font.GetPixelScale() * 0.05f;
+    return Vector2f(scale.x * k, -scale.y * k);
+}
+
 Vector2f GUIText::GetPixelPosition(const Vector2f& size) const
 {
     const Vector3f p = Position();
@@ -161,12 +171,8 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect)
     {
         device.SetProjectionMatrix(Matrix4x4f::MakeOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f));
         const Vector3f p = Position();
-        Vector3f scale(1.0f, 1.0f, 1.0f);
-        if (GameObject* gameObject = GetGameObjectPtr())
-            if (const Transform* transform = static_cast<const Transform*>(gameObject->QueryTransform()))
-                scale = transform->GetWorldScaleDiagonal();
-        const float k = font->GetPixelScale() * 0.05f;
-        const float e = scale.x * k, f = -scale.y * k;
+        const Vector2f ef = NormalisedScale(*font);
+        const float e = ef.x, f = ef.y;
         view = Matrix4x4f::MakeTranslation(Vector3f(p.x + offset.x * e, p.y - offset.y * f, 0.0f)) *
                Matrix4x4f::MakeScale(Vector3f(e, f, 1.0f));
     }
@@ -203,12 +209,8 @@ Rectf GUIText::GetScreenRect(const Rectf&)
         return Rectf(offset.x + at.x, offset.y + at.y - h, w, h);
     }
     const Vector3f p = Position();
-    Vector3f scale(1.0f, 1.0f, 1.0f);
-    if (GameObject* gameObject = GetGameObjectPtr())
-        if (const Transform* transform = static_cast<const Transform*>(gameObject->QueryTransform()))
-            scale = transform->GetWorldScaleDiagonal();
-    const float k = font->GetPixelScale() * 0.05f;
-    const float e = scale.x * k, f = -scale.y * k;
+    const Vector2f ef = NormalisedScale(*font);
+    const float e = ef.x, f = ef.y;
     const float x0 = (p.x + offset.x * e) * W;
     const float y1 = (p.y - offset.y * f) * H;
     const float height = h * f * H;

@@ -66,6 +66,8 @@ private:
     // The cached layout of the text with font; null for an empty text.
     TextMeshGenerator* LookUpGenerator(Font* font);
     Vector3f Position() const;
+    // Layout units to viewport units without pixel correction: x grows right, y flips to up.
+    Vector2f NormalisedScale(const Font& font) const;
 
     EngineString m_Text;
     SInt16 m_Alignment = 0;

@@ -17,20 +17,6 @@ namespace
 class GUITextTest : public TextMeshGeneratorTest
 {
 protected:
-    void TearDown() override
-    {
-        for (GameObject* gameObject : m_GameObjects)
-        {
-            while (gameObject->GetComponentCount() > 0)
-            {
-                Tovra::Component& component = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
-                gameObject->GetComponentContainerInternal().pop_back();
-                Object::DeleteObjectNow(&component);
-            }
-            Object::DeleteObjectNow(gameObject);
-        }
-        TextMeshGeneratorTest::TearDown();
-    }
     template <class T> T* Make()
     {
         return Track(static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
@@ -38,9 +24,7 @@ protected:
     // A GUI text on a game object at the position, reset as a new component is.
     GUIText* MakeGUIText(const Vector3f& position)
     {
-        auto* gameObject =
-            static_cast<GameObject*>(Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_GameObjects.push_back(gameObject);
+        GameObject* gameObject = NewGameObject();
         auto* transform =
             static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         gameObject->AddComponentInternal(transform);
@@ -50,7 +34,6 @@ protected:
         gameObject->AddComponentInternal(text);
         return text;
     }
-    std::vector<GameObject*> m_GameObjects;
 };
 
 TEST_F(GUITextTest, PixelCorrectPlacementRoundsThePositionPlusTheOffset)

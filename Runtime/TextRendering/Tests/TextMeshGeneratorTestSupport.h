@@ -1,5 +1,8 @@
 #pragma once
+#include <vector>
+
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/TextRendering/Tests/TextLayoutTestSupport.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
@@ -21,6 +24,16 @@ protected:
     }
     void TearDown() override
     {
+        for (GameObject* gameObject : m_GameObjects)
+        {
+            while (gameObject->GetComponentCount() > 0)
+            {
+                Tovra::Component& component = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
+                gameObject->GetComponentContainerInternal().pop_back();
+                Object::DeleteObjectNow(&component);
+            }
+            Object::DeleteObjectNow(gameObject);
+        }
         TextRenderingPrivate::FlushTextMeshGenerators();
         SetGlobalManagerSlot(kTimeManager, nullptr);
         DeleteObjectWithLabel(m_Time, kMemBaseObject);
@@ -40,5 +53,15 @@ protected:
             m_Time->Update();
     }
 
+    // A game object destroyed with the test, components last added first.
+    GameObject* NewGameObject()
+    {
+        auto* gameObject =
+            static_cast<GameObject*>(Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_GameObjects.push_back(gameObject);
+        return gameObject;
+    }
+
     TimeManager* m_Time = nullptr;
+    std::vector<GameObject*> m_GameObjects;
 };

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/TextRendering/Tests/FontTestSupport.h"
+#include "Runtime/TextRendering/Tests/TextMeshGeneratorTestSupport.h"
 #include "Runtime/TextRendering/Tests/TextStoredFormSupport.h"
 #include "Runtime/TextRendering/TextMesh.h"
 
@@ -11,7 +11,8 @@ using TextRenderingPrivate::TextMesh;
 
 namespace
 {
-class TextMeshStoredForm : public FontSystemTest
+// Setting a text lays it out: the generator cache is emptied around each test.
+class TextMeshStoredForm : public TextMeshGeneratorTest
 {
 protected:
     TextMesh* NewTextMesh()

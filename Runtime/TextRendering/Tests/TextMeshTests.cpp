@@ -35,20 +35,6 @@ protected:
         m_FontMaterial = Make<Material>();
         m_Font->SetMaterial(PPtr<Material>(m_FontMaterial));
     }
-    void TearDown() override
-    {
-        for (GameObject* gameObject : m_GameObjects)
-        {
-            while (gameObject->GetComponentCount() > 0)
-            {
-                Tovra::Component& component = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
-                gameObject->GetComponentContainerInternal().pop_back();
-                Object::DeleteObjectNow(&component);
-            }
-            Object::DeleteObjectNow(gameObject);
-        }
-        TextMeshGeneratorTest::TearDown();
-    }
 
     template <class T> T* Make()
     {
@@ -66,9 +52,7 @@ protected:
     // holding material, and a text mesh on the synthetic font, awakened as loading does.
     TextMesh* MakeTextMesh(bool withRenderer = true, Material* material = nullptr)
     {
-        GameObject* gameObject = static_cast<GameObject*>(
-            Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_GameObjects.push_back(gameObject);
+        GameObject* gameObject = NewGameObject();
         Add<Transform>(*gameObject);
         if (withRenderer)
         {
@@ -89,7 +73,6 @@ protected:
     }
 
     Material* m_FontMaterial = nullptr;
-    std::vector<GameObject*> m_GameObjects;
 };
 
 TEST_F(TextMeshTest, AnEqualTextRebuildsNothing)
