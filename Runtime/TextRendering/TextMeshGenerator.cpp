@@ -41,7 +41,7 @@ bool SameText(const UTF16String& a, const UTF16String& b)
            (a.length() == 0 || std::memcmp(a.data(), b.data(), size_t(a.length()) * sizeof(uint16_t)) == 0);
 }
 
-float Round(float value)
+float RoundToPixel(float value)
 {
     return std::floor(value + 0.5f);
 }
@@ -203,7 +203,7 @@ Vector2f TextMeshGenerator::GetAnchorOffset(const Rectf& rect) const
     else
         y = rect.y + rect.height - h;
     if (m_PixelCorrect)
-        x = Round(x), y = Round(y);
+        x = RoundToPixel(x), y = RoundToPixel(y);
     return Vector2f(x, y);
 }
 
@@ -227,7 +227,7 @@ float TextMeshGenerator::LineHeight() const
     float h = font->GetLineSpacing();
     if (m_FontSize != 0 && font->GetFontSize() != 0)
         h = float(std::min(m_FontSize, int(Font::kMaxFontSize))) * font->GetLineSpacing() / float(font->GetFontSize());
-    return m_PixelCorrect ? Round(h) : h;
+    return m_PixelCorrect ? RoundToPixel(h) : h;
 }
 
 int TextMeshGenerator::GetCursorIndex(const Rectf& rect, const Vector2f& point) const
