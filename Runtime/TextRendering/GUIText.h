@@ -2,6 +2,7 @@
 #include "Runtime/Core/EngineString.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Rendering/Effects/GUILayer.h"
 

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Settings/ModuleInterfaces.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 
