@@ -70,6 +70,9 @@ private:
     // Layout units to viewport units without pixel correction: x grows right, y flips to up.
     Vector2f NormalisedScale(const Font& font) const;
 
+    // Marks a vector-like value in type trees; reading and writing ignore it.
+    enum { kVectorMetaFlags = 0x200000 };
+
     EngineString m_Text;
     SInt16 m_Alignment = 0;
     SInt16 m_Anchor = 0;
@@ -93,7 +96,7 @@ template <class TransferFunction> void GUIText::Transfer(TransferFunction& trans
     transfer.Align();
     transfer.Transfer(m_Anchor, "m_Anchor", 0x800);
     transfer.Transfer(m_Alignment, "m_Alignment", 0x800);
-    transfer.Transfer(m_PixelOffset, "m_PixelOffset");
+    transfer.Transfer(m_PixelOffset, "m_PixelOffset", kVectorMetaFlags);
     transfer.Transfer(m_LineSpacing, "m_LineSpacing");
     transfer.Transfer(m_TabSize, "m_TabSize");
     transfer.Transfer(m_Font, "m_Font");

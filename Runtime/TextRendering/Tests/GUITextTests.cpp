@@ -104,6 +104,9 @@ TEST_F(GUITextTest, StoredFormRoundTripsInEveryKind)
         "m_FontSize:int",      "m_FontStyle:int",         "m_Color:ColorRGBA",      "m_PixelCorrect:bool",
         "m_RichText:bool"};
     EXPECT_EQ(fields, expected);
+    EXPECT_EQ(tree.Root().FindByPath("m_PixelOffset").GetNode().m_MetaFlag, 0x200000u);
+    EXPECT_NE(tree.Root().FindByPath("m_Text").GetNode().m_MetaFlag & 0x800u, 0u);
+    EXPECT_EQ(tree.Root().FindByPath("m_Color").GetNode().m_Version, 2);
 
     const std::vector<uint8_t> bytes = WriteStored(*original);
     std::vector<uint8_t> swapped = bytes;
