@@ -3,6 +3,7 @@
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
+#include "Managed/SampleScripts/TextSetter.h"
 #include "Managed/SampleScripts/TouchLogger.h"
 
 namespace
@@ -14,6 +15,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::TouchLogger>();
     qorvax::ClassOf<SampleScripts::WorkshopTool>();
     qorvax::ClassOf<SampleScripts::ObjectWorkshop>();
+    qorvax::ClassOf<SampleScripts::TextSetter>();
 }
 } // namespace
 
