@@ -842,6 +842,9 @@ bool AddTextScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& n
         return false;
     }
     texture->SetName("Sample Font Texture");
+    // Glyphs are drawn texel for texel: anisotropic filtering, which quality levels may force,
+    // would only blur them.
+    texture->GetSettings().m_Aniso = 0;
     material->SetName("Sample Font Material");
     material->SetShader(shader);
     material->GetSavedProperties().m_TexEnvs[ShaderPropertyID::GetID("_MainTex").index].m_Texture =

@@ -41,6 +41,9 @@ bool AddBuiltinFont(SerializedFileWriter& writer, const std::vector<char>& fontF
 
     Texture2D texture(kMemBaseObject);
     texture.SetName("Font Texture");
+    // Glyphs are drawn texel for texel: anisotropic filtering, which quality levels may force,
+    // would only blur them.
+    texture.GetSettings().m_Aniso = 0;
     if (!texture.InitTexture(1, 1, kTexFormatAlpha8, 0, 1, -1, nullptr))
         return false;
     writer.AddObjectFromTransfer(kFontTextureIdentifier, Texture2D::kClassID, texture, "Texture2D");
