@@ -823,8 +823,8 @@ bool AddCubeGridScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
 }
 
 // The text scene (TextSceneLayout.h): a dynamic font carrying the fixture font with a material of
-// its own on the built-in text shader, a camera with a GUI layer, a pixel-correct GUI text and a
-// text mesh whose game object runs the first script of the set.
+// its own on the built-in text shader, a camera with a GUI layer, a pixel-correct GUI text on the
+// built-in font and a text mesh whose game object runs the first script of the set.
 bool AddTextScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const ScriptAssetSet& scripts,
                   std::string& error)
 {
@@ -887,7 +887,7 @@ bool AddTextScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& n
     if (guiText != nullptr)
     {
         guiText->SetText(kGUIText);
-        guiText->SetFont(PPtr<Font>(font));
+        guiText->SetFontSize(kFontSize);
         guiText->SetAnchor(kGUITextAnchor);
         guiText->SetAlignment(kGUITextAlignment);
         guiText->SetColor(color(kGUITextColor));

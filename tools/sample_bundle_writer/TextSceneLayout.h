@@ -1,8 +1,9 @@
 #pragma once
 // The text scene: a camera at the origin looking down +z with a GUI layer, clearing the screen to a
 // solid colour; a pixel-correct GUI text centred on the screen; a text mesh in front of the camera
-// whose text a sample script sets in Start. Both draw with a dynamic font carrying the fixture
-// font. The bundle writer places them from here and the scene's check computes the pixels they
+// whose text a sample script sets in Start. The text mesh draws with a dynamic font of the bundle
+// carrying the fixture font; the GUI text has neither font nor material and so draws with the
+// built-in "Arial.ttf", which carries the same font file, at the same size. The bundle writer places them from here and the scene's check computes the pixels they
 // leave on the screen from the same numbers.
 #include <cstdint>
 
@@ -19,7 +20,8 @@ inline constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaV
 inline constexpr int kFontSize = 32;
 inline constexpr float kFontPixelScale = 0.1f;
 
-// The GUI text: middle-centre anchor, centred lines, at the screen's centre.
+// The GUI text: middle-centre anchor, centred lines, at the screen's centre, the built-in font at
+// the bundle font's size.
 inline constexpr const char* kGUIText = "Tovra 42";
 inline constexpr uint8_t kGUITextColor[4] = {255, 214, 64, 255};
 inline constexpr float kGUITextPosition[2] = {0.5f, 0.5f};

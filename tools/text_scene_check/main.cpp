@@ -1,5 +1,6 @@
 // Checks the player's screenshot of the text scene (sample_bundle_writer --text, TextSceneLayout.h)
-// and its output. The GUI text's glyphs are laid out here from FreeType alone: the fixture font at
+// and its output. The GUI text draws with the built-in font, which carries the fixture font. Its
+// glyphs are laid out here from FreeType alone: the fixture font at
 // the scene's size without hinting gives each glyph's bitmap, bearing and rounded advance; the
 // line is centred, raised by the font's ascent and placed on the screen by the GUI text's
 // pixel-correct formulas (anchor offset, centred-line correction, position). Every pixel of a
