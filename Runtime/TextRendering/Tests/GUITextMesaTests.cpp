@@ -105,13 +105,6 @@ protected:
     RenderTexture* m_Target = nullptr;
     Camera* m_Camera = nullptr;
 };
-
-// One glyph's quad in target pixels (y up), its character and whether it was drawn at all.
-struct PlacedGlyph
-{
-    int left, bottom, right, top;
-    unsigned character;
-};
 } // namespace
 
 TEST_F(GUITextOnMesa, EveryGlyphIsItsFreeTypeBitmapBlendedOverTheClearColour)
@@ -200,4 +193,48 @@ TEST_F(GUITextOnMesa, EveryGlyphIsItsFreeTypeBitmapBlendedOverTheClearColour)
                               << " " << int(p[2]);
         }
     EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(GUITextOnMesa, OnlyTheFirstSubMeshIsDrawn)
+{
+    const std::vector<char> file = ReadFontFixture("DejaVuSans.ttf");
+    Font* font = MakeFont(file, 32);
+    // An inline image in material 1 after the "A": its quad goes to sub-mesh 1 and samples the
+    // whole font texture, glyphs included, were it drawn.
+    const char* text = "A<quad material=1 size=32 x=0 y=0 width=1 height=1>";
+    MakeGUIText(Vector3f(0.25f, 0.5f, 0), font, text);
+    m_Camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+    const std::vector<uint8_t> pixels = ReadTarget();
+
+    TextRenderingPrivate::TextMeshSettings settings;
+    settings.text = UTF16String(text);
+    settings.font = font;
+    settings.color = kText;
+    settings.pixelCorrect = true;
+    Mesh* mesh = TextRenderingPrivate::GetTextMeshGenerator(settings).GetMesh();
+    ASSERT_EQ(TextRenderingPrivate::GetTextMeshGeneratorCount(), 1);
+    ASSERT_EQ(mesh->GetSubMeshCount(), 2u);
+    ASSERT_EQ(mesh->GetSubMesh(1).indexCount, 6u);
+    std::vector<Vector3f> vertices(mesh->GetVertexCount());
+    ASSERT_TRUE(mesh->GetVertices(vertices.data()));
+    // Upper-left anchor and left alignment: the layout's origin at (32, 48), y flipped.
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (size_t v = 0; v < 4; ++v)
+    {
+        left = std::min(left, 32 + vertices[v].x), right = std::max(right, 32 + vertices[v].x);
+        bottom = std::min(bottom, 48 - vertices[v].y), top = std::max(top, 48 - vertices[v].y);
+    }
+    int inA = 0, outside = 0;
+    for (int py = 0; py < kTargetHeight; ++py)
+        for (int px = 0; px < kTargetWidth; ++px)
+        {
+            const uint8_t* p = &pixels[(size_t(py) * kTargetWidth + size_t(px)) * 4];
+            const bool clear = ColorRGBA32(p[0], p[1], p[2], 255) == kClear;
+            if (px >= left && px < right && py >= bottom && py < top)
+                inA += clear ? 0 : 1;
+            else if (!clear && ++outside <= 5)
+                ADD_FAILURE() << "drawn outside the first sub-mesh's glyph at " << px << "," << py;
+        }
+    EXPECT_GT(inA, 50);
+    EXPECT_EQ(outside, 0);
 }
