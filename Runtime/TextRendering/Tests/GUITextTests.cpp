@@ -43,11 +43,13 @@ TEST_F(GUITextTest, PixelCorrectPlacementRoundsThePositionPlusTheOffset)
     EXPECT_EQ(text->GetPixelPosition(Vector2f(320.0f, 480.0f)), Vector2f(160.0f, 241.0f));
 }
 
-TEST_F(GUITextTest, EmptyTextReportsAZeroRectangle)
+TEST_F(GUITextTest, EmptyTextDrawsNothingAndReportsAZeroRectangle)
 {
     GUIText* text = MakeGUIText(Vector3f(0.5f, 0.5f, 0.0f));
     text->SetFont(PPtr<Font>(m_Font));
     EXPECT_EQ(text->GetScreenRect(Rectf(0, 0, 320, 480)), Rectf(0.0f, 0.0f, 0.0f, 0.0f));
+    // Nothing is laid out for drawing either.
+    text->RenderGUIElement(Rectf(0, 0, 320, 480));
     EXPECT_EQ(TextRenderingPrivate::GetTextMeshGeneratorCount(), 0);
 }
 
