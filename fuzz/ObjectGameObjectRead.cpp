@@ -1,6 +1,6 @@
 // A game object's stored form (component list, layer, name, tag, active switch) read from damaged
 // data, in either byte order, then repaired and woken as a loaded game object would be. Cameras,
-// lights, GUI textures, canvases, canvas groups and canvas renderers are read the same way.
+// lights, GUI textures, canvases, canvas groups, canvas renderers and text meshes are read the same way.
 #include <cstdint>
 #include <cstdlib>
 
@@ -11,6 +11,8 @@
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Transfer.h"
+#include "Runtime/TextRendering/TextMesh.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -19,7 +21,7 @@
 namespace
 {
 // Reads a loose object of the class from the bytes after the first, swapped when bit 0 asks.
-Object* ReadLooseObject(int classID, const uint8_t* data, size_t size)
+Object* ReadStoredFields(int classID, const uint8_t* data, size_t size)
 {
     dynamic_array<UInt8> bytes;
     bytes.assign(data + 1, data + size);
@@ -37,17 +39,22 @@ Object* ReadLooseObject(int classID, const uint8_t* data, size_t size)
         transfer.SetupRead(reader, 0, bytes.size());
         object->TransferBinaryRead(transfer);
     }
+    return object;
+}
+
+// The same, then repaired and woken as a loaded object would be.
+Object* ReadLooseObject(int classID, const uint8_t* data, size_t size)
+{
+    Object* object = ReadStoredFields(classID, data, size);
     object->CheckConsistency();
     object->AwakeAfterLoad(0);
     return object;
 }
 
-// Bits 5 and 6 pick a canvas, a canvas group or a canvas renderer; repaired, their values are in
-// range.
-void ReadCanvasObject(const uint8_t* data, size_t size)
+// A canvas, a canvas group or a canvas renderer; repaired, their values are in range.
+void ReadCanvasObject(int classID, const uint8_t* data, size_t size)
 {
-    const int kinds[] = {UI::Canvas::kClassID, UI::CanvasGroup::kClassID, UI::CanvasRenderer::kClassID};
-    Object* object = ReadLooseObject(kinds[(data[0] >> 5) % 3], data, size);
+    Object* object = ReadLooseObject(classID, data, size);
     if (auto* canvas = dynamic_cast<UI::Canvas*>(object))
         if (!(canvas->GetScaleFactor() >= 0.001f))
             std::abort();
@@ -55,6 +62,16 @@ void ReadCanvasObject(const uint8_t* data, size_t size)
         if (!(group->GetAlpha() >= 0.0f && group->GetAlpha() <= 1.0f))
             std::abort();
     Object::DeleteObjectNow(object);
+}
+
+// A text mesh, then lays out whatever text it holds.
+void ReadTextMesh(const uint8_t* data, size_t size)
+{
+    auto* textMesh = static_cast<TextRenderingPrivate::TextMesh*>(
+        ReadStoredFields(TextRenderingPrivate::TextMesh::kClassID, data, size));
+    textMesh->UpdateMesh();
+    Object::DeleteObjectNow(textMesh);
+    TextRenderingPrivate::FlushTextMeshGenerators();
 }
 } // namespace
 
@@ -64,10 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
 
-    // Bit 4 of the first byte reads an object of the canvas UI.
+    // Bit 4 of the first byte reads an object of the canvas UI or a text mesh, as bits 5 and 6 pick.
     if (data[0] & 16)
     {
-        ReadCanvasObject(data, size);
+        const int kind = (data[0] >> 5) % 4;
+        const int canvasKinds[] = {UI::Canvas::kClassID, UI::CanvasGroup::kClassID, UI::CanvasRenderer::kClassID};
+        if (kind < 3)
+            ReadCanvasObject(canvasKinds[kind], data, size);
+        else
+            ReadTextMesh(data, size);
         return 0;
     }
 

@@ -3,6 +3,7 @@
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
+#include "Managed/SampleScripts/TextSetter.h"
 #include "Managed/SampleScripts/TouchLogger.h"
 #include "Managed/SampleScripts/TransformDriver.h"
 
@@ -16,6 +17,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::WorkshopTool>();
     qorvax::ClassOf<SampleScripts::ObjectWorkshop>();
     qorvax::ClassOf<SampleScripts::TransformDriver>();
+    qorvax::ClassOf<SampleScripts::TextSetter>();
 }
 } // namespace
 

@@ -24,6 +24,7 @@
 #include "Managed/TovraEngine/SetupCoroutine.h"
 #include "Managed/TovraEngine/StackTraceUtility.h"
 #include "Managed/TovraEngine/StateMachineBehaviour.h"
+#include "Managed/TovraEngine/TextRendering.h"
 #include "Managed/TovraEngine/TovraException.h"
 #include "Managed/TovraEngine/TrackedReference.h"
 #include "Managed/TovraEngine/Transform.h"
@@ -145,6 +146,8 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::RectTransformUtility>();
     qorvax::ClassOf<TovraEngine::GUIElement>();
     qorvax::ClassOf<TovraEngine::GUILayer>();
+    qorvax::ClassOf<TovraEngine::TextMesh>();
+    qorvax::ClassOf<TovraEngine::GUIText>();
     qorvax::ClassOf<TovraEngine::HitInfo>();
     qorvax::ClassOf<TovraEngine::SendMouseEvents>();
     qorvax::ClassOf<TovraEngine::StateMachineBehaviour>();

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/Ray.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/ScriptingObjectInterface.h"
@@ -321,14 +322,32 @@ public:
     }
 };
 
+class UTF16String;
+namespace TextRenderingPrivate
+{
+class Font;
+class TextMeshGenerator;
+struct TextMeshSettings;
+} // namespace TextRenderingPrivate
+
 namespace TextRendering
 {
 class ITextRendering
 {
 public:
     virtual ~ITextRendering() {}
+    // The cached laid-out text for these settings, made on a miss; look it up again each frame.
+    virtual TextRenderingPrivate::TextMeshGenerator& GetTextMeshGenerator(
+        const TextRenderingPrivate::TextMeshSettings& settings) = 0;
+    virtual Vector2f GetCursorPosition(const TextRenderingPrivate::TextMeshGenerator& generator, const Rectf& rect,
+                                       int index) = 0;
+    virtual int GetCursorIndex(const TextRenderingPrivate::TextMeshGenerator& generator, const Rectf& rect,
+                               const Vector2f& point) = 0;
     // Drops every cached text mesh generator: the glyphs they were made of moved.
     virtual void FlushTextMeshGenerators() = 0;
+    // How many leading characters fit in the width; -1 when one has no advance.
+    virtual int CountCharactersInWidth(TextRenderingPrivate::Font& font, const UTF16String& text, float width,
+                                       int fontSize, int fontStyle) = 0;
 };
 } // namespace TextRendering
 

@@ -9,6 +9,7 @@
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/TextRendering/FontFaceMap.h"
+#include "Runtime/TextRendering/TextRenderingModule.h"
 
 namespace TextRenderingPrivate
 {
@@ -37,6 +38,9 @@ int Font::CurrentFrameCount()
 void Font::RegisterInClassRegistry()
 {
     REGISTER_CLASS_RECORD(Font, NamedObject, &ProduceHelper<Font>, false);
+    // The text module comes with the font class: a registration of its own in a static
+    // initialiser would be dropped with its unreferenced object file.
+    RegisterTextRenderingModule();
 }
 
 Font::Font(MemoryLabel label)

@@ -204,12 +204,6 @@ void Font::NotifyTextureRebuilt()
     invocation.InvokeIfValid();
 }
 
-void RebuildAllTextMeshes()
-{
-    if (TextRendering::ITextRendering* module = GetTextRenderingModule())
-        module->FlushTextMeshGenerators();
-}
-
 void ResetAllFontTextures()
 {
     dynamic_array<Object*> fonts(kMemTempAlloc);

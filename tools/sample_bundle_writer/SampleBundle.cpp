@@ -43,13 +43,20 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Rendering/Effects/GUILayer.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/GUIText.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
 #include "tools/sample_bundle_writer/StoredByteOrder.h"
+#include "tools/sample_bundle_writer/TextSceneLayout.h"
+#include "tools/serialized_file_writer/BuiltinFont.h"
 #include "tools/serialized_file_writer/DeferredShaders.h"
 #include "tools/serialized_file_writer/EffectShaders.h"
+#include "tools/serialized_file_writer/FontShader.h"
 #include "tools/serialized_file_writer/SceneShaders.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
 
@@ -941,6 +948,104 @@ bool AddCubeGridScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
     return true;
 }
 
+// The text scene (TextSceneLayout.h): a dynamic font carrying the fixture font with a material of
+// its own on the built-in text shader, a camera with a GUI layer, a pixel-correct GUI text on the
+// built-in font and a text mesh whose game object runs the first script of the set.
+bool AddTextScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const ScriptAssetSet& scripts,
+                  std::string& error)
+{
+    using namespace text_scene;
+    using TextRenderingPrivate::Font;
+    const std::vector<char> fontFile = builtin_font::ReadFontFile(kFontFile);
+    auto* font = static_cast<Font*>(objects.Produce(Font::kClassID));
+    auto* texture = static_cast<Texture2D*>(objects.Produce(Texture2D::kClassID));
+    auto* material = static_cast<Material*>(objects.Produce(Material::kClassID));
+    Shader* shader = BuiltinShaderReference(objects, file, font_shader::kFontShaderIdentifier);
+    if (fontFile.empty() || font == nullptr || texture == nullptr || material == nullptr || shader == nullptr ||
+        !texture->InitTexture(1, 1, kTexFormatAlpha8, 0, 1, -1, nullptr) || scripts.GetScripts().empty())
+    {
+        error = "could not make the text scene's font";
+        return false;
+    }
+    texture->SetName("Sample Font Texture");
+    // Glyphs are drawn texel for texel: anisotropic filtering, which quality levels may force,
+    // would only blur them.
+    texture->GetSettings().m_Aniso = 0;
+    material->SetName("Sample Font Material");
+    material->SetShader(shader);
+    material->GetSavedProperties().m_TexEnvs[ShaderPropertyID::GetID("_MainTex").index].m_Texture =
+        PPtr<Texture>(texture);
+    font->SetName("Sample Font");
+    font->SetConvertCase(Font::kDynamicFont);
+    font->SetFontSize(kFontSize);
+    font->SetPixelScale(kFontPixelScale);
+    font->SetFontData(fontFile.data(), fontFile.size());
+    font->SetFontNames(FontNames{"DejaVu Sans"});
+    font->SetTexture(PPtr<Texture>(texture));
+    font->SetMaterial(PPtr<Material>(material));
+    for (Object* asset : std::initializer_list<Object*>{texture, material, font})
+        file.Add(*asset, next++);
+
+    auto place = [&](const char* name, const Vector3f& position, std::initializer_list<Component*> components) {
+        for (Component* component : components)
+            if (component == nullptr) return false;
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        if (go == nullptr) return false;
+        objects.Keep(*go);
+        static_cast<Transform*>(go->QueryComponentExactClassID(Transform::kClassID))->SetPosition(position);
+        for (Component* component : components)
+            go->AddComponentNoAwake(component);
+        file.Add(*go, next++);
+        for (int c = 0; c < go->GetComponentCount(); ++c)
+            file.Add(go->GetComponentAtIndex(c), next++);
+        return true;
+    };
+    auto color = [](const uint8_t (&c)[4]) { return ColorRGBA32(c[0], c[1], c[2], c[3]); };
+
+    auto* camera = static_cast<Camera*>(objects.Produce(Camera::kClassID));
+    if (camera != nullptr)
+    {
+        camera->SetClearFlags(Camera::kClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f));
+        camera->SetFieldOfView(kFieldOfView);
+    }
+    auto* guiText = static_cast<TextRenderingPrivate::GUIText*>(objects.Produce(TextRenderingPrivate::GUIText::kClassID));
+    if (guiText != nullptr)
+    {
+        guiText->SetText(kGUIText);
+        guiText->SetFontSize(kFontSize);
+        guiText->SetAnchor(kGUITextAnchor);
+        guiText->SetAlignment(kGUITextAlignment);
+        guiText->SetColor(color(kGUITextColor));
+    }
+    // No text stored: the script sets it. The renderer's empty first slot takes the font's material
+    // when the text mesh loads.
+    auto* textMesh =
+        static_cast<TextRenderingPrivate::TextMesh*>(objects.Produce(TextRenderingPrivate::TextMesh::kClassID));
+    auto* renderer = static_cast<MeshRenderer*>(objects.Produce(MeshRenderer::kClassID));
+    if (textMesh != nullptr && renderer != nullptr)
+    {
+        textMesh->SetFont(PPtr<Font>(font));
+        textMesh->SetAnchor(4);
+        textMesh->SetAlignment(1);
+        textMesh->SetCharacterSize(kTextMeshCharacterSize);
+        textMesh->SetColor(color(kTextMeshColor));
+        renderer->FullReset();
+    }
+    auto* script = static_cast<QorvaxBehaviour*>(objects.Produce(QorvaxBehaviour::kClassID));
+    const Vector3f textMeshAt(kTextMeshPosition[0], kTextMeshPosition[1], kTextMeshPosition[2]);
+    if (!place("Main Camera", Vector3f(0, 0, 0), {camera, static_cast<GUILayer*>(objects.Produce(GUILayer::kClassID))}) ||
+        !place("Title", Vector3f(kGUITextPosition[0], kGUITextPosition[1], 0), {guiText}) ||
+        !place("Greeting", textMeshAt, {textMesh, renderer, script}))
+    {
+        error = "could not make the text scene's game objects";
+        return false;
+    }
+    // Bound once on its game object, as loading binds it.
+    script->SetScript(PPtr<QorvaxScript>(scripts.GetScripts().front()));
+    return true;
+}
+
 Vector3f ToVector(const physics_scene::Vec3& v)
 {
     return Vector3f(v.x, v.y, v.z);
@@ -1019,8 +1124,9 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     std::map<std::string, SInt64> firstScripts;
     Transform* root = nullptr;
     SampleQuadAssets quad;
-    if (options.litScene || options.physicsScene || options.cubeGridCount >= 0)
+    if (options.litScene || options.physicsScene || options.cubeGridCount >= 0 || options.textScene)
     {
+        if (options.textScene && !AddTextScene(objects, file, next, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, error)) return false;
         if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options.cubeGridCount, error))

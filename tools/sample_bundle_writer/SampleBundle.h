@@ -100,6 +100,10 @@ struct SampleBundleOptions
     // capsule and boxes under scaled parents on layers 0, 2 and 31, with layers 8 and 9 kept apart
     // by the physics manager.
     bool physicsScene = false;
+    // "level0" is the text scene instead (TextSceneLayout.h): a camera with a GUI layer, a GUI text
+    // and a text mesh with a dynamic font, the text mesh running the first script of
+    // scriptClasses. Needs the built-in resources file (the font's material takes its text shader).
+    bool textScene = false;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.

@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene]
+//        [--mesh-renderers] [--lit-scene [--driven-quad]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text]
 //        [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -24,7 +24,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -63,6 +63,11 @@ int main(int argc, char** argv)
             options.deferred = options.builtinResources = true;
         else if (arg == "--physics-scene")
             options.physicsScene = true;
+        else if (arg == "--text")
+        {
+            options.textScene = options.builtinResources = true;
+            options.scriptClasses = {"SampleScripts.TextSetter"};
+        }
         else if (arg == "--type-trees")
             options.scriptTypeTrees = true;
         else if (arg == "--big-endian")
@@ -76,7 +81,8 @@ int main(int argc, char** argv)
     }
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
         (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)) ||
-        (options.drivenQuad && !options.litScene))
+        (options.drivenQuad && !options.litScene) ||
+        (options.textScene && (options.litScene || options.physicsScene || options.cubeGridCount >= 0)))
         return Usage();
 
     // The objects are made and transferred by the engine's own classes; script assets need the

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderAssetWriter.h"
@@ -14,6 +13,7 @@
 #include "tools/serialized_file_writer/DeferredShaders.h"
 #include "tools/serialized_file_writer/EffectShaders.h"
 #include "tools/serialized_file_writer/HiddenShaders.h"
+#include "tools/serialized_file_writer/LocalFileReferences.h"
 #include "tools/serialized_file_writer/SampleMaterials.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
 
@@ -70,20 +70,6 @@ std::vector<uint8_t> FragmentStub()
     return WriteCompiledSubProgram(record);
 }
 
-// Stores the one reference the default sprite material holds: its shader, in this file.
-class SpriteShaderReference : public PersistentManagerInterface
-{
-public:
-    static constexpr SInt32 kShaderInstance = 1;
-    FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32) override
-    {
-        FileReference reference;
-        if (instanceID == kShaderInstance) reference.pathID = kSpritesDefaultShaderIdentifier;
-        return reference;
-    }
-    SInt32 FileReferenceToInstanceID(const FileReference&, UInt32) override { return 0; }
-};
-
 // "Sprites-Default.mat": the default sprite shader with a white "_Color" and an empty "_MainTex"
 // (each renderer supplies its sprite's texture).
 void AddSpritesDefaultMaterial(SerializedFileWriter& writer)
@@ -93,14 +79,12 @@ void AddSpritesDefaultMaterial(SerializedFileWriter& writer)
     material.keywords.clear();
     material.lightmapFlags = 4;
     material.customRenderQueue = -1;
-    material.shader.SetInstanceID(SpriteShaderReference::kShaderInstance);
+    const SInt32 kShaderInstance = 1;
+    material.shader.SetInstanceID(kShaderInstance);
     sample_materials::AddSavedTexEnv(material, "_MainTex", Vector2f(1, 1), Vector2f(0, 0));
     sample_materials::AddSavedColor(material, "_Color", ColorRGBAf(1, 1, 1, 1));
-    SpriteShaderReference references;
-    PersistentManagerInterface* previous = GetPersistentManagerInterface();
-    SetPersistentManagerInterface(&references);
+    LocalFileReferences references({{kShaderInstance, kSpritesDefaultShaderIdentifier}});
     sample_materials::AddSampleMaterial(writer, kSpritesDefaultMaterialIdentifier, material, kTransferFileReferences);
-    SetPersistentManagerInterface(previous);
 }
 
 std::string PassText(const char* name, const char* state)

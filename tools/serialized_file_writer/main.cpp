@@ -5,9 +5,9 @@
 //        [--material NAME]... [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]...
 //        [--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... [--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]...
 //        [--procedural NAME]... [--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]...
-//        [--canvas-scene] [--builtin-resources] output
-// --builtin-resources writes the engine's built-in resources file (its shaders) instead of the
-// sample objects.
+//        [--canvas-scene] [--builtin-resources [--builtin-font FONTFILE]] output
+// --builtin-resources writes the engine's built-in resources file (its shaders, meshes and default
+// font, which embeds FONTFILE) instead of the sample objects.
 // Textures (FORMAT rgba32, rgb24 or etc2) get pixels computed from their position, so readers can
 // check what they sampled: RGBA32 and RGB24 texel (x, y) of image i (a cube face; 0 for plain
 // textures) is (x * 16 + 8, y * 16 + 8, 128 + 20 * i, 255) (low byte), ETC2 block b of a level is
@@ -27,6 +27,7 @@
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "tools/serialized_file_writer/BuiltinFont.h"
 #include "tools/serialized_file_writer/BuiltinShaders.h"
 #include "tools/serialized_file_writer/SampleCanvas.h"
 #include "tools/serialized_file_writer/SampleFonts.h"
@@ -252,14 +253,9 @@ bool ParseFont(const std::string& text, sample_fonts::StoredFont& font)
         font = sample_fonts::SampleGridFont(name);
     else if (kind.rfind("dynamic,", 0) == 0)
     {
-        FILE* file = std::fopen(kind.substr(8).c_str(), "rb");
-        if (file == nullptr)
+        const std::vector<char> bytes = builtin_font::ReadFontFile(kind.substr(8));
+        if (bytes.empty())
             return false;
-        std::vector<char> bytes;
-        char buffer[65536];
-        for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
-            bytes.insert(bytes.end(), buffer, buffer + read);
-        std::fclose(file);
         font = sample_fonts::SampleDynamicFont(name, bytes);
     }
     else
@@ -277,7 +273,8 @@ int Usage()
                  "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... "
                  "[--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... "
                  "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... [--procedural NAME]... "
-                 "[--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]... [--canvas-scene] [--builtin-resources] "
+                 "[--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]... [--canvas-scene] "
+                 "[--builtin-resources [--builtin-font FONTFILE]] "
                  "output\n");
     return 2;
 }
@@ -295,6 +292,7 @@ int main(int argc, char** argv)
     bool meshes = false;
     bool builtinResources = false;
     bool canvasScene = false;
+    std::string builtinFontFile = builtin_font::kDefaultFontFile;
     int meshLayout = 8;
     int lightVersion = 0;
     std::vector<TextureRequest> textures;
@@ -322,6 +320,8 @@ int main(int argc, char** argv)
             builtinResources = true;
         else if (arg == "--canvas-scene")
             canvasScene = true;
+        else if (arg == "--builtin-font" && hasValue)
+            builtinFontFile = argv[++i];
         else if (arg == "--meshes")
             meshes = true;
         else if (arg == "--mesh-layout" && hasValue)
@@ -383,7 +383,9 @@ int main(int argc, char** argv)
         RunInitCallbacks();
         RegisterGeneratedClassList();
         RegisterAllClasses();
-        if (!AddBuiltinShaders(writer) || AddBuiltinMeshes(writer) != 4 || !writer.WriteToFile(output))
+        if (!AddBuiltinShaders(writer) || AddBuiltinMeshes(writer) != 4 ||
+            !builtin_font::AddBuiltinFont(writer, builtin_font::ReadFontFile(builtinFontFile)) ||
+            !writer.WriteToFile(output))
         {
             std::fprintf(stderr, "could not write %s\n", output);
             return 1;

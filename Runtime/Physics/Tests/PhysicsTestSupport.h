@@ -28,8 +28,8 @@ size_t ReadStoredForm(Object& object, const std::vector<UInt8>& bytes);
 class MessageMaskComponent : public Tovra::Component
 {
 public:
-    // A listed class without an implementation of its own (TextMesh).
-    enum { kMaskClassID = 102 };
+    // A listed class without an implementation of its own (ParticleEmitter).
+    enum { kMaskClassID = 88 };
     explicit MessageMaskComponent(MemoryLabel label) : Tovra::Component(label) {}
     int GetClassID() const override { return kMaskClassID; }
     uint32_t GetMessageMask() override { return mask; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "Managed/TovraEngine/TextRendering.h"
 #include "Managed/TovraEngine/TovraException.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
@@ -26,6 +27,10 @@
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Settings/TagManager.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/GUIText.h"
+#include "Runtime/TextRendering/TextMesh.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Transform/Transform.h"
 
 using namespace script_tests;
@@ -630,4 +635,51 @@ TEST_F(ObjectModelApi, NullAndDestroyedReceiversRaiseAndDontDestroyOnLoadKeepsRo
     ManagedObject::DontDestroyOnLoad(ManagedOf(AddScript(root, ClassPtr<MessageReceiver>())));
     EXPECT_EQ(GetRuntimeSceneManager().GetDontDestroyOnLoadObjects().size(), kept + 1);
     GetRuntimeSceneManager().ClearDontDestroyOnLoadObjects();
+}
+
+TEST_F(ObjectModelApi, TextMeshTextThroughItsProperty)
+{
+    ManagedGameObject* label = NewManaged("Label");
+    auto* textMesh = label->AddComponent<TovraEngine::TextMesh>();
+    ASSERT_NE(textMesh, nullptr);
+    auto* native = static_cast<TextRenderingPrivate::TextMesh*>(ScriptingObjectGetCachedPtr(Managed(textMesh)));
+    ASSERT_NE(native, nullptr);
+
+    textMesh->set_text(ManagedText("H\xC3\xA9llo"));
+    EXPECT_EQ(native->GetText(), "H\xC3\xA9llo");
+    EXPECT_EQ(TextOf(textMesh->get_text()), "H\xC3\xA9llo");
+    textMesh->set_text(nullptr);
+    EXPECT_EQ(TextOf(textMesh->get_text()), "");
+
+    ManagedObject::DestroyImmediate(textMesh);
+    const RaisedError nullReference{"System.NullReferenceException", ""};
+    EXPECT_EQ(ErrorRaisedBy([&] { textMesh->get_text(); }), nullReference);
+    EXPECT_EQ(ErrorRaisedBy([&] { textMesh->set_text(ManagedText("late")); }), nullReference);
+    // No text module in this world to drop the laid-out texts with the frame.
+    TextRenderingPrivate::FlushTextMeshGenerators();
+}
+
+TEST_F(ObjectModelApi, GUITextMaterialIsTheElementsOwnCopyMadeOnce)
+{
+    ManagedGameObject* label = NewManaged("Score");
+    auto* text = label->AddComponent<TovraEngine::GUIText>();
+    ASSERT_NE(text, nullptr);
+    auto* native = static_cast<TextRenderingPrivate::GUIText*>(ScriptingObjectGetCachedPtr(Managed(text)));
+    Material* shared = Keep(Material::CreateMaterial(nullptr, 0));
+    native->SetMaterial(PPtr<Material>(shared));
+    auto* font = Keep(static_cast<TextRenderingPrivate::Font*>(
+        Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+    native->SetFont(PPtr<TextRenderingPrivate::Font>(font));
+
+    TovraEngine::Material* first = text->get_material();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(text->get_material(), first);
+    auto* copy = static_cast<Material*>(ScriptingObjectGetCachedPtr(Managed(first)));
+    EXPECT_NE(copy, shared);
+    EXPECT_EQ(native->GetMaterialReference().GetInstanceID(), copy->GetInstanceID());
+    EXPECT_EQ(std::string(copy->GetName()), std::string(shared->GetName()) + " (Instance)");
+    m_Objects.push_back(copy->GetInstanceID());
+
+    ManagedObject::DestroyImmediate(text);
+    EXPECT_EQ(ErrorRaisedBy([&] { text->get_material(); }), (RaisedError{"System.NullReferenceException", ""}));
 }

@@ -16,6 +16,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Image/ImageReference.h"
+#include "Runtime/Textures/TextureDimension.h"
 
 // Uploads and sampler settings go to GL textures made on first use; read-backs read the bound
 // framebuffer. Everything else is only recorded.

@@ -13,24 +13,6 @@
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
 #include "tools/serialized_file_writer/SampleGUITexture.h"
 
-// Stands in for the GUI text element: a fixed screen rectangle, and a log of the elements drawn.
-class GUIElementDouble : public GUIElement
-{
-    DECLARE_OBJECT_CLASS(GUIElementDouble, GUIElement, 132, "GUIText")
-
-public:
-    explicit GUIElementDouble(MemoryLabel label) : GUIElement(label) {}
-    void RenderGUIElement(const Rectf&) override { Drawn().push_back(GetInstanceID()); }
-    Rectf GetScreenRect(const Rectf&) override { return rect; }
-
-    static std::vector<int32_t>& Drawn()
-    {
-        static std::vector<int32_t> drawn;
-        return drawn;
-    }
-    Rectf rect;
-};
-
 namespace
 {
 struct GUITestVertex
@@ -54,7 +36,6 @@ protected:
         m_Layer = Produce<GUILayer>();
         m_Camera->GetGameObject().AddComponentInternal(m_Layer);
         m_Layer->AwakeAfterLoad(0);
-        GUIElementDouble::Drawn().clear();
     }
     void TearDown() override
     {
@@ -64,19 +45,38 @@ protected:
         GetGraphicsCaps() = m_SavedCaps;
     }
 
-    // An enabled element at local z on the layer, with its screen rectangle.
-    GUIElementDouble* AddElement(float z, int layer, const Rectf& rect, bool enabled = true)
+    // An enabled GUI texture at local z on the layer covering exactly the screen rectangle (no
+    // scale, the inset alone), in a primary colour of its own that names it in drawn vertices.
+    GUITexture* AddElement(float z, int layer, const Rectf& rect, bool enabled = true)
     {
         GameObject* gameObject = MakeObject(Vector3f(0, 0, z));
+        static_cast<Transform*>(gameObject->QueryTransform())->SetLocalScale(Vector3f(0, 0, 1));
         gameObject->SetLayer(uint32_t(layer));
-        GUIElementDouble* element = NewObjectWithLabel<GUIElementDouble>(kMemBaseObject, kMemBaseObject);
-        Object::AssignNewInstanceID(element);
-        element->rect = rect;
+        GUITexture* element = Produce<GUITexture>();
+        element->Reset();
+        element->SetPixelInset(rect);
+        const int serial = int(m_Elements.size()) + 1;
+        element->SetColor(ColorRGBAf(float(serial & 1), float((serial >> 1) & 1), float((serial >> 2) & 1), 1));
         gameObject->AddComponentInternal(element);
         gameObject->Activate();
         element->SetEnabled(enabled);
         element->AwakeAfterLoad(0);
+        element->SetTexture(MakeEffectTexture(2, 2, {}));
+        m_Elements.push_back(element);
         return element;
+    }
+
+    size_t DrawCount() { return CountEffectsCalls(m_Device.GetCalls(), "DynamicVBO::DrawChunk"); }
+    // The element whose colour the last drawn vertices carry.
+    const GUITexture* LastDrawn()
+    {
+        const std::vector<GUITestVertex> v = Vertices();
+        if (v.empty())
+            return nullptr;
+        for (const GUITexture* element : m_Elements)
+            if (ColorRGBA32(element->GetColor()) == ColorRGBA32(v[0].r, v[0].g, v[0].b, v[0].a))
+                return element;
+        return nullptr;
     }
 
     GUITexture* AddGUITexture(const Vector3f& position, const Vector3f& scale, Texture* texture)
@@ -105,52 +105,57 @@ protected:
     GraphicsCaps m_SavedCaps;
     Camera* m_Camera = nullptr;
     GUILayer* m_Layer = nullptr;
+    std::vector<GUITexture*> m_Elements;
 };
 } // namespace
 
 TEST_F(GUILayerRecorded, ChangesTakeEffectAtTheNextRenderInBackToFrontOrder)
 {
-    GUIElementDouble* front = AddElement(5.0f, 0, Rectf(0, 0, 10, 10));
-    GUIElementDouble* back = AddElement(-2.0f, 0, Rectf(0, 0, 10, 10));
-    GUIElementDouble* hidden = AddElement(1.0f, 9, Rectf(0, 0, 10, 10));
+    GUITexture* front = AddElement(5.0f, 0, Rectf(0, 0, 10, 10));
+    GUITexture* back = AddElement(-2.0f, 0, Rectf(0, 0, 10, 10));
+    // Culled by the camera's mask: drawn by nobody, yet registered.
+    AddElement(1.0f, 9, Rectf(0, 0, 10, 10));
     EXPECT_TRUE(GetGUIElementRegistry()->GetElements().empty());
     m_Camera->SetCullingMask(~(1u << 9));
+    m_Device.ClearCalls();
     m_Layer->Render();
-    EXPECT_EQ(GUIElementDouble::Drawn(), (std::vector<int32_t>{back->GetInstanceID(), front->GetInstanceID()}));
+    EXPECT_EQ(DrawCount(), 2u);
+    EXPECT_EQ(LastDrawn(), front);
     EXPECT_EQ(GetGUIElementRegistry()->GetElements().size(), 3u);
-    (void)hidden;
 
     // Enabled and disabled between two renders: in and out at the next render, never drawn.
-    GUIElementDouble::Drawn().clear();
-    GUIElementDouble* brief = AddElement(0.0f, 0, Rectf(0, 0, 10, 10));
+    GUITexture* brief = AddElement(0.0f, 0, Rectf(0, 0, 10, 10));
     brief->SetEnabled(false);
     front->SetEnabled(false);
+    m_Device.ClearCalls();
     m_Layer->Render();
-    EXPECT_EQ(GUIElementDouble::Drawn(), (std::vector<int32_t>{back->GetInstanceID()}));
+    EXPECT_EQ(DrawCount(), 1u);
+    EXPECT_EQ(LastDrawn(), back);
     EXPECT_EQ(GetGUIElementRegistry()->GetElements().count(brief->GetInstanceID()), 0u);
     EXPECT_EQ(GetGUIElementRegistry()->GetPendingCount(), 0u);
 
     // The camera's render step draws through an enabled layer only.
-    GUIElementDouble::Drawn().clear();
     ASSERT_NE(GetCameraRenderServices().renderGUILayer, nullptr);
     m_Layer->SetEnabled(false);
+    m_Device.ClearCalls();
     GetCameraRenderServices().renderGUILayer(*m_Camera);
-    EXPECT_TRUE(GUIElementDouble::Drawn().empty());
+    EXPECT_EQ(DrawCount(), 0u);
     m_Layer->SetEnabled(true);
     GetCameraRenderServices().renderGUILayer(*m_Camera);
-    EXPECT_EQ(GUIElementDouble::Drawn().size(), 1u);
+    EXPECT_EQ(DrawCount(), 1u);
 }
 
 TEST_F(GUILayerRecorded, HitTestTable)
 {
     // The camera draws into the 128 x 96 screen.
-    GUIElementDouble* low = AddElement(1.0f, 0, Rectf(10, 10, 30, 30));
-    GUIElementDouble* high = AddElement(3.0f, 0, Rectf(20, 20, 30, 30));
-    GUIElementDouble* onTwo = AddElement(9.0f, 2, Rectf(0, 0, 128, 96));
-    GUIElementDouble* sameA = AddElement(2.0f, 0, Rectf(80, 10, 20, 20));
-    GUIElementDouble* sameB = AddElement(2.0f, 0, Rectf(80, 10, 20, 20));
+    GUITexture* low = AddElement(1.0f, 0, Rectf(10, 10, 30, 30));
+    GUITexture* high = AddElement(3.0f, 0, Rectf(20, 20, 30, 30));
+    GUITexture* onTwo = AddElement(9.0f, 2, Rectf(0, 0, 128, 96));
+    GUITexture* sameA = AddElement(2.0f, 0, Rectf(80, 10, 20, 20));
+    GUITexture* sameB = AddElement(2.0f, 0, Rectf(80, 10, 20, 20));
+    m_Device.ClearCalls();
     m_Layer->Render();
-    const GUIElementDouble* firstOfSame = sameA->GetInstanceID() < sameB->GetInstanceID() ? sameA : sameB;
+    const GUITexture* firstOfSame = sameA->GetInstanceID() < sameB->GetInstanceID() ? sameA : sameB;
     const struct
     {
         Vector2f point;
@@ -168,9 +173,9 @@ TEST_F(GUILayerRecorded, HitTestTable)
     };
     for (const auto& c : cases)
         EXPECT_EQ(m_Layer->HitTest(c.point), c.expected) << c.what;
-    // The layer 2 element is still drawn.
-    EXPECT_NE(std::find(GUIElementDouble::Drawn().begin(), GUIElementDouble::Drawn().end(), onTwo->GetInstanceID()),
-              GUIElementDouble::Drawn().end());
+    // The layer 2 element is still drawn, last as the one in front.
+    EXPECT_EQ(DrawCount(), 5u);
+    EXPECT_EQ(LastDrawn(), onTwo);
 }
 
 TEST_F(GUILayerRecorded, NineSliceAndImmediateGeometry)

@@ -110,6 +110,9 @@ TOVRA_INTERNAL_CALL_DECLARATION(void QorvaxBehaviour_Set_Custom_PropUseGUILayout
 TOVRA_INTERNAL_CALL_DECLARATION(void Coroutine_CUSTOM_ReleaseCoroutine(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr TextAsset_Get_Custom_PropText(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr TextAsset_Get_Custom_PropBytes(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr TextMesh_Get_Custom_PropText(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void TextMesh_Set_Custom_PropText(ScriptingObjectPtr self, ScriptingStringArg value))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GUIText_Get_Custom_PropMaterial(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstructorHelper(ScriptingObjectPtr self, const TouchScreenKeyboardArguments* arguments, ScriptingStringArg text, ScriptingStringArg placeholder))
 TOVRA_INTERNAL_CALL_DECLARATION(void TouchScreenKeyboard_CUSTOM_Destroy(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr TouchScreenKeyboard_Get_Custom_PropText(ScriptingObjectPtr self))
@@ -305,6 +308,12 @@ TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.Coroutine::ReleaseCoro
 // class TovraEngine.TextAsset
 TOVRA_INTERNAL_CALL(TextAssetBindings, "TovraEngine.TextAsset::get_text", TextAsset_Get_Custom_PropText)
 TOVRA_INTERNAL_CALL(TextAssetBindings, "TovraEngine.TextAsset::get_bytes", TextAsset_Get_Custom_PropBytes)
+// module TextRenderingBindings
+// class TovraEngine.TextMesh
+TOVRA_INTERNAL_CALL(TextRenderingBindings, "TovraEngine.TextMesh::get_text", TextMesh_Get_Custom_PropText)
+TOVRA_INTERNAL_CALL(TextRenderingBindings, "TovraEngine.TextMesh::set_text", TextMesh_Set_Custom_PropText)
+// class TovraEngine.GUIText
+TOVRA_INTERNAL_CALL(TextRenderingBindings, "TovraEngine.GUIText::get_material", GUIText_Get_Custom_PropMaterial)
 // module TouchScreenKeyboardBindings
 // class TovraEngine.TouchScreenKeyboard
 TOVRA_INTERNAL_CALL(TouchScreenKeyboardBindings, "TovraEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstructorHelper)

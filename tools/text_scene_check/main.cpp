@@ -1,0 +1,244 @@
+// Checks the player's screenshot of the text scene (sample_bundle_writer --text, TextSceneLayout.h)
+// and its output. The GUI text draws with the built-in font, which carries the fixture font. Its
+// glyphs are laid out here from FreeType alone: the fixture font at
+// the scene's size without hinting gives each glyph's bitmap, bearing and rounded advance; the
+// line is centred, raised by the font's ascent and placed on the screen by the GUI text's
+// pixel-correct formulas (anchor offset, centred-line correction, position). Every pixel of a
+// glyph's bitmap must be the clear colour blended with the text colour by that bitmap's coverage
+// (within 2 per channel); every pixel outside the glyphs and outside the text mesh's box (its line
+// projected by the camera, with a margin) must be the clear colour, and the text mesh's box must
+// show drawn text. The output must hold the script's line. Nothing is taken from an earlier run.
+// usage: text_scene_check SCREENSHOT LOG
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/lit_scene_check/PixelCheck.h"
+#include "tools/sample_bundle_writer/TextSceneLayout.h"
+
+namespace
+{
+using namespace text_scene;
+
+struct Glyph
+{
+    int width = 0, rows = 0, left = 0, top = 0, advance = 0;
+    std::vector<unsigned char> coverage;
+};
+
+class Face
+{
+public:
+    bool Open(const char* path)
+    {
+        if (FT_Init_FreeType(&m_Library) != 0 || FT_New_Face(m_Library, path, 0, &m_Face) != 0)
+            return false;
+        // The font's metrics at its size, as a dynamic font computes them on load.
+        FT_Set_Pixel_Sizes(m_Face, FT_UInt(kFontSize), 0);
+        const float pixelsPerEm = float(m_Face->size->metrics.y_ppem);
+        ascent = float(m_Face->ascender) * pixelsPerEm / float(m_Face->units_per_EM);
+        lineSpacing = float(m_Face->height) * pixelsPerEm / float(m_Face->units_per_EM);
+        return true;
+    }
+    ~Face()
+    {
+        if (m_Face != nullptr) FT_Done_Face(m_Face);
+        if (m_Library != nullptr) FT_Done_FreeType(m_Library);
+    }
+    bool Render(char ch, Glyph& glyph) const
+    {
+        FT_Set_Char_Size(m_Face, 0, FT_F26Dot6(kFontSize * 64), 72, 72);
+        const FT_UInt index = FT_Get_Char_Index(m_Face, FT_ULong(static_cast<unsigned char>(ch)));
+        if (index == 0 || FT_Load_Glyph(m_Face, index, FT_LOAD_NO_HINTING) != 0 ||
+            FT_Render_Glyph(m_Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+            return false;
+        const FT_GlyphSlot slot = m_Face->glyph;
+        glyph.width = int(slot->bitmap.width);
+        glyph.rows = int(slot->bitmap.rows);
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.advance = int(std::floor(float(slot->metrics.horiAdvance) / 64.0f + 0.5f));
+        glyph.coverage.clear();
+        for (int r = 0; r < glyph.rows; ++r)
+            for (int c = 0; c < glyph.width; ++c)
+                glyph.coverage.push_back(slot->bitmap.buffer[r * slot->bitmap.pitch + c]);
+        return true;
+    }
+
+    float ascent = 0, lineSpacing = 0;
+
+private:
+    FT_Library m_Library = nullptr;
+    FT_Face m_Face = nullptr;
+};
+
+float Snap(float v)
+{
+    return std::floor(v + 0.5f);
+}
+
+// A glyph's bitmap where it lands on the screen: column 0 at x, row 0 (its top) at y, y up.
+struct PlacedGlyph
+{
+    Glyph glyph;
+    int x, y;
+};
+
+// The GUI text laid out as one line, centred, and placed by the pixel-correct formulas.
+bool PlaceGUIText(const Face& face, std::vector<PlacedGlyph>& placed)
+{
+    std::vector<Glyph> glyphs;
+    int lineWidth = 0;
+    for (const char* c = kGUIText; *c != '\0'; ++c)
+    {
+        Glyph glyph;
+        if (!face.Render(*c, glyph)) return false;
+        lineWidth += glyph.advance;
+        glyphs.push_back(glyph);
+    }
+    // Centred line: shifted left by half its width; the baseline lowered by the ascent.
+    const float shift = -Snap(float(lineWidth) * 0.5f);
+    const float baseline = Snap(face.ascent);
+    // The text block's width and height, the middle-centre anchor offset of (0, 0, -w, 2h), and
+    // half the width back for centred lines.
+    const float w = float(lineWidth), h = Snap(face.lineSpacing);
+    const float ox = Snap(-w / 2.0f) + Snap(w / 2.0f), oy = Snap(h / 2.0f);
+    const float X = std::floor(kGUITextPosition[0] * kWidth + 0.5f), Y = std::floor(kGUITextPosition[1] * kHeight + 0.5f);
+    float pen = 0;
+    for (const Glyph& glyph : glyphs)
+    {
+        if (glyph.width > 0 && glyph.rows > 0)
+        {
+            const float layoutLeft = pen + shift + float(glyph.left), layoutTop = baseline - float(glyph.top);
+            placed.push_back({glyph, int(X + ox + layoutLeft), int(Y + oy - layoutTop) - 1});
+        }
+        pen += float(glyph.advance);
+    }
+    return true;
+}
+
+// The text mesh's line (middle-centre, centred) projected by the camera at the origin looking down
+// +z: a box twice its size about its centre, in pixels, y up.
+struct Box
+{
+    double left, bottom, right, top;
+    bool Holds(int x, int y) const { return x >= left && x <= right && y >= bottom && y <= top; }
+};
+
+bool TextMeshBox(const Face& face, Box& box)
+{
+    int lineWidth = 0;
+    for (const char* c = kScriptText; *c != '\0'; ++c)
+    {
+        Glyph glyph;
+        if (!face.Render(*c, glyph)) return false;
+        lineWidth += glyph.advance;
+    }
+    const double scale = double(kTextMeshCharacterSize) * kFontPixelScale;
+    const double focal = (kHeight / 2.0) / std::tan(kFieldOfView * pixel_check::kPi / 360.0);
+    const double z = kTextMeshPosition[2];
+    const double cx = kWidth / 2.0 + kTextMeshPosition[0] / z * focal;
+    const double cy = kHeight / 2.0 + kTextMeshPosition[1] / z * focal;
+    const double halfWidth = lineWidth * scale / z * focal, halfHeight = face.lineSpacing * scale / z * focal;
+    const double margin = 2.0;
+    box = {cx - halfWidth - margin, cy - halfHeight - margin, cx + halfWidth + margin, cy + halfHeight + margin};
+    return true;
+}
+
+bool LogHoldsScriptLine(const char* path)
+{
+    std::ifstream log(path);
+    const std::string expected = std::string("TextSetter: ") + kScriptText;
+    for (std::string line; std::getline(log, line);)
+        if (line == expected) return true;
+    std::fprintf(stderr, "text_scene_check: %s has no line \"%s\"\n", path, expected.c_str());
+    return false;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: text_scene_check SCREENSHOT LOG\n");
+        return 2;
+    }
+    Face face;
+    if (!face.Open(kFontFile))
+    {
+        std::fprintf(stderr, "text_scene_check: cannot open %s\n", kFontFile);
+        return 1;
+    }
+    pixel_check::Frame frame;
+    std::vector<PlacedGlyph> glyphs;
+    Box textMesh{};
+    if (!frame.Read(argv[1], kWidth, kHeight) || !PlaceGUIText(face, glyphs) || !TextMeshBox(face, textMesh))
+        return 1;
+
+    const pixel_check::C clear{kClear[0] / 255.0, kClear[1] / 255.0, kClear[2] / 255.0};
+    const pixel_check::C text{kGUITextColor[0] / 255.0, kGUITextColor[1] / 255.0, kGUITextColor[2] / 255.0};
+    int checked = 0, failed = 0;
+    auto expect = [&](int x, int y, pixel_check::C expected, const char* what) {
+        ++checked;
+        const pixel_check::C got = frame.At(x, y);
+        const double worst = std::fmax(std::fabs(got.r - expected.r),
+                                       std::fmax(std::fabs(got.g - expected.g), std::fabs(got.b - expected.b)));
+        if (worst * 255.0 > 2.0 + 1e-6 && ++failed <= 10)
+            std::fprintf(stderr, "text_scene_check: %s at %d,%d is (%.0f, %.0f, %.0f), not (%.1f, %.1f, %.1f)\n", what,
+                         x, y, got.r * 255, got.g * 255, got.b * 255, expected.r * 255, expected.g * 255,
+                         expected.b * 255);
+    };
+
+    std::vector<bool> inGlyph(size_t(kWidth) * kHeight, false);
+    for (const PlacedGlyph& placed : glyphs)
+        for (int r = 0; r < placed.glyph.rows; ++r)
+            for (int c = 0; c < placed.glyph.width; ++c)
+            {
+                const int x = placed.x + c, y = placed.y - r;
+                if (x < 0 || x >= kWidth || y < 0 || y >= kHeight || textMesh.Holds(x, y))
+                {
+                    std::fprintf(stderr, "text_scene_check: a glyph of the GUI text leaves the screen or meets the text mesh\n");
+                    return 1;
+                }
+                inGlyph[size_t(y) * kWidth + size_t(x)] = true;
+                const double a = placed.glyph.coverage[size_t(r) * placed.glyph.width + size_t(c)] / 255.0 *
+                                 (kGUITextColor[3] / 255.0);
+                expect(x, y, clear * (1.0 - a) + text * a, "glyph pixel");
+            }
+    int drawnInTextMesh = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            if (inGlyph[size_t(y) * kWidth + size_t(x)]) continue;
+            if (!textMesh.Holds(x, y))
+            {
+                expect(x, y, clear, "outside the text");
+                continue;
+            }
+            const pixel_check::C got = frame.At(x, y);
+            if (std::fabs(got.r - clear.r) + std::fabs(got.g - clear.g) + std::fabs(got.b - clear.b) > 3.0 / 255.0)
+                ++drawnInTextMesh;
+        }
+    // The text mesh's line is drawn: a fair share of its box is covered.
+    if (drawnInTextMesh < 100)
+    {
+        std::fprintf(stderr, "text_scene_check: only %d pixels of the text mesh's box are drawn\n", drawnInTextMesh);
+        ++failed;
+    }
+    if (!LogHoldsScriptLine(argv[2])) ++failed;
+    if (failed != 0)
+    {
+        std::fprintf(stderr, "text_scene_check: %d of %d checks failed\n", failed, checked);
+        return 1;
+    }
+    std::printf("text_scene_check: all %d pixels match; %zu glyphs; the text mesh draws %d pixels; the log shows "
+                "the script's text\n",
+                checked, glyphs.size(), drawnInTextMesh);
+    return 0;
+}
