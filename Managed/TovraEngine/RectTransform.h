@@ -7,12 +7,6 @@
 
 namespace TovraEngine
 {
-class Transform : public Component
-{
-public:
-    QORVAX_CLASS(Transform, Component, "TovraEngine.dll", "TovraEngine", "Transform") {}
-};
-
 class RectTransform;
 
 // RectTransform.ReapplyDrivenProperties: takes the driven rect transform.

@@ -76,7 +76,7 @@ bool HitInfo::SameAs(const HitInfo& other) const
 
 void HitInfo::SendMessage(const char* name) const
 {
-    target->SendMessage(qorvax::StringNew(name), nullptr, 1);
+    target->SendMessage(qorvax::StringNew(name), nullptr, SendMessageOptions::DontRequireReceiver);
 }
 
 void SendMouseEvents::SetMouseMoved()
