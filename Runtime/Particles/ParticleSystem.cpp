@@ -16,9 +16,6 @@ namespace
 {
 // Growth of the particle container beyond what was reserved at play.
 constexpr size_t kParticleGrowthStep = 64;
-// Transform change bits: the parent changed, and the change came from a hierarchy rebuild.
-constexpr int kParentChangedBit = 0x20;
-constexpr int kHierarchyRebuildBit = 0x100;
 // Awake mode of a load that must not start playing.
 constexpr int kAwakeWithoutPlayMode = 16;
 // The smallest step between the two ends of a speed range.
@@ -375,7 +372,8 @@ void ParticleSystem::RemoveFromManagerList()
 
 void ParticleSystem::OnTransformChanged(int changeMask)
 {
-    if ((changeMask & kParentChangedBit) != 0 && (changeMask & kHierarchyRebuildBit) == 0)
+    // Only the transform that was re-parented itself, not each of its descendants.
+    if ((changeMask & kParentChanged) != 0 && (changeMask & kChangedByAncestor) == 0)
     {
         ParticleSystem* root = FindRootSystem();
         root->SetPlayOnAwakeRecursive(root->m_ReadOnlyState->playOnAwake);
