@@ -74,6 +74,13 @@ public:
 
     void OnTransformChanged(int changeMask);
 
+    // What the frame update hands this system's job, and its share of world-collision rays.
+    float deltaTime = 1.0f;
+    int32_t cachedCollisionQuality = 0; // the collision quality seen last frame
+    int32_t raycastInterval = 0;        // frames between world-collision updates
+    int32_t raycastCountdown = 0;       // frames left until the next one
+    int32_t raycastBudget = 0;          // rays granted for the current frame
+
     ParticleSystemParticles& GetParticles() { return *m_Particles; }
     ParticleSystemParticles& GetStagingParticles() { return m_StagingParticles; }
     const ParticleRenderModules& GetRenderModules() const { return m_RenderModules; }
@@ -122,11 +129,6 @@ private:
     std::unique_ptr<CollisionModule> m_CollisionModule;
     std::unique_ptr<SubModule> m_SubModule;
 
-    float m_DeltaTime = 1.0f;
-    int32_t m_CachedCollisionQuality = 0;
-    int32_t m_RaycastInterval = 0;
-    int32_t m_RaycastCountdown = 0;
-    int32_t m_RaycastBudget = 0;
     int32_t m_ManagerIndex = -1;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Particles/ParticleSystemManager.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 
