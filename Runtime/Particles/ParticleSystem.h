@@ -148,7 +148,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.SetVersion(2);
     ParticleSystemReadOnlyState& rs = *m_ReadOnlyState;
-    const bool firstForm = transfer.IsStoredVersionAtMost(1);
+    const bool firstForm = !transfer.IsCurrentVersion() && transfer.IsStoredVersionAtMost(1);
     const int32_t scalingModeBefore = rs.scalingMode;
     transfer.Transfer(rs.lengthInSec, "lengthInSec");
     if (firstForm)
