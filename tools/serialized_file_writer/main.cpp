@@ -32,6 +32,7 @@
 #include "tools/serialized_file_writer/SampleLights.h"
 #include "tools/serialized_file_writer/SampleMaterials.h"
 #include "tools/serialized_file_writer/SampleMeshes.h"
+#include "tools/serialized_file_writer/SampleParticles.h"
 #include "tools/serialized_file_writer/SampleProcedural.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -276,7 +277,8 @@ int Usage()
                  "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... "
                  "[--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... "
                  "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... [--procedural NAME]... "
-                 "[--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]... [--builtin-resources] output\n");
+                 "[--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]... [--particle-systems] "
+                 "[--builtin-resources] output\n");
     return 2;
 }
 } // namespace
@@ -291,6 +293,7 @@ int main(int argc, char** argv)
     std::vector<std::string> externals;
     const char* compiledSubProgram = nullptr;
     bool meshes = false;
+    bool particleSystems = false;
     bool builtinResources = false;
     int meshLayout = 8;
     int lightVersion = 0;
@@ -319,6 +322,8 @@ int main(int argc, char** argv)
             builtinResources = true;
         else if (arg == "--meshes")
             meshes = true;
+        else if (arg == "--particle-systems")
+            particleSystems = true;
         else if (arg == "--mesh-layout" && hasValue)
             meshLayout = std::atoi(argv[++i]);
         else if (arg == "--light-version" && hasValue)
@@ -353,7 +358,8 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (output == nullptr || version < kMinimumSerializeVersion || version > kCurrentSerializeVersion ||
-        objects < 0 || objects > 10000000 || (meshes && bigEndian) || (meshLayout != 5 && meshLayout != 8) ||
+        objects < 0 || objects > 10000000 || (meshes && bigEndian) || (particleSystems && bigEndian) ||
+        (meshLayout != 5 && meshLayout != 8) ||
         (!materials.empty() && bigEndian) || (!fonts.empty() && bigEndian) ||
         (lightVersion != 0 && (bigEndian || (lightVersion != 2 && lightVersion != 5 && lightVersion != 6))))
         return Usage();
@@ -463,6 +469,12 @@ int main(int argc, char** argv)
     const SInt64 fontStart = proceduralStart + SInt64(procedurals.size()) * 3;
     for (size_t f = 0; f < fonts.size(); ++f)
         sample_fonts::AddSampleFont(writer, fontStart + SInt64(f), fonts[f]);
+    const SInt64 particleStart = fontStart + SInt64(fonts.size());
+    for (int k = 0; particleSystems && k < sample_particles::kSampleSystemCount; ++k)
+    {
+        sample_particles::StoredParticleSystem system = sample_particles::SampleParticleSystem(k);
+        sample_particles::AddSampleParticleSystem(writer, particleStart + k, system);
+    }
     if (!resource.empty())
     {
         FILE* file = std::fopen(resourcePath.c_str(), "wb");

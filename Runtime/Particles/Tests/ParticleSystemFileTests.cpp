@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
+#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
+#include "Runtime/Serialize/Tests/StoredByteOrder.h"
+#include "Runtime/Serialize/Tests/TransferTestUtility.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "tools/serialized_file_writer/SampleParticles.h"
+
+using particle_tests::ParticleWorld;
+
+namespace
+{
+constexpr int kSystems = sample_particles::kSampleSystemCount;
+
+// The writer's three sample systems in one file of the given byte order.
+std::vector<UInt8> SampleFile(bool bigEndian)
+{
+    SerializedFileWriter writer(kCurrentSerializeVersion, bigEndian);
+    for (int k = 0; k < kSystems; ++k)
+    {
+        sample_particles::StoredParticleSystem stored = sample_particles::SampleParticleSystem(k);
+        if (!bigEndian)
+        {
+            sample_particles::AddSampleParticleSystem(writer, k + 1, stored);
+            continue;
+        }
+        TypeTree tree;
+        GenerateTypeTree(stored, "ParticleSystem", tree, 0);
+        const dynamic_array<UInt8> written = WriteBinary(stored);
+        std::vector<UInt8> bytes(written.begin(), written.end());
+        SwapStoredFields(tree.Root(), bytes, 0);
+        if (k == 0)
+            writer.AddType(sample_particles::kParticleSystemClassID, &tree);
+        writer.AddObject(k + 1, sample_particles::kParticleSystemClassID, bytes.data(), bytes.size(),
+                         sample_particles::kParticleSystemClassID);
+    }
+    return writer.Write();
+}
+} // namespace
+
+TEST_F(ParticleWorld, FirstFormFileLoadsAndAwakes)
+{
+    for (const bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        MemorySerializedFile file;
+        ASSERT_EQ(file.Open(SampleFile(bigEndian)), 0);
+        for (int k = 0; k < kSystems; ++k)
+        {
+            const sample_particles::StoredParticleSystem stored = sample_particles::SampleParticleSystem(k);
+            GameObject& gameObject = MakeGameObject();
+            ParticleSystem& system = AddSystem(gameObject);
+            bool usedTypeTree = false;
+            ASSERT_TRUE(file->ReadObject(k + 1, 0, false, nullptr, &usedTypeTree, system));
+            EXPECT_TRUE(usedTypeTree);
+            gameObject.Activate();
+
+            // Only the systems that play on awake play.
+            EXPECT_EQ(system.IsPlaying(), k != 2) << k;
+
+            const ParticleSystemReadOnlyState& rs = system.GetReadOnlyState();
+            EXPECT_EQ(rs.lengthInSec, stored.lengthInSec);
+            EXPECT_EQ(rs.startDelay.minMaxState, CurveModeScalar);
+            EXPECT_EQ(rs.startDelay.scalar, 2.5f);
+            EXPECT_EQ(rs.speed, 1.5f);
+            EXPECT_EQ(rs.randomSeed, stored.randomSeed);
+            EXPECT_FALSE(rs.moveWithTransform);
+            EXPECT_EQ(rs.scalingMode, 2);
+
+            EXPECT_EQ(system.GetInitialModule().maxNumParticles, 200 + k);
+            EXPECT_EQ(system.GetInitialModule().startSize.scalar, 0.5f);
+            EXPECT_TRUE(system.GetInitialModule().rotation3D);
+            EXPECT_TRUE(system.GetShapeModule().enabled);
+            EXPECT_EQ(system.GetShapeModule().radius, 2.0f);
+            // First-form cones started in random directions.
+            EXPECT_TRUE(system.GetShapeModule().randomDirection);
+            const EmissionModule& emission = system.GetEmissionModule();
+            EXPECT_EQ(emission.m_BurstCount, 3);
+            EXPECT_EQ(emission.cnt[2], 7);
+            EXPECT_EQ(emission.cntmax[2], 7); // one count per burst before
+            EXPECT_EQ(emission.time[1], 0.5f);
+            EXPECT_EQ(system.GetSizeModule().curve.scalar, 3.0f);
+            EXPECT_TRUE(system.GetRotationModule().separateAxes);
+            EXPECT_EQ(system.GetColorModule().gradient.maxColor.g, 20);
+            EXPECT_EQ(system.GetUVModule().tilesX, 4);
+            EXPECT_TRUE(system.GetVelocityModule().inWorldSpace);
+            EXPECT_TRUE(system.GetInheritVelocityModule().enabled);
+            EXPECT_EQ(system.GetInheritVelocityModule().m_Curve.scalar, 0.5f);
+            EXPECT_TRUE(system.GetForceModule().randomizePerFrame);
+            EXPECT_EQ(system.GetExternalForcesModule().multiplier, 0.5f);
+            EXPECT_EQ(system.GetClampVelocityModule().dampen, 0.5f);
+            EXPECT_EQ(system.GetSizeBySpeedModule().range.y, 2.0f);
+            EXPECT_EQ(system.GetRotationBySpeedModule().range.y, 4.0f);
+            EXPECT_EQ(system.GetColorBySpeedModule().range.y, 8.0f);
+            const CollisionModule& collision = system.GetCollisionModule();
+            EXPECT_TRUE(collision.enabled);
+            EXPECT_EQ(collision.type, 1);
+            EXPECT_EQ(collision.quality, 1);
+            EXPECT_EQ(collision.collidesWith.m_Bits, 0x0000FF00u);
+            EXPECT_EQ(collision.dampen.scalar, 0.25f);
+            EXPECT_EQ(collision.bounce.Evaluate(0.5f, 0.0f), 0.75f);
+            EXPECT_EQ(collision.lifetimeLoss.scalar, 0.125f);
+            EXPECT_FALSE(collision.interiorCollisions);
+            EXPECT_TRUE(system.GetSubModule().enabled);
+        }
+    }
+}
