@@ -26,12 +26,6 @@ void OnParticleSystemTransformChanged(Object* receiver, int, MessageData& data)
     static_cast<ParticleSystem*>(receiver)->OnTransformChanged(data.GetInt());
 }
 
-void OnParticleSystemMeshChanged(Object*, int, MessageData&)
-{
-    // The shape module's mesh table follows the mesh once mesh emission exists; until then the
-    // handlers are registered so that the messages reach the system.
-}
-
 ParticleSystem* ParticleSystemOn(GameObject* gameObject)
 {
     if (gameObject == nullptr)
@@ -56,8 +50,6 @@ void ParticleSystem::InitializeClass()
 {
     CreateParticleSystemManager();
     RegisterMessageHandler(kClassID, kTransformChanged, &OnParticleSystemTransformChanged, kMessageParameterInt);
-    RegisterMessageHandler(kClassID, kDidModifyMeshDelete, &OnParticleSystemMeshChanged, kMessageParameterNone);
-    RegisterMessageHandler(kClassID, kDidModifyMesh, &OnParticleSystemMeshChanged, kMessageParameterNone);
 }
 
 void ParticleSystem::CleanupClass()

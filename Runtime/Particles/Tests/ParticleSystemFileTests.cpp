@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/Tests/StoredByteOrder.h"
 #include "Runtime/Serialize/Tests/TransferTestUtility.h"
@@ -107,4 +108,39 @@ TEST_F(ParticleWorld, FirstFormFileLoadsAndAwakes)
             EXPECT_TRUE(system.GetSubModule().enabled);
         }
     }
+}
+
+TEST_F(ParticleWorld, ACutStoredFormIsReportedAndLoadsInRange)
+{
+    // A file without type trees whose object bytes end inside the initial module: the reads past
+    // the end are refused and reported, and yield zeros that the clamps bring into range.
+    SerializedFileWriter writer(kCurrentSerializeVersion, false);
+    writer.SetWriteTypeTrees(false);
+    // Current-layout bytes, as a file without type trees holds them.
+    ParticleSystem& source = AddSystem(MakeGameObject());
+    source.GetReadOnlyState().lengthInSec = 7.0f;
+    TypeTree tree;
+    GenerateTypeTree(source, "ParticleSystem", tree, 0);
+    dynamic_array<UInt8> written(kMemTempAlloc);
+    {
+        MemoryCacheWriter cache(written);
+        BinaryWriteTransfer transfer;
+        transfer.SetupWrite(cache);
+        source.TransferBinaryWrite(transfer);
+        transfer.CompleteWriting();
+    }
+    writer.AddType(sample_particles::kParticleSystemClassID, &tree);
+    writer.AddObject(1, sample_particles::kParticleSystemClassID, written.data(), 60,
+                     sample_particles::kParticleSystemClassID);
+    MemorySerializedFile file;
+    ASSERT_EQ(file.Open(writer.Write()), 0);
+    ParticleSystem& system = AddSystem(MakeGameObject());
+    LogCapture log;
+    file->ReadObject(1, 0, false, nullptr, nullptr, system);
+    EXPECT_EQ(log.Count("[Position out of bounds!]"), 1);
+    const ParticleSystemReadOnlyState& rs = system.GetReadOnlyState();
+    EXPECT_EQ(rs.lengthInSec, 7.0f);
+    EXPECT_GE(rs.speed, 0.0f);
+    EXPECT_GE(system.GetInitialModule().maxNumParticles, 0);
+    EXPECT_EQ(system.GetEmissionModule().GetBurstCount() <= EmissionModule::kMaxBursts, true);
 }
