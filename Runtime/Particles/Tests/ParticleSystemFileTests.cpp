@@ -121,14 +121,7 @@ TEST_F(ParticleWorld, ACutStoredFormIsReportedAndLoadsInRange)
     source.GetReadOnlyState().lengthInSec = 7.0f;
     TypeTree tree;
     GenerateTypeTree(source, "ParticleSystem", tree, 0);
-    dynamic_array<UInt8> written(kMemTempAlloc);
-    {
-        MemoryCacheWriter cache(written);
-        BinaryWriteTransfer transfer;
-        transfer.SetupWrite(cache);
-        source.TransferBinaryWrite(transfer);
-        transfer.CompleteWriting();
-    }
+    const std::vector<UInt8> written = particle_tests::WriteStoredForm(source);
     writer.AddType(sample_particles::kParticleSystemClassID, &tree);
     writer.AddObject(1, sample_particles::kParticleSystemClassID, written.data(), 60,
                      sample_particles::kParticleSystemClassID);

@@ -11,20 +11,10 @@
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
 using particle_tests::ParticleWorld;
+using particle_tests::WriteStoredForm;
 
 namespace
 {
-std::vector<UInt8> WriteSystem(ParticleSystem& system)
-{
-    dynamic_array<UInt8> buffer(kMemTempAlloc);
-    MemoryCacheWriter writer(buffer);
-    BinaryWriteTransfer transfer;
-    transfer.SetupWrite(writer);
-    system.TransferBinaryWrite(transfer);
-    transfer.CompleteWriting();
-    return std::vector<UInt8>(buffer.begin(), buffer.end());
-}
-
 size_t ReadSystem(ParticleSystem& system, const std::vector<UInt8>& bytes)
 {
     dynamic_array<UInt8> data(kMemTempAlloc);
@@ -152,10 +142,10 @@ TEST_F(ParticleWorld, StoredFormIsByteIdenticalAfterARead)
 {
     ParticleSystem& source = AddSystem(MakeGameObject());
     SetEveryModule(source);
-    const std::vector<UInt8> first = WriteSystem(source);
+    const std::vector<UInt8> first = WriteStoredForm(source);
     ParticleSystem& target = AddSystem(MakeGameObject());
     EXPECT_EQ(ReadSystem(target, first), first.size());
-    EXPECT_EQ(WriteSystem(target), first);
+    EXPECT_EQ(WriteStoredForm(target), first);
     EXPECT_EQ(target.GetClampVelocityModule().dampen, 0.25f);
     EXPECT_TRUE(target.GetSubModule().enabled);
 }
@@ -166,12 +156,12 @@ TEST_F(ParticleWorld, StoredFormUnderItsOwnTreeInBothByteOrders)
     SetEveryModule(source);
     TypeTree tree;
     GenerateTypeTree(source, "ParticleSystem", tree, 0);
-    const std::vector<UInt8> bytes = WriteSystem(source);
+    const std::vector<UInt8> bytes = WriteStoredForm(source);
     for (const bool bigEndian : {false, true})
     {
         ParticleSystem& target = AddSystem(MakeGameObject());
         EXPECT_EQ(ReadUnderTree(target, tree, bytes, bigEndian), bytes.size()) << bigEndian;
-        EXPECT_EQ(WriteSystem(target), bytes) << bigEndian;
+        EXPECT_EQ(WriteStoredForm(target), bytes) << bigEndian;
     }
 }
 
@@ -194,7 +184,7 @@ TEST_F(ParticleWorld, MainSettingsAreClampedOnRead)
         source.GetReadOnlyState().speed = c.speed;
         source.GetReadOnlyState().startDelay.scalar = c.startDelay;
         ParticleSystem& target = AddSystem(MakeGameObject());
-        ReadSystem(target, WriteSystem(source));
+        ReadSystem(target, WriteStoredForm(source));
         const ParticleSystemReadOnlyState& rs = target.GetReadOnlyState();
         EXPECT_EQ(rs.lengthInSec, c.lengthRead) << c.lengthInSec;
         EXPECT_EQ(rs.speed, c.speedRead) << c.speed;
@@ -209,7 +199,7 @@ TEST_F(ParticleWorld, SpeedRangesKeepTheirWidthOnRead)
     source.GetColorBySpeedModule().range = Vector2f(5.0f, 1.0f);
     source.GetRotationBySpeedModule().range = Vector2f(3.0f, 3.0f);
     ParticleSystem& target = AddSystem(MakeGameObject());
-    ReadSystem(target, WriteSystem(source));
+    ReadSystem(target, WriteStoredForm(source));
     EXPECT_FLOAT_EQ(target.GetSizeBySpeedModule().range.x, 3.999f);
     EXPECT_FLOAT_EQ(target.GetColorBySpeedModule().range.x, 0.999f);
     EXPECT_FLOAT_EQ(target.GetRotationBySpeedModule().range.y, 3.001f);
