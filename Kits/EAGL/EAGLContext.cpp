@@ -237,6 +237,15 @@ bool EAGLContext::presentRenderbuffer(GLenum target)
             return false;
         layer = it->second;
     }
+    // Reading a whole screen back costs more than drawing a simple frame: only a present that was
+    // asked for is copied into the layer; any other one just hands the frame to the driver.
+    if (!layer->captureNextPresent)
+    {
+        glFlush();
+        ++layer->presentCount;
+        return true;
+    }
+    layer->captureNextPresent = false;
     GLint width = 0, height = 0;
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
@@ -269,10 +278,12 @@ bool EAGLContext::presentRenderbuffer(GLenum target)
     uikit::LayerImage image;
     image.width = width;
     image.height = height;
-    image.rgba.resize(pixels.size());
-    size_t row = size_t(width) * 4;
-    for (GLint y = 0; y < height; ++y)
-        memcpy(&image.rgba[size_t(y) * row], &pixels[size_t(height - 1 - y) * row], row);
+    image.rgba.clear();
+    image.rgba.reserve(pixels.size());
+    const size_t row = size_t(width) * 4;
+    for (GLint y = height - 1; y >= 0; --y)
+        image.rgba.insert(image.rgba.end(), pixels.begin() + ptrdiff_t(size_t(y) * row),
+                          pixels.begin() + ptrdiff_t(size_t(y + 1) * row));
     layer->presented = std::move(image);
     ++layer->presentCount;
     return true;

@@ -9,7 +9,8 @@
 // Rendering contexts of OpenGL ES 2 or 3 (or desktop 4.5 core) over Mesa's software rasteriser through EGL, headless.
 // Contexts of one share group share textures, buffers and renderbuffers; the current context is
 // per thread. Layer-backed renderbuffers take their size from the layer, and presenting one
-// copies its image into the layer, where tests read it (and may save it as PNG).
+// copies its image into the layer when the layer asks for it, where tests read it (and may save it
+// as PNG).
 namespace eagl
 {
 enum EAGLRenderingAPI
@@ -41,7 +42,8 @@ public:
     // Gives the renderbuffer bound to `target` colour storage of the layer's drawable size (a
     // null layer releases the storage). The context must be current.
     bool renderbufferStorage(GLenum target, uikit::CALayer* layer);
-    // Shows the bound renderbuffer: its pixels go to the layer it was made from.
+    // Shows the bound renderbuffer: its pixels go to the layer it was made from when the layer asks
+    // for them (CALayer::captureNextPresent).
     bool presentRenderbuffer(GLenum target);
 
 private:

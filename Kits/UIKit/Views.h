@@ -60,6 +60,9 @@ public:
     // Pixel size of the drawable storage made from the layer: bounds times scale, rounded.
     int DrawableWidth() const;
     int DrawableHeight() const;
+    // Set to keep the next presented frame in `presented` (the present clears it); other presents
+    // leave `presented` as it was.
+    bool captureNextPresent = false;
     LayerImage presented;
     uint64_t presentCount = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// Transforms as scripts see them, as far as the engine names them: a canvas element's rect
-// transform announces, through a class-wide event the engine raises by name, that properties a
-// layout drives must be applied again.
+// A canvas element's rect transform as scripts see it, as far as the engine names it: it
+// announces, through a class-wide event the engine raises by name, that properties a layout
+// drives must be applied again.
 #include "Kits/Qorvax/Delegate.h"
 #include "Managed/TovraEngine/Object.h"
 

@@ -135,7 +135,6 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::BitStream>();
     qorvax::ClassOf<TovraEngine::HostData>();
     qorvax::ClassOf<TovraEngine::RPC>();
-    qorvax::ClassOf<TovraEngine::Transform>();
     qorvax::ClassOf<TovraEngine::ReapplyDrivenProperties>();
     qorvax::ClassOf<TovraEngine::RectTransform>();
     qorvax::ClassOf<TovraEngine::GUIElement>();

@@ -390,15 +390,19 @@ void BlitToSystemSurface(RenderSurfaceBase* engineColour, RenderSurfaceBase* sys
     framebuffer.BeginRenderPass();
     device->SetViewport(RectT<int>(0, 0, systemColour->width, systemColour->height));
     device->DisableScissor();
-    device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
     BlitQuadGLES* quad = framebuffer.GetBlitQuad();
-    if (quad != nullptr && texture != 0 && quad->Prepare(0, false))
+    if (quad == nullptr || texture == 0 || !quad->Prepare(0, false))
     {
-        quad->Draw(texture);
-        // The copy program was bound behind the device's back: its next program use binds again.
-        device->GetState().program = -1;
-        ForgetAllTextureUnitsGLES();
+        // Nothing to copy: the screen shows black rather than an older frame.
+        device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        return;
     }
+    // The copy writes every pixel of the screen, unblended: clearing it first would fill the whole
+    // screen once more for nothing.
+    quad->Draw(texture);
+    // The copy program was bound behind the device's back: its next program use binds again.
+    device->GetState().program = -1;
+    ForgetAllTextureUnitsGLES();
 }
 
 int SetScreenshotTarget(RenderSurfaceBase* colour, RenderSurfaceBase* depth)

@@ -303,3 +303,15 @@ void SetBuiltinMatrixByName(BuiltinShaderParamValues& values, const char* name, 
     int index;
     if (FindBuiltinMatrix(name, index)) values.GetMatrix(index) = value;
 }
+
+int BuiltinVectorIndex(const char* name)
+{
+    int index = -1;
+    return FindBuiltinVector(name, index) ? index : -1;
+}
+
+int BuiltinMatrixIndex(const char* name)
+{
+    int index = -1;
+    return FindBuiltinMatrix(name, index) ? index : -1;
+}

@@ -74,3 +74,16 @@ const char* GetBuiltinTextureName(int index);
 // Writes the named built-in value; nothing for a name that is not a built-in of that kind.
 void SetBuiltinVectorByName(BuiltinShaderParamValues& values, const char* name, const BuiltinVector& value);
 void SetBuiltinMatrixByName(BuiltinShaderParamValues& values, const char* name, const Matrix4x4f& value);
+
+// For code that writes built-ins per draw: the index found by name once (-1 for a name that is
+// not a built-in of that kind), then written by index; -1 writes nothing.
+int BuiltinVectorIndex(const char* name);
+int BuiltinMatrixIndex(const char* name);
+inline void SetBuiltinVector(BuiltinShaderParamValues& values, int index, const BuiltinVector& value)
+{
+    if (index >= 0) values.GetVector(index) = value;
+}
+inline void SetBuiltinMatrix(BuiltinShaderParamValues& values, int index, const Matrix4x4f& value)
+{
+    if (index >= 0) values.GetMatrix(index) = value;
+}

@@ -1,6 +1,5 @@
 #include "Runtime/Loading/PreloadManager.h"
 
-#include <atomic>
 #include <climits>
 
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -262,7 +261,6 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
 void PreloadManager::Stop()
 {
     m_Thread.SignalQuit();
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     m_QueueSemaphore.Signal();
     DrainWatch watch;
     for (;;)

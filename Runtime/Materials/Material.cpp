@@ -467,7 +467,11 @@ void Material::PrepareForRendering()
 
 const ChannelAssigns* Material::SetPass(int pass, PassRenderContext& context, int subShader)
 {
-    Shader* shader = GetShader();
+    return SetPass(pass, context, subShader, GetShader());
+}
+
+const ChannelAssigns* Material::SetPass(int pass, PassRenderContext& context, int subShader, Shader* shader)
+{
     ShaderLang::RuntimeShader* runtime = RuntimeShaderOf(shader);
     if (runtime == nullptr || subShader < 0 || size_t(subShader) >= runtime->subShaders.size()) return nullptr;
     ShaderLang::SubShader* sub = runtime->subShaders[size_t(subShader)];

@@ -120,6 +120,8 @@ public:
 
     int GetPassCount() const;
     const ChannelAssigns* SetPass(int pass, PassRenderContext& context, int subShader);
+    // The same with the material's shader as the caller already resolved it.
+    const ChannelAssigns* SetPass(int pass, PassRenderContext& context, int subShader, Shader* shader);
     // Brought up to date, one more reference for the caller (who releases it).
     SharedMaterialData* AcquireSharedMaterialData();
     SharedMaterialData& GetSharedMaterialData();

@@ -47,6 +47,8 @@ struct BuiltinTextureState
 {
     int32_t textures[kBuiltinTextureKinds] = {};
     int32_t defaultIDs[kDimensionCount] = {};
+    // Read for every draw of a point light's additive pass: kept, not looked up.
+    int32_t attenuationTextureID = 0;
     BuiltinTextureSlot defaultEntries[kDimensionCount];
     bool created = false;
     uint32_t rotation[4] = {0, 1, 1812433254u, 1900727103u};
@@ -337,6 +339,7 @@ void InitializeBuiltinTextures()
             : CreateBuiltinTexture2D("TovraAttenuation", 1024, 1, kTexFormatAlpha8, Attenuation8, 0, false);
     ApplyClamp(*attenuation);
     Remember(kAttenuation, attenuation);
+    s_State.attenuationTextureID = attenuation != nullptr ? attenuation->GetTextureID() : 0;
     Remember(kBlackCube, CreateBuiltinCubemap("TovraBlackCube", 1, kTexFormatRGBA32, BlackPixel, 1));
 
     Texture2D* default2D =
@@ -414,6 +417,11 @@ int32_t GetBlackTextureID()
 Texture2D* GetAttenuationTexture()
 {
     return PPtr<Texture2D>(s_State.textures[kAttenuation]).Resolve();
+}
+
+int32_t GetAttenuationTextureID()
+{
+    return s_State.attenuationTextureID;
 }
 
 Texture2D* GetHaloTexture()

@@ -27,6 +27,7 @@ Texture2D* GetWhiteTexture();
 Texture2D* GetBlackTexture();
 int32_t GetBlackTextureID();
 Texture2D* GetAttenuationTexture();
+int32_t GetAttenuationTextureID();
 Texture2D* GetHaloTexture();
 Cubemap* GetBlackCubeTexture();
 int32_t GetBlackCubeTextureID();

@@ -96,10 +96,13 @@ uint64_t MonotonicNanoseconds()
 // later. So waiters spin with the processor's hint for this long, then yield on every round, so
 // that a long wait never starves the worker it waits for.
 constexpr uint64_t kSpinBeforeYieldNanoseconds = 50000;
-// Work comes in bursts (the jobs of one culling or sorting step, then the next step): an idle
-// worker watches the queues this long before it sleeps, so the next burst finds it awake and its
-// producer makes no system call to wake it.
-constexpr uint64_t kWorkerIdleSpinNanoseconds = 50000;
+// An idle worker that watches the queues holds a processor the renderer's own threads (the
+// software rasteriser's) want. Measured over cube-grid frames, 3% of the gaps between a worker
+// running out of jobs and its next one are below 16 microseconds and 85% above 64: the next step's
+// jobs come long after the last ones ran. So one idle worker at a time watches for 10
+// microseconds (a finishing job often releases the jobs that wait for it) and every other sleeps
+// at once; producers wake sleepers as they queue.
+constexpr uint64_t kWorkerIdleSpinNanoseconds = 10000;
 // The clock is read once every this many spins.
 constexpr unsigned kSpinsPerClockRead = 32;
 
@@ -262,22 +265,48 @@ void* WorkerJobQueue::WorkerLoop(void* argument)
 {
     WorkerJobQueue* queue = static_cast<WorkerJobQueue*>(argument);
     SpinWait idle;
+    bool watching = false;
+    auto stopWatching = [&] {
+        if (watching) queue->m_WatchingWorkers.fetch_sub(1);
+        watching = false;
+    };
     while (queue->m_QuitMode.load() != 1)
     {
-        if (queue->ExecuteOneReadyJob() || queue->ProcessPendingGroup())
+        if (JobNode* node = static_cast<JobNode*>(queue->m_ReadyJobs.Pop()))
         {
+            stopWatching();
+            if (!queue->m_ReadyJobs.IsEmpty()) queue->WakeWorkers(1);
+            queue->ExecuteJob(node);
+            idle = SpinWait();
+            continue;
+        }
+        if (queue->ProcessPendingGroup())
+        {
+            stopWatching();
             idle = SpinWait();
             continue;
         }
         // A thread in the middle of taking a pending group may be about to push jobs.
-        if (queue->m_ThreadsTakingPending.load() != 0 || idle.StillSpinning(kWorkerIdleSpinNanoseconds))
+        if (queue->m_ThreadsTakingPending.load() != 0)
         {
             SpinYield();
             continue;
         }
+        if (!watching && idle.spins == 0)
+        {
+            int none = 0;
+            watching = queue->m_WatchingWorkers.compare_exchange_strong(none, 1);
+        }
+        if (watching && idle.StillSpinning(kWorkerIdleSpinNanoseconds))
+        {
+            SpinYield();
+            continue;
+        }
+        stopWatching();
         idle = SpinWait();
         queue->m_WorkerSemaphore.Wait();
     }
+    stopWatching();
     return nullptr;
 }
 
@@ -552,7 +581,7 @@ void WorkerJobQueue::HelpUntilDone(JobGroup* group, uint64_t version)
             KickGroup(group, static_cast<JobNode*>(state.pointer), state.tag);
             continue;
         }
-        if (ExecuteOneReadyJob())
+        if (ExecuteOneReadyJob() || ProcessPendingGroup())
             continue;
         if (CurrentThreadIsMainThread() && TakeQueuedGroup(m_MainThreadGroups, false))
             continue;
@@ -605,6 +634,8 @@ bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll, std::ato
             takingCount->fetch_sub(1);
         return false;
     }
+    // More queued groups: another worker comes to take them.
+    if (runAll && !queue->IsEmpty()) WakeWorkers(1);
     JobGroup* group = HolderGroup(holder);
     // The node handed back by the queue is not the one enqueued: it becomes the group's holder.
     group->holder = holder;
@@ -693,7 +724,9 @@ void WorkerJobQueue::WaitForGroup(JobGroup* group, uint64_t version, bool helpMa
             continue;
         if (helpMainThread && onMainThread && TakeQueuedGroup(m_MainThreadGroups, false))
             continue;
-        if (m_WorkerCount == 0 && ProcessPendingGroup())
+        // Queued groups no worker has taken yet (the workers may be asleep, or busy with the very
+        // jobs this wait is behind) run here rather than the waiter spinning beside them.
+        if (ProcessPendingGroup())
             continue;
         Backoff(wait);
     }

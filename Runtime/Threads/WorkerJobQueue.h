@@ -94,7 +94,13 @@ public:
     // Runs the first job of one main-thread group; only on the main thread.
     bool RunOneMainThreadGroup();
 
-    void WakeWorkers(int count) { m_WorkerSemaphore.Signal(count < m_WorkerCount ? count : m_WorkerCount); }
+    // Work for `count` jobs was queued: one sleeping worker is woken, and every worker that takes
+    // work while more is queued wakes the next (WorkerLoop, TakeQueuedGroup). A wake-up is a system
+    // call, and a producer that woke one worker per job would pay them all on its own thread.
+    void WakeWorkers(int count)
+    {
+        if (count > 0 && m_WorkerCount > 0) m_WorkerSemaphore.Signal();
+    }
     int GetWorkerCount() const { return m_WorkerCount; }
     void SetWorkerPriority(int priority);
     const char* GetName() const { return m_Name; }
@@ -126,6 +132,8 @@ private:
     EngineThread* m_Workers;
     alignas(64) WorkerSemaphore m_WorkerSemaphore;
     alignas(64) std::atomic<int> m_ThreadsTakingPending{0};
+    // Idle workers watching the queues before they sleep: at most one.
+    alignas(64) std::atomic<int> m_WatchingWorkers{0};
     alignas(64) std::atomic<int> m_QuitMode{0};
     const char* m_Name;
     const char* m_ThreadName;

@@ -7,106 +7,29 @@
 // same surface), and the expected colour is the Lambert formula there with the surface's world
 // normal (albedo x (ambient + sun x max(0, N.L)) plus the point light's pass), the sprite's tinted
 // texel blended over the sky, or the sky face itself. Nothing is taken from an earlier run.
-// --sprite-only checks the sprite alone.
-// usage: lit_scene_check FILE [--sprite-only]
-#include <png.h>
-
+// --sprite-only checks the sprite alone; --cube-grid N checks the player's screenshot of the
+// cube-grid scene instead (CubeGridCheck.h).
+// usage: lit_scene_check FILE [--sprite-only] | lit_scene_check --cube-grid N FILE
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/lit_scene_check/CubeGridCheck.h"
+#include "tools/lit_scene_check/PixelCheck.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 
 namespace
 {
-using lit_scene::Rgb;
-using lit_scene::Vec3;
+using namespace pixel_check;
 
-const double kPi = 3.14159265358979323846;
 // Per face of the sky cube (+z, -z, +x, -x, +y, -y): the scene's skybox shader draws these.
 const double kSkyFaces[6][3] = {{0.4, 0.6, 0.9}, {0.1, 0.1, 0.3}, {0.9, 0.5, 0.3},
                                 {0.3, 0.9, 0.5}, {0.7, 0.8, 1.0}, {0.2, 0.15, 0.1}};
 
-struct V
-{
-    double x, y, z;
-};
-V operator+(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V operator-(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V operator*(V a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double Dot(V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V Normalized(V a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
-V FromLayout(const Vec3& v) { return {v.x, v.y, v.z}; }
-
-struct C
-{
-    double r, g, b;
-};
-C operator*(C a, C b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
-C operator*(C a, double s) { return {a.r * s, a.g * s, a.b * s}; }
-C operator+(C a, C b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-C FromLayout(const Rgb& c) { return {c.r, c.g, c.b}; }
 C Texel(const uint8_t* t) { return {t[0] / 255.0, t[1] / 255.0, t[2] / 255.0}; }
-double Saturate(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
-// What an 8-bit target keeps of a colour.
-C Stored(C c)
-{
-    auto q = [](double v) { return std::round(Saturate(v) * 255.0) / 255.0; };
-    return {q(c.r), q(c.g), q(c.b)};
-}
-double Quantized(double v) { return std::round(Saturate(v) * 255.0) / 255.0; }
-
-// Right-handed rotations, as the scene's quaternions turn vectors.
-V RotateX(V v, double degrees)
-{
-    const double a = degrees * kPi / 180.0;
-    return {v.x, v.y * std::cos(a) - v.z * std::sin(a), v.y * std::sin(a) + v.z * std::cos(a)};
-}
-V RotateY(V v, double degrees)
-{
-    const double a = degrees * kPi / 180.0;
-    return {v.x * std::cos(a) + v.z * std::sin(a), v.y, -v.x * std::sin(a) + v.z * std::cos(a)};
-}
-
-class Frame
-{
-public:
-    bool Read(const char* path)
-    {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, path))
-        {
-            std::fprintf(stderr, "lit_scene_check: %s cannot be read: %s\n", path, image.message);
-            return false;
-        }
-        image.format = PNG_FORMAT_RGB;
-        m_Pixels.resize(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, m_Pixels.data(), 0, nullptr))
-        {
-            std::fprintf(stderr, "lit_scene_check: %s cannot be decoded: %s\n", path, image.message);
-            return false;
-        }
-        if (int(image.width) != lit_scene::kTargetWidth || int(image.height) != lit_scene::kTargetHeight)
-        {
-            std::fprintf(stderr, "lit_scene_check: %s is %ux%u, not the target's %dx%d\n", path, image.width,
-                         image.height, lit_scene::kTargetWidth, lit_scene::kTargetHeight);
-            return false;
-        }
-        return true;
-    }
-    // y counts from the bottom, as the camera's pixels do; the file's rows start at the top.
-    C At(int x, int y) const
-    {
-        const size_t at = (size_t(lit_scene::kTargetHeight - 1 - y) * lit_scene::kTargetWidth + size_t(x)) * 3;
-        return {m_Pixels[at] / 255.0, m_Pixels[at + 1] / 255.0, m_Pixels[at + 2] / 255.0};
-    }
-
-private:
-    std::vector<png_byte> m_Pixels;
-};
 
 // The main camera: looking down +z from its position, perspective with the layout's field of view.
 struct Camera
@@ -136,46 +59,18 @@ C SkyColor(V d)
     return {kSkyFaces[face][0], kSkyFaces[face][1], kSkyFaces[face][2]};
 }
 
-double LampAttenuation(double sqrDistance)
-{
-    const double q = sqrDistance / (double(lit_scene::kLampRange) * lit_scene::kLampRange);
-    if (q > 1.0) return 0.0;
-    const double value = 1.0 / (1.0 + 25.0 * q);
-    return q < 0.64 ? value : value * (1.0 - (q - 0.64) / 0.36);
-}
-
-// The base pass (ambient and sun) and the lamp's additive pass, each stored in 8 bits, added.
 C Lambert(C albedo, V point, V normal)
 {
-    const V toSun = RotateX(RotateY({0, 0, 1}, lit_scene::kSunYaw), lit_scene::kSunPitch) * -1.0;
-    const C base = Stored(albedo * (FromLayout(lit_scene::kAmbient) +
-                                    FromLayout(lit_scene::kSunColor) * std::fmax(0.0, Dot(normal, toSun))));
-    const V toLamp = FromLayout(lit_scene::kLampPosition) - point;
-    const double lamp = std::fmax(0.0, Dot(normal, Normalized(toLamp))) * LampAttenuation(Dot(toLamp, toLamp));
-    const C added = Stored(albedo * FromLayout(lit_scene::kLampColor) * lamp);
-    return {Saturate(base.r + added.r), Saturate(base.g + added.g), Saturate(base.b + added.b)};
+    const LambertLights lights{FromLayout(lit_scene::kAmbient),
+                               SunDirection(lit_scene::kSunPitch, lit_scene::kSunYaw),
+                               FromLayout(lit_scene::kSunColor),
+                               FromLayout(lit_scene::kLampPosition),
+                               FromLayout(lit_scene::kLampColor),
+                               lit_scene::kLampRange};
+    return lights.Shade(albedo, point, normal);
 }
 
-int g_Checked = 0, g_Failed = 0;
-
-void Expect(const Frame& frame, int x, int y, C expected, const std::string& what)
-{
-    ++g_Checked;
-    const C actual = frame.At(x, y);
-    const double tolerance = 3.0 / 255.0;
-    if (std::fabs(actual.r - expected.r) <= tolerance && std::fabs(actual.g - expected.g) <= tolerance &&
-        std::fabs(actual.b - expected.b) <= tolerance)
-        return;
-    ++g_Failed;
-    std::fprintf(stderr, "lit_scene_check: %s at pixel %d,%d is (%.0f, %.0f, %.0f), expected (%.0f, %.0f, %.0f)\n",
-                 what.c_str(), x, y, actual.r * 255, actual.g * 255, actual.b * 255, expected.r * 255,
-                 expected.g * 255, expected.b * 255);
-}
-
-V Cross(V a, V b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+Tally g_Tally;
 
 // A flat rectangle of the scene: corner + s * edgeU + t * edgeV for s, t in 0..1, one albedo.
 struct Surface
@@ -277,13 +172,13 @@ void ExpectLitSurfaces(const Frame& frame, const Camera& camera)
                         clear = SeenThrough(surfaces, camera, x + dx, y + dy, point) == &surface;
                 if (!clear) continue;
                 SeenThrough(surfaces, camera, x, y, seen);
-                Expect(frame, x, y, Lambert(surface.albedo, seen, surface.Normal()),
+                g_Tally.Expect(frame, x, y, Lambert(surface.albedo, seen, surface.Normal()),
                        surface.name + " at " + std::to_string(s).substr(0, 3) + "," + std::to_string(t).substr(0, 3));
                 ++probed;
             }
         if (probed < 2)
         {
-            ++g_Failed;
+            ++g_Tally.failed;
             std::fprintf(stderr, "lit_scene_check: the %s shows too few whole pixels to probe (%d)\n",
                          surface.name.c_str(), probed);
         }
@@ -294,7 +189,7 @@ void ExpectSky(const Frame& frame, const Camera& camera, V probe, const std::str
 {
     int x = 0, y = 0;
     camera.PixelOf(probe, x, y);
-    Expect(frame, x, y, Stored(SkyColor(camera.RayThrough(x, y))), what);
+    g_Tally.Expect(frame, x, y, Stored(SkyColor(camera.RayThrough(x, y))), what);
 }
 
 // The lit surfaces and the sky just above the skinned strip.
@@ -324,8 +219,8 @@ void ExpectSprite(const Frame& frame, const Camera& camera)
             const int texelColumn = lit_scene::kSpriteFlipX ? 1 - column : column;
             const C sprite = Texel(lit_scene::kSpriteTexels[row][texelColumn]) * tint * alpha;
             const C sky = Stored(SkyColor(camera.RayThrough(x, y)));
-            Expect(frame, x, y, Stored(sprite + sky * (1.0 - alpha)),
-                   "sprite quarter " + std::to_string(column) + "," + std::to_string(row));
+            g_Tally.Expect(frame, x, y, Stored(sprite + sky * (1.0 - alpha)),
+                           "sprite quarter " + std::to_string(column) + "," + std::to_string(row));
         }
     ExpectSky(frame, camera, center + V{half + 0.15, 0, 0}, "sky right of the sprite");
 }
@@ -333,24 +228,23 @@ void ExpectSprite(const Frame& frame, const Camera& camera)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--cube-grid")
+    {
+        char* end = nullptr;
+        const long count = std::strtol(argv[2], &end, 10);
+        if (*end == '\0' && count >= 0 && count <= 1000000) return CheckCubeGrid(argv[3], int(count));
+    }
     const bool spriteOnly = argc == 3 && std::string(argv[2]) == "--sprite-only";
     if (argc != 2 && !spriteOnly)
     {
-        std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only]\n");
+        std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only] | lit_scene_check --cube-grid N FILE\n");
         return 2;
     }
     Frame frame;
-    if (!frame.Read(argv[1])) return 1;
+    if (!frame.Read(argv[1], lit_scene::kTargetWidth, lit_scene::kTargetHeight)) return 1;
     const Camera camera;
     if (!spriteOnly)
         ExpectLitObjects(frame, camera);
     ExpectSprite(frame, camera);
-
-    if (g_Failed != 0)
-    {
-        std::printf("lit_scene_check: %d of %d pixels differ\n", g_Failed, g_Checked);
-        return 1;
-    }
-    std::printf("lit_scene_check: all %d pixels match\n", g_Checked);
-    return 0;
+    return g_Tally.Report();
 }

@@ -47,6 +47,7 @@
 #include "tools/serialized_file_writer/EffectShaders.h"
 #include "tools/serialized_file_writer/SceneShaders.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
+#include "tools/sample_bundle_writer/CubeGridLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
@@ -701,6 +702,119 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
     return true;
 }
 
+// The cube-grid scene's cube (CubeGridLayout.h).
+Mesh* MakeLitCube(TemporaryObjects& objects)
+{
+    auto* mesh = static_cast<Mesh*>(objects.Produce(Mesh::kClassID));
+    if (mesh == nullptr) return nullptr;
+    mesh->SetName("Lit Cube");
+    const cube_grid::CubeMesh cube = cube_grid::MakeCubeMesh();
+    Vector3f positions[24], normals[24];
+    for (int i = 0; i < 24; ++i)
+    {
+        positions[i] = ToVector(cube.positions[i]);
+        normals[i] = ToVector(cube.normals[i]);
+    }
+    mesh->ResizeVertices(24, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
+    if (!mesh->SetVertices(positions, 24) ||
+        !mesh->SetIndices(cube.indices, 36, 0, kMeshTopologyTriangles, Mesh::kIndices16Bit))
+        return nullptr;
+    mesh->SetNormals(normals, 24);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// The cube-grid scene (CubeGridLayout.h): `count` cubes sharing one mesh and one Lambert material,
+// a directional and a point light, a flat ambient and one camera drawing to the screen.
+bool AddCubeGridScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, int count, std::string& error)
+{
+    std::vector<uint8_t> lambertBytes;
+    Shader* lambert = MakeStoredShader(objects, scene_shaders::LambertShader(), lambertBytes);
+    Mesh* cube = MakeLitCube(objects);
+    auto* material = static_cast<Material*>(objects.Produce(Material::kClassID));
+    auto* settings = static_cast<RenderSettings*>(objects.Produce(RenderSettings::kClassID));
+    if (lambert == nullptr || cube == nullptr || material == nullptr || settings == nullptr)
+    {
+        error = "could not make the cube grid's assets";
+        return false;
+    }
+    material->SetName("Cube");
+    material->SetShader(lambert);
+    material->GetSavedProperties().m_Colors[ShaderPropertyID::GetID("_Color").index] = ToColor(cube_grid::kAlbedo);
+    settings->m_AmbientMode = 3;
+    settings->m_AmbientSkyColor = ToColor(cube_grid::kAmbient);
+    settings->m_AmbientIntensity = 1.0f;
+    file.AddStoredForm(*lambert, next++, std::move(lambertBytes));
+    file.Add(*cube, next++);
+    file.Add(*material, next++);
+    file.Add(*settings, next++);
+
+    auto place = [&](const char* name, const Vector3f& position, const Quaternionf& rotation,
+                     std::initializer_list<Component*> components) {
+        for (Component* component : components)
+            if (component == nullptr) return false;
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        if (go == nullptr) return false;
+        objects.Keep(*go);
+        static_cast<Transform*>(go->QueryComponentExactClassID(Transform::kClassID))
+            ->SetPositionAndRotation(position, rotation);
+        for (Component* component : components)
+            go->AddComponentNoAwake(component);
+        file.Add(*go, next++);
+        for (int c = 0; c < go->GetComponentCount(); ++c)
+            file.Add(go->GetComponentAtIndex(c), next++);
+        return true;
+    };
+    auto light = [&](int type, const lit_scene::Rgb& color, float range) {
+        auto* made = static_cast<Light*>(objects.Produce(Light::kClassID));
+        if (made == nullptr) return made;
+        SharedLightData& data = made->GetWritableLightData();
+        data.m_Type = type;
+        data.m_Color = ToColor(color);
+        data.m_Intensity = 1.0f;
+        data.m_Range = range;
+        return made;
+    };
+    auto* camera = static_cast<Camera*>(objects.Produce(Camera::kClassID));
+    if (camera != nullptr)
+    {
+        camera->SetClearFlags(Camera::kClearSolidColor);
+        camera->SetBackgroundColor(ToColor(cube_grid::kBackground));
+        camera->SetFieldOfView(cube_grid::kFieldOfView);
+    }
+    const Quaternionf sunRotation =
+        AxisAngle(Vector3f(1, 0, 0), cube_grid::kSunPitch) * AxisAngle(Vector3f(0, 1, 0), cube_grid::kSunYaw);
+    if (!place("Main Camera", ToVector(cube_grid::CameraPosition(count)),
+               AxisAngle(Vector3f(1, 0, 0), cube_grid::kCameraPitch), {camera}) ||
+        !place("Sun", Vector3f(0, 10, 0), sunRotation, {light(kLightDirectional, cube_grid::kSunColor, 10.0f)}) ||
+        !place("Lamp", ToVector(cube_grid::kLampPosition), Quaternionf(),
+               {light(kLightPoint, cube_grid::kLampColor, cube_grid::kLampRange)}))
+    {
+        error = "could not make the cube grid's camera or lights";
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        auto* filter = static_cast<MeshFilter*>(objects.Produce(MeshFilter::kClassID));
+        auto* renderer = static_cast<MeshRenderer*>(objects.Produce(MeshRenderer::kClassID));
+        if (filter == nullptr || renderer == nullptr)
+        {
+            error = "could not make the cube grid's renderers";
+            return false;
+        }
+        renderer->FullReset();
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+        const std::string name = "Cube " + std::to_string(i);
+        if (!place(name.c_str(), ToVector(cube_grid::CubeCentre(i, count)), Quaternionf(), {filter, renderer}))
+        {
+            error = "could not place the cube grid's cubes";
+            return false;
+        }
+        filter->SetSharedMesh(PPtr<Mesh>(cube));
+    }
+    return true;
+}
+
 Vector3f ToVector(const physics_scene::Vec3& v)
 {
     return Vector3f(v.x, v.y, v.z);
@@ -832,10 +946,12 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     std::map<std::string, SInt64> firstScripts;
     Transform* root = nullptr;
     SampleQuadAssets quad;
-    if (options.litScene || options.physicsScene)
+    if (options.litScene || options.physicsScene || options.cubeGridCount >= 0)
     {
         if (options.litScene && !AddLitScene(objects, file, next, options, error)) return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, error)) return false;
+        if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options.cubeGridCount, error))
+            return false;
         if (!file.Write(path))
         {
             error = "could not write " + path;

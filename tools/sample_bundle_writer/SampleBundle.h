@@ -78,6 +78,10 @@ struct SampleBundleOptions
     // Lambert shader, a flat ambient and the six-face sky (tools/serialized_file_writer/
     // SceneShaders.h), and a second camera clearing to a solid colour.
     bool litScene = false;
+    // "level0" is the cube-grid scene of this many cubes instead (tools/sample_bundle_writer/
+    // CubeGridLayout.h): one lit material, a directional and a point light, one camera drawing to
+    // the screen; -1 for none.
+    int cubeGridCount = -1;
     // The bundle holds the built-in resources file ("Data/tovra default resources", written by
     // serialized_file_writer --builtin-resources): the shader name map lists its hidden shaders,
     // the graphics settings name its render-path shaders and the lit scene's sprite takes its

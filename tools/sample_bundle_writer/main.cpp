@@ -1,7 +1,7 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene] [--builtin-resources] [--deferred] [--physics-scene] [--type-trees]
-//        [--big-endian] [--older-layout] bundle-folder
+//        [--mesh-renderers] [--lit-scene] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene]
+//        [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
 #include <cstdlib>
@@ -18,11 +18,14 @@
 
 namespace
 {
+// The benchmark's largest grid, with room to spare.
+const long kMaxCubeGridCount = 100000;
+
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene] [--builtin-resources] [--deferred] [--physics-scene] [--type-trees] "
-                         "[--big-endian] [--older-layout] bundle-folder\n");
+                         "[--mesh-renderers] [--lit-scene] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] "
+                         "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
 } // namespace
@@ -45,6 +48,13 @@ int main(int argc, char** argv)
             options.meshRenderers = true;
         else if (arg == "--lit-scene")
             options.litScene = true;
+        else if (arg == "--cube-grid" && hasValue)
+        {
+            char* end = nullptr;
+            const long count = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || count < 0 || count > kMaxCubeGridCount) return Usage();
+            options.cubeGridCount = int(count);
+        }
         else if (arg == "--builtin-resources")
             options.builtinResources = true;
         else if (arg == "--deferred")
@@ -62,7 +72,9 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000) return Usage();
+    if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
+        (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)))
+        return Usage();
 
     // The objects are made and transferred by the engine's own classes; script assets need the
     // managed runtime with the sample scripts.

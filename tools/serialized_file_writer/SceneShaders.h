@@ -220,13 +220,13 @@ inline ShaderAssetSource LambertShader()
     source.name = "Tovra/Lambert";
     source.text = "Shader \"Tovra/Lambert\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) } "
                   "SubShader { Tags { \"RenderType\"=\"Opaque\" } "
-                  "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off" +
+                  "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Back" +
                   VariantProgramBlock({{{}, 0},
                                        {{"SHADOWS_DEPTH"}, 4},
                                        {{"SHADOWS_SCREEN"}, 5},
                                        {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, 10}},
                                       1) +
-                  "} Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Cull Off ZWrite Off Blend One One" +
+                  "} Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Cull Back ZWrite Off Blend One One" +
                   VariantProgramBlock({{{}, 2},
                                        {{"SHADOWS_DEPTH"}, 6},
                                        {{"SHADOWS_CUBE"}, 7},

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 
 #include "Classes/Tovra/DisplayManager.h"
 #include "Classes/Tovra/GlesHelper.h"
@@ -15,8 +16,11 @@
 #include "Platform/iOS/DisplaySurfaces.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/RenderSurfaceGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/CountingGLTable.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -95,6 +99,13 @@ public:
     void DrawHalvesAndPresent()
     {
         DrawHalves();
+        PresentAndCapture();
+    }
+
+    // The display's present, with the layer asked to keep the image.
+    void PresentAndCapture()
+    {
+        view.layer->captureNextPresent = true;
         device->PresentFrame();
     }
 
@@ -207,7 +218,7 @@ TEST_P(DisplaySurfaceConfigurationTest, KnownColoursReachTheLayer)
     const int w = int(s->targetW), h = int(s->targetH);
     EXPECT_EQ(fixture.CapturedPixel(w / 4, h / 2), kRed);
     EXPECT_EQ(fixture.CapturedPixel(3 * w / 4, h / 2), kGreen);
-    fixture.device->PresentFrame();
+    fixture.PresentAndCapture();
     ASSERT_EQ(fixture.view.layer->presentCount, 1u);
     ASSERT_EQ(fixture.view.layer->presented.width, kLayerW);
     ASSERT_EQ(fixture.view.layer->presented.height, kLayerH);
@@ -340,6 +351,59 @@ TEST(DisplaySurfaceTest, SurfacesOverTheDisplayAreBackBuffersThatCamerasRenderUp
     // and the fixture's end free every one (a leak shows under the address sanitizer).
 }
 
+// Frames of nothing, rendered below the screen's size and copied up to it at the present, read
+// nothing back: neither the device (its read-back entry point is counted on its way to Mesa) nor
+// the layer; nor does the copy up to the screen clear it first (every frame's one clear is its
+// own). The frame that asks for a screenshot reads its rendering once.
+TEST(DisplaySurfaceTest, AFrameReadsBackOnlyWhenAScreenshotAsksForIt)
+{
+    DisplaySurfaceFixture fixture(apiOpenGLES3);
+    if (fixture.device == nullptr) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
+    fixture.Recreate(0, 32, 24, false);
+    fixture.Surface()->allowScreenshot = 1;
+    SetGfxDevice(fixture.device);
+    PlayerLoopServices& loop = GetPlayerLoopServices();
+    const PlayerLoopServices savedLoop = loop;
+    loop.getScreenWidth = [] { return 32; };
+    loop.getScreenHeight = [] { return 24; };
+    auto emptyFrame = [&] {
+        TovraDisplaySurfaceGLES* s = fixture.Surface();
+        PlayerStartFrame(s->engineColorBuffer, s->engineDepthBuffer);
+        RenderTargetSetup setup;
+        setup.color[0] = s->engineColorBuffer;
+        setup.depth = s->engineDepthBuffer;
+        setup.colorCount = 1;
+        fixture.device->SetRenderTargets(setup);
+        fixture.device->SetViewport(RectT<int>(0, 0, 32, 24));
+        fixture.device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+        fixture.device->PresentFrame();
+    };
+    const std::string shot = (std::filesystem::temp_directory_path() / "tovra-display-readback.png").string();
+    std::filesystem::remove(shot);
+    {
+        CountingGLTable gl(fixture.device->GetApi());
+        emptyFrame();
+        emptyFrame();
+        EXPECT_EQ(gl.Counts().count("glReadPixels"), 0u) << DescribeGLCounts(gl.Counts());
+        EXPECT_EQ(gl.Counts()["glClear"], 2) << DescribeGLCounts(gl.Counts());
+        EXPECT_EQ(fixture.view.layer->presentCount, 2u);
+        EXPECT_TRUE(fixture.view.layer->presented.rgba.empty()) << "the layer read the screen back";
+
+        gl.Reset();
+        RequestScreenshot(shot, 1);
+        emptyFrame();
+        EXPECT_EQ(gl.Counts()["glReadPixels"], 1) << DescribeGLCounts(gl.Counts());
+        EXPECT_TRUE(fixture.view.layer->presented.rgba.empty());
+        gl.Reset();
+        emptyFrame();
+        EXPECT_EQ(gl.Counts().count("glReadPixels"), 0u) << "the request holds for one frame";
+    }
+    WaitForScreenshotWriter();
+    std::filesystem::remove(shot);
+    loop = savedLoop;
+    SetGfxDevice(nullptr);
+}
+
 // Known colours drawn with sRGB writing on and off reach the layer unchanged: the display's
 // buffers are RGBA8 and carry no encoding, in every layout.
 TEST(DisplaySurfaceTest, SRGBWriteLeavesTheLinearLayerAsDrawn)
@@ -364,7 +428,7 @@ TEST(DisplaySurfaceTest, SRGBWriteLeavesTheLinearLayerAsDrawn)
             fixture.device->SetViewport(RectT<int>(0, 0, int(s->targetW), int(s->targetH)));
             fixture.device->Clear(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f), 1.0f, 0);
             EXPECT_EQ(glIsEnabled(GL_FRAMEBUFFER_SRGB_EXT), srgbWrite ? GL_TRUE : GL_FALSE);
-            fixture.device->PresentFrame();
+            fixture.PresentAndCapture();
             fixture.device->SetSRGBWrite(false);
             for (int y : {0, kLayerH / 2, kLayerH - 1})
                 EXPECT_EQ(fixture.LayerPixel(kLayerW / 2, y), kDrawn) << "row " << y;
@@ -575,6 +639,7 @@ TEST(DisplayManagerTest, StartRenderingToScreenTwiceKeepsTheSurfaceAndAnswersIts
     fixture.device->SetViewport(RectT<int>(0, 0, 40, 30));
     fixture.device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
     fixture.device->FinishRendering();
+    connection->view()->layer->captureNextPresent = true;
     connection->present();
     const uikit::LayerImage& image = connection->view()->layer->presented;
     ASSERT_EQ(image.width, 40);

@@ -76,7 +76,14 @@ TEST(EAGLContext, ES3AndES2ContextsOfOneShareGroupClearALayerAndReadItBack)
     glViewport(0, 0, 16, 12);
     glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    // A present nobody asked to see reads nothing back.
     ASSERT_TRUE(es3->presentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_EQ(layer.presentCount, 1u);
+    EXPECT_EQ(layer.presented.width, 0);
+    EXPECT_TRUE(layer.presented.rgba.empty());
+    layer.captureNextPresent = true;
+    ASSERT_TRUE(es3->presentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_FALSE(layer.captureNextPresent) << "the request holds for one present";
     ASSERT_EQ(layer.presented.width, 16);
     ASSERT_EQ(layer.presented.height, 12);
     ExpectPixel(layer.presented, 0, 0, 0.25f, 0.5f, 0.75f, 1.0f);
@@ -94,8 +101,9 @@ TEST(EAGLContext, ES3AndES2ContextsOfOneShareGroupClearALayerAndReadItBack)
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+    layer.captureNextPresent = true;
     ASSERT_TRUE(es2->presentRenderbuffer(GL_RENDERBUFFER));
-    EXPECT_EQ(layer.presentCount, 2u);
+    EXPECT_EQ(layer.presentCount, 3u);
     ExpectPixel(layer.presented, 0, 11, 1, 0, 0, 1);  // bottom-left: cleared
     ExpectPixel(layer.presented, 7, 6, 1, 0, 0, 1);   // the box's top-right pixel
     ExpectPixel(layer.presented, 8, 6, 0.25f, 0.5f, 0.75f, 1.0f);

@@ -100,9 +100,10 @@ template <class Delegate> Delegate* ListenerDelegate(const char* method)
 }
 
 // An engine object bound as the engine binds one; `alive` false as after its native object went.
+// It skips its constructor, which for a game object would make a native one.
 template <class T> T* BoundObject(int32_t instanceID, bool alive = true)
 {
-    T* object = qorvax::New<T>();
+    T* object = static_cast<T*>(qorvax::ObjectNew(qorvax::ClassOf<T>()));
     object->instanceID = instanceID;
     object->cachedPtr.value = alive ? 0x1000 + instanceID : 0;
     return object;

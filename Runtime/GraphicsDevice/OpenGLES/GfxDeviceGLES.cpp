@@ -900,12 +900,16 @@ void GfxDeviceGLES::WriteMatrixToConstantBuffer(uint32_t key, uint32_t byteOffse
 void GfxDeviceGLES::BeforeDrawCall()
 {
     GetFramebuffer().BeginRenderPass();
-    const uint32_t dirty = m_State.matrixDirty;
+    uint32_t dirty = m_State.matrixDirty;
     if ((dirty & 3) != 0)
     {
         m_State.worldViewMatrix = GetViewMatrix() * m_State.worldMatrix;
         m_State.matrixDirty &= ~3u;
     }
+    // Each program keeps the matrices it was last given: one that comes back into use compares
+    // all of them, and any program uploads only those that differ from what it holds.
+    GlslGpuProgramGLES* program = m_Programs.GetCurrentProgram();
+    if (m_Programs.TakeMatrixProgramChange()) dirty |= 7;
     const BuiltinMatrixParamSlots* slots = GetBuiltinMatrixSlots(kShaderStageVertex);
     if (slots != nullptr && (dirty & 7) != 0)
     {
@@ -928,7 +932,10 @@ void GfxDeviceGLES::BeforeDrawCall()
             default: InvertAffineMatrix(m_State.worldViewMatrix, matrix); matrix.Transpose(); break;
             }
             if (slot.value == 0)
-                m_Api.glUniformMatrix4fv(slot.index, 1, GL_FALSE, matrix.GetPtr());
+            {
+                if (program == nullptr || program->TakeBuiltinMatrix(entry, matrix.GetPtr()))
+                    m_Api.glUniformMatrix4fv(slot.index, 1, GL_FALSE, matrix.GetPtr());
+            }
             else
                 WriteMatrixToConstantBuffer(uint32_t(slot.value), uint32_t(slot.index), matrix);
         }

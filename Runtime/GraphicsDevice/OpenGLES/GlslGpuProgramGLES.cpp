@@ -175,6 +175,8 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, GpuProgramCreati
     : m_Api(GetCurrentGLApi())
 {
     m_Implementation = kGpuProgramImplementationGLSL;
+    // Not-a-number bits: the first matrix of every slot uploads.
+    std::memset(m_BuiltinMatrices, 0xFF, sizeof(m_BuiltinMatrices));
     Build(text, output);
 }
 
@@ -183,6 +185,8 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GLApiGLES& api, const std::string& text,
     : m_Api(&api)
 {
     m_Implementation = kGpuProgramImplementationGLSL;
+    // Not-a-number bits: the first matrix of every slot uploads.
+    std::memset(m_BuiltinMatrices, 0xFF, sizeof(m_BuiltinMatrices));
     Build(text, output);
 }
 
@@ -195,6 +199,15 @@ GlslGpuProgramGLES::~GlslGpuProgramGLES()
         DeleteGLProgram(*m_Api, m_Program);
     }
     if (m_UniformCache != nullptr) TOVRA_FREE(kMemShader, m_UniformCache);
+    if (m_WideValueCache != nullptr) TOVRA_FREE(kMemShader, m_WideValueCache);
+}
+
+bool GlslGpuProgramGLES::TakeBuiltinMatrix(int entry, const float* matrix)
+{
+    float* kept = m_BuiltinMatrices[entry];
+    if (std::memcmp(kept, matrix, sizeof(m_BuiltinMatrices[entry])) == 0) return false;
+    std::memcpy(kept, matrix, sizeof(m_BuiltinMatrices[entry]));
+    return true;
 }
 
 void GlslGpuProgramGLES::SetLabel(const char* name)
@@ -530,18 +543,33 @@ void GlslGpuProgramGLES::CreateUniformCache(const GpuProgramParameters& paramete
     for (const GpuProgramParameters::ValueParameter& parameter : parameters.GetValueParams())
         if (!parameter.isMatrix && parameter.arraySize == 1 && parameter.rowCount == 1)
             highest = std::max(highest, parameter.index);
-    if (highest < 0) return;
-    m_UniformCacheSlots = highest + 1;
-    const size_t bytes = size_t(m_UniformCacheSlots) * 16;
-    m_UniformCache = static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(kMemShader, bytes, 16));
-    std::memset(m_UniformCache, 0xFF, bytes);
+    if (highest >= 0)
+    {
+        m_UniformCacheSlots = highest + 1;
+        const size_t bytes = size_t(m_UniformCacheSlots) * 16;
+        m_UniformCache = static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(kMemShader, bytes, 16));
+        std::memset(m_UniformCache, 0xFF, bytes);
+    }
+    m_WideValueSlots = parameters.GetValueParams().size();
+    if (m_WideValueSlots > 0)
+    {
+        const size_t bytes = m_WideValueSlots * 64;
+        m_WideValueCache = static_cast<uint8_t*>(TOVRA_MALLOC_ALIGNED(kMemShader, bytes, 16));
+        std::memset(m_WideValueCache, 0xFF, bytes);
+    }
 }
 
-void GlslGpuProgramGLES::UploadValue(const GpuProgramParameters::ValueParameter& parameter,
+void GlslGpuProgramGLES::UploadValue(const GpuProgramParameters::ValueParameter& parameter, size_t position,
                                      const uint8_t* payload)
 {
     GLApiGLES& api = *m_Api;
     const GLint location = parameter.index;
+    if ((parameter.isMatrix || parameter.arraySize > 1) && position < m_WideValueSlots)
+    {
+        uint8_t* slot = m_WideValueCache + position * 64;
+        if (std::memcmp(slot, payload, 64) == 0) return;
+        std::memcpy(slot, payload, 64);
+    }
     if (parameter.isMatrix)
     {
         float matrix[16];
@@ -632,7 +660,7 @@ void ApplyGlslProgram(GlslGpuProgramGLES& program, const GpuProgramParameters& p
         position += 4;
         if (index < 0 || size_t(index) >= list.size()) break;
         const GpuProgramParameters::ValueParameter& parameter = list[size_t(index)];
-        program.UploadValue(parameter, position);
+        program.UploadValue(parameter, size_t(index), position);
         position += ValueStreamPayloadSize(parameter);
     }
     // Constant-buffer values are the buffers' own upload, not uniforms.

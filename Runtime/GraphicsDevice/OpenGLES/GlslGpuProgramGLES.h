@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 
@@ -46,6 +47,11 @@ public:
     // A debug label on the GL program, when it has one.
     void SetLabel(const char* name);
 
+    // Keeps the per-object built-in matrix of slot `entry` (model-view-projection, model-view,
+    // model, ... as the parameter slots order them) as the program last received it; false, with
+    // nothing kept, when it already holds that value.
+    bool TakeBuiltinMatrix(int entry, const float* matrix);
+
     // Binds the program and uploads the values of the stream that differ from the cache;
     // textures go to the executing device.
     friend void ApplyGlslProgram(GlslGpuProgramGLES& program, const GpuProgramParameters& parameters,
@@ -56,11 +62,16 @@ private:
     bool CompileAndLink(const std::string& text, ChannelAssigns& channels);
     void Reflect(GpuProgramParameters& parameters);
     void CreateUniformCache(const GpuProgramParameters& parameters);
-    void UploadValue(const GpuProgramParameters::ValueParameter& parameter, const uint8_t* payload);
+    void UploadValue(const GpuProgramParameters::ValueParameter& parameter, size_t position, const uint8_t* payload);
 
     GLApiGLES* m_Api;
     uint8_t* m_UniformCache = nullptr;
     int m_UniformCacheSlots = 0;
+    // Matrices and arrays (64 bytes each) by their position in the value list; GL keeps a
+    // program's uniforms while other programs draw, so an unchanged one is not uploaded again.
+    uint8_t* m_WideValueCache = nullptr;
+    size_t m_WideValueSlots = 0;
+    float m_BuiltinMatrices[kBuiltinObjectMatrixCount][16];
     int32_t m_Shaders[kStageSlotCount] = {};
     bool m_HasStage[kStageSlotCount] = {};
     int32_t m_Program = 0;

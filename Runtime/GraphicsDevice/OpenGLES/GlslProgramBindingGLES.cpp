@@ -68,6 +68,8 @@ void GlslProgramBindingGLES::DestroyGpuProgram(GpuProgram* program)
 {
     if (program == nullptr) return;
     if (program == m_Program) ClearCurrent();
+    // A program made later at the same address must not pass for this one.
+    if (program == m_MatrixProgram) m_MatrixProgram = nullptr;
     delete program;
 }
 

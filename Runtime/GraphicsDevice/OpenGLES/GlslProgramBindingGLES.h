@@ -30,12 +30,21 @@ public:
 
     GlslGpuProgramGLES* GetCurrentProgram() const { return m_Program; }
     const GpuProgramParameters* GetCurrentParameters() const { return m_Parameters; }
+    // True when the current program is not the one the last draw's built-in matrices went to
+    // (the matrices' dirty bits then say nothing about what it holds); it becomes that one.
+    bool TakeMatrixProgramChange()
+    {
+        if (m_Program == m_MatrixProgram) return false;
+        m_MatrixProgram = m_Program;
+        return true;
+    }
 
 private:
     void ClearCurrent();
 
     GfxDevice& m_Device;
     GlslGpuProgramGLES* m_Program = nullptr;
+    GlslGpuProgramGLES* m_MatrixProgram = nullptr;
     const GpuProgramParameters* m_Parameters = nullptr;
     GpuProgramValueBuffer m_Values;
 };

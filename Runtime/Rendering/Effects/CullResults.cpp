@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Rendering/CullingPlanes.h"
@@ -242,7 +243,9 @@ void SizeVisibleNodes(void* userData, uint32_t)
         total += job.results->visibleCounts[k];
     }
     job.total = total;
-    job.results->visibleNodes.resize_initialized(size_t(total));
+    // The record jobs write every record, in parallel: filling the block here first would touch
+    // all of it on one thread.
+    job.results->visibleNodes.resize_uninitialized(size_t(total));
 }
 
 void WriteNodeRecords(void* userData, uint32_t index)
@@ -273,8 +276,9 @@ void WriteNodeRecords(void* userData, uint32_t index)
                 job.notes[index].push_back(visible[r - first]);
                 job.noteLists[index].push_back(uint8_t(k));
             }
-            records[r].renderer = node.renderer;
-            records[r].lodFade = LODFadeOf(parameters, node);
+            VisibleNode& record = *new (&records[r]) VisibleNode();
+            record.renderer = node.renderer;
+            record.lodFade = LODFadeOf(parameters, node);
         }
     }
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Math/Vector4f.h"
@@ -17,32 +19,52 @@ namespace
 {
 ShaderPropertyID s_LightTexture0;
 
-const char* const kLightColorNames[8] = {"tovra_LightColor0", "tovra_LightColor1", "tovra_LightColor2",
-                                         "tovra_LightColor3", "tovra_LightColor4", "tovra_LightColor5",
-                                         "tovra_LightColor6", "tovra_LightColor7"};
-const char* const kLightPositionNames[8] = {"tovra_LightPosition0", "tovra_LightPosition1", "tovra_LightPosition2",
-                                            "tovra_LightPosition3", "tovra_LightPosition4", "tovra_LightPosition5",
-                                            "tovra_LightPosition6", "tovra_LightPosition7"};
-const char* const kSpotDirectionNames[8] = {"tovra_SpotDirection0", "tovra_SpotDirection1", "tovra_SpotDirection2",
-                                            "tovra_SpotDirection3", "tovra_SpotDirection4", "tovra_SpotDirection5",
-                                            "tovra_SpotDirection6", "tovra_SpotDirection7"};
-const char* const kLightAttenNames[8] = {"tovra_LightAtten0", "tovra_LightAtten1", "tovra_LightAtten2",
-                                         "tovra_LightAtten3", "tovra_LightAtten4", "tovra_LightAtten5",
-                                         "tovra_LightAtten6", "tovra_LightAtten7"};
+// The built-ins the light set-up writes, found by name once: it runs for every draw that changes
+// lights.
+struct LightBuiltinIndices
+{
+    int worldSpaceLightPos0 = BuiltinVectorIndex("_WorldSpaceLightPos0");
+    int lightColor0 = BuiltinVectorIndex("_LightColor0");
+    int lightMatrix0 = BuiltinMatrixIndex("_LightMatrix0");
+    int fourLightPosX0 = BuiltinVectorIndex("tovra_4LightPosX0");
+    int fourLightPosY0 = BuiltinVectorIndex("tovra_4LightPosY0");
+    int fourLightPosZ0 = BuiltinVectorIndex("tovra_4LightPosZ0");
+    int fourLightAtten0 = BuiltinVectorIndex("tovra_4LightAtten0");
+    int vertexLightParams = BuiltinVectorIndex("tovra_VertexLightParams");
+    int lightColor[8], lightPosition[8], spotDirection[8], lightAtten[8];
+
+    LightBuiltinIndices()
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            const std::string n = std::to_string(i);
+            lightColor[i] = BuiltinVectorIndex(("tovra_LightColor" + n).c_str());
+            lightPosition[i] = BuiltinVectorIndex(("tovra_LightPosition" + n).c_str());
+            spotDirection[i] = BuiltinVectorIndex(("tovra_SpotDirection" + n).c_str());
+            lightAtten[i] = BuiltinVectorIndex(("tovra_LightAtten" + n).c_str());
+        }
+    }
+};
+
+const LightBuiltinIndices& Indices()
+{
+    static const LightBuiltinIndices indices;
+    return indices;
+}
 
 BuiltinShaderParamValues& Builtins()
 {
     return GetGfxDevice().GetBuiltinParamValues();
 }
 
-void SetVector(const char* name, float x, float y, float z, float w)
+void SetVector(int index, float x, float y, float z, float w)
 {
-    SetBuiltinVectorByName(Builtins(), name, {x, y, z, w});
+    SetBuiltinVector(Builtins(), index, {x, y, z, w});
 }
 
-void SetColor(const char* name, const ColorRGBAf& color)
+void SetColor(int index, const ColorRGBAf& color)
 {
-    SetVector(name, color.r, color.g, color.b, color.a);
+    SetVector(index, color.r, color.g, color.b, color.a);
 }
 
 void ClearLightKeywords(ShaderKeywordSet& keywords)
@@ -63,19 +85,19 @@ void SetWorldSpaceLightPosition(const SharedLightData& light)
     if (light.m_Type == kLightDirectional)
     {
         const Vector3f forward = light.m_LocalToWorld.GetAxisZ();
-        SetVector("_WorldSpaceLightPos0", -forward.x, -forward.y, -forward.z, 0.0f);
+        SetVector(Indices().worldSpaceLightPos0, -forward.x, -forward.y, -forward.z, 0.0f);
     }
     else
     {
         const Vector3f position = light.m_LocalToWorld.GetPosition();
-        SetVector("_WorldSpaceLightPos0", position.x, position.y, position.z, 1.0f);
+        SetVector(Indices().worldSpaceLightPos0, position.x, position.y, position.z, 1.0f);
     }
 }
 
 void SetLightMatrixAndKeywords(const SharedLightData& light, float fade, PassRenderContext& pass)
 {
     Matrix4x4f matrix;
-    if (ComputeLightMatrix(light, matrix)) SetBuiltinMatrixByName(Builtins(), "_LightMatrix0", matrix);
+    if (ComputeLightMatrix(light, matrix)) SetBuiltinMatrix(Builtins(), Indices().lightMatrix0, matrix);
     LightKeywordsForLight(light, pass.keywords);
     SetLightTextureAndColor(light, fade, pass.properties);
 }
@@ -139,13 +161,20 @@ bool ComputeLightMatrix(const SharedLightData& light, Matrix4x4f& out)
 
 void SetLightTextureAndColor(const SharedLightData& light, float fade, ShaderPropertySheet& properties)
 {
-    SetColor("_LightColor0", light.m_VertexLight.color * fade);
+    SetColor(Indices().lightColor0, light.m_VertexLight.color * fade);
     Texture* texture = nullptr;
     switch (light.m_Type)
     {
     case kLightPoint:
         texture = light.m_Cookie.Resolve();
-        if (texture == nullptr) texture = GetAttenuationTexture();
+        // The built-in attenuation texture by its kept identifier: this runs for every draw of the
+        // light's additive pass.
+        if (texture == nullptr)
+        {
+            if (const int32_t attenuation = GetAttenuationTextureID(); attenuation != 0)
+                properties.SetTextureFromID(LightTexture0(), attenuation, kTexDim2D);
+            return;
+        }
         break;
     case kLightDirectional:
         texture = light.m_Cookie.Resolve();
@@ -174,7 +203,7 @@ void SetupForwardBaseLights(const ForwardLightsBlock& block, PassRenderContext& 
         {
             if (i >= count)
             {
-                SetColor(kLightColorNames[i], ColorRGBAf(0, 0, 0, 0));
+                SetColor(Indices().lightColor[i], ColorRGBAf(0, 0, 0, 0));
                 continue;
             }
             const VertexLightRecord& record = lights[i]->light->m_VertexLight;
@@ -187,12 +216,12 @@ void SetupForwardBaseLights(const ForwardLightsBlock& block, PassRenderContext& 
                 factor = 1.0f - block.lastAddLightBlend;
             else if (i == count - 1)
                 factor = block.lastVertexLightBlend;
-            SetColor(kLightColorNames[i], record.color * factor);
+            SetColor(Indices().lightColor[i], record.color * factor);
         }
-        SetVector("tovra_4LightPosX0", x[0], x[1], x[2], x[3]);
-        SetVector("tovra_4LightPosY0", y[0], y[1], y[2], y[3]);
-        SetVector("tovra_4LightPosZ0", z[0], z[1], z[2], z[3]);
-        SetVector("tovra_4LightAtten0", atten[0], atten[1], atten[2], atten[3]);
+        SetVector(Indices().fourLightPosX0, x[0], x[1], x[2], x[3]);
+        SetVector(Indices().fourLightPosY0, y[0], y[1], y[2], y[3]);
+        SetVector(Indices().fourLightPosZ0, z[0], z[1], z[2], z[3]);
+        SetVector(Indices().fourLightAtten0, atten[0], atten[1], atten[2], atten[3]);
         pass.keywords.Enable(kLightKeywordVertexLightOn);
     }
     else
@@ -204,12 +233,12 @@ void SetupForwardBaseLights(const ForwardLightsBlock& block, PassRenderContext& 
     {
         const SharedLightData& light = *block.mainLight->light;
         const Vector3f forward = light.m_LocalToWorld.GetAxisZ();
-        SetVector("_WorldSpaceLightPos0", -forward.x, -forward.y, -forward.z, 0.0f);
+        SetVector(Indices().worldSpaceLightPos0, -forward.x, -forward.y, -forward.z, 0.0f);
         SetLightMatrixAndKeywords(light, 1.0f, pass);
     }
     else
     {
-        SetVector("_LightColor0", 0.0f, 0.0f, 0.0f, 0.0f);
+        SetVector(Indices().lightColor0, 0.0f, 0.0f, 0.0f, 0.0f);
     }
 }
 
@@ -240,17 +269,17 @@ void WriteVertexLights(int count, const VertexLightRecord* records, ShaderKeywor
     for (int i = 0; i < count; ++i)
     {
         const VertexLightRecord& record = records[i];
-        SetColor(kLightColorNames[i], record.color);
+        SetColor(Indices().lightColor[i], record.color);
         const Vector3f position(record.position.x, record.position.y, record.position.z);
         if (record.type == kLightDirectional)
         {
             const Vector3f direction = view.MultiplyVector3(position);
-            SetVector(kLightPositionNames[i], -direction.x, -direction.y, -direction.z, 0.0f);
+            SetVector(Indices().lightPosition[i], -direction.x, -direction.y, -direction.z, 0.0f);
         }
         else
         {
             const Vector3f p = view.MultiplyPoint3(position);
-            SetVector(kLightPositionNames[i], p.x, p.y, p.z, 1.0f);
+            SetVector(Indices().lightPosition[i], p.x, p.y, p.z, 1.0f);
             anyNonDirectional = true;
         }
         const float range2 = record.range * record.range;
@@ -259,25 +288,25 @@ void WriteVertexLights(int count, const VertexLightRecord* records, ShaderKeywor
             anySpot = true;
             const Vector3f d =
                 view.MultiplyVector3(Vector3f(record.spotDirection.x, record.spotDirection.y, record.spotDirection.z));
-            SetVector(kSpotDirectionNames[i], -d.x, -d.y, -d.z, 0.0f);
+            SetVector(Indices().spotDirection[i], -d.x, -d.y, -d.z, 0.0f);
             const float theta = record.spotAngle * 0.017453292f;
             const float cosHalf = std::cos(theta * 0.5f);
             const float difference = std::cos(theta * 0.25f) - cosHalf;
-            SetVector(kLightAttenNames[i], cosHalf, difference != 0.0f ? 1.0f / difference : 1.0f, record.quadAtten,
+            SetVector(Indices().lightAtten[i], cosHalf, difference != 0.0f ? 1.0f / difference : 1.0f, record.quadAtten,
                       range2);
         }
         else
         {
-            SetVector(kSpotDirectionNames[i], 0.0f, 0.0f, 1.0f, 0.0f);
-            SetVector(kLightAttenNames[i], -1.0f, 1.0f, record.quadAtten, range2);
+            SetVector(Indices().spotDirection[i], 0.0f, 0.0f, 1.0f, 0.0f);
+            SetVector(Indices().lightAtten[i], -1.0f, 1.0f, record.quadAtten, range2);
         }
     }
     for (int i = count; i < 8; ++i)
     {
-        SetVector(kLightColorNames[i], 0.0f, 0.0f, 0.0f, 0.0f);
-        SetVector(kLightPositionNames[i], 0.0f, 0.0f, 1.0f, 0.0f);
+        SetVector(Indices().lightColor[i], 0.0f, 0.0f, 0.0f, 0.0f);
+        SetVector(Indices().lightPosition[i], 0.0f, 0.0f, 1.0f, 0.0f);
     }
-    SetVector("tovra_VertexLightParams", float(count), 0.0f, 1.0f, 0.0f);
+    SetVector(Indices().vertexLightParams, float(count), 0.0f, 1.0f, 0.0f);
     ClearLightKeywords(keywords);
     if (anySpot)
         keywords.Enable(kLightKeywordSpot);

@@ -157,8 +157,11 @@ const ChannelAssigns* ApplyRecordPass(const RenderObjectData& record, int subSha
                                       PassRenderContext& context)
 {
     Material& material = *record.material;
-    if (record.shader == material.GetShader())
-        return material.SetPass(passIndex, context, subShader);
+    // The record holds its material's shader already: compared by identity first, not looked up
+    // again for every draw.
+    if (record.shader != nullptr && (record.shader->GetInstanceID() == material.GetShaderPPtr().GetInstanceID() ||
+                                     record.shader == material.GetShader()))
+        return material.SetPass(passIndex, context, subShader, record.shader);
     // A replacement shader's pass with the material's values.
     SharedMaterialData& data = material.GetSharedMaterialData();
     const ShaderKeywordSet previous = context.keywords;
@@ -323,36 +326,42 @@ void PrepareForwardShadows(ForwardLoopData& data)
         PrepareShadowedLight(data, other);
 }
 
+// The built-ins a shadow receiver's draws read, found by name once.
+struct ShadowReceiverBuiltins
+{
+    int world2Shadow = BuiltinMatrixIndex("_World2Shadow");
+    int lightPositionRange = BuiltinVectorIndex("_LightPositionRange");
+    int lightmapFade = BuiltinVectorIndex("tovra_LightmapFade");
+    int lightShadowData = BuiltinVectorIndex("_LightShadowData");
+    int shadowOffsets[4] = {BuiltinVectorIndex("_ShadowOffsets0"), BuiltinVectorIndex("_ShadowOffsets1"),
+                            BuiltinVectorIndex("_ShadowOffsets2"), BuiltinVectorIndex("_ShadowOffsets3")};
+};
+
 void SetupShadowReceiver(ForwardLoopData& data, const ShadowedLight& shadowed, PassRenderContext& context)
 {
     static const ShaderPropertyID shadowMapTexture = ShaderPropertyID::GetID("_ShadowMapTexture");
+    static const ShadowReceiverBuiltins indices;
     GfxDevice& device = GetGfxDevice();
     BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
-    auto setVector = [&](const char* name, const Vector4f& v) {
-        int index = -1;
-        if (FindBuiltinVector(name, index))
-            builtins.GetVector(index) = {v.x, v.y, v.z, v.w};
-    };
-    int matrixIndex = -1;
-    if (FindBuiltinMatrix("_World2Shadow", matrixIndex))
-        builtins.GetMatrix(matrixIndex) = shadowed.worldToShadow;
+    auto setVector = [&](int index, const Vector4f& v) { SetBuiltinVector(builtins, index, {v.x, v.y, v.z, v.w}); };
+    SetBuiltinMatrix(builtins, indices.world2Shadow, shadowed.worldToShadow);
     RenderTexture* texture = shadowed.shadowTexture;
     texture->SetTextureProperty(context.properties, shadowMapTexture);
     const SharedLightData& light = *shadowed.light->light;
     if (light.m_Type == kLightPoint)
     {
         const Vector3f p = light.m_LocalToWorld.GetPosition();
-        setVector("_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / light.m_Range));
+        setVector(indices.lightPositionRange, Vector4f(p.x, p.y, p.z, 1.0f / light.m_Range));
     }
     const Vector4f shadowData = ComputeLightShadowData(data.loop->camera->GetFar(), light.m_Shadows.m_Strength,
                                                        data.shadowFadeNear, data.shadowFadeFar);
-    setVector("tovra_LightmapFade", shadowData);
-    setVector("_LightShadowData", shadowData);
+    setVector(indices.lightmapFade, shadowData);
+    setVector(indices.lightShadowData, shadowData);
     const float e = 0.5f / float(texture->GetWidth()), d = 0.5f / float(texture->GetHeight());
-    setVector("_ShadowOffsets0", Vector4f(-e, -d, 0, 0));
-    setVector("_ShadowOffsets1", Vector4f(e, -d, 0, 0));
-    setVector("_ShadowOffsets2", Vector4f(-e, d, 0, 0));
-    setVector("_ShadowOffsets3", Vector4f(e, d, 0, 0));
+    setVector(indices.shadowOffsets[0], Vector4f(-e, -d, 0, 0));
+    setVector(indices.shadowOffsets[1], Vector4f(e, -d, 0, 0));
+    setVector(indices.shadowOffsets[2], Vector4f(-e, d, 0, 0));
+    setVector(indices.shadowOffsets[3], Vector4f(e, d, 0, 0));
 }
 
 void SetReceiverKeywords(const ShadowedLight& shadowed, bool soft, PassRenderContext& context)

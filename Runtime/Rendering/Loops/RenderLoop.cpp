@@ -82,6 +82,17 @@ void BuildRenderObjectLists(RenderLoop& loop, const RenderLoopCameraData& camera
     loop.opaqueObjects.clear();
     loop.transparentObjects.clear();
 
+    // Neighbouring renderers mostly share a material: its object, shader and queue are kept from
+    // the last record instead of being resolved through the object map again.
+    struct ResolvedMaterial
+    {
+        int instanceID = 0;
+        Material* material = nullptr;
+        Shader* shader = nullptr;
+        int replacementSubShader = -1;
+        int16_t queue = 0;
+    } last;
+
     const Matrix4x4f& view = loop.worldToCamera;
     for (const VisibleNode& node : cullResults.visibleNodes)
     {
@@ -110,23 +121,32 @@ void BuildRenderObjectLists(RenderLoop& loop, const RenderLoopCameraData& camera
         const int materialCount = renderer->GetMaterialCount();
         for (int i = 0; i < materialCount; ++i)
         {
-            Material* material = PPtr<Material>(renderer->GetMaterial(i)).Resolve();
-            if (material == nullptr)
-                material = Material::GetDefaultMaterial();
-            if (material == nullptr)
-                continue;
-            Shader* shader = material->GetShader();
-            int replacementSubShader = -1;
-            if (replacement != nullptr)
+            const int materialID = renderer->GetMaterial(i);
+            if (materialID == 0 || materialID != last.instanceID)
             {
-                const int tagValue = replacementTag >= 0 ? material->GetTag(replacementTag) : -1;
-                replacementSubShader = FindReplacementSubShader(shader, replacement, replacementTag, tagValue);
-                if (replacementSubShader < 0)
+                last = ResolvedMaterial();
+                Material* material = PPtr<Material>(materialID).Resolve();
+                if (material == nullptr)
+                    material = Material::GetDefaultMaterial();
+                if (material == nullptr)
                     continue;
+                Shader* shader = material->GetShader();
+                int replacementSubShader = -1;
+                if (replacement != nullptr)
+                {
+                    const int tagValue = replacementTag >= 0 ? material->GetTag(replacementTag) : -1;
+                    replacementSubShader = FindReplacementSubShader(shader, replacement, replacementTag, tagValue);
+                }
+                last = {materialID, material, shader, replacementSubShader,
+                        ClampQueue(QueueOf(*material, shader, replacement, replacementSubShader))};
             }
+            if (replacement != nullptr && last.replacementSubShader < 0)
+                continue;
+            Material* material = last.material;
+            Shader* shader = last.shader;
             RenderObjectData record;
             record.material = material;
-            record.queue = ClampQueue(QueueOf(*material, shader, replacement, replacementSubShader));
+            record.queue = last.queue;
             record.subsetIndex = uint16_t(renderer->GetSubsetIndex(i));
             record.subShaderIndex = uint16_t(RenderObjectData::kSubShaderNotChosen | oddNegative);
             record.materialIndex = uint16_t(i);

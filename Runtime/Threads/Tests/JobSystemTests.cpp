@@ -371,6 +371,64 @@ TEST_P(JobSystemConcurrency, IdleWorkersSleepAfterABurstAndWakeForTheNext)
     EXPECT_EQ(counter.load(), 48);
 }
 
+namespace
+{
+// Every worker is held by a job that waits for a group queued after it: the main thread, waiting
+// for the held jobs, runs that group itself rather than spinning until a worker is free.
+struct HeldWorkers
+{
+    std::atomic<int> held{0};
+    std::atomic<bool> released{false};
+    std::atomic<bool> timedOut{false};
+    std::atomic<bool> releasedOnWaiter{false};
+    ThreadID waiter{};
+};
+
+void HoldUntilReleased(void* userData, uint32_t)
+{
+    HeldWorkers& workers = *static_cast<HeldWorkers*>(userData);
+    workers.held.fetch_add(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!workers.released.load())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            workers.timedOut.store(true);
+            return;
+        }
+        std::this_thread::yield();
+    }
+}
+
+void ReleaseHeldWorkers(void* userData, uint32_t)
+{
+    HeldWorkers& workers = *static_cast<HeldWorkers*>(userData);
+    workers.releasedOnWaiter.store(pthread_equal(workers.waiter, CurrentThreadID()) != 0);
+    workers.released.store(true);
+}
+} // namespace
+
+TEST_P(JobSystemConcurrency, AWaiterRunsQueuedGroupsWhileTheWorkersAreHeld)
+{
+    if (GetParam() == 0) GTEST_SKIP() << "without workers the waiter runs every job anyway";
+    ScopedJobSystem jobs(GetParam());
+    HeldWorkers workers;
+    workers.waiter = CurrentThreadID();
+    JobGroupHandle held;
+    EnqueueParallelJob(held, HoldUntilReleased, &workers, GetParam(), nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (workers.held.load() < GetParam() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(workers.held.load(), GetParam()) << "the workers did not take the holding jobs";
+
+    JobGroupHandle release;
+    EnqueueJob(release, ReleaseHeldWorkers, &workers);
+    WaitForJobGroup(held);
+    EXPECT_FALSE(workers.timedOut.load()) << "the queued group waited for a worker";
+    EXPECT_TRUE(workers.releasedOnWaiter.load());
+    WaitForJobGroup(release);
+}
+
 TEST(JobSystem, ZeroWorkersMeanTheWaiterRunsTheJob)
 {
     ScopedJobSystem jobs(0);

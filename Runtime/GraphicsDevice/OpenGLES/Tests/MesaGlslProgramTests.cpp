@@ -16,6 +16,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/DebugGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GlslProgramBindingGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/ValueStreamBuilder.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
@@ -510,41 +511,6 @@ void main() { c = v; }
 #endif
 )";
 
-// A value stream written the way PrepareValues writes it.
-class ValueStreamBuilder
-{
-public:
-    explicit ValueStreamBuilder(const GpuProgramParameters& parameters) : m_Parameters(parameters) {}
-    ValueStreamBuilder& Value(const char* name, std::initializer_list<float> value)
-    {
-        const auto* parameter = m_Parameters.FindValueParam(ShaderPropertyID::GetID(name));
-        EXPECT_NE(parameter, nullptr) << name;
-        if (parameter == nullptr) return *this;
-        Word(int32_t(parameter - m_Parameters.GetValueParams().begin()));
-        float payload[16] = {};
-        std::copy(value.begin(), value.end(), payload);
-        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(payload);
-        m_Bytes.insert(m_Bytes.end(), bytes, bytes + ValueStreamPayloadSize(*parameter));
-        return *this;
-    }
-    const uint8_t* Finish()
-    {
-        Word(-1);
-        Word(0);
-        Word(-1);
-        return m_Bytes.data();
-    }
-
-private:
-    void Word(int32_t word)
-    {
-        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&word);
-        m_Bytes.insert(m_Bytes.end(), bytes, bytes + 4);
-    }
-    const GpuProgramParameters& m_Parameters;
-    std::vector<uint8_t> m_Bytes;
-};
-
 TEST(MesaGlslProgram, UniformCacheSkipsUnchangedValues)
 {
     GlslMesaContext gl(eagl::kEAGLRenderingAPIOpenGLES3, kGLLevelES30);
@@ -576,8 +542,8 @@ TEST(MesaGlslProgram, UniformCacheSkipsUnchangedValues)
     ApplyGlslProgram(program, parameters, stream);
     EXPECT_EQ(g_UniformUploads.vector4, 1) << "the same float4 uploads once";
     EXPECT_EQ(g_UniformUploads.integer1, 1);
-    EXPECT_EQ(g_UniformUploads.matrix4, 2) << "matrices always upload";
-    EXPECT_EQ(g_UniformUploads.matrix3, 2);
+    EXPECT_EQ(g_UniformUploads.matrix4, 1) << "so does the same matrix";
+    EXPECT_EQ(g_UniformUploads.matrix3, 1);
 
     const GLuint glProgram = GLuint(program.GetGLProgram());
     GLint count = 0;
@@ -594,10 +560,13 @@ TEST(MesaGlslProgram, UniformCacheSkipsUnchangedValues)
     const float upperLeft[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(std::memcmp(rotation, upperLeft, sizeof(upperLeft)), 0);
 
-    // A changed component uploads again.
+    // A changed component uploads again, of a vector and of a matrix.
     ValueStreamBuilder second(parameters);
-    ApplyGlslProgram(program, parameters, second.Value("_Color", {0.25f, 0.5f, 0.75f, 0.5f}).Finish());
+    std::initializer_list<float> moved = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 5, 6, 8, 1};
+    ApplyGlslProgram(program, parameters,
+                     second.Value("_Color", {0.25f, 0.5f, 0.75f, 0.5f}).Value("_Matrix", moved).Finish());
     EXPECT_EQ(g_UniformUploads.vector4, 2);
+    EXPECT_EQ(g_UniformUploads.matrix4, 2);
 
     gl.api->glUniform4fv = g_UniformUploads.uniform4fv;
     gl.api->glUniform1iv = g_UniformUploads.uniform1iv;

@@ -137,3 +137,52 @@ TEST_F(RenderLoopRecordsTest, ListsAreRefilledEachRender)
     BuildRenderObjectLists(loop, camera, results);
     EXPECT_TRUE(loop.opaqueObjects.empty());
 }
+
+// Runs of renderers sharing a material, broken by others: each record takes its own renderer's
+// material and queue, and a material the replacement shader skips stays skipped in a run.
+TEST_F(RenderLoopRecordsTest, RunsOfOneMaterialKeepEachRecordsOwnMaterial)
+{
+    Shader* shader = NewShader("Test/Loop", {""});
+    Material* a = NewMaterial(shader, 2400);
+    Material* b = NewMaterial(shader, 2600);
+    AddRenderer({a}, Vector3f(0, 0, -1));
+    AddRenderer({a}, Vector3f(0, 0, -2));
+    AddRenderer({b}, Vector3f(0, 0, -3));
+    AddRenderer({a, b, b}, Vector3f(0, 0, -4));
+    BuildRenderObjectLists(loop, camera, results);
+    ASSERT_EQ(loop.opaqueObjects.size(), 3u);
+    ASSERT_EQ(loop.transparentObjects.size(), 3u);
+    const int opaqueNodes[] = {0, 1, 3};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(loop.opaqueObjects[size_t(i)].material, a);
+        EXPECT_EQ(loop.opaqueObjects[size_t(i)].queue, 2400);
+        EXPECT_EQ(loop.opaqueObjects[size_t(i)].node, &results.visibleNodes[size_t(opaqueNodes[i])]);
+        EXPECT_EQ(loop.transparentObjects[size_t(i)].material, b);
+        EXPECT_EQ(loop.transparentObjects[size_t(i)].queue, 2600);
+    }
+    EXPECT_EQ(loop.transparentObjects[2].materialIndex, 2);
+
+    Shader* replacement = NewShader("Test/Replacement", {"Tags { \"RenderType\"=\"Opaque\" }"});
+    Shader* opaque = NewShader("Test/OpaqueType", {"Tags { \"RenderType\"=\"Opaque\" }"});
+    Shader* other = NewShader("Test/OtherType", {"Tags { \"RenderType\"=\"Other\" }"});
+    Material* kept = NewMaterial(opaque);
+    Material* skipped = NewMaterial(other);
+    results.visibleNodes.clear();
+    renderers.clear();
+    AddRenderer({skipped}, Vector3f(0, 0, -1));
+    AddRenderer({skipped, kept}, Vector3f(0, 0, -2));
+    AddRenderer({kept, skipped}, Vector3f(0, 0, -3));
+    results.replacementShader = replacement;
+    results.replacementTag = ShaderLang::GetTagId("RenderType");
+    BuildRenderObjectLists(loop, camera, results);
+    ASSERT_EQ(loop.opaqueObjects.size(), 2u);
+    EXPECT_TRUE(loop.transparentObjects.empty());
+    for (const RenderObjectData& o : loop.opaqueObjects)
+    {
+        EXPECT_EQ(o.material, kept);
+        EXPECT_EQ(o.shader, replacement);
+    }
+    EXPECT_EQ(loop.opaqueObjects[0].materialIndex, 1);
+    EXPECT_EQ(loop.opaqueObjects[1].materialIndex, 0);
+}
