@@ -2,9 +2,14 @@
 // Particle systems in the first stored layout (class version 1), every module on, for fixtures of
 // the particle system's conversions: a plain float "startDelay", no "scalingMode", the inherited
 // velocity inside the initial module, bursts with one count each, and the collision response as
-// plain floats. The modules without versions are stored as the engine stores them.
+// plain floats. The modules without versions are stored as the engine stores them. A sample scene
+// puts each system on a game object of its own, in either byte order.
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
 #include "Runtime/Particles/Modules/ColorBySpeedModule.h"
@@ -21,26 +26,95 @@
 #include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
-#include "Runtime/Serialize/PersistentReference.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/StoredByteOrder.h"
 
 namespace sample_particles
 {
+inline constexpr SInt16 kGameObjectClassID = 1;
+inline constexpr SInt16 kTransformClassID = 4;
 inline constexpr SInt16 kParticleSystemClassID = 198;
 // A sample file holds this many systems; the last one does not play on awake.
 inline constexpr int kSampleSystemCount = 3;
 
-struct GameObjectReference : PPtrBase
+// A reference as a file stores it: an object of the same file (fileID 0) by its path identifier;
+// path 0 is none.
+struct StoredReference
+{
+    SInt32 fileID = 0;
+    SInt64 pathID = 0;
+    template <class T> void Transfer(T& transfer)
+    {
+        transfer.Transfer(fileID, "m_FileID");
+        transfer.Transfer(pathID, "m_PathID");
+    }
+};
+struct GameObjectReference : StoredReference
 {
     static const char* GetTypeString() { return "PPtr<GameObject>"; }
 };
-struct TransformReference : PPtrBase
+struct ComponentReference : StoredReference
+{
+    static const char* GetTypeString() { return "PPtr<Component>"; }
+};
+struct TransformReference : StoredReference
 {
     static const char* GetTypeString() { return "PPtr<Transform>"; }
 };
-struct ParticleSystemReference : PPtrBase
+struct ParticleSystemReference : StoredReference
 {
     static const char* GetTypeString() { return "PPtr<ParticleSystem>"; }
+};
+
+struct StoredComponentPair
+{
+    SInt32 classID = 0;
+    ComponentReference component;
+    static const char* GetTypeString() { return "pair"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        transfer.Transfer(classID, "first");
+        transfer.Transfer(component, "second");
+    }
+};
+
+struct StoredGameObject
+{
+    std::vector<StoredComponentPair> components;
+    UInt32 layer = 0;
+    std::string name;
+    UInt16 tag = 0;
+    bool isActive = true;
+    static const char* GetTypeString() { return "GameObject"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(4);
+        transfer.Transfer(components, "m_Component", 0x10041);
+        transfer.Transfer(layer, "m_Layer");
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(tag, "m_Tag");
+        transfer.Transfer(isActive, "m_IsActive");
+    }
+};
+
+struct StoredTransform
+{
+    GameObjectReference gameObject;
+    Quaternionf localRotation = Quaternionf::identity();
+    Vector3f localPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f localScale = Vector3f(1.0f, 1.0f, 1.0f);
+    std::vector<TransformReference> children;
+    TransformReference father;
+    static const char* GetTypeString() { return "Transform"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject", 0x10041);
+        transfer.Transfer(localRotation, "m_LocalRotation");
+        transfer.Transfer(localPosition, "m_LocalPosition");
+        transfer.Transfer(localScale, "m_LocalScale");
+        transfer.Transfer(children, "m_Children", 0x10041);
+        transfer.Transfer(father, "m_Father", 0x10001);
+    }
 };
 
 struct StoredInitialModule
@@ -244,5 +318,72 @@ inline StoredParticleSystem SampleParticleSystem(int k)
 inline void AddSampleParticleSystem(SerializedFileWriter& writer, SInt64 pathID, StoredParticleSystem& system)
 {
     writer.AddObjectFromTransfer(pathID, kParticleSystemClassID, system, "ParticleSystem");
+}
+
+// Adds data in the file's byte order (the writer takes big-endian object bytes as given).
+template <class T>
+bool AddInByteOrder(SerializedFileWriter& writer, bool bigEndian, SInt64 pathID, SInt16 classID, T& data,
+                    const char* className)
+{
+    writer.AddObjectFromTransfer(pathID, classID, data, className);
+    if (!bigEndian)
+        return true;
+    TypeTree tree;
+    GenerateTypeTree(data, className, tree, 0);
+    dynamic_array<UInt8> written(kMemTempAlloc);
+    MemoryCacheWriter cache(written);
+    BinaryWriteTransfer transfer;
+    transfer.SetupWrite(cache);
+    transfer.TransferRoot(data, className);
+    transfer.CompleteWriting();
+    std::vector<uint8_t> bytes(written.begin(), written.end());
+    if (!SwapStoredBytes(tree, bytes))
+        return false;
+    writer.AddObject(pathID, classID, bytes.data(), bytes.size(), classID);
+    return true;
+}
+
+// Path identifiers of sample system k's objects in a scene that starts at firstPathID.
+inline SInt64 SampleGameObjectPath(SInt64 firstPathID, int k)
+{
+    return firstPathID + 3 * k;
+}
+inline SInt64 SampleTransformPath(SInt64 firstPathID, int k)
+{
+    return firstPathID + 3 * k + 1;
+}
+inline SInt64 SampleParticleSystemPath(SInt64 firstPathID, int k)
+{
+    return firstPathID + 3 * k + 2;
+}
+
+// The sample systems as a scene: each on an active root game object of its own ("Particles k")
+// with a Transform, all in the file's byte order.
+inline bool AddSampleParticleScene(SerializedFileWriter& writer, bool bigEndian, SInt64 firstPathID)
+{
+    bool ok = true;
+    for (int k = 0; k < kSampleSystemCount; ++k)
+    {
+        StoredGameObject gameObject;
+        gameObject.name = "Particles " + std::to_string(k);
+        gameObject.components.resize(2);
+        gameObject.components[0].classID = kTransformClassID;
+        gameObject.components[0].component.pathID = SampleTransformPath(firstPathID, k);
+        gameObject.components[1].classID = kParticleSystemClassID;
+        gameObject.components[1].component.pathID = SampleParticleSystemPath(firstPathID, k);
+        StoredTransform transform;
+        transform.gameObject.pathID = SampleGameObjectPath(firstPathID, k);
+        transform.localPosition = Vector3f(float(k), 0.0f, 0.0f);
+        StoredParticleSystem system = SampleParticleSystem(k);
+        system.gameObject.pathID = SampleGameObjectPath(firstPathID, k);
+        ok = ok &&
+             AddInByteOrder(writer, bigEndian, SampleGameObjectPath(firstPathID, k), kGameObjectClassID, gameObject,
+                            "GameObject") &&
+             AddInByteOrder(writer, bigEndian, SampleTransformPath(firstPathID, k), kTransformClassID, transform,
+                            "Transform") &&
+             AddInByteOrder(writer, bigEndian, SampleParticleSystemPath(firstPathID, k), kParticleSystemClassID,
+                            system, "ParticleSystem");
+    }
+    return ok;
 }
 } // namespace sample_particles

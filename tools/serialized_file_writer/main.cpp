@@ -358,7 +358,7 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (output == nullptr || version < kMinimumSerializeVersion || version > kCurrentSerializeVersion ||
-        objects < 0 || objects > 10000000 || (meshes && bigEndian) || (particleSystems && bigEndian) ||
+        objects < 0 || objects > 10000000 || (meshes && bigEndian) ||
         (meshLayout != 5 && meshLayout != 8) ||
         (!materials.empty() && bigEndian) || (!fonts.empty() && bigEndian) ||
         (lightVersion != 0 && (bigEndian || (lightVersion != 2 && lightVersion != 5 && lightVersion != 6))))
@@ -470,10 +470,10 @@ int main(int argc, char** argv)
     for (size_t f = 0; f < fonts.size(); ++f)
         sample_fonts::AddSampleFont(writer, fontStart + SInt64(f), fonts[f]);
     const SInt64 particleStart = fontStart + SInt64(fonts.size());
-    for (int k = 0; particleSystems && k < sample_particles::kSampleSystemCount; ++k)
+    if (particleSystems && !sample_particles::AddSampleParticleScene(writer, bigEndian, particleStart))
     {
-        sample_particles::StoredParticleSystem system = sample_particles::SampleParticleSystem(k);
-        sample_particles::AddSampleParticleSystem(writer, particleStart + k, system);
+        std::fprintf(stderr, "could not write the particle systems\n");
+        return 1;
     }
     if (!resource.empty())
     {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/Tests/TempDirectory.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
@@ -23,22 +27,61 @@ std::vector<UInt8> SampleFile(bool bigEndian)
     for (int k = 0; k < kSystems; ++k)
     {
         sample_particles::StoredParticleSystem stored = sample_particles::SampleParticleSystem(k);
-        if (!bigEndian)
-        {
-            sample_particles::AddSampleParticleSystem(writer, k + 1, stored);
-            continue;
-        }
-        TypeTree tree;
-        GenerateTypeTree(stored, "ParticleSystem", tree, 0);
-        const dynamic_array<UInt8> written = WriteBinary(stored);
-        std::vector<UInt8> bytes(written.begin(), written.end());
-        SwapStoredFields(tree.Root(), bytes, 0);
-        if (k == 0)
-            writer.AddType(sample_particles::kParticleSystemClassID, &tree);
-        writer.AddObject(k + 1, sample_particles::kParticleSystemClassID, bytes.data(), bytes.size(),
-                         sample_particles::kParticleSystemClassID);
+        EXPECT_TRUE(sample_particles::AddInByteOrder(writer, bigEndian, k + 1, sample_particles::kParticleSystemClassID,
+                                                     stored, "ParticleSystem"));
     }
     return writer.Write();
+}
+
+// Every field of sample system k as the first form stored it, converted where the forms differ.
+void ExpectSampleSystem(ParticleSystem& system, int k)
+{
+    const sample_particles::StoredParticleSystem stored = sample_particles::SampleParticleSystem(k);
+    const ParticleSystemReadOnlyState& rs = system.GetReadOnlyState();
+    EXPECT_EQ(rs.lengthInSec, stored.lengthInSec);
+    EXPECT_EQ(rs.startDelay.minMaxState, CurveModeScalar);
+    EXPECT_EQ(rs.startDelay.scalar, 2.5f);
+    EXPECT_EQ(rs.speed, 1.5f);
+    EXPECT_EQ(rs.randomSeed, stored.randomSeed);
+    EXPECT_EQ(rs.playOnAwake, stored.playOnAwake);
+    EXPECT_FALSE(rs.moveWithTransform);
+    EXPECT_EQ(rs.scalingMode, 2);
+
+    EXPECT_EQ(system.GetInitialModule().maxNumParticles, 200 + k);
+    EXPECT_EQ(system.GetInitialModule().startSize.scalar, 0.5f);
+    EXPECT_TRUE(system.GetInitialModule().rotation3D);
+    EXPECT_TRUE(system.GetShapeModule().enabled);
+    EXPECT_EQ(system.GetShapeModule().radius, 2.0f);
+    // First-form cones started in random directions.
+    EXPECT_TRUE(system.GetShapeModule().randomDirection);
+    const EmissionModule& emission = system.GetEmissionModule();
+    EXPECT_EQ(emission.m_BurstCount, 3);
+    EXPECT_EQ(emission.cnt[2], 7);
+    EXPECT_EQ(emission.cntmax[2], 7); // one count per burst before
+    EXPECT_EQ(emission.time[1], 0.5f);
+    EXPECT_EQ(system.GetSizeModule().curve.scalar, 3.0f);
+    EXPECT_TRUE(system.GetRotationModule().separateAxes);
+    EXPECT_EQ(system.GetColorModule().gradient.maxColor.g, 20);
+    EXPECT_EQ(system.GetUVModule().tilesX, 4);
+    EXPECT_TRUE(system.GetVelocityModule().inWorldSpace);
+    EXPECT_TRUE(system.GetInheritVelocityModule().enabled);
+    EXPECT_EQ(system.GetInheritVelocityModule().m_Curve.scalar, 0.5f);
+    EXPECT_TRUE(system.GetForceModule().randomizePerFrame);
+    EXPECT_EQ(system.GetExternalForcesModule().multiplier, 0.5f);
+    EXPECT_EQ(system.GetClampVelocityModule().dampen, 0.5f);
+    EXPECT_EQ(system.GetSizeBySpeedModule().range.y, 2.0f);
+    EXPECT_EQ(system.GetRotationBySpeedModule().range.y, 4.0f);
+    EXPECT_EQ(system.GetColorBySpeedModule().range.y, 8.0f);
+    const CollisionModule& collision = system.GetCollisionModule();
+    EXPECT_TRUE(collision.enabled);
+    EXPECT_EQ(collision.type, 1);
+    EXPECT_EQ(collision.quality, 1);
+    EXPECT_EQ(collision.collidesWith.m_Bits, 0x0000FF00u);
+    EXPECT_EQ(collision.dampen.scalar, 0.25f);
+    EXPECT_EQ(collision.bounce.Evaluate(0.5f, 0.0f), 0.75f);
+    EXPECT_EQ(collision.lifetimeLoss.scalar, 0.125f);
+    EXPECT_FALSE(collision.interiorCollisions);
+    EXPECT_TRUE(system.GetSubModule().enabled);
 }
 } // namespace
 
@@ -51,7 +94,6 @@ TEST_F(ParticleWorld, FirstFormFileLoadsAndAwakes)
         ASSERT_EQ(file.Open(SampleFile(bigEndian)), 0);
         for (int k = 0; k < kSystems; ++k)
         {
-            const sample_particles::StoredParticleSystem stored = sample_particles::SampleParticleSystem(k);
             GameObject& gameObject = MakeGameObject();
             ParticleSystem& system = AddSystem(gameObject);
             bool usedTypeTree = false;
@@ -62,52 +104,67 @@ TEST_F(ParticleWorld, FirstFormFileLoadsAndAwakes)
             // Only the systems that play on awake play.
             EXPECT_EQ(system.IsPlaying(), k != 2) << k;
 
-            const ParticleSystemReadOnlyState& rs = system.GetReadOnlyState();
-            EXPECT_EQ(rs.lengthInSec, stored.lengthInSec);
-            EXPECT_EQ(rs.startDelay.minMaxState, CurveModeScalar);
-            EXPECT_EQ(rs.startDelay.scalar, 2.5f);
-            EXPECT_EQ(rs.speed, 1.5f);
-            EXPECT_EQ(rs.randomSeed, stored.randomSeed);
-            EXPECT_FALSE(rs.moveWithTransform);
-            EXPECT_EQ(rs.scalingMode, 2);
-
-            EXPECT_EQ(system.GetInitialModule().maxNumParticles, 200 + k);
-            EXPECT_EQ(system.GetInitialModule().startSize.scalar, 0.5f);
-            EXPECT_TRUE(system.GetInitialModule().rotation3D);
-            EXPECT_TRUE(system.GetShapeModule().enabled);
-            EXPECT_EQ(system.GetShapeModule().radius, 2.0f);
-            // First-form cones started in random directions.
-            EXPECT_TRUE(system.GetShapeModule().randomDirection);
-            const EmissionModule& emission = system.GetEmissionModule();
-            EXPECT_EQ(emission.m_BurstCount, 3);
-            EXPECT_EQ(emission.cnt[2], 7);
-            EXPECT_EQ(emission.cntmax[2], 7); // one count per burst before
-            EXPECT_EQ(emission.time[1], 0.5f);
-            EXPECT_EQ(system.GetSizeModule().curve.scalar, 3.0f);
-            EXPECT_TRUE(system.GetRotationModule().separateAxes);
-            EXPECT_EQ(system.GetColorModule().gradient.maxColor.g, 20);
-            EXPECT_EQ(system.GetUVModule().tilesX, 4);
-            EXPECT_TRUE(system.GetVelocityModule().inWorldSpace);
-            EXPECT_TRUE(system.GetInheritVelocityModule().enabled);
-            EXPECT_EQ(system.GetInheritVelocityModule().m_Curve.scalar, 0.5f);
-            EXPECT_TRUE(system.GetForceModule().randomizePerFrame);
-            EXPECT_EQ(system.GetExternalForcesModule().multiplier, 0.5f);
-            EXPECT_EQ(system.GetClampVelocityModule().dampen, 0.5f);
-            EXPECT_EQ(system.GetSizeBySpeedModule().range.y, 2.0f);
-            EXPECT_EQ(system.GetRotationBySpeedModule().range.y, 4.0f);
-            EXPECT_EQ(system.GetColorBySpeedModule().range.y, 8.0f);
-            const CollisionModule& collision = system.GetCollisionModule();
-            EXPECT_TRUE(collision.enabled);
-            EXPECT_EQ(collision.type, 1);
-            EXPECT_EQ(collision.quality, 1);
-            EXPECT_EQ(collision.collidesWith.m_Bits, 0x0000FF00u);
-            EXPECT_EQ(collision.dampen.scalar, 0.25f);
-            EXPECT_EQ(collision.bounce.Evaluate(0.5f, 0.0f), 0.75f);
-            EXPECT_EQ(collision.lifetimeLoss.scalar, 0.125f);
-            EXPECT_FALSE(collision.interiorCollisions);
-            EXPECT_TRUE(system.GetSubModule().enabled);
+            ExpectSampleSystem(system, k);
         }
     }
+}
+
+TEST_F(ParticleWorld, FirstFormSceneLoadsThroughThePersistentManagerAndAwakes)
+{
+    const bool ownFileSystem = GetFileSystemIfExists() == nullptr;
+    if (ownFileSystem)
+        CreateFileSystem();
+    const bool ownManager = GetPersistentManagerPtr() == nullptr;
+    if (ownManager)
+        InitPathNamePersistentManager();
+    const TempDirectory folder("ParticleScene");
+    ASSERT_FALSE(folder.Path().empty());
+    for (const bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        const std::string path = folder / (bigEndian ? "big.assets" : "little.assets");
+        SerializedFileWriter writer(kCurrentSerializeVersion, bigEndian);
+        ASSERT_TRUE(sample_particles::AddSampleParticleScene(writer, bigEndian, 1));
+        ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+
+        // As a scene loads: every object of the file, then one awake pass.
+        std::vector<SInt64> localIDs;
+        for (int k = 0; k < 3 * kSystems; ++k)
+            localIDs.push_back(1 + k);
+        std::vector<int> instanceIDs(localIDs.size());
+        LogCapture log;
+        LoadProgress progress;
+        ASSERT_EQ(GetPersistentManager().LoadFileCompletelyThreaded(path, localIDs.data(), instanceIDs.data(),
+                                                                    int(localIDs.size()), true, progress),
+                  0);
+        GetPersistentManager().AwakeThreadedObjects();
+        EXPECT_EQ(log.Total(), 0u);
+        for (int k = 0; k < kSystems; ++k)
+        {
+            const auto loaded = [&](SInt64 pathID) { return PPtrToObject(instanceIDs[size_t(pathID - 1)]); };
+            GameObject* gameObject = dynamic_cast<GameObject*>(loaded(sample_particles::SampleGameObjectPath(1, k)));
+            ParticleSystem* system =
+                dynamic_cast<ParticleSystem*>(loaded(sample_particles::SampleParticleSystemPath(1, k)));
+            ASSERT_NE(gameObject, nullptr);
+            ASSERT_NE(system, nullptr);
+            m_GameObjects.push_back(gameObject->GetInstanceID());
+            EXPECT_EQ(system->GetGameObjectPtr(), gameObject);
+            EXPECT_EQ(std::string(gameObject->GetName()), "Particles " + std::to_string(k));
+            EXPECT_TRUE(gameObject->IsActiveInHierarchy());
+            EXPECT_EQ(TransformOf(*gameObject).GetLocalPosition().x, float(k));
+
+            // Only the systems that play on awake play.
+            EXPECT_EQ(system->IsPlaying(), k != 2) << k;
+            EXPECT_EQ(system->GetManagerIndex() >= 0, k != 2) << k;
+            ExpectSampleSystem(*system, k);
+        }
+        TearDown();
+        GetPersistentManager().UnloadFile(path, false);
+    }
+    if (ownManager)
+        CleanupPersistentManager();
+    if (ownFileSystem)
+        DestroyFileSystem();
 }
 
 TEST_F(ParticleWorld, ACutStoredFormIsReportedAndLoadsInRange)
