@@ -194,3 +194,53 @@ TEST_F(ParticleWorld, ACutStoredFormIsReportedAndLoadsInRange)
     EXPECT_GE(system.GetInitialModule().maxNumParticles, 0);
     EXPECT_EQ(system.GetEmissionModule().GetBurstCount() <= EmissionModule::kMaxBursts, true);
 }
+
+TEST_F(ParticleWorld, ACutStoredFormReadThroughItsTypeTreeIsReportedAndKeepsDefaults)
+{
+    // The first form of sample system 0 with its type tree, its bytes cut short: the fields read
+    // hold what was stored, the rest keep their defaults, and one error names the object and the
+    // field where the data ends.
+    sample_particles::StoredParticleSystem stored = sample_particles::SampleParticleSystem(0);
+    TypeTree tree;
+    GenerateTypeTree(stored, "ParticleSystem", tree, 0);
+    const dynamic_array<UInt8> written = WriteBinary(stored);
+    struct Case
+    {
+        size_t kept;       // stored bytes left
+        const char* field; // where the data ends
+        bool lengthRead;
+        bool initialRead;
+    };
+    const Case cases[] = {
+        {0, "m_GameObject.m_FileID", false, false},
+        {18, "startDelay", true, false}, // the reference, lengthInSec and half of startDelay
+        {written.size() / 2, nullptr, true, true},
+        {written.size() - 2, "SubModule.subEmitterDeath1.m_PathID", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kept);
+        SerializedFileWriter writer(kCurrentSerializeVersion, false);
+        writer.AddType(sample_particles::kParticleSystemClassID, &tree);
+        writer.AddObject(1, sample_particles::kParticleSystemClassID, written.data(), c.kept,
+                         sample_particles::kParticleSystemClassID);
+        MemorySerializedFile file;
+        ASSERT_EQ(file.Open(writer.Write()), 0);
+        ParticleSystem& system = AddSystem(MakeGameObject());
+        LogCapture log;
+        ASSERT_TRUE(file->ReadObject(1, 0, false, nullptr, nullptr, system));
+        EXPECT_EQ(log.Count("The stored 'ParticleSystem' in "), 1);
+        EXPECT_EQ(log.Count("is cut short inside its field '"), 1);
+        if (c.field != nullptr)
+        {
+            EXPECT_EQ(log.Count(std::string("inside its field '") + c.field + "'"), 1);
+        }
+
+        const ParticleSystemReadOnlyState& rs = system.GetReadOnlyState();
+        EXPECT_EQ(rs.lengthInSec, c.lengthRead ? stored.lengthInSec : ParticleSystemReadOnlyState().lengthInSec);
+        EXPECT_EQ(rs.speed, c.initialRead ? stored.speed : ParticleSystemReadOnlyState().speed);
+        EXPECT_EQ(system.GetInitialModule().maxNumParticles, c.initialRead ? 200 : InitialModule().maxNumParticles);
+        // The last field is the only one lost at the end.
+        EXPECT_EQ(system.GetCollisionModule().enabled, c.kept == written.size() - 2);
+    }
+}
