@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -55,6 +56,22 @@ void ParticleSystem::InitializeClass()
 void ParticleSystem::CleanupClass()
 {
     DestroyParticleSystemManager();
+}
+
+void ParticleSystem::SyncJobs()
+{
+    ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    if (manager == nullptr || manager->renderFence == 0)
+        return;
+    if (HasGfxDevice())
+        GetGfxDevice().WaitOnCPUFence(manager->renderFence);
+    manager->renderFence = 0;
+}
+
+void ParticleSystem::SetRenderFence(uint32_t fence)
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        manager->renderFence = fence;
 }
 
 ParticleSystem::ParticleSystem(MemoryLabel label)
@@ -161,6 +178,7 @@ void ParticleSystem::FullReset()
 void ParticleSystem::Deactivate(int mode)
 {
     Super::Deactivate(mode);
+    SyncJobs();
     ParticleSystemState& st = *m_State;
     st.needRestart = true;
     st.stopEmitting = true;

@@ -36,6 +36,11 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
+    // Waits, on the main thread, for whatever still reads the particles of the systems before
+    // they change: the geometry jobs of the renderers behind their fence.
+    static void SyncJobs();
+    static void SetRenderFence(uint32_t fence);
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 

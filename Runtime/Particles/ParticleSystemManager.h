@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "Runtime/Core/dynamic_array.h"
 
 class ParticleSystem;
@@ -11,6 +13,9 @@ struct ParticleSystemManager
     ParticleSystemManager() { systems.reserve(kInitialCapacity); }
 
     dynamic_array<ParticleSystem*> systems;
+    // The CPU fence of the renderer's geometry jobs, 0 when none is pending: particles change
+    // again only after it.
+    uint32_t renderFence = 0;
 };
 
 // Made by the particle system's class initialisation; null before and after.
