@@ -315,11 +315,6 @@ inline StoredParticleSystem SampleParticleSystem(int k)
     return s;
 }
 
-inline void AddSampleParticleSystem(SerializedFileWriter& writer, SInt64 pathID, StoredParticleSystem& system)
-{
-    writer.AddObjectFromTransfer(pathID, kParticleSystemClassID, system, "ParticleSystem");
-}
-
 // Adds data in the file's byte order (the writer takes big-endian object bytes as given).
 template <class T>
 bool AddInByteOrder(SerializedFileWriter& writer, bool bigEndian, SInt64 pathID, SInt16 classID, T& data,

@@ -9,7 +9,6 @@
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
-#include "Runtime/Serialize/Tests/StoredByteOrder.h"
 #include "Runtime/Serialize/Tests/TransferTestUtility.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "tools/serialized_file_writer/SampleParticles.h"
