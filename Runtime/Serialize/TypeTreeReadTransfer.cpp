@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Serialize/FieldRenameRegistry.h"
 #include "Runtime/Serialize/TypeConverterRegistry.h"
 
@@ -23,6 +24,7 @@ void TypeTreeReadTransfer::SetupRead(CacheReaderBase& reader, const TypeTreeIter
     m_FieldStack.clear();
     m_ArrayStack.clear();
     m_Current = nullptr;
+    m_CutField.clear();
 }
 
 void TypeTreeReadTransfer::PushField(const TypeTreeIterator& node, const char* requestedType, size_t position)
@@ -186,8 +188,37 @@ int TypeTreeReadTransfer::BeginTransfer(const char* name, const char* typeName, 
     return kNeedConversion;
 }
 
+bool TypeTreeReadTransfer::ReadStoredBytes(void* destination, size_t size)
+{
+    const size_t position = m_Current->position;
+    if (position < m_Start || position > m_End || size > m_End - position)
+    {
+        m_Cursor.CheckRange(position, size);
+        return false;
+    }
+    m_Cursor.ReadAt(destination, position, size);
+    return true;
+}
+
+void TypeTreeReadTransfer::ReportCut(const char* className)
+{
+    ErrorString(FormatString("The stored '%s' in '%s' is cut short inside its field '%s' (%u bytes stored); the "
+                             "fields from there on are not read.",
+                             className, m_Cursor.GetReader()->GetSourceName(),
+                             m_CutField.empty() ? className : m_CutField.c_str(), unsigned(m_End - m_Start)));
+}
+
 void TypeTreeReadTransfer::EndTransfer()
 {
+    // The innermost field open at the first refusal; later ones are not logged.
+    if (m_CutField.empty() && m_Cursor.IsOutOfRange() && m_FieldStack.size() > 1)
+    {
+        for (size_t k = 1; k < m_FieldStack.size(); ++k)
+        {
+            if (k > 1) m_CutField += '.';
+            m_CutField += m_FieldStack[k].node.GetName();
+        }
+    }
     m_FieldStack.pop_back();
     m_Current = m_FieldStack.empty() ? nullptr : &m_FieldStack.back();
     m_DidReadField = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <climits>
+#include <string>
 
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -64,9 +65,11 @@ public:
     // For converters: the stored field being read and a read of its value at its stored width.
     TypeTreeIterator GetStoredField() const { return m_Current->node; }
     size_t GetStoredPosition() const { return m_Current->position; }
+    // A value whose bytes lie past the stored end is refused (logged once) and keeps what it
+    // holds, as a field the file lacks does.
     template <class T> void ReadStoredValue(T& value)
     {
-        m_Cursor.ReadAt(&value, m_Current->position, sizeof(T));
+        if (!ReadStoredBytes(&value, sizeof(T))) return;
         if (NeedsByteSwap()) SwapEndianBytes(value);
     }
 
@@ -75,6 +78,7 @@ public:
         if (BeginTransfer("Base", className, nullptr, true) == kNotFound) return;
         data.Transfer(*this);
         EndTransfer();
+        if (m_Cursor.IsOutOfRange()) ReportCut(className);
         // The cursor ends where the stored object ends, so the caller's size check sees whether
         // the stored layout and the stored size agree.
         const size_t end = StepOver(m_StoredRoot, m_Start);
@@ -187,8 +191,7 @@ private:
         if constexpr (std::is_same_v<T, bool>)
         {
             UInt8 stored;
-            m_Cursor.ReadAt(&stored, m_Current->position, 1);
-            data = stored != 0;
+            if (ReadStoredBytes(&stored, 1)) data = stored != 0;
         }
         else
         {
@@ -229,6 +232,12 @@ private:
         EndArrayTransfer();
     }
 
+    // The bytes of the current field when they lie inside the stored range; false (nothing
+    // written) otherwise.
+    bool ReadStoredBytes(void* destination, size_t size);
+    // One error naming the object and the field where its stored data ends.
+    void ReportCut(const char* className);
+
     TypeTreeIterator FindStoredChild(FieldEntry& parent, const char* name, size_t& position);
     size_t ElementPosition(const TypeTreeIterator& element);
     // The position after the stored field that starts at position.
@@ -245,5 +254,7 @@ private:
     dynamic_array<FieldEntry> m_FieldStack{kMemTempAlloc};
     dynamic_array<ArrayEntry> m_ArrayStack{kMemTempAlloc};
     bool m_DidReadField = false;
+    // The field being read when the first read past the stored end was refused.
+    std::string m_CutField;
     const FieldRenameTable* m_RenameTable = nullptr;
 };

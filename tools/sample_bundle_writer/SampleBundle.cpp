@@ -51,7 +51,7 @@
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
-#include "tools/sample_bundle_writer/StoredByteOrder.h"
+#include "Runtime/Serialize/StoredByteOrder.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
 #include "tools/serialized_file_writer/BuiltinFont.h"
 #include "tools/serialized_file_writer/DeferredShaders.h"

@@ -478,6 +478,47 @@ struct HostileTarget
     }
 };
 
+TEST(TypeTreeReadTransfer, ACutObjectIsReportedOnceAndItsValuesPastTheEndKeepWhatTheyHold)
+{
+    OldLayout old;
+    TypeTree tree;
+    GenerateTypeTree(old, "Sample", tree, 0);
+    const dynamic_array<UInt8> whole = WriteBinary(old, kPrefix);
+    struct Case
+    {
+        size_t kept; // stored bytes left after the prefix
+        const char* field;
+        bool countRead;
+    };
+    const Case cases[] = {
+        {0, "flag", false},
+        {3, "count", false}, // flag and half of count (the prefix leaves no padding)
+        {whole.size() - kPrefix - 2, "speed", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.field);
+        dynamic_array<UInt8> stream;
+        stream.assign(whole.begin(), whole.begin() + long(kPrefix + c.kept));
+        LogCapture log;
+        MemoryCacheReader reader(stream);
+        TypeTreeReadTransfer transfer;
+        transfer.SetupRead(reader, tree.Root(), kPrefix, c.kept);
+        OldLayout value;
+        value.flag = 9;
+        value.count = 99;
+        value.speed = 9.0f;
+        transfer.TransferRoot(value, "Sample");
+        transfer.EndReading();
+        EXPECT_EQ(log.Count("is corrupted!"), 1);
+        EXPECT_EQ(log.Count("The stored 'Sample' in '"), 1);
+        EXPECT_EQ(log.Count(std::string("is cut short inside its field '") + c.field + "'"), 1);
+        EXPECT_EQ(value.flag, c.kept > 0 ? 1 : 9);
+        EXPECT_EQ(value.count, c.countRead ? -7 : 99);
+        EXPECT_EQ(value.speed, 9.0f);
+    }
+}
+
 TEST(TypeTreeReadTransfer, HostileCountsFailWithoutAllocating)
 {
     HostileTarget layout;

@@ -1,4 +1,4 @@
-#include "tools/sample_bundle_writer/StoredByteOrder.h"
+#include "Runtime/Serialize/StoredByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,10 +8,10 @@
 
 namespace
 {
-class Swapper
+class StoredByteSwapper
 {
 public:
-    explicit Swapper(std::vector<uint8_t>& bytes) : m_Bytes(bytes) {}
+    explicit StoredByteSwapper(std::vector<uint8_t>& bytes) : m_Bytes(bytes) {}
 
     bool Node(const TypeTreeIterator& node)
     {
@@ -61,6 +61,6 @@ private:
 
 bool SwapStoredBytes(const TypeTree& tree, std::vector<uint8_t>& bytes)
 {
-    Swapper swapper(bytes);
+    StoredByteSwapper swapper(bytes);
     return swapper.Node(tree.Root()) && swapper.AtEnd();
 }

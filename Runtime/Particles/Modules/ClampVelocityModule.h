@@ -1,0 +1,33 @@
+#pragma once
+#include "Runtime/Particles/MinMaxCurve.h"
+#include "Runtime/Particles/Modules/ParticleSystemModule.h"
+
+// Limits particle speed, as a whole or per axis, damping the excess.
+class ClampVelocityModule : public ParticleSystemModule
+{
+public:
+    ClampVelocityModule() : ParticleSystemModule(false) {}
+
+    MinMaxCurve x, y, z; // per-axis limits, with separateAxis
+    MinMaxCurve magnitude;
+    bool inWorldSpace = false;
+    bool separateAxis = false;
+    float dampen = 1.0f; // share of the excess removed per 1/30 s
+
+    static const char* GetTypeString() { return "ClampVelocityModule"; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(magnitude, "magnitude");
+        // The flags are stored in the other order than declared.
+        transfer.Transfer(separateAxis, "separateAxis");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Align();
+        transfer.Transfer(dampen, "dampen");
+    }
+};

@@ -1,0 +1,391 @@
+#include "Runtime/Particles/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Particles/ParticleRandom.h"
+#include "Runtime/Particles/ParticleSystemManager.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+// Growth of the particle container beyond what was reserved at play.
+constexpr size_t kParticleGrowthStep = 64;
+// Awake mode of a load that must not start playing.
+constexpr int kAwakeWithoutPlayMode = 16;
+// The smallest step between the two ends of a speed range.
+constexpr float kMinSpeedRangeWidth = 0.001f;
+
+void OnParticleSystemTransformChanged(Object* receiver, int, MessageData& data)
+{
+    static_cast<ParticleSystem*>(receiver)->OnTransformChanged(data.GetInt());
+}
+
+ParticleSystem* ParticleSystemOn(GameObject* gameObject)
+{
+    if (gameObject == nullptr)
+        return nullptr;
+    return static_cast<ParticleSystem*>(gameObject->QueryComponentExactClassID(ParticleSystem::kClassID));
+}
+
+uint32_t SeedOrNext(uint32_t randomSeed)
+{
+    return randomSeed != 0 ? randomSeed : NextAutoRandomSeed();
+}
+} // namespace
+
+IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
+
+void ParticleSystem::RegisterInClassRegistry()
+{
+    REGISTER_CLASS_RECORD(ParticleSystem, Tovra::Component, &ProduceHelper<ParticleSystem>, false);
+}
+
+void ParticleSystem::InitializeClass()
+{
+    CreateParticleSystemManager();
+    RegisterMessageHandler(kClassID, kTransformChanged, &OnParticleSystemTransformChanged, kMessageParameterInt);
+}
+
+void ParticleSystem::CleanupClass()
+{
+    DestroyParticleSystemManager();
+}
+
+void ParticleSystem::SyncJobs()
+{
+    ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    if (manager == nullptr || manager->renderFence == 0)
+        return;
+    if (HasGfxDevice())
+        GetGfxDevice().WaitOnCPUFence(manager->renderFence);
+    manager->renderFence = 0;
+}
+
+void ParticleSystem::SetRenderFence(uint32_t fence)
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        manager->renderFence = fence;
+}
+
+ParticleSystem::ParticleSystem(MemoryLabel label)
+    : Tovra::Component(label), m_Particles(new ParticleSystemParticles()),
+      m_ReadOnlyState(std::make_unique<ParticleSystemReadOnlyState>()),
+      m_State(std::make_unique<ParticleSystemState>()), m_RenderModules(ParticleRenderModules::CreateDefault()),
+      m_VelocityModule(std::make_unique<VelocityModule>()),
+      m_InheritVelocityModule(std::make_unique<InheritVelocityModule>()),
+      m_ForceModule(std::make_unique<ForceModule>()),
+      m_ExternalForcesModule(std::make_unique<ExternalForcesModule>()),
+      m_ClampVelocityModule(std::make_unique<ClampVelocityModule>()),
+      m_CollisionModule(std::make_unique<CollisionModule>()), m_SubModule(std::make_unique<SubModule>())
+{
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    RemoveFromManagerList();
+    // The other modules and the states go with the members; a renderer job still holding the
+    // particles keeps what it reads until it lets go.
+    ReleaseParticleRenderData(m_Particles, m_RenderModules);
+}
+
+void ParticleSystem::ReseedModules()
+{
+    const uint32_t seed = m_ReadOnlyState->randomSeed;
+    m_RenderModules.initial->random.Seed(SeedOrNext(seed));
+    m_EmissionModule.random.Seed(SeedOrNext(seed));
+}
+
+void ParticleSystem::CheckSpeedRanges()
+{
+    Vector2f& sizeRange = m_RenderModules.sizeBySpeed->range;
+    sizeRange.x = std::min(sizeRange.x, sizeRange.y - kMinSpeedRangeWidth);
+    Vector2f& colorRange = m_RenderModules.colorBySpeed->range;
+    colorRange.x = std::min(colorRange.x, colorRange.y - kMinSpeedRangeWidth);
+    Vector2f& rotationRange = m_RenderModules.rotationBySpeed->range;
+    rotationRange.y = std::max(rotationRange.y, rotationRange.x + kMinSpeedRangeWidth);
+}
+
+void ParticleSystem::CompleteModuleRead(bool versionedRead, bool firstForm, int32_t scalingModeBefore)
+{
+    CheckSpeedRanges();
+    if (!versionedRead)
+        return;
+    InitialModule& initial = *m_RenderModules.initial;
+    if (firstForm && initial.firstFormInheritVelocity > 0.0f)
+    {
+        m_InheritVelocityModule->enabled = true;
+        m_InheritVelocityModule->m_Curve.minMaxState = CurveModeScalar;
+        m_InheritVelocityModule->m_Curve.scalar = initial.firstFormInheritVelocity;
+        m_InheritVelocityModule->m_Curve.RebuildPolynomial();
+    }
+    initial.firstFormInheritVelocity = 0.0f;
+    m_State->invalidateProcedural = true;
+    if (m_ReadOnlyState->scalingMode != scalingModeBefore)
+        m_State->transformNeedsUpdate = true;
+}
+
+void ParticleSystem::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    ReseedModules();
+    if (GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy() && mode != kDefaultAwakeMode)
+    {
+        m_State->invalidateProcedural = false;
+        if (IsApplicationPlaying() && mode != kAwakeWithoutPlayMode && m_ReadOnlyState->playOnAwake)
+            Play(true);
+    }
+    if (m_Particles->GetParticleCount() > 0 || m_State->playing)
+        AddToManagerList();
+}
+
+void ParticleSystem::FullReset()
+{
+    Super::FullReset();
+    if (GetGameObjectPtr() != nullptr && GetGameObject().QueryComponentExactClassID(kRendererClassID) == nullptr)
+    {
+        EngineString error;
+        AddComponent(GetGameObject(), kRendererClassID, nullptr, &error);
+        if (!error.empty())
+            ErrorString(FormatString("%s", error.c_str()));
+    }
+    *m_ReadOnlyState = ParticleSystemReadOnlyState();
+    *m_RenderModules.initial = InitialModule();
+    m_ShapeModule = ShapeModule();
+    m_EmissionModule = EmissionModule();
+    *m_RenderModules.size = SizeModule();
+    *m_RenderModules.rotation = RotationModule();
+    *m_RenderModules.color = ColorModule();
+    *m_RenderModules.uv = UVModule();
+    *m_VelocityModule = VelocityModule();
+    *m_InheritVelocityModule = InheritVelocityModule();
+    *m_ForceModule = ForceModule();
+    *m_ExternalForcesModule = ExternalForcesModule();
+    *m_ClampVelocityModule = ClampVelocityModule();
+    *m_RenderModules.sizeBySpeed = SizeBySpeedModule();
+    *m_RenderModules.rotationBySpeed = RotationBySpeedModule();
+    *m_RenderModules.colorBySpeed = ColorBySpeedModule();
+    *m_CollisionModule = CollisionModule();
+    *m_SubModule = SubModule();
+}
+
+void ParticleSystem::Deactivate(int mode)
+{
+    Super::Deactivate(mode);
+    SyncJobs();
+    ParticleSystemState& st = *m_State;
+    st.needRestart = true;
+    st.stopEmitting = true;
+    st.cullTime = 0.0;
+    Clear(false, false);
+    RemoveFromManagerList();
+}
+
+void ParticleSystem::Play(bool /*allowPrewarm*/)
+{
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActiveInHierarchy())
+        return;
+    ParticleSystemState& st = *m_State;
+    if (st.isSubEmitter)
+    {
+        // The parent drives a sub-emitter's time.
+        if (!st.playing)
+        {
+            st.playing = true;
+            st.needRestart = true;
+        }
+        AddToManagerList();
+        return;
+    }
+    st.stopEmitting = false;
+    st.playing = true;
+    st.needsStartDelay = true;
+    if (st.needRestart)
+    {
+        const ParticleSystemReadOnlyState& rs = *m_ReadOnlyState;
+        if (!rs.prewarm)
+        {
+            XorShift128 random(rs.randomSeed);
+            st.delayT = rs.startDelay.Evaluate(0.0f, random.NextFloat());
+        }
+        st.t = 0.0f;
+        st.numLoops = 0;
+        st.invalidateProcedural = false;
+        st.accumulatedDt = 0.0f;
+        st.emissionState = EmissionAccumulator();
+    }
+    // A system paused by culling on the procedural path stays paused until it is seen again.
+    if (!(st.culled && st.supportsProcedural))
+        AddToManagerList();
+}
+
+void ParticleSystem::Stop()
+{
+    ParticleSystemState& st = *m_State;
+    st.needRestart = true;
+    st.stopEmitting = true;
+    st.cullTime = 0.0;
+}
+
+void ParticleSystem::Pause()
+{
+    m_State->playing = false;
+    m_State->needRestart = false;
+    RemoveFromManagerList();
+}
+
+void ParticleSystem::Clear(bool /*emitFinish*/, bool keepPlaying)
+{
+    m_Particles->Resize(0);
+    m_StagingParticles.Resize(0);
+    if (m_State->stopEmitting)
+    {
+        if (!keepPlaying)
+            m_State->playing = false;
+        RemoveFromManagerList();
+    }
+}
+
+bool ParticleSystem::IsAlive() const
+{
+    return m_State->playing || !m_State->needRestart || m_Particles->GetParticleCount() > 0;
+}
+
+void ParticleSystem::SetEmissionRate(float value)
+{
+    m_EmissionModule.rate.scalar = value;
+    m_EmissionModule.rate.RebuildPolynomial();
+    m_State->invalidateProcedural = true;
+}
+
+void ParticleSystem::SetStartSize(float value)
+{
+    m_RenderModules.initial->startSize.scalar = value;
+    m_RenderModules.initial->startSize.RebuildPolynomial();
+}
+
+void ParticleSystem::SetPlayOnAwakeRecursive(bool value)
+{
+    m_ReadOnlyState->playOnAwake = value;
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    const Transform* transform = static_cast<Transform*>(GetGameObject().QueryTransform());
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        if (ParticleSystem* child = ParticleSystemOn(transform->GetChild(i).GetGameObjectPtr()))
+            child->SetPlayOnAwakeRecursive(value);
+}
+
+ParticleSystem* ParticleSystem::FindRootSystem()
+{
+    ParticleSystem* root = this;
+    while (root->GetGameObjectPtr() != nullptr)
+    {
+        const Transform* transform = static_cast<Transform*>(root->GetGameObject().QueryTransform());
+        const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+        ParticleSystem* above = parent != nullptr ? ParticleSystemOn(parent->GetGameObjectPtr()) : nullptr;
+        if (above == nullptr)
+            break;
+        root = above;
+    }
+    return root;
+}
+
+void ParticleSystem::GetUVTiles(int& x, int& y) const
+{
+    const UVModule& uv = *m_RenderModules.uv;
+    x = uv.enabled ? uv.tilesX : 1;
+    y = uv.enabled ? uv.tilesY : 1;
+}
+
+size_t ParticleSystem::AddParticles(ParticleSystemParticles& container, size_t count) const
+{
+    const size_t current = container.GetParticleCount();
+    const size_t limit = size_t(std::max(m_RenderModules.initial->maxNumParticles, 0));
+    const size_t target = std::min(limit, current + count);
+    container.Reserve((target + kParticleGrowthStep - 1) / kParticleGrowthStep * kParticleGrowthStep);
+    container.Resize(target);
+    return std::min(target, current);
+}
+
+void ParticleSystem::KillParticle(size_t index, size_t& count)
+{
+    // Death sub-emitters join with the sub-emitter flow.
+    m_Particles->CopyParticle(index, count - 1);
+    --count;
+}
+
+void ParticleSystem::MergeStagingParticles()
+{
+    const size_t staged = m_StagingParticles.GetParticleCount();
+    if (staged == 0)
+        return;
+    const size_t live = m_Particles->GetParticleCount();
+    m_Particles->Resize(live + staged);
+    m_Particles->AppendFrom(m_StagingParticles, live, m_Particles->usesAxisOfRotation,
+                            m_Particles->emitAccumulatorCount > 0);
+    m_StagingParticles.Resize(0);
+}
+
+size_t ParticleSystem::EstimateMaxParticleCount() const
+{
+    const FloatRange lifetimeRange = m_RenderModules.initial->startLifetime.GetValueRange();
+    const FloatRange rateRange = m_EmissionModule.rate.GetValueRange();
+    const float maxLifetime = std::max(lifetimeRange.first, lifetimeRange.second);
+    const float maxRate = std::max(rateRange.first, rateRange.second);
+    // Written so that NaN, negative and huge products all stay in range.
+    const double continuousEstimate = std::ceil(double(maxRate) * double(maxLifetime));
+    const size_t continuous =
+        continuousEstimate > 0.0 ? size_t(std::min(continuousEstimate, double(kMaxReservedParticles) * 4.0)) : 0;
+    const EmissionModule& emission = m_EmissionModule;
+    size_t burst = 0;
+    for (int i = 0; i < emission.GetBurstCount(); ++i)
+    {
+        size_t sum = emission.cntmax[i];
+        for (int j = i + 1; j < emission.GetBurstCount() && emission.time[j] <= emission.time[i] + maxLifetime; ++j)
+            sum += emission.cntmax[j];
+        burst = std::max(burst, sum);
+    }
+    return continuous + burst;
+}
+
+void ParticleSystem::AddToManagerList()
+{
+    ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    if (manager == nullptr || m_ManagerIndex >= 0)
+        return;
+    m_ManagerIndex = int32_t(manager->systems.size());
+    manager->systems.push_back(this);
+    const size_t limit = size_t(std::max(m_RenderModules.initial->maxNumParticles, 0));
+    m_Particles->Reserve(std::min({limit, EstimateMaxParticleCount(), kMaxReservedParticles}));
+}
+
+void ParticleSystem::RemoveFromManagerList()
+{
+    ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    if (manager == nullptr || m_ManagerIndex < 0)
+        return;
+    dynamic_array<ParticleSystem*>& systems = manager->systems;
+    ParticleSystem* last = systems.back();
+    systems[size_t(m_ManagerIndex)] = last;
+    last->m_ManagerIndex = m_ManagerIndex;
+    systems.pop_back();
+    m_ManagerIndex = -1;
+}
+
+void ParticleSystem::OnTransformChanged(int changeMask)
+{
+    // Only the transform that was re-parented itself, not each of its descendants.
+    if ((changeMask & kParentChanged) != 0 && (changeMask & kChangedByAncestor) == 0)
+    {
+        ParticleSystem* root = FindRootSystem();
+        root->SetPlayOnAwakeRecursive(root->m_ReadOnlyState->playOnAwake);
+    }
+}
