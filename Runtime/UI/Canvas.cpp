@@ -92,7 +92,8 @@ Canvas::Canvas(MemoryLabel label)
     : Behaviour(label), m_RenderMode(kWorldSpace), m_ParentCanvas(nullptr), m_SortIndex(0.0f), m_ScaleFactor(1.0f),
       m_ReferencePixelsPerUnit(100.0f), m_PixelPerfect(false), m_OverridePixelPerfect(false), m_ReceivesEvents(true),
       m_PlaneDistance(100.0f), m_SortingLayerID(0), m_SortingOrder(0), m_TargetDisplay(0), m_OverrideSorting(false),
-      m_BoundsDirty(true), m_RefitPending(false), m_SortingBucketNormalizedSize(0.0f), m_SortingLayerValue(0)
+      m_BoundsDirty(true), m_RefitPending(false), m_DepthsPending(false),
+      m_SortingBucketNormalizedSize(0.0f), m_SortingLayerValue(0)
 {
 }
 

@@ -108,6 +108,12 @@ public:
     void BroadcastHierarchyChanged();
     // Sets the instruction-list flag on this canvas and, recursively, on its nested canvases.
     void MarkForRebuildRecursively();
+    // Registers the renderers this canvas draws in hierarchy order, a placeholder instruction
+    // standing for each nested canvas; the sort root's depths are renumbered afterwards.
+    void RebuildInstructionList();
+    // Numbers the links of this sort root and of its nested canvases from 0, in drawing order.
+    void AssignAbsoluteDepths();
+    bool AreDepthsPending() const { return m_DepthsPending; }
 
     CanvasRenderData& GetRenderData() { return m_RenderData; }
     IntermediateUsers& GetBatchRenderers() { return m_BatchRenderers; }
@@ -130,6 +136,9 @@ private:
     void MatchPlaceToOverrideSorting();
     void BroadcastDimensionsChange();
     void SetRenderFlags(uint16_t bits) { m_RenderData.SetFlags(bits); }
+    void CollectInstructions(Transform& transform, int& nestedCounter);
+    void AddNestedCanvasInstruction(Canvas& inner, int& nestedCounter);
+    void NumberLinks(int& next);
 
     int32_t m_RenderMode;
     PPtr<Camera> m_Camera;
@@ -148,6 +157,7 @@ private:
     bool m_OverrideSorting;
     bool m_BoundsDirty;
     bool m_RefitPending;
+    bool m_DepthsPending;
     float m_SortingBucketNormalizedSize;
     int16_t m_SortingLayerValue;
     std::vector<Canvas*> m_NestedCanvases;
