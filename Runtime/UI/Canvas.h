@@ -7,6 +7,7 @@
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Effects/IntermediateUsers.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/UI/CanvasBatcher.h"
 #include "Runtime/UI/CanvasRenderData.h"
 
 namespace UI
@@ -115,6 +116,14 @@ public:
     void AssignAbsoluteDepths();
     bool AreDepthsPending() const { return m_DepthsPending; }
 
+    // The frame's update: fitting, alpha, instruction list, pending renderers and a batch build,
+    // then the nested canvases.
+    void UpdateBatches(bool refit);
+    float GetCanvasAlpha() const { return m_CanvasAlpha; }
+    CanvasBatchData& GetBatchData() { return m_BatchData; }
+    // The batch bounds of this canvas joined with its nested canvases', in the root's space.
+    const MinMaxAABB& GetBounds();
+
     CanvasRenderData& GetRenderData() { return m_RenderData; }
     IntermediateUsers& GetBatchRenderers() { return m_BatchRenderers; }
     bool IsBoundsDirty() const { return m_BoundsDirty; }
@@ -158,6 +167,9 @@ private:
     bool m_BoundsDirty;
     bool m_RefitPending;
     bool m_DepthsPending;
+    float m_CanvasAlpha;
+    MinMaxAABB m_Bounds;
+    CanvasBatchData m_BatchData;
     float m_SortingBucketNormalizedSize;
     int16_t m_SortingLayerValue;
     std::vector<Canvas*> m_NestedCanvases;

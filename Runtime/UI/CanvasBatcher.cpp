@@ -555,11 +555,10 @@ void Release(CanvasBatchData& data)
     Sync(data);
     for (CanvasDrawCall& call : data.drawCalls)
         DeleteObjectWithLabel(call.properties, kMemRenderer);
-    GfxDevice& device = GetGfxDevice();
     if (data.vertexBuffer != nullptr)
-        device.DeleteBuffer(data.vertexBuffer);
+        GetGfxDevice().DeleteBuffer(data.vertexBuffer);
     if (data.indexBuffer != nullptr)
-        device.DeleteBuffer(data.indexBuffer);
+        GetGfxDevice().DeleteBuffer(data.indexBuffer);
     data.groups.clear_dealloc();
     data.drawCalls.clear_dealloc();
     data.drawCallsUsed = 0;
