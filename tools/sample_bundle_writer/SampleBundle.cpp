@@ -44,6 +44,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Transform/Transform.h"
 #include "tools/serialized_file_writer/DeferredShaders.h"
+#include "tools/serialized_file_writer/CanvasShaders.h"
 #include "tools/serialized_file_writer/EffectShaders.h"
 #include "tools/serialized_file_writer/SceneShaders.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
@@ -66,7 +67,8 @@ const SInt64 kFirstScriptIdentifier = 2;
 const char* const kTransformDriverClass = "SampleScripts.TransformDriver";
 
 // The hidden shaders the player looks up by name in the shader name map, under the local
-// identifiers the built-in resources file stores them at (HiddenShaders.h, EffectShaders.h).
+// identifiers the built-in resources file stores them at (HiddenShaders.h, EffectShaders.h,
+// CanvasShaders.h).
 const struct
 {
     const char* name;
@@ -82,6 +84,7 @@ const struct
     {"Hidden/Internal-Flare", effect_shaders::kFlareShaderIdentifier},
     {"Hidden/Internal-Halo", effect_shaders::kHaloShaderIdentifier},
     {"Hidden/Internal-GUITexture", effect_shaders::kGUITextureShaderIdentifier},
+    {"UI/Default", canvas_shaders::kCanvasDefaultShaderIdentifier},
 };
 
 // Restores the resolver that was installed before a write.
