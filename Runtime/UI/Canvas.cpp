@@ -513,6 +513,9 @@ void Canvas::RemoveFromManager()
 
 void Canvas::ReleaseBatches()
 {
+    // Renderers still queued must not draw from the buffers that go.
+    m_BatchRenderers.Notify(IntermediateUsers::kSourceDestroyed);
+    m_BatchRenderers.UnlinkAll();
     CanvasBatcher::Release(m_BatchData);
     SetRenderFlags(kRebuildAll);
 }
@@ -538,8 +541,6 @@ void Canvas::CleanupBeforeDestroy()
     m_NestedCanvases.clear();
     m_RenderData.Clear();
     ReleaseBatches();
-    m_BatchRenderers.Notify(IntermediateUsers::kSourceDestroyed);
-    m_BatchRenderers.UnlinkAll();
     Super::CleanupBeforeDestroy();
 }
 
