@@ -99,17 +99,23 @@ protected:
         EXPECT_NEAR(bytes[2], b * 255.0, 2) << what;
     }
 
+    Material* UIMaterial()
+    {
+        Shader* shader = LoadGlslPassShader(canvas_shaders::CanvasDefaultShader());
+        EXPECT_NE(shader, nullptr);
+        m_Assets.push_back(shader);
+        Material* material = Material::CreateMaterial(shader, 0);
+        m_Assets.push_back(material);
+        return material;
+    }
+
     bool m_OwnsContext = false;
     Mesh* m_Quad = nullptr;
 };
 
 TEST_F(CanvasOnMesa, OverlayImagesShowTintedTexelsBlendedAndClipped)
 {
-    Shader* shader = LoadGlslPassShader(canvas_shaders::CanvasDefaultShader());
-    ASSERT_NE(shader, nullptr);
-    m_Assets.push_back(shader);
-    Material* material = Material::CreateMaterial(shader, 0);
-    m_Assets.push_back(material);
+    Material* material = UIMaterial();
     m_Quad = UnitQuad();
     const ColorRGBA32 texels[4] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255),
                                    ColorRGBA32(0, 0, 255, 255), ColorRGBA32(255, 255, 255, 255)};
@@ -142,5 +148,45 @@ TEST_F(CanvasOnMesa, OverlayImagesShowTintedTexelsBlendedAndClipped)
     // Beyond the clip: the clear colour.
     ExpectPixel(canvasToScreen, 90, 75, 0, 0, 0, "B clipped");
     ExpectPixel(canvasToScreen, 90, 85, 0, 0, 0, "B clipped");
+}
+
+// Overlay roots of sorting orders 5, -1 and a later 5, each a half-transparent image on one place,
+// blend in the order -1, 5, 5; an opaque canvas of display 1 is not drawn on display 0.
+TEST_F(CanvasOnMesa, OverlayRootsDrawBySortingOrderOnTheirDisplay)
+{
+    Material* material = UIMaterial();
+    m_Quad = UnitQuad();
+    const ColorRGBA32 white(255, 255, 255, 255);
+    Texture2D* texture = Texels({white, white, white, white});
+    struct Layer
+    {
+        const char* name;
+        int order;
+        int display;
+        ColorRGBAf tint;
+    };
+    const Layer layers[] = {{"Red", 5, 0, ColorRGBAf(1, 0, 0, 0.5f)},
+                            {"Green", -1, 0, ColorRGBAf(0, 1, 0, 0.5f)},
+                            {"Other display", 0, 1, ColorRGBAf(1, 1, 1, 1)},
+                            {"Blue", 5, 0, ColorRGBAf(0, 0, 1, 0.5f)}};
+    Transform* first = nullptr;
+    for (const Layer& layer : layers)
+    {
+        Transform* root = Make(layer.name);
+        first = first != nullptr ? first : root;
+        // Each canvas arrives with its order, as a canvas loaded with it does.
+        UI::Canvas* canvas = AddCanvas(root, false);
+        canvas->SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
+        canvas->SetSortingOrder(layer.order);
+        canvas->SetTargetDisplay(layer.display);
+        canvas->SetEnabled(true);
+        Image(root, "Image", Vector3f(10, 10, 0), 40, material, texture, layer.tint);
+    }
+    Manager().UpdateCanvases();
+    Manager().DrawOverlayCanvases(0);
+    Matrix4x4f canvasToScreen;
+    first->GetLocalToWorldMatrix(canvasToScreen);
+    // Black, then green, red and blue each at half: (0.25, 0.125, 0.5).
+    ExpectPixel(canvasToScreen, 30, 30, 0.25, 0.125, 0.5, "three layers");
 }
 } // namespace
