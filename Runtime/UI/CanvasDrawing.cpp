@@ -1,10 +1,8 @@
 #include <algorithm>
-#include <cmath>
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/PassRenderContext.h"
-#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
 #include "Runtime/Qorvax/ScriptingLookup.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
