@@ -6,6 +6,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/PassRenderContext.h"
+#include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/UI/Tests/CanvasTestSupport.h"
@@ -32,11 +33,16 @@ protected:
     void TearDown() override
     {
         CanvasFixture::TearDown();
+        if (m_Mesa != nullptr)
+            StopScene();
         if (m_OwnsContext)
             CleanupPassRenderContext();
         m_Mesa.reset();
         SetGfxDevice(nullptr);
     }
+
+    // What a derived fixture started on the device goes before the device.
+    virtual void StopScene() {}
 
     // A unit quad (0..1) with texture coordinates equal to its corners.
     Mesh* UnitQuad()
@@ -91,12 +97,17 @@ protected:
     void ExpectPixel(const Matrix4x4f& canvasToScreen, float x, float y, double r, double g, double b, const char* what)
     {
         const Vector3f p = canvasToScreen.MultiplyPoint3(Vector3f(x, y, 0));
+        ExpectPixelAt(int(p.x), int(p.y), r, g, b, what);
+    }
+
+    void ExpectPixelAt(int x, int y, double r, double g, double b, const char* what)
+    {
         uint8_t bytes[4] = {};
         ImageReference pixel(1, 1, 4, kTexFormatRGBA32, bytes);
-        ASSERT_TRUE(m_Mesa->device->ReadbackImage(pixel, int(p.x), int(p.y), 1, 1, 0, 0));
-        EXPECT_NEAR(bytes[0], r * 255.0, 2) << what;
-        EXPECT_NEAR(bytes[1], g * 255.0, 2) << what;
-        EXPECT_NEAR(bytes[2], b * 255.0, 2) << what;
+        ASSERT_TRUE(m_Mesa->device->ReadbackImage(pixel, x, y, 1, 1, 0, 0));
+        EXPECT_NEAR(bytes[0], r * 255.0, 2) << what << " at " << x << "," << y;
+        EXPECT_NEAR(bytes[1], g * 255.0, 2) << what << " at " << x << "," << y;
+        EXPECT_NEAR(bytes[2], b * 255.0, 2) << what << " at " << x << "," << y;
     }
 
     Material* UIMaterial()
@@ -188,5 +199,57 @@ TEST_F(CanvasOnMesa, OverlayRootsDrawBySortingOrderOnTheirDisplay)
     first->GetLocalToWorldMatrix(canvasToScreen);
     // Black, then green, red and blue each at half: (0.25, 0.125, 0.5).
     ExpectPixel(canvasToScreen, 30, 30, 0.25, 0.125, 0.5, "three layers");
+}
+
+// A camera-mode canvas reaches the screen through its camera's render: the image covers the pixels
+// between the screen points of its corners, the rest keeps the clear colour.
+class CanvasCameraOnMesa : public CanvasOnMesa, public CameraSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        CanvasOnMesa::SetUp();
+        if (m_Mesa != nullptr)
+            StartCameraScene(m_Mesa->device);
+    }
+    void StopScene() override { StopCameraScene(); }
+};
+
+TEST_F(CanvasCameraOnMesa, CameraModeCanvasCoversItsProjectedCorners)
+{
+    Material* material = UIMaterial();
+    m_Quad = UnitQuad();
+    const ColorRGBA32 texel(200, 100, 50, 255);
+    Texture2D* texture = Texels({texel, texel, texel, texel});
+    RenderTexture* target = MakeTarget(128, 96);
+    Camera* camera = MakeSceneCamera(Vector3f(0, 0, -10));
+    camera->SetTargetTexture(target->GetInstanceID());
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+
+    Transform* root = Make("Root");
+    UI::Canvas* canvas = AddCanvas(root);
+    canvas->SetRenderMode(UI::Canvas::kScreenSpaceCamera);
+    canvas->SetCamera(camera);
+    canvas->SetPlaneDistance(5);
+    UI::CanvasRenderer* renderer =
+        Image(root, "Image", Vector3f(-2, -1.5f, 0), 3, material, texture, ColorRGBAf(1, 1, 1, 1));
+    auto* image = static_cast<Transform*>(renderer->GetGameObject().QueryTransform());
+    ASSERT_EQ(canvas->GetEffectiveRenderMode(), UI::Canvas::kScreenSpaceCamera);
+
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+    RenderTexture::SetActive(target);
+    Matrix4x4f imageToWorld;
+    image->GetLocalToWorldMatrix(imageToWorld);
+    const Vector3f low = camera->WorldToScreenPoint(imageToWorld.MultiplyPoint3(Vector3f(0, 0, 0)));
+    const Vector3f high = camera->WorldToScreenPoint(imageToWorld.MultiplyPoint3(Vector3f(1, 1, 0)));
+    ASSERT_LT(low.x + 4, high.x);
+    ASSERT_LT(low.y + 4, high.y);
+    const double r = 200 / 255.0, g = 100 / 255.0, b = 50 / 255.0;
+    ExpectPixelAt(int(low.x) + 2, int(low.y) + 2, r, g, b, "inside near the low corner");
+    ExpectPixelAt(int(high.x) - 2, int(high.y) - 2, r, g, b, "inside near the high corner");
+    ExpectPixelAt(int(low.x) - 2, int(low.y) + 2, 0, 0, 0, "left of the image");
+    ExpectPixelAt(int(high.x) + 2, int(high.y) - 2, 0, 0, 0, "right of the image");
+    ExpectPixelAt(int(low.x) + 2, int(high.y) + 2, 0, 0, 0, "above the image");
 }
 } // namespace
