@@ -10,6 +10,7 @@
 #include "Runtime/Settings/TagManager.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Runtime/UI/CanvasHooks.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
@@ -79,12 +80,14 @@ void Canvas::RegisterInClassRegistry()
 void Canvas::InitializeClass()
 {
     CreateCanvasManager();
+    InstallCanvasHooks();
     RegisterMessageHandler(kClassID, kTransformChanged, &OnCanvasTransformChangedMessage, kMessageParameterInt);
     RegisterMessageHandler(kClassID, kCanvasHierarchyChanged, &OnCanvasHierarchyChangedMessage, 0);
 }
 
 void Canvas::CleanupClass()
 {
+    RemoveCanvasHooks();
     DestroyCanvasManager();
 }
 
@@ -92,7 +95,8 @@ Canvas::Canvas(MemoryLabel label)
     : Behaviour(label), m_RenderMode(kWorldSpace), m_ParentCanvas(nullptr), m_SortIndex(0.0f), m_ScaleFactor(1.0f),
       m_ReferencePixelsPerUnit(100.0f), m_PixelPerfect(false), m_OverridePixelPerfect(false), m_ReceivesEvents(true),
       m_PlaneDistance(100.0f), m_SortingLayerID(0), m_SortingOrder(0), m_TargetDisplay(0), m_OverrideSorting(false),
-      m_BoundsDirty(true), m_RefitPending(false), m_SortingBucketNormalizedSize(0.0f), m_SortingLayerValue(0)
+      m_BoundsDirty(true), m_RefitPending(false), m_DepthsPending(false), m_CanvasAlpha(1.0f),
+      m_SortingBucketNormalizedSize(0.0f), m_SortingLayerValue(0)
 {
 }
 
@@ -509,6 +513,10 @@ void Canvas::RemoveFromManager()
 
 void Canvas::ReleaseBatches()
 {
+    // Renderers still queued must not draw from the buffers that go.
+    m_BatchRenderers.Notify(IntermediateUsers::kSourceDestroyed);
+    m_BatchRenderers.UnlinkAll();
+    CanvasBatcher::Release(m_BatchData);
     SetRenderFlags(kRebuildAll);
 }
 
@@ -533,8 +541,6 @@ void Canvas::CleanupBeforeDestroy()
     m_NestedCanvases.clear();
     m_RenderData.Clear();
     ReleaseBatches();
-    m_BatchRenderers.Notify(IntermediateUsers::kSourceDestroyed);
-    m_BatchRenderers.UnlinkAll();
     Super::CleanupBeforeDestroy();
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Effects/IntermediateUsers.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/UI/CanvasBatcher.h"
 #include "Runtime/UI/CanvasRenderData.h"
 
 namespace UI
@@ -108,6 +109,20 @@ public:
     void BroadcastHierarchyChanged();
     // Sets the instruction-list flag on this canvas and, recursively, on its nested canvases.
     void MarkForRebuildRecursively();
+    // Registers the renderers this canvas draws in hierarchy order, a placeholder instruction
+    // standing for each nested canvas; the sort root's depths are renumbered afterwards.
+    void RebuildInstructionList();
+    // Numbers the links of this sort root and of its nested canvases from 0, in drawing order.
+    void AssignAbsoluteDepths();
+    bool AreDepthsPending() const { return m_DepthsPending; }
+
+    // The frame's update: fitting, alpha, instruction list, pending renderers and a batch build,
+    // then the nested canvases.
+    void UpdateBatches(bool refit);
+    float GetCanvasAlpha() const { return m_CanvasAlpha; }
+    CanvasBatchData& GetBatchData() { return m_BatchData; }
+    // The batch bounds of this canvas joined with its nested canvases', in the root's space.
+    const MinMaxAABB& GetBounds();
 
     CanvasRenderData& GetRenderData() { return m_RenderData; }
     IntermediateUsers& GetBatchRenderers() { return m_BatchRenderers; }
@@ -130,6 +145,9 @@ private:
     void MatchPlaceToOverrideSorting();
     void BroadcastDimensionsChange();
     void SetRenderFlags(uint16_t bits) { m_RenderData.SetFlags(bits); }
+    void CollectInstructions(Transform& transform, int& nestedCounter);
+    void AddNestedCanvasInstruction(Canvas& inner, int& nestedCounter);
+    void NumberLinks(int& next);
 
     int32_t m_RenderMode;
     PPtr<Camera> m_Camera;
@@ -148,6 +166,10 @@ private:
     bool m_OverrideSorting;
     bool m_BoundsDirty;
     bool m_RefitPending;
+    bool m_DepthsPending;
+    float m_CanvasAlpha;
+    MinMaxAABB m_Bounds;
+    CanvasBatchData m_BatchData;
     float m_SortingBucketNormalizedSize;
     int16_t m_SortingLayerValue;
     std::vector<Canvas*> m_NestedCanvases;

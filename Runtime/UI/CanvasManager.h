@@ -3,6 +3,11 @@
 #include <set>
 #include <vector>
 
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Qorvax/ScriptingTypes.h"
+
+class Camera;
+
 namespace UI
 {
 class Canvas;
@@ -27,6 +32,21 @@ public:
     void RemovePendingRenderers(UI::Canvas& canvas);
     void MarkAllForRebuild();
 
+    // The frame: scripts rebuild their graphics, then every root canvas updates its batches.
+    void UpdateCanvases();
+    // Camera-mode roots move to stay in front of their cameras.
+    void FollowCameras();
+    // Overlay canvases of the display, drawn straight to the screen.
+    void DrawOverlayCanvases(int display);
+    // World-space canvases, and the camera-mode canvases of this camera, join its queue.
+    void QueueCanvasesForCamera(Camera& camera);
+    // The frame's queueing: world-space canvases into every on-screen camera, camera-mode
+    // canvases into their own.
+    void ScheduleWorldSpace();
+    void ScheduleCameraSpace();
+    // Drops the cached managed update method, looked up again at next use.
+    void ForgetScriptMethod() { m_ScriptMethodLooked = false; }
+
     const std::vector<UI::Canvas*>& GetRootCanvases() const { return m_RootCanvases; }
     // The canvas's place in the root list; the list's length when it is not there.
     int GetRenderOrder(const UI::Canvas& canvas) const;
@@ -36,8 +56,13 @@ public:
     bool IsPending(UI::Canvas& canvas, UI::CanvasRenderer& renderer);
 
 private:
+    void DrawOverlayCanvas(UI::Canvas& canvas, const Matrix4x4f& projection);
+    void QueueCanvas(UI::Canvas& canvas, Camera& camera, int& counter);
+
     std::vector<UI::Canvas*> m_RootCanvases;
     std::map<UI::Canvas*, RendererSet> m_PendingRenderers;
+    ScriptingMethodHandle m_WillRenderCanvases;
+    bool m_ScriptMethodLooked = false;
 };
 
 // Made with the canvas class's registration and destroyed at its clean-up; null outside that.

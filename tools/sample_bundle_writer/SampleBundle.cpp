@@ -22,6 +22,7 @@
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Effects/GUILayer.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
@@ -34,26 +35,22 @@
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/StoredByteOrder.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Textures/RenderTexture.h"
-#include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Rendering/Effects/GUILayer.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/TextRendering/TextMesh.h"
-#include "tools/sample_bundle_writer/CubeGridLayout.h"
-#include "tools/sample_bundle_writer/LitSceneLayout.h"
-#include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
-#include "tools/sample_bundle_writer/ScriptFieldList.h"
-#include "Runtime/Serialize/StoredByteOrder.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Transform/Transform.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
 #include "tools/serialized_file_writer/BuiltinFont.h"
+#include "tools/serialized_file_writer/CanvasShaders.h"
 #include "tools/serialized_file_writer/DeferredShaders.h"
 #include "tools/serialized_file_writer/EffectShaders.h"
 #include "tools/serialized_file_writer/FontShader.h"
@@ -73,7 +70,8 @@ const SInt64 kFirstScriptIdentifier = 2;
 const char* const kTransformDriverClass = "SampleScripts.TransformDriver";
 
 // The hidden shaders the player looks up by name in the shader name map, under the local
-// identifiers the built-in resources file stores them at (HiddenShaders.h, EffectShaders.h).
+// identifiers the built-in resources file stores them at (HiddenShaders.h, EffectShaders.h,
+// CanvasShaders.h).
 const struct
 {
     const char* name;
@@ -89,6 +87,7 @@ const struct
     {"Hidden/Internal-Flare", effect_shaders::kFlareShaderIdentifier},
     {"Hidden/Internal-Halo", effect_shaders::kHaloShaderIdentifier},
     {"Hidden/Internal-GUITexture", effect_shaders::kGUITextureShaderIdentifier},
+    {"UI/Default", canvas_shaders::kCanvasDefaultShaderIdentifier},
 };
 
 // Restores the resolver that was installed before a write.

@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderAssetWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "tools/serialized_file_writer/CanvasShaders.h"
 #include "tools/serialized_file_writer/DeferredShaders.h"
 #include "tools/serialized_file_writer/EffectShaders.h"
 #include "tools/serialized_file_writer/HiddenShaders.h"
@@ -116,7 +117,8 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
         AddShaderAsset(writer, kSpritesDefaultShaderIdentifier, sprite) &&
         AddShaderAsset(writer, effect_shaders::kFlareShaderIdentifier, effect_shaders::FlareShader()) &&
         AddShaderAsset(writer, effect_shaders::kHaloShaderIdentifier, effect_shaders::HaloShader()) &&
-        AddShaderAsset(writer, effect_shaders::kGUITextureShaderIdentifier, effect_shaders::GUITextureShader());
+        AddShaderAsset(writer, effect_shaders::kGUITextureShaderIdentifier, effect_shaders::GUITextureShader()) &&
+        AddShaderAsset(writer, canvas_shaders::kCanvasDefaultShaderIdentifier, canvas_shaders::CanvasDefaultShader());
     std::vector<hidden_shaders::StoredHiddenShader> stored = hidden_shaders::AllHiddenShaders();
     for (hidden_shaders::StoredHiddenShader& deferred : deferred_shaders::AllStoredDeferredShaders())
         stored.push_back(std::move(deferred));

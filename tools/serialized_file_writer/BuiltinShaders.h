@@ -5,7 +5,8 @@
 // into screen space from the camera's depth texture; "Sprites-Default.shader" (10753) draws
 // "_MainTex" times the vertex colour, premultiplied and blended over the target (SpriteShader.h),
 // and "Sprites-Default.mat" (10754) draws with it;
-// the halo (105), flare (102) and GUI texture (9002) shaders of EffectShaders.h; the hidden shaders
+// the halo (105), flare (102) and GUI texture (9002) shaders of EffectShaders.h; "UI/Default"
+// (10770) of CanvasShaders.h; the hidden shaders
 // of HiddenShaders.h and the render-path shaders of DeferredShaders.h ("Internal-DeferredShading",
 // 203; "Internal-DeferredReflections", 204; "Internal-PrePassLighting", 205) under their own
 // identifiers. GLSL ES programs.

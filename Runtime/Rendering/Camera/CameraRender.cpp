@@ -15,6 +15,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
@@ -449,6 +450,12 @@ void Camera::DoRender(CullResults& results, RenderFunction function, int flags)
 void Camera::StandaloneRender(int flags, Shader* replacementShader, const char* replacementTag)
 {
     UpdateAllRenderers();
+    // A render on request sees the canvases as they are now, not as the frame left them.
+    const PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    if (hooks.CanvasUpdateCameraSpaceTransforms)
+        hooks.CanvasUpdateCameraSpaceTransforms();
+    if (hooks.CanvasWillRenderAndBatch)
+        hooks.CanvasWillRenderAndBatch();
     GetGlobalCallbacks().beforeCameraRenderOnRequest.Invoke(*this);
     GfxDevice& device = GetGfxDevice();
     const bool save = (flags & kRenderFlagStandaloneNoSave) == 0;

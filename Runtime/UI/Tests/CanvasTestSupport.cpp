@@ -154,26 +154,12 @@ Mesh* CanvasFixture::MakeMesh(int subMeshes, const Vector3f& lo, const Vector3f&
     return mesh;
 }
 
-void CanvasFixture::RegisterSubtree(UI::Canvas& canvas, Transform& transform)
-{
-    GameObject& gameObject = transform.GetGameObject();
-    auto* renderer =
-        static_cast<UI::CanvasRenderer*>(gameObject.QueryComponentExactClassID(UI::CanvasRenderer::kClassID));
-    if (UI::FindCanvasInParents(&transform) != &canvas)
-        return;
-    if (renderer != nullptr)
-        renderer->RegisterWithCanvas(canvas, false);
-    for (Transform* child : transform.GetChildren())
-        RegisterSubtree(canvas, *child);
-    if (renderer != nullptr && renderer->GetHasPopInstruction())
-        renderer->RegisterWithCanvas(canvas, true);
-}
-
 void CanvasFixture::RegisterRenderers(UI::Canvas& canvas)
 {
-    canvas.GetRenderData().Clear();
-    RegisterSubtree(canvas, *canvas.GetTransformPtr());
-    canvas.GetRenderData().flags = CanvasRenderData::kRebuildBatches;
+    canvas.RebuildInstructionList();
+    UI::Canvas& sortRoot = canvas.GetSortRoot();
+    if (sortRoot.AreDepthsPending())
+        sortRoot.AssignAbsoluteDepths();
 }
 
 void CanvasFixture::Synchronise(UI::Canvas& canvas)

@@ -53,9 +53,7 @@ protected:
     // A mesh of `subMeshes` sub-meshes; sub-mesh i has i + 1 vertices and 3 (i + 1) indices. Its
     // bounds are the box from `lo` to `hi`.
     Mesh* MakeMesh(int subMeshes, const Vector3f& lo = Vector3f(-1, -1, 0), const Vector3f& hi = Vector3f(1, 1, 0));
-    // Rebuilds the canvas's instruction list as its update would: every renderer it draws is
-    // registered in hierarchy order (pop instructions after their subtree), nested canvases are
-    // skipped.
+    // Rebuilds the canvas's instruction list and its sort root's depths as its update does.
     void RegisterRenderers(UI::Canvas& canvas);
     // Synchronises the canvas's pending renderers and empties its set.
     void Synchronise(UI::Canvas& canvas);
@@ -68,6 +66,5 @@ protected:
     std::vector<Object*> m_Assets;
 
 private:
-    void RegisterSubtree(UI::Canvas& canvas, Transform& transform);
     ScreenManager* m_SavedScreen = nullptr;
 };

@@ -1,0 +1,572 @@
+#include "Runtime/UI/CanvasBatcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+#include "Runtime/GraphicsDevice/GeometryJobs.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Materials/ShaderPropertySheet.h"
+#include "Runtime/Math/ActiveColorSpace.h"
+#include "Runtime/Math/Matrix3x3f.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/Threads/JobRanges.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/UI/CanvasRenderData.h"
+
+namespace
+{
+const int kDynamicBufferUsage = 1;
+const float kClipRectTolerance = 1e-6f;
+
+struct CanvasPropertyIDs
+{
+    ShaderPropertyID mainTex = ShaderPropertyID::GetID("_MainTex");
+    ShaderPropertyID textureSampleAdd = ShaderPropertyID::GetID("_TextureSampleAdd");
+    ShaderPropertyID useClipRect = ShaderPropertyID::GetID("_UseClipRect");
+    ShaderPropertyID clipRect = ShaderPropertyID::GetID("_ClipRect");
+};
+
+// Registered on the main thread by the first build, before any job reads them.
+const CanvasPropertyIDs& GetCanvasPropertyIDs()
+{
+    static const CanvasPropertyIDs ids;
+    return ids;
+}
+
+bool ClipRectsMatch(const Rectf& a, const Rectf& b)
+{
+    return std::fabs(a.x - b.x) <= kClipRectTolerance && std::fabs(a.y - b.y) <= kClipRectTolerance &&
+           std::fabs(a.width - b.width) <= kClipRectTolerance && std::fabs(a.height - b.height) <= kClipRectTolerance;
+}
+
+// Whether `next` may be drawn in one call with `first`.
+bool CanShareDrawCall(const CanvasBatchElement& first, const CanvasBatchElement& next)
+{
+    return !next.isNestedCanvas && first.material == next.material && first.clipEnabled == next.clipEnabled &&
+           first.textureID == next.textureID && first.alphaOnlyTexture == next.alphaOnlyTexture &&
+           (!first.clipEnabled || ClipRectsMatch(first.clipRect, next.clipRect));
+}
+
+bool Overlaps(const CanvasBatchElement& element, const CanvasBatchElement& entry)
+{
+    // (maxX, maxY, -minX, -minY) above (minX', minY', -maxX', -maxY') in every lane.
+    return element.rectHigh.x > entry.rectLow.x && element.rectHigh.y > entry.rectLow.y &&
+           element.rectHigh.z > entry.rectLow.z && element.rectHigh.w > entry.rectLow.w;
+}
+
+bool SubMeshInside(const SharedMeshData& mesh, const SubMesh& subMesh)
+{
+    return uint64_t(subMesh.firstVertex) + subMesh.vertexCount <= mesh.GetVertexCount() &&
+           uint64_t(subMesh.firstByte) + uint64_t(subMesh.indexCount) * 2 <= mesh.m_IndexBuffer.size();
+}
+
+bool IsElementValid(const CanvasBatchElement& element, bool checkEmptyRectangles)
+{
+    if (element.isNestedCanvas)
+        return true;
+    if (element.material == 0 || InstanceIDToObjectThreadSafe(element.material, true) == nullptr)
+        return false;
+    if (element.meshData == nullptr || element.subMesh.indexCount == 0 || element.subMesh.vertexCount == 0 ||
+        !SubMeshInside(*element.meshData, element.subMesh))
+        return false;
+    if (element.cull || element.colour.a <= 0.0f || element.alpha <= 0.0f)
+        return false;
+    if (checkEmptyRectangles && !(element.canvasBounds.m_Min.x < element.canvasBounds.m_Max.x &&
+                                  element.canvasBounds.m_Min.y < element.canvasBounds.m_Max.y))
+        return false;
+    return true;
+}
+
+void EncapsulateBox(MinMaxAABB& into, const MinMaxAABB& box)
+{
+    if (box.IsEmpty())
+        return;
+    into.Encapsulate(box.m_Min);
+    into.Encapsulate(box.m_Max);
+}
+
+uint8_t ToByte(float value)
+{
+    return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// The state of one build, from the element ranges to the geometry job, which frees it.
+struct CanvasBatchJob
+{
+    CanvasBatchJob() : elements(kMemTempJobAlloc), sorted(kMemTempJobAlloc), keys(kMemTempJobAlloc), runs(kMemTempJobAlloc) {}
+
+    CanvasBatchData* data = nullptr;
+    const CanvasRenderInstruction* instructions = nullptr;
+    float canvasAlpha = 1.0f;
+    CanvasBatchSettings settings;
+    bool linearColourSpace = false;
+    JobRange ranges[16];
+    CanvasBatcher::ElementTotals rangeTotals[16];
+    int rangeCount = 0;
+    dynamic_array<CanvasBatchElement> elements;
+    dynamic_array<CanvasBatchElement> sorted;
+    dynamic_array<CanvasBatchSortKey> keys;
+    CanvasBatcher::ElementTotals totals;
+    dynamic_array<CanvasVertexRun> runs;
+    JobGroupHandle generationFence;
+    GeometryJobOutput output;
+};
+
+void BuildElementRangeJob(void* userData, uint32_t index)
+{
+    auto* job = static_cast<CanvasBatchJob*>(userData);
+    const JobRange& range = job->ranges[index];
+    job->rangeTotals[index] =
+        CanvasBatcher::BuildElements(job->instructions, range.startIndex, range.rangeSize,
+                                     job->settings.checkEmptyRectangles,
+                                     job->elements.data() + size_t(range.startIndex) * CanvasRenderInstruction::kMaxSubMeshes);
+}
+
+void CombineElementRangesJob(void* userData)
+{
+    auto* job = static_cast<CanvasBatchJob*>(userData);
+    CanvasBatcher::ElementTotals& totals = job->totals;
+    CanvasBatchElement* elements = job->elements.data();
+    for (int r = 0; r < job->rangeCount; ++r)
+    {
+        const CanvasBatcher::ElementTotals& part = job->rangeTotals[r];
+        const CanvasBatchElement* from = elements + size_t(job->ranges[r].startIndex) * CanvasRenderInstruction::kMaxSubMeshes;
+        if (elements + totals.count != from)
+            std::memmove(elements + totals.count, from, sizeof(CanvasBatchElement) * size_t(part.count));
+        totals.count += part.count;
+        totals.vertices += part.vertices;
+        totals.indices += part.indices;
+        if (!part.bounds.IsEmpty())
+            EncapsulateBox(totals.bounds, part.bounds);
+    }
+    for (int i = 0; i < totals.count; ++i)
+        elements[i].index = i;
+}
+
+void SortElementsJob(void* userData, uint32_t)
+{
+    auto* job = static_cast<CanvasBatchJob*>(userData);
+    const int count = job->totals.count;
+    job->keys.resize_uninitialized(size_t(count));
+    CanvasBatcher::SortElements(job->elements.data(), count, job->totals.bounds, job->settings, job->keys.data());
+    job->sorted.resize_uninitialized(size_t(count));
+    for (int i = 0; i < count; ++i)
+        job->sorted[size_t(i)] = job->elements[size_t(job->keys[size_t(i)].elementIndex)];
+}
+
+void GenerateBatchesJob(void* userData, uint32_t)
+{
+    auto* job = static_cast<CanvasBatchJob*>(userData);
+    CanvasBatcher::GenerateBatches(*job->data, job->sorted.data(), int(job->sorted.size()), job->canvasAlpha,
+                                   job->linearColourSpace, job->runs);
+}
+
+void FreeBatchJob(CanvasBatchJob* job)
+{
+    for (CanvasVertexRun& run : job->runs)
+        if (run.valid && run.meshData != nullptr)
+            run.meshData->Release();
+    // Elements that never became runs (a build cut short before generation) keep no references:
+    // references move to the runs, and a job always reaches generation before it is freed.
+    DeleteObjectWithLabel(job, kMemTempJobAlloc);
+}
+
+void WriteGeometryJob(void* userData, uint32_t)
+{
+    auto* job = static_cast<CanvasBatchJob*>(userData);
+    WaitForJobGroup(job->generationFence);
+    if (job->output.vertexWrite != nullptr && job->output.indexWrite != nullptr)
+        CanvasBatcher::WriteGeometry(job->runs.data(), int(job->runs.size()), job->linearColourSpace,
+                                     static_cast<uint8_t*>(job->output.vertexWrite), job->output.indexWrite);
+    FreeBatchJob(job);
+}
+
+void EnsureBuffer(GfxDevice& device, GfxBuffer*& buffer, bool index, size_t bytes)
+{
+    if (buffer == nullptr)
+        buffer = index ? static_cast<GfxBuffer*>(device.CreateIndexBuffer()) : device.CreateVertexBuffer();
+    if (buffer != nullptr && buffer->GetBufferSize() < bytes)
+        device.UpdateBuffer(buffer, kDynamicBufferUsage, 0, bytes, nullptr, 0);
+}
+} // namespace
+
+namespace CanvasBatcher
+{
+
+ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int first, int count, bool checkEmptyRectangles,
+                            CanvasBatchElement* out)
+{
+    ElementTotals totals;
+    for (int i = first; i < first + count; ++i)
+    {
+        const CanvasRenderInstruction& instruction = instructions[i];
+        const int subMeshes = std::max(1, std::min<int>(instruction.drawCount, CanvasRenderInstruction::kMaxSubMeshes));
+        for (int s = 0; s < subMeshes; ++s)
+        {
+            CanvasBatchElement& element = out[totals.count];
+            const bool drawn = s < instruction.drawCount;
+            element.material = drawn ? instruction.materials[s] : 0;
+            element.textureID = instruction.textureID;
+            std::copy(instruction.textureInfo, instruction.textureInfo + 4, element.textureInfo);
+            element.meshData = instruction.meshData;
+            element.subMesh = drawn ? instruction.subMeshes[s] : SubMesh();
+            element.index = totals.count;
+            element.matrix = instruction.matrix;
+            element.rectLow = instruction.rectLow;
+            element.rectHigh = instruction.rectHigh;
+            element.canvasBounds = instruction.canvasBounds;
+            element.colour = instruction.colour;
+            element.alpha = instruction.alpha;
+            element.clipRect = instruction.clipRect;
+            element.alphaOnlyTexture = instruction.alphaOnlyTexture;
+            element.clipEnabled = instruction.clipEnabled;
+            element.isNestedCanvas = instruction.isNestedCanvas;
+            element.isFlat = instruction.isFlat;
+            element.cull = instruction.cull;
+            element.valid = IsElementValid(element, checkEmptyRectangles);
+            if (!element.valid)
+                continue;
+            if (element.isNestedCanvas)
+                element.meshData = nullptr;
+            else
+            {
+                element.meshData->AddRef();
+                totals.vertices += int32_t(element.subMesh.vertexCount);
+                totals.indices += int32_t(element.subMesh.indexCount);
+                EncapsulateBox(totals.bounds, element.canvasBounds);
+            }
+            ++totals.count;
+        }
+    }
+    return totals;
+}
+
+void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAABB& bounds, const CanvasBatchSettings& settings,
+                  CanvasBatchSortKey* keys)
+{
+    const Vector3f extent = bounds.IsEmpty() ? Vector3f(0, 0, 0) : bounds.m_Max - bounds.m_Min;
+    // A cell of 0 would put every element in its own cell: at least 1.
+    const float cell = float(std::max({settings.minimumCellSize, int(settings.bucketSize * std::max(extent.x, extent.y)), 1}));
+
+    struct Entry
+    {
+        int32_t element;
+        int32_t depth;
+    };
+    std::unordered_map<uint64_t, std::vector<Entry>> grid;
+    auto cellKey = [](int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); };
+
+    int32_t greatest = 0, base = 0;
+    bool afterBarrier = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const CanvasBatchElement& element = elements[i];
+        int32_t depth;
+        if (!element.isFlat || element.isNestedCanvas)
+        {
+            depth = ++greatest;
+            afterBarrier = true;
+        }
+        else
+        {
+            if (afterBarrier)
+            {
+                grid.clear();
+                base = greatest + 1;
+                afterBarrier = false;
+            }
+            const int x0 = int(std::floor(element.rectLow.x / cell)), x1 = int(std::ceil(element.rectHigh.x / cell)) - 1;
+            const int y0 = int(std::floor(element.rectLow.y / cell)), y1 = int(std::ceil(element.rectHigh.y / cell)) - 1;
+            int32_t relative = 0;
+            for (int x = x0; x <= x1; ++x)
+                for (int y = y0; y <= y1; ++y)
+                {
+                    auto found = grid.find(cellKey(x, y));
+                    if (found == grid.end())
+                        continue;
+                    int32_t deepest = -1;
+                    bool shares = true;
+                    for (const Entry& entry : found->second)
+                    {
+                        const CanvasBatchElement& other = elements[entry.element];
+                        if (!Overlaps(element, other))
+                            continue;
+                        if (entry.depth > deepest)
+                        {
+                            deepest = entry.depth;
+                            shares = true;
+                        }
+                        if (entry.depth == deepest && !CanShareDrawCall(other, element))
+                            shares = false;
+                    }
+                    if (deepest >= 0)
+                        relative = std::max(relative, shares ? deepest : deepest + 1);
+                }
+            for (int x = x0; x <= x1; ++x)
+                for (int y = y0; y <= y1; ++y)
+                    grid[cellKey(x, y)].push_back(Entry{i, relative});
+            depth = relative + base;
+            greatest = std::max(greatest, depth);
+        }
+        keys[i] = CanvasBatchSortKey{element.index, depth, element.material, element.textureID};
+    }
+    std::sort(keys, keys + count,
+              [](const CanvasBatchSortKey& a, const CanvasBatchSortKey& b)
+              {
+                  if (a.depth != b.depth)
+                      return a.depth < b.depth;
+                  if (a.material != b.material)
+                      return a.material < b.material;
+                  if (a.textureID != b.textureID)
+                      return uint32_t(a.textureID) < uint32_t(b.textureID);
+                  return a.elementIndex < b.elementIndex;
+              });
+}
+
+void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, int count, float canvasAlpha,
+                     bool linearColourSpace, dynamic_array<CanvasVertexRun>& runs)
+{
+    const CanvasPropertyIDs& ids = GetCanvasPropertyIDs();
+    const float alpha = std::round(canvasAlpha * 255.0f) / 255.0f;
+    uint32_t vertexTotal = 0, indexTotal = 0;
+    runs.clear();
+    auto addRun = [&](const CanvasBatchElement& element, uint32_t baseVertex)
+    {
+        CanvasVertexRun run;
+        run.meshData = element.meshData;
+        run.firstVertex = element.subMesh.firstVertex;
+        run.vertexCount = element.subMesh.vertexCount;
+        run.firstIndexByte = element.subMesh.firstByte;
+        run.indexCount = element.subMesh.indexCount;
+        run.matrix = element.matrix;
+        for (int c = 0; c < 3; ++c)
+            run.colour[c] = linearColourSpace ? GammaToLinearSpace(1.0f) * GammaToLinearSpace(element.colour.GetPtr()[c])
+                                              : element.colour.GetPtr()[c];
+        run.colour[3] = element.alpha * alpha * element.colour.a;
+        run.baseVertex = baseVertex;
+        run.valid = !element.isNestedCanvas;
+        runs.push_back(run);
+    };
+
+    int i = 0;
+    while (i < count)
+    {
+        const CanvasBatchElement& head = sorted[i];
+        CanvasBatchGroup group{head.isNestedCanvas, head.isNestedCanvas ? 0 : head.material, data.drawCallsUsed, 0};
+        if (head.isNestedCanvas)
+        {
+            addRun(head, vertexTotal);
+            data.groups.push_back(group);
+            ++i;
+            continue;
+        }
+        while (i < count && !sorted[i].isNestedCanvas && sorted[i].material == group.material)
+        {
+            const CanvasBatchElement& first = sorted[i];
+            if (data.drawCallsUsed == int32_t(data.drawCalls.size()))
+            {
+                CanvasDrawCall fresh{};
+                fresh.properties = NewObjectWithLabel<ShaderPropertySheet>(kMemRenderer, kMemRenderer);
+                data.drawCalls.push_back(fresh);
+            }
+            CanvasDrawCall& call = data.drawCalls[size_t(data.drawCallsUsed++)];
+            ShaderPropertySheet& sheet = *call.properties;
+            sheet.Clear(true);
+            sheet.ReserveProperties(4);
+            sheet.SetTextureWithSize(ids.mainTex, first.textureID, int(first.textureInfo[2]), int(first.textureInfo[3]),
+                                     first.textureInfo[0], first.textureInfo[1]);
+            sheet.SetVector(ids.textureSampleAdd, first.alphaOnlyTexture ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0));
+            sheet.SetFloat(ids.useClipRect, first.clipEnabled ? 1.0f : 0.0f);
+            const float inf = std::numeric_limits<float>::infinity();
+            const Rectf& clip = first.clipRect;
+            sheet.SetVector(ids.clipRect, first.clipEnabled
+                                              ? Vector4f(clip.x, clip.y, clip.x + clip.width, clip.y + clip.height)
+                                              : Vector4f(-inf, -inf, inf, inf));
+            CanvasBatchDrawRange& range = call.range;
+            range = CanvasBatchDrawRange();
+            range.firstIndexByte = indexTotal * 2;
+            range.baseVertex = vertexTotal;
+            do
+            {
+                const CanvasBatchElement& element = sorted[i];
+                addRun(element, range.baseVertex);
+                range.vertexCount += element.subMesh.vertexCount;
+                range.indexCount += element.subMesh.indexCount;
+                vertexTotal += element.subMesh.vertexCount;
+                indexTotal += element.subMesh.indexCount;
+                EncapsulateBox(data.bounds, element.canvasBounds);
+                ++i;
+            } while (i < count && CanShareDrawCall(first, sorted[i]) &&
+                     range.vertexCount + sorted[i].subMesh.vertexCount < kMaxVerticesPerDrawCall);
+            ++group.drawCallCount;
+        }
+        data.groups.push_back(group);
+    }
+}
+
+uint32_t WriteGeometry(const CanvasVertexRun* runs, int count, bool linearColourSpace, uint8_t* vertices,
+                       uint16_t* indices)
+{
+    uint32_t written = 0;
+    size_t indexPosition = 0;
+    for (int r = 0; r < count; ++r)
+    {
+        const CanvasVertexRun& run = runs[r];
+        if (!run.valid)
+            continue;
+        const VertexData& source = run.meshData->m_VertexData;
+        auto positions = source.MakeChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3, run.firstVertex);
+        auto normals = source.MakeChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3, run.firstVertex);
+        auto colours = source.MakeChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4, run.firstVertex);
+        auto uv0 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2, run.firstVertex);
+        auto uv1 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2, run.firstVertex);
+        auto tangents = source.MakeChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4, run.firstVertex);
+
+        // Directions keep their length under a uniformly scaled matrix.
+        Matrix3x3f directions = Matrix3x3f::FromMatrix4x4(run.matrix);
+        const float scale = Magnitude(run.matrix.GetAxisX());
+        if (scale > 1e-6f)
+            directions.Scale(Vector3f(1.0f / scale, 1.0f / scale, 1.0f / scale));
+
+        const uint32_t firstWritten = written;
+        for (uint32_t v = 0; v < run.vertexCount; ++v, ++written)
+        {
+            uint8_t* out = vertices + size_t(written) * kVertexStride;
+            const Vector3f position = run.matrix.MultiplyPoint3(positions.GetPointer() ? *positions : Vector3f(0, 0, 0));
+            const Vector3f normal = normals.GetPointer() ? directions.MultiplyVector3(*normals) : Vector3f(0, 0, -1);
+            float colour[4] = {run.colour[0], run.colour[1], run.colour[2], run.colour[3]};
+            if (colours.GetPointer())
+            {
+                const ColorRGBA32 c = *colours;
+                const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+                for (int k = 0; k < 4; ++k)
+                {
+                    const float value = bytes[k] / 255.0f;
+                    colour[k] *= (linearColourSpace && k < 3) ? GammaToLinearSpace(value) : value;
+                }
+            }
+            const uint8_t packed[4] = {ToByte(colour[0]), ToByte(colour[1]), ToByte(colour[2]), ToByte(colour[3])};
+            const Vector2f t0 = uv0.GetPointer() ? *uv0 : Vector2f(0, 0);
+            const Vector2f t1 = uv1.GetPointer() ? *uv1 : Vector2f(0, 0);
+            Vector4f tangent(1, 0, 0, -1);
+            if (tangents.GetPointer())
+            {
+                const Vector4f t = *tangents;
+                const Vector3f xyz = directions.MultiplyVector3(Vector3f(t.x, t.y, t.z));
+                tangent = Vector4f(xyz.x, xyz.y, xyz.z, t.w);
+            }
+            std::memcpy(out, &position, 12);
+            std::memcpy(out + 12, &normal, 12);
+            std::memcpy(out + 24, packed, 4);
+            std::memcpy(out + 28, &t0, 8);
+            std::memcpy(out + 36, &t1, 8);
+            std::memcpy(out + 44, &tangent, 16);
+            // Missing channels stay empty iterators, whose step is 0.
+            ++positions;
+            ++normals;
+            ++colours;
+            ++uv0;
+            ++uv1;
+            ++tangents;
+        }
+        const auto* sourceIndices = reinterpret_cast<const uint16_t*>(run.meshData->m_IndexBuffer.data() + run.firstIndexByte);
+        const uint32_t offset = firstWritten - run.baseVertex;
+        for (uint32_t k = 0; k < run.indexCount; ++k)
+            indices[indexPosition++] = uint16_t(sourceIndices[k] - run.firstVertex + offset);
+    }
+    return written;
+}
+
+void Build(CanvasBatchData& data, int instructionCount, const CanvasRenderInstruction* instructions, float canvasAlpha,
+           int totalVertices, int totalIndices, const CanvasBatchSettings& settings)
+{
+    Sync(data);
+    data.groups.clear();
+    data.drawCallsUsed = 0;
+    data.bounds = MinMaxAABB();
+    GfxDevice& device = GetGfxDevice();
+    if (data.vertexDeclaration == nullptr)
+    {
+        data.vertexDeclaration = GetDefaultLayoutVertexDeclaration(kVertexChannels);
+        data.vertexStride = kVertexStride;
+    }
+    if (instructionCount <= 0 || totalVertices <= 0 || totalIndices <= 0)
+        return;
+    EnsureBuffer(device, data.vertexBuffer, false, size_t(totalVertices) * kVertexStride);
+    EnsureBuffer(device, data.indexBuffer, true, size_t(totalIndices) * 2);
+    GetCanvasPropertyIDs();
+
+    auto* job = NewObjectWithLabel<CanvasBatchJob>(kMemTempJobAlloc);
+    job->data = &data;
+    job->instructions = instructions;
+    job->canvasAlpha = canvasAlpha;
+    job->settings = settings;
+    job->linearColourSpace = GetActiveColorSpace() == 1;
+    job->elements.resize_uninitialized(size_t(instructionCount) * CanvasRenderInstruction::kMaxSubMeshes);
+    job->rangeCount = SplitIntoJobRanges(job->ranges, instructionCount, kMinimumInstructionsPerJob);
+
+    JobGroupHandle elementsFence, sortFence;
+    EnqueueParallelJob(elementsFence, &BuildElementRangeJob, job, uint32_t(job->rangeCount), &CombineElementRangesJob);
+    EnqueueJobAfter(sortFence, &SortElementsJob, job, elementsFence);
+    EnqueueJobAfter(data.batchFence, &GenerateBatchesJob, job, sortFence);
+    job->generationFence = data.batchFence;
+
+    GeometryJobInstruction instruction;
+    instruction.handle = device.CreateGeometryJobHandle();
+    instruction.output = &job->output;
+    instruction.jobData = job;
+    instruction.vertexBuffer = static_cast<VertexBuffer*>(data.vertexBuffer);
+    instruction.vertexBytes = size_t(totalVertices) * kVertexStride;
+    instruction.indexBuffer = static_cast<IndexBuffer*>(data.indexBuffer);
+    instruction.indexBytes = size_t(totalIndices) * 2;
+    if (instruction.handle == 0)
+    {
+        // No job slot left: the geometry is written here instead.
+        WaitForJobGroup(data.batchFence);
+        job->output.vertexWrite = device.BeginBufferWrite(data.vertexBuffer, 0, instruction.vertexBytes);
+        job->output.indexWrite = static_cast<uint16_t*>(device.BeginBufferWrite(data.indexBuffer, 0, instruction.indexBytes));
+        WriteGeometryJob(job, 0);
+        device.EndBufferWrite(data.vertexBuffer, instruction.vertexBytes);
+        device.EndBufferWrite(data.indexBuffer, instruction.indexBytes);
+        return;
+    }
+    device.ScheduleGeometryJob(&WriteGeometryJob, &instruction, 1);
+    data.geometryJob = instruction.handle;
+}
+
+void Sync(CanvasBatchData& data)
+{
+    WaitForJobGroup(data.batchFence);
+    if (data.geometryJob != 0)
+    {
+        GetGfxDevice().SyncGeometryJob(data.geometryJob);
+        data.geometryJob = 0;
+    }
+}
+
+void Release(CanvasBatchData& data)
+{
+    Sync(data);
+    for (CanvasDrawCall& call : data.drawCalls)
+        DeleteObjectWithLabel(call.properties, kMemRenderer);
+    if (data.vertexBuffer != nullptr)
+        GetGfxDevice().DeleteBuffer(data.vertexBuffer);
+    if (data.indexBuffer != nullptr)
+        GetGfxDevice().DeleteBuffer(data.indexBuffer);
+    data.groups.clear_dealloc();
+    data.drawCalls.clear_dealloc();
+    data.drawCallsUsed = 0;
+    data.bounds = MinMaxAABB();
+    data.vertexBuffer = nullptr;
+    data.indexBuffer = nullptr;
+    data.vertexStride = 0;
+    data.vertexDeclaration = nullptr;
+}
+
+} // namespace CanvasBatcher

@@ -1,0 +1,147 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Rendering/Effects/CanvasBatchIntermediateRenderer.h"
+#include "Runtime/Threads/JobTypes.h"
+
+struct CanvasRenderInstruction;
+class GfxBuffer;
+class ShaderPropertySheet;
+class VertexDeclaration;
+
+// One drawable sub-mesh of an instruction.
+struct CanvasBatchElement
+{
+    int32_t material;
+    int32_t textureID;
+    float textureInfo[4];
+    SharedMeshData* meshData;
+    SubMesh subMesh;
+    int32_t index;
+    Matrix4x4f matrix;
+    Vector4f rectLow;
+    Vector4f rectHigh;
+    MinMaxAABB canvasBounds;
+    ColorRGBAf colour;
+    float alpha;
+    Rectf clipRect;
+    bool alphaOnlyTexture;
+    bool clipEnabled;
+    bool isNestedCanvas;
+    bool isFlat;
+    bool cull;
+    bool valid;
+};
+
+struct CanvasBatchSortKey
+{
+    int32_t elementIndex;
+    int32_t depth;
+    int32_t material;
+    int32_t textureID;
+};
+
+// Consecutive draw calls of one material, or the place of a nested canvas.
+struct CanvasBatchGroup
+{
+    bool isNestedCanvas;
+    int32_t material;
+    int32_t firstDrawCall;
+    int32_t drawCallCount;
+};
+
+struct CanvasDrawCall
+{
+    // Owned by the batch data and reused by the next build.
+    ShaderPropertySheet* properties;
+    CanvasBatchDrawRange range;
+};
+
+// One valid element's vertices, as the geometry job writes them.
+struct CanvasVertexRun
+{
+    SharedMeshData* meshData;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    uint32_t firstIndexByte;
+    uint32_t indexCount;
+    Matrix4x4f matrix;
+    float colour[4];
+    uint32_t baseVertex;
+    bool valid;
+};
+
+struct CanvasBatchSettings
+{
+    bool checkEmptyRectangles = true;
+    float bucketSize = 0.1f;
+    int minimumCellSize = 120;
+};
+
+// A canvas's batches: what to draw and the buffers that hold it.
+struct CanvasBatchData
+{
+    CanvasBatchData() : groups(kMemDynamicArray), drawCalls(kMemDynamicArray) {}
+    CanvasBatchData(const CanvasBatchData&) = delete;
+    CanvasBatchData& operator=(const CanvasBatchData&) = delete;
+
+    dynamic_array<CanvasBatchGroup> groups;
+    dynamic_array<CanvasDrawCall> drawCalls;
+    int32_t drawCallsUsed = 0;
+    MinMaxAABB bounds;
+    GfxBuffer* vertexBuffer = nullptr;
+    GfxBuffer* indexBuffer = nullptr;
+    int32_t vertexStride = 0;
+    VertexDeclaration* vertexDeclaration = nullptr;
+    JobGroupHandle batchFence;
+    uint32_t geometryJob = 0;
+};
+
+// Turns a canvas's instructions into few draw calls: elements are built per drawable sub-mesh in
+// parallel ranges, given depths from their overlaps, sorted by depth, material and texture, cut
+// into draw calls and written into one vertex and one 16-bit index buffer by a geometry job.
+namespace CanvasBatcher
+{
+enum
+{
+    kVertexStride = 60,
+    kVertexChannels = 159,
+    kMinimumInstructionsPerJob = 1024,
+    kMaxVerticesPerDrawCall = 65536,
+};
+
+// Returns at once; the result is complete once Sync has waited.
+void Build(CanvasBatchData& data, int instructionCount, const CanvasRenderInstruction* instructions, float canvasAlpha,
+           int totalVertices, int totalIndices, const CanvasBatchSettings& settings);
+void Sync(CanvasBatchData& data);
+void Release(CanvasBatchData& data);
+
+// The steps of a build, each usable on its own.
+struct ElementTotals
+{
+    int32_t count = 0;
+    int32_t vertices = 0;
+    int32_t indices = 0;
+    MinMaxAABB bounds;
+};
+// Writes the valid elements of instructions [first, first + count) from `out` on; an invalid
+// element is overwritten by the next. Takes a mesh reference for every element kept.
+ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int first, int count, bool checkEmptyRectangles,
+                            CanvasBatchElement* out);
+// Depths by overlap, then the order to draw the elements in.
+void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAABB& bounds, const CanvasBatchSettings& settings,
+                  CanvasBatchSortKey* keys);
+// Groups, draw calls and vertex runs over the sorted elements; answers the runs.
+void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, int count, float canvasAlpha,
+                     bool linearColourSpace, dynamic_array<CanvasVertexRun>& runs);
+// Writes the runs' vertices (60 bytes each) and rebased indices; answers the vertices written.
+uint32_t WriteGeometry(const CanvasVertexRun* runs, int count, bool linearColourSpace, uint8_t* vertices,
+                       uint16_t* indices);
+} // namespace CanvasBatcher

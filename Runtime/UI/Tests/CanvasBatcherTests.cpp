@@ -1,0 +1,249 @@
+#include <cstring>
+
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/UI/Tests/CanvasBatcherTestSupport.h"
+
+namespace
+{
+typedef CanvasBatcherFixture CanvasBatcherTest;
+
+struct Placed
+{
+    char material; // 'a' or 'b'
+    float x0, y0, x1, y1;
+    float clipX;     // clipping from (clipX, 0) over 100 x 100 when not NaN
+    bool rotated;    // turned about y so that its corners leave the canvas plane
+    uint32_t vertices; // 0: a quad
+};
+
+struct BatchingCase
+{
+    const char* name;
+    std::vector<Placed> elements;
+    const char* calls;
+};
+
+const float kNoClip = std::numeric_limits<float>::quiet_NaN();
+
+// Sorted element numbers per draw call: the overlaps decide depths, the depths and materials the
+// order, and a call takes what shares its material, texture and clipping.
+TEST_F(CanvasBatcherTest, DrawCallsFromHandPlacedRectangles)
+{
+    const std::vector<BatchingCase> cases = {
+        {"apart images share a call across another material",
+         {{'a', 0, 0, 10, 10, kNoClip, false, 0}, {'b', 20, 0, 30, 10, kNoClip, false, 0}, {'a', 40, 0, 50, 10, kNoClip, false, 0}},
+         "0,2|1"},
+        {"an image over text of another material follows it",
+         {{'b', 0, 0, 10, 10, kNoClip, false, 0}, {'a', 5, 5, 15, 15, kNoClip, false, 0}},
+         "0|1"},
+        {"an image over an image of its own material joins it",
+         {{'a', 0, 0, 10, 10, kNoClip, false, 0}, {'a', 5, 5, 15, 15, kNoClip, false, 0}},
+         "0,1"},
+        {"touching edges do not overlap",
+         {{'b', 0, 0, 10, 10, kNoClip, false, 0}, {'a', 10, 0, 20, 10, kNoClip, false, 0}},
+         "1|0"},
+        {"a rotated element separates before and after",
+         {{'a', 0, 0, 10, 10, kNoClip, false, 0}, {'b', 20, 0, 30, 10, kNoClip, false, 0},
+          {'b', 200, 200, 210, 210, kNoClip, true, 0}, {'a', 40, 0, 50, 10, kNoClip, false, 0}},
+         "0|1,2|3"},
+        {"clip rectangles 1e-5 apart split",
+         {{'a', 0, 0, 10, 10, 0.0f, false, 0}, {'a', 5, 5, 15, 15, 1e-5f, false, 0}},
+         "0|1"},
+        {"clip rectangles 1e-7 apart join",
+         {{'a', 0, 0, 10, 10, 0.0f, false, 0}, {'a', 5, 5, 15, 15, 1e-7f, false, 0}},
+         "0,1"},
+        {"clipped and unclipped do not share",
+         {{'a', 0, 0, 10, 10, 0.0f, false, 0}, {'a', 20, 0, 30, 10, kNoClip, false, 0}},
+         "0|1"},
+        {"a call stays below 65536 vertices",
+         {{'a', 0, 0, 10, 10, kNoClip, false, 32768}, {'a', 20, 0, 30, 10, kNoClip, false, 32767},
+          {'a', 40, 0, 50, 10, kNoClip, false, 4}},
+         "0,1|2"},
+        {"a call reaching 65536 vertices starts another",
+         {{'a', 0, 0, 10, 10, kNoClip, false, 32768}, {'a', 20, 0, 30, 10, kNoClip, false, 32768}},
+         "0|1"},
+    };
+    for (const BatchingCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Instructions.clear();
+        for (const Placed& p : c.elements)
+        {
+            Mesh* mesh = p.vertices != 0 ? MakeQuadMesh(p.vertices) : nullptr;
+            CanvasRenderInstruction& instruction = Add(p.material == 'a' ? m_A : m_B, p.x0, p.y0, p.x1, p.y1, mesh);
+            if (!std::isnan(p.clipX))
+            {
+                instruction.clipEnabled = true;
+                instruction.clipRect = Rectf(p.clipX, 0, 100, 100);
+            }
+            if (p.rotated)
+            {
+                instruction.matrix = instruction.matrix * Matrix4x4f::MakeTranslationRotation(
+                                                              Vector3f(0, 0, 0), AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f));
+                instruction.UpdateCanvasBounds();
+                ASSERT_FALSE(instruction.isFlat);
+            }
+        }
+        EXPECT_EQ(DescribeCalls(), c.calls);
+        for (CanvasRenderInstruction& instruction : m_Instructions)
+            instruction.SetMeshData(nullptr);
+    }
+}
+
+// Invalid elements are dropped; a nested-canvas placeholder always stays and breaks the groups.
+TEST_F(CanvasBatcherTest, InvalidElementsAreLeftOutAndPlaceholdersKept)
+{
+    Add(m_A, 0, 0, 10, 10);
+    Add(0, 20, 0, 30, 10);              // no material
+    Add(m_A, 40, 0, 50, 10).cull = true;
+    Add(m_A, 60, 0, 70, 10).colour.a = 0;
+    Add(m_A, 80, 0, 90, 10).alpha = 0;
+    Add(m_A, 100, 0, 100, 10);          // empty rectangle
+    m_Instructions.emplace_back();      // nested canvas
+    m_Instructions.back().isNestedCanvas = true;
+    Add(m_A, 120, 0, 130, 10);
+    Add(m_A, 140, 0, 150, 10).drawCount = 0;
+
+    std::vector<CanvasBatchElement> elements(m_Instructions.size() * CanvasRenderInstruction::kMaxSubMeshes);
+    const CanvasBatcher::ElementTotals totals =
+        CanvasBatcher::BuildElements(m_Instructions.data(), 0, int(m_Instructions.size()), true, elements.data());
+    ASSERT_EQ(totals.count, 3);
+    EXPECT_EQ(totals.vertices, 8);
+    EXPECT_EQ(totals.indices, 12);
+    EXPECT_FALSE(elements[0].isNestedCanvas);
+    EXPECT_TRUE(elements[1].isNestedCanvas);
+    EXPECT_EQ(elements[2].matrix.GetPosition(), Vector3f(120, 0, 0));
+    for (int i : {0, 2})
+        elements[size_t(i)].meshData->Release();
+
+    // A world-space canvas keeps the empty rectangle.
+    EXPECT_EQ(CanvasBatcher::BuildElements(m_Instructions.data(), 5, 1, false, elements.data()).count, 1);
+    elements[0].meshData->Release();
+
+    // The placeholder is a group of its own between the two draws of material a.
+    EXPECT_EQ(DescribeCalls(), "0|N|2");
+}
+} // namespace
+
+namespace
+{
+struct CanvasVertex
+{
+    float position[3];
+    float normal[3];
+    uint8_t colour[4];
+    float uv0[2];
+    float uv1[2];
+    float tangent[4];
+};
+static_assert(sizeof(CanvasVertex) == CanvasBatcher::kVertexStride);
+
+struct ColourSpaceCase
+{
+    bool linear;
+    uint8_t colour[4];
+};
+
+// One quad (scaled by 2, moved to (10, 20)) with vertex colour (255, 128, 64, 255), element colour
+// (0.5, 1, 0.25, 1) and inherited alpha 0.25, written twice into one call and once into another:
+// gamma multiplies the bytes, linear takes both colours to linear first, alpha stays as it is.
+TEST_F(CanvasBatcherTest, GeometryBytesOfAQuadInGammaAndLinear)
+{
+    // gamma: r 0.5 x 1 -> 128, g 1 x 128/255 -> 128, b 0.25 x 64/255 -> 16, a 0.25 -> 64.
+    // linear: r 0.2140 -> 55, g 0.2159 -> 55, b 0.05088 x 0.05127 -> 1, a -> 64.
+    const ColourSpaceCase cases[] = {{false, {128, 128, 16, 64}}, {true, {55, 55, 1, 64}}};
+    Mesh* coloured = MakeQuadMesh(4, true);
+    for (int i = 0; i < 3; ++i)
+    {
+        CanvasRenderInstruction& quad = Add(i < 2 ? m_A : m_B, 10, 20, 12, 22, coloured);
+        quad.colour = ColorRGBAf(0.5f, 1.0f, 0.25f, 1.0f);
+        quad.alpha = 0.25f;
+    }
+    for (const ColourSpaceCase& c : cases)
+    {
+        SCOPED_TRACE(c.linear ? "linear" : "gamma");
+        CanvasBatchData data;
+        dynamic_array<CanvasVertexRun> runs(kMemTempAlloc);
+        BatchHere(data, runs, 1.0f, c.linear);
+        ASSERT_EQ(runs.size(), 3u);
+        std::vector<CanvasVertex> vertices(12);
+        std::vector<uint16_t> indices(18);
+        EXPECT_EQ(CanvasBatcher::WriteGeometry(runs.data(), int(runs.size()), c.linear,
+                                               reinterpret_cast<uint8_t*>(vertices.data()), indices.data()),
+                  12u);
+        const CanvasVertex& corner = vertices[2]; // local (1, 1)
+        EXPECT_EQ(Vector3f(corner.position), Vector3f(12, 22, 0));
+        EXPECT_EQ(Vector3f(corner.normal), Vector3f(0, 0, -1));
+        EXPECT_EQ(std::vector<uint8_t>(corner.colour, corner.colour + 4),
+                  std::vector<uint8_t>(c.colour, c.colour + 4));
+        EXPECT_EQ(corner.uv0[0], 1.0f);
+        EXPECT_EQ(corner.uv0[1], 1.0f);
+        EXPECT_EQ(corner.uv1[0], 0.0f);
+        EXPECT_EQ(corner.uv1[1], 0.0f);
+        EXPECT_EQ(std::vector<float>(corner.tangent, corner.tangent + 4), (std::vector<float>{1, 0, 0, -1}));
+        // The second quad shares the first call and counts on from its base; the third starts a call.
+        EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4, 0, 1, 2, 2, 3, 0}));
+        ASSERT_EQ(data.drawCallsUsed, 2);
+        EXPECT_EQ(data.drawCalls[1].range.firstIndexByte, 24u);
+        EXPECT_EQ(data.drawCalls[1].range.baseVertex, 8u);
+        for (CanvasVertexRun& run : runs)
+            run.meshData->Release();
+        CanvasBatcher::Release(data);
+    }
+}
+
+// A whole build through the device: buffers sized from the totals, property sheets filled, and
+// nothing at all for a canvas of alpha 0 (its update passes no instructions).
+TEST_F(CanvasBatcherTest, BuildFillsTheDeviceBuffers)
+{
+    Add(m_A, 0, 0, 10, 10).clipEnabled = true;
+    m_Instructions.back().clipRect = Rectf(1, 2, 3, 4);
+    Add(m_B, 20, 0, 30, 10).alphaOnlyTexture = true;
+    CanvasBatchData data;
+    CanvasBatcher::Build(data, int(m_Instructions.size()), m_Instructions.data(), 1.0f, 8, 12, CanvasBatchSettings());
+    CanvasBatcher::Sync(data);
+    ASSERT_EQ(data.groups.size(), 2u);
+    EXPECT_EQ(data.drawCallsUsed, 2);
+    EXPECT_EQ(data.vertexStride, 60);
+    const std::vector<uint8_t>& vertexBytes = *RecordingGfxDevice::GetBufferBytes(data.vertexBuffer);
+    ASSERT_EQ(vertexBytes.size(), 8u * 60);
+    Vector3f position;
+    std::memcpy(&position, vertexBytes.data() + 6 * 60, 12); // second quad, local (1, 1)
+    EXPECT_EQ(position, Vector3f(30, 10, 0));
+    EXPECT_EQ(data.bounds.m_Max, Vector3f(30, 10, 0));
+
+    const ShaderPropertySheet& clipped = *data.drawCalls[0].properties;
+    const ShaderPropertySheet& alphaOnly = *data.drawCalls[1].properties;
+    auto vectorOf = [](const ShaderPropertySheet& sheet, const char* name)
+    {
+        return sheet.GetVectorValue(sheet.FindPropertyOffset(ShaderPropertyID::GetID(name), kShaderPropVector));
+    };
+    auto floatOf = [](const ShaderPropertySheet& sheet, const char* name)
+    {
+        return sheet.GetFloatValue(sheet.FindPropertyOffset(ShaderPropertyID::GetID(name), kShaderPropFloat));
+    };
+    EXPECT_EQ(vectorOf(clipped, "_ClipRect"), Vector4f(1, 2, 4, 6));
+    EXPECT_EQ(floatOf(clipped, "_UseClipRect"), 1.0f);
+    EXPECT_EQ(vectorOf(clipped, "_TextureSampleAdd"), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(vectorOf(alphaOnly, "_TextureSampleAdd"), Vector4f(1, 1, 1, 0));
+    EXPECT_EQ(floatOf(alphaOnly, "_UseClipRect"), 0.0f);
+    EXPECT_TRUE(std::isinf(vectorOf(alphaOnly, "_ClipRect").x));
+    EXPECT_TRUE(clipped.HasProperty(ShaderPropertyID::GetID("_MainTex")));
+
+    // The sheets are reused; a canvas of alpha 0 builds no groups.
+    const ShaderPropertySheet* firstSheet = data.drawCalls[0].properties;
+    CanvasBatcher::Build(data, 0, m_Instructions.data(), 0.0f, 8, 12, CanvasBatchSettings());
+    CanvasBatcher::Sync(data);
+    EXPECT_TRUE(data.groups.empty());
+    CanvasBatcher::Build(data, int(m_Instructions.size()), m_Instructions.data(), 1.0f, 8, 12, CanvasBatchSettings());
+    CanvasBatcher::Sync(data);
+    EXPECT_EQ(data.drawCalls[0].properties, firstSheet);
+    EXPECT_EQ(data.drawCalls.size(), 2u);
+
+    const size_t liveBefore = m_Device.GetLiveBufferCount();
+    CanvasBatcher::Release(data);
+    EXPECT_EQ(m_Device.GetLiveBufferCount(), liveBefore - 2);
+    EXPECT_EQ(data.vertexBuffer, nullptr);
+    EXPECT_TRUE(data.drawCalls.empty());
+}
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// The built-in "UI/Default" shader of canvas batches, a GLSL ES program in the stored form
+// (ShaderAssetWriter): the texel of "_MainTex" plus "_TextureSampleAdd" (white for alpha-only
+// textures), times the vertex colour; with "_UseClipRect" set, nothing outside "_ClipRect"
+// (x min, y min, x max, y max in canvas space). Blended by its alpha; the depth test comes from the
+// global "tovra_GUIZTestMode" (always for overlays, less-or-equal through cameras).
+// Header only: the tools and the tests write the same shader.
+#include <string>
+
+#include "tools/serialized_file_writer/EffectShaders.h"
+
+namespace canvas_shaders
+{
+// Built-in resource file identifier.
+inline constexpr long long kCanvasDefaultShaderIdentifier = 10770;
+
+inline ShaderAssetSource CanvasDefaultShader()
+{
+    ShaderAssetSource source;
+    source.name = "UI-Default.shader";
+    source.text = "Shader \"UI/Default\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } "
+                  "SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { "
+                  "ZTest [tovra_GUIZTestMode] ZWrite Off Cull Off Blend SrcAlpha OneMinusSrcAlpha "
+                  "Program \"vp\" { SubProgram { GpuProgramIndex 0 } } "
+                  "Program \"fp\" { SubProgram { GpuProgramIndex 1 } } } } Fallback Off }";
+    const std::string program = "#ifdef VERTEX\n"
+                                "attribute vec4 _glesVertex;\n"
+                                "attribute vec4 _glesColor;\n"
+                                "attribute vec4 _glesMultiTexCoord0;\n"
+                                "uniform highp mat4 glstate_matrix_mvp;\n"
+                                "varying lowp vec4 xlv_COLOR;\n"
+                                "varying highp vec2 xlv_TEXCOORD0;\n"
+                                "varying highp vec2 xlv_CANVAS;\n"
+                                "void main() {\n"
+                                "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                                "  xlv_COLOR = _glesColor;\n"
+                                "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n"
+                                "  xlv_CANVAS = _glesVertex.xy;\n"
+                                "}\n"
+                                "#endif\n"
+                                "#ifdef FRAGMENT\n"
+                                "precision highp float;\n"
+                                "uniform sampler2D _MainTex;\n"
+                                "uniform vec4 _TextureSampleAdd;\n"
+                                "uniform float _UseClipRect;\n"
+                                "uniform vec4 _ClipRect;\n"
+                                "varying lowp vec4 xlv_COLOR;\n"
+                                "varying highp vec2 xlv_TEXCOORD0;\n"
+                                "varying highp vec2 xlv_CANVAS;\n"
+                                "void main() {\n"
+                                "  vec4 colour = (texture2D(_MainTex, xlv_TEXCOORD0) + _TextureSampleAdd) * xlv_COLOR;\n"
+                                "  if (_UseClipRect > 0.5) {\n"
+                                "    vec2 inside = step(_ClipRect.xy, xlv_CANVAS) * step(xlv_CANVAS, _ClipRect.zw);\n"
+                                "    colour.a *= inside.x * inside.y;\n"
+                                "  }\n"
+                                "  gl_FragColor = colour;\n"
+                                "}\n"
+                                "#endif\n";
+    source.entries = {effect_shaders::ColouredTexturedEntry(program), effect_shaders::ColouredTexturedEntry("")};
+    return source;
+}
+} // namespace canvas_shaders
