@@ -4,6 +4,8 @@
 #include "Runtime/Animation/Evaluation/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/ClipMuscleConstant.h"
 #include "Runtime/Core/CRC32.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
 
 TEST(ClipBindings, LegacyValueBindingsBecomeOneBindingPerValue)
 {
@@ -51,4 +53,26 @@ TEST(ClipBindings, LegacyValueBindingsBecomeOneBindingPerValue)
         EXPECT_EQ(b.customType, 0) << i;
         EXPECT_EQ(b.isPPtrCurve, 0) << i;
     }
+}
+
+TEST(ClipBindings, ABindingIsStoredIn24BytesWithoutPadding)
+{
+    GenericBinding binding;
+    binding.path = 0x11223344;
+    binding.attribute = 2;
+    binding.classID = 114;
+    binding.customType = 5;
+    binding.isPPtrCurve = 1;
+    dynamic_array<UInt8> bytes;
+    MemoryCacheWriter writer(bytes);
+    BinaryWriteTransfer transfer(0);
+    transfer.SetupWrite(writer);
+    transfer.Transfer(binding, "binding");
+    transfer.CompleteWriting();
+    ASSERT_EQ(bytes.size(), 24u);
+    EXPECT_EQ(bytes[0], 0x44);
+    EXPECT_EQ(bytes[4], 2);
+    EXPECT_EQ(bytes[20] | bytes[21] << 8, 114);
+    EXPECT_EQ(bytes[22], 5);
+    EXPECT_EQ(bytes[23], 1);
 }
