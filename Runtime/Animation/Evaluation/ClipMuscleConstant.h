@@ -11,6 +11,14 @@ struct ValueDelta
 {
     float m_Start;
     float m_Stop;
+
+    static const char* GetTypeString() { return "ValueDelta"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Start, "m_Start");
+        transfer.Transfer(m_Stop, "m_Stop");
+    }
 };
 
 // The runtime form of an animation clip: its curves, the human pose change over the clip, where
