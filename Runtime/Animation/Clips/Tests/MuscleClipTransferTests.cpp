@@ -8,6 +8,8 @@
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
 using pravik::memory::ChainedAllocator;
 
@@ -190,5 +192,62 @@ TEST(MuscleClipTransfer, CurveDataThatDisagreesWithItsCountsIsRefused)
         EXPECT_TRUE(read.constant->m_Clip.IsNull()) << c.name;
         *constant->m_Clip = savedClip;
         constant->m_IndexArray[3] = saved.m_IndexArray[3];
+    }
+}
+
+namespace
+{
+// The muscle clip step as the root of a stored object, for the type-tree transfers.
+struct MuscleClipHolder
+{
+    ChainedAllocator arena;
+    uint32_t size = 0;
+    ClipMuscleConstant* constant = nullptr;
+    const char* error = nullptr;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        error = TransferMuscleClip(transfer, arena, size, constant);
+    }
+};
+
+size_t FindNode(const TypeTree& tree, const char* name)
+{
+    for (size_t i = 0; i < tree.GetNodeCount(); ++i)
+        if (std::string(tree.GetString(tree.GetNode(i).m_NameStrOffset)) == name)
+            return i;
+    return 0;
+}
+} // namespace
+
+TEST(MuscleClipTransfer, StoredVersionOneTakesLoopTimeFromLoopBlend)
+{
+    MuscleClipHolder source;
+    source.constant = MakeMuscleClip(source.arena);
+    source.constant->m_LoopTime = false;
+    source.constant->m_LoopBlend = true;
+    TypeTree tree;
+    GenerateTypeTree(source, "Holder", tree, 0);
+    const size_t muscleClip = FindNode(tree, "m_MuscleClip");
+    ASSERT_GT(muscleClip, 0u);
+    EXPECT_STREQ(tree.GetString(tree.GetNode(muscleClip).m_TypeStrOffset), "ClipMuscleConstant");
+    EXPECT_EQ(tree.GetNode(muscleClip).m_Version, 2);
+    EXPECT_STREQ(tree.GetString(tree.GetNode(FindNode(tree, "m_IndexArray")).m_TypeStrOffset), "staticvector");
+    const dynamic_array<UInt8> bytes = Write(source.constant, 0);
+
+    for (const int version : {2, 1})
+    {
+        tree.GetNodes()[muscleClip].m_Version = SInt16(version);
+        MuscleClipHolder read;
+        MemoryCacheReader reader(bytes);
+        TypeTreeReadTransfer transfer(0);
+        transfer.SetupRead(reader, tree.Root(), 0, bytes.size());
+        transfer.TransferRoot(read, "Holder");
+        EXPECT_EQ(transfer.EndReading(), bytes.size());
+        ASSERT_EQ(read.error, nullptr);
+        EXPECT_EQ(read.constant->m_LoopTime, version == 1) << version;
+        EXPECT_EQ(read.constant->m_Clip->m_DenseClip.m_SampleArray[5], 5.0f);
+        EXPECT_EQ(read.constant->m_DeltaPose.m_DoFArray[51], 0.75f);
     }
 }
