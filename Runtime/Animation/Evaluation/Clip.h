@@ -18,8 +18,8 @@ struct DenseClip
 };
 
 // The curves of a muscle clip. Curve indices run over the streamed curves, then the dense ones,
-// then the constant ones. m_Binding is the binding description of older data, kept only until it
-// is turned into generic bindings.
+// then the constant ones. m_Binding is the binding description of older data, from which reading
+// such data makes generic bindings.
 struct Clip
 {
     StreamedClip m_StreamedClip;
