@@ -234,7 +234,8 @@ bool PackedQuatBitVector::UnpackQuats(Quaternionf* out) const
             if (k == m)
                 continue;
             const uint32_t bits = QuatComponentBits(k, m);
-            value[k] = float(reader.Read(bits)) / (float((1u << bits) - 1) * 0.5f) - 1.0f;
+            // In double, so every reader rebuilds the same float from the same bits.
+            value[k] = float(double(reader.Read(bits)) / (double((1u << bits) - 1) * 0.5) - 1.0);
             sum += value[k] * value[k];
         }
         const float dropped = std::sqrt(std::max(0.0f, 1.0f - sum));

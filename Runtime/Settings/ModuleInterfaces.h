@@ -7,6 +7,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/ScriptingObjectInterface.h"
 
 // The slots through which the engine reaches its optional modules. Each module implements one
@@ -247,13 +248,30 @@ public:
     virtual int GetValueType() const = 0;
 };
 
-// An animation curve's binding as generated from its attribute text, and the same bound to a
-// target object.
+// An animation curve's binding as generated from its path and attribute text, and the same bound
+// to a target object.
 struct GenericBinding
 {
+    uint32_t path = 0; // CRC-32 of the transform path; 0 for the animator's own values
+    // Transform (class 4): 1 position, 2 rotation, 3 scale; otherwise the property's identifier.
     uint32_t attribute = 0;
+    PPtr<Object> script; // of a script property
+    uint16_t classID = 0;
+    uint8_t customType = 0;
     // The curve animates an object reference rather than a float.
     uint8_t isPPtrCurve = 0;
+
+    static const char* GetTypeString() { return "GenericBinding"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(path, "path");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Transfer(script, "script");
+        transfer.Transfer(classID, "classID");
+        transfer.Transfer(customType, "customType");
+        transfer.Transfer(isPPtrCurve, "isPPtrCurve");
+    }
 };
 struct BoundCurve
 {

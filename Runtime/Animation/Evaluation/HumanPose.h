@@ -12,6 +12,17 @@ struct HumanGoal
     float m_WeightR;
     float4 m_HintT;
     float m_HintWeightT;
+
+    static const char* GetTypeString() { return "HumanGoal"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_X, "m_X");
+        transfer.Transfer(m_WeightT, "m_WeightT");
+        transfer.Transfer(m_WeightR, "m_WeightR");
+        transfer.Transfer(m_HintT, "m_HintT");
+        transfer.Transfer(m_HintWeightT, "m_HintWeightT");
+    }
 };
 
 struct HandPose

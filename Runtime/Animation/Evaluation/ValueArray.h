@@ -25,6 +25,16 @@ struct ValueConstant
     uint32_t m_TypeID;
     uint32_t m_Type;
     uint32_t m_Index;
+
+    static const char* GetTypeString() { return "ValueConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ID, "m_ID");
+        transfer.Transfer(m_TypeID, "m_TypeID");
+        transfer.Transfer(m_Type, "m_Type");
+        transfer.Transfer(m_Index, "m_Index");
+    }
 };
 
 struct ValueArrayConstant

@@ -16,6 +16,13 @@ uint32_t ZlibNameHash(const char* name)
     return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(name), uInt(std::strlen(name)))) & 0x0FFFFFFFu;
 }
 
+GenericBinding AttributeBinding(uint32_t attribute)
+{
+    GenericBinding binding;
+    binding.attribute = attribute;
+    return binding;
+}
+
 class AnimatedTestRenderer : public BaseRenderer
 {
 public:
@@ -136,12 +143,12 @@ TEST(RendererMaterialSlotBinding, ReadsAndWritesOnlySlotsThatExist)
     renderer.materials = {501, 502};
     RendererAnimationBinding binding;
     BoundCurve curve;
-    EXPECT_EQ(binding.BindValue(&renderer, GenericBinding{3}, curve), 21);
+    EXPECT_EQ(binding.BindValue(&renderer, AttributeBinding(3), curve), 21);
     binding.SetPPtrValue(curve, 777);
     EXPECT_EQ(binding.GetPPtrValue(curve), 0);
     EXPECT_TRUE(AnimatedTestMaterials::SetCalls().empty());
 
-    binding.BindValue(&renderer, GenericBinding{1}, curve);
+    binding.BindValue(&renderer, AttributeBinding(1), curve);
     EXPECT_EQ(binding.GetPPtrValue(curve), 502);
     binding.SetPPtrValue(curve, 777);
     EXPECT_EQ(AnimatedTestMaterials::SetCalls(), (std::vector<std::pair<int, int>>{{777, 1}}));
@@ -192,7 +199,7 @@ TEST(RendererMaterialPropertyBinding, GenerationEncodesHashKindAndComponent)
 
 TEST(RendererMaterialPropertyBinding, ResolutionOfKnownAndUnknownHashes)
 {
-    GenericBinding red{MaterialCurveAttribute::Make(ZlibNameHash("_EmissionColor"), MaterialCurveAttribute::kColor, 0)};
+    GenericBinding red = AttributeBinding(MaterialCurveAttribute::Make(ZlibNameHash("_EmissionColor"), MaterialCurveAttribute::kColor, 0));
     EXPECT_EQ(red.attribute >> 28, 4u); // colour kind, component 0
     uint32_t bound = 0;
     EXPECT_EQ(RendererMaterialAnimationBinding::ResolveCurveAttribute(red, bound), 100002);
@@ -200,7 +207,7 @@ TEST(RendererMaterialPropertyBinding, ResolutionOfKnownAndUnknownHashes)
 
     const uint32_t unknownHash = ZlibNameHash("_NoShaderEverNamedThis_59");
     ASSERT_EQ(ShaderPropertyID::FindByHash(unknownHash).index, -1);
-    GenericBinding unknown{MaterialCurveAttribute::Make(unknownHash, MaterialCurveAttribute::kFloat, 0)};
+    GenericBinding unknown = AttributeBinding(MaterialCurveAttribute::Make(unknownHash, MaterialCurveAttribute::kFloat, 0));
     RendererMaterialAnimationBinding::ResolveCurveAttribute(unknown, bound);
     EXPECT_EQ(bound, 0x8FFFFFFFu);
     unknown.attribute = MaterialCurveAttribute::Make(unknownHash, MaterialCurveAttribute::kVector, 3);
