@@ -14,7 +14,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Threads/JobRanges.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/UI/CanvasRenderData.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Qorvax/ScriptingInvocation.h"
 #include "Runtime/Qorvax/ScriptingLookup.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
-#include "Runtime/Serialize/ShaderPropertyID.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/UI/Canvas.h"
