@@ -316,3 +316,13 @@ TEST_F(AudioManagerTest, TheClockUnitAdvancesTheClockByExactlyTheMixedFrames)
     Manager().Update();
     EXPECT_EQ(GetAudioDSPClock().ticks.load(), Manager().GetDSPClock());
 }
+
+TEST_F(AudioManagerTest, ADeviceListChangeWithoutDriversChangesNothing)
+{
+    Load();
+    // The file output stays in use, but the list no longer shows it.
+    audiokit::ClearHostOutput();
+    Manager().GetAudioKitSystem()->update();
+    EXPECT_FALSE(Manager().IsConfigurationChanged());
+    EXPECT_FALSE(Manager().IsResetRequested());
+}
