@@ -107,7 +107,8 @@ AUDIOKIT_RESULT AudioEffectCreateCallback(AUDIOKIT_DSP_STATE* kitState)
     const AudioEffectDefinition& definition = instance->description->definition;
     if (definition.flags & kAudioEffectIsSpatializer)
     {
-        auto* data = static_cast<AudioSpatializerData*>(MallocWithLabel(sizeof(AudioSpatializerData), 16, kMemAudio));
+        auto* data =
+            static_cast<AudioSpatializerData*>(MallocWithLabel(sizeof(AudioSpatializerData), 16, kMemAudio));
         std::memset(data, 0, sizeof *data);
         for (int i = 0; i < 4; ++i)
             data->listenerMatrix[i * 5] = data->sourceMatrix[i * 5] = 1.0f;
@@ -140,21 +141,23 @@ AUDIOKIT_RESULT AudioEffectResetCallback(AUDIOKIT_DSP_STATE* kitState)
     return PluginResult(definition.reset != nullptr ? definition.reset(&instance->state) : 0);
 }
 
-AUDIOKIT_RESULT AudioEffectReadCallback(AUDIOKIT_DSP_STATE* kitState, float* input, float* output, unsigned int length,
-                                        int inChannels, int outChannels)
+AUDIOKIT_RESULT AudioEffectReadCallback(AUDIOKIT_DSP_STATE* kitState, float* input, float* output,
+                                        unsigned int length, int inChannels, int outChannels)
 {
     AudioEffectInstance* instance = nullptr;
     if (AUDIOKIT_RESULT error = InstanceOf(kitState, &instance)) return error;
     AudioEffectState& state = instance->state;
     RefreshFromClock(state);
     const size_t sideChainBytes = size_t(length) * size_t(inChannels) * sizeof(float);
-    const bool clearsSideChain = state.sideChainBuffer != nullptr && (state.flags & kAudioEffectStateIsSideChainTarget);
+    const bool clearsSideChain =
+        state.sideChainBuffer != nullptr && (state.flags & kAudioEffectStateIsSideChainTarget);
     // A block that follows the last without a gap keeps what the side chain wrote for it.
     const bool contiguous = state.currentDSPTick - state.previousDSPTick == length;
     if (clearsSideChain && !contiguous) std::memset(state.sideChainBuffer, 0, sideChainBytes);
     const AudioEffectDefinition& definition = instance->description->definition;
-    const int result =
-        definition.process != nullptr ? definition.process(&state, input, output, length, inChannels, outChannels) : 0;
+    const int result = definition.process != nullptr
+                           ? definition.process(&state, input, output, length, inChannels, outChannels)
+                           : 0;
     if (clearsSideChain && contiguous) std::memset(state.sideChainBuffer, 0, sideChainBytes);
     state.previousDSPTick = state.currentDSPTick;
     return PluginResult(result);
@@ -165,7 +168,8 @@ AUDIOKIT_RESULT AudioEffectSetPositionCallback(AUDIOKIT_DSP_STATE* kitState, uns
     AudioEffectInstance* instance = nullptr;
     if (AUDIOKIT_RESULT error = InstanceOf(kitState, &instance)) return error;
     const AudioEffectDefinition& definition = instance->description->definition;
-    return PluginResult(definition.setPosition != nullptr ? definition.setPosition(&instance->state, position) : 0);
+    return PluginResult(definition.setPosition != nullptr ? definition.setPosition(&instance->state, position)
+                                                          : 0);
 }
 
 AUDIOKIT_RESULT AudioEffectSetParameterCallback(AUDIOKIT_DSP_STATE* kitState, int index, float value)
@@ -173,11 +177,13 @@ AUDIOKIT_RESULT AudioEffectSetParameterCallback(AUDIOKIT_DSP_STATE* kitState, in
     AudioEffectInstance* instance = nullptr;
     if (AUDIOKIT_RESULT error = InstanceOf(kitState, &instance)) return error;
     const AudioEffectDefinition& definition = instance->description->definition;
-    return PluginResult(
-        definition.setFloatParameter != nullptr ? definition.setFloatParameter(&instance->state, index, value) : 0);
+    return PluginResult(definition.setFloatParameter != nullptr
+                            ? definition.setFloatParameter(&instance->state, index, value)
+                            : 0);
 }
 
-AUDIOKIT_RESULT AudioEffectGetParameterCallback(AUDIOKIT_DSP_STATE* kitState, int index, float* value, char* valueText)
+AUDIOKIT_RESULT AudioEffectGetParameterCallback(AUDIOKIT_DSP_STATE* kitState, int index, float* value,
+                                                char* valueText)
 {
     AudioEffectInstance* instance = nullptr;
     if (AUDIOKIT_RESULT error = InstanceOf(kitState, &instance)) return error;
@@ -275,7 +281,8 @@ int AudioEffectFactory::GetLiveInstanceCount() const
     return count;
 }
 
-audiokit::DSP* AudioEffectFactory::CreateInstance(audiokit::System* system, void* effectData, float* sideChainBuffer,
+audiokit::DSP* AudioEffectFactory::CreateInstance(audiokit::System* system, void* effectData,
+                                                  float* sideChainBuffer,
                                                   AudioSpatializerData** spatializerData)
 {
     audiokit::DSP* unit = nullptr;
@@ -289,7 +296,8 @@ audiokit::DSP* AudioEffectFactory::CreateInstance(audiokit::System* system, void
     state.sideChainBuffer = sideChainBuffer;
     state.hostData = &GetAudioDSPClock();
     state.hostAPIVersion = kAudioEffectHostAPIVersion;
-    if (GetDefinition().flags & kAudioEffectIsSideChainTarget) state.flags |= kAudioEffectStateIsSideChainTarget;
+    if (GetDefinition().flags & kAudioEffectIsSideChainTarget)
+        state.flags |= kAudioEffectStateIsSideChainTarget;
     instance->description = m_Description;
     ++m_Description->references;
     if (m_KeepsInstances) Link(*instance, *this);
@@ -298,7 +306,8 @@ audiokit::DSP* AudioEffectFactory::CreateInstance(audiokit::System* system, void
     if (system->createDSP(&m_Description->kit, &unit) == audiokit::AUDIOKIT_OK && unit != nullptr)
     {
         instance->unit = unit;
-        if (spatializerData != nullptr && state.spatializerData != nullptr) *spatializerData = state.spatializerData;
+        if (spatializerData != nullptr && state.spatializerData != nullptr)
+            *spatializerData = state.spatializerData;
         return unit;
     }
     // A refused create released nothing: the record is still ours.
@@ -320,9 +329,8 @@ void UnregisterAudioPluginLibrary(const AudioEffectDefinition* const* definition
     std::lock_guard<std::mutex> lock(gPluginLibraryLock);
     std::vector<AudioPluginLibrary>& libraries = PluginLibraries();
     libraries.erase(std::remove_if(libraries.begin(), libraries.end(),
-                                   [definitions](const AudioPluginLibrary& library) {
-                                       return library.definitions == definitions;
-                                   }),
+                                   [definitions](const AudioPluginLibrary& library)
+                                   { return library.definitions == definitions; }),
                     libraries.end());
 }
 
@@ -340,9 +348,9 @@ void RefreshAudioEffectFactories(std::vector<AudioEffectFactory*>& factories)
         {
             const AudioEffectDefinition* definition = library.definitions[i];
             if (definition == nullptr) continue;
-            auto found = std::find_if(factories.begin(), factories.end(), [definition](AudioEffectFactory* factory) {
-                return SameName(factory->GetDefinition(), *definition);
-            });
+            auto found = std::find_if(factories.begin(), factories.end(),
+                                      [definition](AudioEffectFactory* factory)
+                                      { return SameName(factory->GetDefinition(), *definition); });
             if (found != factories.end())
                 (*found)->m_Present = true;
             else
@@ -368,15 +376,16 @@ void DestroyAudioEffectFactories(std::vector<AudioEffectFactory*>& factories)
     factories.clear();
 }
 
-void CollectSpatializerFactories(std::vector<AudioEffectFactory*>& factories, std::vector<AudioEffectFactory*>& out)
+void CollectSpatializerFactories(std::vector<AudioEffectFactory*>& factories,
+                                 std::vector<AudioEffectFactory*>& out)
 {
     RefreshAudioEffectFactories(factories);
     for (AudioEffectFactory* factory : factories)
         if (factory->GetDefinition().flags & kAudioEffectIsSpatializer) out.push_back(factory);
 }
 
-int DSPClockReadCallback(AudioEffectState* state, float* input, float* output, unsigned int length, int inChannels,
-                         int)
+int DSPClockReadCallback(AudioEffectState* state, float* input, float* output, unsigned int length,
+                         int inChannels, int)
 {
     static_cast<AudioDSPClock*>(state->hostData)->ticks.fetch_add(length, std::memory_order_relaxed);
     std::memcpy(output, input, size_t(length) * size_t(inChannels) * sizeof(float));
@@ -385,7 +394,8 @@ int DSPClockReadCallback(AudioEffectState* state, float* input, float* output, u
 
 const AudioEffectDefinition& GetMasterDSPDefinition()
 {
-    static const AudioEffectDefinition definition = [] {
+    static const AudioEffectDefinition definition = []
+    {
         AudioEffectDefinition made{};
         made.structSize = sizeof(AudioEffectDefinition);
         made.paramStructSize = sizeof(AudioEffectParameterDefinition);

@@ -12,14 +12,16 @@
 struct AudioEffectState;
 
 using AudioEffectCallback = int (*)(AudioEffectState* state);
-using AudioEffectProcessCallback = int (*)(AudioEffectState* state, float* input, float* output, unsigned int length,
-                                           int inChannels, int outChannels);
+using AudioEffectProcessCallback = int (*)(AudioEffectState* state, float* input, float* output,
+                                           unsigned int length, int inChannels, int outChannels);
 using AudioEffectSetPositionCallback = int (*)(AudioEffectState* state, unsigned int position);
 using AudioEffectSetFloatParameterCallback = int (*)(AudioEffectState* state, int index, float value);
-using AudioEffectGetFloatParameterCallback = int (*)(AudioEffectState* state, int index, float* value, char* valueText);
-using AudioEffectGetFloatBufferCallback = int (*)(AudioEffectState* state, const char* name, float* buffer, int numSamples);
-using AudioEffectDistanceAttenuationCallback = int (*)(AudioEffectState* state, float distance, float attenuation,
-                                                       float* result);
+using AudioEffectGetFloatParameterCallback = int (*)(AudioEffectState* state, int index, float* value,
+                                                     char* valueText);
+using AudioEffectGetFloatBufferCallback = int (*)(AudioEffectState* state, const char* name, float* buffer,
+                                                  int numSamples);
+using AudioEffectDistanceAttenuationCallback = int (*)(AudioEffectState* state, float distance,
+                                                       float attenuation, float* result);
 
 enum AudioEffectDefinitionFlags : uint64_t
 {
@@ -152,10 +154,11 @@ void UnregisterAudioPluginLibrary(const AudioEffectDefinition* const* definition
 // them) and the last factory takes the place of each.
 void RefreshAudioEffectFactories(std::vector<AudioEffectFactory*>& factories);
 void DestroyAudioEffectFactories(std::vector<AudioEffectFactory*>& factories);
-void CollectSpatializerFactories(std::vector<AudioEffectFactory*>& factories, std::vector<AudioEffectFactory*>& out);
+void CollectSpatializerFactories(std::vector<AudioEffectFactory*>& factories,
+                                 std::vector<AudioEffectFactory*>& out);
 
 // The clock unit's process function: advances the clock by each block and passes the sound on.
-int DSPClockReadCallback(AudioEffectState* state, float* input, float* output, unsigned int length, int inChannels,
-                         int outChannels);
+int DSPClockReadCallback(AudioEffectState* state, float* input, float* output, unsigned int length,
+                         int inChannels, int outChannels);
 // The "MasterDSP" definition of the clock unit.
 const AudioEffectDefinition& GetMasterDSPDefinition();

@@ -4,8 +4,8 @@
 
 #include "Kits/AudioKit/System.h"
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -16,10 +16,14 @@ MemoryLabel AudioKitMemoryLabel(audiokit::AUDIOKIT_MEMORY_TYPE type)
     switch (type & 0xFFFF)
     {
     case audiokit::AUDIOKIT_MEMORY_STREAM_FILE:
-    case audiokit::AUDIOKIT_MEMORY_STREAM_DECODE: return kMemAudioKitStream;
-    case audiokit::AUDIOKIT_MEMORY_SAMPLEDATA: return kMemAudioKitSample;
-    case audiokit::AUDIOKIT_MEMORY_DSP_BUFFER: return kMemAudioKitExtraDSP;
-    default: return kMemAudioKit;
+    case audiokit::AUDIOKIT_MEMORY_STREAM_DECODE:
+        return kMemAudioKitStream;
+    case audiokit::AUDIOKIT_MEMORY_SAMPLEDATA:
+        return kMemAudioKitSample;
+    case audiokit::AUDIOKIT_MEMORY_DSP_BUFFER:
+        return kMemAudioKitExtraDSP;
+    default:
+        return kMemAudioKit;
     }
 }
 
@@ -28,7 +32,8 @@ void* AudioKitAlloc(unsigned int size, audiokit::AUDIOKIT_MEMORY_TYPE type, cons
     return MallocWithLabel(size, 16, AudioKitMemoryLabel(type), 0, sourceText);
 }
 
-void* AudioKitRealloc(void* block, unsigned int size, audiokit::AUDIOKIT_MEMORY_TYPE type, const char* sourceText)
+void* AudioKitRealloc(void* block, unsigned int size, audiokit::AUDIOKIT_MEMORY_TYPE type,
+                      const char* sourceText)
 {
     return ReallocWithLabel(block, size, 16, AudioKitMemoryLabel(type), 0, sourceText);
 }
@@ -38,7 +43,8 @@ void AudioKitFree(void* block, audiokit::AUDIOKIT_MEMORY_TYPE type, const char*)
     FreeWithLabel(block, AudioKitMemoryLabel(type));
 }
 
-audiokit::AUDIOKIT_RESULT AudioKitFileOpen(const char* name, int, unsigned int* fileSize, void** handle, void**)
+audiokit::AUDIOKIT_RESULT AudioKitFileOpen(const char* name, int, unsigned int* fileSize, void** handle,
+                                           void**)
 {
     FileAccessor* file = NewObjectWithLabel<FileAccessor>(kMemAudio);
     if (file == nullptr) return audiokit::AUDIOKIT_ERR_MEMORY;
@@ -69,12 +75,13 @@ audiokit::AUDIOKIT_RESULT AudioKitFileClose(void* handle, void*)
     return closed ? audiokit::AUDIOKIT_OK : audiokit::AUDIOKIT_ERR_FILE_BAD;
 }
 
-audiokit::AUDIOKIT_RESULT AudioKitFileRead(void* handle, void* buffer, unsigned int sizeBytes, unsigned int* bytesRead,
-                                           void*)
+audiokit::AUDIOKIT_RESULT AudioKitFileRead(void* handle, void* buffer, unsigned int sizeBytes,
+                                           unsigned int* bytesRead, void*)
 {
     if (handle == nullptr) return audiokit::AUDIOKIT_ERR_INTERNAL;
     uint64_t read = 0;
-    if (!static_cast<FileAccessor*>(handle)->Read(sizeBytes, buffer, &read)) return audiokit::AUDIOKIT_ERR_FILE_BAD;
+    if (!static_cast<FileAccessor*>(handle)->Read(sizeBytes, buffer, &read))
+        return audiokit::AUDIOKIT_ERR_FILE_BAD;
     if (bytesRead != nullptr) *bytesRead = static_cast<unsigned int>(read);
     return read >= sizeBytes ? audiokit::AUDIOKIT_OK : audiokit::AUDIOKIT_ERR_FILE_EOF;
 }
@@ -83,11 +90,11 @@ audiokit::AUDIOKIT_RESULT AudioKitFileSeek(void* handle, unsigned int position, 
 {
     if (handle == nullptr) return audiokit::AUDIOKIT_ERR_INTERNAL;
     return static_cast<FileAccessor*>(handle)->Seek(position, kSeekBegin) ? audiokit::AUDIOKIT_OK
-                                                                         : audiokit::AUDIOKIT_ERR_FILE_BAD;
+                                                                          : audiokit::AUDIOKIT_ERR_FILE_BAD;
 }
 
-audiokit::AUDIOKIT_RESULT AudioKitSystemCallback(audiokit::System* system, audiokit::AUDIOKIT_SYSTEM_CALLBACKTYPE type,
-                                                 void*, void*)
+audiokit::AUDIOKIT_RESULT AudioKitSystemCallback(audiokit::System* system,
+                                                 audiokit::AUDIOKIT_SYSTEM_CALLBACKTYPE type, void*, void*)
 {
     if (type != audiokit::AUDIOKIT_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED) return audiokit::AUDIOKIT_OK;
     int drivers = 0;
@@ -97,8 +104,9 @@ audiokit::AUDIOKIT_RESULT AudioKitSystemCallback(audiokit::System* system, audio
     AudioManager* manager = GetAudioManagerPtr();
     if (manager != nullptr) manager->OnOutputDeviceListChanged(selected != audiokit::AUDIOKIT_OK);
     if (selected == audiokit::AUDIOKIT_OK) return audiokit::AUDIOKIT_OK;
-    WarningString(FormatString("Default audio device was changed, but the audio system failed to initialize it (%s). "
-                               "Attempting to reset sound system.",
-                               (audiokit::ErrorString)(selected)));
+    WarningString(
+        FormatString("Default audio device was changed, but the audio system failed to initialize it (%s). "
+                     "Attempting to reset sound system.",
+                     (audiokit::ErrorString)(selected)));
     return selected;
 }

@@ -9,15 +9,17 @@
 MemoryLabel AudioKitMemoryLabel(audiokit::AUDIOKIT_MEMORY_TYPE type);
 
 void* AudioKitAlloc(unsigned int size, audiokit::AUDIOKIT_MEMORY_TYPE type, const char* sourceText);
-void* AudioKitRealloc(void* block, unsigned int size, audiokit::AUDIOKIT_MEMORY_TYPE type, const char* sourceText);
+void* AudioKitRealloc(void* block, unsigned int size, audiokit::AUDIOKIT_MEMORY_TYPE type,
+                      const char* sourceText);
 void AudioKitFree(void* block, audiokit::AUDIOKIT_MEMORY_TYPE type, const char* sourceText);
 
-audiokit::AUDIOKIT_RESULT AudioKitFileOpen(const char* name, int unicode, unsigned int* fileSize, void** handle,
-                                           void** userData);
+audiokit::AUDIOKIT_RESULT AudioKitFileOpen(const char* name, int unicode, unsigned int* fileSize,
+                                           void** handle, void** userData);
 audiokit::AUDIOKIT_RESULT AudioKitFileClose(void* handle, void* userData);
-audiokit::AUDIOKIT_RESULT AudioKitFileRead(void* handle, void* buffer, unsigned int sizeBytes, unsigned int* bytesRead,
-                                           void* userData);
+audiokit::AUDIOKIT_RESULT AudioKitFileRead(void* handle, void* buffer, unsigned int sizeBytes,
+                                           unsigned int* bytesRead, void* userData);
 audiokit::AUDIOKIT_RESULT AudioKitFileSeek(void* handle, unsigned int position, void* userData);
 
-audiokit::AUDIOKIT_RESULT AudioKitSystemCallback(audiokit::System* system, audiokit::AUDIOKIT_SYSTEM_CALLBACKTYPE type,
+audiokit::AUDIOKIT_RESULT AudioKitSystemCallback(audiokit::System* system,
+                                                 audiokit::AUDIOKIT_SYSTEM_CALLBACKTYPE type,
                                                  void* commandData1, void* commandData2);

@@ -20,8 +20,6 @@
 
 namespace
 {
-using namespace audiokit;
-
 const int kStreamBufferSize = 64000;
 const int kMaxSoftwareInputChannels = 8;
 const int kEffectFactoryReserve = 1024;
@@ -33,15 +31,15 @@ enum SessionCategory
     kSessionPlayAndRecord = 4,
 };
 
-#define AUDIO_KIT_CALL(expression, failed)                                                                            \
-    do                                                                                                                \
-    {                                                                                                                 \
-        const AUDIOKIT_RESULT kitResult = (expression);                                                               \
-        if (kitResult != AUDIOKIT_OK)                                                                                 \
-        {                                                                                                             \
-            LogKitCallFailure(__LINE__, #expression, kitResult);                                                      \
-            failed;                                                                                                   \
-        }                                                                                                             \
+#define AUDIO_KIT_CALL(expression, failed)                                                                   \
+    do                                                                                                       \
+    {                                                                                                        \
+        const audiokit::AUDIOKIT_RESULT kitResult = (expression);                                            \
+        if (kitResult != audiokit::AUDIOKIT_OK)                                                              \
+        {                                                                                                    \
+            LogKitCallFailure(__LINE__, #expression, kitResult);                                             \
+            failed;                                                                                          \
+        }                                                                                                    \
     } while (0)
 
 float Clamped(float value, float low, float high)
@@ -69,7 +67,7 @@ void AudioManager::Reset()
     m_Volume = 1.0f;
     m_RolloffScale = 1.0f;
     m_DopplerFactor = 1.0f;
-    m_DefaultSpeakerMode = AUDIOKIT_SPEAKERMODE_STEREO;
+    m_DefaultSpeakerMode = audiokit::AUDIOKIT_SPEAKERMODE_STEREO;
     m_SampleRate = 0;
     m_DSPBufferSize = 0;
     m_VirtualVoiceCount = 512;
@@ -97,15 +95,15 @@ AudioManager::Configuration AudioManager::GetRequestedConfiguration() const
     return {m_DefaultSpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
 }
 
-void AudioManager::LogKitCallFailure(int line, const char* expression, AUDIOKIT_RESULT result)
+void AudioManager::LogKitCallFailure(int line, const char* expression, audiokit::AUDIOKIT_RESULT result)
 {
-    ErrorString(FormatString("%s(%d) : Error executing %s (%s)", "Runtime/Audio/AudioManager", line, expression,
-                             (audiokit::ErrorString)(result)));
+    ErrorString(FormatString("%s(%d) : Error executing %s (%s)", "Runtime/Audio/AudioManager", line,
+                             expression, (audiokit::ErrorString)(result)));
 }
 
-bool AudioManager::CheckKitResult(AUDIOKIT_RESULT result, const char* message)
+bool AudioManager::CheckKitResult(audiokit::AUDIOKIT_RESULT result, const char* message)
 {
-    if (result == AUDIOKIT_OK) return true;
+    if (result == audiokit::AUDIOKIT_OK) return true;
     m_LastErrorText = (audiokit::ErrorString)(result);
     m_LastErrorCode = result;
     ErrorString(std::string(message) + m_LastErrorText);
@@ -116,15 +114,17 @@ bool AudioManager::InitSoundSystem()
 {
     if (m_DisableAudio) return false;
     const std::string debugLevel = GetFirstCommandLineValue("audiokitdebuglevel");
-    Debug_SetLevel(debugLevel.empty() ? 0 : std::atoi(debugLevel.c_str()));
+    audiokit::Debug_SetLevel(debugLevel.empty() ? 0 : std::atoi(debugLevel.c_str()));
 
     if (m_System == nullptr)
     {
         // Refused while another system lives: the callbacks installed first stay.
-        Memory_Initialize(nullptr, 0, &AudioKitAlloc, &AudioKitRealloc, &AudioKitFree, AUDIOKIT_MEMORY_ALL);
-        if (!CheckKitResult(System_Create(&m_System), "AudioKit failed to initialize ... ")) return false;
-        m_System->setFileSystem(&AudioKitFileOpen, &AudioKitFileClose, &AudioKitFileRead, &AudioKitFileSeek, nullptr,
-                                nullptr, -1);
+        audiokit::Memory_Initialize(nullptr, 0, &AudioKitAlloc, &AudioKitRealloc, &AudioKitFree,
+                                    audiokit::AUDIOKIT_MEMORY_ALL);
+        if (!CheckKitResult(audiokit::System_Create(&m_System), "AudioKit failed to initialize ... "))
+            return false;
+        m_System->setFileSystem(&AudioKitFileOpen, &AudioKitFileClose, &AudioKitFileRead, &AudioKitFileSeek,
+                                nullptr, nullptr, -1);
     }
 
     if (!SetupOutput())
@@ -136,11 +136,12 @@ bool AudioManager::InitSoundSystem()
 
     // A failure from here on closes what was made: a half-built tree would outlive the error.
     const bool built =
-        CheckKitResult(m_System->setStreamBufferSize(kStreamBufferSize, AUDIOKIT_TIMEUNIT_RAWBYTES),
+        CheckKitResult(m_System->setStreamBufferSize(kStreamBufferSize, audiokit::AUDIOKIT_TIMEUNIT_RAWBYTES),
                        "AudioKit failed to initialize ... ") &&
-        CheckKitResult(m_System->setCallback(&AudioKitSystemCallback), "AudioKit failed to setup system callbacks ... ") &&
+        CheckKitResult(m_System->setCallback(&AudioKitSystemCallback),
+                       "AudioKit failed to setup system callbacks ... ") &&
         // No source class registers its channels yet, so every channel keeps its full gain.
-        CheckKitResult(m_System->set3DRolloffCallback([](Channel*, float) { return 1.0f; }),
+        CheckKitResult(m_System->set3DRolloffCallback([](audiokit::Channel*, float) { return 1.0f; }),
                        "AudioKit failed to setup channel callbacks ... ") &&
         CheckKitResult(m_System->getMasterChannelGroup(&m_ChannelGroup_AudioKitMaster),
                        "AudioKit failed to setup channel groups ... ");
@@ -161,7 +162,8 @@ bool AudioManager::InitSoundSystem()
 
     m_MasterDSPFactory = NewObjectWithLabel<AudioEffectFactory>(kMemAudio, GetMasterDSPDefinition(), false);
     m_MasterDSP = m_MasterDSPFactory->CreateInstance(m_System, nullptr, nullptr);
-    if (m_MasterDSP != nullptr) AUDIO_KIT_CALL(m_ChannelGroup_AudioKitMaster->addDSP(m_MasterDSP, NULL), (void)0);
+    if (m_MasterDSP != nullptr)
+        AUDIO_KIT_CALL(m_ChannelGroup_AudioKitMaster->addDSP(m_MasterDSP, NULL), (void)0);
 
     if (!CreateChannelGroups())
     {
@@ -178,36 +180,43 @@ bool AudioManager::InitSoundSystem()
 bool AudioManager::SetupOutput()
 {
     int drivers = 0;
-    if (!CheckKitResult(m_System->getNumDrivers(&drivers), "AudioKit failed to get number of drivers ... ")) return false;
+    if (!CheckKitResult(m_System->getNumDrivers(&drivers), "AudioKit failed to get number of drivers ... "))
+        return false;
     if (drivers == 0 || m_DisableAudio)
-        if (!CheckKitResult(m_System->setOutput(AUDIOKIT_OUTPUTTYPE_NOSOUND), "AudioKit failed to initialize nosound device ... "))
+        if (!CheckKitResult(m_System->setOutput(audiokit::AUDIOKIT_OUTPUTTYPE_NOSOUND),
+                            "AudioKit failed to initialize nosound device ... "))
             return false;
 
     int driver = 0;
-    AUDIOKIT_SPEAKERMODE driverMode = AUDIOKIT_SPEAKERMODE_STEREO;
-    AUDIOKIT_RESULT result = m_System->getDriver(&driver);
-    if (result == AUDIOKIT_OK) result = m_System->getDriverCaps(driver, &m_DriverCaps, nullptr, nullptr, &driverMode);
+    audiokit::AUDIOKIT_SPEAKERMODE driverMode = audiokit::AUDIOKIT_SPEAKERMODE_STEREO;
+    audiokit::AUDIOKIT_RESULT result = m_System->getDriver(&driver);
+    if (result == audiokit::AUDIOKIT_OK)
+        result = m_System->getDriverCaps(driver, &m_DriverCaps, nullptr, nullptr, &driverMode);
     if (!CheckKitResult(result, "AudioKit failed to get driver capabilities ... ")) return false;
     m_DriverSpeakerMode = driverMode;
 
     m_ActiveConfiguration = GetRequestedConfiguration();
-    if (m_DriverSpeakerMode < m_ActiveConfiguration.speakerMode && m_ActiveConfiguration.speakerMode != AUDIOKIT_SPEAKERMODE_PROLOGIC)
+    if (m_DriverSpeakerMode < m_ActiveConfiguration.speakerMode &&
+        m_ActiveConfiguration.speakerMode != audiokit::AUDIOKIT_SPEAKERMODE_PROLOGIC)
         m_ActiveConfiguration.speakerMode = m_DriverSpeakerMode;
 
     const PlayerSettings* player = GetPlayerSettings();
     const bool recording = player != nullptr && player->prepareIOSForRecording;
     const bool overrideIPod = player != nullptr && player->overrideIPodMusic;
-    AUDIOKIT_IPHONE_EXTRADRIVERDATA session;
-    session.sessionCategory = recording ? kSessionPlayAndRecord : overrideIPod ? kSessionSoloAmbient : kSessionAmbient;
+    audiokit::AUDIOKIT_IPHONE_EXTRADRIVERDATA session;
+    session.sessionCategory = recording      ? kSessionPlayAndRecord
+                              : overrideIPod ? kSessionSoloAmbient
+                                             : kSessionAmbient;
     session.forceSpeakerOutput = false;
     session.forceMixWithOthers = !overrideIPod;
 
-    result = m_System->setSpeakerMode(AUDIOKIT_SPEAKERMODE(m_ActiveConfiguration.speakerMode));
-    if (result != AUDIOKIT_OK)
+    result = m_System->setSpeakerMode(audiokit::AUDIOKIT_SPEAKERMODE(m_ActiveConfiguration.speakerMode));
+    if (result != audiokit::AUDIOKIT_OK)
     {
-        WarningString("AudioKit could not set speaker mode to the one specified in the project settings. Falling back "
-                      "to stereo.");
-        result = m_System->setSpeakerMode(AUDIOKIT_SPEAKERMODE_STEREO);
+        WarningString(
+            "AudioKit could not set speaker mode to the one specified in the project settings. Falling back "
+            "to stereo.");
+        result = m_System->setSpeakerMode(audiokit::AUDIOKIT_SPEAKERMODE_STEREO);
     }
     if (!CheckKitResult(result, "AudioKit failed to set speaker mode ... ")) return false;
 
@@ -215,7 +224,8 @@ bool AudioManager::SetupOutput()
     {
         unsigned int length = 0;
         int count = 0;
-        if (!CheckKitResult(m_System->getDSPBufferSize(&length, &count), "AudioKit failed to get DSP Buffer size ... "))
+        if (!CheckKitResult(m_System->getDSPBufferSize(&length, &count),
+                            "AudioKit failed to get DSP Buffer size ... "))
             return false;
         if (!CheckKitResult(m_System->setDSPBufferSize(unsigned(m_DSPBufferSize), count),
                             "AudioKit failed to set DSP Buffer size ... "))
@@ -223,25 +233,27 @@ bool AudioManager::SetupOutput()
     }
 
     int kitRate = 0;
-    AUDIOKIT_SOUND_FORMAT format = AUDIOKIT_SOUND_FORMAT_NONE;
-    AUDIOKIT_DSP_RESAMPLER resampler = AUDIOKIT_DSP_RESAMPLER_LINEAR;
+    audiokit::AUDIOKIT_SOUND_FORMAT format = audiokit::AUDIOKIT_SOUND_FORMAT_NONE;
+    audiokit::AUDIOKIT_DSP_RESAMPLER resampler = audiokit::AUDIOKIT_DSP_RESAMPLER_LINEAR;
     if (!CheckKitResult(m_System->getSoftwareFormat(&kitRate, &format, nullptr, nullptr, &resampler, nullptr),
                         "AudioKit failed to get driver capabilities ... "))
         return false;
     const int rate = m_ActiveConfiguration.sampleRate != 0 ? m_ActiveConfiguration.sampleRate : kitRate;
     result = m_System->setSoftwareFormat(rate, format, 0, kMaxSoftwareInputChannels, resampler);
-    if (result == AUDIOKIT_ERR_INVALID_PARAM)
+    if (result == audiokit::AUDIOKIT_ERR_INVALID_PARAM)
         result = m_System->setSoftwareFormat(kitRate, format, 0, kMaxSoftwareInputChannels, resampler);
     if (!CheckKitResult(result, "AudioKit failed to get driver capabilities ... ")) return false;
 
-    if (!CheckKitResult(m_System->setSoftwareChannels(m_RealVoiceCount), "AudioKit failed to set software channel count ... "))
+    if (!CheckKitResult(m_System->setSoftwareChannels(m_RealVoiceCount),
+                        "AudioKit failed to set software channel count ... "))
         return false;
 
     result = m_System->init(m_VirtualVoiceCount, 0, &session);
-    if (result != AUDIOKIT_OK)
+    if (result != audiokit::AUDIOKIT_OK)
     {
-        ErrorString("AudioKit failed to initialize the output device, attempting to initialize the null output.");
-        m_System->setOutput(AUDIOKIT_OUTPUTTYPE_NOSOUND);
+        ErrorString(
+            "AudioKit failed to initialize the output device, attempting to initialize the null output.");
+        m_System->setOutput(audiokit::AUDIOKIT_OUTPUTTYPE_NOSOUND);
         result = m_System->init(m_VirtualVoiceCount, 0, &session);
     }
     return CheckKitResult(result, "AudioKit failed to initialize ... ");
@@ -250,13 +262,17 @@ bool AudioManager::SetupOutput()
 bool AudioManager::CreateChannelGroups()
 {
     const char* const failure = "AudioKit failed to setup channel groups ... ";
-    return CheckKitResult(m_System->createChannelGroup("FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVolume), failure) &&
+    return CheckKitResult(m_System->createChannelGroup("FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVolume),
+                          failure) &&
            CheckKitResult(m_System->createChannelGroup("FX_UseVol", &m_ChannelGroup_FX_UseVolume), failure) &&
-           CheckKitResult(m_System->createChannelGroup("NoFX_IgnoreVol", &m_ChannelGroup_NoFX_IgnoreVolume), failure) &&
-           CheckKitResult(m_System->createChannelGroup("NoFX_UseVol", &m_ChannelGroup_NoFX_UseVolume), failure) &&
+           CheckKitResult(m_System->createChannelGroup("NoFX_IgnoreVol", &m_ChannelGroup_NoFX_IgnoreVolume),
+                          failure) &&
+           CheckKitResult(m_System->createChannelGroup("NoFX_UseVol", &m_ChannelGroup_NoFX_UseVolume),
+                          failure) &&
            CheckKitResult(m_ChannelGroup_AudioKitMaster->addGroup(m_ChannelGroup_FX_IgnoreVolume), failure) &&
            CheckKitResult(m_ChannelGroup_FX_IgnoreVolume->addGroup(m_ChannelGroup_FX_UseVolume), failure) &&
-           CheckKitResult(m_ChannelGroup_AudioKitMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVolume), failure) &&
+           CheckKitResult(m_ChannelGroup_AudioKitMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVolume),
+                          failure) &&
            CheckKitResult(m_ChannelGroup_NoFX_IgnoreVolume->addGroup(m_ChannelGroup_NoFX_UseVolume), failure);
 }
 
@@ -264,26 +280,26 @@ void AudioManager::RerouteReverb()
 {
     if (m_System == nullptr) return;
     m_System->update();
-    DSP* dspMaster = nullptr;
-    DSP* dspMasterParent = nullptr;
-    DSP* dspTarget = nullptr;
-    AUDIO_KIT_CALL(m_ChannelGroup_AudioKitMaster->getDSPHead(&dspMaster), return);
-    AUDIO_KIT_CALL(dspMaster->getOutput(0, &dspMasterParent, NULL), return);
-    AUDIO_KIT_CALL(dspMaster->getInput(0, &dspTarget, NULL), return);
-    AUDIO_KIT_CALL(dspTarget->getInput(0, &dspTarget, NULL), return);
+    audiokit::DSP* dspMaster = nullptr;
+    audiokit::DSP* dspMasterParent = nullptr;
+    audiokit::DSP* dspTarget = nullptr;
+    AUDIO_KIT_CALL(m_ChannelGroup_AudioKitMaster->getDSPHead(&dspMaster), return );
+    AUDIO_KIT_CALL(dspMaster->getOutput(0, &dspMasterParent, NULL), return );
+    AUDIO_KIT_CALL(dspMaster->getInput(0, &dspTarget, NULL), return );
+    AUDIO_KIT_CALL(dspTarget->getInput(0, &dspTarget, NULL), return );
     if (dspMasterParent == nullptr || dspTarget == nullptr) return;
     int numInputs = 0;
-    AUDIO_KIT_CALL(dspMasterParent->getNumInputs(&numInputs), return);
+    AUDIO_KIT_CALL(dspMasterParent->getNumInputs(&numInputs), return );
     for (int n = 0; n < numInputs; ++n)
     {
-        DSP* dspToBeRerouted = nullptr;
-        AUDIO_KIT_CALL(dspMasterParent->getInput(n, &dspToBeRerouted, NULL), return);
+        audiokit::DSP* dspToBeRerouted = nullptr;
+        AUDIO_KIT_CALL(dspMasterParent->getInput(n, &dspToBeRerouted, NULL), return );
         if (dspToBeRerouted == nullptr) return;
         char namebuf[32] = {};
-        AUDIO_KIT_CALL(dspToBeRerouted->getInfo(namebuf, NULL, NULL, NULL, NULL), return);
+        AUDIO_KIT_CALL(dspToBeRerouted->getInfo(namebuf, NULL, NULL, NULL, NULL), return );
         if (std::strcmp(namebuf, "SFX Reverb") != 0) continue;
-        AUDIO_KIT_CALL(dspToBeRerouted->disconnectAll(false, true), return);
-        AUDIO_KIT_CALL(dspTarget->addInput(dspToBeRerouted, NULL), return);
+        AUDIO_KIT_CALL(dspToBeRerouted->disconnectAll(false, true), return );
+        AUDIO_KIT_CALL(dspTarget->addInput(dspToBeRerouted, NULL), return );
         // It left the parent's inputs: the next one now sits at n.
         --n;
         --numInputs;
@@ -292,8 +308,8 @@ void AudioManager::RerouteReverb()
 
 void AudioManager::ReleaseChannelGroups()
 {
-    for (ChannelGroup** group : {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
-                                 &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume})
+    for (audiokit::ChannelGroup** group : {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
+                                           &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume})
     {
         if (*group != nullptr) (*group)->release();
         *group = nullptr;
@@ -463,15 +479,16 @@ void AudioManager::DispatchConfigurationChanged()
         }
     }
     else
-        ErrorString("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls "
-                    "have been aborted after two recursions. Use the deviceWasChanged argument to only call "
-                    "AudioSettings.SetConfiguration in response to device changes.");
+        ErrorString(
+            "It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls "
+            "have been aborted after two recursions. Use the deviceWasChanged argument to only call "
+            "AudioSettings.SetConfiguration in response to device changes.");
     --m_NotificationDepth;
 }
 
 bool AudioManager::SelectOutputDriver(const uint8_t* id)
 {
-    if (id == nullptr) return m_System != nullptr && m_System->setDriver(0) == AUDIOKIT_OK;
+    if (id == nullptr) return m_System != nullptr && m_System->setDriver(0) == audiokit::AUDIOKIT_OK;
     // The kit's drivers carry no identifiers, so no device id names one of them.
     return false;
 }
@@ -489,16 +506,17 @@ void AudioManager::SetListenerAttributes(const float position[3], const float ve
                                          const float forward[3])
 {
     if (m_System == nullptr) return;
-    const AUDIOKIT_VECTOR p{position[0], position[1], position[2]};
-    const AUDIOKIT_VECTOR v{velocity[0], velocity[1], velocity[2]};
-    const AUDIOKIT_VECTOR f{forward[0], forward[1], forward[2]};
-    const AUDIOKIT_VECTOR u{up[0], up[1], up[2]};
+    const audiokit::AUDIOKIT_VECTOR p{position[0], position[1], position[2]};
+    const audiokit::AUDIOKIT_VECTOR v{velocity[0], velocity[1], velocity[2]};
+    const audiokit::AUDIOKIT_VECTOR f{forward[0], forward[1], forward[2]};
+    const audiokit::AUDIOKIT_VECTOR u{up[0], up[1], up[2]};
     m_System->set3DListenerAttributes(0, &p, &v, &f, &u);
 }
 
 std::vector<AudioEffectFactory*>& AudioManager::GetAudioEffectFactories()
 {
-    if (m_EffectFactories.capacity() < size_t(kEffectFactoryReserve)) m_EffectFactories.reserve(kEffectFactoryReserve);
+    if (m_EffectFactories.capacity() < size_t(kEffectFactoryReserve))
+        m_EffectFactories.reserve(kEffectFactoryReserve);
     return m_EffectFactories;
 }
 

@@ -11,7 +11,7 @@ namespace audiokit
 class System;
 class ChannelGroup;
 class DSP;
-}
+} // namespace audiokit
 class AudioEffectFactory;
 
 // The project's audio settings and the owner of the audio kit's system: it starts and stops the
@@ -43,8 +43,7 @@ public:
     void AwakeAfterLoad(int mode) override;
     void CleanupBeforeDestroy() override;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     bool InitSoundSystem();
     void CloseSoundSystem();
@@ -77,7 +76,10 @@ public:
     audiokit::ChannelGroup* GetChannelGroup_AudioKitMaster() const { return m_ChannelGroup_AudioKitMaster; }
     audiokit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
     audiokit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVolume; }
-    audiokit::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
+    audiokit::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const
+    {
+        return m_ChannelGroup_NoFX_IgnoreVolume;
+    }
     audiokit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
     audiokit::DSP* GetMasterDSP() const { return m_MasterDSP; }
 
@@ -143,8 +145,7 @@ private:
     uint8_t m_OutputDeviceId[16] = {};
 };
 
-template <class TransferFunction>
-void AudioManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Volume, "m_Volume", 0x800);

@@ -10,9 +10,7 @@ namespace
 {
 AudioModule* gAudioModule = nullptr;
 
-void AudioModuleStage()
-{
-}
+void AudioModuleStage() {}
 
 void AudioModuleSceneChange()
 {

@@ -47,9 +47,10 @@ struct AudioConfigurationNotification : testing::Test
     {
         managed_api_tests::EnsureManagedRuntime();
         AudioConfigurationListener::Calls().clear();
-        te::AudioSettings::s_OnAudioConfigurationChanged = static_cast<te::AudioConfigurationChangeHandler*>(
-            qorvax::DelegateCreate(qorvax::ClassOf<te::AudioConfigurationChangeHandler>(), nullptr,
-                                   qorvax::ClassOf<AudioConfigurationListener>()->GetMethod("OnConfiguration")));
+        te::AudioSettings::s_OnAudioConfigurationChanged =
+            static_cast<te::AudioConfigurationChangeHandler*>(qorvax::DelegateCreate(
+                qorvax::ClassOf<te::AudioConfigurationChangeHandler>(), nullptr,
+                qorvax::ClassOf<AudioConfigurationListener>()->GetMethod("OnConfiguration")));
     }
     void TearDown() override
     {
@@ -84,7 +85,8 @@ TEST_F(AudioConfigurationNotification, AThirdNestedNotificationLogsTheRecursionA
     EXPECT_EQ(AudioConfigurationListener::Calls().size(), 2u);
     int recursionErrors = 0;
     for (const auto& entry : log.Entries())
-        recursionErrors += entry.message.find("OnAudioConfigurationChanged is being called recursively") != std::string::npos;
+        recursionErrors += entry.message.find("OnAudioConfigurationChanged is being called recursively") !=
+                           std::string::npos;
     EXPECT_EQ(recursionErrors, 1);
     // The depth came back down: a later change is notified again.
     AudioConfigurationListener::s_Reraise = nullptr;

@@ -94,7 +94,8 @@ protected:
 TEST_F(AudioEffectPluginTest, DuplicateNamesGiveOneFactoryAndAVanishedLibraryTakesItsUnits)
 {
     Load();
-    AudioEffectDefinition echo = Definition("Echo"), otherEcho = Definition("Echo"), gate = Definition("Gate");
+    AudioEffectDefinition echo = Definition("Echo"), otherEcho = Definition("Echo"),
+                          gate = Definition("Gate");
     AudioEffectDefinition* first[] = {&echo, &gate};
     AudioEffectDefinition* second[] = {&otherEcho};
     Register(first, 2);

@@ -34,8 +34,8 @@ TEST(AudioKitCallbacks, MemoryIsLabelledByItsExactType)
     };
     for (const Case& c : {Case{0, kMemAudioKit}, Case{1, kMemAudioKitStream}, Case{2, kMemAudioKitStream},
                           Case{3, kMemAudioKit}, Case{4, kMemAudioKitSample}, Case{5, kMemAudioKit},
-                          Case{8, kMemAudioKitExtraDSP}, Case{9, kMemAudioKit}, Case{0x10004, kMemAudioKitSample},
-                          Case{0xFFFF0002, kMemAudioKitStream}})
+                          Case{8, kMemAudioKitExtraDSP}, Case{9, kMemAudioKit},
+                          Case{0x10004, kMemAudioKitSample}, Case{0xFFFF0002, kMemAudioKitStream}})
         EXPECT_EQ(AudioKitMemoryLabel(c.type), c.label) << c.type;
 
     void* block = AudioKitAlloc(100, audiokit::AUDIOKIT_MEMORY_SAMPLEDATA, __FILE__);
@@ -55,7 +55,8 @@ TEST(AudioKitCallbacks, FilesOpenReadSeekAndCloseThroughTheFileSystem)
     void* handle = sentinel;
     unsigned int size = 77;
     const std::string missing = ::testing::TempDir() + "no-such-audio-file.ogg";
-    EXPECT_EQ(AudioKitFileOpen(missing.c_str(), 0, &size, &handle, nullptr), audiokit::AUDIOKIT_ERR_FILE_NOTFOUND);
+    EXPECT_EQ(AudioKitFileOpen(missing.c_str(), 0, &size, &handle, nullptr),
+              audiokit::AUDIOKIT_ERR_FILE_NOTFOUND);
     EXPECT_EQ(handle, sentinel);
     EXPECT_EQ(size, 77u);
 
@@ -85,12 +86,13 @@ TEST(AudioKitCallbacks, TheKitReadsASoundFileThroughThem)
     const std::string path = WriteTempFile("audio-callback-sound.bin", "not a sound at all");
     audiokit::System* system = nullptr;
     ASSERT_EQ(audiokit::System_Create(&system), audiokit::AUDIOKIT_OK);
-    system->setFileSystem(&AudioKitFileOpen, &AudioKitFileClose, &AudioKitFileRead, &AudioKitFileSeek, nullptr,
-                          nullptr, -1);
+    system->setFileSystem(&AudioKitFileOpen, &AudioKitFileClose, &AudioKitFileRead, &AudioKitFileSeek,
+                          nullptr, nullptr, -1);
     system->setOutput(audiokit::AUDIOKIT_OUTPUTTYPE_NOSOUND);
     ASSERT_EQ(system->init(8, 0, nullptr), audiokit::AUDIOKIT_OK);
     audiokit::Sound* sound = nullptr;
-    EXPECT_EQ(system->createSound(path.c_str(), audiokit::AUDIOKIT_DEFAULT, nullptr, &sound), audiokit::AUDIOKIT_ERR_FORMAT);
+    EXPECT_EQ(system->createSound(path.c_str(), audiokit::AUDIOKIT_DEFAULT, nullptr, &sound),
+              audiokit::AUDIOKIT_ERR_FORMAT);
     const std::string missing = ::testing::TempDir() + "no-such-sound.wav";
     EXPECT_EQ(system->createSound(missing.c_str(), audiokit::AUDIOKIT_DEFAULT, nullptr, &sound),
               audiokit::AUDIOKIT_ERR_FILE_NOTFOUND);

@@ -21,7 +21,8 @@ struct StoredManager
     std::vector<uint8_t> Bytes() const
     {
         std::vector<uint8_t> bytes;
-        auto put = [&bytes](const void* data, size_t size) {
+        auto put = [&bytes](const void* data, size_t size)
+        {
             const uint8_t* p = static_cast<const uint8_t*>(data);
             bytes.insert(bytes.end(), p, p + size);
         };
@@ -83,7 +84,8 @@ TEST_F(AudioManagerTest, LoadingClampsEveryNumber)
         StoredManager stored;
         StoredManager expected;
     };
-    auto with = [](auto change) {
+    auto with = [](auto change)
+    {
         StoredManager stored;
         change(stored);
         return stored;
@@ -103,7 +105,8 @@ TEST_F(AudioManagerTest, LoadingClampsEveryNumber)
          with([](StoredManager& s) { s.speakerMode = 1; })},
         {"a long buffer", with([](StoredManager& s) { s.dspBufferSize = 100000; }),
          with([](StoredManager& s) { s.dspBufferSize = 8192; })},
-        {"loud, NaN and negative scales", with([&](StoredManager& s) { s.volume = 3.0f, s.rolloff = nan, s.doppler = -1.0f; }),
+        {"loud, NaN and negative scales",
+         with([&](StoredManager& s) { s.volume = 3.0f, s.rolloff = nan, s.doppler = -1.0f; }),
          with([](StoredManager& s) { s.volume = 1.0f, s.rolloff = 0.0f, s.doppler = 0.0f; })},
         {"large scales", with([](StoredManager& s) { s.rolloff = 11.0f, s.doppler = 1e9f; }),
          with([](StoredManager& s) { s.rolloff = 10.0f, s.doppler = 10.0f; })},
@@ -208,7 +211,8 @@ TEST_F(AudioManagerTest, OnlyAChangedConfigurationResetsTheKit)
     Load();
     int marker = 0;
     Manager().GetChannelGroup_FX_UseVolume()->setUserData(&marker);
-    auto markerKept = [&] {
+    auto markerKept = [&]
+    {
         void* data = nullptr;
         Manager().GetChannelGroup_FX_UseVolume()->getUserData(&data);
         return data == &marker;

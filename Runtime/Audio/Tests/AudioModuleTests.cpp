@@ -75,7 +75,8 @@ TEST_F(AudioModuleWithManager, ForwardsToTheManagerAndTheKit)
     EXPECT_EQ(Manager().GetDSPClock(), 12000u);
 
     audiokit::DSP* unit = nullptr;
-    ASSERT_EQ(Manager().GetAudioKitSystem()->createDSPByType(audiokit::AUDIOKIT_DSP_TYPE_ECHO, &unit), audiokit::AUDIOKIT_OK);
+    ASSERT_EQ(Manager().GetAudioKitSystem()->createDSPByType(audiokit::AUDIOKIT_DSP_TYPE_ECHO, &unit),
+              audiokit::AUDIOKIT_OK);
     audio.SetDSPBypass(unit, true);
     bool bypass = false;
     unit->getBypass(&bypass);

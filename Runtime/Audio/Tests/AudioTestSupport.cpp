@@ -57,7 +57,8 @@ size_t ReadStoredForm(AudioManager& manager, const std::vector<uint8_t>& bytes)
 void AudioManagerTest::SetUp()
 {
     audiokit::SetHostOutput({::testing::TempDir() + "audio-manager.wav", [this] { return m_Seconds; }});
-    m_Manager = static_cast<AudioManager*>(Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Manager = static_cast<AudioManager*>(
+        Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     SetGlobalManagerSlot(kAudioManager, m_Manager);
 }
 
