@@ -127,14 +127,14 @@ bool AudioManager::InitSoundSystem()
                                 nullptr, nullptr, -1);
     }
 
+    // Any failure from the output set-up on closes and releases what was made and leaves audio off:
+    // a half-built tree would outlive the error.
     if (!SetupOutput())
     {
         AbandonSoundSystem();
-        m_DisableAudio = true;
         return false;
     }
 
-    // A failure from here on closes what was made: a half-built tree would outlive the error.
     const bool built =
         CheckKitResult(m_System->setStreamBufferSize(kStreamBufferSize, audiokit::AUDIOKIT_TIMEUNIT_RAWBYTES),
                        "AudioKit failed to initialize ... ") &&
@@ -327,6 +327,7 @@ void AudioManager::AbandonSoundSystem()
     m_System->close();
     m_System->release();
     m_System = nullptr;
+    m_DisableAudio = true;
 }
 
 void AudioManager::CloseSoundSystem()
@@ -340,11 +341,7 @@ void AudioManager::ResetSoundSystem()
 {
     if (m_System == nullptr) return;
     CloseSoundSystem();
-    if (!InitSoundSystem() && m_System != nullptr)
-    {
-        // Nothing half-made outlives a failed restart.
-        AbandonSoundSystem();
-    }
+    InitSoundSystem();
     m_ConfigurationChanged = true;
     DispatchConfigurationChanged();
 }

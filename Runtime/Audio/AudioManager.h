@@ -111,7 +111,8 @@ private:
     bool CreateChannelGroups();
     void RerouteReverb();
     void ReleaseChannelGroups();
-    // Forgets a system whose start-up failed, closing and releasing what it made.
+    // Forgets a system whose start-up failed, closing and releasing what it made; audio stays off
+    // for the rest of the run.
     void AbandonSoundSystem();
     void ApplyPauseBookkeeping();
     void ApplyVolumeAndSettings();
