@@ -62,7 +62,8 @@ const uint8_t* AudioModule::SetOutputDeviceId(const uint8_t* id)
 
 void CreateAudioModule()
 {
-    if (gAudioModule != nullptr) return;
+    // One audio module: a module published before this one stays in place.
+    if (gAudioModule != nullptr || GetAudioModule() != nullptr) return;
     gAudioModule = NewObjectWithLabel<AudioModule>(kMemAudio);
     SetAudioModule(gAudioModule);
     GetSceneLoadServices().audioLevelChange = &AudioModuleSceneChange;
