@@ -2,6 +2,7 @@
 
 #include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/Core/AsyncReadManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Core/EngineModuleCallbacks.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/InitCleanup.h"
@@ -85,6 +86,7 @@ bool InitializeEngineNoGraphics()
     InitializeRenderBufferManager();
 
     RegisterOcclusionKitModule();
+    RegisterAudioModule();
     PrepareEngineModuleCallbacks();
     GetEngineModuleCallbacks().initialize.Invoke();
 

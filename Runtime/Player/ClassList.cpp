@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Materials/Material.h"
@@ -172,7 +173,8 @@ const ClassEntry kClassEntries[] = {
     {6, &GlobalGameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {8, &Behaviour::RegisterInClassRegistry, &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers},
     {9, &GameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(11), {13, &InputManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {11, &AudioManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {13, &InputManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(19), {20, &Camera::RegisterInClassRegistry, &Camera::InitializeClass, nullptr, nullptr},
     {21, &Material::RegisterInClassRegistry, &Material::InitializeClass, nullptr, &Material::CleanupClass},

@@ -159,7 +159,7 @@ void* QorvaxBehaviour::GetOrCreateAudioFilterDSP()
         m_AudioCustomFilter = audio->CreateAudioCustomFilter(*this);
         if (m_AudioCustomFilter == nullptr) return nullptr;
     }
-    return audio->GetAudioCustomFilterDSP(m_AudioCustomFilter);
+    return audio->GetOrCreateAudioCustomFilterDSP(m_AudioCustomFilter);
 }
 
 void* QorvaxBehaviour::GetAudioFilterDSP() const
@@ -171,8 +171,7 @@ void* QorvaxBehaviour::GetAudioFilterDSP() const
 
 void QorvaxBehaviour::SetAudioFilterBypass(bool bypass)
 {
-    if (GetOrCreateAudioFilterDSP() == nullptr) return;
-    GetAudioModule()->SetAudioCustomFilterBypass(m_AudioCustomFilter, bypass);
+    if (void* dsp = GetOrCreateAudioFilterDSP()) GetAudioModule()->SetDSPBypass(dsp, bypass);
 }
 
 // The animation binding of m_Enabled.

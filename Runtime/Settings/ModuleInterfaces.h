@@ -134,23 +134,46 @@ public:
 class QorvaxBehaviour;
 // A script's custom audio filter: the audio module's record around the script's OnAudioFilterRead.
 class AudioCustomFilter;
+class WWW;
+class Object;
 
+// The audio subsystem as the rest of the engine sees it. Callers reach the operations by their
+// place, so their order is fixed.
 class IAudio
 {
 public:
     virtual ~IAudio() {}
-    // The custom filter of a script with OnAudioFilterRead, made when the module builds its filter
-    // chains; null when the module has no filters. Its DSP, its bypass, and its release with the
-    // behaviour.
-    virtual AudioCustomFilter* CreateAudioCustomFilter(QorvaxBehaviour& /*behaviour*/) { return nullptr; }
-    virtual void* GetAudioCustomFilterDSP(AudioCustomFilter* /*filter*/) { return nullptr; }
-    virtual void SetAudioCustomFilterBypass(AudioCustomFilter* /*filter*/, bool /*bypass*/) {}
-    virtual void ReleaseAudioCustomFilter(AudioCustomFilter* /*filter*/) {}
+    virtual void SetListenerPause(bool /*paused*/) {}
     // The application-pause flag of the audio manager: paused sources keep the time out of the
     // audio clock.
     virtual void SetPause(bool paused) = 0;
     virtual void FixedUpdate() = 0;
     virtual void Update() = 0;
+    // The registered video textures at player shut-down, once per rendered frame, at a scene
+    // change, and two operations nothing calls yet.
+    virtual void ShutdownVideoTextures() {}
+    virtual void UpdateVideoTextures() {}
+    virtual void SceneChangeVideoTextures() {}
+    virtual void PauseVideoTextures() {}
+    virtual void ResumeVideoTextures() {}
+    virtual Object* CreateAudioClipFromWWW(WWW& /*request*/, bool /*threeD*/, bool /*stream*/, int /*audioType*/)
+    {
+        return nullptr;
+    }
+    virtual bool IsSupportedAudioExtension(const char* /*extension*/) { return false; }
+    // The custom filter of a script with OnAudioFilterRead and its DSP (made at the first request
+    // after the filter); null when the module has no filters. The filter's DSP, the bypass of a
+    // filter DSP, and the filter's release with the behaviour.
+    virtual void* GetOrCreateAudioCustomFilterDSP(AudioCustomFilter* /*filter*/) { return nullptr; }
+    virtual AudioCustomFilter* CreateAudioCustomFilter(QorvaxBehaviour& /*behaviour*/) { return nullptr; }
+    virtual void ReleaseAudioCustomFilter(AudioCustomFilter* /*filter*/) {}
+    virtual void* GetAudioCustomFilterDSP(AudioCustomFilter* /*filter*/) { return nullptr; }
+    virtual void SetDSPBypass(void* /*dsp*/, bool /*bypass*/) {}
+    // The audio settings applied again, as after their load.
+    virtual void ReapplyAudioSettings(int /*mode*/) {}
+    // Output devices by their 16-byte id (null: the default).
+    virtual bool SelectOutputDriver(const uint8_t* /*id*/) { return false; }
+    virtual const uint8_t* SetOutputDeviceId(const uint8_t* /*id*/) { return nullptr; }
 };
 
 // A loaded occlusion data set; only the occlusion module looks inside.

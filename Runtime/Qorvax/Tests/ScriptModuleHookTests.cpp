@@ -81,9 +81,11 @@ public:
         return reinterpret_cast<AudioCustomFilter*>(filters.back());
     }
     void* GetAudioCustomFilterDSP(AudioCustomFilter* filter) override { return &Of(filter).dsp; }
-    void SetAudioCustomFilterBypass(AudioCustomFilter* filter, bool bypass) override
+    void* GetOrCreateAudioCustomFilterDSP(AudioCustomFilter* filter) override { return &Of(filter).dsp; }
+    void SetDSPBypass(void* dsp, bool bypass) override
     {
-        Of(filter).bypass = bypass;
+        for (Filter* filter : filters)
+            if (&filter->dsp == dsp) filter->bypass = bypass;
     }
     void ReleaseAudioCustomFilter(AudioCustomFilter* filter) override
     {

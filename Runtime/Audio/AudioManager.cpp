@@ -1,0 +1,538 @@
+#include "Runtime/Audio/AudioManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "Kits/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioEffectPlugin.h"
+#include "Runtime/Audio/AudioKitCallbacks.h"
+#include "Runtime/Core/CommandLine.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Qorvax/CoreScriptingClasses.h"
+#include "Runtime/Qorvax/ScriptingInvocation.h"
+#include "Runtime/Settings/PlayerSettings.h"
+
+namespace
+{
+const int kStreamBufferSize = 64000;
+const int kMaxSoftwareInputChannels = 8;
+const int kEffectFactoryReserve = 1024;
+
+enum SessionCategory
+{
+    kSessionAmbient = 1,
+    kSessionSoloAmbient = 2,
+    kSessionPlayAndRecord = 4,
+};
+
+#define AUDIO_KIT_CALL(expression, failed)                                                                   \
+    do                                                                                                       \
+    {                                                                                                        \
+        const audiokit::AUDIOKIT_RESULT kitResult = (expression);                                            \
+        if (kitResult != audiokit::AUDIOKIT_OK)                                                              \
+        {                                                                                                    \
+            LogKitCallFailure(__LINE__, #expression, kitResult);                                             \
+            failed;                                                                                          \
+        }                                                                                                    \
+    } while (0)
+
+float Clamped(float value, float low, float high)
+{
+    // A NaN is taken as the low end.
+    return value >= low ? std::min(value, high) : low;
+}
+} // namespace
+
+IMPLEMENT_OBJECT_SERIALIZE(AudioManager)
+
+void AudioManager::RegisterInClassRegistry()
+{
+    REGISTER_CLASS_RECORD(AudioManager, GlobalGameManager, &ProduceHelper<AudioManager>, false);
+}
+
+AudioManager::AudioManager(MemoryLabel label) : GlobalGameManager(label)
+{
+    Reset();
+}
+
+void AudioManager::Reset()
+{
+    Super::Reset();
+    m_Volume = 1.0f;
+    m_RolloffScale = 1.0f;
+    m_DopplerFactor = 1.0f;
+    m_DefaultSpeakerMode = audiokit::AUDIOKIT_SPEAKERMODE_STEREO;
+    m_SampleRate = 0;
+    m_DSPBufferSize = 0;
+    m_VirtualVoiceCount = 512;
+    m_RealVoiceCount = 32;
+    m_SpatializerPlugin.clear();
+    m_DisableAudio = false;
+    std::memset(m_OutputDeviceId, 0, sizeof m_OutputDeviceId);
+}
+
+void AudioManager::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Volume = Clamped(m_Volume, 0.0f, 1.0f);
+    m_RolloffScale = Clamped(m_RolloffScale, 0.0f, 10.0f);
+    m_DopplerFactor = Clamped(m_DopplerFactor, 0.0f, 10.0f);
+    m_DefaultSpeakerMode = std::clamp(m_DefaultSpeakerMode, 1, 7);
+    m_SampleRate = std::clamp(m_SampleRate, 0, 96000);
+    m_DSPBufferSize = std::clamp(m_DSPBufferSize, 0, 8192);
+    m_VirtualVoiceCount = std::clamp(m_VirtualVoiceCount, 1, 4095);
+    m_RealVoiceCount = std::clamp(m_RealVoiceCount, 1, 255);
+}
+
+AudioManager::Configuration AudioManager::GetRequestedConfiguration() const
+{
+    return {m_DefaultSpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
+}
+
+void AudioManager::LogKitCallFailure(int line, const char* expression, audiokit::AUDIOKIT_RESULT result)
+{
+    ErrorString(FormatString("%s(%d) : Error executing %s (%s)", "Runtime/Audio/AudioManager", line,
+                             expression, (audiokit::ErrorString)(result)));
+}
+
+bool AudioManager::CheckKitResult(audiokit::AUDIOKIT_RESULT result, const char* message)
+{
+    if (result == audiokit::AUDIOKIT_OK) return true;
+    m_LastErrorText = (audiokit::ErrorString)(result);
+    m_LastErrorCode = result;
+    ErrorString(std::string(message) + m_LastErrorText);
+    return false;
+}
+
+bool AudioManager::InitSoundSystem()
+{
+    if (m_DisableAudio) return false;
+    const std::string debugLevel = GetFirstCommandLineValue("audiokitdebuglevel");
+    audiokit::Debug_SetLevel(debugLevel.empty() ? 0 : std::atoi(debugLevel.c_str()));
+
+    if (m_System == nullptr)
+    {
+        // Refused while another system lives: the callbacks installed first stay.
+        audiokit::Memory_Initialize(nullptr, 0, &AudioKitAlloc, &AudioKitRealloc, &AudioKitFree,
+                                    audiokit::AUDIOKIT_MEMORY_ALL);
+        if (!CheckKitResult(audiokit::System_Create(&m_System), "AudioKit failed to initialize ... "))
+            return false;
+        m_System->setFileSystem(&AudioKitFileOpen, &AudioKitFileClose, &AudioKitFileRead, &AudioKitFileSeek,
+                                nullptr, nullptr, -1);
+    }
+
+    // Any failure from the output set-up on closes and releases what was made and leaves audio off:
+    // a half-built tree would outlive the error.
+    if (!SetupOutput())
+    {
+        AbandonSoundSystem();
+        return false;
+    }
+
+    const bool built =
+        CheckKitResult(m_System->setStreamBufferSize(kStreamBufferSize, audiokit::AUDIOKIT_TIMEUNIT_RAWBYTES),
+                       "AudioKit failed to initialize ... ") &&
+        CheckKitResult(m_System->setCallback(&AudioKitSystemCallback),
+                       "AudioKit failed to setup system callbacks ... ") &&
+        // No source class registers its channels yet, so every channel keeps its full gain.
+        CheckKitResult(m_System->set3DRolloffCallback([](audiokit::Channel*, float) { return 1.0f; }),
+                       "AudioKit failed to setup channel callbacks ... ") &&
+        CheckKitResult(m_System->getMasterChannelGroup(&m_ChannelGroup_AudioKitMaster),
+                       "AudioKit failed to setup channel groups ... ");
+    if (!built)
+    {
+        AbandonSoundSystem();
+        return false;
+    }
+
+    AudioDSPClock& clock = GetAudioDSPClock();
+    int rate = 0;
+    m_System->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    clock.sampleRate.store(uint32_t(rate), std::memory_order_relaxed);
+    clock.dspBufferSize.store(uint32_t(m_DSPBufferSize), std::memory_order_relaxed);
+    unsigned int high = 0, low = 0;
+    m_System->getDSPClock(&high, &low);
+    clock.ticks.store((uint64_t(high) << 32) | low, std::memory_order_relaxed);
+
+    m_MasterDSPFactory = NewObjectWithLabel<AudioEffectFactory>(kMemAudio, GetMasterDSPDefinition(), false);
+    m_MasterDSP = m_MasterDSPFactory->CreateInstance(m_System, nullptr, nullptr);
+    if (m_MasterDSP != nullptr)
+        AUDIO_KIT_CALL(m_ChannelGroup_AudioKitMaster->addDSP(m_MasterDSP, NULL), (void)0);
+
+    if (!CreateChannelGroups())
+    {
+        AbandonSoundSystem();
+        return false;
+    }
+    RerouteReverb();
+    // The active speaker mode stays the one the driver allowed; comparing loads against the stored
+    // one keeps a lowered mode from restarting the kit at every load.
+    m_StartedConfiguration = GetRequestedConfiguration();
+    return true;
+}
+
+bool AudioManager::SetupOutput()
+{
+    int drivers = 0;
+    if (!CheckKitResult(m_System->getNumDrivers(&drivers), "AudioKit failed to get number of drivers ... "))
+        return false;
+    if (drivers == 0 || m_DisableAudio)
+        if (!CheckKitResult(m_System->setOutput(audiokit::AUDIOKIT_OUTPUTTYPE_NOSOUND),
+                            "AudioKit failed to initialize nosound device ... "))
+            return false;
+
+    int driver = 0;
+    audiokit::AUDIOKIT_SPEAKERMODE driverMode = audiokit::AUDIOKIT_SPEAKERMODE_STEREO;
+    audiokit::AUDIOKIT_RESULT result = m_System->getDriver(&driver);
+    if (result == audiokit::AUDIOKIT_OK)
+        result = m_System->getDriverCaps(driver, &m_DriverCaps, nullptr, nullptr, &driverMode);
+    if (!CheckKitResult(result, "AudioKit failed to get driver capabilities ... ")) return false;
+    m_DriverSpeakerMode = driverMode;
+
+    m_ActiveConfiguration = GetRequestedConfiguration();
+    if (m_DriverSpeakerMode < m_ActiveConfiguration.speakerMode &&
+        m_ActiveConfiguration.speakerMode != audiokit::AUDIOKIT_SPEAKERMODE_PROLOGIC)
+        m_ActiveConfiguration.speakerMode = m_DriverSpeakerMode;
+
+    const PlayerSettings* player = GetPlayerSettings();
+    const bool recording = player != nullptr && player->prepareIOSForRecording;
+    const bool overrideIPod = player != nullptr && player->overrideIPodMusic;
+    audiokit::AUDIOKIT_IPHONE_EXTRADRIVERDATA session;
+    session.sessionCategory = recording      ? kSessionPlayAndRecord
+                              : overrideIPod ? kSessionSoloAmbient
+                                             : kSessionAmbient;
+    session.forceSpeakerOutput = false;
+    session.forceMixWithOthers = !overrideIPod;
+
+    result = m_System->setSpeakerMode(audiokit::AUDIOKIT_SPEAKERMODE(m_ActiveConfiguration.speakerMode));
+    if (result != audiokit::AUDIOKIT_OK)
+    {
+        WarningString(
+            "AudioKit could not set speaker mode to the one specified in the project settings. Falling back "
+            "to stereo.");
+        result = m_System->setSpeakerMode(audiokit::AUDIOKIT_SPEAKERMODE_STEREO);
+    }
+    if (!CheckKitResult(result, "AudioKit failed to set speaker mode ... ")) return false;
+
+    if (m_DSPBufferSize != 0)
+    {
+        unsigned int length = 0;
+        int count = 0;
+        if (!CheckKitResult(m_System->getDSPBufferSize(&length, &count),
+                            "AudioKit failed to get DSP Buffer size ... "))
+            return false;
+        if (!CheckKitResult(m_System->setDSPBufferSize(unsigned(m_DSPBufferSize), count),
+                            "AudioKit failed to set DSP Buffer size ... "))
+            return false;
+    }
+
+    int kitRate = 0;
+    audiokit::AUDIOKIT_SOUND_FORMAT format = audiokit::AUDIOKIT_SOUND_FORMAT_NONE;
+    audiokit::AUDIOKIT_DSP_RESAMPLER resampler = audiokit::AUDIOKIT_DSP_RESAMPLER_LINEAR;
+    if (!CheckKitResult(m_System->getSoftwareFormat(&kitRate, &format, nullptr, nullptr, &resampler, nullptr),
+                        "AudioKit failed to get driver capabilities ... "))
+        return false;
+    const int rate = m_ActiveConfiguration.sampleRate != 0 ? m_ActiveConfiguration.sampleRate : kitRate;
+    result = m_System->setSoftwareFormat(rate, format, 0, kMaxSoftwareInputChannels, resampler);
+    if (result == audiokit::AUDIOKIT_ERR_INVALID_PARAM)
+        result = m_System->setSoftwareFormat(kitRate, format, 0, kMaxSoftwareInputChannels, resampler);
+    if (!CheckKitResult(result, "AudioKit failed to get driver capabilities ... ")) return false;
+
+    if (!CheckKitResult(m_System->setSoftwareChannels(m_RealVoiceCount),
+                        "AudioKit failed to set software channel count ... "))
+        return false;
+
+    result = m_System->init(m_VirtualVoiceCount, 0, &session);
+    if (result != audiokit::AUDIOKIT_OK)
+    {
+        ErrorString(
+            "AudioKit failed to initialize the output device, attempting to initialize the null output.");
+        m_System->setOutput(audiokit::AUDIOKIT_OUTPUTTYPE_NOSOUND);
+        result = m_System->init(m_VirtualVoiceCount, 0, &session);
+    }
+    return CheckKitResult(result, "AudioKit failed to initialize ... ");
+}
+
+bool AudioManager::CreateChannelGroups()
+{
+    const char* const failure = "AudioKit failed to setup channel groups ... ";
+    return CheckKitResult(m_System->createChannelGroup("FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVolume),
+                          failure) &&
+           CheckKitResult(m_System->createChannelGroup("FX_UseVol", &m_ChannelGroup_FX_UseVolume), failure) &&
+           CheckKitResult(m_System->createChannelGroup("NoFX_IgnoreVol", &m_ChannelGroup_NoFX_IgnoreVolume),
+                          failure) &&
+           CheckKitResult(m_System->createChannelGroup("NoFX_UseVol", &m_ChannelGroup_NoFX_UseVolume),
+                          failure) &&
+           CheckKitResult(m_ChannelGroup_AudioKitMaster->addGroup(m_ChannelGroup_FX_IgnoreVolume), failure) &&
+           CheckKitResult(m_ChannelGroup_FX_IgnoreVolume->addGroup(m_ChannelGroup_FX_UseVolume), failure) &&
+           CheckKitResult(m_ChannelGroup_AudioKitMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVolume),
+                          failure) &&
+           CheckKitResult(m_ChannelGroup_NoFX_IgnoreVolume->addGroup(m_ChannelGroup_NoFX_UseVolume), failure);
+}
+
+void AudioManager::RerouteReverb()
+{
+    if (m_System == nullptr) return;
+    m_System->update();
+    audiokit::DSP* dspMaster = nullptr;
+    audiokit::DSP* dspMasterParent = nullptr;
+    audiokit::DSP* dspTarget = nullptr;
+    AUDIO_KIT_CALL(m_ChannelGroup_AudioKitMaster->getDSPHead(&dspMaster), return );
+    AUDIO_KIT_CALL(dspMaster->getOutput(0, &dspMasterParent, NULL), return );
+    AUDIO_KIT_CALL(dspMaster->getInput(0, &dspTarget, NULL), return );
+    AUDIO_KIT_CALL(dspTarget->getInput(0, &dspTarget, NULL), return );
+    if (dspMasterParent == nullptr || dspTarget == nullptr) return;
+    int numInputs = 0;
+    AUDIO_KIT_CALL(dspMasterParent->getNumInputs(&numInputs), return );
+    for (int n = 0; n < numInputs; ++n)
+    {
+        audiokit::DSP* dspToBeRerouted = nullptr;
+        AUDIO_KIT_CALL(dspMasterParent->getInput(n, &dspToBeRerouted, NULL), return );
+        if (dspToBeRerouted == nullptr) return;
+        char namebuf[32] = {};
+        AUDIO_KIT_CALL(dspToBeRerouted->getInfo(namebuf, NULL, NULL, NULL, NULL), return );
+        if (std::strcmp(namebuf, "SFX Reverb") != 0) continue;
+        AUDIO_KIT_CALL(dspToBeRerouted->disconnectAll(false, true), return );
+        AUDIO_KIT_CALL(dspTarget->addInput(dspToBeRerouted, NULL), return );
+        // It left the parent's inputs: the next one now sits at n.
+        --n;
+        --numInputs;
+    }
+}
+
+void AudioManager::ReleaseChannelGroups()
+{
+    for (audiokit::ChannelGroup** group : {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
+                                           &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume})
+    {
+        if (*group != nullptr) (*group)->release();
+        *group = nullptr;
+    }
+    if (m_MasterDSP != nullptr) m_MasterDSP->release();
+    DeleteObjectWithLabel(m_MasterDSPFactory, kMemAudio);
+    m_MasterDSPFactory = nullptr;
+    m_MasterDSP = nullptr;
+    m_ChannelGroup_AudioKitMaster = nullptr;
+}
+
+void AudioManager::AbandonSoundSystem()
+{
+    ReleaseChannelGroups();
+    m_System->close();
+    m_System->release();
+    m_System = nullptr;
+    m_DisableAudio = true;
+}
+
+void AudioManager::CloseSoundSystem()
+{
+    if (m_System == nullptr) return;
+    ReleaseChannelGroups();
+    m_System->close();
+}
+
+void AudioManager::ResetSoundSystem()
+{
+    if (m_System == nullptr) return;
+    CloseSoundSystem();
+    InitSoundSystem();
+    m_ConfigurationChanged = true;
+    DispatchConfigurationChanged();
+}
+
+void AudioManager::CleanupBeforeDestroy()
+{
+    if (m_System != nullptr)
+    {
+        CloseSoundSystem();
+        m_System->release();
+        m_System = nullptr;
+    }
+    DestroyAudioEffectFactories(m_EffectFactories);
+    Super::CleanupBeforeDestroy();
+}
+
+void AudioManager::ApplyVolumeAndSettings()
+{
+    m_AppliedVolume = m_Volume;
+    m_ChannelGroup_FX_UseVolume->setVolume(m_AppliedVolume);
+    m_ChannelGroup_NoFX_UseVolume->setVolume(m_AppliedVolume);
+    m_System->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
+}
+
+void AudioManager::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (m_DisableAudio) return;
+    if (m_System == nullptr)
+    {
+        InitSoundSystem();
+        m_ListenerPause = false;
+        if (m_System == nullptr) return;
+    }
+    if (GetRequestedConfiguration() != m_StartedConfiguration)
+    {
+        ResetSoundSystem();
+        if (m_System == nullptr) return;
+    }
+    ApplyVolumeAndSettings();
+}
+
+void AudioManager::Update()
+{
+    if (m_System == nullptr) return;
+    AudioDSPClock& clock = GetAudioDSPClock();
+    int rate = 0;
+    m_System->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    clock.sampleRate.store(uint32_t(rate), std::memory_order_relaxed);
+    clock.flags.store(kAudioDSPClockUpdated | (m_PlayerPause ? kAudioDSPClockPlayerPaused : 0u),
+                      std::memory_order_relaxed);
+    m_System->update();
+    if (m_ResetRequested)
+    {
+        m_ResetRequested = false;
+        ResetSoundSystem();
+    }
+    DispatchConfigurationChanged();
+}
+
+void AudioManager::FixedUpdate()
+{
+    // Listeners and sources are the only fixed-step users, and none registers yet.
+}
+
+bool AudioManager::IsPaused(bool ignoreListenerPause) const
+{
+    return m_PlayerPause || (m_ListenerPause && !ignoreListenerPause);
+}
+
+void AudioManager::SetPause(bool paused)
+{
+    if (m_PlayerPause == paused) return;
+    m_PlayerPause = paused;
+    ApplyPauseBookkeeping();
+}
+
+void AudioManager::SetListenerPause(bool paused)
+{
+    if (m_ListenerPause == paused) return;
+    m_ListenerPause = paused;
+    ApplyPauseBookkeeping();
+}
+
+void AudioManager::ApplyPauseBookkeeping()
+{
+    if (m_System == nullptr) return;
+    if ((m_PlayerPause || m_ListenerPause) && m_PauseStartDSPClock == 0)
+        m_PauseStartDSPClock = GetDSPClock();
+    else if (!m_PlayerPause && !m_ListenerPause && m_PauseStartDSPClock != 0)
+    {
+        m_PausedDSPTicks += GetDSPClock() - m_PauseStartDSPClock;
+        m_PauseStartDSPClock = 0;
+    }
+}
+
+uint64_t AudioManager::GetDSPClock() const
+{
+    if (m_System == nullptr) return 0;
+    unsigned int high = 0, low = 0;
+    m_System->getDSPClock(&high, &low);
+    return (uint64_t(high) << 32) | low;
+}
+
+uint64_t AudioManager::ScheduledStartClock(double time, int sampleRate, uint64_t pausedTicks, uint64_t now)
+{
+    if (time > 0.0) return uint64_t(time * sampleRate) + pausedTicks;
+    return uint64_t(-time * sampleRate) + now;
+}
+
+void AudioManager::OnOutputDeviceListChanged(bool resetRequested)
+{
+    m_ConfigurationChanged = true;
+    m_DeviceChanged = true;
+    if (resetRequested) m_ResetRequested = true;
+}
+
+void AudioManager::DispatchConfigurationChanged()
+{
+    if (!m_ConfigurationChanged) return;
+    m_ConfigurationChanged = false;
+    const bool deviceWasChanged = m_DeviceChanged;
+    m_DeviceChanged = false;
+    if (m_NotificationDepth++ < 2)
+    {
+        ScriptingMethodHandle method = GetCoreScriptingClasses().invokeOnAudioConfigurationChanged;
+        if (method.method != nullptr)
+        {
+            ScriptingInvocation invocation(method);
+            invocation.AddBoolean(deviceWasChanged);
+            invocation.InvokeDefault();
+        }
+    }
+    else
+        ErrorString(
+            "It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls "
+            "have been aborted after two recursions. Use the deviceWasChanged argument to only call "
+            "AudioSettings.SetConfiguration in response to device changes.");
+    --m_NotificationDepth;
+}
+
+bool AudioManager::SelectOutputDriver(const uint8_t* id)
+{
+    if (id == nullptr) return m_System != nullptr && m_System->setDriver(0) == audiokit::AUDIOKIT_OK;
+    // The kit's drivers carry no identifiers, so no device id names one of them.
+    return false;
+}
+
+const uint8_t* AudioManager::SetOutputDeviceId(const uint8_t* id)
+{
+    if (id == nullptr)
+        std::memset(m_OutputDeviceId, 0, sizeof m_OutputDeviceId);
+    else
+        std::memcpy(m_OutputDeviceId, id, sizeof m_OutputDeviceId);
+    return m_OutputDeviceId;
+}
+
+void AudioManager::SetListenerAttributes(const float position[3], const float velocity[3], const float up[3],
+                                         const float forward[3])
+{
+    if (m_System == nullptr) return;
+    const audiokit::AUDIOKIT_VECTOR p{position[0], position[1], position[2]};
+    const audiokit::AUDIOKIT_VECTOR v{velocity[0], velocity[1], velocity[2]};
+    const audiokit::AUDIOKIT_VECTOR f{forward[0], forward[1], forward[2]};
+    const audiokit::AUDIOKIT_VECTOR u{up[0], up[1], up[2]};
+    m_System->set3DListenerAttributes(0, &p, &v, &f, &u);
+}
+
+std::vector<AudioEffectFactory*>& AudioManager::GetAudioEffectFactories()
+{
+    if (m_EffectFactories.capacity() < size_t(kEffectFactoryReserve))
+        m_EffectFactories.reserve(kEffectFactoryReserve);
+    return m_EffectFactories;
+}
+
+AudioEffectFactory* AudioManager::GetSpatializerEffect()
+{
+    if (m_SpatializerPlugin.empty() || m_System == nullptr) return nullptr;
+    std::vector<AudioEffectFactory*> spatializers;
+    CollectSpatializerFactories(GetAudioEffectFactories(), spatializers);
+    for (AudioEffectFactory* factory : spatializers)
+        if (m_SpatializerPlugin == factory->GetDefinition().name) return factory;
+    return nullptr;
+}
+
+AudioManager* GetAudioManagerPtr()
+{
+    return dynamic_cast<AudioManager*>(GetGlobalManagerSlot(kAudioManager));
+}
+
+AudioManager& GetAudioManager()
+{
+    return *GetAudioManagerPtr();
+}

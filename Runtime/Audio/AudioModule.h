@@ -1,0 +1,23 @@
+#pragma once
+#include "Runtime/Settings/ModuleInterfaces.h"
+
+// The audio subsystem behind `IAudio`: every operation goes to the audio manager. Script filters
+// and web-request clips have no classes yet, so those operations answer "none"; no video texture
+// registers, so their hooks have nothing to walk.
+class AudioModule : public IAudio
+{
+public:
+    void SetListenerPause(bool paused) override;
+    void SetPause(bool paused) override;
+    void FixedUpdate() override;
+    void Update() override;
+    void SetDSPBypass(void* dsp, bool bypass) override;
+    void ReapplyAudioSettings(int mode) override;
+    bool SelectOutputDriver(const uint8_t* id) override;
+    const uint8_t* SetOutputDeviceId(const uint8_t* id) override;
+};
+
+// Puts the module's creation and destruction in the engine-module lifecycle lists (once).
+void RegisterAudioModule();
+void CreateAudioModule();
+void DestroyAudioModule();

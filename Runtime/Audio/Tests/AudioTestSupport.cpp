@@ -1,0 +1,82 @@
+#include "Runtime/Audio/Tests/AudioTestSupport.h"
+
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+
+namespace audio_tests
+{
+namespace
+{
+class AudioEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        RegisterGeneratedClassList();
+        RegisterAllClasses();
+        CreateMessageRegistry();
+        InitializeGlobalManagerSlots();
+        InitializeAllClasses();
+        BuildMessageHandlerTable();
+    }
+    void TearDown() override { CleanupAllClasses(); }
+};
+::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new AudioEnvironment);
+} // namespace
+
+std::vector<uint8_t> WriteStoredForm(AudioManager& manager)
+{
+    dynamic_array<UInt8> buffer(kMemTempAlloc);
+    MemoryCacheWriter writer(buffer);
+    BinaryWriteTransfer transfer;
+    transfer.SetupWrite(writer);
+    manager.TransferBinaryWrite(transfer);
+    transfer.CompleteWriting();
+    return std::vector<uint8_t>(buffer.begin(), buffer.end());
+}
+
+size_t ReadStoredForm(AudioManager& manager, const std::vector<uint8_t>& bytes)
+{
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    data.assign(bytes.begin(), bytes.end());
+    MemoryCacheReader reader(data);
+    BinaryReadTransfer transfer;
+    transfer.SetupRead(reader, 0, data.size());
+    manager.TransferBinaryRead(transfer);
+    const size_t end = transfer.EndReading();
+    manager.CheckConsistency();
+    return end;
+}
+
+void AudioManagerTest::SetUp()
+{
+    audiokit::SetHostOutput({::testing::TempDir() + "audio-manager.wav", [this] { return m_Seconds; }});
+    m_Manager = static_cast<AudioManager*>(
+        Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    SetGlobalManagerSlot(kAudioManager, m_Manager);
+}
+
+void AudioManagerTest::TearDown()
+{
+    SetGlobalManagerSlot(kAudioManager, nullptr);
+    Object::DeleteObjectNow(m_Manager);
+    audiokit::ClearHostOutput();
+}
+
+void AudioManagerTest::Load()
+{
+    m_Manager->CheckConsistency();
+    m_Manager->AwakeAfterLoad(0);
+}
+
+void AudioManagerTest::UseNoSoundOutput()
+{
+    audiokit::ClearHostOutput();
+}
+} // namespace audio_tests

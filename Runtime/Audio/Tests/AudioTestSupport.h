@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Kits/AudioKit/HostOutput.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
+
+namespace audio_tests
+{
+// An object's stored form as the binary writer writes it, and a read of one (returning where the
+// reader stopped; the read ends with the manager's consistency check, as loading does).
+std::vector<uint8_t> WriteStoredForm(AudioManager& manager);
+size_t ReadStoredForm(AudioManager& manager, const std::vector<uint8_t>& bytes);
+
+// A manager made as loading makes one, in the global slot, torn down with the test. The host
+// output is a WAV file on a clock the test moves, so mixing is deterministic.
+class AudioManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    AudioManager& Manager() { return *m_Manager; }
+    // Loads the manager's settings as a settings file would (no kit until then).
+    void Load();
+    void UseNoSoundOutput();
+
+    double m_Seconds = 0.0;
+    AudioManager* m_Manager = nullptr;
+};
+} // namespace audio_tests
