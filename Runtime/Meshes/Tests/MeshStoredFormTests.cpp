@@ -251,7 +251,7 @@ TEST_F(MeshStoredForm, ByteSwappedReadSwapsIndicesAndVertices)
     // The other byte order keeps vertex floats in its own order inside the blob.
     source->GetWritableMeshData().m_VertexData.SwapEndianness();
     std::vector<uint8_t> stored = WriteMesh(*source);
-    EXPECT_EQ(SwapStoredFields(tree.Root(), stored, 0), stored.size());
+    EXPECT_TRUE(SwapStoredBytes(tree, stored));
 
     Mesh* read = NewMesh("Other");
     EXPECT_EQ(ReadMesh<SwappedBinaryReadTransfer>(stored, *read), stored.size());

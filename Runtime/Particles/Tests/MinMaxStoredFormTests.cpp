@@ -11,7 +11,8 @@
 #include "Runtime/Particles/Tests/CurveTestSupport.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
-#include "Runtime/Serialize/Tests/StoredByteOrder.h"
+#include "Runtime/Serialize/StoredByteOrder.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/Tests/TransferTestUtility.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
@@ -63,7 +64,7 @@ bool RoundTrip(T& source, T& target, StoredForm form, const TypeTree& tree)
     const dynamic_array<UInt8> written = WriteBinary(source);
     std::vector<uint8_t> bytes(written.begin(), written.end());
     const bool swapped = form == StoredForm::BigEndian || form == StoredForm::TypeTreeBigEndian;
-    if (swapped && SwapStoredFields(tree.Root(), bytes, 0) != bytes.size())
+    if (swapped && !SwapStoredBytes(tree, bytes))
         return false;
     dynamic_array<UInt8> stored;
     stored.assign(bytes.data(), bytes.data() + bytes.size());

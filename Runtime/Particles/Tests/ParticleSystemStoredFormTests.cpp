@@ -5,7 +5,8 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/Tests/StoredByteOrder.h"
+#include "Runtime/Serialize/StoredByteOrder.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/Tests/TransferTestUtility.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
@@ -31,7 +32,9 @@ size_t ReadSystem(ParticleSystem& system, const std::vector<UInt8>& bytes)
 size_t ReadUnderTree(ParticleSystem& system, const TypeTree& tree, std::vector<UInt8> bytes, bool bigEndian)
 {
     if (bigEndian)
-        SwapStoredFields(tree.Root(), bytes, 0);
+    {
+        EXPECT_TRUE(SwapStoredBytes(tree, bytes));
+    }
     dynamic_array<UInt8> data(kMemTempAlloc);
     data.assign(bytes.begin(), bytes.end());
     MemoryCacheReader reader(data);

@@ -112,7 +112,7 @@ TEST_F(GUITextTest, StoredFormRoundTripsInEveryKind)
 
     const std::vector<uint8_t> bytes = WriteStored(*original);
     std::vector<uint8_t> swapped = bytes;
-    SwapStoredFields(tree.Root(), swapped, 0);
+    EXPECT_TRUE(SwapStoredBytes(tree, swapped));
     GUIText* plain = MakeGUIText(Vector3f(0.0f, 0.0f, 0.0f));
     GUIText* fromSwapped = MakeGUIText(Vector3f(0.0f, 0.0f, 0.0f));
     GUIText* underTree = MakeGUIText(Vector3f(0.0f, 0.0f, 0.0f));

@@ -92,7 +92,7 @@ TEST_F(TextMeshStoredForm, RoundTripsInEveryKind)
 
     const TypeTree tree = StoredTree(*original);
     std::vector<uint8_t> swapped = bytes;
-    SwapStoredFields(tree.Root(), swapped, 0);
+    EXPECT_TRUE(SwapStoredBytes(tree, swapped));
     EXPECT_NE(swapped, bytes);
     TextMesh* fromSwapped = NewTextMesh();
     EXPECT_EQ(ReadStored<SwappedBinaryReadTransfer>(swapped, *fromSwapped), bytes.size());

@@ -7,7 +7,8 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
-#include "Runtime/Serialize/Tests/StoredByteOrder.h"
+#include "Runtime/Serialize/StoredByteOrder.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 

@@ -9,7 +9,8 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
-#include "Runtime/Serialize/Tests/StoredByteOrder.h"
+#include "Runtime/Serialize/StoredByteOrder.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/Tests/TransferTestUtility.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
@@ -139,7 +140,7 @@ TEST_P(CanvasStoredForm, EveryKindRoundTripsTheToolsLayout)
 
     // Byte-swapped, field by field along the layout.
     std::vector<UInt8> swappedBytes = bytes;
-    EXPECT_EQ(SwapStoredFields(tree.Root(), swappedBytes, 0), bytes.size());
+    EXPECT_TRUE(SwapStoredBytes(tree, swappedBytes));
     if (std::any_of(bytes.begin(), bytes.end(), [](UInt8 b) { return b != 0; }))
     {
         EXPECT_NE(swappedBytes, bytes);
