@@ -69,7 +69,7 @@ TEST_F(AudioManagerTest, StoredFormIsWrittenByteForByteAndReadBack)
     stored.realVoices = 12;
     stored.spatializer = "Spat";
     stored.disable = 1;
-    EXPECT_EQ(ReadStoredForm(Manager(), stored.Bytes()), stored.Bytes().size());
+    EXPECT_EQ(LoadStoredForm(Manager(), stored.Bytes()), stored.Bytes().size());
     EXPECT_EQ(WriteStoredForm(Manager()), stored.Bytes());
     EXPECT_EQ(Manager().m_SpatializerPlugin, "Spat");
     EXPECT_TRUE(Manager().m_DisableAudio);
@@ -113,7 +113,7 @@ TEST_F(AudioManagerTest, LoadingClampsEveryNumber)
     };
     for (const Case& c : cases)
     {
-        ReadStoredForm(Manager(), c.stored.Bytes());
+        LoadStoredForm(Manager(), c.stored.Bytes());
         EXPECT_EQ(WriteStoredForm(Manager()), c.expected.Bytes()) << c.what;
     }
 }

@@ -4,10 +4,6 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/BinaryWriteTransfer.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
 
 namespace audio_tests
 {
@@ -30,26 +26,9 @@ public:
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new AudioEnvironment);
 } // namespace
 
-std::vector<uint8_t> WriteStoredForm(AudioManager& manager)
+size_t LoadStoredForm(AudioManager& manager, const std::vector<uint8_t>& bytes)
 {
-    dynamic_array<UInt8> buffer(kMemTempAlloc);
-    MemoryCacheWriter writer(buffer);
-    BinaryWriteTransfer transfer;
-    transfer.SetupWrite(writer);
-    manager.TransferBinaryWrite(transfer);
-    transfer.CompleteWriting();
-    return std::vector<uint8_t>(buffer.begin(), buffer.end());
-}
-
-size_t ReadStoredForm(AudioManager& manager, const std::vector<uint8_t>& bytes)
-{
-    dynamic_array<UInt8> data(kMemTempAlloc);
-    data.assign(bytes.begin(), bytes.end());
-    MemoryCacheReader reader(data);
-    BinaryReadTransfer transfer;
-    transfer.SetupRead(reader, 0, data.size());
-    manager.TransferBinaryRead(transfer);
-    const size_t end = transfer.EndReading();
+    const size_t end = ReadStoredForm(manager, bytes);
     manager.CheckConsistency();
     return end;
 }

@@ -7,13 +7,13 @@
 #include "Kits/AudioKit/HostOutput.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
+#include "Runtime/Serialize/Tests/ObjectStoredForm.h"
 
 namespace audio_tests
 {
-// An object's stored form as the binary writer writes it, and a read of one (returning where the
-// reader stopped; the read ends with the manager's consistency check, as loading does).
-std::vector<uint8_t> WriteStoredForm(AudioManager& manager);
-size_t ReadStoredForm(AudioManager& manager, const std::vector<uint8_t>& bytes);
+// A read of a stored form ending with the manager's consistency check, as loading does; answers
+// where the reader stopped.
+size_t LoadStoredForm(AudioManager& manager, const std::vector<uint8_t>& bytes);
 
 // A manager made as loading makes one, in the global slot, torn down with the test. The host
 // output is a WAV file on a clock the test moves, so mixing is deterministic.

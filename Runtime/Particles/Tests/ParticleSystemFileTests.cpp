@@ -8,6 +8,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
+#include "Runtime/Serialize/Tests/ObjectStoredForm.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/Tests/TransferTestUtility.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
@@ -177,7 +178,7 @@ TEST_F(ParticleWorld, ACutStoredFormIsReportedAndLoadsInRange)
     source.GetReadOnlyState().lengthInSec = 7.0f;
     TypeTree tree;
     GenerateTypeTree(source, "ParticleSystem", tree, 0);
-    const std::vector<UInt8> written = particle_tests::WriteStoredForm(source);
+    const std::vector<UInt8> written = WriteStoredForm(source);
     writer.AddType(sample_particles::kParticleSystemClassID, &tree);
     writer.AddObject(1, sample_particles::kParticleSystemClassID, written.data(), 60,
                      sample_particles::kParticleSystemClassID);

@@ -7,26 +7,15 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/StoredByteOrder.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Tests/ObjectStoredForm.h"
 #include "Runtime/Serialize/Tests/TransferTestUtility.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
 using particle_tests::ParticleWorld;
-using particle_tests::WriteStoredForm;
 
 namespace
 {
-size_t ReadSystem(ParticleSystem& system, const std::vector<UInt8>& bytes)
-{
-    dynamic_array<UInt8> data(kMemTempAlloc);
-    data.assign(bytes.begin(), bytes.end());
-    MemoryCacheReader reader(data);
-    BinaryReadTransfer transfer;
-    transfer.SetupRead(reader, 0, data.size());
-    system.TransferBinaryRead(transfer);
-    return transfer.EndReading();
-}
-
 // Reads bytes stored under tree into the system, as the versioned read of a file does; big-endian
 // bytes are swapped from the little-endian ones first.
 size_t ReadUnderTree(ParticleSystem& system, const TypeTree& tree, std::vector<UInt8> bytes, bool bigEndian)
@@ -147,7 +136,7 @@ TEST_F(ParticleWorld, StoredFormIsByteIdenticalAfterARead)
     SetEveryModule(source);
     const std::vector<UInt8> first = WriteStoredForm(source);
     ParticleSystem& target = AddSystem(MakeGameObject());
-    EXPECT_EQ(ReadSystem(target, first), first.size());
+    EXPECT_EQ(ReadStoredForm(target, first), first.size());
     EXPECT_EQ(WriteStoredForm(target), first);
     EXPECT_EQ(target.GetClampVelocityModule().dampen, 0.25f);
     EXPECT_TRUE(target.GetSubModule().enabled);
@@ -187,7 +176,7 @@ TEST_F(ParticleWorld, MainSettingsAreClampedOnRead)
         source.GetReadOnlyState().speed = c.speed;
         source.GetReadOnlyState().startDelay.scalar = c.startDelay;
         ParticleSystem& target = AddSystem(MakeGameObject());
-        ReadSystem(target, WriteStoredForm(source));
+        ReadStoredForm(target, WriteStoredForm(source));
         const ParticleSystemReadOnlyState& rs = target.GetReadOnlyState();
         EXPECT_EQ(rs.lengthInSec, c.lengthRead) << c.lengthInSec;
         EXPECT_EQ(rs.speed, c.speedRead) << c.speed;
@@ -202,7 +191,7 @@ TEST_F(ParticleWorld, SpeedRangesKeepTheirWidthOnRead)
     source.GetColorBySpeedModule().range = Vector2f(5.0f, 1.0f);
     source.GetRotationBySpeedModule().range = Vector2f(3.0f, 3.0f);
     ParticleSystem& target = AddSystem(MakeGameObject());
-    ReadSystem(target, WriteStoredForm(source));
+    ReadStoredForm(target, WriteStoredForm(source));
     EXPECT_FLOAT_EQ(target.GetSizeBySpeedModule().range.x, 3.999f);
     EXPECT_FLOAT_EQ(target.GetColorBySpeedModule().range.x, 0.999f);
     EXPECT_FLOAT_EQ(target.GetRotationBySpeedModule().range.y, 3.001f);

@@ -6,8 +6,6 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Serialize/BinaryWriteTransfer.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
 
 namespace particle_tests
 {
@@ -32,17 +30,6 @@ public:
 };
 ::testing::Environment* const gParticleEnvironment = ::testing::AddGlobalTestEnvironment(new ParticleEnvironment);
 } // namespace
-
-std::vector<UInt8> WriteStoredForm(ParticleSystem& system)
-{
-    dynamic_array<UInt8> buffer(kMemTempAlloc);
-    MemoryCacheWriter writer(buffer);
-    BinaryWriteTransfer transfer;
-    transfer.SetupWrite(writer);
-    system.TransferBinaryWrite(transfer);
-    transfer.CompleteWriting();
-    return std::vector<UInt8>(buffer.begin(), buffer.end());
-}
 
 void ParticleWorld::TearDown()
 {

@@ -11,9 +11,6 @@
 
 namespace particle_tests
 {
-// The system's stored form as the binary writer writes it.
-std::vector<UInt8> WriteStoredForm(ParticleSystem& system);
-
 class ParticleWorld : public ::testing::Test
 {
 protected:

@@ -5,10 +5,6 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/BinaryWriteTransfer.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
 
 namespace physics_tests
 {
@@ -40,28 +36,6 @@ int CountContaining(const LogCapture& log, const std::string& text)
     for (const std::string& message : log.Messages())
         count += message.find(text) != std::string::npos;
     return count;
-}
-
-std::vector<UInt8> WriteStoredForm(Object& object)
-{
-    dynamic_array<UInt8> buffer(kMemTempAlloc);
-    MemoryCacheWriter writer(buffer);
-    BinaryWriteTransfer transfer;
-    transfer.SetupWrite(writer);
-    object.TransferBinaryWrite(transfer);
-    transfer.CompleteWriting();
-    return std::vector<UInt8>(buffer.begin(), buffer.end());
-}
-
-size_t ReadStoredForm(Object& object, const std::vector<UInt8>& bytes)
-{
-    dynamic_array<UInt8> data(kMemTempAlloc);
-    data.assign(bytes.begin(), bytes.end());
-    MemoryCacheReader reader(data);
-    BinaryReadTransfer transfer;
-    transfer.SetupRead(reader, 0, data.size());
-    object.TransferBinaryRead(transfer);
-    return transfer.EndReading();
 }
 
 void PhysicsWorld::SetUp()

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Serialize/Tests/ObjectStoredForm.h"
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -18,11 +19,6 @@ namespace physics_tests
 {
 // The captured messages that contain the text.
 int CountContaining(const LogCapture& log, const std::string& text);
-
-// An object's stored form as the binary writer writes it, and a read of one (returning where the
-// reader stopped).
-std::vector<UInt8> WriteStoredForm(Object& object);
-size_t ReadStoredForm(Object& object, const std::vector<UInt8>& bytes);
 
 // A component whose scripts' supported-message mask the test chooses.
 class MessageMaskComponent : public Tovra::Component

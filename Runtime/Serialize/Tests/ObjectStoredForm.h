@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+
+// An object's stored form as the binary writer writes it.
+inline std::vector<UInt8> WriteStoredForm(Object& object)
+{
+    dynamic_array<UInt8> buffer(kMemTempAlloc);
+    MemoryCacheWriter writer(buffer);
+    BinaryWriteTransfer transfer;
+    transfer.SetupWrite(writer);
+    object.TransferBinaryWrite(transfer);
+    transfer.CompleteWriting();
+    return std::vector<UInt8>(buffer.begin(), buffer.end());
+}
+
+// Reads a stored form into the object; answers where the reader stopped.
+inline size_t ReadStoredForm(Object& object, const std::vector<UInt8>& bytes)
+{
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    data.assign(bytes.begin(), bytes.end());
+    MemoryCacheReader reader(data);
+    BinaryReadTransfer transfer;
+    transfer.SetupRead(reader, 0, data.size());
+    object.TransferBinaryRead(transfer);
+    return transfer.EndReading();
+}
