@@ -98,6 +98,7 @@ Canvas::Canvas(MemoryLabel label)
       m_BoundsDirty(true), m_RefitPending(false), m_DepthsPending(false), m_CanvasAlpha(1.0f),
       m_SortingBucketNormalizedSize(0.0f), m_SortingLayerValue(0)
 {
+    m_RenderData.readers = &m_BatchData.batchFence;
 }
 
 Canvas::~Canvas() = default;

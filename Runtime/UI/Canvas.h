@@ -151,6 +151,8 @@ private:
 
     int32_t m_RenderMode;
     PPtr<Camera> m_Camera;
+    // Declared before the render data, whose changes wait on the batch jobs' fence.
+    CanvasBatchData m_BatchData;
     CanvasRenderData m_RenderData;
     Canvas* m_ParentCanvas;
     float m_SortIndex;
@@ -169,7 +171,6 @@ private:
     bool m_DepthsPending;
     float m_CanvasAlpha;
     MinMaxAABB m_Bounds;
-    CanvasBatchData m_BatchData;
     float m_SortingBucketNormalizedSize;
     int16_t m_SortingLayerValue;
     std::vector<Canvas*> m_NestedCanvases;

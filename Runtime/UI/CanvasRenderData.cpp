@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Runtime/Threads/JobSystem.h"
+
 void CanvasRenderInstruction::SetMeshData(SharedMeshData* data)
 {
     if (data != nullptr)
@@ -39,8 +41,15 @@ CanvasRenderInstruction& CanvasRenderData::Register(CanvasRendererLink& link)
     return AddUnlinked();
 }
 
+void CanvasRenderData::WaitForReaders()
+{
+    if (readers != nullptr)
+        WaitForJobGroup(*readers);
+}
+
 CanvasRenderInstruction& CanvasRenderData::AddUnlinked()
 {
+    WaitForReaders();
     instructions.push_back(CanvasRenderInstruction());
     return instructions.back();
 }
@@ -50,6 +59,7 @@ void CanvasRenderData::Detach(CanvasRendererLink& link)
     CanvasRenderData* owner = link.owner;
     if (owner == nullptr)
         return;
+    owner->WaitForReaders();
     if (size_t(link.instructionIndex) < owner->instructions.size())
         owner->instructions[link.instructionIndex].SetMeshData(nullptr);
     if (size_t(link.slotIndex) < owner->links.size() && owner->links[link.slotIndex] == &link)
@@ -60,6 +70,7 @@ void CanvasRenderData::Detach(CanvasRendererLink& link)
 
 void CanvasRenderData::Clear()
 {
+    WaitForReaders();
     for (CanvasRendererLink* link : links)
         if (link != nullptr)
             link->Reset();

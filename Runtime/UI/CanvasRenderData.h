@@ -8,6 +8,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Threads/JobTypes.h"
 
 struct CanvasRenderData;
 
@@ -70,6 +71,10 @@ struct CanvasRenderData
     CanvasRenderData(const CanvasRenderData&) = delete;
     CanvasRenderData& operator=(const CanvasRenderData&) = delete;
 
+    // Every change of the lists waits for these jobs first: they read the instructions and
+    // take their own mesh references only as they go.
+    void WaitForReaders();
+
     // Appends an instruction for the link (unregistering it first) and fills the link.
     CanvasRenderInstruction& Register(CanvasRendererLink& link);
     // Appends an instruction without a link.
@@ -83,6 +88,8 @@ struct CanvasRenderData
     bool HasFlags(uint16_t bits) const { return (flags & bits) != 0; }
 
     Matrix4x4f rootWorldToLocal;
+    // The fence of the batch jobs reading the instructions, if any.
+    JobGroupHandle* readers = nullptr;
     dynamic_array<CanvasRendererLink*> links;
     dynamic_array<CanvasRenderInstruction> instructions;
     int32_t totalVertices = 0;

@@ -75,4 +75,50 @@ TEST_F(CanvasBatcherConcurrency, RangesGiveTheResultOfOneRange)
     }
     CanvasBatcher::Release(reference);
 }
+
+// A renderer let go, an instruction added or the whole list cleared while the element jobs read
+// the instructions: each change waits for the build first, so no job reads a released mesh or a
+// moved list.
+TEST_F(CanvasBatcherConcurrency, ListChangesWaitForTheBuildReadingThem)
+{
+    ScopedProcessorCount processors(8);
+    CreateJobSystem();
+    {
+        CanvasBatchData data;
+        CanvasRenderData renderData;
+        renderData.readers = &data.batchFence;
+        std::vector<CanvasRendererLink> links(3000);
+        for (int i = 0; i < 3000; ++i)
+        {
+            const CanvasRenderInstruction& source =
+                Add(i % 2 ? m_A : m_B, float(i % 60), float(i / 60), float(i % 60) + 2, float(i / 60) + 2);
+            CanvasRenderInstruction& instruction = renderData.Register(links[size_t(i)]);
+            SharedMeshData* mesh = source.meshData;
+            instruction = source;
+            instruction.meshData = nullptr;
+            instruction.SetMeshData(mesh);
+        }
+        const auto build = [&]
+        {
+            CanvasBatcher::Build(data, int(renderData.instructions.size()), renderData.instructions.data(),
+                                 1.0f, 4 * 3000, 6 * 3000, CanvasBatchSettings());
+        };
+
+        build();
+        CanvasRenderData::Detach(links.back());
+        EXPECT_TRUE(IsJobGroupDone(data.batchFence));
+        EXPECT_EQ(renderData.instructions.back().meshData, nullptr);
+
+        build();
+        renderData.AddUnlinked();
+        EXPECT_TRUE(IsJobGroupDone(data.batchFence));
+
+        build();
+        renderData.Clear();
+        EXPECT_TRUE(IsJobGroupDone(data.batchFence));
+        EXPECT_TRUE(renderData.instructions.empty());
+        CanvasBatcher::Release(data);
+    }
+    DestroyJobSystem();
+}
 } // namespace
