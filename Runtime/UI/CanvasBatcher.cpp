@@ -53,11 +53,11 @@ bool CanShareDrawCall(const CanvasBatchElement& first, const CanvasBatchElement&
            (!first.clipEnabled || ClipRectsMatch(first.clipRect, next.clipRect));
 }
 
-bool Overlaps(const CanvasBatchElement& element, const CanvasBatchElement& entry)
+bool Overlaps(const CanvasBatchElement& element, const Vector4f& otherLow)
 {
     // (maxX, maxY, -minX, -minY) above (minX', minY', -maxX', -maxY') in every lane.
-    return element.rectHigh.x > entry.rectLow.x && element.rectHigh.y > entry.rectLow.y &&
-           element.rectHigh.z > entry.rectLow.z && element.rectHigh.w > entry.rectLow.w;
+    return element.rectHigh.x > otherLow.x && element.rectHigh.y > otherLow.y && element.rectHigh.z > otherLow.z &&
+           element.rectHigh.w > otherLow.w;
 }
 
 bool SubMeshInside(const SharedMeshData& mesh, const SubMesh& subMesh)
@@ -66,11 +66,29 @@ bool SubMeshInside(const SharedMeshData& mesh, const SubMesh& subMesh)
            uint64_t(subMesh.firstByte) + uint64_t(subMesh.indexCount) * 2 <= mesh.m_IndexBuffer.size();
 }
 
-bool IsElementValid(const CanvasBatchElement& element, bool checkEmptyRectangles)
+// Neighbouring elements mostly share a material: its look-up, under the object registry's lock,
+// is made once per run of them.
+struct MaterialCheck
+{
+    int32_t material = 0;
+    bool alive = false;
+
+    bool IsAlive(int32_t id)
+    {
+        if (id != material)
+        {
+            material = id;
+            alive = InstanceIDToObjectThreadSafe(id, true) != nullptr;
+        }
+        return alive;
+    }
+};
+
+bool IsElementValid(const CanvasBatchElement& element, bool checkEmptyRectangles, MaterialCheck& materials)
 {
     if (element.isNestedCanvas)
         return true;
-    if (element.material == 0 || InstanceIDToObjectThreadSafe(element.material, true) == nullptr)
+    if (element.material == 0 || !materials.IsAlive(element.material))
         return false;
     if (element.meshData == nullptr || element.subMesh.indexCount == 0 || element.subMesh.vertexCount == 0 ||
         !SubMeshInside(*element.meshData, element.subMesh))
@@ -82,6 +100,44 @@ bool IsElementValid(const CanvasBatchElement& element, bool checkEmptyRectangles
         return false;
     return true;
 }
+
+// The cells that find an element's overlapping predecessors. A depth depends only on which of
+// them overlap (the test is exact), not on the cells that found them, so the grid may clamp what
+// lies past the bounds into its border cells and use larger cells than asked when the asked ones
+// would make it too large.
+struct OverlapGrid
+{
+    enum { kMaxSide = 64 };
+
+    OverlapGrid(const MinMaxAABB& bounds, float cell, int elements)
+    {
+        if (bounds.IsEmpty() || !std::isfinite(bounds.m_Min.x) || !std::isfinite(bounds.m_Min.y) ||
+            !std::isfinite(bounds.m_Max.x) || !std::isfinite(bounds.m_Max.y))
+            return;
+        const float width = bounds.m_Max.x - bounds.m_Min.x, height = bounds.m_Max.y - bounds.m_Min.y;
+        // Cells about twice an evenly spread element's side hold few elements each.
+        const float spread = 2.0f * std::sqrt(width * height / float(std::max(elements, 1)));
+        size = std::max({std::min(cell, spread), width / float(kMaxSide - 1), height / float(kMaxSide - 1), 1e-3f});
+        originX = std::floor(bounds.m_Min.x / size);
+        originY = std::floor(bounds.m_Min.y / size);
+        columns = Clamp(std::floor(bounds.m_Max.x / size) - originX, kMaxSide - 1) + 1;
+        rows = Clamp(std::floor(bounds.m_Max.y / size) - originY, kMaxSide - 1) + 1;
+    }
+    // The cells of a rectangle's span [low, high): an edge on a cell boundary leaves that cell out.
+    int FirstColumn(float low) const { return Clamp(std::floor(low / size) - originX, columns - 1); }
+    int LastColumn(float high) const { return Clamp(std::ceil(high / size) - 1.0f - originX, columns - 1); }
+    int FirstRow(float low) const { return Clamp(std::floor(low / size) - originY, rows - 1); }
+    int LastRow(float high) const { return Clamp(std::ceil(high / size) - 1.0f - originY, rows - 1); }
+
+    static int Clamp(float cellIndex, int last)
+    {
+        // NaN goes to 0 too.
+        return cellIndex > 0.0f ? int(std::min(cellIndex, float(last))) : 0;
+    }
+
+    float size = 1.0f, originX = 0.0f, originY = 0.0f;
+    int columns = 1, rows = 1;
+};
 
 void EncapsulateBox(MinMaxAABB& into, const MinMaxAABB& box)
 {
@@ -203,6 +259,7 @@ ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int fir
                             CanvasBatchElement* out)
 {
     ElementTotals totals;
+    MaterialCheck materials;
     for (int i = first; i < first + count; ++i)
     {
         const CanvasRenderInstruction& instruction = instructions[i];
@@ -229,7 +286,7 @@ ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int fir
             element.isNestedCanvas = instruction.isNestedCanvas;
             element.isFlat = instruction.isFlat;
             element.cull = instruction.cull;
-            element.valid = IsElementValid(element, checkEmptyRectangles);
+            element.valid = IsElementValid(element, checkEmptyRectangles, materials);
             if (!element.valid)
                 continue;
             if (element.isNestedCanvas)
@@ -253,14 +310,20 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
     const Vector3f extent = bounds.IsEmpty() ? Vector3f(0, 0, 0) : bounds.m_Max - bounds.m_Min;
     // A cell of 0 would put every element in its own cell: at least 1.
     const float cell = float(std::max({settings.minimumCellSize, int(settings.bucketSize * std::max(extent.x, extent.y)), 1}));
-
+    const OverlapGrid grid(bounds, cell, count);
+    dynamic_array<int32_t> heads(kMemTempJobAlloc);
+    heads.resize_initialized(size_t(grid.columns) * size_t(grid.rows), -1);
+    // Each cell's entries as a list through `next`, newest first; the low rectangle form is copied
+    // in, so the walk reads one small record per entry.
     struct Entry
     {
+        Vector4f rectLow;
         int32_t element;
         int32_t depth;
+        int32_t next;
     };
-    std::unordered_map<uint64_t, std::vector<Entry>> grid;
-    auto cellKey = [](int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); };
+    dynamic_array<Entry> entries(kMemTempJobAlloc);
+    entries.reserve(size_t(count) * 2);
 
     int32_t greatest = 0, base = 0;
     bool afterBarrier = false;
@@ -277,40 +340,43 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
         {
             if (afterBarrier)
             {
-                grid.clear();
+                std::fill(heads.begin(), heads.end(), -1);
+                entries.clear();
                 base = greatest + 1;
                 afterBarrier = false;
             }
-            const int x0 = int(std::floor(element.rectLow.x / cell)), x1 = int(std::ceil(element.rectHigh.x / cell)) - 1;
-            const int y0 = int(std::floor(element.rectLow.y / cell)), y1 = int(std::ceil(element.rectHigh.y / cell)) - 1;
+            const int x0 = grid.FirstColumn(element.rectLow.x), x1 = grid.LastColumn(element.rectHigh.x);
+            const int y0 = grid.FirstRow(element.rectLow.y), y1 = grid.LastRow(element.rectHigh.y);
             int32_t relative = 0;
-            for (int x = x0; x <= x1; ++x)
-                for (int y = y0; y <= y1; ++y)
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
                 {
-                    auto found = grid.find(cellKey(x, y));
-                    if (found == grid.end())
-                        continue;
                     int32_t deepest = -1;
                     bool shares = true;
-                    for (const Entry& entry : found->second)
+                    for (int32_t e = heads[size_t(y * grid.columns + x)]; e >= 0; e = entries[size_t(e)].next)
                     {
-                        const CanvasBatchElement& other = elements[entry.element];
-                        if (!Overlaps(element, other))
+                        const Entry& entry = entries[size_t(e)];
+                        if (entry.depth < deepest || !Overlaps(element, entry.rectLow))
                             continue;
+                        const CanvasBatchElement& other = elements[entry.element];
                         if (entry.depth > deepest)
                         {
                             deepest = entry.depth;
                             shares = true;
                         }
-                        if (entry.depth == deepest && !CanShareDrawCall(other, element))
+                        if (!CanShareDrawCall(other, element))
                             shares = false;
                     }
                     if (deepest >= 0)
                         relative = std::max(relative, shares ? deepest : deepest + 1);
                 }
-            for (int x = x0; x <= x1; ++x)
-                for (int y = y0; y <= y1; ++y)
-                    grid[cellKey(x, y)].push_back(Entry{i, relative});
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                {
+                    int32_t& head = heads[size_t(y * grid.columns + x)];
+                    entries.push_back(Entry{element.rectLow, i, relative, head});
+                    head = int32_t(entries.size() - 1);
+                }
             depth = relative + base;
             greatest = std::max(greatest, depth);
         }
@@ -373,12 +439,13 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
             {
                 CanvasDrawCall fresh{};
                 fresh.properties = NewObjectWithLabel<ShaderPropertySheet>(kMemRenderer, kMemRenderer);
+                fresh.properties->ReserveProperties(4);
                 data.drawCalls.push_back(fresh);
             }
             CanvasDrawCall& call = data.drawCalls[size_t(data.drawCallsUsed++)];
+            // A reused sheet holds these four properties already: each is set in place, without
+            // the name look-ups that adding a texture property makes.
             ShaderPropertySheet& sheet = *call.properties;
-            sheet.Clear(true);
-            sheet.ReserveProperties(4);
             sheet.SetTextureWithSize(ids.mainTex, first.textureID, int(first.textureInfo[2]), int(first.textureInfo[3]),
                                      first.textureInfo[0], first.textureInfo[1]);
             sheet.SetVector(ids.textureSampleAdd, first.alphaOnlyTexture ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0));
@@ -511,11 +578,23 @@ void Build(CanvasBatchData& data, int instructionCount, const CanvasRenderInstru
     job->elements.resize_uninitialized(size_t(instructionCount) * CanvasRenderInstruction::kMaxSubMeshes);
     job->rangeCount = SplitIntoJobRanges(job->ranges, instructionCount, kMinimumInstructionsPerJob);
 
-    JobGroupHandle elementsFence, sortFence;
-    EnqueueParallelJob(elementsFence, &BuildElementRangeJob, job, uint32_t(job->rangeCount), &CombineElementRangesJob);
-    EnqueueJobAfter(sortFence, &SortElementsJob, job, elementsFence);
-    EnqueueJobAfter(data.batchFence, &GenerateBatchesJob, job, sortFence);
-    job->generationFence = data.batchFence;
+    if (job->rangeCount == 1)
+    {
+        // One range: its steps cost less here than the hand-offs between chained jobs would.
+        BuildElementRangeJob(job, 0);
+        CombineElementRangesJob(job);
+        SortElementsJob(job, 0);
+        GenerateBatchesJob(job, 0);
+    }
+    else
+    {
+        JobGroupHandle elementsFence, sortFence;
+        EnqueueParallelJob(elementsFence, &BuildElementRangeJob, job, uint32_t(job->rangeCount),
+                           &CombineElementRangesJob);
+        EnqueueJobAfter(sortFence, &SortElementsJob, job, elementsFence);
+        EnqueueJobAfter(data.batchFence, &GenerateBatchesJob, job, sortFence);
+        job->generationFence = data.batchFence;
+    }
 
     GeometryJobInstruction instruction;
     instruction.handle = device.CreateGeometryJobHandle();

@@ -91,6 +91,57 @@ TEST_F(CanvasBatcherTest, DrawCallsFromHandPlacedRectangles)
 }
 
 // Invalid elements are dropped; a nested-canvas placeholder always stays and breaks the groups.
+// An element lies one deeper than the deepest earlier one it overlaps and cannot share a call with,
+// as deep as one it can share with: worked out over every pair here, it is what the sort gives with
+// cells much smaller than the elements, the size asked, or one cell for the whole canvas.
+TEST_F(CanvasBatcherTest, DepthsFromEveryOverlapWhateverTheCellSize)
+{
+    for (int i = 0; i < 300; ++i)
+    {
+        const float x = float((i * 37) % 300), y = float((i * 53) % 200);
+        CanvasRenderInstruction& instruction =
+            Add(i % 3 ? m_A : m_B, x, y, x + 3.0f + float(i % 40), y + 3.0f + float((i * 7) % 30));
+        instruction.textureID = 7 + i % 2;
+    }
+    const int count = int(m_Instructions.size());
+    std::vector<CanvasBatchElement> elements(m_Instructions.size() * CanvasRenderInstruction::kMaxSubMeshes);
+    const CanvasBatcher::ElementTotals totals =
+        CanvasBatcher::BuildElements(m_Instructions.data(), 0, count, true, elements.data());
+    ASSERT_EQ(totals.count, count);
+
+    std::vector<int32_t> expected(size_t(count), 0);
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < i; ++j)
+        {
+            const CanvasRenderInstruction& a = m_Instructions[size_t(i)];
+            const CanvasRenderInstruction& b = m_Instructions[size_t(j)];
+            const bool overlap = a.canvasBounds.m_Max.x > b.canvasBounds.m_Min.x &&
+                                 b.canvasBounds.m_Max.x > a.canvasBounds.m_Min.x &&
+                                 a.canvasBounds.m_Max.y > b.canvasBounds.m_Min.y &&
+                                 b.canvasBounds.m_Max.y > a.canvasBounds.m_Min.y;
+            const bool shares = a.materials[0] == b.materials[0] && a.textureID == b.textureID;
+            if (overlap)
+                expected[size_t(i)] = std::max(expected[size_t(i)], expected[size_t(j)] + (shares ? 0 : 1));
+        }
+
+    const std::pair<float, int> cells[] = {{0.1f, 120}, {1e-4f, 1}, {1.0f, 100000}};
+    for (const auto& [bucket, minimum] : cells)
+    {
+        SCOPED_TRACE(bucket);
+        CanvasBatchSettings settings;
+        settings.bucketSize = bucket;
+        settings.minimumCellSize = minimum;
+        std::vector<CanvasBatchSortKey> keys(static_cast<size_t>(count));
+        CanvasBatcher::SortElements(elements.data(), count, totals.bounds, settings, keys.data());
+        std::vector<int32_t> depths(size_t(count), -1);
+        for (const CanvasBatchSortKey& key : keys)
+            depths[size_t(key.elementIndex)] = key.depth;
+        EXPECT_EQ(depths, expected);
+    }
+    for (int i = 0; i < count; ++i)
+        elements[size_t(i)].meshData->Release();
+}
+
 TEST_F(CanvasBatcherTest, InvalidElementsAreLeftOutAndPlaceholdersKept)
 {
     Add(m_A, 0, 0, 10, 10);
