@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
+
+#include <xmmintrin.h>
 
 #include "Runtime/GraphicsDevice/GeometryJobs.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -51,13 +52,6 @@ bool CanShareDrawCall(const CanvasBatchElement& first, const CanvasBatchElement&
     return !next.isNestedCanvas && first.material == next.material && first.clipEnabled == next.clipEnabled &&
            first.textureID == next.textureID && first.alphaOnlyTexture == next.alphaOnlyTexture &&
            (!first.clipEnabled || ClipRectsMatch(first.clipRect, next.clipRect));
-}
-
-bool Overlaps(const CanvasBatchElement& element, const Vector4f& otherLow)
-{
-    // (maxX, maxY, -minX, -minY) above (minX', minY', -maxX', -maxY') in every lane.
-    return element.rectHigh.x > otherLow.x && element.rectHigh.y > otherLow.y && element.rectHigh.z > otherLow.z &&
-           element.rectHigh.w > otherLow.w;
 }
 
 bool SubMeshInside(const SharedMeshData& mesh, const SubMesh& subMesh)
@@ -311,19 +305,37 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
     // A cell of 0 would put every element in its own cell: at least 1.
     const float cell = float(std::max({settings.minimumCellSize, int(settings.bucketSize * std::max(extent.x, extent.y)), 1}));
     const OverlapGrid grid(bounds, cell, count);
-    dynamic_array<int32_t> heads(kMemTempJobAlloc);
-    heads.resize_initialized(size_t(grid.columns) * size_t(grid.rows), -1);
-    // Each cell's entries as a list through `next`, newest first; the low rectangle form is copied
-    // in, so the walk reads one small record per entry.
+    const auto flat = [](const CanvasBatchElement& element) { return element.isFlat && !element.isNestedCanvas; };
+    const auto forEachCell = [&grid](const CanvasBatchElement& element, auto&& visit)
+    {
+        const int x0 = grid.FirstColumn(element.rectLow.x), x1 = grid.LastColumn(element.rectHigh.x);
+        const int y0 = grid.FirstRow(element.rectLow.y), y1 = grid.LastRow(element.rectHigh.y);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                visit(size_t(y * grid.columns + x));
+    };
+
+    // Each cell's entries lie together, in the order they came, so a walk reads them in a row:
+    // a first pass counts what each cell will hold.
+    const size_t cells = size_t(grid.columns) * size_t(grid.rows);
+    dynamic_array<int32_t> cellStart(kMemTempJobAlloc);
+    cellStart.resize_initialized(cells + 1, 0);
+    for (int i = 0; i < count; ++i)
+        if (flat(elements[i]))
+            forEachCell(elements[i], [&](size_t c) { ++cellStart[c + 1]; });
+    for (size_t c = 0; c < cells; ++c)
+        cellStart[c + 1] += cellStart[c];
+    dynamic_array<int32_t> cellFill(kMemTempJobAlloc);
+    cellFill.resize_initialized(cells, 0);
+    // The low rectangle form is copied in, so the walk reads one small record per entry.
     struct Entry
     {
         Vector4f rectLow;
         int32_t element;
         int32_t depth;
-        int32_t next;
     };
     dynamic_array<Entry> entries(kMemTempJobAlloc);
-    entries.reserve(size_t(count) * 2);
+    entries.resize_uninitialized(size_t(cellStart[cells]));
 
     int32_t greatest = 0, base = 0;
     bool afterBarrier = false;
@@ -331,7 +343,7 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
     {
         const CanvasBatchElement& element = elements[i];
         int32_t depth;
-        if (!element.isFlat || element.isNestedCanvas)
+        if (!flat(element))
         {
             depth = ++greatest;
             afterBarrier = true;
@@ -340,43 +352,27 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
         {
             if (afterBarrier)
             {
-                std::fill(heads.begin(), heads.end(), -1);
-                entries.clear();
+                std::fill(cellFill.begin(), cellFill.end(), 0);
                 base = greatest + 1;
                 afterBarrier = false;
             }
-            const int x0 = grid.FirstColumn(element.rectLow.x), x1 = grid.LastColumn(element.rectHigh.x);
-            const int y0 = grid.FirstRow(element.rectLow.y), y1 = grid.LastRow(element.rectHigh.y);
+            // As deep as the deepest overlapped element it can share a call with, one deeper than
+            // one it cannot.
             int32_t relative = 0;
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
+            const __m128 high = _mm_loadu_ps(&element.rectHigh.x);
+            forEachCell(element, [&](size_t c)
+            {
+                const Entry* entry = entries.data() + cellStart[c];
+                for (const Entry* end = entry + cellFill[c]; entry != end; ++entry)
                 {
-                    int32_t deepest = -1;
-                    bool shares = true;
-                    for (int32_t e = heads[size_t(y * grid.columns + x)]; e >= 0; e = entries[size_t(e)].next)
-                    {
-                        const Entry& entry = entries[size_t(e)];
-                        if (entry.depth < deepest || !Overlaps(element, entry.rectLow))
-                            continue;
-                        const CanvasBatchElement& other = elements[entry.element];
-                        if (entry.depth > deepest)
-                        {
-                            deepest = entry.depth;
-                            shares = true;
-                        }
-                        if (!CanShareDrawCall(other, element))
-                            shares = false;
-                    }
-                    if (deepest >= 0)
-                        relative = std::max(relative, shares ? deepest : deepest + 1);
+                    // (maxX, maxY, -minX, -minY) above the entry's (minX, minY, -maxX, -maxY) in every
+                    // lane; most entries of a cell fail, and one test of the four lanes rejects them.
+                    const bool overlaps = _mm_movemask_ps(_mm_cmpgt_ps(high, _mm_loadu_ps(&entry->rectLow.x))) == 0xF;
+                    if (overlaps && entry->depth >= relative)
+                        relative = std::max(relative, entry->depth + (CanShareDrawCall(elements[entry->element], element) ? 0 : 1));
                 }
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                {
-                    int32_t& head = heads[size_t(y * grid.columns + x)];
-                    entries.push_back(Entry{element.rectLow, i, relative, head});
-                    head = int32_t(entries.size() - 1);
-                }
+            });
+            forEachCell(element, [&](size_t c) { entries[size_t(cellStart[c] + cellFill[c]++)] = Entry{element.rectLow, i, relative}; });
             depth = relative + base;
             greatest = std::max(greatest, depth);
         }
