@@ -497,13 +497,16 @@ uint32_t WriteGeometry(const CanvasVertexRun* runs, int count, bool linearColour
         if (scale > 1e-6f)
             directions.Scale(Vector3f(1.0f / scale, 1.0f / scale, 1.0f / scale));
 
+        // A mesh without colours takes the run's colour at every vertex.
+        const uint8_t runPacked[4] = {ToByte(run.colour[0]), ToByte(run.colour[1]), ToByte(run.colour[2]),
+                                      ToByte(run.colour[3])};
         const uint32_t firstWritten = written;
         for (uint32_t v = 0; v < run.vertexCount; ++v, ++written)
         {
             uint8_t* out = vertices + size_t(written) * kVertexStride;
             const Vector3f position = run.matrix.MultiplyPoint3(positions.GetPointer() ? *positions : Vector3f(0, 0, 0));
             const Vector3f normal = normals.GetPointer() ? directions.MultiplyVector3(*normals) : Vector3f(0, 0, -1);
-            float colour[4] = {run.colour[0], run.colour[1], run.colour[2], run.colour[3]};
+            uint8_t packed[4] = {runPacked[0], runPacked[1], runPacked[2], runPacked[3]};
             if (colours.GetPointer())
             {
                 const ColorRGBA32 c = *colours;
@@ -511,10 +514,9 @@ uint32_t WriteGeometry(const CanvasVertexRun* runs, int count, bool linearColour
                 for (int k = 0; k < 4; ++k)
                 {
                     const float value = bytes[k] / 255.0f;
-                    colour[k] *= (linearColourSpace && k < 3) ? GammaToLinearSpace(value) : value;
+                    packed[k] = ToByte(run.colour[k] * ((linearColourSpace && k < 3) ? GammaToLinearSpace(value) : value));
                 }
             }
-            const uint8_t packed[4] = {ToByte(colour[0]), ToByte(colour[1]), ToByte(colour[2]), ToByte(colour[3])};
             const Vector2f t0 = uv0.GetPointer() ? *uv0 : Vector2f(0, 0);
             const Vector2f t1 = uv1.GetPointer() ? *uv1 : Vector2f(0, 0);
             Vector4f tangent(1, 0, 0, -1);
