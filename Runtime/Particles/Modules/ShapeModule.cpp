@@ -239,7 +239,9 @@ void ShapeModule::CalculateBounds(MinMaxAABB& box, const Vector3f& scale, const 
     {
         const float w = radius + length * sinA;
         lo = Vector3f(-w, -w, 0.0f);
-        hi = Vector3f(w, w, length * cosA);
+        // Inside the volume a point near the axis moves along a direction closer to +Z, so it
+        // reaches the full length; only the side surface stays below length × cos(angle).
+        hi = Vector3f(w, w, type == ShapeConeVolume ? length : length * cosA);
     }
     else if (type == ShapeCircle || type == ShapeCircleEdge)
     {
