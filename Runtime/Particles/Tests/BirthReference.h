@@ -3,6 +3,7 @@
 // orders without the modules' code: what the shape, initial and emission modules draw, in which
 // order, and what they make of it.
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2f.h"
@@ -15,6 +16,7 @@
 namespace birth_reference
 {
 inline constexpr float kTwoPi = 6.2831855f;
+inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // a·u + b·(1 − u) for one draw u.
 inline float Draw(XorShift128& random, float a, float b)

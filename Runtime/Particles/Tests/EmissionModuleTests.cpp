@@ -5,11 +5,11 @@
 
 #include "Runtime/Particles/Modules/EmissionModule.h"
 #include "Runtime/Particles/ParticleSystemState.h"
+#include "Runtime/Particles/Tests/BirthReference.h"
 #include "Runtime/Particles/Tests/CurveTestSupport.h"
 
 namespace
 {
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 EmissionModule RateModule(float rate, int32_t type = 0)
 {
@@ -52,7 +52,7 @@ TEST(EmissionModule, RateOverTimeCarriesTheFractionBetweenCalls)
         {"rate 0", 0.0f, 1.0f, 2.0f, 5.0f, 0, 0, 0.0f},
         {"negative rate", -4.0f, 1.0f, 2.0f, 5.0f, 0, 0, 0.0f},
         // NaN times count from 0.
-        {"NaN start", 2.0f, kNaN, 1.0f, 5.0f, 2, 2, 0.0f},
+        {"NaN start", 2.0f, birth_reference::kNaN, 1.0f, 5.0f, 2, 2, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -178,7 +178,7 @@ TEST(EmissionModule, DistanceRateFollowsTheEmitterAndIgnoresBursts)
         // 2 units per step at 3 per unit.
         {"2 units per step", Vector3f(8.0f, 0.0f, 0.0f), 3.0f, 0.25f, 6},
         {"diagonal", Vector3f(0.0f, 3.0f, 4.0f), 2.0f, 0.5f, 5},
-        {"NaN step", Vector3f(8.0f, 0.0f, 0.0f), 3.0f, kNaN, 0},
+        {"NaN step", Vector3f(8.0f, 0.0f, 0.0f), 3.0f, birth_reference::kNaN, 0},
     };
     for (const Case& c : cases)
     {
@@ -230,7 +230,7 @@ TEST(EmissionModule, ConsistencyCheckBringsSettingsIntoRange)
 {
     EmissionModule module = RateModule(-3.0f);
     AddBurst(module, -1.0f, 10, 5);
-    AddBurst(module, kNaN, 4, 8);
+    AddBurst(module, birth_reference::kNaN, 4, 8);
     AddBurst(module, 2.0f, 3, 3);
     module.time[3] = -7.0f; // not in use: left as stored
     module.cntmax[3] = 1;

@@ -13,7 +13,6 @@
 namespace
 {
 constexpr size_t kDraws = 10000;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kPi = 3.1415927f;
 
 ShapeModule MakeShape(int32_t type, bool randomDirection = false)
@@ -27,7 +26,7 @@ ShapeModule MakeShape(int32_t type, bool randomDirection = false)
 }
 
 // n particles at the emitter, moving at speed along +Z as the initial module leaves them.
-void StartParticles(ParticleSystemParticles& ps, size_t n, float speed)
+void PlaceAtEmitter(ParticleSystemParticles& ps, size_t n, float speed)
 {
     ps.Resize(n);
     for (size_t i = 0; i < n; ++i)
@@ -40,7 +39,7 @@ void StartParticles(ParticleSystemParticles& ps, size_t n, float speed)
 void Emit(ShapeModule& shape, ParticleSystemParticles& ps, size_t n, float speed = 1.0f,
           const Vector3f& scale = Vector3f::one)
 {
-    StartParticles(ps, n, speed);
+    PlaceAtEmitter(ps, n, speed);
     ParticleSystemState st;
     st.shapeScale = scale;
     shape.Start(st, ps, Matrix4x4f::MakeIdentity(), 0);
@@ -348,11 +347,11 @@ TEST(ShapeModule, ConsistencyCheckBringsSettingsIntoRange)
         {"type -3 becomes 0", [](ShapeModule& s) { s.type = -3; }, [](const ShapeModule& s) { return s.type == 0; }},
         {"angle 120 becomes 90", [](ShapeModule& s) { s.angle = 120.0f; },
          [](const ShapeModule& s) { return s.angle == 90.0f; }},
-        {"angle NaN becomes 0", [](ShapeModule& s) { s.angle = kNaN; },
+        {"angle NaN becomes 0", [](ShapeModule& s) { s.angle = birth_reference::kNaN; },
          [](const ShapeModule& s) { return s.angle == 0.0f; }},
         {"radius 0 becomes 0.01", [](ShapeModule& s) { s.radius = 0.0f; },
          [](const ShapeModule& s) { return s.radius == 0.01f; }},
-        {"radius NaN becomes 0.01", [](ShapeModule& s) { s.radius = kNaN; },
+        {"radius NaN becomes 0.01", [](ShapeModule& s) { s.radius = birth_reference::kNaN; },
          [](const ShapeModule& s) { return s.radius == 0.01f; }},
         {"infinite radius becomes 0.01", [](ShapeModule& s) { s.radius = std::numeric_limits<float>::infinity(); },
          [](const ShapeModule& s) { return s.radius == 0.01f; }},
@@ -364,7 +363,7 @@ TEST(ShapeModule, ConsistencyCheckBringsSettingsIntoRange)
          [](ShapeModule& s) {
              s.length = -1.0f;
              s.boxX = -2.0f;
-             s.boxY = kNaN;
+             s.boxY = birth_reference::kNaN;
          },
          [](const ShapeModule& s) { return s.length == 0.0f && s.boxX == 0.0f && s.boxY == 0.0f && s.boxZ == 1.0f; }},
         {"placement mode 5 becomes 2", [](ShapeModule& s) { s.placementMode = 5; },
@@ -384,11 +383,11 @@ TEST(ShapeModule, BadSettingsPlaceNoNaN)
     for (int32_t type = ShapeSphere; type <= ShapeSingleSidedEdge; ++type)
     {
         ShapeModule shape = MakeShape(type, type % 2 == 0);
-        shape.radius = kNaN;
+        shape.radius = birth_reference::kNaN;
         shape.angle = std::numeric_limits<float>::infinity();
-        shape.length = kNaN;
-        shape.boxX = kNaN;
-        shape.arc = kNaN;
+        shape.length = birth_reference::kNaN;
+        shape.boxX = birth_reference::kNaN;
+        shape.arc = birth_reference::kNaN;
         shape.CheckConsistency();
         ParticleSystemParticles ps;
         Emit(shape, ps, 1000);
