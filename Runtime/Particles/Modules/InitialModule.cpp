@@ -25,6 +25,12 @@ const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
 // Set by whichever particle job first falls back to the default gravity.
 std::atomic<bool> s_DefaultGravityReported{false};
 
+// A rotation curve holding NaN (stored data may) starts its particles unrotated instead.
+float RotationOrZero(float rotation)
+{
+    return rotation == rotation ? rotation : 0.0f;
+}
+
 float InverseLifetime(float lifetime)
 {
     return lifetime > kShortestLifetime ? 1.0f / lifetime : kShortLifetimeInverse;
@@ -68,11 +74,12 @@ void InitParticle(const InitialModule& module, const ParticleSystemState& st, Pa
 
     XorShift128 signRandom(seed + kRotationDirectionRandomOffset);
     const float sign = module.randomizeRotationDirection < signRandom.NextFloat() ? 1.0f : -1.0f;
-    ps.rotation[i] = sign * module.startRotation.Evaluate(tn, draws.rotationWeight);
+    ps.rotation[i] = RotationOrZero(sign * module.startRotation.Evaluate(tn, draws.rotationWeight));
     if (ps.uses3DRotation)
     {
-        ps.rotationX[i] = module.rotation3D ? sign * module.startRotationX.Evaluate(tn, draws.rotationWeight) : 0.0f;
-        ps.rotationY[i] = module.rotation3D ? sign * module.startRotationY.Evaluate(tn, draws.rotationWeight) : 0.0f;
+        const bool on = module.rotation3D;
+        ps.rotationX[i] = on ? RotationOrZero(sign * module.startRotationX.Evaluate(tn, draws.rotationWeight)) : 0.0f;
+        ps.rotationY[i] = on ? RotationOrZero(sign * module.startRotationY.Evaluate(tn, draws.rotationWeight)) : 0.0f;
     }
     if (ps.usesAngularVelocity)
     {

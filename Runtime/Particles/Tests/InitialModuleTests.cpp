@@ -257,7 +257,7 @@ TEST(InitialModule, WithoutRotation3DTheXAndYRotationsStayZero)
     }
 }
 
-TEST(InitialModule, ShortOrBrokenLifetimesKillInTheFirstStep)
+TEST(InitialModule, ShortOrBrokenLifetimesKillInTheFirstStepAndNaNStartsNothing)
 {
     struct Case
     {
@@ -285,12 +285,14 @@ TEST(InitialModule, ShortOrBrokenLifetimesKillInTheFirstStep)
         InitialModule initial;
         c.set(initial.startLifetime);
         SetRandomBetween(initial.startSize, birth_reference::kNaN, birth_reference::kNaN);
+        SetRandomBetween(initial.startRotation, birth_reference::kNaN, 1.0f);
         ParticleSystemParticles ps;
         StartParticles(initial, ps, 0, 10, 1.0f);
         for (size_t i = 0; i < 10; ++i)
         {
             EXPECT_EQ(ps.invStartLifetime[i], c.inverse);
             EXPECT_EQ(ps.size[i], 0.0f);
+            EXPECT_EQ(ps.rotation[i], 0.0f);
             // The age grows by dt × 100 × inverse per step: a millisecond is past 100 percent.
             if (c.inverse == 100000.0f)
             {
