@@ -45,13 +45,8 @@ void Emit(ShapeModule& shape, ParticleSystemParticles& ps, size_t n, float speed
     shape.Start(st, ps, Matrix4x4f::MakeIdentity(), 0);
 }
 
-float Length(const Vector3f& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-} // namespace
-
-TEST(ShapeModule, EveryPrimitiveDrawsInItsOrder)
+// Every primitive shape of radius 2, with and without random directions.
+void ForEachPrimitive(const std::function<void(ShapeModule&)>& body)
 {
     for (int32_t type = ShapeSphere; type <= ShapeSingleSidedEdge; ++type)
     {
@@ -61,25 +56,38 @@ TEST(ShapeModule, EveryPrimitiveDrawsInItsOrder)
         {
             SCOPED_TRACE(testing::Message() << "type " << type << (randomDirection ? ", random direction" : ""));
             ShapeModule shape = MakeShape(type, randomDirection);
-            shape.angle = 30.0f;
-            shape.length = 3.0f;
-            shape.arc = 200.0f;
-            shape.boxX = 1.0f;
-            shape.boxY = 2.0f;
-            shape.boxZ = 3.0f;
-            XorShift128 reference = shape.random;
-            ParticleSystemParticles ps;
-            Emit(shape, ps, 64, 2.0f);
-            for (size_t i = 0; i < ps.GetParticleCount(); ++i)
-            {
-                const birth_reference::ShapeSample sample = birth_reference::Sample(shape, reference);
-                ASSERT_EQ(ps.position[i], sample.offset) << i;
-                ASSERT_EQ(ps.velocity[i], sample.direction * 2.0f) << i;
-            }
-            // Nothing drawn beyond what the reference drew.
-            EXPECT_EQ(shape.random.NextUInt(), reference.NextUInt());
+            body(shape);
         }
     }
+}
+
+float Length(const Vector3f& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+} // namespace
+
+TEST(ShapeModule, EveryPrimitiveDrawsInItsOrder)
+{
+    ForEachPrimitive([](ShapeModule& shape) {
+        shape.angle = 30.0f;
+        shape.length = 3.0f;
+        shape.arc = 200.0f;
+        shape.boxX = 1.0f;
+        shape.boxY = 2.0f;
+        shape.boxZ = 3.0f;
+        XorShift128 reference = shape.random;
+        ParticleSystemParticles ps;
+        Emit(shape, ps, 64, 2.0f);
+        for (size_t i = 0; i < ps.GetParticleCount(); ++i)
+        {
+            const birth_reference::ShapeSample sample = birth_reference::Sample(shape, reference);
+            ASSERT_EQ(ps.position[i], sample.offset) << i;
+            ASSERT_EQ(ps.velocity[i], sample.direction * 2.0f) << i;
+        }
+        // Nothing drawn beyond what the reference drew.
+        EXPECT_EQ(shape.random.NextUInt(), reference.NextUInt());
+    });
 }
 
 TEST(ShapeModule, PlacementStaysWithinEachShape)
@@ -274,32 +282,24 @@ TEST(ShapeModule, BoundsHoldEverySampleAndItsTravel)
 {
     const float speed = 3.0f, lifetime = 2.0f;
     const Vector3f scale(2.0f, 1.0f, 0.5f);
-    for (int32_t type = ShapeSphere; type <= ShapeSingleSidedEdge; ++type)
-    {
-        if (type == ShapeMesh)
-            continue;
-        for (const bool randomDirection : {false, true})
-        {
-            SCOPED_TRACE(testing::Message() << "type " << type << (randomDirection ? ", random direction" : ""));
-            ShapeModule shape = MakeShape(type, randomDirection);
-            shape.angle = 40.0f;
-            shape.length = 3.0f;
-            ParticleSystemParticles ps;
-            Emit(shape, ps, kDraws, speed, scale);
-            MinMaxAABB box;
-            shape.CalculateBounds(box, scale, Vector2f(speed * lifetime, speed * lifetime));
-            const auto inside = [&](const Vector3f& p) {
-                const float eps = 1e-4f;
-                return p.x >= box.m_Min.x - eps && p.y >= box.m_Min.y - eps && p.z >= box.m_Min.z - eps &&
-                       p.x <= box.m_Max.x + eps && p.y <= box.m_Max.y + eps && p.z <= box.m_Max.z + eps;
-            };
-            size_t outside = 0;
-            for (size_t i = 0; i < kDraws; ++i)
-                if (!inside(ps.position[i]) || !inside(ps.position[i] + ps.velocity[i] * lifetime))
-                    ++outside;
-            EXPECT_EQ(outside, 0u);
-        }
-    }
+    ForEachPrimitive([&](ShapeModule& shape) {
+        shape.angle = 40.0f;
+        shape.length = 3.0f;
+        ParticleSystemParticles ps;
+        Emit(shape, ps, kDraws, speed, scale);
+        MinMaxAABB box;
+        shape.CalculateBounds(box, scale, Vector2f(speed * lifetime, speed * lifetime));
+        const auto inside = [&](const Vector3f& p) {
+            const float eps = 1e-4f;
+            return p.x >= box.m_Min.x - eps && p.y >= box.m_Min.y - eps && p.z >= box.m_Min.z - eps &&
+                   p.x <= box.m_Max.x + eps && p.y <= box.m_Max.y + eps && p.z <= box.m_Max.z + eps;
+        };
+        size_t outside = 0;
+        for (size_t i = 0; i < kDraws; ++i)
+            if (!inside(ps.position[i]) || !inside(ps.position[i] + ps.velocity[i] * lifetime))
+                ++outside;
+        EXPECT_EQ(outside, 0u);
+    });
 }
 
 TEST(ShapeModule, BoundsOfTheFlatShapes)
