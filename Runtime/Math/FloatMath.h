@@ -16,6 +16,12 @@ inline float Clamp(float v, float lo, float hi)
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
+// As Clamp, but NaN gives lo: for settings that come from outside data or scripts.
+inline float ClampOrLow(float v, float lo, float hi)
+{
+    return v >= lo ? (v <= hi ? v : hi) : lo;
+}
+
 inline float Lerp(float a, float b, float t)
 {
     return a + (b - a) * t;

@@ -24,3 +24,10 @@ constexpr uint32_t kMeshChoiceRandomOffset = 0xBC524E5Fu;           // mesh draw
 // A process-wide counter that starts at 0x1337 and is incremented before each use: the first call
 // gives 0x1338. Safe from any thread.
 uint32_t NextAutoRandomSeed();
+
+// The seed of a module's own generator: the system's "randomSeed", or the next counter value when
+// that is 0, so that every module reseeded from 0 draws a seed of its own.
+inline uint32_t ModuleRandomSeed(uint32_t randomSeed)
+{
+    return randomSeed != 0 ? randomSeed : NextAutoRandomSeed();
+}

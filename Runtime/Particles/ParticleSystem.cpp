@@ -9,7 +9,6 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectTransfer.h"
-#include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystemManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -32,11 +31,6 @@ ParticleSystem* ParticleSystemOn(GameObject* gameObject)
     if (gameObject == nullptr)
         return nullptr;
     return static_cast<ParticleSystem*>(gameObject->QueryComponentExactClassID(ParticleSystem::kClassID));
-}
-
-uint32_t SeedOrNext(uint32_t randomSeed)
-{
-    return randomSeed != 0 ? randomSeed : NextAutoRandomSeed();
 }
 } // namespace
 
@@ -97,9 +91,11 @@ ParticleSystem::~ParticleSystem()
 
 void ParticleSystem::ReseedModules()
 {
-    const uint32_t seed = m_ReadOnlyState->randomSeed;
-    m_RenderModules.initial->random.Seed(SeedOrNext(seed));
-    m_EmissionModule.random.Seed(SeedOrNext(seed));
+    const ParticleSystemReadOnlyState& rs = *m_ReadOnlyState;
+    m_RenderModules.initial->Reseed(rs);
+    m_EmissionModule.Reseed(rs);
+    m_ShapeModule.Seed(rs);
+    m_CollisionModule->Seed(rs);
 }
 
 void ParticleSystem::CheckSpeedRanges()
@@ -114,6 +110,9 @@ void ParticleSystem::CheckSpeedRanges()
 
 void ParticleSystem::CompleteModuleRead(bool versionedRead, bool firstForm, int32_t scalingModeBefore)
 {
+    m_RenderModules.initial->CheckConsistency();
+    m_ShapeModule.CheckConsistency();
+    m_EmissionModule.CheckConsistency();
     CheckSpeedRanges();
     if (!versionedRead)
         return;

@@ -44,6 +44,8 @@ class IPhysics
 public:
     virtual ~IPhysics() {}
     virtual void SetCapsuleColliderHeight(Tovra::Component& capsuleCollider, float height) = 0;
+    // The world gravity; read from particle jobs, so it only reads what the module stores.
+    virtual Vector3f GetGravity() const = 0;
     // The cooked physics mesh of a mesh (type 0 triangles, 1 convex) with default cooking
     // parameters, or null when it cannot be made. Modules without mesh colliders make none.
     virtual void* CreateMeshCollisionData(Mesh&, int /*type*/) { return nullptr; }

@@ -315,6 +315,44 @@ inline StoredParticleSystem SampleParticleSystem(int k)
     return s;
 }
 
+// A system for birth fixtures: particles from inside a sphere of radius 2 at 50 per second over a
+// half-second cycle, a burst of 7 at 0.25 s, random colours, lifetimes, sizes and rotations, and a
+// fixed seed.
+inline StoredParticleSystem BirthSampleSystem()
+{
+    StoredParticleSystem s;
+    s.lengthInSec = 0.5f;
+    s.startDelay = 0.0f;
+    s.randomSeed = 4242;
+    s.moveWithTransform = true;
+    s.initial.inheritVelocity = 0.0f;
+    InitialModule& initial = s.initial.current;
+    initial.maxNumParticles = 1000;
+    initial.startColor.minMaxState = GradientModeColorRange;
+    initial.startColor.minColor = ColorRGBA32(255, 32, 0, 255);
+    initial.startColor.maxColor = ColorRGBA32(0, 64, 255, 96);
+    const auto between = [](MinMaxCurve& curve, float lo, float hi) {
+        curve.minMaxState = CurveModeScalarRange;
+        curve.minCurve = AnimationCurve();
+        curve.maxCurve = AnimationCurve();
+        curve.minCurve.AddKey(Keyframe(0.0f, lo));
+        curve.maxCurve.AddKey(Keyframe(0.0f, hi));
+        curve.RebuildPolynomial();
+    };
+    between(initial.startLifetime, 0.5f, 1.5f);
+    between(initial.startSize, 0.1f, 0.4f);
+    between(initial.startRotation, -3.0f, 3.0f);
+    initial.randomizeRotationDirection = 0.3f;
+    s.shape.current.type = ShapeSphere;
+    s.shape.current.radius = 2.0f;
+    s.emission.rate.scalar = 50.0f;
+    s.emission.rate.RebuildPolynomial();
+    s.emission.burstCount = 1;
+    s.emission.times[0] = 0.25f;
+    s.emission.counts[0] = 7;
+    return s;
+}
+
 // Adds data in the file's byte order (the writer takes big-endian object bytes as given).
 template <class T>
 bool AddInByteOrder(SerializedFileWriter& writer, bool bigEndian, SInt64 pathID, SInt16 classID, T& data,

@@ -113,6 +113,7 @@ class BakedPhysics : public IPhysics
 {
 public:
     void SetCapsuleColliderHeight(Tovra::Component&, float) override {}
+    Vector3f GetGravity() const override { return Vector3f::zero; }
     void* CreateMeshCollisionDataFromBaked(const void*, size_t size, int type) override
     {
         made.push_back({size, type});

@@ -9,6 +9,8 @@
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
 #include "Runtime/Transform/Transform.h"
 
+struct ParticleSystemReadOnlyState;
+
 // Collisions of particles with up to six planes, or with the physics world by ray casts.
 class CollisionModule : public ParticleSystemModule
 {
@@ -34,6 +36,8 @@ public:
     bool collisionMessages = false;
     PPtr<Transform> planes[kMaxPlanes];
     XorShift128 random;
+
+    void Seed(const ParticleSystemReadOnlyState& rs);
 
     static const char* GetTypeString() { return "CollisionModule"; }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/XorShift128.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
@@ -10,6 +11,16 @@ struct EmissionAccumulator
 {
     float timePerParticle = 0.0f;
     float fraction = 0.0f; // the part of a particle not yet emitted, in [0, 1)
+};
+
+struct ParticleSystemReadOnlyState;
+
+// What one emission call gives: every new particle, and how many of them come from the rate (the
+// first ones; the rest are bursts).
+struct EmissionCount
+{
+    int32_t total = 0;
+    int32_t continuous = 0;
 };
 
 // A continuous rate plus up to four bursts per cycle.
@@ -29,6 +40,16 @@ public:
     XorShift128 random;
 
     int GetBurstCount() const { return m_BurstCount < kMaxBursts ? m_BurstCount : kMaxBursts; }
+
+    // The particles to emit over [t0, t1) of the cycle (t1 < t0: the span wrapped over the cycle's
+    // end). settings are this module's or a sub-emitter's copy; generator is the emitting module's.
+    static EmissionCount Emit(EmissionAccumulator& accumulator, const EmissionModule& settings,
+                              XorShift128& generator, const Vector3f& emitterVelocity, float t0, float t1, float dt,
+                              float cycleLength);
+    // The particles of the bursts whose time lies in [from, to).
+    static int32_t CountBursts(const EmissionModule& settings, XorShift128& generator, float from, float to);
+    void Reseed(const ParticleSystemReadOnlyState& rs);
+    void CheckConsistency();
 
     static const char* GetTypeString() { return "EmissionModule"; }
 

@@ -1,10 +1,18 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/XorShift128.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/MinMaxGradient.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
+
+struct Matrix4x4f;
+struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+struct ProceduralEmitBatch;
+class ParticleSystemParticles;
 
 // The start values of new particles and the hard limit of live particles.
 class InitialModule : public ParticleSystemModule
@@ -27,6 +35,23 @@ public:
     // The first form kept inherited velocity here; the system turns a positive value into its
     // inherit-velocity module after the read.
     float firstFormInheritVelocity = 0.0f;
+
+    // Particles [from, count) of ps get their start state. emitterMatrix is the identity for a
+    // system simulated in local space, else its local-to-world matrix; time is the emission's
+    // system time.
+    void Start(const ParticleSystemReadOnlyState& rs, const ParticleSystemState& st, ParticleSystemParticles& ps,
+               const Matrix4x4f& emitterMatrix, size_t from, float time);
+    // Appends the particles of batch still alive after its age, aged accordingly. Those already
+    // dead append nothing but still advance the generator.
+    void StartBatch(const ParticleSystemReadOnlyState& rs, const ParticleSystemState& st, ParticleSystemParticles& ps,
+                    const Matrix4x4f& emitterMatrix, const ProceduralEmitBatch& batch);
+    // First pass of a step: gravity, and the per-step accumulators cleared for the later passes.
+    void Update(const ParticleSystemReadOnlyState& rs, const ParticleSystemState& st, ParticleSystemParticles& ps,
+                size_t from, size_t to, float dt, bool rotates) const;
+    // Gravity times the modifier, in simulation space.
+    Vector3f GetGravity(const ParticleSystemReadOnlyState& rs, const ParticleSystemState& st) const;
+    void Reseed(const ParticleSystemReadOnlyState& rs);
+    void CheckConsistency();
 
     static const char* GetTypeString() { return "InitialModule"; }
 

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/XorShift128.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/PPtr.h"
@@ -27,11 +30,18 @@ enum ShapeType
     ShapeSkinnedMeshRenderer = 14,
 };
 
+struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+class ParticleSystemParticles;
+
 // Where new particles start and in which direction they move.
 class ShapeModule : public ParticleSystemModule
 {
 public:
     ShapeModule() : ParticleSystemModule(true) {}
+    ShapeModule(const ShapeModule&) = default;
+    // The settings only: the target stays on or off and keeps its generator.
+    ShapeModule& operator=(const ShapeModule& other);
 
     int32_t type = ShapeCone;
     float radius = 1.0f;
@@ -45,10 +55,24 @@ public:
     PPtr<SkinnedMeshRenderer> m_SkinnedMeshRenderer;
     int32_t m_MeshMaterialIndex = 0;
     float m_MeshNormalOffset = 0.0f;
+    AABB meshBounds = AABB::zero; // local bounds of the resolved mesh
     XorShift128 random;
     bool randomDirection = false;
     bool m_UseMeshMaterialIndex = false;
     bool m_UseMeshColors = true;
+
+    // Offsets the particles [from, count) of ps from the emitter and turns their start velocities
+    // into the sampled directions. emitMatrix is the identity for a system simulated in local
+    // space, else its local-to-world matrix.
+    void Start(const ParticleSystemState& st, ParticleSystemParticles& ps, const Matrix4x4f& emitMatrix, size_t from);
+    // The last step of every shape: offset and direction of one sample applied to particle i.
+    void ApplySample(const Matrix4x4f& emitMatrix, const Vector3f& shapeScale, ParticleSystemParticles& ps, size_t i,
+                     Vector3f offset, Vector3f direction, bool randomDirectionFlag, bool withAxis);
+    // The local box the shape emits into, grown by the particles' travel (t0, t1) along the
+    // directions it can give.
+    void CalculateBounds(MinMaxAABB& box, const Vector3f& scale, const Vector2f& travel) const;
+    void Seed(const ParticleSystemReadOnlyState& rs);
+    void CheckConsistency();
 
     static const char* GetTypeString() { return "ShapeModule"; }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/Tests/TransferTestUtility.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
+#include "tools/serialized_file_writer/SampleParticles.h"
 
 using particle_tests::ParticleWorld;
 
@@ -240,4 +241,78 @@ TEST_F(ParticleWorld, FirstFormWithoutInheritedVelocityLeavesTheModuleOff)
     ParticleSystem& system = AddSystem(MakeGameObject());
     ReadUnderTree(system, tree, StoredBytes(stored), false);
     EXPECT_FALSE(system.GetInheritVelocityModule().enabled);
+}
+
+TEST_F(ParticleWorld, BirthModulesAreClampedAfterARead)
+{
+    ParticleSystem& source = AddSystem(MakeGameObject());
+    ShapeModule& shape = source.GetShapeModule();
+    shape.type = 20;
+    shape.angle = 120.0f;
+    shape.radius = 0.0f;
+    shape.arc = 400.0f;
+    InitialModule& initial = source.GetInitialModule();
+    initial.startLifetime.scalar = 0.01f;
+    initial.startSize.scalar = -1.0f;
+    initial.randomizeRotationDirection = 3.0f;
+    initial.maxNumParticles = -4;
+    EmissionModule& emission = source.GetEmissionModule();
+    emission.rate.scalar = -2.0f;
+    emission.m_BurstCount = 1;
+    emission.time[0] = -1.0f;
+    emission.cnt[0] = 12;
+    emission.cntmax[0] = 5;
+    const std::vector<UInt8> bytes = WriteStoredForm(source);
+    TypeTree tree;
+    GenerateTypeTree(source, "ParticleSystem", tree, 0);
+    // The plain read and the versioned read both clamp.
+    for (const bool versioned : {false, true})
+    {
+        SCOPED_TRACE(versioned ? "versioned" : "plain");
+        ParticleSystem& target = AddSystem(MakeGameObject());
+        if (versioned)
+            ReadUnderTree(target, tree, bytes, false);
+        else
+            ReadStoredForm(target, bytes);
+        EXPECT_EQ(target.GetShapeModule().type, 14);
+        EXPECT_EQ(target.GetShapeModule().angle, 90.0f);
+        EXPECT_EQ(target.GetShapeModule().radius, 0.01f);
+        EXPECT_EQ(target.GetShapeModule().arc, 360.0f);
+        EXPECT_EQ(target.GetInitialModule().startLifetime.scalar, 0.05f);
+        EXPECT_EQ(target.GetInitialModule().startLifetime.Evaluate(0.5f, 0.5f), 0.05f);
+        EXPECT_EQ(target.GetInitialModule().startSize.scalar, 0.0f);
+        EXPECT_EQ(target.GetInitialModule().randomizeRotationDirection, 1.0f);
+        EXPECT_EQ(target.GetInitialModule().maxNumParticles, 0);
+        EXPECT_EQ(target.GetEmissionModule().rate.scalar, 0.0f);
+        EXPECT_EQ(target.GetEmissionModule().time[0], 0.0f);
+        EXPECT_EQ(target.GetEmissionModule().cntmax[0], 12);
+    }
+}
+
+TEST_F(ParticleWorld, FirstFormBirthModulesAreConvertedThenClamped)
+{
+    sample_particles::StoredParticleSystem stored = sample_particles::SampleParticleSystem(0);
+    stored.shape.current.type = ShapeCone;
+    stored.shape.current.angle = 120.0f;
+    stored.shape.current.radius = 0.0f;
+    stored.initial.current.startLifetime.scalar = 0.0f;
+    stored.emission.times[1] = -2.0f;
+    TypeTree tree;
+    GenerateTypeTree(stored, "ParticleSystem", tree, 0);
+    const dynamic_array<UInt8> written = WriteBinary(stored);
+    ParticleSystem& system = AddSystem(MakeGameObject());
+    ReadUnderTree(system, tree, std::vector<UInt8>(written.begin(), written.end()), false);
+    const ShapeModule& shape = system.GetShapeModule();
+    EXPECT_TRUE(shape.randomDirection); // cones of the first form
+    EXPECT_EQ(shape.angle, 90.0f);
+    EXPECT_EQ(shape.radius, 0.01f);
+    EXPECT_EQ(system.GetInitialModule().startLifetime.scalar, 0.05f);
+    const EmissionModule& emission = system.GetEmissionModule();
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(emission.cnt[i], stored.emission.counts[i]);
+        EXPECT_EQ(emission.cntmax[i], stored.emission.counts[i]);
+    }
+    EXPECT_EQ(emission.time[1], 0.0f);
+    EXPECT_EQ(emission.time[2], stored.emission.times[2]);
 }

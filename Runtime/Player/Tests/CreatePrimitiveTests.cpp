@@ -63,6 +63,7 @@ public:
         gSteps.push_back(std::string(Object::GetClassNameForID(collider.GetClassID())) + ".SetHeight " +
                          std::to_string(height));
     }
+    Vector3f GetGravity() const override { return Vector3f::zero; }
 };
 
 class CreatePrimitiveFixture : public ::testing::Test

@@ -574,6 +574,7 @@ public:
     ~ClothPhysicsDouble() override { SetPhysicsModule(m_Previous); }
 
     void SetCapsuleColliderHeight(Tovra::Component&, float) override {}
+    Vector3f GetGravity() const override { return Vector3f::zero; }
     void UpdateClothVertices(void* cloth, const void* vertices, const void* normals, const void* tangents, int stride,
                              bool firstTime) override
     {
