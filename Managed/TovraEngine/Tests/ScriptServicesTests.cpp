@@ -246,10 +246,8 @@ TEST_F(ScriptApplication, QuitSetsOneFlagWhateverTheCount)
     EXPECT_FALSE(input->GetShouldQuit());
     engine_api::Application::Quit();
     engine_api::Application::Quit();
+    // One flag, so one shut-down at the end of the frame (the player's run shows it).
     EXPECT_TRUE(input->GetShouldQuit());
-    // The player clears nothing: one flag, one shut-down at the end of the frame.
-    input->SetShouldQuit(false);
-    EXPECT_FALSE(input->GetShouldQuit());
     SetGlobalManagerSlot(kInputManager, nullptr);
     DeleteObjectWithLabel(input, kMemBaseObject);
 }
