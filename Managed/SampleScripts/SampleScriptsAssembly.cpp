@@ -1,5 +1,6 @@
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
 
+#include "Managed/SampleScripts/ClockWatcher.h"
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
@@ -18,6 +19,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ObjectWorkshop>();
     qorvax::ClassOf<SampleScripts::TransformDriver>();
     qorvax::ClassOf<SampleScripts::TextSetter>();
+    qorvax::ClassOf<SampleScripts::ClockWatcher>();
 }
 } // namespace
 

@@ -1,11 +1,36 @@
 #pragma once
-// The application as scripts see it; so far the log path's part: the engine calls CallLogCallback
-// by name for each log message, which hands it to the callbacks scripts registered.
+// The application as scripts see it: quitting, play state, platform, folders, versions, URLs, the
+// target frame rate, language and reachability, each one internal call; and the log path's part:
+// the engine calls CallLogCallback by name for each log message, which hands it to the callbacks
+// scripts registered.
 #include "Kits/Qorvax/Delegate.h"
 #include "Managed/TovraEngine/Debug.h"
 
 namespace TovraEngine
 {
+// The engine answers only its own platform.
+enum class RuntimePlatform : int32_t
+{
+    IPhonePlayer = 8,
+};
+QORVAX_ENUM(RuntimePlatform, "TovraEngine.dll", "TovraEngine", "RuntimePlatform")
+{
+    c.Value("IPhonePlayer", RuntimePlatform::IPhonePlayer);
+}
+
+enum class NetworkReachability : int32_t
+{
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2,
+};
+QORVAX_ENUM(NetworkReachability, "TovraEngine.dll", "TovraEngine", "NetworkReachability")
+{
+    c.Value("NotReachable", NetworkReachability::NotReachable);
+    c.Value("ReachableViaCarrierDataNetwork", NetworkReachability::ReachableViaCarrierDataNetwork);
+    c.Value("ReachableViaLocalAreaNetwork", NetworkReachability::ReachableViaLocalAreaNetwork);
+}
+
 // Takes the message text, the stack-trace text and the LogType.
 class LogMessageCallback : public qorvax::MulticastDelegate
 {
@@ -21,6 +46,20 @@ public:
     static LogMessageCallback* s_LogCallbackMainThread;
     static LogMessageCallback* s_LogCallbackAnyThread;
 
+    static void Quit();
+    static bool get_isPlaying();
+    static bool get_isEditor();
+    static RuntimePlatform get_platform();
+    static qorvax::String* get_dataPath();
+    static qorvax::String* get_persistentDataPath();
+    static qorvax::String* get_tovraVersion();
+    static qorvax::String* get_version();
+    static void OpenURL(qorvax::String* url);
+    static void set_targetFrameRate(int32_t framesPerSecond);
+    // The engine's language number of the device's first preferred language.
+    static int32_t get_systemLanguage();
+    static NetworkReachability get_internetReachability();
+
     static void CallLogCallback(qorvax::String* message, qorvax::String* stackTrace, LogType kind,
                                 bool invokedOnMainThread);
 
@@ -29,6 +68,18 @@ public:
         c.Sealed();
         c.StaticField("s_LogCallbackHandler", &Application::s_LogCallbackMainThread, qorvax::kFieldPrivate);
         c.StaticField("s_LogCallbackHandlerThreaded", &Application::s_LogCallbackAnyThread, qorvax::kFieldPrivate);
+        c.Method("Quit", &Application::Quit);
+        c.Property("isPlaying", &Application::get_isPlaying);
+        c.Property("isEditor", &Application::get_isEditor);
+        c.Property("platform", &Application::get_platform);
+        c.Property("dataPath", &Application::get_dataPath);
+        c.Property("persistentDataPath", &Application::get_persistentDataPath);
+        c.Property("tovraVersion", &Application::get_tovraVersion);
+        c.Property("version", &Application::get_version);
+        c.Method("OpenURL", &Application::OpenURL);
+        c.Property("targetFrameRate", nullptr, &Application::set_targetFrameRate);
+        c.Property("systemLanguage", &Application::get_systemLanguage);
+        c.Property("internetReachability", &Application::get_internetReachability);
         c.Method("CallLogCallback", &Application::CallLogCallback);
     }
 };

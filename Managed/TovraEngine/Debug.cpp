@@ -111,4 +111,22 @@ void Debug::LogException(qorvax::Exception* exception, TovraEngine::Object* cont
 {
     get_logger()->LogException(exception, context);
 }
+
+bool Debug::get_isDebugBuild()
+{
+    static qorvax::InternalCall<bool()> s_Call("TovraEngine.Debug::get_isDebugBuild()");
+    return s_Call();
+}
+
+bool Debug::get_developerConsoleVisible()
+{
+    static qorvax::InternalCall<bool()> s_Call("TovraEngine.Debug::get_developerConsoleVisible()");
+    return s_Call();
+}
+
+void Debug::set_developerConsoleVisible(bool visible)
+{
+    static qorvax::InternalCall<void(bool)> s_Call("TovraEngine.Debug::set_developerConsoleVisible(System.Boolean)");
+    s_Call(visible);
+}
 } // namespace TovraEngine

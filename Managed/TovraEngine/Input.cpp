@@ -135,9 +135,30 @@ TouchScreenKeyboard* TouchScreenKeyboard::Open(qorvax::String* text, TouchScreen
                                             textPlaceholder);
 }
 
-TouchScreenKeyboard* TouchScreenKeyboard::OpenWithText(qorvax::String* text)
+TouchScreenKeyboard* TouchScreenKeyboard::Open(qorvax::String* text, TouchScreenKeyboardType keyboardType,
+                                               bool autocorrection, bool multiline)
 {
-    return Open(text, TouchScreenKeyboardType::Default, true, false, false, false, qorvax::StringNew(""));
+    return Open(text, keyboardType, autocorrection, multiline, false, false, qorvax::StringNew(""));
+}
+
+TouchScreenKeyboard* TouchScreenKeyboard::Open(qorvax::String* text, TouchScreenKeyboardType keyboardType,
+                                               bool autocorrection, bool multiline, bool secure)
+{
+    return Open(text, keyboardType, autocorrection, multiline, secure, false, qorvax::StringNew(""));
+}
+
+bool TouchScreenKeyboard::get_supportedOnPlatform()
+{
+    return SupportedOnPlatform(Application::get_platform());
+}
+
+bool TouchScreenKeyboard::SupportedOnPlatform(RuntimePlatform platform)
+{
+    switch (int32_t(platform))
+    {
+    case 8: case 11: case 21: case 22: case 23: case 26: case 30: case 31: return true;
+    default: return false;
+    }
 }
 
 qorvax::String* TouchScreenKeyboard::get_text()

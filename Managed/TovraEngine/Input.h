@@ -2,6 +2,7 @@
 // Input as scripts see it: keys, buttons and axes of the input manager, the emulated mouse, the
 // frame's touches, and the on-screen keyboard. Each member is one internal call.
 #include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/Application.h"
 #include "Managed/TovraEngine/ValueTypes.h"
 
 namespace TovraEngine
@@ -131,6 +132,7 @@ public:
     static Vector2 get_mouseScrollDelta();
     static bool get_mousePresent();
     static bool get_touchSupported() { return true; }
+    static bool get_touchInputSupported() { return true; }
     static int32_t get_touchCount();
     static Touch GetTouch(int32_t index);
     static qorvax::Array<Touch>* get_touches();
@@ -152,6 +154,7 @@ public:
         c.Property("mouseScrollDelta", &Input::get_mouseScrollDelta);
         c.Property("mousePresent", &Input::get_mousePresent);
         c.Property("touchSupported", &Input::get_touchSupported);
+        c.Property("touchInputSupported", &Input::get_touchInputSupported);
         c.Property("touchCount", &Input::get_touchCount);
         c.Method("GetTouch", &Input::GetTouch);
         c.Property("touches", &Input::get_touches);
@@ -219,8 +222,15 @@ public:
     void Finalize();
     static TouchScreenKeyboard* Open(qorvax::String* text, TouchScreenKeyboardType keyboardType, bool autocorrection,
                                      bool multiline, bool secure, bool alert, qorvax::String* textPlaceholder);
-    static TouchScreenKeyboard* OpenWithText(qorvax::String* text);
-    static bool get_isSupported() { return true; }
+    // Not secure, no alert, no placeholder.
+    static TouchScreenKeyboard* Open(qorvax::String* text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                     bool multiline);
+    // No alert, no placeholder.
+    static TouchScreenKeyboard* Open(qorvax::String* text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                     bool multiline, bool secure);
+    // Whether the running platform (Application.platform) has an on-screen keyboard.
+    static bool get_supportedOnPlatform();
+    static bool SupportedOnPlatform(RuntimePlatform platform);
 
     qorvax::String* get_text();
     void set_text(qorvax::String* text);
@@ -236,9 +246,13 @@ public:
         c.Field("m_Ptr", &TouchScreenKeyboard::m_Ptr, qorvax::kFieldPrivate);
         c.Constructor(&TouchScreenKeyboard::ctor);
         c.Finalizer(&TouchScreenKeyboard::Finalize);
-        c.Method("Open", &TouchScreenKeyboard::Open);
-        c.Method("Open", &TouchScreenKeyboard::OpenWithText);
-        c.Property("isSupported", &TouchScreenKeyboard::get_isSupported);
+        c.Method("Open", static_cast<TouchScreenKeyboard* (*)(qorvax::String*, TouchScreenKeyboardType, bool, bool, bool,
+                                                               bool, qorvax::String*)>(&TouchScreenKeyboard::Open));
+        c.Method("Open", static_cast<TouchScreenKeyboard* (*)(qorvax::String*, TouchScreenKeyboardType, bool, bool, bool)>(
+                             &TouchScreenKeyboard::Open));
+        c.Method("Open", static_cast<TouchScreenKeyboard* (*)(qorvax::String*, TouchScreenKeyboardType, bool, bool)>(
+                             &TouchScreenKeyboard::Open));
+        c.Property("supportedOnPlatform", &TouchScreenKeyboard::get_supportedOnPlatform);
         c.Property("text", &TouchScreenKeyboard::get_text, &TouchScreenKeyboard::set_text);
         c.Property("hideInput", nullptr, &TouchScreenKeyboard::set_hideInput);
         c.Property("active", &TouchScreenKeyboard::get_active, &TouchScreenKeyboard::set_active);

@@ -1,5 +1,6 @@
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 
+#include "Managed/TovraEngine/ApiString.h"
 #include "Managed/TovraEngine/Application.h"
 #include "Managed/TovraEngine/AsyncRequests.h"
 #include "Managed/TovraEngine/AttributeHelperEngine.h"
@@ -19,12 +20,15 @@
 #include "Managed/TovraEngine/Playable.h"
 #include "Managed/TovraEngine/RectTransform.h"
 #include "Managed/TovraEngine/RectTransformUtility.h"
+#include "Managed/TovraEngine/Screen.h"
 #include "Managed/TovraEngine/SendMouseEvents.h"
 #include "Managed/TovraEngine/Serialization.h"
 #include "Managed/TovraEngine/SetupCoroutine.h"
 #include "Managed/TovraEngine/StackTraceUtility.h"
 #include "Managed/TovraEngine/StateMachineBehaviour.h"
+#include "Managed/TovraEngine/SystemInfo.h"
 #include "Managed/TovraEngine/TextRendering.h"
+#include "Managed/TovraEngine/Time.h"
 #include "Managed/TovraEngine/TovraException.h"
 #include "Managed/TovraEngine/TrackedReference.h"
 #include "Managed/TovraEngine/Transform.h"
@@ -72,6 +76,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::LogType>();
     qorvax::ClassOf<TovraEngine::ILogSink>();
     qorvax::ClassOf<TovraEngine::DebugLogHandler>();
+    qorvax::ClassOf<TovraEngine::IScriptLogger>();
     qorvax::ClassOf<TovraEngine::ScriptLogger>();
     qorvax::ClassOf<TovraEngine::Debug>();
     qorvax::ClassOf<TovraEngine::RequiredComponentsAttribute>();
@@ -112,6 +117,13 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::SerializePrivateVariables>();
     qorvax::ClassOf<TovraEngine::Serialization::FormerlySerializedAsAttribute>();
     qorvax::ClassOf<TovraEngine::ISerializationCallbackReceiver>();
+    qorvax::ClassOf<TovraEngine::ApiString>();
+    qorvax::ClassOf<TovraEngine::RuntimePlatform>();
+    qorvax::ClassOf<TovraEngine::NetworkReachability>();
+    qorvax::ClassOf<TovraEngine::Screen>();
+    qorvax::ClassOf<TovraEngine::Time>();
+    qorvax::ClassOf<TovraEngine::SystemInfo>();
+    qorvax::ClassOf<TovraEngine::Profiler>();
     // The classes the engine resolves by name at start-up.
     qorvax::ClassOf<TovraEngine::LogMessageCallback>();
     qorvax::ClassOf<TovraEngine::Application>();

@@ -7,6 +7,7 @@
 
 #include "Kits/Qorvax/Format.h"
 #include "Kits/Qorvax/Text.h"
+#include "Managed/TovraEngine/ApiString.h"
 #include "Managed/TovraEngine/Mathf.h"
 
 namespace TovraEngine
@@ -97,12 +98,12 @@ int32_t Vector2::GetHashCode() const { return FloatHash(x) ^ (FloatHash(y) << 2)
 
 qorvax::String* Vector2::ToString() const
 {
-    return qorvax::StringFormat(kTwoComponents, {qorvax::BoxValue(x), qorvax::BoxValue(y)});
+    return ApiString::Format(kTwoComponents, {qorvax::BoxValue(x), qorvax::BoxValue(y)});
 }
 
 qorvax::String* Vector2::ToStringFormat(qorvax::String* format) const
 {
-    return qorvax::StringFormat(kTwoComponents, {FormattedComponent(x, format), FormattedComponent(y, format)});
+    return ApiString::Format(kTwoComponents, {FormattedComponent(x, format), FormattedComponent(y, format)});
 }
 
 // --- Vector3 ---
@@ -203,12 +204,12 @@ int32_t Vector3::GetHashCode() const { return FloatHash(x) ^ (FloatHash(y) << 2)
 
 qorvax::String* Vector3::ToString() const
 {
-    return qorvax::StringFormat(kThreeComponents, {qorvax::BoxValue(x), qorvax::BoxValue(y), qorvax::BoxValue(z)});
+    return ApiString::Format(kThreeComponents, {qorvax::BoxValue(x), qorvax::BoxValue(y), qorvax::BoxValue(z)});
 }
 
 qorvax::String* Vector3::ToStringFormat(qorvax::String* format) const
 {
-    return qorvax::StringFormat(kThreeComponents, {FormattedComponent(x, format), FormattedComponent(y, format),
+    return ApiString::Format(kThreeComponents, {FormattedComponent(x, format), FormattedComponent(y, format),
                                                    FormattedComponent(z, format)});
 }
 
@@ -268,7 +269,7 @@ int32_t Vector4::GetHashCode() const
 
 qorvax::String* Vector4::ToString() const
 {
-    return qorvax::StringFormat(kFourComponentFormat, {qorvax::BoxValue(x), qorvax::BoxValue(y), qorvax::BoxValue(z),
+    return ApiString::Format(kFourComponentFormat, {qorvax::BoxValue(x), qorvax::BoxValue(y), qorvax::BoxValue(z),
                                                        qorvax::BoxValue(w)});
 }
 
@@ -401,7 +402,7 @@ qorvax::String* Quaternion::ToString() const { return Vector4{x, y, z, w}.ToStri
 
 qorvax::String* Quaternion::ToStringFormat(qorvax::String* format) const
 {
-    return qorvax::StringFormat(kFourComponentFormat, {FormattedComponent(x, format), FormattedComponent(y, format),
+    return ApiString::Format(kFourComponentFormat, {FormattedComponent(x, format), FormattedComponent(y, format),
                                                        FormattedComponent(z, format), FormattedComponent(w, format)});
 }
 
@@ -453,7 +454,7 @@ qorvax::String* Matrix4x4::ToString() const
     for (int32_t row = 0; row < 4; ++row)
         for (int32_t column = 0; column < 4; ++column)
             (*args)[row * 4 + column] = qorvax::BoxValue(get_ItemRowColumn(row, column));
-    return qorvax::StringFormat(qorvax::StringNew("{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
+    return ApiString::Format(qorvax::StringNew("{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
                                                   "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n"),
                                 args);
 }
@@ -539,7 +540,7 @@ int32_t Rect::GetHashCode() const
 
 qorvax::String* Rect::ToString() const
 {
-    return qorvax::StringFormat("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})",
+    return ApiString::Format("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})",
                                 {qorvax::BoxValue(m_XMin), qorvax::BoxValue(m_YMin), qorvax::BoxValue(m_Width),
                                  qorvax::BoxValue(m_Height)});
 }
@@ -573,7 +574,7 @@ int32_t Bounds::GetHashCode() const { return m_Center.GetHashCode() ^ (m_Extents
 
 qorvax::String* Bounds::ToString() const
 {
-    return qorvax::StringFormat("Center: {0}, Extents: {1}", {m_Center.ToString(), m_Extents.ToString()});
+    return ApiString::Format("Center: {0}, Extents: {1}", {m_Center.ToString(), m_Extents.ToString()});
 }
 
 // --- Ray and Plane ---
@@ -586,7 +587,7 @@ void Ray::ctor(Vector3 origin, Vector3 direction)
 
 qorvax::String* Ray::ToString() const
 {
-    return qorvax::StringFormat("Origin: {0}, Dir: {1}", {m_Origin.ToString(), m_Direction.ToString()});
+    return ApiString::Format("Origin: {0}, Dir: {1}", {m_Origin.ToString(), m_Direction.ToString()});
 }
 
 void Plane::ctor(Vector3 inNormal, Vector3 inPoint)
@@ -635,7 +636,7 @@ bool Color::Equals(qorvax::Object* other) const
 
 qorvax::String* Color::ToString() const
 {
-    return qorvax::StringFormat("RGBA({0:F3}, {1:F3}, {2:F3}, {3:F3})",
+    return ApiString::Format("RGBA({0:F3}, {1:F3}, {2:F3}, {3:F3})",
                                 {qorvax::BoxValue(r), qorvax::BoxValue(g), qorvax::BoxValue(b), qorvax::BoxValue(a)});
 }
 
@@ -661,7 +662,7 @@ Color Color32::ToColor(Color32 c)
 
 qorvax::String* Color32::ToString() const
 {
-    return qorvax::StringFormat("RGBA({0}, {1}, {2}, {3})",
+    return ApiString::Format("RGBA({0}, {1}, {2}, {3})",
                                 {qorvax::BoxValue(r), qorvax::BoxValue(g), qorvax::BoxValue(b), qorvax::BoxValue(a)});
 }
 

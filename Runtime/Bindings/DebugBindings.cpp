@@ -1,7 +1,10 @@
-// Internal calls of TovraEngine.DebugLogHandler: script messages and exceptions into the engine's log.
+// Internal calls of TovraEngine.DebugLogHandler (script messages and exceptions into the engine's
+// log) and of TovraEngine.Debug (the developer console and the build's debug flag).
 #include "Runtime/Core/Log.h"
 #include "Runtime/Qorvax/ScriptingExceptions.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/ModuleInterfaces.h"
 
 namespace
 {
@@ -34,4 +37,25 @@ void DebugLogHandler_CUSTOM_Internal_Log(int logType, ScriptingStringPtr message
 void DebugLogHandler_CUSTOM_Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context)
 {
     LogScriptingException(exception, ScriptingObjectGetInstanceID(context), std::string());
+}
+
+// internal call: TovraEngine.Debug::get_developerConsoleVisible
+bool Debug_Get_Custom_PropDeveloperConsoleVisible()
+{
+    const IIMGUI* gui = GetIMGUIModule();
+    return gui != nullptr && gui->GetDeveloperConsoleVisible();
+}
+
+// internal call: TovraEngine.Debug::set_developerConsoleVisible
+void Debug_Set_Custom_PropDeveloperConsoleVisible(bool visible)
+{
+    if (IIMGUI* gui = GetIMGUIModule())
+        gui->SetDeveloperConsoleVisible(visible);
+}
+
+// internal call: TovraEngine.Debug::get_isDebugBuild
+bool Debug_Get_Custom_PropIsDebugBuild()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr && settings->isDebugBuild;
 }

@@ -1,6 +1,8 @@
 // Internal calls of TovraEngine.Quaternion and TovraEngine.Random. The managed side passes its
 // values by pointer; their layouts equal Vector3f and Quaternionf.
 #include <cmath>
+#include <cstdint>
+#include <ctime>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -11,7 +13,8 @@ static_assert(sizeof(Quaternionf) == 16 && sizeof(Vector3f) == 12);
 
 XorShift128& GetScriptingRand()
 {
-    static XorShift128 s_Rand(0x12345678u);
+    // Seeded from the calendar time in seconds, so each run draws its own sequence.
+    static XorShift128 s_Rand(uint32_t(std::time(nullptr)));
     return s_Rand;
 }
 

@@ -91,6 +91,13 @@ private:
 
 AllocatorRegistry& GetAllocatorRegistry();
 
+// A memory total for a reader of 32 bits: beyond them it reads as the largest value rather than
+// wrapping to a small one.
+inline uint32_t MemoryTotalAs32Bits(size_t bytes)
+{
+    return bytes > UINT32_MAX ? UINT32_MAX : uint32_t(bytes);
+}
+
 // Engine start-up calls this first thing on the main thread; shut-down calls the cleanup last.
 void InitializeThreadAllocators();
 void CleanupThreadAllocators();

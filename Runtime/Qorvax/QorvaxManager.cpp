@@ -8,6 +8,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Qorvax/QorvaxScriptCache.h"
 #include "Runtime/Qorvax/ScriptingExceptions.h"
+#include "Runtime/Qorvax/ScriptingLogCallback.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 
@@ -95,6 +96,7 @@ QorvaxManager::QorvaxManager(MemoryLabel label) : ScriptingManager(label)
 QorvaxManager::~QorvaxManager()
 {
     SetLogPreprocessCallback(nullptr);
+    UnregisterScriptingLogMessageCallback();
 }
 
 void QorvaxManager::AwakeAfterLoad(int /*mode*/)
@@ -114,6 +116,7 @@ void QorvaxManager::AwakeAfterLoad(int /*mode*/)
     FillCommonScriptingClasses(m_CommonClasses);
     RebuildClassIDToScriptingClass();
     SetLogPreprocessCallback(&ScriptingLogStackTraceCallback);
+    RegisterScriptingLogMessageCallback();
 }
 
 ScriptingClassPtr QorvaxManager::FindClass(const char*, const char* namespaceName, const char* className) const

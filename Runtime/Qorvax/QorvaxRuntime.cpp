@@ -6,6 +6,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Qorvax/InternalCallRegistration.h"
 #include "Runtime/Qorvax/ScriptingEngineSlots.h"
+#include "Runtime/Qorvax/ScriptingLogCallback.h"
 
 bool QorvaxInitializeRuntime(const char* configFolder, const char* dataFolder, int argc, const char* const* argv)
 {
@@ -24,6 +25,7 @@ bool QorvaxInitializeRuntime(const char* configFolder, const char* dataFolder, i
 void QorvaxShutdownRuntime()
 {
     SetLogPreprocessCallback(nullptr);
+    UnregisterScriptingLogMessageCallback();
     RemoveScriptingEngineSlots();
     qorvax::Shutdown();
 }

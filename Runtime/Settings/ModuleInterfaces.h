@@ -363,6 +363,9 @@ public:
     {
         return false;
     }
+    // Whether the module's developer console shows; scripts read and set it.
+    virtual bool GetDeveloperConsoleVisible() const { return false; }
+    virtual void SetDeveloperConsoleVisible(bool /*visible*/) {}
 };
 
 class UTF16String;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Kits/UIKit/Foundation.h"
+#include "Kits/UIKit/PropertyList.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/GraphicsDevice/ShaderPropertyID.h"
@@ -1304,6 +1306,16 @@ bool ContentFileBuilder::Write(const std::string& path)
         writer.AddObject(localIdentifier, SInt16(classID), bytes.data(), bytes.size(), classID);
     }
     return writer.WriteToFile(path.c_str());
+}
+
+bool WriteBundleInfo(const std::string& bundleFolder, const std::string& applicationVersion, std::string& error)
+{
+    const uikit::NSDictionary::Entries entries = {{"CFBundleVersion", std::make_shared<uikit::NSString>(applicationVersion)}};
+    const std::string text = uikit::WritePropertyList(std::make_shared<uikit::NSDictionary>(entries));
+    const std::string path = JoinPath(bundleFolder, "Info.plist");
+    if (WriteBytesToFile(text.data(), text.size(), path.c_str())) return true;
+    error = "could not write " + path;
+    return false;
 }
 
 bool WriteSampleDataFolder(const std::string& dataFolder, const SampleBundleOptions& options,

@@ -113,6 +113,10 @@ struct SampleBundleOptions
     bool olderScriptLayout = false;
 };
 
+// Writes the bundle's "Info.plist" with the application's version as "CFBundleVersion". False with
+// a reason when it cannot be written.
+bool WriteBundleInfo(const std::string& bundleFolder, const std::string& applicationVersion, std::string& error);
+
 // Writes the Data folder (created when missing): "globalgamemanagers" with the settings managers
 // in their slots, "globalgamemanagers.assets", "level0" and "sharedassets0.assets". The engine's
 // classes must be registered. False with a reason when a file cannot be written.

@@ -1,5 +1,5 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
-// usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]...
+// usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
 //        [--mesh-renderers] [--lit-scene [--driven-quad]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text]
 //        [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
@@ -23,7 +23,7 @@ const long kMaxCubeGridCount = 100000;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--script Namespace.Name]... "
+    std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
                          "[--mesh-renderers] [--lit-scene [--driven-quad]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
@@ -34,6 +34,8 @@ int main(int argc, char** argv)
 {
     SampleBundleOptions options;
     const char* bundle = nullptr;
+    // Written to the bundle's Info.plist when given.
+    std::string applicationVersion;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -42,6 +44,8 @@ int main(int argc, char** argv)
             options.gameObjectCount = std::atoi(argv[++i]);
         else if (arg == "--build-version" && hasValue)
             options.buildVersion = argv[++i];
+        else if (arg == "--app-version" && hasValue)
+            applicationVersion = argv[++i];
         else if (arg == "--script" && hasValue)
             options.scriptClasses.push_back(argv[++i]);
         else if (arg == "--mesh-renderers")
@@ -104,7 +108,8 @@ int main(int argc, char** argv)
     if (!written)
         error = std::string("could not create ") + bundle;
     else
-        written = WriteSampleDataFolder(JoinPath(bundle, "Data"), options, error);
+        written = WriteSampleDataFolder(JoinPath(bundle, "Data"), options, error) &&
+                  (applicationVersion.empty() || WriteBundleInfo(bundle, applicationVersion, error));
     CleanupEngine();
     if (withScripts) QorvaxShutdownRuntime();
     // No final clean-up: the allocators stay active for the static tables that free their blocks

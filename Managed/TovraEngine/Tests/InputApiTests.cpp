@@ -260,8 +260,8 @@ TEST_F(KeyboardApi, OpenPassesItsArgumentsAndShowsAtTheNextRepaint)
 // Two objects share the one keyboard; a destroyed one answers neutrally and changes nothing.
 TEST_F(KeyboardApi, DestroyedRecordAnswersNeutrally)
 {
-    TouchScreenKeyboard* first = TouchScreenKeyboard::OpenWithText(qorvax::StringNew("a"));
-    TouchScreenKeyboard* second = TouchScreenKeyboard::OpenWithText(qorvax::StringNew("b"));
+    TouchScreenKeyboard* first = TouchScreenKeyboard::Open(qorvax::StringNew("a"), TouchScreenKeyboardType::Default, true, false);
+    TouchScreenKeyboard* second = TouchScreenKeyboard::Open(qorvax::StringNew("b"), TouchScreenKeyboardType::Default, true, false);
     KeyboardShowIfRequested();
     EXPECT_TRUE(first->get_active());
     second->set_active(false);
@@ -280,4 +280,47 @@ TEST_F(KeyboardApi, DestroyedRecordAnswersNeutrally)
     EXPECT_TRUE(second->get_active());
     EXPECT_EQ(qorvax::StringToUTF8(second->get_text()), "b");
     second->Finalize();
+}
+
+// The shorter forms fill in what they leave out: not secure, no alert, no placeholder.
+TEST_F(KeyboardApi, ShorterOpenFormsPassTheirDefaults)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<TouchScreenKeyboard*()> open;
+        std::string call;
+    };
+    const Case cases[] = {
+        {"four arguments",
+         [] { return TouchScreenKeyboard::Open(qorvax::StringNew("x"), TouchScreenKeyboardType::URL, true, true); },
+         "open 3 1100 'x' ''"},
+        {"five arguments",
+         [] { return TouchScreenKeyboard::Open(qorvax::StringNew("y"), TouchScreenKeyboardType::NumberPad, false, false, true); },
+         "open 4 0010 'y' ''"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        keyboard.calls.clear();
+        TouchScreenKeyboard* board = c.open();
+        ASSERT_EQ(keyboard.calls.size(), 1u);
+        EXPECT_EQ(keyboard.calls[0], c.call);
+        const KeyboardRecord* record = reinterpret_cast<const KeyboardRecord*>(board->m_Ptr.value);
+        ASSERT_NE(record, nullptr);
+        EXPECT_FALSE(record->alert);
+        board->Finalize();
+    }
+}
+
+TEST(KeyboardSupport, FollowsThePlatformNumber)
+{
+    managed_api_tests::EnsureManagedRuntime();
+    for (int32_t platform : {8, 11, 21, 22, 23, 26, 30, 31})
+        EXPECT_TRUE(TouchScreenKeyboard::SupportedOnPlatform(RuntimePlatform(platform))) << platform;
+    for (int32_t platform : {-1, 0, 9, 10, 18, 19, 20, 24, 25, 27, 28, 29, 32})
+        EXPECT_FALSE(TouchScreenKeyboard::SupportedOnPlatform(RuntimePlatform(platform))) << platform;
+    // This player is platform 8, and touch input is always there.
+    EXPECT_TRUE(TouchScreenKeyboard::get_supportedOnPlatform());
+    EXPECT_TRUE(Input::get_touchInputSupported());
 }

@@ -2,6 +2,18 @@
 // TOVRA_INTERNAL_CALL_DECLARATION(signature) once per native function, then
 // TOVRA_INTERNAL_CALL(module, registered name, native function) in registration order.
 #ifdef TOVRA_INTERNAL_CALL_DECLARATION
+TOVRA_INTERNAL_CALL_DECLARATION(void Application_CUSTOM_Quit())
+TOVRA_INTERNAL_CALL_DECLARATION(bool Application_Get_Custom_PropIsPlaying())
+TOVRA_INTERNAL_CALL_DECLARATION(bool Application_Get_Custom_PropIsEditor())
+TOVRA_INTERNAL_CALL_DECLARATION(int Application_Get_Custom_PropPlatform())
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr Application_Get_Custom_PropDataPath())
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr Application_Get_Custom_PropPersistentDataPath())
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr Application_Get_Custom_PropTovraVersion())
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr Application_Get_Custom_PropVersion())
+TOVRA_INTERNAL_CALL_DECLARATION(void Application_CUSTOM_OpenURL(ScriptingStringArg url))
+TOVRA_INTERNAL_CALL_DECLARATION(void Application_Set_Custom_PropTargetFrameRate(int framesPerSecond))
+TOVRA_INTERNAL_CALL_DECLARATION(int Application_Get_Custom_PropSystemLanguage())
+TOVRA_INTERNAL_CALL_DECLARATION(int Application_Get_Custom_PropInternetReachability())
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_GetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr type, bool includeInactive))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_GetComponentInParent(ScriptingObjectPtr self, ScriptingObjectPtr type))
@@ -16,6 +28,9 @@ TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Object_CUSTOM_FindObjectsOfTyp
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Resources_CUSTOM_FindObjectsOfTypeAll(ScriptingObjectPtr type))
 TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_Log(int logType, ScriptingStringPtr message, ScriptingObjectPtr context))
 TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context))
+TOVRA_INTERNAL_CALL_DECLARATION(bool Debug_Get_Custom_PropDeveloperConsoleVisible())
+TOVRA_INTERNAL_CALL_DECLARATION(void Debug_Set_Custom_PropDeveloperConsoleVisible(bool visible))
+TOVRA_INTERNAL_CALL_DECLARATION(bool Debug_Get_Custom_PropIsDebugBuild())
 TOVRA_INTERNAL_CALL_DECLARATION(void GameObject_CUSTOM_Internal_CreateGameObject(ScriptingObjectPtr mono, ScriptingStringArg name))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_CreatePrimitive(int type))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr componentType))
@@ -93,6 +108,10 @@ TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_BroadcastMessage(Scripting
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_Destroy(ScriptingObjectPtr object, float delay))
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_DestroyObject(ScriptingObjectPtr object, float delay))
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_DestroyImmediate(ScriptingObjectPtr object, bool allowDestroyingAssets))
+TOVRA_INTERNAL_CALL_DECLARATION(uint32_t Profiler_CUSTOM_GetQorvaxHeapSize())
+TOVRA_INTERNAL_CALL_DECLARATION(uint32_t Profiler_CUSTOM_GetQorvaxUsedSize())
+TOVRA_INTERNAL_CALL_DECLARATION(uint32_t Profiler_CUSTOM_GetTotalAllocatedMemory())
+TOVRA_INTERNAL_CALL_DECLARATION(uint32_t Profiler_CUSTOM_GetTotalReservedMemory())
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr QorvaxBehaviour_CUSTOM_StartCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr QorvaxBehaviour_CUSTOM_StartCoroutine(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value))
 TOVRA_INTERNAL_CALL_DECLARATION(void QorvaxBehaviour_CUSTOM_StopCoroutine(ScriptingObjectPtr self, ScriptingStringArg methodName))
@@ -108,11 +127,26 @@ TOVRA_INTERNAL_CALL_DECLARATION(bool QorvaxBehaviour_CUSTOM_Internal_IsInvokingA
 TOVRA_INTERNAL_CALL_DECLARATION(bool QorvaxBehaviour_Get_Custom_PropUseGUILayout(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void QorvaxBehaviour_Set_Custom_PropUseGUILayout(ScriptingObjectPtr self, bool value))
 TOVRA_INTERNAL_CALL_DECLARATION(void Coroutine_CUSTOM_ReleaseCoroutine(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(int Screen_Get_Custom_PropWidth())
+TOVRA_INTERNAL_CALL_DECLARATION(int Screen_Get_Custom_PropHeight())
+TOVRA_INTERNAL_CALL_DECLARATION(float Screen_Get_Custom_PropDpi())
+TOVRA_INTERNAL_CALL_DECLARATION(bool SystemInfo_Get_Custom_PropSupportsImageEffects())
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr SystemInfo_Get_Custom_PropDeviceUniqueIdentifier())
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr TextAsset_Get_Custom_PropText(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr TextAsset_Get_Custom_PropBytes(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr TextMesh_Get_Custom_PropText(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void TextMesh_Set_Custom_PropText(ScriptingObjectPtr self, ScriptingStringArg value))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GUIText_Get_Custom_PropMaterial(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(float Time_Get_Custom_PropTime())
+TOVRA_INTERNAL_CALL_DECLARATION(float Time_Get_Custom_PropTimeSinceLevelLoad())
+TOVRA_INTERNAL_CALL_DECLARATION(float Time_Get_Custom_PropDeltaTime())
+TOVRA_INTERNAL_CALL_DECLARATION(float Time_Get_Custom_PropFixedTime())
+TOVRA_INTERNAL_CALL_DECLARATION(float Time_Get_Custom_PropUnscaledTime())
+TOVRA_INTERNAL_CALL_DECLARATION(float Time_Get_Custom_PropUnscaledDeltaTime())
+TOVRA_INTERNAL_CALL_DECLARATION(float Time_Get_Custom_PropFixedDeltaTime())
+TOVRA_INTERNAL_CALL_DECLARATION(float Time_Get_Custom_PropTimeScale())
+TOVRA_INTERNAL_CALL_DECLARATION(void Time_Set_Custom_PropTimeScale(float scale))
+TOVRA_INTERNAL_CALL_DECLARATION(float Time_Get_Custom_PropRealtimeSinceStartup())
 TOVRA_INTERNAL_CALL_DECLARATION(void TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstructorHelper(ScriptingObjectPtr self, const TouchScreenKeyboardArguments* arguments, ScriptingStringArg text, ScriptingStringArg placeholder))
 TOVRA_INTERNAL_CALL_DECLARATION(void TouchScreenKeyboard_CUSTOM_Destroy(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr TouchScreenKeyboard_Get_Custom_PropText(ScriptingObjectPtr self))
@@ -168,6 +202,20 @@ TOVRA_INTERNAL_CALL_DECLARATION(void GUIStyle_CUSTOM_Cleanup(ScriptingObjectPtr 
 TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_CUSTOM_Init(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self))
 #else
+// module ApplicationBindings
+// class TovraEngine.Application
+TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::Quit", Application_CUSTOM_Quit)
+TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::get_isPlaying", Application_Get_Custom_PropIsPlaying)
+TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::get_isEditor", Application_Get_Custom_PropIsEditor)
+TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::get_platform", Application_Get_Custom_PropPlatform)
+TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::get_dataPath", Application_Get_Custom_PropDataPath)
+TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::get_persistentDataPath", Application_Get_Custom_PropPersistentDataPath)
+TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::get_tovraVersion", Application_Get_Custom_PropTovraVersion)
+TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::get_version", Application_Get_Custom_PropVersion)
+TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::OpenURL", Application_CUSTOM_OpenURL)
+TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::set_targetFrameRate", Application_Set_Custom_PropTargetFrameRate)
+TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::get_systemLanguage", Application_Get_Custom_PropSystemLanguage)
+TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::get_internetReachability", Application_Get_Custom_PropInternetReachability)
 // module ComponentQueryBindings
 // class TovraEngine.GameObject
 TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.GameObject::GetComponent", GameObject_CUSTOM_GetComponent)
@@ -189,6 +237,10 @@ TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.Resources::FindObjectsO
 // class TovraEngine.DebugLogHandler
 TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.DebugLogHandler::Internal_Log", DebugLogHandler_CUSTOM_Internal_Log)
 TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.DebugLogHandler::Internal_LogException", DebugLogHandler_CUSTOM_Internal_LogException)
+// class TovraEngine.Debug
+TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.Debug::get_developerConsoleVisible", Debug_Get_Custom_PropDeveloperConsoleVisible)
+TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.Debug::set_developerConsoleVisible", Debug_Set_Custom_PropDeveloperConsoleVisible)
+TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.Debug::get_isDebugBuild", Debug_Get_Custom_PropIsDebugBuild)
 // module GameObjectBindings
 // class TovraEngine.GameObject
 TOVRA_INTERNAL_CALL(GameObjectBindings, "TovraEngine.GameObject::Internal_CreateGameObject", GameObject_CUSTOM_Internal_CreateGameObject)
@@ -286,6 +338,12 @@ TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Component::BroadcastMess
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::Destroy", Object_CUSTOM_Destroy)
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::DestroyObject", Object_CUSTOM_DestroyObject)
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::DestroyImmediate", Object_CUSTOM_DestroyImmediate)
+// module ProfilerBindings
+// class TovraEngine.Profiler
+TOVRA_INTERNAL_CALL(ProfilerBindings, "TovraEngine.Profiler::GetQorvaxHeapSize", Profiler_CUSTOM_GetQorvaxHeapSize)
+TOVRA_INTERNAL_CALL(ProfilerBindings, "TovraEngine.Profiler::GetQorvaxUsedSize", Profiler_CUSTOM_GetQorvaxUsedSize)
+TOVRA_INTERNAL_CALL(ProfilerBindings, "TovraEngine.Profiler::GetTotalAllocatedMemory", Profiler_CUSTOM_GetTotalAllocatedMemory)
+TOVRA_INTERNAL_CALL(ProfilerBindings, "TovraEngine.Profiler::GetTotalReservedMemory", Profiler_CUSTOM_GetTotalReservedMemory)
 // module QorvaxBehaviourBindings
 // class TovraEngine.QorvaxBehaviour
 TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::StartCoroutine_Auto", QorvaxBehaviour_CUSTOM_StartCoroutine_Auto)
@@ -304,6 +362,15 @@ TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::get_u
 TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.QorvaxBehaviour::set_useGUILayout", QorvaxBehaviour_Set_Custom_PropUseGUILayout)
 // class TovraEngine.Coroutine
 TOVRA_INTERNAL_CALL(QorvaxBehaviourBindings, "TovraEngine.Coroutine::ReleaseCoroutine", Coroutine_CUSTOM_ReleaseCoroutine)
+// module ScreenBindings
+// class TovraEngine.Screen
+TOVRA_INTERNAL_CALL(ScreenBindings, "TovraEngine.Screen::get_width", Screen_Get_Custom_PropWidth)
+TOVRA_INTERNAL_CALL(ScreenBindings, "TovraEngine.Screen::get_height", Screen_Get_Custom_PropHeight)
+TOVRA_INTERNAL_CALL(ScreenBindings, "TovraEngine.Screen::get_dpi", Screen_Get_Custom_PropDpi)
+// module SystemInfoBindings
+// class TovraEngine.SystemInfo
+TOVRA_INTERNAL_CALL(SystemInfoBindings, "TovraEngine.SystemInfo::get_supportsImageEffects", SystemInfo_Get_Custom_PropSupportsImageEffects)
+TOVRA_INTERNAL_CALL(SystemInfoBindings, "TovraEngine.SystemInfo::get_deviceUniqueIdentifier", SystemInfo_Get_Custom_PropDeviceUniqueIdentifier)
 // module TextAssetBindings
 // class TovraEngine.TextAsset
 TOVRA_INTERNAL_CALL(TextAssetBindings, "TovraEngine.TextAsset::get_text", TextAsset_Get_Custom_PropText)
@@ -314,6 +381,18 @@ TOVRA_INTERNAL_CALL(TextRenderingBindings, "TovraEngine.TextMesh::get_text", Tex
 TOVRA_INTERNAL_CALL(TextRenderingBindings, "TovraEngine.TextMesh::set_text", TextMesh_Set_Custom_PropText)
 // class TovraEngine.GUIText
 TOVRA_INTERNAL_CALL(TextRenderingBindings, "TovraEngine.GUIText::get_material", GUIText_Get_Custom_PropMaterial)
+// module TimeBindings
+// class TovraEngine.Time
+TOVRA_INTERNAL_CALL(TimeBindings, "TovraEngine.Time::get_time", Time_Get_Custom_PropTime)
+TOVRA_INTERNAL_CALL(TimeBindings, "TovraEngine.Time::get_timeSinceLevelLoad", Time_Get_Custom_PropTimeSinceLevelLoad)
+TOVRA_INTERNAL_CALL(TimeBindings, "TovraEngine.Time::get_deltaTime", Time_Get_Custom_PropDeltaTime)
+TOVRA_INTERNAL_CALL(TimeBindings, "TovraEngine.Time::get_fixedTime", Time_Get_Custom_PropFixedTime)
+TOVRA_INTERNAL_CALL(TimeBindings, "TovraEngine.Time::get_unscaledTime", Time_Get_Custom_PropUnscaledTime)
+TOVRA_INTERNAL_CALL(TimeBindings, "TovraEngine.Time::get_unscaledDeltaTime", Time_Get_Custom_PropUnscaledDeltaTime)
+TOVRA_INTERNAL_CALL(TimeBindings, "TovraEngine.Time::get_fixedDeltaTime", Time_Get_Custom_PropFixedDeltaTime)
+TOVRA_INTERNAL_CALL(TimeBindings, "TovraEngine.Time::get_timeScale", Time_Get_Custom_PropTimeScale)
+TOVRA_INTERNAL_CALL(TimeBindings, "TovraEngine.Time::set_timeScale", Time_Set_Custom_PropTimeScale)
+TOVRA_INTERNAL_CALL(TimeBindings, "TovraEngine.Time::get_realtimeSinceStartup", Time_Get_Custom_PropRealtimeSinceStartup)
 // module TouchScreenKeyboardBindings
 // class TovraEngine.TouchScreenKeyboard
 TOVRA_INTERNAL_CALL(TouchScreenKeyboardBindings, "TovraEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstructorHelper)
