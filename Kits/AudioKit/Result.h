@@ -25,6 +25,7 @@ constexpr AUDIOKIT_RESULT AUDIOKIT_ERR_FILE_COULDNOTSEEK = 24;
 constexpr AUDIOKIT_RESULT AUDIOKIT_ERR_OUTPUT_NODRIVERS = 59;
 constexpr AUDIOKIT_RESULT AUDIOKIT_RESULT_COUNT = 96;
 
-// The text of a code; "Unknown error." for codes outside the table.
-const char* ErrorString(AUDIOKIT_RESULT result);
+// The text of a code; "Unknown error." for codes outside the table. The name is parenthesised
+// (and so are its calls) because the engine's log macro of the same name would expand it.
+const char* (ErrorString)(AUDIOKIT_RESULT result);
 } // namespace audiokit
