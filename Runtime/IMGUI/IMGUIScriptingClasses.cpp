@@ -1,0 +1,50 @@
+#include "Runtime/IMGUI/IMGUIScriptingClasses.h"
+
+#include "Runtime/Qorvax/ScriptingLookup.h"
+
+namespace
+{
+IMGUIScriptingClasses s_Classes;
+bool s_Filled = false;
+
+ScriptingMethodHandle Method(const char* className, const char* methodName)
+{
+    return ScriptingFindMethodByNames("TovraEngine.dll", "TovraEngine", className, methodName);
+}
+
+ScriptingClassPtr Class(const char* className)
+{
+    return ScriptingFindClass("TovraEngine.dll", "TovraEngine", className);
+}
+
+void FillIMGUIScriptingClasses()
+{
+    s_Classes.makeMasterEventCurrent = Method("Event", "Internal_MakeMasterEventCurrent");
+    s_Classes.callWindowDelegate = Method("GUI", "CallWindowDelegate");
+    s_Classes.guiSkin = Class("GUISkin");
+    s_Classes.guiStyle = Class("GUIStyle");
+    s_Classes.getGUITargetAttrValue = Method("GUITargetAttribute", "GetGUITargetAttrValue");
+    s_Classes.endGUIFromException = Method("GUIUtility", "EndGUIFromException");
+    s_Classes.beginGUI = Method("GUIUtility", "BeginGUI");
+    s_Classes.endGUI = Method("GUIUtility", "EndGUI");
+    s_Classes.sliderState = Class("SliderState");
+    s_Filled = true;
+}
+
+void ClearIMGUIScriptingClasses()
+{
+    s_Classes = IMGUIScriptingClasses();
+    s_Filled = false;
+}
+} // namespace
+
+const IMGUIScriptingClasses& GetIMGUIScriptingClasses()
+{
+    if (!s_Filled)
+    {
+        FillIMGUIScriptingClasses();
+        if (!IsScriptingClassCacheFillCallbackRegistered(&FillIMGUIScriptingClasses))
+            RegisterScriptingClassCacheCallbacks(&FillIMGUIScriptingClasses, &ClearIMGUIScriptingClasses);
+    }
+    return s_Classes;
+}
