@@ -137,6 +137,8 @@ void EnsureGUIWorld()
     static bool ready = false;
     if (ready) return;
     ready = true;
+    // One runtime for the whole program, as the player starts it.
+    qorvax::Initialize("Tests");
     RegisterGeneratedClassList();
     RegisterAllClasses();
     InitializeGlobalManagerSlots();
