@@ -11,6 +11,7 @@
 #include "Runtime/IMGUI/OnGUIObjectState.h"
 #include "Runtime/IMGUI/Tests/IMGUITestSupport.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Settings/GUIEventManager.h"
@@ -154,6 +155,14 @@ TEST_F(Dispatch, TheTargetMaskChoosesTheDisplays)
     EXPECT_EQ(module.GetGUITargetDisplayMask(scripting_detail::Engine(qorvax::ClassOf<ThrowingTargetScript>())), 1);
     TargetedScriptMask() = 6;
     EXPECT_EQ(module.GetGUITargetDisplayMask(scripting_detail::Engine(qorvax::ClassOf<TargetedScript>())), 6);
+
+    // Scripts reloaded without the attribute's class: the lookup is made again and finds nothing.
+    Object::DeleteObjectNow(m_Manager);
+    m_Manager = static_cast<QorvaxManager*>(
+        Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Manager->m_AssemblyNames = {"TovraEngine.dll"};
+    m_Manager->AwakeAfterLoad(0);
+    EXPECT_EQ(module.GetGUITargetDisplayMask(scripting_detail::Engine(qorvax::ClassOf<TargetedScript>())), 1);
 }
 
 TEST_F(Dispatch, AnOnGUIThatThrowsLeavesAClearedClipStack)
