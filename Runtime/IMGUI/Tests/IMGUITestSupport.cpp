@@ -55,69 +55,63 @@ void GUIScript::OnGUI()
     auto action = OnGUIActions().find(instanceID);
     if (action != OnGUIActions().end() && action->second) action->second(state);
 }
-} // namespace imgui_tests
 
 // The managed entry points the GUI calls by name, recording what they are given.
-namespace TovraEngine
-{
-class Event : public qorvax::Object
+class EventDouble : public qorvax::Object
 {
 public:
     static void Internal_MakeMasterEventCurrent(int32_t displayIndex)
     {
-        imgui_tests::Calls().push_back("MakeMasterEventCurrent " + std::to_string(displayIndex));
+        Calls().push_back("MakeMasterEventCurrent " + std::to_string(displayIndex));
     }
-    QORVAX_CLASS(Event, qorvax::Object, "IMGUITests.dll", "TovraEngine", "Event")
+    QORVAX_CLASS(EventDouble, qorvax::Object, "IMGUITests.dll", "TovraEngine", "Event")
     {
-        c.Method("Internal_MakeMasterEventCurrent", &Event::Internal_MakeMasterEventCurrent);
+        c.Method("Internal_MakeMasterEventCurrent", &EventDouble::Internal_MakeMasterEventCurrent);
     }
 };
 
-class GUIUtility : public qorvax::Object
+class GUIUtilityDouble : public qorvax::Object
 {
 public:
     static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t layoutFlag)
     {
         ::Object* native = FindInstanceIDInMap(instanceID);
-        imgui_tests::Calls().push_back("BeginGUI " + std::to_string(skinMode) + " " +
+        Calls().push_back("BeginGUI " + std::to_string(skinMode) + " " +
                                        std::string(native != nullptr ? native->GetName() : "?") + " " +
                                        std::to_string(layoutFlag));
     }
-    static void EndGUI(int32_t layoutFlag) { imgui_tests::Calls().push_back("EndGUI " + std::to_string(layoutFlag)); }
+    static void EndGUI(int32_t layoutFlag) { Calls().push_back("EndGUI " + std::to_string(layoutFlag)); }
     static bool EndGUIFromException(qorvax::Exception* exception)
     {
-        imgui_tests::Calls().push_back(exception != nullptr ? "EndGUIFromException" : "EndGUIFromException null");
-        return imgui_tests::ExceptionEndsGUI();
+        Calls().push_back(exception != nullptr ? "EndGUIFromException" : "EndGUIFromException null");
+        return ExceptionEndsGUI();
     }
-    QORVAX_CLASS(GUIUtility, qorvax::Object, "IMGUITests.dll", "TovraEngine", "GUIUtility")
+    QORVAX_CLASS(GUIUtilityDouble, qorvax::Object, "IMGUITests.dll", "TovraEngine", "GUIUtility")
     {
-        c.Method("BeginGUI", &GUIUtility::BeginGUI);
-        c.Method("EndGUI", &GUIUtility::EndGUI);
-        c.Method("EndGUIFromException", &GUIUtility::EndGUIFromException);
+        c.Method("BeginGUI", &GUIUtilityDouble::BeginGUI);
+        c.Method("EndGUI", &GUIUtilityDouble::EndGUI);
+        c.Method("EndGUIFromException", &GUIUtilityDouble::EndGUIFromException);
     }
 };
 
-class GUITargetAttribute : public qorvax::Object
+class GUITargetAttributeDouble : public qorvax::Object
 {
 public:
     static int32_t GetGUITargetAttrValue(qorvax::Object* type, qorvax::String* methodName)
     {
         ScriptingClassPtr klass = ScriptingClassFromSystemType(scripting_detail::Engine(type));
-        imgui_tests::Calls().push_back("GetGUITargetAttrValue " + qorvax::StringToUTF8(methodName));
-        if (klass == scripting_detail::Engine(qorvax::ClassOf<imgui_tests::ThrowingTargetScript>()))
+        Calls().push_back("GetGUITargetAttrValue " + qorvax::StringToUTF8(methodName));
+        if (klass == scripting_detail::Engine(qorvax::ClassOf<ThrowingTargetScript>()))
             qorvax::RaiseInvalidOperation("no target");
-        if (klass == scripting_detail::Engine(qorvax::ClassOf<imgui_tests::TargetedScript>())) return imgui_tests::TargetedScriptMask();
+        if (klass == scripting_detail::Engine(qorvax::ClassOf<TargetedScript>())) return TargetedScriptMask();
         return -1;
     }
-    QORVAX_CLASS(GUITargetAttribute, qorvax::Object, "IMGUITests.dll", "TovraEngine", "GUITargetAttribute")
+    QORVAX_CLASS(GUITargetAttributeDouble, qorvax::Object, "IMGUITests.dll", "TovraEngine", "GUITargetAttribute")
     {
-        c.Method("GetGUITargetAttrValue", &GUITargetAttribute::GetGUITargetAttrValue);
+        c.Method("GetGUITargetAttrValue", &GUITargetAttributeDouble::GetGUITargetAttrValue);
     }
 };
-} // namespace TovraEngine
 
-namespace imgui_tests
-{
 namespace
 {
 void DeclareIMGUITestClasses()
@@ -126,9 +120,9 @@ void DeclareIMGUITestClasses()
     qorvax::ClassOf<TargetedScript>();
     qorvax::ClassOf<ThrowingTargetScript>();
     qorvax::ClassOf<GUIContentDouble>();
-    qorvax::ClassOf<TovraEngine::Event>();
-    qorvax::ClassOf<TovraEngine::GUIUtility>();
-    qorvax::ClassOf<TovraEngine::GUITargetAttribute>();
+    qorvax::ClassOf<EventDouble>();
+    qorvax::ClassOf<GUIUtilityDouble>();
+    qorvax::ClassOf<GUITargetAttributeDouble>();
 }
 
 void EnsureGUIWorld()
