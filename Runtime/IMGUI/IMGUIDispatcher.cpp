@@ -145,6 +145,8 @@ void IMGUIDispatcher::Dispatch(InputEvent& event, bool frontToBack)
             used = behaviour->CallOnGUI(0, 0, display);
     }
 
+    // GUI windows, once they exist, take their layout pass around this one, their event before
+    // the first component of depth 1 or more, and their repaint before the components below depth 1.
     m_DepthList.clear();
     if (!layout.empty())
     {
