@@ -29,7 +29,8 @@ void RepaintGUI(int displayIndex)
 
 void IMGUIModuleStage() {}
 
-// True when the managed side took the exception as the end of the GUI.
+// True when the managed side took the exception as the end of the GUI. Found by name each time:
+// only a throwing OnGUI needs it.
 bool EndGUIFromException(ScriptingExceptionPtr exception)
 {
     ScriptingInvocation invocation("TovraEngine.dll", "TovraEngine", "GUIUtility", "EndGUIFromException");

@@ -20,14 +20,10 @@ ScriptingClassPtr Class(const char* className)
 void FillIMGUIScriptingClasses()
 {
     s_Classes.makeMasterEventCurrent = Method("Event", "Internal_MakeMasterEventCurrent");
-    s_Classes.callWindowDelegate = Method("GUI", "CallWindowDelegate");
-    s_Classes.guiSkin = Class("GUISkin");
     s_Classes.guiStyle = Class("GUIStyle");
     s_Classes.getGUITargetAttrValue = Method("GUITargetAttribute", "GetGUITargetAttrValue");
-    s_Classes.endGUIFromException = Method("GUIUtility", "EndGUIFromException");
     s_Classes.beginGUI = Method("GUIUtility", "BeginGUI");
     s_Classes.endGUI = Method("GUIUtility", "EndGUI");
-    s_Classes.sliderState = Class("SliderState");
     s_Filled = true;
 }
 

@@ -5,15 +5,11 @@
 
 struct IMGUIScriptingClasses
 {
-    ScriptingMethodHandle makeMasterEventCurrent;  // Event.Internal_MakeMasterEventCurrent
-    ScriptingMethodHandle callWindowDelegate;      // GUI.CallWindowDelegate
-    ScriptingClassPtr guiSkin = nullptr;
+    ScriptingMethodHandle makeMasterEventCurrent; // Event.Internal_MakeMasterEventCurrent
     ScriptingClassPtr guiStyle = nullptr;
-    ScriptingMethodHandle getGUITargetAttrValue;   // GUITargetAttribute.GetGUITargetAttrValue
-    ScriptingMethodHandle endGUIFromException;     // GUIUtility.EndGUIFromException
-    ScriptingMethodHandle beginGUI;                // GUIUtility.BeginGUI
-    ScriptingMethodHandle endGUI;                  // GUIUtility.EndGUI
-    ScriptingClassPtr sliderState = nullptr;
+    ScriptingMethodHandle getGUITargetAttrValue; // GUITargetAttribute.GetGUITargetAttrValue
+    ScriptingMethodHandle beginGUI;              // GUIUtility.BeginGUI
+    ScriptingMethodHandle endGUI;                // GUIUtility.EndGUI
 };
 
 const IMGUIScriptingClasses& GetIMGUIScriptingClasses();
