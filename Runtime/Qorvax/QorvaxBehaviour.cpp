@@ -72,7 +72,7 @@ QorvaxBehaviour::QorvaxBehaviour(MemoryLabel label)
     : Behaviour(label), m_Methods(nullptr), m_DidAwake(false), m_DidStart(false), m_IsDestroying(false),
       m_UpdateNode(this), m_ScriptCache(nullptr), m_FixedUpdateNode(this), m_LateUpdateNode(this),
       m_RenderObjectNode(this),
-      m_UseGUILayout(1), m_InGUIList(false), m_GUITargetDisplays(1), m_GUIState(nullptr),
+      m_UseGUILayout(1), m_GUINode(this), m_GUITargetDisplayMask(1), m_GUIState(nullptr),
       m_AudioCustomFilter(nullptr)
 {
     m_Coroutines.prev = m_Coroutines.next = &m_Coroutines;
@@ -95,11 +95,7 @@ void QorvaxBehaviour::UnlinkNodes()
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
-    if (m_InGUIList)
-    {
-        m_InGUIList = false;
-        if (IIMGUI* gui = GetIMGUIModule()) gui->RemoveGUIBehaviour(*this);
-    }
+    m_GUINode.RemoveFromList();
 }
 
 void QorvaxBehaviour::ReleaseModuleRecords()
@@ -443,9 +439,8 @@ void QorvaxBehaviour::AddToManager()
     {
         if (IIMGUI* gui = GetIMGUIModule())
         {
-            m_GUITargetDisplays = gui->GetGUITargetDisplays(GetScriptClass());
-            if (!m_InGUIList) gui->AddGUIBehaviour(*this);
-            m_InGUIList = true;
+            m_GUITargetDisplayMask = gui->GetGUITargetDisplayMask(GetScriptClass());
+            gui->AddGUIBehaviour(m_GUINode);
         }
         else
         {

@@ -92,12 +92,13 @@ class QorvaxBehaviour : public Behaviour
     void CallOnRenderObject();
     bool IsInRenderObjectList() const { return m_RenderObjectNode.IsInList(); }
 
-    // Called by the GUI module's pass for each behaviour in its list; its three values go to the
-    // module's run of OnGUI. True when OnGUI used the event.
-    bool CallOnGUI(int eventType, int display, int layoutPass);
-    // The GUI state record, created on first use; null without the GUI module.
-    void* GetGUIState();
-    int GetGUITargetDisplays() const { return m_GUITargetDisplays; }
+    // Called by the GUI module's dispatch for each behaviour in its list; runs OnGUI through the
+    // module. True when OnGUI used the event.
+    bool CallOnGUI(int layoutFlag, int skinMode, int display);
+    // The GUI identifier and focus record, created on first use; null without the GUI module.
+    OnGUIObjectState* GetGUIState();
+    int GetGUITargetDisplayMask() const { return m_GUITargetDisplayMask; }
+    bool IsInGUIList() const { return m_GUINode.IsInList(); }
 
     // The custom audio filter of a script with OnAudioFilterRead, for the audio module's chains.
     void* GetOrCreateAudioFilterDSP();
@@ -143,9 +144,9 @@ private:
     std::string m_Name;
     CoroutineLink m_Coroutines;
     uint8_t m_UseGUILayout;
-    bool m_InGUIList;
-    int m_GUITargetDisplays;
-    void* m_GUIState;
+    ListNode<QorvaxBehaviour> m_GUINode;
+    int m_GUITargetDisplayMask;
+    OnGUIObjectState* m_GUIState;
     AudioCustomFilter* m_AudioCustomFilter;
 };
 

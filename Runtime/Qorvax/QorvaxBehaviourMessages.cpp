@@ -129,7 +129,7 @@ void QorvaxBehaviour::CallOnRenderObject()
     if (method.IsValid() && IsGameObjectActiveInHierarchy()) CallScriptMethod(method);
 }
 
-bool QorvaxBehaviour::CallOnGUI(int eventType, int display, int layoutPass)
+bool QorvaxBehaviour::CallOnGUI(int layoutFlag, int skinMode, int display)
 {
     ScriptingObjectPtr instance = GetInstance();
     const ScriptingMethodHandle& method = GetMethod(kScriptMethodGUI);
@@ -137,11 +137,10 @@ bool QorvaxBehaviour::CallOnGUI(int eventType, int display, int layoutPass)
     if (!m_DidStart && (!CallStartOnce() || !IsScriptInstanceAlive(instance))) return false;
     IIMGUI* gui = GetIMGUIModule();
     if (gui == nullptr) return false;
-    return gui->RunOnGUI(layoutPass, GetGUIState(), eventType, display, method.method, instance,
-                         GetInstanceID());
+    return gui->DoOnGUI(display, GetGUIState(), layoutFlag, skinMode, method.method, GetInstanceID());
 }
 
-void* QorvaxBehaviour::GetGUIState()
+OnGUIObjectState* QorvaxBehaviour::GetGUIState()
 {
     if (m_GUIState == nullptr)
         if (IIMGUI* gui = GetIMGUIModule()) m_GUIState = gui->CreateGUIState();

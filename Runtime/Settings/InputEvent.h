@@ -3,10 +3,20 @@
 
 #include "Runtime/Math/Vector2f.h"
 
+// Shared with the managed Event class.
 enum InputEventType
 {
-    kInputEventUsed = 12,
+    kInputEventMouseDown = 0,
+    kInputEventMouseUp = 1,
+    kInputEventMouseMove = 2,
+    kInputEventMouseDrag = 3,
+    kInputEventKeyDown = 4,
+    kInputEventKeyUp = 5,
+    kInputEventScrollWheel = 6,
+    kInputEventRepaint = 7,
+    kInputEventLayout = 8,
     kInputEventIgnore = 11,
+    kInputEventUsed = 12,
     kInputEventNeverQueued = 16,
 };
 

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/Ray.h"
 #include "Runtime/Math/Rect.h"
@@ -339,33 +340,33 @@ public:
 
 struct ScriptingMethod;
 typedef ScriptingMethod* ScriptingMethodPtr;
+class OnGUIObjectState;
 
 class IIMGUI
 {
 public:
     TOVRA_MODULE_INTERFACE_NONCOPYABLE(IIMGUI);
     virtual ~IIMGUI() {}
-    // The managed class of the module's styles; script fields of this class are stored as styles.
-    virtual ScriptingClassPtr GetGUIStyleClass() = 0;
-    // The displays (one bit each) whose GUI pass calls the class's OnGUI, from the class's
-    // GUI-target attribute; 1 when it names none.
-    virtual int GetGUITargetDisplays(ScriptingClassPtr /*klass*/) { return 1; }
-    // The module's list of behaviours with OnGUI, which its GUI pass calls (CallOnGUI) in order.
-    virtual void AddGUIBehaviour(QorvaxBehaviour& /*behaviour*/) {}
-    virtual void RemoveGUIBehaviour(QorvaxBehaviour& /*behaviour*/) {}
-    // A behaviour's GUI state record, zeroed, and its release.
-    virtual void* CreateGUIState() { return nullptr; }
-    virtual void DestroyGUIState(void* /*state*/) {}
-    // Runs a behaviour's OnGUI for the pass's event (the pass's three values); true when the call
-    // used the event.
-    virtual bool RunOnGUI(int /*layoutPass*/, void* /*state*/, int /*eventType*/, int /*display*/,
-                          ScriptingMethodPtr /*method*/, ScriptingObjectPtr /*instance*/, int /*instanceID*/)
+    // Runs a component's OnGUI for the current event of the display; true when the event ended up
+    // used.
+    virtual bool DoOnGUI(int /*display*/, OnGUIObjectState* /*state*/, int /*layoutFlag*/, int /*skinMode*/,
+                         ScriptingMethodPtr /*method*/, int /*instanceID*/)
     {
         return false;
     }
     // Whether the module's developer console shows; scripts read and set it.
     virtual bool GetDeveloperConsoleVisible() const { return false; }
     virtual void SetDeveloperConsoleVisible(bool /*visible*/) {}
+    // Moves the component's node to the end of the module's list of components with OnGUI; the
+    // component leaves the list by unlinking the node.
+    virtual void AddGUIBehaviour(ListNode<QorvaxBehaviour>& /*node*/) {}
+    // The managed class of the module's styles; script fields of this class are stored as styles.
+    virtual ScriptingClassPtr GetGUIStyleClass() = 0;
+    // The displays (one bit each) whose GUI calls the class's OnGUI; 1 when its attribute names none.
+    virtual int GetGUITargetDisplayMask(ScriptingClassPtr /*klass*/) { return 1; }
+    // A component's identifier and focus record, and its release.
+    virtual OnGUIObjectState* CreateGUIState() { return nullptr; }
+    virtual void DestroyGUIState(OnGUIObjectState* /*state*/) {}
 };
 
 class UTF16String;

@@ -12,6 +12,7 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/UI/CanvasHooks.h"
 #include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/CanvasModule.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
 namespace
@@ -75,6 +76,9 @@ Canvas* FindCanvasInParents(Transform* transform)
 void Canvas::RegisterInClassRegistry()
 {
     REGISTER_CLASS_RECORD(Canvas, Behaviour, &ProduceHelper<Canvas>, false);
+    // The modules come with the canvas class: a registration of their own in a static initialiser
+    // would be dropped with its unreferenced object file.
+    RegisterCanvasModule();
 }
 
 void Canvas::InitializeClass()

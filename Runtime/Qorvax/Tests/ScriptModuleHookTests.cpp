@@ -20,45 +20,43 @@ class HookGUIModule : public IIMGUI
 {
 public:
     ScriptingClassPtr GetGUIStyleClass() override { return nullptr; }
-    int GetGUITargetDisplays(ScriptingClassPtr) override { return displays; }
-    void AddGUIBehaviour(QorvaxBehaviour& behaviour) override
+    int GetGUITargetDisplayMask(ScriptingClassPtr) override { return displays; }
+    void AddGUIBehaviour(ListNode<QorvaxBehaviour>& node) override
     {
         events.push_back("add");
-        listed.insert(&behaviour);
+        listed.push_back(node);
     }
-    void RemoveGUIBehaviour(QorvaxBehaviour& behaviour) override
-    {
-        events.push_back("remove");
-        listed.erase(&behaviour);
-    }
-    void* CreateGUIState() override
+    // The records are opaque to the bridge; any block serves.
+    OnGUIObjectState* CreateGUIState() override
     {
         states.insert(new int32_t[4]());
-        return *states.rbegin();
+        return reinterpret_cast<OnGUIObjectState*>(*states.rbegin());
     }
-    void DestroyGUIState(void* state) override
+    void DestroyGUIState(OnGUIObjectState* state) override
     {
-        states.erase(static_cast<int32_t*>(state));
-        delete[] static_cast<int32_t*>(state);
+        int32_t* block = reinterpret_cast<int32_t*>(state);
+        states.erase(block);
+        delete[] block;
     }
-    bool RunOnGUI(int layoutPass, void* state, int eventType, int display, ScriptingMethodPtr method,
-                  ScriptingObjectPtr instance, int instanceID) override
+    bool DoOnGUI(int display, OnGUIObjectState* state, int layoutFlag, int skinMode, ScriptingMethodPtr method,
+                 int instanceID) override
     {
-        events.push_back("run " + std::to_string(layoutPass) + " " + std::to_string(eventType) + " " +
+        events.push_back("run " + std::to_string(layoutFlag) + " " + std::to_string(skinMode) + " " +
                          std::to_string(display));
         lastState = state;
         lastInstanceID = instanceID;
+        auto* behaviour = dynamic_cast<QorvaxBehaviour*>(FindInstanceIDInMap(instanceID));
         ScriptingInvocationNoArgs call{ScriptingMethodHandle(method)};
-        call.object = instance;
+        call.object = behaviour->GetInstance();
         call.InvokeDefault();
         return true;
     }
 
     int displays = 6;
     std::vector<std::string> events;
-    std::set<QorvaxBehaviour*> listed;
+    List<QorvaxBehaviour> listed;
     std::set<int32_t*> states;
-    void* lastState = nullptr;
+    OnGUIObjectState* lastState = nullptr;
     int lastInstanceID = 0;
 };
 
@@ -148,9 +146,10 @@ TEST_F(ScriptModuleHooks, GUIListStateAndRunOfOnGUI)
     QorvaxBehaviour& hooked = AddHooked(go);
     QorvaxBehaviour& other = AddHooked(go, ClassPtr<MessageReceiver>());
     EXPECT_EQ((std::vector<std::string>{"add"}), m_GUI.events);
-    EXPECT_EQ(1u, m_GUI.listed.count(&hooked));
-    EXPECT_EQ(0u, m_GUI.listed.count(&other));
-    EXPECT_EQ(6, hooked.GetGUITargetDisplays());
+    EXPECT_TRUE(hooked.IsInGUIList());
+    EXPECT_FALSE(other.IsInGUIList());
+    EXPECT_EQ(1u, m_GUI.listed.size());
+    EXPECT_EQ(6, hooked.GetGUITargetDisplayMask());
     EXPECT_FALSE(other.CallOnGUI(1, 2, 3));
     TakeCalls();
 
@@ -160,17 +159,18 @@ TEST_F(ScriptModuleHooks, GUIListStateAndRunOfOnGUI)
     EXPECT_TRUE(hooked.DidStart());
     EXPECT_TRUE(hooked.CallOnGUI(8, 2, 1));
     EXPECT_EQ((std::vector<std::string>{"OnGUI", "OnGUI"}), TakeCalls());
-    EXPECT_EQ((std::vector<std::string>{"add", "run 0 7 1", "run 1 8 2"}), m_GUI.events);
+    EXPECT_EQ((std::vector<std::string>{"add", "run 7 1 0", "run 8 2 1"}), m_GUI.events);
     EXPECT_EQ(hooked.GetGUIState(), m_GUI.lastState);
     EXPECT_EQ(hooked.GetInstanceID(), m_GUI.lastInstanceID);
     ASSERT_EQ(1u, m_GUI.states.size());
 
-    // Disabling takes it off the list (once), enabling puts it back; destruction frees the state.
+    // Disabling takes it off the list, enabling puts it back; destruction frees the state.
     hooked.SetEnabled(false);
+    EXPECT_FALSE(hooked.IsInGUIList());
     hooked.SetEnabled(true);
+    EXPECT_TRUE(hooked.IsInGUIList());
     go.SetActive(false);
-    EXPECT_EQ((std::vector<std::string>{"add", "run 0 7 1", "run 1 8 2", "remove", "add", "remove"}),
-              m_GUI.events);
+    EXPECT_EQ((std::vector<std::string>{"add", "run 7 1 0", "run 8 2 1", "add"}), m_GUI.events);
     EXPECT_TRUE(m_GUI.listed.empty());
     DestroyObjectWithChecks(&go, false);
     EXPECT_TRUE(m_GUI.states.empty());

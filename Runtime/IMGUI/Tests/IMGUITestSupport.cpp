@@ -1,0 +1,211 @@
+#include "Runtime/IMGUI/Tests/IMGUITestSupport.h"
+
+#include "Managed/TovraEngine/TovraEngineAssembly.h"
+#include "Runtime/Core/InitCleanup.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/IMGUIState.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Qorvax/InternalCallRegistration.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/QorvaxScript.h"
+#include "Runtime/Qorvax/ScriptingEngineSlots.h"
+#include "Runtime/Qorvax/ScriptingRuntimeCast.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
+#include "Runtime/Settings/GUIEventManager.h"
+#include "Runtime/Settings/InputEvent.h"
+
+namespace imgui_tests
+{
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+std::map<int, OnGUIAction>& OnGUIActions()
+{
+    static std::map<int, OnGUIAction> actions;
+    return actions;
+}
+
+int& TargetedScriptMask()
+{
+    static int mask = -1;
+    return mask;
+}
+
+bool& ExceptionEndsGUI()
+{
+    static bool ends = false;
+    return ends;
+}
+
+void GUIScript::OnGUI()
+{
+    const int instanceID = ScriptingObjectGetInstanceID(scripting_detail::Engine(this));
+    ::Object* native = FindInstanceIDInMap(instanceID);
+    IMGUIState& state = GetCurrentIMGUIState();
+    Calls().push_back("OnGUI " + std::string(native != nullptr ? native->GetName() : "?") + " " +
+                      std::to_string(state.GetCurrentEvent().type));
+    auto action = OnGUIActions().find(instanceID);
+    if (action != OnGUIActions().end() && action->second) action->second(state);
+}
+
+// The managed entry points the GUI calls by name, recording what they are given.
+class EventDouble : public qorvax::Object
+{
+public:
+    static void Internal_MakeMasterEventCurrent(int32_t displayIndex)
+    {
+        Calls().push_back("MakeMasterEventCurrent " + std::to_string(displayIndex));
+    }
+    QORVAX_CLASS(EventDouble, qorvax::Object, "IMGUITests.dll", "TovraEngine", "Event")
+    {
+        c.Method("Internal_MakeMasterEventCurrent", &EventDouble::Internal_MakeMasterEventCurrent);
+    }
+};
+
+class GUIUtilityDouble : public qorvax::Object
+{
+public:
+    static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t layoutFlag)
+    {
+        ::Object* native = FindInstanceIDInMap(instanceID);
+        Calls().push_back("BeginGUI " + std::to_string(skinMode) + " " +
+                                       std::string(native != nullptr ? native->GetName() : "?") + " " +
+                                       std::to_string(layoutFlag));
+    }
+    static void EndGUI(int32_t layoutFlag) { Calls().push_back("EndGUI " + std::to_string(layoutFlag)); }
+    static bool EndGUIFromException(qorvax::Exception* exception)
+    {
+        Calls().push_back(exception != nullptr ? "EndGUIFromException" : "EndGUIFromException null");
+        return ExceptionEndsGUI();
+    }
+    QORVAX_CLASS(GUIUtilityDouble, qorvax::Object, "IMGUITests.dll", "TovraEngine", "GUIUtility")
+    {
+        c.Method("BeginGUI", &GUIUtilityDouble::BeginGUI);
+        c.Method("EndGUI", &GUIUtilityDouble::EndGUI);
+        c.Method("EndGUIFromException", &GUIUtilityDouble::EndGUIFromException);
+    }
+};
+
+class GUITargetAttributeDouble : public qorvax::Object
+{
+public:
+    static int32_t GetGUITargetAttrValue(qorvax::Object* type, qorvax::String* methodName)
+    {
+        ScriptingClassPtr klass = ScriptingClassFromSystemType(scripting_detail::Engine(type));
+        Calls().push_back("GetGUITargetAttrValue " + qorvax::StringToUTF8(methodName));
+        if (klass == scripting_detail::Engine(qorvax::ClassOf<ThrowingTargetScript>()))
+            qorvax::RaiseInvalidOperation("no target");
+        if (klass == scripting_detail::Engine(qorvax::ClassOf<TargetedScript>())) return TargetedScriptMask();
+        return -1;
+    }
+    QORVAX_CLASS(GUITargetAttributeDouble, qorvax::Object, "IMGUITests.dll", "TovraEngine", "GUITargetAttribute")
+    {
+        c.Method("GetGUITargetAttrValue", &GUITargetAttributeDouble::GetGUITargetAttrValue);
+    }
+};
+
+namespace
+{
+void DeclareIMGUITestClasses()
+{
+    qorvax::ClassOf<GUIScript>();
+    qorvax::ClassOf<TargetedScript>();
+    qorvax::ClassOf<ThrowingTargetScript>();
+    qorvax::ClassOf<GUIContentDouble>();
+    qorvax::ClassOf<EventDouble>();
+    qorvax::ClassOf<GUIUtilityDouble>();
+    qorvax::ClassOf<GUITargetAttributeDouble>();
+}
+
+void EnsureGUIWorld()
+{
+    InstallScriptingEngineSlots();
+    static bool ready = false;
+    if (ready) return;
+    ready = true;
+    // One runtime for the whole program, as the player starts it.
+    qorvax::Initialize("Tests");
+    RegisterGeneratedClassList();
+    RegisterAllClasses();
+    InitializeGlobalManagerSlots();
+    RegisterTovraEngineAssembly();
+    RegisterAllInternalCalls();
+    qorvax::RegisterAssemblyDefinition("IMGUITests.dll", &DeclareIMGUITestClasses);
+    DeclareIMGUITestClasses();
+    if (!HasMessageHandlerRegistry()) CreateMessageRegistry();
+    InitializeAllClasses();
+    BuildMessageHandlerTable();
+    InstallComponentRules();
+    if (GetGlobalManagerSlot(kDelayedCallManager) == nullptr)
+        SetGlobalManagerSlot(kDelayedCallManager, Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject,
+                                                                  kCreateObjectDefault));
+}
+} // namespace
+
+void GUIWorld::SetUp()
+{
+    EnsureGUIWorld();
+    m_Manager = static_cast<QorvaxManager*>(
+        Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Manager->m_AssemblyNames = {"TovraEngine.dll", "IMGUITests.dll"};
+    m_Manager->AwakeAfterLoad(0);
+    CreateIMGUIModule();
+    GetGUIEventManager().Clear();
+    Calls().clear();
+    OnGUIActions().clear();
+    TargetedScriptMask() = -1;
+    ExceptionEndsGUI() = false;
+}
+
+void GUIWorld::TearDown()
+{
+    OnGUIActions().clear();
+    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        if (Object* object = FindInstanceIDInMap(*it)) DestroyObjectWithChecks(object, true);
+    GetDelayedCallManager().ClearAll();
+    GetGUIEventManager().Clear();
+    DestroyIMGUIModule();
+    Object::DeleteObjectNow(m_Manager);
+}
+
+QorvaxBehaviour& GUIWorld::AddScript(const char* name, bool useLayout, ScriptingClassPtr klass)
+{
+    if (klass == nullptr) klass = scripting_detail::Engine(qorvax::ClassOf<GUIScript>());
+    QorvaxScript* script = CreateQorvaxScriptForClass(klass);
+    Tovra::GameObject* gameObject = CreateGameObjectWithHideFlags(name, true, 0, "Transform", nullptr);
+    m_Objects.push_back(script->GetInstanceID());
+    m_Objects.push_back(gameObject->GetInstanceID());
+    auto* behaviour = static_cast<QorvaxBehaviour*>(
+        Object::Produce(QorvaxBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->Reset();
+    gameObject->AddComponentNoAwake(behaviour);
+    behaviour->SetUseGUILayout(useLayout);
+    behaviour->SetEnabled(true);
+    behaviour->SetScript(PPtr<QorvaxScript>(script));
+    behaviour->AwakeAfterLoad(0);
+    return *behaviour;
+}
+
+std::vector<std::string> GUIWorld::TakeCalls()
+{
+    std::vector<std::string> calls;
+    calls.swap(Calls());
+    return calls;
+}
+
+InputEvent MakeEvent(int type, float x, float y, int display)
+{
+    InputEvent event(display);
+    event.type = type;
+    event.mousePosition = Vector2f(x, y);
+    return event;
+}
+} // namespace imgui_tests
