@@ -72,29 +72,28 @@ TovraEngine::Color FrameColor(int64_t frame)
     return {level, 0.5f, 1.0f - level, 1.0f};
 }
 
-void BM_ScriptSetColorByID(benchmark::State& state)
+// The script's loop: one colour for every material each frame, the property named by `key`.
+template <class Key> void ColourEveryFrame(benchmark::State& state, Key key)
 {
     MaterialScene& scene = GetScene();
     int64_t frame = 0;
     for (auto _ : state)
     {
         const TovraEngine::Color color = FrameColor(frame++);
-        for (TovraEngine::Material* material : scene.scripted) material->SetColor(scene.colorID, color);
+        for (TovraEngine::Material* material : scene.scripted) material->SetColor(key, color);
     }
     state.SetItemsProcessed(state.iterations() * kMaterialCount);
+}
+
+void BM_ScriptSetColorByID(benchmark::State& state)
+{
+    ColourEveryFrame(state, GetScene().colorID);
 }
 BENCHMARK(BM_ScriptSetColorByID);
 
 void BM_ScriptSetColorByName(benchmark::State& state)
 {
-    MaterialScene& scene = GetScene();
-    int64_t frame = 0;
-    for (auto _ : state)
-    {
-        const TovraEngine::Color color = FrameColor(frame++);
-        for (TovraEngine::Material* material : scene.scripted) material->SetColor(scene.colorName, color);
-    }
-    state.SetItemsProcessed(state.iterations() * kMaterialCount);
+    ColourEveryFrame(state, GetScene().colorName);
 }
 BENCHMARK(BM_ScriptSetColorByName);
 

@@ -15,7 +15,6 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Qorvax/InternalCallRegistration.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
@@ -56,12 +55,7 @@ class MaterialBindings : public testing::Test
 protected:
     void SetUp() override
     {
-        EnsureEngineForBridgeTests();
-        static const bool registered = [] {
-            RegisterAllInternalCalls();
-            return true;
-        }();
-        (void)registered;
+        EnsureEngineAndInternalCallsForBridgeTests();
         m_Manager = std::make_unique<ReadyManager>(std::vector<std::string>{"TovraEngine.dll"});
         m_SavedApiLevel = GetGraphicsCaps().apiLevel;
         GetGraphicsCaps().apiLevel = 9;

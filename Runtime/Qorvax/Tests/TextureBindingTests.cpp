@@ -17,7 +17,6 @@
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Image/ImageEncoders.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Qorvax/InternalCallRegistration.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -69,12 +68,7 @@ class TextureBindings : public testing::Test
 protected:
     void SetUp() override
     {
-        EnsureEngineForBridgeTests();
-        static const bool registered = [] {
-            RegisterAllInternalCalls();
-            return true;
-        }();
-        (void)registered;
+        EnsureEngineAndInternalCallsForBridgeTests();
         m_Manager = std::make_unique<ReadyManager>(std::vector<std::string>{"TovraEngine.dll"});
         m_SavedCaps = GetGraphicsCaps();
         GraphicsCaps& caps = GetGraphicsCaps();

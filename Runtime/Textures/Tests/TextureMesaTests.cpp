@@ -62,6 +62,17 @@ protected:
         SetGfxDevice(m_Mesa.get());
         return m_Target.get();
     }
+    // Each pixel of the target shows the texel of level 0 at its coordinates.
+    std::vector<uint8_t> DrawTexels(MesaTarget& target, const Texture2D& texture)
+    {
+        target.Draw("#version 300 es\n"
+                    "precision highp float;\n"
+                    "uniform highp sampler2D tex;\n"
+                    "out vec4 color;\n"
+                    "void main() { color = texelFetch(tex, ivec2(gl_FragCoord.xy), 0); }\n",
+                    m_Mesa->GLName(texture.GetTextureID()), kTexDim2D);
+        return target.Read();
+    }
     void TearDown() override
     {
         TextureFixture::TearDown(); // the textures go while the device still stands
@@ -89,13 +100,7 @@ TEST_F(TextureMesaTest, LoadedPngSamplesWithItsTopRowLast)
     Texture2D* texture = NewTexture("Loaded");
     ASSERT_TRUE(texture->LoadImage(png.data(), png.size(), 0, false));
     ASSERT_TRUE(texture->IsUploaded());
-    target.Draw("#version 300 es\n"
-                "precision highp float;\n"
-                "uniform highp sampler2D tex;\n"
-                "out vec4 color;\n"
-                "void main() { color = texelFetch(tex, ivec2(gl_FragCoord.xy), 0); }\n",
-                m_Mesa->GLName(texture->GetTextureID()), kTexDim2D);
-    const std::vector<uint8_t> drawn = target.Read();
+    const std::vector<uint8_t> drawn = DrawTexels(target, *texture);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
@@ -136,13 +141,7 @@ TEST_F(TextureMesaTest, CompressedLoadSamplesAsTheImage)
     ASSERT_TRUE(texture->LoadImage(png.data(), png.size(), 2, false));
     ASSERT_EQ(texture->GetTextureFormat(), kTexFormatDXT5);
     ASSERT_TRUE(texture->IsUploaded());
-    target.Draw("#version 300 es\n"
-                "precision highp float;\n"
-                "uniform highp sampler2D tex;\n"
-                "out vec4 color;\n"
-                "void main() { color = texelFetch(tex, ivec2(gl_FragCoord.xy), 0); }\n",
-                m_Mesa->GLName(texture->GetTextureID()), kTexDim2D);
-    const std::vector<uint8_t> drawn = target.Read();
+    const std::vector<uint8_t> drawn = DrawTexels(target, *texture);
     int totalError = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
