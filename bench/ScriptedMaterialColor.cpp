@@ -43,15 +43,18 @@ struct MaterialScene
         script_bench::StartScripting("Bench.dll", &DeclareNoClasses);
         GetGraphicsCaps().apiLevel = 9;
         SetGfxDevice(&device);
-        auto* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
-        shader->SetScriptText("Shader \"Bench/Tinted\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) } "
-                              "SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } "
-                              "Program \"fp\" { SubProgram { \"f\" } } } } }");
+        auto* shader =
+            static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        shader->SetScriptText(
+            "Shader \"Bench/Tinted\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) } "
+            "SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } "
+            "Program \"fp\" { SubProgram { \"f\" } } } } }");
         for (int i = 0; i < kMaterialCount; ++i)
         {
             Material* material = Material::CreateMaterial(shader, 0);
             natives.push_back(material);
-            scripted.push_back(reinterpret_cast<TovraEngine::Material*>(GetOrCreateScriptingWrapper(material)));
+            scripted.push_back(
+                reinterpret_cast<TovraEngine::Material*>(GetOrCreateScriptingWrapper(material)));
         }
         // A script's literal and the identifier it keeps in a static field.
         colorName = qorvax::StringNew(std::string("_Color"));
@@ -80,7 +83,8 @@ template <class Key> void ColourEveryFrame(benchmark::State& state, Key key)
     for (auto _ : state)
     {
         const TovraEngine::Color color = FrameColor(frame++);
-        for (TovraEngine::Material* material : scene.scripted) material->SetColor(key, color);
+        for (TovraEngine::Material* material : scene.scripted)
+            material->SetColor(key, color);
     }
     state.SetItemsProcessed(state.iterations() * kMaterialCount);
 }
@@ -107,7 +111,8 @@ void BM_NativeSetColor(benchmark::State& state)
     {
         const TovraEngine::Color c = FrameColor(frame++);
         const ColorRGBAf color(c.r, c.g, c.b, c.a);
-        for (Material* material : scene.natives) material->SetColor(cached, color);
+        for (Material* material : scene.natives)
+            material->SetColor(cached, color);
     }
     state.SetItemsProcessed(state.iterations() * kMaterialCount);
 }

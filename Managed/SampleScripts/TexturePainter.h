@@ -41,7 +41,8 @@ public:
         texture->set_filterMode(FilterMode::Point);
         auto* colors = qorvax::NewArray<Color>(kSide * kSide);
         for (int32_t y = 0; y < kSide; ++y)
-            for (int32_t x = 0; x < kSide; ++x) (*colors)[y * kSide + x] = Paint(x, y);
+            for (int32_t x = 0; x < kSide; ++x)
+                (*colors)[y * kSide + x] = Paint(x, y);
         texture->SetPixels(colors);
         texture->Apply();
         target->SetTexture(qorvax::StringNew(std::string("_MainTex")), texture);
@@ -66,7 +67,8 @@ public:
         std::fflush(stdout);
     }
 
-    QORVAX_CLASS(TexturePainter, TovraEngine::QorvaxBehaviour, "SampleScripts.dll", "SampleScripts", "TexturePainter")
+    QORVAX_CLASS(TexturePainter, TovraEngine::QorvaxBehaviour, "SampleScripts.dll", "SampleScripts",
+                 "TexturePainter")
     {
         c.Field("target", &TexturePainter::target);
         c.Field("tint", &TexturePainter::tint);

@@ -21,8 +21,8 @@ void Graphics::Blit(Texture* source, RenderTexture* destination, Material* mater
     Internal_BlitMaterial(source, destination, material, pass, true);
 }
 
-void Graphics::Internal_BlitMaterial(Texture* source, RenderTexture* destination, Material* material, int32_t pass,
-                                     bool setRenderTarget)
+void Graphics::Internal_BlitMaterial(Texture* source, RenderTexture* destination, Material* material,
+                                     int32_t pass, bool setRenderTarget)
 {
     static qorvax::InternalCall<void(Texture*, RenderTexture*, Material*, int32_t, bool)> s_Call(
         "TovraEngine.Graphics::Internal_BlitMaterial(TovraEngine.Texture,TovraEngine.RenderTexture,"

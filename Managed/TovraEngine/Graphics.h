@@ -20,7 +20,8 @@ struct InternalDrawTextureArguments
     Color32 color;
     Material* mat;
 
-    QORVAX_STRUCT(InternalDrawTextureArguments, "TovraEngine.dll", "TovraEngine", "InternalDrawTextureArguments")
+    QORVAX_STRUCT(InternalDrawTextureArguments, "TovraEngine.dll", "TovraEngine",
+                  "InternalDrawTextureArguments")
     {
         c.Field("screenRect", &InternalDrawTextureArguments::screenRect);
         c.Field("texture", &InternalDrawTextureArguments::texture);
@@ -40,15 +41,16 @@ public:
     static void DrawTexture(InternalDrawTextureArguments* arguments);
     static void Blit(Texture* source, RenderTexture* destination);
     static void Blit(Texture* source, RenderTexture* destination, Material* material, int32_t pass);
-    static void Internal_BlitMaterial(Texture* source, RenderTexture* destination, Material* material, int32_t pass,
-                                      bool setRenderTarget);
+    static void Internal_BlitMaterial(Texture* source, RenderTexture* destination, Material* material,
+                                      int32_t pass, bool setRenderTarget);
 
     QORVAX_CLASS(Graphics, qorvax::Object, "TovraEngine.dll", "TovraEngine", "Graphics")
     {
         c.Sealed();
         c.Method("DrawTexture", &Graphics::DrawTexture);
         c.Method("Blit", static_cast<void (*)(Texture*, RenderTexture*)>(&Graphics::Blit));
-        c.Method("Blit", static_cast<void (*)(Texture*, RenderTexture*, Material*, int32_t)>(&Graphics::Blit));
+        c.Method("Blit",
+                 static_cast<void (*)(Texture*, RenderTexture*, Material*, int32_t)>(&Graphics::Blit));
         c.Method("Internal_BlitMaterial", &Graphics::Internal_BlitMaterial);
     }
 };

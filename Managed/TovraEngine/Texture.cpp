@@ -63,9 +63,9 @@ void Texture::set_filterMode(FilterMode mode)
 
 void Texture2D::ctor(int32_t width, int32_t height, TextureFormat format, bool mipmap)
 {
-    static qorvax::InternalCall<void(Texture2D*, int32_t, int32_t, TextureFormat, bool, bool, qorvax::IntPtr)> s_Call(
-        "TovraEngine.Texture2D::Internal_Create(TovraEngine.Texture2D,System.Int32,System.Int32,"
-        "TovraEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)");
+    static qorvax::InternalCall<void(Texture2D*, int32_t, int32_t, TextureFormat, bool, bool, qorvax::IntPtr)>
+        s_Call("TovraEngine.Texture2D::Internal_Create(TovraEngine.Texture2D,System.Int32,System.Int32,"
+               "TovraEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)");
     s_Call(this, width, height, format, mipmap, false, qorvax::IntPtr{0});
 }
 
@@ -88,7 +88,8 @@ Color Texture2D::GetPixel(int32_t x, int32_t y)
 Color Texture2D::GetPixelBilinear(float u, float v)
 {
     static qorvax::InternalCall<void(Texture2D*, float, float, Color*)> s_Call(
-        "TovraEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear(TovraEngine.Texture2D,System.Single,System.Single,"
+        "TovraEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear(TovraEngine.Texture2D,System.Single,System."
+        "Single,"
         "TovraEngine.Color&)");
     Color color{};
     s_Call(this, u, v, &color);
@@ -97,10 +98,12 @@ Color Texture2D::GetPixelBilinear(float u, float v)
 
 void Texture2D::SetPixels(qorvax::Array<Color>* colors, int32_t miplevel)
 {
-    static qorvax::InternalCall<void(Texture2D*, int32_t, int32_t, int32_t, int32_t, qorvax::Array<Color>*, int32_t)>
+    static qorvax::InternalCall<void(Texture2D*, int32_t, int32_t, int32_t, int32_t, qorvax::Array<Color>*,
+                                     int32_t)>
         s_Call("TovraEngine.Texture2D::SetPixels(System.Int32,System.Int32,System.Int32,System.Int32,"
                "TovraEngine.Color[],System.Int32)");
-    s_Call(this, 0, 0, MipLevelSide(get_width(), miplevel), MipLevelSide(get_height(), miplevel), colors, miplevel);
+    s_Call(this, 0, 0, MipLevelSide(get_width(), miplevel), MipLevelSide(get_height(), miplevel), colors,
+           miplevel);
 }
 
 bool Texture2D::LoadImage(qorvax::Array<uint8_t>* data)
@@ -120,18 +123,21 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
 void Texture2D::ReadPixels(Rect source, int32_t destX, int32_t destY, bool recalculateMipMaps)
 {
     static qorvax::InternalCall<void(Texture2D*, Rect*, int32_t, int32_t, bool)> s_Call(
-        "TovraEngine.Texture2D::INTERNAL_CALL_ReadPixels(TovraEngine.Texture2D,TovraEngine.Rect&,System.Int32,"
+        "TovraEngine.Texture2D::INTERNAL_CALL_ReadPixels(TovraEngine.Texture2D,TovraEngine.Rect&,System."
+        "Int32,"
         "System.Int32,System.Boolean)");
     s_Call(this, &source, destX, destY, recalculateMipMaps);
 }
 
 qorvax::Array<uint8_t>* Texture2D::EncodeToPNG()
 {
-    static qorvax::InternalCall<qorvax::Array<uint8_t>*(Texture2D*)> s_Call("TovraEngine.Texture2D::EncodeToPNG()");
+    static qorvax::InternalCall<qorvax::Array<uint8_t>*(Texture2D*)> s_Call(
+        "TovraEngine.Texture2D::EncodeToPNG()");
     return s_Call(this);
 }
 
-void RenderTexture::ctor(int32_t width, int32_t height, int32_t depth, RenderTextureFormat format, int32_t readWrite)
+void RenderTexture::ctor(int32_t width, int32_t height, int32_t depth, RenderTextureFormat format,
+                         int32_t readWrite)
 {
     static qorvax::InternalCall<void(RenderTexture*)> s_Create(
         "TovraEngine.RenderTexture::Internal_CreateRenderTexture(TovraEngine.RenderTexture)");
@@ -142,7 +148,8 @@ void RenderTexture::ctor(int32_t width, int32_t height, int32_t depth, RenderTex
     set_height(height);
     set_depth(depth);
     set_format(format);
-    const bool sRGB = readWrite != 0 ? readWrite == 2 : QualitySettings::get_activeColorSpace() == ColorSpace::Linear;
+    const bool sRGB =
+        readWrite != 0 ? readWrite == 2 : QualitySettings::get_activeColorSpace() == ColorSpace::Linear;
     s_SetSRGB(this, sRGB);
 }
 
@@ -176,7 +183,8 @@ void RenderTexture::set_height(int32_t value)
 
 RenderTextureFormat RenderTexture::get_format()
 {
-    static qorvax::InternalCall<RenderTextureFormat(RenderTexture*)> s_Call("TovraEngine.RenderTexture::get_format()");
+    static qorvax::InternalCall<RenderTextureFormat(RenderTexture*)> s_Call(
+        "TovraEngine.RenderTexture::get_format()");
     return s_Call(this);
 }
 
@@ -242,11 +250,13 @@ void RenderTexture::set_active(RenderTexture* texture)
     s_Call(texture);
 }
 
-RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, RenderTextureFormat format)
+RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
+                                           RenderTextureFormat format)
 {
-    static qorvax::InternalCall<RenderTexture*(int32_t, int32_t, int32_t, RenderTextureFormat, int32_t, int32_t)> s_Call(
-        "TovraEngine.RenderTexture::GetTemporary(System.Int32,System.Int32,System.Int32,"
-        "TovraEngine.RenderTextureFormat,TovraEngine.RenderTextureReadWrite,System.Int32)");
+    static qorvax::InternalCall<RenderTexture*(int32_t, int32_t, int32_t, RenderTextureFormat, int32_t,
+                                               int32_t)>
+        s_Call("TovraEngine.RenderTexture::GetTemporary(System.Int32,System.Int32,System.Int32,"
+               "TovraEngine.RenderTextureFormat,TovraEngine.RenderTextureReadWrite,System.Int32)");
     return s_Call(width, height, depthBuffer, format, 0, 1);
 }
 

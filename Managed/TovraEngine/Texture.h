@@ -208,12 +208,15 @@ public:
         c.Method("GetPixel", &Texture2D::GetPixel);
         c.Method("GetPixelBilinear", &Texture2D::GetPixelBilinear);
         c.Method("SetPixels", static_cast<void (Texture2D::*)(qorvax::Array<Color>*)>(&Texture2D::SetPixels));
-        c.Method("SetPixels", static_cast<void (Texture2D::*)(qorvax::Array<Color>*, int32_t)>(&Texture2D::SetPixels));
+        c.Method("SetPixels",
+                 static_cast<void (Texture2D::*)(qorvax::Array<Color>*, int32_t)>(&Texture2D::SetPixels));
         c.Method("LoadImage", &Texture2D::LoadImage);
         c.Method("Apply", static_cast<void (Texture2D::*)()>(&Texture2D::Apply));
         c.Method("Apply", static_cast<void (Texture2D::*)(bool, bool)>(&Texture2D::Apply));
-        c.Method("ReadPixels", static_cast<void (Texture2D::*)(Rect, int32_t, int32_t)>(&Texture2D::ReadPixels));
-        c.Method("ReadPixels", static_cast<void (Texture2D::*)(Rect, int32_t, int32_t, bool)>(&Texture2D::ReadPixels));
+        c.Method("ReadPixels",
+                 static_cast<void (Texture2D::*)(Rect, int32_t, int32_t)>(&Texture2D::ReadPixels));
+        c.Method("ReadPixels",
+                 static_cast<void (Texture2D::*)(Rect, int32_t, int32_t, bool)>(&Texture2D::ReadPixels));
         c.Method("EncodeToPNG", &Texture2D::EncodeToPNG);
     }
 };
@@ -238,7 +241,8 @@ public:
     void DiscardContents();
     static RenderTexture* get_active();
     static void set_active(RenderTexture* texture);
-    static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, RenderTextureFormat format);
+    static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
+                                       RenderTextureFormat format);
     static void ReleaseTemporary(RenderTexture* texture);
 
     QORVAX_CLASS(RenderTexture, Texture, "TovraEngine.dll", "TovraEngine", "RenderTexture")

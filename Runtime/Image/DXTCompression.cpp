@@ -30,7 +30,8 @@ void CompressImageDXT5(const ImageReference& rgba32, uint8_t* blocks)
             {
                 const uint8_t* row = rgba32.GetRowPtr(std::min(by + y, height - 1));
                 for (int x = 0; x < kDXTBlockSide; ++x)
-                    std::copy_n(row + std::min(bx + x, width - 1) * 4, 4, texels + (y * kDXTBlockSide + x) * 4);
+                    std::copy_n(row + std::min(bx + x, width - 1) * 4, 4,
+                                texels + (y * kDXTBlockSide + x) * 4);
             }
             stb_compress_dxt_block(blocks, texels, 1, STB_DXT_HIGHQUAL);
             blocks += kDXT5BlockBytes;

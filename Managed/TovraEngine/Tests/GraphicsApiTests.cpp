@@ -34,8 +34,8 @@ int32_t RecordedTextureSide(te::Texture*)
 {
     return gCalls.textureSide;
 }
-void RecordSetPixels(te::Texture2D*, int32_t x, int32_t y, int32_t w, int32_t h, qorvax::Array<te::Color>* colors,
-                     int32_t mip)
+void RecordSetPixels(te::Texture2D*, int32_t x, int32_t y, int32_t w, int32_t h,
+                     qorvax::Array<te::Color>* colors, int32_t mip)
 {
     gCalls.setPixels.push_back({x, y, w, h, int32_t(colors != nullptr ? colors->Length() : 0), mip});
 }
@@ -63,29 +63,35 @@ struct GraphicsApi : testing::Test
     void SetUp() override
     {
         managed_api_tests::EnsureManagedRuntime();
-        static const bool recorders = [] {
+        static const bool recorders = []
+        {
             using qorvax::RegisterInternalCall;
-            RegisterInternalCall("TovraEngine.Texture::Internal_GetWidth(TovraEngine.Texture)", &RecordedTextureSide);
-            RegisterInternalCall("TovraEngine.Texture::Internal_GetHeight(TovraEngine.Texture)", &RecordedTextureSide);
-            RegisterInternalCall("TovraEngine.Texture2D::SetPixels(System.Int32,System.Int32,System.Int32,System.Int32,"
-                                 "TovraEngine.Color[],System.Int32)",
-                                 &RecordSetPixels);
-            RegisterInternalCall("TovraEngine.Material::SetFloat(System.Int32,System.Single)", &RecordSetFloat);
+            RegisterInternalCall("TovraEngine.Texture::Internal_GetWidth(TovraEngine.Texture)",
+                                 &RecordedTextureSide);
+            RegisterInternalCall("TovraEngine.Texture::Internal_GetHeight(TovraEngine.Texture)",
+                                 &RecordedTextureSide);
             RegisterInternalCall(
-                "TovraEngine.Material::INTERNAL_CALL_SetColor(TovraEngine.Material,System.Int32,TovraEngine.Color&)",
-                &RecordSetColor);
+                "TovraEngine.Texture2D::SetPixels(System.Int32,System.Int32,System.Int32,System.Int32,"
+                "TovraEngine.Color[],System.Int32)",
+                &RecordSetPixels);
+            RegisterInternalCall("TovraEngine.Material::SetFloat(System.Int32,System.Single)",
+                                 &RecordSetFloat);
+            RegisterInternalCall("TovraEngine.Material::INTERNAL_CALL_SetColor(TovraEngine.Material,System."
+                                 "Int32,TovraEngine.Color&)",
+                                 &RecordSetColor);
             RegisterInternalCall("TovraEngine.QualitySettings::get_activeColorSpace()", &RecordedColorSpace);
-            RegisterInternalCall("TovraEngine.RenderTexture::Internal_CreateRenderTexture(TovraEngine.RenderTexture)",
-                                 &IgnoreRenderTexture);
+            RegisterInternalCall(
+                "TovraEngine.RenderTexture::Internal_CreateRenderTexture(TovraEngine.RenderTexture)",
+                &IgnoreRenderTexture);
             for (const char* setter :
                  {"TovraEngine.RenderTexture::Internal_SetWidth(TovraEngine.RenderTexture,System.Int32)",
                   "TovraEngine.RenderTexture::Internal_SetHeight(TovraEngine.RenderTexture,System.Int32)",
                   "TovraEngine.RenderTexture::set_depth(System.Int32)",
                   "TovraEngine.RenderTexture::set_format(TovraEngine.RenderTextureFormat)"})
                 RegisterInternalCall(setter, &IgnoreRenderTextureValue);
-            RegisterInternalCall(
-                "TovraEngine.RenderTexture::Internal_SetSRGBReadWrite(TovraEngine.RenderTexture,System.Boolean)",
-                &RecordSRGB);
+            RegisterInternalCall("TovraEngine.RenderTexture::Internal_SetSRGBReadWrite(TovraEngine."
+                                 "RenderTexture,System.Boolean)",
+                                 &RecordSRGB);
             return true;
         }();
         (void)recorders;
@@ -156,20 +162,20 @@ TEST_F(GraphicsApi, NewRenderTexturesChooseSRGBFromModeAndColourSpace)
         bool sRGB;
     };
     const Case cases[] = {
-        {0, te::ColorSpace::Gamma, false}, {0, te::ColorSpace::Linear, true},
-        {1, te::ColorSpace::Gamma, false}, {1, te::ColorSpace::Linear, false},
-        {2, te::ColorSpace::Gamma, true},  {2, te::ColorSpace::Linear, true},
+        {0, te::ColorSpace::Gamma, false},  {0, te::ColorSpace::Linear, true},
+        {1, te::ColorSpace::Gamma, false},  {1, te::ColorSpace::Linear, false},
+        {2, te::ColorSpace::Gamma, true},   {2, te::ColorSpace::Linear, true},
         {7, te::ColorSpace::Linear, false},
     };
     for (const Case& c : cases)
     {
         gCalls.colorSpace = c.colorSpace;
         gCalls.sRGB.clear();
-        auto* texture = qorvax::New<te::RenderTexture>(int32_t(8), int32_t(8), int32_t(0), te::RenderTextureFormat::ARGB32,
-                                                       c.readWrite);
+        auto* texture = qorvax::New<te::RenderTexture>(int32_t(8), int32_t(8), int32_t(0),
+                                                       te::RenderTextureFormat::ARGB32, c.readWrite);
         ASSERT_NE(texture, nullptr);
-        EXPECT_EQ(gCalls.sRGB, std::vector<bool>{c.sRGB}) << "mode " << c.readWrite << ", colour space "
-                                                          << int(c.colorSpace);
+        EXPECT_EQ(gCalls.sRGB, std::vector<bool>{c.sRGB})
+            << "mode " << c.readWrite << ", colour space " << int(c.colorSpace);
     }
 }
 

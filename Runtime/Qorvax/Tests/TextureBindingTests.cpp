@@ -59,7 +59,8 @@ std::vector<uint8_t> DecodePngRgba(const uint8_t* bytes, size_t size, int& width
     width = int(image.width);
     height = int(image.height);
     // A negative row stride stores the file's last row first.
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), -int(PNG_IMAGE_ROW_STRIDE(image)), nullptr)) return {};
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), -int(PNG_IMAGE_ROW_STRIDE(image)), nullptr))
+        return {};
     return pixels;
 }
 
@@ -73,7 +74,8 @@ protected:
         m_SavedCaps = GetGraphicsCaps();
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.hasRenderToTexture = true;
-        for (bool& supported : caps.supportsRenderTextureFormat) supported = true;
+        for (bool& supported : caps.supportsRenderTextureFormat)
+            supported = true;
         caps.maxRenderTextureSize = 4096;
         caps.maxTextureSize = 4096;
         caps.npotSupport = 2;
@@ -90,7 +92,8 @@ protected:
         RenderTexture::SetActive(nullptr);
         if (m_OwnsPool) CleanupRenderBufferManager();
         for (te::Object* object : m_Created)
-            if (Object* native = ScriptingObjectGetCachedPtr(ScriptingOf(object))) Object::DeleteObjectNow(native);
+            if (Object* native = ScriptingObjectGetCachedPtr(ScriptingOf(object)))
+                Object::DeleteObjectNow(native);
         SetScreenReadAllowed(true);
         SetGfxDevice(nullptr);
         GetGraphicsCaps() = m_SavedCaps;
@@ -134,15 +137,17 @@ TEST_F(TextureBindings, ScriptTexturesAreReadableUntilApplyWithdrawsIt)
     EXPECT_EQ(texture->get_height(), 2);
 
     auto* colors = qorvax::NewArray<te::Color>(8);
-    for (int i = 0; i < 8; ++i) (*colors)[i] = te::Color{i / 8.0f, 0.5f, 1.0f, 1.0f};
+    for (int i = 0; i < 8; ++i)
+        (*colors)[i] = te::Color{i / 8.0f, 0.5f, 1.0f, 1.0f};
     texture->SetPixels(colors);
     EXPECT_NEAR(texture->GetPixel(3, 1).r, 7 / 8.0f, 1 / 255.0f);
     EXPECT_NEAR(texture->GetPixelBilinear(0.3f, 0.6f).g, 0.5f, 1 / 255.0f); // the same in every texel
     texture->Apply(false, true);
     EXPECT_FALSE(native->IsReadable());
 
-    const std::string refusal = "Texture 'Painted' is not readable, the texture memory can not be accessed from "
-                                "scripts. You can make the texture readable in the Texture Import Settings.";
+    const std::string refusal =
+        "Texture 'Painted' is not readable, the texture memory can not be accessed from "
+        "scripts. You can make the texture readable in the Texture Import Settings.";
     const struct
     {
         const char* what;
@@ -152,11 +157,15 @@ TEST_F(TextureBindings, ScriptTexturesAreReadableUntilApplyWithdrawsIt)
         {"GetPixelBilinear", [&] { texture->GetPixelBilinear(0.5f, 0.5f); }},
         {"SetPixels", [&] { texture->SetPixels(colors); }},
         {"Apply", [&] { texture->Apply(); }},
-        {"ReadPixels", [&] { texture->ReadPixels(te::Rect{0, 0, 1, 1}, 0, 0); }},
+        {"ReadPixels",
+         [&] {
+             texture->ReadPixels(te::Rect{0, 0, 1, 1}, 0, 0);
+         }},
         {"EncodeToPNG", [&] { texture->EncodeToPNG(); }},
     };
     for (const auto& c : calls)
-        EXPECT_EQ(Raised(c.call), std::make_pair(std::string("TovraEngine.TovraException"), refusal)) << c.what;
+        EXPECT_EQ(Raised(c.call), std::make_pair(std::string("TovraEngine.TovraException"), refusal))
+            << c.what;
 }
 
 TEST_F(TextureBindings, InvalidCreationRaisesAndLeavesNoObject)
@@ -171,12 +180,15 @@ TEST_F(TextureBindings, InvalidCreationRaisesAndLeavesNoObject)
     {
         const size_t objects = GetLoadedObjectCount();
         te::Texture2D* texture = nullptr;
-        const auto raised = Raised([&] {
-            texture = qorvax::New<te::Texture2D>();
-            texture->ctor(int32_t(c.width), int32_t(4), te::TextureFormat(c.format), false);
-        });
-        EXPECT_EQ(raised, std::make_pair(std::string("TovraEngine.TovraException"),
-                                         std::string("Failed to create texture because of invalid parameters.")))
+        const auto raised = Raised(
+            [&]
+            {
+                texture = qorvax::New<te::Texture2D>();
+                texture->ctor(int32_t(c.width), int32_t(4), te::TextureFormat(c.format), false);
+            });
+        EXPECT_EQ(raised,
+                  std::make_pair(std::string("TovraEngine.TovraException"),
+                                 std::string("Failed to create texture because of invalid parameters.")))
             << c.what;
         EXPECT_EQ(GetLoadedObjectCount(), objects) << c.what;
         ASSERT_NE(texture, nullptr);
@@ -188,7 +200,8 @@ TEST_F(TextureBindings, SetPixelsWithAShortArrayLogsAndWritesNothing)
 {
     te::Texture2D* texture = NewTexture(2, 2, te::TextureFormat::RGBA32);
     auto* colors = qorvax::NewArray<te::Color>(3);
-    for (int i = 0; i < 3; ++i) (*colors)[i] = te::Color{1, 1, 1, 1};
+    for (int i = 0; i < 3; ++i)
+        (*colors)[i] = te::Color{1, 1, 1, 1};
     LogCapture log;
     texture->SetPixels(colors);
     EXPECT_EQ(log.CountContaining("Array size must be at least width*height"), 1);
@@ -201,15 +214,18 @@ TEST_F(TextureBindings, DepthBitsBecomeDepthBufferFormats)
     {
         int bits;
         int format;
-    } cases[] = {{24, kDepthFormat24}, {32, kDepthFormat24}, {16, kDepthFormat16}, {8, kDepthFormat16},
-                 {1, kDepthFormat16}, {0, kDepthFormatNone}, {-3, kDepthFormatNone}};
+    } cases[] = {{24, kDepthFormat24}, {32, kDepthFormat24},  {16, kDepthFormat16},  {8, kDepthFormat16},
+                 {1, kDepthFormat16},  {0, kDepthFormatNone}, {-3, kDepthFormatNone}};
     for (const auto& c : cases)
     {
         te::RenderTexture* made = NewRenderTexture(8, 8, c.bits);
-        EXPECT_EQ(Native<RenderTexture>(made)->GetDepthFormat(), c.format) << "constructor, " << c.bits << " bits";
-        te::RenderTexture* temporary = te::RenderTexture::GetTemporary(8, 4, c.bits, te::RenderTextureFormat::ARGB32);
+        EXPECT_EQ(Native<RenderTexture>(made)->GetDepthFormat(), c.format)
+            << "constructor, " << c.bits << " bits";
+        te::RenderTexture* temporary =
+            te::RenderTexture::GetTemporary(8, 4, c.bits, te::RenderTextureFormat::ARGB32);
         ASSERT_NE(temporary, nullptr);
-        EXPECT_EQ(Native<RenderTexture>(temporary)->GetDepthFormat(), c.format) << "temporary, " << c.bits << " bits";
+        EXPECT_EQ(Native<RenderTexture>(temporary)->GetDepthFormat(), c.format)
+            << "temporary, " << c.bits << " bits";
         EXPECT_EQ(temporary->get_width(), 8);
         te::RenderTexture::ReleaseTemporary(temporary);
     }
@@ -247,7 +263,9 @@ TEST_F(TextureBindings, EncodeToPNGGivesThePixelsBack)
 {
     te::Texture2D* texture = NewTexture(3, 2, te::TextureFormat::RGBA32);
     auto* colors = qorvax::NewArray<te::Color>(6);
-    for (int i = 0; i < 6; ++i) (*colors)[i] = te::Color{i * 40 / 255.0f, (200 - i * 30) / 255.0f, 17 / 255.0f, (255 - i * 20) / 255.0f};
+    for (int i = 0; i < 6; ++i)
+        (*colors)[i] =
+            te::Color{i * 40 / 255.0f, (200 - i * 30) / 255.0f, 17 / 255.0f, (255 - i * 20) / 255.0f};
     texture->SetPixels(colors);
     qorvax::Array<uint8_t>* png = texture->EncodeToPNG();
     ASSERT_NE(png, nullptr);
@@ -277,7 +295,8 @@ TEST_F(TextureBindings, LoadImageAsksForCompressionOnCompressedTextures)
     {
         te::TextureFormat format;
         int loaded;
-    } cases[] = {{te::TextureFormat::DXT5, kTexFormatDXT5}, {te::TextureFormat::DXT1, kTexFormatDXT5},
+    } cases[] = {{te::TextureFormat::DXT5, kTexFormatDXT5},
+                 {te::TextureFormat::DXT1, kTexFormatDXT5},
                  {te::TextureFormat::RGBA32, kTexFormatARGB32}};
     for (const auto& c : cases)
     {
@@ -302,7 +321,8 @@ TEST_F(TextureBindings, ReadPixelsTruncatesAndHonoursTheScreenReadPermission)
     m_Device.GetCalls().clear();
     texture->ReadPixels(te::Rect{3.9f, 1.2f, 4.7f, 2.99f}, 1, 0);
     bool read = false;
-    for (const std::string& call : m_Device.GetCalls()) read = read || call == "ReadbackImage 3 1 4 2";
+    for (const std::string& call : m_Device.GetCalls())
+        read = read || call == "ReadbackImage 3 1 4 2";
     EXPECT_TRUE(read);
 
     SetScreenReadAllowed(false);
