@@ -242,6 +242,11 @@ TEST_F(MaterialBindings, PropertyToIDRegistersEachNameOnce)
     EXPECT_EQ(native->GetFloat(ShaderPropertyID::GetID("_Gloss")), 0.25f);
     material->SetColor(TovraEngine::Shader::PropertyToID(Text("_Color")), TovraEngine::Color{0.1f, 0.2f, 0.3f, 0.4f});
     EXPECT_EQ(material->GetColor(Text("_Color")).b, 0.3f);
+    // Integer properties are floats; a vector is stored as the colour of its components.
+    material->SetInt(Text("_Gloss"), 3);
+    EXPECT_EQ(native->GetFloat(ShaderPropertyID::GetID("_Gloss")), 3.0f);
+    material->SetVector(Text("_Color"), TovraEngine::Vector4{0.5f, 0.6f, 0.7f, 0.8f});
+    EXPECT_EQ(native->GetColor(ShaderPropertyID::GetID("_Color")), ColorRGBAf(0.5f, 0.6f, 0.7f, 0.8f));
 }
 
 TEST_F(MaterialBindings, KeywordsTexturesAndShaderChanges)

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Graphics.h"
 #include "Managed/TovraEngine/Texture.h"
+#include "Runtime/Bindings/InternalDrawTextureArguments.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
@@ -338,4 +340,18 @@ TEST_F(TextureBindings, AMaterialBlitNeedsAMaterial)
     EXPECT_EQ(Raised([&] { te::Graphics::Blit(texture, destination, nullptr, 0); }),
               std::make_pair(std::string("System.ArgumentException"), std::string("material is null")));
     EXPECT_EQ(te::Texture2D::get_whiteTexture(), nullptr); // no built-in textures without graphics start-up
+}
+
+// The GUI hands its record by address: the native reading of it must match the managed layout.
+TEST_F(TextureBindings, DrawTextureArgumentsShareTheManagedLayout)
+{
+    using Managed = te::InternalDrawTextureArguments;
+    using Native = InternalDrawTextureArguments;
+    EXPECT_EQ(sizeof(Managed), sizeof(Native));
+    EXPECT_EQ(offsetof(Managed, texture), offsetof(Native, texture));
+    EXPECT_EQ(offsetof(Managed, sourceRect), offsetof(Native, sourceRect));
+    EXPECT_EQ(offsetof(Managed, leftBorder), offsetof(Native, leftBorder));
+    EXPECT_EQ(offsetof(Managed, bottomBorder), offsetof(Native, bottomBorder));
+    EXPECT_EQ(offsetof(Managed, color), offsetof(Native, color));
+    EXPECT_EQ(offsetof(Managed, mat), offsetof(Native, material));
 }
