@@ -1,10 +1,12 @@
 // PNG and JPEG bytes from scripts and web requests through Texture2D::LoadImage, twice (the second
-// load of the same size reuses the texture), uploaded to a recording device. Files whose header
+// load of the same size reuses the texture, compressing it to DXT5 as on a device that samples
+// DXT), uploaded to a recording device. Files whose header
 // claims more than a million pixels are skipped: the load would only spend time filling them.
 #include <cstdint>
 #include <memory>
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Image/ImageDecoder.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -24,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (int64_t(header->GetWidth()) * header->GetHeight() > (1 << 20)) return 0;
     }
     static RecordingGfxDevice device;
+    GetGraphicsCaps().hasS3TCCompression = true;
     device.ClearCalls();
     SetGfxDevice(&device);
     {

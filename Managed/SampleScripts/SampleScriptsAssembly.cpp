@@ -5,6 +5,7 @@
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
 #include "Managed/SampleScripts/TextSetter.h"
+#include "Managed/SampleScripts/TexturePainter.h"
 #include "Managed/SampleScripts/TouchLogger.h"
 #include "Managed/SampleScripts/TransformDriver.h"
 
@@ -20,6 +21,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::TransformDriver>();
     qorvax::ClassOf<SampleScripts::TextSetter>();
     qorvax::ClassOf<SampleScripts::ClockWatcher>();
+    qorvax::ClassOf<SampleScripts::TexturePainter>();
 }
 } // namespace
 

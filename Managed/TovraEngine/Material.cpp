@@ -47,48 +47,78 @@ void Material::set_renderQueue(int32_t queue)
     s_Call(this, queue);
 }
 
-void Material::SetFloat(qorvax::String* propertyName, float value)
+int32_t Shader::PropertyToID(qorvax::String* name)
 {
-    static qorvax::InternalCall<void(Material*, qorvax::String*, float)> s_Call(
-        "TovraEngine.Material::SetFloat(System.String,System.Single)");
-    s_Call(this, propertyName, value);
+    static qorvax::InternalCall<int32_t(qorvax::String*)> s_Call("TovraEngine.Shader::PropertyToID(System.String)");
+    return s_Call(name);
 }
 
-void Material::SetColor(qorvax::String* propertyName, Color color)
+Color Material::get_color()
 {
-    static qorvax::InternalCall<void(Material*, qorvax::String*, Color*)> s_Call(
-        "TovraEngine.Material::INTERNAL_CALL_SetColor(TovraEngine.Material,System.String,TovraEngine.Color&)");
-    s_Call(this, propertyName, &color);
+    return GetColor(Shader::PropertyToID(qorvax::StringNew(kMainColorName)));
 }
 
-Color Material::GetColor(qorvax::String* propertyName)
+void Material::set_color(Color color)
 {
-    static qorvax::InternalCall<void(Material*, qorvax::String*, Color*)> s_Call(
-        "TovraEngine.Material::INTERNAL_CALL_GetColor(TovraEngine.Material,System.String,TovraEngine.Color&)");
+    SetColor(qorvax::StringNew(kMainColorName), color);
+}
+
+Texture* Material::get_mainTexture()
+{
+    return GetTexture(Shader::PropertyToID(qorvax::StringNew(kMainTextureName)));
+}
+
+void Material::set_mainTexture(Texture* texture)
+{
+    SetTexture(Shader::PropertyToID(qorvax::StringNew(kMainTextureName)), texture);
+}
+
+void Material::SetFloat(int32_t nameID, float value)
+{
+    static qorvax::InternalCall<void(Material*, int32_t, float)> s_Call(
+        "TovraEngine.Material::SetFloat(System.Int32,System.Single)");
+    s_Call(this, nameID, value);
+}
+
+void Material::SetColor(int32_t nameID, Color color)
+{
+    static qorvax::InternalCall<void(Material*, int32_t, Color*)> s_Call(
+        "TovraEngine.Material::INTERNAL_CALL_SetColor(TovraEngine.Material,System.Int32,TovraEngine.Color&)");
+    s_Call(this, nameID, &color);
+}
+
+Color Material::GetColor(int32_t nameID)
+{
+    static qorvax::InternalCall<void(Material*, int32_t, Color*)> s_Call(
+        "TovraEngine.Material::INTERNAL_CALL_GetColor(TovraEngine.Material,System.Int32,TovraEngine.Color&)");
     Color color{};
-    s_Call(this, propertyName, &color);
+    s_Call(this, nameID, &color);
     return color;
 }
 
-void Material::SetTexture(qorvax::String* propertyName, Texture* texture)
+void Material::SetVector(qorvax::String* propertyName, Vector4 vector)
 {
-    static qorvax::InternalCall<void(Material*, qorvax::String*, Texture*)> s_Call(
-        "TovraEngine.Material::SetTexture(System.String,TovraEngine.Texture)");
-    s_Call(this, propertyName, texture);
+    SetColor(propertyName, Color{vector.x, vector.y, vector.z, vector.w});
 }
 
-Texture* Material::GetTexture(qorvax::String* propertyName)
+void Material::SetTexture(int32_t nameID, Texture* texture)
 {
-    static qorvax::InternalCall<Texture*(Material*, qorvax::String*)> s_Call(
-        "TovraEngine.Material::GetTexture(System.String)");
-    return s_Call(this, propertyName);
+    static qorvax::InternalCall<void(Material*, int32_t, Texture*)> s_Call(
+        "TovraEngine.Material::SetTexture(System.Int32,TovraEngine.Texture)");
+    s_Call(this, nameID, texture);
 }
 
-bool Material::HasProperty(qorvax::String* propertyName)
+Texture* Material::GetTexture(int32_t nameID)
 {
-    static qorvax::InternalCall<bool(Material*, qorvax::String*)> s_Call(
-        "TovraEngine.Material::HasProperty(System.String)");
-    return s_Call(this, propertyName);
+    static qorvax::InternalCall<Texture*(Material*, int32_t)> s_Call(
+        "TovraEngine.Material::GetTexture(System.Int32)");
+    return s_Call(this, nameID);
+}
+
+bool Material::HasProperty(int32_t nameID)
+{
+    static qorvax::InternalCall<bool(Material*, int32_t)> s_Call("TovraEngine.Material::HasProperty(System.Int32)");
+    return s_Call(this, nameID);
 }
 
 void Material::EnableKeyword(qorvax::String* keyword)

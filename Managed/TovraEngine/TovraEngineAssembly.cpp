@@ -11,6 +11,7 @@
 #include "Managed/TovraEngine/Display.h"
 #include "Managed/TovraEngine/GUIElements.h"
 #include "Managed/TovraEngine/GameCenterPlatform.h"
+#include "Managed/TovraEngine/Graphics.h"
 #include "Managed/TovraEngine/Input.h"
 #include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Mathf.h"
@@ -18,6 +19,7 @@
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Physics.h"
 #include "Managed/TovraEngine/Playable.h"
+#include "Managed/TovraEngine/QualitySettings.h"
 #include "Managed/TovraEngine/RectTransform.h"
 #include "Managed/TovraEngine/RectTransformUtility.h"
 #include "Managed/TovraEngine/Screen.h"
@@ -28,6 +30,7 @@
 #include "Managed/TovraEngine/StateMachineBehaviour.h"
 #include "Managed/TovraEngine/SystemInfo.h"
 #include "Managed/TovraEngine/TextRendering.h"
+#include "Managed/TovraEngine/Texture.h"
 #include "Managed/TovraEngine/Time.h"
 #include "Managed/TovraEngine/TovraException.h"
 #include "Managed/TovraEngine/TrackedReference.h"
@@ -63,6 +66,14 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Shader>();
     qorvax::ClassOf<TovraEngine::Texture>();
     qorvax::ClassOf<TovraEngine::Material>();
+    qorvax::ClassOf<TovraEngine::TextureFormat>();
+    qorvax::ClassOf<TovraEngine::RenderTextureFormat>();
+    qorvax::ClassOf<TovraEngine::FilterMode>();
+    qorvax::ClassOf<TovraEngine::Texture2D>();
+    qorvax::ClassOf<TovraEngine::InternalDrawTextureArguments>();
+    qorvax::ClassOf<TovraEngine::Graphics>();
+    qorvax::ClassOf<TovraEngine::ColorSpace>();
+    qorvax::ClassOf<TovraEngine::QualitySettings>();
     qorvax::ClassOf<TovraEngine::YieldInstruction>();
     qorvax::ClassOf<TovraEngine::Coroutine>();
     qorvax::ClassOf<TovraEngine::WaitForSeconds>();

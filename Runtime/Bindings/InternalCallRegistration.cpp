@@ -2,6 +2,7 @@
 
 #include "Platform/iOS/KeyboardBridge.h"
 #include "Platform/iOS/TouchTable.h"
+#include "Runtime/Bindings/InternalDrawTextureArguments.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"

@@ -1,6 +1,6 @@
-// Internal calls of TovraEngine.Material and TovraEngine.Shader.
-#include <string>
-
+// Internal calls of TovraEngine.Material and TovraEngine.Shader. Properties are named by their
+// identifiers; the managed name forms convert through Shader.PropertyToID.
+#include "Runtime/Bindings/ShaderPropertyNameToID.h"
 #include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Math/Color.h"
@@ -12,10 +12,11 @@
 
 namespace
 {
-ShaderPropertyID PropertyFromScripting(ScriptingStringArg name)
+ShaderPropertyID PropertyFromScripting(int identifier)
 {
-    const std::string text = name.ToUTF8();
-    return ShaderPropertyID::GetID(text.c_str());
+    ShaderPropertyID property;
+    property.index = identifier;
+    return property;
 }
 
 // An argument that must be an engine object of the class, or null; a destroyed object reads as null.
@@ -39,6 +40,12 @@ ScriptingObjectPtr Shader_CUSTOM_Find(ScriptingStringArg name)
     return GetOrCreateScriptingWrapper(mapper->FindShader(name.ToUTF8()));
 }
 
+// internal call: TovraEngine.Shader::PropertyToID
+int Shader_CUSTOM_PropertyToID(ScriptingStringArg name)
+{
+    return ShaderPropertyNameToID(name);
+}
+
 // internal call: TovraEngine.Material::get_shader
 ScriptingObjectPtr Material_Get_Custom_PropShader(ScriptingObjectPtr self)
 {
@@ -58,40 +65,40 @@ void Material_Set_Custom_PropRenderQueue(ScriptingObjectPtr self, int queue)
 }
 
 // internal call: TovraEngine.Material::SetFloat
-void Material_CUSTOM_SetFloat(ScriptingObjectPtr self, ScriptingStringArg name, float value)
+void Material_CUSTOM_SetFloat(ScriptingObjectPtr self, int name, float value)
 {
     ScriptingObjectToNativeOrRaise<Material>(self)->SetFloat(PropertyFromScripting(name), value);
 }
 
 // internal call: TovraEngine.Material::INTERNAL_CALL_SetColor
-void Material_CUSTOM_INTERNAL_CALL_SetColor(ScriptingObjectPtr self, ScriptingStringArg name, const ColorRGBAf* color)
+void Material_CUSTOM_INTERNAL_CALL_SetColor(ScriptingObjectPtr self, int name, const ColorRGBAf* color)
 {
     Material* material = ScriptingObjectToNativeOrRaise<Material>(self);
     material->SetColor(PropertyFromScripting(name), *color);
 }
 
 // internal call: TovraEngine.Material::INTERNAL_CALL_GetColor
-void Material_CUSTOM_INTERNAL_CALL_GetColor(ScriptingObjectPtr self, ScriptingStringArg name, ColorRGBAf* color)
+void Material_CUSTOM_INTERNAL_CALL_GetColor(ScriptingObjectPtr self, int name, ColorRGBAf* color)
 {
     *color = ScriptingObjectToNativeOrRaise<Material>(self)->GetColor(PropertyFromScripting(name));
 }
 
 // internal call: TovraEngine.Material::SetTexture
-void Material_CUSTOM_SetTexture(ScriptingObjectPtr self, ScriptingStringArg name, ScriptingObjectPtr texture)
+void Material_CUSTOM_SetTexture(ScriptingObjectPtr self, int name, ScriptingObjectPtr texture)
 {
     Material* material = ScriptingObjectToNativeOrRaise<Material>(self);
     material->SetTexture(PropertyFromScripting(name), NativeArgument<Texture>(texture));
 }
 
 // internal call: TovraEngine.Material::GetTexture
-ScriptingObjectPtr Material_CUSTOM_GetTexture(ScriptingObjectPtr self, ScriptingStringArg name)
+ScriptingObjectPtr Material_CUSTOM_GetTexture(ScriptingObjectPtr self, int name)
 {
     Material* material = ScriptingObjectToNativeOrRaise<Material>(self);
     return GetOrCreateScriptingWrapper(material->GetTexture(PropertyFromScripting(name)));
 }
 
 // internal call: TovraEngine.Material::HasProperty
-bool Material_CUSTOM_HasProperty(ScriptingObjectPtr self, ScriptingStringArg name)
+bool Material_CUSTOM_HasProperty(ScriptingObjectPtr self, int name)
 {
     return ScriptingObjectToNativeOrRaise<Material>(self)->HasProperty(PropertyFromScripting(name));
 }
@@ -117,14 +124,13 @@ bool Material_CUSTOM_IsKeywordEnabled(ScriptingObjectPtr self, ScriptingStringAr
 // internal call: TovraEngine.Material::Internal_CreateWithShader
 void Material_CUSTOM_Internal_CreateWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
 {
-    Material* material = Material::CreateMaterial(NativeArgument<Shader>(shader), 0);
+    Material* material = Material::CreateMaterial(ScriptingObjectToNativeOrRaise<Shader>(shader), 0);
     BindScriptingWrapper(self, material);
 }
 
 // internal call: TovraEngine.Material::Internal_CreateWithMaterial
 void Material_CUSTOM_Internal_CreateWithMaterial(ScriptingObjectPtr self, ScriptingObjectPtr source)
 {
-    const Material* original = NativeArgument<Material>(source);
-    if (original == nullptr) RaiseArgumentException("The material to copy is null or destroyed.");
+    const Material* original = ScriptingObjectToNativeOrRaise<Material>(source);
     BindScriptingWrapper(self, Material::CreateMaterialCopy(*original, 0));
 }

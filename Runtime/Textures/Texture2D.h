@@ -11,6 +11,7 @@
 #include "Runtime/Textures/Texture.h"
 
 class GfxDevice;
+class ImageDecoder;
 struct AsyncUploadRequest;
 
 enum Texture2DCreationFlags
@@ -69,8 +70,9 @@ class Texture2D : public Texture
     virtual void RebuildMipMap();
 
     void Apply(bool updateMipMaps, bool makeNoLongerReadable);
-    // Decodes PNG or JPEG bytes into this texture and uploads it; undecodable data loads the 8x8
-    // question mark and still succeeds. False only when the texture cannot be re-initialised.
+    // Decodes PNG or JPEG bytes into this texture and uploads it; with compression asked for on a
+    // device that samples DXT, as DXT5 of the decoded size. Undecodable data loads the 8x8 question
+    // mark and answers false, as does a texture that cannot be re-initialised.
     bool LoadImage(const uint8_t* data, size_t length, int compress, bool makeNonReadable);
 
     // Script pixel access. Each logs why it refuses; reads then answer white or false.
@@ -121,6 +123,9 @@ protected:
     template <class TransferFunction> void TransferWrite(TransferFunction& transfer);
     bool IsDirectUpload() const;
     bool LoadStreamedDataNow();
+    // The two ways LoadImage fills the texture it re-initialised for the decoder's image.
+    bool DecodeIntoLevel0(ImageDecoder& decoder, int format);
+    bool DecodeCompressed(ImageDecoder& decoder);
     SharedTextureData* MakeConvertedBlock(bool padded) const;
     // The packed format word of a streamed upload (mip count, sampler state, dimension, usage).
     uint32_t AsyncUploadFormatWord() const;

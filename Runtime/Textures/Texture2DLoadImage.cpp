@@ -1,8 +1,12 @@
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Image/DXTCompression.h"
+#include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageDecoder.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -33,9 +37,7 @@ void FillErrorImage(const ImageReference& image)
 
 bool Texture2D::LoadImage(const uint8_t* data, size_t length, int compress, bool makeNonReadable)
 {
-    // No DXT encoder is at hand, so a compressed load keeps the decoded pixels uncompressed, as on a
-    // device without DXT support.
-    (void)compress;
+    const bool compressed = compress != 0 && GetGraphicsCaps().hasS3TCCompression;
     UnshareTextureData();
 
     std::unique_ptr<ImageDecoder> decoder;
@@ -60,6 +62,7 @@ bool Texture2D::LoadImage(const uint8_t* data, size_t length, int compress, bool
     {
         decoder->SetSource(data, length);
         const int width = decoder->GetWidth(), height = decoder->GetHeight();
+        const int targetFormat = compressed ? kTexFormatDXT5 : format;
         // The size is checked before any pixel memory is reserved for it.
         if (!decoder->HasError() && (width <= 0 || height <= 0 || width > kMaxTextureDimension ||
                                      height > kMaxTextureDimension))
@@ -68,15 +71,10 @@ bool Texture2D::LoadImage(const uint8_t* data, size_t length, int compress, bool
         {
             const bool reuse = width == GetDataWidth() && height == GetDataHeight() && m_TexData != nullptr;
             const int flags = kTextureCreateNoZeroFill | (HasMipMap() ? kTextureCreateMipChain : 0);
-            if ((reuse && GetTextureFormat() == format) ||
-                InitTexture(width, height, format, flags, 1, -1, nullptr))
-            {
-                ImageReference level;
-                if (GetWriteImageReference(0, 0, level))
-                    decoded = decoder->Decode(level.GetImageData(), level.GetRowBytes(), true, format);
-            }
-            else
+            if (!(reuse && GetTextureFormat() == targetFormat) &&
+                !InitTexture(width, height, targetFormat, flags, 1, -1, nullptr))
                 return false;
+            decoded = compressed ? DecodeCompressed(*decoder) : DecodeIntoLevel0(*decoder, format);
         }
         if (!decoded && reason.empty())
             reason = decoder->GetErrorMessage().empty() ? "damaged data" : decoder->GetErrorMessage();
@@ -98,6 +96,38 @@ bool Texture2D::LoadImage(const uint8_t* data, size_t length, int compress, bool
         m_IsReadable = false;
         m_ReloadProhibited = true;
     }
-    ApplyAndRebuildMipMaps();
+    // Compressed levels were each made from the decoded chain; they cannot be rebuilt from level 0.
+    if (IsCompressedTextureFormat(GetTextureFormat()))
+        ApplyKeepMipMaps();
+    else
+        ApplyAndRebuildMipMaps();
+    // The error image stands in for what could not be read, but the load itself failed.
+    return decoded;
+}
+
+bool Texture2D::DecodeIntoLevel0(ImageDecoder& decoder, int format)
+{
+    ImageReference level;
+    return GetWriteImageReference(0, 0, level) && decoder.Decode(level.GetImageData(), level.GetRowBytes(), true, format);
+}
+
+bool Texture2D::DecodeCompressed(ImageDecoder& decoder)
+{
+    const int width = GetDataWidth(), height = GetDataHeight();
+    // The stored chain ends at 1x1 of the data size, however many levels the device size has.
+    const int levels = HasMipMap() ? std::min(CountMipmaps(), CalculateMipMapCount3D(width, height, 1)) : 1;
+    // The decoded RGBA32 chain; each of its levels is compressed into the level of the same size.
+    std::vector<uint8_t> scratch(size_t(ComputeMipChainSize(width, height, kTexFormatRGBA32, levels)));
+    uint8_t* blocks = GetWriteImageData(0);
+    if (blocks == nullptr || !decoder.Decode(scratch.data(), width * 4, true, kTexFormatRGBA32))
+        return false;
+    if (levels > 1) CreateMipMap(scratch.data(), width, height, 1, kTexFormatRGBA32);
+    for (int level = 0; level < levels; ++level)
+    {
+        const int levelWidth = std::max(width >> level, 1), levelHeight = std::max(height >> level, 1);
+        const ImageReference pixels(levelWidth, levelHeight, levelWidth * 4, kTexFormatRGBA32,
+                                    scratch.data() + ComputeMipChainSize(width, height, kTexFormatRGBA32, level));
+        CompressImageDXT5(pixels, blocks + ComputeMipChainSize(width, height, kTexFormatDXT5, level));
+    }
     return true;
 }

@@ -9,9 +9,11 @@
 // texel blended over the sky, or the sky face itself. Nothing is taken from an earlier run.
 // --sprite-only checks the sprite alone; --driven N places the textured quad where N frames of its
 // TransformDriver script put it, and --log LOG then finds the script's printed corners for frame N
-// in the player's output and compares them with that pose. --cube-grid N checks the player's
+// in the player's output and compares them with that pose. --painted checks the textured quad as
+// its TexturePainter script paints it: each pixel well inside one of the 8x8 texels shows that
+// texel of the script's formula times its tint, lit. --cube-grid N checks the player's
 // screenshot of the cube-grid scene instead (CubeGridCheck.h).
-// usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG]] | lit_scene_check --cube-grid N FILE
+// usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted] | lit_scene_check --cube-grid N FILE
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -122,7 +124,7 @@ QuadPose TexturedQuadPose(int drivenFrames)
             yaw};
 }
 
-std::vector<Surface> SceneSurfaces(const QuadPose& quad)
+std::vector<Surface> SceneSurfaces(const QuadPose& quad, bool painted)
 {
     std::vector<Surface> surfaces;
     using namespace lit_scene;
@@ -135,9 +137,16 @@ std::vector<Surface> SceneSurfaces(const QuadPose& quad)
         surfaces.push_back(Upright(quad.name, corner, kLambertQuadSide, kLambertQuadSide, quad.yaw,
                                    FromLayout(quad.color)));
     }
-    // The textured quad's texels, point-filtered: each quarter shows one texel times the colour.
+    // The textured quad's texels, point-filtered: each quarter shows one texel times the colour. The
+    // painted quad's texels are too small for whole-pixel probes; they are checked on their own.
     const double quarter = kTexturedQuadSide * 0.5;
-    for (int row = 0; row < 2; ++row)
+    if (painted)
+    {
+        Surface paintedQuad = Upright("painted quad", quad.At(0, 0), kTexturedQuadSide, kTexturedQuadSide, quad.yaw, {0, 0, 0});
+        paintedQuad.lit = false;
+        surfaces.push_back(paintedQuad);
+    }
+    for (int row = 0; row < 2 && !painted; ++row)
         for (int column = 0; column < 2; ++column)
             surfaces.push_back(Upright("textured quad texel " + std::to_string(column) + "," + std::to_string(row),
                                        quad.At(quarter * column, quarter * row), quarter, quarter, quad.yaw,
@@ -170,9 +179,9 @@ const Surface* SeenThrough(const std::vector<Surface>& surfaces, const Camera& c
 
 // Probes each lit surface at a grid of points; a probe counts where the pixel and its neighbours all
 // see that surface (not an edge, not hidden). Every surface must show at least two such pixels.
-void ExpectLitSurfaces(const Frame& frame, const Camera& camera, const QuadPose& quad)
+void ExpectLitSurfaces(const Frame& frame, const Camera& camera, const QuadPose& quad, bool painted)
 {
-    const std::vector<Surface> surfaces = SceneSurfaces(quad);
+    const std::vector<Surface> surfaces = SceneSurfaces(quad, painted);
     for (const Surface& surface : surfaces)
     {
         if (!surface.lit) continue;
@@ -210,10 +219,59 @@ void ExpectSky(const Frame& frame, const Camera& camera, V probe, const std::str
     g_Tally.Expect(frame, x, y, Stored(SkyColor(camera.RayThrough(x, y))), what);
 }
 
-// The lit surfaces and the sky just above the skinned strip.
-void ExpectLitObjects(const Frame& frame, const Camera& camera, const QuadPose& quad)
+// The texel of the painted texture (TexturePainter's formula), as its 8-bit texture stores it.
+C PaintedTexel(int x, int y)
 {
-    ExpectLitSurfaces(frame, camera, quad);
+    const double side = lit_scene::kPainterSide;
+    return Stored({(x + 0.5) / side, (y + 0.5) / side, (x + y) % 2 == 1 ? 0.8 : 0.2});
+}
+
+// Every pixel whose centre sees the painted quad well inside one texel (a fifth of a texel from
+// its edges) shows that texel times the tint, lit by the Lambert formula at the point seen.
+void ExpectPaintedQuad(const Frame& frame, const Camera& camera, const QuadPose& quad)
+{
+    const std::vector<Surface> surfaces = SceneSurfaces(quad, true);
+    const Surface* painted = nullptr;
+    for (const Surface& surface : surfaces)
+        if (surface.name == "painted quad") painted = &surface;
+    const double side = lit_scene::kPainterSide;
+    const double edge = lit_scene::kTexturedQuadSide;
+    int probed = 0;
+    bool seenTexels[lit_scene::kPainterSide][lit_scene::kPainterSide] = {};
+    int distinct = 0;
+    for (int y = 0; y < lit_scene::kTargetHeight; ++y)
+        for (int x = 0; x < lit_scene::kTargetWidth; ++x)
+        {
+            V point{0, 0, 0};
+            if (SeenThrough(surfaces, camera, x, y, point) != painted) continue;
+            const V local = point - painted->corner;
+            const double u = Dot(local, painted->edgeU) / (edge * edge) * side;
+            const double v = Dot(local, painted->edgeV) / (edge * edge) * side;
+            const int column = int(std::floor(u)), row = int(std::floor(v));
+            const double fu = u - column, fv = v - row;
+            if (column < 0 || row < 0 || column >= side || row >= side || fu < 0.2 || fu > 0.8 || fv < 0.2 || fv > 0.8)
+                continue;
+            const C albedo = PaintedTexel(column, row) * FromLayout(lit_scene::kPainterTint);
+            g_Tally.Expect(frame, x, y, Lambert(albedo, point, painted->Normal()),
+                           "painted texel " + std::to_string(column) + "," + std::to_string(row));
+            ++probed;
+            if (!seenTexels[row][column]) ++distinct;
+            seenTexels[row][column] = true;
+        }
+    // A texel is about two pixels wide here: most texels show a pixel well inside them.
+    if (distinct < lit_scene::kPainterSide * lit_scene::kPainterSide / 2)
+    {
+        ++g_Tally.failed;
+        std::fprintf(stderr, "lit_scene_check: only %d texels of the painted quad were probed (%d pixels)\n", distinct,
+                     probed);
+    }
+}
+
+// The lit surfaces and the sky just above the skinned strip.
+void ExpectLitObjects(const Frame& frame, const Camera& camera, const QuadPose& quad, bool painted)
+{
+    ExpectLitSurfaces(frame, camera, quad, painted);
+    if (painted) ExpectPaintedQuad(frame, camera, quad);
     const V strip = FromLayout(lit_scene::kStripCorner);
     const double top = lit_scene::kStripHeight + lit_scene::kStripLift;
     ExpectSky(frame, camera, strip + V{lit_scene::kStripWidth * 0.5, top + 0.15, 0}, "sky above the strip");
@@ -284,7 +342,7 @@ bool ExpectDriverCorners(const char* log, int drivenFrames, const QuadPose& quad
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG]] | "
+    std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted] | "
                          "lit_scene_check --cube-grid N FILE\n");
     return 2;
 }
@@ -306,7 +364,7 @@ int main(int argc, char** argv)
         return count >= 0 ? CheckCubeGrid(argv[3], int(count)) : Usage();
     }
     if (argc < 2 || argv[1][0] == '-') return Usage();
-    bool spriteOnly = false;
+    bool spriteOnly = false, painted = false;
     long drivenFrames = 0;
     const char* log = nullptr;
     for (int i = 2; i < argc; ++i)
@@ -314,6 +372,8 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--sprite-only")
             spriteOnly = true;
+        else if (arg == "--painted")
+            painted = true;
         else if (arg == "--driven" && i + 1 < argc && (drivenFrames = CountArgument(argv[++i])) >= 0)
             continue;
         else if (arg == "--log" && i + 1 < argc)
@@ -321,13 +381,13 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if (log != nullptr && drivenFrames == 0) return Usage();
+    if ((log != nullptr && drivenFrames == 0) || (painted && drivenFrames != 0)) return Usage();
     Frame frame;
     if (!frame.Read(argv[1], lit_scene::kTargetWidth, lit_scene::kTargetHeight)) return 1;
     const Camera camera;
     const QuadPose quad = TexturedQuadPose(int(drivenFrames));
     if (!spriteOnly)
-        ExpectLitObjects(frame, camera, quad);
+        ExpectLitObjects(frame, camera, quad, painted);
     ExpectSprite(frame, camera);
     const bool cornersMatch = log == nullptr || ExpectDriverCorners(log, int(drivenFrames), quad);
     return g_Tally.Report() != 0 || !cornersMatch ? 1 : 0;

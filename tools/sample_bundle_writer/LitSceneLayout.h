@@ -64,6 +64,12 @@ inline constexpr uint8_t kQuadTexels[2][2][3] = {{{255, 64, 32}, {32, 200, 64}},
 // and it is turned by N * turn.
 inline constexpr float kDriverTurn = 6.0f;
 inline constexpr float kDriverStep = 0.1f;
+// With the TexturePainter script (sample_bundle_writer --painted-quad) the quad shows instead the
+// point-filtered 8x8 RGBA32 texture the script paints, texel (x, y) (bottom row first) being
+// ((x + 0.5) / 8, (y + 0.5) / 8, 0.8 where x + y is odd else 0.2, 1) in 8 bits, and its material's
+// "_Color" is this tint.
+inline constexpr int kPainterSide = 8;
+inline constexpr Rgb kPainterTint{1.0f, 0.85f, 0.7f};
 
 // A strip whose bottom edge follows bone 0 (at the strip's place) and whose top edge follows bone
 // 1, lifted above its bind place: the strip stretches to kStripHeight + kStripLift.

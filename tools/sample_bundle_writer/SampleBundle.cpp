@@ -74,6 +74,8 @@ const SInt64 kSpritesDefaultMaterial = 10754;
 const SInt64 kFirstScriptIdentifier = 2;
 // The sample script that moves the lit scene's textured quad.
 const char* const kTransformDriverClass = "SampleScripts.TransformDriver";
+// The sample script that paints the lit scene's textured quad.
+const char* const kTexturePainterClass = "SampleScripts.TexturePainter";
 
 // The hidden shaders the player looks up by name in the shader name map, under the local
 // identifiers the built-in resources file stores them at (HiddenShaders.h, EffectShaders.h,
@@ -159,6 +161,7 @@ public:
     {
         std::vector<std::string> classes = options.scriptClasses;
         if (options.litScene && options.drivenQuad) classes.push_back(kTransformDriverClass);
+        if (options.litScene && options.paintedQuad) classes.push_back(kTexturePainterClass);
         if (classes.empty()) return true;
         m_Manager = static_cast<QorvaxManager*>(
             Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -379,8 +382,12 @@ bool AddGameObjectToFile(ContentFileBuilder& file, SInt64& next, GameObject& go,
         if (behaviour == nullptr) continue;
         const std::string className = behaviour->GetFullScriptClassName();
         if (firstScripts.count(className) == 0) firstScripts[className] = identifier;
-        std::vector<StoredField> fields =
-            SampleScriptFields(className, gameObjectIdentifier, gameObjectIdentifier + 1, firstScripts[className]);
+        ScriptFieldReferences references{gameObjectIdentifier, gameObjectIdentifier + 1, firstScripts[className], 0};
+        if (const auto* renderer = dynamic_cast<const Renderer*>(go.QueryComponentDerivedFrom(Renderer::kClassID));
+            renderer != nullptr && renderer->GetMaterialCount() > 0)
+            if (const Material* material = renderer->GetMaterialPPtr(0).Resolve())
+                references.drawnMaterial = file.LocalIdentifierOf(*material);
+        std::vector<StoredField> fields = SampleScriptFields(className, references);
         if (fields.empty()) continue;
         // The layout comes from the bound instance, the fields from the list.
         TypeTree tree;
@@ -705,15 +712,17 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         go->AddComponentNoAwake(filter);
         go->AddComponentNoAwake(renderer);
         filter->SetSharedMesh(PPtr<Mesh>(texturedQuad));
-        if (options.drivenQuad)
+        for (const char* scriptClass : {options.drivenQuad ? kTransformDriverClass : nullptr,
+                                        options.paintedQuad ? kTexturePainterClass : nullptr})
         {
-            QorvaxScript* driver = scripts.Find(kTransformDriverClass);
-            if (driver == nullptr)
+            if (scriptClass == nullptr) continue;
+            QorvaxScript* script = scripts.Find(scriptClass);
+            if (script == nullptr)
             {
-                error = std::string("no script asset of ") + kTransformDriverClass;
+                error = std::string("no script asset of ") + scriptClass;
                 return false;
             }
-            AddScriptComponent(*go, *driver);
+            AddScriptComponent(*go, *script);
         }
         placed.push_back(go);
     }
@@ -1245,6 +1254,12 @@ FileReference ContentFileBuilder::InstanceIDToFileReference(SInt32 instanceID, U
     else if (auto external = m_ExternalReferences.find(instanceID); external != m_ExternalReferences.end())
         reference = external->second;
     return reference;
+}
+
+SInt64 ContentFileBuilder::LocalIdentifierOf(const Object& object) const
+{
+    const auto found = m_LocalIdentifiers.find(object.GetInstanceID());
+    return found != m_LocalIdentifiers.end() ? found->second : 0;
 }
 
 SInt32 ContentFileBuilder::FileReferenceToInstanceID(const FileReference&, UInt32)

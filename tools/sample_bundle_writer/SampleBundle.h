@@ -31,6 +31,8 @@ public:
     // Every object's bytes and the file's own numbers in big-endian order.
     void SetBigEndian(bool bigEndian) { m_BigEndian = bigEndian; }
     bool Write(const std::string& path);
+    // The object's local identifier in the file; 0 when it was not added.
+    SInt64 LocalIdentifierOf(const Object& object) const;
 
     FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32 transferFlags) override;
     SInt32 FileReferenceToInstanceID(const FileReference& reference, UInt32 transferFlags) override;
@@ -83,6 +85,11 @@ struct SampleBundleOptions
     // each frame turns the pivot and steps the quad. The managed runtime must be running with the
     // sample scripts registered.
     bool drivenQuad = false;
+    // The lit scene's textured quad carries the sample script TexturePainter instead, with its
+    // material and the layout's tint: in Start it paints an 8x8 texture, shows it on the quad and
+    // prints three of its pixels read back through a render texture. Needs the built-in resources
+    // file (the blit's shader).
+    bool paintedQuad = false;
     // "level0" is the cube-grid scene of this many cubes instead (tools/sample_bundle_writer/
     // CubeGridLayout.h): one lit material, a directional and a point light, one camera drawing to
     // the screen; -1 for none.

@@ -130,13 +130,17 @@ void LayOutStoredFields(const std::vector<StoredField>& fields, std::vector<uint
     for (const StoredField& field : fields) LayOutValue(field, field.kind, true, out);
 }
 
-std::vector<StoredField> SampleScriptFields(const std::string& className, int64_t gameObject, int64_t transform,
-                                            int64_t firstScript)
+std::vector<StoredField> SampleScriptFields(const std::string& className, const ScriptFieldReferences& references)
 {
     using K = StoredFieldKind;
+    const int64_t gameObject = references.gameObject, transform = references.transform,
+                  firstScript = references.firstScript;
     if (className == "SampleScripts.TransformDriver")
         return {Value("side", K::Single, {lit_scene::kTexturedQuadSide}), Value("turn", K::Single, {lit_scene::kDriverTurn}),
                 Value("step", K::Single, {lit_scene::kDriverStep})};
+    if (className == "SampleScripts.TexturePainter")
+        return {Reference("target", references.drawnMaterial),
+                Value("tint", K::Singles, {lit_scene::kPainterTint.r, lit_scene::kPainterTint.g, lit_scene::kPainterTint.b, 1.0})};
     if (className != "SampleScripts.FieldReporter") return {};
     std::vector<double> matrixRows;
     for (int i = 1; i <= 16; ++i) matrixRows.push_back(i);

@@ -40,11 +40,19 @@ struct StoredField
 // Appends the fields in list order.
 void LayOutStoredFields(const std::vector<StoredField>& fields, std::vector<uint8_t>& out);
 
-// The field list of a sample script class by full name, given the local identifiers of the game
-// object that holds it, that object's transform and the first such script of the file; empty for
-// a class without stored fields.
-std::vector<StoredField> SampleScriptFields(const std::string& className, int64_t gameObject, int64_t transform,
-                                            int64_t firstScript);
+// The local identifiers of what a sample script's fields may refer to: the game object that holds
+// it, that object's transform, the first such script of the file and the material the object's
+// renderer draws with (0 without one).
+struct ScriptFieldReferences
+{
+    int64_t gameObject = 0;
+    int64_t transform = 0;
+    int64_t firstScript = 0;
+    int64_t drawnMaterial = 0;
+};
+
+// The field list of a sample script class by full name; empty for a class without stored fields.
+std::vector<StoredField> SampleScriptFields(const std::string& className, const ScriptFieldReferences& references);
 
 // An older version of a sample script class's fields: for FieldReporter some fields retyped
 // ("flag", "octet" and "title" as int, "number" as float, "ratio" as int, "wide" as sbyte,

@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text]
 //        [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -24,7 +24,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -54,6 +54,8 @@ int main(int argc, char** argv)
             options.litScene = true;
         else if (arg == "--driven-quad")
             options.drivenQuad = true;
+        else if (arg == "--painted-quad")
+            options.paintedQuad = options.builtinResources = true;
         else if (arg == "--cube-grid" && hasValue)
         {
             char* end = nullptr;
@@ -85,14 +87,14 @@ int main(int argc, char** argv)
     }
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
         (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)) ||
-        (options.drivenQuad && !options.litScene) ||
+        ((options.drivenQuad || options.paintedQuad) && !options.litScene) || (options.drivenQuad && options.paintedQuad) ||
         (options.textScene && (options.litScene || options.physicsScene || options.cubeGridCount >= 0)))
         return Usage();
 
     // The objects are made and transferred by the engine's own classes; script assets need the
     // managed runtime with the sample scripts.
     PlayerPreInitialize();
-    const bool withScripts = !options.scriptClasses.empty() || options.drivenQuad;
+    const bool withScripts = !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad;
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "SampleScripts.dll"};

@@ -3,6 +3,7 @@
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Qorvax/InternalCallRegistration.h"
 #include "Runtime/Qorvax/ScriptingEngineSlots.h"
 
 namespace bridge_tests
@@ -18,6 +19,16 @@ void EnsureEngineForBridgeTests()
     RegisterAllClasses();
     InitializeGlobalManagerSlots();
     RegisterTovraEngineAssembly();
+}
+
+void EnsureEngineAndInternalCallsForBridgeTests()
+{
+    EnsureEngineForBridgeTests();
+    static const bool registered = [] {
+        RegisterAllInternalCalls();
+        return true;
+    }();
+    (void)registered;
 }
 
 ReadyManager::ReadyManager(std::vector<std::string> names)

@@ -10,6 +10,8 @@
 namespace bridge_tests
 {
 void EnsureEngineForBridgeTests();
+// Also the engine's internal calls, registered once, for suites that call through managed classes.
+void EnsureEngineAndInternalCallsForBridgeTests();
 
 // A QorvaxManager in slot 5 over the names, made ready; destroyed (and the slot emptied) with it.
 class ReadyManager

@@ -11,10 +11,10 @@
 #include "Managed/TovraEngine/Material.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Qorvax/InternalCallRegistration.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
@@ -55,12 +55,7 @@ class MaterialBindings : public testing::Test
 protected:
     void SetUp() override
     {
-        EnsureEngineForBridgeTests();
-        static const bool registered = [] {
-            RegisterAllInternalCalls();
-            return true;
-        }();
-        (void)registered;
+        EnsureEngineAndInternalCallsForBridgeTests();
         m_Manager = std::make_unique<ReadyManager>(std::vector<std::string>{"TovraEngine.dll"});
         m_SavedApiLevel = GetGraphicsCaps().apiLevel;
         GetGraphicsCaps().apiLevel = 9;
@@ -206,19 +201,89 @@ TEST_F(MaterialBindings, BadReceiversAndArgumentsRaise)
              auto* copy = qorvax::New<TovraEngine::Material>();
              copy->ctorWithMaterial(material);
          },
-         "System.ArgumentException"},
+         "System.NullReferenceException"},
         {"copy of null",
          [&] {
              auto* copy = qorvax::New<TovraEngine::Material>();
              copy->ctorWithMaterial(nullptr);
          },
-         "System.ArgumentException"},
+         "System.NullReferenceException"},
+        {"made with no shader",
+         [&] {
+             auto* made = qorvax::New<TovraEngine::Material>();
+             made->ctorWithShader(nullptr);
+         },
+         "System.NullReferenceException"},
     };
+    const size_t objects = GetLoadedObjectCount();
     for (const auto& c : cases)
         EXPECT_EQ(RaisedBy(c.call), c.raised) << c.what;
+    EXPECT_EQ(GetLoadedObjectCount(), objects);
+}
 
-    // A material made with no shader draws with the error shader and raises nothing.
-    TovraEngine::Material* shaderless = NewScriptMaterial(nullptr);
-    ASSERT_NE(Native<Material>(shaderless), nullptr);
-    EXPECT_FALSE(shaderless->HasProperty(Text("_Color")));
+// Identifiers are what the engine's property sheets use; a name is registered the first time a
+// script asks for it, and once only.
+TEST_F(MaterialBindings, PropertyToIDRegistersEachNameOnce)
+{
+    EXPECT_EQ(TovraEngine::Shader::PropertyToID(nullptr), -1);
+    const int before = GetRegisteredShaderPropertyCount();
+    const int32_t fresh = TovraEngine::Shader::PropertyToID(Text("_FirstSeenByScript"));
+    EXPECT_EQ(GetRegisteredShaderPropertyCount(), before + 1);
+    EXPECT_EQ(TovraEngine::Shader::PropertyToID(Text("_FirstSeenByScript")), fresh);
+    EXPECT_EQ(GetRegisteredShaderPropertyCount(), before + 1);
+    EXPECT_STREQ(ShaderPropertyID::GetName(ShaderPropertyID{fresh}), "_FirstSeenByScript");
+    EXPECT_NE(TovraEngine::Shader::PropertyToID(Text("_Gloss")), fresh);
+
+    TovraEngine::Material* material = NewScriptMaterial(TovraEngine::Shader::Find(Text("Test/Bound")));
+    Material* native = Native<Material>(material);
+    const int32_t gloss = TovraEngine::Shader::PropertyToID(Text("_Gloss"));
+    EXPECT_EQ(gloss, ShaderPropertyID::GetID("_Gloss").index);
+    material->SetFloat(gloss, 0.25f);
+    EXPECT_EQ(native->GetFloat(ShaderPropertyID::GetID("_Gloss")), 0.25f);
+    material->SetColor(TovraEngine::Shader::PropertyToID(Text("_Color")), TovraEngine::Color{0.1f, 0.2f, 0.3f, 0.4f});
+    EXPECT_EQ(material->GetColor(Text("_Color")).b, 0.3f);
+    // Integer properties are floats; a vector is stored as the colour of its components.
+    material->SetInt(Text("_Gloss"), 3);
+    EXPECT_EQ(native->GetFloat(ShaderPropertyID::GetID("_Gloss")), 3.0f);
+    material->SetVector(Text("_Color"), TovraEngine::Vector4{0.5f, 0.6f, 0.7f, 0.8f});
+    EXPECT_EQ(native->GetColor(ShaderPropertyID::GetID("_Color")), ColorRGBAf(0.5f, 0.6f, 0.7f, 0.8f));
+}
+
+TEST_F(MaterialBindings, KeywordsTexturesAndShaderChanges)
+{
+    TovraEngine::Material* material = NewScriptMaterial(TovraEngine::Shader::Find(Text("Test/Bound")));
+    Material* native = Native<Material>(material);
+
+    // Users hear of a keyword change (the keys go stale) only when the bit changes.
+    auto stale = [&] { return (native->GetSharedMaterialData().flags & SharedMaterialData::kKeysStale) != 0; };
+    material->EnableKeyword(Text("NOTIFY_ON"));
+    EXPECT_TRUE(stale());
+    native->GetSharedMaterialData().flags &= ~uint32_t(SharedMaterialData::kKeysStale);
+    material->EnableKeyword(Text("NOTIFY_ON"));
+    EXPECT_FALSE(stale());
+    EXPECT_TRUE(material->IsKeywordEnabled(Text("NOTIFY_ON")));
+
+    EXPECT_EQ(material->GetTexture(Text("_NoSuchTexture")), nullptr);
+    EXPECT_EQ(material->GetTexture(Text("_MainTex")), nullptr); // present, holds none
+
+    // The render queue follows the shader set last: its own queue, -1 without a shader.
+    Shader* transparent = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+    transparent->SetScriptText("Shader \"Test/Queued\" { SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { "
+                               "Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }");
+    m_Created.push_back(transparent);
+    material->set_renderQueue(1234);
+    material->set_shader(reinterpret_cast<TovraEngine::Shader*>(GetOrCreateScriptingWrapper(transparent)));
+    EXPECT_EQ(native->GetCustomRenderQueue(), 3000);
+    material->set_renderQueue(1234);
+    material->set_shader(nullptr);
+    EXPECT_EQ(native->GetCustomRenderQueue(), -1);
+
+    // Without a shader the getter answers the error shader.
+    Shader* error = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+    error->SetScriptText("Shader \"Hidden/InternalErrorShader\" { SubShader { Pass { Program \"vp\" { SubProgram { "
+                         "\"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }");
+    m_Created.push_back(error);
+    Shader::SetErrorShader(error);
+    EXPECT_EQ(Native<Shader>(material->get_shader()), error);
+    Shader::SetErrorShader(nullptr);
 }

@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageEncoders.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Textures/Tests/TextureTestSupport.h"
@@ -110,6 +113,48 @@ const uint8_t* Pixel(Texture2D* texture, int x, int y)
     return level.GetRowPtr(y) + x * GetBytesFromTextureFormat(level.GetFormat());
 }
 
+// Decodes one DXT5 block into 16 RGBA texels, row by row.
+void DecodeDXT5Block(const uint8_t* block, uint8_t texels[16][4])
+{
+    int alphas[8] = {block[0], block[1]};
+    for (int i = 2; i < 8; ++i)
+        alphas[i] = alphas[0] > alphas[1] ? ((8 - i) * alphas[0] + (i - 1) * alphas[1]) / 7
+                    : i < 6                ? ((6 - i) * alphas[0] + (i - 1) * alphas[1]) / 5
+                                           : (i == 6 ? 0 : 255);
+    uint64_t alphaBits = 0;
+    for (int i = 0; i < 6; ++i) alphaBits |= uint64_t(block[2 + i]) << (8 * i);
+    const int c0 = block[8] | block[9] << 8, c1 = block[10] | block[11] << 8;
+    int colors[4][3];
+    for (int k = 0; k < 2; ++k)
+    {
+        const int c = k == 0 ? c0 : c1;
+        colors[k][0] = ((c >> 11) & 31) * 255 / 31;
+        colors[k][1] = ((c >> 5) & 63) * 255 / 63;
+        colors[k][2] = (c & 31) * 255 / 31;
+    }
+    for (int ch = 0; ch < 3; ++ch)
+    {
+        colors[2][ch] = (2 * colors[0][ch] + colors[1][ch]) / 3;
+        colors[3][ch] = (colors[0][ch] + 2 * colors[1][ch]) / 3;
+    }
+    const uint32_t colorBits = block[12] | block[13] << 8 | block[14] << 16 | uint32_t(block[15]) << 24;
+    for (int i = 0; i < 16; ++i)
+    {
+        const int* color = colors[(colorBits >> (2 * i)) & 3];
+        texels[i][0] = uint8_t(color[0]);
+        texels[i][1] = uint8_t(color[1]);
+        texels[i][2] = uint8_t(color[2]);
+        texels[i][3] = uint8_t(alphas[(alphaBits >> (3 * i)) & 7]);
+    }
+}
+
+// Texel (x, y) of a DXT5 level of the given size.
+const uint8_t* DXT5Texel(const uint8_t* level, int width, int x, int y, uint8_t texels[16][4])
+{
+    DecodeDXT5Block(level + ((y / 4) * ((width + 3) / 4) + x / 4) * 16, texels);
+    return texels[(y % 4) * 4 + x % 4];
+}
+
 void ExpectErrorImage(Texture2D* texture)
 {
     ASSERT_EQ(texture->GetDataWidth(), 8);
@@ -208,14 +253,17 @@ TEST_F(LoadImageTest, UndecodableDataGivesTheQuestionMark)
     tooWide.height = 1;
     const std::vector<uint8_t> wide = WritePng(tooWide);
     const std::vector<uint8_t>* inputs[] = {&empty, &gif, &half, &crcDamaged, &wide};
+    // The question mark is shown, but the load reports that it failed; also with compression asked.
+    GetGraphicsCaps().hasS3TCCompression = true;
     for (const std::vector<uint8_t>* input : inputs)
-    {
-        Texture2D* texture = NewTexture();
-        EXPECT_TRUE(texture->LoadImage(input->data(), input->size(), 0, false));
-        ExpectErrorImage(texture);
-    }
+        for (int compress : {0, 2})
+        {
+            Texture2D* texture = NewTexture();
+            EXPECT_FALSE(texture->LoadImage(input->data(), input->size(), compress, false));
+            ExpectErrorImage(texture);
+        }
     Texture2D* texture = NewTexture();
-    EXPECT_TRUE(texture->LoadImage(nullptr, 0, 0, false));
+    EXPECT_FALSE(texture->LoadImage(nullptr, 0, 0, false));
     ExpectErrorImage(texture);
 }
 
@@ -282,4 +330,60 @@ TEST_F(LoadImageTest, EncodersKeepRowOrderThroughALoad)
     ASSERT_TRUE(texture->LoadImage(alphaPng.data(), alphaPng.size(), 0, false));
     EXPECT_EQ(Pixel(texture, 1, 1)[0], 150);
     EXPECT_EQ(Pixel(texture, 1, 1)[1], 255);
+}
+
+// With compression asked for on a device that samples DXT, the decoded pixels become DXT5 blocks of
+// the decoded size (partial blocks at the edges) and every mip level is compressed from the decoded
+// chain; the blocks decode back to the image within what DXT keeps.
+TEST_F(LoadImageTest, CompressedLoadMakesDXT5OfTheDecodedSize)
+{
+    PngFixture rgba;
+    rgba.colorType = PNG_COLOR_TYPE_RGBA;
+    rgba.width = 6;
+    rgba.height = 5;
+    const std::vector<uint8_t> bytes = WritePng(rgba);
+    struct Case
+    {
+        const char* name;
+        bool deviceHasDXT;
+        int compress;
+        int format;
+    };
+    const Case cases[] = {
+        {"asked, device samples DXT", true, 2, kTexFormatDXT5},
+        {"not asked", true, 0, kTexFormatARGB32},
+        {"device without DXT", false, 2, kTexFormatARGB32},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GetGraphicsCaps().hasS3TCCompression = c.deviceHasDXT;
+        Texture2D* texture = NewTexture();
+        ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatDXT5, kTextureCreateMipChain, 1, -1, nullptr));
+        ASSERT_TRUE(texture->LoadImage(bytes.data(), bytes.size(), c.compress, false));
+        ASSERT_EQ(texture->GetTextureFormat(), c.format);
+        ASSERT_EQ(texture->GetDataWidth(), 6);
+        ASSERT_EQ(texture->GetDataHeight(), 5);
+        if (c.format != kTexFormatDXT5) continue;
+        ASSERT_TRUE(texture->HasMipMap());
+        const uint8_t* level0 = texture->GetTextureData()->GetImageData(0);
+        uint8_t texels[16][4];
+        // A block spans up to 150 grey levels here: four colours keep within a sixth of that (plus
+        // the 5- and 6-bit end points), eight alphas within a fourteenth.
+        int worstColor = 0, worstAlpha = 0;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x)
+            {
+                // The file's row 4 - y holds grey 40 * (4 - y) + 10 * x in every sample.
+                const int expected = 40 * (4 - y) + 10 * x;
+                const uint8_t* texel = DXT5Texel(level0, 6, x, y, texels);
+                for (int ch = 0; ch < 3; ++ch) worstColor = std::max(worstColor, std::abs(texel[ch] - expected));
+                worstAlpha = std::max(worstAlpha, std::abs(texel[3] - expected));
+            }
+        EXPECT_LE(worstColor, 30);
+        EXPECT_LE(worstAlpha, 12);
+        // The 1x1 level is the mean of the 2x2 level before it, itself of the decoded image.
+        const uint8_t* last = level0 + ComputeMipChainSize(6, 5, kTexFormatDXT5, 2);
+        EXPECT_NEAR(DXT5Texel(last, 1, 0, 0, texels)[3], 105, 16);
+    }
 }

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/CapsGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ShadersGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TexturesGLES.h"
 #include "Runtime/Image/ImageReference.h"
@@ -60,6 +62,17 @@ protected:
         SetGfxDevice(m_Mesa.get());
         return m_Target.get();
     }
+    // Each pixel of the target shows the texel of level 0 at its coordinates.
+    std::vector<uint8_t> DrawTexels(MesaTarget& target, const Texture2D& texture)
+    {
+        target.Draw("#version 300 es\n"
+                    "precision highp float;\n"
+                    "uniform highp sampler2D tex;\n"
+                    "out vec4 color;\n"
+                    "void main() { color = texelFetch(tex, ivec2(gl_FragCoord.xy), 0); }\n",
+                    m_Mesa->GLName(texture.GetTextureID()), kTexDim2D);
+        return target.Read();
+    }
     void TearDown() override
     {
         TextureFixture::TearDown(); // the textures go while the device still stands
@@ -87,13 +100,7 @@ TEST_F(TextureMesaTest, LoadedPngSamplesWithItsTopRowLast)
     Texture2D* texture = NewTexture("Loaded");
     ASSERT_TRUE(texture->LoadImage(png.data(), png.size(), 0, false));
     ASSERT_TRUE(texture->IsUploaded());
-    target.Draw("#version 300 es\n"
-                "precision highp float;\n"
-                "uniform highp sampler2D tex;\n"
-                "out vec4 color;\n"
-                "void main() { color = texelFetch(tex, ivec2(gl_FragCoord.xy), 0); }\n",
-                m_Mesa->GLName(texture->GetTextureID()), kTexDim2D);
-    const std::vector<uint8_t> drawn = target.Read();
+    const std::vector<uint8_t> drawn = DrawTexels(target, *texture);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
@@ -104,6 +111,50 @@ TEST_F(TextureMesaTest, LoadedPngSamplesWithItsTopRowLast)
             EXPECT_EQ(std::vector<uint8_t>(drawn.begin() + long(at), drawn.begin() + long(at) + 4), expected)
                 << x << "," << y;
         }
+    EXPECT_EQ(target.api->glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Loaded with compression asked for on a device that samples DXT, the texture's DXT5 blocks sample
+// on Mesa as the image within what DXT keeps of it: each block's colours lie on one line between two
+// 5:6:5 end points, which the three channels here (changing in different directions) do not quite
+// follow; on average the error stays small.
+TEST_F(TextureMesaTest, CompressedLoadSamplesAsTheImage)
+{
+    const int width = 8, height = 4;
+    MesaTarget* mesa = Start(width, height);
+    if (mesa == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
+    MesaTarget& target = *mesa;
+    if (!HasS3TC(*target.api, false)) GTEST_SKIP() << "this Mesa samples no DXT";
+    GetGraphicsCaps().hasS3TCCompression = true;
+    GetGraphicsCaps().supportsTextureFormat[kTexFormatDXT5] = true;
+    // PNG pixel (x, r) with r counted from the top: (20 + 4 x, 100 + 12 r, 200 - 5 x, 255 - 6 x).
+    auto expected = [](int x, int r) {
+        return std::vector<int>{20 + 4 * x, 100 + 12 * r, 200 - 5 * x, 255 - 6 * x};
+    };
+    std::vector<uint8_t> rows;
+    for (int r = 0; r < height; ++r)
+        for (int x = 0; x < width; ++x)
+            for (int value : expected(x, r)) rows.push_back(uint8_t(value));
+    const std::vector<uint8_t> png = WriteRgbaPng(width, height, rows);
+
+    Texture2D* texture = NewTexture("Compressed");
+    ASSERT_TRUE(texture->LoadImage(png.data(), png.size(), 2, false));
+    ASSERT_EQ(texture->GetTextureFormat(), kTexFormatDXT5);
+    ASSERT_TRUE(texture->IsUploaded());
+    const std::vector<uint8_t> drawn = DrawTexels(target, *texture);
+    int totalError = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const std::vector<int> want = expected(x, height - 1 - y); // GL row 0 is the PNG's last
+            for (int c = 0; c < 4; ++c)
+            {
+                const int sampled = drawn[(size_t(y) * width + x) * 4 + size_t(c)];
+                EXPECT_NEAR(sampled, want[size_t(c)], 16) << x << "," << y << " channel " << c;
+                totalError += std::abs(sampled - want[size_t(c)]);
+            }
+        }
+    EXPECT_LE(totalError, 4 * width * height * 4);
     EXPECT_EQ(target.api->glGetError(), GLenum(GL_NO_ERROR));
 }
 
