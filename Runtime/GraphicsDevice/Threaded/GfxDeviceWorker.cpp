@@ -94,18 +94,19 @@ void* GfxDeviceWorker::ThreadEntry(void* userData)
 
 void GfxDeviceWorker::Run()
 {
+    StreamRingBuffer* stream = m_CurrentStream;
     while (!m_Quit.load() && !m_Stopped.load())
-        RunCommand(*m_CurrentStream);
+        stream = &RunCommand(*stream);
 }
 
-void GfxDeviceWorker::RunCommand(StreamRingBuffer& stream)
+StreamRingBuffer& GfxDeviceWorker::RunCommand(StreamRingBuffer& stream)
 {
     int32_t command = 0;
     if (!ReadCommandField(stream, command))
     {
         // A list that ends without its end command: the stream has told why.
         Stop();
-        return;
+        return stream;
     }
     switch (command)
     {
@@ -118,11 +119,13 @@ void GfxDeviceWorker::RunCommand(StreamRingBuffer& stream)
         ThreadedDisplayList* list = nullptr;
         ReadCommandField(stream, list);
         PushDisplayList(list);
-        break;
+        s_LastCommand.store(command);
+        return *m_CurrentStream;
     }
     case kGfxCmd_EndDisplayList:
         PopDisplayList();
-        break;
+        s_LastCommand.store(command);
+        return *m_CurrentStream;
     case kGfxCmd_AcquireThreadContext:
         m_RealDevice->AcquireThreadContext();
         SetRealGfxDeviceThread();
@@ -137,9 +140,10 @@ void GfxDeviceWorker::RunCommand(StreamRingBuffer& stream)
     default:
         ReportUnhandledCommand(s_LastCommand.load(), command);
         Stop();
-        return;
+        return stream;
     }
     s_LastCommand.store(command);
+    return stream;
 }
 
 void GfxDeviceWorker::ReportUnhandledCommand(int lastCommand, int command)
@@ -218,8 +222,9 @@ void GfxDeviceWorker::CallDisplayListNow(ThreadedDisplayList* list)
     const int callerDepth = m_NestingDepth;
     if (!PushDisplayList(list))
         return;
+    StreamRingBuffer* stream = m_CurrentStream;
     while (m_NestingDepth > callerDepth && !m_Stopped.load())
-        RunCommand(*m_CurrentStream);
+        stream = &RunCommand(*stream);
 }
 
 void GfxDeviceWorker::GetStatsSnapshot(GfxDeviceStats& stats)

@@ -40,8 +40,10 @@ public:
     // graphics context to a new worker thread. Null (and no thread) when the device cannot be made.
     GfxThreadableDevice* Startup(GfxDeviceRenderer renderer, bool threaded, uint32_t flags);
     static void* ThreadEntry(void* worker);
-    // Reads and executes one command.
-    void RunCommand(StreamRingBuffer& stream);
+    // Reads and executes one command; answers the stream the next one comes from (a display
+    // list's call and end change it). The worker thread takes it from here rather than from the
+    // current-stream field: once it has replied, the main thread may be playing a list with it.
+    StreamRingBuffer& RunCommand(StreamRingBuffer& stream);
 
     // The client's waits on the main thread; each returns at once once the worker has stopped.
     void WaitForSignal();

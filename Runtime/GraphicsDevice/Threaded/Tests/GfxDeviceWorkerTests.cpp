@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
 #include <dirent.h>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Platform/iOS/ShellGLES.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
@@ -78,6 +80,12 @@ std::string WorkerThreadOSName()
     return name;
 }
 
+// The device's start-up report (version, extensions) would fill every test's output.
+int DropConsoleLine(int, const char*, va_list)
+{
+    return 0;
+}
+
 // A recorded list: the commands, then the end-of-list command.
 ThreadedDisplayList* RecordList(std::initializer_list<GfxCommand> commands, ThreadedDisplayList* nested = nullptr)
 {
@@ -102,6 +110,7 @@ protected:
     {
         m_Stream.Create(StreamRingBuffer::kModeThreaded, 64 * 1024);
         m_Stream.SetReaderIdleCallback(ProbeWorkerThread);
+        SetConsoleCallback(DropConsoleLine);
         m_Worker = CreateGfxDeviceWorker(4, &m_Stream);
         m_Device = m_Worker->Startup(kGfxRendererOpenGLES3x, true, 0);
         if (m_Device == nullptr)
@@ -116,6 +125,7 @@ protected:
             DeleteObjectWithLabel(m_Worker, kMemGfxDevice);
         }
         ShutdownShellRendering();
+        SetConsoleCallback(nullptr);
     }
 
     void Send(GfxCommand command, bool waitForReply)
@@ -233,14 +243,35 @@ TEST_F(GfxDeviceWorkerConcurrency, ListCalledInsideAListRunsBothAndReturnsToTheM
     outer->Release();
 }
 
+// While the main thread holds the context the client plays lists on it, with the worker's level
+// stack, the worker thread waiting on the main stream meanwhile.
+TEST_F(GfxDeviceWorkerConcurrency, MainThreadPlaysAListWhileTheWorkerWaits)
+{
+    ThreadedDisplayList* inner = RecordList({});
+    ThreadedDisplayList* outer = RecordList({kGfxCmd_CallDisplayList}, inner);
+    Send(kGfxCmd_ReleaseThreadContext, true);
+    m_Device->AcquireThreadContext();
+    m_Worker->CallDisplayListNow(outer);
+    EXPECT_EQ(m_Worker->GetNestingDepth(), 0);
+    EXPECT_EQ(inner->GetRefCount(), 1);
+    EXPECT_EQ(outer->GetRefCount(), 1);
+    m_Device->ReleaseThreadContext();
+    Send(kGfxCmd_AcquireThreadContext, true);
+    EXPECT_TRUE(m_Worker->OwnsContext()) << "the worker went on with the main stream";
+    inner->Release();
+    outer->Release();
+}
+
 // Without a thread the caller plays lists itself. Five nested levels exceed the four the worker
 // has: the fifth call is refused and logged, the rest play to their ends.
 TEST(GfxDeviceWorker, ListsNestedPastTheCapacityAreRefused)
 {
     StreamRingBuffer stream(StreamRingBuffer::kModeThreaded, 4096);
     GfxDeviceWorker* worker = CreateGfxDeviceWorker(4, &stream);
+    SetConsoleCallback(DropConsoleLine);
     if (worker->Startup(kGfxRendererOpenGLES3x, false, 0) == nullptr)
     {
+        SetConsoleCallback(nullptr);
         DeleteObjectWithLabel(worker, kMemGfxDevice);
         SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES context on this machine";
     }
@@ -264,4 +295,5 @@ TEST(GfxDeviceWorker, ListsNestedPastTheCapacityAreRefused)
     }
     DeleteObjectWithLabel(worker, kMemGfxDevice);
     ShutdownShellRendering();
+    SetConsoleCallback(nullptr);
 }
