@@ -1,5 +1,6 @@
 #include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 
+#include <atomic>
 #include <thread>
 
 #include "Platform/iOS/ProcessorCount.h"
@@ -18,7 +19,8 @@
 namespace
 {
 GfxDevice* s_RealDevice = nullptr;
-std::thread::id s_RealDeviceThread;
+// Set by the render worker on its thread while the main thread asks.
+std::atomic<std::thread::id> s_RealDeviceThread;
 int s_ThreadingState = 0;
 int s_ThreadingMode = 0;
 bool s_LastThreaded = false;
@@ -135,17 +137,17 @@ GfxDevice& GetRealGfxDeviceB()
 void SetRealGfxDevice(GfxDevice* device)
 {
     s_RealDevice = device;
-    s_RealDeviceThread = std::this_thread::get_id();
+    s_RealDeviceThread.store(std::this_thread::get_id());
 }
 
 void SetRealGfxDeviceThread()
 {
-    s_RealDeviceThread = std::this_thread::get_id();
+    s_RealDeviceThread.store(std::this_thread::get_id());
 }
 
 bool IsRealGfxDeviceThread()
 {
-    return s_RealDevice == nullptr || s_RealDeviceThread == std::this_thread::get_id();
+    return s_RealDevice == nullptr || s_RealDeviceThread.load() == std::this_thread::get_id();
 }
 
 int DestroyRealGfxDevice(int value)

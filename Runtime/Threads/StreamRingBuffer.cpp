@@ -26,6 +26,7 @@ void StreamRingBuffer::ResetPositions()
     m_PublishedWritePosition.store(0);
     m_WriterWaiting.store(0);
     m_ReaderWaiting.store(0);
+    m_ReaderStopped.store(false);
 }
 
 bool StreamRingBuffer::Create(Mode mode, size_t size)
@@ -114,6 +115,12 @@ void StreamRingBuffer::WakeWriter()
         m_WriterSemaphore->Signal();
 }
 
+void StreamRingBuffer::StopReading()
+{
+    m_ReaderStopped.store(true);
+    WakeWriter();
+}
+
 bool StreamRingBuffer::WaitForWriteSpace(size_t& start, size_t& end)
 {
     if (m_Mode == kModeGrowable)
@@ -135,6 +142,8 @@ bool StreamRingBuffer::WaitForWriteSpace(size_t& start, size_t& end)
         ErrorString("StreamRingBuffer: write does not fit the buffer");
         return false;
     }
+    // Everything reserved before this request has been filled in.
+    const uint64_t written = m_Writer.base + m_Writer.position;
     if (end > m_BufferSize)
     {
         end -= start;
@@ -144,6 +153,11 @@ bool StreamRingBuffer::WaitForWriteSpace(size_t& start, size_t& end)
     }
 
     auto computeLimit = [this](uint64_t released) {
+        if (m_ReaderStopped.load())
+        {
+            m_Writer.limit = m_BufferSize;
+            return;
+        }
         const int64_t room = int64_t(released + m_BufferSize) - int64_t(m_Writer.base);
         m_Writer.limit = size_t(std::clamp<int64_t>(room, 0, int64_t(m_BufferSize)));
     };
@@ -159,10 +173,14 @@ bool StreamRingBuffer::WaitForWriteSpace(size_t& start, size_t& end)
         }
         if (end <= m_Writer.limit)
             break;
+        // The reader may need bytes not yet submitted to get to its next release (it holds the
+        // space this write waits for): a writer about to sleep publishes what it has written.
+        if (m_PublishedWritePosition.load() < written)
+            m_PublishedWritePosition.store(written);
         m_WriterWaiting.fetch_add(1);
         // The reader may have released space between our last look and the flag: then the
         // wait below returns at once instead of missing the wake-up.
-        if (m_PublishedReadPosition.load() != released)
+        if (m_PublishedReadPosition.load() != released || m_ReaderStopped.load())
             WakeWriter();
         WakeReader();
         if (m_WriterWaitCallback)
@@ -254,6 +272,9 @@ void StreamRingBuffer::WriteStreamingData(const void* data, size_t length, size_
 {
     if (!WriteValue(uint32_t(length)))
         return;
+    // Published at once: a reader that has caught up releases everything before the first chunk,
+    // which is what guarantees the chunk its room.
+    SubmitWriteData();
     const size_t rounding = std::max<size_t>(4, alignment);
     const size_t chunkLimit = ChunkLimit(chunkSize, rounding);
     const uint8_t* source = static_cast<const uint8_t*>(data);
@@ -269,15 +290,17 @@ void StreamRingBuffer::WriteStreamingData(const void* data, size_t length, size_
         SubmitWriteData();
         done += chunk;
     }
-    if (length == 0)
-        SubmitWriteData();
 }
 
 size_t StreamRingBuffer::ReadStreamingData(void* destination, size_t length, size_t alignment, size_t chunkSize)
 {
+    // What the reader holds is released first: the writer may be waiting for that room to put
+    // down the length word.
+    ReleaseReadData();
     uint32_t storedLength = 0;
     if (!ReadValue(storedLength))
         return 0;
+    ReleaseReadData();
     const size_t rounding = std::max<size_t>(4, alignment);
     const size_t chunkLimit = ChunkLimit(chunkSize, rounding);
     uint8_t* target = static_cast<uint8_t*>(destination);
@@ -294,7 +317,5 @@ size_t StreamRingBuffer::ReadStreamingData(void* destination, size_t length, siz
         ReleaseReadData();
         done += chunk;
     }
-    if (length == 0)
-        ReleaseReadData();
     return length;
 }

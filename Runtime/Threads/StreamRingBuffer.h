@@ -89,12 +89,16 @@ public:
         return source != nullptr;
     }
 
-    // Publish what was written or read and wake the other side when it sleeps.
+    // Publish what was written or read and wake the other side when it sleeps. A writer that has
+    // to sleep for room publishes what it has written first, so a writer fills each reservation
+    // before it asks for the next one.
     void SubmitWriteData();
     void ReleaseReadData();
 
     // Data of any length through the ring in chunks of at most `chunkSize` (and half the ring),
-    // publishing after every chunk. A null destination skips the data. Reading answers the length.
+    // publishing after the length word and after every chunk; the reader releases what it has
+    // read before, and then at the same points, so each chunk finds room once the reader has
+    // caught up. A null destination skips the data. Reading answers the length.
     void WriteStreamingData(const void* data, size_t length, size_t alignment = 4, size_t chunkSize = 0);
     size_t ReadStreamingData(void* destination, size_t length, size_t alignment = 4, size_t chunkSize = 0);
 
@@ -104,6 +108,9 @@ public:
 
     void WakeReader();
     void WakeWriter();
+    // The reader is gone for good: the writer never waits for it again (a writer already waiting
+    // is woken), and what it writes from now on is never read.
+    void StopReading();
 
     void SetReaderWaitCallback(WaitCallback* callback) { m_ReaderWaitCallback = callback; }
     void SetWriterWaitCallback(WaitCallback* callback) { m_WriterWaitCallback = callback; }
@@ -135,6 +142,7 @@ private:
     Semaphore* m_ReaderSemaphore = nullptr;
     std::atomic<int> m_WriterWaiting{0};
     std::atomic<int> m_ReaderWaiting{0};
+    std::atomic<bool> m_ReaderStopped{false};
     double m_ReaderWaitSeconds = 0.0;
     double m_WriterWaitSeconds = 0.0;
     WaitCallback* m_ReaderWaitCallback = nullptr;
