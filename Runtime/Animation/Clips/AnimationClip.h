@@ -59,6 +59,14 @@ class AnimationClip : public Motion
     const ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClip; }
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
     const pravik::memory::ChainedAllocator& GetArena() const { return m_Arena; }
+    // For the tools that make clip content: the runtime form, made in this clip's arena, and the
+    // size stored with it.
+    pravik::memory::ChainedAllocator& GetArena() { return m_Arena; }
+    void SetMuscleClip(ClipMuscleConstant* muscleClip, uint32_t size)
+    {
+        m_MuscleClip = muscleClip;
+        m_MuscleClipSize = size;
+    }
     AnimationStateList& GetAnimationStates() { return m_AnimationStates; }
 
     // Fires, each with AnimationEvent::Fire, the events that playback from `from` to `to` passes.
