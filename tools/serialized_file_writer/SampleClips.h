@@ -226,7 +226,7 @@ inline void FillRun(AnimationClip& clip)
                                    sizeof(ValueDelta) * curveCount + 64);
     arena.Reserve(size);
     ClipMuscleConstant* constant = CreateClipMuscleConstant(arena);
-    Clip* curves = arena.AllocateRecord<Clip>(4);
+    Clip* curves = arena.AllocateRecord<Clip>();
     constant->m_Clip = curves;
 
     uint32_t* words = arena.AllocateArray<uint32_t>(stream.size(), 4);

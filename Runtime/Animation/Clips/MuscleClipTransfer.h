@@ -93,7 +93,8 @@ struct OffsetPtrView
         T* record = target.Get();
         if (record == nullptr && TransferFunction::IsReading())
         {
-            target = state->arena.template AllocateRecord<T>(4);
+            // Stored records are 4-byte aligned; in memory their links are 64-bit.
+            target = state->arena.template AllocateRecord<T>();
             record = target.Get();
             if (record == nullptr)
                 state->error = "its runtime data does not fit in memory";

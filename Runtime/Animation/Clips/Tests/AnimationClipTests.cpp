@@ -267,7 +267,7 @@ TEST_F(ClipWorld, OlderValueBindingsBecomeGenericBindingsOnAStoredLayoutRead)
     ReadObject(source, WriteObject(source)); // gives it a runtime form
     pravik::memory::ChainedAllocator& arena = source.GetArena();
     ClipMuscleConstant* constant = const_cast<ClipMuscleConstant*>(source.GetMuscleClip());
-    ValueArrayConstant* values = arena.AllocateRecord<ValueArrayConstant>(4);
+    ValueArrayConstant* values = arena.AllocateRecord<ValueArrayConstant>();
     const uint32_t position = Crc32OfString("PositionX"), rotation = Crc32OfString("QuaternionX");
     const ValueConstant list[] = {{77, position, 6, 0}, {77, Crc32OfString("PositionY"), 6, 1},
                                   {77, Crc32OfString("PositionZ"), 6, 2}, {78, rotation, 7, 0},

@@ -27,7 +27,7 @@ uint32_t FloatWord(float value)
 ClipMuscleConstant* MakeMuscleClip(ChainedAllocator& arena)
 {
     ClipMuscleConstant* constant = CreateClipMuscleConstant(arena);
-    Clip* clip = arena.AllocateRecord<Clip>(4);
+    Clip* clip = arena.AllocateRecord<Clip>();
     constant->m_Clip = clip;
     const uint32_t stream[] = {FloatWord(0), 1, 0, 0, 0, FloatWord(0.5f), FloatWord(1),
                                FloatWord(std::numeric_limits<float>::infinity()), 0};
