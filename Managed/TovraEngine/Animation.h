@@ -62,7 +62,7 @@ public:
     float time;
     qorvax::String* functionName;
     qorvax::String* stringParameter;
-    Object* objectReferenceParameter;
+    TovraEngine::Object* objectReferenceParameter;
     float floatParameter;
     int32_t intParameter;
     SendMessageOptions messageOptions;
