@@ -12,7 +12,11 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Tests/TempDirectory.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/StoredByteOrder.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "tools/serialized_file_writer/SampleClips.h"
 
 using namespace clip_tests;
@@ -242,4 +246,39 @@ TEST_F(ClipFile, TheWritersClipsLoadAndSampleAsTheirKeysSay)
     EXPECT_EQ(constant->m_ValueArrayDelta[5].m_Stop, 5.5f);
     ASSERT_EQ(run.m_Events.size(), 1u);
     EXPECT_EQ(run.m_Events[0].functionName, "Land");
+}
+
+TEST_F(ClipFile, TheOtherByteOrderReadsTheSameClips)
+{
+    for (int k = 0; k < kSampleClipCount; ++k)
+    {
+        SCOPED_TRACE(kClipNames[k]);
+        AnimationClip& source = NewClip();
+        FillSampleClip(source, SampleClip(k));
+        const dynamic_array<UInt8> little = WriteObject(source);
+        TypeTree tree;
+        GenerateTypeTree(source, "AnimationClip", tree, 0);
+        std::vector<uint8_t> big(little.begin(), little.end());
+        ASSERT_TRUE(SwapStoredBytes(tree, big));
+
+        AnimationClip& fromLittle = NewClip();
+        EXPECT_EQ(ReadObject(fromLittle, little), little.size());
+        AnimationClip& fromBig = NewClip();
+        dynamic_array<UInt8> bigBytes(kMemTempAlloc);
+        bigBytes.assign(big.begin(), big.end());
+        MemoryCacheReader reader(bigBytes);
+        SwappedBinaryReadTransfer transfer;
+        transfer.SetupRead(reader, 0, bigBytes.size());
+        fromBig.TransferSwappedBinaryRead(transfer);
+        EXPECT_EQ(transfer.EndReading(), bigBytes.size());
+
+        // Both loads store the same bytes again (the compressed clip loses the same precision).
+        const dynamic_array<UInt8> again = WriteObject(fromLittle);
+        const dynamic_array<UInt8> swapped = WriteObject(fromBig);
+        EXPECT_TRUE(again.size() == swapped.size() && std::equal(again.begin(), again.end(), swapped.begin()));
+        if (k != kTurn)
+        {
+            EXPECT_TRUE(again.size() == little.size() && std::equal(again.begin(), again.end(), little.begin()));
+        }
+    }
 }
