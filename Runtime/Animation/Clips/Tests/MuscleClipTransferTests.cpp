@@ -124,6 +124,19 @@ TEST(MuscleClipTransfer, RoundTripsIntoAReservedArena)
     EXPECT_EQ(clip.m_Binding->m_ValueArray[0].m_TypeID, 12u);
 }
 
+TEST(MuscleClipTransfer, AStoredSizeTheDataCannotFillReservesNoMore)
+{
+    ChainedAllocator source;
+    const dynamic_array<UInt8> bytes = Write(MakeMuscleClip(source), 0x80000000u);
+    ChainedAllocator arena;
+    const ReadResult read = Read(bytes, arena);
+    ASSERT_EQ(read.error, nullptr);
+    EXPECT_EQ(read.size, 0x80000000u); // kept as stored
+    EXPECT_LT(arena.GetFirstBlock()->capacity, bytes.size() + sizeof(ClipMuscleConstant) + 1024);
+    EXPECT_EQ(arena.GetFirstBlock()->next, nullptr); // and still holds everything read
+    EXPECT_EQ(read.constant->m_ValueArrayDelta[3].m_Stop, 2.0f);
+}
+
 TEST(MuscleClipTransfer, ALegacyClipGetsADefaultMuscleClipInOneBlock)
 {
     ChainedAllocator arena;
