@@ -12,8 +12,6 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Tests/TempDirectory.h"
 #include "Runtime/Loading/PersistentManager.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/StoredByteOrder.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
@@ -255,26 +253,20 @@ TEST_F(ClipFile, TheOtherByteOrderReadsTheSameClips)
         SCOPED_TRACE(kClipNames[k]);
         AnimationClip& source = NewClip();
         FillSampleClip(source, SampleClip(k));
-        const dynamic_array<UInt8> little = WriteObject(source);
+        const std::vector<UInt8> little = WriteStoredForm(source);
         TypeTree tree;
         GenerateTypeTree(source, "AnimationClip", tree, 0);
-        std::vector<uint8_t> big(little.begin(), little.end());
+        std::vector<UInt8> big = little;
         ASSERT_TRUE(SwapStoredBytes(tree, big));
 
         AnimationClip& fromLittle = NewClip();
-        EXPECT_EQ(ReadObject(fromLittle, little), little.size());
+        EXPECT_EQ(ReadStoredForm(fromLittle, little), little.size());
         AnimationClip& fromBig = NewClip();
-        dynamic_array<UInt8> bigBytes(kMemTempAlloc);
-        bigBytes.assign(big.begin(), big.end());
-        MemoryCacheReader reader(bigBytes);
-        SwappedBinaryReadTransfer transfer;
-        transfer.SetupRead(reader, 0, bigBytes.size());
-        fromBig.TransferSwappedBinaryRead(transfer);
-        EXPECT_EQ(transfer.EndReading(), bigBytes.size());
+        EXPECT_EQ(ReadSwappedStoredForm(fromBig, big), big.size());
 
         // Both loads store the same bytes again (the compressed clip loses the same precision).
-        const dynamic_array<UInt8> again = WriteObject(fromLittle);
-        const dynamic_array<UInt8> swapped = WriteObject(fromBig);
+        const std::vector<UInt8> again = WriteStoredForm(fromLittle);
+        const std::vector<UInt8> swapped = WriteStoredForm(fromBig);
         EXPECT_TRUE(again.size() == swapped.size() && std::equal(again.begin(), again.end(), swapped.begin()));
         if (k != kTurn)
         {

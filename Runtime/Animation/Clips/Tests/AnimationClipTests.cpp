@@ -69,10 +69,10 @@ void ReadOlderClip(AnimationClip& clip, OlderClip& older, int version)
     transfer.SetupWrite(writer);
     transfer.TransferRoot(older, "AnimationClip");
     transfer.CompleteWriting();
-    ReadStoredLayout(clip, bytes, tree);
+    ReadStoredLayout(clip, std::vector<UInt8>(bytes.begin(), bytes.end()), tree);
 }
 
-uint32_t WordAt(const dynamic_array<UInt8>& bytes, size_t at)
+uint32_t WordAt(const std::vector<UInt8>& bytes, size_t at)
 {
     uint32_t word;
     std::memcpy(&word, &bytes[at], 4);
@@ -169,8 +169,8 @@ TEST_F(ClipWorld, ALoadedLegacyClipHasADefaultRuntimeFormInOneBlock)
     AnimationClip& source = NewClip("Legacy");
     source.m_Legacy = true;
     AnimationClip& clip = NewClip();
-    const dynamic_array<UInt8> bytes = WriteObject(source);
-    EXPECT_EQ(ReadObject(clip, bytes), bytes.size());
+    const std::vector<UInt8> bytes = WriteStoredForm(source);
+    EXPECT_EQ(ReadStoredForm(clip, bytes), bytes.size());
     EXPECT_TRUE(clip.IsLegacy());
     EXPECT_EQ(clip.GetRuntimeAsset(), nullptr);
     ASSERT_NE(clip.GetMuscleClip(), nullptr);
@@ -200,12 +200,12 @@ TEST_F(ClipWorld, HumanMotionAndApparentSpeed)
     other.m_ClipBindingConstant.genericBindings.push_back(binding);
     EXPECT_FALSE(other.IsHumanMotion());
     AnimationClip& loaded = NewClip();
-    ReadObject(loaded, WriteObject(other));
+    ReadStoredForm(loaded, WriteStoredForm(other));
     EXPECT_TRUE(loaded.IsHumanMotion());
 
     // |v| × (1 + (w / 2)²) with v = (3, 0, 4), w = 2: 5 × 2.
     AnimationClip& moving = NewClip();
-    ReadObject(moving, WriteObject(moving));
+    ReadStoredForm(moving, WriteStoredForm(moving));
     ClipMuscleConstant* constant = const_cast<ClipMuscleConstant*>(moving.GetMuscleClip());
     constant->m_AverageSpeed = float4{3, 0, 4, 0};
     constant->m_AverageAngularSpeed = 2;
@@ -264,7 +264,7 @@ TEST_F(ClipWorld, OlderLayoutsRenameRootCurvesAndTakeTheAnimationType)
 TEST_F(ClipWorld, OlderValueBindingsBecomeGenericBindingsOnAStoredLayoutRead)
 {
     AnimationClip& source = NewClip();
-    ReadObject(source, WriteObject(source)); // gives it a runtime form
+    ReadStoredForm(source, WriteStoredForm(source)); // gives it a runtime form
     pravik::memory::ChainedAllocator& arena = source.GetArena();
     ClipMuscleConstant* constant = const_cast<ClipMuscleConstant*>(source.GetMuscleClip());
     ValueArrayConstant* values = arena.AllocateRecord<ValueArrayConstant>();
@@ -276,10 +276,10 @@ TEST_F(ClipWorld, OlderValueBindingsBecomeGenericBindingsOnAStoredLayoutRead)
     values->m_ValueArray = arena.AllocateArray<ValueConstant>(9, 4);
     std::copy(std::begin(list), std::end(list), values->m_ValueArray.Get());
     constant->m_Clip->m_Binding = values;
-    const dynamic_array<UInt8> bytes = WriteObject(source);
+    const std::vector<UInt8> bytes = WriteStoredForm(source);
 
     AnimationClip& binary = NewClip();
-    ReadObject(binary, bytes);
+    ReadStoredForm(binary, bytes);
     EXPECT_TRUE(binary.m_ClipBindingConstant.genericBindings.empty()); // the binary read converts nothing
 
     AnimationClip& stored = NewClip();
@@ -303,12 +303,12 @@ TEST_F(ClipWorld, CompressedRotationsTravelInTheirOwnField)
     source.m_Compressed = true;
     AddRotationCurve(source, "Body", {0.0f, 0.5f, 1.25f});
     AddRotationCurve(source, "Body/Head", {0.0f, 1.0f});
-    const dynamic_array<UInt8> bytes = WriteObject(source);
+    const std::vector<UInt8> bytes = WriteStoredForm(source);
     EXPECT_EQ(WordAt(bytes, RotationCountOffset(1)), 0u);     // m_RotationCurves: empty
     EXPECT_EQ(WordAt(bytes, RotationCountOffset(1) + 4), 2u); // m_CompressedRotationCurves
 
     AnimationClip& read = NewClip();
-    EXPECT_EQ(ReadObject(read, bytes), bytes.size());
+    EXPECT_EQ(ReadStoredForm(read, bytes), bytes.size());
     EXPECT_TRUE(read.m_Compressed);
     ASSERT_EQ(read.m_RotationCurves.size(), 2u);
     EXPECT_EQ(read.m_RotationCurves[1].path, "Body/Head");
@@ -319,10 +319,10 @@ TEST_F(ClipWorld, CompressedRotationsTravelInTheirOwnField)
     EXPECT_EQ(curve.GetKey(1).inSlope.y, 1.0f);
 
     // Flag 0x2000000 leaves the compressed curves out: they are lost on the way.
-    const dynamic_array<UInt8> without = WriteObject(source, kTransferLeaveOutCompressedCurves);
+    const std::vector<UInt8> without = WriteStoredForm(source, kTransferLeaveOutCompressedCurves);
     EXPECT_EQ(WordAt(without, RotationCountOffset(1) + 4), 0u); // straight on to the Euler curves
     AnimationClip& lost = NewClip();
-    EXPECT_EQ(ReadObject(lost, without, kTransferLeaveOutCompressedCurves), without.size());
+    EXPECT_EQ(ReadStoredForm(lost, without, kTransferLeaveOutCompressedCurves), without.size());
     EXPECT_TRUE(lost.m_Compressed);
     EXPECT_TRUE(lost.m_RotationCurves.empty());
 }
@@ -333,7 +333,7 @@ TEST_F(ClipWorld, RotationsWithNegativeKeysAreStoredUncompressed)
     source.m_Compressed = true;
     AddRotationCurve(source, "Body", {-0.5f, 0.0f, 1.0f});
     LogCapture log;
-    const dynamic_array<UInt8> bytes = WriteObject(source);
+    const std::vector<UInt8> bytes = WriteStoredForm(source);
     EXPECT_EQ(log.Count("Animation Clip N contains negative time keys. This may cause your animation to look wrong, as "
                         "negative time keys are not supported in compressed animation clips!"),
               1);
@@ -342,7 +342,7 @@ TEST_F(ClipWorld, RotationsWithNegativeKeysAreStoredUncompressed)
     EXPECT_EQ(WordAt(bytes, RotationCountOffset(1) - 4) & 0xFF00u, 0u); // m_Compressed stored false
 
     AnimationClip& read = NewClip();
-    ReadObject(read, bytes);
+    ReadStoredForm(read, bytes);
     EXPECT_FALSE(read.m_Compressed);
     ASSERT_EQ(read.m_RotationCurves.size(), 1u);
     EXPECT_EQ(read.m_RotationCurves[0].curve.GetKey(0).time, -0.5f); // kept exactly
@@ -357,20 +357,20 @@ TEST_F(ClipWorld, DamagedDataIsReportedAndLeavesTheClipEmpty)
     event.functionName = "Step";
     source.m_Events.push_back(event);
     AddFloatCurve(source, "m_Intensity", 108);
-    const dynamic_array<UInt8> good = WriteObject(source);
+    const std::vector<UInt8> good = WriteStoredForm(source);
 
     // The compressed record: path "A" (8 bytes), then the times' item count, data and bit size.
     const size_t record = RotationCountOffset(1) + 8;
     const size_t timesData = WordAt(good, record + 8 + 4);
     const size_t valuesCount = record + 8 + 4 + 4 + (timesData + 3) / 4 * 4 + 4;
     ASSERT_EQ(WordAt(good, valuesCount), 2u);
-    dynamic_array<UInt8> bad = good;
+    std::vector<UInt8> bad = good;
     const uint32_t three = 3;
     std::memcpy(&bad[valuesCount], &three, 4);
 
     AnimationClip& clip = NewClip();
     LogCapture log;
-    EXPECT_EQ(ReadObject(clip, bad), bad.size()); // the rest is read in step
+    EXPECT_EQ(ReadStoredForm(clip, bad), bad.size()); // the rest is read in step
     EXPECT_EQ(log.Count("The animation clip 'D' cannot be loaded: a compressed rotation curve's values or slopes do "
                         "not match its key count. It is left empty."),
               1);
@@ -383,10 +383,10 @@ TEST_F(ClipWorld, DamagedDataIsReportedAndLeavesTheClipEmpty)
 
     // A fixed-capacity array of the runtime form stored with more entries than it holds.
     AnimationClip& human = NewClip("H");
-    ReadObject(human, WriteObject(human));
+    ReadStoredForm(human, WriteStoredForm(human));
     AddFloatCurve(human, "m_Intensity", 108);
     human.SetMuscleClip(const_cast<ClipMuscleConstant*>(human.GetMuscleClip()), 0x7ABC);
-    dynamic_array<UInt8> goals = WriteObject(human);
+    std::vector<UInt8> goals = WriteStoredForm(human);
     size_t size = 0;
     while (WordAt(goals, size) != 0x7ABC)
         size += 4;
@@ -395,7 +395,7 @@ TEST_F(ClipWorld, DamagedDataIsReportedAndLeavesTheClipEmpty)
     const uint32_t five = 5;
     std::memcpy(&goals[goalCount], &five, 4);
     AnimationClip& damaged = NewClip();
-    ReadObject(damaged, goals); // the fifth goal takes bytes of what follows
+    ReadStoredForm(damaged, goals); // the fifth goal takes bytes of what follows
     EXPECT_EQ(log.Count("The animation clip 'H' cannot be loaded: a fixed-size array holds more entries than it can."),
               1);
     EXPECT_TRUE(damaged.m_FloatCurves.empty());

@@ -6,10 +6,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
 namespace clip_tests
@@ -73,31 +70,13 @@ Object& ClipWorld::NewUser()
     return *user;
 }
 
-dynamic_array<UInt8> WriteObject(Object& object, UInt32 flags)
+void ReadStoredLayout(AnimationClip& clip, const std::vector<UInt8>& bytes, const TypeTree& tree)
 {
-    dynamic_array<UInt8> bytes(kMemTempAlloc);
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer(flags);
-    transfer.SetupWrite(writer);
-    object.TransferBinaryWrite(transfer);
-    transfer.CompleteWriting();
-    return bytes;
-}
-
-size_t ReadObject(Object& object, const dynamic_array<UInt8>& bytes, UInt32 flags)
-{
-    MemoryCacheReader reader(bytes);
-    BinaryReadTransfer transfer(flags);
-    transfer.SetupRead(reader, 0, bytes.size());
-    object.TransferBinaryRead(transfer);
-    return transfer.EndReading();
-}
-
-void ReadStoredLayout(AnimationClip& clip, const dynamic_array<UInt8>& bytes, const TypeTree& tree)
-{
-    MemoryCacheReader reader(bytes);
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    data.assign(bytes.begin(), bytes.end());
+    MemoryCacheReader reader(data);
     TypeTreeReadTransfer transfer(0);
-    transfer.SetupRead(reader, tree.Root(), 0, bytes.size());
+    transfer.SetupRead(reader, tree.Root(), 0, data.size());
     clip.TransferTypeTreeRead(transfer);
     transfer.EndReading();
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The engine's class, message and manager tables for the clip tests, a record of the motion
-// messages that text assets (standing in for a clip's users) receive, and stored-form helpers.
+// messages that text assets (standing in for a clip's users) receive, and stored-layout reads.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Runtime/Animation/Clips/AnimationClip.h"
-#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Serialize/Tests/ObjectStoredForm.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 namespace clip_tests
@@ -37,9 +37,6 @@ protected:
     std::vector<int> m_Objects;
 };
 
-dynamic_array<UInt8> WriteObject(Object& object, UInt32 flags = 0);
-// Answers where the reader stopped.
-size_t ReadObject(Object& object, const dynamic_array<UInt8>& bytes, UInt32 flags = 0);
 // Reads bytes stored under `tree` (the layout of some stored version) into the clip.
-void ReadStoredLayout(AnimationClip& clip, const dynamic_array<UInt8>& bytes, const TypeTree& tree);
+void ReadStoredLayout(AnimationClip& clip, const std::vector<UInt8>& bytes, const TypeTree& tree);
 } // namespace clip_tests
