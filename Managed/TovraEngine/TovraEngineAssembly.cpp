@@ -1,5 +1,6 @@
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 
+#include "Managed/TovraEngine/Animation.h"
 #include "Managed/TovraEngine/ApiString.h"
 #include "Managed/TovraEngine/Application.h"
 #include "Managed/TovraEngine/AsyncRequests.h"
@@ -121,6 +122,10 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::TouchScreenKeyboard_InternalConstructorHelperArguments>();
     qorvax::ClassOf<TovraEngine::TouchScreenKeyboard>();
     qorvax::ClassOf<TovraEngine::AnimationCurve>();
+    qorvax::ClassOf<TovraEngine::AnimationState>();
+    qorvax::ClassOf<TovraEngine::AnimatorStateInfo>();
+    qorvax::ClassOf<TovraEngine::AnimatorClipInfo>();
+    qorvax::ClassOf<TovraEngine::AnimationEvent>();
     qorvax::ClassOf<TovraEngine::Gradient>();
     qorvax::ClassOf<TovraEngine::RectOffset>();
     qorvax::ClassOf<TovraEngine::GUIStyle>();

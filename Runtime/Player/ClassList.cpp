@@ -4,6 +4,7 @@
 // its own register function replaces the row's when the class arrives.
 #include <cstddef>
 
+#include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Loading/PreloadData.h"
@@ -92,7 +93,6 @@ const ListedClass kListedClasses[] = {
     {48, "Shader", 49, false},              {49, "TextAsset", 130, false},
     {53, "Collider2D", 8, true},            {54, "Rigidbody", 2, false},
     {58, "CircleCollider2D", 53, false},    {64, "MeshCollider", 56, false},
-    {74, "AnimationClip", 207, false},
     {78, "TagManager", 6, false},           {81, "AudioListener", 180, false},
     {82, "AudioSource", 180, false},        {83, "AudioClip", 271, false},
     {84, "RenderTexture", 27, false},       {88, "ParticleEmitter", 2, true},
@@ -115,7 +115,7 @@ const ListedClass kListedClasses[] = {
     {184, "ProcKitArchive", 130, false},    {185, "ProceduralMaterial", 21, false},
     {186, "ProceduralTexture", 27, false},
     {199, "ParticleSystemRenderer", 25, false},
-    {207, "Motion", 130, true},             {212, "SpriteRenderer", 25, false},
+    {212, "SpriteRenderer", 25, false},
     {213, "Sprite", 130, false},            {222, "CanvasRenderer", 2, false},
     {223, "Canvas", 8, false},              {224, "RectTransform", 4, false},
     {225, "CanvasGroup", 8, false},         {258, "LightProbes", 130, false},
@@ -191,7 +191,7 @@ const ClassEntry kClassEntries[] = {
     {49, &TextAsset::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(53), {54, &Rigidbody::RegisterInClassRegistry, &Rigidbody::InitializeClass, nullptr, nullptr},
     {55, &PhysicsManager::RegisterInClassRegistry, &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass},
     {56, &Collider::RegisterInClassRegistry, &Collider::InitializeClass, nullptr, nullptr},
-    LISTED(58), LISTED(64), {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(74), {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), LISTED(83),
+    LISTED(58), LISTED(64), {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {74, &AnimationClip::RegisterInClassRegistry, &AnimationClip::InitializeClass, nullptr, &AnimationClip::CleanupClass}, {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), LISTED(83),
     {84, &RenderTexture::RegisterInClassRegistry, &RenderTexture::InitializeClass, nullptr, &RenderTexture::CleanupClass},
     LISTED(88), {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {92, &GUILayer::RegisterInClassRegistry, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass}, LISTED(93), {94, &ScriptMapper::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(95),
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
@@ -206,7 +206,7 @@ const ClassEntry kClassEntries[] = {
     LISTED(148), LISTED(149), {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(180), {184, &ProcKitArchive::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {185, &ProceduralMaterial::RegisterInClassRegistry, &ProceduralMaterial::InitializeClass, nullptr, &ProceduralMaterial::CleanupClass},
     {186, &ProceduralTexture::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {198, &ParticleSystem::RegisterInClassRegistry, &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass}, LISTED(199),
-    LISTED(207), {212, &SpriteRenderer::RegisterInClassRegistry, &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass}, {213, &Sprite::RegisterInClassRegistry, &Sprite::InitializeClass, nullptr, &Sprite::CleanupClass},
+    {207, &Motion::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {212, &SpriteRenderer::RegisterInClassRegistry, &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass}, {213, &Sprite::RegisterInClassRegistry, &Sprite::InitializeClass, nullptr, &Sprite::CleanupClass},
     {222, &UI::CanvasRenderer::RegisterInClassRegistry, &UI::CanvasRenderer::InitializeClass, nullptr, nullptr},
     {223, &UI::Canvas::RegisterInClassRegistry, &UI::Canvas::InitializeClass, nullptr, &UI::Canvas::CleanupClass},
     {224, &UI::RectTransform::RegisterInClassRegistry, &UI::RectTransform::InitializeClass, nullptr, nullptr},

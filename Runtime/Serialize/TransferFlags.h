@@ -18,6 +18,8 @@ enum TransferInstructionFlags : UInt32
     kTransferCopyObject = 0x00004000,
     kTransferLoadingThread = 0x00800000,
     kTransferBuiltinResourceFile = 0x01000000,
+    // Compressed animation clips neither write nor read their compressed rotation curves.
+    kTransferLeaveOutCompressedCurves = 0x02000000,
 };
 
 // Given per field by the class routine and stored in type trees.

@@ -5,7 +5,7 @@
 //        [--material NAME]... [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]...
 //        [--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... [--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]...
 //        [--procedural NAME]... [--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]...
-//        [--canvas-scene | --particle-systems] [--builtin-resources [--builtin-font FONTFILE]] output
+//        [--animation-clips] [--canvas-scene | --particle-systems] [--builtin-resources [--builtin-font FONTFILE]] output
 // --builtin-resources writes the engine's built-in resources file (its shaders, meshes and default
 // font, which embeds FONTFILE) instead of the sample objects.
 // Textures (FORMAT rgba32, rgb24 or etc2) get pixels computed from their position, so readers can
@@ -34,6 +34,7 @@
 #include "tools/serialized_file_writer/SampleLights.h"
 #include "tools/serialized_file_writer/SampleMaterials.h"
 #include "tools/serialized_file_writer/SampleMeshes.h"
+#include "tools/serialized_file_writer/SampleClips.h"
 #include "tools/serialized_file_writer/SampleParticles.h"
 #include "tools/serialized_file_writer/SampleProcedural.h"
 #include "Runtime/Image/Image.h"
@@ -274,7 +275,7 @@ int Usage()
                  "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... "
                  "[--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... "
                  "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... [--procedural NAME]... "
-                 "[--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]... [--canvas-scene | --particle-systems] "
+                 "[--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]... [--animation-clips] [--canvas-scene | --particle-systems] "
                  "[--builtin-resources [--builtin-font FONTFILE]] "
                  "output\n");
     return 2;
@@ -292,6 +293,7 @@ int main(int argc, char** argv)
     const char* compiledSubProgram = nullptr;
     bool meshes = false;
     bool particleSystems = false;
+    bool animationClips = false;
     bool builtinResources = false;
     bool canvasScene = false;
     std::string builtinFontFile = builtin_font::kDefaultFontFile;
@@ -328,6 +330,8 @@ int main(int argc, char** argv)
             meshes = true;
         else if (arg == "--particle-systems")
             particleSystems = true;
+        else if (arg == "--animation-clips")
+            animationClips = true;
         else if (arg == "--mesh-layout" && hasValue)
             meshLayout = std::atoi(argv[++i]);
         else if (arg == "--light-version" && hasValue)
@@ -364,7 +368,7 @@ int main(int argc, char** argv)
     if (output == nullptr || version < kMinimumSerializeVersion || version > kCurrentSerializeVersion ||
         objects < 0 || objects > 10000000 || (meshes && bigEndian) || (meshLayout != 5 && meshLayout != 8) ||
         (!materials.empty() && bigEndian) || (!fonts.empty() && bigEndian) || (canvasScene && bigEndian) ||
-        (canvasScene && particleSystems) ||
+        (canvasScene && particleSystems) || (animationClips && bigEndian) ||
         (lightVersion != 0 && (bigEndian || (lightVersion != 2 && lightVersion != 5 && lightVersion != 6))))
         return Usage();
 
@@ -428,7 +432,7 @@ int main(int argc, char** argv)
     const long materialCount = long(materials.size());
     if (!textures.empty() && bigEndian)
         return Usage();
-    if (!textures.empty())
+    if (!textures.empty() || animationClips)
     {
         InitializeThreadAllocators();
         RunInitCallbacks();
@@ -475,8 +479,11 @@ int main(int argc, char** argv)
     const SInt64 fontStart = proceduralStart + SInt64(procedurals.size()) * 3;
     for (size_t f = 0; f < fonts.size(); ++f)
         sample_fonts::AddSampleFont(writer, fontStart + SInt64(f), fonts[f]);
-    // The canvas scene and the particle systems both follow the fonts: one of them per file.
-    const SInt64 sceneStart = fontStart + SInt64(fonts.size());
+    const SInt64 clipStart = fontStart + SInt64(fonts.size());
+    if (animationClips)
+        sample_clips::AddSampleClips(writer, clipStart);
+    // The canvas scene and the particle systems both follow the clips: one of them per file.
+    const SInt64 sceneStart = clipStart + (animationClips ? sample_clips::kSampleClipCount : 0);
     if (canvasScene)
         sample_canvas::AddSampleCanvasScene(writer, sceneStart);
     if (particleSystems && !sample_particles::AddSampleParticleScene(writer, bigEndian, sceneStart))

@@ -2,13 +2,12 @@
 
 #include "Runtime/Animation/Evaluation/ClipMuscleConstant.h"
 #include "Runtime/Core/CRC32.h"
+#include "Runtime/Objects/ClassIDs.h"
 
 namespace
 {
 enum
 {
-    kTransformClassID = 4,
-    kAnimatorClassID = 95,
     kBindPosition = 1,
     kBindRotation = 2,
     kBindScale = 3,

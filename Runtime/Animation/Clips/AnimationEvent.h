@@ -1,12 +1,40 @@
 #pragma once
 #include <cstddef>
 
+#include "Runtime/Animation/Clips/AnimatorStateInfo.h"
 #include "Runtime/Core/EngineString.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Qorvax/ScriptingTypes.h"
 
 class AnimationState;
-struct AnimatorStateInfo;
-struct AnimatorClipInfoSource;
+namespace Tovra
+{
+class Component;
+}
+
+// Who fired an event, as its script value tells.
+enum AnimationEventSource : int32_t
+{
+    kAnimationEventSourceNone = 0,
+    kAnimationEventSourceLegacy = 1,
+    kAnimationEventSourceAnimator = 2,
+};
+
+// The fields of the managed AnimationEvent after its object header, in its layout.
+struct ScriptingAnimationEvent
+{
+    float time;
+    ScriptingStringPtr functionName;
+    ScriptingStringPtr stringParameter;
+    ScriptingObjectPtr objectReferenceParameter;
+    float floatParameter;
+    int32_t intParameter;
+    int32_t messageOptions;
+    int32_t source;
+    ScriptingObjectPtr animationState;
+    AnimatorStateInfo animatorStateInfo;
+    AnimatorClipInfo animatorClipInfo;
+};
 
 // A call, at a time of a clip, of a named function on the script components of the animated
 // GameObject, with at most one argument taken from the event.
@@ -23,7 +51,14 @@ struct AnimationEvent
     // Set only while the event's function runs.
     AnimationState* stateSender = nullptr;
     const AnimatorStateInfo* animatorStateInfo = nullptr;
-    const AnimatorClipInfoSource* animatorClipInfo = nullptr;
+    const AnimatorClipInfo* animatorClipInfo = nullptr;
+
+    // Calls functionName on every script component of the target's game object that has it, enabled
+    // or not, in component order. False, and nothing called, when the game object is inactive.
+    bool Fire(Tovra::Component& target, AnimationState* state, const AnimatorStateInfo* stateInfo,
+              const AnimatorClipInfo* clipInfoSource);
+    // The script value of the event and its call context.
+    void FillScriptingEvent(ScriptingAnimationEvent& out) const;
 
     static const char* GetTypeString() { return "AnimationEvent"; }
     template <class TransferFunction>
@@ -43,7 +78,7 @@ struct AnimationEvent
 // `from` to `to`. Without a wrap the interval is open at from and closed at to; a wrap over the
 // loop's end (or, in reverse, its start) includes neither end.
 template <class Events, class Fire>
-void ForEachPassedEvent(const Events& events, float from, float to, bool reverse, Fire fire)
+void ForEachPassedEvent(Events& events, float from, float to, bool reverse, Fire fire)
 {
     const size_t count = events.size();
     if (from == to || count == 0)

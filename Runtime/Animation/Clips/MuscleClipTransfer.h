@@ -93,7 +93,8 @@ struct OffsetPtrView
         T* record = target.Get();
         if (record == nullptr && TransferFunction::IsReading())
         {
-            target = state->arena.template AllocateRecord<T>(4);
+            // Stored records are 4-byte aligned; in memory their links are 64-bit.
+            target = state->arena.template AllocateRecord<T>();
             record = target.Get();
             if (record == nullptr)
                 state->error = "its runtime data does not fit in memory";
@@ -269,6 +270,21 @@ struct ClipMuscleConstantView
     }
 };
 
+// The first block a read reserves: the stored size, but no more than the data left can fill. Arrays
+// keep their stored element sizes in memory, so beyond the fixed records and their alignment a read
+// allocates at most a byte per stored byte; a larger stored size is one the data cannot back.
+template <class TransferFunction>
+size_t MuscleClipReservation(TransferFunction& transfer, uint32_t storedSize)
+{
+    if constexpr (TransferFunction::IsReading())
+    {
+        const size_t most = transfer.GetCursor().GetRemaining() + sizeof(ClipMuscleConstant) + sizeof(Clip) +
+                            sizeof(ValueArrayConstant) + 128;
+        return storedSize < most ? storedSize : most;
+    }
+    return storedSize;
+}
+
 // The muscle clip step of every clip read and binary write: m_MuscleClipSize, then the muscle
 // clip, created in the arena (a first block of the stored size) when the clip has none. A read
 // whose data fails the checks leaves a default muscle clip in a fresh arena and answers what was
@@ -280,7 +296,7 @@ const char* TransferMuscleClip(TransferFunction& transfer, pravik::memory::Chain
     transfer.Transfer(muscleClipSize, "m_MuscleClipSize");
     if (muscleClip == nullptr)
     {
-        arena.Reserve(muscleClipSize);
+        arena.Reserve(MuscleClipReservation(transfer, muscleClipSize));
         muscleClip = CreateClipMuscleConstant(arena);
     }
     MuscleClipTransferState state{arena};

@@ -8,7 +8,7 @@ uint32_t GetClipCurveCount(const Clip& clip)
 const char* FindClipDataError(const Clip& clip)
 {
     if (!IsStreamedClipValid(clip.m_StreamedClip))
-        return "its key stream names a curve beyond its curve count or ends inside a frame";
+        return "its key stream names a curve beyond its curve count, holds fewer keys than curves or ends inside a frame";
 
     const DenseClip& dense = clip.m_DenseClip;
     if (dense.m_FrameCount < 0 || uint64_t(dense.m_FrameCount) * dense.m_CurveCount != dense.m_SampleArraySize ||

@@ -53,6 +53,10 @@ bool IsStreamedClipValid(const StreamedClip& clip)
     // Byte offsets into the stream are kept in 32 bits.
     if ((clip.m_DataSize != 0 && clip.m_Data.IsNull()) || clip.m_DataSize > UINT32_MAX / 4)
         return false;
+    // Every curve starts with a key of five words; more curves than that would size a sampler's
+    // cache by a count the data cannot back.
+    if (clip.m_CurveCount > clip.m_DataSize / 5)
+        return false;
     const unsigned char* bytes = StreamBytes(clip);
     const size_t size = StreamByteSize(clip);
     float previous = -std::numeric_limits<float>::infinity();

@@ -44,8 +44,9 @@ enum
     kStreamedKeySize = 20,
 };
 
-// True when every frame lies whole inside the data, every key names a curve below the curve count
-// and frame times do not go back. Loaders check this once; sampling trusts it.
+// True when every frame lies whole inside the data, every key names a curve below the curve count,
+// the data can hold a key for every curve and frame times do not go back. Loaders check this once;
+// sampling trusts it.
 bool IsStreamedClipValid(const StreamedClip& clip);
 
 void InitStreamedClipMemory(const StreamedClip& clip, StreamedClipMemory& memory, pravik::memory::Allocator& allocator);

@@ -11,7 +11,7 @@ TEST(ClipBindings, LegacyValueBindingsBecomeOneBindingPerValue)
 {
     pravik::memory::ChainedAllocator arena;
     ClipMuscleConstant* muscleClip = CreateClipMuscleConstant(arena);
-    Clip* clip = arena.AllocateRecord<Clip>(4);
+    Clip* clip = arena.AllocateRecord<Clip>();
     muscleClip->m_Clip = clip;
 
     AnimationClipBindingConstant bindings;

@@ -27,7 +27,7 @@ uint32_t FloatWord(float value)
 ClipMuscleConstant* MakeMuscleClip(ChainedAllocator& arena)
 {
     ClipMuscleConstant* constant = CreateClipMuscleConstant(arena);
-    Clip* clip = arena.AllocateRecord<Clip>(4);
+    Clip* clip = arena.AllocateRecord<Clip>();
     constant->m_Clip = clip;
     const uint32_t stream[] = {FloatWord(0), 1, 0, 0, 0, FloatWord(0.5f), FloatWord(1),
                                FloatWord(std::numeric_limits<float>::infinity()), 0};
@@ -122,6 +122,19 @@ TEST(MuscleClipTransfer, RoundTripsIntoAReservedArena)
     EXPECT_EQ(clip.m_ConstantClip.m_Data[0], 7.0f);
     ASSERT_EQ(clip.m_Binding->m_Count, 1u);
     EXPECT_EQ(clip.m_Binding->m_ValueArray[0].m_TypeID, 12u);
+}
+
+TEST(MuscleClipTransfer, AStoredSizeTheDataCannotFillReservesNoMore)
+{
+    ChainedAllocator source;
+    const dynamic_array<UInt8> bytes = Write(MakeMuscleClip(source), 0x80000000u);
+    ChainedAllocator arena;
+    const ReadResult read = Read(bytes, arena);
+    ASSERT_EQ(read.error, nullptr);
+    EXPECT_EQ(read.size, 0x80000000u); // kept as stored
+    EXPECT_LT(arena.GetFirstBlock()->capacity, bytes.size() + sizeof(ClipMuscleConstant) + 1024);
+    EXPECT_EQ(arena.GetFirstBlock()->next, nullptr); // and still holds everything read
+    EXPECT_EQ(read.constant->m_ValueArrayDelta[3].m_Stop, 2.0f);
 }
 
 TEST(MuscleClipTransfer, ALegacyClipGetsADefaultMuscleClipInOneBlock)

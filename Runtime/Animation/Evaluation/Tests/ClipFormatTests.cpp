@@ -145,7 +145,7 @@ TEST(CurveFormat, AFrameWithoutKeysIsEightBytesAndChangesNothing)
 TEST(CurveFormat, ClipDataThatDisagreesWithItsCountsIsRefused)
 {
     const float inf = std::numeric_limits<float>::infinity();
-    std::vector<uint32_t> stream = {Word(0.0f), 1, 1, 0, 0, 0, 0, Word(inf), 0};
+    std::vector<uint32_t> stream = {Word(0.0f), 2, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, Word(inf), 0};
     std::vector<float> samples(6), constants(2);
     std::vector<ValueConstant> values(1);
     ValueArrayConstant binding;
@@ -173,6 +173,7 @@ TEST(CurveFormat, ClipDataThatDisagreesWithItsCountsIsRefused)
     };
     const Case cases[] = {
         {"key names a curve beyond the count", [](Clip& c) { c.m_StreamedClip.m_CurveCount = 1; }},
+        {"more curves than the stream holds keys", [](Clip& c) { c.m_StreamedClip.m_CurveCount = 3; }},
         {"stream ends inside a frame", [](Clip& c) { c.m_StreamedClip.m_DataSize -= 1; }},
         {"samples fewer than frames times curves", [](Clip& c) { c.m_DenseClip.m_FrameCount = 4; }},
         {"negative frame count", [](Clip& c) { c.m_DenseClip.m_FrameCount = -3; }},

@@ -87,7 +87,7 @@ TEST(ClipMuscleConstant, IndicesMustNameCurvesOfTheClip)
 {
     ChainedAllocator arena;
     ClipMuscleConstant& constant = *CreateClipMuscleConstant(arena);
-    Clip* clip = arena.AllocateRecord<Clip>(4);
+    Clip* clip = arena.AllocateRecord<Clip>();
     float constants[3] = {};
     clip->m_ConstantClip.m_DataSize = 3;
     clip->m_ConstantClip.m_Data = constants;

@@ -178,6 +178,9 @@ TEST(StreamedClipValidation, DamagedStreamsAreRefused)
     std::vector<uint32_t> nan;
     frame(nan, std::numeric_limits<float>::quiet_NaN(), {0});
     cases.push_back({"a NaN time", nan, 3});
+    // Curves without keys in data this short: a sampler would size its cache by them alone.
+    cases.push_back({"more curves than keys the data holds", good, 4});
+    cases.push_back({"a vast curve count", good, 0x4F600001u});
     for (const Case& c : cases)
         EXPECT_FALSE(IsStreamedClipValid(MakeStreamedClip(c.words, c.curveCount))) << c.name;
 
