@@ -176,7 +176,7 @@ bool AudioManager::InitSoundSystem()
     // The active speaker mode stays the one the driver allowed; comparing loads against the stored
     // one keeps a lowered mode from restarting the kit at every load.
     m_StartedConfiguration = GetRequestedConfiguration();
-    m_SoundManager = NewObjectWithLabel<SoundManager>(kMemAudio);
+    m_SoundManager = NewObjectWithLabel<SoundManager>(kMemAudio, m_System);
     return true;
 }
 

@@ -47,7 +47,8 @@ SoundChannelInstance::SoundChannelInstance(const SoundHandle& sound, bool paused
       m_SharedData(WeakPtr<SoundChannelInstance>::CreateSharedData(this, kMemAudio))
 {
     CheckSoundMainThread("SoundChannelInstance::SoundChannelInstance(SoundHandle, bool)");
-    if (SoundManager* manager = GetSoundManager()) manager->m_Channels.push_back(m_ManagerNode);
+    if (const SoundHandle::Instance* instance = sound.Get())
+        if (instance->m_Manager != nullptr) instance->m_Manager->m_Channels.push_back(m_ManagerNode);
 }
 
 SoundChannelInstance::~SoundChannelInstance()

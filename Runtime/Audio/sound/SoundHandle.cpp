@@ -151,10 +151,17 @@ Sound* SoundHandle::Instance::FindSubSound(Sound* sound, int index)
 void SoundHandle::Instance::UpdateLoadState()
 {
     if (!CheckSoundMainThread("void SoundHandle::Instance::UpdateLoadState()")) return;
-    AUDIOKIT_OPENSTATE state = AUDIOKIT_OPENSTATE_LOADING;
+    // The kit reports a failed open as a failing query with the error state: that is the load's
+    // end, not a query to ignore, or the sound would wait in its list for ever.
+    const auto openState = [](Sound* sound) {
+        AUDIOKIT_OPENSTATE state = AUDIOKIT_OPENSTATE_LOADING;
+        if (sound == nullptr) return AUDIOKIT_OPENSTATE_LOADING;
+        const AUDIOKIT_RESULT queried = sound->getOpenState(&state, nullptr, nullptr, nullptr);
+        return queried == AUDIOKIT_OK || state == AUDIOKIT_OPENSTATE_ERROR ? state : AUDIOKIT_OPENSTATE_LOADING;
+    };
     if (m_LoadState == kLoadStateOpeningFile)
     {
-        if (m_FSB == nullptr || m_FSB->getOpenState(&state, nullptr, nullptr, nullptr) != AUDIOKIT_OK) return;
+        const AUDIOKIT_OPENSTATE state = openState(m_FSB);
         if (state == AUDIOKIT_OPENSTATE_READY)
         {
             if (Sound* subSound = FindSubSound(m_FSB, m_SubSoundIndex))
@@ -174,7 +181,7 @@ void SoundHandle::Instance::UpdateLoadState()
     }
     else if (m_LoadState == kLoadStateOpeningSubSound)
     {
-        if (m_Sound == nullptr || m_Sound->getOpenState(&state, nullptr, nullptr, nullptr) != AUDIOKIT_OK) return;
+        const AUDIOKIT_OPENSTATE state = openState(m_Sound);
         if (state == AUDIOKIT_OPENSTATE_READY)
         {
             HANDLE_KIT_CALL(m_Sound->setUserData(&m_UserData));
@@ -190,7 +197,7 @@ void SoundHandle::Instance::ReleaseIfNotReferenced()
     if (!CheckSoundMainThread("void SoundHandle::Instance::ReleaseIfNotReferenced()")) return;
     if (GetReferenceCount() != 1) return;
     if (m_LoadState != kLoadStateReady && m_LoadState != kLoadStateFailed) return;
-    if (SoundManager* manager = GetSoundManager()) manager->DisposeSound(this);
+    if (m_Manager != nullptr) m_Manager->DisposeSound(this);
 }
 
 void SoundHandle::Instance::Dispose()
@@ -206,7 +213,7 @@ void SoundHandle::Instance::Dispose()
         m_SharedData = nullptr;
     }
     UnlinkStream();
-    if (SoundManager* manager = GetSoundManager()) manager->DisposeSound(this);
+    if (m_Manager != nullptr) m_Manager->DisposeSound(this);
 }
 
 SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paused)
@@ -219,7 +226,7 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
         ErrorString("Error: Trying to play disposed sound!\n");
         return SoundChannel();
     }
-    SoundManager* manager = GetSoundManager();
+    SoundManager* manager = m_Manager;
     if (manager == nullptr) return SoundChannel();
     if ((m_InstanceFlags & kInstancePerChannel) != 0 && !m_Channels.empty())
     {
@@ -257,7 +264,7 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
 SoundChannel SoundHandle::Instance::StartChannel(SoundHandle& handle, bool paused)
 {
     Channel* kitChannel = nullptr;
-    const AUDIOKIT_RESULT result = GetSoundManager()->PlayOnFreeChannel(*this, &kitChannel);
+    const AUDIOKIT_RESULT result = m_Manager->PlayOnFreeChannel(*this, &kitChannel);
     const int context = m_Clip != nullptr ? m_Clip->GetInstanceID() : 0;
     if (result == AUDIOKIT_ERR_CHANNEL_ALLOC)
     {

@@ -83,6 +83,8 @@ public:
     audiokit::Sound* GetKitSound() const { return m_FSB != nullptr ? m_FSB : m_Sound; }
 
     ListNode<Instance> m_Node;
+    // The manager that made it (its lists hold the instance).
+    SoundManager* m_Manager = nullptr;
     SoundUserData m_UserData;
     int m_SubSoundIndex = -1;
     List<SoundChannelInstance> m_Channels;

@@ -33,7 +33,7 @@ SoundManager* GetSoundManager()
     return manager != nullptr ? manager->GetSoundManager() : nullptr;
 }
 
-SoundManager::SoundManager()
+SoundManager::SoundManager(System* system) : m_System(system)
 {
     GetGlobalCallbacks().exitPlayMode.Register(&SoundManager::OnExitPlayModeStatic);
 }
@@ -53,12 +53,6 @@ SoundManager::~SoundManager()
     m_Disposed.clear();
     m_Channels.clear();
     m_ModifiedClips.clear();
-}
-
-System* SoundManager::KitSystem() const
-{
-    AudioManager* manager = GetAudioManagerPtr();
-    return manager != nullptr ? manager->GetAudioKitSystem() : nullptr;
 }
 
 AUDIOKIT_RESULT SoundManager::CreateSound(SoundHandle::Instance** instance, const char* name, AUDIOKIT_MODE mode,
@@ -81,6 +75,7 @@ AUDIOKIT_RESULT SoundManager::CreateSound(SoundHandle::Instance** instance, cons
     if (made == nullptr) return AUDIOKIT_ERR_MEMORY;
     made->m_LoadState = (mode & AUDIOKIT_NONBLOCKING) != 0 ? SoundHandle::kLoadStateOpeningFile
                                                             : SoundHandle::kLoadStateOpeningSubSound;
+    made->m_Manager = this;
     made->m_Mode = mode;
     made->m_Clip = clip;
     info->userData = &made->m_UserData;
@@ -147,6 +142,7 @@ SoundHandle SoundManager::IntegrateAudioKitSound(SoundHandle::Instance* instance
                      "StreamedResource &, UInt32, int, SoundHandle::LoadState)",
                      SoundHandle());
     if (instance == nullptr) return SoundHandle();
+    instance->m_Manager = this;
     instance->m_InstanceFlags = instanceFlags;
     instance->m_SubSoundIndex = subSoundIndex;
     instance->m_LoadState = state;

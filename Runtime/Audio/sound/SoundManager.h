@@ -13,7 +13,7 @@
 class SoundManager
 {
 public:
-    SoundManager();
+    explicit SoundManager(audiokit::System* system);
     ~SoundManager();
 
     SoundHandle GetHandle(const StreamedResource& resource, int subSoundIndex, audiokit::AUDIOKIT_MODE mode,
@@ -54,7 +54,9 @@ private:
     // keeping those the kit's streaming defers.
     bool StartPendingChannels(SoundHandle::Instance& instance, bool retry);
     void Destroy(SoundHandle::Instance& instance);
-    audiokit::System* KitSystem() const;
+    audiokit::System* KitSystem() const { return m_System; }
+
+    audiokit::System* m_System;
 };
 
 // The sound manager while the kit runs, else null (main thread only).
