@@ -7,7 +7,6 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Core/StringUtility.h"
-#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 
@@ -158,5 +157,5 @@ bool SampleClip::UnloadAudioData()
 void SampleClip::ReloadFromDisk()
 {
     m_ModifiedClipNode.RemoveFromList();
-    GetPersistentManager().ReloadFromDisk(*this);
+    if (PersistentManagerInterface* persistent = GetPersistentManagerInterface()) persistent->ReloadFromDisk(*this);
 }

@@ -109,5 +109,14 @@ TEST_F(AudioClipEndToEnd, AWrittenOggClipLoadsOnTheLoadingThreadAndPlaysAtItsSta
         ASSERT_EQ(output[n], 0.0f) << n;
     for (size_t n = 0; n < decoded.size(); ++n)
         ASSERT_NEAR(output[2 * start + n], decoded[n], 1e-6f) << n;
+
+    // Read again from its file (as leaving play mode or a kit restart does): a sound of its own.
+    SoundHandle::Instance* before = clip->m_Sound.Get();
+    clip->ReloadFromDisk();
+    ASSERT_TRUE(clip->m_Sound.IsValid());
+    EXPECT_NE(clip->m_Sound.Get(), before);
+    Frame();
+    EXPECT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateReady);
+    EXPECT_TRUE(channel.IsValid());
 }
 } // namespace
