@@ -138,26 +138,34 @@ TEST_F(SoundChannelTest, OneShotScaleOnlyCountsForOneShots)
     }
 }
 
-TEST_F(SoundChannelTest, AOneShotMixesAtTheProductOfItsVolumes)
+TEST_F(SoundChannelTest, TwoVoicesMixToTheSumOfTheirVolumesTimesTheSound)
 {
-    SoundChannel channel = m_Handle.CreateChannel(true);
-    ASSERT_TRUE(channel.IsValid());
-    channel->SetSourceVolume(0.5f);
-    channel->SetOneShotVolumeScale(0.5f);
-    channel->SetOneShot(true);
-    channel->UpdateVolume();
-    channel->SetPaused(false);
-    channel->UpdatePauseState();
+    // A one-shot at 0.5 x 0.5, and a plain voice at 0.5 whose one-shot scale does not count.
+    SoundChannel oneShot = m_Handle.CreateChannel(true);
+    SoundChannel plain = m_Handle.CreateChannel(true);
+    ASSERT_TRUE(oneShot.IsValid() && plain.IsValid());
+    for (SoundChannel* channel : {&oneShot, &plain})
+    {
+        (*channel)->SetSourceVolume(0.5f);
+        (*channel)->SetOneShotVolumeScale(0.5f);
+    }
+    oneShot->SetOneShot(true);
+    for (SoundChannel* channel : {&oneShot, &plain})
+    {
+        (*channel)->UpdateVolume();
+        (*channel)->SetPaused(false);
+        (*channel)->UpdatePauseState();
+    }
     Frame(0.05);
     const std::vector<float> output = ReadOutput();
     ASSERT_EQ(output.size(), 2u * 2400u);
-    // A stereo 2D source at pan 0 keeps both sides, times the mix volume; the 16-bit tone is
+    // A stereo 2D source at pan 0 keeps both sides, times each voice's volume; the 16-bit tone is
     // sin(2 pi 440 (c + 1) n / 48000) / 2 rounded to 1/32767, read back over 32768.
     const std::vector<float> tone = sample_audio::ToneSamples(2, 48000, 2400);
     for (size_t i = 0; i < tone.size(); ++i)
     {
         const float stored = float(std::lround(tone[i] * 32767.0f)) / 32768.0f;
-        ASSERT_NEAR(output[i], 0.25f * stored, 1e-6f) << i;
+        ASSERT_NEAR(output[i], 0.25f * stored + 0.5f * stored, 1e-6f) << i;
     }
 }
 
