@@ -392,6 +392,8 @@ AUDIOKIT_RESULT System::createSound(const char* nameOrData, AUDIOKIT_MODE mode, 
         return AUDIOKIT_ERR_INVALID_PARAM;
     Sound* made = KitNew<Sound>(this, mode);
     if (made == nullptr) return AUDIOKIT_ERR_MEMORY;
+    // The host's record for the sound comes with the request.
+    if (info != nullptr) made->m_UserData = info->userData;
     if ((mode & AUDIOKIT_NONBLOCKING) != 0)
     {
         // Opened at the next update; the caller keeps nothing alive meanwhile, so copy the request.

@@ -158,7 +158,7 @@ struct AUDIOKIT_CREATESOUNDEXINFO
     int suggestedSoundType = 0;
     AUDIOKIT_SOUND_PCMREADCALLBACK pcmReadCallback = nullptr;
     AUDIOKIT_SOUND_PCMSETPOSCALLBACK pcmSetPosCallback = nullptr;
-    void* userData = nullptr;
+    void* userData = nullptr; // becomes the sound's user data
 };
 
 // Per-channel reverb send: 16 bytes.

@@ -254,6 +254,11 @@ TEST_F(SoundHandleTest, SoundsMadeAroundKitCallsAreReadyAtOnce)
     ASSERT_TRUE(handle.IsValid());
     EXPECT_EQ(handle->GetLoadState(), SoundHandle::kLoadStateReady);
     EXPECT_FLOAT_EQ(handle->GetLengthMS(), 200.0f);
+    // The kit sound carries the instance's tagged record.
+    void* userData = nullptr;
+    handle->m_Sound->getUserData(&userData);
+    EXPECT_EQ(SoundUserDataGeneric<SoundHandle::Instance>::OwnerOf(userData), handle.Get());
+    EXPECT_EQ(SoundUserDataGeneric<SoundChannelInstance>::OwnerOf(userData), nullptr);
 
     LogCapture log;
     EXPECT_EQ(Sounds().CreateSoundInternal("absent.resource", kPlainSampleMode, nullptr, handle, 0, nullptr),
