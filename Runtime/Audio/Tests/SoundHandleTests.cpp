@@ -1,4 +1,5 @@
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Audio/Tests/SoundTestSupport.h"
@@ -276,5 +277,21 @@ TEST_F(SoundHandleTest, APlayOfADisposedSoundIsRefused)
     LogCapture log;
     EXPECT_FALSE(handle.CreateChannel(false).IsValid());
     EXPECT_EQ(log.Count("Error: Trying to play disposed sound!"), 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SoundHandleTest, OnlyHandlesOfALivingSoundBelongToTheMainThread)
+{
+    SoundHandle live = Sounds().GetHandle(Tone("tone"), 0, kPlainSampleMode, 0, nullptr, false);
+    LogCapture log;
+    std::thread([&] {
+        SoundHandle empty;
+        SoundHandle held = live;
+    }).join();
+    EXPECT_EQ(log.Count("Function SoundHandle::~SoundHandle() may only be called from main thread!"), 1);
+    EXPECT_EQ(log.Total(), 1u);
+    EXPECT_EQ(live->GetReferenceCount(), 2);
 }
 } // namespace

@@ -8,7 +8,6 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
-#include "Runtime/Threads/MainThread.h"
 
 using namespace audiokit;
 
@@ -34,26 +33,26 @@ SoundHandle::SoundHandle(Instance* instance)
 
 SoundHandle::~SoundHandle()
 {
-    CheckSoundMainThread("SoundHandle::~SoundHandle()");
-    ReleaseReference();
+    ReleaseReference("SoundHandle::~SoundHandle()");
 }
 
 SoundHandle& SoundHandle::operator=(const SoundHandle& other)
 {
-    CheckSoundMainThread("void SoundHandle::operator=(const SoundHandle &)");
     if (other.m_Pointer.Get() == m_Pointer.Get() && !IsNull()) return *this;
     WeakPtr<Instance> kept(other.m_Pointer);
-    ReleaseReference();
+    ReleaseReference("void SoundHandle::operator=(const SoundHandle &)");
     m_Pointer = std::move(kept);
     return *this;
 }
 
-void SoundHandle::ReleaseReference()
+void SoundHandle::ReleaseReference(const char* signature)
 {
     Instance* instance = m_Pointer.Get();
+    // The count is atomic: only what follows for a living sound belongs to the main thread (an
+    // empty handle may go anywhere, as a clip that failed to load on the loading thread does).
     m_Pointer.Reset();
     // The instance may now hold the only reference to itself.
-    if (instance != nullptr && CurrentThreadIsMainThread()) instance->ReleaseIfNotReferenced();
+    if (instance != nullptr && CheckSoundMainThread(signature)) instance->ReleaseIfNotReferenced();
 }
 
 SoundHandle::Instance* SoundHandle::operator->() const
@@ -64,8 +63,7 @@ SoundHandle::Instance* SoundHandle::operator->() const
 
 void SoundHandle::Release()
 {
-    if (!CheckSoundMainThread("void SoundHandle::Release()")) return;
-    ReleaseReference();
+    ReleaseReference("void SoundHandle::Release()");
 }
 
 SoundChannel SoundHandle::CreateChannel(bool paused)

@@ -52,7 +52,7 @@ public:
     void Release();
 
 private:
-    void ReleaseReference();
+    void ReleaseReference(const char* signature);
     WeakPtr<Instance> m_Pointer;
 };
 
