@@ -55,4 +55,6 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
 # Ogg Vorbis and WAV/PCM decoding and WAV output under the audio kit (Kits/AudioKit).
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+# Ogg Vorbis encoding of the sample clips (tools/serialized_file_writer and the audio tests).
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)

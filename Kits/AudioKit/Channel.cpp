@@ -23,6 +23,11 @@ bool FiniteVector(const AUDIOKIT_VECTOR* v)
 }
 } // namespace
 
+void Channel::Record(const char* call, float a, float b, float c)
+{
+    if (m_System->m_ChannelCallLog != nullptr) m_System->m_ChannelCallLog->push_back({this, call, {a, b, c}});
+}
+
 AUDIOKIT_RESULT Channel::stop()
 {
     AUDIOKIT_CHECK_LIVE();
@@ -61,6 +66,7 @@ AUDIOKIT_RESULT Channel::getCurrentSound(Sound** sound)
 AUDIOKIT_RESULT Channel::setPaused(bool paused)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("setPaused", paused);
     m_Paused = paused;
     return AUDIOKIT_OK;
 }
@@ -75,6 +81,7 @@ AUDIOKIT_RESULT Channel::getPaused(bool* paused)
 AUDIOKIT_RESULT Channel::setVolume(float volume)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("setVolume", volume);
     if (!std::isfinite(volume)) return AUDIOKIT_ERR_INVALID_PARAM;
     m_Volume = volume;
     return AUDIOKIT_OK;
@@ -90,6 +97,7 @@ AUDIOKIT_RESULT Channel::getVolume(float* volume)
 AUDIOKIT_RESULT Channel::setFrequency(float frequency)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("setFrequency", frequency);
     // Playing backwards is not supported: a negative rate stops the voice where it is.
     if (!std::isfinite(frequency)) return AUDIOKIT_ERR_INVALID_PARAM;
     m_Frequency = frequency < 0 ? 0 : frequency;
@@ -106,6 +114,7 @@ AUDIOKIT_RESULT Channel::getFrequency(float* frequency)
 AUDIOKIT_RESULT Channel::setPan(float pan)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("setPan", pan);
     if (!std::isfinite(pan)) return AUDIOKIT_ERR_INVALID_PARAM;
     m_Pan = pan < -1 ? -1 : pan > 1 ? 1 : pan;
     return AUDIOKIT_OK;
@@ -121,6 +130,7 @@ AUDIOKIT_RESULT Channel::getPan(float* pan)
 AUDIOKIT_RESULT Channel::setMute(bool mute)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("setMute", mute);
     m_Mute = mute;
     return AUDIOKIT_OK;
 }
@@ -135,6 +145,7 @@ AUDIOKIT_RESULT Channel::getMute(bool* mute)
 AUDIOKIT_RESULT Channel::setPriority(int priority)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("setPriority", float(priority));
     if (priority < 0 || priority > 256) return AUDIOKIT_ERR_INVALID_PARAM;
     m_Priority = priority;
     return AUDIOKIT_OK;
@@ -150,6 +161,7 @@ AUDIOKIT_RESULT Channel::getPriority(int* priority)
 AUDIOKIT_RESULT Channel::setPosition(unsigned int position, AUDIOKIT_TIMEUNIT unit)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("setPosition", float(position), float(unit));
     if (unit != AUDIOKIT_TIMEUNIT_MS && unit != AUDIOKIT_TIMEUNIT_PCM && unit != AUDIOKIT_TIMEUNIT_PCMBYTES) return AUDIOKIT_ERR_INVALID_PARAM;
     const unsigned int frame = m_Sound->ToFrames(position, unit);
     if (frame >= m_Sound->m_LengthFrames && m_Sound->m_LengthFrames != 0) return AUDIOKIT_ERR_INVALID_PARAM;
@@ -174,6 +186,7 @@ AUDIOKIT_RESULT Channel::getPosition(unsigned int* position, AUDIOKIT_TIMEUNIT u
 AUDIOKIT_RESULT Channel::setMode(AUDIOKIT_MODE mode)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("setMode", float(mode));
     if ((mode & AUDIOKIT_LOOP_OFF) != 0 && (mode & AUDIOKIT_LOOP_NORMAL) != 0) return AUDIOKIT_ERR_INVALID_PARAM;
     if ((mode & (AUDIOKIT_LOOP_OFF | AUDIOKIT_LOOP_NORMAL)) != 0) m_Mode &= ~(AUDIOKIT_LOOP_OFF | AUDIOKIT_LOOP_NORMAL);
     if ((mode & (AUDIOKIT_2D | AUDIOKIT_3D)) != 0) m_Mode &= ~(AUDIOKIT_2D | AUDIOKIT_3D);
@@ -191,6 +204,7 @@ AUDIOKIT_RESULT Channel::getMode(AUDIOKIT_MODE* mode)
 AUDIOKIT_RESULT Channel::setLoopCount(int count)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("setLoopCount", float(count));
     if (count < -1) return AUDIOKIT_ERR_INVALID_PARAM;
     m_LoopCount = count;
     return AUDIOKIT_OK;
@@ -206,6 +220,7 @@ AUDIOKIT_RESULT Channel::getLoopCount(int* count)
 AUDIOKIT_RESULT Channel::setDelay(AUDIOKIT_DELAYTYPE type, unsigned int clockHigh, unsigned int clockLow)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("setDelay", float(type), float(clockHigh), float(clockLow));
     const uint64_t clock = (static_cast<uint64_t>(clockHigh) << 32) | clockLow;
     switch (type)
     {
@@ -236,6 +251,7 @@ AUDIOKIT_RESULT Channel::getDelay(AUDIOKIT_DELAYTYPE type, unsigned int* clockHi
 AUDIOKIT_RESULT Channel::setChannelGroup(ChannelGroup* group)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("setChannelGroup");
     if (group != nullptr && !m_System->OwnsGroup(group)) return AUDIOKIT_ERR_INVALID_HANDLE;
     m_System->RemoveChannelFromGroup(*this);
     m_Group = group != nullptr ? group : m_System->m_Master;
@@ -253,6 +269,7 @@ AUDIOKIT_RESULT Channel::getChannelGroup(ChannelGroup** group)
 AUDIOKIT_RESULT Channel::setCallback(AUDIOKIT_CHANNEL_CALLBACK callback)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("setCallback");
     m_Callback = callback;
     return AUDIOKIT_OK;
 }
@@ -274,6 +291,7 @@ AUDIOKIT_RESULT Channel::getUserData(void** userData)
 AUDIOKIT_RESULT Channel::set3DAttributes(const AUDIOKIT_VECTOR* position, const AUDIOKIT_VECTOR* velocity)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("set3DAttributes", position != nullptr ? position->x : 0, position != nullptr ? position->y : 0, position != nullptr ? position->z : 0);
     if (!FiniteVector(position) || !FiniteVector(velocity)) return AUDIOKIT_ERR_INVALID_PARAM;
     if (position != nullptr) m_Position3D = *position;
     if (velocity != nullptr) m_Velocity3D = *velocity;
@@ -291,6 +309,7 @@ AUDIOKIT_RESULT Channel::get3DAttributes(AUDIOKIT_VECTOR* position, AUDIOKIT_VEC
 AUDIOKIT_RESULT Channel::set3DMinMaxDistance(float minDistance, float maxDistance)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("set3DMinMaxDistance", minDistance, maxDistance);
     if (!std::isfinite(minDistance) || !std::isfinite(maxDistance) || minDistance < 0 || maxDistance < minDistance)
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_MinDistance = minDistance;
@@ -309,6 +328,7 @@ AUDIOKIT_RESULT Channel::get3DMinMaxDistance(float* minDistance, float* maxDista
 AUDIOKIT_RESULT Channel::set3DDopplerLevel(float level)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("set3DDopplerLevel", level);
     if (!std::isfinite(level) || level < 0 || level > 5) return AUDIOKIT_ERR_INVALID_PARAM;
     m_DopplerLevel = level;
     return AUDIOKIT_OK;
@@ -324,6 +344,7 @@ AUDIOKIT_RESULT Channel::get3DDopplerLevel(float* level)
 AUDIOKIT_RESULT Channel::set3DPanLevel(float level)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("set3DPanLevel", level);
     if (!std::isfinite(level) || level < 0 || level > 1) return AUDIOKIT_ERR_INVALID_PARAM;
     m_PanLevel = level;
     return AUDIOKIT_OK;
@@ -339,6 +360,7 @@ AUDIOKIT_RESULT Channel::get3DPanLevel(float* level)
 AUDIOKIT_RESULT Channel::set3DSpread(float angle)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("set3DSpread", angle);
     if (!std::isfinite(angle) || angle < 0 || angle > 360) return AUDIOKIT_ERR_INVALID_PARAM;
     m_Spread = angle;
     return AUDIOKIT_OK;
@@ -354,6 +376,7 @@ AUDIOKIT_RESULT Channel::get3DSpread(float* angle)
 AUDIOKIT_RESULT Channel::set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("set3DConeSettings", insideAngle, outsideAngle, outsideVolume);
     if (!std::isfinite(insideAngle) || !std::isfinite(outsideAngle) || !std::isfinite(outsideVolume) || insideAngle < 0 ||
         outsideAngle < insideAngle || outsideAngle > 360 || outsideVolume < 0 || outsideVolume > 1)
         return AUDIOKIT_ERR_INVALID_PARAM;
@@ -375,6 +398,7 @@ AUDIOKIT_RESULT Channel::get3DConeSettings(float* insideAngle, float* outsideAng
 AUDIOKIT_RESULT Channel::set3DConeOrientation(const AUDIOKIT_VECTOR* orientation)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("set3DConeOrientation");
     if (orientation == nullptr || !FiniteVector(orientation)) return AUDIOKIT_ERR_INVALID_PARAM;
     m_ConeOrientation = *orientation;
     return AUDIOKIT_OK;
@@ -383,6 +407,7 @@ AUDIOKIT_RESULT Channel::set3DConeOrientation(const AUDIOKIT_VECTOR* orientation
 AUDIOKIT_RESULT Channel::setReverbProperties(const AUDIOKIT_REVERB_CHANNELPROPERTIES* properties)
 {
     AUDIOKIT_CHECK_LIVE();
+    Record("setReverbProperties", properties != nullptr ? float(properties->room) : 0);
     if (properties == nullptr) return AUDIOKIT_ERR_INVALID_PARAM;
     m_Reverb = *properties;
     return AUDIOKIT_OK;

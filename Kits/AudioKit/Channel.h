@@ -10,6 +10,15 @@
 // silent, with their position advancing.
 namespace audiokit
 {
+// One setter call on a channel as the host made it (before the kit checked its values), for the
+// system's call log: the call's name and up to three of its values.
+struct ChannelCall
+{
+    Channel* channel;
+    const char* call;
+    float values[3];
+};
+
 class Channel
 {
 public:
@@ -64,6 +73,7 @@ private:
     friend class System;
     friend class MixGraph;
     bool Live() const { return m_Sound != nullptr; }
+    void Record(const char* call, float a = 0, float b = 0, float c = 0);
 
     System* m_System = nullptr;
     Sound* m_Sound = nullptr; // null: a free slot

@@ -392,7 +392,8 @@ AUDIOKIT_RESULT System::createSound(const char* nameOrData, AUDIOKIT_MODE mode, 
         return AUDIOKIT_ERR_INVALID_PARAM;
     Sound* made = KitNew<Sound>(this, mode);
     if (made == nullptr) return AUDIOKIT_ERR_MEMORY;
-    m_Sounds.push_back(made);
+    // The host's record for the sound comes with the request.
+    if (info != nullptr) made->m_UserData = info->userData;
     if ((mode & AUDIOKIT_NONBLOCKING) != 0)
     {
         // Opened at the next update; the caller keeps nothing alive meanwhile, so copy the request.
@@ -406,6 +407,7 @@ AUDIOKIT_RESULT System::createSound(const char* nameOrData, AUDIOKIT_MODE mode, 
             made->m_HasPendingInfo = true;
         }
         made->m_OpenState = AUDIOKIT_OPENSTATE_LOADING;
+        PublishSound(made);
         *sound = made;
         return AUDIOKIT_OK;
     }
@@ -435,15 +437,19 @@ AUDIOKIT_RESULT System::createSound(const char* nameOrData, AUDIOKIT_MODE mode, 
         made->m_Channels = info->numChannels;
         made->m_SampleRate = info->defaultFrequency;
         made->m_Format = info->format;
+        PublishSound(made);
         *sound = made;
         return AUDIOKIT_OK;
     }
+    // Opened before the system lists it: a sound made on the host's loading thread is decoded
+    // there while the main thread's update walks the list.
     const AUDIOKIT_RESULT opened = OpenSound(*made, nameOrData, info);
     if (opened != AUDIOKIT_OK)
     {
         DestroySound(made);
         return opened;
     }
+    PublishSound(made);
     *sound = made;
     return AUDIOKIT_OK;
 }
@@ -697,7 +703,7 @@ AUDIOKIT_RESULT System::update()
         m_HostListed = !m_HostListed;
         if (m_SystemCallback != nullptr) m_SystemCallback(this, AUDIOKIT_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED, nullptr, nullptr);
     }
-    for (Sound* sound : m_Sounds)
+    for (Sound* sound : ListedSounds())
         if (sound->m_OpenState == AUDIOKIT_OPENSTATE_LOADING)
         {
             const AUDIOKIT_CREATESOUNDEXINFO* info = sound->m_HasPendingInfo ? &sound->m_PendingInfo : nullptr;
@@ -740,7 +746,26 @@ void System::RemoveChannelFromGroup(Channel& channel)
 
 bool System::OwnsSound(const Sound* sound) const
 {
+    std::lock_guard<std::mutex> lock(m_SoundsLock);
     return sound != nullptr && std::find(m_Sounds.begin(), m_Sounds.end(), sound) != m_Sounds.end();
+}
+
+AUDIOKIT_RESULT System::setChannelCallLog(std::vector<ChannelCall>* log)
+{
+    m_ChannelCallLog = log;
+    return AUDIOKIT_OK;
+}
+
+void System::PublishSound(Sound* sound)
+{
+    std::lock_guard<std::mutex> lock(m_SoundsLock);
+    m_Sounds.push_back(sound);
+}
+
+std::vector<Sound*> System::ListedSounds() const
+{
+    std::lock_guard<std::mutex> lock(m_SoundsLock);
+    return m_Sounds;
 }
 
 bool System::OwnsGroup(const ChannelGroup* group) const
@@ -763,7 +788,10 @@ void System::DestroySound(Sound* sound)
         auto& siblings = sound->m_Parent->m_SubSounds;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), sound), siblings.end());
     }
-    m_Sounds.erase(std::remove(m_Sounds.begin(), m_Sounds.end(), sound), m_Sounds.end());
+    {
+        std::lock_guard<std::mutex> lock(m_SoundsLock);
+        m_Sounds.erase(std::remove(m_Sounds.begin(), m_Sounds.end(), sound), m_Sounds.end());
+    }
     KitDelete(sound);
 }
 

@@ -79,6 +79,9 @@ public:
     AUDIOKIT_RESULT update();
     AUDIOKIT_RESULT setUserData(void* userData);
     AUDIOKIT_RESULT getUserData(void** userData);
+    // Every channel setter call from now on is appended to `log` (null stops it), so a host's
+    // tests can see what reached the kit and in which order.
+    AUDIOKIT_RESULT setChannelCallLog(std::vector<ChannelCall>* log);
 
     System();
     ~System();
@@ -97,6 +100,9 @@ private:
     };
     AUDIOKIT_RESULT OpenSound(Sound& sound, const char* nameOrData, const AUDIOKIT_CREATESOUNDEXINFO* info);
     bool OwnsSound(const Sound* sound) const;
+    // Sounds may be made on another thread than the main one: the list is guarded.
+    void PublishSound(Sound* sound);
+    std::vector<Sound*> ListedSounds() const;
     bool OwnsGroup(const ChannelGroup* group) const;
     bool OwnsDSP(const DSP* dsp) const;
     void DestroySound(Sound* sound);
@@ -142,7 +148,9 @@ private:
     AUDIOKIT_VECTOR m_ListenerUp{0, 1, 0};
     void* m_UserData = nullptr;
 
+    mutable std::mutex m_SoundsLock;
     std::vector<Sound*> m_Sounds;
+    std::vector<ChannelCall>* m_ChannelCallLog = nullptr;
     std::vector<ChannelGroup*> m_Groups;
     std::vector<DSP*> m_Units;
     std::vector<Reverb*> m_Reverbs;

@@ -154,9 +154,11 @@ struct AUDIOKIT_CREATESOUNDEXINFO
     AUDIOKIT_SOUND_FORMAT format = AUDIOKIT_SOUND_FORMAT_NONE;
     unsigned int decodeBufferSize = 0; // frames per PCM read callback
     int numSubSounds = 0;
+    // The container the host expects; a hint only: the kit tells containers by their first bytes.
+    int suggestedSoundType = 0;
     AUDIOKIT_SOUND_PCMREADCALLBACK pcmReadCallback = nullptr;
     AUDIOKIT_SOUND_PCMSETPOSCALLBACK pcmSetPosCallback = nullptr;
-    void* userData = nullptr;
+    void* userData = nullptr; // becomes the sound's user data
 };
 
 // Per-channel reverb send: 16 bytes.

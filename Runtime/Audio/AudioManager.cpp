@@ -6,8 +6,11 @@
 #include <cstring>
 
 #include "Kits/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioEffectPlugin.h"
+#include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioKitCallbacks.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
@@ -97,8 +100,7 @@ AudioManager::Configuration AudioManager::GetRequestedConfiguration() const
 
 void AudioManager::LogKitCallFailure(int line, const char* expression, audiokit::AUDIOKIT_RESULT result)
 {
-    ErrorString(FormatString("%s(%d) : Error executing %s (%s)", "Runtime/Audio/AudioManager", line,
-                             expression, (audiokit::ErrorString)(result)));
+    LogAudioKitCallFailure("Runtime/Audio/AudioManager", line, expression, result);
 }
 
 bool AudioManager::CheckKitResult(audiokit::AUDIOKIT_RESULT result, const char* message)
@@ -174,6 +176,7 @@ bool AudioManager::InitSoundSystem()
     // The active speaker mode stays the one the driver allowed; comparing loads against the stored
     // one keeps a lowered mode from restarting the kit at every load.
     m_StartedConfiguration = GetRequestedConfiguration();
+    m_SoundManager = NewObjectWithLabel<SoundManager>(kMemAudio, m_System);
     return true;
 }
 
@@ -334,7 +337,34 @@ void AudioManager::CloseSoundSystem()
 {
     if (m_System == nullptr) return;
     ReleaseChannelGroups();
+    DestroySoundManager();
     m_System->close();
+}
+
+void AudioManager::DestroySoundManager()
+{
+    if (m_SoundManager == nullptr) return;
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::CollectObjectsOfClass(AudioClip::kClassID, clips, 0);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->ReleaseSound();
+    DeleteObjectWithLabel(m_SoundManager, kMemAudio);
+    m_SoundManager = nullptr;
+}
+
+void AudioManager::ReloadClips()
+{
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::CollectObjectsOfClass(AudioClip::kClassID, clips, 0);
+    for (Object* object : clips)
+    {
+        AudioClip* clip = static_cast<AudioClip*>(object);
+        // Clips made at run time have no file to be read again from.
+        if (clip->IsPersistent())
+            clip->ReloadFromDisk();
+        else
+            clip->ReloadSound();
+    }
 }
 
 void AudioManager::ResetSoundSystem()
@@ -342,6 +372,7 @@ void AudioManager::ResetSoundSystem()
     if (m_System == nullptr) return;
     CloseSoundSystem();
     InitSoundSystem();
+    if (m_SoundManager != nullptr) ReloadClips();
     m_ConfigurationChanged = true;
     DispatchConfigurationChanged();
 }

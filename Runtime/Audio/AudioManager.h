@@ -13,6 +13,7 @@ class ChannelGroup;
 class DSP;
 } // namespace audiokit
 class AudioEffectFactory;
+class SoundManager;
 
 // The project's audio settings and the owner of the audio kit's system: it starts and stops the
 // kit, builds the channel-group tree every sound plays into, keeps the pause state and the DSP
@@ -82,6 +83,9 @@ public:
     }
     audiokit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
     audiokit::DSP* GetMasterDSP() const { return m_MasterDSP; }
+    // The sound manager while the kit runs (no thread check: clips reach it from the loading
+    // thread to make their sounds; everything else goes through GetSoundManager()).
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
 
     std::vector<AudioEffectFactory*>& GetAudioEffectFactories();
     AudioEffectFactory* GetSpatializerEffect();
@@ -111,6 +115,9 @@ private:
     bool CreateChannelGroups();
     void RerouteReverb();
     void ReleaseChannelGroups();
+    // Every clip lets go of its sound, then the sound manager goes: before the kit closes.
+    void DestroySoundManager();
+    void ReloadClips();
     // Forgets a system whose start-up failed, closing and releasing what it made; audio stays off
     // for the rest of the run.
     void AbandonSoundSystem();
@@ -128,6 +135,7 @@ private:
     audiokit::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVolume = nullptr;
     audiokit::ChannelGroup* m_ChannelGroup_NoFX_UseVolume = nullptr;
     audiokit::DSP* m_MasterDSP = nullptr;
+    SoundManager* m_SoundManager = nullptr;
     AudioEffectFactory* m_MasterDSPFactory = nullptr;
     uint32_t m_DriverCaps = 0;
     int m_DriverSpeakerMode = 2;

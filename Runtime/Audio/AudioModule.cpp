@@ -2,6 +2,7 @@
 
 #include "Kits/AudioKit/DSP.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/EngineModuleCallbacks.h"
 #include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -36,6 +37,7 @@ void AudioModule::FixedUpdate()
 void AudioModule::Update()
 {
     if (AudioManager* manager = GetAudioManagerPtr()) manager->Update();
+    if (SoundManager* sounds = GetSoundManager()) sounds->Update();
 }
 
 void AudioModule::SetDSPBypass(void* dsp, bool bypass)

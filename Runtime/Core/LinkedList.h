@@ -55,6 +55,9 @@ public:
         return count;
     }
 
+    // The first element, or null.
+    T* front() const { return empty() ? nullptr : m_Head.m_Next->m_Owner; }
+
     // The node leaves the list it is in first.
     void push_back(ListNode<T>& node)
     {

@@ -109,7 +109,7 @@ public:
     void AwakeThreadedObjects();
     // Moves the entries of the IDs into the caller's queue, for the caller to integrate.
     void ExtractFromActivationQueue(const int* instanceIDs, int count, AwakeFromLoadQueue& queue);
-    bool ReloadFromDisk(Object& object);
+    bool ReloadFromDisk(Object& object) override;
     // Reads and integrates every object of the file; 0 on success, 1 when it cannot be used.
     int LoadFileCompletely(const std::string& path) override;
 

@@ -53,6 +53,11 @@ bool PersistentManagerInterface::IsObjectAvailable(int)
     return false;
 }
 
+bool PersistentManagerInterface::ReloadFromDisk(Object&)
+{
+    return false;
+}
+
 int PersistentManagerInterface::GetInstanceIDInFile(const std::string&, SInt64)
 {
     return 0;

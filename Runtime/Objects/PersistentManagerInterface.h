@@ -31,6 +31,9 @@ public:
     // For direct pointers read on the loading thread: registered, queued, or produced unread.
     virtual Object* GetObjectForLoadingThread(int instanceID);
     virtual bool IsObjectAvailable(int instanceID);
+    // Main thread: reads a stored object again into itself and awakes it; false for an object that
+    // is not stored.
+    virtual bool ReloadFromDisk(Object& object);
     // The identifier of an object of a file, assigned on first request; 0 when nothing is persistent.
     virtual int GetInstanceIDInFile(const std::string& path, SInt64 localIdentifier);
     // Reads the listed objects into the activation queue (not yet integrated).

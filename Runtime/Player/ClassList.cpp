@@ -6,7 +6,9 @@
 
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/SampleClip.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Materials/Material.h"
@@ -191,7 +193,7 @@ const ClassEntry kClassEntries[] = {
     {49, &TextAsset::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(53), {54, &Rigidbody::RegisterInClassRegistry, &Rigidbody::InitializeClass, nullptr, nullptr},
     {55, &PhysicsManager::RegisterInClassRegistry, &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass},
     {56, &Collider::RegisterInClassRegistry, &Collider::InitializeClass, nullptr, nullptr},
-    LISTED(58), LISTED(64), {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {74, &AnimationClip::RegisterInClassRegistry, &AnimationClip::InitializeClass, nullptr, &AnimationClip::CleanupClass}, {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), LISTED(83),
+    LISTED(58), LISTED(64), {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {74, &AnimationClip::RegisterInClassRegistry, &AnimationClip::InitializeClass, nullptr, &AnimationClip::CleanupClass}, {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), {83, &AudioClip::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {84, &RenderTexture::RegisterInClassRegistry, &RenderTexture::InitializeClass, nullptr, &RenderTexture::CleanupClass},
     LISTED(88), {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {92, &GUILayer::RegisterInClassRegistry, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass}, LISTED(93), {94, &ScriptMapper::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(95),
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
@@ -212,7 +214,7 @@ const ClassEntry kClassEntries[] = {
     {224, &UI::RectTransform::RegisterInClassRegistry, &UI::RectTransform::InitializeClass, nullptr, nullptr},
     {225, &UI::CanvasGroup::RegisterInClassRegistry, &UI::CanvasGroup::InitializeClass, nullptr, nullptr},
     {258, &LightProbes::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(271),
+    {271, &SampleClip::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {300, &RuntimeInitializeOnLoadManager::RegisterInClassRegistry, &RuntimeInitializeOnLoadManager::InitializeClass, nullptr, &RuntimeInitializeOnLoadManager::CleanupClass},
     {320, &DirectorPlayer::RegisterInClassRegistry, nullptr, nullptr, nullptr},
 };

@@ -5,7 +5,9 @@
 //        [--material NAME]... [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]...
 //        [--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... [--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]...
 //        [--procedural NAME]... [--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]...
-//        [--animation-clips] [--canvas-scene | --particle-systems] [--builtin-resources [--builtin-font FONTFILE]] output
+//        [--animation-clips]
+//        [--audio-clip NAME,ogg|wav,CHANNELS,FREQUENCY,FRAMES[,stream][,ondemand]]...
+//        [--canvas-scene | --particle-systems] [--builtin-resources [--builtin-font FONTFILE]] output
 // --builtin-resources writes the engine's built-in resources file (its shaders, meshes and default
 // font, which embeds FONTFILE) instead of the sample objects.
 // Textures (FORMAT rgba32, rgb24 or etc2) get pixels computed from their position, so readers can
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -28,6 +31,7 @@
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "tools/serialized_file_writer/BuiltinFont.h"
+#include "tools/serialized_file_writer/SampleAudioClips.h"
 #include "tools/serialized_file_writer/BuiltinShaders.h"
 #include "tools/serialized_file_writer/SampleCanvas.h"
 #include "tools/serialized_file_writer/SampleFonts.h"
@@ -242,6 +246,33 @@ void StreamPixels(Texture2D& texture, std::vector<UInt8>& resource, const std::s
     texture.SetStreamData(info);
 }
 
+// NAME,ogg|wav,CHANNELS,FREQUENCY,FRAMES[,stream][,ondemand].
+bool ParseAudioClip(const std::string& text, sample_audio::ClipSpec& spec)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
+        parts.push_back(text.substr(start, comma - start));
+    parts.push_back(text.substr(start));
+    if (parts.size() < 5 || parts[0].empty() || (parts[1] != "ogg" && parts[1] != "wav")) return false;
+    spec.name = parts[0];
+    spec.encoding = parts[1] == "ogg" ? sample_audio::kOggVorbis : sample_audio::kWav;
+    spec.channels = std::atoi(parts[2].c_str());
+    spec.frequency = std::atoi(parts[3].c_str());
+    spec.frames = std::atoi(parts[4].c_str());
+    for (size_t i = 5; i < parts.size(); ++i)
+    {
+        if (parts[i] == "stream")
+            spec.loadType = SampleClip::kStreaming;
+        else if (parts[i] == "ondemand")
+            spec.preload = false;
+        else
+            return false;
+    }
+    return spec.channels >= 1 && spec.channels <= 8 && spec.frequency >= 8000 && spec.frequency <= 192000 &&
+           spec.frames > 0 && spec.frames <= 192000 * 60;
+}
+
 // NAME,static, NAME,grid or NAME,dynamic,FONTFILE (the file's bytes are embedded).
 bool ParseFont(const std::string& text, sample_fonts::StoredFont& font)
 {
@@ -265,6 +296,15 @@ bool ParseFont(const std::string& text, sample_fonts::StoredFont& font)
     return true;
 }
 
+bool WriteBytes(const std::string& path, const std::vector<UInt8>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file != nullptr && std::fclose(file) != 0) return false;
+    if (!written) std::fprintf(stderr, "could not write %s\n", path.c_str());
+    return written;
+}
+
 int Usage()
 {
     std::fprintf(stderr,
@@ -275,7 +315,9 @@ int Usage()
                  "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... "
                  "[--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... "
                  "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... [--procedural NAME]... "
-                 "[--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]... [--animation-clips] [--canvas-scene | --particle-systems] "
+                 "[--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]... [--animation-clips] "
+                 "[--audio-clip NAME,ogg|wav,CHANNELS,FREQUENCY,FRAMES[,stream][,ondemand]]... "
+                 "[--canvas-scene | --particle-systems] "
                  "[--builtin-resources [--builtin-font FONTFILE]] "
                  "output\n");
     return 2;
@@ -303,6 +345,7 @@ int main(int argc, char** argv)
     std::vector<std::string> materials;
     std::vector<std::string> procedurals;
     std::vector<sample_fonts::StoredFont> fonts;
+    std::vector<sample_audio::ClipSpec> clips;
     const char* output = nullptr;
     for (int i = 1; i < argc; ++i)
     {
@@ -346,6 +389,13 @@ int main(int argc, char** argv)
             if (!ParseFont(argv[++i], font))
                 return Usage();
             fonts.push_back(font);
+        }
+        else if (arg == "--audio-clip" && hasValue)
+        {
+            sample_audio::ClipSpec clip;
+            if (!ParseAudioClip(argv[++i], clip))
+                return Usage();
+            clips.push_back(clip);
         }
         else if (arg == "--external" && hasValue)
             externals.push_back(argv[++i]);
@@ -432,7 +482,9 @@ int main(int argc, char** argv)
     const long materialCount = long(materials.size());
     if (!textures.empty() && bigEndian)
         return Usage();
-    if (!textures.empty() || animationClips)
+    if (!clips.empty() && bigEndian)
+        return Usage();
+    if (!textures.empty() || animationClips || !clips.empty())
     {
         InitializeThreadAllocators();
         RunInitCallbacks();
@@ -491,6 +543,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the particle systems\n");
         return 1;
     }
+    // The audio clips follow the scene; their data goes to OUTPUT.resource, named as the player's
+    // data folder sees it (beside the file).
+    const SInt64 audioClipStart = sceneStart + 1000;
+    std::vector<UInt8> clipResource;
+    const std::string clipResourcePath = std::string(output) + ".resource";
+    const std::string clipResourceName = LastPathComponent(clipResourcePath);
+    for (size_t c = 0; c < clips.size(); ++c)
+        if (!sample_audio::AddSampleAudioClip(writer, audioClipStart + SInt64(c), clips[c], clipResource, clipResourceName))
+        {
+            std::fprintf(stderr, "could not encode the clip %s\n", clips[c].name.c_str());
+            return 1;
+        }
+    if (!clipResource.empty() && !WriteBytes(clipResourcePath, clipResource))
+        return 1;
     if (!resource.empty())
     {
         FILE* file = std::fopen(resourcePath.c_str(), "wb");
