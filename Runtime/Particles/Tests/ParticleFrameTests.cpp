@@ -184,3 +184,95 @@ TEST_F(ParticleFrame, TheRaycastBudgetIsSharedInListOrder)
     EXPECT_EQ(systems[1]->raycastBudget, 3);
     EXPECT_EQ(systems[2]->raycastBudget, 5);
 }
+
+namespace
+{
+// The particles of every system after each frame.
+struct SystemSnapshot
+{
+    std::vector<Vector3f> position, velocity;
+    std::vector<float> agePercent;
+    float t;
+    bool operator==(const SystemSnapshot&) const = default;
+};
+typedef std::vector<std::vector<SystemSnapshot>> WorldRecord;
+
+class ParticleFrameEndToEnd : public ParticleFrame
+{
+protected:
+    // Three systems: world space with a moving emitter, local space with the same motion, and
+    // one that waits half a second; 120 frames of 5 to 100 ms.
+    WorldRecord Run()
+    {
+        std::vector<ParticleSystem*> systems;
+        for (int k = 0; k < 3; ++k)
+        {
+            GameObject& object = MakeGameObject();
+            ParticleSystem& system = AddSystem(object);
+            object.Activate();
+            MakePlain(system, 60.0f + 20.0f * float(k), 900u + uint32_t(k));
+            ParticleSystemReadOnlyState& rs = system.GetReadOnlyState();
+            rs.moveWithTransform = k != 0;
+            system.GetInitialModule().gravityModifier = 0.0f;
+            system.GetInitialModule().startLifetime.scalar = 0.7f;
+            system.GetInitialModule().startLifetime.RebuildPolynomial();
+            system.GetShapeModule().enabled = true;
+            system.GetShapeModule().Seed(rs);
+            if (k == 2)
+            {
+                rs.startDelay.scalar = 0.5f;
+                rs.startDelay.RebuildPolynomial();
+            }
+            system.Play(true);
+            systems.push_back(&system);
+        }
+        WorldRecord record;
+        for (int frame = 0; frame < 120; ++frame)
+        {
+            for (int k = 0; k < 2; ++k)
+                TransformOf(*systems[size_t(k)]->GetGameObjectPtr())
+                    .SetPosition(Vector3f(std::sin(0.1f * float(frame)), 0.0f, 0.05f * float(frame)));
+            Frame(0.005f + 0.095f * float((frame * 7) % 11) / 10.0f);
+            std::vector<SystemSnapshot> frameRecord;
+            for (ParticleSystem* system : systems)
+            {
+                const ParticleSystemParticles& ps = system->GetParticles();
+                frameRecord.push_back(SystemSnapshot{
+                    std::vector<Vector3f>(ps.position.begin(), ps.position.end()),
+                    std::vector<Vector3f>(ps.velocity.begin(), ps.velocity.end()),
+                    std::vector<float>(ps.agePercent.begin(), ps.agePercent.end()), system->GetState().t});
+            }
+            record.push_back(frameRecord);
+        }
+        for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
+            if (Object* gameObject = FindInstanceIDInMap(*it))
+                DestroyObjectWithChecks(gameObject, true);
+        m_GameObjects.clear();
+        return record;
+    }
+};
+} // namespace
+
+TEST_F(ParticleFrameEndToEnd, JobsGiveTheParticlesOfASerialRun)
+{
+    ASSERT_FALSE(JobSystemExists());
+    const WorldRecord serial = Run();
+    CreateJobSystem();
+    ASSERT_GT(GetWorkerThreadCount(), 0);
+    const WorldRecord jobs = Run();
+    DestroyJobSystem();
+
+    ASSERT_EQ(serial.size(), jobs.size());
+    for (size_t frame = 0; frame < serial.size(); ++frame)
+        for (size_t k = 0; k < 3; ++k)
+        {
+            ASSERT_EQ(serial[frame][k], jobs[frame][k]) << "frame " << frame << ", system " << k;
+        }
+    // The world did something: the delayed system waited, then all three emitted.
+    EXPECT_EQ(serial[3][2].position.size(), 0u);
+    EXPECT_GT(serial[3][1].position.size(), 0u);
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_GT(serial.back()[k].position.size(), 10u) << k;
+    // The world-space particles trail behind the moving emitter; the local ones stay with it.
+    EXPECT_NE(serial.back()[0].position, serial.back()[1].position);
+}
