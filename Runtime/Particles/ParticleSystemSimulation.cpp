@@ -146,6 +146,9 @@ void ParticleSystem::SimulateSteps(float frameStep)
         }
         st.accumulatedDt -= step;
         MergeStagingParticles();
+        // The force fields touching the system are chosen by its bounds.
+        if (m_ExternalForcesModule->enabled && st.accumulatedDt >= step)
+            ComputeBounds();
     }
 }
 
