@@ -7,20 +7,13 @@
 
 using particle_tests::AddParticle;
 using particle_tests::MakePlain;
-using particle_tests::ParticleWorld;
+using particle_tests::PlainSystemWorld;
 
 namespace
 {
-class ParticleBounds : public ParticleWorld
+class ParticleBounds : public PlainSystemWorld
 {
 protected:
-    void SetUp() override
-    {
-        m_Object = &MakeGameObject();
-        m_System = &AddSystem(*m_Object);
-        m_Object->Activate();
-        MakePlain(*m_System, 0.0f);
-    }
     void SetStartSize(float size)
     {
         // Scripts may set what a load would clamp.
@@ -36,9 +29,6 @@ protected:
             EXPECT_NEAR(st.maxBounds[k], hi[k], tolerance) << "max " << k;
         }
     }
-
-    GameObject* m_Object = nullptr;
-    ParticleSystem* m_System = nullptr;
 };
 
 Vector3f Splat(float v)

@@ -10,23 +10,16 @@
 
 using particle_tests::AddParticle;
 using particle_tests::MakePlain;
-using particle_tests::ParticleWorld;
+using particle_tests::PlainSystemWorld;
 
 namespace
 {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 const Vector3f kGravity(0.0f, -9.81f, 0.0f);
 
-class ParticleSimulation : public ParticleWorld
+class ParticleSimulation : public PlainSystemWorld
 {
 protected:
-    void SetUp() override
-    {
-        m_Object = &MakeGameObject();
-        m_System = &AddSystem(*m_Object);
-        m_Object->Activate();
-        MakePlain(*m_System, 0.0f);
-    }
     ParticleSystemState& State() { return m_System->GetState(); }
     ParticleSystemParticles& Particles() { return m_System->GetParticles(); }
     // One frame as the frame update runs it for this system.
@@ -35,9 +28,6 @@ protected:
         m_System->PrepareUpdate();
         m_System->Update(dt, false, 0);
     }
-
-    GameObject* m_Object = nullptr;
-    ParticleSystem* m_System = nullptr;
 };
 } // namespace
 

@@ -36,6 +36,22 @@ void MakePlain(ParticleSystem& system, float rate, uint32_t seed = 77);
 // Appends one particle with the given motion and lifetime; its other values are those of a birth.
 size_t AddParticle(ParticleSystem& system, const Vector3f& position, const Vector3f& velocity, float lifetime);
 
+// One plain system (MakePlain, no emission) on an active game object.
+class PlainSystemWorld : public ParticleWorld
+{
+protected:
+    void SetUp() override
+    {
+        m_Object = &MakeGameObject();
+        m_System = &AddSystem(*m_Object);
+        m_Object->Activate();
+        MakePlain(*m_System, 0.0f);
+    }
+
+    GameObject* m_Object = nullptr;
+    ParticleSystem* m_System = nullptr;
+};
+
 // A world with a time manager whose frames last what a test asks, driven through the player
 // loop's particle entries.
 class ParticleFrameWorld : public ParticleWorld
