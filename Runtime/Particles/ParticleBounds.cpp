@@ -1,6 +1,7 @@
 // The box around a system's particles in simulation space, and its world form for culling.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Particles/ParticleSystem.h"
 
@@ -15,6 +16,62 @@ constexpr float kTailLengthScale = 1.0019569f;
 // unit quad).
 constexpr float kSizeMarginPerSize = 0.71f;
 
+static_assert(sizeof(Vector3f) == 3 * sizeof(float), "positions are packed floats");
+
+// Four floats that the compiler keeps in one vector register.
+typedef float FourLanes __attribute__((vector_size(16)));
+
+FourLanes LoadLanes(const float* p)
+{
+    FourLanes v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+FourLanes MinLanes(FourLanes a, FourLanes b)
+{
+    return b < a ? b : a;
+}
+
+FourLanes MaxLanes(FourLanes a, FourLanes b)
+{
+    return b > a ? b : a;
+}
+
+// Four positions (twelve floats, three registers) at a time, each float against the lane of its
+// axis; the lanes of an axis are folded at the end.
+MinMaxAABB PositionBounds(const Vector3f* positions, size_t count)
+{
+    constexpr size_t kBlockFloats = 12;
+    const float* p = &positions[0].x;
+    MinMaxAABB box(positions[0], positions[0]);
+    const size_t blocks = count / 4;
+    if (blocks > 0)
+    {
+        FourLanes lo[3] = {LoadLanes(p), LoadLanes(p + 4), LoadLanes(p + 8)};
+        FourLanes hi[3] = {lo[0], lo[1], lo[2]};
+        for (size_t b = 1; b < blocks; ++b)
+        {
+            const float* block = p + b * kBlockFloats;
+            for (int r = 0; r < 3; ++r)
+            {
+                const FourLanes v = LoadLanes(block + 4 * r);
+                lo[r] = MinLanes(lo[r], v);
+                hi[r] = MaxLanes(hi[r], v);
+            }
+        }
+        for (size_t k = 0; k < kBlockFloats; ++k)
+        {
+            const int axis = int(k % 3);
+            box.m_Min[axis] = std::min(box.m_Min[axis], lo[k / 4][k % 4]);
+            box.m_Max[axis] = std::max(box.m_Max[axis], hi[k / 4][k % 4]);
+        }
+    }
+    for (size_t i = blocks * 4; i < count; ++i)
+        box.Encapsulate(positions[i]);
+    return box;
+}
+
 float UpperEnd(const MinMaxCurve& curve)
 {
     const FloatRange range = curve.GetValueRange();
@@ -28,11 +85,7 @@ void ParticleSystem::ComputeBounds()
     const size_t count = ps.GetParticleCount();
     MinMaxAABB box(Vector3f::zero, Vector3f::zero);
     if (count > 0)
-    {
-        box = MinMaxAABB();
-        for (size_t i = 0; i < count; ++i)
-            box.Encapsulate(ps.position[i]);
-    }
+        box = PositionBounds(ps.position.data(), count);
     const ParticleRendererBounds* renderer = m_RendererBounds ? &*m_RendererBounds : nullptr;
     if (renderer != nullptr && renderer->renderMode == ParticleRendererBounds::kRenderModeStretch)
         for (size_t i = 0; i < count; ++i)

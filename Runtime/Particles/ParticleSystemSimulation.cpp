@@ -203,17 +203,25 @@ void ParticleSystem::AgeAndIntegrate(size_t from, float dt)
     ParticleSystemParticles& ps = *m_Particles;
     size_t count = ps.GetParticleCount();
     const float ageStep = dt * 100.0f;
+    // One pass: the particle moved into a dead one's place is aged and moved in its turn, as
+    // every particle's motion is its own.
+    float* age = ps.agePercent.data();
+    const float* invLifetime = ps.invStartLifetime.data();
+    Vector3f* position = ps.position.data();
+    const Vector3f* velocity = ps.velocity.data();
+    const Vector3f* animatedVelocity = ps.animatedVelocity.data();
     for (size_t i = from; i < count;)
     {
-        ps.agePercent[i] += ageStep * ps.invStartLifetime[i];
-        if (ps.agePercent[i] > 100.0f)
+        age[i] += ageStep * invLifetime[i];
+        if (age[i] > 100.0f)
+        {
             KillParticle(i, count);
-        else
-            ++i;
+            continue;
+        }
+        position[i] += (velocity[i] + animatedVelocity[i]) * dt;
+        ++i;
     }
     ps.Resize(count);
-    for (size_t i = from; i < count; ++i)
-        ps.position[i] += (ps.velocity[i] + ps.animatedVelocity[i]) * dt;
     IntegrateRotation(ps, from, count, dt);
 }
 
