@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "Runtime/Core/Log.h"
-#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Particles/ParticleSystemManager.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -24,6 +25,13 @@ constexpr float kMinSpeedRangeWidth = 0.001f;
 void OnParticleSystemTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<ParticleSystem*>(receiver)->OnTransformChanged(data.GetInt());
+}
+
+// A scene that finished loading steps its systems once at once.
+void UpdateAllAfterSceneLoad()
+{
+    ParticleSystem::BeginUpdateAll();
+    ParticleSystem::EndUpdateAll();
 }
 
 ParticleSystem* ParticleSystemOn(GameObject* gameObject)
@@ -45,27 +53,18 @@ void ParticleSystem::InitializeClass()
 {
     CreateParticleSystemManager();
     RegisterMessageHandler(kClassID, kTransformChanged, &OnParticleSystemTransformChanged, kMessageParameterInt);
+    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
+    loop.ParticleSystemUpdate = &BeginUpdateAll;
+    loop.ParticleSystemEndUpdate = &EndUpdateAll;
+    GetGlobalCallbacks().sceneLoadIntegrated.Register(&UpdateAllAfterSceneLoad);
 }
 
 void ParticleSystem::CleanupClass()
 {
+    // No job may still step a system once the list is gone.
+    SyncJobs();
+    GetGlobalCallbacks().sceneLoadIntegrated.Unregister(&UpdateAllAfterSceneLoad);
     DestroyParticleSystemManager();
-}
-
-void ParticleSystem::SyncJobs()
-{
-    ParticleSystemManager* manager = GetParticleSystemManagerPtr();
-    if (manager == nullptr || manager->renderFence == 0)
-        return;
-    if (HasGfxDevice())
-        GetGfxDevice().WaitOnCPUFence(manager->renderFence);
-    manager->renderFence = 0;
-}
-
-void ParticleSystem::SetRenderFence(uint32_t fence)
-{
-    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
-        manager->renderFence = fence;
 }
 
 ParticleSystem::ParticleSystem(MemoryLabel label)
@@ -136,6 +135,7 @@ void ParticleSystem::AwakeAfterLoad(int mode)
     ReseedModules();
     if (GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy() && mode != kDefaultAwakeMode)
     {
+        ComputeEmitterSpace();
         m_State->invalidateProcedural = false;
         if (IsApplicationPlaying() && mode != kAwakeWithoutPlayMode && m_ReadOnlyState->playOnAwake)
             Play(true);
@@ -239,7 +239,7 @@ void ParticleSystem::Pause()
     RemoveFromManagerList();
 }
 
-void ParticleSystem::Clear(bool /*emitFinish*/, bool keepPlaying)
+void ParticleSystem::Clear(bool emitFinish, bool keepPlaying)
 {
     m_Particles->Resize(0);
     m_StagingParticles.Resize(0);
@@ -248,6 +248,11 @@ void ParticleSystem::Clear(bool /*emitFinish*/, bool keepPlaying)
         if (!keepPlaying)
             m_State->playing = false;
         RemoveFromManagerList();
+    }
+    if (emitFinish)
+    {
+        ComputeBounds();
+        FinishUpdate();
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
 #include "Runtime/Particles/Modules/CollisionModule.h"
@@ -14,6 +16,8 @@
 #include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleRenderModules.h"
+#include "Runtime/Particles/ParticleRenderOutput.h"
+#include "Runtime/Particles/ParticleRendererBounds.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/ParticleSystemState.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
@@ -36,10 +40,53 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
-    // Waits, on the main thread, for whatever still reads the particles of the systems before
-    // they change: the geometry jobs of the renderers behind their fence.
+    // Frames are cut into equal sub-steps of at most this long.
+    static constexpr float kMaxStepSize = 0.03f;
+    // Shorter steps (and NaN ones) skip the frame, bounds included.
+    static constexpr float kMinStepSize = 0.00001f;
+
+    // The frame update on the main thread: BeginUpdateAll prepares every listed system and
+    // schedules one simulation job each (after the scripts' Update); EndUpdateAll syncs, finishes
+    // and drops the systems that ended (after their LateUpdate).
+    static void BeginUpdateAll();
+    static void EndUpdateAll();
+    // Waits for the simulation jobs and finishes their systems, then for the renderers' geometry
+    // jobs behind their fence: every main-thread reader or writer of particle data calls it first.
     static void SyncJobs();
     static void SetRenderFence(uint32_t fence);
+    static void WaitForRenderFence();
+    // The frame's share of world-collision rays for each listed system.
+    static void DistributeRaycastBudget();
+
+    // Main thread, around the step: emitter space and staged particles before; staged particles,
+    // the renderer's bounds and the deferred transform message after.
+    void PrepareUpdate();
+    void FinishUpdate();
+    // localToWorld, worldToLocal and the two scales from the transform and the scaling mode.
+    void ComputeEmitterSpace();
+
+    // Steps this system by one frame of dt seconds (its job, or the main thread).
+    void Update(float dt, bool fixedStep, int32_t raycastBudgetOfFrame);
+    static float StepSize(bool fixedStep, float scaledDt);
+    void SimulateSteps(float step);
+    void AdvanceTime(float step);
+    void UpdateParticles(size_t from, float step);
+    void UpdateModules(size_t from, size_t to, float dt);
+    void AgeAndIntegrate(size_t from, float dt);
+    // Starts count particles at cycle time t, born over the last dt; offset shifts them further
+    // back along the emitter's path by that many steps.
+    void Emit(size_t count, float t, float dt, int32_t continuousCount, float offset);
+    void StartParticles(size_t first, float dt, float t, int32_t continuousCount, float offset,
+                        const EmissionAccumulator& accumulator);
+    // The render-time values of particles [from, to) for a renderer job.
+    static void EvaluateRenderModules(const ParticleRenderModules& modules, const ParticleSystemParticles& particles,
+                                      const ParticleRenderOutput& out, size_t from, size_t to);
+
+    // The box of the particles in simulation space (minBounds, maxBounds), and in world space.
+    void ComputeBounds();
+    AABB GetWorldBounds() const;
+    // What the renderer tells the bounds; none without a renderer.
+    void SetRendererBounds(const std::optional<ParticleRendererBounds>& bounds) { m_RendererBounds = bounds; }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -111,6 +158,11 @@ public:
     SubModule& GetSubModule() { return *m_SubModule; }
 
 private:
+    // Switches on the optional particle arrays the enabled features need, in both containers.
+    void SwitchOnParticleArrays();
+    // The transform the emitter space follows: the shape's mesh renderer's when it names a live one.
+    Transform* EmitterTransform();
+
     // The load hooks of the modules that draw from their own generators.
     void ReseedModules();
     // Everything a stored form of the first version lacks or keeps elsewhere.
@@ -134,6 +186,7 @@ private:
     std::unique_ptr<CollisionModule> m_CollisionModule;
     std::unique_ptr<SubModule> m_SubModule;
 
+    std::optional<ParticleRendererBounds> m_RendererBounds;
     int32_t m_ManagerIndex = -1;
 };
 

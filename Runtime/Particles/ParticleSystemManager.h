@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Threads/JobTypes.h"
 
 class ParticleSystem;
 
@@ -13,9 +14,13 @@ struct ParticleSystemManager
     ParticleSystemManager() { systems.reserve(kInitialCapacity); }
 
     dynamic_array<ParticleSystem*> systems;
+    JobGroupHandle collisionJobs; // the systems with collision, waited for as soon as scheduled
+    JobGroupHandle mainJobs;      // all others, running beside the scripts' LateUpdate
     // The CPU fence of the renderer's geometry jobs, 0 when none is pending: particles change
     // again only after it.
     uint32_t renderFence = 0;
+    // Jobs were scheduled and their systems not yet finished on the main thread.
+    bool jobsInFlight = false;
 };
 
 // Made by the particle system's class initialisation; null before and after.

@@ -151,10 +151,17 @@ void InitialModule::Update(const ParticleSystemReadOnlyState& rs, const Particle
 {
     const Vector3f step = GetGravity(rs, st) * dt;
     if (SqrMagnitude(step) > kMinGravityStepSqr)
-        for (size_t i = from; i < to; ++i)
-            ps.velocity[i] += step;
-    for (size_t i = from; i < to; ++i)
-        ps.animatedVelocity[i] = Vector3f::zero;
+    {
+        // As floats, x y z repeating, so that the additions run on vector registers.
+        float* velocity = &ps.velocity[0].x;
+        for (size_t k = 3 * from; k < 3 * to; k += 3)
+        {
+            velocity[k] += step.x;
+            velocity[k + 1] += step.y;
+            velocity[k + 2] += step.z;
+        }
+    }
+    std::fill(ps.animatedVelocity.begin() + from, ps.animatedVelocity.begin() + to, Vector3f::zero);
     if (!ps.usesAngularVelocity || !rotates)
         return;
     for (size_t i = from; i < to; ++i)

@@ -5,7 +5,10 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Settings/ModuleInterfaces.h"
 
 namespace particle_tests
 {
@@ -66,5 +69,74 @@ ParticleSystem& ParticleWorld::AddSystem(GameObject& gameObject)
     system->GetReadOnlyState().playOnAwake = false;
     gameObject.AddComponentInternal(system);
     return *system;
+}
+void MakePlain(ParticleSystem& system, float rate, uint32_t seed)
+{
+    ParticleSystemReadOnlyState& rs = system.GetReadOnlyState();
+    rs.randomSeed = seed;
+    system.GetShapeModule().enabled = false;
+    InitialModule& initial = system.GetInitialModule();
+    initial.gravityModifier = 0.0f;
+    initial.startSpeed.scalar = 1.0f;
+    initial.startLifetime.scalar = 5.0f;
+    initial.startSpeed.RebuildPolynomial();
+    initial.startLifetime.RebuildPolynomial();
+    EmissionModule& emission = system.GetEmissionModule();
+    emission.enabled = rate > 0.0f;
+    emission.rate.scalar = rate;
+    emission.rate.RebuildPolynomial();
+    initial.Reseed(rs);
+    emission.Reseed(rs);
+    system.GetShapeModule().Seed(rs);
+}
+
+size_t AddParticle(ParticleSystem& system, const Vector3f& position, const Vector3f& velocity, float lifetime)
+{
+    ParticleSystemParticles& ps = system.GetParticles();
+    const size_t i = system.AddParticles(ps, 1);
+    system.GetInitialModule().Start(system.GetReadOnlyState(), system.GetState(), ps, Matrix4x4f(), i, 0.0f);
+    ps.position[i] = position;
+    ps.velocity[i] = velocity;
+    ps.invStartLifetime[i] = 1.0f / lifetime;
+    return i;
+}
+
+void ParticleFrameWorld::SetUp()
+{
+    m_Time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
+    m_Time->Reset();
+    SetGlobalManagerSlot(kTimeManager, m_Time);
+    m_Time->ResetClocks(true);
+    // The first update after a reset keeps the clock.
+    m_Time->Update();
+}
+
+void ParticleFrameWorld::TearDown()
+{
+    ParticleSystem::SyncJobs();
+    ParticleWorld::TearDown();
+    SetGlobalManagerSlot(kTimeManager, nullptr);
+    DeleteObjectWithLabel(m_Time, kMemBaseObject);
+}
+
+void ParticleFrameWorld::Tick(float dt)
+{
+    // A frame after a pause takes the nominal step times the time scale, whatever the clock did.
+    constexpr float kNominalStep = 0.02f;
+    m_Time->SetTimeScale(dt / kNominalStep);
+    m_Time->OnPauseStateChanged();
+    m_Time->Update();
+}
+
+void ParticleFrameWorld::Frame(float dt, void (*lateUpdate)(void*), void* user)
+{
+    Tick(dt);
+    const PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
+    loop.ParticleSystemUpdate();
+    if (lateUpdate != nullptr)
+        lateUpdate(user);
+    loop.ParticleSystemEndUpdate();
+    if (IParticleSystem* particles = GetParticlesModule())
+        particles->SyncJobs();
 }
 } // namespace particle_tests

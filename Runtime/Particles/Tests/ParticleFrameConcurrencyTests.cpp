@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/Particles/ParticleSystemManager.h"
+#include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
+#include "Runtime/Threads/JobSystem.h"
+
+using particle_tests::MakePlain;
+using particle_tests::ParticleFrameWorld;
+
+namespace
+{
+constexpr int kConcurrentSystems = 100;
+
+// A device whose CPU fence is the frame's geometry jobs: waiting for the fence waits for them.
+class GeometryFenceDevice : public RecordingGfxDevice
+{
+public:
+    uint32_t InsertCPUFence() override { return ++m_LastFence; }
+    void WaitOnCPUFence(uint32_t) override
+    {
+        WaitForJobGroup(geometry);
+        ++waits;
+    }
+
+    JobGroupHandle geometry;
+    int waits = 0;
+
+private:
+    uint32_t m_LastFence = 0;
+};
+
+// What the geometry stand-in reads of every system, on the workers.
+struct GeometryRead
+{
+    std::vector<ParticleSystem*> systems;
+    std::vector<float> sums;
+};
+
+void ReadParticles(void* userData, uint32_t index)
+{
+    GeometryRead& read = *static_cast<GeometryRead*>(userData);
+    const ParticleSystemParticles& ps = read.systems[index]->GetParticles();
+    float sum = 0.0f;
+    for (size_t i = 0; i < ps.GetParticleCount(); ++i)
+        sum += ps.position[i].x + ps.position[i].y + ps.position[i].z + ps.agePercent[i];
+    read.sums[index] = sum;
+}
+
+class ParticleFrameConcurrency : public ParticleFrameWorld
+{
+protected:
+    void SetUp() override
+    {
+        ParticleFrameWorld::SetUp();
+        CreateJobSystem();
+        SetGfxDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        ParticleSystem::SyncJobs();
+        SetGfxDevice(nullptr);
+        ParticleFrameWorld::TearDown();
+        DestroyJobSystem();
+    }
+
+    GeometryFenceDevice m_Device;
+};
+
+struct LateUpdateWork
+{
+    std::vector<Transform*> transforms;
+    int frame = 0;
+};
+
+// The scripts' LateUpdate: it moves the emitters while their jobs run, which the jobs never read.
+void MoveEmitters(void* userData)
+{
+    LateUpdateWork& work = *static_cast<LateUpdateWork*>(userData);
+    for (size_t i = 0; i < work.transforms.size(); ++i)
+        work.transforms[i]->SetPosition(Vector3f(float(i), 0.01f * float(work.frame), 0.0f));
+}
+} // namespace
+
+TEST_F(ParticleFrameConcurrency, HundredSystemsRunBesideLateUpdateAndBeforeTheNextGeometry)
+{
+    ASSERT_GT(GetWorkerThreadCount(), 0);
+    GeometryRead read;
+    LateUpdateWork work;
+    for (int k = 0; k < kConcurrentSystems; ++k)
+    {
+        GameObject& object = MakeGameObject();
+        ParticleSystem& system = AddSystem(object);
+        object.Activate();
+        MakePlain(system, 50.0f + float(k), 1000u + uint32_t(k));
+        system.GetReadOnlyState().moveWithTransform = (k % 2) == 0;
+        // A few systems with collision run as the group the main thread waits for at once.
+        system.GetCollisionModule().enabled = (k % 10) == 0;
+        system.Play(true);
+        read.systems.push_back(&system);
+        work.transforms.push_back(&TransformOf(object));
+    }
+    read.sums.assign(kConcurrentSystems, 0.0f);
+
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        work.frame = frame;
+        Frame(0.02f + 0.001f * float(frame % 5), &MoveEmitters, &work);
+        ASSERT_FALSE(GetParticleSystemManagerPtr()->jobsInFlight);
+        // The renderers' preparation: geometry jobs read the synced particles behind a fence the
+        // next simulation waits for.
+        EnqueueParallelJob(m_Device.geometry, &ReadParticles, &read, kConcurrentSystems, nullptr);
+        ParticleSystem::SetRenderFence(m_Device.InsertCPUFence());
+    }
+    ParticleSystem::SyncJobs();
+    EXPECT_EQ(m_Device.waits, 20);
+    EXPECT_EQ(GetParticleSystemManagerPtr()->renderFence, 0u);
+    for (int k = 0; k < kConcurrentSystems; ++k)
+    {
+        EXPECT_GT(read.systems[size_t(k)]->GetParticles().GetParticleCount(), 0u) << k;
+        EXPECT_NE(read.sums[size_t(k)], 0.0f) << k;
+    }
+}
