@@ -25,7 +25,8 @@ void Gizmos::DrawSphere(Vector3 center, float radius)
 
 void Gizmos::set_color(Color value)
 {
-    static qorvax::InternalCall<void(Color*)> s_Call("TovraEngine.Gizmos::INTERNAL_set_color(TovraEngine.Color&)");
+    static qorvax::InternalCall<void(Color*)> s_Call(
+        "TovraEngine.Gizmos::INTERNAL_set_color(TovraEngine.Color&)");
     s_Call(&value);
 }
 } // namespace TovraEngine

@@ -61,7 +61,8 @@ std::string RaisedMessage(const std::function<void()>& call)
     }
     catch (const qorvax::ManagedException& e)
     {
-        return e.Get()->GetClass()->GetFullName() + ": " + static_cast<qorvax::Exception*>(e.Get())->GetMessage();
+        return e.Get()->GetClass()->GetFullName() + ": " +
+               static_cast<qorvax::Exception*>(e.Get())->GetMessage();
     }
     return {};
 }
@@ -71,12 +72,13 @@ std::string RaisedMessage(const std::function<void()>& call)
 class RecordingRaycast : public IRaycast
 {
 public:
-    int BatchedRaycast(const dynamic_array<RaycastSegment>&, dynamic_array<BatchedRaycastHit>&, uint32_t, bool, int, int,
-                       bool) const override
+    int BatchedRaycast(const dynamic_array<RaycastSegment>&, dynamic_array<BatchedRaycastHit>&, uint32_t,
+                       bool, int, int, bool) const override
     {
         return 0;
     }
-    bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, int trigger, RaycastHit&) const override
+    bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, int trigger,
+                 RaycastHit&) const override
     {
         casts.push_back({ray, maxDistance, layerMask, trigger});
         return hitObject != nullptr;
@@ -133,15 +135,22 @@ std::vector<std::string>& CallbackCalls()
 class CameraCallbackListener : public qorvax::Object
 {
 public:
-    static void First(te::Camera* camera) { CallbackCalls().push_back("first " + std::to_string(camera->instanceID)); }
-    static void Second(te::Camera* camera) { CallbackCalls().push_back("second " + std::to_string(camera->instanceID)); }
+    static void First(te::Camera* camera)
+    {
+        CallbackCalls().push_back("first " + std::to_string(camera->instanceID));
+    }
+    static void Second(te::Camera* camera)
+    {
+        CallbackCalls().push_back("second " + std::to_string(camera->instanceID));
+    }
     static void Throw(te::Camera*)
     {
         CallbackCalls().push_back("throw");
         qorvax::RaiseInvalidOperation("callback failed");
     }
 
-    QORVAX_CLASS(CameraCallbackListener, qorvax::Object, "ManagedTests.dll", "ManagedTests", "CameraCallbackListener")
+    QORVAX_CLASS(CameraCallbackListener, qorvax::Object, "ManagedTests.dll", "ManagedTests",
+                 "CameraCallbackListener")
     {
         c.Method("First", &CameraCallbackListener::First);
         c.Method("Second", &CameraCallbackListener::Second);
@@ -151,8 +160,9 @@ public:
 
 te::CameraCallback* Callback(const char* method)
 {
-    return static_cast<te::CameraCallback*>(qorvax::DelegateCreate(
-        qorvax::ClassOf<te::CameraCallback>(), nullptr, qorvax::ClassOf<CameraCallbackListener>()->GetMethod(method)));
+    return static_cast<te::CameraCallback*>(
+        qorvax::DelegateCreate(qorvax::ClassOf<te::CameraCallback>(), nullptr,
+                               qorvax::ClassOf<CameraCallbackListener>()->GetMethod(method)));
 }
 
 te::CameraCallback* Combined(std::initializer_list<const char*> methods)
@@ -203,7 +213,8 @@ protected:
         Component* component = &gameObject.GetComponentAtIndex(index);
         if (auto* behaviour = dynamic_cast<Behaviour*>(component); behaviour != nullptr && leaveManager)
             behaviour->SetEnabled(false);
-        gameObject.GetComponentContainerInternal().erase(gameObject.GetComponentContainerInternal().begin() + index);
+        gameObject.GetComponentContainerInternal().erase(gameObject.GetComponentContainerInternal().begin() +
+                                                         index);
         if (leaveManager) component->CleanupBeforeDestroy();
         Object::DeleteObjectNow(component);
     }
@@ -216,9 +227,10 @@ protected:
 
     Tovra::GameObject* MakeObject(uint16_t tag = 0)
     {
-        auto* gameObject = static_cast<Tovra::GameObject*>(Object::Produce(1, 0, kMemBaseObject, kCreateObjectDefault));
-        gameObject->AddComponentInternal(
-            static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+        auto* gameObject =
+            static_cast<Tovra::GameObject*>(Object::Produce(1, 0, kMemBaseObject, kCreateObjectDefault));
+        gameObject->AddComponentInternal(static_cast<Transform*>(
+            Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
         if (tag != 0) gameObject->SetTag(tag);
         m_GameObjects.push_back(gameObject);
         return gameObject;
@@ -226,7 +238,8 @@ protected:
     Camera* MakeCamera(uint16_t tag = 0, bool enabled = true, bool offscreen = false, float depth = 0)
     {
         Tovra::GameObject* gameObject = MakeObject(tag);
-        auto* camera = static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* camera =
+            static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         camera->SetDepth(depth);
         if (offscreen) camera->SetTargetTexture(kTargetTextureID);
         camera->SetEnabled(enabled);
@@ -274,12 +287,16 @@ TEST_F(CameraBindings, GetAllCamerasFillsOnScreenThenOffScreenAndNullsTheRest)
     EXPECT_EQ(te::Camera::GetAllCameras(cameras), 3);
     const Object* expected[5] = {early, late, offscreen, nullptr, nullptr};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ((*cameras)[i] ? ScriptingObjectGetCachedPtr(AsScripting((*cameras)[i])) : nullptr, expected[i]) << i;
+        EXPECT_EQ((*cameras)[i] ? ScriptingObjectGetCachedPtr(AsScripting((*cameras)[i])) : nullptr,
+                  expected[i])
+            << i;
 
-    EXPECT_EQ(RaisedMessage([] { te::Camera::GetAllCameras(qorvax::NewArray<te::Camera*>(2)); }),
-              "System.ArgumentException: Passed in array to fill with cameras is to small to hold the number of "
-              "cameras. Use Camera.allCamerasCount to get the needed size.");
-    EXPECT_EQ(RaisedMessage([] { te::Camera::GetAllCameras(nullptr); }), "System.NullReferenceException: (null)");
+    EXPECT_EQ(
+        RaisedMessage([] { te::Camera::GetAllCameras(qorvax::NewArray<te::Camera*>(2)); }),
+        "System.ArgumentException: Passed in array to fill with cameras is to small to hold the number of "
+        "cameras. Use Camera.allCamerasCount to get the needed size.");
+    EXPECT_EQ(RaisedMessage([] { te::Camera::GetAllCameras(nullptr); }),
+              "System.NullReferenceException: (null)");
 
     // A camera that went without leaving the render manager leaves its slot null.
     Tovra::GameObject& holder = early->GetGameObject();
@@ -301,7 +318,8 @@ TEST_F(CameraBindings, PPtrToCameraResolvesLiveThenLoadsFromItsFile)
     EXPECT_EQ(PPtrToCamera(live->GetInstanceID()), live);
     EXPECT_EQ(persistent.loads, 0) << "a live camera comes from the instance-ID map";
 
-    auto* unloaded = static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* unloaded =
+        static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     persistent.storedID = 90001;
     persistent.stored = unloaded;
     EXPECT_EQ(PPtrToCamera(90001), unloaded);
@@ -333,10 +351,11 @@ TEST_F(CameraBindings, PickingRaycastsFilterWithTheCamerasMasks)
         float distance;
         bool casts;
     };
-    for (const Case& c : {Case{"distance 0", ray, 0.0f, false}, Case{"distance below epsilon", ray, 1e-7f, false},
-                          Case{"zero direction", {{1, 2, 3}, {0, 0, 0}}, 10.0f, false},
-                          Case{"direction 1e-5 long", {{1, 2, 3}, {0, 1e-5f, 0}}, 10.0f, false},
-                          Case{"a ray", ray, 10.0f, true}})
+    for (const Case& c :
+         {Case{"distance 0", ray, 0.0f, false}, Case{"distance below epsilon", ray, 1e-7f, false},
+          Case{"zero direction", {{1, 2, 3}, {0, 0, 0}}, 10.0f, false},
+          Case{"direction 1e-5 long", {{1, 2, 3}, {0, 1e-5f, 0}}, 10.0f, false},
+          Case{"a ray", ray, 10.0f, true}})
     {
         raycast.casts.clear();
         physics2D.casts.clear();
@@ -454,7 +473,8 @@ TEST_F(CameraBindings, CallbacksFiredByTheEngineRunInOrderAndAThrowStopsTheRest)
 {
     Camera* camera = MakeCamera();
     const std::string id = std::to_string(camera->GetInstanceID());
-    auto fire = [&](const ScriptingMethodHandle& method) {
+    auto fire = [&](const ScriptingMethodHandle& method)
+    {
         ScriptingInvocation invocation(method);
         invocation.arguments.AddObject(GetOrCreateScriptingWrapper(camera));
         invocation.logContext = camera->GetInstanceID();
@@ -473,14 +493,16 @@ TEST_F(CameraBindings, CallbacksFiredByTheEngineRunInOrderAndAThrowStopsTheRest)
     te::Camera::s_OnPostRender = Combined({"Second", "Throw", "First"});
     fire(core.cameraFireOnPreRender);
     fire(core.cameraFireOnPostRender);
-    EXPECT_EQ(CallbackCalls(), (std::vector<std::string>{"first " + id, "second " + id, "second " + id, "throw"}));
+    EXPECT_EQ(CallbackCalls(),
+              (std::vector<std::string>{"first " + id, "second " + id, "second " + id, "throw"}));
     EXPECT_EQ(log.CountContaining("callback failed"), 1);
 }
 
 TEST_F(CameraBindings, LightColourRoundTripsAndRefreshesTheLight)
 {
     Tovra::GameObject* gameObject = MakeObject();
-    auto* light = static_cast<Light*>(Object::Produce(Light::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* light =
+        static_cast<Light*>(Object::Produce(Light::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     gameObject->AddComponentInternal(light);
     gameObject->Activate();
     light->GetWritableLightData().m_Intensity = 1.0f;
@@ -515,7 +537,8 @@ namespace
 te::CullingGroup* MakeCullingGroup()
 {
     auto* managed = qorvax::New<te::CullingGroup>();
-    managed->m_Ptr.value = reinterpret_cast<intptr_t>(new (TOVRA_MALLOC(kMemCulling, sizeof(CullingGroup))) CullingGroup());
+    managed->m_Ptr.value =
+        reinterpret_cast<intptr_t>(new (TOVRA_MALLOC(kMemCulling, sizeof(CullingGroup))) CullingGroup());
     return managed;
 }
 } // namespace
@@ -543,16 +566,19 @@ TEST(CullingGroupConcurrency, FinalizerFailureHandsTheGroupToTheMainThread)
     for (int i = 0; i < 4; ++i)
         groups.push_back(MakeCullingGroup());
     LogCapture log;
-    std::thread finaliser([&] {
-        for (te::CullingGroup* group : groups)
-            group->Finalize();
-    });
+    std::thread finaliser(
+        [&]
+        {
+            for (te::CullingGroup* group : groups)
+                group->Finalize();
+        });
     for (int frame = 0; frame < 50; ++frame)
         pool.RunMainThreadCallbacks();
     finaliser.join();
-    EXPECT_EQ(log.Count("Culling group was not disposed. You have to call Dispose explicitly from the main thread. "
-                        "This will likely result in a crash."),
-              4);
+    EXPECT_EQ(
+        log.Count("Culling group was not disposed. You have to call Dispose explicitly from the main thread. "
+                  "This will likely result in a crash."),
+        4);
     for (te::CullingGroup* group : groups)
         EXPECT_EQ(group->m_Ptr.value, 0);
     pool.RunMainThreadCallbacks();
