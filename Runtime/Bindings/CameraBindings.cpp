@@ -176,36 +176,31 @@ void Camera_Set_Custom_PropClearFlags(ScriptingObjectPtr self, int value)
 }
 
 // internal call: TovraEngine.Camera::INTERNAL_CALL_WorldToScreenPoint
-void Camera_CUSTOM_INTERNAL_CALL_WorldToScreenPoint(ScriptingObjectPtr self, Vector3f* position,
-                                                    Vector3f* result)
+void Camera_CUSTOM_INTERNAL_CALL_WorldToScreenPoint(ScriptingObjectPtr self, Vector3f* position, Vector3f* result)
 {
     *result = Self(self).WorldToScreenPoint(*position);
 }
 
 // internal call: TovraEngine.Camera::INTERNAL_CALL_WorldToViewportPoint
-void Camera_CUSTOM_INTERNAL_CALL_WorldToViewportPoint(ScriptingObjectPtr self, Vector3f* position,
-                                                      Vector3f* result)
+void Camera_CUSTOM_INTERNAL_CALL_WorldToViewportPoint(ScriptingObjectPtr self, Vector3f* position, Vector3f* result)
 {
     *result = Self(self).WorldToViewportPoint(*position);
 }
 
 // internal call: TovraEngine.Camera::INTERNAL_CALL_ViewportToWorldPoint
-void Camera_CUSTOM_INTERNAL_CALL_ViewportToWorldPoint(ScriptingObjectPtr self, Vector3f* position,
-                                                      Vector3f* result)
+void Camera_CUSTOM_INTERNAL_CALL_ViewportToWorldPoint(ScriptingObjectPtr self, Vector3f* position, Vector3f* result)
 {
     *result = Self(self).ViewportToWorldPoint(*position);
 }
 
 // internal call: TovraEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint
-void Camera_CUSTOM_INTERNAL_CALL_ScreenToWorldPoint(ScriptingObjectPtr self, Vector3f* position,
-                                                    Vector3f* result)
+void Camera_CUSTOM_INTERNAL_CALL_ScreenToWorldPoint(ScriptingObjectPtr self, Vector3f* position, Vector3f* result)
 {
     *result = Self(self).ScreenToWorldPoint(*position);
 }
 
 // internal call: TovraEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint
-void Camera_CUSTOM_INTERNAL_CALL_ScreenToViewportPoint(ScriptingObjectPtr self, Vector3f* position,
-                                                       Vector3f* result)
+void Camera_CUSTOM_INTERNAL_CALL_ScreenToViewportPoint(ScriptingObjectPtr self, Vector3f* position, Vector3f* result)
 {
     *result = Self(self).ScreenToViewportPoint(*position);
 }
@@ -237,13 +232,11 @@ int Camera_CUSTOM_GetAllCameras(ScriptingArrayPtr cameras)
     const int count = manager != nullptr ? manager->GetAllCameraCount() : 0;
     const size_t length = ScriptingArrayLength(cameras);
     if (length < size_t(count))
-        RaiseArgumentException(
-            "Passed in array to fill with cameras is to small to hold the number of cameras. Use "
-            "Camera.allCamerasCount to get the needed size.");
+        RaiseArgumentException("Passed in array to fill with cameras is to small to hold the number of cameras. Use "
+                               "Camera.allCamerasCount to get the needed size.");
     int index = 0;
     if (manager != nullptr)
-        index = FillCameras(cameras, FillCameras(cameras, 0, manager->GetOnscreenCameras()),
-                            manager->GetOffscreenCameras());
+        index = FillCameras(cameras, FillCameras(cameras, 0, manager->GetOnscreenCameras()), manager->GetOffscreenCameras());
     for (size_t i = size_t(index); i < length; ++i)
         ScriptingArraySetRef(cameras, i, nullptr);
     return count;
@@ -268,8 +261,7 @@ void Camera_Set_Custom_PropDepthTextureMode(ScriptingObjectPtr self, int value)
 }
 
 // internal call: TovraEngine.Camera::INTERNAL_CALL_RaycastTry
-ScriptingObjectPtr Camera_CUSTOM_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, Ray* ray, float distance,
-                                                          int layerMask, int queryTriggerInteraction)
+ScriptingObjectPtr Camera_CUSTOM_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, Ray* ray, float distance, int layerMask, int queryTriggerInteraction)
 {
     static_cast<void>(layerMask);
     const Camera& camera = Self(self);
@@ -282,8 +274,7 @@ ScriptingObjectPtr Camera_CUSTOM_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr sel
 }
 
 // internal call: TovraEngine.Camera::INTERNAL_CALL_RaycastTry2D
-ScriptingObjectPtr Camera_CUSTOM_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, Ray* ray, float distance,
-                                                            int layerMask)
+ScriptingObjectPtr Camera_CUSTOM_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, Ray* ray, float distance, int layerMask)
 {
     static_cast<void>(layerMask);
     const Camera& camera = Self(self);

@@ -26,8 +26,7 @@ void CullingGroup_CUSTOM_Dispose(ScriptingObjectPtr self)
 // internal call: TovraEngine.CullingGroup::FinalizerFailure
 void CullingGroup_CUSTOM_FinalizerFailure(ScriptingObjectPtr self)
 {
-    ErrorString(
-        "Culling group was not disposed. You have to call Dispose explicitly from the main thread. This will "
-        "likely result in a crash.");
+    ErrorString("Culling group was not disposed. You have to call Dispose explicitly from the main thread. This will "
+                "likely result in a crash.");
     DeleteCullingGroupOnMainThread(TakeNativeGroup(self));
 }
