@@ -40,20 +40,20 @@ namespace te = TovraEngine;
 
 namespace
 {
-constexpr uint16_t kMainCameraTag = 5;
-constexpr int kTargetTextureID = 4242;
+constexpr uint16_t kCameraTestMainTag = 5;
+constexpr int kCameraTestTargetID = 4242;
 
-ScriptingObjectPtr AsScripting(qorvax::Object* object)
+ScriptingObjectPtr AsCameraTestObject(qorvax::Object* object)
 {
     return reinterpret_cast<ScriptingObjectPtr>(object);
 }
 
-template <class T> T* ManagedOf(Object* object)
+template <class T> T* CameraTestManaged(Object* object)
 {
     return reinterpret_cast<T*>(GetOrCreateScriptingWrapper(object));
 }
 
-std::string RaisedMessage(const std::function<void()>& call)
+std::string RaisedCameraError(const std::function<void()>& call)
 {
     try
     {
@@ -126,7 +126,7 @@ public:
 };
 
 // What the camera callbacks were handed, in order.
-std::vector<std::string>& CallbackCalls()
+std::vector<std::string>& CameraCallbackCalls()
 {
     static std::vector<std::string> calls;
     return calls;
@@ -137,15 +137,15 @@ class CameraCallbackListener : public qorvax::Object
 public:
     static void First(te::Camera* camera)
     {
-        CallbackCalls().push_back("first " + std::to_string(camera->instanceID));
+        CameraCallbackCalls().push_back("first " + std::to_string(camera->instanceID));
     }
     static void Second(te::Camera* camera)
     {
-        CallbackCalls().push_back("second " + std::to_string(camera->instanceID));
+        CameraCallbackCalls().push_back("second " + std::to_string(camera->instanceID));
     }
     static void Throw(te::Camera*)
     {
-        CallbackCalls().push_back("throw");
+        CameraCallbackCalls().push_back("throw");
         qorvax::RaiseInvalidOperation("callback failed");
     }
 
@@ -158,18 +158,18 @@ public:
     }
 };
 
-te::CameraCallback* Callback(const char* method)
+te::CameraCallback* CameraCallbackFor(const char* method)
 {
     return static_cast<te::CameraCallback*>(
         qorvax::DelegateCreate(qorvax::ClassOf<te::CameraCallback>(), nullptr,
                                qorvax::ClassOf<CameraCallbackListener>()->GetMethod(method)));
 }
 
-te::CameraCallback* Combined(std::initializer_list<const char*> methods)
+te::CameraCallback* CombinedCameraCallbacks(std::initializer_list<const char*> methods)
 {
     qorvax::MulticastDelegate* combined = nullptr;
     for (const char* method : methods)
-        combined = qorvax::DelegateCombine(combined, Callback(method));
+        combined = qorvax::DelegateCombine(combined, CameraCallbackFor(method));
     return static_cast<te::CameraCallback*>(combined);
 }
 
@@ -188,7 +188,7 @@ protected:
         services.getScreenWidth = [] { return 400; };
         services.getScreenHeight = [] { return 200; };
         m_SavedTextures = GetCameraTargetTextureServices();
-        GetCameraTargetTextureServices().isRenderTexture = [](int id) { return id == kTargetTextureID; };
+        GetCameraTargetTextureServices().isRenderTexture = [](int id) { return id == kCameraTestTargetID; };
         SetGfxDevice(&m_Device);
         CreateRenderManager();
     }
@@ -241,7 +241,7 @@ protected:
         auto* camera =
             static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         camera->SetDepth(depth);
-        if (offscreen) camera->SetTargetTexture(kTargetTextureID);
+        if (offscreen) camera->SetTargetTexture(kCameraTestTargetID);
         camera->SetEnabled(enabled);
         gameObject->AddComponentInternal(camera);
         gameObject->Activate();
@@ -260,15 +260,15 @@ protected:
 TEST_F(CameraBindings, MainIsTheFirstEnabledCameraInTheTaggedList)
 {
     EXPECT_EQ(te::Camera::get_main(), nullptr);
-    Camera* disabled = MakeCamera(kMainCameraTag, false);
+    Camera* disabled = MakeCamera(kCameraTestMainTag, false);
     EXPECT_EQ(te::Camera::get_main(), nullptr) << "only a disabled camera bears the tag";
     MakeCamera(0); // untagged
-    Camera* first = MakeCamera(kMainCameraTag);
-    Camera* second = MakeCamera(kMainCameraTag);
+    Camera* first = MakeCamera(kCameraTestMainTag);
+    Camera* second = MakeCamera(kCameraTestMainTag);
     ASSERT_NE(first, second);
     te::Camera* found = te::Camera::get_main();
     ASSERT_NE(found, nullptr);
-    const Object* native = ScriptingObjectGetCachedPtr(AsScripting(found));
+    const Object* native = ScriptingObjectGetCachedPtr(AsCameraTestObject(found));
     EXPECT_TRUE(native == first || native == second);
     EXPECT_NE(native, disabled);
     EXPECT_EQ(native, FindMainCamera()) << "the first enabled one in the tagged-object list";
@@ -282,20 +282,20 @@ TEST_F(CameraBindings, GetAllCamerasFillsOnScreenThenOffScreenAndNullsTheRest)
     ASSERT_EQ(te::Camera::get_allCamerasCount(), 3);
 
     auto* cameras = qorvax::NewArray<te::Camera*>(5);
-    (*cameras)[3] = ManagedOf<te::Camera>(late);
-    (*cameras)[4] = ManagedOf<te::Camera>(late);
+    (*cameras)[3] = CameraTestManaged<te::Camera>(late);
+    (*cameras)[4] = CameraTestManaged<te::Camera>(late);
     EXPECT_EQ(te::Camera::GetAllCameras(cameras), 3);
     const Object* expected[5] = {early, late, offscreen, nullptr, nullptr};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ((*cameras)[i] ? ScriptingObjectGetCachedPtr(AsScripting((*cameras)[i])) : nullptr,
+        EXPECT_EQ((*cameras)[i] ? ScriptingObjectGetCachedPtr(AsCameraTestObject((*cameras)[i])) : nullptr,
                   expected[i])
             << i;
 
     EXPECT_EQ(
-        RaisedMessage([] { te::Camera::GetAllCameras(qorvax::NewArray<te::Camera*>(2)); }),
+        RaisedCameraError([] { te::Camera::GetAllCameras(qorvax::NewArray<te::Camera*>(2)); }),
         "System.ArgumentException: Passed in array to fill with cameras is to small to hold the number of "
         "cameras. Use Camera.allCamerasCount to get the needed size.");
-    EXPECT_EQ(RaisedMessage([] { te::Camera::GetAllCameras(nullptr); }),
+    EXPECT_EQ(RaisedCameraError([] { te::Camera::GetAllCameras(nullptr); }),
               "System.NullReferenceException: (null)");
 
     // A camera that went without leaving the render manager leaves its slot null.
@@ -338,7 +338,7 @@ TEST_F(CameraBindings, PickingRaycastsFilterWithTheCamerasMasks)
     Camera* camera = MakeCamera();
     camera->SetCullingMask(0x0000FF0Fu);
     camera->SetEventMask(0x00F0F0F6u);
-    te::Camera* managed = ManagedOf<te::Camera>(camera);
+    te::Camera* managed = CameraTestManaged<te::Camera>(camera);
     const te::Ray ray{{1, 2, 3}, {0, 0, 4}};
 
     EXPECT_EQ(managed->RaycastTry(ray, 10, -1), nullptr) << "no physics raycast installed";
@@ -381,14 +381,14 @@ TEST_F(CameraBindings, PickingRaycastsFilterWithTheCamerasMasks)
 
     Tovra::GameObject* hit = MakeObject();
     raycast.hitObject = physics2D.hitObject = hit;
-    EXPECT_EQ(ScriptingObjectGetCachedPtr(AsScripting(managed->RaycastTry(ray, 10, 0))), hit);
-    EXPECT_EQ(ScriptingObjectGetCachedPtr(AsScripting(managed->RaycastTry2D(ray, 10, 0))), hit);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(AsCameraTestObject(managed->RaycastTry(ray, 10, 0))), hit);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(AsCameraTestObject(managed->RaycastTry2D(ray, 10, 0))), hit);
 }
 
 TEST_F(CameraBindings, PropertiesReachTheNativeCamera)
 {
     Camera* camera = MakeCamera();
-    te::Camera* managed = ManagedOf<te::Camera>(camera);
+    te::Camera* managed = CameraTestManaged<te::Camera>(camera);
     managed->set_nearClipPlane(0.5f);
     managed->set_farClipPlane(250.0f);
     managed->set_orthographicSize(3.0f);
@@ -422,7 +422,7 @@ TEST_F(CameraBindings, PropertiesReachTheNativeCamera)
 
     // A camera whose native object went raises the null-reference error.
     auto* gone = qorvax::New<te::Camera>();
-    EXPECT_EQ(RaisedMessage([&] { gone->get_depth(); }), "System.NullReferenceException: ");
+    EXPECT_EQ(RaisedCameraError([&] { gone->get_depth(); }), "System.NullReferenceException: ");
 }
 
 // The conversions against the camera's own matrices: world to clip, then the pixel rectangle.
@@ -431,7 +431,7 @@ TEST_F(CameraBindings, ConversionsFollowTheCamerasMatrices)
     Camera* camera = MakeCamera();
     static_cast<Transform*>(camera->GetGameObject().QueryTransform())
         ->SetPositionAndRotation(Vector3f(1, 2, -5), Quaternionf(0.0f, 0.2588190f, 0.0f, 0.9659258f));
-    te::Camera* managed = ManagedOf<te::Camera>(camera);
+    te::Camera* managed = CameraTestManaged<te::Camera>(camera);
     const Matrix4x4f& clip = camera->GetWorldToClipMatrix();
     for (const Vector3f& world : {Vector3f(0, 0, 0), Vector3f(2, 3, 4), Vector3f(-1, 2.5f, 1)})
     {
@@ -481,19 +481,19 @@ TEST_F(CameraBindings, CallbacksFiredByTheEngineRunInOrderAndAThrowStopsTheRest)
         invocation.InvokeDefault();
     };
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
-    CallbackCalls().clear();
+    CameraCallbackCalls().clear();
     LogCapture log;
     fire(core.cameraFireOnPreCull);
     fire(core.cameraFireOnPreRender);
     fire(core.cameraFireOnPostRender);
-    EXPECT_TRUE(CallbackCalls().empty());
+    EXPECT_TRUE(CameraCallbackCalls().empty());
     EXPECT_EQ(log.Size(), 0u);
 
-    te::Camera::s_OnPreRender = Combined({"First", "Second"});
-    te::Camera::s_OnPostRender = Combined({"Second", "Throw", "First"});
+    te::Camera::s_OnPreRender = CombinedCameraCallbacks({"First", "Second"});
+    te::Camera::s_OnPostRender = CombinedCameraCallbacks({"Second", "Throw", "First"});
     fire(core.cameraFireOnPreRender);
     fire(core.cameraFireOnPostRender);
-    EXPECT_EQ(CallbackCalls(),
+    EXPECT_EQ(CameraCallbackCalls(),
               (std::vector<std::string>{"first " + id, "second " + id, "second " + id, "throw"}));
     EXPECT_EQ(log.CountContaining("callback failed"), 1);
 }
@@ -506,7 +506,7 @@ TEST_F(CameraBindings, LightColourRoundTripsAndRefreshesTheLight)
     gameObject->AddComponentInternal(light);
     gameObject->Activate();
     light->GetWritableLightData().m_Intensity = 1.0f;
-    te::Light* managed = ManagedOf<te::Light>(light);
+    te::Light* managed = CameraTestManaged<te::Light>(light);
     managed->set_color({0.2f, 0.4f, 0.6f, 0.8f});
     const te::Color back = managed->get_color();
     EXPECT_EQ(ColorRGBAf(back.r, back.g, back.b, back.a), ColorRGBAf(0.2f, 0.4f, 0.6f, 0.8f));
@@ -534,7 +534,7 @@ namespace
 {
 // A script's group with its native group, made as the group's constructor makes one. A group freed
 // twice fails under AddressSanitizer, one never freed under LeakSanitizer.
-te::CullingGroup* MakeCullingGroup()
+te::CullingGroup* MakeScriptCullingGroup()
 {
     auto* managed = qorvax::New<te::CullingGroup>();
     managed->m_Ptr.value =
@@ -545,7 +545,7 @@ te::CullingGroup* MakeCullingGroup()
 
 TEST_F(CameraBindings, DisposeFreesTheNativeGroupOnce)
 {
-    te::CullingGroup* group = MakeCullingGroup();
+    te::CullingGroup* group = MakeScriptCullingGroup();
     LogCapture log;
     group->Dispose();
     EXPECT_EQ(group->m_Ptr.value, 0);
@@ -564,7 +564,7 @@ TEST(CullingGroupConcurrency, FinalizerFailureHandsTheGroupToTheMainThread)
     pool.RunMainThreadCallbacks();
     std::vector<te::CullingGroup*> groups;
     for (int i = 0; i < 4; ++i)
-        groups.push_back(MakeCullingGroup());
+        groups.push_back(MakeScriptCullingGroup());
     LogCapture log;
     std::thread finaliser(
         [&]
