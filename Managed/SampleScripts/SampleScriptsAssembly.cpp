@@ -1,5 +1,6 @@
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
 
+#include "Managed/SampleScripts/CameraDirector.h"
 #include "Managed/SampleScripts/ClockWatcher.h"
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
@@ -22,6 +23,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::TextSetter>();
     qorvax::ClassOf<SampleScripts::ClockWatcher>();
     qorvax::ClassOf<SampleScripts::TexturePainter>();
+    qorvax::ClassOf<SampleScripts::CameraDirector>();
 }
 } // namespace
 

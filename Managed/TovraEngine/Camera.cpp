@@ -71,9 +71,9 @@ void Camera::set_farClipPlane(float value)
     s_Call(this, value);
 }
 
-void Camera::set_renderingPath(int32_t value)
+void Camera::set_renderingPath(RenderingPath value)
 {
-    static qorvax::InternalCall<void(Camera*, int32_t)> s_Call(
+    static qorvax::InternalCall<void(Camera*, RenderingPath)> s_Call(
         "TovraEngine.Camera::set_renderingPath(TovraEngine.RenderingPath)");
     s_Call(this, value);
 }
@@ -152,15 +152,15 @@ void Camera::set_targetTexture(RenderTexture* value)
     s_Call(this, value);
 }
 
-int32_t Camera::get_clearFlags()
+CameraClearFlags Camera::get_clearFlags()
 {
-    static qorvax::InternalCall<int32_t(Camera*)> s_Call("TovraEngine.Camera::get_clearFlags()");
+    static qorvax::InternalCall<CameraClearFlags(Camera*)> s_Call("TovraEngine.Camera::get_clearFlags()");
     return s_Call(this);
 }
 
-void Camera::set_clearFlags(int32_t value)
+void Camera::set_clearFlags(CameraClearFlags value)
 {
-    static qorvax::InternalCall<void(Camera*, int32_t)> s_Call(
+    static qorvax::InternalCall<void(Camera*, CameraClearFlags)> s_Call(
         "TovraEngine.Camera::set_clearFlags(TovraEngine.CameraClearFlags)");
     s_Call(this, value);
 }
@@ -172,9 +172,9 @@ void Camera::set_useOcclusionCulling(bool value)
     s_Call(this, value);
 }
 
-void Camera::set_depthTextureMode(int32_t value)
+void Camera::set_depthTextureMode(DepthTextureMode value)
 {
-    static qorvax::InternalCall<void(Camera*, int32_t)> s_Call(
+    static qorvax::InternalCall<void(Camera*, DepthTextureMode)> s_Call(
         "TovraEngine.Camera::set_depthTextureMode(TovraEngine.DepthTextureMode)");
     s_Call(this, value);
 }
@@ -270,10 +270,10 @@ void Camera::Render()
 
 GameObject* Camera::RaycastTry(Ray ray, float distance, int32_t layerMask)
 {
-    static qorvax::InternalCall<GameObject*(Camera*, Ray*, float, int32_t, int32_t)> s_Call(
+    static qorvax::InternalCall<GameObject*(Camera*, Ray*, float, int32_t, QueryTriggerInteraction)> s_Call(
         "TovraEngine.Camera::INTERNAL_CALL_RaycastTry(TovraEngine.Camera,TovraEngine.Ray&,System.Single,System.Int32,"
         "TovraEngine.QueryTriggerInteraction)");
-    return s_Call(this, &ray, distance, layerMask, 0);
+    return s_Call(this, &ray, distance, layerMask, QueryTriggerInteraction::UseGlobal);
 }
 
 GameObject* Camera::RaycastTry2D(Ray ray, float distance, int32_t layerMask)

@@ -11,6 +11,65 @@ namespace TovraEngine
 {
 class Camera;
 
+enum class RenderingPath : int32_t
+{
+    UsePlayerSettings = -1,
+    VertexLit = 0,
+    Forward = 1,
+    DeferredLighting = 2,
+    DeferredShading = 3,
+};
+QORVAX_ENUM(RenderingPath, "TovraEngine.dll", "TovraEngine", "RenderingPath")
+{
+    c.Value("UsePlayerSettings", RenderingPath::UsePlayerSettings);
+    c.Value("VertexLit", RenderingPath::VertexLit);
+    c.Value("Forward", RenderingPath::Forward);
+    c.Value("DeferredLighting", RenderingPath::DeferredLighting);
+    c.Value("DeferredShading", RenderingPath::DeferredShading);
+}
+
+enum class CameraClearFlags : int32_t
+{
+    Skybox = 1,
+    SolidColor = 2,
+    Depth = 3,
+    Nothing = 4,
+};
+QORVAX_ENUM(CameraClearFlags, "TovraEngine.dll", "TovraEngine", "CameraClearFlags")
+{
+    c.Value("Skybox", CameraClearFlags::Skybox);
+    c.Value("Color", CameraClearFlags::SolidColor);
+    c.Value("SolidColor", CameraClearFlags::SolidColor);
+    c.Value("Depth", CameraClearFlags::Depth);
+    c.Value("Nothing", CameraClearFlags::Nothing);
+}
+
+enum class DepthTextureMode : int32_t
+{
+    None = 0,
+    Depth = 1,
+    DepthNormals = 2,
+};
+QORVAX_ENUM(DepthTextureMode, "TovraEngine.dll", "TovraEngine", "DepthTextureMode")
+{
+    c.Value("None", DepthTextureMode::None);
+    c.Value("Depth", DepthTextureMode::Depth);
+    c.Value("DepthNormals", DepthTextureMode::DepthNormals);
+}
+
+enum class QueryTriggerInteraction : int32_t
+{
+    UseGlobal = 0,
+    Ignore = 1,
+    Collide = 2,
+};
+QORVAX_ENUM(QueryTriggerInteraction, "TovraEngine.dll", "TovraEngine", "QueryTriggerInteraction")
+{
+    c.Value("UseGlobal", QueryTriggerInteraction::UseGlobal);
+    c.Value("Ignore", QueryTriggerInteraction::Ignore);
+    c.Value("Collide", QueryTriggerInteraction::Collide);
+}
+
 // Camera.CameraCallback: takes the camera.
 class CameraCallback : public qorvax::MulticastDelegate
 {
@@ -32,7 +91,7 @@ public:
     void set_nearClipPlane(float value);
     float get_farClipPlane();
     void set_farClipPlane(float value);
-    void set_renderingPath(int32_t value);
+    void set_renderingPath(RenderingPath value);
     void set_hdr(bool value);
     float get_orthographicSize();
     void set_orthographicSize(float value);
@@ -45,10 +104,10 @@ public:
     int32_t get_eventMask();
     RenderTexture* get_targetTexture();
     void set_targetTexture(RenderTexture* value);
-    int32_t get_clearFlags();
-    void set_clearFlags(int32_t value);
+    CameraClearFlags get_clearFlags();
+    void set_clearFlags(CameraClearFlags value);
     void set_useOcclusionCulling(bool value);
-    void set_depthTextureMode(int32_t value);
+    void set_depthTextureMode(DepthTextureMode value);
     static Camera* get_main();
     static int32_t get_allCamerasCount();
 

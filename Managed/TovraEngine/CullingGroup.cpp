@@ -13,4 +13,22 @@ void CullingGroup::SendEvents(CullingGroup* group, qorvax::IntPtr events, int32_
         qorvax::DelegateInvoke(group->m_OnStateChanged, args);
     }
 }
+
+void CullingGroup::Dispose()
+{
+    static qorvax::InternalCall<void(CullingGroup*)> s_Call("TovraEngine.CullingGroup::Dispose()");
+    s_Call(this);
+}
+
+void CullingGroup::FinalizerFailure()
+{
+    static qorvax::InternalCall<void(CullingGroup*)> s_Call("TovraEngine.CullingGroup::FinalizerFailure()");
+    s_Call(this);
+}
+
+// A disposed group finalizes without a message.
+void CullingGroup::Finalize()
+{
+    if (m_Ptr.value != 0) FinalizerFailure();
+}
 } // namespace TovraEngine

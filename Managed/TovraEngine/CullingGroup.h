@@ -1,6 +1,7 @@
 #pragma once
 // A culling group as scripts hold it: the native group's handle and the callback the engine hands
-// each state change to (SendEvents, called by name).
+// each state change to (SendEvents, called by name). Scripts dispose of it on the main thread; one
+// left to the finaliser is reported and released there.
 #include "Kits/Qorvax/Delegate.h"
 
 namespace TovraEngine
@@ -39,6 +40,9 @@ public:
     // Hands each of the `count` records at `events` to the callback, in order; the callback is read
     // again before each record.
     static void SendEvents(CullingGroup* group, qorvax::IntPtr events, int32_t count);
+    void Dispose();
+    void FinalizerFailure();
+    void Finalize();
 
     QORVAX_CLASS(CullingGroup, qorvax::Object, "TovraEngine.dll", "TovraEngine", "CullingGroup")
     {
@@ -46,6 +50,9 @@ public:
         c.Field("m_Ptr", &CullingGroup::m_Ptr, qorvax::kFieldPrivate);
         c.Field("m_OnStateChanged", &CullingGroup::m_OnStateChanged, qorvax::kFieldPrivate);
         c.Method("SendEvents", &CullingGroup::SendEvents);
+        c.Method("Dispose", &CullingGroup::Dispose);
+        c.Method("FinalizerFailure", &CullingGroup::FinalizerFailure);
+        c.Finalizer(&CullingGroup::Finalize);
     }
 };
 } // namespace TovraEngine

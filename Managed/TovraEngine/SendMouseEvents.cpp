@@ -59,7 +59,8 @@ void CollideAlongRay(HitInfo& hit, Camera* camera, GameObject* target)
 {
     if (target != nullptr)
         hit = {target, camera};
-    else if (const int32_t flags = camera->get_clearFlags(); flags == 1 || flags == 2)
+    else if (const CameraClearFlags flags = camera->get_clearFlags();
+             flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor)
         hit = {nullptr, nullptr};
 }
 } // namespace

@@ -12,8 +12,10 @@
 #include "Managed/TovraEngine/Display.h"
 #include "Managed/TovraEngine/GUIElements.h"
 #include "Managed/TovraEngine/GameCenterPlatform.h"
+#include "Managed/TovraEngine/Gizmos.h"
 #include "Managed/TovraEngine/Graphics.h"
 #include "Managed/TovraEngine/Input.h"
+#include "Managed/TovraEngine/Light.h"
 #include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Mathf.h"
 #include "Managed/TovraEngine/Networking.h"
@@ -152,6 +154,12 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::RenderTexture>();
     qorvax::ClassOf<TovraEngine::CameraCallback>();
     qorvax::ClassOf<TovraEngine::Camera>();
+    qorvax::ClassOf<TovraEngine::RenderingPath>();
+    qorvax::ClassOf<TovraEngine::CameraClearFlags>();
+    qorvax::ClassOf<TovraEngine::DepthTextureMode>();
+    qorvax::ClassOf<TovraEngine::QueryTriggerInteraction>();
+    qorvax::ClassOf<TovraEngine::Light>();
+    qorvax::ClassOf<TovraEngine::Gizmos>();
     qorvax::ClassOf<TovraEngine::CullingStateRecord>();
     qorvax::ClassOf<TovraEngine::CullingStateChanged>();
     qorvax::ClassOf<TovraEngine::CullingGroup>();

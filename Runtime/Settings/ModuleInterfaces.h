@@ -128,10 +128,27 @@ public:
     virtual Tovra::GameObject* GetHitGameObject(const RaycastHit& hit) const = 0;
 };
 
+class Collider2D;
+// The nearest 2D hit of a ray, laid out as the managed struct scripts receive.
+struct RaycastHit2D
+{
+    Vector2f centroid;
+    Vector2f point;
+    Vector2f normal;
+    float distance = 0.0f;
+    float fraction = 0.0f;
+    Collider2D* collider = nullptr;
+};
+
 class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() {}
+    // The nearest collider the 3D ray (unit direction) meets within distance, projected onto the
+    // 2D world.
+    virtual bool GetRayIntersection(const Ray& ray, float distance, uint32_t layerMask, RaycastHit2D& hit) const = 0;
+    // The GameObject of the hit collider's attached rigidbody, else of the collider; null without one.
+    virtual Tovra::GameObject* GetHitGameObject(const RaycastHit2D& hit) const = 0;
 };
 
 class QorvaxBehaviour;

@@ -191,7 +191,7 @@ void CanvasManager::ScheduleWorldSpace()
     SetGUIZTestMode(kZTestLessEqual);
     for (int id : manager->GetOnscreenCameras())
     {
-        auto* camera = dynamic_cast<Camera*>(FindInstanceIDInMap(id));
+        Camera* camera = PPtrToCamera(id);
         if (!IsLiveCamera(camera))
             continue;
         int counter = 0;

@@ -11,9 +11,13 @@
 // TransformDriver script put it, and --log LOG then finds the script's printed corners for frame N
 // in the player's output and compares them with that pose. --painted checks the textured quad as
 // its TexturePainter script paints it: each pixel well inside one of the 8x8 texels shows that
-// texel of the script's formula times its tint, lit. --cube-grid N checks the player's
-// screenshot of the cube-grid scene instead (CubeGridCheck.h).
-// usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted] | lit_scene_check --cube-grid N FILE
+// texel of the script's formula times its tint, lit. --directed LOG checks the scene as its
+// CameraDirector script leaves it: the surfaces lit by the director's sun colour, and the script's
+// printed screen point of the textured quad's centre for the last frame against the projection
+// through the main camera. --cube-grid N checks the player's screenshot of the cube-grid scene
+// instead (CubeGridCheck.h).
+// usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted] [--directed LOG] |
+//        lit_scene_check --cube-grid N FILE
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,11 +47,18 @@ struct Camera
     double tanHalf = std::tan(lit_scene::kFieldOfView * kPi / 360.0);
     double aspect = double(lit_scene::kTargetWidth) / lit_scene::kTargetHeight;
 
-    void PixelOf(V world, int& x, int& y) const
+    // Where the point falls on the target, in pixels, with its distance in front of the camera.
+    V ScreenPoint(V world) const
     {
         const V v = world - position;
-        x = int(std::floor((v.x / v.z / (tanHalf * aspect) + 1.0) * 0.5 * lit_scene::kTargetWidth));
-        y = int(std::floor((v.y / v.z / tanHalf + 1.0) * 0.5 * lit_scene::kTargetHeight));
+        return {(v.x / v.z / (tanHalf * aspect) + 1.0) * 0.5 * lit_scene::kTargetWidth,
+                (v.y / v.z / tanHalf + 1.0) * 0.5 * lit_scene::kTargetHeight, v.z};
+    }
+    void PixelOf(V world, int& x, int& y) const
+    {
+        const V screen = ScreenPoint(world);
+        x = int(std::floor(screen.x));
+        y = int(std::floor(screen.y));
     }
     V RayThrough(int x, int y) const
     {
@@ -64,11 +75,14 @@ C SkyColor(V d)
     return {kSkyFaces[face][0], kSkyFaces[face][1], kSkyFaces[face][2]};
 }
 
+// The scene's own sun colour, or the one its CameraDirector script gives it.
+C g_SunColor = FromLayout(lit_scene::kSunColor);
+
 C Lambert(C albedo, V point, V normal)
 {
     const LambertLights lights{FromLayout(lit_scene::kAmbient),
                                SunDirection(lit_scene::kSunPitch, lit_scene::kSunYaw),
-                               FromLayout(lit_scene::kSunColor),
+                               g_SunColor,
                                FromLayout(lit_scene::kLampPosition),
                                FromLayout(lit_scene::kLampColor),
                                lit_scene::kLampRange};
@@ -340,10 +354,46 @@ bool ExpectDriverCorners(const char* log, int drivenFrames, const QuadPose& quad
     return false;
 }
 
+// The director's last line ("CameraDirector: frame N onPreRender calls M, watched point on screen
+// (x, y, z)") names where the main camera's projection puts the textured quad's centre, to the
+// four decimals it prints.
+bool ExpectDirectorPoint(const char* log, const Camera& camera)
+{
+    std::ifstream in(log);
+    if (!in)
+    {
+        std::fprintf(stderr, "lit_scene_check: %s cannot be read\n", log);
+        return false;
+    }
+    const std::string marker = "watched point on screen";
+    std::string last;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("CameraDirector: frame ", 0) == 0 && line.find(marker) != std::string::npos) last = line;
+    V printed{0, 0, 0};
+    if (last.empty() || std::sscanf(last.c_str() + last.find(marker) + marker.size(), " (%lf, %lf, %lf)", &printed.x,
+                                    &printed.y, &printed.z) != 3)
+    {
+        std::fprintf(stderr, "lit_scene_check: %s holds no line \"CameraDirector: frame N ... %s (x, y, z)\"\n", log,
+                     marker.c_str());
+        return false;
+    }
+    const V expected = camera.ScreenPoint(FromLayout(lit_scene::kTexturedQuadCentre));
+    const V off = printed - expected;
+    if (std::fabs(off.x) > 2e-3 || std::fabs(off.y) > 2e-3 || std::fabs(off.z) > 2e-3)
+    {
+        std::fprintf(stderr, "lit_scene_check: the director's point is (%.4f, %.4f, %.4f), expected (%.4f, %.4f, %.4f)\n",
+                     printed.x, printed.y, printed.z, expected.x, expected.y, expected.z);
+        return false;
+    }
+    std::printf("lit_scene_check: the director's screen point (%.4f, %.4f, %.4f) matches\n", printed.x, printed.y,
+                printed.z);
+    return true;
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted] | "
-                         "lit_scene_check --cube-grid N FILE\n");
+    std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted] "
+                         "[--directed LOG] | lit_scene_check --cube-grid N FILE\n");
     return 2;
 }
 
@@ -367,6 +417,7 @@ int main(int argc, char** argv)
     bool spriteOnly = false, painted = false;
     long drivenFrames = 0;
     const char* log = nullptr;
+    const char* directorLog = nullptr;
     for (int i = 2; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -378,17 +429,21 @@ int main(int argc, char** argv)
             continue;
         else if (arg == "--log" && i + 1 < argc)
             log = argv[++i];
+        else if (arg == "--directed" && i + 1 < argc)
+            directorLog = argv[++i];
         else
             return Usage();
     }
     if ((log != nullptr && drivenFrames == 0) || (painted && drivenFrames != 0)) return Usage();
     Frame frame;
     if (!frame.Read(argv[1], lit_scene::kTargetWidth, lit_scene::kTargetHeight)) return 1;
+    if (directorLog != nullptr) g_SunColor = FromLayout(lit_scene::kDirectorSunColor);
     const Camera camera;
     const QuadPose quad = TexturedQuadPose(int(drivenFrames));
     if (!spriteOnly)
         ExpectLitObjects(frame, camera, quad, painted);
     ExpectSprite(frame, camera);
     const bool cornersMatch = log == nullptr || ExpectDriverCorners(log, int(drivenFrames), quad);
-    return g_Tally.Report() != 0 || !cornersMatch ? 1 : 0;
+    const bool pointMatches = directorLog == nullptr || ExpectDirectorPoint(directorLog, camera);
+    return g_Tally.Report() != 0 || !cornersMatch || !pointMatches ? 1 : 0;
 }

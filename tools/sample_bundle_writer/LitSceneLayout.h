@@ -70,6 +70,13 @@ inline constexpr float kDriverStep = 0.1f;
 // "_Color" is this tint.
 inline constexpr int kPainterSide = 8;
 inline constexpr Rgb kPainterTint{1.0f, 0.85f, 0.7f};
+// With the CameraDirector script on the main camera (sample_bundle_writer --directed-cameras), the
+// on-screen camera clears to this colour instead and the sun shines in this colour; the script
+// prints where the main camera puts the textured quad's centre on its target.
+inline constexpr Rgb kDirectorClearColor{0.8f, 0.2f, 0.6f};
+inline constexpr Rgb kDirectorSunColor{0.6f, 0.9f, 0.5f};
+inline constexpr Vec3 kTexturedQuadCentre{kTexturedQuadCorner.x + kTexturedQuadSide * 0.5f,
+                                          kTexturedQuadCorner.y + kTexturedQuadSide * 0.5f, kTexturedQuadCorner.z};
 
 // A strip whose bottom edge follows bone 0 (at the strip's place) and whose top edge follows bone
 // 1, lifted above its bind place: the strip stretches to kStripHeight + kStripLift.

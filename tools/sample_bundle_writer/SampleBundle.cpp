@@ -76,6 +76,7 @@ const SInt64 kFirstScriptIdentifier = 2;
 const char* const kTransformDriverClass = "SampleScripts.TransformDriver";
 // The sample script that paints the lit scene's textured quad.
 const char* const kTexturePainterClass = "SampleScripts.TexturePainter";
+const char* const kCameraDirectorClass = "SampleScripts.CameraDirector";
 
 // The hidden shaders the player looks up by name in the shader name map, under the local
 // identifiers the built-in resources file stores them at (HiddenShaders.h, EffectShaders.h,
@@ -162,6 +163,7 @@ public:
         std::vector<std::string> classes = options.scriptClasses;
         if (options.litScene && options.drivenQuad) classes.push_back(kTransformDriverClass);
         if (options.litScene && options.paintedQuad) classes.push_back(kTexturePainterClass);
+        if (options.litScene && options.directedCameras) classes.push_back(kCameraDirectorClass);
         if (classes.empty()) return true;
         m_Manager = static_cast<QorvaxManager*>(
             Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -841,6 +843,18 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         camera->SetDepth(item.depth);
         if (item.texture != nullptr) camera->SetTargetTexture(item.texture->GetInstanceID());
         go->AddComponentNoAwake(camera);
+        if (options.directedCameras && item.texture != nullptr)
+        {
+            QorvaxScript* script = scripts.Find(kCameraDirectorClass);
+            if (script == nullptr)
+            {
+                error = std::string("no script asset of ") + kCameraDirectorClass;
+                return false;
+            }
+            const uint16_t kMainCameraTag = 5;
+            go->SetTag(kMainCameraTag);
+            AddScriptComponent(*go, *script);
+        }
         placed.push_back(go);
     }
     std::map<std::string, SInt64> firstScripts;

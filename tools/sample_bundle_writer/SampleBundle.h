@@ -90,6 +90,9 @@ struct SampleBundleOptions
     // prints three of its pixels read back through a render texture. Needs the built-in resources
     // file (the blit's shader).
     bool paintedQuad = false;
+    // The lit scene's main camera bears the "MainCamera" tag and the sample script CameraDirector
+    // with the layout's clear colour, sun colour and the textured quad's centre (LitSceneLayout.h).
+    bool directedCameras = false;
     // "level0" is the cube-grid scene of this many cubes instead (tools/sample_bundle_writer/
     // CubeGridLayout.h): one lit material, a directional and a point light, one camera drawing to
     // the screen; -1 for none.

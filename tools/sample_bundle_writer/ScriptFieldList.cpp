@@ -141,6 +141,13 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, const 
     if (className == "SampleScripts.TexturePainter")
         return {Reference("target", references.drawnMaterial),
                 Value("tint", K::Singles, {lit_scene::kPainterTint.r, lit_scene::kPainterTint.g, lit_scene::kPainterTint.b, 1.0})};
+    if (className == "SampleScripts.CameraDirector")
+    {
+        using namespace lit_scene;
+        return {Value("clearColor", K::Singles, {kDirectorClearColor.r, kDirectorClearColor.g, kDirectorClearColor.b, 1.0}),
+                Value("sunColor", K::Singles, {kDirectorSunColor.r, kDirectorSunColor.g, kDirectorSunColor.b, 1.0}),
+                Value("watchedPoint", K::Singles, {kTexturedQuadCentre.x, kTexturedQuadCentre.y, kTexturedQuadCentre.z})};
+    }
     if (className != "SampleScripts.FieldReporter") return {};
     std::vector<double> matrixRows;
     for (int i = 1; i <= 16; ++i) matrixRows.push_back(i);

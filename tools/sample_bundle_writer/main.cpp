@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad] [--directed-cameras]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text]
 //        [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -24,7 +24,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad] [--directed-cameras]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -56,6 +56,8 @@ int main(int argc, char** argv)
             options.drivenQuad = true;
         else if (arg == "--painted-quad")
             options.paintedQuad = options.builtinResources = true;
+        else if (arg == "--directed-cameras")
+            options.directedCameras = true;
         else if (arg == "--cube-grid" && hasValue)
         {
             char* end = nullptr;
@@ -87,14 +89,15 @@ int main(int argc, char** argv)
     }
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
         (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)) ||
-        ((options.drivenQuad || options.paintedQuad) && !options.litScene) || (options.drivenQuad && options.paintedQuad) ||
+        ((options.drivenQuad || options.paintedQuad || options.directedCameras) && !options.litScene) || (options.drivenQuad && options.paintedQuad) ||
         (options.textScene && (options.litScene || options.physicsScene || options.cubeGridCount >= 0)))
         return Usage();
 
     // The objects are made and transferred by the engine's own classes; script assets need the
     // managed runtime with the sample scripts.
     PlayerPreInitialize();
-    const bool withScripts = !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad;
+    const bool withScripts =
+        !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras;
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "SampleScripts.dll"};

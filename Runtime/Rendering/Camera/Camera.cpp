@@ -356,6 +356,11 @@ Camera* FindMainCamera()
     return found;
 }
 
+Camera* PPtrToCamera(int instanceID)
+{
+    return dynamic_cast<Camera*>(PPtrToObject(instanceID));
+}
+
 SLOT_CENSUS_TABLE(CameraTargetTextureServices,
                   SLOT_CENSUS_ENTRY(CameraTargetTextureServices, isRenderTexture),
                   SLOT_CENSUS_ENTRY(CameraTargetTextureServices, getSize),

@@ -142,6 +142,9 @@ public:
     void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
     void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    // The layers whose objects take mouse events through this camera.
+    uint32_t GetEventMask() const { return m_EventMask; }
+    void SetEventMask(uint32_t mask) { m_EventMask = mask; }
     int GetRenderingPath() const { return m_RenderingPath; }
     void SetRenderingPath(int path) { m_RenderingPath = path; }
     int GetTargetDisplay() const { return m_TargetDisplay; }
@@ -394,3 +397,7 @@ Shader* FindDepthNormalsShader();
 
 // The first enabled camera on an active game object tagged "MainCamera".
 Camera* FindMainCamera();
+
+// The camera a stored reference names: none for 0, else the live object of that identifier, else
+// the one loaded from its file.
+Camera* PPtrToCamera(int instanceID);

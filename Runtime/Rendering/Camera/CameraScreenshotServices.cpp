@@ -8,11 +8,6 @@
 
 namespace
 {
-Camera* ResolveScreenshotCamera(int instanceID)
-{
-    return dynamic_cast<Camera*>(FindInstanceIDInMap(instanceID));
-}
-
 void GetOnScreenCameras(std::vector<int>& instanceIDs)
 {
     instanceIDs.clear();
@@ -22,7 +17,7 @@ void GetOnScreenCameras(std::vector<int>& instanceIDs)
 
 bool GetScreenshotCamera(int instanceID, ScreenshotCamera& out)
 {
-    const Camera* camera = ResolveScreenshotCamera(instanceID);
+    const Camera* camera = PPtrToCamera(instanceID);
     if (camera == nullptr) return false;
     out.viewport = camera->GetNormalizedViewportRect();
     out.projection = camera->GetProjectionMatrix();
@@ -35,12 +30,12 @@ bool GetScreenshotCamera(int instanceID, ScreenshotCamera& out)
 
 void SetScreenshotCameraProjection(int instanceID, const Matrix4x4f& projection)
 {
-    if (Camera* camera = ResolveScreenshotCamera(instanceID)) camera->SetProjectionMatrix(projection);
+    if (Camera* camera = PPtrToCamera(instanceID)) camera->SetProjectionMatrix(projection);
 }
 
 void RestoreScreenshotCamera(int instanceID, const Rectf& viewport)
 {
-    if (Camera* camera = ResolveScreenshotCamera(instanceID))
+    if (Camera* camera = PPtrToCamera(instanceID))
     {
         camera->SetNormalizedViewportRect(viewport);
         camera->ResetProjectionMatrix();

@@ -16,11 +16,6 @@ namespace
 {
 RenderManager* s_RenderManager = nullptr;
 
-Camera* Resolve(int instanceID)
-{
-    return instanceID != 0 ? dynamic_cast<Camera*>(FindInstanceIDInMap(instanceID)) : nullptr;
-}
-
 void EraseAll(std::list<int>& list, int id)
 {
     list.remove(id);
@@ -113,7 +108,7 @@ void DestroyRenderManager()
 
 Camera* RenderManager::GetCurrentCamera() const
 {
-    return Resolve(m_CurrentCamera);
+    return PPtrToCamera(m_CurrentCamera);
 }
 
 void RenderManager::SetCurrentCamera(Camera* camera)
@@ -141,7 +136,7 @@ void RenderManager::AddCamera(Camera* camera)
     auto it = list.begin();
     for (; it != list.end(); ++it)
     {
-        const Camera* other = Resolve(*it);
+        const Camera* other = PPtrToCamera(*it);
         if (other != nullptr && other->GetDepth() > camera->GetDepth())
             break;
     }
@@ -170,7 +165,7 @@ void RenderManager::ApplyPendingCameraChanges()
     std::list<int> removals;
     removals.swap(m_CamerasToRemove);
     for (int id : removals)
-        if (Camera* camera = Resolve(id))
+        if (Camera* camera = PPtrToCamera(id))
             RemoveCamera(camera);
         else
         {
@@ -180,7 +175,7 @@ void RenderManager::ApplyPendingCameraChanges()
     std::list<int> additions;
     additions.swap(m_CamerasToAdd);
     for (int id : additions)
-        if (Camera* camera = Resolve(id))
+        if (Camera* camera = PPtrToCamera(id))
             AddCamera(camera);
 }
 
@@ -195,7 +190,7 @@ void RenderManager::CullAndRender(Camera& camera)
     if (hooks.cull != nullptr)
         hooks.cull(camera, results);
     // A pre-cull script may have disabled or destroyed the camera.
-    Camera* still = Resolve(id);
+    Camera* still = PPtrToCamera(id);
     if (still != nullptr && still->GetEnabled() && hooks.render != nullptr)
         hooks.render(*still, results, kRenderFlagSetTarget);
 }
@@ -205,7 +200,7 @@ void RenderManager::RenderOffscreenCameras()
     m_InsideRenderOrCull = true;
     for (int id : m_OffscreenCameras)
     {
-        Camera* camera = Resolve(id);
+        Camera* camera = PPtrToCamera(id);
         if (camera == nullptr)
         {
             m_CurrentCamera = 0;
@@ -226,7 +221,7 @@ void RenderManager::RenderCameras(int displayIndex)
     {
         for (int id : m_Cameras)
         {
-            Camera* camera = Resolve(id);
+            Camera* camera = PPtrToCamera(id);
             if (camera == nullptr || camera->GetTargetDisplay() != displayIndex)
                 continue;
             // Occlusion data loaded since the last camera lays the static nodes out anew first.
@@ -243,7 +238,7 @@ void RenderManager::RenderCameras(int displayIndex)
 void RenderManager::ResetCamerasAspect()
 {
     for (int id : m_Cameras)
-        if (Camera* camera = Resolve(id); camera != nullptr && camera->IsAspectImplicit())
+        if (Camera* camera = PPtrToCamera(id); camera != nullptr && camera->IsAspectImplicit())
             camera->ResetAspect();
 }
 
@@ -251,7 +246,7 @@ void RenderManager::ClearCamerasIntermediateRenderers()
 {
     for (const std::list<int>* cameras : {&m_OffscreenCameras, &m_Cameras})
         for (int id : *cameras)
-            if (Camera* camera = Resolve(id)) camera->GetIntermediateRenderers().Clear(0);
+            if (Camera* camera = PPtrToCamera(id)) camera->GetIntermediateRenderers().Clear(0);
 }
 
 void RenderManager::ClearAllIntermediateRenderers()
@@ -272,7 +267,7 @@ void RenderManager::OnRenderTextureReleased(RenderSurfaceBase* releasedSurface, 
     // The check may move a camera between the lists; walk a copy.
     const std::list<int> cameras = m_OffscreenCameras;
     for (int id : cameras)
-        if (Camera* camera = Resolve(id))
+        if (Camera* camera = PPtrToCamera(id))
             camera->OnRenderTextureReleased(releasedSurface, renderTextureInstanceID, textureBeingDestroyed);
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Rendering/CullingPlanes.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
+#include "Runtime/Threads/BackgroundWorkerPool.h"
 #include "Runtime/Threads/JobRanges.h"
 #include "Runtime/Threads/JobSystem.h"
 
@@ -276,6 +277,20 @@ void SendStateChangeEvents(CullingGroup& group)
 void RemoveCullingGroup(CullingGroupList& list, CullingGroup& group)
 {
     list.Remove(group);
+}
+
+void DeleteCullingGroup(CullingGroup* group)
+{
+    if (group == nullptr) return;
+    group->~CullingGroup();
+    TOVRA_FREE(kMemCulling, group);
+}
+
+void DeleteCullingGroupOnMainThread(CullingGroup* group)
+{
+    if (group == nullptr) return;
+    GetBackgroundWorkerPool().AddMainThreadCallback([](void* pending) { DeleteCullingGroup(static_cast<CullingGroup*>(pending)); },
+                                                    group);
 }
 
 int ComputeDistanceBand(const Sphere& sphere, const Vector3f& reference, const Vector4f* limits, int limitCount)

@@ -89,6 +89,13 @@ void CullCullingGroups(CullingGroupList* list, const SceneCullingParameters& par
                        CullResults& results);
 
 void RemoveCullingGroup(CullingGroupList& list, CullingGroup& group);
+
+// Culling groups live under the "Culling" label. Deleting runs the group's destruction and frees
+// its memory; null deletes nothing. Main thread only.
+void DeleteCullingGroup(CullingGroup* group);
+// From any thread (the managed finaliser's): the main thread deletes the group at its next frame,
+// so a group it is culling is never freed under it.
+void DeleteCullingGroupOnMainThread(CullingGroup* group);
 // "SendEvents" with the spheres that changed and are visible now, then with every change; both
 // calls are made also when nothing changed.
 void SendVisibleStateEvents(CullingGroup& group);
