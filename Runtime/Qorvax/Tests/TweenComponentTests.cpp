@@ -29,7 +29,7 @@ std::string TweenCallRaised(const std::function<void()>& call)
     return "";
 }
 
-qorvax::String* Text(const char* text)
+qorvax::String* TweenKey(const char* text)
 {
     return qorvax::StringNew(text);
 }
@@ -67,7 +67,7 @@ protected:
     template <class Component> qorvax::Hashtable* Launched(te::GameObject* target)
     {
         auto* table = qorvax::New<qorvax::Hashtable>();
-        table->Add(Text("target"), target);
+        table->Add(TweenKey("target"), target);
         Component::Registry()->Insert(0, table);
         return table;
     }
@@ -78,17 +78,17 @@ TEST_F(TweenComponentWorld, AWakingComponentReadsTheNewestTableOfItsObjectFromIt
     Tovra::GameObject& mover = NewGameObject("Mover");
     Tovra::GameObject& other = NewGameObject("Other");
     qorvax::Hashtable* older = Launched<Game::TweenComponentCopy>(Managed(mover));
-    older->Add(Text("time"), qorvax::BoxValue(5.0f));
+    older->Add(TweenKey("time"), qorvax::BoxValue(5.0f));
     qorvax::Hashtable* newer = Launched<Game::TweenComponentCopy>(Managed(mover));
-    newer->Add(Text("id"), Text("id-1"));
-    newer->Add(Text("type"), Text("move"));
-    newer->Add(Text("method"), Text("to"));
-    newer->Add(Text("name"), Text("slide"));
-    newer->Add(Text("time"), qorvax::BoxValue(2.0f));
-    newer->Add(Text("ease_type"), Text("linear"));
-    newer->Add(Text("loop_type"), qorvax::BoxValue(Game::LoopType::PingPong));
-    newer->Add(Text("is_local"), qorvax::BoxValue(true));
-    Launched<Game::TweenComponentCopy>(Managed(other))->Add(Text("time"), qorvax::BoxValue(9.0f));
+    newer->Add(TweenKey("id"), TweenKey("id-1"));
+    newer->Add(TweenKey("type"), TweenKey("move"));
+    newer->Add(TweenKey("method"), TweenKey("to"));
+    newer->Add(TweenKey("name"), TweenKey("slide"));
+    newer->Add(TweenKey("time"), qorvax::BoxValue(2.0f));
+    newer->Add(TweenKey("ease_type"), TweenKey("linear"));
+    newer->Add(TweenKey("loop_type"), qorvax::BoxValue(Game::LoopType::PingPong));
+    newer->Add(TweenKey("is_local"), qorvax::BoxValue(true));
+    Launched<Game::TweenComponentCopy>(Managed(other))->Add(TweenKey("time"), qorvax::BoxValue(9.0f));
 
     auto* tween = AddTween<Game::TweenComponentCopy>(mover);
     tween->ReadArguments();
@@ -132,9 +132,9 @@ TEST_F(TweenComponentWorld, AValueOfTheWrongTypeStopsTheReadWhereItStands)
     Tovra::GameObject& mover = NewGameObject("Mover");
     qorvax::Hashtable* table = Launched<Game::TweenComponent>(Managed(mover));
     const double seconds = 2.0; // left unconverted: the table never went through normalisation
-    table->Add(Text("id"), Text("kept"));
-    table->Add(Text("time"), qorvax::BoxValue(seconds));
-    table->Add(Text("ease_type"), Text("Linear"));
+    table->Add(TweenKey("id"), TweenKey("kept"));
+    table->Add(TweenKey("time"), qorvax::BoxValue(seconds));
+    table->Add(TweenKey("ease_type"), TweenKey("Linear"));
     auto* tween = AddTween<Game::TweenComponent>(mover);
     EXPECT_EQ(TweenCallRaised([&] { tween->ReadArguments(); }), "System.InvalidCastException");
     EXPECT_EQ(qorvax::StringToUTF8(tween->id), "kept");
@@ -142,13 +142,13 @@ TEST_F(TweenComponentWorld, AValueOfTheWrongTypeStopsTheReadWhereItStands)
     EXPECT_EQ(static_cast<int32_t>(tween->ease_type), 0);
 }
 
-struct PathPoint
+struct SplineSample
 {
     double x, y, z;
 };
 
 // The uniform Catmull-Rom polynomial of the segment from b to c at s.
-PathPoint CatmullRom(te::Vector3 a, te::Vector3 b, te::Vector3 c, te::Vector3 d, double s)
+SplineSample CatmullRom(te::Vector3 a, te::Vector3 b, te::Vector3 c, te::Vector3 d, double s)
 {
     auto axis = [s](double pa, double pb, double pc, double pd) {
         return 0.5 * (2 * pb + (-pa + pc) * s + (2 * pa - 5 * pb + 4 * pc - pd) * s * s +
@@ -168,11 +168,11 @@ TEST_F(TweenComponentWorld, AScriptsTablePlacesItsObjectOnAClosedPath)
     (*path)[3] = p;
     const int32_t whole = 1;
     auto* pairs = qorvax::NewArray<qorvax::Object*>(6);
-    (*pairs)[0] = Text("Target");
+    (*pairs)[0] = TweenKey("Target");
     (*pairs)[1] = Managed(mover);
-    (*pairs)[2] = Text("PATH");
+    (*pairs)[2] = TweenKey("PATH");
     (*pairs)[3] = path;
-    (*pairs)[4] = Text("Time");
+    (*pairs)[4] = TweenKey("Time");
     (*pairs)[5] = qorvax::BoxValue(whole);
     qorvax::Hashtable* table =
         Game::TweenComponentCopy::NormalizeArguments(Game::TweenComponentCopy::MakeArgumentTable(pairs));
@@ -186,7 +186,7 @@ TEST_F(TweenComponentWorld, AScriptsTablePlacesItsObjectOnAClosedPath)
     const struct
     {
         float fraction;
-        PathPoint expected;
+        SplineSample expected;
     } stops[] = {
         {0.0f, {p.x, p.y, p.z}},
         {0.25f, CatmullRom(r, p, q, r, 0.75)},
