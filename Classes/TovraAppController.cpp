@@ -16,6 +16,7 @@
 #include "Kits/UIKit/NSNotificationCenter.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIDevice.h"
+#include "Managed/Game/GameAssembly.h"
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
@@ -150,8 +151,9 @@ int TovraMain(int argc, char** argv)
 
 void RegisterScriptModules()
 {
-    // The managed assemblies the player ships: the engine's API and the sample scripts.
+    // The managed assemblies the player ships: the engine's API, the game and the sample scripts.
     RegisterTovraEngineAssembly();
+    RegisterGameAssembly();
     RegisterSampleScriptsAssembly();
 }
 

@@ -6,6 +6,8 @@
 #include "Kits/Qorvax/Format.h"
 #include "Kits/Qorvax/String.h"
 
+#include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace qorvax
@@ -60,6 +62,39 @@ String* Object::ToString()
     }
 }
 
+namespace
+{
+// A value type's own Equals(object) or GetHashCode(), when its class declares one.
+Method* DeclaredValueMethod(Class* k, const char* name, int32_t parameters)
+{
+    Method* m = k->GetMethod(name, parameters);
+    return m && m->GetClass() == k && m->IsInstance() ? m : nullptr;
+}
+
+template <class F> bool FloatValuesEqual(F a, F b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// Equal floats hash alike: both zeros as one, every not-a-number as one.
+template <class F> int32_t FloatValueHash(F value)
+{
+    if (value == F(0))
+        return 0;
+    if (std::isnan(value))
+        return 0x7FC00000;
+    if constexpr (sizeof(F) == 4)
+        return std::bit_cast<int32_t>(value);
+    else
+    {
+        const auto bits = std::bit_cast<int64_t>(value);
+        return static_cast<int32_t>(bits ^ (bits >> 32));
+    }
+}
+} // namespace
+
+// Boxed values compare by value: floats as numbers (not-a-number equal to itself), value types
+// through their own Equals when they declare one, other values by their bytes.
 bool Object::Equals(Object* other)
 {
     if (other == this)
@@ -69,6 +104,22 @@ bool Object::Equals(Object* other)
     Class* k = GetClass();
     if (!k->IsValueType() || other->GetClass() != k)
         return false;
+    if (!k->IsEnum())
+    {
+        switch (k->GetType()->code)
+        {
+        case ElementType::R4:
+            return FloatValuesEqual(*static_cast<const float*>(Unbox(this)), *static_cast<const float*>(Unbox(other)));
+        case ElementType::R8:
+            return FloatValuesEqual(*static_cast<const double*>(Unbox(this)), *static_cast<const double*>(Unbox(other)));
+        default:
+            if (Method* m = DeclaredValueMethod(k, "Equals", 1))
+            {
+                void* args[] = {other};
+                return *static_cast<const bool*>(Unbox(m->CallRaw(Unbox(this), args)));
+            }
+        }
+    }
     return std::memcmp(Unbox(this), Unbox(other), size_t(k->GetInstanceSize()) - kObjectHeaderSize) == 0;
 }
 
@@ -79,6 +130,19 @@ int32_t Object::GetHashCode()
     {
         uintptr_t address = reinterpret_cast<uintptr_t>(this) >> 4;
         return static_cast<int32_t>(address ^ (address >> 32));
+    }
+    if (!k->IsEnum())
+    {
+        switch (k->GetType()->code)
+        {
+        case ElementType::R4:
+            return FloatValueHash(*static_cast<const float*>(Unbox(this)));
+        case ElementType::R8:
+            return FloatValueHash(*static_cast<const double*>(Unbox(this)));
+        default:
+            if (Method* m = DeclaredValueMethod(k, "GetHashCode", 0))
+                return *static_cast<const int32_t*>(Unbox(m->CallRaw(Unbox(this), nullptr)));
+        }
     }
     const auto* bytes = static_cast<const unsigned char*>(Unbox(this));
     size_t size = size_t(k->GetInstanceSize()) - kObjectHeaderSize;

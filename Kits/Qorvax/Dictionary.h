@@ -66,6 +66,13 @@ public:
     }
 };
 
+// The exact run-time type test (`value.GetType() == typeof(T)`) by which tables of mixed values
+// are read: no base class, no interface, and an enum is not its underlying integer.
+template <class T> bool HoldsExactly(const Object* value)
+{
+    return value && value->GetClass() == ClassOf<T>();
+}
+
 [[noreturn]] void RaiseKeyNotFound();
 [[noreturn]] void RaiseDuplicateKey();
 
@@ -389,6 +396,19 @@ public:
     int32_t _version;
 
     void ctor() {}
+    void ctorWithCapacity(int32_t capacity)
+    {
+        if (capacity < 0)
+            RaiseArgumentOutOfRange("capacity", "Non-negative number required.");
+        m_Store.entries.reserve(size_t(capacity));
+    }
+    // A new table holding the same keys and values (the objects themselves are shared).
+    Hashtable* Clone()
+    {
+        auto* copy = New<Hashtable>();
+        copy->m_Store = m_Store;
+        return copy;
+    }
     int32_t get_Count() override { return m_Store.Count(); }
     Object* get_Item(Object* key)
     {
@@ -449,6 +469,8 @@ public:
         c.NativeReferences();
         c.Field("_version", &Hashtable::_version, kFieldPrivate);
         c.Constructor(&Hashtable::ctor);
+        c.Method(".ctor", &Hashtable::ctorWithCapacity);
+        c.Method("Clone", &Hashtable::Clone);
         c.Property("Count", &Hashtable::get_Count);
         c.Property("Item", &Hashtable::get_Item, &Hashtable::set_Item);
         c.Method("Add", &Hashtable::Add);

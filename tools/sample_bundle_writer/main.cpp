@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Managed/Game/GameAssembly.h"
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/PathUtility.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
     {
         options.assemblyNames = {"TovraEngine.dll", "SampleScripts.dll"};
         RegisterTovraEngineAssembly();
+        RegisterGameAssembly();
         RegisterSampleScriptsAssembly();
         static const char* const runtimeArguments[] = {""};
         const std::string managed = JoinPath(JoinPath(bundle, "Data"), "Managed");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 
@@ -120,6 +122,59 @@ TEST(QorvaxCollections, DictionaryHashtableAndEnumeration)
     GCCollect();
     EXPECT_EQ(StringToUTF8(static_cast<String*>(table->get_Item(StringNew("name")))), "value");
     GCHandleFree(keep);
+}
+
+// A value type comparing by its own Equals: equal readings within a tenth.
+struct Reading
+{
+    float value;
+    bool Equals(Object* other) const
+    {
+        return HoldsExactly<Reading>(other) && std::fabs(UnboxValue<Reading>(other).value - value) < 0.1f;
+    }
+    int32_t GetHashCode() const { return 1; }
+    QORVAX_STRUCT(Reading, "Tests.dll", "Shapes", "Reading")
+    {
+        c.Field("value", &Reading::value);
+        c.Method("Equals", &Reading::Equals);
+        c.Method("GetHashCode", &Reading::GetHashCode);
+    }
+};
+
+TEST(QorvaxCollections, HashtableCopiesAndBoxedValuesCompareByValue)
+{
+    auto* table = New<Hashtable>();
+    table->ctorWithCapacity(2);
+    String* shared = StringNew("shared");
+    table->Add(StringNew("a"), shared);
+    table->Add(StringNew("b"), BoxValue(1.5f));
+    Hashtable* copy = table->Clone();
+    copy->set_Item(StringNew("b"), BoxValue(2.5f));
+    copy->Add(StringNew("c"), nullptr);
+    EXPECT_EQ(table->get_Count(), 2);
+    EXPECT_EQ(copy->get_Count(), 3);
+    EXPECT_EQ(UnboxValue<float>(table->get_Item(StringNew("b"))), 1.5f);
+    EXPECT_EQ(copy->get_Item(StringNew("a")), shared); // the values themselves, not copies
+    ExpectRaises(ClassOf<ArgumentOutOfRangeException>(), [&] { New<Hashtable>()->ctorWithCapacity(-1); });
+
+    // Floats as numbers: not-a-number finds itself, and the two zeros are one key.
+    const float nan = std::nanf("");
+    table->Add(BoxValue(nan), StringNew("nan"));
+    EXPECT_EQ(StringToUTF8(static_cast<String*>(table->get_Item(BoxValue(-std::nanf("7"))))), "nan");
+    table->Add(BoxValue(0.0), StringNew("zero"));
+    EXPECT_EQ(StringToUTF8(static_cast<String*>(table->get_Item(BoxValue(-0.0)))), "zero");
+    ExpectRaises(ClassOf<ArgumentException>(), [&] { table->Add(BoxValue(-0.0), nullptr); });
+    EXPECT_FALSE(BoxValue(1.0f)->Equals(BoxValue(1.0))); // another type is never equal
+
+    // A value type's own Equals decides; enums and their integers are different types.
+    EXPECT_TRUE(BoxValue(Reading{1.0f})->Equals(BoxValue(Reading{1.05f})));
+    EXPECT_FALSE(BoxValue(Reading{1.0f})->Equals(BoxValue(Reading{1.5f})));
+    EXPECT_TRUE(BoxValue(Layer::Water)->Equals(BoxValue(Layer::Water)));
+    EXPECT_FALSE(BoxValue(Layer::Water)->Equals(BoxValue(static_cast<int32_t>(Layer::Water))));
+    EXPECT_TRUE(HoldsExactly<Layer>(BoxValue(Layer::Water)));
+    EXPECT_FALSE(HoldsExactly<int32_t>(BoxValue(Layer::Water)));
+    EXPECT_FALSE(HoldsExactly<Object>(shared));
+    EXPECT_FALSE(HoldsExactly<float>(nullptr));
 }
 
 TEST(QorvaxCollections, QueueStackAndArrayList)

@@ -1,0 +1,3 @@
+#pragma once
+// Makes "Game.dll", the game's own scripts, openable.
+void RegisterGameAssembly();

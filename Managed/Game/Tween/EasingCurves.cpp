@@ -1,0 +1,285 @@
+#include "Managed/Game/Tween/EasingCurves.h"
+
+#include <cmath>
+
+#include "Managed/TovraEngine/Mathf.h"
+
+namespace Game::Easing
+{
+namespace
+{
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kBack = 1.70158f;
+constexpr float kBackInOut = 2.5949094f; // 1.70158 * 1.525 in single precision
+
+float Pow2(float x)
+{
+    return std::pow(2.0f, x);
+}
+} // namespace
+
+float Linear(float s, float e, float v)
+{
+    return TovraEngine::Mathf::Lerp(s, e, v);
+}
+
+float AngleLerp(float s, float e, float v)
+{
+    const float d = e - s;
+    if (d < -180.0f)
+        return s + ((360.0f - s) + e) * v;
+    if (d > 180.0f)
+        return s - ((360.0f - e) + s) * v;
+    return s + d * v;
+}
+
+float Spring(float s, float e, float v)
+{
+    const float w = TovraEngine::Mathf::Clamp01(v);
+    const float t = (std::sin(w * kPi * (w * (w * (w * 2.5f)) + 0.2f)) * std::pow(1.0f - w, 2.2f) + w) *
+                    (1.2f * (1.0f - w) + 1.0f);
+    return s + (e - s) * t;
+}
+
+float EaseInQuad(float s, float e, float v)
+{
+    return s + (e - s) * v * v;
+}
+
+float EaseOutQuad(float s, float e, float v)
+{
+    return s - (e - s) * v * (v - 2.0f);
+}
+
+float EaseInOutQuad(float s, float e, float v)
+{
+    const float c = e - s;
+    const float d = v * 2.0f;
+    if (d < 1.0f)
+        return s + (c * 0.5f) * d * d;
+    const float x = d - 1.0f;
+    return s + (c * -0.5f) * (x * (x - 2.0f) - 1.0f);
+}
+
+float EaseInCubic(float s, float e, float v)
+{
+    return s + (e - s) * v * v * v;
+}
+
+float EaseOutCubic(float s, float e, float v)
+{
+    const float x = v - 1.0f;
+    return s + (e - s) * (x * x * x + 1.0f);
+}
+
+float EaseInOutCubic(float s, float e, float v)
+{
+    const float c = e - s;
+    const float d = v * 2.0f;
+    if (d < 1.0f)
+        return s + (c * 0.5f) * d * d * d;
+    const float x = d - 2.0f;
+    return s + (c * 0.5f) * (x * x * x + 2.0f);
+}
+
+float EaseInQuart(float s, float e, float v)
+{
+    return s + (e - s) * v * v * v * v;
+}
+
+float EaseOutQuart(float s, float e, float v)
+{
+    const float x = v - 1.0f;
+    return s - (e - s) * (x * x * x * x - 1.0f);
+}
+
+float EaseInOutQuart(float s, float e, float v)
+{
+    const float c = e - s;
+    const float d = v * 2.0f;
+    if (d < 1.0f)
+        return s + (c * 0.5f) * d * d * d * d;
+    const float x = d - 2.0f;
+    return s + (c * -0.5f) * (x * x * x * x - 2.0f);
+}
+
+float EaseInQuint(float s, float e, float v)
+{
+    return s + (e - s) * v * v * v * v * v;
+}
+
+float EaseOutQuint(float s, float e, float v)
+{
+    const float x = v - 1.0f;
+    return s + (e - s) * (x * x * x * x * x + 1.0f);
+}
+
+float EaseInOutQuint(float s, float e, float v)
+{
+    const float c = e - s;
+    const float d = v * 2.0f;
+    if (d < 1.0f)
+        return s + (c * 0.5f) * d * d * d * d * d;
+    const float x = d - 2.0f;
+    return s + (c * 0.5f) * (x * x * x * x * x + 2.0f);
+}
+
+float EaseInSine(float s, float e, float v)
+{
+    const float c = e - s;
+    return s + (c - c * std::cos(v * kHalfPi));
+}
+
+float EaseOutSine(float s, float e, float v)
+{
+    return s + (e - s) * std::sin(v * kHalfPi);
+}
+
+float EaseInOutSine(float s, float e, float v)
+{
+    return s + ((e - s) * -0.5f) * (std::cos(v * kPi) - 1.0f);
+}
+
+float EaseInExpo(float s, float e, float v)
+{
+    return s + (e - s) * Pow2(10.0f * (v - 1.0f));
+}
+
+float EaseOutExpo(float s, float e, float v)
+{
+    return s + (e - s) * (1.0f - Pow2(-10.0f * v));
+}
+
+float EaseInOutExpo(float s, float e, float v)
+{
+    const float c = e - s;
+    const float d = v * 2.0f;
+    if (d < 1.0f)
+        return s + (c * 0.5f) * Pow2(10.0f * (d - 1.0f));
+    return s + (c * 0.5f) * (2.0f - Pow2(-10.0f * (d - 1.0f)));
+}
+
+float EaseInCirc(float s, float e, float v)
+{
+    return s - (e - s) * (std::sqrt(1.0f - v * v) - 1.0f);
+}
+
+float EaseOutCirc(float s, float e, float v)
+{
+    const float x = v - 1.0f;
+    return s + (e - s) * std::sqrt(1.0f - x * x);
+}
+
+float EaseInOutCirc(float s, float e, float v)
+{
+    const float c = e - s;
+    const float d = v * 2.0f;
+    if (d < 1.0f)
+        return s + (c * -0.5f) * (std::sqrt(1.0f - d * d) - 1.0f);
+    const float x = d - 2.0f;
+    return s + (c * 0.5f) * (std::sqrt(1.0f - x * x) + 1.0f);
+}
+
+float EaseOutBounce(float s, float e, float v)
+{
+    float t;
+    if (v < 0.36363637f)
+        t = 7.5625f * v * v;
+    else if (v < 0.72727275f)
+    {
+        const float u = v - 0.54545456f;
+        t = u * (7.5625f * u) + 0.75f;
+    }
+    else if (static_cast<double>(v) < 2.5 / 2.75)
+    {
+        const float u = v - 0.8181818f;
+        t = u * (7.5625f * u) + 0.9375f;
+    }
+    else
+    {
+        const float u = v - 0.95454544f;
+        t = u * (7.5625f * u) + 0.984375f;
+    }
+    return s + (e - s) * t;
+}
+
+float EaseInBounce(float s, float e, float v)
+{
+    const float c = e - s;
+    return s + (c - EaseOutBounce(0.0f, c, 1.0f - v));
+}
+
+float EaseInOutBounce(float s, float e, float v)
+{
+    const float c = e - s;
+    if (v < 0.5f)
+        return s + 0.5f * ((c - EaseOutBounce(0.0f, c, 1.0f - v * 2.0f)) + 0.0f);
+    return s + (0.5f * c + 0.5f * EaseOutBounce(0.0f, c, v * 2.0f - 1.0f));
+}
+
+float EaseInBack(float s, float e, float v)
+{
+    return s + (e - s) * v * v * (2.70158f * v - kBack);
+}
+
+float EaseOutBack(float s, float e, float v)
+{
+    const float x = v - 1.0f;
+    return s + (e - s) * (x * x * (2.70158f * x + kBack) + 1.0f);
+}
+
+float EaseInOutBack(float s, float e, float v)
+{
+    const float c = e - s;
+    const float d = v * 2.0f;
+    if (d < 1.0f)
+        return s + (c * 0.5f) * (d * d * (3.5949094f * d - kBackInOut));
+    const float x = d - 2.0f;
+    return s + (c * 0.5f) * (x * x * (3.5949094f * x + kBackInOut) + 2.0f);
+}
+
+float EaseInElastic(float s, float e, float v)
+{
+    const float c = e - s;
+    if (v == 0.0f)
+        return s;
+    if (v == 1.0f)
+        return c + s;
+    const float x = v - 1.0f;
+    return s + (c * Pow2(10.0f * x)) * std::sin(((x - 0.075f) * -kTwoPi) / 0.3f);
+}
+
+float EaseOutElastic(float s, float e, float v)
+{
+    const float c = e - s;
+    if (v == 0.0f)
+        return s;
+    if (v == 1.0f)
+        return c + s;
+    return s + (c + (c * Pow2(-10.0f * v)) * std::sin(((v - 0.075f) * kTwoPi) / 0.3f));
+}
+
+float EaseInOutElastic(float s, float e, float v)
+{
+    const float c = e - s;
+    if (v == 0.0f)
+        return s;
+    const float d = v * 2.0f;
+    if (d == 2.0f)
+        return c + s;
+    const float x = d - 1.0f;
+    if (d < 1.0f)
+        return s + ((c * Pow2(10.0f * x)) * std::sin(((x - 0.075f) * -kTwoPi) / 0.3f)) * 0.5f;
+    return s + (c + ((c * Pow2(-10.0f * x)) * std::sin(((x - 0.075f) * kTwoPi) / 0.3f)) * 0.5f);
+}
+
+float PunchCurve(float amplitude, float v)
+{
+    if (v == 0.0f || v == 1.0f)
+        return 0.0f;
+    return (Pow2(-10.0f * v) * amplitude) * std::sin((v * kTwoPi) / 0.3f);
+}
+
+} // namespace Game::Easing

@@ -1,0 +1,23 @@
+#pragma once
+// The two script classes of the tween component. The game drives TweenComponentCopy.
+#include "Managed/Game/Tween/TweenBehaviour.h"
+
+namespace Game
+{
+struct TweenComponentState
+{
+    static constexpr const char* kClassName = "TweenComponent";
+    static constexpr const char* kPathClassName = "TweenComponent/CatmullRomPath";
+    static inline qorvax::List<qorvax::Hashtable*>* s_Registry = nullptr;
+};
+
+struct TweenComponentCopyState
+{
+    static constexpr const char* kClassName = "TweenComponentCopy";
+    static constexpr const char* kPathClassName = "TweenComponentCopy/CatmullRomPath";
+    static inline qorvax::List<qorvax::Hashtable*>* s_Registry = nullptr;
+};
+
+using TweenComponent = TweenBehaviour<TweenComponentState>;
+using TweenComponentCopy = TweenBehaviour<TweenComponentCopyState>;
+} // namespace Game
