@@ -65,6 +65,8 @@ public:
     Vector2f Unclip(const Vector2f& absolute) const;
 
     bool IsMouseInside() const { return m_MouseInside != 0; }
+    // The event's mouse position as it was when the event's clip work began.
+    const Vector2f& GetAbsoluteMousePosition() const { return m_AbsoluteMousePosition; }
     const Rectf& GetVisibleRect() const { return m_VisibleRect; }
     size_t GetCount() const { return m_Clips.size(); }
     const GUIClip& GetTopClip() const { return m_Clips.back(); }
