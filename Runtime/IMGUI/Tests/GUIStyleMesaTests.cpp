@@ -367,3 +367,128 @@ TEST_F(GUIStyleOnMesa, TextIsTheFontsGlyphsBlendedWithTheTextColourAndStopsAtACl
                 ADD_FAILURE() << "outside the glyphs at " << px << "," << py;
     EXPECT_EQ(mismatches, 0);
 }
+
+namespace
+{
+// Where a solid rectangle lands: its corners rounded to pixels, as the texture draw rounds them.
+struct PixelRect
+{
+    int x0, y0, x1, y1;
+    explicit PixelRect(const Rectf& r)
+        : x0(int(std::floor(r.x + 0.5f))), y0(int(std::floor(r.y + 0.5f))),
+          x1(int(std::floor(r.x + r.width + 0.5f))), y1(int(std::floor(r.y + r.height + 0.5f)))
+    {
+    }
+    bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// Every pixel inside one of the rectangles has the colour, every other one the clear colour.
+int CountMismatches(const std::vector<uint8_t>& pixels, const std::vector<PixelRect>& rects, ColorRGBA32 colour,
+                    int (*width)(), int (*height)(), ColorRGBA32 (*at)(const std::vector<uint8_t>&, int, int))
+{
+    int mismatches = 0;
+    for (int y = 0; y < height(); ++y)
+        for (int x = 0; x < width(); ++x)
+        {
+            bool inside = false;
+            for (const PixelRect& rect : rects)
+                inside = inside || rect.Contains(x, y);
+            const ColorRGBA32 got = at(pixels, x, y);
+            if (got != (inside ? colour : kClear) && ++mismatches <= 5)
+                ADD_FAILURE() << x << "," << y << (inside ? " inside" : " outside") << ": " << int(got.r) << " "
+                              << int(got.g) << " " << int(got.b);
+        }
+    return mismatches;
+}
+} // namespace
+
+TEST_F(GUIStyleOnMesa, SelectionCursorAndCompositionUnderlineFollowTheCursorPositions)
+{
+    const std::vector<char> file = ReadFontFixture("DejaVuSans.ttf");
+    GUIStyle style;
+    style.m_Font.SetInstanceID(MakeFont(file, 16)->GetInstanceID());
+    // Invisible text: only what the selection draws shows.
+    style.m_States[GUIStyle::kNormal].m_TextColor = ColorRGBAf(1, 1, 1, 0);
+    style.m_Insets[GUIStyle::kPadding] = RectOffset{3, 5, 2, 2};
+    const ColorRGBA32 selection(50, 200, 100, 255);
+    const ColorRGBAf selectionColor(50 / 255.0f, 200 / 255.0f, 100 / 255.0f, 1);
+    const GUIContent content = Content("ab\ncd\nef");
+    const Rectf rect(20, 30, 150, 80);
+    const Rectf padded = style.GetPaddedRect(rect);
+    const float L = style.GetLineHeight();
+    auto position = [&](int index) { return style.GetCursorPixelPosition(m_State, rect, content, index); };
+    auto select = [&](int first, int last) {
+        return Repaint([&] {
+            style.DrawWithTextSelection(m_State, rect, content, false, false, false, true, false, first, last,
+                                        ColorRGBAf(), selectionColor);
+        });
+    };
+
+    // From after "a" to after "e": the rest of line one, line two whole, line three up to "e".
+    const Vector2f a = position(1), b = position(7);
+    ASSERT_GT(b.y - a.y, 1.5f * L) << "three lines apart";
+    std::vector<uint8_t> pixels = select(7, 1);
+    EXPECT_EQ(m_Draws, 3 + 1) << "three rectangles, then the text";
+    EXPECT_EQ(CountMismatches(pixels,
+                              {PixelRect(Rectf(a.x, a.y, padded.GetXMax() - a.x, L)),
+                               PixelRect(Rectf(padded.x, a.y + L, padded.width, b.y - a.y - L)),
+                               PixelRect(Rectf(padded.x, b.y, b.x - padded.x + 1, L))},
+                              selection, &MainSurfaceWidth, &MainSurfaceHeight, &At),
+              0);
+    // Ending at the start of line three leaves out the last rectangle.
+    const Vector2f lineStart = position(6);
+    ASSERT_EQ(lineStart.x, padded.x);
+    pixels = select(1, 6);
+    EXPECT_EQ(m_Draws, 2 + 1);
+    EXPECT_EQ(CountMismatches(pixels,
+                              {PixelRect(Rectf(a.x, a.y, padded.GetXMax() - a.x, L)),
+                               PixelRect(Rectf(padded.x, a.y + L, padded.width, lineStart.y - a.y - L))},
+                              selection, &MainSurfaceWidth, &MainSurfaceHeight, &At),
+              0);
+    // On one line: one pixel past the end position.
+    const Vector2f c = position(3), d = position(5);
+    EXPECT_EQ(CountMismatches(select(3, 5), {PixelRect(Rectf(c.x, c.y, d.x - c.x + 1, L))}, selection,
+                              &MainSurfaceWidth, &MainSurfaceHeight, &At),
+              0);
+
+    // A cursor after the last character on the right border is drawn one pixel to its left.
+    const GUIContent word = Content("ab");
+    const Vector2f end = style.GetCursorPixelPosition(m_State, rect, word, 2);
+    const Rectf border(rect.x, rect.y, end.x - rect.x, rect.height);
+    pixels = Repaint([&] {
+        style.DrawWithTextSelection(m_State, border, word, false, false, false, true, false, 2, 2, selectionColor,
+                                    ColorRGBAf());
+    });
+    EXPECT_EQ(CountMismatches(pixels, {PixelRect(Rectf(end.x - 1, end.y, 1, L))}, selection, &MainSurfaceWidth,
+                              &MainSurfaceHeight, &At),
+              0);
+}
+
+TEST_F(GUIStyleOnMesa, TheCompositionUnderlineIsThreeHundredthsOfTheLineThick)
+{
+    const std::vector<char> file = ReadFontFixture("DejaVuSans.ttf");
+    GUIStyle style;
+    style.m_Font.SetInstanceID(MakeFont(file, 72)->GetInstanceID());
+    style.m_States[GUIStyle::kNormal].m_TextColor = ColorRGBAf(50 / 255.0f, 200 / 255.0f, 100 / 255.0f, 1);
+    const GUIContent content = Content("ab");
+    const Rectf rect(10, 10, 280, 120);
+    const float L = style.GetLineHeight(), t = std::max(0.03f * L, 1.0f);
+    const Vector2f a = style.GetCursorPixelPosition(m_State, rect, content, 0);
+    const Vector2f b = style.GetCursorPixelPosition(m_State, rect, content, 2);
+    const std::vector<uint8_t> pixels = Repaint([&] {
+        style.DrawWithTextSelection(m_State, rect, content, false, false, false, true, true, 0, 2, ColorRGBAf(),
+                                    ColorRGBAf());
+    });
+    const PixelRect underline(Rectf(a.x, a.y + 0.95f * L - t, b.x - a.x + 1, t));
+    ASSERT_GE(underline.y1 - underline.y0, 2) << "thicker than one pixel at this size";
+    // Its rows are the text colour from end to end; the rows around it are not drawn.
+    int mismatches = 0;
+    for (int x = underline.x0; x < underline.x1; ++x)
+    {
+        for (int y = underline.y0; y < underline.y1; ++y)
+            if (At(pixels, x, y) != ColorRGBA32(50, 200, 100, 255)) ++mismatches;
+        if (At(pixels, x, underline.y1) != kClear) ++mismatches;
+        if (x < b.x - 2 && At(pixels, x, underline.y0 - 1) != kClear) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
