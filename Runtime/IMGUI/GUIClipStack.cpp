@@ -249,5 +249,4 @@ void GUIClipStack::Apply(InputEvent& event, const GUIClip& clip)
     device.SetViewMatrix(Matrix4x4f());
     static const int clipTextureMatrix = BuiltinMatrixIndex("_GUIClipTextureMatrix");
     SetBuiltinMatrix(device.GetBuiltinParamValues(), clipTextureMatrix, setup.clipTextureMatrix);
-    GetGUIClipTextureInstanceID();
 }

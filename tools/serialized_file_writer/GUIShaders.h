@@ -39,33 +39,24 @@ inline const char kClippedVertex[] = "#ifdef VERTEX\n"
 inline const char kState[] = "ZTest Always ZWrite Off Cull Off Blend SrcAlpha OneMinusSrcAlpha";
 inline const char kProperties[] = "Properties { _MainTex (\"Texture\", 2D) = \"white\" {} }";
 
+// The colour the fragment program makes as c from the texel, then faded by the clip texture.
 inline ShaderAssetSource ClippedShader(const std::string& resourceName, const std::string& shaderName,
                                        const std::string& colour)
 {
-    ShaderAssetSource source;
-    source.name = resourceName;
-    source.text = "Shader \"" + shaderName + "\" { " + kProperties +
-                  " SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { " + kState +
-                  " Program \"vp\" { SubProgram { GpuProgramIndex 0 } } "
-                  "Program \"fp\" { SubProgram { GpuProgramIndex 1 } } } } Fallback Off }";
-    source.entries = {effect_shaders::ColouredTexturedEntry(std::string(kClippedVertex) +
-                                                            "#ifdef FRAGMENT\n"
-                                                            "precision mediump float;\n"
-                                                            "uniform sampler2D _MainTex;\n"
-                                                            "uniform sampler2D _GUIClipTexture;\n"
-                                                            "uniform lowp vec4 _Color;\n"
-                                                            "varying lowp vec4 xlv_COLOR;\n"
-                                                            "varying highp vec2 xlv_TEXCOORD0;\n"
-                                                            "varying highp vec2 xlv_TEXCOORD1;\n"
-                                                            "void main() {\n"
-                                                            "  lowp vec4 texel = texture2D(_MainTex, xlv_TEXCOORD0);\n" +
-                                                            colour +
-                                                            "  c.a *= texture2D(_GUIClipTexture, xlv_TEXCOORD1).a;\n"
-                                                            "  gl_FragColor = c;\n"
-                                                            "}\n"
-                                                            "#endif\n"),
-                      effect_shaders::ColouredTexturedEntry("")};
-    return source;
+    return effect_shaders::EffectShader(resourceName, shaderName, kProperties, kState,
+                                        "uniform sampler2D _MainTex;\n"
+                                        "uniform sampler2D _GUIClipTexture;\n"
+                                        "uniform lowp vec4 _Color;\n"
+                                        "varying lowp vec4 xlv_COLOR;\n"
+                                        "varying highp vec2 xlv_TEXCOORD0;\n"
+                                        "varying highp vec2 xlv_TEXCOORD1;\n"
+                                        "void main() {\n"
+                                        "  lowp vec4 texel = texture2D(_MainTex, xlv_TEXCOORD0);\n" +
+                                            colour +
+                                            "  c.a *= texture2D(_GUIClipTexture, xlv_TEXCOORD1).a;\n"
+                                            "  gl_FragColor = c;\n"
+                                            "}\n",
+                                        kClippedVertex);
 }
 
 inline ShaderAssetSource GUIClipShader()
