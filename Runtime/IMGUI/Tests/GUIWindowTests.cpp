@@ -201,3 +201,24 @@ TEST_F(Windows, WindowsInsideWindowFunctionsAndDragsOutsideThemAreRefused)
     EXPECT_GE(log.Count("Dragwindow can only be called within a window callback"), 1);
     EXPECT_EQ(Order(), (std::vector<int>{1, 2}));
 }
+
+TEST_F(Windows, AThrowingWindowFunctionEndsLikeOnGUIAndTheNextWindowStillRuns)
+{
+    LogCapture log;
+    WindowActions()[2] = [](IMGUIState& state) {
+        state.clipStack.Push(state.GetCurrentEvent(), Rectf(0, 0, 5, 5), Vector2f(0, 0), Vector2f(0, 0), false);
+        qorvax::RaiseInvalidOperation("window failed on purpose");
+    };
+    WindowActions()[1] = [](IMGUIState& state) {
+        Calls().push_back("clips " + std::to_string(state.clipStack.GetCount()));
+    };
+    Send(kInputEventRepaint);
+    const std::vector<std::string> calls = TakeCalls();
+    const auto window2 = std::find(calls.begin(), calls.end(), "window 2 7 50x50");
+    ASSERT_NE(window2, calls.end());
+    EXPECT_EQ(*(window2 + 1), "EndGUIFromException");
+    EXPECT_EQ(*(window2 + 2), "window 1 7 50x50");
+    // The root clip, the window's: the thrower's extra clip is gone.
+    EXPECT_EQ(*(window2 + 3), "clips 2");
+    EXPECT_EQ(log.CountContaining("window failed on purpose"), 2) << "logged in the layout pass and the repaint";
+}
