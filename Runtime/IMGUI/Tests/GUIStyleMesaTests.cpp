@@ -159,7 +159,7 @@ protected:
         InputEvent& event = m_State.GetCurrentEvent();
         event = InputEvent(0);
         event.type = kInputEventRepaint;
-        event.mousePosition = Vector2f(-100, -100);
+        event.mousePosition = m_Mouse;
         m_State.clipStack.BeginOnGUI(event);
         if (group != nullptr) m_State.clipStack.Push(event, *group, Vector2f(0, 0), Vector2f(0, 0), false);
         m_Draws = device.GetFrameStats().GetCounters().draw[GfxDeviceStats::kDrawCalls];
@@ -209,6 +209,7 @@ protected:
     IMGUISharedState m_Shared;
     IMGUIState m_State;
     UTF16String m_Text;
+    Vector2f m_Mouse{-100, -100};
     int m_Draws = 0;
 };
 } // namespace
@@ -491,4 +492,27 @@ TEST_F(GUIStyleOnMesa, TheCompositionUnderlineIsThreeHundredthsOfTheLineThick)
         if (x < b.x - 2 && At(pixels, x, underline.y0 - 1) != kClear) ++mismatches;
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(GUIStyleOnMesa, AHoverOnlyStyleDrawsWhileTheMouseIsOverItsControlAndNoWindow)
+{
+    GUIStyle style;
+    style.m_States[GUIStyle::kHover].m_Background.SetInstanceID(GetWhiteTexture()->GetInstanceID());
+    const GUIContent content = Content("");
+    const Rectf rect(10, 10, 40, 20);
+    auto drawWithMouseAt = [&](Vector2f mouse) {
+        m_Mouse = mouse;
+        return Repaint([&] { style.DrawForControl(m_State, rect, content, 5, false); });
+    };
+    m_State.mouseUsed = 0;
+    EXPECT_EQ(At(drawWithMouseAt(Vector2f(-5, -5)), 20, 20), kClear) << "normal has no background";
+    EXPECT_EQ(m_State.mouseUsed, 0);
+    EXPECT_NE(At(drawWithMouseAt(Vector2f(20, 20)), 20, 20), kClear);
+    EXPECT_EQ(m_State.mouseUsed, 1);
+    m_Shared.hotControl = 6;
+    EXPECT_EQ(At(drawWithMouseAt(Vector2f(20, 20)), 20, 20), kClear) << "another control is hot";
+    m_Shared.hotControl = 0;
+    m_Shared.hoverAllowed = false;
+    EXPECT_EQ(At(drawWithMouseAt(Vector2f(20, 20)), 20, 20), kClear) << "a window lies under the mouse";
+    m_Shared.hoverAllowed = true;
 }
