@@ -38,7 +38,8 @@ Material* GetGUIClipMaterial()
 Material* GetGUIClipTextMaterial()
 {
     static int s_ClipText = 0;
-    return KeptMaterial(s_ClipText, "Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText");
+    return KeptMaterial(s_ClipText, "Internal-GUITextureClipText.shader",
+                        "Hidden/Internal-GUITextureClipText");
 }
 
 QorvaxBehaviour* GetDefaultGUISkin()

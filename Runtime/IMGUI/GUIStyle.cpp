@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/IMGUIState.h"
-#include "Runtime/Core/Log.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
@@ -19,8 +19,8 @@ using TextRenderingPrivate::TextMeshSettings;
 
 namespace
 {
-constexpr int kImageLeft = GUIStyle::kImageLeft, kImageAbove = GUIStyle::kImageAbove, kImageOnly = GUIStyle::kImageOnly,
-              kTextOnly = GUIStyle::kTextOnly;
+constexpr int kImageLeft = GUIStyle::kImageLeft, kImageAbove = GUIStyle::kImageAbove,
+              kImageOnly = GUIStyle::kImageOnly, kTextOnly = GUIStyle::kTextOnly;
 constexpr float kWordWrapMinWidth = 32.0f;
 constexpr float kMeasureHeight = 1000.0f;
 int s_DefaultFontID = 0;
@@ -37,7 +37,8 @@ Texture* ContentImage(const GUIContent& content)
 
 Vector2f ImageSize(const Texture* image)
 {
-    return image != nullptr ? Vector2f(float(image->GetDataWidth()), float(image->GetDataHeight())) : Vector2f(0, 0);
+    return image != nullptr ? Vector2f(float(image->GetDataWidth()), float(image->GetDataHeight()))
+                            : Vector2f(0, 0);
 }
 
 float Round(float v)
@@ -90,15 +91,16 @@ float GUIStyle::GetLineHeight() const
     const Font* font = GetCurrentFont();
     if (font == nullptr) return 0.0f;
     if (m_FontSize != 0 && font->GetFontSize() != 0)
-        return float(std::min(m_FontSize, int(Font::kMaxFontSize))) * font->GetLineSpacing() / float(font->GetFontSize());
+        return float(std::min(m_FontSize, int(Font::kMaxFontSize))) * font->GetLineSpacing() /
+               float(font->GetFontSize());
     return font->GetLineSpacing();
 }
 
 Rectf GUIStyle::GetPaddedRect(const Rectf& rect) const
 {
     const RectOffset& padding = m_Insets[kPadding];
-    return Rectf(rect.x + float(padding.left), rect.y + float(padding.top), rect.width - float(padding.GetHorizontal()),
-                 rect.height - float(padding.GetVertical()));
+    return Rectf(rect.x + float(padding.left), rect.y + float(padding.top),
+                 rect.width - float(padding.GetHorizontal()), rect.height - float(padding.GetVertical()));
 }
 
 namespace
@@ -139,7 +141,8 @@ TextMeshGenerator* RequestTextInRect(const GUIStyle& style, const IMGUIState& st
             if (const Texture* image = ContentImage(content))
             {
                 const Vector2f size = ImageSize(image);
-                const float scale = std::clamp(std::min(rect.height / size.y, rect.width / size.x), 0.0f, 1.0f);
+                const float scale =
+                    std::clamp(std::min(rect.height / size.y, rect.width / size.x), 0.0f, 1.0f);
                 wrapWidth -= Round(size.x * scale);
             }
     }
@@ -183,16 +186,19 @@ void GUIStyle::CalcMinMaxWidth(const IMGUIState& state, const GUIContent& conten
         const float imageWidth = ImageSize(image).x;
         switch (m_ImagePosition)
         {
-            case kImageLeft:
-                minWidth += imageWidth;
-                maxWidth += imageWidth;
-                break;
-            case kImageAbove:
-                minWidth = std::max(minWidth, imageWidth);
-                maxWidth = std::max(maxWidth, imageWidth);
-                break;
-            case kImageOnly: minWidth = maxWidth = imageWidth; break;
-            default: break;
+        case kImageLeft:
+            minWidth += imageWidth;
+            maxWidth += imageWidth;
+            break;
+        case kImageAbove:
+            minWidth = std::max(minWidth, imageWidth);
+            maxWidth = std::max(maxWidth, imageWidth);
+            break;
+        case kImageOnly:
+            minWidth = maxWidth = imageWidth;
+            break;
+        default:
+            break;
         }
     }
     const float padding = float(m_Insets[kPadding].GetHorizontal());
@@ -204,16 +210,26 @@ float GUIStyle::CalcHeight(const IMGUIState& state, const GUIContent& content, f
 {
     if (m_FixedHeight != 0.0f) return m_FixedHeight;
     const float imageHeight = ImageSize(ContentImage(content)).y;
-    const TextMeshGenerator* generator = GetMeasuringGenerator(state, Rectf(0, 0, width, kMeasureHeight), content);
+    const TextMeshGenerator* generator =
+        GetMeasuringGenerator(state, Rectf(0, 0, width, kMeasureHeight), content);
     const float textHeight = generator != nullptr ? generator->GetTextHeight() : 0.0f;
     float height = 0.0f;
     switch (m_ImagePosition)
     {
-        case kImageLeft: height = std::max(imageHeight, textHeight); break;
-        case kImageAbove: height = imageHeight + textHeight; break;
-        case kImageOnly: height = imageHeight; break;
-        case kTextOnly: height = textHeight; break;
-        default: break;
+    case kImageLeft:
+        height = std::max(imageHeight, textHeight);
+        break;
+    case kImageAbove:
+        height = imageHeight + textHeight;
+        break;
+    case kImageOnly:
+        height = imageHeight;
+        break;
+    case kTextOnly:
+        height = textHeight;
+        break;
+    default:
+        break;
     }
     return height + float(m_Insets[kPadding].GetVertical());
 }
@@ -239,33 +255,38 @@ Vector2f GUIStyle::CalcSizeWithConstraints(const IMGUIState& state, const GUICon
     Vector2f size(0, 0);
     switch (m_ImagePosition)
     {
-        case kImageLeft:
-            if (imageSize.x > 0 && maxHeight > 0 && maxHeight < imageSize.y)
-            {
-                const float scaledWidth = imageSize.x * maxHeight / imageSize.y;
-                // A tighter width limit cuts the width alone; the height stays the image's own.
-                if (maxWidth > 0 && maxWidth - text.x < scaledWidth)
-                    imageSize.x = maxWidth - text.x;
-                else
-                    imageSize = Vector2f(scaledWidth, maxHeight);
-            }
-            size = Vector2f(text.x + imageSize.x, std::max(imageSize.y, text.y));
-            break;
-        case kImageAbove:
-            if (imageSize.y > 0 && maxHeight > 0 && maxHeight < imageSize.y + text.y)
-            {
-                const float imageHeight = maxHeight - text.y;
-                const float scaledWidth = imageSize.x * imageHeight / imageSize.y;
-                if (maxWidth > 0 && maxWidth < scaledWidth)
-                    imageSize.x = maxWidth;
-                else
-                    imageSize = Vector2f(scaledWidth, imageHeight);
-            }
-            size = Vector2f(std::max(text.x, imageSize.x), text.y + imageSize.y);
-            break;
-        case kImageOnly: size = imageSize; break;
-        case kTextOnly: size = text; break;
-        default: break;
+    case kImageLeft:
+        if (imageSize.x > 0 && maxHeight > 0 && maxHeight < imageSize.y)
+        {
+            const float scaledWidth = imageSize.x * maxHeight / imageSize.y;
+            // A tighter width limit cuts the width alone; the height stays the image's own.
+            if (maxWidth > 0 && maxWidth - text.x < scaledWidth)
+                imageSize.x = maxWidth - text.x;
+            else
+                imageSize = Vector2f(scaledWidth, maxHeight);
+        }
+        size = Vector2f(text.x + imageSize.x, std::max(imageSize.y, text.y));
+        break;
+    case kImageAbove:
+        if (imageSize.y > 0 && maxHeight > 0 && maxHeight < imageSize.y + text.y)
+        {
+            const float imageHeight = maxHeight - text.y;
+            const float scaledWidth = imageSize.x * imageHeight / imageSize.y;
+            if (maxWidth > 0 && maxWidth < scaledWidth)
+                imageSize.x = maxWidth;
+            else
+                imageSize = Vector2f(scaledWidth, imageHeight);
+        }
+        size = Vector2f(std::max(text.x, imageSize.x), text.y + imageSize.y);
+        break;
+    case kImageOnly:
+        size = imageSize;
+        break;
+    case kTextOnly:
+        size = text;
+        break;
+    default:
+        break;
     }
     if (m_ImagePosition != kImageOnly && !hasText && image == nullptr) size.y = GetLineHeight();
     const RectOffset& padding = m_Insets[kPadding];
@@ -278,16 +299,17 @@ int GUIStyle::GetCharactersThatFit(const UTF16String& text, float width) const
     TextRendering::ITextRendering* module = GetTextRenderingModule();
     Font* font = GetCurrentFont();
     if (module == nullptr || font == nullptr) return 0;
-    return module->CountCharactersInWidth(*font, text, width - float(m_Insets[kPadding].GetHorizontal()), m_FontSize,
-                                          m_FontStyle);
+    return module->CountCharactersInWidth(*font, text, width - float(m_Insets[kPadding].GetHorizontal()),
+                                          m_FontSize, m_FontStyle);
 }
 
-Vector2f GUIStyle::GetCursorPixelPosition(const IMGUIState& state, const Rectf& rect, const GUIContent& content,
-                                          int index) const
+Vector2f GUIStyle::GetCursorPixelPosition(const IMGUIState& state, const Rectf& rect,
+                                          const GUIContent& content, int index) const
 {
     const TextMeshGenerator* generator = GetMeasuringGenerator(state, rect, content);
     if (generator == nullptr) return Vector2f(0, 0);
-    const Vector2f position = GetTextRenderingModule()->GetCursorPosition(*generator, GetPaddedRect(rect), index);
+    const Vector2f position =
+        GetTextRenderingModule()->GetCursorPosition(*generator, GetPaddedRect(rect), index);
     return position + m_ContentOffset + m_ClipOffset;
 }
 
@@ -307,13 +329,19 @@ GUIContentLayout CalcGUIContentLayout(const Rectf& padded, Vector2f& imageSize, 
     static const float kVertical[9] = {0, 0, 0, 0.5f, 0.5f, 0.5f, 1, 1, 1};
     const float iw = imageSize.x, ih = imageSize.y, tw = textSize.x, th = textSize.y;
     float scale = 1.0f;
-    if (iw > 0)
-        switch (imagePosition)
+    if (iw > 0) switch (imagePosition)
         {
-            case kImageLeft: scale = std::clamp(std::min(padded.height / ih, (padded.width - tw) / iw), 0.0f, 1.0f); break;
-            case kImageAbove: scale = std::clamp(std::min(padded.width / iw, (padded.height - th) / ih), 0.0f, 1.0f); break;
-            case kImageOnly: scale = std::min(std::min(padded.height / ih, padded.width / iw), 1.0f); break;
-            default: break;
+        case kImageLeft:
+            scale = std::clamp(std::min(padded.height / ih, (padded.width - tw) / iw), 0.0f, 1.0f);
+            break;
+        case kImageAbove:
+            scale = std::clamp(std::min(padded.width / iw, (padded.height - th) / ih), 0.0f, 1.0f);
+            break;
+        case kImageOnly:
+            scale = std::min(std::min(padded.height / ih, padded.width / iw), 1.0f);
+            break;
+        default:
+            break;
         }
     if (imagePosition == kImageLeft || imagePosition == kImageAbove || imagePosition == kImageOnly)
         imageSize = Vector2f(Round(iw * scale), Round(ih * scale));
@@ -323,33 +351,48 @@ GUIContentLayout CalcGUIContentLayout(const Rectf& padded, Vector2f& imageSize, 
     Vector2f& content = layout.contentSize;
     switch (imagePosition)
     {
-        case kImageLeft: content = Vector2f(siw + tw, std::max(sih, th)); break;
-        case kImageAbove: content = Vector2f(std::max(siw, tw), th + sih); break;
-        case kImageOnly: content = Vector2f(siw, sih); break;
-        case kTextOnly: content = Vector2f(tw, th); break;
-        default: break;
+    case kImageLeft:
+        content = Vector2f(siw + tw, std::max(sih, th));
+        break;
+    case kImageAbove:
+        content = Vector2f(std::max(siw, tw), th + sih);
+        break;
+    case kImageOnly:
+        content = Vector2f(siw, sih);
+        break;
+    case kTextOnly:
+        content = Vector2f(tw, th);
+        break;
+    default:
+        break;
     }
     const bool aligned = alignment >= 0 && alignment < 9;
     const float hf = aligned ? kHorizontal[alignment] : 0.0f, vf = aligned ? kVertical[alignment] : 0.0f;
     const float x = Round(contentOffset.x + padded.x + hf * (padded.width - content.x));
     const float y = Round(contentOffset.y + padded.y + vf * (padded.height - content.y));
 
-    auto place = [](Rectf& out, const Rectf& rect) {
+    auto place = [](Rectf& out, const Rectf& rect)
+    {
         if (rect.width > 0) out = rect;
     };
     switch (imagePosition)
     {
-        case kImageLeft:
-            place(layout.imageRect, Rectf(x, y + (content.y - sih) / 2, siw, sih));
-            place(layout.textRect, Rectf(siw > 0 ? x + siw + 1 : x, y + (content.y - th) / 2, tw, th));
-            break;
-        case kImageAbove:
-            place(layout.imageRect, Rectf(Round(x + (content.x - siw) / 2), y, siw, sih));
-            place(layout.textRect, Rectf(Round(x + (content.x - tw) / 2), y + sih, tw, th));
-            break;
-        case kImageOnly: place(layout.imageRect, Rectf(Round(x + (content.x - siw) / 2), y, siw, sih)); break;
-        case kTextOnly: place(layout.textRect, Rectf(x, y, tw, th)); break;
-        default: break;
+    case kImageLeft:
+        place(layout.imageRect, Rectf(x, y + (content.y - sih) / 2, siw, sih));
+        place(layout.textRect, Rectf(siw > 0 ? x + siw + 1 : x, y + (content.y - th) / 2, tw, th));
+        break;
+    case kImageAbove:
+        place(layout.imageRect, Rectf(Round(x + (content.x - siw) / 2), y, siw, sih));
+        place(layout.textRect, Rectf(Round(x + (content.x - tw) / 2), y + sih, tw, th));
+        break;
+    case kImageOnly:
+        place(layout.imageRect, Rectf(Round(x + (content.x - siw) / 2), y, siw, sih));
+        break;
+    case kTextOnly:
+        place(layout.textRect, Rectf(x, y, tw, th));
+        break;
+    default:
+        break;
     }
     return layout;
 }
@@ -373,6 +416,7 @@ Font* GetBuiltinGUIFont()
                      ? resources->GetResource<Font>("Arial.ttf")
                      : nullptr;
     s_Builtin = font != nullptr ? font->GetInstanceID() : 0;
-    if (font == nullptr) WriteLogMessage("Couldn't load default font or font material!", 0, "", 320, kLogModeLog, 0);
+    if (font == nullptr)
+        WriteLogMessage("Couldn't load default font or font material!", 0, "", 320, kLogModeLog, 0);
     return font;
 }

@@ -81,7 +81,8 @@ void DrawText(const GUIStyle& style, const Rectf& rect, const TextMeshGenerator&
     if (material == nullptr || context == nullptr || mesh == nullptr || !HasGfxDevice()) return;
     // The text's colour is in its vertices.
     material->SetColor(ShaderPropertyID::GetID("_Color"), ColorRGBAf(1, 1, 1, 1));
-    if (Font* font = style.GetCurrentFont()) material->SetTexture(ShaderPropertyID::GetID("_MainTex"), font->GetTexture());
+    if (Font* font = style.GetCurrentFont())
+        material->SetTexture(ShaderPropertyID::GetID("_MainTex"), font->GetTexture());
 
     GfxDevice& device = GetGfxDevice();
     const Matrix4x4f view = device.GetViewMatrix(), world = device.GetWorldMatrix();
@@ -96,7 +97,8 @@ void DrawText(const GUIStyle& style, const Rectf& rect, const TextMeshGenerator&
     device.SetWorldMatrix(world);
 }
 
-void DrawBackground(const IMGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIStyleState& drawn)
+void DrawBackground(const IMGUIState& state, const GUIStyle& style, const Rectf& rect,
+                    const GUIStyleState& drawn)
 {
     SetGUIClipTextureMatrix(state.clipStack.GetVisibleRect());
     Texture* background = drawn.GetBackground();
@@ -104,7 +106,8 @@ void DrawBackground(const IMGUIState& state, const GUIStyle& style, const Rectf&
     const IMGUIOnGUIState& gui = state.onGUIState;
     const RectOffset& overflow = style.m_Insets[GUIStyle::kOverflow];
     const Rectf grown(rect.x - float(overflow.left), rect.y - float(overflow.top),
-                      rect.width + float(overflow.GetHorizontal()), rect.height + float(overflow.GetVertical()));
+                      rect.width + float(overflow.GetHorizontal()),
+                      rect.height + float(overflow.GetVertical()));
     DrawTexture(grown, background, style.m_Insets[GUIStyle::kBorder],
                 HalvedWhenDisabled(state, gui.color * gui.backgroundColor));
 }
@@ -120,11 +123,14 @@ void DrawContent(const IMGUIState& state, const GUIStyle& style, const Rectf& re
         style.m_ImagePosition == GUIStyle::kImageOnly || content.text.length() == 0
             ? nullptr
             : style.GetDrawingGenerator(state, rect, content, ColorRGBA32(textColor));
-    const Vector2f textSize = generator != nullptr ? Vector2f(generator->GetTextWidth(), generator->GetTextHeight())
-                                                   : Vector2f(0, 0);
-    Texture* image = style.m_ImagePosition != GUIStyle::kTextOnly ? PPtr<Texture>(content.image).Resolve() : nullptr;
-    Vector2f imageSize = image != nullptr ? Vector2f(float(image->GetDataWidth()), float(image->GetDataHeight()))
-                                          : Vector2f(0, 0);
+    const Vector2f textSize = generator != nullptr
+                                  ? Vector2f(generator->GetTextWidth(), generator->GetTextHeight())
+                                  : Vector2f(0, 0);
+    Texture* image =
+        style.m_ImagePosition != GUIStyle::kTextOnly ? PPtr<Texture>(content.image).Resolve() : nullptr;
+    Vector2f imageSize = image != nullptr
+                             ? Vector2f(float(image->GetDataWidth()), float(image->GetDataHeight()))
+                             : Vector2f(0, 0);
     const Rectf padded = style.GetPaddedRect(rect);
     const GUIContentLayout layout = CalcGUIContentLayout(padded, imageSize, textSize, style.m_Alignment,
                                                          style.m_ImagePosition, style.m_ContentOffset);
@@ -141,7 +147,8 @@ void DrawContent(const IMGUIState& state, const GUIStyle& style, const Rectf& re
     else
         SetGUIClipTextureMatrix(visible);
     if (generator != nullptr && layout.textRect.width != 0) DrawText(style, layout.textRect, *generator);
-    if (image != nullptr && layout.imageRect.width != 0) DrawTexture(layout.imageRect, image, RectOffset(), imageTint);
+    if (image != nullptr && layout.imageRect.width != 0)
+        DrawTexture(layout.imageRect, image, RectOffset(), imageTint);
     if (clipped) SetGUIClipTextureMatrix(visible);
 }
 
@@ -150,14 +157,16 @@ void DrawContent(const IMGUIState& state, const GUIStyle& style, const Rectf& re
 class TextSelectionPainter
 {
 public:
-    TextSelectionPainter(IMGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content)
-        : m_State(state), m_Style(style), m_Rect(rect), m_Content(content), m_Padded(style.GetPaddedRect(rect)),
-          m_LineHeight(style.GetLineHeight())
+    TextSelectionPainter(IMGUIState& state, const GUIStyle& style, const Rectf& rect,
+                         const GUIContent& content)
+        : m_State(state), m_Style(style), m_Rect(rect), m_Content(content),
+          m_Padded(style.GetPaddedRect(rect)), m_LineHeight(style.GetLineHeight())
     {
         const Rectf& visible = state.clipStack.GetVisibleRect();
         m_Clipped = style.m_TextClipping != 0;
-        SetGUIClipTextureMatrix(m_Clipped ? Moved(Intersect(m_Padded, visible), style.m_ContentOffset + style.m_ClipOffset)
-                                          : visible);
+        SetGUIClipTextureMatrix(
+            m_Clipped ? Moved(Intersect(m_Padded, visible), style.m_ContentOffset + style.m_ClipOffset)
+                      : visible);
     }
     ~TextSelectionPainter()
     {
@@ -216,16 +225,18 @@ private:
 };
 } // namespace
 
-void GUIStyle::Draw(IMGUIState& state, const Rectf& rect, const GUIContent& content, bool hover, bool active, bool on,
-                    bool keyboardFocus) const
+void GUIStyle::Draw(IMGUIState& state, const Rectf& rect, const GUIContent& content, bool hover, bool active,
+                    bool on, bool keyboardFocus) const
 {
     const float width = m_FixedWidth != 0.0f ? m_FixedWidth : rect.width;
     const float height = m_FixedHeight != 0.0f ? m_FixedHeight : rect.height;
-    const float x0 = PixelRound(rect.x), x1 = PixelRound(rect.x + width), y0 = PixelRound(rect.y), y1 = PixelRound(rect.y + height);
+    const float x0 = PixelRound(rect.x), x1 = PixelRound(rect.x + width), y0 = PixelRound(rect.y),
+                y1 = PixelRound(rect.y + height);
     // Only vertical culling: what lies to the side is still drawn and faded by the clip texture.
     const Rectf& visible = state.clipStack.GetVisibleRect();
     if (y1 < visible.y || y0 > visible.GetYMax()) return;
-    const GUIStyleState& drawn = ChooseState(state, hover && state.GetShared().hoverAllowed, active, on, keyboardFocus);
+    const GUIStyleState& drawn =
+        ChooseState(state, hover && state.GetShared().hoverAllowed, active, on, keyboardFocus);
     const Rectf pixels(x0, y0, x1 - x0, y1 - y0);
     DrawBackground(state, *this, pixels, drawn);
     DrawContent(state, *this, pixels, content, drawn);
@@ -244,14 +255,15 @@ void GUIStyle::DrawForControl(IMGUIState& state, const Rectf& rect, const GUICon
     }
     const bool enabled = Enabled(state);
     const bool active = enabled && hot == controlID && inside;
-    const bool keyboardFocus = enabled && state.keyboardControl == controlID && state.onGUIState.showKeyboardFocus != 0;
+    const bool keyboardFocus =
+        enabled && state.keyboardControl == controlID && state.onGUIState.showKeyboardFocus != 0;
     Draw(state, rect, content, hover, active, on, keyboardFocus);
 }
 
-void GUIStyle::DrawWithTextSelection(IMGUIState& state, const Rectf& rect, const GUIContent& content, bool hover,
-                                     bool active, bool on, bool keyboardFocus, bool drawAsComposition, int first,
-                                     int last, const ColorRGBAf& cursorColor,
-                                     const ColorRGBAf& selectionColor) const
+void GUIStyle::DrawWithTextSelection(IMGUIState& state, const Rectf& rect, const GUIContent& content,
+                                     bool hover, bool active, bool on, bool keyboardFocus,
+                                     bool drawAsComposition, int first, int last,
+                                     const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const
 {
     const float width = m_FixedWidth != 0.0f ? m_FixedWidth : rect.width;
     const float height = m_FixedHeight != 0.0f ? m_FixedHeight : rect.height;

@@ -50,7 +50,8 @@ ScriptingObjectPtr Target(ScriptingGCHandle handle)
 const GUIStyle* NativeStyle(ScriptingGCHandle handle)
 {
     ScriptingObjectPtr managed = Target(handle);
-    return managed != nullptr ? *static_cast<GUIStyle* const*>(ScriptingObjectFirstFieldAddress(managed)) : nullptr;
+    return managed != nullptr ? *static_cast<GUIStyle* const*>(ScriptingObjectFirstFieldAddress(managed))
+                              : nullptr;
 }
 
 Vector2f AffinePoint(const Matrix4x4f& m, const Vector2f& p)
@@ -176,15 +177,17 @@ void GUIWindowList::ReleaseHandles()
 }
 
 Rectf DeclareGUIWindow(IMGUIState& state, int id, const Rectf& clientRect, ScriptingObjectPtr windowFunction,
-                       const GUIContent& title, ScriptingObjectPtr style, ScriptingObjectPtr skin, bool forceRect)
+                       const GUIContent& title, ScriptingObjectPtr style, ScriptingObjectPtr skin,
+                       bool forceRect)
 {
     if (state.windows == nullptr) state.windows = NewObjectWithLabel<GUIWindowList>(kMemEditorGui);
     GUIWindowList& list = *state.windows;
     if (list.currentWindow != nullptr)
     {
-        LogWindowError("GUI Error: You called GUI.Window inside a another window's function. Ensure to call it in a "
-                       "OnGUI code path.",
-                       151);
+        LogWindowError(
+            "GUI Error: You called GUI.Window inside a another window's function. Ensure to call it in a "
+            "OnGUI code path.",
+            151);
         return Rectf(0, 0, 0, 0);
     }
     GUIWindowRecord* window = list.Find(id);
@@ -232,30 +235,31 @@ void DragGUIWindow(IMGUIState& state, const Rectf& dragRect)
     const Vector2f mouse = state.clipStack.GetAbsoluteMousePosition();
     switch (GetEventTypeForControl(state, controlID))
     {
-        case kInputEventMouseDown:
-            if (!dragRect.Contains(event.mousePosition)) return;
-            shared.hotControl = controlID;
-            event.type = kInputEventUsed;
-            s_Drag.offset = mouse - AffinePoint(window->matrix, Vector2f(window->rect.x, window->rect.y));
-            s_Drag.size = Vector2f(window->rect.width, window->rect.height);
-            return;
-        case kInputEventMouseDrag:
-        {
-            if (shared.hotControl != controlID) return;
-            Matrix4x4f inverse;
-            if (!InvertMatrixGeneral(window->matrix, inverse)) return;
-            const Vector2f position = AffinePoint(inverse, mouse - s_Drag.offset);
-            window->rect = Rectf(position.x, position.y, s_Drag.size.x, s_Drag.size.y);
-            window->moved = true;
-            event.type = kInputEventUsed;
-            return;
-        }
-        case kInputEventMouseUp:
-            if (shared.hotControl != controlID) return;
-            shared.hotControl = 0;
-            event.type = kInputEventUsed;
-            return;
-        default: return;
+    case kInputEventMouseDown:
+        if (!dragRect.Contains(event.mousePosition)) return;
+        shared.hotControl = controlID;
+        event.type = kInputEventUsed;
+        s_Drag.offset = mouse - AffinePoint(window->matrix, Vector2f(window->rect.x, window->rect.y));
+        s_Drag.size = Vector2f(window->rect.width, window->rect.height);
+        return;
+    case kInputEventMouseDrag:
+    {
+        if (shared.hotControl != controlID) return;
+        Matrix4x4f inverse;
+        if (!InvertMatrixGeneral(window->matrix, inverse)) return;
+        const Vector2f position = AffinePoint(inverse, mouse - s_Drag.offset);
+        window->rect = Rectf(position.x, position.y, s_Drag.size.x, s_Drag.size.y);
+        window->moved = true;
+        event.type = kInputEventUsed;
+        return;
+    }
+    case kInputEventMouseUp:
+        if (shared.hotControl != controlID) return;
+        shared.hotControl = 0;
+        event.type = kInputEventUsed;
+        return;
+    default:
+        return;
     }
 }
 
@@ -296,34 +300,39 @@ void BeginGUIWindows(IMGUIState& state, bool freshClip)
     bool restore = true;
     switch (event.type)
     {
-        case kInputEventMouseDown:
-            list.focusedWindow = -1;
-            target = FindGUIWindowUnderMouse(state);
-            if (target != nullptr)
-            {
-                target->order = -1;
-                list.focusedWindow = target->id;
-                Sort(list);
-            }
-            break;
-        case kInputEventMouseUp:
-        case kInputEventMouseMove:
-        case kInputEventMouseDrag:
-            target = state.GetShared().hotControl != 0 ? list.Find(list.focusedWindow) : FindGUIWindowUnderMouse(state);
-            break;
-        case kInputEventScrollWheel:
-        case 9:
-        case 10:
-        case 15: target = FindGUIWindowUnderMouse(state); break;
-        case kInputEventRepaint:
-            state.GetShared().hoverAllowed = FindGUIWindowUnderMouse(state) == nullptr;
-            restore = false;
-            break;
-        case kInputEventLayout:
-            for (GUIWindowRecord* window : list.windows)
-                window->declared = false;
-            break;
-        default: target = list.Find(list.focusedWindow); break;
+    case kInputEventMouseDown:
+        list.focusedWindow = -1;
+        target = FindGUIWindowUnderMouse(state);
+        if (target != nullptr)
+        {
+            target->order = -1;
+            list.focusedWindow = target->id;
+            Sort(list);
+        }
+        break;
+    case kInputEventMouseUp:
+    case kInputEventMouseMove:
+    case kInputEventMouseDrag:
+        target = state.GetShared().hotControl != 0 ? list.Find(list.focusedWindow)
+                                                   : FindGUIWindowUnderMouse(state);
+        break;
+    case kInputEventScrollWheel:
+    case 9:
+    case 10:
+    case 15:
+        target = FindGUIWindowUnderMouse(state);
+        break;
+    case kInputEventRepaint:
+        state.GetShared().hoverAllowed = FindGUIWindowUnderMouse(state) == nullptr;
+        restore = false;
+        break;
+    case kInputEventLayout:
+        for (GUIWindowRecord* window : list.windows)
+            window->declared = false;
+        break;
+    default:
+        target = list.Find(list.focusedWindow);
+        break;
     }
     if (target != nullptr) CallWindowFunction(state, list, *target);
     if (restore) saved.Restore(state);

@@ -59,7 +59,8 @@ struct GUIWindowList
 
 // GUI.Window: the rectangle to use this event; a zero rectangle (logged) inside a window function.
 Rectf DeclareGUIWindow(IMGUIState& state, int id, const Rectf& clientRect, ScriptingObjectPtr windowFunction,
-                       const GUIContent& title, ScriptingObjectPtr style, ScriptingObjectPtr skin, bool forceRect);
+                       const GUIContent& title, ScriptingObjectPtr style, ScriptingObjectPtr skin,
+                       bool forceRect);
 // GUI.DragWindow: inside a window function, a press in the drag rectangle (window content
 // coordinates) moves the window with the mouse until the release.
 void DragGUIWindow(IMGUIState& state, const Rectf& dragRect);

@@ -18,23 +18,24 @@ inline constexpr long long kGUIClipTextShaderIdentifier = 9001;
 inline constexpr long long kGUIBlitShaderIdentifier = 9003;
 
 // The clip point is taken after the view matrix: text is placed by it.
-inline const char kClippedVertex[] = "#ifdef VERTEX\n"
-                                     "attribute vec4 _glesVertex;\n"
-                                     "attribute vec4 _glesColor;\n"
-                                     "attribute vec4 _glesMultiTexCoord0;\n"
-                                     "uniform highp mat4 glstate_matrix_mvp;\n"
-                                     "uniform highp mat4 glstate_matrix_modelview0;\n"
-                                     "uniform highp mat4 _GUIClipTextureMatrix;\n"
-                                     "varying lowp vec4 xlv_COLOR;\n"
-                                     "varying highp vec2 xlv_TEXCOORD0;\n"
-                                     "varying highp vec2 xlv_TEXCOORD1;\n"
-                                     "void main() {\n"
-                                     "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
-                                     "  xlv_COLOR = _glesColor;\n"
-                                     "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n"
-                                     "  xlv_TEXCOORD1 = (_GUIClipTextureMatrix * (glstate_matrix_modelview0 * _glesVertex)).xy;\n"
-                                     "}\n"
-                                     "#endif\n";
+inline const char kClippedVertex[] =
+    "#ifdef VERTEX\n"
+    "attribute vec4 _glesVertex;\n"
+    "attribute vec4 _glesColor;\n"
+    "attribute vec4 _glesMultiTexCoord0;\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "uniform highp mat4 glstate_matrix_modelview0;\n"
+    "uniform highp mat4 _GUIClipTextureMatrix;\n"
+    "varying lowp vec4 xlv_COLOR;\n"
+    "varying highp vec2 xlv_TEXCOORD0;\n"
+    "varying highp vec2 xlv_TEXCOORD1;\n"
+    "void main() {\n"
+    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+    "  xlv_COLOR = _glesColor;\n"
+    "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n"
+    "  xlv_TEXCOORD1 = (_GUIClipTextureMatrix * (glstate_matrix_modelview0 * _glesVertex)).xy;\n"
+    "}\n"
+    "#endif\n";
 
 inline const char kState[] = "ZTest Always ZWrite Off Cull Off Blend SrcAlpha OneMinusSrcAlpha";
 inline const char kProperties[] = "Properties { _MainTex (\"Texture\", 2D) = \"white\" {} }";
@@ -73,12 +74,12 @@ inline ShaderAssetSource GUIClipTextShader()
 
 inline ShaderAssetSource GUIBlitShader()
 {
-    return effect_shaders::EffectShader("Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", kProperties,
-                                        kState,
-                                        "uniform sampler2D _MainTex;\n"
-                                        "uniform lowp vec4 _Color;\n"
-                                        "varying lowp vec4 xlv_COLOR;\n"
-                                        "varying highp vec2 xlv_TEXCOORD0;\n"
-                                        "void main() { gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _Color; }\n");
+    return effect_shaders::EffectShader(
+        "Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", kProperties, kState,
+        "uniform sampler2D _MainTex;\n"
+        "uniform lowp vec4 _Color;\n"
+        "varying lowp vec4 xlv_COLOR;\n"
+        "varying highp vec2 xlv_TEXCOORD0;\n"
+        "void main() { gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _Color; }\n");
 }
 } // namespace gui_shaders

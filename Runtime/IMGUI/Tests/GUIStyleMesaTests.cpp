@@ -141,8 +141,8 @@ protected:
     Font* MakeFont(const std::vector<char>& file, int size)
     {
         Font* font = NewDynamicFont(file, size);
-        Texture2D* texture = Track(
-            static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+        Texture2D* texture = Track(static_cast<Texture2D*>(
+            Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
         font->SetTexture(PPtr<Texture>(texture));
         EXPECT_TRUE(font->ResetTexture());
         return font;
@@ -154,7 +154,8 @@ protected:
         GfxDevice& device = *m_Mesa->device;
         device.BeginFrame();
         device.SetViewport(RectT<int>(0, 0, kMainSurfaceWidth, kMainSurfaceHeight));
-        device.Clear(kGfxClearAll, ColorRGBAf(kClear.r / 255.0f, kClear.g / 255.0f, kClear.b / 255.0f, 1), 1.0f, 0);
+        device.Clear(kGfxClearAll, ColorRGBAf(kClear.r / 255.0f, kClear.g / 255.0f, kClear.b / 255.0f, 1),
+                     1.0f, 0);
         device.SetWorldMatrix(Matrix4x4f());
         InputEvent& event = m_State.GetCurrentEvent();
         event = InputEvent(0);
@@ -166,7 +167,8 @@ protected:
         draw();
         m_Draws = device.GetFrameStats().GetCounters().draw[GfxDeviceStats::kDrawCalls] - m_Draws;
         std::vector<uint8_t> pixels(size_t(kMainSurfaceWidth) * kMainSurfaceHeight * 4);
-        EXPECT_TRUE(m_Mesa->device->CaptureScreenshot(0, 0, kMainSurfaceWidth, kMainSurfaceHeight, pixels.data()));
+        EXPECT_TRUE(
+            m_Mesa->device->CaptureScreenshot(0, 0, kMainSurfaceWidth, kMainSurfaceHeight, pixels.data()));
         m_State.clipStack.Clear();
         device.EndFrame();
         return pixels;
@@ -218,32 +220,34 @@ TEST_F(GUIStyleOnMesa, ABackgroundIsItsTexelsTimesTheGUIColourWithBorderTexelsOn
 {
     // 4 x 4, bottom row first: a distinct colour for each corner and edge, one for the middle 2 x 2.
     const ColorRGBA32 bottomLeft(200, 0, 0, 255), bottom(0, 200, 0, 255), bottomRight(0, 0, 200, 255),
-        left(200, 200, 0, 255), middle(250, 250, 250, 255), right(0, 200, 200, 255), topLeft(200, 0, 200, 255),
-        top(100, 100, 100, 255), topRight(250, 120, 40, 255);
-    const std::vector<ColorRGBA32> texels = {bottomLeft, bottom, bottom, bottomRight, left,    middle, middle, right,
-                                             left,       middle, middle, right,       topLeft, top,    top,    topRight};
+        left(200, 200, 0, 255), middle(250, 250, 250, 255), right(0, 200, 200, 255),
+        topLeft(200, 0, 200, 255), top(100, 100, 100, 255), topRight(250, 120, 40, 255);
+    const std::vector<ColorRGBA32> texels = {bottomLeft, bottom, bottom, bottomRight, left,   middle,
+                                             middle,     right,  left,   middle,      middle, right,
+                                             topLeft,    top,    top,    topRight};
     GUIStyle style;
     style.m_States[GUIStyle::kNormal].m_Background.SetInstanceID(MakeTexture(4, 4, texels)->GetInstanceID());
     style.m_Insets[GUIStyle::kBorder] = RectOffset{1, 1, 1, 1};
     m_State.onGUIState.color = ColorRGBAf(1.0f, 0.5f, 0.8f, 1.0f);
     m_State.onGUIState.backgroundColor = ColorRGBAf(0.6f, 1.0f, 1.0f, 1.0f);
     const GUIContent content = Content("");
-    const std::vector<uint8_t> pixels = Repaint([&] { GUIButton(m_State, Rectf(10, 10, 100, 30), content, style); });
+    const std::vector<uint8_t> pixels =
+        Repaint([&] { GUIButton(m_State, Rectf(10, 10, 100, 30), content, style); });
 
     const float tint[3] = {0.6f, 0.5f, 0.8f};
     const struct
     {
         int x, y;
         ColorRGBA32 texel;
-    } probes[] = {{10, 10, topLeft},    {60, 10, top},        {109, 10, topRight}, {10, 25, left},
-                  {60, 25, middle},     {11, 11, middle},     {108, 38, middle},   {109, 25, right},
-                  {10, 39, bottomLeft}, {60, 39, bottom},     {109, 39, bottomRight}};
+    } probes[] = {{10, 10, topLeft},    {60, 10, top},    {109, 10, topRight},   {10, 25, left},
+                  {60, 25, middle},     {11, 11, middle}, {108, 38, middle},     {109, 25, right},
+                  {10, 39, bottomLeft}, {60, 39, bottom}, {109, 39, bottomRight}};
     for (const auto& probe : probes)
     {
         const float expected[3] = {probe.texel.r * tint[0], probe.texel.g * tint[1], probe.texel.b * tint[2]};
         const ColorRGBA32 got = At(pixels, probe.x, probe.y);
-        EXPECT_TRUE(Near(got, expected)) << probe.x << "," << probe.y << ": " << int(got.r) << " " << int(got.g) << " "
-                                         << int(got.b);
+        EXPECT_TRUE(Near(got, expected))
+            << probe.x << "," << probe.y << ": " << int(got.r) << " " << int(got.g) << " " << int(got.b);
     }
     for (const Vector2f outside : {Vector2f(9, 25), Vector2f(110, 25), Vector2f(60, 9), Vector2f(60, 40)})
         EXPECT_EQ(At(pixels, int(outside.x), int(outside.y)), kClear);
@@ -255,11 +259,16 @@ TEST_F(GUIStyleOnMesa, DrawRoundsCornersAndTheSelectionDrawRoundsTheSize)
     style.m_States[GUIStyle::kNormal].m_Background.SetInstanceID(GetWhiteTexture()->GetInstanceID());
     const GUIContent content = Content("");
     const Rectf rect(10.4f, 0, 20.4f, 10);
-    EXPECT_EQ(CountDrawnInRow(Repaint([&] { style.Draw(m_State, rect, content, false, false, false, false); }), 5), 21);
-    EXPECT_EQ(CountDrawnInRow(Repaint([&] {
-                                  style.DrawWithTextSelection(m_State, rect, content, false, false, false, false, false,
-                                                              0, 0, ColorRGBAf(), ColorRGBAf());
-                              }),
+    EXPECT_EQ(
+        CountDrawnInRow(Repaint([&] { style.Draw(m_State, rect, content, false, false, false, false); }), 5),
+        21);
+    EXPECT_EQ(CountDrawnInRow(Repaint(
+                                  [&]
+                                  {
+                                      style.DrawWithTextSelection(m_State, rect, content, false, false, false,
+                                                                  false, false, 0, 0, ColorRGBAf(),
+                                                                  ColorRGBAf());
+                                  }),
                               5),
               20);
 }
@@ -270,7 +279,8 @@ TEST_F(GUIStyleOnMesa, ADisabledControlDrawsAtHalfAlpha)
     style.m_States[GUIStyle::kNormal].m_Background.SetInstanceID(GetWhiteTexture()->GetInstanceID());
     m_State.onGUIState.enabled = 0;
     const GUIContent content = Content("");
-    const std::vector<uint8_t> pixels = Repaint([&] { GUILabel(m_State, Rectf(0, 0, 20, 20), content, style); });
+    const std::vector<uint8_t> pixels =
+        Repaint([&] { GUILabel(m_State, Rectf(0, 0, 20, 20), content, style); });
     const float expected[3] = {kClear.r * 0.5f + 127.5f, kClear.g * 0.5f + 127.5f, kClear.b * 0.5f + 127.5f};
     EXPECT_TRUE(Near(At(pixels, 10, 10), expected));
 }
@@ -283,8 +293,8 @@ TEST_F(GUIStyleOnMesa, CullingIsVerticalOnly)
     const Rectf group(10, 10, 40, 30);
     Repaint([&] { style.Draw(m_State, Rectf(0, 31, 10, 10), content, false, false, false, false); }, &group);
     EXPECT_EQ(m_Draws, 0) << "below the visible area";
-    const std::vector<uint8_t> pixels =
-        Repaint([&] { style.Draw(m_State, Rectf(35, 0, 20, 10), content, false, false, false, false); }, &group);
+    const std::vector<uint8_t> pixels = Repaint(
+        [&] { style.Draw(m_State, Rectf(35, 0, 20, 10), content, false, false, false, false); }, &group);
     EXPECT_EQ(m_Draws, 1) << "beyond its right edge";
     // Drawn, and faded by the clip texture from the group's right edge on.
     EXPECT_NE(At(pixels, 10 + 39, 15), kClear);
@@ -307,13 +317,13 @@ TEST_F(GUIStyleOnMesa, TextIsTheFontsGlyphsBlendedWithTheTextColourAndStopsAtACl
 
     // The generator the label drew with and where its quads land.
     const Rectf padded = style.GetPaddedRect(control);
-    TextMeshGenerator* generator = style.GetDrawingGenerator(m_State, control, content, ColorRGBA32(250, 219, 10, 255));
+    TextMeshGenerator* generator =
+        style.GetDrawingGenerator(m_State, control, content, ColorRGBA32(250, 219, 10, 255));
     ASSERT_NE(generator, nullptr);
     ASSERT_GT(generator->GetTextWidth(), padded.width) << "the text must overflow to be clipped";
     Vector2f image(0, 0);
-    const GUIContentLayout layout =
-        CalcGUIContentLayout(padded, image, Vector2f(generator->GetTextWidth(), generator->GetTextHeight()), 0, 0,
-                             Vector2f(0, 0));
+    const GUIContentLayout layout = CalcGUIContentLayout(
+        padded, image, Vector2f(generator->GetTextWidth(), generator->GetTextHeight()), 0, 0, Vector2f(0, 0));
     const Vector2f origin = generator->GetAnchorOffset(layout.textRect) + Vector2f(group.x, group.y);
     Mesh* mesh = generator->GetMesh();
     ASSERT_NE(mesh, nullptr);
@@ -323,9 +333,12 @@ TEST_F(GUIStyleOnMesa, TextIsTheFontsGlyphsBlendedWithTheTextColourAndStopsAtACl
     // The clip texture read the way the shader reads it: the clip rectangle is the padded
     // rectangle inside the group, mapped onto the texture's 14 opaque texels.
     const Matrix4x4f clip = CalculateGUIClipTextureMatrix(padded);
-    auto fade = [&](float contentX, float contentY) {
-        const float u = clip.Get(0, 0) * contentX + clip.Get(0, 3), v = clip.Get(1, 1) * contentY + clip.Get(1, 3);
-        const int tx = std::clamp(int(std::floor(u * 16)), 0, 15), ty = std::clamp(int(std::floor(v * 16)), 0, 15);
+    auto fade = [&](float contentX, float contentY)
+    {
+        const float u = clip.Get(0, 0) * contentX + clip.Get(0, 3),
+                    v = clip.Get(1, 1) * contentY + clip.Get(1, 3);
+        const int tx = std::clamp(int(std::floor(u * 16)), 0, 15),
+                  ty = std::clamp(int(std::floor(v * 16)), 0, 15);
         return tx == 0 || ty == 0 || tx == 15 || ty == 15 ? 0.0f : 1.0f;
     };
     const float text[3] = {250, 219, 10};
@@ -349,7 +362,8 @@ TEST_F(GUIStyleOnMesa, TextIsTheFontsGlyphsBlendedWithTheTextColourAndStopsAtACl
                 covered[size_t(py) * kMainSurfaceWidth + size_t(px)] = true;
                 const float a = glyph.pixels[size_t(r) * glyph.width + size_t(c)] / 255.0f *
                                 fade(float(px) + 0.5f - group.x, float(py) + 0.5f - group.y);
-                if (glyph.pixels[size_t(r) * glyph.width + size_t(c)] > 0) ++(a > 0 ? shownPixels : clippedPixels);
+                if (glyph.pixels[size_t(r) * glyph.width + size_t(c)] > 0)
+                    ++(a > 0 ? shownPixels : clippedPixels);
                 const float expected[3] = {kClear.r * (1 - a) + text[0] * a, kClear.g * (1 - a) + text[1] * a,
                                            kClear.b * (1 - a) + text[2] * a};
                 const ColorRGBA32 got = At(pixels, px, py);
@@ -384,8 +398,9 @@ struct PixelRect
 };
 
 // Every pixel inside one of the rectangles has the colour, every other one the clear colour.
-int CountMismatches(const std::vector<uint8_t>& pixels, const std::vector<PixelRect>& rects, ColorRGBA32 colour,
-                    int (*width)(), int (*height)(), ColorRGBA32 (*at)(const std::vector<uint8_t>&, int, int))
+int CountMismatches(const std::vector<uint8_t>& pixels, const std::vector<PixelRect>& rects,
+                    ColorRGBA32 colour, int (*width)(), int (*height)(),
+                    ColorRGBA32 (*at)(const std::vector<uint8_t>&, int, int))
 {
     int mismatches = 0;
     for (int y = 0; y < height(); ++y)
@@ -396,8 +411,8 @@ int CountMismatches(const std::vector<uint8_t>& pixels, const std::vector<PixelR
                 inside = inside || rect.Contains(x, y);
             const ColorRGBA32 got = at(pixels, x, y);
             if (got != (inside ? colour : kClear) && ++mismatches <= 5)
-                ADD_FAILURE() << x << "," << y << (inside ? " inside" : " outside") << ": " << int(got.r) << " "
-                              << int(got.g) << " " << int(got.b);
+                ADD_FAILURE() << x << "," << y << (inside ? " inside" : " outside") << ": " << int(got.r)
+                              << " " << int(got.g) << " " << int(got.b);
         }
     return mismatches;
 }
@@ -418,11 +433,14 @@ TEST_F(GUIStyleOnMesa, SelectionCursorAndCompositionUnderlineFollowTheCursorPosi
     const Rectf padded = style.GetPaddedRect(rect);
     const float L = style.GetLineHeight();
     auto position = [&](int index) { return style.GetCursorPixelPosition(m_State, rect, content, index); };
-    auto select = [&](int first, int last) {
-        return Repaint([&] {
-            style.DrawWithTextSelection(m_State, rect, content, false, false, false, true, false, first, last,
-                                        ColorRGBAf(), selectionColor);
-        });
+    auto select = [&](int first, int last)
+    {
+        return Repaint(
+            [&]
+            {
+                style.DrawWithTextSelection(m_State, rect, content, false, false, false, true, false, first,
+                                            last, ColorRGBAf(), selectionColor);
+            });
     };
 
     // From after "a" to after "e": the rest of line one, line two whole, line three up to "e".
@@ -456,12 +474,14 @@ TEST_F(GUIStyleOnMesa, SelectionCursorAndCompositionUnderlineFollowTheCursorPosi
     const GUIContent word = Content("ab");
     const Vector2f end = style.GetCursorPixelPosition(m_State, rect, word, 2);
     const Rectf border(rect.x, rect.y, end.x - rect.x, rect.height);
-    pixels = Repaint([&] {
-        style.DrawWithTextSelection(m_State, border, word, false, false, false, true, false, 2, 2, selectionColor,
-                                    ColorRGBAf());
-    });
-    EXPECT_EQ(CountMismatches(pixels, {PixelRect(Rectf(end.x - 1, end.y, 1, L))}, selection, &MainSurfaceWidth,
-                              &MainSurfaceHeight, &At),
+    pixels = Repaint(
+        [&]
+        {
+            style.DrawWithTextSelection(m_State, border, word, false, false, false, true, false, 2, 2,
+                                        selectionColor, ColorRGBAf());
+        });
+    EXPECT_EQ(CountMismatches(pixels, {PixelRect(Rectf(end.x - 1, end.y, 1, L))}, selection,
+                              &MainSurfaceWidth, &MainSurfaceHeight, &At),
               0);
 }
 
@@ -476,10 +496,12 @@ TEST_F(GUIStyleOnMesa, TheCompositionUnderlineIsThreeHundredthsOfTheLineThick)
     const float L = style.GetLineHeight(), t = std::max(0.03f * L, 1.0f);
     const Vector2f a = style.GetCursorPixelPosition(m_State, rect, content, 0);
     const Vector2f b = style.GetCursorPixelPosition(m_State, rect, content, 2);
-    const std::vector<uint8_t> pixels = Repaint([&] {
-        style.DrawWithTextSelection(m_State, rect, content, false, false, false, true, true, 0, 2, ColorRGBAf(),
-                                    ColorRGBAf());
-    });
+    const std::vector<uint8_t> pixels = Repaint(
+        [&]
+        {
+            style.DrawWithTextSelection(m_State, rect, content, false, false, false, true, true, 0, 2,
+                                        ColorRGBAf(), ColorRGBAf());
+        });
     const PixelRect underline(Rectf(a.x, a.y + 0.95f * L - t, b.x - a.x + 1, t));
     ASSERT_GE(underline.y1 - underline.y0, 2) << "thicker than one pixel at this size";
     // Its rows are the text colour from end to end; the rows around it are not drawn.
@@ -500,7 +522,8 @@ TEST_F(GUIStyleOnMesa, AHoverOnlyStyleDrawsWhileTheMouseIsOverItsControlAndNoWin
     style.m_States[GUIStyle::kHover].m_Background.SetInstanceID(GetWhiteTexture()->GetInstanceID());
     const GUIContent content = Content("");
     const Rectf rect(10, 10, 40, 20);
-    auto drawWithMouseAt = [&](Vector2f mouse) {
+    auto drawWithMouseAt = [&](Vector2f mouse)
+    {
         m_Mouse = mouse;
         return Repaint([&] { style.DrawForControl(m_State, rect, content, 5, false); });
     };

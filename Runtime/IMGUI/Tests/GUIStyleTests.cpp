@@ -38,8 +38,8 @@ protected:
 
     Texture2D* NewTexture(int width, int height)
     {
-        Texture2D* texture = Track(
-            static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+        Texture2D* texture = Track(static_cast<Texture2D*>(
+            Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
         EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, -1, nullptr));
         return texture;
     }
@@ -140,7 +140,9 @@ TEST_F(StyleTest, WordWrappedTextMeasuresAtLeast32AndAtMostItsWidth)
     {
         int position;
         float width;
-    } cases[] = {{GUIStyle::kImageLeft, 16 + 30}, {GUIStyle::kImageAbove, 30}, {GUIStyle::kImageOnly, 30},
+    } cases[] = {{GUIStyle::kImageLeft, 16 + 30},
+                 {GUIStyle::kImageAbove, 30},
+                 {GUIStyle::kImageOnly, 30},
                  {GUIStyle::kTextOnly, 16}};
     for (const auto& c : cases)
     {
@@ -200,8 +202,8 @@ TEST_F(StyleTest, ConstraintsScaleTheImageAndAWidthLimitKeepsItsHeight)
 TEST_F(StyleTest, ContentLayoutScalesAlignsAndOffsets)
 {
     Vector2f image(64, 64);
-    GUIContentLayout layout =
-        CalcGUIContentLayout(Rectf(5, 5, 40, 20), image, Vector2f(0, 0), 0, GUIStyle::kImageOnly, Vector2f(0, 0));
+    GUIContentLayout layout = CalcGUIContentLayout(Rectf(5, 5, 40, 20), image, Vector2f(0, 0), 0,
+                                                   GUIStyle::kImageOnly, Vector2f(0, 0));
     EXPECT_EQ(image, Vector2f(20, 20));
     EXPECT_EQ(layout.imageRect, Rectf(5, 5, 20, 20));
     EXPECT_EQ(layout.textRect, Rectf());

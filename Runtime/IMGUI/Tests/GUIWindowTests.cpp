@@ -32,13 +32,14 @@ protected:
         m_Function = scripting_detail::Engine(qorvax::New<GUIContentDouble>());
         m_Handle = ScriptingGCHandleNew(m_Function);
         QorvaxBehaviour& script = AddScript("Main");
-        OnGUIActions()[script.GetInstanceID()] = [this](IMGUIState& state) {
+        OnGUIActions()[script.GetInstanceID()] = [this](IMGUIState& state)
+        {
             const int type = state.GetCurrentEvent().type;
             for (int id : {1, 2})
                 if (m_Declared.count(id) != 0)
                 {
-                    const Rectf rect = DeclareGUIWindow(state, id, id == 1 ? m_Rect1 : kBack, m_Function, GUIContent(),
-                                                        nullptr, nullptr, false);
+                    const Rectf rect = DeclareGUIWindow(state, id, id == 1 ? m_Rect1 : kBack, m_Function,
+                                                        GUIContent(), nullptr, nullptr, false);
                     if (id == 1) m_Returned.push_back(rect);
                 }
             m_List = state.windows;
@@ -54,7 +55,8 @@ protected:
 
     static std::string HoverCall(const char* where)
     {
-        return std::string("hover ") + where + " " + (GetCurrentIMGUIState().GetShared().hoverAllowed ? "1" : "0");
+        return std::string("hover ") + where + " " +
+               (GetCurrentIMGUIState().GetShared().hoverAllowed ? "1" : "0");
     }
     void Send(int type, float x = -100, float y = -100)
     {
@@ -66,7 +68,8 @@ protected:
     {
         std::vector<std::string> kept;
         for (const std::string& call : TakeCalls())
-            if ((call.rfind("window ", 0) == 0 && call.find(" 8 ") == std::string::npos) || call.rfind("hover ", 0) == 0)
+            if ((call.rfind("window ", 0) == 0 && call.find(" 8 ") == std::string::npos) ||
+                call.rfind("hover ", 0) == 0)
                 kept.push_back(call);
         return kept;
     }
@@ -93,14 +96,16 @@ TEST_F(Windows, APressBringsTheBackWindowToTheFrontAndItDrawsLast)
     Send(kInputEventRepaint);
     ASSERT_NE(m_List, nullptr);
     EXPECT_EQ(Order(), (std::vector<int>{1, 2})) << "new windows keep their declaration order";
-    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"hover outside 1", "window 2 7 50x50", "window 1 7 50x50"}));
+    EXPECT_EQ(WindowCalls(),
+              (std::vector<std::string>{"hover outside 1", "window 2 7 50x50", "window 1 7 50x50"}));
 
     Send(kInputEventMouseDown, 120, 30);
     EXPECT_EQ(Order(), (std::vector<int>{2, 1}));
     EXPECT_EQ(m_List->focusedWindow, 2);
     EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"window 2 0 50x50"}));
     Send(kInputEventRepaint);
-    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"hover outside 1", "window 1 7 50x50", "window 2 7 50x50"}));
+    EXPECT_EQ(WindowCalls(),
+              (std::vector<std::string>{"hover outside 1", "window 1 7 50x50", "window 2 7 50x50"}));
 
     // A press on no window clears the focus.
     Send(kInputEventMouseDown, 300, 300);
@@ -130,7 +135,8 @@ TEST_F(Windows, KeyPressesReachTheFocusedWindowOnly)
 TEST_F(Windows, OnARepaintOnlyWhatIsUnderTheMouseHovers)
 {
     for (int id : {1, 2})
-        WindowActions()[id] = [id](IMGUIState& state) {
+        WindowActions()[id] = [id](IMGUIState& state)
+        {
             if (state.GetCurrentEvent().type == kInputEventRepaint)
                 Calls().push_back(HoverCall(id == 1 ? "in 1" : "in 2"));
         };
@@ -168,7 +174,8 @@ TEST_F(Windows, WindowRectangleAndMove)
     Send(kInputEventRepaint);
     EXPECT_EQ(GetGUIWindowRect(GetIMGUIState(0), 1), Rectf(0, 0, 0, 0))
         << "between events the display holds no window list";
-    m_MainAction = [](IMGUIState& state) {
+    m_MainAction = [](IMGUIState& state)
+    {
         if (state.GetCurrentEvent().type != kInputEventRepaint) return;
         Calls().push_back(GetGUIWindowRect(state, 2) == kBack ? "rect 2 ok" : "rect 2 wrong");
         Calls().push_back(GetGUIWindowRect(state, 9) == Rectf(0, 0, 0, 0) ? "rect 9 none" : "rect 9 wrong");
@@ -190,14 +197,17 @@ TEST_F(Windows, WindowsInsideWindowFunctionsAndDragsOutsideThemAreRefused)
     LogCapture log;
     Rectf nested(1, 1, 1, 1);
     WindowActions()[1] = [&](IMGUIState& state) {
-        nested = DeclareGUIWindow(state, 7, Rectf(0, 0, 10, 10), nullptr, GUIContent(), nullptr, nullptr, false);
+        nested =
+            DeclareGUIWindow(state, 7, Rectf(0, 0, 10, 10), nullptr, GUIContent(), nullptr, nullptr, false);
     };
     m_MainAction = [](IMGUIState& state) { DragGUIWindow(state, Rectf(0, 0, 10, 10)); };
     Send(kInputEventRepaint);
     EXPECT_EQ(nested, Rectf(0, 0, 0, 0));
-    EXPECT_GE(log.Count("GUI Error: You called GUI.Window inside a another window's function. Ensure to call it in a "
-                        "OnGUI code path."),
-              1);
+    EXPECT_GE(
+        log.Count(
+            "GUI Error: You called GUI.Window inside a another window's function. Ensure to call it in a "
+            "OnGUI code path."),
+        1);
     EXPECT_GE(log.Count("Dragwindow can only be called within a window callback"), 1);
     EXPECT_EQ(Order(), (std::vector<int>{1, 2}));
 }
@@ -205,13 +215,14 @@ TEST_F(Windows, WindowsInsideWindowFunctionsAndDragsOutsideThemAreRefused)
 TEST_F(Windows, AThrowingWindowFunctionEndsLikeOnGUIAndTheNextWindowStillRuns)
 {
     LogCapture log;
-    WindowActions()[2] = [](IMGUIState& state) {
-        state.clipStack.Push(state.GetCurrentEvent(), Rectf(0, 0, 5, 5), Vector2f(0, 0), Vector2f(0, 0), false);
+    WindowActions()[2] = [](IMGUIState& state)
+    {
+        state.clipStack.Push(state.GetCurrentEvent(), Rectf(0, 0, 5, 5), Vector2f(0, 0), Vector2f(0, 0),
+                             false);
         qorvax::RaiseInvalidOperation("window failed on purpose");
     };
-    WindowActions()[1] = [](IMGUIState& state) {
-        Calls().push_back("clips " + std::to_string(state.clipStack.GetCount()));
-    };
+    WindowActions()[1] = [](IMGUIState& state)
+    { Calls().push_back("clips " + std::to_string(state.clipStack.GetCount())); };
     Send(kInputEventRepaint);
     const std::vector<std::string> calls = TakeCalls();
     const auto window2 = std::find(calls.begin(), calls.end(), "window 2 7 50x50");
@@ -220,5 +231,6 @@ TEST_F(Windows, AThrowingWindowFunctionEndsLikeOnGUIAndTheNextWindowStillRuns)
     EXPECT_EQ(*(window2 + 2), "window 1 7 50x50");
     // The root clip, the window's: the thrower's extra clip is gone.
     EXPECT_EQ(*(window2 + 3), "clips 2");
-    EXPECT_EQ(log.CountContaining("window failed on purpose"), 2) << "logged in the layout pass and the repaint";
+    EXPECT_EQ(log.CountContaining("window failed on purpose"), 2)
+        << "logged in the layout pass and the repaint";
 }
