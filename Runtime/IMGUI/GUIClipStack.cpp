@@ -50,9 +50,7 @@ GUIClipDeviceSetup CalculateGUIClipDeviceSetup(const GUIClip& clip, const Matrix
     if (!(physical.width > 0 && physical.height > 0 && targetWidth > 0 && targetHeight > 0 && pixelsPerPoint > 0))
     {
         setup.projection = MakeZeroMatrix();
-        // Every point samples texel (0, 0), which the ring keeps transparent.
-        setup.clipTextureMatrix = MakeZeroMatrix();
-        setup.clipTextureMatrix.Get(3, 3) = 1.0f;
+        setup.clipTextureMatrix = CalculateGUIClipTextureMatrix(Rectf());
         return setup;
     }
 
@@ -65,16 +63,37 @@ GUIClipDeviceSetup CalculateGUIClipDeviceSetup(const GUIClip& clip, const Matrix
     const float top = q.y * s.y, bottom = top + physical.height / pixelsPerPoint;
     setup.projection = Matrix4x4f::MakeOrtho(left, right, bottom, top, -1.0f, 100.0f) * offset * guiMatrix;
 
+    setup.clipTextureMatrix = CalculateGUIClipTextureMatrix(
+        Rectf(-clip.scrollOffset.x, -clip.scrollOffset.y, physical.width, physical.height));
+    return setup;
+}
+
+Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& visible)
+{
+    Matrix4x4f t;
+    if (!(visible.width > 0 && visible.height > 0))
+    {
+        // Every point samples texel (0, 0), which the ring keeps transparent.
+        t = MakeZeroMatrix();
+        t.Get(3, 3) = 1.0f;
+        return t;
+    }
     // Content points of the visible rectangle land in [1/16, 15/16], the texture's opaque texels.
-    const float a = 0.875f / physical.width, b = 0.875f / physical.height;
-    Matrix4x4f& t = setup.clipTextureMatrix;
+    const float a = 0.875f / visible.width, b = 0.875f / visible.height;
     t.SetIdentity();
     t.Get(0, 0) = a;
     t.Get(1, 1) = b;
     t.Get(2, 2) = 0.0f;
-    t.Get(0, 3) = 0.0625f + a * clip.scrollOffset.x;
-    t.Get(1, 3) = 0.0625f + b * clip.scrollOffset.y;
-    return setup;
+    t.Get(0, 3) = 0.0625f - a * visible.x;
+    t.Get(1, 3) = 0.0625f - b * visible.y;
+    return t;
+}
+
+void SetGUIClipTextureMatrix(const Rectf& visible)
+{
+    if (!HasGfxDevice()) return;
+    static const int clipTextureMatrix = BuiltinMatrixIndex("_GUIClipTextureMatrix");
+    SetBuiltinMatrix(GetGfxDevice().GetBuiltinParamValues(), clipTextureMatrix, CalculateGUIClipTextureMatrix(visible));
 }
 
 GUIClipStack::GUIClipStack(const float& pixelsPerPoint) : m_Clips(kMemDynamicArray), m_PixelsPerPoint(pixelsPerPoint)
@@ -230,5 +249,4 @@ void GUIClipStack::Apply(InputEvent& event, const GUIClip& clip)
     device.SetViewMatrix(Matrix4x4f());
     static const int clipTextureMatrix = BuiltinMatrixIndex("_GUIClipTextureMatrix");
     SetBuiltinMatrix(device.GetBuiltinParamValues(), clipTextureMatrix, setup.clipTextureMatrix);
-    GetGUIClipTextureInstanceID();
 }

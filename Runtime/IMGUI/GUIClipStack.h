@@ -34,6 +34,12 @@ struct GUIClipDeviceSetup
 GUIClipDeviceSetup CalculateGUIClipDeviceSetup(const GUIClip& clip, const Matrix4x4f& guiMatrix, float targetWidth,
                                                float targetHeight, float pixelsPerPoint);
 
+// The "_GUIClipTextureMatrix" that maps the content points of the visible rectangle into the clip
+// texture's opaque texels; a rectangle without area reads the transparent ring everywhere.
+Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& visible);
+// Sets it on the device: controls narrow the fade to their own clip rectangle while they draw.
+void SetGUIClipTextureMatrix(const Rectf& visible);
+
 class GUIClipStack
 {
 public:
@@ -59,6 +65,8 @@ public:
     Vector2f Unclip(const Vector2f& absolute) const;
 
     bool IsMouseInside() const { return m_MouseInside != 0; }
+    // The event's mouse position as it was when the event's clip work began.
+    const Vector2f& GetAbsoluteMousePosition() const { return m_AbsoluteMousePosition; }
     const Rectf& GetVisibleRect() const { return m_VisibleRect; }
     size_t GetCount() const { return m_Clips.size(); }
     const GUIClip& GetTopClip() const { return m_Clips.back(); }

@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/GUIControls.h"
 
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/IMGUI/OnGUIObjectState.h"
 #include "Runtime/Settings/InputEvent.h"
@@ -10,7 +11,8 @@ constexpr int kSpace = 32;
 
 // Whether the event activated the control; a control takes the mouse on a press inside it and
 // keeps it until the release.
-bool Activated(IMGUIState& state, const Rectf& rect, int controlID)
+bool Activated(IMGUIState& state, const Rectf& rect, int controlID, const GUIContent& content, const GUIStyle& style,
+               bool on)
 {
     InputEvent& event = state.GetCurrentEvent();
     IMGUISharedState& shared = state.GetShared();
@@ -38,18 +40,27 @@ bool Activated(IMGUIState& state, const Rectf& rect, int controlID)
             event.type = kInputEventUsed;
             state.onGUIState.changed = 1;
             return true;
+        case kInputEventRepaint:
+            style.DrawForControl(state, rect, content, controlID, on);
+            return false;
         default:
             return false;
     }
 }
 } // namespace
 
-bool GUIButton(IMGUIState& state, const Rectf& rect)
+void GUILabel(IMGUIState& state, const Rectf& rect, const GUIContent& content, const GUIStyle& style)
 {
-    return Activated(state, rect, GetControlID(state, kGUIButtonHint, 0, rect));
+    if (state.GetCurrentEvent().type == kInputEventRepaint) style.Draw(state, rect, content, false, false, false, false);
 }
 
-bool GUIToggle(IMGUIState& state, const Rectf& rect, int controlID, bool value)
+bool GUIButton(IMGUIState& state, const Rectf& rect, const GUIContent& content, const GUIStyle& style)
 {
-    return Activated(state, rect, controlID) ? !value : value;
+    return Activated(state, rect, GetControlID(state, kGUIButtonHint, 0, rect), content, style, false);
+}
+
+bool GUIToggle(IMGUIState& state, const Rectf& rect, int controlID, bool value, const GUIContent& content,
+               const GUIStyle& style)
+{
+    return Activated(state, rect, controlID, content, style, value) ? !value : value;
 }

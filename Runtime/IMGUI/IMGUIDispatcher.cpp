@@ -4,6 +4,8 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/IMGUI/OnGUIObjectState.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
@@ -30,6 +32,25 @@ void MakeMasterEventCurrent(int displayIndex)
     invocation.InvokeIfValid();
 }
 
+// Windows end an event at the root clip of their own.
+void EndWindowsInFreshClip(IMGUIState& state)
+{
+    if (state.windows == nullptr) return;
+    InputEvent& event = state.GetCurrentEvent();
+    state.clipStack.BeginOnGUI(event);
+    EndGUIWindows(state);
+    state.clipStack.EndOnGUI(event);
+}
+
+// The first entry of depth 1 or more: windows sit between the components below it and the rest.
+size_t FirstDeepEntry(const dynamic_array<GUIDepthEntry>& depths)
+{
+    size_t i = 0;
+    while (i < depths.size() && depths[i].depth < 1)
+        ++i;
+    return i;
+}
+
 class DisplayScope
 {
 public:
@@ -50,6 +71,12 @@ IMGUIDispatcher::IMGUIDispatcher() : m_DepthList(kMemPoolAlloc)
 {
     for (int display = 0; display < kIMGUIDisplayCount; ++display)
         m_MasterEvents[display] = InputEvent(display);
+}
+
+IMGUIDispatcher::~IMGUIDispatcher()
+{
+    for (IMGUICarriedState& carried : m_Carried)
+        if (carried.windows != nullptr) DeleteObjectWithLabel(carried.windows, kMemEditorGui);
 }
 
 void IMGUIDispatcher::ProcessEvents()
@@ -145,18 +172,20 @@ void IMGUIDispatcher::Dispatch(InputEvent& event, bool frontToBack)
             used = behaviour->CallOnGUI(0, 0, display);
     }
 
-    // GUI windows, once they exist, take their layout pass around this one, their event before
-    // the first component of depth 1 or more, and their repaint before the components below depth 1.
+    // Windows take their layout pass around this one, their event before the first component of
+    // depth 1 or more, and their repaint after it.
     m_DepthList.clear();
     if (!layout.empty())
     {
         current.type = kInputEventLayout;
+        BeginGUIWindows(state, true);
         for (int instanceID : layout)
             if (QorvaxBehaviour* behaviour = ParticipatingBehaviour(instanceID))
             {
                 behaviour->CallOnGUI(1, 0, display);
                 m_DepthList.push_back({state.onGUIState.depth, instanceID});
             }
+        EndWindowsInFreshClip(state);
         std::stable_sort(m_DepthList.begin(), m_DepthList.end(),
                          [](const GUIDepthEntry& a, const GUIDepthEntry& b) { return a.depth < b.depth; });
         current.type = type;
@@ -165,9 +194,20 @@ void IMGUIDispatcher::Dispatch(InputEvent& event, bool frontToBack)
     if (frontToBack)
     {
         state.mouseUsed = m_LastMouseUsed ? 1 : 0;
+        const size_t deep = FirstDeepEntry(m_DepthList);
+        const size_t windowsBefore = deep < m_DepthList.size() ? deep : m_DepthList.size() - 1;
         for (size_t i = 0; !used && i < m_DepthList.size(); ++i)
-            if (QorvaxBehaviour* behaviour = ParticipatingBehaviour(m_DepthList[i].instanceID))
-                used = behaviour->CallOnGUI(1, 0, display);
+        {
+            if (i == windowsBefore)
+            {
+                BeginGUIWindows(state, true);
+                used = current.type == kInputEventUsed;
+            }
+            if (!used)
+                if (QorvaxBehaviour* behaviour = ParticipatingBehaviour(m_DepthList[i].instanceID))
+                    used = behaviour->CallOnGUI(1, 0, display);
+            if (i == windowsBefore) EndWindowsInFreshClip(state);
+        }
         if (type == kInputEventMouseDown && !used) state.keyboardControl = 0;
         if ((type == kInputEventMouseDown || type == kInputEventMouseUp) && used) state.mouseUsed = 1;
     }
@@ -175,21 +215,32 @@ void IMGUIDispatcher::Dispatch(InputEvent& event, bool frontToBack)
     {
         state.mouseUsed = 0;
         m_LastMouseUsed = false;
+        BeginGUIWindows(state, true);
+        const size_t deep = FirstDeepEntry(m_DepthList);
+        if (deep == m_DepthList.size()) EndWindowsInFreshClip(state);
         for (size_t i = m_DepthList.size(); i-- > 0;)
+        {
             if (QorvaxBehaviour* behaviour = ParticipatingBehaviour(m_DepthList[i].instanceID))
                 used = behaviour->CallOnGUI(1, 0, display) || used;
+            if (i == deep) EndWindowsInFreshClip(state);
+        }
     }
 
     if (tabDirection != 0 && !used && !m_DepthList.empty())
     {
         dynamic_array<OnGUIObjectState*> states(kMemTempAlloc);
-        for (const GUIDepthEntry& entry : m_DepthList)
-            if (QorvaxBehaviour* behaviour = ParticipatingBehaviour(entry.instanceID))
-                if (OnGUIObjectState* objectState = behaviour->GetGUIState()) states.push_back(objectState);
+        // A focused window keeps tab inside itself.
+        if (GUIWindowRecord* focused = state.windows != nullptr ? state.windows->Find(state.windows->focusedWindow) : nullptr)
+            states.push_back(&focused->objectState);
+        else
+            for (const GUIDepthEntry& entry : m_DepthList)
+                if (QorvaxBehaviour* behaviour = ParticipatingBehaviour(entry.instanceID))
+                    if (OnGUIObjectState* objectState = behaviour->GetGUIState()) states.push_back(objectState);
         if (!states.empty())
             state.keyboardControl = GetNextKeyboardControl(states.data(), int(states.size()), tabDirection > 0);
     }
 
+    if (state.windows != nullptr) state.windows->ReleaseHandles();
     MoveCarriedStateOut(state);
     m_LastMouseUsed = state.mouseUsed != 0;
     if (m_LastMouseUsed)

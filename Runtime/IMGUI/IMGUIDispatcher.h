@@ -30,6 +30,9 @@ class IMGUIDispatcher
 {
 public:
     IMGUIDispatcher();
+    ~IMGUIDispatcher();
+    IMGUIDispatcher(const IMGUIDispatcher&) = delete;
+    IMGUIDispatcher& operator=(const IMGUIDispatcher&) = delete;
 
     void AddBehaviour(ListNode<QorvaxBehaviour>& node) { m_Behaviours.push_back(node); }
 

@@ -29,15 +29,6 @@ void RepaintGUI(int displayIndex)
 
 void IMGUIModuleStage() {}
 
-// True when the managed side took the exception as the end of the GUI. Found by name each time:
-// only a throwing OnGUI needs it.
-bool EndGUIFromException(ScriptingExceptionPtr exception)
-{
-    ScriptingInvocation invocation("TovraEngine.dll", "TovraEngine", "GUIUtility", "EndGUIFromException");
-    invocation.AddObject(exception);
-    ScriptingExceptionPtr raised = nullptr;
-    return invocation.method.IsValid() && invocation.InvokeBool(&raised);
-}
 } // namespace
 
 bool IMGUIModule::DoOnGUI(int display, OnGUIObjectState* objectState, int layoutFlag, int skinMode,

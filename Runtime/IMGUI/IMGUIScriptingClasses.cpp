@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/IMGUIScriptingClasses.h"
 
+#include "Runtime/Qorvax/ScriptingInvocation.h"
 #include "Runtime/Qorvax/ScriptingLookup.h"
 
 namespace
@@ -20,6 +21,7 @@ ScriptingClassPtr Class(const char* className)
 void FillIMGUIScriptingClasses()
 {
     s_Classes.makeMasterEventCurrent = Method("Event", "Internal_MakeMasterEventCurrent");
+    s_Classes.callWindowDelegate = Method("GUI", "CallWindowDelegate");
     s_Classes.guiStyle = Class("GUIStyle");
     s_Classes.getGUITargetAttrValue = Method("GUITargetAttribute", "GetGUITargetAttrValue");
     s_Classes.beginGUI = Method("GUIUtility", "BeginGUI");
@@ -43,4 +45,12 @@ const IMGUIScriptingClasses& GetIMGUIScriptingClasses()
             RegisterScriptingClassCacheCallbacks(&FillIMGUIScriptingClasses, &ClearIMGUIScriptingClasses);
     }
     return s_Classes;
+}
+
+bool EndGUIFromException(ScriptingExceptionPtr exception)
+{
+    ScriptingInvocation invocation("TovraEngine.dll", "TovraEngine", "GUIUtility", "EndGUIFromException");
+    invocation.AddObject(exception);
+    ScriptingExceptionPtr raised = nullptr;
+    return invocation.method.IsValid() && invocation.InvokeBool(&raised);
 }

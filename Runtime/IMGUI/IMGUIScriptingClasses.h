@@ -6,6 +6,7 @@
 struct IMGUIScriptingClasses
 {
     ScriptingMethodHandle makeMasterEventCurrent; // Event.Internal_MakeMasterEventCurrent
+    ScriptingMethodHandle callWindowDelegate;     // GUI.CallWindowDelegate
     ScriptingClassPtr guiStyle = nullptr;
     ScriptingMethodHandle getGUITargetAttrValue; // GUITargetAttribute.GetGUITargetAttrValue
     ScriptingMethodHandle beginGUI;              // GUIUtility.BeginGUI
@@ -13,3 +14,7 @@ struct IMGUIScriptingClasses
 };
 
 const IMGUIScriptingClasses& GetIMGUIScriptingClasses();
+
+// GUIUtility.EndGUIFromException: true when the managed side took the exception as the end of the
+// GUI. Found by name each time: only a throwing OnGUI or window function needs it.
+bool EndGUIFromException(ScriptingExceptionPtr exception);

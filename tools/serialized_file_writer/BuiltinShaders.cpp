@@ -13,6 +13,7 @@
 #include "tools/serialized_file_writer/CanvasShaders.h"
 #include "tools/serialized_file_writer/DeferredShaders.h"
 #include "tools/serialized_file_writer/EffectShaders.h"
+#include "tools/serialized_file_writer/GUIShaders.h"
 #include "tools/serialized_file_writer/HiddenShaders.h"
 #include "tools/serialized_file_writer/LocalFileReferences.h"
 #include "tools/serialized_file_writer/SampleMaterials.h"
@@ -118,7 +119,10 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
         AddShaderAsset(writer, effect_shaders::kFlareShaderIdentifier, effect_shaders::FlareShader()) &&
         AddShaderAsset(writer, effect_shaders::kHaloShaderIdentifier, effect_shaders::HaloShader()) &&
         AddShaderAsset(writer, effect_shaders::kGUITextureShaderIdentifier, effect_shaders::GUITextureShader()) &&
-        AddShaderAsset(writer, canvas_shaders::kCanvasDefaultShaderIdentifier, canvas_shaders::CanvasDefaultShader());
+        AddShaderAsset(writer, canvas_shaders::kCanvasDefaultShaderIdentifier, canvas_shaders::CanvasDefaultShader()) &&
+        AddShaderAsset(writer, gui_shaders::kGUIClipShaderIdentifier, gui_shaders::GUIClipShader()) &&
+        AddShaderAsset(writer, gui_shaders::kGUIClipTextShaderIdentifier, gui_shaders::GUIClipTextShader()) &&
+        AddShaderAsset(writer, gui_shaders::kGUIBlitShaderIdentifier, gui_shaders::GUIBlitShader());
     std::vector<hidden_shaders::StoredHiddenShader> stored = hidden_shaders::AllHiddenShaders();
     for (hidden_shaders::StoredHiddenShader& deferred : deferred_shaders::AllStoredDeferredShaders())
         stored.push_back(std::move(deferred));

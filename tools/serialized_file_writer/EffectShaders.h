@@ -50,7 +50,7 @@ inline const char kColouredTexturedVertex[] = "#ifdef VERTEX\n"
 
 inline ShaderAssetSource EffectShader(const std::string& resourceName, const std::string& shaderName,
                                       const std::string& properties, const std::string& state,
-                                      const std::string& fragment)
+                                      const std::string& fragment, const std::string& vertex = kColouredTexturedVertex)
 {
     ShaderAssetSource source;
     source.name = resourceName;
@@ -58,8 +58,8 @@ inline ShaderAssetSource EffectShader(const std::string& resourceName, const std
                   " SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { " + state +
                   " Program \"vp\" { SubProgram { GpuProgramIndex 0 } } "
                   "Program \"fp\" { SubProgram { GpuProgramIndex 1 } } } } Fallback Off }";
-    source.entries = {ColouredTexturedEntry(std::string(kColouredTexturedVertex) + "#ifdef FRAGMENT\n"
-                                                                                  "precision mediump float;\n" +
+    source.entries = {ColouredTexturedEntry(vertex + "#ifdef FRAGMENT\n"
+                                                     "precision mediump float;\n" +
                                             fragment + "#endif\n"),
                       ColouredTexturedEntry("")};
     return source;

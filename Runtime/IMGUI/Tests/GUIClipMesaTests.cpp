@@ -104,6 +104,8 @@ protected:
         repaint.type = kInputEventRepaint;
         m_Stack.BeginOnGUI(repaint);
         m_Stack.Push(repaint, clip, scroll, Vector2f(0, 0), false);
+        // The GUI materials make it on their first use; this test draws with a shader of its own.
+        GetGUIClipTextureInstanceID();
         device.SetWorldMatrix(Matrix4x4f());
         const ChannelAssigns* assigns = m_Material->SetPass(0, *GetPassRenderContext(), 0);
         EXPECT_NE(assigns, nullptr);

@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/IMGUI/OnGUIObjectState.h"
 #include "Runtime/Settings/InputEvent.h"
@@ -45,6 +46,8 @@ protected:
     IMGUISharedState m_Shared;
     IMGUIState m_State;
     OnGUIObjectState m_Object;
+    GUIContent m_Content;
+    GUIStyle m_Style;
 };
 } // namespace
 
@@ -189,19 +192,19 @@ TEST_F(Controls, AButtonTakesTheMouseOnAPressAndClicksOnTheReleaseInside)
 {
     const Rectf rect(10, 10, 50, 20);
     StartEvent(kInputEventMouseDown, Vector2f(20, 15));
-    EXPECT_FALSE(GUIButton(m_State, rect));
+    EXPECT_FALSE(GUIButton(m_State, rect, m_Content, m_Style));
     EXPECT_EQ(Type(), kInputEventUsed);
     const int id = m_Object.ids[0].controlID;
     EXPECT_EQ(m_Shared.hotControl, id);
     EndEvent();
 
     StartEvent(kInputEventMouseDrag, Vector2f(200, 15));
-    EXPECT_FALSE(GUIButton(m_State, rect));
+    EXPECT_FALSE(GUIButton(m_State, rect, m_Content, m_Style));
     EXPECT_EQ(Type(), kInputEventUsed);
     EndEvent();
 
     StartEvent(kInputEventMouseUp, Vector2f(59, 29));
-    EXPECT_TRUE(GUIButton(m_State, rect));
+    EXPECT_TRUE(GUIButton(m_State, rect, m_Content, m_Style));
     EXPECT_EQ(Type(), kInputEventUsed);
     EXPECT_EQ(m_Shared.hotControl, 0);
     EXPECT_EQ(m_State.onGUIState.changed, 1);
@@ -209,10 +212,10 @@ TEST_F(Controls, AButtonTakesTheMouseOnAPressAndClicksOnTheReleaseInside)
 
     // Released outside: the hot control goes and the event is used, but nothing is clicked.
     StartEvent(kInputEventMouseDown, Vector2f(10, 10));
-    GUIButton(m_State, rect);
+    GUIButton(m_State, rect, m_Content, m_Style);
     EndEvent();
     StartEvent(kInputEventMouseUp, Vector2f(60, 15));
-    EXPECT_FALSE(GUIButton(m_State, rect));
+    EXPECT_FALSE(GUIButton(m_State, rect, m_Content, m_Style));
     EXPECT_EQ(Type(), kInputEventUsed);
     EXPECT_EQ(m_Shared.hotControl, 0);
     EXPECT_EQ(m_State.onGUIState.changed, 0);
@@ -220,7 +223,7 @@ TEST_F(Controls, AButtonTakesTheMouseOnAPressAndClicksOnTheReleaseInside)
 
     // A press outside is left for others.
     StartEvent(kInputEventMouseDown, Vector2f(5, 15));
-    EXPECT_FALSE(GUIButton(m_State, rect));
+    EXPECT_FALSE(GUIButton(m_State, rect, m_Content, m_Style));
     EXPECT_EQ(Type(), kInputEventMouseDown);
     EXPECT_EQ(m_Shared.hotControl, 0);
 }
@@ -229,16 +232,16 @@ TEST_F(Controls, SpaceClicksTheButtonWithKeyboardFocus)
 {
     const Rectf rect(10, 10, 50, 20);
     StartEvent(kInputEventKeyDown, Vector2f(0, 0), ' ');
-    EXPECT_FALSE(GUIButton(m_State, rect));
+    EXPECT_FALSE(GUIButton(m_State, rect, m_Content, m_Style));
     EXPECT_EQ(Type(), kInputEventKeyDown);
     const int id = m_Object.ids[0].controlID;
     EndEvent();
     m_State.keyboardControl = id;
     StartEvent(kInputEventKeyDown, Vector2f(0, 0), 'x');
-    EXPECT_FALSE(GUIButton(m_State, rect));
+    EXPECT_FALSE(GUIButton(m_State, rect, m_Content, m_Style));
     EndEvent();
     StartEvent(kInputEventKeyDown, Vector2f(0, 0), ' ');
-    EXPECT_TRUE(GUIButton(m_State, rect));
+    EXPECT_TRUE(GUIButton(m_State, rect, m_Content, m_Style));
     EXPECT_EQ(Type(), kInputEventUsed);
     EXPECT_EQ(m_State.onGUIState.changed, 1);
 }
@@ -252,7 +255,7 @@ TEST_F(Controls, ADisabledButtonSeesAPressAsIgnored)
     EndEvent();
     StartEvent(kInputEventMouseDown, Vector2f(20, 15));
     m_State.onGUIState.enabled = 0;
-    EXPECT_FALSE(GUIButton(m_State, Rectf(10, 10, 50, 20)));
+    EXPECT_FALSE(GUIButton(m_State, Rectf(10, 10, 50, 20), m_Content, m_Style));
     EXPECT_EQ(Type(), kInputEventMouseDown);
     EXPECT_EQ(m_Shared.hotControl, 0);
 }
@@ -263,17 +266,17 @@ TEST_F(Controls, AToggleNegatesItsValueOnAClickOrSpace)
     for (bool value : {false, true})
     {
         StartEvent(kInputEventMouseDown, Vector2f(5, 5));
-        EXPECT_EQ(GUIToggle(m_State, rect, 77, value), value);
+        EXPECT_EQ(GUIToggle(m_State, rect, 77, value, m_Content, m_Style), value);
         EndEvent();
         StartEvent(kInputEventMouseUp, Vector2f(5, 5));
-        EXPECT_EQ(GUIToggle(m_State, rect, 77, value), !value);
+        EXPECT_EQ(GUIToggle(m_State, rect, 77, value, m_Content, m_Style), !value);
         EndEvent();
         m_State.keyboardControl = 77;
         StartEvent(kInputEventKeyDown, Vector2f(50, 50), ' ');
-        EXPECT_EQ(GUIToggle(m_State, rect, 77, value), !value);
+        EXPECT_EQ(GUIToggle(m_State, rect, 77, value, m_Content, m_Style), !value);
         EndEvent();
         StartEvent(kInputEventRepaint, Vector2f(5, 5));
-        EXPECT_EQ(GUIToggle(m_State, rect, 77, value), value);
+        EXPECT_EQ(GUIToggle(m_State, rect, 77, value, m_Content, m_Style), value);
         EndEvent();
         m_State.keyboardControl = 0;
     }

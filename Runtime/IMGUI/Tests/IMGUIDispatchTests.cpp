@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIDispatcher.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/IMGUIState.h"
@@ -253,7 +254,9 @@ TEST_F(Dispatch, TouchesReachAButtonThroughTheFramesEventProcessing)
     QorvaxBehaviour& behind = AddScript("Behind");
     (void)behind;
     OnGUIActions()[buttons.GetInstanceID()] = [](IMGUIState& state) {
-        if (GUIButton(state, Rectf(10, 10, 80, 30))) Calls().push_back("script clicked");
+        static const GUIContent content;
+        static const GUIStyle style;
+        if (GUIButton(state, Rectf(10, 10, 80, 30), content, style)) Calls().push_back("script clicked");
     };
     // A tap at (20, 450) on a 480-point-high screen, as the shell's mouse emulation queues it: the
     // press, the finger's move, the release and a second release far outside every control.

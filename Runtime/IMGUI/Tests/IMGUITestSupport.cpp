@@ -33,6 +33,12 @@ std::map<int, OnGUIAction>& OnGUIActions()
     return actions;
 }
 
+std::map<int, WindowAction>& WindowActions()
+{
+    static std::map<int, WindowAction> actions;
+    return actions;
+}
+
 int& TargetedScriptMask()
 {
     static int mask = -1;
@@ -94,6 +100,25 @@ public:
     }
 };
 
+class GUIDouble : public qorvax::Object
+{
+public:
+    static void CallWindowDelegate(qorvax::Object* function, int32_t id, qorvax::Object* /*skin*/, int32_t forceRect,
+                                   float width, float height, qorvax::Object* /*style*/)
+    {
+        Calls().push_back("window " + std::to_string(id) + " " +
+                          std::to_string(GetCurrentIMGUIState().GetCurrentEvent().type) + " " +
+                          std::to_string(int(width)) + "x" + std::to_string(int(height)) +
+                          (forceRect != 0 ? " forced" : "") + (function == nullptr ? " no function" : ""));
+        auto action = WindowActions().find(id);
+        if (action != WindowActions().end() && action->second) action->second(GetCurrentIMGUIState());
+    }
+    QORVAX_CLASS(GUIDouble, qorvax::Object, "IMGUITests.dll", "TovraEngine", "GUI")
+    {
+        c.Method("CallWindowDelegate", &GUIDouble::CallWindowDelegate);
+    }
+};
+
 class GUITargetAttributeDouble : public qorvax::Object
 {
 public:
@@ -123,6 +148,7 @@ void DeclareIMGUITestClasses()
     qorvax::ClassOf<EventDouble>();
     qorvax::ClassOf<GUIUtilityDouble>();
     qorvax::ClassOf<GUITargetAttributeDouble>();
+    qorvax::ClassOf<GUIDouble>();
 }
 
 void EnsureGUIWorld()
@@ -161,6 +187,7 @@ void GUIWorld::SetUp()
     GetGUIEventManager().Clear();
     Calls().clear();
     OnGUIActions().clear();
+    WindowActions().clear();
     TargetedScriptMask() = -1;
     ExceptionEndsGUI() = false;
 }
@@ -168,6 +195,7 @@ void GUIWorld::SetUp()
 void GUIWorld::TearDown()
 {
     OnGUIActions().clear();
+    WindowActions().clear();
     for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
         if (Object* object = FindInstanceIDInMap(*it)) DestroyObjectWithChecks(object, true);
     GetDelayedCallManager().ClearAll();

@@ -1,7 +1,7 @@
 #pragma once
 // A world for GUI tests: the engine's classes, a ready script manager over "TovraEngine.dll" and
 // "IMGUITests.dll", the GUI module made as engine start-up makes it, and a recording double of the
-// managed GUI entry points that have no code yet (Event, GUIUtility, GUITargetAttribute,
+// managed GUI entry points that have no code yet (Event, GUI, GUIUtility, GUITargetAttribute,
 // GUIContent). Script components of class GUIScript run the OnGUI the test gives them.
 #include <gtest/gtest.h>
 
@@ -47,6 +47,10 @@ class ThrowingTargetScript : public GUIScript
 {
     QORVAX_CLASS(ThrowingTargetScript, GUIScript, "IMGUITests.dll", "IMGUITests", "ThrowingTargetScript") {}
 };
+
+// Per window identifier: what its window function does when GUI.CallWindowDelegate runs it.
+using WindowAction = std::function<void(IMGUIState& state)>;
+std::map<int, WindowAction>& WindowActions();
 
 // The answer of GUITargetAttribute.GetGUITargetAttrValue for TargetedScript.
 int& TargetedScriptMask();
