@@ -136,6 +136,8 @@ fi
 stage "sanitizer tests"
 
 if ((${#tsan_targets[@]})); then
+  # What is left of it has the cores to itself (raising a priority back needs root: CI has it).
+  renice -n 0 -g "$tsan_build" >/dev/null 2>&1 || true
   if ! wait "$tsan_build"; then
     cat "$tsan_log"
     exit 1
