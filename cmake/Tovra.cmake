@@ -317,7 +317,7 @@ endfunction()
 
 # Programs that only make or check test content (the tools, the fuzz corpus replay, test programs
 # with a CMakeLists.txt of their own) compile their own files like test files in the sanitizer
-# builds, where that halves their compile time; the run build keeps the tools optimised.
+# builds (about a third less compile time); the run build keeps the tools optimised.
 function(tovra_compile_as_test_tooling dir)
   if(NOT (TOVRA_SANITIZE OR TOVRA_TSAN))
     return()
