@@ -222,6 +222,7 @@ function(tovra_add_tests)
     set(target ${name}Tests)
     if(EXISTS ${dir}/CMakeLists.txt)
       add_subdirectory(${dir} ${CMAKE_BINARY_DIR}/tests/${name})
+      tovra_compile_as_test_tooling(${dir})
       continue()
     endif()
     tovra_test_sources(srcs ${dir})
@@ -312,6 +313,22 @@ endfunction()
 # less than half of it at -O0, while the engine code they drive keeps the build's own level.
 function(tovra_test_compile_options target)
   target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
+# Programs that only make or check test content (the tools, the fuzz corpus replay, test programs
+# with a CMakeLists.txt of their own) compile their own files like test files in the sanitizer
+# builds (about a third less compile time); the run build keeps the tools optimised.
+function(tovra_compile_as_test_tooling dir)
+  if(NOT (TOVRA_SANITIZE OR TOVRA_TSAN))
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      tovra_test_compile_options(${target})
+    endif()
+  endforeach()
 endfunction()
 
 # The compiler cache only trusts a precompiled header when told to ignore its time stamps.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The test command: install what is missing, build the sanitizer test build and run every test;
-# then build the test programs that hold concurrency tests under ThreadSanitizer and run those.
-# Each stage prints its wall time.
+# The test command: install what is missing, build the sanitizer test build and run every test,
+# building the test programs that hold concurrency tests under ThreadSanitizer beside those tests;
+# then run the concurrency tests under ThreadSanitizer. Each stage prints its wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,8 +32,6 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON -
   -DTOVRA_WARNINGS_AS_ERRORS=$werror "${launcher[@]}"
 cmake --build build/test -j "$jobs"
 stage "sanitizer build"
-(cd build/test && ctest --output-on-failure -j "$jobs" --timeout 600)
-stage "sanitizer tests"
 
 # The test files of one program (its object folder in the sanitizer build) that the ThreadSanitizer
 # stage needs: those of every object holding a ...Concurrency suite or a file without tests, and,
@@ -116,8 +114,37 @@ if ((${#tsan_targets[@]})); then
   fi
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON -DTOVRA_BATCHES=ON \
     -DTOVRA_WARNINGS_AS_ERRORS=$werror "${linked_option[@]}" "${launcher[@]}"
-  cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
-  stage "thread-sanitizer build"
+  # The ThreadSanitizer build runs beside the sanitizer tests at the lowest priority: the tests
+  # spend much of their time waiting (on GL, worker threads, child players), and the build takes
+  # the idle cores without slowing them. Its own process group lets a failing stage stop all of it.
+  tsan_log=build/tsan-build.log
+  set -m
+  (
+    build_start=$SECONDS
+    status=0
+    nice -n 19 ninja -C build/tsan -j "$jobs" "${tsan_targets[@]}" >"$tsan_log" 2>&1 || status=$?
+    echo "== thread-sanitizer build ran $((SECONDS - build_start)) s beside the tests" >>"$tsan_log"
+    exit "$status"
+  ) &
+  tsan_build=$!
+  set +m
+  trap 'kill -- -"$tsan_build" 2>/dev/null || true' EXIT
+  stage "thread-sanitizer configuration"
+fi
+
+(cd build/test && ctest --output-on-failure -j "$jobs" --timeout 600)
+stage "sanitizer tests"
+
+if ((${#tsan_targets[@]})); then
+  # What is left of it has the cores to itself (raising a priority back needs root: CI has it).
+  renice -n 0 -g "$tsan_build" >/dev/null 2>&1 || true
+  if ! wait "$tsan_build"; then
+    cat "$tsan_log"
+    exit 1
+  fi
+  trap - EXIT
+  tail -n 1 "$tsan_log"
+  stage "thread-sanitizer build (what the tests left)"
   (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
      ctest --output-on-failure -j "$jobs" -R 'Concurrency\.' --timeout 600 --no-tests=ignore)
   stage "thread-sanitizer tests"
