@@ -22,7 +22,7 @@ enum Encoding
     kOggVorbis = 1,
 };
 
-struct ClipSpec
+struct ToneClip
 {
     std::string name;
     int encoding = kOggVorbis;
@@ -146,42 +146,42 @@ inline std::vector<uint8_t> EncodeOggVorbis(const std::vector<float>& samples, i
 }
 
 // The clip's tone, encoded.
-inline std::vector<uint8_t> EncodeClip(const ClipSpec& spec)
+inline std::vector<uint8_t> EncodeClip(const ToneClip& toneClip)
 {
-    const std::vector<float> samples = ToneSamples(spec.channels, spec.frequency, spec.frames);
-    return spec.encoding == kWav ? EncodeWav(samples, spec.channels, spec.frequency)
-                                 : EncodeOggVorbis(samples, spec.channels, spec.frequency);
+    const std::vector<float> samples = ToneSamples(toneClip.channels, toneClip.frequency, toneClip.frames);
+    return toneClip.encoding == kWav ? EncodeWav(samples, toneClip.channels, toneClip.frequency)
+                                 : EncodeOggVorbis(samples, toneClip.channels, toneClip.frequency);
 }
 
 // Fills a clip's stored fields for data at [offset, offset + size) of `resourceName`.
-inline void DescribeClip(AudioClip& clip, const ClipSpec& spec, const std::string& resourceName, uint64_t offset,
+inline void DescribeClip(AudioClip& clip, const ToneClip& toneClip, const std::string& resourceName, uint64_t offset,
                          uint64_t size)
 {
-    clip.SetName(spec.name.c_str());
-    clip.m_Frequency = spec.frequency;
-    clip.m_Channels = spec.channels;
+    clip.SetName(toneClip.name.c_str());
+    clip.m_Frequency = toneClip.frequency;
+    clip.m_Channels = toneClip.channels;
     clip.m_BitsPerSample = 16;
-    clip.m_Length = float(spec.frames) / float(spec.frequency);
-    clip.m_LoadType = spec.loadType;
-    clip.m_PreloadAudioData = spec.preload;
-    clip.m_LoadInBackground = spec.loadInBackground;
+    clip.m_Length = float(toneClip.frames) / float(toneClip.frequency);
+    clip.m_LoadType = toneClip.loadType;
+    clip.m_PreloadAudioData = toneClip.preload;
+    clip.m_LoadInBackground = toneClip.loadInBackground;
     clip.m_Resource = {resourceName, offset, size};
-    clip.m_CompressionFormat = spec.encoding;
+    clip.m_CompressionFormat = toneClip.encoding;
 }
 
 // Encodes the clip into `resource` (each clip starting at a multiple of 16) and adds its
 // AudioClip to the file; false when the encoder failed.
-inline bool AddSampleAudioClip(SerializedFileWriter& writer, SInt64 pathID, const ClipSpec& spec,
+inline bool AddSampleAudioClip(SerializedFileWriter& writer, SInt64 pathID, const ToneClip& toneClip,
                                std::vector<uint8_t>& resource, const std::string& resourceName)
 {
-    const std::vector<uint8_t> encoded = EncodeClip(spec);
+    const std::vector<uint8_t> encoded = EncodeClip(toneClip);
     if (encoded.empty()) return false;
     while (resource.size() % 16 != 0)
         resource.push_back(0);
     const uint64_t offset = resource.size();
     resource.insert(resource.end(), encoded.begin(), encoded.end());
     AudioClip clip(kMemBaseObject);
-    DescribeClip(clip, spec, resourceName, offset, encoded.size());
+    DescribeClip(clip, toneClip, resourceName, offset, encoded.size());
     writer.AddObjectFromTransfer(pathID, AudioClip::kClassID, clip, "AudioClip");
     return true;
 }

@@ -247,7 +247,7 @@ void StreamPixels(Texture2D& texture, std::vector<UInt8>& resource, const std::s
 }
 
 // NAME,ogg|wav,CHANNELS,FREQUENCY,FRAMES[,stream][,ondemand].
-bool ParseAudioClip(const std::string& text, sample_audio::ClipSpec& spec)
+bool ParseAudioClip(const std::string& text, sample_audio::ToneClip& toneClip)
 {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -255,22 +255,22 @@ bool ParseAudioClip(const std::string& text, sample_audio::ClipSpec& spec)
         parts.push_back(text.substr(start, comma - start));
     parts.push_back(text.substr(start));
     if (parts.size() < 5 || parts[0].empty() || (parts[1] != "ogg" && parts[1] != "wav")) return false;
-    spec.name = parts[0];
-    spec.encoding = parts[1] == "ogg" ? sample_audio::kOggVorbis : sample_audio::kWav;
-    spec.channels = std::atoi(parts[2].c_str());
-    spec.frequency = std::atoi(parts[3].c_str());
-    spec.frames = std::atoi(parts[4].c_str());
+    toneClip.name = parts[0];
+    toneClip.encoding = parts[1] == "ogg" ? sample_audio::kOggVorbis : sample_audio::kWav;
+    toneClip.channels = std::atoi(parts[2].c_str());
+    toneClip.frequency = std::atoi(parts[3].c_str());
+    toneClip.frames = std::atoi(parts[4].c_str());
     for (size_t i = 5; i < parts.size(); ++i)
     {
         if (parts[i] == "stream")
-            spec.loadType = SampleClip::kStreaming;
+            toneClip.loadType = SampleClip::kStreaming;
         else if (parts[i] == "ondemand")
-            spec.preload = false;
+            toneClip.preload = false;
         else
             return false;
     }
-    return spec.channels >= 1 && spec.channels <= 8 && spec.frequency >= 8000 && spec.frequency <= 192000 &&
-           spec.frames > 0 && spec.frames <= 192000 * 60;
+    return toneClip.channels >= 1 && toneClip.channels <= 8 && toneClip.frequency >= 8000 && toneClip.frequency <= 192000 &&
+           toneClip.frames > 0 && toneClip.frames <= 192000 * 60;
 }
 
 // NAME,static, NAME,grid or NAME,dynamic,FONTFILE (the file's bytes are embedded).
@@ -345,7 +345,7 @@ int main(int argc, char** argv)
     std::vector<std::string> materials;
     std::vector<std::string> procedurals;
     std::vector<sample_fonts::StoredFont> fonts;
-    std::vector<sample_audio::ClipSpec> clips;
+    std::vector<sample_audio::ToneClip> clips;
     const char* output = nullptr;
     for (int i = 1; i < argc; ++i)
     {
@@ -392,7 +392,7 @@ int main(int argc, char** argv)
         }
         else if (arg == "--audio-clip" && hasValue)
         {
-            sample_audio::ClipSpec clip;
+            sample_audio::ToneClip clip;
             if (!ParseAudioClip(argv[++i], clip))
                 return Usage();
             clips.push_back(clip);

@@ -56,14 +56,14 @@ protected:
 TEST_F(AudioClipEndToEnd, AWrittenOggClipLoadsOnTheLoadingThreadAndPlaysAtItsStartClock)
 {
     // The scene as the sample writer stores it: the clip, its data in "level0.resource".
-    sample_audio::ClipSpec spec;
-    spec.name = "tone";
-    spec.channels = 2;
-    spec.frequency = 48000;
-    spec.frames = 9600;
+    sample_audio::ToneClip toneClip;
+    toneClip.name = "tone";
+    toneClip.channels = 2;
+    toneClip.frequency = 48000;
+    toneClip.frames = 9600;
     SerializedFileWriter writer(kCurrentSerializeVersion, false);
     std::vector<uint8_t> resource(5, 0); // the clip does not start the file
-    ASSERT_TRUE(sample_audio::AddSampleAudioClip(writer, 1, spec, resource, "level0.resource"));
+    ASSERT_TRUE(sample_audio::AddSampleAudioClip(writer, 1, toneClip, resource, "level0.resource"));
     WriteResource("level0.resource", resource);
     const std::string level = m_Folder->Path() + "/level0";
     ASSERT_TRUE(writer.WriteToFile(level.c_str()));

@@ -60,14 +60,14 @@ TEST(AudioClipSoundMode, FollowsTheClipsSettings)
 TEST(AudioClipStoredForm, EightItemsInOrderAndBack)
 {
     AudioClip clip(kMemBaseObject);
-    sample_audio::ClipSpec spec;
-    spec.name = "ab";
-    spec.channels = 2;
-    spec.frequency = 44100;
-    spec.frames = 22050;
-    spec.loadType = 2;
-    spec.loadInBackground = true;
-    sample_audio::DescribeClip(clip, spec, "x.res", (uint64_t(1) << 32) + 3, 77);
+    sample_audio::ToneClip toneClip;
+    toneClip.name = "ab";
+    toneClip.channels = 2;
+    toneClip.frequency = 44100;
+    toneClip.frames = 22050;
+    toneClip.loadType = 2;
+    toneClip.loadInBackground = true;
+    sample_audio::DescribeClip(clip, toneClip, "x.res", (uint64_t(1) << 32) + 3, 77);
     clip.m_SubsoundIndex = 5;
     clip.m_IsTrackerFormat = true;
     clip.m_Legacy3D = true;
@@ -123,11 +123,11 @@ class AudioClipTest : public SoundTest
 
 TEST_F(AudioClipTest, UnloadAudioDataOnlyUnloadsWhatWasLoadedOnDemand)
 {
-    sample_audio::ClipSpec spec;
-    spec.name = "tone";
-    AudioClip* preloaded = NewClip(spec);
-    spec.preload = false;
-    AudioClip* onDemand = NewClip(spec);
+    sample_audio::ToneClip toneClip;
+    toneClip.name = "tone";
+    AudioClip* preloaded = NewClip(toneClip);
+    toneClip.preload = false;
+    AudioClip* onDemand = NewClip(toneClip);
 
     LogCapture log;
     EXPECT_FALSE(preloaded->UnloadAudioData());
@@ -162,9 +162,9 @@ TEST_F(AudioClipTest, UnloadAudioDataOnlyUnloadsWhatWasLoadedOnDemand)
 
 TEST_F(AudioClipTest, AnEmptySourceGivesNoSoundButKeepsTheLength)
 {
-    sample_audio::ClipSpec spec;
-    spec.name = "silent";
-    AudioClip* clip = NewClip(spec, StreamedResource());
+    sample_audio::ToneClip toneClip;
+    toneClip.name = "silent";
+    AudioClip* clip = NewClip(toneClip, StreamedResource());
     clip->m_Length = 2.5f;
     LogCapture log;
     clip->AwakeAfterLoadThreaded();
@@ -178,9 +178,9 @@ TEST_F(AudioClipTest, AnEmptySourceGivesNoSoundButKeepsTheLength)
 
 TEST_F(AudioClipTest, BadResourcesGiveNoSoundAndALoggedKitError)
 {
-    sample_audio::ClipSpec spec;
-    spec.name = "tone";
-    const std::vector<uint8_t> ogg = sample_audio::EncodeClip(spec);
+    sample_audio::ToneClip toneClip;
+    toneClip.name = "tone";
+    const std::vector<uint8_t> ogg = sample_audio::EncodeClip(toneClip);
     std::vector<uint8_t> truncated(ogg.begin(), ogg.begin() + 100);
     std::vector<uint8_t> unknown(4000, 0x5A);
     std::memcpy(unknown.data(), "NOPE", 4);
@@ -201,7 +201,7 @@ TEST_F(AudioClipTest, BadResourcesGiveNoSoundAndALoggedKitError)
     };
     for (const Case& c : cases)
     {
-        AudioClip* clip = NewClip(spec, c.resource);
+        AudioClip* clip = NewClip(toneClip, c.resource);
         LogCapture log;
         clip->AwakeAfterLoadThreaded();
         clip->AwakeAfterLoad(3);
@@ -224,9 +224,9 @@ TEST_F(AudioClipTest, BadResourcesGiveNoSoundAndALoggedKitError)
 
 TEST_F(AudioClipTest, ResourcePathsNeverLeaveTheDataFolderNorTheKitsRange)
 {
-    sample_audio::ClipSpec spec;
-    spec.name = "tone";
-    const StreamedResource good = WriteClipResource(spec, "tone.resource");
+    sample_audio::ToneClip toneClip;
+    toneClip.name = "tone";
+    const StreamedResource good = WriteClipResource(toneClip, "tone.resource");
     struct Case
     {
         const char* what;
@@ -241,7 +241,7 @@ TEST_F(AudioClipTest, ResourcePathsNeverLeaveTheDataFolderNorTheKitsRange)
     };
     for (const Case& c : cases)
     {
-        AudioClip* clip = NewClip(spec, c.resource);
+        AudioClip* clip = NewClip(toneClip, c.resource);
         LogCapture log;
         clip->AwakeAfterLoadThreaded();
         clip->AwakeAfterLoad(3);
@@ -250,7 +250,7 @@ TEST_F(AudioClipTest, ResourcePathsNeverLeaveTheDataFolderNorTheKitsRange)
         EXPECT_EQ(log.Count(c.message), 2) << c.what;
         EXPECT_EQ(log.Count("Error executing"), 0) << c.what;
     }
-    AudioClip* clip = NewClip(spec, good);
+    AudioClip* clip = NewClip(toneClip, good);
     clip->AwakeAfterLoadThreaded();
     clip->AwakeAfterLoad(3);
     EXPECT_TRUE(clip->m_Sound.IsValid());
@@ -258,16 +258,16 @@ TEST_F(AudioClipTest, ResourcePathsNeverLeaveTheDataFolderNorTheKitsRange)
 
 TEST_F(AudioClipTest, AwakeWithoutTheLoadingThreadsStepCreatesTheSoundThere)
 {
-    sample_audio::ClipSpec spec;
-    spec.name = "tone";
-    spec.frames = 9600;
-    AudioClip* clip = NewClip(spec);
+    sample_audio::ToneClip toneClip;
+    toneClip.name = "tone";
+    toneClip.frames = 9600;
+    AudioClip* clip = NewClip(toneClip);
     clip->AwakeAfterLoad(0);
     ASSERT_TRUE(clip->m_Sound.IsValid());
     EXPECT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateReady);
     EXPECT_FLOAT_EQ(clip->m_Sound->GetLengthMS(), 200.0f);
     // Clips ask for sounds of their own: the same data twice is two kit sounds.
-    AudioClip* twin = NewClip(spec, clip->m_Resource);
+    AudioClip* twin = NewClip(toneClip, clip->m_Resource);
     twin->AwakeAfterLoad(0);
     EXPECT_NE(twin->m_Sound.Get(), clip->m_Sound.Get());
 }

@@ -18,11 +18,11 @@ protected:
     void SetUp() override
     {
         SoundTest::SetUp();
-        sample_audio::ClipSpec spec;
-        spec.name = "tone";
-        spec.encoding = sample_audio::kWav;
-        spec.frames = 48000;
-        m_Handle = Sounds().GetHandle(WriteClipResource(spec, "tone.resource"), 0, kPlainSampleMode, 0, nullptr, false);
+        sample_audio::ToneClip toneClip;
+        toneClip.name = "tone";
+        toneClip.encoding = sample_audio::kWav;
+        toneClip.frames = 48000;
+        m_Handle = Sounds().GetHandle(WriteClipResource(toneClip, "tone.resource"), 0, kPlainSampleMode, 0, nullptr, false);
         ASSERT_TRUE(m_Handle.IsValid());
     }
     void TearDown() override
@@ -171,12 +171,12 @@ TEST_F(SoundChannelTest, TwoVoicesMixToTheSumOfTheirVolumesTimesTheSound)
 
 TEST_F(SoundChannelTest, EveryCopyIsNullOnceTheKitEndsTheChannel)
 {
-    sample_audio::ClipSpec spec;
-    spec.name = "short";
-    spec.encoding = sample_audio::kWav;
-    spec.frames = 480;
+    sample_audio::ToneClip toneClip;
+    toneClip.name = "short";
+    toneClip.encoding = sample_audio::kWav;
+    toneClip.frames = 480;
     SoundHandle shortSound =
-        Sounds().GetHandle(WriteClipResource(spec, "short.resource"), 0, kPlainSampleMode, 0, nullptr, false);
+        Sounds().GetHandle(WriteClipResource(toneClip, "short.resource"), 0, kPlainSampleMode, 0, nullptr, false);
     SoundChannel channel = shortSound.CreateChannel(false);
     SoundChannel copy = channel;
     SoundChannel another;
@@ -221,10 +221,10 @@ TEST_F(SoundChannelTest, TheEndCallbackOnlyTrustsItsOwnUserData)
 
 TEST_F(SoundChannelTest, APositionTheStreamCannotTakeYetIsRetriedEachUpdate)
 {
-    sample_audio::ClipSpec spec;
-    spec.name = "music";
-    spec.frames = 48000;
-    SoundHandle stream = Sounds().GetHandle(WriteClipResource(spec, "music.resource"), 0,
+    sample_audio::ToneClip toneClip;
+    toneClip.name = "music";
+    toneClip.frames = 48000;
+    SoundHandle stream = Sounds().GetHandle(WriteClipResource(toneClip, "music.resource"), 0,
                                             AUDIOKIT_SOFTWARE | AUDIOKIT_2D | AUDIOKIT_CREATESTREAM, 0, nullptr, false);
     SoundChannel channel = stream.CreateChannel(false);
     ASSERT_NE(channel->GetAudioKitChannel(), nullptr);

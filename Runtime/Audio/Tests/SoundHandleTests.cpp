@@ -15,12 +15,12 @@ class SoundHandleTest : public SoundTest
 protected:
     StreamedResource Tone(const std::string& name, int frames = 4800, int frequency = 48000, int encoding = sample_audio::kWav)
     {
-        sample_audio::ClipSpec spec;
-        spec.name = name;
-        spec.encoding = encoding;
-        spec.frames = frames;
-        spec.frequency = frequency;
-        return WriteClipResource(spec, name + ".resource");
+        sample_audio::ToneClip toneClip;
+        toneClip.name = name;
+        toneClip.encoding = encoding;
+        toneClip.frames = frames;
+        toneClip.frequency = frequency;
+        return WriteClipResource(toneClip, name + ".resource");
     }
 };
 
@@ -141,11 +141,11 @@ TEST_F(SoundHandleTest, ASoundWhoseWaitingChannelsWereAllStoppedIsDisposed)
 
 TEST_F(SoundHandleTest, AStreamPlayedTwiceChainsASecondInstance)
 {
-    sample_audio::ClipSpec spec;
-    spec.name = "music";
-    spec.frames = 48000;
-    spec.loadType = SampleClip::kStreaming;
-    AudioClip* clip = NewClip(spec);
+    sample_audio::ToneClip toneClip;
+    toneClip.name = "music";
+    toneClip.frames = 48000;
+    toneClip.loadType = SampleClip::kStreaming;
+    AudioClip* clip = NewClip(toneClip);
     ASSERT_EQ(clip->GetInstanceFlags(), uint32_t(SoundHandle::kInstancePerChannel));
     SoundChannel first = clip->CreateChannel(false, 0);
     SoundHandle::Instance* firstSound = clip->m_Sound.Get();
@@ -174,13 +174,13 @@ TEST_F(SoundHandleTest, AStreamPlayedTwiceChainsASecondInstance)
 
 TEST_F(SoundHandleTest, FormatSevenSkipsTheEncoderDelayInItsLoop)
 {
-    sample_audio::ClipSpec spec;
-    spec.name = "delayed";
-    spec.encoding = sample_audio::kWav;
-    spec.frequency = 44100;
-    spec.frames = 50000;
-    spec.preload = false;
-    AudioClip* clip = NewClip(spec);
+    sample_audio::ToneClip toneClip;
+    toneClip.name = "delayed";
+    toneClip.encoding = sample_audio::kWav;
+    toneClip.frequency = 44100;
+    toneClip.frames = 50000;
+    toneClip.preload = false;
+    AudioClip* clip = NewClip(toneClip);
     clip->m_CompressionFormat = 7;
     clip->m_Length = 1.0f;
     ASSERT_TRUE(clip->LoadDataOnDemand());

@@ -18,20 +18,20 @@ class SoundLoadingConcurrency : public SoundTest
 // and mixing a playing sound; every clip is then integrated at its awake.
 TEST_F(SoundLoadingConcurrency, ClipsPreparedOnTheLoadingThreadWhileTheKitMixes)
 {
-    sample_audio::ClipSpec spec;
-    spec.name = "playing";
-    spec.frames = 48000;
-    AudioClip* playing = NewClip(spec);
+    sample_audio::ToneClip toneClip;
+    toneClip.name = "playing";
+    toneClip.frames = 48000;
+    AudioClip* playing = NewClip(toneClip);
     playing->AwakeAfterLoad(0);
     ASSERT_TRUE(playing->CreateChannel(false, 0).IsValid());
 
     std::vector<AudioClip*> clips;
     for (int i = 0; i < 8; ++i)
     {
-        spec.name = "clip" + std::to_string(i);
-        spec.encoding = i % 2 == 0 ? sample_audio::kOggVorbis : sample_audio::kWav;
-        spec.frames = 4800 + 480 * i;
-        clips.push_back(NewClip(spec));
+        toneClip.name = "clip" + std::to_string(i);
+        toneClip.encoding = i % 2 == 0 ? sample_audio::kOggVorbis : sample_audio::kWav;
+        toneClip.frames = 4800 + 480 * i;
+        clips.push_back(NewClip(toneClip));
     }
     std::atomic<bool> done{false};
     std::thread loading([&] {

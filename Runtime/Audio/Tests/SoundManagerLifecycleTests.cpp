@@ -13,10 +13,10 @@ class SoundManagerLifecycle : public SoundTest
 protected:
     AudioClip* Tone(const char* name, bool preload = true)
     {
-        sample_audio::ClipSpec spec;
-        spec.name = name;
-        spec.preload = preload;
-        return NewClip(spec);
+        sample_audio::ToneClip toneClip;
+        toneClip.name = name;
+        toneClip.preload = preload;
+        return NewClip(toneClip);
     }
 };
 
@@ -38,10 +38,10 @@ TEST_F(SoundManagerPresence, NoSoundManagerWithoutAKit)
 
 TEST_F(SoundManagerLifecycle, TheModulesUpdateRunsTheSoundManagerAfterTheAudioManager)
 {
-    sample_audio::ClipSpec spec;
-    spec.name = "tone";
-    spec.loadInBackground = true;
-    AudioClip* clip = NewClip(spec);
+    sample_audio::ToneClip toneClip;
+    toneClip.name = "tone";
+    toneClip.loadInBackground = true;
+    AudioClip* clip = NewClip(toneClip);
     SoundChannel channel = clip->CreateChannel(false, 0);
     ASSERT_TRUE(channel.IsValid());
     EXPECT_EQ(channel->GetAudioKitChannel(), nullptr);

@@ -52,17 +52,17 @@ void SoundTest::WriteResource(const std::string& name, const std::vector<uint8_t
     std::fclose(file);
 }
 
-StreamedResource SoundTest::WriteClipResource(const sample_audio::ClipSpec& spec, const std::string& name)
+StreamedResource SoundTest::WriteClipResource(const sample_audio::ToneClip& toneClip, const std::string& name)
 {
-    const std::vector<uint8_t> bytes = sample_audio::EncodeClip(spec);
+    const std::vector<uint8_t> bytes = sample_audio::EncodeClip(toneClip);
     WriteResource(name, bytes);
     return {name, 0, bytes.size()};
 }
 
-AudioClip* SoundTest::NewClip(const sample_audio::ClipSpec& spec, const StreamedResource& resource)
+AudioClip* SoundTest::NewClip(const sample_audio::ToneClip& toneClip, const StreamedResource& resource)
 {
     AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    sample_audio::DescribeClip(*clip, spec, resource.m_Source, resource.m_Offset, resource.m_Size);
+    sample_audio::DescribeClip(*clip, toneClip, resource.m_Source, resource.m_Offset, resource.m_Size);
     m_Clips.push_back(clip);
     return clip;
 }

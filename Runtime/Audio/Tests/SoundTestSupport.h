@@ -29,11 +29,11 @@ protected:
 
     // Writes `bytes` as `name` in the data folder.
     void WriteResource(const std::string& name, const std::vector<uint8_t>& bytes);
-    // An encoded tone in its own resource file, as a clip of that spec names it.
-    StreamedResource WriteClipResource(const sample_audio::ClipSpec& spec, const std::string& name);
+    // An encoded tone in its own resource file, as a clip of that description names it.
+    StreamedResource WriteClipResource(const sample_audio::ToneClip& toneClip, const std::string& name);
     // A clip made at run time (deleted with the test) whose data is `resource`.
-    AudioClip* NewClip(const sample_audio::ClipSpec& spec, const StreamedResource& resource);
-    AudioClip* NewClip(const sample_audio::ClipSpec& spec) { return NewClip(spec, WriteClipResource(spec, spec.name + ".resource")); }
+    AudioClip* NewClip(const sample_audio::ToneClip& toneClip, const StreamedResource& resource);
+    AudioClip* NewClip(const sample_audio::ToneClip& toneClip) { return NewClip(toneClip, WriteClipResource(toneClip, toneClip.name + ".resource")); }
 
     // The calls the kit saw on `channel`, by name; setCallback and setUserData of the binding left out.
     std::vector<std::string> CallsOn(audiokit::Channel* channel) const;
