@@ -108,17 +108,6 @@ GfxThreadableDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, uint32_t)
     }
 }
 
-GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)
-{
-    if ((flags & kGfxCreateDirect) != 0) return CreateRealGfxDevice(renderer, flags & kGfxCreatePassedOn);
-    LogString(
-        FormatString("GfxDevice: creating device client; threaded=%i\n", int(flags & kGfxCreateThreaded))
-            .c_str());
-    // The engine builds no threaded client: the request fails as the factory does on failure.
-    SetGfxThreadingState(0);
-    return nullptr;
-}
-
 GfxDevice& GetGfxDeviceB()
 {
     return GetGfxDevice();
@@ -158,12 +147,12 @@ int DestroyRealGfxDevice(int value)
     return 0;
 }
 
-void SetGfxThreadingState(int state)
+void SetGfxThreadingMode(int state)
 {
     s_ThreadingState = state;
 }
 
-int GetGfxThreadingState()
+int GetGfxThreadingMode()
 {
     return s_ThreadingState;
 }

@@ -102,7 +102,7 @@ TEST(GfxDeviceCreation, RendererThreadedBitAndCurrentDeviceByApi)
         {
             EXPECT_EQ(&GetGfxDevice(), device);
         }
-        EXPECT_EQ(GetGfxThreadingState(), 0) << "created directly, never behind the client";
+        EXPECT_EQ(GetGfxThreadingMode(), 0) << "created directly, never behind the client";
         const GraphicsCaps& caps = GetGraphicsCaps();
         EXPECT_TRUE(HasLine("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n"));
         char created[128];
@@ -129,7 +129,7 @@ TEST(GfxDeviceCreation, RendererCodesOutsideTheDevicesGiveNoDevice)
         EXPECT_EQ(CreateRealGfxDevice(renderer, 0), nullptr) << renderer;
     EXPECT_EQ(CreateClientGfxDevice(kGfxRendererOpenGLES3x, kGfxCreateThreaded), nullptr)
         << "the engine builds no threaded client";
-    EXPECT_EQ(GetGfxThreadingState(), 0);
+    EXPECT_EQ(GetGfxThreadingMode(), 0);
 }
 
 TEST(GfxDeviceCreation, ExecutingDevice)
