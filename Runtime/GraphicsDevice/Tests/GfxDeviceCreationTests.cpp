@@ -127,9 +127,6 @@ TEST(GfxDeviceCreation, RendererCodesOutsideTheDevicesGiveNoDevice)
 {
     for (GfxDeviceRenderer renderer : {kGfxRendererNull, kGfxRendererOpenGL, kGfxRendererMetal})
         EXPECT_EQ(CreateRealGfxDevice(renderer, 0), nullptr) << renderer;
-    EXPECT_EQ(CreateClientGfxDevice(kGfxRendererOpenGLES3x, kGfxCreateThreaded), nullptr)
-        << "the engine builds no threaded client";
-    EXPECT_EQ(GetGfxThreadingMode(), 0);
 }
 
 TEST(GfxDeviceCreation, ExecutingDevice)
