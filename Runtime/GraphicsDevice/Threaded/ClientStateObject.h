@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <map>
 
+#include "Runtime/Core/EngineString.h"
 #include "Runtime/GraphicsDevice/GfxStateDescriptions.h"
 
 // What the threaded client hands out for a state description: the description (the device
@@ -19,8 +21,11 @@ typedef ClientStateObject<DeviceStencilState> ClientStencilState;
 typedef ClientStateObject<DeviceRasterState> ClientRasterState;
 
 // Keyed field by field (padding never takes part), so equal descriptions find the same node.
-// Nodes never move: callers keep the objects' addresses.
-template <class Description, class ClientState> using ClientStateMap = std::map<Description, ClientState>;
+// Nodes never move (callers keep the objects' addresses) and live under the device's label until
+// the client goes.
+template <class Description, class ClientState>
+using ClientStateMap = std::map<Description, ClientState, std::less<Description>,
+                                LabelAllocator<std::pair<const Description, ClientState>, kMemGfxDevice>>;
 
 // A client object's real object, as the worker passes it on; null stays null.
 template <class DeviceState> DeviceState* RealStateOf(const DeviceState* state)

@@ -10,20 +10,19 @@
 
 GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)
 {
-    if ((flags & kGfxCreateDirect) != 0)
-        return CreateRealGfxDevice(renderer, flags & kGfxCreatePassedOn);
+    if ((flags & kGfxCreateDirect) != 0) return CreateRealGfxDevice(renderer, flags & kGfxCreatePassedOn);
     // Without a worker object nothing could start the real device, and nothing would reply.
     if ((flags & kGfxCreateNotCurrent) != 0 && (flags & kGfxCreateClientOnly) == 0)
     {
-        ErrorString(FormatString("GfxDevice: option 32 needs option 8 (a client without worker); options %u refused", flags));
+        ErrorString(FormatString(
+            "GfxDevice: option 32 needs option 8 (a client without worker); options %u refused", flags));
         return nullptr;
     }
     const bool threaded = (flags & kGfxCreateThreaded) != 0;
     LogString(FormatString("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0).c_str());
     SetGfxThreadingMode(threaded ? 1 : 2);
     GfxDeviceClient* client = NewObjectWithLabel<GfxDeviceClient>(kMemGfxDevice, threaded, flags);
-    if ((flags & kGfxCreateClientOnly) != 0)
-        return client;
+    if ((flags & kGfxCreateClientOnly) != 0) return client;
     if (!client->StartWorker(renderer))
     {
         SetGfxThreadingMode(0);
@@ -43,8 +42,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t options)
     m_BackBufferDepthRecord.backBuffer = true;
     if ((options & (kGfxCreateClientOnly | kGfxCreateNotCurrent)) == 0)
         m_Worker = CreateGfxDeviceWorker(kWorkerNestingCapacity, m_Holders[0].stream);
-    if ((options & kGfxCreateClientOnly) != 0)
-        SetRealDevice(nullptr);
+    if ((options & kGfxCreateClientOnly) != 0) SetRealDevice(nullptr);
 }
 
 GfxDeviceClient::~GfxDeviceClient()
@@ -54,7 +52,7 @@ GfxDeviceClient::~GfxDeviceClient()
     if (m_Threaded && m_RealDevice != nullptr)
     {
         // The worker leaves its loop; whatever was recorded before runs first.
-        ::WriteCommand(Stream(), kGfxCmd_Quit);
+        Record(kGfxCmd_Quit);
         if ((m_Options & kGfxCreateNotCurrent) == 0)
             SubmitAndWaitForReply();
         else
@@ -64,8 +62,7 @@ GfxDeviceClient::~GfxDeviceClient()
     m_CurrentHolder = nullptr;
     // The worker's destructor joins its thread and destroys the real device, which owns every
     // real state object the presets and maps point to.
-    if (m_Worker != nullptr)
-        DeleteObjectWithLabel(m_Worker, kMemGfxDevice);
+    if (m_Worker != nullptr) DeleteObjectWithLabel(m_Worker, kMemGfxDevice);
     m_Worker = nullptr;
     m_RealDevice = nullptr;
     for (CommandStreamHolder& holder : m_Holders)
@@ -89,24 +86,21 @@ void GfxDeviceClient::InitCommandStreams()
 
 bool GfxDeviceClient::StartWorker(GfxDeviceRenderer renderer)
 {
-    if (m_Worker == nullptr)
-        return false;
+    if (m_Worker == nullptr) return false;
     const bool threadStarted = m_Threaded && (m_Options & kGfxCreateWorkerWithoutThread) == 0;
     return AttachStartedDevice(m_Worker->Startup(renderer, threadStarted, m_Options & kGfxCreatePassedOn));
 }
 
 bool GfxDeviceClient::StartWorker(GfxThreadableDevice* device)
 {
-    if (m_Worker == nullptr)
-        return false;
+    if (m_Worker == nullptr) return false;
     const bool threadStarted = m_Threaded && (m_Options & kGfxCreateWorkerWithoutThread) == 0;
     return AttachStartedDevice(m_Worker->Startup(device, threadStarted));
 }
 
 bool GfxDeviceClient::AttachStartedDevice(GfxThreadableDevice* device)
 {
-    if (device == nullptr)
-        return false;
+    if (device == nullptr) return false;
     SetRealDevice(device);
     AcquireThreadContext();
     device->SetWorkerOwned(false);
@@ -128,6 +122,7 @@ void GfxDeviceClient::SetRealDevice(GfxThreadableDevice* device)
     }
     m_Renderer = device->GetRenderer();
     m_PlatformValue = device->GetPlatformValue();
+    m_SecondPlatformValue = device->GetSecondPlatformValue();
     m_FrameValue = device->GetActiveDisplayIndex();
     m_BackBufferColorRecord.realSurface = device->GetBackBufferColorSurface();
     m_BackBufferDepthRecord.realSurface = device->GetBackBufferDepthSurface();
@@ -144,43 +139,36 @@ void GfxDeviceClient::Submit()
 void GfxDeviceClient::SubmitAndWaitForReply()
 {
     Submit();
-    if (m_Worker != nullptr)
-        m_Worker->WaitForSignal();
+    if (m_Worker != nullptr) m_Worker->WaitForSignal();
 }
 
 void GfxDeviceClient::AcquireThreadContext()
 {
-    if (!m_Threaded)
-        return;
-    if (m_ThreadContextNesting++ > 0)
-        return;
+    if (!m_Threaded) return;
+    if (m_ThreadContextNesting++ > 0) return;
     // The worker gives the context up and answers once it has.
-    ::WriteCommand(Stream(), kGfxCmd_ReleaseThreadContext);
+    Record(kGfxCmd_ReleaseThreadContext);
     if ((m_Options & kGfxCreateNotCurrent) == 0)
         SubmitAndWaitForReply();
     else
         Submit();
-    if (m_RealDevice != nullptr)
-        m_RealDevice->AcquireThreadContext();
+    if (m_RealDevice != nullptr) m_RealDevice->AcquireThreadContext();
     SetRealGfxDeviceThread();
     m_Serialize = false;
 }
 
 void GfxDeviceClient::ReleaseThreadContext()
 {
-    if (!m_Threaded)
-        return;
+    if (!m_Threaded) return;
     if (m_ThreadContextNesting == 0)
     {
         ErrorString("GfxDevice: thread context released without being acquired");
         return;
     }
-    if (m_ThreadContextNesting-- > 1)
-        return;
-    if (m_RealDevice != nullptr)
-        m_RealDevice->ReleaseThreadContext();
+    if (m_ThreadContextNesting-- > 1) return;
+    if (m_RealDevice != nullptr) m_RealDevice->ReleaseThreadContext();
     m_Serialize = true;
-    ::WriteCommand(Stream(), kGfxCmd_AcquireThreadContext);
+    Record(kGfxCmd_AcquireThreadContext);
     if ((m_Options & kGfxCreateNotCurrent) == 0)
         SubmitAndWaitForReply();
     else
@@ -197,7 +185,7 @@ void GfxDeviceClient::InvalidateState()
         m_BuiltinParamValues.GetMatrix(matrix).SetIdentity();
     m_MatrixDirty = 7;
     if (m_Serialize)
-        ::WriteCommand(Stream(), kGfxCmd_InvalidateState);
+        Record(kGfxCmd_InvalidateState);
     else if (m_RealDevice != nullptr)
         m_RealDevice->InvalidateState();
 }
@@ -211,10 +199,7 @@ void GfxDeviceClient::SetPlatformValue(int32_t value)
 {
     m_PlatformValue = value;
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetDeviceMode);
-        WriteCommandField(Stream(), value);
-    }
+        Record(kGfxCmd_SetDeviceMode, value);
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetPlatformValue(value);
 }
@@ -228,28 +213,23 @@ void GfxDeviceClient::SetAuxiliaryState(int32_t value)
 
 bool GfxDeviceClient::IsValidState()
 {
-    if (m_RealDevice == nullptr)
-        return true;
-    if (m_Worker != nullptr && !m_Worker->IsValidState())
-        return false;
+    if (m_RealDevice == nullptr) return true;
+    if (m_Worker != nullptr && !m_Worker->IsValidState()) return false;
     // While the worker owns the real device only the worker may ask it.
     return m_Serialize ? true : m_RealDevice->IsValidState();
 }
 
 bool GfxDeviceClient::HandleInvalidState()
 {
-    if (IsValidState())
-        return true;
+    if (IsValidState()) return true;
     SyncAllGeometryJobs();
     ReloadDeviceResources(1);
     const bool frameWasOpen = m_InsideFrame;
-    if (frameWasOpen)
-        EndFrame();
+    if (frameWasOpen) EndFrame();
     AcquireThreadContext();
     const bool recovered = m_RealDevice != nullptr && m_RealDevice->HandleInvalidState();
     ReleaseThreadContext();
-    if (frameWasOpen && recovered)
-        BeginFrame();
+    if (frameWasOpen && recovered) BeginFrame();
     return recovered;
 }
 
@@ -272,7 +252,8 @@ int GfxDeviceClient::GetDefaultRTFormat() const
 
 int GfxDeviceClient::GetDefaultHDRRTFormat() const
 {
-    return m_RealDevice != nullptr ? m_RealDevice->GetDefaultHDRRTFormat() : GfxDevice::GetDefaultHDRRTFormat();
+    return m_RealDevice != nullptr ? m_RealDevice->GetDefaultHDRRTFormat()
+                                   : GfxDevice::GetDefaultHDRRTFormat();
 }
 
 bool GfxDeviceClient::IsRenderTargetSizeValid(int width, int height)
@@ -283,8 +264,7 @@ bool GfxDeviceClient::IsRenderTargetSizeValid(int width, int height)
 
 void* GfxDeviceClient::GetNativeDevicePointer()
 {
-    if (m_RealDevice == nullptr)
-        return nullptr;
+    if (m_RealDevice == nullptr) return nullptr;
     AcquireThreadContext();
     void* pointer = m_RealDevice->GetNativeDevicePointer();
     ReleaseThreadContext();
@@ -293,8 +273,7 @@ void* GfxDeviceClient::GetNativeDevicePointer()
 
 void* GfxDeviceClient::GetNativeTexturePointer(int32_t textureID)
 {
-    if (m_RealDevice == nullptr)
-        return nullptr;
+    if (m_RealDevice == nullptr) return nullptr;
     AcquireThreadContext();
     void* pointer = m_RealDevice->GetNativeTexturePointer(textureID);
     ReleaseThreadContext();
@@ -308,8 +287,7 @@ bool GfxDeviceClient::QueryDeviceFlagA()
 
 void GfxDeviceClient::CopyBuiltinStateFrom(const GfxDevice& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     GfxDevice::CopyBuiltinStateFrom(other);
     for (RenderSurfaceBase*& surface : m_ActiveColorSurfaces)
         surface = nullptr;

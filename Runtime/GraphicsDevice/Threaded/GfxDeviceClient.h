@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
-#include "Runtime/GraphicsDevice/Threaded/GfxCommand.h"
 #include "Runtime/GraphicsDevice/Threaded/ClientStateObject.h"
+#include "Runtime/GraphicsDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/Threads/StreamRingBuffer.h"
 
 class GfxDeviceWorker;
@@ -162,7 +162,8 @@ public:
                           int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
                           int32_t compareMode) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
-    void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters) override;
+    void SetShadersMainThread(GpuProgram* const* programs,
+                              const GpuProgramParameters* const* parameters) override;
     bool IsShaderActive(ShaderStage stage) const override;
     void DestroySubProgram(SubProgram* subProgram) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
@@ -205,6 +206,11 @@ private:
 
     // Commands go to the current stream (GfxCommandStream); operations that submit publish them.
     StreamRingBuffer& Stream() { return *m_CurrentStream; }
+    template <class... Fields> void Record(GfxCommand command, const Fields&... fields)
+    {
+        ::WriteCommand(Stream(), command);
+        (WriteCommandField(Stream(), fields), ...);
+    }
     void Submit();
     // Submits and waits until the worker has answered.
     void SubmitAndWaitForReply();

@@ -11,8 +11,7 @@ void GfxDeviceClient::BeginFrame()
     m_InsideFrame = true;
     if (!m_Serialize)
     {
-        if (m_RealDevice != nullptr)
-            m_RealDevice->BeginFrame();
+        if (m_RealDevice != nullptr) m_RealDevice->BeginFrame();
     }
     else
     {
@@ -23,19 +22,17 @@ void GfxDeviceClient::BeginFrame()
             m_Worker->WaitForPresent();
             m_PresentPending = false;
         }
-        ::WriteCommand(Stream(), kGfxCmd_BeginFrame);
+        Record(kGfxCmd_BeginFrame);
     }
-    if (m_RealDevice != nullptr)
-        m_FrameValue = m_RealDevice->GetActiveDisplayIndex();
+    if (m_RealDevice != nullptr) m_FrameValue = m_RealDevice->GetActiveDisplayIndex();
 }
 
 void GfxDeviceClient::EndFrame()
 {
-    if (!m_InsideFrame)
-        return;
+    if (!m_InsideFrame) return;
     m_InsideFrame = false;
     if (m_Serialize)
-        ::WriteCommand(Stream(), kGfxCmd_EndFrame);
+        Record(kGfxCmd_EndFrame);
     else if (m_RealDevice != nullptr)
         m_RealDevice->EndFrame();
 }
@@ -51,8 +48,7 @@ void GfxDeviceClient::PresentFrameAndCount(int frameID)
     m_BackBufferDepthRecord.contentState = 0;
     if (!m_Serialize)
     {
-        if (m_RealDevice != nullptr)
-            m_RealDevice->PresentFrameAndCount(frameID);
+        if (m_RealDevice != nullptr) m_RealDevice->PresentFrameAndCount(frameID);
         return;
     }
     const bool wasPending = m_PresentPending;
@@ -61,9 +57,7 @@ void GfxDeviceClient::PresentFrameAndCount(int frameID)
     // Byte 0: the worker signals the present semaphore, once per wait; byte 1: a surface copy
     // follows (the device interface presents the back buffer only, so never here).
     const uint8_t flags[4] = {uint8_t(wasPending ? 0 : 1), 0, 0, 0};
-    ::WriteCommand(Stream(), kGfxCmd_PresentFrameAndCount);
-    WriteCommandField(Stream(), flags);
-    WriteCommandField(Stream(), m_PresentCount);
+    Record(kGfxCmd_PresentFrameAndCount, flags, m_PresentCount);
     Submit();
 }
 
@@ -71,11 +65,10 @@ void GfxDeviceClient::FinishRendering()
 {
     if (!m_Serialize)
     {
-        if (m_RealDevice != nullptr)
-            m_RealDevice->FinishRendering();
+        if (m_RealDevice != nullptr) m_RealDevice->FinishRendering();
         return;
     }
-    ::WriteCommand(Stream(), kGfxCmd_FinishRendering);
+    Record(kGfxCmd_FinishRendering);
     SubmitAndWaitForReply();
 }
 
@@ -83,20 +76,17 @@ void GfxDeviceClient::RebindBackBuffer(int contextKey)
 {
     if (!m_Serialize)
     {
-        if (m_RealDevice != nullptr)
-            m_RealDevice->RebindBackBuffer(contextKey);
+        if (m_RealDevice != nullptr) m_RealDevice->RebindBackBuffer(contextKey);
         return;
     }
-    ::WriteCommand(Stream(), kGfxCmd_SetActiveContext);
-    WriteCommandField(Stream(), int32_t(contextKey));
+    Record(kGfxCmd_SetActiveContext, int32_t(contextKey));
     SubmitAndWaitForReply();
 }
 
 uint32_t GfxDeviceClient::InsertCPUFence()
 {
-    if (!m_Threaded)
-        return 0;
-    ::WriteCommand(Stream(), kGfxCmd_InsertCPUFence);
+    if (!m_Threaded) return 0;
+    Record(kGfxCmd_InsertCPUFence);
     Submit();
     return ++m_CPUFence;
 }
@@ -108,23 +98,21 @@ uint32_t GfxDeviceClient::GetNextCPUFence()
 
 void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
 {
-    if (!m_Threaded)
-        return;
+    if (!m_Threaded) return;
     // Signed: the counters wrap.
     if (int32_t(fence - m_CPUFence) > 0)
     {
         ErrorString("CPU fence is invalid or very old!");
         return;
     }
-    if (m_Worker != nullptr)
-        m_Worker->WaitOnCPUFence(fence);
+    if (m_Worker != nullptr) m_Worker->WaitOnCPUFence(fence);
 }
 
 void GfxDeviceClient::ResetFrameStats()
 {
     m_Stats.ResetFrame();
     if (m_Serialize)
-        ::WriteCommand(Stream(), kGfxCmd_ResetFrameStats);
+        Record(kGfxCmd_ResetFrameStats);
     else if (m_RealDevice != nullptr)
         m_RealDevice->ResetFrameStats();
 }
@@ -137,7 +125,7 @@ void GfxDeviceClient::BeginFrameStats()
     if (m_Serialize)
     {
         m_Holders[0].stream->ResetWriterWaitSeconds();
-        ::WriteCommand(Stream(), kGfxCmd_BeginFrameStats);
+        Record(kGfxCmd_BeginFrameStats);
     }
     else if (m_RealDevice != nullptr)
         m_RealDevice->BeginFrameStats();
@@ -149,7 +137,7 @@ void GfxDeviceClient::EndFrameStats()
     if (m_Serialize)
     {
         m_Stats.ExcludeBlockedTime(m_Holders[0].stream->GetWriterWaitSeconds());
-        ::WriteCommand(Stream(), kGfxCmd_EndFrameStats);
+        Record(kGfxCmd_EndFrameStats);
     }
     else if (m_RealDevice != nullptr)
         m_RealDevice->EndFrameStats();
@@ -159,7 +147,7 @@ void GfxDeviceClient::SaveStats()
 {
     GfxDevice::SaveStats();
     if (m_Serialize)
-        ::WriteCommand(Stream(), kGfxCmd_SaveStats);
+        Record(kGfxCmd_SaveStats);
     else if (m_RealDevice != nullptr)
         m_RealDevice->SaveStats();
 }
@@ -168,7 +156,7 @@ void GfxDeviceClient::RestoreStats()
 {
     GfxDevice::RestoreStats();
     if (m_Serialize)
-        ::WriteCommand(Stream(), kGfxCmd_RestoreStats);
+        Record(kGfxCmd_RestoreStats);
     else if (m_RealDevice != nullptr)
         m_RealDevice->RestoreStats();
 }
@@ -178,19 +166,17 @@ void GfxDeviceClient::SyncStats()
 {
     if (!m_Threaded)
     {
-        if (m_RealDevice != nullptr)
-            m_Stats = m_RealDevice->GetFrameStats();
+        if (m_RealDevice != nullptr) m_Stats = m_RealDevice->GetFrameStats();
         return;
     }
-    if (m_Worker != nullptr)
-        m_Worker->GetStatsSnapshot(m_Stats);
-    ::WriteCommand(Stream(), kGfxCmd_UpdateFrameStatsSnapshot);
+    if (m_Worker != nullptr) m_Worker->GetStatsSnapshot(m_Stats);
+    Record(kGfxCmd_UpdateFrameStatsSnapshot);
 }
 
 void GfxDeviceClient::AddSetPassCallStats()
 {
     if (m_Threaded)
-        ::WriteCommand(Stream(), kGfxCmd_AddSetPassCallStats);
+        Record(kGfxCmd_AddSetPassCallStats);
     else if (m_RealDevice != nullptr)
         m_RealDevice->AddSetPassCallStats();
 }

@@ -16,14 +16,14 @@ enum
 bool IsBlendPreset(const GfxBlendState& state)
 {
     return state.renderTargetWriteMask < GfxDeviceClient::kBlendPresetCount && state.srcBlend == 1 &&
-           state.dstBlend == 0 && state.srcBlendAlpha == 1 && state.dstBlendAlpha == 0 && state.blendOp == 0 &&
-           state.blendOpAlpha == 0 && !state.alphaToMask;
+           state.dstBlend == 0 && state.srcBlendAlpha == 1 && state.dstBlendAlpha == 0 &&
+           state.blendOp == 0 && state.blendOpAlpha == 0 && !state.alphaToMask;
 }
 
 bool IsRasterPreset(const GfxRasterState& state)
 {
-    return state.cullMode >= 0 && state.cullMode < GfxDeviceClient::kRasterPresetCount && state.depthBias == 0 &&
-           state.slopeScaledDepthBias == 0.0f;
+    return state.cullMode >= 0 && state.cullMode < GfxDeviceClient::kRasterPresetCount &&
+           state.depthBias == 0 && state.slopeScaledDepthBias == 0.0f;
 }
 
 DeviceBlendState* CreateRealState(GfxDevice& device, const GfxBlendState& state)
@@ -67,14 +67,12 @@ template <class DeviceState, class Description, class Map>
 DeviceState* GfxDeviceClient::CreateMappedState(Map& map, const Description& description, GfxCommand command)
 {
     auto found = map.find(description);
-    if (found != map.end())
-        return &found->second;
+    if (found != map.end()) return &found->second;
     auto& created = map[description];
     created.sourceState = description;
     if (m_Serialize)
     {
-        ::WriteCommand(Stream(), command);
-        WriteCommandField(Stream(), &created);
+        Record(command, &created);
         Submit();
     }
     else if (m_RealDevice != nullptr)
@@ -84,8 +82,7 @@ DeviceState* GfxDeviceClient::CreateMappedState(Map& map, const Description& des
 
 DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
 {
-    if (IsBlendPreset(state))
-        return &m_BlendPresets[state.renderTargetWriteMask];
+    if (IsBlendPreset(state)) return &m_BlendPresets[state.renderTargetWriteMask];
     return CreateMappedState<DeviceBlendState>(m_BlendMap, state, kGfxCmd_CreateBlendState);
 }
 
@@ -93,7 +90,8 @@ DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 {
     if (state.depthFunc >= kDepthCompareCount)
     {
-        ErrorString(FormatString("GfxDevice: depth compare function %d does not exist", int(state.depthFunc)));
+        ErrorString(
+            FormatString("GfxDevice: depth compare function %d does not exist", int(state.depthFunc)));
         return nullptr;
     }
     return &m_DepthPresets[(state.depthWrite ? kDepthCompareCount : 0) + state.depthFunc];
@@ -106,8 +104,7 @@ DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& s
 
 DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
 {
-    if (IsRasterPreset(state))
-        return &m_RasterPresets[state.cullMode];
+    if (IsRasterPreset(state)) return &m_RasterPresets[state.cullMode];
     return CreateMappedState<DeviceRasterState>(m_RasterMap, state, kGfxCmd_CreateRasterState);
 }
 
@@ -115,10 +112,7 @@ DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& stat
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 {
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetBlendState);
-        WriteCommandField(Stream(), state);
-    }
+        Record(kGfxCmd_SetBlendState, state);
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetBlendState(RealStateOf(state));
 }
@@ -126,10 +120,7 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 {
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetRasterState);
-        WriteCommandField(Stream(), state);
-    }
+        Record(kGfxCmd_SetRasterState, state);
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetRasterState(RealStateOf(state));
 }
@@ -137,10 +128,7 @@ void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 {
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetDepthState);
-        WriteCommandField(Stream(), state);
-    }
+        Record(kGfxCmd_SetDepthState, state);
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetDepthState(RealStateOf(state));
 }
@@ -148,25 +136,17 @@ void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetStencilState);
-        WriteCommandField(Stream(), state);
-        WriteCommandField(Stream(), int32_t(stencilRef));
-    }
+        Record(kGfxCmd_SetStencilState, state, int32_t(stencilRef));
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetStencilState(RealStateOf(state), stencilRef);
 }
 
 void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
 {
-    if (enable == m_InvertProjectionMatrix)
-        return;
+    if (enable == m_InvertProjectionMatrix) return;
     GfxDevice::SetInvertProjectionMatrix(enable);
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetInvertProjectionMatrix);
-        WriteCommandField(Stream(), int32_t(enable));
-    }
+        Record(kGfxCmd_SetInvertProjectionMatrix, int32_t(enable));
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetInvertProjectionMatrix(enable);
 }
@@ -174,7 +154,7 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
 void GfxDeviceClient::BlendBarrier()
 {
     if (m_Serialize)
-        ::WriteCommand(Stream(), kGfxCmd_RunPlatformHook);
+        Record(kGfxCmd_RunPlatformHook);
     else if (m_RealDevice != nullptr)
         m_RealDevice->BlendBarrier();
 }
@@ -183,10 +163,7 @@ void GfxDeviceClient::SetSRGBWrite(bool enable)
 {
     m_SRGBWrite = enable;
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetSRGBWrite);
-        WriteCommandField(Stream(), int32_t(enable));
-    }
+        Record(kGfxCmd_SetSRGBWrite, int32_t(enable));
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetSRGBWrite(enable);
 }
@@ -195,10 +172,7 @@ void GfxDeviceClient::SetCullingInverted(bool inverted)
 {
     m_CullingInverted = inverted;
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetCullingInverted);
-        WriteCommandField(Stream(), int32_t(inverted));
-    }
+        Record(kGfxCmd_SetCullingInverted, int32_t(inverted));
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetCullingInverted(inverted);
 }
@@ -207,10 +181,7 @@ void GfxDeviceClient::SetForceCullMode(CullMode mode)
 {
     m_ForcedCullMode = mode;
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetForceCullMode);
-        WriteCommandField(Stream(), int32_t(mode));
-    }
+        Record(kGfxCmd_SetForceCullMode, int32_t(mode));
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetForceCullMode(mode);
 }
@@ -219,10 +190,7 @@ void GfxDeviceClient::SetWireframe(bool wireframe)
 {
     m_Wireframe = wireframe;
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetWireframe);
-        WriteCommandField(Stream(), int32_t(wireframe));
-    }
+        Record(kGfxCmd_SetWireframe, int32_t(wireframe));
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetWireframe(wireframe);
 }
@@ -232,10 +200,7 @@ void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
     m_WorldMatrix = matrix;
     m_MatrixDirty |= 1;
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetWorldMatrix);
-        WriteCommandField(Stream(), matrix);
-    }
+        Record(kGfxCmd_SetWorldMatrix, matrix);
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetWorldMatrix(matrix);
 }
@@ -243,14 +208,12 @@ void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_BuiltinParamValues.GetMatrix(kShaderMatView) = matrix;
-    m_BuiltinParamValues.GetMatrix(kShaderMatViewProj) = m_BuiltinParamValues.GetMatrix(kShaderMatProj) * matrix;
+    m_BuiltinParamValues.GetMatrix(kShaderMatViewProj) =
+        m_BuiltinParamValues.GetMatrix(kShaderMatProj) * matrix;
     m_WorldMatrix.SetIdentity();
     m_MatrixDirty |= 3;
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetViewMatrix);
-        WriteCommandField(Stream(), matrix);
-    }
+        Record(kGfxCmd_SetViewMatrix, matrix);
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetViewMatrix(matrix);
 }
@@ -261,15 +224,13 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
     // Pure arithmetic: the real device's conversion needs no thread context.
     Matrix4x4f& deviceProjection = m_BuiltinParamValues.GetMatrix(kShaderMatProj);
     deviceProjection = matrix;
-    const GfxDevice& converter = m_RealDevice != nullptr ? static_cast<const GfxDevice&>(*m_RealDevice) : *this;
+    const GfxDevice& converter =
+        m_RealDevice != nullptr ? static_cast<const GfxDevice&>(*m_RealDevice) : *this;
     converter.CalculateDeviceProjectionMatrix(deviceProjection, GetGraphicsCaps().usesOpenGLDepthRange,
                                               m_InvertProjectionMatrix);
     m_MatrixDirty |= 4;
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetProjectionMatrix);
-        WriteCommandField(Stream(), matrix);
-    }
+        Record(kGfxCmd_SetProjectionMatrix, matrix);
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetProjectionMatrix(matrix);
 }
@@ -298,10 +259,7 @@ void GfxDeviceClient::SetLODFade(float fade)
 {
     GfxDevice::SetLODFade(fade);
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetQuantizedFadeValue);
-        WriteCommandField(Stream(), fade);
-    }
+        Record(kGfxCmd_SetQuantizedFadeValue, fade);
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetLODFade(fade);
 }
@@ -309,10 +267,7 @@ void GfxDeviceClient::SetLODFade(float fade)
 void GfxDeviceClient::SetTransformFlipsWinding(bool flips)
 {
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetTransformFlipsWinding);
-        WriteCommandField(Stream(), int32_t(flips));
-    }
+        Record(kGfxCmd_SetTransformFlipsWinding, int32_t(flips));
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetTransformFlipsWinding(flips);
 }
@@ -321,10 +276,7 @@ void GfxDeviceClient::SetViewport(const RectT<int>& rect)
 {
     m_Viewport = rect;
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetViewport);
-        WriteCommandField(Stream(), rect);
-    }
+        Record(kGfxCmd_SetViewport, rect);
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetViewport(rect);
 }
@@ -334,10 +286,7 @@ void GfxDeviceClient::SetScissorRect(const RectT<int>& rect)
     m_ScissorRect = rect;
     m_ScissorState = 1;
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetScissorRect);
-        WriteCommandField(Stream(), rect);
-    }
+        Record(kGfxCmd_SetScissorRect, rect);
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetScissorRect(rect);
 }
@@ -346,7 +295,7 @@ void GfxDeviceClient::DisableScissor()
 {
     m_ScissorState = 0;
     if (m_Serialize)
-        ::WriteCommand(Stream(), kGfxCmd_DisableScissor);
+        Record(kGfxCmd_DisableScissor);
     else if (m_RealDevice != nullptr)
         m_RealDevice->DisableScissor();
 }
@@ -355,11 +304,7 @@ void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
     if (m_Serialize)
-    {
-        ::WriteCommand(Stream(), kGfxCmd_SetGlobalDepthBias);
-        WriteCommandField(Stream(), bias);
-        WriteCommandField(Stream(), slopeBias);
-    }
+        Record(kGfxCmd_SetGlobalDepthBias, bias, slopeBias);
     else if (m_RealDevice != nullptr)
         m_RealDevice->SetGlobalDepthBias(bias, slopeBias);
 }

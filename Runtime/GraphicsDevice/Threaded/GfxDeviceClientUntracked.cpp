@@ -9,7 +9,8 @@ bool GfxDeviceClient::CanForwardUntracked(const char* operation) const
 {
     if (m_Serialize)
     {
-        ErrorString(FormatString("GfxDevice: %s does not run on the render worker; the call has no effect", operation));
+        ErrorString(FormatString("GfxDevice: %s does not run on the render worker; the call has no effect",
+                                 operation));
         return false;
     }
     return m_RealDevice != nullptr;
@@ -17,35 +18,32 @@ bool GfxDeviceClient::CanForwardUntracked(const char* operation) const
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
-    if (CanForwardUntracked("Clear"))
-        m_RealDevice->Clear(clearFlags, color, depth, stencil);
+    if (CanForwardUntracked("Clear")) m_RealDevice->Clear(clearFlags, color, depth, stencil);
 }
 
 void GfxDeviceClient::SetTextures(ShaderStage stage, int count, const GfxTextureBinding* textures)
 {
-    if (CanForwardUntracked("SetTextures"))
-        m_RealDevice->SetTextures(stage, count, textures);
+    if (CanForwardUntracked("SetTextures")) m_RealDevice->SetTextures(stage, count, textures);
 }
 
-void GfxDeviceClient::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
-                                       int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
-                                       int32_t compareMode)
+void GfxDeviceClient::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode,
+                                       int32_t wrapMode, int32_t anisoLevel, float mipBias, bool hasMipMap,
+                                       int32_t colorSpace, int32_t compareMode)
 {
     if (CanForwardUntracked("SetTextureParams"))
-        m_RealDevice->SetTextureParams(textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMap,
-                                       colorSpace, compareMode);
+        m_RealDevice->SetTextureParams(textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias,
+                                       hasMipMap, colorSpace, compareMode);
 }
 
 void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
 {
-    if (CanForwardUntracked("SetShaderPropertiesCopied"))
-        m_RealDevice->SetShaderPropertiesCopied(properties);
+    if (CanForwardUntracked("SetShaderPropertiesCopied")) m_RealDevice->SetShaderPropertiesCopied(properties);
 }
 
-void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters)
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs,
+                                           const GpuProgramParameters* const* parameters)
 {
-    if (CanForwardUntracked("SetShadersMainThread"))
-        m_RealDevice->SetShadersMainThread(programs, parameters);
+    if (CanForwardUntracked("SetShadersMainThread")) m_RealDevice->SetShadersMainThread(programs, parameters);
 }
 
 bool GfxDeviceClient::IsShaderActive(ShaderStage stage) const
@@ -55,26 +53,22 @@ bool GfxDeviceClient::IsShaderActive(ShaderStage stage) const
 
 void GfxDeviceClient::DestroySubProgram(SubProgram* subProgram)
 {
-    if (CanForwardUntracked("DestroySubProgram"))
-        m_RealDevice->DestroySubProgram(subProgram);
+    if (CanForwardUntracked("DestroySubProgram")) m_RealDevice->DestroySubProgram(subProgram);
 }
 
 void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
 {
-    if (CanForwardUntracked("SetRenderTargets"))
-        m_RealDevice->SetRenderTargets(setup);
+    if (CanForwardUntracked("SetRenderTargets")) m_RealDevice->SetRenderTargets(setup);
 }
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
-    if (CanForwardUntracked("ResolveColorSurface"))
-        m_RealDevice->ResolveColorSurface(source, destination);
+    if (CanForwardUntracked("ResolveColorSurface")) m_RealDevice->ResolveColorSurface(source, destination);
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurfaceBase* surface)
 {
-    if (CanForwardUntracked("DiscardContents"))
-        m_RealDevice->DiscardContents(surface);
+    if (CanForwardUntracked("DiscardContents")) m_RealDevice->DiscardContents(surface);
 }
 
 bool GfxDeviceClient::CreateRenderColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags)
@@ -97,8 +91,7 @@ void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 
 void GfxDeviceClient::SetRenderSurfaceHint(RenderSurfaceBase* surface, int32_t hintA, int32_t hintB)
 {
-    if (CanForwardUntracked("SetSurfaceParams"))
-        m_RealDevice->SetRenderSurfaceHint(surface, hintA, hintB);
+    if (CanForwardUntracked("SetSurfaceParams")) m_RealDevice->SetRenderSurfaceHint(surface, hintA, hintB);
 }
 
 void GfxDeviceClient::UploadTexture2D(int32_t textureID, int dimension, const uint8_t* data, size_t dataSize,
@@ -110,8 +103,9 @@ void GfxDeviceClient::UploadTexture2D(int32_t textureID, int dimension, const ui
                                       uploadFlags, usageMode, colorSpace);
 }
 
-void GfxDeviceClient::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, size_t dataSize, int mipLevel,
-                                             int x, int y, int width, int height, int format, int colorSpace)
+void GfxDeviceClient::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, size_t dataSize,
+                                             int mipLevel, int x, int y, int width, int height, int format,
+                                             int colorSpace)
 {
     if (CanForwardUntracked("UploadTextureSubData2D"))
         m_RealDevice->UploadTextureSubData2D(textureID, data, dataSize, mipLevel, x, y, width, height, format,
@@ -136,8 +130,7 @@ void GfxDeviceClient::UploadTexture3D(int32_t textureID, const uint8_t* data, si
 
 void GfxDeviceClient::DeleteTexture(int32_t textureID)
 {
-    if (CanForwardUntracked("DeleteTexture"))
-        m_RealDevice->DeleteTexture(textureID);
+    if (CanForwardUntracked("DeleteTexture")) m_RealDevice->DeleteTexture(textureID);
 }
 
 bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination)
@@ -162,8 +155,7 @@ void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurf
 
 void GfxDeviceClient::BeforeDrawCall()
 {
-    if (CanForwardUntracked("BeforeDrawCall"))
-        m_RealDevice->BeforeDrawCall();
+    if (CanForwardUntracked("BeforeDrawCall")) m_RealDevice->BeforeDrawCall();
 }
 
 void GfxDeviceClient::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB)
@@ -172,7 +164,8 @@ void GfxDeviceClient::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB)
         m_RealDevice->AsyncResourceUpload(timeSliceMs, bufferSizeMB);
 }
 
-bool GfxDeviceClient::SyncAsyncResourceUpload(int unused, void* command, uint32_t fence, int stagingBufferSizeMB)
+bool GfxDeviceClient::SyncAsyncResourceUpload(int unused, void* command, uint32_t fence,
+                                              int stagingBufferSizeMB)
 {
     return CanForwardUntracked("SyncAsyncResourceUpload") &&
            m_RealDevice->SyncAsyncResourceUpload(unused, command, fence, stagingBufferSizeMB);

@@ -31,11 +31,9 @@ bool GfxDeviceWorker::RunFrameCommand(StreamRingBuffer& stream, int32_t command)
     {
         uint8_t flags[4] = {};
         uint32_t presentCount = 0;
-        if (!ReadFields(stream, flags, presentCount))
-            break;
+        if (!ReadFields(stream, flags, presentCount)) break;
         device.PresentFrame();
-        if (flags[0] != 0)
-            m_PresentSemaphore.Signal();
+        if (flags[0] != 0) m_PresentSemaphore.Signal();
         std::atomic_thread_fence(std::memory_order_seq_cst);
         m_PresentedCount.store(presentCount);
         stream.ReleaseReadData();
@@ -48,8 +46,7 @@ bool GfxDeviceWorker::RunFrameCommand(StreamRingBuffer& stream, int32_t command)
     case kGfxCmd_SetActiveContext:
     {
         int32_t contextKey = 0;
-        if (!ReadFields(stream, contextKey))
-            break;
+        if (!ReadFields(stream, contextKey)) break;
         device.RebindBackBuffer(contextKey);
         m_ReplySemaphore.Signal();
         return true;
@@ -119,8 +116,7 @@ bool GfxDeviceWorker::RunStateCommand(StreamRingBuffer& stream, int32_t command)
     case kGfxCmd_SetSRGBWrite:
     case kGfxCmd_SetTransformFlipsWinding:
     case kGfxCmd_SetWireframe:
-        if (!ReadFields(stream, value))
-            break;
+        if (!ReadFields(stream, value)) break;
         if (command == kGfxCmd_SetDeviceMode)
             device.SetPlatformValue(value);
         else if (command == kGfxCmd_SetCullingInverted)
@@ -139,8 +135,7 @@ bool GfxDeviceWorker::RunStateCommand(StreamRingBuffer& stream, int32_t command)
     case kGfxCmd_CreateBlendState:
     {
         ClientBlendState* state = nullptr;
-        if (!ReadFields(stream, state))
-            break;
+        if (!ReadFields(stream, state)) break;
         state->real = device.CreateBlendState(state->sourceState);
         stream.ReleaseReadData();
         return true;
@@ -148,8 +143,7 @@ bool GfxDeviceWorker::RunStateCommand(StreamRingBuffer& stream, int32_t command)
     case kGfxCmd_CreateStencilState:
     {
         ClientStencilState* state = nullptr;
-        if (!ReadFields(stream, state))
-            break;
+        if (!ReadFields(stream, state)) break;
         state->real = device.CreateStencilState(state->sourceState);
         stream.ReleaseReadData();
         return true;
@@ -157,8 +151,7 @@ bool GfxDeviceWorker::RunStateCommand(StreamRingBuffer& stream, int32_t command)
     case kGfxCmd_CreateRasterState:
     {
         ClientRasterState* state = nullptr;
-        if (!ReadFields(stream, state))
-            break;
+        if (!ReadFields(stream, state)) break;
         state->real = device.CreateRasterState(state->sourceState);
         stream.ReleaseReadData();
         return true;
@@ -166,40 +159,35 @@ bool GfxDeviceWorker::RunStateCommand(StreamRingBuffer& stream, int32_t command)
     case kGfxCmd_SetBlendState:
     {
         const DeviceBlendState* state = nullptr;
-        if (!ReadFields(stream, state))
-            break;
+        if (!ReadFields(stream, state)) break;
         device.SetBlendState(RealStateOf(state));
         return true;
     }
     case kGfxCmd_SetDepthState:
     {
         const DeviceDepthState* state = nullptr;
-        if (!ReadFields(stream, state))
-            break;
+        if (!ReadFields(stream, state)) break;
         device.SetDepthState(RealStateOf(state));
         return true;
     }
     case kGfxCmd_SetRasterState:
     {
         const DeviceRasterState* state = nullptr;
-        if (!ReadFields(stream, state))
-            break;
+        if (!ReadFields(stream, state)) break;
         device.SetRasterState(RealStateOf(state));
         return true;
     }
     case kGfxCmd_SetStencilState:
     {
         const DeviceStencilState* state = nullptr;
-        if (!ReadFields(stream, state, value))
-            break;
+        if (!ReadFields(stream, state, value)) break;
         device.SetStencilState(RealStateOf(state), value);
         return true;
     }
     case kGfxCmd_SetWorldMatrix:
     case kGfxCmd_SetViewMatrix:
     case kGfxCmd_SetProjectionMatrix:
-        if (!ReadFields(stream, matrix))
-            break;
+        if (!ReadFields(stream, matrix)) break;
         if (command == kGfxCmd_SetWorldMatrix)
             device.SetWorldMatrix(matrix);
         else if (command == kGfxCmd_SetViewMatrix)
@@ -210,15 +198,13 @@ bool GfxDeviceWorker::RunStateCommand(StreamRingBuffer& stream, int32_t command)
     case kGfxCmd_SetQuantizedFadeValue:
     {
         float fade = 0.0f;
-        if (!ReadFields(stream, fade))
-            break;
+        if (!ReadFields(stream, fade)) break;
         device.SetLODFade(fade);
         return true;
     }
     case kGfxCmd_SetViewport:
     case kGfxCmd_SetScissorRect:
-        if (!ReadFields(stream, rect))
-            break;
+        if (!ReadFields(stream, rect)) break;
         if (command == kGfxCmd_SetViewport)
             device.SetViewport(rect);
         else
@@ -228,8 +214,7 @@ bool GfxDeviceWorker::RunStateCommand(StreamRingBuffer& stream, int32_t command)
     {
         float bias = 0.0f;
         float slopeBias = 0.0f;
-        if (!ReadFields(stream, bias, slopeBias))
-            break;
+        if (!ReadFields(stream, bias, slopeBias)) break;
         device.SetGlobalDepthBias(bias, slopeBias);
         return true;
     }

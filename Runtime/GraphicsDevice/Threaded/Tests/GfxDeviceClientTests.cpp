@@ -52,8 +52,7 @@ Matrix4x4f Perspective(float scale)
 bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     for (int i = 0; i < 16; ++i)
-        if (a[i] != b[i])
-            return false;
+        if (a[i] != b[i]) return false;
     return true;
 }
 
@@ -117,7 +116,8 @@ TEST(GfxDeviceClientCreation, DirectOptionClientOnlyAndFailures)
     SetConsoleCallback(DropClientConsoleLine);
     {
         LogCapture log;
-        GfxDevice* direct = CreateClientGfxDevice(kGfxRendererOpenGLES3x, kGfxCreateDirect | kGfxCreateThreaded);
+        GfxDevice* direct =
+            CreateClientGfxDevice(kGfxRendererOpenGLES3x, kGfxCreateDirect | kGfxCreateThreaded);
         EXPECT_EQ(log.CountContaining("creating device client"), 0) << "option 4 makes no client";
         if (direct != nullptr)
         {
@@ -152,7 +152,8 @@ TEST(GfxDeviceClientCreation, DirectOptionClientOnlyAndFailures)
     }
     {
         LogCapture log;
-        EXPECT_EQ(CreateClientGfxDevice(kGfxRendererOpenGLES3x, kGfxCreateThreaded | kGfxCreateNotCurrent), nullptr);
+        EXPECT_EQ(CreateClientGfxDevice(kGfxRendererOpenGLES3x, kGfxCreateThreaded | kGfxCreateNotCurrent),
+                  nullptr);
         EXPECT_EQ(log.CountContaining("option 32 needs option 8"), 1);
         EXPECT_EQ(log.CountContaining("creating device client"), 0);
     }
@@ -182,13 +183,45 @@ TEST(GfxDeviceClientCreation, UnthreadedClientForwardsAndIgnoresContextAndFences
     EXPECT_EQ(client.GetActiveRenderTargetCount(), 0);
 }
 
+TEST(GfxDeviceClientCreation, InvalidStateRecoveryReopensTheFrame)
+{
+    GfxDeviceClient client(false, 0);
+    RecordingGfxDevice* device = NewObjectWithLabel<RecordingGfxDevice>(kMemGfxDevice);
+    ASSERT_TRUE(client.StartWorker(device));
+    client.BeginFrame();
+    device->SetValidState(false);
+    device->ClearCalls();
+    EXPECT_TRUE(client.HandleInvalidState());
+    EXPECT_TRUE(client.IsInsideFrame());
+    EXPECT_EQ(device->GetCalls(),
+              (std::vector<std::string>{"IsValidState", "EndFrame", "HandleInvalidState", "BeginFrame"}));
+    device->SetValidState(false);
+    device->SetCanRecover(false);
+    EXPECT_FALSE(client.HandleInvalidState());
+    EXPECT_FALSE(client.IsInsideFrame()) << "a frame is not reopened on a device that stays lost";
+}
+
+TEST_F(ThreadedClientFixture, AStoppedWorkerIsAnInvalidStateAndReleasesEveryWait)
+{
+    LogCapture log;
+    SetConsoleCallback(DropClientConsoleLine);
+    WriteCommand(*m_Client->GetCurrentStream(), GfxCommand(99999));
+    m_Client->FinishRendering();
+    SetConsoleCallback(nullptr);
+    EXPECT_EQ(log.CountContaining("Gfx command not handled: 99999"), 1);
+    EXPECT_FALSE(m_Client->IsValidState());
+    m_Client->PresentFrame();
+    m_Client->BeginFrame();
+    m_Client->WaitOnCPUFence(m_Client->InsertCPUFence());
+    EXPECT_TRUE(m_Client->IsSerializing()) << "nothing waited: the client goes on recording into the void";
+}
+
 TEST_F(ThreadedClientFixture, AttachMakesThePresetsOnTheRealDeviceInOrder)
 {
     const std::vector<std::string> calls = CallsAfterFinish();
     std::vector<std::string> creations;
     for (const std::string& call : calls)
-        if (call.rfind("Create", 0) == 0)
-            creations.push_back(call);
+        if (call.rfind("Create", 0) == 0) creations.push_back(call);
     std::vector<std::string> expected(3, "CreateRasterState");
     expected.insert(expected.end(), 18, "CreateDepthState");
     expected.insert(expected.end(), 16, "CreateBlendState");
@@ -209,9 +242,9 @@ TEST_F(ThreadedClientFixture, NestedContextExchangesCommandsOnlyAtTheOutermostPa
     m_Client->SetViewport(RectT<int>(0, 0, 8, 8));
     m_Client->ReleaseThreadContext();
     EXPECT_TRUE(m_Client->IsSerializing());
-    EXPECT_EQ(CallsAfterFinish(), (std::vector<std::string>{"ReleaseThreadContext", "AcquireThreadContext",
-                                                            "SetViewport 0 0 8 8", "ReleaseThreadContext",
-                                                            "AcquireThreadContext", "FinishRendering"}));
+    EXPECT_EQ(CallsAfterFinish(),
+              (std::vector<std::string>{"ReleaseThreadContext", "AcquireThreadContext", "SetViewport 0 0 8 8",
+                                        "ReleaseThreadContext", "AcquireThreadContext", "FinishRendering"}));
     LogCapture log;
     SetConsoleCallback(DropClientConsoleLine);
     m_Client->ReleaseThreadContext();
@@ -280,7 +313,8 @@ TEST_F(ThreadedClientFixture, StatisticsSnapshotLagsOneRequest)
     for (int call = 0; call < 3; ++call)
         m_Client->AddSetPassCallStats();
     m_Client->SyncStats();
-    EXPECT_EQ(m_Client->GetFrameStats().GetCounters().setPassCalls, 0) << "the snapshot of the previous request";
+    EXPECT_EQ(m_Client->GetFrameStats().GetCounters().setPassCalls, 0)
+        << "the snapshot of the previous request";
     m_Client->FinishRendering();
     m_Client->SyncStats();
     EXPECT_EQ(m_Client->GetFrameStats().GetCounters().setPassCalls, 3);
@@ -402,8 +436,7 @@ void RunFrames(GfxDeviceClient& client, int frames)
         client.EndFrame();
         client.PresentFrame();
         const uint32_t fence = client.InsertCPUFence();
-        if (frame % 10 == 0)
-            client.WaitOnCPUFence(fence);
+        if (frame % 10 == 0) client.WaitOnCPUFence(fence);
     }
 }
 
@@ -448,7 +481,8 @@ TEST(GfxDeviceClientGLES, ThousandFramesOnMesa)
     RunFrames(*client, 1000);
     ExpectDeviceEqualsMirror(*client);
     client->AcquireThreadContext();
-    EXPECT_TRUE(SameMatrix(client->GetRealDevice()->GetDeviceProjectionMatrix(), client->GetDeviceProjectionMatrix()))
+    EXPECT_TRUE(
+        SameMatrix(client->GetRealDevice()->GetDeviceProjectionMatrix(), client->GetDeviceProjectionMatrix()))
         << "the device projection the mirror converts is the device's";
     client->ReleaseThreadContext();
     EXPECT_TRUE(client->IsValidState());
