@@ -159,7 +159,12 @@ public:
     void AcquireThreadContext() override;
     void ReleaseThreadContext() override;
     void SetWorkerOwned(bool) override {}
-    void SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*, const uint8_t* const*) override {}
+    // Binds as the main-thread entry does: what a test sees does not depend on the entry taken.
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const*) override
+    {
+        SetShadersMainThread(programs, parameters);
+    }
     bool Init(int) override { return true; }
     int GetContextState() override { return 0; }
     void SetDesktopStateFlag(bool) override {}

@@ -63,7 +63,7 @@ public:
 };
 
 // A threaded client whose worker thread executes on a recording device.
-class ThreadedClientFixture : public ::testing::Test
+class ThreadedClientConcurrency : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -201,7 +201,7 @@ TEST(GfxDeviceClientCreation, InvalidStateRecoveryReopensTheFrame)
     EXPECT_FALSE(client.IsInsideFrame()) << "a frame is not reopened on a device that stays lost";
 }
 
-TEST_F(ThreadedClientFixture, AStoppedWorkerIsAnInvalidStateAndReleasesEveryWait)
+TEST_F(ThreadedClientConcurrency, AStoppedWorkerIsAnInvalidStateAndReleasesEveryWait)
 {
     LogCapture log;
     SetConsoleCallback(DropClientConsoleLine);
@@ -216,7 +216,7 @@ TEST_F(ThreadedClientFixture, AStoppedWorkerIsAnInvalidStateAndReleasesEveryWait
     EXPECT_TRUE(m_Client->IsSerializing()) << "nothing waited: the client goes on recording into the void";
 }
 
-TEST_F(ThreadedClientFixture, AttachMakesThePresetsOnTheRealDeviceInOrder)
+TEST_F(ThreadedClientConcurrency, AttachMakesThePresetsOnTheRealDeviceInOrder)
 {
     const std::vector<std::string> calls = CallsAfterFinish();
     std::vector<std::string> creations;
@@ -230,7 +230,7 @@ TEST_F(ThreadedClientFixture, AttachMakesThePresetsOnTheRealDeviceInOrder)
     EXPECT_EQ(m_Client->GetRenderer(), m_Device->GetRenderer());
 }
 
-TEST_F(ThreadedClientFixture, NestedContextExchangesCommandsOnlyAtTheOutermostPair)
+TEST_F(ThreadedClientConcurrency, NestedContextExchangesCommandsOnlyAtTheOutermostPair)
 {
     m_Device->ClearCalls();
     m_Client->AcquireThreadContext();
@@ -269,7 +269,7 @@ TEST(GfxDeviceClientFrames, SecondPresentWithoutBeginFrameDoesNotSignal)
     EXPECT_EQ(unread.client.GetPresentCount(), 2u);
 }
 
-TEST_F(ThreadedClientFixture, BeginFrameWaitsOnceForThePendingPresent)
+TEST_F(ThreadedClientConcurrency, BeginFrameWaitsOnceForThePendingPresent)
 {
     m_Client->PresentFrame();
     m_Client->PresentFrame();
@@ -292,7 +292,7 @@ TEST_F(ThreadedClientFixture, BeginFrameWaitsOnceForThePendingPresent)
     EXPECT_FALSE(m_Client->IsPresentPending());
 }
 
-TEST_F(ThreadedClientFixture, CPUFences)
+TEST_F(ThreadedClientConcurrency, CPUFences)
 {
     const uint32_t first = m_Client->InsertCPUFence();
     const uint32_t second = m_Client->InsertCPUFence();
@@ -308,7 +308,7 @@ TEST_F(ThreadedClientFixture, CPUFences)
     EXPECT_EQ(log.Count("CPU fence is invalid or very old!"), 1);
 }
 
-TEST_F(ThreadedClientFixture, StatisticsSnapshotLagsOneRequest)
+TEST_F(ThreadedClientConcurrency, StatisticsSnapshotLagsOneRequest)
 {
     for (int call = 0; call < 3; ++call)
         m_Client->AddSetPassCallStats();
@@ -320,7 +320,7 @@ TEST_F(ThreadedClientFixture, StatisticsSnapshotLagsOneRequest)
     EXPECT_EQ(m_Client->GetFrameStats().GetCounters().setPassCalls, 3);
 }
 
-TEST_F(ThreadedClientFixture, FrameTimesLeaveOutBlockedTime)
+TEST_F(ThreadedClientConcurrency, FrameTimesLeaveOutBlockedTime)
 {
     m_Client->BeginFrameStats();
     m_Client->FinishRendering();
@@ -333,7 +333,7 @@ TEST_F(ThreadedClientFixture, FrameTimesLeaveOutBlockedTime)
     EXPECT_GE(m_Device->GetFrameStats().GetWorkerTime(), 0.0f);
 }
 
-TEST_F(ThreadedClientFixture, StatePresetsAndMaps)
+TEST_F(ThreadedClientConcurrency, StatePresetsAndMaps)
 {
     const size_t creationsBefore = Count("CreateBlendState");
     GfxBlendState opaque;
@@ -378,7 +378,7 @@ TEST_F(ThreadedClientFixture, StatePresetsAndMaps)
     EXPECT_EQ(m_Device->GetCalls().front(), "SetBlendState 15") << "the worker passes the real object on";
 }
 
-TEST_F(ThreadedClientFixture, MirrorOfFixedState)
+TEST_F(ThreadedClientConcurrency, MirrorOfFixedState)
 {
     m_Device->ClearCalls();
     m_Client->SetInvertProjectionMatrix(false);
