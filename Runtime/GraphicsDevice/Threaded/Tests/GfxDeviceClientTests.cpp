@@ -371,6 +371,7 @@ TEST_F(ThreadedClientConcurrency, StatePresetsAndMaps)
     EXPECT_EQ(m_Client->CreateDepthState(depth), nullptr) << "no such compare function";
     SetConsoleCallback(nullptr);
 
+    m_Client->FinishRendering(); // the creations above are done before the calls are cleared
     m_Device->ClearCalls();
     m_Client->SetBlendState(mapped);
     m_Client->FinishRendering();
