@@ -34,8 +34,8 @@ bool GfxDeviceWorker::RunFrameCommand(StreamRingBuffer& stream, int32_t command)
         if (!ReadFields(stream, flags, presentCount)) break;
         device.PresentFrame();
         if (flags[0] != 0) m_PresentSemaphore.Signal();
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        m_PresentedCount.store(presentCount);
+        // Ordered after the present: a reader that sees the count sees the frame presented.
+        m_PresentedCount.store(presentCount, std::memory_order_seq_cst);
         stream.ReleaseReadData();
         return true;
     }
