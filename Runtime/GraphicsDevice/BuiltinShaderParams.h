@@ -26,6 +26,7 @@ enum BuiltinMatrixParam
 {
     kShaderMatView = 0,
     kShaderMatProj = 1,
+    kShaderMatViewProj = 2,
 };
 
 struct BuiltinVector

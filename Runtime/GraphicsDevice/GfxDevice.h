@@ -431,6 +431,7 @@ public:
     bool GetCullingInverted() const { return m_CullingInverted; }
     CullMode GetForceCullMode() const { return m_ForcedCullMode; }
     int32_t GetPlatformValue() const { return m_PlatformValue; }
+    int32_t GetSecondPlatformValue() const { return m_SecondPlatformValue; }
     int32_t GetAuxiliaryState() const { return m_AuxiliaryState; }
     float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
     int GetStencilReference() const { return m_StencilReference; }

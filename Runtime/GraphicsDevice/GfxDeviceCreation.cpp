@@ -13,6 +13,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
 #include "Runtime/Math/ActiveColorSpace.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -70,7 +71,10 @@ GfxDevice* CreateGfxDevice(uint32_t flags)
 GfxDevice* CreateGfxDeviceFor(int apiIdentifier, int processorCount, uint32_t flags)
 {
     GetGlobalCallbacks().beforeGraphicsDeviceCreation.Invoke();
-    s_ThreadingMode = 0;
+    // The render-thread request is the player's; the renderers of this platform's devices are
+    // still created directly whatever it says (they never run behind the client).
+    const PlayerSettings* settings = GetPlayerSettings();
+    s_ThreadingMode = settings != nullptr && settings->m_MobileMTRendering ? 1 : 0;
     const int mode = s_ThreadingMode;
     const bool interactive = !HasCommandLineArgument("batchmode") && !HasCommandLineArgument("automated");
     const bool threaded = mode == 1 || (processorCount > 1 && interactive && mode != 2);
@@ -106,17 +110,6 @@ GfxThreadableDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, uint32_t)
     default:
         return nullptr;
     }
-}
-
-GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)
-{
-    if ((flags & kGfxCreateDirect) != 0) return CreateRealGfxDevice(renderer, flags & kGfxCreatePassedOn);
-    LogString(
-        FormatString("GfxDevice: creating device client; threaded=%i\n", int(flags & kGfxCreateThreaded))
-            .c_str());
-    // The engine builds no threaded client: the request fails as the factory does on failure.
-    SetGfxThreadingState(0);
-    return nullptr;
 }
 
 GfxDevice& GetGfxDeviceB()
@@ -158,12 +151,12 @@ int DestroyRealGfxDevice(int value)
     return 0;
 }
 
-void SetGfxThreadingState(int state)
+void SetGfxThreadingMode(int state)
 {
     s_ThreadingState = state;
 }
 
-int GetGfxThreadingState()
+int GetGfxThreadingMode()
 {
     return s_ThreadingState;
 }

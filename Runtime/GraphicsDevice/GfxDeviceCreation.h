@@ -26,8 +26,10 @@ GfxDeviceRenderer RendererForGraphicsApi(int apiIdentifier);
 // The device for a renderer code (8, 11, 17 the OpenGL ES device; 16 Metal, not on this machine);
 // null for any other code or when the device cannot start.
 GfxThreadableDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, uint32_t flags);
-// The client factory: with kGfxCreateDirect the real device itself. The threaded client does not
-// exist on this platform: any other request logs and answers null.
+// The client factory (Threaded/GfxDeviceClient.cpp): with kGfxCreateDirect the real device itself;
+// otherwise a threaded client (kGfxCreateThreaded) or a client without thread over a render worker
+// that makes the real device. Null when the device cannot be made, and for kGfxCreateNotCurrent
+// without kGfxCreateClientOnly (no worker would be made to start).
 GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, uint32_t flags);
 
 GfxDevice& GetGfxDeviceB();
@@ -38,8 +40,9 @@ void SetRealGfxDeviceThread();
 bool IsRealGfxDeviceThread();
 // Destroys the executing device and answers 0 when one exists; otherwise answers value.
 int DestroyRealGfxDevice(int value);
-void SetGfxThreadingState(int state);
-int GetGfxThreadingState();
+// 0 direct, 1 threaded client, 2 client without thread.
+void SetGfxThreadingMode(int mode);
+int GetGfxThreadingMode();
 // Whether the last CreateGfxDevice decided on a threaded device (passed on as bit 0x1).
 bool GetLastGfxDeviceThreadedDecision();
 

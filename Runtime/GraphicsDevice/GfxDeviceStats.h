@@ -19,6 +19,9 @@ public:
     void BeginFrameStats();
     void EndFrameStats();
     void EndWorkerFrameStats();
+    // Time spent blocked on the other thread is not frame time (in double, stored as float).
+    void ExcludeBlockedTime(double seconds) { m_FrameTime = float(double(m_FrameTime) - seconds); }
+    void ExcludeWorkerBlockedTime(double seconds) { m_WorkerTime = float(double(m_WorkerTime) - seconds); }
     void ResetClientStats();
     // Counters, frame time and worker time; screen fields, frame start and measuring stay.
     void CopyCountersFrom(const GfxDeviceStats& other);

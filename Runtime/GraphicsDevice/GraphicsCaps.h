@@ -34,6 +34,9 @@ struct GraphicsCaps
     float videoMemoryMB = 16.0f;
     // Pixel centres sit on texel corners: screen-space matrices shift by half a texel.
     bool needsHalfTexelOffset = false;
+    // The device keeps projections as OpenGL takes them (clip depth -1 to 1): device projections
+    // are the matrices as passed.
+    bool usesOpenGLDepthRange = false;
 
     int32_t maxAnisoLevel = 1;
     int32_t maxTextureUnits = 8;

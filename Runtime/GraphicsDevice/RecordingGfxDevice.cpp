@@ -7,7 +7,7 @@
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 
-RecordingGfxDevice::RecordingGfxDevice(GfxDeviceRenderer renderer) : GfxDevice(renderer), m_Calls(&m_OwnCalls)
+RecordingGfxDevice::RecordingGfxDevice(GfxDeviceRenderer renderer) : GfxThreadableDevice(renderer), m_Calls(&m_OwnCalls)
 {
 }
 
@@ -644,4 +644,14 @@ void RecordingGfxDevice::ImmediateEnd()
 {
     Record("ImmediateEnd");
     GfxDevice::ImmediateEnd();
+}
+
+void RecordingGfxDevice::AcquireThreadContext()
+{
+    Record("AcquireThreadContext");
+}
+
+void RecordingGfxDevice::ReleaseThreadContext()
+{
+    Record("ReleaseThreadContext");
 }

@@ -14,7 +14,7 @@
 // inside-frame flag), makes one state object per description, keeps buffer contents in memory,
 // answers screenshots from a back buffer the test supplies, and can be put into the lost state.
 // Calls go to the device's own list, or to a list the test shares with other recorders.
-class RecordingGfxDevice : public GfxDevice
+class RecordingGfxDevice : public GfxThreadableDevice
 {
 public:
     explicit RecordingGfxDevice(GfxDeviceRenderer renderer = kGfxRendererOpenGLES3x);
@@ -155,6 +155,19 @@ public:
     void ImmediateColor(float r, float g, float b, float a) override;
     void ImmediateTexCoordAll(float x, float y, float z) override;
     void ImmediateEnd() override;
+    // As a render worker's device: the hand-over of the thread context is recorded.
+    void AcquireThreadContext() override;
+    void ReleaseThreadContext() override;
+    void SetWorkerOwned(bool) override {}
+    // Binds as the main-thread entry does: what a test sees does not depend on the entry taken.
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const*) override
+    {
+        SetShadersMainThread(programs, parameters);
+    }
+    bool Init(int) override { return true; }
+    int GetContextState() override { return 0; }
+    void SetDesktopStateFlag(bool) override {}
 
     void Record(const std::string& call)
     {

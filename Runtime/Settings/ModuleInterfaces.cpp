@@ -25,6 +25,7 @@ TOVRA_MODULE_SLOT(IAnimationStateNetworkProvider, GetAnimationStateNetworkProvid
 TOVRA_MODULE_SLOT(IIMGUI, GetIMGUIModule, SetIMGUIModule)
 TOVRA_MODULE_SLOT(TextRendering::ITextRendering, GetTextRenderingModule, SetTextRenderingModule)
 TOVRA_MODULE_SLOT(IGIKit, GetGIKitRuntimeManager, SetGIKitRuntimeManager)
+TOVRA_MODULE_SLOT(IAuxModule, GetAuxModuleInterface, SetAuxModuleInterface)
 
 #undef TOVRA_MODULE_SLOT
 
@@ -69,6 +70,7 @@ const SlotCensusEntry kModuleSlotsCensus[] = {
     {"SetIMGUIModule", [] { return GetIMGUIModule() != nullptr; }},
     {"SetTextRenderingModule", [] { return GetTextRenderingModule() != nullptr; }},
     {"SetGIKitRuntimeManager", [] { return GetGIKitRuntimeManager() != nullptr; }},
+    {"SetAuxModuleInterface", [] { return GetAuxModuleInterface() != nullptr; }},
 };
 SlotCensus gModuleSlotsCensus("ModuleInterfaces", kModuleSlotsCensus);
 } // namespace

@@ -425,6 +425,15 @@ public:
     virtual void UpdateRendererEmission(BaseRenderer& /*renderer*/, const float* /*rgba*/) {}
 };
 
+// An optional module the threaded device asks at the start of each frame.
+class IAuxModule
+{
+public:
+    virtual ~IAuxModule() {}
+    // True when the module has the next frame ready: the device need not wait for the last present.
+    virtual bool IsFrameReady() = 0;
+};
+
 // Never installed in this program: their getters always answer null, and callers take the
 // module-absent path.
 class IAudioPauseAndGIHooks;
@@ -454,6 +463,8 @@ IIMGUI* GetIMGUIModule();
 void SetIMGUIModule(IIMGUI* module);
 TextRendering::ITextRendering* GetTextRenderingModule();
 void SetTextRenderingModule(TextRendering::ITextRendering* module);
+IAuxModule* GetAuxModuleInterface();
+void SetAuxModuleInterface(IAuxModule* module);
 IGIKit* GetGIKitRuntimeManager();
 void SetGIKitRuntimeManager(IGIKit* module);
 

@@ -117,6 +117,9 @@ public:
     void SetReaderIdleCallback(IdleCallback* callback) { m_ReaderIdleCallback = callback; }
     double GetReaderWaitSeconds() const { return m_ReaderWaitSeconds; }
     double GetWriterWaitSeconds() const { return m_WriterWaitSeconds; }
+    // Each side restarts its own count (the reader on its thread, the writer on its own).
+    void ResetReaderWaitSeconds() { m_ReaderWaitSeconds = 0.0; }
+    void ResetWriterWaitSeconds() { m_WriterWaitSeconds = 0.0; }
 
 private:
     static size_t AlignUp(size_t value, size_t alignment)

@@ -118,6 +118,7 @@ FramebufferBitsGLES ReadDefaultFramebufferBits(GLApiGLES& api)
 
 void DetectGLESCaps(GLApiGLES& api, GraphicsCaps& caps, GLContextLevel& level)
 {
+    caps.usesOpenGLDepthRange = true;
     auto ext = [&](const char* name) { return api.HasGLExtension(name); };
 
     // 1. Version; a desktop level comes down to what the context offers.

@@ -14,6 +14,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/GLTestSupport.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Settings/PlayerSettings.h"
 
 // Device creation: which renderer each graphics API gives, the threaded decision, the current
 // device, and the real OpenGL ES device on Mesa for the two ES APIs.
@@ -102,7 +103,7 @@ TEST(GfxDeviceCreation, RendererThreadedBitAndCurrentDeviceByApi)
         {
             EXPECT_EQ(&GetGfxDevice(), device);
         }
-        EXPECT_EQ(GetGfxThreadingState(), 0) << "created directly, never behind the client";
+        EXPECT_EQ(GetGfxThreadingMode(), 0) << "created directly, never behind the client";
         const GraphicsCaps& caps = GetGraphicsCaps();
         EXPECT_TRUE(HasLine("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n"));
         char created[128];
@@ -127,9 +128,6 @@ TEST(GfxDeviceCreation, RendererCodesOutsideTheDevicesGiveNoDevice)
 {
     for (GfxDeviceRenderer renderer : {kGfxRendererNull, kGfxRendererOpenGL, kGfxRendererMetal})
         EXPECT_EQ(CreateRealGfxDevice(renderer, 0), nullptr) << renderer;
-    EXPECT_EQ(CreateClientGfxDevice(kGfxRendererOpenGLES3x, kGfxCreateThreaded), nullptr)
-        << "the engine builds no threaded client";
-    EXPECT_EQ(GetGfxThreadingState(), 0);
 }
 
 TEST(GfxDeviceCreation, ExecutingDevice)
@@ -153,4 +151,23 @@ TEST(GfxDeviceCreation, ExecutingDevice)
     EXPECT_EQ(DestroyRealGfxDevice(7), 0);
     EXPECT_EQ(&GetRealGfxDevice(), &current);
     SetGfxDevice(nullptr);
+}
+
+TEST(GfxDeviceCreation, TheRenderThreadSettingIsTheThreadingRequest)
+{
+    PlayerSettings::InitializeClass();
+    PlayerSettings* settings = NewObjectWithLabel<PlayerSettings>(kMemBaseObject, kMemBaseObject);
+    Object::AssignNewInstanceID(settings);
+    SetGlobalManagerSlot(kPlayerSettings, settings);
+    for (bool renderThread : {false, true})
+    {
+        settings->m_MobileMTRendering = renderThread;
+        // One processor: only the request makes the decision threaded. No device for API 0, so
+        // nothing is created either way.
+        EXPECT_EQ(CreateGfxDeviceFor(0, 1, 0), nullptr);
+        EXPECT_EQ(GetLastGfxDeviceThreadedDecision(), renderThread);
+        EXPECT_EQ(GetGfxThreadingMode(), 0) << "this platform's devices are created directly";
+    }
+    SetGlobalManagerSlot(kPlayerSettings, nullptr);
+    Object::DeleteObjectNow(settings);
 }

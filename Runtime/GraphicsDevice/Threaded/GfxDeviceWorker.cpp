@@ -63,7 +63,12 @@ GfxDeviceWorker::~GfxDeviceWorker()
 
 GfxThreadableDevice* GfxDeviceWorker::Startup(GfxDeviceRenderer renderer, bool threaded, uint32_t flags)
 {
-    m_RealDevice = CreateRealGfxDevice(renderer, flags & kGfxCreatePassedOn);
+    return Startup(CreateRealGfxDevice(renderer, flags & kGfxCreatePassedOn), threaded);
+}
+
+GfxThreadableDevice* GfxDeviceWorker::Startup(GfxThreadableDevice* device, bool threaded)
+{
+    m_RealDevice = device;
     if (m_RealDevice == nullptr)
         return nullptr;
     SetRealGfxDevice(m_RealDevice);
@@ -138,6 +143,8 @@ StreamRingBuffer& GfxDeviceWorker::RunCommand(StreamRingBuffer& stream)
         m_ReplySemaphore.Signal();
         break;
     default:
+        if (RunFrameCommand(stream, command) || RunStateCommand(stream, command))
+            break;
         ReportUnhandledCommand(s_LastCommand.load(), command);
         Stop();
         return stream;

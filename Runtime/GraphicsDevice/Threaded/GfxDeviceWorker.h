@@ -39,6 +39,8 @@ public:
     // Creates the real device and makes it the executing device; when threaded, hands the
     // graphics context to a new worker thread. Null (and no thread) when the device cannot be made.
     GfxThreadableDevice* Startup(GfxDeviceRenderer renderer, bool threaded, uint32_t flags);
+    // The same over a device the caller made; the worker owns it from here on.
+    GfxThreadableDevice* Startup(GfxThreadableDevice* device, bool threaded);
     static void* ThreadEntry(void* worker);
     // Reads and executes one command; answers the stream the next one comes from (a display
     // list's call and end change it). The worker thread takes it from here rather than from the
@@ -64,6 +66,8 @@ public:
     bool IsValidState() const { return !m_Stopped.load(); }
     bool HasQuit() const { return m_Quit.load(); }
     bool OwnsContext() const { return m_OwnsContext.load(); }
+    uint32_t GetPassedFence() const { return m_PassedFence.load(); }
+    uint32_t GetPresentedCount() const { return m_PresentedCount.load(); }
     int GetNestingDepth() const { return m_NestingDepth; }
 
 private:
@@ -74,6 +78,9 @@ private:
     };
 
     void Stop();
+    // The commands of the client's frames, fences, statistics and render state.
+    bool RunFrameCommand(StreamRingBuffer& stream, int32_t command);
+    bool RunStateCommand(StreamRingBuffer& stream, int32_t command);
     // Refuses (and releases the call's reference) past the nesting capacity.
     bool PushDisplayList(ThreadedDisplayList* list);
     void PopDisplayList();
@@ -92,6 +99,7 @@ private:
     int m_NestingDepth = 0;
     Level* m_Levels = nullptr;
     std::atomic<uint32_t> m_PassedFence{0};
+    std::atomic<uint32_t> m_PresentedCount{0};
     std::atomic<bool> m_OwnsContext{true};
     std::atomic<bool> m_Quit{false};
     std::atomic<bool> m_Stopped{false};

@@ -1,0 +1,260 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/Threaded/ClientStateObject.h"
+#include "Runtime/GraphicsDevice/Threaded/GfxCommandStream.h"
+#include "Runtime/Threads/StreamRingBuffer.h"
+
+class GfxDeviceWorker;
+
+// A stream the client writes commands to: the main ring the worker reads, or the growable buffer
+// of a display-list recording. Starts idle (no buffer).
+struct CommandStreamHolder
+{
+    StreamRingBuffer* stream = nullptr;
+    // The render-state tag of the state this stream's commands leave behind.
+    int32_t renderStateTag = 0;
+};
+
+// A back-buffer record of the client: the device's surface description plus the real device's
+// record and whether its contents are still needed.
+struct ClientRenderSurface : RenderSurfaceBase
+{
+    RenderSurfaceBase* realSurface;
+    int32_t contentState;
+};
+
+// The device the engine calls when a render worker executes the real device. Each operation either
+// forwards the call to the real device on the calling thread or records a command for the worker
+// (GfxCommandStream), by one of three rules:
+// - S: forward unless serializing (recording for the worker or into a display list);
+// - T: forward unless threaded; for what belongs to the worker's timeline (fences, the thread
+//   context, statistics of batches), recorded even while the main thread holds the context;
+// - E: forward only when neither threaded nor serializing.
+// Reads of render state answer from copies kept on the main thread (the mirror), so they never
+// wait for the worker. Only the main thread calls the client.
+class GfxDeviceClient : public GfxDevice
+{
+public:
+    enum
+    {
+        kMainStreamSize = 8 * 1024 * 1024,
+        kWorkerNestingCapacity = 4,
+        kBlendPresetCount = 16,
+        kDepthPresetCount = 18,
+        kRasterPresetCount = 3,
+    };
+
+    GfxDeviceClient(bool threaded, uint32_t options);
+    ~GfxDeviceClient() override;
+
+    // Starts the worker with the real device for the renderer code and attaches it; false (and no
+    // device) when the device cannot be made.
+    bool StartWorker(GfxDeviceRenderer renderer);
+    // The same over a device the caller made (the worker owns it from here on).
+    bool StartWorker(GfxThreadableDevice* device);
+    // Attaches (null: detaches) the executing device and makes the preset state objects on it.
+    void SetRealDevice(GfxThreadableDevice* device);
+
+    GfxThreadableDevice* GetRealDevice() const { return m_RealDevice; }
+    GfxDeviceWorker* GetWorker() const { return m_Worker; }
+    bool IsThreaded() const { return m_Threaded; }
+    bool IsSerializing() const { return m_Serialize; }
+    uint32_t GetOptions() const { return m_Options; }
+    StreamRingBuffer* GetCurrentStream() const { return m_CurrentStream; }
+    bool IsPresentPending() const { return m_PresentPending; }
+    uint32_t GetPresentCount() const { return m_PresentCount; }
+    int GetScissorState() const { return m_ScissorState; }
+    uint32_t GetMatrixDirtyBits() const { return m_MatrixDirty; }
+    ClientRenderSurface& GetBackBufferColorRecord() { return m_BackBufferColorRecord; }
+    ClientRenderSurface& GetBackBufferDepthRecord() { return m_BackBufferDepthRecord; }
+    size_t GetStateMapSize() const { return m_BlendMap.size() + m_StencilMap.size() + m_RasterMap.size(); }
+
+    // Core.
+    void InvalidateState() override;
+    void PrepareForExternalCall() override {}
+    void RestoreAfterExternalCall() override {}
+    int GetApiLevel() const override;
+    void SetPlatformValue(int32_t value) override;
+    void SetAuxiliaryState(int32_t value) override;
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void RealDeviceHook() override;
+    void AcquireThreadContext() override;
+    void ReleaseThreadContext() override;
+    void ResetDevice() override {}
+    void FlushRecordedCommands() override;
+    int GetDefaultRTFormat() const override;
+    int GetDefaultHDRRTFormat() const override;
+    bool IsRenderTargetSizeValid(int width, int height) override;
+    void* GetNativeDevicePointer() override;
+    void* GetNativeTexturePointer(int32_t textureID) override;
+    bool QueryDeviceFlagA() override;
+    int GetActiveDisplayIndex() override { return m_FrameValue; }
+    void CopyBuiltinStateFrom(const GfxDevice& other) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() override { return m_ActiveDepthSurface; }
+    int GetActiveRenderTargetCount() override { return m_ActiveColorSurfaceCount; }
+    size_t GetRenderSurfaceStructSize(bool colorSurface) const override;
+    bool HandlesFrameStatsReset() override { return true; }
+    bool HasActiveRandomWriteTarget() const override { return m_RandomWriteTargetActive; }
+
+    // Frames, fences and statistics.
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void PresentFrameAndCount(int frameID) override;
+    void FinishRendering() override;
+    void RebindBackBuffer(int contextKey) override;
+    uint32_t InsertCPUFence() override;
+    uint32_t GetNextCPUFence() override;
+    void WaitOnCPUFence(uint32_t fence) override;
+    void ResetFrameStats() override;
+    void BeginFrameStats() override;
+    void EndFrameStats() override;
+    void SaveStats() override;
+    void RestoreStats() override;
+    void SyncStats() override;
+    void AddSetPassCallStats() override;
+
+    // The render-state mirror.
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetInvertProjectionMatrix(bool enable) override;
+    void BlendBarrier() override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    void SetCullingInverted(bool inverted) override;
+    void SetForceCullMode(CullMode mode) override;
+    void SetWireframe(bool wireframe) override;
+    bool GetWireframe() const override { return m_Wireframe; }
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_WorldMatrix; }
+    const Matrix4x4f& GetViewMatrix() const override;
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_ProjectionMatrix; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override;
+    void SetLODFade(float fade) override;
+    void SetTransformFlipsWinding(bool flips) override;
+    void SetViewport(const RectT<int>& rect) override;
+    RectT<int> GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectT<int>& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorState == 1; }
+    RectT<int> GetScissorRect() const override { return m_ScissorRect; }
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+
+    // Operations whose commands the worker does not read yet: they reach the real device only
+    // while the main thread holds the thread context (or the client is not threaded); otherwise
+    // they log an error and have no effect.
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* textures) override;
+    void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
+                          int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
+                          int32_t compareMode) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    void SetShadersMainThread(GpuProgram* const* programs,
+                              const GpuProgramParameters* const* parameters) override;
+    bool IsShaderActive(ShaderStage stage) const override;
+    void DestroySubProgram(SubProgram* subProgram) override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void DiscardContents(RenderSurfaceBase* surface) override;
+    bool CreateRenderColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
+    bool CreateRenderDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void SetRenderSurfaceHint(RenderSurfaceBase* surface, int32_t hintA, int32_t hintB) override;
+    void UploadTexture2D(int32_t textureID, int dimension, const uint8_t* data, size_t dataSize, int width,
+                         int height, int format, int mipCount, uint32_t uploadFlags, int usageMode,
+                         int colorSpace) override;
+    void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x,
+                                int y, int width, int height, int format, int colorSpace) override;
+    void UploadTextureCube(int32_t textureID, const uint8_t* data, size_t dataSize, int faceSize, int format,
+                           int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height,
+                         int depth, int format, int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(int32_t textureID) override;
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
+                       int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
+                               int height) override;
+    void BeforeDrawCall() override;
+    void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
+    bool SyncAsyncResourceUpload(int unused, void* command, uint32_t fence, int stagingBufferSizeMB) override;
+
+protected:
+    DynamicVBO* CreateDynamicVBO() override;
+
+private:
+    void InitCommandStreams();
+    void FillPresets();
+    void CreatePresetStates();
+    bool AttachStartedDevice(GfxThreadableDevice* device);
+    // For the operations the worker does not read yet: whether the call may go to the real device
+    // now; logs the refusal otherwise.
+    bool CanForwardUntracked(const char* operation) const;
+
+    // Commands go to the current stream (GfxCommandStream); operations that submit publish them.
+    StreamRingBuffer& Stream() { return *m_CurrentStream; }
+    template <class... Fields> void Record(GfxCommand command, const Fields&... fields)
+    {
+        ::WriteCommand(Stream(), command);
+        (WriteCommandField(Stream(), fields), ...);
+    }
+    void Submit();
+    // Submits and waits until the worker has answered.
+    void SubmitAndWaitForReply();
+
+    template <class DeviceState, class Description, class Map>
+    DeviceState* CreateMappedState(Map& map, const Description& description, GfxCommand command);
+
+    uint32_t m_Options;
+    GfxDeviceWorker* m_Worker = nullptr;
+    GfxThreadableDevice* m_RealDevice = nullptr;
+    bool m_Threaded;
+    bool m_Serialize;
+    int m_RecordingDepth = 0;
+    StreamRingBuffer* m_CurrentStream = nullptr;
+    CommandStreamHolder m_Holders[2];
+    CommandStreamHolder* m_CurrentHolder = nullptr;
+
+    ClientBlendState m_BlendPresets[kBlendPresetCount];
+    ClientDepthState m_DepthPresets[kDepthPresetCount];
+    ClientRasterState m_RasterPresets[kRasterPresetCount];
+    ClientStateMap<GfxBlendState, ClientBlendState> m_BlendMap;
+    ClientStateMap<GfxStencilState, ClientStencilState> m_StencilMap;
+    ClientStateMap<GfxRasterState, ClientRasterState> m_RasterMap;
+
+    Matrix4x4f m_WorldMatrix;
+    Matrix4x4f m_ProjectionMatrix;
+    mutable Matrix4x4f m_WorldViewMatrix;
+    mutable uint32_t m_MatrixDirty = 7;
+    RectT<int> m_Viewport{0, 0, 0, 0};
+    RectT<int> m_ScissorRect{0, 0, 0, 0};
+    int m_ScissorState = -1;
+    bool m_Wireframe = false;
+    bool m_SRGBWrite = false;
+    bool m_RandomWriteTargetActive = false;
+
+    RenderSurfaceBase* m_ActiveColorSurfaces[kMaxSupportedRenderTargets] = {};
+    RenderSurfaceBase* m_ActiveDepthSurface = nullptr;
+    int m_ActiveColorSurfaceCount = 1;
+    ClientRenderSurface m_BackBufferColorRecord{};
+    ClientRenderSurface m_BackBufferDepthRecord{};
+
+    bool m_PresentPending = false;
+    uint32_t m_PresentCount = 0;
+    uint32_t m_CPUFence = 0;
+    int m_ThreadContextNesting = 0;
+    int m_FrameValue = 0;
+};
