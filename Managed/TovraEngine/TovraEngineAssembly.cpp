@@ -9,6 +9,7 @@
 #include "Managed/TovraEngine/CullingGroup.h"
 #include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Display.h"
+#include "Managed/TovraEngine/Events/EventClasses.h"
 #include "Managed/TovraEngine/GUIElements.h"
 #include "Managed/TovraEngine/GameCenterPlatform.h"
 #include "Managed/TovraEngine/Graphics.h"
@@ -128,6 +129,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::SerializePrivateVariables>();
     qorvax::ClassOf<TovraEngine::Serialization::FormerlySerializedAsAttribute>();
     qorvax::ClassOf<TovraEngine::ISerializationCallbackReceiver>();
+    TovraEngine::Events::DeclareEventClasses();
     qorvax::ClassOf<TovraEngine::ApiString>();
     qorvax::ClassOf<TovraEngine::RuntimePlatform>();
     qorvax::ClassOf<TovraEngine::NetworkReachability>();
