@@ -17,6 +17,7 @@
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIDevice.h"
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
+#include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Platform/iOS/TouchTable.h"
@@ -150,8 +151,10 @@ int TovraMain(int argc, char** argv)
 
 void RegisterScriptModules()
 {
-    // The managed assemblies the player ships: the engine's API and the sample scripts.
+    // The managed assemblies the player ships: the engine's API, the canvas UI library and the
+    // sample scripts.
     RegisterTovraEngineAssembly();
+    RegisterTovraEngineUIAssembly();
     RegisterSampleScriptsAssembly();
 }
 

@@ -36,6 +36,7 @@
 #include "Managed/TovraEngine/TovraException.h"
 #include "Managed/TovraEngine/TrackedReference.h"
 #include "Managed/TovraEngine/Transform.h"
+#include "Managed/TovraEngine/UIVertex.h"
 #include "Managed/TovraEngine/UnhandledExceptionHandler.h"
 #include "Managed/TovraEngine/ValueClasses.h"
 #include "Managed/TovraEngine/ValueTypes.h"
@@ -130,6 +131,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Serialization::FormerlySerializedAsAttribute>();
     qorvax::ClassOf<TovraEngine::ISerializationCallbackReceiver>();
     TovraEngine::Events::DeclareEventClasses();
+    qorvax::ClassOf<TovraEngine::UIVertex>();
     qorvax::ClassOf<TovraEngine::ApiString>();
     qorvax::ClassOf<TovraEngine::RuntimePlatform>();
     qorvax::ClassOf<TovraEngine::NetworkReachability>();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
+#include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileOperations.h"
@@ -97,8 +98,9 @@ int main(int argc, char** argv)
     const bool withScripts = !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad;
     if (withScripts)
     {
-        options.assemblyNames = {"TovraEngine.dll", "SampleScripts.dll"};
+        options.assemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "SampleScripts.dll"};
         RegisterTovraEngineAssembly();
+        RegisterTovraEngineUIAssembly();
         RegisterSampleScriptsAssembly();
         static const char* const runtimeArguments[] = {""};
         const std::string managed = JoinPath(JoinPath(bundle, "Data"), "Managed");
