@@ -18,6 +18,7 @@
 #include "Kits/UIKit/UIDevice.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
+#include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Platform/iOS/TouchTable.h"
@@ -151,8 +152,10 @@ int TovraMain(int argc, char** argv)
 
 void RegisterScriptModules()
 {
-    // The managed assemblies the player ships: the engine's API, the game and the sample scripts.
+    // The managed assemblies the player ships: the engine's API, the canvas UI library, the game and
+    // the sample scripts.
     RegisterTovraEngineAssembly();
+    RegisterTovraEngineUIAssembly();
     RegisterGameAssembly();
     RegisterSampleScriptsAssembly();
 }

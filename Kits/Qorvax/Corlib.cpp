@@ -3,6 +3,7 @@
 #include "Kits/Qorvax/AppDomain.h"
 #include "Kits/Qorvax/Delegate.h"
 #include "Kits/Qorvax/Dictionary.h"
+#include "Kits/Qorvax/Reflection.h"
 #include "Kits/Qorvax/Time.h"
 #include "Kits/Qorvax/Xml.h"
 
@@ -68,6 +69,7 @@ void RegisterCoreClasses()
     ClassOf<IDictionary>();
     ClassOf<IDictionaryEnumerator>();
     ClassOf<DictionaryEntry>();
+    ClassOf<MethodInfo>();
     ClassOf<Iterator>();
     ClassOf<List<Object*>>();
     ClassOf<ArrayList>();

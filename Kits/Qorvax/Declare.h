@@ -431,6 +431,16 @@ public:
 
 // Describes how ClassOf<T> builds T's class. Specialised for the core classes; the default reads
 // the declaration macros.
+// True for a class instantiated from a generic declaration itself; a class deriving from a generic
+// instance is an ordinary class.
+template <class T> constexpr bool DeclaresGenericInstance()
+{
+    if constexpr (requires { typename T::QorvaxGenericSelf; })
+        return std::is_same_v<typename T::QorvaxGenericSelf, T>;
+    else
+        return false;
+}
+
 template <class T, class Enable = void> struct ClassTraits
 {
     static ClassName Name() { return T::kQorvaxName; }
@@ -445,7 +455,7 @@ template <class T, class Enable = void> struct ClassTraits
     }
     static constexpr ElementType Code()
     {
-        if constexpr (requires { T::kQorvaxGeneric; })
+        if constexpr (DeclaresGenericInstance<T>())
             return ElementType::GenericInst;
         else if constexpr (std::is_base_of_v<Object, T> || std::is_base_of_v<Interface, T>)
             return ElementType::Class;
@@ -589,7 +599,7 @@ public:                                                                         
 public:                                                                                                    \
     using QorvaxSelf = Self;                                                                               \
     using QorvaxParent = Parent;                                                                           \
-    static constexpr bool kQorvaxGeneric = true;                                                           \
+    using QorvaxGenericSelf = Self;                                                                        \
     static constexpr ::qorvax::ClassName kQorvaxName{ImageName, NameSpace, Name};                         \
     template <class QorvaxBuilder> static void QorvaxDescribe([[maybe_unused]] QorvaxBuilder& c)
 

@@ -24,7 +24,7 @@ template <class K, class V> struct KeyValuePair
 {
     K key;
     V value;
-    static constexpr bool kQorvaxGeneric = true;
+    using QorvaxGenericSelf = KeyValuePair;
     QORVAX_STRUCT(KeyValuePair, "mscorlib.dll", "System.Collections.Generic", "KeyValuePair`2")
     {
         c.GenericInstance(type<K>, type<V>);

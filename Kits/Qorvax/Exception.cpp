@@ -121,6 +121,11 @@ void RaiseNotSupported(const std::string& message)
     RaiseByName("System", "NotSupportedException", message);
 }
 
+void RaiseNotImplemented(const std::string& message)
+{
+    RaiseByName("System", "NotImplementedException", message);
+}
+
 void RaiseMissingMethod(const std::string& message)
 {
     RaiseByName("System", "MissingMethodException", message);

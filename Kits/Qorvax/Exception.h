@@ -72,6 +72,7 @@ Exception* ExceptionFromName(Image* image, const char* nameSpace, const char* na
 [[noreturn]] void RaiseFormat(const std::string& message);
 [[noreturn]] void RaiseOverflow(const std::string& message = "Arithmetic operation resulted in an overflow.");
 [[noreturn]] void RaiseNotSupported(const std::string& message);
+[[noreturn]] void RaiseNotImplemented(const std::string& message = "The method or operation is not implemented.");
 [[noreturn]] void RaiseMissingMethod(const std::string& message);
 [[noreturn]] void RaiseIO(const char* name, const std::string& message);
 

@@ -724,6 +724,7 @@ Object* ObjectNewSized(Class* klass, size_t size)
         NoteChunkContents(reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(object) & ~(kChunkSize - 1)),
                           construct != nullptr, klass->GetFinalizer() != nullptr);
     record->unreportedBytes += size;
+    ++record->allocatedObjects;
     if (record->unreportedBytes >= s.reportStep)
         ReportAllocations(s, record);
     return object;
@@ -820,6 +821,12 @@ bool GCCollectionPending()
 uint64_t GCCollectionCount()
 {
     return State().collections.load(std::memory_order_relaxed);
+}
+
+uint64_t GCThreadAllocationCount()
+{
+    ThreadRecord* record = CurrentRecord();
+    return record ? record->allocatedObjects : 0;
 }
 
 size_t GCLiveObjectCount()

@@ -47,6 +47,9 @@ void WaitForPendingFinalizers();
 // Number of collections run so far, and objects on the heap after the last one.
 uint64_t GCCollectionCount();
 size_t GCLiveObjectCount();
+// Objects the calling thread has allocated since it attached: what allocation-free paths are
+// measured by.
+uint64_t GCThreadAllocationCount();
 // True when `address` lies inside an object on the managed heap.
 bool GCIsHeapObject(const void* address);
 

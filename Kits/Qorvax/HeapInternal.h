@@ -32,6 +32,7 @@ struct ThreadRecord
     Chunk* current[kSizeClassCount] = {};
     // Bytes allocated since this thread last added its count to the heap's.
     size_t unreportedBytes = 0;
+    uint64_t allocatedObjects = 0;
 };
 
 // The calling thread's record; null while the thread is not attached.

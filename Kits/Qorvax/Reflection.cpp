@@ -96,7 +96,50 @@ Class* MakeGenericInstance(const Class* definition, const std::vector<Class*>& a
     for (Class* instance : definition->GetGenericInstances())
         if (instance->GetGenericArguments() == arguments)
             return instance;
+    std::vector<Class*> shared = arguments;
+    bool anyShared = false;
+    for (Class*& argument : shared)
+        if (argument && !argument->IsValueType() && argument != ClassOf<Object>())
+        {
+            argument = ClassOf<Object>();
+            anyShared = true;
+        }
+    if (anyShared)
+        for (Class* instance : definition->GetGenericInstances())
+            if (instance->GetGenericArguments() == shared)
+                return instance;
     return nullptr;
+}
+
+std::string AssemblyQualifiedName(const Class* klass)
+{
+    std::string name = klass->GetFullName();
+    for (char& c : name)
+        if (c == '/')
+            c = '+';
+    std::string assembly = klass->GetImage() ? klass->GetImage()->GetName() : std::string();
+    if (assembly.size() > 4 && (assembly.ends_with(".dll") || assembly.ends_with(".exe")))
+        assembly.resize(assembly.size() - 4);
+    return assembly.empty() ? name : name + ", " + assembly;
+}
+
+String* MethodInfo::get_Name()
+{
+    return StringNew(GetRuntimeMethod()->GetName().c_str());
+}
+
+MethodInfo* MethodInfoOf(const Method* method)
+{
+    if (!method)
+        return nullptr;
+    auto* info = static_cast<MethodInfo*>(ObjectNew(ClassOf<MethodInfo>()));
+    info->_impl.value = reinterpret_cast<intptr_t>(method);
+    return info;
+}
+
+const Method* MethodFromInfo(const MethodInfo* info)
+{
+    return info ? info->GetRuntimeMethod() : nullptr;
 }
 
 } // namespace qorvax

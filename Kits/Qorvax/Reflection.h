@@ -2,6 +2,7 @@
 // Reflection beyond the metadata records: type names, lookup by assembly-qualified name, methods by
 // parameter types and generic instances by their arguments.
 #include "Kits/Qorvax/Metadata.h"
+#include "Kits/Qorvax/Qorvax.h"
 
 #include <string>
 #include <vector>
@@ -23,7 +24,33 @@ Class* FindTypeByQualifiedName(const std::string& name);
 // The first method of that name whose parameters are exactly these classes, base classes searched.
 Method* FindMethodByParameters(const Class* klass, const std::string& name, const std::vector<Class*>& parameters);
 // The instance of a generic definition for these arguments. Instances exist only where C++ code
-// instantiated the template, so one never built answers null.
+// instantiated the template; an argument that is a reference type falls back to the shared
+// instance over System.Object (reference types share one compiled body), so only value-type
+// arguments never built answer null.
 Class* MakeGenericInstance(const Class* definition, const std::vector<Class*>& arguments);
+// "Namespace.Name, Assembly" with the assembly's name without its extension.
+std::string AssemblyQualifiedName(const Class* klass);
+
+// System.Reflection.MethodInfo: the reflection object of a method.
+class MethodInfo : public Object
+{
+public:
+    IntPtr _impl; // the Method
+
+    const Method* GetRuntimeMethod() const { return reinterpret_cast<const Method*>(_impl.value); }
+    String* get_Name();
+    bool get_IsStatic() { return !GetRuntimeMethod()->IsInstance(); }
+    QORVAX_CLASS(MethodInfo, Object, "mscorlib.dll", "System.Reflection", "MethodInfo")
+    {
+        c.Field("_impl", &MethodInfo::_impl, kFieldPrivate);
+        c.Property("Name", &MethodInfo::get_Name);
+        c.Property("IsStatic", &MethodInfo::get_IsStatic);
+    }
+};
+
+// A new MethodInfo of the method; null for null.
+MethodInfo* MethodInfoOf(const Method* method);
+// The method of a MethodInfo; null for null.
+const Method* MethodFromInfo(const MethodInfo* info);
 
 } // namespace qorvax

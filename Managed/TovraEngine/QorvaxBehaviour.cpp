@@ -5,9 +5,10 @@ namespace TovraEngine
 {
 Coroutine* QorvaxBehaviour::StartCoroutine_Auto(qorvax::IEnumerator* routine)
 {
-    static qorvax::InternalCall<Coroutine*(QorvaxBehaviour*, qorvax::IEnumerator*)> s_Call(
+    // The engine takes the routine as the object; a C++ interface pointer is a subobject of it.
+    static qorvax::InternalCall<Coroutine*(QorvaxBehaviour*, qorvax::Object*)> s_Call(
         "TovraEngine.QorvaxBehaviour::StartCoroutine_Auto(System.Collections.IEnumerator)");
-    return s_Call(this, routine);
+    return s_Call(this, qorvax::detail::CrossCast<qorvax::Object>(routine));
 }
 
 Coroutine* QorvaxBehaviour::StartCoroutine(qorvax::String* methodName)
@@ -31,9 +32,9 @@ void QorvaxBehaviour::StopCoroutine(qorvax::String* methodName)
 
 void QorvaxBehaviour::StopCoroutineViaEnumerator_Auto(qorvax::IEnumerator* routine)
 {
-    static qorvax::InternalCall<void(QorvaxBehaviour*, qorvax::IEnumerator*)> s_Call(
+    static qorvax::InternalCall<void(QorvaxBehaviour*, qorvax::Object*)> s_Call(
         "TovraEngine.QorvaxBehaviour::StopCoroutineViaEnumerator_Auto(System.Collections.IEnumerator)");
-    s_Call(this, routine);
+    s_Call(this, qorvax::detail::CrossCast<qorvax::Object>(routine));
 }
 
 void QorvaxBehaviour::StopCoroutine_Auto(Coroutine* routine)

@@ -10,6 +10,7 @@
 #include "Managed/TovraEngine/CullingGroup.h"
 #include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Display.h"
+#include "Managed/TovraEngine/Events/EventClasses.h"
 #include "Managed/TovraEngine/GUIElements.h"
 #include "Managed/TovraEngine/GameCenterPlatform.h"
 #include "Managed/TovraEngine/Gizmos.h"
@@ -38,6 +39,7 @@
 #include "Managed/TovraEngine/TovraException.h"
 #include "Managed/TovraEngine/TrackedReference.h"
 #include "Managed/TovraEngine/Transform.h"
+#include "Managed/TovraEngine/UIVertex.h"
 #include "Managed/TovraEngine/UnhandledExceptionHandler.h"
 #include "Managed/TovraEngine/ValueClasses.h"
 #include "Managed/TovraEngine/ValueTypes.h"
@@ -135,6 +137,8 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::SerializePrivateVariables>();
     qorvax::ClassOf<TovraEngine::Serialization::FormerlySerializedAsAttribute>();
     qorvax::ClassOf<TovraEngine::ISerializationCallbackReceiver>();
+    TovraEngine::Events::DeclareEventClasses();
+    qorvax::ClassOf<TovraEngine::UIVertex>();
     qorvax::ClassOf<TovraEngine::ApiString>();
     qorvax::ClassOf<TovraEngine::RuntimePlatform>();
     qorvax::ClassOf<TovraEngine::NetworkReachability>();

@@ -9,6 +9,7 @@
 
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
+#include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileOperations.h"
@@ -101,8 +102,9 @@ int main(int argc, char** argv)
         !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras;
     if (withScripts)
     {
-        options.assemblyNames = {"TovraEngine.dll", "SampleScripts.dll"};
+        options.assemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "SampleScripts.dll"};
         RegisterTovraEngineAssembly();
+        RegisterTovraEngineUIAssembly();
         RegisterGameAssembly();
         RegisterSampleScriptsAssembly();
         static const char* const runtimeArguments[] = {""};

@@ -6,6 +6,7 @@
 
 #include "Classes/PlayerOnly/Tests/PlayerRun.h"
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
+#include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Player/PlayerLifecycle.h"
@@ -22,6 +23,7 @@ public:
     {
         PlayerPreInitialize();
         RegisterTovraEngineAssembly();
+        RegisterTovraEngineUIAssembly();
         RegisterSampleScriptsAssembly();
         RegisterPlayerTestScriptsAssembly();
         static const char* const runtimeArguments[] = {""};

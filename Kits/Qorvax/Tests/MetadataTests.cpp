@@ -93,6 +93,9 @@ TEST(QorvaxMetadata, LookupByNameNestedAndGeneric)
     EXPECT_EQ(strings->GetGenericDefinition(), definition);
     EXPECT_EQ(ints->GetGenericArguments().at(0), ClassOf<int32_t>());
     EXPECT_EQ(ClassOf<Holder<int32_t>>()->GetType()->code, ElementType::GenericInst);
+    EXPECT_EQ(ClassOf<IntHolder>()->GetType()->code, ElementType::Class);
+    EXPECT_FALSE(ClassOf<IntHolder>()->IsGenericInstance());
+    EXPECT_EQ(ClassOf<IntHolder>()->GetParent(), ints);
     EXPECT_EQ(FindClass(GetCorlibImage(), "System", "Int32"), ClassOf<int32_t>());
 }
 

@@ -141,4 +141,10 @@ public:
     }
 };
 
+// An ordinary class whose parent is a generic instance.
+class IntHolder : public Holder<int32_t>
+{
+    QORVAX_CLASS(IntHolder, Holder<int32_t>, "Tests.dll", "Shapes", "IntHolder") {}
+};
+
 } // namespace shapes

@@ -1,0 +1,3 @@
+#pragma once
+// Lets the runtime open "TovraEngine.UI.dll", the canvas UI library.
+void RegisterTovraEngineUIAssembly();
