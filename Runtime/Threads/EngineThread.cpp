@@ -66,6 +66,9 @@ void* EngineThread::ThreadBody(void* argument)
             setName(pthread_self(), name);
         }
     }
+    {
+        std::lock_guard<std::mutex> published(self->m_StartLock);
+    }
     void* result = self->m_EntryFunction(self->m_UserData);
     // The owner may destroy the object as soon as this is seen: it is not touched afterwards.
     self->m_Running.store(false);
@@ -75,6 +78,7 @@ void* EngineThread::ThreadBody(void* argument)
 
 void EngineThread::Start(ThreadEntryFunction entry, void* userData, uint32_t stackSize, int startValue)
 {
+    std::lock_guard<std::mutex> publishing(m_StartLock);
     m_QuitRequested.store(false);
     m_EntryFunction = entry;
     m_UserData = userData;

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <pthread.h>
 #include <time.h>
 
@@ -48,6 +49,9 @@ private:
     static void* ThreadBody(void* self);
     void ApplyPriority();
 
+    // Held by Start until the handle is published: the entry function may use the thread's own
+    // members (a thread that joins itself reads its handle).
+    std::mutex m_StartLock;
     pthread_t m_Thread = {};
     bool m_HasThread = false;
     int m_DefaultPriority = 0;
