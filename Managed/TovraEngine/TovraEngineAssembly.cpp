@@ -19,17 +19,20 @@
 #include "Managed/TovraEngine/Light.h"
 #include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Mathf.h"
+#include "Managed/TovraEngine/Mesh.h"
 #include "Managed/TovraEngine/Networking.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Physics.h"
 #include "Managed/TovraEngine/Playable.h"
 #include "Managed/TovraEngine/QualitySettings.h"
 #include "Managed/TovraEngine/RectTransform.h"
+#include "Managed/TovraEngine/Renderer.h"
 #include "Managed/TovraEngine/RectTransformUtility.h"
 #include "Managed/TovraEngine/Screen.h"
 #include "Managed/TovraEngine/SendMouseEvents.h"
 #include "Managed/TovraEngine/Serialization.h"
 #include "Managed/TovraEngine/SetupCoroutine.h"
+#include "Managed/TovraEngine/Sprite.h"
 #include "Managed/TovraEngine/StackTraceUtility.h"
 #include "Managed/TovraEngine/StateMachineBehaviour.h"
 #include "Managed/TovraEngine/SystemInfo.h"
@@ -75,6 +78,17 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::RenderTextureFormat>();
     qorvax::ClassOf<TovraEngine::FilterMode>();
     qorvax::ClassOf<TovraEngine::Texture2D>();
+    qorvax::ClassOf<TovraEngine::CombineInstance>();
+    qorvax::ClassOf<TovraEngine::Mesh>();
+    qorvax::ClassOf<TovraEngine::MeshFilter>();
+    qorvax::ClassOf<TovraEngine::Rendering::ShadowCastingMode>();
+    qorvax::ClassOf<TovraEngine::SortingLayer>();
+    qorvax::ClassOf<TovraEngine::Renderer>();
+    qorvax::ClassOf<TovraEngine::SkinnedMeshRenderer>();
+    qorvax::ClassOf<TovraEngine::SpriteMeshType>();
+    qorvax::ClassOf<TovraEngine::Sprite>();
+    qorvax::ClassOf<TovraEngine::SpriteRenderer>();
+    qorvax::ClassOf<TovraEngine::Sprites::DataUtility>();
     qorvax::ClassOf<TovraEngine::InternalDrawTextureArguments>();
     qorvax::ClassOf<TovraEngine::Graphics>();
     qorvax::ClassOf<TovraEngine::ColorSpace>();

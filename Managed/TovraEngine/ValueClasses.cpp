@@ -20,6 +20,13 @@ void AnimationCurve::Finalize()
     s_Call(this);
 }
 
+float AnimationCurve::Evaluate(float time)
+{
+    static qorvax::InternalCall<float(AnimationCurve*, float)> s_Call(
+        "TovraEngine.AnimationCurve::Evaluate(System.Single)");
+    return s_Call(this, time);
+}
+
 void Gradient::ctor()
 {
     static qorvax::InternalCall<void(Gradient*)> s_Call("TovraEngine.Gradient::Init()");

@@ -14,6 +14,8 @@ public:
     void ctor();
     void ctorWithKeys(qorvax::Array<Keyframe>* keys);
     void Finalize();
+    // A curve without its native value raises System.NullReferenceException "GetRef".
+    float Evaluate(float time);
 
     QORVAX_CLASS(AnimationCurve, qorvax::Object, "TovraEngine.dll", "TovraEngine", "AnimationCurve")
     {
@@ -23,6 +25,7 @@ public:
         c.Constructor(&AnimationCurve::ctor);
         c.Constructor(&AnimationCurve::ctorWithKeys);
         c.Finalizer(&AnimationCurve::Finalize);
+        c.Method("Evaluate", &AnimationCurve::Evaluate);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "Platform/iOS/KeyboardBridge.h"
 #include "Platform/iOS/TouchTable.h"
 #include "Runtime/Bindings/InternalDrawTextureArguments.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 
 #define TOVRA_INTERNAL_CALL_DECLARATION(signature) signature;

@@ -7,6 +7,7 @@
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Qorvax/ScriptingRaise.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 
 namespace
@@ -86,4 +87,10 @@ void RectOffset_CUSTOM_Init(ScriptingObjectPtr self)
 void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self)
 {
     FreeNativeRecord<RectOffset>(self);
+}
+
+// internal call: TovraEngine.AnimationCurve::Evaluate
+float AnimationCurve_CUSTOM_Evaluate(ScriptingObjectPtr self, float time)
+{
+    return ScriptingTrackedReferenceOrRaise<AnimationCurve>(self)->Evaluate(time);
 }

@@ -198,18 +198,25 @@ ScriptingArrayPtr GetScriptingListBackingArray(ScriptingObjectPtr list)
     return *reinterpret_cast<ScriptingArrayPtr*>(reinterpret_cast<char*>(list) + ScriptingFieldGetOffset(items));
 }
 
-const void* GetScriptingListValues(ScriptingObjectPtr list, size_t elementSize, size_t& count)
+bool GetScriptingListValues(ScriptingObjectPtr list, size_t elementSize, const void*& values, size_t& count)
 {
+    values = nullptr;
     count = 0;
     ScriptingArrayPtr array = GetScriptingListBackingArray(list);
-    if (array == nullptr) return nullptr;
+    if (array == nullptr) return true;
     ScriptingFieldPtr items = ScriptingGenericListItemsField(ScriptingObjectGetClass(list));
     int32_t size = 0;
     // The item count is the 32-bit word after the backing array's reference.
     std::memcpy(&size, reinterpret_cast<char*>(list) + ScriptingFieldGetOffset(items) + sizeof(void*), sizeof size);
     const size_t length = ScriptingArrayLength(array);
-    count = size > 0 ? (size_t(size) < length ? size_t(size) : length) : 0;
-    return count != 0 ? ScriptingArrayElementAddress(array, 0, elementSize) : nullptr;
+    if (size > 0 && size_t(size) > length)
+    {
+        ErrorString(FormatString("A list of %d items holds an array of only %zu", size, length));
+        return false;
+    }
+    count = size > 0 ? size_t(size) : 0;
+    values = count != 0 ? ScriptingArrayElementAddress(array, 0, elementSize) : nullptr;
+    return true;
 }
 
 int FillScriptingArrayWithObjects(ScriptingArrayPtr array, Object* const* objects, size_t count)

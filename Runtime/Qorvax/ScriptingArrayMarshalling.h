@@ -112,8 +112,10 @@ ScriptingArrayPtr CreateScriptingArrayFromStridedValues(ScriptingClassPtr elemen
 ScriptingArrayPtr CreateScriptingArrayFromObjects(ScriptingClassPtr elementClass, Object* const* objects, size_t count);
 // A value-type array taken in place: its first element and length (null and 0 for a null array).
 const void* GetScriptingArrayValues(ScriptingArrayPtr array, size_t elementSize, size_t& count);
-// A managed list taken in place: its backing array's first element and the list's item count.
-const void* GetScriptingListValues(ScriptingObjectPtr list, size_t elementSize, size_t& count);
+// A managed list taken in place: its backing array's first element and the list's item count (null
+// and 0 for a null list). An item count past the backing array's length is refused with a logged
+// error: false, null and 0, so nothing is read past the array.
+bool GetScriptingListValues(ScriptingObjectPtr list, size_t elementSize, const void*& values, size_t& count);
 // The list's backing array; null for a null list.
 ScriptingArrayPtr GetScriptingListBackingArray(ScriptingObjectPtr list);
 // Fills a script's array with the managed objects of engine objects: a null array raises
