@@ -311,17 +311,17 @@ TEST_F(ArrayMarshalling, InternalCallArraysAreNeverNullAndListsShowTheirItemCoun
     list->Add(4);
     list->Add(5);
     size_t count = 99;
-    const void* values = nullptr;
-    ASSERT_TRUE(GetScriptingListValues(AsScriptingArrayItem(list), 4, values, count));
+    const void* items = nullptr;
+    ASSERT_TRUE(GetScriptingListValues(AsScriptingArrayItem(list), 4, items, count));
     ASSERT_EQ(count, 2u);
-    EXPECT_EQ(static_cast<const int32_t*>(values)[1], 5);
-    EXPECT_TRUE(GetScriptingListValues(nullptr, 4, values, count));
-    EXPECT_EQ(values, nullptr);
+    EXPECT_EQ(static_cast<const int32_t*>(items)[1], 5);
+    EXPECT_TRUE(GetScriptingListValues(nullptr, 4, items, count));
+    EXPECT_EQ(items, nullptr);
     EXPECT_EQ(count, 0u);
     // A count past the backing array (a list whose size word was overwritten) reads nothing.
     list->_size = 9;
-    EXPECT_FALSE(GetScriptingListValues(AsScriptingArrayItem(list), 4, values, count));
-    EXPECT_EQ(values, nullptr);
+    EXPECT_FALSE(GetScriptingListValues(AsScriptingArrayItem(list), 4, items, count));
+    EXPECT_EQ(items, nullptr);
     EXPECT_EQ(count, 0u);
     list->_size = 2;
     EXPECT_EQ(GetScriptingListBackingArray(AsScriptingArrayItem(list)), AsScriptingArrayItem(list->_items));
