@@ -4,6 +4,7 @@
 #include "Managed/SampleScripts/ClockWatcher.h"
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
+#include "Managed/SampleScripts/MeshBuilder.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
 #include "Managed/SampleScripts/TextSetter.h"
 #include "Managed/SampleScripts/TexturePainter.h"
@@ -23,6 +24,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::TextSetter>();
     qorvax::ClassOf<SampleScripts::ClockWatcher>();
     qorvax::ClassOf<SampleScripts::TexturePainter>();
+    qorvax::ClassOf<SampleScripts::MeshBuilder>();
     qorvax::ClassOf<SampleScripts::CameraDirector>();
 }
 } // namespace

@@ -77,6 +77,13 @@ public:
     }
 };
 
+// Draws its game object's mesh filter; everything scripts reach is the Renderer's.
+class MeshRenderer : public Renderer
+{
+public:
+    QORVAX_CLASS(MeshRenderer, Renderer, "TovraEngine.dll", "TovraEngine", "MeshRenderer") {}
+};
+
 class SkinnedMeshRenderer : public Renderer
 {
 public:

@@ -84,6 +84,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Rendering::ShadowCastingMode>();
     qorvax::ClassOf<TovraEngine::SortingLayer>();
     qorvax::ClassOf<TovraEngine::Renderer>();
+    qorvax::ClassOf<TovraEngine::MeshRenderer>();
     qorvax::ClassOf<TovraEngine::SkinnedMeshRenderer>();
     qorvax::ClassOf<TovraEngine::SpriteMeshType>();
     qorvax::ClassOf<TovraEngine::Sprite>();

@@ -14,9 +14,11 @@
 // texel of the script's formula times its tint, lit. --directed LOG checks the scene as its
 // CameraDirector script leaves it: the surfaces lit by the director's sun colour, and the script's
 // printed screen point of the textured quad's centre for the last frame against the projection
-// through the main camera. --cube-grid N checks the player's screenshot of the cube-grid scene
+// through the main camera. --built checks the scene as its MeshBuilder script leaves it: the quad
+// it builds showing the textured quad's four texels, the quad it gave that material showing texel
+// (0, 0) (its mesh has no uv) and the sprite in the script's tint. --cube-grid N checks the player's screenshot of the cube-grid scene
 // instead (CubeGridCheck.h).
-// usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted] [--directed LOG] |
+// usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted | --built] [--directed LOG] |
 //        lit_scene_check --cube-grid N FILE
 #include <cmath>
 #include <cstdio>
@@ -39,6 +41,9 @@ const double kSkyFaces[6][3] = {{0.4, 0.6, 0.9}, {0.1, 0.1, 0.3}, {0.9, 0.5, 0.3
                                 {0.3, 0.9, 0.5}, {0.7, 0.8, 1.0}, {0.2, 0.15, 0.1}};
 
 C Texel(const uint8_t* t) { return {t[0] / 255.0, t[1] / 255.0, t[2] / 255.0}; }
+
+// Set by --built: the scene as the MeshBuilder script changes it.
+bool g_MeshBuilt = false;
 
 // The main camera: looking down +z from its position, perspective with the layout's field of view.
 struct Camera
@@ -148,8 +153,10 @@ std::vector<Surface> SceneSurfaces(const QuadPose& quad, bool painted)
     {
         const double half = kLambertQuadSide * 0.5;
         const V corner = FromLayout(quad.center) + RotateY({-half, -half, 0}, quad.yaw);
+        const bool retextured = g_MeshBuilt && std::string(quad.name) == kRetexturedQuad;
         surfaces.push_back(Upright(quad.name, corner, kLambertQuadSide, kLambertQuadSide, quad.yaw,
-                                   FromLayout(quad.color)));
+                                   retextured ? FromLayout(kTexturedQuadColor) * Texel(kQuadTexels[0][0])
+                                              : FromLayout(quad.color)));
     }
     // The textured quad's texels, point-filtered: each quarter shows one texel times the colour. The
     // painted quad's texels are too small for whole-pixel probes; they are checked on their own.
@@ -164,6 +171,14 @@ std::vector<Surface> SceneSurfaces(const QuadPose& quad, bool painted)
         for (int column = 0; column < 2; ++column)
             surfaces.push_back(Upright("textured quad texel " + std::to_string(column) + "," + std::to_string(row),
                                        quad.At(quarter * column, quarter * row), quarter, quarter, quad.yaw,
+                                       FromLayout(kTexturedQuadColor) * Texel(kQuadTexels[row][column])));
+    // The script's quad: uv 0 to 1 over it, so each quarter shows one texel as on the textured quad.
+    const double builtQuarter = kBuiltQuadSide * 0.5;
+    for (int row = 0; row < 2 && g_MeshBuilt; ++row)
+        for (int column = 0; column < 2; ++column)
+            surfaces.push_back(Upright("built quad texel " + std::to_string(column) + "," + std::to_string(row),
+                                       FromLayout(kBuiltQuadCorner) + V{builtQuarter * column, builtQuarter * row, 0},
+                                       builtQuarter, builtQuarter, 0,
                                        FromLayout(kTexturedQuadColor) * Texel(kQuadTexels[row][column])));
     // The skinned strip reaches kStripLift above its bind height.
     surfaces.push_back(Upright("skinned strip", FromLayout(kStripCorner), kStripWidth, kStripHeight + kStripLift, 0,
@@ -297,9 +312,9 @@ void ExpectSprite(const Frame& frame, const Camera& camera)
     // premultiplied by its alpha, over the sky. Flipped in x, the left quarter shows column 1.
     const V center = FromLayout(lit_scene::kSpriteCenter);
     const double half = lit_scene::kSpriteSide * 0.5;
-    const C tint{Quantized(lit_scene::kSpriteTint[0]), Quantized(lit_scene::kSpriteTint[1]),
-                 Quantized(lit_scene::kSpriteTint[2])};
-    const double alpha = Quantized(lit_scene::kSpriteTint[3]);
+    const float* given = g_MeshBuilt ? lit_scene::kBuilderSpriteTint : lit_scene::kSpriteTint;
+    const C tint{Quantized(given[0]), Quantized(given[1]), Quantized(given[2])};
+    const double alpha = Quantized(given[3]);
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 2; ++column)
         {
@@ -392,7 +407,7 @@ bool ExpectDirectorPoint(const char* log, const Camera& camera)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted] "
+    std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted | --built] "
                          "[--directed LOG] | lit_scene_check --cube-grid N FILE\n");
     return 2;
 }
@@ -425,6 +440,8 @@ int main(int argc, char** argv)
             spriteOnly = true;
         else if (arg == "--painted")
             painted = true;
+        else if (arg == "--built")
+            g_MeshBuilt = true;
         else if (arg == "--driven" && i + 1 < argc && (drivenFrames = CountArgument(argv[++i])) >= 0)
             continue;
         else if (arg == "--log" && i + 1 < argc)
@@ -434,7 +451,8 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if ((log != nullptr && drivenFrames == 0) || (painted && drivenFrames != 0)) return Usage();
+    if ((log != nullptr && drivenFrames == 0) || (int(painted) + int(drivenFrames != 0) + int(g_MeshBuilt) > 1))
+        return Usage();
     Frame frame;
     if (!frame.Read(argv[1], lit_scene::kTargetWidth, lit_scene::kTargetHeight)) return 1;
     if (directorLog != nullptr) g_SunColor = FromLayout(lit_scene::kDirectorSunColor);

@@ -70,6 +70,14 @@ inline constexpr float kDriverStep = 0.1f;
 // "_Color" is this tint.
 inline constexpr int kPainterSide = 8;
 inline constexpr Rgb kPainterTint{1.0f, 0.85f, 0.7f};
+// With the MeshBuilder script on the textured quad (sample_bundle_writer --mesh-builder), a quad of
+// this side built from script stands with its lower-left corner here, facing the camera, uv 0 to 1,
+// drawn with the textured quad's material; the Lambert quad of this name draws with that material
+// too (its mesh has no uv: every pixel reads texel (0, 0)); the sprite is tinted this instead.
+inline constexpr Vec3 kBuiltQuadCorner{3.6f, 0.5f, 0.0f};
+inline constexpr float kBuiltQuadSide = 1.2f;
+inline constexpr char kRetexturedQuad[] = "Red Quad";
+inline constexpr float kBuilderSpriteTint[4] = {0.5f, 1.0f, 0.9f, 0.6f};
 // With the CameraDirector script on the main camera (sample_bundle_writer --directed-cameras), the
 // on-screen camera clears to this colour instead and the sun shines in this colour; the script
 // prints where the main camera puts the textured quad's centre on its target.

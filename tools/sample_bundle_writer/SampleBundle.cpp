@@ -76,6 +76,8 @@ const SInt64 kFirstScriptIdentifier = 2;
 const char* const kTransformDriverClass = "SampleScripts.TransformDriver";
 // The sample script that paints the lit scene's textured quad.
 const char* const kTexturePainterClass = "SampleScripts.TexturePainter";
+// The sample script that builds a quad from script in the lit scene.
+const char* const kMeshBuilderClass = "SampleScripts.MeshBuilder";
 const char* const kCameraDirectorClass = "SampleScripts.CameraDirector";
 
 // The hidden shaders the player looks up by name in the shader name map, under the local
@@ -163,6 +165,7 @@ public:
         std::vector<std::string> classes = options.scriptClasses;
         if (options.litScene && options.drivenQuad) classes.push_back(kTransformDriverClass);
         if (options.litScene && options.paintedQuad) classes.push_back(kTexturePainterClass);
+        if (options.litScene && options.meshBuilder) classes.push_back(kMeshBuilderClass);
         if (options.litScene && options.directedCameras) classes.push_back(kCameraDirectorClass);
         if (classes.empty()) return true;
         m_Manager = static_cast<QorvaxManager*>(
@@ -715,7 +718,8 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         go->AddComponentNoAwake(renderer);
         filter->SetSharedMesh(PPtr<Mesh>(texturedQuad));
         for (const char* scriptClass : {options.drivenQuad ? kTransformDriverClass : nullptr,
-                                        options.paintedQuad ? kTexturePainterClass : nullptr})
+                                        options.paintedQuad ? kTexturePainterClass : nullptr,
+                                        options.meshBuilder ? kMeshBuilderClass : nullptr})
         {
             if (scriptClass == nullptr) continue;
             QorvaxScript* script = scripts.Find(scriptClass);

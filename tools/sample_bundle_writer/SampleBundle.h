@@ -90,6 +90,9 @@ struct SampleBundleOptions
     // prints three of its pixels read back through a render texture. Needs the built-in resources
     // file (the blit's shader).
     bool paintedQuad = false;
+    // The lit scene's textured quad carries the sample script MeshBuilder instead, with the layout's
+    // built quad, the quad it gives the textured material and the sprite's new tint.
+    bool meshBuilder = false;
     // The lit scene's main camera bears the "MainCamera" tag and the sample script CameraDirector
     // with the layout's clear colour, sun colour and the textured quad's centre (LitSceneLayout.h).
     bool directedCameras = false;

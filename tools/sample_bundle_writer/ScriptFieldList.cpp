@@ -148,6 +148,14 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, const 
                 Value("sunColor", K::Singles, {kDirectorSunColor.r, kDirectorSunColor.g, kDirectorSunColor.b, 1.0}),
                 Value("watchedPoint", K::Singles, {kTexturedQuadCentre.x, kTexturedQuadCentre.y, kTexturedQuadCentre.z})};
     }
+    if (className == "SampleScripts.MeshBuilder")
+    {
+        using namespace lit_scene;
+        return {Value("corner", K::Singles, {kBuiltQuadCorner.x, kBuiltQuadCorner.y, kBuiltQuadCorner.z}),
+                Value("side", K::Single, {kBuiltQuadSide}), Text("otherQuad", kRetexturedQuad),
+                Value("spriteTint", K::Singles,
+                      {kBuilderSpriteTint[0], kBuilderSpriteTint[1], kBuilderSpriteTint[2], kBuilderSpriteTint[3]})};
+    }
     if (className != "SampleScripts.FieldReporter") return {};
     std::vector<double> matrixRows;
     for (int i = 1; i <= 16; ++i) matrixRows.push_back(i);

@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad] [--directed-cameras]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text]
 //        [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -26,7 +26,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad] [--directed-cameras]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -58,6 +58,8 @@ int main(int argc, char** argv)
             options.drivenQuad = true;
         else if (arg == "--painted-quad")
             options.paintedQuad = options.builtinResources = true;
+        else if (arg == "--mesh-builder")
+            options.meshBuilder = true;
         else if (arg == "--directed-cameras")
             options.directedCameras = true;
         else if (arg == "--cube-grid" && hasValue)
@@ -91,7 +93,8 @@ int main(int argc, char** argv)
     }
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
         (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)) ||
-        ((options.drivenQuad || options.paintedQuad || options.directedCameras) && !options.litScene) || (options.drivenQuad && options.paintedQuad) ||
+        ((options.drivenQuad || options.paintedQuad || options.directedCameras || options.meshBuilder) && !options.litScene) ||
+        (int(options.drivenQuad) + int(options.paintedQuad) + int(options.meshBuilder) > 1) ||
         (options.textScene && (options.litScene || options.physicsScene || options.cubeGridCount >= 0)))
         return Usage();
 
@@ -99,7 +102,8 @@ int main(int argc, char** argv)
     // managed runtime with the sample scripts.
     PlayerPreInitialize();
     const bool withScripts =
-        !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras;
+        !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras ||
+        options.meshBuilder;
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "SampleScripts.dll"};
