@@ -20,6 +20,7 @@
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 
 using TextRenderingPrivate::Font;
 using TextRenderingPrivate::TextMeshGenerator;
