@@ -79,9 +79,9 @@ void LocalByChains(const Skeleton& skeleton, SkeletonPose& pose)
 }
 } // namespace
 
-TEST(HumanoidPoseEndToEnd, MusclesSurviveGlobalAndLocalAndGlobalsMatchTheChainProducts)
+static void PoseGlobalAndBack(const SyntheticHumanoidOptions& options)
 {
-    SyntheticHumanoid humanoid;
+    SyntheticHumanoid humanoid(options);
     const Skeleton& skeleton = humanoid.GetSkeleton();
     CountingAllocator allocator;
     SkeletonPose* local = CreateSkeletonPose(skeleton, allocator);
@@ -133,4 +133,16 @@ TEST(HumanoidPoseEndToEnd, MusclesSurviveGlobalAndLocalAndGlobalsMatchTheChainPr
     }
     DestroySkeletonPose(local, allocator);
     DestroySkeletonPose(global, allocator);
+}
+
+TEST(HumanoidPoseEndToEnd, MusclesSurviveGlobalAndLocalAndGlobalsMatchTheChainProducts)
+{
+    {
+        SCOPED_TRACE("every bone and the fingers");
+        PoseGlobalAndBack({});
+    }
+    SCOPED_TRACE("no chest, neck, shoulders, eyes or fingers");
+    SyntheticHumanoidOptions bare;
+    bare.chest = bare.neck = bare.shoulders = bare.eyes = bare.hands = false;
+    PoseGlobalAndBack(bare);
 }

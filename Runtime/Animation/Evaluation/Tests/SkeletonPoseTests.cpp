@@ -26,6 +26,30 @@ void BuildChain(TestSkeleton& skeleton, const std::vector<std::string>& names)
         skeleton.AddNode(names[i], int32_t(i) - 1);
     skeleton.Finish();
 }
+
+// Poses of two sizes, 5 and 3 entries.
+class TwoSizes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BuildChain(m_Five, {"a", "b", "c", "d", "e"});
+        BuildChain(m_Three, {"a", "b", "c"});
+        m_Large = CreateSkeletonPose(m_Five.Get(), m_Allocator);
+        m_Small = CreateSkeletonPose(m_Three.Get(), m_Allocator);
+    }
+    void TearDown() override
+    {
+        DestroySkeletonPose(m_Large, m_Allocator);
+        DestroySkeletonPose(m_Small, m_Allocator);
+        EXPECT_EQ(m_Allocator.LiveBlocks(), 0u);
+    }
+
+    TestSkeleton m_Five, m_Three;
+    CountingAllocator m_Allocator;
+    SkeletonPose* m_Large = nullptr;
+    SkeletonPose* m_Small = nullptr;
+};
 } // namespace
 
 TEST(SkeletonPose, CreateFillsIdentitiesInTwoBlocksAndDestroyFreesBoth)
@@ -77,14 +101,10 @@ TEST(SkeletonPose, SkeletonWithoutNodesGivesAnEmptyPoseOfOneBlock)
     EXPECT_EQ(allocator.LiveBlocks(), 0u);
 }
 
-TEST(SkeletonPose, CopyAndMatrixConversionStopAtTheSmallerCount)
+TEST_F(TwoSizes, CopyAndMatrixConversionStopAtTheSmallerCount)
 {
-    TestSkeleton five, three;
-    BuildChain(five, {"a", "b", "c", "d", "e"});
-    BuildChain(three, {"a", "b", "c"});
-    CountingAllocator allocator;
-    SkeletonPose* large = CreateSkeletonPose(five.Get(), allocator);
-    SkeletonPose* small = CreateSkeletonPose(three.Get(), allocator);
+    SkeletonPose* large = m_Large;
+    SkeletonPose* small = m_Small;
 
     FillNumbered(*large, 10.0f);
     FillNumbered(*small, 20.0f);
@@ -97,27 +117,21 @@ TEST(SkeletonPose, CopyAndMatrixConversionStopAtTheSmallerCount)
     for (uint32_t i = 0; i < 5; ++i)
         EXPECT_EQ(large->x[i].t.x, i < 3 ? 20.0f + float(i) : 10.0f + float(i)) << i;
 
-    SkeletonMatrixPose* matrices = CreateSkeletonMatrixPose(three.Get(), allocator);
+    SkeletonMatrixPose* matrices = CreateSkeletonMatrixPose(m_Three.Get(), m_Allocator);
     SkeletonPoseToMatrixPose(*large, *matrices);
     for (uint32_t i = 0; i < 3; ++i)
     {
         EXPECT_EQ(matrices->x[i].c[3].x, large->x[i].t.x);
         EXPECT_EQ(matrices->x[i].c[2].z, large->x[i].s.z);
     }
-    DestroySkeletonMatrixPose(matrices, allocator);
-    DestroySkeletonPose(large, allocator);
-    DestroySkeletonPose(small, allocator);
+    DestroySkeletonMatrixPose(matrices, m_Allocator);
 }
 
-TEST(SkeletonPose, ScatterWritesEachSourceEntryToItsIndex)
+TEST_F(TwoSizes, ScatterWritesEachSourceEntryToItsIndex)
 {
-    TestSkeleton five, three;
-    BuildChain(five, {"a", "b", "c", "d", "e"});
-    BuildChain(three, {"a", "b", "c"});
-    CountingAllocator allocator;
-    SkeletonPose* source = CreateSkeletonPose(three.Get(), allocator);
-    SkeletonPose* destination = CreateSkeletonPose(five.Get(), allocator);
-    SkeletonMatrixPose* matrices = CreateSkeletonMatrixPose(five.Get(), allocator);
+    SkeletonPose* source = m_Small;
+    SkeletonPose* destination = m_Large;
+    SkeletonMatrixPose* matrices = CreateSkeletonMatrixPose(m_Five.Get(), m_Allocator);
     FillNumbered(*source, 1.0f);
     FillNumbered(*destination, 100.0f);
 
@@ -130,9 +144,7 @@ TEST(SkeletonPose, ScatterWritesEachSourceEntryToItsIndex)
     EXPECT_EQ(matrices->x[4].c[3].x, 1.0f);
     EXPECT_EQ(matrices->x[0].c[2].z, 2.0f);
     EXPECT_EQ(matrices->x[1].c[3].x, 0.0f); // untouched identity
-    DestroySkeletonMatrixPose(matrices, allocator);
-    DestroySkeletonPose(destination, allocator);
-    DestroySkeletonPose(source, allocator);
+    DestroySkeletonMatrixPose(matrices, m_Allocator);
 }
 
 TEST(SkeletonPose, NodeLookupAndMaps)
