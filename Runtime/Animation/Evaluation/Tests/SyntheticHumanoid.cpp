@@ -1,0 +1,199 @@
+#include "Runtime/Animation/Evaluation/Tests/SyntheticHumanoid.h"
+
+#include <cmath>
+
+#include "Runtime/Core/CRC32.h"
+
+int32_t TestSkeleton::AddNode(const std::string& name, int32_t parent, const Axes* axes)
+{
+    int32_t axesId = -1;
+    if (axes != nullptr)
+    {
+        axesId = int32_t(m_Axes.size());
+        m_Axes.push_back(*axes);
+    }
+    m_Nodes.push_back({parent, axesId});
+    m_Ids.push_back(Crc32OfString(name.c_str()));
+    return int32_t(m_Nodes.size() - 1);
+}
+
+Skeleton& TestSkeleton::Finish()
+{
+    m_Skeleton.nodeCount = uint32_t(m_Nodes.size());
+    m_Skeleton.nodes = m_Nodes.empty() ? nullptr : m_Nodes.data();
+    m_Skeleton.ids = m_Ids.empty() ? nullptr : m_Ids.data();
+    m_Skeleton.axesCount = uint32_t(m_Axes.size());
+    m_Skeleton.axes = m_Axes.empty() ? nullptr : m_Axes.data();
+    return m_Skeleton;
+}
+
+namespace
+{
+enum
+{
+    kHips = 0,
+    kLeftUpperLeg = 1,
+    kLeftLowerLeg = 3,
+    kLeftFoot = 5,
+    kSpine = 7,
+    kChest = 8,
+    kNeck = 9,
+    kHead = 10,
+    kLeftShoulder = 11,
+    kLeftUpperArm = 13,
+    kLeftLowerArm = 15,
+    kLeftHand = 17,
+    kLeftToes = 19,
+    kLeftEye = 21,
+    kJaw = 23,
+};
+
+float4 AxisAngle(float x, float y, float z, float angle)
+{
+    const float length = std::sqrt(x * x + y * y + z * z);
+    const float s = std::sin(0.5f * angle) / length;
+    return {x * s, y * s, z * s, std::cos(0.5f * angle)};
+}
+
+// The joint frame of a bone running along offset: postQ turns x onto the bone, preQ is that frame
+// tilted a little about a bone-specific axis; per-axis limits differ so that lanes cannot mix.
+Axes MakeAxes(const float4& offset, int32_t type, bool right, uint32_t salt)
+{
+    Axes axes = {};
+    axes.postQ = QuatFromTo({1, 0, 0, 0}, offset);
+    const float tilt = 0.1f + 0.03f * float(salt % 7);
+    axes.preQ = QuaternionNormalize(QuaternionMultiply(axes.postQ, AxisAngle(0.3f, 1.0f, -0.2f, tilt)));
+    axes.sgn = right ? float4{1, -1, -1, 1} : float4{1, 1, 1, 1};
+    if (type == 3)
+    {
+        axes.limitMin = {-1, -1, -1, 0};
+        axes.limitMax = {1, 1, 1, 0};
+    }
+    else
+    {
+        axes.limitMin = {-0.6f, -1.1f, -0.7f, 0};
+        axes.limitMax = {0.7f, 0.9f, 1.2f, 0};
+    }
+    axes.length = std::sqrt(Dot3(offset, offset));
+    axes.type = type;
+    return axes;
+}
+
+float4 Mirror(const float4& offset, bool right)
+{
+    return right ? float4{-offset.x, offset.y, offset.z, 0} : offset;
+}
+} // namespace
+
+int32_t SyntheticHumanoid::AddLimbNode(const std::string& name, int32_t parent, const float4& offset, int32_t type,
+                                       bool right)
+{
+    // The bone's frame follows the bone towards its child; a bone's own offset stands in for it.
+    const float4 along = Dot3(offset, offset) > 0.0f ? offset : float4{0, 1, 0, 0};
+    const Axes axes = MakeAxes(along, type, right, uint32_t(m_PoseEntries.size()));
+    const int32_t node = m_Skeleton.AddNode(name, parent, &axes);
+    xform local = XFormIdentity();
+    local.t = offset;
+    m_PoseEntries.push_back(local);
+    return node;
+}
+
+int32_t SyntheticHumanoid::AddBone(uint32_t bone, int32_t parent, const float4& offset, int32_t type)
+{
+    const bool right = std::string(GetBoneName(bone)).rfind("Right", 0) == 0;
+    const int32_t node = AddLimbNode(GetBoneName(bone), parent, offset, type, right);
+    m_Human.boneIndex[bone] = node;
+    return node;
+}
+
+void SyntheticHumanoid::AddFingers(Hand& hand, int32_t handNode, bool right)
+{
+    for (uint32_t finger = 0; finger < kFingerCount; ++finger)
+    {
+        int32_t parent = handNode;
+        float4 offset = Mirror({0.08f, 0.0f, 0.04f - 0.02f * float(finger), 0}, right);
+        for (uint32_t phalanx = 0; phalanx < kPhalanxCount; ++phalanx)
+        {
+            const std::string name = std::string(right ? "Right" : "Left") + GetFingerName(finger) + GetPhalanxName(phalanx);
+            parent = AddLimbNode(name, parent, offset, 1, right);
+            hand.boneIndex[finger * kPhalanxCount + phalanx] = parent;
+            offset = Mirror({0.025f, 0.0f, 0.0f, 0}, right);
+        }
+    }
+}
+
+SyntheticHumanoid::SyntheticHumanoid(const SyntheticHumanoidOptions& options)
+{
+    for (int32_t& index : m_Human.boneIndex)
+        index = -1;
+    for (int32_t& index : m_LeftHand.boneIndex)
+        index = -1;
+    for (int32_t& index : m_RightHand.boneIndex)
+        index = -1;
+
+    m_Skeleton.AddNode("Root", -1);
+    m_PoseEntries.push_back(XFormIdentity());
+
+    const int32_t hips = AddBone(kHips, 0, {0, 1.0f, 0, 0}, 1);
+    for (bool right : {false, true})
+    {
+        const uint32_t side = right ? 1 : 0;
+        const int32_t upperLeg = AddBone(kLeftUpperLeg + side, hips, Mirror({0.1f, -0.05f, 0, 0}, right), 1);
+        const int32_t lowerLeg = AddBone(kLeftLowerLeg + side, upperLeg, {0, -0.42f, 0.01f, 0}, 2);
+        const int32_t foot = AddBone(kLeftFoot + side, lowerLeg, {0, -0.42f, -0.02f, 0}, 2);
+        AddBone(kLeftToes + side, foot, {0, -0.06f, 0.13f, 0}, 1);
+    }
+    int32_t upper = AddBone(kSpine, hips, {0, 0.1f, 0.01f, 0}, 1);
+    if (options.chest)
+        upper = AddBone(kChest, upper, {0, 0.15f, 0, 0}, 1);
+    int32_t headParent = upper;
+    if (options.neck)
+        headParent = AddBone(kNeck, upper, {0, 0.2f, -0.01f, 0}, 1);
+    const int32_t head = AddBone(kHead, headParent, {0, 0.1f, 0.01f, 0}, 1);
+    if (options.eyes)
+    {
+        AddBone(kLeftEye, head, {0.03f, 0.07f, 0.08f, 0}, 3);
+        AddBone(kLeftEye + 1, head, {-0.03f, 0.07f, 0.08f, 0}, 3);
+    }
+    AddBone(kJaw, head, {0, -0.02f, 0.05f, 0}, 3);
+    for (bool right : {false, true})
+    {
+        const uint32_t side = right ? 1 : 0;
+        int32_t armParent = upper;
+        if (options.shoulders)
+            armParent = AddBone(kLeftShoulder + side, upper, Mirror({0.05f, 0.15f, 0, 0}, right), 1);
+        const int32_t upperArm = AddBone(kLeftUpperArm + side, armParent, Mirror({0.12f, 0, 0, 0}, right), 1);
+        const int32_t lowerArm = AddBone(kLeftLowerArm + side, upperArm, Mirror({0.28f, 0, 0, 0}, right), 2);
+        const int32_t hand = AddBone(kLeftHand + side, lowerArm, Mirror({0.26f, 0, 0, 0}, right), 2);
+        if (options.hands)
+            AddFingers(right ? m_RightHand : m_LeftHand, hand, right);
+    }
+
+    Skeleton& skeleton = m_Skeleton.Finish();
+    m_Pose.count = skeleton.nodeCount;
+    m_Pose.x = m_PoseEntries.data();
+
+    // Relative masses of a standing adult, the left and right bones alike.
+    const float masses[kHumanBoneCount] = {0.145f, 0.12f, 0.12f, 0.05f, 0.05f, 0.01f, 0.01f, 0.12f,
+                                           0.12f,  0.01f, 0.06f, 0.005f, 0.005f, 0.025f, 0.025f, 0.015f,
+                                           0.015f, 0.006f, 0.006f, 0.002f, 0.002f, 0.0f,   0.0f,   0.0f};
+    for (uint32_t bone = 0; bone < kHumanBoneCount; ++bone)
+        m_Human.boneMass[bone] = m_Human.boneIndex[bone] == -1 ? 0.0f : masses[bone];
+    m_Human.rootX = XFormIdentity();
+    m_Human.rootX.t = m_PoseEntries[size_t(hips)].t;
+    m_Human.skeleton = &skeleton;
+    m_Human.skeletonPose = &m_Pose;
+    m_Human.leftHand = &m_LeftHand;
+    m_Human.rightHand = &m_RightHand;
+    m_Human.scale = 1.0f;
+    m_Human.armTwist = 0.5f;
+    m_Human.foreArmTwist = 0.5f;
+    m_Human.upperLegTwist = 0.5f;
+    m_Human.legTwist = 0.5f;
+    m_Human.armStretch = 0.05f;
+    m_Human.legStretch = 0.05f;
+    m_Human.feetSpacing = 0.0f;
+    m_Human.hasLeftHand = options.hands ? 1 : 0;
+    m_Human.hasRightHand = options.hands ? 1 : 0;
+    m_Human.hasTDoF = 0;
+}
