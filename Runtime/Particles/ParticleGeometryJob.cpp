@@ -189,17 +189,16 @@ void PrepareParticleRenderParams(const ParticleRenderModules& modules, ParticleR
     params.uniformRotation = AllTurnAlike(modules, particles);
 }
 
-ParticleGeometryJobData* CreateParticleGeometryJob(const ParticleSystemRenderer& renderer, ParticleSystem& system,
-                                                   const Camera& camera, float viewWidth)
+ParticleGeometryJobData* CreateParticleGeometryJob(const ParticleSystemRendererData& rendererData,
+                                                   ParticleSystem& system)
 {
     void* memory = TOVRA_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(ParticleGeometryJobData), 16);
     ParticleGeometryJobData* job = new (memory) ParticleGeometryJobData();
-    job->rendererData = renderer.GetData();
+    job->rendererData = rendererData;
     job->particles = &system.GetParticles();
     job->modules = system.GetRenderModules();
     RetainParticles(*job->particles);
     AllocateParticleRenderTemp(job->temp, job->particles->GetParticleCount(), system.GetUVModule().enabled);
-    PrepareGeometryJob(renderer, system, camera, viewWidth, job->params);
     return job;
 }
 

@@ -65,11 +65,11 @@ struct ParticleGeometryJobData
 // The world distance across the bottom edge of the camera's viewport at the near plane.
 float ComputeViewWidth(const Camera& camera);
 
-// Main thread: a record for renderer and camera holding one more reference on the system's
-// particles, with its render values allocated for the live particles and the main-thread part of
-// its parameters prepared.
-ParticleGeometryJobData* CreateParticleGeometryJob(const ParticleSystemRenderer& renderer, ParticleSystem& system,
-                                                   const Camera& camera, float viewWidth);
+// Main thread: a record of the renderer's settings holding one more reference on the system's
+// particles and modules, with render values allocated for the live particles. The caller prepares
+// its parameters for the camera (PrepareGeometryJob) before it schedules the job.
+ParticleGeometryJobData* CreateParticleGeometryJob(const ParticleSystemRendererData& rendererData,
+                                                   ParticleSystem& system);
 // The shared index list of quads (0, 1, 2, 0, 2, 3 from each quad's first vertex).
 ParticleGeometryJobData* CreateQuadIndexJob();
 
