@@ -10,7 +10,9 @@
 #include "Runtime/Particles/BillboardGeometry.h"
 #include "Runtime/Particles/ParticleGeometryJob.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
+#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Threads/JobSystem.h"
+#include "tools/serialized_file_writer/SampleParticles.h"
 
 using particle_tests::AddParticle;
 using particle_tests::AddRenderer;
@@ -26,7 +28,7 @@ void AimIdentityCamera(ParticleRenderParams& params)
     params.sizeLimitOffset[1] = 1e9f;
 }
 
-// One system per billboard mode, sorted by distance, each with particles at several depths.
+// One system per quad render mode, sorted by distance, as the tools write them.
 class ParticleGeometryJobConcurrency : public ParticleWorld
 {
 protected:
@@ -36,25 +38,30 @@ protected:
         ParticleSystemRenderer* renderer;
     };
 
-    void Build()
+    // The tools' drawn systems, both byte orders alike, each read onto a game object of its own
+    // and given particles at several depths.
+    void Build(bool bigEndian = false)
     {
         m_Entries.clear();
-        for (uint16_t mode = kParticleRenderBillboard; mode <= kParticleRenderVerticalBillboard; ++mode)
+        SerializedFileWriter writer(kCurrentSerializeVersion, bigEndian);
+        ASSERT_TRUE(sample_particles::AddSampleDrawnSystems(writer, bigEndian, 1));
+        MemorySerializedFile file;
+        ASSERT_EQ(file.Open(writer.Write()), 0);
+        for (int k = 0; k < sample_particles::kDrawnSystemCount; ++k)
         {
             GameObject& gameObject = MakeGameObject();
             ParticleSystem& system = AddSystem(gameObject);
             ParticleSystemRenderer& renderer = AddRenderer(gameObject);
+            ASSERT_TRUE(file->ReadObject(sample_particles::DrawnSystemPath(1, k), 0, false, nullptr, nullptr, system));
+            ASSERT_TRUE(
+                file->ReadObject(sample_particles::DrawnRendererPath(1, k), 0, false, nullptr, nullptr, renderer));
             gameObject.Activate();
+            ASSERT_EQ(renderer.GetRenderMode(), k);
+            ASSERT_EQ(renderer.GetData().m_SortMode, kParticleSortDistance);
             MakePlain(system, 0.0f);
-            ParticleSystemRendererData& d = renderer.GetWritableData();
-            d.m_RenderMode = mode;
-            d.m_SortMode = kParticleSortDistance;
-            d.m_VelocityScale = 0.0f;
-            d.m_LengthScale = 1.0f;
-            d.m_NormalDirection = 0.0f;
             for (const float depth : {3.0f, 9.0f, 1.0f, 6.0f})
             {
-                const size_t i = AddParticle(system, Vector3f(float(mode), depth * 0.5f, depth), Vector3f(0, 1, 0), 5.0f);
+                const size_t i = AddParticle(system, Vector3f(float(k), depth * 0.5f, depth), Vector3f(0, 1, 0), 5.0f);
                 system.GetParticles().size[i] = depth * 0.25f;
                 system.GetParticles().rotation[i] = 0.0f;
                 system.GetParticles().color[i] = ColorRGBA32(uint8_t(depth), 2, 3, 4);
@@ -213,7 +220,7 @@ TEST_F(ParticleGeometryJobConcurrency, InlineAndThreadedJobsGiveIdenticalVertice
     Build();
     Schedule(inlineBytes, inlineIndices);
     CreateJobSystem();
-    Build();
+    Build(true);
     Schedule(threadedBytes, threadedIndices);
     DestroyJobSystem();
     EXPECT_EQ(inlineBytes, threadedBytes);
