@@ -142,10 +142,9 @@ struct Kernel
         const Vector3f pivot = rd.m_Pivot;
         for (size_t i = 0; i < n; ++i)
         {
-            const Vector3f p = ps.position[i];
             const float size = temp.sizes[i];
-            const Vector3f P = params.particleToWorld.MultiplyPoint3(p);
-            const float h = HalfSize(p, size);
+            const Vector3f P = params.particleToWorld.MultiplyPoint3(ps.position[i]);
+            const float h = HalfSize(ps.position[i], size);
             if constexpr (Kind == kRotation2D)
                 turned = Turn2D(frame, ps.rotation[i]);
             else if constexpr (Kind == kRotation3D)
@@ -203,10 +202,9 @@ struct Kernel
         const Vector3f pivotShift = rd.m_Pivot;
         for (size_t i = 0; i < n; ++i)
         {
-            const Vector3f p = ps.position[i];
             const float size = temp.sizes[i];
-            const Vector3f P = params.particleToWorld.MultiplyPoint3(p);
-            const float h = HalfSize(p, size);
+            const Vector3f P = params.particleToWorld.MultiplyPoint3(ps.position[i]);
+            const float h = HalfSize(ps.position[i], size);
             const Vector3f pc = cameraFromWorld.MultiplyPoint3(P);
             const Vector3f v = params.particleToCamera.MultiplyVector3(ps.velocity[i] + ps.animatedVelocity[i]);
             const Vector3f vr = v - params.cameraVelocity * rd.m_CameraVelocityScale;
@@ -244,10 +242,9 @@ struct Kernel
         const Vector3f pivot = rd.m_Pivot;
         for (size_t i = 0; i < n; ++i)
         {
-            const Vector3f p = ps.position[i];
             const float size = temp.sizes[i];
-            const Vector3f P = params.particleToWorld.MultiplyPoint3(p);
-            const float h = HalfSize(p, size);
+            const Vector3f P = params.particleToWorld.MultiplyPoint3(ps.position[i]);
+            const float h = HalfSize(ps.position[i], size);
             const float phi = ps.rotation[i] + kQuarterTurn;
             const float c = std::cos(phi), d = std::sin(phi);
             Vector3f o[4];
