@@ -10,6 +10,7 @@
 #include "Runtime/Particles/BillboardGeometry.h"
 #include "Runtime/Particles/ParticleGeometryJob.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
+#include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "tools/serialized_file_writer/SampleParticles.h"
@@ -250,4 +251,50 @@ TEST_F(ParticleGeometryJobConcurrency, AJobOutlivesItsComponentAndFreesThePartic
     // The destroyed system emptied its particles: the job, sized for four, builds none.
     for (const ParticleBillboardVertex& v : vertices)
         EXPECT_EQ(v.position, Vector3f::zero);
+}
+
+TEST_F(ParticleWorld, MainThreadPreparationTakesLimitsMatricesAndArraysFromCameraAndSystem)
+{
+    GameObject& cameraObject = MakeGameObject();
+    Camera* camera = static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    camera->Reset();
+    cameraObject.AddComponentInternal(camera);
+    TransformOf(cameraObject).SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
+    camera->SetNear(0.5f);
+    GameObject& gameObject = MakeGameObject();
+    ParticleSystem& system = AddSystem(gameObject);
+    ParticleSystemRenderer& renderer = AddRenderer(gameObject);
+    TransformOf(gameObject).SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    system.ComputeEmitterSpace();
+    ParticleSystemRendererData& d = renderer.GetWritableData();
+    d.m_MinParticleSize = 0.1f;
+    d.m_MaxParticleSize = 0.5f;
+
+    struct Case
+    {
+        bool orthographic, local;
+        float scaleMin, scaleMax, offsetMin, offsetMax;
+        float particleToWorldX;
+    };
+    // A view width of 10: orthographic limits are constant, perspective ones grow with the depth.
+    for (const Case& c : {Case{true, true, 0.0f, 0.0f, 1.0f, 5.0f, 3.0f}, Case{false, false, -2.0f, -10.0f, 0.0f, 0.0f, 0.0f}})
+    {
+        SCOPED_TRACE(c.orthographic);
+        camera->SetOrthographic(c.orthographic);
+        system.GetReadOnlyState().moveWithTransform = c.local;
+        ParticleRenderParams params;
+        PrepareGeometryJob(renderer, system, *camera, 10.0f, params);
+        EXPECT_FLOAT_EQ(params.sizeLimitScale[0], c.scaleMin);
+        EXPECT_FLOAT_EQ(params.sizeLimitScale[1], c.scaleMax);
+        EXPECT_FLOAT_EQ(params.sizeLimitOffset[0], c.offsetMin);
+        EXPECT_FLOAT_EQ(params.sizeLimitOffset[1], c.offsetMax);
+        EXPECT_EQ(params.particleToWorld.GetPosition().x, c.particleToWorldX);
+        EXPECT_EQ(params.worldToCamera.MultiplyPoint3(Vector3f::zero), Vector3f(0.0f, 0.0f, -10.0f));
+    }
+    EXPECT_FALSE(system.GetParticles().usesAxisOfRotation);
+    d.m_RenderMode = kParticleRenderMesh;
+    ParticleRenderParams params;
+    PrepareGeometryJob(renderer, system, *camera, 10.0f, params);
+    EXPECT_TRUE(system.GetParticles().usesAxisOfRotation);
+    EXPECT_TRUE(system.GetStagingParticles().usesAxisOfRotation);
 }
