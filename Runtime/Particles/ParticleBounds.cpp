@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 
 namespace
 {
@@ -86,8 +87,9 @@ void ParticleSystem::ComputeBounds()
     MinMaxAABB box(Vector3f::zero, Vector3f::zero);
     if (count > 0)
         box = PositionBounds(ps.position.data(), count);
-    const ParticleRendererBounds* renderer = m_RendererBounds ? &*m_RendererBounds : nullptr;
-    if (renderer != nullptr && renderer->renderMode == ParticleRendererBounds::kRenderModeStretch)
+    const ParticleSystemRenderer* rendererComponent = FindRenderer();
+    const ParticleSystemRendererData* renderer = rendererComponent != nullptr ? &rendererComponent->GetData() : nullptr;
+    if (renderer != nullptr && renderer->m_RenderMode == kParticleRenderStretch)
         for (size_t i = 0; i < count; ++i)
         {
             const Vector3f v = ps.velocity[i] + ps.animatedVelocity[i];
@@ -96,7 +98,7 @@ void ParticleSystem::ComputeBounds()
                 continue;
             const float invLength = (1.0f / std::sqrt(speedSqr)) * kTailLengthScale;
             box.Encapsulate(ps.position[i] -
-                            v * (renderer->velocityScale + renderer->lengthScale * ps.size[i] * invLength));
+                            v * (renderer->m_VelocityScale + renderer->m_LengthScale * ps.size[i] * invLength));
         }
 
     float margin = kSizeMarginPerSize * UpperEnd(m_RenderModules.initial->startSize);
@@ -107,9 +109,9 @@ void ParticleSystem::ComputeBounds()
     margin = margin > 0.0f ? margin : 0.0f;
     if (renderer != nullptr)
     {
-        if (renderer->renderMode == ParticleRendererBounds::kRenderModeMesh)
+        if (renderer->m_RenderMode == kParticleRenderMesh)
             margin *= renderer->maxMeshExtent;
-        const Vector3f& pivot = renderer->pivot;
+        const Vector3f& pivot = renderer->m_Pivot;
         margin += std::max({std::fabs(pivot.x), std::fabs(pivot.y), std::fabs(pivot.z)});
     }
     const Vector3f grow(margin, margin, margin);

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Particles/ParticleSystemManager.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -144,15 +145,27 @@ void ParticleSystem::AwakeAfterLoad(int mode)
         AddToManagerList();
 }
 
+static_assert(ParticleSystemRenderer::kClassID == ParticleSystem::kRendererClassID, "the renderer class");
+
+ParticleSystemRenderer* ParticleSystem::FindRenderer() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr
+               ? static_cast<ParticleSystemRenderer*>(gameObject->QueryComponentExactClassID(kRendererClassID))
+               : nullptr;
+}
+
 void ParticleSystem::FullReset()
 {
     Super::FullReset();
     if (GetGameObjectPtr() != nullptr && GetGameObject().QueryComponentExactClassID(kRendererClassID) == nullptr)
     {
         EngineString error;
-        AddComponent(GetGameObject(), kRendererClassID, nullptr, &error);
+        Tovra::Component* renderer = AddComponent(GetGameObject(), kRendererClassID, nullptr, &error);
         if (!error.empty())
             ErrorString(FormatString("%s", error.c_str()));
+        else if (renderer != nullptr)
+            static_cast<ParticleSystemRenderer*>(renderer)->SetMaterial(PPtr<Material>(), 0);
     }
     *m_ReadOnlyState = ParticleSystemReadOnlyState();
     *m_RenderModules.initial = InitialModule();

@@ -17,13 +17,14 @@
 #include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleRenderModules.h"
 #include "Runtime/Particles/ParticleRenderOutput.h"
-#include "Runtime/Particles/ParticleRendererBounds.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/ParticleSystemState.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
 // One particle effect on a game object: its settings (the main settings and seventeen modules),
 // its run-time state and its particles. A ParticleSystemRenderer on the same game object draws it.
+class ParticleSystemRenderer;
+
 class ParticleSystem : public Tovra::Component
 {
     DECLARE_OBJECT_CLASS(ParticleSystem, Tovra::Component, 198, "ParticleSystem")
@@ -85,8 +86,8 @@ public:
     // The box of the particles in simulation space (minBounds, maxBounds), and in world space.
     void ComputeBounds();
     AABB GetWorldBounds() const;
-    // What the renderer tells the bounds; none without a renderer.
-    void SetRendererBounds(const std::optional<ParticleRendererBounds>& bounds) { m_RendererBounds = bounds; }
+    // The game object's renderer (exact class), or null.
+    ParticleSystemRenderer* FindRenderer() const;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -186,7 +187,6 @@ private:
     std::unique_ptr<CollisionModule> m_CollisionModule;
     std::unique_ptr<SubModule> m_SubModule;
 
-    std::optional<ParticleRendererBounds> m_RendererBounds;
     int32_t m_ManagerIndex = -1;
 };
 

@@ -7,6 +7,7 @@
 #include "Runtime/Particles/ParticleJobOrder.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemManager.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Threads/JobSystem.h"
@@ -278,6 +279,8 @@ void ParticleSystem::PrepareUpdate()
 void ParticleSystem::FinishUpdate()
 {
     MergeStagingParticles();
+    if (ParticleSystemRenderer* renderer = FindRenderer())
+        renderer->SetWorldBounds(GetWorldBounds());
     ParticleSystemState& st = *m_State;
     if (st.transformNeedsUpdate)
     {

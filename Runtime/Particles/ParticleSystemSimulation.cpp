@@ -5,6 +5,7 @@
 
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Settings/TimeManager.h"
 
 namespace
@@ -36,8 +37,8 @@ void ParticleSystem::SwitchOnParticleArrays()
     const bool rotation3D = m_RenderModules.initial->rotation3D || (rotation.enabled && rotation.separateAxes) ||
                             (rotationBySpeed.enabled && rotationBySpeed.separateAxes);
     const bool angularVelocity = rotation.enabled || rotationBySpeed.enabled;
-    const bool axisOfRotation =
-        m_RendererBounds.has_value() && m_RendererBounds->renderMode == ParticleRendererBounds::kRenderModeMesh;
+    const ParticleSystemRenderer* renderer = FindRenderer();
+    const bool axisOfRotation = renderer != nullptr && renderer->GetRenderMode() == kParticleRenderMesh;
     for (ParticleSystemParticles* ps : {m_Particles, &m_StagingParticles})
     {
         if (emitterVelocity && !ps->usesEmitterVelocity)
@@ -293,5 +294,6 @@ void ParticleSystem::EvaluateRenderModules(const ParticleRenderModules& /*module
     // The colour, size and sheet modules modify these copies as their passes land.
     std::copy(particles.color.begin() + from, particles.color.begin() + to, out.color);
     std::copy(particles.size.begin() + from, particles.size.begin() + to, out.size);
-    std::fill(out.frame, out.frame + (to - from), 0.0f);
+    if (out.frame != nullptr)
+        std::fill(out.frame, out.frame + (to - from), 0.0f);
 }

@@ -28,12 +28,14 @@
 #include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/StoredByteOrder.h"
+#include "tools/serialized_file_writer/SampleRenderers.h"
 
 namespace sample_particles
 {
 inline constexpr SInt16 kGameObjectClassID = 1;
 inline constexpr SInt16 kTransformClassID = 4;
 inline constexpr SInt16 kParticleSystemClassID = 198;
+inline constexpr SInt16 kParticleSystemRendererClassID = 199;
 // A sample file holds this many systems; the last one does not play on awake.
 inline constexpr int kSampleSystemCount = 3;
 
@@ -416,6 +418,47 @@ inline bool AddSampleParticleScene(SerializedFileWriter& writer, bool bigEndian,
                             "Transform") &&
              AddInByteOrder(writer, bigEndian, SampleParticleSystemPath(firstPathID, k), kParticleSystemClassID,
                             system, "ParticleSystem");
+    }
+    return ok;
+}
+// One drawn system per quad render mode (Billboard, Stretch, HorizontalBillboard,
+// VerticalBillboard), each renderer sorting by distance: system k at firstPathID + 2k, its renderer
+// right after it.
+inline constexpr int kDrawnSystemCount = 4;
+inline SInt64 DrawnSystemPath(SInt64 firstPathID, int k)
+{
+    return firstPathID + 2 * k;
+}
+inline SInt64 DrawnRendererPath(SInt64 firstPathID, int k)
+{
+    return firstPathID + 2 * k + 1;
+}
+
+inline sample_renderers::StoredParticleSystemRenderer SampleParticleRenderer(int k)
+{
+    sample_renderers::StoredParticleSystemRenderer r;
+    r.renderMode = uint16_t(k);
+    r.sortMode = 1;
+    r.velocityScale = 0.0f;
+    r.lengthScale = 1.0f;
+    r.normalDirection = 0.0f;
+    r.materials.resize(1);
+    return r;
+}
+
+inline bool AddSampleDrawnSystems(SerializedFileWriter& writer, bool bigEndian, SInt64 firstPathID)
+{
+    bool ok = true;
+    for (int k = 0; k < kDrawnSystemCount; ++k)
+    {
+        StoredParticleSystem system = SampleParticleSystem(0);
+        system.playOnAwake = false;
+        sample_renderers::StoredParticleSystemRenderer renderer = SampleParticleRenderer(k);
+        ok = ok &&
+             AddInByteOrder(writer, bigEndian, DrawnSystemPath(firstPathID, k), kParticleSystemClassID, system,
+                            "ParticleSystem") &&
+             AddInByteOrder(writer, bigEndian, DrawnRendererPath(firstPathID, k), kParticleSystemRendererClassID,
+                            renderer, "ParticleSystemRenderer");
     }
     return ok;
 }

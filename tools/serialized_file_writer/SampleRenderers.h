@@ -1,5 +1,5 @@
 #pragma once
-// MeshFilter, MeshRenderer and SkinnedMeshRenderer objects in their stored layouts, for fixtures of the renderer readers
+// MeshFilter, MeshRenderer, SkinnedMeshRenderer and ParticleSystemRenderer objects in their stored layouts, for fixtures of the renderer readers
 // and for scenes that draw meshes: the filter names a mesh (under the current field name or the
 // former "m_LodMesh"), the renderer lists its materials.
 #include <cstdint>
@@ -94,6 +94,37 @@ struct StoredMeshRenderer : StoredRendererBase
     {
         TransferRendererBase(transfer);
         transfer.Transfer(additionalVertexStreams, "m_AdditionalVertexStreams", 1);
+    }
+};
+
+// A particle renderer: the quad or mesh settings after the renderer base, then four meshes.
+struct StoredParticleSystemRenderer : StoredRendererBase
+{
+    uint16_t renderMode = 0, sortMode = 0;
+    float minParticleSize = 0.0f, maxParticleSize = 0.5f, cameraVelocityScale = 0.0f, velocityScale = 0.0f,
+          lengthScale = 2.0f, sortingFudge = 0.0f, normalDirection = 1.0f;
+    int32_t renderAlignment = 0;
+    Vector3f pivot = Vector3f(0, 0, 0);
+    StoredReference<kMeshReference> meshes[4];
+
+    static const char* GetTypeString() { return "ParticleSystemRenderer"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        static const char* const kMeshNames[4] = {"m_Mesh", "m_Mesh1", "m_Mesh2", "m_Mesh3"};
+        TransferRendererBase(transfer);
+        transfer.Transfer(renderMode, "m_RenderMode");
+        transfer.Transfer(sortMode, "m_SortMode");
+        transfer.Transfer(minParticleSize, "m_MinParticleSize");
+        transfer.Transfer(maxParticleSize, "m_MaxParticleSize");
+        transfer.Transfer(cameraVelocityScale, "m_CameraVelocityScale");
+        transfer.Transfer(velocityScale, "m_VelocityScale");
+        transfer.Transfer(lengthScale, "m_LengthScale");
+        transfer.Transfer(sortingFudge, "m_SortingFudge");
+        transfer.Transfer(normalDirection, "m_NormalDirection");
+        transfer.Transfer(renderAlignment, "m_RenderAlignment");
+        transfer.Transfer(pivot, "m_Pivot", 0x200000);
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(meshes[i], kMeshNames[i]);
     }
 };
 

@@ -94,7 +94,8 @@ TEST(PointerMap, MarksComeAndGoWhileTablesStay)
 {
     PointerMap map;
     const size_t empty = map.GetBookkeepingSize();
-    alignas(16) static char blocks[4][64];
+    // Aligned so that the four blocks share one leaf wherever the linker puts them.
+    alignas(256) static char blocks[4][64];
     for (auto& block : blocks)
         EXPECT_TRUE(map.Mark(block));
     EXPECT_TRUE(map.Contains(blocks[2]));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 
 using particle_tests::AddParticle;
@@ -45,7 +46,7 @@ TEST_F(ParticleBounds, ParticlesAreGrownBySizeRendererAndModules)
         float startSize;
         bool withParticle;
         bool sizeModule;             // a size curve of 2
-        int renderMode;              // -1: no renderer
+        int renderMode;              // -1: no renderer (those cases come first: the renderer stays)
         float meshExtent;
         Vector3f pivot;
         float margin;                // expected, on every axis
@@ -57,7 +58,7 @@ TEST_F(ParticleBounds, ParticlesAreGrownBySizeRendererAndModules)
              Case{"negative size", -2.0f, true, false, -1, 0.0f, Vector3f::zero, 0.0f},
              Case{"size module", 1.0f, true, true, -1, 0.0f, Vector3f::zero, 1.42f},
              Case{"pivot", 1.0f, false, false, 0, 0.0f, Vector3f(0.1f, -0.3f, 0.2f), 0.71f + 0.3f},
-             Case{"mesh extent 3", 1.0f, true, false, ParticleRendererBounds::kRenderModeMesh, 3.0f, Vector3f::zero,
+             Case{"mesh extent 3", 1.0f, true, false, kParticleRenderMesh, 3.0f, Vector3f::zero,
                   0.71f * 3.0f},
          })
     {
@@ -69,14 +70,12 @@ TEST_F(ParticleBounds, ParticlesAreGrownBySizeRendererAndModules)
         m_System->GetSizeModule().curve.RebuildPolynomial();
         if (c.renderMode >= 0)
         {
-            ParticleRendererBounds renderer;
-            renderer.renderMode = c.renderMode;
+            ParticleSystemRendererData& renderer = particle_tests::AddRenderer(*m_Object).GetWritableData();
+            renderer.m_RenderMode = uint16_t(c.renderMode);
             renderer.maxMeshExtent = c.meshExtent;
-            renderer.pivot = c.pivot;
-            m_System->SetRendererBounds(renderer);
+            renderer.m_Pivot = c.pivot;
         }
-        else
-            m_System->SetRendererBounds(std::nullopt);
+        ASSERT_EQ(m_System->FindRenderer() != nullptr, c.renderMode >= 0);
         if (c.withParticle)
             AddParticle(*m_System, p, Vector3f::zero, 5.0f);
         m_System->ComputeBounds();
@@ -88,11 +87,10 @@ TEST_F(ParticleBounds, ParticlesAreGrownBySizeRendererAndModules)
 TEST_F(ParticleBounds, StretchedParticlesReachBackAlongTheirVelocity)
 {
     SetStartSize(0.0f);
-    ParticleRendererBounds renderer;
-    renderer.renderMode = ParticleRendererBounds::kRenderModeStretch;
-    renderer.velocityScale = 0.5f;
-    renderer.lengthScale = 2.0f;
-    m_System->SetRendererBounds(renderer);
+    ParticleSystemRendererData& renderer = particle_tests::AddRenderer(*m_Object).GetWritableData();
+    renderer.m_RenderMode = kParticleRenderStretch;
+    renderer.m_VelocityScale = 0.5f;
+    renderer.m_LengthScale = 2.0f;
 
     // At rest: no tail.
     AddParticle(*m_System, Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.001f, 0.0f, 0.0f), 5.0f);

@@ -70,6 +70,17 @@ ParticleSystem& ParticleWorld::AddSystem(GameObject& gameObject)
     gameObject.AddComponentInternal(system);
     return *system;
 }
+ParticleSystemRenderer& AddRenderer(GameObject& gameObject)
+{
+    if (Tovra::Component* existing = gameObject.QueryComponentExactClassID(ParticleSystemRenderer::kClassID))
+        return *static_cast<ParticleSystemRenderer*>(existing);
+    ParticleSystemRenderer* renderer = static_cast<ParticleSystemRenderer*>(
+        Object::Produce(ParticleSystemRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    renderer->Reset();
+    gameObject.AddComponentInternal(renderer);
+    return *renderer;
+}
+
 void MakePlain(ParticleSystem& system, float rate, uint32_t seed)
 {
     ParticleSystemReadOnlyState& rs = system.GetReadOnlyState();

@@ -7,6 +7,7 @@
 
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -28,6 +29,9 @@ protected:
 
     std::vector<int> m_GameObjects;
 };
+
+// The game object's particle renderer, added (with its defaults) when it has none.
+ParticleSystemRenderer& AddRenderer(GameObject& gameObject);
 
 // A system whose particles are easy to follow: no shape, no gravity, start speed 1 along the
 // emitter's Z axis, a lifetime of 5 s, the generators seeded from seed; emission only at a rate
