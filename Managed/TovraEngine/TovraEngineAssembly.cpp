@@ -23,9 +23,11 @@
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Physics.h"
 #include "Managed/TovraEngine/Playable.h"
+#include "Managed/TovraEngine/PlayerPrefs.h"
 #include "Managed/TovraEngine/QualitySettings.h"
 #include "Managed/TovraEngine/RectTransform.h"
 #include "Managed/TovraEngine/RectTransformUtility.h"
+#include "Managed/TovraEngine/SceneManagement.h"
 #include "Managed/TovraEngine/Screen.h"
 #include "Managed/TovraEngine/SendMouseEvents.h"
 #include "Managed/TovraEngine/Serialization.h"
@@ -151,6 +153,13 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Application>();
     qorvax::ClassOf<TovraEngine::AssemblyIsEditorAssembly>();
     qorvax::ClassOf<TovraEngine::ResourceRequest>();
+    qorvax::ClassOf<TovraEngine::AssetBundle>();
+    qorvax::ClassOf<TovraEngine::TextAsset>();
+    qorvax::ClassOf<TovraEngine::PlayerPrefs>();
+    qorvax::ClassOf<TovraEngine::PreferencesException>();
+    qorvax::ClassOf<TovraEngine::SceneManagement::LoadSceneMode>();
+    qorvax::ClassOf<TovraEngine::SceneManagement::Scene>();
+    qorvax::ClassOf<TovraEngine::SceneManagement::SceneManager>();
     qorvax::ClassOf<TovraEngine::AssetBundleCreateRequest>();
     qorvax::ClassOf<TovraEngine::AssetBundleRequest>();
     qorvax::ClassOf<TovraEngine::AudioConfigurationChangeHandler>();
