@@ -2,12 +2,13 @@
 #include "Runtime/Loading/LoadResourceOperation.h"
 #include "Runtime/Loading/ResourcesLoad.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
+#include "Runtime/Qorvax/ScriptingRaise.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 
-// A null type raises "(null)" (ResourcesLoad).
 // internal call: TovraEngine.Resources::Load
 ScriptingObjectPtr Resources_CUSTOM_Load(ScriptingStringArg path, ScriptingObjectPtr systemTypeInstance)
 {
+    if (systemTypeInstance == nullptr) RaiseNullReferenceException("(null)");
     return ResourcesLoad(path.ToUTF8().c_str(), ScriptingClassFromSystemType(systemTypeInstance));
 }
 
