@@ -10,6 +10,7 @@
 #include "Managed/TovraEngine/CullingGroup.h"
 #include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Display.h"
+#include "Managed/TovraEngine/EngineAttributes.h"
 #include "Managed/TovraEngine/Events/EventClasses.h"
 #include "Managed/TovraEngine/GUIElements.h"
 #include "Managed/TovraEngine/GameCenterPlatform.h"
@@ -156,6 +157,23 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::AssetBundle>();
     qorvax::ClassOf<TovraEngine::TextAsset>();
     qorvax::ClassOf<TovraEngine::PlayerPrefs>();
+    qorvax::ClassOf<TovraEngine::HideInInspector>();
+    qorvax::ClassOf<TovraEngine::ParameterDefaultAttribute>();
+    qorvax::ClassOf<TovraEngine::DefaultOverloadAttribute>();
+    qorvax::ClassOf<TovraEngine::InternalCallMarkerAttribute>();
+    qorvax::ClassOf<TovraEngine::ResultTypeRuleAttribute>();
+    qorvax::ClassOf<TovraEngine::InspectorCommandAttribute>();
+    qorvax::ClassOf<TovraEngine::SelectionRootAttribute>();
+    qorvax::ClassOf<TovraEngine::ScriptingUseMarkerAttribute>();
+    qorvax::ClassOf<TovraEngine::ScriptingKeepMarkerAttribute>();
+    qorvax::ClassOf<TovraEngine::ApiMarkerAttribute>();
+    qorvax::ClassOf<TovraEngine::EngineAssemblyMarkerAttribute>();
+    qorvax::ClassOf<TovraEngine::ComponentMenuAttribute>();
+    qorvax::ClassOf<TovraEngine::ValueRangeAttribute>();
+    qorvax::ClassOf<TovraEngine::FieldAttributeBase>();
+    qorvax::ClassOf<TovraEngine::SpacingAttribute>();
+    qorvax::ClassOf<TovraEngine::MultilineTextAttribute>();
+    qorvax::ClassOf<TovraEngine::HoverTextAttribute>();
     qorvax::ClassOf<TovraEngine::PreferencesException>();
     qorvax::ClassOf<TovraEngine::SceneManagement::LoadSceneMode>();
     qorvax::ClassOf<TovraEngine::SceneManagement::Scene>();
