@@ -10,6 +10,7 @@
 
 #include "Kits/Qorvax/Qorvax.h"
 #include "Kits/Qorvax/Thread.h"
+#include "Managed/TovraEngine/Application.h"
 #include "Managed/TovraEngine/AsyncRequests.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/PlayerPrefs.h"
@@ -104,6 +105,21 @@ TEST_F(ScriptScenes, WithNoSceneTheActiveHandleIsZeroAndAnUnknownHandleHasNoName
     EXPECT_EQ(active.get_handle(), 0);
     EXPECT_EQ(active.get_name(), nullptr);
     EXPECT_EQ(te::SceneManagement::Scene{12345}.get_name(), nullptr);
+}
+
+TEST_F(ScriptScenes, ASceneOutsideTheBuildLogsAndLoadsNothing)
+{
+    ManagedApiLogRecorder log;
+    EXPECT_EQ(te::SceneManagement::SceneManager::LoadSceneAsync(Text("Nowhere"),
+                                                               te::SceneManagement::LoadSceneMode::Additive),
+              nullptr);
+    te::Application::LoadSceneByName(Text("Nowhere"));
+    const auto entries = log.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    for (const auto& entry : entries)
+        EXPECT_EQ(entry.message, "Scene 'Nowhere' (-1) couldn't be loaded because it has not been added to the build "
+                                 "settings or the AssetBundle has not been loaded.\nTo add a scene to the build "
+                                 "settings use the menu File->Build Settings...");
 }
 
 // A native operation whose state the test sets.
