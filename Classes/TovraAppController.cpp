@@ -18,6 +18,7 @@
 #include "Kits/UIKit/UIDevice.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
+#include "Managed/TextItems/TextItemList.h"
 #include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
@@ -152,10 +153,11 @@ int TovraMain(int argc, char** argv)
 
 void RegisterScriptModules()
 {
-    // The managed assemblies the player ships: the engine's API, the canvas UI library, the game and
-    // the sample scripts.
+    // The managed assemblies the player ships: the engine's API, the canvas UI library, the text
+    // list of the game's panels, the game and the sample scripts.
     RegisterTovraEngineAssembly();
     RegisterTovraEngineUIAssembly();
+    RegisterTextItemsAssembly();
     RegisterGameAssembly();
     RegisterSampleScriptsAssembly();
 }

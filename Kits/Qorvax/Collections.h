@@ -350,6 +350,31 @@ public:
     }
 };
 
+// The base of typed collections: it owns an inner list of objects, made on first use.
+class CollectionBase : public Object
+{
+public:
+    ArrayList* list;
+
+    void ctor() {}
+    ArrayList* get_InnerList()
+    {
+        if (list == nullptr)
+            list = New<ArrayList>();
+        return list;
+    }
+    int32_t get_Count() { return list != nullptr ? list->get_Count() : 0; }
+
+    QORVAX_CLASS(CollectionBase, Object, "mscorlib.dll", "System.Collections", "CollectionBase")
+    {
+        c.Abstract();
+        c.Field("list", &CollectionBase::list, kFieldPrivate);
+        c.Constructor(&CollectionBase::ctor);
+        c.Property("InnerList", &CollectionBase::get_InnerList);
+        c.Property("Count", &CollectionBase::get_Count);
+    }
+};
+
 // First-in first-out over a ring buffer.
 template <class T> class Queue : public Object
 {

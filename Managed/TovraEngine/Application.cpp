@@ -1,5 +1,7 @@
 #include "Managed/TovraEngine/Application.h"
 
+#include "Managed/TovraEngine/SceneManagement.h"
+
 namespace TovraEngine
 {
 LogMessageCallback* Application::s_LogCallbackMainThread;
@@ -85,5 +87,14 @@ void Application::CallLogCallback(qorvax::String* message, qorvax::String* stack
         qorvax::DelegateInvoke(s_LogCallbackMainThread, args);
     if (s_LogCallbackAnyThread != nullptr)
         qorvax::DelegateInvoke(s_LogCallbackAnyThread, args);
+}
+void Application::LoadSceneByName(qorvax::String* sceneName)
+{
+    SceneManagement::SceneManager::LoadScene(sceneName, SceneManagement::LoadSceneMode::Single);
+}
+
+AsyncOperation* Application::LoadSceneAsyncByName(qorvax::String* sceneName)
+{
+    return SceneManagement::SceneManager::LoadSceneAsync(sceneName, SceneManagement::LoadSceneMode::Single);
 }
 } // namespace TovraEngine

@@ -5,6 +5,7 @@
 // scripts registered.
 #include "Kits/Qorvax/Delegate.h"
 #include "Managed/TovraEngine/Debug.h"
+#include "Managed/TovraEngine/YieldInstructions.h"
 
 namespace TovraEngine
 {
@@ -59,6 +60,9 @@ public:
     // The engine's language number of the device's first preferred language.
     static int32_t get_systemLanguage();
     static NetworkReachability get_internetReachability();
+    // Obsolete shortcuts for the scene manager's single-mode loads.
+    static void LoadSceneByName(qorvax::String* sceneName);
+    static AsyncOperation* LoadSceneAsyncByName(qorvax::String* sceneName);
 
     static void CallLogCallback(qorvax::String* message, qorvax::String* stackTrace, LogType kind,
                                 bool invokedOnMainThread);
@@ -80,6 +84,8 @@ public:
         c.Property("targetFrameRate", nullptr, &Application::set_targetFrameRate);
         c.Property("systemLanguage", &Application::get_systemLanguage);
         c.Property("internetReachability", &Application::get_internetReachability);
+        c.Method("LoadSceneByName", &Application::LoadSceneByName);
+        c.Method("LoadSceneAsyncByName", &Application::LoadSceneAsyncByName);
         c.Method("CallLogCallback", &Application::CallLogCallback);
     }
 };

@@ -613,14 +613,30 @@ template <class T> void Component::GetComponents(qorvax::List<T*>* results)
     GetComponentsForListInternal(TypeOfResult<T>(), results);
 }
 
+class ResourceRequest;
+
+// Assets of the built-in resources by path: a backslash reads as a slash and case does not matter.
 class Resources : public qorvax::Object
 {
 public:
     static qorvax::Array<TovraEngine::Object*>* FindObjectsOfTypeAll(qorvax::SystemType* type);
+    // The first asset under the path of the type, or a component of it on a game object stored
+    // there; null when none. A null type raises the null-reference error.
+    static TovraEngine::Object* Load(qorvax::String* path, qorvax::SystemType* systemTypeInstance);
+    static TovraEngine::Object* Load(qorvax::String* path) { return Load(path, TypeOfResult<TovraEngine::Object>()); }
+    template <class T> static T* Load(qorvax::String* path) { return CastResult<T>(Load(path, TypeOfResult<T>())); }
+    static ResourceRequest* LoadAsync(qorvax::String* path, qorvax::SystemType* type);
+    static ResourceRequest* LoadAsync(qorvax::String* path) { return LoadAsync(path, TypeOfResult<TovraEngine::Object>()); }
 
     QORVAX_CLASS(Resources, qorvax::Object, "TovraEngine.dll", "TovraEngine", "Resources")
     {
         c.Method("FindObjectsOfTypeAll", &Resources::FindObjectsOfTypeAll);
+        c.Method("Load", static_cast<TovraEngine::Object* (*)(qorvax::String*, qorvax::SystemType*)>(&Resources::Load));
+        c.Method("Load", static_cast<TovraEngine::Object* (*)(qorvax::String*)>(&Resources::Load));
+        c.GenericMethod("Load", &Resources::Load<TovraEngine::Object>);
+        c.Method("LoadAsync",
+                 static_cast<ResourceRequest* (*)(qorvax::String*, qorvax::SystemType*)>(&Resources::LoadAsync));
+        c.Method("LoadAsync", static_cast<ResourceRequest* (*)(qorvax::String*)>(&Resources::LoadAsync));
     }
 };
 
@@ -643,6 +659,8 @@ public:
     bool IsInvoking(qorvax::String* methodName);
     bool get_useGUILayout();
     void set_useGUILayout(bool value);
+    // Debug.Log for scripts.
+    static void print(qorvax::Object* message);
 
     QORVAX_CLASS(QorvaxBehaviour, Behaviour, "TovraEngine.dll", "TovraEngine", "QorvaxBehaviour")
     {
@@ -666,14 +684,35 @@ public:
                  static_cast<bool (QorvaxBehaviour::*)(qorvax::String*)>(&QorvaxBehaviour::IsInvoking));
         c.Method("get_useGUILayout", &QorvaxBehaviour::get_useGUILayout);
         c.Method("set_useGUILayout", &QorvaxBehaviour::set_useGUILayout);
+        c.Method("print", &QorvaxBehaviour::print);
     }
 };
 
-// Script objects that are assets rather than components.
+// Script objects that are assets rather than components. A plain constructor still makes a working
+// object (the engine warns); CreateInstance is the intended way.
 class ScriptableObject : public Object
 {
 public:
-    QORVAX_CLASS(ScriptableObject, Object, "TovraEngine.dll", "TovraEngine", "ScriptableObject") {}
+    void ctor();
+    static void Internal_CreateScriptableObject(ScriptableObject* self);
+    // Null, after a logged error, for a name without a script, a script that is no scriptable
+    // object or one without a compiled class.
+    static ScriptableObject* CreateInstance(qorvax::String* className);
+    static ScriptableObject* CreateInstance(qorvax::SystemType* type);
+    static ScriptableObject* CreateInstanceFromType(qorvax::SystemType* type);
+    template <class T> static T* CreateInstance() { return CastResult<T>(CreateInstance(TypeOfResult<T>())); }
+
+    QORVAX_CLASS(ScriptableObject, Object, "TovraEngine.dll", "TovraEngine", "ScriptableObject")
+    {
+        c.Constructor(&ScriptableObject::ctor);
+        c.Method("Internal_CreateScriptableObject", &ScriptableObject::Internal_CreateScriptableObject);
+        c.Method("CreateInstance",
+                 static_cast<ScriptableObject* (*)(qorvax::String*)>(&ScriptableObject::CreateInstance));
+        c.Method("CreateInstance",
+                 static_cast<ScriptableObject* (*)(qorvax::SystemType*)>(&ScriptableObject::CreateInstance));
+        c.Method("CreateInstanceFromType", &ScriptableObject::CreateInstanceFromType);
+        c.GenericMethod("CreateInstance", &ScriptableObject::CreateInstance<ScriptableObject>);
+    }
 };
 } // namespace TovraEngine
 

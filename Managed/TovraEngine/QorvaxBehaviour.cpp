@@ -1,3 +1,4 @@
+#include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/YieldInstructions.h"
 
@@ -102,6 +103,11 @@ void QorvaxBehaviour::set_useGUILayout(bool value)
     static qorvax::InternalCall<void(QorvaxBehaviour*, bool)> s_Call(
         "TovraEngine.QorvaxBehaviour::set_useGUILayout(System.Boolean)");
     s_Call(this, value);
+}
+
+void QorvaxBehaviour::print(qorvax::Object* message)
+{
+    Debug::Log(message);
 }
 
 void Coroutine::Finalize()

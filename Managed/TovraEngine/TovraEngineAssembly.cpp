@@ -10,6 +10,7 @@
 #include "Managed/TovraEngine/CullingGroup.h"
 #include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Display.h"
+#include "Managed/TovraEngine/EngineAttributes.h"
 #include "Managed/TovraEngine/Events/EventClasses.h"
 #include "Managed/TovraEngine/GUIElements.h"
 #include "Managed/TovraEngine/GameCenterPlatform.h"
@@ -24,10 +25,12 @@
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Physics.h"
 #include "Managed/TovraEngine/Playable.h"
+#include "Managed/TovraEngine/PlayerPrefs.h"
 #include "Managed/TovraEngine/QualitySettings.h"
 #include "Managed/TovraEngine/RectTransform.h"
 #include "Managed/TovraEngine/Renderer.h"
 #include "Managed/TovraEngine/RectTransformUtility.h"
+#include "Managed/TovraEngine/SceneManagement.h"
 #include "Managed/TovraEngine/Screen.h"
 #include "Managed/TovraEngine/SendMouseEvents.h"
 #include "Managed/TovraEngine/Serialization.h"
@@ -166,6 +169,30 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Application>();
     qorvax::ClassOf<TovraEngine::AssemblyIsEditorAssembly>();
     qorvax::ClassOf<TovraEngine::ResourceRequest>();
+    qorvax::ClassOf<TovraEngine::AssetBundle>();
+    qorvax::ClassOf<TovraEngine::TextAsset>();
+    qorvax::ClassOf<TovraEngine::PlayerPrefs>();
+    qorvax::ClassOf<TovraEngine::HideInInspector>();
+    qorvax::ClassOf<TovraEngine::ParameterDefaultAttribute>();
+    qorvax::ClassOf<TovraEngine::DefaultOverloadAttribute>();
+    qorvax::ClassOf<TovraEngine::InternalCallMarkerAttribute>();
+    qorvax::ClassOf<TovraEngine::ResultTypeRuleAttribute>();
+    qorvax::ClassOf<TovraEngine::InspectorCommandAttribute>();
+    qorvax::ClassOf<TovraEngine::SelectionRootAttribute>();
+    qorvax::ClassOf<TovraEngine::ScriptingUseMarkerAttribute>();
+    qorvax::ClassOf<TovraEngine::ScriptingKeepMarkerAttribute>();
+    qorvax::ClassOf<TovraEngine::ApiMarkerAttribute>();
+    qorvax::ClassOf<TovraEngine::EngineAssemblyMarkerAttribute>();
+    qorvax::ClassOf<TovraEngine::ComponentMenuAttribute>();
+    qorvax::ClassOf<TovraEngine::ValueRangeAttribute>();
+    qorvax::ClassOf<TovraEngine::FieldAttributeBase>();
+    qorvax::ClassOf<TovraEngine::SpacingAttribute>();
+    qorvax::ClassOf<TovraEngine::MultilineTextAttribute>();
+    qorvax::ClassOf<TovraEngine::HoverTextAttribute>();
+    qorvax::ClassOf<TovraEngine::PreferencesException>();
+    qorvax::ClassOf<TovraEngine::SceneManagement::LoadSceneMode>();
+    qorvax::ClassOf<TovraEngine::SceneManagement::Scene>();
+    qorvax::ClassOf<TovraEngine::SceneManagement::SceneManager>();
     qorvax::ClassOf<TovraEngine::AssetBundleCreateRequest>();
     qorvax::ClassOf<TovraEngine::AssetBundleRequest>();
     qorvax::ClassOf<TovraEngine::AudioConfigurationChangeHandler>();

@@ -27,15 +27,33 @@ public:
 };
 
 // An asynchronous engine operation that a coroutine can wait for; it keeps the native operation's
-// address.
+// address and its reference, which the finaliser drops. Every accessor raises the null-reference
+// error when there is no native operation.
 class AsyncOperation : public YieldInstruction
 {
 public:
     qorvax::IntPtr m_Ptr;
 
+    void InternalDestroy();
+    void Finalize() { InternalDestroy(); }
+    bool get_isDone();
+    float get_progress();
+    int32_t get_priority();
+    // A negative priority is logged and stored as 0.
+    void set_priority(int32_t value);
+    bool get_allowSceneActivation();
+    void set_allowSceneActivation(bool value);
+
     QORVAX_CLASS(AsyncOperation, YieldInstruction, "TovraEngine.dll", "TovraEngine", "AsyncOperation")
     {
         c.Field("m_Ptr", &AsyncOperation::m_Ptr, qorvax::kFieldPrivate);
+        c.Method("InternalDestroy", &AsyncOperation::InternalDestroy, 0);
+        c.Finalizer(&AsyncOperation::Finalize);
+        c.Property("isDone", &AsyncOperation::get_isDone);
+        c.Property("progress", &AsyncOperation::get_progress);
+        c.Property("priority", &AsyncOperation::get_priority, &AsyncOperation::set_priority);
+        c.Property("allowSceneActivation", &AsyncOperation::get_allowSceneActivation,
+                   &AsyncOperation::set_allowSceneActivation);
     }
 };
 

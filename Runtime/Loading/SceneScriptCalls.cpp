@@ -6,13 +6,15 @@
 
 int GetActiveSceneHandle()
 {
-    RuntimeScene* scene = GetRuntimeSceneManager().GetActiveScene();
+    RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr();
+    RuntimeScene* scene = manager != nullptr ? manager->GetActiveScene() : nullptr;
     return scene != nullptr ? scene->GetHandle() : 0;
 }
 
 bool GetSceneNameByHandle(int handle, std::string& name)
 {
-    RuntimeScene* scene = GetRuntimeSceneManager().GetSceneByHandle(handle);
+    RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr();
+    RuntimeScene* scene = manager != nullptr ? manager->GetSceneByHandle(handle) : nullptr;
     if (scene == nullptr) return false;
     name = scene->GetName();
     return true;

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "Managed/TovraEngine/AsyncRequests.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/YieldInstructions.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -16,12 +17,6 @@ using namespace bridge_tests;
 
 namespace
 {
-// Stands in for the managed API's TextAsset class, which arrives with the rest of that API.
-class ManagedTextAsset : public TovraEngine::Object
-{
-public:
-    QORVAX_CLASS(ManagedTextAsset, TovraEngine::Object, "TovraEngine.dll", "TovraEngine", "TextAsset") {}
-};
 // A game script that bears the name of a native class outside the script branch.
 class CameraScript : public TovraEngine::QorvaxBehaviour
 {
@@ -40,7 +35,7 @@ protected:
     void SetUp() override
     {
         EnsureEngineForBridgeTests();
-        qorvax::ClassOf<ManagedTextAsset>();
+        qorvax::ClassOf<TovraEngine::TextAsset>();
         m_Manager = std::make_unique<ReadyManager>(std::vector<std::string>{"TovraEngine.dll"});
     }
     void TearDown() override { m_Manager.reset(); }
@@ -61,8 +56,8 @@ TEST(WrapperLayout, EngineObjectFieldsFollowTheHeader)
 
 TEST_F(WrapperTest, ClassTableAnswersTheNearestBaseClassThatHasAManagedClass)
 {
-    EXPECT_EQ(GetScriptingClassForClassID(TextAsset::kClassID), ClassPtr<ManagedTextAsset>());
-    EXPECT_EQ(GetScriptingClassForClassID(115), ClassPtr<ManagedTextAsset>()) << "QorvaxScript derives from TextAsset";
+    EXPECT_EQ(GetScriptingClassForClassID(TextAsset::kClassID), ClassPtr<TovraEngine::TextAsset>());
+    EXPECT_EQ(GetScriptingClassForClassID(115), ClassPtr<TovraEngine::TextAsset>()) << "QorvaxScript derives from TextAsset";
     EXPECT_EQ(GetScriptingClassForClassID(8), ClassPtr<TovraEngine::Behaviour>());
     EXPECT_EQ(GetScriptingClassForClassID(0), ClassPtr<TovraEngine::Object>());
     EXPECT_EQ(GetScriptingClassForClassID(-1), nullptr);
@@ -81,7 +76,7 @@ TEST_F(WrapperTest, ManagedClassesMapBackToClassIDs)
         {ClassPtr<int32_t>(), 100000, -1},
         {ClassPtr<bool>(), 100001, -1},
         {ClassPtr<float>(), 100002, -1},
-        {ClassPtr<ManagedTextAsset>(), 49, 49},
+        {ClassPtr<TovraEngine::TextAsset>(), 49, 49},
         {ClassPtr<TovraEngine::QorvaxBehaviour>(), 114, 114},
         {ClassPtr<TovraEngine::ScriptableObject>(), -1, 114},
         {ClassPtr<CameraScript>(), -1, 114},
@@ -102,7 +97,7 @@ TEST_F(WrapperTest, OneWrapperPerObjectThatKeepsItsInstanceIDAfterDestruction)
     const int instanceID = asset->GetInstanceID();
     ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(asset);
     ASSERT_NE(wrapper, nullptr);
-    EXPECT_EQ(ScriptingObjectGetClass(wrapper), ClassPtr<ManagedTextAsset>());
+    EXPECT_EQ(ScriptingObjectGetClass(wrapper), ClassPtr<TovraEngine::TextAsset>());
     EXPECT_EQ(GetOrCreateScriptingWrapper(asset), wrapper);
     EXPECT_EQ(GetOrCreateScriptingWrapperForPPtr(instanceID), wrapper);
     EXPECT_EQ(ScriptingObjectGetCachedPtr(wrapper), asset);
@@ -148,7 +143,7 @@ TEST_F(WrapperTest, CoreClassesAreFilledOnceAndMissingOptionalEntriesStayNull)
 TEST(WrapperConcurrency, TwoThreadsBindingOneObjectEndWithOneWrapper)
 {
     EnsureEngineForBridgeTests();
-    qorvax::ClassOf<ManagedTextAsset>();
+    qorvax::ClassOf<TovraEngine::TextAsset>();
     ReadyManager manager({"TovraEngine.dll"});
     for (int round = 0; round < 20; ++round)
     {

@@ -14,6 +14,17 @@ TOVRA_INTERNAL_CALL_DECLARATION(void Application_CUSTOM_OpenURL(ScriptingStringA
 TOVRA_INTERNAL_CALL_DECLARATION(void Application_Set_Custom_PropTargetFrameRate(int framesPerSecond))
 TOVRA_INTERNAL_CALL_DECLARATION(int Application_Get_Custom_PropSystemLanguage())
 TOVRA_INTERNAL_CALL_DECLARATION(int Application_Get_Custom_PropInternetReachability())
+TOVRA_INTERNAL_CALL_DECLARATION(void AsyncOperation_CUSTOM_InternalDestroy(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(bool AsyncOperation_Get_Custom_PropIsDone(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(float AsyncOperation_Get_Custom_PropProgress(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(int AsyncOperation_Get_Custom_PropPriority(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void AsyncOperation_Set_Custom_PropPriority(ScriptingObjectPtr self, int priority))
+TOVRA_INTERNAL_CALL_DECLARATION(bool AsyncOperation_Get_Custom_PropAllowSceneActivation(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void AsyncOperation_Set_Custom_PropAllowSceneActivation(ScriptingObjectPtr self, bool allow))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr AssetBundleCreateRequest_Get_Custom_PropAssetBundle(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void AssetBundleCreateRequest_CUSTOM_DisableCompatibilityChecks(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr AssetBundleRequest_Get_Custom_PropAsset(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr AssetBundleRequest_Get_Custom_PropAllAssets(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(float Camera_Get_Custom_PropFieldOfView(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(float Camera_Get_Custom_PropNearClipPlane(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void Camera_Set_Custom_PropNearClipPlane(ScriptingObjectPtr self, float value))
@@ -191,6 +202,16 @@ TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_BroadcastMessage(Scripting
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_Destroy(ScriptingObjectPtr object, float delay))
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_DestroyObject(ScriptingObjectPtr object, float delay))
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_DestroyImmediate(ScriptingObjectPtr object, bool allowDestroyingAssets))
+TOVRA_INTERNAL_CALL_DECLARATION(bool PlayerPrefs_CUSTOM_TrySetInt(ScriptingStringArg key, int value))
+TOVRA_INTERNAL_CALL_DECLARATION(bool PlayerPrefs_CUSTOM_TrySetFloat(ScriptingStringArg key, float value))
+TOVRA_INTERNAL_CALL_DECLARATION(bool PlayerPrefs_CUSTOM_TrySetSetString(ScriptingStringArg key, ScriptingStringArg value))
+TOVRA_INTERNAL_CALL_DECLARATION(int PlayerPrefs_CUSTOM_GetInt(ScriptingStringArg key, int defaultValue))
+TOVRA_INTERNAL_CALL_DECLARATION(float PlayerPrefs_CUSTOM_GetFloat(ScriptingStringArg key, float defaultValue))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr PlayerPrefs_CUSTOM_GetString(ScriptingStringArg key, ScriptingStringArg defaultValue))
+TOVRA_INTERNAL_CALL_DECLARATION(bool PlayerPrefs_CUSTOM_HasKey(ScriptingStringArg key))
+TOVRA_INTERNAL_CALL_DECLARATION(void PlayerPrefs_CUSTOM_DeleteKey(ScriptingStringArg key))
+TOVRA_INTERNAL_CALL_DECLARATION(void PlayerPrefs_CUSTOM_DeleteAll())
+TOVRA_INTERNAL_CALL_DECLARATION(void PlayerPrefs_CUSTOM_Save())
 TOVRA_INTERNAL_CALL_DECLARATION(uint32_t Profiler_CUSTOM_GetQorvaxHeapSize())
 TOVRA_INTERNAL_CALL_DECLARATION(uint32_t Profiler_CUSTOM_GetQorvaxUsedSize())
 TOVRA_INTERNAL_CALL_DECLARATION(uint32_t Profiler_CUSTOM_GetTotalAllocatedMemory())
@@ -244,9 +265,17 @@ TOVRA_INTERNAL_CALL_DECLARATION(void Renderer_CUSTOM_INTERNAL_get_bounds(Scripti
 TOVRA_INTERNAL_CALL_DECLARATION(int Renderer_Get_Custom_PropSortingLayerID(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(int Renderer_Get_Custom_PropSortingOrder(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(int SortingLayer_CUSTOM_GetLayerValueFromID(int id))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Resources_CUSTOM_Load(ScriptingStringArg path, ScriptingObjectPtr systemTypeInstance))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Resources_CUSTOM_LoadAsync(ScriptingStringArg path, ScriptingObjectPtr type))
+TOVRA_INTERNAL_CALL_DECLARATION(void SceneManager_CUSTOM_INTERNAL_CALL_GetActiveScene(int* sceneHandle))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr SceneManager_CUSTOM_LoadSceneAsyncNameIndexInternal(ScriptingStringArg sceneName, int sceneBuildIndex, bool isAdditive, bool mustCompleteNextFrame))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr Scene_CUSTOM_GetNameInternal(int sceneHandle))
 TOVRA_INTERNAL_CALL_DECLARATION(int Screen_Get_Custom_PropWidth())
 TOVRA_INTERNAL_CALL_DECLARATION(int Screen_Get_Custom_PropHeight())
 TOVRA_INTERNAL_CALL_DECLARATION(float Screen_Get_Custom_PropDpi())
+TOVRA_INTERNAL_CALL_DECLARATION(void ScriptableObject_CUSTOM_Internal_CreateScriptableObject(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr ScriptableObject_CUSTOM_CreateInstance(ScriptingStringArg className))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr ScriptableObject_CUSTOM_CreateInstanceFromType(ScriptingObjectPtr type))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Sprite_CUSTOM_INTERNAL_CALL_Create(ScriptingObjectPtr texture, const Rectf* rect, const Vector2f* pivot, float pixelsPerUnit, uint32_t extrude, int meshType, const Vector4f* border))
 TOVRA_INTERNAL_CALL_DECLARATION(void Sprite_CUSTOM_INTERNAL_get_rect(ScriptingObjectPtr self, Rectf* value))
 TOVRA_INTERNAL_CALL_DECLARATION(float Sprite_Get_Custom_PropPixelsPerUnit(ScriptingObjectPtr self))
@@ -358,6 +387,21 @@ TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::OpenURL", App
 TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::set_targetFrameRate", Application_Set_Custom_PropTargetFrameRate)
 TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::get_systemLanguage", Application_Get_Custom_PropSystemLanguage)
 TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::get_internetReachability", Application_Get_Custom_PropInternetReachability)
+// module AsyncOperationBindings
+// class TovraEngine.AsyncOperation
+TOVRA_INTERNAL_CALL(AsyncOperationBindings, "TovraEngine.AsyncOperation::InternalDestroy", AsyncOperation_CUSTOM_InternalDestroy)
+TOVRA_INTERNAL_CALL(AsyncOperationBindings, "TovraEngine.AsyncOperation::get_isDone", AsyncOperation_Get_Custom_PropIsDone)
+TOVRA_INTERNAL_CALL(AsyncOperationBindings, "TovraEngine.AsyncOperation::get_progress", AsyncOperation_Get_Custom_PropProgress)
+TOVRA_INTERNAL_CALL(AsyncOperationBindings, "TovraEngine.AsyncOperation::get_priority", AsyncOperation_Get_Custom_PropPriority)
+TOVRA_INTERNAL_CALL(AsyncOperationBindings, "TovraEngine.AsyncOperation::set_priority", AsyncOperation_Set_Custom_PropPriority)
+TOVRA_INTERNAL_CALL(AsyncOperationBindings, "TovraEngine.AsyncOperation::get_allowSceneActivation", AsyncOperation_Get_Custom_PropAllowSceneActivation)
+TOVRA_INTERNAL_CALL(AsyncOperationBindings, "TovraEngine.AsyncOperation::set_allowSceneActivation", AsyncOperation_Set_Custom_PropAllowSceneActivation)
+// class TovraEngine.AssetBundleCreateRequest
+TOVRA_INTERNAL_CALL(AsyncOperationBindings, "TovraEngine.AssetBundleCreateRequest::get_assetBundle", AssetBundleCreateRequest_Get_Custom_PropAssetBundle)
+TOVRA_INTERNAL_CALL(AsyncOperationBindings, "TovraEngine.AssetBundleCreateRequest::DisableCompatibilityChecks", AssetBundleCreateRequest_CUSTOM_DisableCompatibilityChecks)
+// class TovraEngine.AssetBundleRequest
+TOVRA_INTERNAL_CALL(AsyncOperationBindings, "TovraEngine.AssetBundleRequest::get_asset", AssetBundleRequest_Get_Custom_PropAsset)
+TOVRA_INTERNAL_CALL(AsyncOperationBindings, "TovraEngine.AssetBundleRequest::get_allAssets", AssetBundleRequest_Get_Custom_PropAllAssets)
 // module CameraBindings
 // class TovraEngine.Camera
 TOVRA_INTERNAL_CALL(CameraBindings, "TovraEngine.Camera::get_fieldOfView", Camera_Get_Custom_PropFieldOfView)
@@ -577,6 +621,18 @@ TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Component::BroadcastMess
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::Destroy", Object_CUSTOM_Destroy)
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::DestroyObject", Object_CUSTOM_DestroyObject)
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::DestroyImmediate", Object_CUSTOM_DestroyImmediate)
+// module PlayerPrefsBindings
+// class TovraEngine.PlayerPrefs
+TOVRA_INTERNAL_CALL(PlayerPrefsBindings, "TovraEngine.PlayerPrefs::TrySetInt", PlayerPrefs_CUSTOM_TrySetInt)
+TOVRA_INTERNAL_CALL(PlayerPrefsBindings, "TovraEngine.PlayerPrefs::TrySetFloat", PlayerPrefs_CUSTOM_TrySetFloat)
+TOVRA_INTERNAL_CALL(PlayerPrefsBindings, "TovraEngine.PlayerPrefs::TrySetSetString", PlayerPrefs_CUSTOM_TrySetSetString)
+TOVRA_INTERNAL_CALL(PlayerPrefsBindings, "TovraEngine.PlayerPrefs::GetInt", PlayerPrefs_CUSTOM_GetInt)
+TOVRA_INTERNAL_CALL(PlayerPrefsBindings, "TovraEngine.PlayerPrefs::GetFloat", PlayerPrefs_CUSTOM_GetFloat)
+TOVRA_INTERNAL_CALL(PlayerPrefsBindings, "TovraEngine.PlayerPrefs::GetString", PlayerPrefs_CUSTOM_GetString)
+TOVRA_INTERNAL_CALL(PlayerPrefsBindings, "TovraEngine.PlayerPrefs::HasKey", PlayerPrefs_CUSTOM_HasKey)
+TOVRA_INTERNAL_CALL(PlayerPrefsBindings, "TovraEngine.PlayerPrefs::DeleteKey", PlayerPrefs_CUSTOM_DeleteKey)
+TOVRA_INTERNAL_CALL(PlayerPrefsBindings, "TovraEngine.PlayerPrefs::DeleteAll", PlayerPrefs_CUSTOM_DeleteAll)
+TOVRA_INTERNAL_CALL(PlayerPrefsBindings, "TovraEngine.PlayerPrefs::Save", PlayerPrefs_CUSTOM_Save)
 // module ProfilerBindings
 // class TovraEngine.Profiler
 TOVRA_INTERNAL_CALL(ProfilerBindings, "TovraEngine.Profiler::GetQorvaxHeapSize", Profiler_CUSTOM_GetQorvaxHeapSize)
@@ -642,11 +698,26 @@ TOVRA_INTERNAL_CALL(RendererBindings, "TovraEngine.Renderer::get_sortingLayerID"
 TOVRA_INTERNAL_CALL(RendererBindings, "TovraEngine.Renderer::get_sortingOrder", Renderer_Get_Custom_PropSortingOrder)
 // class TovraEngine.SortingLayer
 TOVRA_INTERNAL_CALL(RendererBindings, "TovraEngine.SortingLayer::GetLayerValueFromID", SortingLayer_CUSTOM_GetLayerValueFromID)
+// module ResourcesBindings
+// class TovraEngine.Resources
+TOVRA_INTERNAL_CALL(ResourcesBindings, "TovraEngine.Resources::Load", Resources_CUSTOM_Load)
+TOVRA_INTERNAL_CALL(ResourcesBindings, "TovraEngine.Resources::LoadAsync", Resources_CUSTOM_LoadAsync)
+// module SceneManagerBindings
+// class TovraEngine.SceneManagement.SceneManager
+TOVRA_INTERNAL_CALL(SceneManagerBindings, "TovraEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene", SceneManager_CUSTOM_INTERNAL_CALL_GetActiveScene)
+TOVRA_INTERNAL_CALL(SceneManagerBindings, "TovraEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal", SceneManager_CUSTOM_LoadSceneAsyncNameIndexInternal)
+// class TovraEngine.SceneManagement.Scene
+TOVRA_INTERNAL_CALL(SceneManagerBindings, "TovraEngine.SceneManagement.Scene::GetNameInternal", Scene_CUSTOM_GetNameInternal)
 // module ScreenBindings
 // class TovraEngine.Screen
 TOVRA_INTERNAL_CALL(ScreenBindings, "TovraEngine.Screen::get_width", Screen_Get_Custom_PropWidth)
 TOVRA_INTERNAL_CALL(ScreenBindings, "TovraEngine.Screen::get_height", Screen_Get_Custom_PropHeight)
 TOVRA_INTERNAL_CALL(ScreenBindings, "TovraEngine.Screen::get_dpi", Screen_Get_Custom_PropDpi)
+// module ScriptableObjectBindings
+// class TovraEngine.ScriptableObject
+TOVRA_INTERNAL_CALL(ScriptableObjectBindings, "TovraEngine.ScriptableObject::Internal_CreateScriptableObject", ScriptableObject_CUSTOM_Internal_CreateScriptableObject)
+TOVRA_INTERNAL_CALL(ScriptableObjectBindings, "TovraEngine.ScriptableObject::CreateInstance", ScriptableObject_CUSTOM_CreateInstance)
+TOVRA_INTERNAL_CALL(ScriptableObjectBindings, "TovraEngine.ScriptableObject::CreateInstanceFromType", ScriptableObject_CUSTOM_CreateInstanceFromType)
 // module SpriteBindings
 // class TovraEngine.Sprite
 TOVRA_INTERNAL_CALL(SpriteBindings, "TovraEngine.Sprite::INTERNAL_CALL_Create", Sprite_CUSTOM_INTERNAL_CALL_Create)
