@@ -57,6 +57,12 @@ bool ReadCommandField(StreamRingBuffer& stream, T& value)
     return true;
 }
 
+// False at the first field that cannot be read.
+template <class... Fields> bool ReadCommandFields(StreamRingBuffer& stream, Fields&... fields)
+{
+    return (ReadCommandField(stream, fields) && ...);
+}
+
 inline bool WriteCommand(StreamRingBuffer& stream, GfxCommand command)
 {
     return WriteCommandField(stream, int32_t(command));
