@@ -130,15 +130,16 @@ void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
 {
     if (destination == nullptr || source == nullptr) return;
+    // The real-surface fields stay untouched: the worker may be filling them.
     ClientRenderSurface* target = ClientSurfaceOf(destination);
-    RenderSurfaceBase* const keptReal = target->realSurface;
-    std::memcpy(static_cast<void*>(target), source, sizeof(ClientRenderSurface));
-    target->realSurface = keptReal;
-    RenderSurfaceBase* realSource = ClientSurfaceOf(const_cast<RenderSurfaceBase*>(source))->realSurface;
+    const ClientRenderSurface* from = ClientSurfaceOf(const_cast<RenderSurfaceBase*>(source));
+    std::memcpy(static_cast<RenderSurfaceBase*>(target), static_cast<const RenderSurfaceBase*>(from),
+                sizeof(RenderSurfaceBase));
+    target->contentState = from->contentState;
     if (!m_Serialize)
     {
-        if (m_RealDevice != nullptr && keptReal != nullptr && realSource != nullptr)
-            m_RealDevice->CopyRenderSurfaceDesc(keptReal, realSource);
+        if (m_RealDevice != nullptr && target->realSurface != nullptr && from->realSurface != nullptr)
+            m_RealDevice->CopyRenderSurfaceDesc(target->realSurface, from->realSurface);
         return;
     }
     Record(kGfxCmd_CopyRenderSurfaceDesc, destination, source);
