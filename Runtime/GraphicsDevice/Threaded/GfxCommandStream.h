@@ -29,7 +29,8 @@ inline bool WriteCommandBytes(StreamRingBuffer& stream, const void* data, size_t
     void* target = stream.GetWritePointer(RoundUpToCommandField(size), kGfxCommandFieldAlignment);
     if (target == nullptr)
         return false;
-    memcpy(target, data, size);
+    if (size != 0)
+        memcpy(target, data, size);
     return true;
 }
 

@@ -185,7 +185,8 @@ public:
                      uint32_t channelMask) override;
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
-    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* boneMatrices, int count) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* boneMatrices,
+                              int count) override;
     void SkinOnGPU(const GPUSkinningInfo& info) override;
 
     // Render surfaces, targets, clears and read-backs (GfxDeviceClientSurfaces).
@@ -198,7 +199,8 @@ public:
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     int GetCurrentTargetWidth() override;
     int GetCurrentTargetHeight() override;
-    RenderSurfaceBase* SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    RenderSurfaceBase* SetBackBufferColorDepthSurface(RenderSurfaceBase* color,
+                                                      RenderSurfaceBase* depth) override;
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void ResolveDepthIntoTexture(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface) override;
     void DiscardContents(RenderSurfaceBase* surface) override;
@@ -244,7 +246,8 @@ public:
     bool IsShaderActive(ShaderStage stage) const override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
-    GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreationOutput& output) override;
+    GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
+                                 GpuProgramCreationOutput& output) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void DestroySubProgram(SubProgram* subProgram) override;
     void UpdateConstantBuffer(int32_t bufferID, const void* data, size_t size) override;
@@ -269,8 +272,8 @@ private:
 
     // Commands go to the current stream (GfxCommandStream); operations that submit publish them.
     StreamRingBuffer& Stream() { return *m_CurrentStream; }
-    template <class... Fields> static void RecordInto(StreamRingBuffer& stream, GfxCommand command,
-                                                      const Fields&... fields)
+    template <class... Fields>
+    static void RecordInto(StreamRingBuffer& stream, GfxCommand command, const Fields&... fields)
     {
         ::WriteCommand(stream, command);
         (WriteCommandField(stream, fields), ...);

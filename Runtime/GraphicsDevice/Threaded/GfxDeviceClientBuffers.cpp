@@ -15,8 +15,9 @@ template <class Kind> Kind* GfxDeviceClient::CreateBuffer(GfxCommand command)
     if (!m_Serialize)
     {
         if (m_RealDevice != nullptr)
-            buffer->real = command == kGfxCmd_CreateIndexBuffer ? static_cast<GfxBuffer*>(m_RealDevice->CreateIndexBuffer())
-                                                                 : m_RealDevice->CreateVertexBuffer();
+            buffer->real = command == kGfxCmd_CreateIndexBuffer
+                               ? static_cast<GfxBuffer*>(m_RealDevice->CreateIndexBuffer())
+                               : m_RealDevice->CreateVertexBuffer();
         return buffer;
     }
     Record(command, static_cast<GfxBuffer*>(buffer));
@@ -44,7 +45,9 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
     fields->staging = nullptr;
     if (!m_Serialize)
     {
-        if (m_RealDevice != nullptr) DeleteThreadedBuffer(*m_RealDevice, buffer);
+        // Without a real device the wrapper has no real buffer to delete.
+        DeleteThreadedBuffer(m_RealDevice != nullptr ? *m_RealDevice : static_cast<GfxDevice&>(*this),
+                             buffer);
         return;
     }
     Record(kGfxCmd_DeleteBuffer, buffer);
@@ -61,7 +64,8 @@ void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, int usageMode, int mode, s
     buffer->SetBufferSize(size);
     if (!m_Serialize)
     {
-        if (m_RealDevice != nullptr) m_RealDevice->UpdateBuffer(fields->real, usageMode, mode, size, data, flags);
+        if (m_RealDevice != nullptr)
+            m_RealDevice->UpdateBuffer(fields->real, usageMode, mode, size, data, flags);
         return;
     }
     Record(kGfxCmd_UpdateBuffer, buffer, int32_t(usageMode), int32_t(mode), uint32_t(size), flags,
@@ -120,7 +124,8 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelLayout& channels)
 {
-    auto* declaration = static_cast<ThreadedVertexDeclaration*>(m_VertexDeclarations->GetVertexDeclaration(channels));
+    auto* declaration =
+        static_cast<ThreadedVertexDeclaration*>(m_VertexDeclarations->GetVertexDeclaration(channels));
     if (declaration->initialized) return declaration;
     if (m_Threaded)
     {
@@ -174,7 +179,8 @@ void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer)
     if (poseBuffer == nullptr) return;
     if (!m_Threaded)
     {
-        if (m_RealDevice != nullptr) DeleteThreadedPoseBuffer(*m_RealDevice, poseBuffer);
+        DeleteThreadedPoseBuffer(m_RealDevice != nullptr ? *m_RealDevice : static_cast<GfxDevice&>(*this),
+                                 poseBuffer);
         return;
     }
     Record(kGfxCmd_DeleteGPUSkinPoseBuffer, poseBuffer);
@@ -193,7 +199,11 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const 
         return;
     }
     Record(kGfxCmd_UpdateSkinPoseBuffer, poseBuffer, int32_t(count));
-    WriteDataBlock(Stream(), boneMatrices, sizeof(Matrix4x4f) * size_t(count), false, m_RecordingDepth > 0);
+    if (count > 0)
+        WriteDataBlock(Stream(), boneMatrices, sizeof(Matrix4x4f) * size_t(count), false,
+                       m_RecordingDepth > 0);
+    else
+        Submit();
 }
 
 void GfxDeviceClient::SkinOnGPU(const GPUSkinningInfo& info)

@@ -21,8 +21,10 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs,
         GpuProgram* program = programs != nullptr ? programs[stage] : nullptr;
         if (program == nullptr) continue;
         stagePrograms[stage] = program;
-        stageParameters[stage] = parameters != nullptr ? const_cast<GpuProgramParameters*>(parameters[stage]) : nullptr;
-        if (stageParameters[stage] != nullptr && !stageParameters[stage]->IsReady()) stageParameters[stage]->MakeReady();
+        stageParameters[stage] =
+            parameters != nullptr ? const_cast<GpuProgramParameters*>(parameters[stage]) : nullptr;
+        if (stageParameters[stage] != nullptr && !stageParameters[stage]->IsReady())
+            stageParameters[stage]->MakeReady();
         const int32_t kind = program->GetImplementation();
         if (kind == stage) holder.stageActive[stage] = 1;
         // A linked program serves the vertex and the fragment stage at once.
@@ -95,7 +97,8 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const char* s
 {
     // While the main thread holds the context the worker has none to compile with.
     if (!m_Threaded || !m_Serialize)
-        return m_RealDevice != nullptr ? m_RealDevice->CreateGpuProgram(programType, source, output) : nullptr;
+        return m_RealDevice != nullptr ? m_RealDevice->CreateGpuProgram(programType, source, output)
+                                       : nullptr;
     // Never into a recording: the caller needs the program now.
     GpuProgram* program = nullptr;
     StreamRingBuffer& mainRing = *m_Holders[0].stream;

@@ -29,10 +29,11 @@ RenderSurfaceBase* RealSurfaceOf(RenderSurfaceBase* surface)
 RenderTargetSetup RealTargetSetup(GfxDevice& realDevice, const RenderTargetSetup& setup)
 {
     RenderTargetSetup real = setup;
-    for (int i = 0; i < setup.colorCount && i < kMaxSupportedRenderTargets; ++i)
+    for (int i = 0; i < kMaxSupportedRenderTargets; ++i)
     {
-        real.color[i] = RealSurfaceOf(setup.color[i]);
-        if (real.color[i] == nullptr) real.color[i] = realDevice.GetBackBufferColorSurface();
+        real.color[i] = i < setup.colorCount ? RealSurfaceOf(setup.color[i]) : nullptr;
+        if (real.color[i] == nullptr && i < setup.colorCount)
+            real.color[i] = realDevice.GetBackBufferColorSurface();
     }
     real.depth = RealSurfaceOf(setup.depth);
     if (real.depth == nullptr) real.depth = realDevice.GetBackBufferDepthSurface();
@@ -45,8 +46,9 @@ bool CreateRealSurfacePlatform(GfxDevice& realDevice, ClientRenderSurface& surfa
     RenderSurfaceBase* real = surface.realSurface;
     if (real == nullptr) return false;
     std::memcpy(static_cast<void*>(real), &description, sizeof(RenderSurfaceBase));
-    const bool created = description.colorSurface ? realDevice.CreateRenderColorSurfacePlatform(real, createFlags)
-                                                  : realDevice.CreateRenderDepthSurfacePlatform(real, createFlags);
+    const bool created = description.colorSurface
+                             ? realDevice.CreateRenderColorSurfacePlatform(real, createFlags)
+                             : realDevice.CreateRenderDepthSurfacePlatform(real, createFlags);
     if (!created)
     {
         real->flags |= kSurfaceCreateFailed;
@@ -147,7 +149,7 @@ void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, cons
 
 void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
 {
-    const int count = setup.colorCount < 0 ? 0
+    const int count = setup.colorCount < 0                            ? 0
                       : setup.colorCount > kMaxSupportedRenderTargets ? int(kMaxSupportedRenderTargets)
                                                                       : setup.colorCount;
     if (IsTrackingContents())
@@ -206,7 +208,8 @@ RenderSurfaceBase* GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurface
 {
     if (!m_Serialize)
     {
-        if (m_RealDevice != nullptr) m_RealDevice->SetBackBufferColorDepthSurface(RealSurfaceOf(color), RealSurfaceOf(depth));
+        if (m_RealDevice != nullptr)
+            m_RealDevice->SetBackBufferColorDepthSurface(RealSurfaceOf(color), RealSurfaceOf(depth));
     }
     else
     {
@@ -220,13 +223,15 @@ void GfxDeviceClient::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfa
 {
     if (!m_Serialize)
     {
-        if (m_RealDevice != nullptr) m_RealDevice->ResolveColorSurface(RealSurfaceOf(source), RealSurfaceOf(destination));
+        if (m_RealDevice != nullptr)
+            m_RealDevice->ResolveColorSurface(RealSurfaceOf(source), RealSurfaceOf(destination));
         return;
     }
     Record(kGfxCmd_ResolveColorSurface, source, destination);
 }
 
-void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface)
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceBase* colorSurface,
+                                              RenderSurfaceBase* depthSurface)
 {
     if (!m_Serialize)
     {
@@ -310,10 +315,12 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
 
 bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination)
 {
-    if (!m_Serialize) return m_RealDevice != nullptr && m_RealDevice->CaptureScreenshot(x, y, width, height, rgbaDestination);
+    if (!m_Serialize)
+        return m_RealDevice != nullptr &&
+               m_RealDevice->CaptureScreenshot(x, y, width, height, rgbaDestination);
     uint8_t result = 0;
-    Record(kGfxCmd_CaptureScreenshot, int32_t(x), int32_t(y), int32_t(width), int32_t(height), rgbaDestination,
-           &result);
+    Record(kGfxCmd_CaptureScreenshot, int32_t(x), int32_t(y), int32_t(width), int32_t(height),
+           rgbaDestination, &result);
     SubmitAndWaitForReply();
     return result != 0;
 }
@@ -322,10 +329,11 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int wid
                                     int destY)
 {
     if (!m_Serialize)
-        return m_RealDevice != nullptr && m_RealDevice->ReadbackImage(image, x, y, width, height, destX, destY);
+        return m_RealDevice != nullptr &&
+               m_RealDevice->ReadbackImage(image, x, y, width, height, destX, destY);
     uint8_t result = 0;
-    Record(kGfxCmd_ReadbackImage, &image, int32_t(x), int32_t(y), int32_t(width), int32_t(height), int32_t(destX),
-           int32_t(destY), &result);
+    Record(kGfxCmd_ReadbackImage, &image, int32_t(x), int32_t(y), int32_t(width), int32_t(height),
+           int32_t(destX), int32_t(destY), &result);
     SubmitAndWaitForReply();
     return result != 0;
 }
@@ -336,9 +344,11 @@ void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurf
     if (!m_Serialize)
     {
         if (m_RealDevice != nullptr)
-            m_RealDevice->GrabIntoRenderTexture(RealSurfaceOf(color), RealSurfaceOf(depth), x, y, width, height);
+            m_RealDevice->GrabIntoRenderTexture(RealSurfaceOf(color), RealSurfaceOf(depth), x, y, width,
+                                                height);
         return;
     }
-    Record(kGfxCmd_GrabIntoRenderTexture, color, depth, int32_t(x), int32_t(y), int32_t(width), int32_t(height));
+    Record(kGfxCmd_GrabIntoRenderTexture, color, depth, int32_t(x), int32_t(y), int32_t(width),
+           int32_t(height));
     Submit();
 }

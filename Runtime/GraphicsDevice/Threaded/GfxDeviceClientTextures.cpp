@@ -27,8 +27,8 @@ void GfxDeviceClient::SetTextureParams(int32_t textureID, int32_t dimension, int
         return;
     }
     const uint8_t mipMapCell[4] = {uint8_t(hasMipMap ? 1 : 0), 0, 0, 0};
-    Record(kGfxCmd_SetTextureParams, textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias, mipMapCell,
-           colorSpace, compareMode);
+    Record(kGfxCmd_SetTextureParams, textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias,
+           mipMapCell, colorSpace, compareMode);
     Submit();
 }
 
@@ -39,12 +39,13 @@ void GfxDeviceClient::UploadTexture2D(int32_t textureID, int dimension, const ui
     if (ForwardsTextures())
     {
         if (m_RealDevice != nullptr)
-            m_RealDevice->UploadTexture2D(textureID, dimension, data, dataSize, width, height, format, mipCount,
-                                          uploadFlags, usageMode, colorSpace);
+            m_RealDevice->UploadTexture2D(textureID, dimension, data, dataSize, width, height, format,
+                                          mipCount, uploadFlags, usageMode, colorSpace);
         return;
     }
     Record(kGfxCmd_UploadTexture2D, textureID, int32_t(dimension), uint32_t(dataSize), int32_t(width),
-           int32_t(height), int32_t(format), int32_t(mipCount), uploadFlags, int32_t(usageMode), int32_t(colorSpace));
+           int32_t(height), int32_t(format), int32_t(mipCount), uploadFlags, int32_t(usageMode),
+           int32_t(colorSpace));
     WriteDataBlock(Stream(), data, dataSize, (uploadFlags & 1) != 0, m_RecordingDepth > 0);
 }
 
@@ -55,12 +56,12 @@ void GfxDeviceClient::UploadTextureSubData2D(int32_t textureID, const uint8_t* d
     if (ForwardsTextures())
     {
         if (m_RealDevice != nullptr)
-            m_RealDevice->UploadTextureSubData2D(textureID, data, dataSize, mipLevel, x, y, width, height, format,
-                                                 colorSpace);
+            m_RealDevice->UploadTextureSubData2D(textureID, data, dataSize, mipLevel, x, y, width, height,
+                                                 format, colorSpace);
         return;
     }
-    Record(kGfxCmd_UploadTextureSubData2D, textureID, uint32_t(dataSize), int32_t(mipLevel), int32_t(x), int32_t(y),
-           int32_t(width), int32_t(height), int32_t(format), int32_t(colorSpace));
+    Record(kGfxCmd_UploadTextureSubData2D, textureID, uint32_t(dataSize), int32_t(mipLevel), int32_t(x),
+           int32_t(y), int32_t(width), int32_t(height), int32_t(format), int32_t(colorSpace));
     WriteDataBlock(Stream(), data, dataSize, false, m_RecordingDepth > 0);
 }
 
@@ -70,8 +71,8 @@ void GfxDeviceClient::UploadTextureCube(int32_t textureID, const uint8_t* data, 
     if (ForwardsTextures())
     {
         if (m_RealDevice != nullptr)
-            m_RealDevice->UploadTextureCube(textureID, data, dataSize, faceSize, format, mipCount, uploadFlags,
-                                            colorSpace);
+            m_RealDevice->UploadTextureCube(textureID, data, dataSize, faceSize, format, mipCount,
+                                            uploadFlags, colorSpace);
         return;
     }
     Record(kGfxCmd_UploadTextureCube, textureID, uint32_t(dataSize), int32_t(faceSize), int32_t(format),
@@ -89,8 +90,8 @@ void GfxDeviceClient::UploadTexture3D(int32_t textureID, const uint8_t* data, si
                                           uploadFlags);
         return;
     }
-    Record(kGfxCmd_UploadTexture3D, textureID, uint32_t(dataSize), int32_t(width), int32_t(height), int32_t(depth),
-           int32_t(format), int32_t(mipCount), uploadFlags);
+    Record(kGfxCmd_UploadTexture3D, textureID, uint32_t(dataSize), int32_t(width), int32_t(height),
+           int32_t(depth), int32_t(format), int32_t(mipCount), uploadFlags);
     WriteDataBlock(Stream(), data, dataSize, (uploadFlags & 1) != 0, m_RecordingDepth > 0);
 }
 
@@ -146,7 +147,8 @@ void GfxDeviceClient::UploadSparseTextureTile(int32_t textureID, int tileX, int 
     if (!m_Serialize)
     {
         if (m_RealDevice != nullptr)
-            m_RealDevice->UploadSparseTextureTile(textureID, tileX, tileY, mipLevel, data, dataSize, rowPitch);
+            m_RealDevice->UploadSparseTextureTile(textureID, tileX, tileY, mipLevel, data, dataSize,
+                                                  rowPitch);
         return;
     }
     const bool hasData = data != nullptr && dataSize != 0;

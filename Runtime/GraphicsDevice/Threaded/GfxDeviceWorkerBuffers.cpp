@@ -81,7 +81,8 @@ bool GfxDeviceWorker::RunBufferCommand(StreamRingBuffer& stream, int32_t command
         IndexBuffer* indexBuffer = nullptr;
         int32_t streamCount = 0, rangeCount = 0;
         VertexStreamSource streams[kMaxVertexStreams] = {};
-        if (!ReadCommandFields(stream, indexBuffer, streamCount) || streamCount < 0 || streamCount > kMaxVertexStreams)
+        if (!ReadCommandFields(stream, indexBuffer, streamCount) || streamCount < 0 ||
+            streamCount > kMaxVertexStreams)
             break;
         const void* streamBytes = ReadCommandBytes(stream, sizeof(VertexStreamSource) * size_t(streamCount));
         if (streamBytes == nullptr && streamCount > 0) break;
@@ -90,9 +91,11 @@ bool GfxDeviceWorker::RunBufferCommand(StreamRingBuffer& stream, int32_t command
         const void* ranges = ReadCommandBytes(stream, sizeof(DrawBuffersRange) * size_t(rangeCount));
         VertexDeclaration* declaration = nullptr;
         uint32_t channelMask = 0;
-        if ((ranges == nullptr && rangeCount > 0) || !ReadCommandFields(stream, declaration, channelMask)) break;
-        DrawThreadedBuffers(device, indexBuffer, streams, streamCount, static_cast<const DrawBuffersRange*>(ranges),
-                            rangeCount, declaration, channelMask);
+        if ((ranges == nullptr && rangeCount > 0) || !ReadCommandFields(stream, declaration, channelMask))
+            break;
+        DrawThreadedBuffers(device, indexBuffer, streams, streamCount,
+                            static_cast<const DrawBuffersRange*>(ranges), rangeCount, declaration,
+                            channelMask);
         stream.ReleaseReadData();
         return true;
     }
@@ -110,7 +113,8 @@ bool GfxDeviceWorker::RunBufferCommand(StreamRingBuffer& stream, int32_t command
     {
         int32_t count = 0;
         if (!ReadCommandFields(stream, poseBuffer, count) || count < 0) break;
-        const void* data = ReadDataBlock(stream, sizeof(Matrix4x4f) * size_t(count), false);
+        const void* data =
+            count > 0 ? ReadDataBlock(stream, sizeof(Matrix4x4f) * size_t(count), false) : nullptr;
         device.UpdateSkinPoseBuffer(poseBuffer->real, static_cast<const Matrix4x4f*>(data), count);
         stream.ReleaseReadData();
         FreeScratch();

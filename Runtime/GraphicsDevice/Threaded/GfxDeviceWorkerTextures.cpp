@@ -10,7 +10,8 @@ bool GfxDeviceWorker::RunTextureCommand(StreamRingBuffer& stream, int32_t comman
     int32_t textureID = 0, a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
     uint32_t size = 0, flags = 0;
     // An upload's pixels are no longer needed once it has run.
-    const auto uploaded = [&] {
+    const auto uploaded = [&]
+    {
         stream.ReleaseReadData();
         FreeScratch();
         return true;
@@ -38,8 +39,8 @@ bool GfxDeviceWorker::RunTextureCommand(StreamRingBuffer& stream, int32_t comman
         int32_t usageMode = 0, colorSpace = 0;
         if (!ReadCommandFields(stream, textureID, a, size, b, c, d, e, flags, usageMode, colorSpace)) break;
         const void* data = ReadDataBlock(stream, size, (flags & 1) != 0);
-        device.UploadTexture2D(textureID, a, static_cast<const uint8_t*>(data), size, b, c, d, e, flags, usageMode,
-                               colorSpace);
+        device.UploadTexture2D(textureID, a, static_cast<const uint8_t*>(data), size, b, c, d, e, flags,
+                               usageMode, colorSpace);
         return uploaded();
     }
     case kGfxCmd_UploadTextureSubData2D:
@@ -47,18 +48,20 @@ bool GfxDeviceWorker::RunTextureCommand(StreamRingBuffer& stream, int32_t comman
         int32_t format = 0, colorSpace = 0;
         if (!ReadCommandFields(stream, textureID, size, a, b, c, d, e, format, colorSpace)) break;
         const void* data = ReadDataBlock(stream, size, false);
-        device.UploadTextureSubData2D(textureID, static_cast<const uint8_t*>(data), size, a, b, c, d, e, format,
-                                      colorSpace);
+        device.UploadTextureSubData2D(textureID, static_cast<const uint8_t*>(data), size, a, b, c, d, e,
+                                      format, colorSpace);
         return uploaded();
     }
     case kGfxCmd_UploadTextureCube:
         if (!ReadCommandFields(stream, textureID, size, a, b, c, flags, d)) break;
-        device.UploadTextureCube(textureID, static_cast<const uint8_t*>(ReadDataBlock(stream, size, (flags & 1) != 0)),
+        device.UploadTextureCube(textureID,
+                                 static_cast<const uint8_t*>(ReadDataBlock(stream, size, (flags & 1) != 0)),
                                  size, a, b, c, flags, d);
         return uploaded();
     case kGfxCmd_UploadTexture3D:
         if (!ReadCommandFields(stream, textureID, size, a, b, c, d, e, flags)) break;
-        device.UploadTexture3D(textureID, static_cast<const uint8_t*>(ReadDataBlock(stream, size, (flags & 1) != 0)),
+        device.UploadTexture3D(textureID,
+                               static_cast<const uint8_t*>(ReadDataBlock(stream, size, (flags & 1) != 0)),
                                size, a, b, c, d, e, flags);
         return uploaded();
     case kGfxCmd_DeleteTexture:

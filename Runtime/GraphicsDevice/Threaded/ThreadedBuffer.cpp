@@ -10,14 +10,17 @@ void DeleteThreadedBuffer(GfxDevice& realDevice, GfxBuffer* buffer)
     ThreadedBufferFields* fields = ThreadedFieldsOf(buffer);
     if (fields->real != nullptr) realDevice.DeleteBuffer(fields->real);
     if (buffer->GetKind() == kGfxBufferKindIndex)
-        DeleteObjectWithLabel(static_cast<ThreadedIndexBuffer*>(static_cast<IndexBuffer*>(buffer)), kMemGfxThread);
+        DeleteObjectWithLabel(static_cast<ThreadedIndexBuffer*>(static_cast<IndexBuffer*>(buffer)),
+                              kMemGfxThread);
     else
-        DeleteObjectWithLabel(static_cast<ThreadedVertexBuffer*>(static_cast<VertexBuffer*>(buffer)), kMemGfxThread);
+        DeleteObjectWithLabel(static_cast<ThreadedVertexBuffer*>(static_cast<VertexBuffer*>(buffer)),
+                              kMemGfxThread);
 }
 
-void DrawThreadedBuffers(GfxDevice& realDevice, IndexBuffer* indexBuffer, const VertexStreamSource* vertexStreams,
-                         int streamCount, const DrawBuffersRange* ranges, int rangeCount,
-                         VertexDeclaration* declaration, uint32_t channelMask)
+void DrawThreadedBuffers(GfxDevice& realDevice, IndexBuffer* indexBuffer,
+                         const VertexStreamSource* vertexStreams, int streamCount,
+                         const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                         uint32_t channelMask)
 {
     VertexStreamSource realStreams[kMaxVertexStreams] = {};
     if (streamCount > kMaxVertexStreams) streamCount = kMaxVertexStreams;

@@ -66,7 +66,8 @@ class VertexDeclaration;
 // of the real object and of the wrapper, and calls translated to the real objects.
 void DeleteThreadedBuffer(GfxDevice& realDevice, GfxBuffer* buffer);
 void DeleteThreadedPoseBuffer(GfxDevice& realDevice, GPUSkinPoseBuffer* poseBuffer);
-void DrawThreadedBuffers(GfxDevice& realDevice, IndexBuffer* indexBuffer, const VertexStreamSource* vertexStreams,
-                         int streamCount, const DrawBuffersRange* ranges, int rangeCount,
-                         VertexDeclaration* declaration, uint32_t channelMask);
+void DrawThreadedBuffers(GfxDevice& realDevice, IndexBuffer* indexBuffer,
+                         const VertexStreamSource* vertexStreams, int streamCount,
+                         const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                         uint32_t channelMask);
 GPUSkinningInfo RealSkinningInfo(const GPUSkinningInfo& info);

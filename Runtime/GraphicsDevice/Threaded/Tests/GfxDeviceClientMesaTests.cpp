@@ -29,7 +29,8 @@ int DropMesaConsoleLine(int, const char*, va_list)
 
 const int kTargetSize = 32;
 // 2x2 texels, bottom row first.
-const uint8_t kTexels[2][2][4] = {{{255, 0, 0, 255}, {0, 255, 0, 255}}, {{0, 0, 255, 255}, {255, 255, 0, 255}}};
+const uint8_t kTexels[2][2][4] = {{{255, 0, 0, 255}, {0, 255, 0, 255}},
+                                  {{0, 0, 255, 255}, {255, 255, 0, 255}}};
 const uint8_t kBackground[4] = {0, 51, 255, 255};
 
 // Binds the program the way a material's pass does: threadable devices get the values laid out,
@@ -144,11 +145,13 @@ TEST(ThreadedClientGLES, TexturedQuadInARenderTextureReadsBackAsOnTheDeviceItsel
     ShutdownShellRendering();
 
     // The quad covers [8, 24) in both directions, each texel an 8x8 quarter of it.
-    auto at = [&](int x, int y) {
+    auto at = [&](int x, int y)
+    {
         const uint8_t* p = &expected[size_t(y * kTargetSize + x) * 4];
         return std::vector<uint8_t>(p, p + 4);
     };
-    auto texel = [](int column, int row) { return std::vector<uint8_t>(kTexels[row][column], kTexels[row][column] + 4); };
+    auto texel = [](int column, int row)
+    { return std::vector<uint8_t>(kTexels[row][column], kTexels[row][column] + 4); };
     EXPECT_EQ(at(10, 10), texel(0, 0));
     EXPECT_EQ(at(21, 10), texel(1, 0));
     EXPECT_EQ(at(10, 21), texel(0, 1));

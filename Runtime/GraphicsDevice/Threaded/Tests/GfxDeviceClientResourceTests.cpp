@@ -126,7 +126,8 @@ TEST_F(ThreadedResourceConcurrency, MappedWritesStageAndTheWorkerChecksTheBounds
     memset(whole, 0xAB, 32);
     m_Client->EndBufferWrite(buffer, 0);
     EXPECT_EQ(ThreadedFieldsOf(buffer)->staging, nullptr);
-    EXPECT_EQ(CallsAfterFinish(), std::vector<std::string>{"FinishRendering"}) << "nothing written, nothing sent";
+    EXPECT_EQ(CallsAfterFinish(), std::vector<std::string>{"FinishRendering"})
+        << "nothing written, nothing sent";
     EXPECT_EQ(bytes, zeros);
 
     m_Device->ClearCalls();
@@ -134,7 +135,8 @@ TEST_F(ThreadedResourceConcurrency, MappedWritesStageAndTheWorkerChecksTheBounds
     for (int i = 0; i < 32; ++i)
         whole[i] = uint8_t(i);
     m_Client->EndBufferWrite(buffer, 32);
-    EXPECT_EQ(CallsAfterFinish(), (std::vector<std::string>{"BeginBufferWrite 0 32", "EndBufferWrite 32", "FinishRendering"}));
+    EXPECT_EQ(CallsAfterFinish(),
+              (std::vector<std::string>{"BeginBufferWrite 0 32", "EndBufferWrite 32", "FinishRendering"}));
     EXPECT_EQ(bytes[31], 31);
 
     m_Device->ClearCalls();
@@ -143,7 +145,8 @@ TEST_F(ThreadedResourceConcurrency, MappedWritesStageAndTheWorkerChecksTheBounds
         uint8_t* tail = static_cast<uint8_t*>(m_Client->BeginBufferWrite(buffer, 16, 32));
         memset(tail, 0xCD, 32);
         m_Client->EndBufferWrite(buffer, 32);
-        EXPECT_EQ(CallsAfterFinish(), std::vector<std::string>{"FinishRendering"}) << "past the end: nothing mapped";
+        EXPECT_EQ(CallsAfterFinish(), std::vector<std::string>{"FinishRendering"})
+            << "past the end: nothing mapped";
         EXPECT_EQ(log.Count("Illegal offset/size in BeginBufferWrite()"), 1);
     }
     EXPECT_EQ(bytes[16], 16) << "nothing written";
@@ -211,13 +214,17 @@ struct DimensionCase
 
 TEST_F(ThreadedResourceConcurrency, ColourAndDepthOfDifferentSizesAreReportedUnlessTheColourIsTheBackBuffer)
 {
-    const DimensionCase cases[] = {{false, 256, 128, 1}, {false, 128, 256, 1}, {false, 256, 256, 0}, {true, 256, 128, 0}};
+    const DimensionCase cases[] = {
+        {false, 256, 128, 1}, {false, 128, 256, 1}, {false, 256, 256, 0}, {true, 256, 128, 0}};
     for (const DimensionCase& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.colorIsBackBuffer << " " << c.depthWidth << "x" << c.depthHeight);
-        RenderSurfaceBase* color = c.colorIsBackBuffer ? m_Client->GetBackBufferColorSurface()
-                                                       : m_Client->CreateRenderColorSurface(3, 256, 256, 2, 1, 0, 0, 0);
-        RenderSurfaceBase* depth = m_Client->CreateRenderDepthSurface(4, c.depthWidth, c.depthHeight, 2, 2, 0, 0);
+        SCOPED_TRACE(testing::Message()
+                     << c.colorIsBackBuffer << " " << c.depthWidth << "x" << c.depthHeight);
+        RenderSurfaceBase* color = c.colorIsBackBuffer
+                                       ? m_Client->GetBackBufferColorSurface()
+                                       : m_Client->CreateRenderColorSurface(3, 256, 256, 2, 1, 0, 0, 0);
+        RenderSurfaceBase* depth =
+            m_Client->CreateRenderDepthSurface(4, c.depthWidth, c.depthHeight, 2, 2, 0, 0);
         RenderTargetSetup setup;
         setup.color[0] = color;
         setup.depth = depth;
@@ -239,9 +246,12 @@ TEST_F(ThreadedResourceConcurrency, ContentStatesAreKeptOnlyWhileStatisticsAreTi
     for (const bool timing : {true, false})
     {
         SCOPED_TRACE(timing ? "timing" : "not timing");
-        auto* first = static_cast<ClientRenderSurface*>(m_Client->CreateRenderColorSurface(3, 8, 8, 2, 1, 0, 0, 0));
-        auto* depth = static_cast<ClientRenderSurface*>(m_Client->CreateRenderDepthSurface(4, 8, 8, 2, 2, 0, 0));
-        auto* second = static_cast<ClientRenderSurface*>(m_Client->CreateRenderColorSurface(5, 8, 8, 2, 1, 0, 0, 0));
+        auto* first =
+            static_cast<ClientRenderSurface*>(m_Client->CreateRenderColorSurface(3, 8, 8, 2, 1, 0, 0, 0));
+        auto* depth =
+            static_cast<ClientRenderSurface*>(m_Client->CreateRenderDepthSurface(4, 8, 8, 2, 2, 0, 0));
+        auto* second =
+            static_cast<ClientRenderSurface*>(m_Client->CreateRenderColorSurface(5, 8, 8, 2, 1, 0, 0, 0));
         if (timing) m_Client->BeginFrameStats();
         RenderTargetSetup setup;
         setup.color[0] = first;
@@ -265,8 +275,9 @@ TEST_F(ThreadedResourceConcurrency, ContentStatesAreKeptOnlyWhileStatisticsAreTi
         m_Client->ResetSurfaceFlag(first);
         EXPECT_EQ(first->contentState, 0);
         if (timing) m_Client->EndFrameStats();
-        for (RenderSurfaceBase* surface : {static_cast<RenderSurfaceBase*>(first), static_cast<RenderSurfaceBase*>(depth),
-                                           static_cast<RenderSurfaceBase*>(second)})
+        for (RenderSurfaceBase* surface :
+             {static_cast<RenderSurfaceBase*>(first), static_cast<RenderSurfaceBase*>(depth),
+              static_cast<RenderSurfaceBase*>(second)})
             m_Client->DestroyRenderSurface(surface);
         EXPECT_EQ(m_Client->GetActiveRenderColorSurface(0), nullptr) << "a freed surface leaves the mirror";
     }
@@ -318,8 +329,9 @@ TEST(GfxDeviceClientSurfaces, UnthreadedClientForwardsSurfacesWithTheRealRecords
     client.SetRenderTargets(setup);
     EXPECT_EQ(device->GetActiveTargets().color[0], RealSurfaceOf(color));
     client.DestroyRenderSurface(color);
-    EXPECT_EQ(device->GetCalls(), (std::vector<std::string>{"CreateRenderColorSurfacePlatform 0", "SetRenderTargets 1",
-                                                             "DestroyRenderSurfacePlatform"}));
+    EXPECT_EQ(device->GetCalls(),
+              (std::vector<std::string>{"CreateRenderColorSurfacePlatform 0", "SetRenderTargets 1",
+                                        "DestroyRenderSurfacePlatform"}));
 }
 
 TEST_F(ThreadedResourceConcurrency, ReadBacksWaitForTheWorkersAnswer)
@@ -442,7 +454,8 @@ TEST_F(ThreadedResourceConcurrency, ProgramCreationWaitsForTheWorker)
     GpuProgramCreationOutput output;
     GpuProgram* program = m_Client->CreateGpuProgram(4, "void main() {}", output);
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(m_Device->CountCalls("CreateGpuProgram 4 void main() {}"), 1u) << "made before the call returned";
+    EXPECT_EQ(m_Device->CountCalls("CreateGpuProgram 4 void main() {}"), 1u)
+        << "made before the call returned";
     m_Client->DestroyGpuProgram(program);
     EXPECT_EQ(Count("DestroyGpuProgram"), 1u);
 }
@@ -463,8 +476,14 @@ public:
         usedCount = properties.GetPropertyCount();
         RecordingGfxDevice::SetShaderPropertiesShared(properties);
     }
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override
+    {
+        copiedFloat = properties.GetPropertyCount() > 0 ? properties.GetFloatAt(0) : -1.0f;
+        RecordingGfxDevice::SetShaderPropertiesCopied(properties);
+    }
     Semaphore release;
     int usedCount = -1;
+    float copiedFloat = -1.0f;
 };
 } // namespace
 
@@ -482,4 +501,18 @@ TEST_F(ThreadedResourceConcurrency, ASharedSheetOutlivesItsCallersReference)
     m_Client->FinishRendering();
     EXPECT_EQ(device->usedCount, 1);
     EXPECT_EQ(device->CountCalls("SetShaderPropertiesCopied"), 1u);
+}
+
+// A copied sheet travels in its flat form and arrives with its values.
+TEST_F(ThreadedResourceConcurrency, ACopiedSheetArrivesWithItsValues)
+{
+    DeleteObjectWithLabel(m_Client, kMemGfxDevice);
+    auto* device = NewObjectWithLabel<HoldingDevice>(kMemGfxDevice);
+    Start(device);
+    ShaderPropertySheet sheet(kMemShader);
+    sheet.SetFloat(ShaderPropertyID{5}, 0.75f);
+    m_Client->SetShaderPropertiesCopied(sheet);
+    sheet.SetFloat(ShaderPropertyID{5}, 0.25f); // after the call: not what the worker sees
+    m_Client->FinishRendering();
+    EXPECT_EQ(device->copiedFloat, 0.75f);
 }
