@@ -1,5 +1,3 @@
-#include <atomic>
-
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxDeviceWorker.h"
@@ -66,8 +64,8 @@ bool GfxDeviceWorker::RunShaderCommand(StreamRingBuffer& stream, int32_t command
         GpuProgramCreationOutput* output = nullptr;
         GpuProgram** result = nullptr;
         if (!ReadCommandFields(stream, programType, source, output, result)) break;
+        // The signal orders the stored program before the waiting client's read.
         *result = device.CreateGpuProgram(programType, source, *output);
-        std::atomic_thread_fence(std::memory_order_release);
         m_ReplySemaphore.Signal();
         stream.ReleaseReadData();
         return true;
