@@ -458,6 +458,11 @@ SparseTextureInfo GfxDevice::CreateSparseTexture(int32_t, int, int, int, int, in
 
 void GfxDevice::UploadSparseTextureTile(int32_t, int, int, int, const uint8_t*, size_t, int) {}
 
+bool GfxDevice::HasAsyncTextureUpload()
+{
+    return false;
+}
+
 void GfxDevice::PresentFrameAndCount(int)
 {
     PresentFrame();
@@ -796,7 +801,8 @@ void GfxDevice::SetBuiltinMatrixSlots(ShaderStage stage, const BuiltinMatrixPara
     m_StageMatrixSlots[stage] = slots != nullptr ? slots : &m_EmptyMatrixSlots;
 }
 
-void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const*, const GpuProgramParameters* const*)
+void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const*, const GpuProgramParameters* const*,
+                                               const GpuProgramPropertySources&)
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }

@@ -31,6 +31,7 @@ class ThreadSharedObject;
 class VertexData;
 class VertexDeclaration;
 struct VertexChannelLayout;
+struct GpuProgramPropertySources;
 struct ComputeProgramBindings;
 struct ComputeResourceBindings;
 
@@ -162,8 +163,9 @@ public:
     virtual void SetShaderPropertiesShared(const ShaderPropertySheet& properties);
     virtual GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
                                          GpuProgramCreationOutput& output);
-    virtual void SetShadersMainThread(GpuProgram* const* programs,
-                                      const GpuProgramParameters* const* parameters) = 0;
+    // Devices that are not threadable look the values up themselves; the sources say where from.
+    virtual void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                                      const GpuProgramPropertySources& sources) = 0;
     virtual bool IsShaderActive(ShaderStage stage) const = 0;
     virtual void DestroySubProgram(SubProgram* subProgram) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
@@ -274,6 +276,8 @@ public:
                                                   int mipCount, int colorSpace);
     virtual void UploadSparseTextureTile(int32_t textureID, int tileX, int tileY, int mipLevel,
                                          const uint8_t* data, size_t dataSize, int rowPitch);
+    // Whether uploads return before the texture is made (a render worker makes it later).
+    virtual bool HasAsyncTextureUpload();
 
     // When false, the player loop resets the frame statistics at the start of each update.
     virtual bool HandlesFrameStatsReset() = 0;
@@ -491,8 +495,8 @@ public:
     using GfxDevice::GfxDevice;
 
     // Logs an error: threadable devices bind through SetShadersThreadable.
-    void SetShadersMainThread(GpuProgram* const* programs,
-                              const GpuProgramParameters* const* parameters) override;
+    void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const GpuProgramPropertySources& sources) override;
 
     virtual void SetWorkerOwned(bool workerOwned) = 0;
     virtual void SetShadersThreadable(GpuProgram* const* programs,

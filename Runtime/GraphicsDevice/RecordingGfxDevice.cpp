@@ -195,7 +195,8 @@ void RecordingGfxDevice::SetShaderPropertiesCopied(const ShaderPropertySheet&)
     Record("SetShaderPropertiesCopied");
 }
 
-void RecordingGfxDevice::SetShadersMainThread(GpuProgram* const*, const GpuProgramParameters* const*)
+void RecordingGfxDevice::SetShadersMainThread(GpuProgram* const*, const GpuProgramParameters* const*,
+                                              const GpuProgramPropertySources&)
 {
     Record("SetShadersMainThread");
 }

@@ -7,6 +7,7 @@
 
 #include "Runtime/GraphicsDevice/GenericDynamicVBO.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 
 // A graphics device that draws nothing and records every call, in order, as a line of text
 // ("BeginFrame", "AsyncResourceUpload 2 4", ...), for tests of the code that drives a device.
@@ -84,8 +85,8 @@ public:
                           int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
                           int32_t compareMode) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
-    void SetShadersMainThread(GpuProgram* const* programs,
-                              const GpuProgramParameters* const* parameters) override;
+    void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const GpuProgramPropertySources& sources) override;
     bool IsShaderActive(ShaderStage stage) const override;
     void DestroySubProgram(SubProgram* subProgram) override;
     // Records the type and source; a source containing the failing text (see below) gives an
@@ -163,7 +164,7 @@ public:
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                               const uint8_t* const*) override
     {
-        SetShadersMainThread(programs, parameters);
+        SetShadersMainThread(programs, parameters, GpuProgramPropertySources{});
     }
     bool Init(int) override { return true; }
     int GetContextState() override { return 0; }

@@ -167,9 +167,9 @@ const ChannelAssigns* PassState::Apply(int stateKey, const ShaderPropertySheet* 
         gpuPrograms[stage] = variants[slot]->gpuProgram;
         parameters[stage] = variants[slot]->output.FindParameters();
     }
+    const GpuProgramPropertySources sources{material, &context.properties};
     if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
     {
-        const GpuProgramPropertySources sources{material, &context.properties};
         const uint8_t* values[kShaderStageCount] = {};
         for (int stage = 0; stage < kShaderStageCount; ++stage)
         {
@@ -184,7 +184,7 @@ const ChannelAssigns* PassState::Apply(int stateKey, const ShaderPropertySheet* 
     }
     else
     {
-        device.SetShadersMainThread(gpuPrograms, parameters);
+        device.SetShadersMainThread(gpuPrograms, parameters, sources);
     }
 
     int key = stateKey;

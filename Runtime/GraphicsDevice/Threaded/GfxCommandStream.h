@@ -29,7 +29,8 @@ inline bool WriteCommandBytes(StreamRingBuffer& stream, const void* data, size_t
     void* target = stream.GetWritePointer(RoundUpToCommandField(size), kGfxCommandFieldAlignment);
     if (target == nullptr)
         return false;
-    memcpy(target, data, size);
+    if (size != 0)
+        memcpy(target, data, size);
     return true;
 }
 
@@ -55,6 +56,12 @@ bool ReadCommandField(StreamRingBuffer& stream, T& value)
         return false;
     memcpy(&value, source, sizeof(T));
     return true;
+}
+
+// False at the first field that cannot be read.
+template <class... Fields> bool ReadCommandFields(StreamRingBuffer& stream, Fields&... fields)
+{
+    return (ReadCommandField(stream, fields) && ...);
 }
 
 inline bool WriteCommand(StreamRingBuffer& stream, GfxCommand command)

@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GraphicsDevice/Threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)
@@ -40,6 +41,9 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t options)
     m_BackBufferColorRecord.colorSurface = true;
     m_BackBufferColorRecord.backBuffer = true;
     m_BackBufferDepthRecord.backBuffer = true;
+    m_BackBufferColor = &m_BackBufferColorRecord;
+    m_BackBufferDepth = &m_BackBufferDepthRecord;
+    m_VertexDeclarations = NewObjectWithLabel<ThreadedVertexDeclarationCache>(kMemGfxThread);
     if ((options & (kGfxCreateClientOnly | kGfxCreateNotCurrent)) == 0)
         m_Worker = CreateGfxDeviceWorker(kWorkerNestingCapacity, m_Holders[0].stream);
     if ((options & kGfxCreateClientOnly) != 0) SetRealDevice(nullptr);
@@ -60,6 +64,11 @@ GfxDeviceClient::~GfxDeviceClient()
     }
     m_CurrentStream = nullptr;
     m_CurrentHolder = nullptr;
+    DeleteObjectWithLabel(m_VertexDeclarations, kMemGfxThread);
+    m_VertexDeclarations = nullptr;
+    // The back-buffer records are members, not the base's allocations.
+    m_BackBufferColor = nullptr;
+    m_BackBufferDepth = nullptr;
     // The worker's destructor joins its thread and destroys the real device, which owns every
     // real state object the presets and maps point to.
     if (m_Worker != nullptr) DeleteObjectWithLabel(m_Worker, kMemGfxDevice);
@@ -300,10 +309,9 @@ RenderSurfaceBase* GfxDeviceClient::GetActiveRenderColorSurface(int index)
     return index >= 0 && index < kMaxSupportedRenderTargets ? m_ActiveColorSurfaces[index] : nullptr;
 }
 
-size_t GfxDeviceClient::GetRenderSurfaceStructSize(bool colorSurface) const
+size_t GfxDeviceClient::GetRenderSurfaceStructSize(bool) const
 {
-    return m_RealDevice != nullptr ? m_RealDevice->GetRenderSurfaceStructSize(colorSurface)
-                                   : sizeof(ClientRenderSurface);
+    return sizeof(ClientRenderSurface);
 }
 
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()

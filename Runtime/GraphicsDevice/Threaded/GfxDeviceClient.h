@@ -2,11 +2,13 @@
 #include <cstdint>
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevice/Threaded/ClientStateObject.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/Threads/StreamRingBuffer.h"
 
 class GfxDeviceWorker;
+class ThreadedVertexDeclarationCache;
 
 // A stream the client writes commands to: the main ring the worker reads, or the growable buffer
 // of a display-list recording. Starts idle (no buffer).
@@ -15,15 +17,30 @@ struct CommandStreamHolder
     StreamRingBuffer* stream = nullptr;
     // The render-state tag of the state this stream's commands leave behind.
     int32_t renderStateTag = 0;
+    // What the stream's last shader binding made active, by stage.
+    uint8_t stageActive[kShaderStageCount] = {};
+    bool shaderSet = false;
 };
 
-// A back-buffer record of the client: the device's surface description plus the real device's
-// record and whether its contents are still needed.
+// The client's render surface: the description callers read at once, the real device's record
+// (filled by the worker while serializing) and, while statistics are timing, what the surface
+// holds: 0 nothing known, 1 cleared, 2 drawn into, 3 left while holding content. Allocated under
+// "GfxDevice"; the worker writes only the real record and, when platform creation fails, bit 64
+// of the flags.
 struct ClientRenderSurface : RenderSurfaceBase
 {
     RenderSurfaceBase* realSurface;
     int32_t contentState;
 };
+
+// The real device's record of a client surface; null stays null.
+RenderSurfaceBase* RealSurfaceOf(RenderSurfaceBase* surface);
+// The set-up with each surface replaced by its real record (the real back buffer's for null).
+RenderTargetSetup RealTargetSetup(GfxDevice& realDevice, const RenderTargetSetup& setup);
+// Gives the real record the description and creates its storage; on failure bit 64 goes into both
+// records' flags.
+bool CreateRealSurfacePlatform(GfxDevice& realDevice, ClientRenderSurface& surface,
+                               const RenderSurfaceBase& description, uint32_t createFlags);
 
 // The device the engine calls when a render worker executes the real device. Each operation either
 // forwards the call to the real device on the calling thread or records a command for the worker
@@ -153,26 +170,57 @@ public:
     RectT<int> GetScissorRect() const override { return m_ScissorRect; }
     void SetGlobalDepthBias(float bias, float slopeBias) override;
 
-    // Operations whose commands the worker does not read yet: they reach the real device only
-    // while the main thread holds the thread context (or the client is not threaded); otherwise
-    // they log an error and have no effect.
+    // Buffers, vertex declarations, draws and skinning (GfxDeviceClientBuffers).
+    IndexBuffer* CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, int usageMode, int mode, size_t size, const void* data,
+                      uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& channels) override;
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override;
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* boneMatrices,
+                              int count) override;
+    void SkinOnGPU(const GPUSkinningInfo& info) override;
+
+    // Render surfaces, targets, clears and read-backs (GfxDeviceClientSurfaces).
+    RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    bool CreateRenderColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
+    bool CreateRenderDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    int GetCurrentTargetWidth() override;
+    int GetCurrentTargetHeight() override;
+    RenderSurfaceBase* SetBackBufferColorDepthSurface(RenderSurfaceBase* color,
+                                                      RenderSurfaceBase* depth) override;
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface) override;
+    void DiscardContents(RenderSurfaceBase* surface) override;
+    void SetRenderSurfaceHint(RenderSurfaceBase* surface, int32_t hintA, int32_t hintB) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void ResetActiveSurfaceFlags() override;
+    void ResetSurfaceFlag(RenderSurfaceBase* surface) override;
+    void BeforeDrawCall() override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
+                       int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
+                               int height) override;
+
+    // Textures (GfxDeviceClientTextures).
     void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* textures) override;
     void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
                           int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
                           int32_t compareMode) override;
-    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
-    void SetShadersMainThread(GpuProgram* const* programs,
-                              const GpuProgramParameters* const* parameters) override;
-    bool IsShaderActive(ShaderStage stage) const override;
-    void DestroySubProgram(SubProgram* subProgram) override;
-    void SetRenderTargets(const RenderTargetSetup& setup) override;
-    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
-    void DiscardContents(RenderSurfaceBase* surface) override;
-    bool CreateRenderColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
-    bool CreateRenderDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
-    void SetRenderSurfaceHint(RenderSurfaceBase* surface, int32_t hintA, int32_t hintB) override;
     void UploadTexture2D(int32_t textureID, int dimension, const uint8_t* data, size_t dataSize, int width,
                          int height, int format, int mipCount, uint32_t uploadFlags, int usageMode,
                          int colorSpace) override;
@@ -183,12 +231,30 @@ public:
     void UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height,
                          int depth, int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(int32_t textureID) override;
-    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination) override;
-    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
-                       int destY) override;
-    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
-                               int height) override;
-    void BeforeDrawCall() override;
+    void RegisterNativeTexture(int32_t textureID, void* nativeTexture) override;
+    void UnregisterNativeTexture(int32_t textureID) override;
+    SparseTextureInfo CreateSparseTexture(int32_t textureID, int width, int height, int format, int mipCount,
+                                          int colorSpace) override;
+    void UploadSparseTextureTile(int32_t textureID, int tileX, int tileY, int mipLevel, const uint8_t* data,
+                                 size_t dataSize, int rowPitch) override;
+    void SetTextureName(int32_t textureID, const char* name) override;
+    bool HasAsyncTextureUpload() override;
+
+    // Shaders and their values (GfxDeviceClientShaders).
+    void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const GpuProgramPropertySources& sources) override;
+    bool IsShaderActive(ShaderStage stage) const override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
+    GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
+                                 GpuProgramCreationOutput& output) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void DestroySubProgram(SubProgram* subProgram) override;
+    void UpdateConstantBuffer(int32_t bufferID, const void* data, size_t size) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+
+    // Not run on the render worker yet: they reach the real device only while the main thread may
+    // call it (GfxDeviceClientUntracked); otherwise they log an error and have no effect.
     void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
     bool SyncAsyncResourceUpload(int unused, void* command, uint32_t fence, int stagingBufferSizeMB) override;
 
@@ -200,17 +266,32 @@ private:
     void FillPresets();
     void CreatePresetStates();
     bool AttachStartedDevice(GfxThreadableDevice* device);
-    // For the operations the worker does not read yet: whether the call may go to the real device
+    // For the operations the worker does not run yet: whether the call may go to the real device
     // now; logs the refusal otherwise.
     bool CanForwardUntracked(const char* operation) const;
 
     // Commands go to the current stream (GfxCommandStream); operations that submit publish them.
     StreamRingBuffer& Stream() { return *m_CurrentStream; }
+    template <class... Fields>
+    static void RecordInto(StreamRingBuffer& stream, GfxCommand command, const Fields&... fields)
+    {
+        ::WriteCommand(stream, command);
+        (WriteCommandField(stream, fields), ...);
+    }
     template <class... Fields> void Record(GfxCommand command, const Fields&... fields)
     {
-        ::WriteCommand(Stream(), command);
-        (WriteCommandField(Stream(), fields), ...);
+        RecordInto(Stream(), command, fields...);
     }
+    // A name's length with its terminating zero, then its bytes.
+    void RecordName(const char* name);
+    // Content states are kept only while statistics are timing.
+    bool IsTrackingContents() const { return m_Stats.IsMeasuring(); }
+    // Rule E: uploads and sampler settings run on the calling thread only without a worker.
+    bool ForwardsTextures() const { return !m_Threaded && !m_Serialize; }
+    template <class Kind> Kind* CreateBuffer(GfxCommand command);
+    bool CreateRenderSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags, GfxCommand command);
+    // Drops a surface about to be freed from the active targets.
+    void ForgetTarget(RenderSurfaceBase* surface);
     void Submit();
     // Submits and waits until the worker has answered.
     void SubmitAndWaitForReply();
@@ -251,6 +332,9 @@ private:
     int m_ActiveColorSurfaceCount = 1;
     ClientRenderSurface m_BackBufferColorRecord{};
     ClientRenderSurface m_BackBufferDepthRecord{};
+    ThreadedVertexDeclarationCache* m_VertexDeclarations = nullptr;
+    // The values of one stage while a binding is laid out.
+    GpuProgramValueBuffer m_ShaderValues{kMemDynamicArray};
 
     bool m_PresentPending = false;
     uint32_t m_PresentCount = 0;

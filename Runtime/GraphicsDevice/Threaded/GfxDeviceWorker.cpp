@@ -143,7 +143,9 @@ StreamRingBuffer& GfxDeviceWorker::RunCommand(StreamRingBuffer& stream)
         m_ReplySemaphore.Signal();
         break;
     default:
-        if (RunFrameCommand(stream, command) || RunStateCommand(stream, command))
+        if (RunFrameCommand(stream, command) || RunStateCommand(stream, command) ||
+            RunBufferCommand(stream, command) || RunSurfaceCommand(stream, command) ||
+            RunTextureCommand(stream, command) || RunShaderCommand(stream, command))
             break;
         ReportUnhandledCommand(s_LastCommand.load(), command);
         Stop();
@@ -257,6 +259,15 @@ const void* GfxDeviceWorker::ReadDataBlock(StreamRingBuffer& stream, size_t size
     }
     stream.ReleaseReadData();
     return ReadCommandBytes(stream, size);
+}
+
+const char* GfxDeviceWorker::ReadName(StreamRingBuffer& stream)
+{
+    uint32_t length = 0;
+    if (!ReadCommandField(stream, length) || length == 0) return nullptr;
+    const char* name = static_cast<const char*>(ReadCommandBytes(stream, length));
+    // A name not ending in its zero is out of step with the client.
+    return name != nullptr && name[length - 1] == '\0' ? name : nullptr;
 }
 
 void GfxDeviceWorker::FreeScratch()

@@ -81,6 +81,13 @@ private:
     // The commands of the client's frames, fences, statistics and render state.
     bool RunFrameCommand(StreamRingBuffer& stream, int32_t command);
     bool RunStateCommand(StreamRingBuffer& stream, int32_t command);
+    // Buffers, declarations, draws and skinning; surfaces and read-backs; textures; shaders.
+    bool RunBufferCommand(StreamRingBuffer& stream, int32_t command);
+    bool RunSurfaceCommand(StreamRingBuffer& stream, int32_t command);
+    bool RunTextureCommand(StreamRingBuffer& stream, int32_t command);
+    bool RunShaderCommand(StreamRingBuffer& stream, int32_t command);
+    // A name as the client records it; valid until the stream's next release.
+    const char* ReadName(StreamRingBuffer& stream);
     // Refuses (and releases the call's reference) past the nesting capacity.
     bool PushDisplayList(ThreadedDisplayList* list);
     void PopDisplayList();

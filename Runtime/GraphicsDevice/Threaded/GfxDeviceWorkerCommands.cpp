@@ -8,14 +8,6 @@
 
 // The worker's side of the client's frames, fences, statistics and render state: each command's
 // fields in the order the client writes them, then the real device's operation.
-namespace
-{
-template <class... Fields> bool ReadFields(StreamRingBuffer& stream, Fields&... fields)
-{
-    return (ReadCommandField(stream, fields) && ...);
-}
-} // namespace
-
 bool GfxDeviceWorker::RunFrameCommand(StreamRingBuffer& stream, int32_t command)
 {
     GfxDevice& device = *m_RealDevice;
@@ -31,7 +23,7 @@ bool GfxDeviceWorker::RunFrameCommand(StreamRingBuffer& stream, int32_t command)
     {
         uint8_t flags[4] = {};
         uint32_t presentCount = 0;
-        if (!ReadFields(stream, flags, presentCount)) break;
+        if (!ReadCommandFields(stream, flags, presentCount)) break;
         device.PresentFrame();
         if (flags[0] != 0) m_PresentSemaphore.Signal();
         // Ordered after the present: a reader that sees the count sees the frame presented.
@@ -46,7 +38,7 @@ bool GfxDeviceWorker::RunFrameCommand(StreamRingBuffer& stream, int32_t command)
     case kGfxCmd_SetActiveContext:
     {
         int32_t contextKey = 0;
-        if (!ReadFields(stream, contextKey)) break;
+        if (!ReadCommandFields(stream, contextKey)) break;
         device.RebindBackBuffer(contextKey);
         m_ReplySemaphore.Signal();
         return true;
@@ -116,7 +108,7 @@ bool GfxDeviceWorker::RunStateCommand(StreamRingBuffer& stream, int32_t command)
     case kGfxCmd_SetSRGBWrite:
     case kGfxCmd_SetTransformFlipsWinding:
     case kGfxCmd_SetWireframe:
-        if (!ReadFields(stream, value)) break;
+        if (!ReadCommandFields(stream, value)) break;
         if (command == kGfxCmd_SetDeviceMode)
             device.SetPlatformValue(value);
         else if (command == kGfxCmd_SetCullingInverted)
@@ -135,7 +127,7 @@ bool GfxDeviceWorker::RunStateCommand(StreamRingBuffer& stream, int32_t command)
     case kGfxCmd_CreateBlendState:
     {
         ClientBlendState* state = nullptr;
-        if (!ReadFields(stream, state)) break;
+        if (!ReadCommandFields(stream, state)) break;
         state->real = device.CreateBlendState(state->sourceState);
         stream.ReleaseReadData();
         return true;
@@ -143,7 +135,7 @@ bool GfxDeviceWorker::RunStateCommand(StreamRingBuffer& stream, int32_t command)
     case kGfxCmd_CreateStencilState:
     {
         ClientStencilState* state = nullptr;
-        if (!ReadFields(stream, state)) break;
+        if (!ReadCommandFields(stream, state)) break;
         state->real = device.CreateStencilState(state->sourceState);
         stream.ReleaseReadData();
         return true;
@@ -151,7 +143,7 @@ bool GfxDeviceWorker::RunStateCommand(StreamRingBuffer& stream, int32_t command)
     case kGfxCmd_CreateRasterState:
     {
         ClientRasterState* state = nullptr;
-        if (!ReadFields(stream, state)) break;
+        if (!ReadCommandFields(stream, state)) break;
         state->real = device.CreateRasterState(state->sourceState);
         stream.ReleaseReadData();
         return true;
@@ -159,35 +151,35 @@ bool GfxDeviceWorker::RunStateCommand(StreamRingBuffer& stream, int32_t command)
     case kGfxCmd_SetBlendState:
     {
         const DeviceBlendState* state = nullptr;
-        if (!ReadFields(stream, state)) break;
+        if (!ReadCommandFields(stream, state)) break;
         device.SetBlendState(RealStateOf(state));
         return true;
     }
     case kGfxCmd_SetDepthState:
     {
         const DeviceDepthState* state = nullptr;
-        if (!ReadFields(stream, state)) break;
+        if (!ReadCommandFields(stream, state)) break;
         device.SetDepthState(RealStateOf(state));
         return true;
     }
     case kGfxCmd_SetRasterState:
     {
         const DeviceRasterState* state = nullptr;
-        if (!ReadFields(stream, state)) break;
+        if (!ReadCommandFields(stream, state)) break;
         device.SetRasterState(RealStateOf(state));
         return true;
     }
     case kGfxCmd_SetStencilState:
     {
         const DeviceStencilState* state = nullptr;
-        if (!ReadFields(stream, state, value)) break;
+        if (!ReadCommandFields(stream, state, value)) break;
         device.SetStencilState(RealStateOf(state), value);
         return true;
     }
     case kGfxCmd_SetWorldMatrix:
     case kGfxCmd_SetViewMatrix:
     case kGfxCmd_SetProjectionMatrix:
-        if (!ReadFields(stream, matrix)) break;
+        if (!ReadCommandFields(stream, matrix)) break;
         if (command == kGfxCmd_SetWorldMatrix)
             device.SetWorldMatrix(matrix);
         else if (command == kGfxCmd_SetViewMatrix)
@@ -198,13 +190,13 @@ bool GfxDeviceWorker::RunStateCommand(StreamRingBuffer& stream, int32_t command)
     case kGfxCmd_SetQuantizedFadeValue:
     {
         float fade = 0.0f;
-        if (!ReadFields(stream, fade)) break;
+        if (!ReadCommandFields(stream, fade)) break;
         device.SetLODFade(fade);
         return true;
     }
     case kGfxCmd_SetViewport:
     case kGfxCmd_SetScissorRect:
-        if (!ReadFields(stream, rect)) break;
+        if (!ReadCommandFields(stream, rect)) break;
         if (command == kGfxCmd_SetViewport)
             device.SetViewport(rect);
         else
@@ -214,7 +206,7 @@ bool GfxDeviceWorker::RunStateCommand(StreamRingBuffer& stream, int32_t command)
     {
         float bias = 0.0f;
         float slopeBias = 0.0f;
-        if (!ReadFields(stream, bias, slopeBias)) break;
+        if (!ReadCommandFields(stream, bias, slopeBias)) break;
         device.SetGlobalDepthBias(bias, slopeBias);
         return true;
     }

@@ -33,10 +33,10 @@ class PassApplyRecordingDevice : public RecordingGfxDevice
 {
 public:
     PassApplyRecordingDevice() : RecordingGfxDevice(kGfxRendererOpenGLES3x) {}
-    void SetShadersMainThread(GpuProgram* const* programs,
-                              const GpuProgramParameters* const* parameters) override
+    void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const GpuProgramPropertySources& sources) override
     {
-        RecordingGfxDevice::SetShadersMainThread(programs, parameters);
+        RecordingGfxDevice::SetShadersMainThread(programs, parameters, sources);
         for (int stage = 0; stage < kShaderStageCount; ++stage)
             bound[stage] = programs[stage];
     }

@@ -14,6 +14,7 @@
 #include "Runtime/GraphicsDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GraphicsDevice/Threaded/Tests/ClientTestSupport.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 #include "Runtime/Threads/EngineThread.h"
@@ -62,52 +63,8 @@ public:
     bool IsFrameReady() override { return true; }
 };
 
-// A threaded client whose worker thread executes on a recording device.
-class ThreadedClientConcurrency : public ::testing::Test
+class ThreadedClientConcurrency : public RecordingWorkerClient
 {
-protected:
-    void SetUp() override
-    {
-        m_Client = NewObjectWithLabel<GfxDeviceClient>(kMemGfxDevice, true, kGfxCreateThreaded);
-        m_Device = NewObjectWithLabel<RecordingGfxDevice>(kMemGfxDevice);
-        ASSERT_TRUE(m_Client->StartWorker(m_Device));
-    }
-    void TearDown() override { DeleteObjectWithLabel(m_Client, kMemGfxDevice); }
-
-    // Everything recorded so far has run on the worker once this returns.
-    std::vector<std::string> CallsAfterFinish()
-    {
-        m_Client->FinishRendering();
-        return m_Device->GetCalls();
-    }
-    size_t Count(const std::string& call)
-    {
-        m_Client->FinishRendering();
-        return m_Device->CountCalls(call);
-    }
-
-    GfxDeviceClient* m_Client = nullptr;
-    RecordingGfxDevice* m_Device = nullptr;
-};
-
-// The commands of a threaded client without worker, read back from its main stream.
-struct UnreadStream
-{
-    UnreadStream() : client(true, kGfxCreateThreaded | kGfxCreateClientOnly) {}
-    int32_t NextCommand()
-    {
-        client.GetCurrentStream()->SubmitWriteData();
-        int32_t command = 0;
-        ReadCommandField(*client.GetCurrentStream(), command);
-        return command;
-    }
-    template <class T> T Next()
-    {
-        T value{};
-        ReadCommandField(*client.GetCurrentStream(), value);
-        return value;
-    }
-    GfxDeviceClient client;
 };
 } // namespace
 

@@ -823,11 +823,12 @@ struct ShadowBiasLog
 class BiasRecordingDevice : public RecordingGfxDevice
 {
 public:
-    void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters) override
+    void SetShadersMainThread(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const GpuProgramPropertySources& sources) override
     {
         if (ShadowBiasLog::applied != nullptr)
             ShadowBiasLog::applied->push_back(CurrentShadowBias());
-        RecordingGfxDevice::SetShadersMainThread(programs, parameters);
+        RecordingGfxDevice::SetShadersMainThread(programs, parameters, sources);
     }
 };
 
