@@ -67,7 +67,12 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Rigidbody>();
     qorvax::ClassOf<TovraEngine::Collider>();
     qorvax::ClassOf<TovraEngine::ContactPoint>();
+    qorvax::ClassOf<TovraEngine::CapsuleCollider>();
+    qorvax::ClassOf<TovraEngine::CharacterController>();
+    qorvax::ClassOf<TovraEngine::RaycastHit>();
+    qorvax::ClassOf<TovraEngine::Physics>();
     qorvax::ClassOf<TovraEngine::Collision>();
+    qorvax::ClassOf<TovraEngine::ControllerColliderHit>();
     qorvax::ClassOf<TovraEngine::Shader>();
     qorvax::ClassOf<TovraEngine::Texture>();
     qorvax::ClassOf<TovraEngine::Material>();
