@@ -99,7 +99,8 @@ int main(int argc, char** argv)
     // managed runtime with the sample scripts.
     PlayerPreInitialize();
     const bool withScripts =
-        !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras;
+        !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras ||
+        options.physicsScene;
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "SampleScripts.dll"};
