@@ -174,22 +174,23 @@ qorvax::Array<RaycastHit>* Physics::RaycastAll(Ray ray, float maxDistance, int32
     return s_Call(&origin, &direction, maxDistance, layerMask, queryTriggerInteraction);
 }
 
-Transform* Collision::get_transform()
+Component* Collision::BodyOrCollider()
 {
     if (Alive(rigidbody))
-        return rigidbody->get_transform();
+        return rigidbody;
     if (collider == nullptr)
         qorvax::RaiseNullReference("");
-    return collider->get_transform();
+    return collider;
+}
+
+Transform* Collision::get_transform()
+{
+    return BodyOrCollider()->get_transform();
 }
 
 GameObject* Collision::get_gameObject()
 {
-    if (Alive(rigidbody))
-        return rigidbody->get_gameObject();
-    if (collider == nullptr)
-        qorvax::RaiseNullReference("");
-    return collider->get_gameObject();
+    return BodyOrCollider()->get_gameObject();
 }
 
 Component* Collision::get_other()
@@ -199,24 +200,25 @@ Component* Collision::get_other()
     return collider;
 }
 
-Rigidbody* ControllerColliderHit::get_rigidbody()
+Collider* ControllerColliderHit::ColliderOrRaise()
 {
     if (m_Collider == nullptr)
         qorvax::RaiseNullReference("");
-    return m_Collider->get_attachedRigidbody();
+    return m_Collider;
+}
+
+Rigidbody* ControllerColliderHit::get_rigidbody()
+{
+    return ColliderOrRaise()->get_attachedRigidbody();
 }
 
 GameObject* ControllerColliderHit::get_gameObject()
 {
-    if (m_Collider == nullptr)
-        qorvax::RaiseNullReference("");
-    return m_Collider->get_gameObject();
+    return ColliderOrRaise()->get_gameObject();
 }
 
 Transform* ControllerColliderHit::get_transform()
 {
-    if (m_Collider == nullptr)
-        qorvax::RaiseNullReference("");
-    return m_Collider->get_transform();
+    return ColliderOrRaise()->get_transform();
 }
 } // namespace TovraEngine

@@ -182,6 +182,8 @@ public:
     Transform* get_transform();
     GameObject* get_gameObject();
     Vector3 get_other_relativeVelocity() { return relativeVelocity; }
+    // The body when it is alive, else the collider; raises without either.
+    Component* BodyOrCollider();
     Vector3 get_zero() { return Vector3{0.0f, 0.0f, 0.0f}; }
     Component* get_other();
 
@@ -236,6 +238,7 @@ public:
     float get_moveLength() { return m_MoveLength; }
     bool get_push() { return m_Push != 0; }
     void set_push(bool value) { m_Push = value ? 1 : 0; }
+    Collider* ColliderOrRaise();
 
     QORVAX_CLASS(ControllerColliderHit, qorvax::Object, "TovraEngine.dll", "TovraEngine", "ControllerColliderHit")
     {

@@ -53,21 +53,22 @@ qorvax::Array<RaycastHit2D>* Physics2D::GetRayIntersectionAll(Ray ray, float dis
     return s_Call(&ray, distance, layerMask);
 }
 
-Transform* Collision2D::get_transform()
+Component* Collision2D::BodyOrCollider()
 {
     if (TovraEngine::Object::op_Implicit(m_Rigidbody))
-        return m_Rigidbody->get_transform();
+        return m_Rigidbody;
     if (m_Collider == nullptr)
         qorvax::RaiseNullReference("");
-    return m_Collider->get_transform();
+    return m_Collider;
+}
+
+Transform* Collision2D::get_transform()
+{
+    return BodyOrCollider()->get_transform();
 }
 
 GameObject* Collision2D::get_gameObject()
 {
-    if (TovraEngine::Object::op_Implicit(m_Rigidbody))
-        return m_Rigidbody->get_gameObject();
-    if (m_Collider == nullptr)
-        qorvax::RaiseNullReference("");
-    return m_Collider->get_gameObject();
+    return BodyOrCollider()->get_gameObject();
 }
 } // namespace TovraEngine

@@ -115,6 +115,7 @@ public:
     // The body's when it is alive, else the collider's.
     Transform* get_transform();
     GameObject* get_gameObject();
+    Component* BodyOrCollider();
 
     QORVAX_CLASS(Collision2D, qorvax::Object, "TovraEngine.dll", "TovraEngine", "Collision2D")
     {
