@@ -133,9 +133,9 @@ bool Physics::Raycast(Ray ray, float maxDistance, int32_t layerMask)
     return RaycastTest(ray, maxDistance, layerMask, 0);
 }
 
-bool Physics::Raycast(Ray ray, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction)
+bool Physics::Raycast(Ray ray, float maxDistance, int32_t layerMask, QueryTriggerInteraction queryTriggerInteraction)
 {
-    return RaycastTest(ray, maxDistance, layerMask, queryTriggerInteraction);
+    return RaycastTest(ray, maxDistance, layerMask, int32_t(queryTriggerInteraction));
 }
 
 bool Physics::Raycast(Ray ray, RaycastHit& hit)
@@ -153,25 +153,26 @@ bool Physics::Raycast(Ray ray, RaycastHit& hit, float maxDistance, int32_t layer
     return RaycastHitting(ray, hit, maxDistance, layerMask, 0);
 }
 
-bool Physics::Raycast(Ray ray, RaycastHit& hit, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction)
+bool Physics::Raycast(Ray ray, RaycastHit& hit, float maxDistance, int32_t layerMask,
+                      QueryTriggerInteraction queryTriggerInteraction)
 {
-    return RaycastHitting(ray, hit, maxDistance, layerMask, queryTriggerInteraction);
+    return RaycastHitting(ray, hit, maxDistance, layerMask, int32_t(queryTriggerInteraction));
 }
 
 qorvax::Array<RaycastHit>* Physics::RaycastAll(Ray ray, float maxDistance, int32_t layerMask)
 {
-    return RaycastAll(ray, maxDistance, layerMask, 0);
+    return RaycastAll(ray, maxDistance, layerMask, QueryTriggerInteraction::UseGlobal);
 }
 
 qorvax::Array<RaycastHit>* Physics::RaycastAll(Ray ray, float maxDistance, int32_t layerMask,
-                                               int32_t queryTriggerInteraction)
+                                               QueryTriggerInteraction queryTriggerInteraction)
 {
     static qorvax::InternalCall<qorvax::Array<RaycastHit>*(Vector3*, Vector3*, float, int32_t, int32_t)> s_Call(
         "TovraEngine.Physics::INTERNAL_CALL_RaycastAll(TovraEngine.Vector3&,TovraEngine.Vector3&,single,int,"
         "TovraEngine.QueryTriggerInteraction)");
     Vector3 origin = ray.m_Origin;
     Vector3 direction = ray.m_Direction;
-    return s_Call(&origin, &direction, maxDistance, layerMask, queryTriggerInteraction);
+    return s_Call(&origin, &direction, maxDistance, layerMask, int32_t(queryTriggerInteraction));
 }
 
 Component* Collision::BodyOrCollider()

@@ -2,6 +2,7 @@
 // The 3D physics as scripts see it: ray queries with their defaults, the bodies and colliders,
 // and the records the engine hands to collision and controller-hit messages.
 #include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/Camera.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/ValueTypes.h"
 
@@ -112,29 +113,29 @@ public:
     static const int32_t kDefaultRaycastLayers = -5;
 
     static bool Raycast(Ray ray, float maxDistance, int32_t layerMask);
-    static bool Raycast(Ray ray, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction);
+    static bool Raycast(Ray ray, float maxDistance, int32_t layerMask, QueryTriggerInteraction queryTriggerInteraction);
     static bool Raycast(Ray ray, RaycastHit& hit);
     static bool Raycast(Ray ray, RaycastHit& hit, float maxDistance);
     static bool Raycast(Ray ray, RaycastHit& hit, float maxDistance, int32_t layerMask);
     static bool Raycast(Ray ray, RaycastHit& hit, float maxDistance, int32_t layerMask,
-                        int32_t queryTriggerInteraction);
+                        QueryTriggerInteraction queryTriggerInteraction);
     static qorvax::Array<RaycastHit>* RaycastAll(Ray ray, float maxDistance, int32_t layerMask);
     static qorvax::Array<RaycastHit>* RaycastAll(Ray ray, float maxDistance, int32_t layerMask,
-                                                 int32_t queryTriggerInteraction);
+                                                 QueryTriggerInteraction queryTriggerInteraction);
 
     QORVAX_CLASS(Physics, qorvax::Object, "TovraEngine.dll", "TovraEngine", "Physics")
     {
         c.Sealed();
         c.Method("Raycast", static_cast<bool (*)(Ray, float, int32_t)>(&Physics::Raycast));
-        c.Method("Raycast", static_cast<bool (*)(Ray, float, int32_t, int32_t)>(&Physics::Raycast));
+        c.Method("Raycast", static_cast<bool (*)(Ray, float, int32_t, QueryTriggerInteraction)>(&Physics::Raycast));
         c.Method("Raycast", static_cast<bool (*)(Ray, RaycastHit&)>(&Physics::Raycast));
         c.Method("Raycast", static_cast<bool (*)(Ray, RaycastHit&, float)>(&Physics::Raycast));
         c.Method("Raycast", static_cast<bool (*)(Ray, RaycastHit&, float, int32_t)>(&Physics::Raycast));
-        c.Method("Raycast", static_cast<bool (*)(Ray, RaycastHit&, float, int32_t, int32_t)>(&Physics::Raycast));
+        c.Method("Raycast", static_cast<bool (*)(Ray, RaycastHit&, float, int32_t, QueryTriggerInteraction)>(&Physics::Raycast));
         c.Method("RaycastAll",
                  static_cast<qorvax::Array<RaycastHit>* (*)(Ray, float, int32_t)>(&Physics::RaycastAll));
         c.Method("RaycastAll",
-                 static_cast<qorvax::Array<RaycastHit>* (*)(Ray, float, int32_t, int32_t)>(&Physics::RaycastAll));
+                 static_cast<qorvax::Array<RaycastHit>* (*)(Ray, float, int32_t, QueryTriggerInteraction)>(&Physics::RaycastAll));
     }
 };
 

@@ -133,6 +133,13 @@ TEST_F(PhysicsModuleTest, ShortRaysSkipLayerTwoAndStopAtTheirDistance)
     ASSERT_TRUE(TovraEngine::Physics::Raycast(RayAlongX(0.0f), hit, 100.0f, -1));
     EXPECT_FLOAT_EQ(hit.get_distance(), 2.5f);
 
+    // Without a distance the ray reaches as far as the scene goes.
+    BoxCollider& far = BoxAt("Far", Vector3f(0, 0, -100000.0f));
+    TovraEngine::Ray back = RayAlongX(0.0f);
+    back.m_Direction = TovraEngine::Vector3{0.0f, 0.0f, -1.0f};
+    ASSERT_TRUE(TovraEngine::Physics::Raycast(back, hit));
+    EXPECT_EQ(hit.get_collider(), ManagedOf<TovraEngine::Collider>(&far));
+
     qorvax::Array<TovraEngine::RaycastHit>* all = TovraEngine::Physics::RaycastAll(RayAlongX(0.0f), 100.0f, -1);
     ASSERT_EQ(all->Length(), 2);
     for (const TovraEngine::RaycastHit& each : *all)
