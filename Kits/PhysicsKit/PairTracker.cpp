@@ -209,6 +209,12 @@ void PairTracker::report(ShapePair& pair, PxPairFlags events, PxU16 removedShape
     contact.header.actors[0] = pair.shapes[0]->getActor();
     contact.header.actors[1] = pair.shapes[1]->getActor();
     contact.header.flags = removedActors;
+    for (int side = 0; side < 2; ++side)
+    {
+        const PxRigidActor* actor = contact.header.actors[side];
+        if (actor != nullptr && actor->getType() == PxActorType::eRIGID_DYNAMIC)
+            contact.header.preSolverVelocities[side] = static_cast<const PxRigidDynamic*>(actor)->getStepStartVelocity();
+    }
     contact.pair.shapes[0] = pair.shapes[0];
     contact.pair.shapes[1] = pair.shapes[1];
     contact.pair.flags = removedShapes | (contactCount ? PxU16(PxContactPairFlag::eINTERNAL_HAS_IMPULSES) : 0);

@@ -205,12 +205,16 @@ public:
     void clearKinematicTarget() { m_HasTarget = false; }
     // Speed below which the body may sleep, from the energy threshold.
     PxReal getSleepSpeed() const;
+    // The linear velocity as the current step began, for the step's contact reports.
+    void recordStepStartVelocity() { m_StepStartVelocity = getLinearVelocity(); }
+    PxVec3 getStepStartVelocity() const { return m_StepStartVelocity; }
 
 private:
     explicit PxRigidDynamic(PxPhysics& physics, const PxTransform& pose);
     friend class PxRigidActor;
 
     PxTransform m_Target;
+    PxVec3 m_StepStartVelocity{0, 0, 0};
     bool m_HasTarget = false;
     PxReal m_SleepThreshold = 0.005f;
     PxU32 m_PositionIterations = 4;

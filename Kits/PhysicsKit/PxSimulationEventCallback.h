@@ -55,6 +55,9 @@ struct PxContactPairHeader
 {
     PxRigidActor* actors[2] = {nullptr, nullptr};
     PxU16 flags = 0;
+    // The actors' linear velocities as the step began (zero for static actors): the speeds they
+    // met with, before the solver took them apart.
+    PxVec3 preSolverVelocities[2];
 };
 
 struct PxTriggerPairFlag

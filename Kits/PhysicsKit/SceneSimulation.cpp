@@ -170,6 +170,7 @@ void SceneSimulation::startStep(PxReal elapsedTime, PxBaseTask* completionTask)
             continue;
         auto* dynamic = static_cast<PxRigidDynamic*>(actor);
         btRigidBody& body = *dynamic->getBody();
+        dynamic->recordStepStartVelocity();
         PxU32 positionIterations, velocityIterations;
         dynamic->getSolverIterationCounts(positionIterations, velocityIterations);
         iterations = std::max(iterations, int(positionIterations));

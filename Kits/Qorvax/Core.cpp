@@ -12,6 +12,11 @@
 
 namespace qorvax
 {
+void ObsoleteAttribute::ctor(const char* message)
+{
+    m_Message = StringNew(message);
+}
+
 
 void ClassTraits<Object>::Describe(ClassBuilder<Object>& c)
 {

@@ -105,6 +105,24 @@ class NonSerializedAttribute : public Attribute
 {
     QORVAX_CLASS(NonSerializedAttribute, Attribute, "mscorlib.dll", "System", "NonSerializedAttribute") {}
 };
+class String;
+// Marks a member kept for old scripts; the message says what to use instead.
+class ObsoleteAttribute : public Attribute
+{
+public:
+    String* m_Message = nullptr;
+
+    void ctor(String* message) { m_Message = message; }
+    void ctor(const char* message);
+    String* get_Message() { return m_Message; }
+
+    QORVAX_CLASS(ObsoleteAttribute, Attribute, "mscorlib.dll", "System", "ObsoleteAttribute")
+    {
+        c.Field("m_Message", &ObsoleteAttribute::m_Message, kFieldPrivate);
+        c.Constructor(static_cast<void (ObsoleteAttribute::*)(String*)>(&ObsoleteAttribute::ctor));
+        c.Property("Message", &ObsoleteAttribute::get_Message);
+    }
+};
 
 // Boxing: a new object of a value class holding a copy of the value at `data`.
 Object* Box(Class* klass, const void* data);

@@ -35,6 +35,7 @@ void RegisterCoreClasses()
     ClassOf<Attribute>();
     ClassOf<FlagsAttribute>();
     ClassOf<NonSerializedAttribute>();
+    ClassOf<ObsoleteAttribute>();
     ClassOf<Exception>();
     ClassOf<SystemException>();
     ClassOf<NullReferenceException>();

@@ -2,6 +2,7 @@
 
 #include "Managed/SampleScripts/CameraDirector.h"
 #include "Managed/SampleScripts/ClockWatcher.h"
+#include "Managed/SampleScripts/FallReporter.h"
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
@@ -21,6 +22,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::WorkshopTool>();
     qorvax::ClassOf<SampleScripts::ObjectWorkshop>();
     qorvax::ClassOf<SampleScripts::TransformDriver>();
+    qorvax::ClassOf<SampleScripts::FallReporter>();
     qorvax::ClassOf<SampleScripts::TextSetter>();
     qorvax::ClassOf<SampleScripts::ClockWatcher>();
     qorvax::ClassOf<SampleScripts::TexturePainter>();

@@ -24,6 +24,7 @@
 #include "Managed/TovraEngine/Networking.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Physics.h"
+#include "Managed/TovraEngine/Physics2D.h"
 #include "Managed/TovraEngine/Playable.h"
 #include "Managed/TovraEngine/PlayerPrefs.h"
 #include "Managed/TovraEngine/QualitySettings.h"
@@ -73,7 +74,18 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Rigidbody>();
     qorvax::ClassOf<TovraEngine::Collider>();
     qorvax::ClassOf<TovraEngine::ContactPoint>();
+    qorvax::ClassOf<TovraEngine::CapsuleCollider>();
+    qorvax::ClassOf<TovraEngine::CharacterController>();
+    qorvax::ClassOf<TovraEngine::RaycastHit>();
+    qorvax::ClassOf<TovraEngine::Physics>();
     qorvax::ClassOf<TovraEngine::Collision>();
+    qorvax::ClassOf<TovraEngine::ControllerColliderHit>();
+    qorvax::ClassOf<TovraEngine::Rigidbody2D>();
+    qorvax::ClassOf<TovraEngine::Collider2D>();
+    qorvax::ClassOf<TovraEngine::RaycastHit2D>();
+    qorvax::ClassOf<TovraEngine::Physics2D>();
+    qorvax::ClassOf<TovraEngine::ContactPoint2D>();
+    qorvax::ClassOf<TovraEngine::Collision2D>();
     qorvax::ClassOf<TovraEngine::Shader>();
     qorvax::ClassOf<TovraEngine::Texture>();
     qorvax::ClassOf<TovraEngine::Material>();

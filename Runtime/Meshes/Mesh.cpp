@@ -562,7 +562,7 @@ void* Mesh::GetTriangleCollisionMesh()
 {
     if (m_TriangleCollisionMesh == nullptr)
         if (IPhysics* physics = GetPhysicsModule())
-            m_TriangleCollisionMesh = physics->CreateMeshCollisionData(*this, 0);
+            m_TriangleCollisionMesh = physics->CreateCollisionMesh(*this, false, Matrix4x4f(), 0);
     return m_TriangleCollisionMesh;
 }
 
@@ -570,19 +570,19 @@ void* Mesh::GetConvexCollisionMesh()
 {
     if (m_ConvexCollisionMesh == nullptr)
         if (IPhysics* physics = GetPhysicsModule())
-            m_ConvexCollisionMesh = physics->CreateMeshCollisionData(*this, 1);
+            m_ConvexCollisionMesh = physics->CreateCollisionMesh(*this, true, Matrix4x4f(), 0);
     return m_ConvexCollisionMesh;
 }
 
 void Mesh::ReleaseCollisionMeshes()
 {
     IPhysics* physics = GetPhysicsModule();
-    for (void** mesh : {&m_ConvexCollisionMesh, &m_TriangleCollisionMesh})
-    {
-        if (*mesh != nullptr && physics != nullptr)
-            physics->ReleaseMeshCollisionData(*mesh);
-        *mesh = nullptr;
-    }
+    if (physics != nullptr && m_ConvexCollisionMesh != nullptr)
+        physics->ReleaseConvexMesh(m_ConvexCollisionMesh);
+    if (physics != nullptr && m_TriangleCollisionMesh != nullptr)
+        physics->ReleaseTriangleMesh(m_TriangleCollisionMesh);
+    m_ConvexCollisionMesh = nullptr;
+    m_TriangleCollisionMesh = nullptr;
     m_CollisionDirty = false;
 }
 

@@ -166,15 +166,15 @@ void Mesh::Transfer(TransferFunction& transfer)
         if (!bakedConvex.empty())
         {
             if (m_ConvexCollisionMesh != nullptr)
-                physics->ReleaseMeshCollisionData(m_ConvexCollisionMesh);
-            m_ConvexCollisionMesh = physics->CreateMeshCollisionDataFromBaked(bakedConvex.data(), bakedConvex.size(), 1);
+                physics->ReleaseConvexMesh(m_ConvexCollisionMesh);
+            m_ConvexCollisionMesh = physics->CreateMeshFromCookedData(true, bakedConvex.data(), bakedConvex.size());
         }
         if (!bakedTriangles.empty())
         {
             if (m_TriangleCollisionMesh != nullptr)
-                physics->ReleaseMeshCollisionData(m_TriangleCollisionMesh);
+                physics->ReleaseTriangleMesh(m_TriangleCollisionMesh);
             m_TriangleCollisionMesh =
-                physics->CreateMeshCollisionDataFromBaked(bakedTriangles.data(), bakedTriangles.size(), 0);
+                physics->CreateMeshFromCookedData(false, bakedTriangles.data(), bakedTriangles.size());
         }
     }
     m_StateFlags |= kVerticesDirty | kIndicesDirty;

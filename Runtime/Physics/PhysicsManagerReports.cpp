@@ -28,13 +28,6 @@ Rigidbody* BodyOf(const physkit::PxRigidActor* actor)
     return actor != nullptr ? static_cast<Rigidbody*>(actor->userData) : nullptr;
 }
 
-Vector3f LinearVelocityOf(const physkit::PxRigidActor* actor)
-{
-    if (actor == nullptr || actor->getType() != physkit::PxActorType::eRIGID_DYNAMIC)
-        return Vector3f::zero;
-    return FromPx(static_cast<const physkit::PxRigidDynamic*>(actor)->getLinearVelocity());
-}
-
 bool WantsTriggerStay(const Collider& collider)
 {
     return ((GameObjectMessageMaskOf(&collider) | GameObjectMessageMaskOf(collider.GetRigidbody())) & kWantsTriggerStay) != 0;
@@ -139,7 +132,8 @@ void PhysicsManager::onContact(const physkit::PxContactPairHeader& header, const
         collision.rigidbodyB = BodyOf(header.actors[b]);
         collision.colliderA = OwnerOf(pair.shapes[a]);
         collision.colliderB = OwnerOf(pair.shapes[b]);
-        collision.relativeVelocity = LinearVelocityOf(header.actors[a]) - LinearVelocityOf(header.actors[b]);
+        // The velocities the actors met with: after the step the solver has already parted them.
+        collision.relativeVelocity = FromPx(header.preSolverVelocities[a]) - FromPx(header.preSolverVelocities[b]);
         physkit::PxContactPairPoint points[kMaxContactsPerPair];
         const physkit::PxU32 extracted = pair.extractContacts(points, kMaxContactsPerPair);
         const bool impulses = (pair.flags & physkit::PxContactPairFlag::eINTERNAL_HAS_IMPULSES) != 0;

@@ -24,6 +24,7 @@ const float kMinMass = 1e-7f;
 const float kMaxMass = 1e9f;
 const float kMinInertia = 1.1920929e-7f;
 const char* const kRotationNotUnit = "Rotation quaternions must be unit length.";
+const char* const kPositionNotFinite = "The position of a Rigidbody cannot be infinite or NaN.";
 
 float ClampMass(float mass)
 {
@@ -640,11 +641,34 @@ void Rigidbody::SetRotation(const Quaternionf& requested)
     m_Actor->setGlobalPose(physkit::PxTransform(m_Actor->getGlobalPose().p, ToPx(rotation)), true);
 }
 
+void Rigidbody::SetPosition(const Vector3f& position)
+{
+    if (!IsFinite(position))
+    {
+        ErrorStringWithInstanceID(kPositionNotFinite, GetInstanceID());
+        return;
+    }
+    if (m_Actor == nullptr)
+        return;
+    if (m_IsKinematic)
+    {
+        physkit::PxTransform target = GetKinematicTargetOrPose();
+        target.p = ToPx(position);
+        SetKinematicTarget(target);
+        m_Flags &= ~kPoseDrivenByTransform;
+    }
+    else if (m_InterpolationInfo != nullptr)
+    {
+        m_InterpolationInfo->skip = true;
+    }
+    m_Actor->setGlobalPose(physkit::PxTransform(ToPx(position), m_Actor->getGlobalPose().q), true);
+}
+
 void Rigidbody::MovePosition(const Vector3f& position)
 {
     if (!IsFinite(position))
     {
-        ErrorStringWithInstanceID("The position of a Rigidbody cannot be infinite or NaN.", GetInstanceID());
+        ErrorStringWithInstanceID(kPositionNotFinite, GetInstanceID());
         return;
     }
     if (m_Actor == nullptr)

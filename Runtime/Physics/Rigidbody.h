@@ -105,6 +105,9 @@ public:
     void SetInertiaTensorRotation(const Quaternionf& rotation);
     void SetCenterOfMass(const Vector3f& center);
     // Not unit length (within 0.01) is refused with a message.
+    // As root motion places it: a kinematic body's target and pose; a dynamic body teleports and
+    // skips its interpolation until the next step.
+    void SetPosition(const Vector3f& position);
     void SetRotation(const Quaternionf& requested);
     void MovePosition(const Vector3f& position);
     void MoveRotation(const Quaternionf& requested);

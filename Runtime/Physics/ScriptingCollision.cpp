@@ -2,8 +2,8 @@
 
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Collision.h"
+#include "Runtime/Physics/PhysicsClassCache.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Qorvax/ScriptingLookup.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 
@@ -19,57 +19,6 @@ struct ScriptingContactPoint
 };
 static_assert(sizeof(ScriptingContactPoint) == 32);
 
-// The managed classes and the byte offsets of the Collision fields the engine fills; looked up
-// again whenever the runtime's classes are (re)loaded.
-struct CollisionClassCache
-{
-    ScriptingClassPtr collision = nullptr;
-    ScriptingClassPtr contactPoint = nullptr;
-    int impulse = -1;
-    int relativeVelocity = -1;
-    int rigidbody = -1;
-    int collider = -1;
-    int contacts = -1;
-};
-CollisionClassCache gCollisionClasses;
-
-int FieldOffset(ScriptingClassPtr klass, const char* name)
-{
-    ScriptingFieldPtr field = klass != nullptr ? ScriptingClassGetField(klass, name) : nullptr;
-    return field != nullptr ? ScriptingFieldGetOffset(field) : -1;
-}
-
-void FillCollisionClassCache()
-{
-    CollisionClassCache& cache = gCollisionClasses;
-    cache.collision = ScriptingFindClass("TovraEngine.dll", "TovraEngine", "Collision");
-    cache.contactPoint = ScriptingFindClass("TovraEngine.dll", "TovraEngine", "ContactPoint");
-    cache.impulse = FieldOffset(cache.collision, "impulse");
-    cache.relativeVelocity = FieldOffset(cache.collision, "relativeVelocity");
-    cache.rigidbody = FieldOffset(cache.collision, "rigidbody");
-    cache.collider = FieldOffset(cache.collision, "collider");
-    cache.contacts = FieldOffset(cache.collision, "contacts");
-}
-
-void ClearCollisionClassCache()
-{
-    gCollisionClasses = CollisionClassCache();
-}
-
-const CollisionClassCache* GetCollisionClassCache()
-{
-    if (!IsScriptingClassCacheFillCallbackRegistered(&FillCollisionClassCache))
-    {
-        RegisterScriptingClassCacheCallbacks(&FillCollisionClassCache, &ClearCollisionClassCache);
-        FillCollisionClassCache();
-    }
-    const CollisionClassCache& cache = gCollisionClasses;
-    const bool complete = cache.collision != nullptr && cache.contactPoint != nullptr && cache.impulse >= 0 &&
-                          cache.relativeVelocity >= 0 && cache.rigidbody >= 0 && cache.collider >= 0 &&
-                          cache.contacts >= 0;
-    return complete ? &cache : nullptr;
-}
-
 int InstanceIDOf(const Collider* collider)
 {
     return collider != nullptr ? collider->GetInstanceID() : 0;
@@ -84,13 +33,15 @@ void WriteField(ScriptingObjectPtr object, int offset, const T& value)
 
 ScriptingObjectPtr CreateScriptingCollision(const Collision& collision)
 {
-    const CollisionClassCache* classes = GetCollisionClassCache();
-    if (classes == nullptr)
+    const PhysicsClassCache& classes = GetPhysicsClassCache();
+    if (classes.collision == nullptr || classes.contactPoint == nullptr || classes.collisionImpulse < 0 ||
+        classes.collisionRelativeVelocity < 0 || classes.collisionRigidbody < 0 || classes.collisionCollider < 0 ||
+        classes.collisionContacts < 0)
         return nullptr;
     const bool receiverIsB = collision.reversed != 0;
 
     ScriptingArrayPtr contacts =
-        ScriptingArrayNew(classes->contactPoint, sizeof(ScriptingContactPoint), collision.contacts.size());
+        ScriptingArrayNew(classes.contactPoint, sizeof(ScriptingContactPoint), collision.contacts.size());
     if (contacts == nullptr)
         return nullptr;
     for (size_t i = 0; i < collision.contacts.size(); ++i)
@@ -104,16 +55,16 @@ ScriptingObjectPtr CreateScriptingCollision(const Collision& collision)
         std::memcpy(ScriptingArrayElementAddress(contacts, i, sizeof(element)), &element, sizeof(element));
     }
 
-    ScriptingObjectPtr managed = ScriptingObjectNew(classes->collision);
+    ScriptingObjectPtr managed = ScriptingObjectNew(classes.collision);
     if (managed == nullptr)
         return nullptr;
     Rigidbody* otherBody = receiverIsB ? collision.rigidbodyA : collision.rigidbodyB;
     Collider* otherCollider = receiverIsB ? collision.colliderA : collision.colliderB;
-    WriteField(managed, classes->impulse, collision.impulse);
-    WriteField(managed, classes->relativeVelocity,
+    WriteField(managed, classes.collisionImpulse, collision.impulse);
+    WriteField(managed, classes.collisionRelativeVelocity,
                receiverIsB ? collision.relativeVelocity : -collision.relativeVelocity);
-    WriteField(managed, classes->rigidbody, GetOrCreateScriptingWrapper(otherBody));
-    WriteField(managed, classes->collider, GetOrCreateScriptingWrapper(otherCollider));
-    WriteField(managed, classes->contacts, contacts);
+    WriteField(managed, classes.collisionRigidbody, GetOrCreateScriptingWrapper(otherBody));
+    WriteField(managed, classes.collisionCollider, GetOrCreateScriptingWrapper(otherCollider));
+    WriteField(managed, classes.collisionContacts, contacts);
     return managed;
 }

@@ -54,7 +54,7 @@ GameObject* CreatePrimitive(int type)
         if (primitive.treatment == kColliderCapsuleHeight)
         {
             if (IPhysics* physics = GetPhysicsModule())
-                physics->SetCapsuleColliderHeight(*collider, 2.0f);
+                physics->SetCapsuleHeight(*collider, 2.0f);
         }
         else if (primitive.treatment == kColliderResetAndAwake)
         {

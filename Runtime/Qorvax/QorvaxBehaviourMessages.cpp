@@ -54,8 +54,16 @@ bool AddMessageArgument(QorvaxBehaviour& behaviour, const ScriptingMethodHandle&
         return true;
     }
     case kMessageParameterCollision:
+    {
+        // The managed collision is the physics module's to build; without one the argument is null.
+        IPhysics* physics = GetPhysicsModule();
+        const Collision* collision = data.GetRecord<Collision>();
+        invocation.AddObject(physics != nullptr && collision != nullptr ? physics->CreateScriptingCollision(*collision)
+                                                                        : nullptr);
+        return true;
+    }
     case kMessageParameterCollision2D:
-        // The collision objects are the physics modules' to build; none are in this player.
+        // The 2D collision objects are the 2D physics module's to build; none is in this player.
         invocation.AddObject(nullptr);
         return true;
     default:

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Ray.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2f.h"
@@ -38,36 +40,73 @@ class Component;
 }
 
 class Mesh;
+class Rigidbody;
+class Collider;
+struct Matrix4x4f;
 struct AABB;
+struct Collision;
 
+// A body's pose and motion as one record.
+struct RigidbodyState
+{
+    Vector3f position;
+    Quaternionf rotation = Quaternionf::identity();
+    Vector3f velocity;
+    Vector3f angularVelocity;
+};
+
+// The parts of the 3D physics the rest of the engine reaches. Operations a module does not have
+// answer neutrally (no mesh, no cloth, no state).
 class IPhysics
 {
 public:
     virtual ~IPhysics() {}
-    virtual void SetCapsuleColliderHeight(Tovra::Component& capsuleCollider, float height) = 0;
+    // The position goes in as root motion would put it: a kinematic body's target and pose, a
+    // dynamic body's teleport with this step's interpolation skipped.
+    virtual void SetRigidbodyState(Rigidbody& /*body*/, const RigidbodyState& /*state*/) {}
+    virtual void GetRigidbodyState(Rigidbody& /*body*/, RigidbodyState& /*state*/) {}
+    virtual Vector3f GetRigidbodyVelocity(Rigidbody& /*body*/) { return Vector3f::zero; }
     // The world gravity; read from particle jobs, so it only reads what the module stores.
     virtual Vector3f GetGravity() const = 0;
-    // The cooked physics mesh of a mesh (type 0 triangles, 1 convex) with default cooking
-    // parameters, or null when it cannot be made. Modules without mesh colliders make none.
-    virtual void* CreateMeshCollisionData(Mesh&, int /*type*/) { return nullptr; }
-    // The same from the bytes a mesh stored when its physics mesh was baked ahead of time.
-    virtual void* CreateMeshCollisionDataFromBaked(const void* /*bytes*/, size_t /*size*/, int /*type*/)
+    virtual void SetCapsuleHeight(Tovra::Component& capsuleCollider, float height) = 0;
+    // The managed Collision the receiving side of a reported pair gets; null without the classes.
+    virtual ScriptingObjectPtr CreateScriptingCollision(const Collision& /*collision*/) { return nullptr; }
+    // Instance IDs of the referenced assets (0 for none).
+    virtual int GetColliderMaterial(Collider& /*collider*/) { return 0; }
+    virtual int GetMeshColliderMesh(Tovra::Component& /*meshCollider*/) { return 0; }
+    // The kit mesh of a mesh (triangles, or its convex hull), baked with the given matrix and
+    // transform flags; null when it cannot be made. Modules without mesh colliders make none.
+    virtual void* CreateCollisionMesh(Mesh& /*mesh*/, bool /*convex*/, const Matrix4x4f& /*matrix*/,
+                                      int /*transformFlags*/)
     {
         return nullptr;
     }
-    virtual void ReleaseMeshCollisionData(void* /*collisionMesh*/) {}
+    // The baked bytes of a mesh for ahead-of-time storage; false when none were made.
+    virtual bool CookCollisionMeshToBuffer(Mesh& /*mesh*/, bool /*convex*/, int /*targetPlatform*/,
+                                           dynamic_array<uint8_t>& /*bytes*/)
+    {
+        return false;
+    }
     // A skinned renderer's cloth receives the renderer's skinned vertices (positions at the start
     // of each stride; normals and tangents when the vertices carry them), first when it is attached
     // or its mesh changes, then every frame before the simulation. Modules without cloth ignore it.
-    virtual void UpdateClothVertices(void* /*cloth*/, const void* /*vertices*/, const void* /*normals*/,
-                                     const void* /*tangents*/, int /*stride*/, bool /*firstTime*/)
+    virtual void UpdateCloth(void* /*cloth*/, const void* /*vertices*/, const void* /*normals*/,
+                             const void* /*tangents*/, int /*stride*/, bool /*firstTime*/)
     {
     }
     // The cloth's world bounds after the simulation; false when it has none.
     virtual bool GetClothWorldBounds(void* /*cloth*/, AABB& /*bounds*/) { return false; }
+    // A kit actor: released, and made as a static actor at a position.
+    virtual void ReleaseKitObject(void* /*kitObject*/) {}
+    virtual void* CreateKitObject(const Vector3f& /*position*/) { return nullptr; }
+    virtual void ReleaseTriangleMesh(void* /*triangleMesh*/) {}
+    virtual void ReleaseConvexMesh(void* /*convexMesh*/) {}
+    // The kit mesh from the bytes a mesh stored when its physics mesh was baked ahead of time.
+    virtual void* CreateMeshFromCookedData(bool /*convex*/, const void* /*bytes*/, size_t /*size*/) { return nullptr; }
+    // Frees a block the module handed out (null is ignored).
+    virtual void FreeCookedData(void* block) { ::operator delete(block); }
 };
 
-class Collider;
 namespace Tovra
 {
 class GameObject;

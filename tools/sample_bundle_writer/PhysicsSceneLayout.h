@@ -1,6 +1,7 @@
 #pragma once
 // The sample physics scene: the bundle writer places its colliders from here and the player's
-// start-up test computes, from the same numbers, the shapes the physics kit should hold.
+// start-up test computes, from the same numbers, the shapes the physics kit should hold; the fall
+// check computes from them what the falling boxes' reporters print.
 #include <cstdint>
 
 namespace physics_scene
@@ -43,4 +44,18 @@ inline constexpr ScaledBox kScaledBoxes[] = {
     {"Tall Parent", "Box 2", 2, {0.0f, 1.0f, 4.0f}, {1.0f, 3.0f, 1.0f}, {0.5f, 0.5f, 0.5f}, {0.0f, 0.5f, 0.0f}},
     {"Small Parent", "Box 31", 31, {4.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, {2.0f, 2.0f, 2.0f}, {1.0f, 0.0f, 0.0f}},
 };
+
+// Unit-wide boxes with a rigidbody and the FallReporter script, dropped onto the ground on layer 0.
+struct FallingBox
+{
+    const char* name;
+    float halfHeight;
+    Vec3 position;
+};
+inline constexpr FallingBox kFallingBoxes[] = {
+    {"Falling Half", 0.5f, {-2.0f, 2.0f, -4.0f}},
+    {"Falling Quarter", 0.25f, {0.0f, 4.0f, -4.0f}},
+    {"Falling One", 1.0f, {2.0f, 6.0f, -4.0f}},
+};
+inline constexpr const char* kFallReporterClass = "SampleScripts.FallReporter";
 } // namespace physics_scene

@@ -20,6 +20,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
@@ -167,6 +168,10 @@ public:
         if (options.litScene && options.paintedQuad) classes.push_back(kTexturePainterClass);
         if (options.litScene && options.meshBuilder) classes.push_back(kMeshBuilderClass);
         if (options.litScene && options.directedCameras) classes.push_back(kCameraDirectorClass);
+        // The falling boxes carry their reporter when the sample scripts are there to write it.
+        if (options.physicsScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
+                                              "SampleScripts.dll") != options.assemblyNames.end())
+            classes.push_back(physics_scene::kFallReporterClass);
         if (classes.empty()) return true;
         m_Manager = static_cast<QorvaxManager*>(
             Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -1084,7 +1089,8 @@ Vector3f ToVector(const physics_scene::Vec3& v)
 }
 
 // The sample physics scene's game objects and colliders, added to the level file.
-bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, std::string& error)
+bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const ScriptAssetSet& scripts,
+                     std::string& error)
 {
     using namespace physics_scene;
     std::vector<GameObject*> placed;
@@ -1137,6 +1143,20 @@ bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64
             return false;
         }
     }
+    QorvaxScript* reporter = scripts.Find(kFallReporterClass);
+    for (const FallingBox& item : kFallingBoxes)
+    {
+        GameObject* go = place(item.name, 0, item.position, nullptr);
+        auto* body = static_cast<Rigidbody*>(objects.Produce(Rigidbody::kClassID));
+        if (go == nullptr || body == nullptr ||
+            !box(*go, Vec3{1.0f, 2.0f * item.halfHeight, 1.0f}, Vec3{0, 0, 0}))
+        {
+            error = "could not make the physics scene's falling boxes";
+            return false;
+        }
+        go->AddComponentNoAwake(body);
+        if (reporter != nullptr) AddScriptComponent(*go, *reporter);
+    }
     for (GameObject* go : placed)
     {
         file.Add(*go, next++);
@@ -1160,7 +1180,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     {
         if (options.textScene && !AddTextScene(objects, file, next, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
-        if (options.physicsScene && !AddPhysicsScene(objects, file, next, error)) return false;
+        if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, error)) return false;
         if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options.cubeGridCount, error))
             return false;
         if (!file.Write(path))

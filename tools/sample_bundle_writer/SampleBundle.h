@@ -111,7 +111,8 @@ struct SampleBundleOptions
     bool deferred = false;
     // "level0" is the sample physics scene instead (PhysicsSceneLayout.h): a ground box, a trigger
     // capsule and boxes under scaled parents on layers 0, 2 and 31, with layers 8 and 9 kept apart
-    // by the physics manager.
+    // by the physics manager, and three boxes with rigidbodies above the ground that carry the
+    // FallReporter script when the sample scripts are among the assemblies.
     bool physicsScene = false;
     // "level0" is the text scene instead (TextSceneLayout.h): a camera with a GUI layer, a GUI text
     // and a text mesh with a dynamic font, the text mesh running the first script of

@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     PlayerPreInitialize();
     const bool withScripts =
         !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras ||
-        options.meshBuilder;
+        options.meshBuilder || options.physicsScene;
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "SampleScripts.dll"};

@@ -220,3 +220,25 @@ TEST(PhysicsKitReports, BodyShapeSwitchesKeepTheTouch)
         }
     }
 }
+
+// A box dropped onto the ground is reported with the speed it hit at, though the solver has
+// stopped it by the end of the step; the static side reports no velocity.
+TEST(PhysicsKitReports, ContactsCarryTheVelocitiesTheActorsMetWith)
+{
+    KitWorld world;
+    world.addStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5, 0.5f, 5), kReportFoundLostPoints);
+    PxRigidDynamic* box = world.addDynamic(PxTransform(PxVec3(0, 2.0f, 0)), PxBoxGeometry(0.5f, 0.5f, 0.5f));
+    PxReal v = 0;
+    for (int i = 0; i < 120 && world.events.countContacts(PxPairFlag::eNOTIFY_TOUCH_FOUND) == 0; ++i)
+    {
+        v += -9.81f * KitWorld::kStep;
+        world.step();
+    }
+    ASSERT_EQ(world.events.countContacts(PxPairFlag::eNOTIFY_TOUCH_FOUND), 1);
+    const ContactRecord& found = world.events.contacts[0];
+    const int boxSide = found.actors[0] == box ? 0 : 1;
+    // The step that found the touch began one gravity step slower than it ended free.
+    EXPECT_NEAR(found.preSolverVelocities[boxSide].y, v - -9.81f * KitWorld::kStep, 1e-3f);
+    EXPECT_EQ(found.preSolverVelocities[1 - boxSide].magnitude(), 0.0f);
+    EXPECT_GT(box->getLinearVelocity().y, 0.5f * found.preSolverVelocities[boxSide].y);
+}

@@ -70,6 +70,7 @@ struct ContactRecord
     PxU16 pairFlags;
     PxPairFlags events;
     std::vector<PxContactPairPoint> points;
+    PxVec3 preSolverVelocities[2];
 };
 
 class RecordingEvents : public PxSimulationEventCallback
@@ -84,7 +85,8 @@ public:
                                  header.flags,
                                  pairs[i].flags,
                                  pairs[i].events,
-                                 {}};
+                                 {},
+                                 {header.preSolverVelocities[0], header.preSolverVelocities[1]}};
             record.points.resize(pairs[i].contactCount);
             record.points.resize(pairs[i].extractContacts(record.points.data(), PxU32(record.points.size())));
             contacts.push_back(record);

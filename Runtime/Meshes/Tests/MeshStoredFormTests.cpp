@@ -112,14 +112,15 @@ struct MeshV5
 class BakedPhysics : public IPhysics
 {
 public:
-    void SetCapsuleColliderHeight(Tovra::Component&, float) override {}
+    void SetCapsuleHeight(Tovra::Component&, float) override {}
     Vector3f GetGravity() const override { return Vector3f::zero; }
-    void* CreateMeshCollisionDataFromBaked(const void*, size_t size, int type) override
+    void* CreateMeshFromCookedData(bool convex, const void*, size_t size) override
     {
-        made.push_back({size, type});
+        made.push_back({size, convex ? 1 : 0});
         return &made;
     }
-    void ReleaseMeshCollisionData(void*) override { ++released; }
+    void ReleaseTriangleMesh(void*) override { ++released; }
+    void ReleaseConvexMesh(void*) override { ++released; }
     std::vector<std::pair<size_t, int>> made;
     int released = 0;
 };

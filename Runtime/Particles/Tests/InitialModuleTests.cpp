@@ -33,7 +33,7 @@ public:
         SetPhysicsModule(this);
     }
     ~GravityPhysics() override { SetPhysicsModule(m_Previous); }
-    void SetCapsuleColliderHeight(Tovra::Component&, float) override {}
+    void SetCapsuleHeight(Tovra::Component&, float) override {}
     Vector3f GetGravity() const override { return m_Gravity; }
 
 private:

@@ -1,3 +1,8 @@
+#include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/TovraEngineAssembly.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Qorvax/InternalCallRegistration.h"
+#include "Runtime/Qorvax/ScriptingEngineSlots.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
 
 #include "Runtime/Objects/BatchDelete.h"
@@ -104,5 +109,33 @@ std::vector<physkit::PxRigidActor*> StaticActors()
     std::vector<physkit::PxRigidActor*> actors(scene->getNbActors(physkit::PxActorTypeFlag::eRIGID_STATIC));
     scene->getActors(physkit::PxActorTypeFlag::eRIGID_STATIC, actors.data(), physkit::PxU32(actors.size()));
     return actors;
+}
+} // namespace physics_tests
+
+namespace physics_tests
+{
+void ManagedPhysicsWorld::SetUp()
+{
+    static const bool started = [] {
+        RegisterAllInternalCalls();
+        qorvax::Initialize("PhysicsTests");
+        RegisterTovraEngineAssembly();
+        return true;
+    }();
+    (void)started;
+    InstallScriptingEngineSlots();
+    PhysicsWorld::SetUp();
+    m_Scripting = static_cast<QorvaxManager*>(
+        Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Scripting->m_AssemblyNames = {"TovraEngine.dll"};
+    SetGlobalManagerSlot(kQorvaxManager, m_Scripting);
+    m_Scripting->AwakeAfterLoad(0);
+}
+
+void ManagedPhysicsWorld::TearDown()
+{
+    PhysicsWorld::TearDown();
+    SetGlobalManagerSlot(kQorvaxManager, nullptr);
+    Object::DeleteObjectNow(m_Scripting);
 }
 } // namespace physics_tests

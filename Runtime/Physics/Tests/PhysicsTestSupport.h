@@ -11,6 +11,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Serialize/Tests/ObjectStoredForm.h"
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 #include "Runtime/Transform/Transform.h"
@@ -62,5 +63,15 @@ protected:
     }
     PhysicsManager* m_Manager = nullptr;
     std::vector<int> m_GameObjects;
+};
+
+// The managed runtime with the engine's assembly and internal calls, and a scripting manager in
+// its slot so that native components get managed objects.
+class ManagedPhysicsWorld : public PhysicsWorld
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QorvaxManager* m_Scripting = nullptr;
 };
 } // namespace physics_tests

@@ -1,49 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Physics.h"
-#include "Managed/TovraEngine/TovraEngineAssembly.h"
-#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Collision.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
-#include "Runtime/Qorvax/QorvaxManager.h"
-#include "Runtime/Qorvax/ScriptingEngineSlots.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 
 using namespace physics_tests;
 
 namespace
 {
-// The managed runtime with the engine's assembly, and a scripting manager in its slot so that
-// native colliders get managed objects.
-class ScriptingCollisionTest : public PhysicsWorld
-{
-protected:
-    void SetUp() override
-    {
-        static const bool started = [] {
-            qorvax::Initialize("PhysicsTests");
-            RegisterTovraEngineAssembly();
-            return true;
-        }();
-        (void)started;
-        InstallScriptingEngineSlots();
-        PhysicsWorld::SetUp();
-        m_Scripting = static_cast<QorvaxManager*>(
-            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Scripting->m_AssemblyNames = {"TovraEngine.dll"};
-        SetGlobalManagerSlot(kQorvaxManager, m_Scripting);
-        m_Scripting->AwakeAfterLoad(0);
-    }
-    void TearDown() override
-    {
-        PhysicsWorld::TearDown();
-        SetGlobalManagerSlot(kQorvaxManager, nullptr);
-        Object::DeleteObjectNow(m_Scripting);
-    }
-    QorvaxManager* m_Scripting = nullptr;
-};
+using ScriptingCollisionTest = ManagedPhysicsWorld;
 
 int InstanceIDOf(TovraEngine::Object* managed)
 {

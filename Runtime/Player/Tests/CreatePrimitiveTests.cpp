@@ -58,7 +58,7 @@ int gMeshToken, gDefaultMaterialToken;
 class RecordingPhysics : public IPhysics
 {
 public:
-    void SetCapsuleColliderHeight(Component& collider, float height) override
+    void SetCapsuleHeight(Component& collider, float height) override
     {
         gSteps.push_back(std::string(Object::GetClassNameForID(collider.GetClassID())) + ".SetHeight " +
                          std::to_string(height));

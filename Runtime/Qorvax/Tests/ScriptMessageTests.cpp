@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/Tests/CoroutineTestSupport.h"
 #include "Runtime/Rendering/Camera/CameraRenderServices.h"
+#include "Runtime/Settings/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
 
 using namespace script_tests;
@@ -433,4 +435,55 @@ TEST_F(ScriptMessages, ManagedCallersOfMessagesAndDestroy)
     TovraEngine::Object::Destroy(nullptr, 0.0f);
     TovraEngine::Object::DestroyImmediate(static_cast<TovraEngine::Object*>(Kit(GetOrCreateScriptingWrapper(&child))), true);
     EXPECT_EQ(nullptr, FindInstanceIDInMap(managedChild->instanceID));
+}
+
+namespace
+{
+// Answers every collision record with the object it was given, counting the records it saw.
+class CollisionPhysics : public IPhysics
+{
+public:
+    explicit CollisionPhysics(ScriptingObjectPtr answer) : m_Previous(GetPhysicsModule()), m_Answer(answer)
+    {
+        SetPhysicsModule(this);
+    }
+    ~CollisionPhysics() override { SetPhysicsModule(m_Previous); }
+    void SetCapsuleHeight(Tovra::Component&, float) override {}
+    Vector3f GetGravity() const override { return Vector3f::zero; }
+    ScriptingObjectPtr CreateScriptingCollision(const Collision& collision) override
+    {
+        records.push_back(&collision);
+        return m_Answer;
+    }
+    std::vector<const Collision*> records;
+
+private:
+    IPhysics* m_Previous;
+    ScriptingObjectPtr m_Answer;
+};
+} // namespace
+
+// The bridge asks the physics module for the managed collision of a record; without a record it
+// asks nothing and the argument is null.
+TEST_F(ScriptMessages, CollisionArgumentsComeFromThePhysicsModule)
+{
+    Tovra::GameObject& go = NewGameObject("Receiver");
+    AddScript(go, ClassPtr<MessageReceiver>());
+    QorvaxBehaviour& host = AddScript(go, ClassPtr<CoroutineHost>());
+    CollisionPhysics physics(host.GetInstance());
+    TakeCalls();
+
+    int record = 0;
+    MessageData data;
+    data.SetRecord(&record, kMessageParameterCollision);
+    go.DispatchMessage(kCollisionStay, data);
+    ASSERT_EQ(physics.records.size(), 1u);
+    EXPECT_EQ(static_cast<const void*>(physics.records[0]), static_cast<const void*>(&record));
+    EXPECT_EQ(Calls({"OnCollisionStay"}), TakeCalls());
+
+    MessageData empty;
+    empty.SetRecord(nullptr, kMessageParameterCollision);
+    go.DispatchMessage(kCollisionStay, empty);
+    EXPECT_EQ(physics.records.size(), 1u);
+    EXPECT_EQ(Calls({"OnCollisionStay"}), TakeCalls());
 }

@@ -573,9 +573,9 @@ public:
     ClothPhysicsDouble() : m_Previous(GetPhysicsModule()) { SetPhysicsModule(this); }
     ~ClothPhysicsDouble() override { SetPhysicsModule(m_Previous); }
 
-    void SetCapsuleColliderHeight(Tovra::Component&, float) override {}
+    void SetCapsuleHeight(Tovra::Component&, float) override {}
     Vector3f GetGravity() const override { return Vector3f::zero; }
-    void UpdateClothVertices(void* cloth, const void* vertices, const void* normals, const void* tangents, int stride,
+    void UpdateCloth(void* cloth, const void* vertices, const void* normals, const void* tangents, int stride,
                              bool firstTime) override
     {
         Update update{cloth, normals != nullptr, tangents != nullptr, stride, firstTime, {}};

@@ -202,6 +202,20 @@ TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_BroadcastMessage(Scripting
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_Destroy(ScriptingObjectPtr object, float delay))
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_DestroyObject(ScriptingObjectPtr object, float delay))
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_DestroyImmediate(ScriptingObjectPtr object, bool allowDestroyingAssets))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Physics_CUSTOM_INTERNAL_CALL_RaycastAll(Vector3f* origin, Vector3f* direction, float maxDistance, int layerMask, int queryTriggerInteraction))
+TOVRA_INTERNAL_CALL_DECLARATION(bool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(Vector3f* origin, Vector3f* direction, ScriptingRaycastHit* hit, float maxDistance, int layerMask, int queryTriggerInteraction))
+TOVRA_INTERNAL_CALL_DECLARATION(bool Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest(Vector3f* origin, Vector3f* direction, float maxDistance, int layerMask, int queryTriggerInteraction))
+TOVRA_INTERNAL_CALL_DECLARATION(void Rigidbody_CUSTOM_INTERNAL_set_velocity(ScriptingObjectPtr self, Vector3f* value))
+TOVRA_INTERNAL_CALL_DECLARATION(void Rigidbody_CUSTOM_INTERNAL_set_angularVelocity(ScriptingObjectPtr self, Vector3f* value))
+TOVRA_INTERNAL_CALL_DECLARATION(void Rigidbody_Set_Custom_PropUseGravity(ScriptingObjectPtr self, bool value))
+TOVRA_INTERNAL_CALL_DECLARATION(void Rigidbody_Set_Custom_PropIsKinematic(ScriptingObjectPtr self, bool value))
+TOVRA_INTERNAL_CALL_DECLARATION(void Rigidbody_CUSTOM_INTERNAL_set_rotation(ScriptingObjectPtr self, Quaternionf* value))
+TOVRA_INTERNAL_CALL_DECLARATION(void Rigidbody_CUSTOM_INTERNAL_CALL_MovePosition(ScriptingObjectPtr self, Vector3f* position))
+TOVRA_INTERNAL_CALL_DECLARATION(void Rigidbody_CUSTOM_INTERNAL_CALL_MoveRotation(ScriptingObjectPtr self, Quaternionf* rotation))
+TOVRA_INTERNAL_CALL_DECLARATION(void Collider_Set_Custom_PropEnabled(ScriptingObjectPtr self, bool value))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Collider_Get_Custom_PropAttachedRigidbody(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void Collider_CUSTOM_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value))
+TOVRA_INTERNAL_CALL_DECLARATION(void CapsuleCollider_Set_Custom_PropHeight(ScriptingObjectPtr self, float value))
 TOVRA_INTERNAL_CALL_DECLARATION(bool PlayerPrefs_CUSTOM_TrySetInt(ScriptingStringArg key, int value))
 TOVRA_INTERNAL_CALL_DECLARATION(bool PlayerPrefs_CUSTOM_TrySetFloat(ScriptingStringArg key, float value))
 TOVRA_INTERNAL_CALL_DECLARATION(bool PlayerPrefs_CUSTOM_TrySetSetString(ScriptingStringArg key, ScriptingStringArg value))
@@ -621,6 +635,25 @@ TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Component::BroadcastMess
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::Destroy", Object_CUSTOM_Destroy)
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::DestroyObject", Object_CUSTOM_DestroyObject)
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::DestroyImmediate", Object_CUSTOM_DestroyImmediate)
+// module PhysicsBindings
+// class TovraEngine.Physics
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Physics::INTERNAL_CALL_RaycastAll", Physics_CUSTOM_INTERNAL_CALL_RaycastAll)
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Physics::INTERNAL_CALL_Internal_Raycast", Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast)
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Physics::INTERNAL_CALL_Internal_RaycastTest", Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest)
+// class TovraEngine.Rigidbody
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Rigidbody::INTERNAL_set_velocity", Rigidbody_CUSTOM_INTERNAL_set_velocity)
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Rigidbody::INTERNAL_set_angularVelocity", Rigidbody_CUSTOM_INTERNAL_set_angularVelocity)
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Rigidbody::set_useGravity", Rigidbody_Set_Custom_PropUseGravity)
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Rigidbody::set_isKinematic", Rigidbody_Set_Custom_PropIsKinematic)
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Rigidbody::INTERNAL_set_rotation", Rigidbody_CUSTOM_INTERNAL_set_rotation)
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Rigidbody::INTERNAL_CALL_MovePosition", Rigidbody_CUSTOM_INTERNAL_CALL_MovePosition)
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Rigidbody::INTERNAL_CALL_MoveRotation", Rigidbody_CUSTOM_INTERNAL_CALL_MoveRotation)
+// class TovraEngine.Collider
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Collider::set_enabled", Collider_Set_Custom_PropEnabled)
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Collider::get_attachedRigidbody", Collider_Get_Custom_PropAttachedRigidbody)
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Collider::INTERNAL_get_bounds", Collider_CUSTOM_INTERNAL_get_bounds)
+// class TovraEngine.CapsuleCollider
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.CapsuleCollider::set_height", CapsuleCollider_Set_Custom_PropHeight)
 // module PlayerPrefsBindings
 // class TovraEngine.PlayerPrefs
 TOVRA_INTERNAL_CALL(PlayerPrefsBindings, "TovraEngine.PlayerPrefs::TrySetInt", PlayerPrefs_CUSTOM_TrySetInt)
