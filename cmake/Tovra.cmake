@@ -248,7 +248,7 @@ function(tovra_add_tests)
   endforeach()
 endfunction()
 
-# Every test case starts its own process, and most of a case's time under the sanitizers is that
+# Every test suite starts its own process, and much of its time under the sanitizers is that
 # start. A position-independent program first relocates over a million addresses of its own
 # (mostly the sanitizers' check-site records) and faults in every page they touch. Next comes
 # loading the shared libraries: only those the program calls are kept. The C++ runtime comes
@@ -258,7 +258,7 @@ function(tovra_test_quick_start target)
   target_link_options(${target} PRIVATE -no-pie LINKER:--as-needed -lstdc++)
 endfunction()
 
-# Links GoogleTest and registers every test case of a program with CTest. The main starts the
+# Links GoogleTest and registers every test suite of a program with CTest. The main starts the
 # engine's allocators and start-up table (cmake/TestMain.cpp); RAW keeps GoogleTest's own main for
 # programs that test that start-up itself.
 function(tovra_test_program target)
@@ -282,11 +282,25 @@ function(tovra_test_program target)
   if(NOT TOVRA_TSAN)
     target_link_options(${target} PRIVATE LINKER:-Map=$<TARGET_FILE:${target}>.map)
   endif()
-  include(GoogleTest)
   # Tests find their fixture files through the environment: a checkout path compiled into the
   # objects would keep the compiler cache from sharing them between checkouts.
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES ENVIRONMENT "TOVRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  tovra_add_test_suites(${target} "TOVRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# Registers a CTest test per GoogleTest suite of the program, listed when CTest starts
+# (cmake/TestSuites.cmake). Cases of a suite share a process, so a fixture restores whatever
+# global state it changes. The optional argument is the tests' environment (NAME=value).
+function(tovra_add_test_suites target)
+  set(environment "${ARGN}")
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(TOVRA_PROGRAM [==[$<TARGET_FILE:${target}>]==])
+set(TOVRA_SUITES_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
+set(TOVRA_WORKING_DIRECTORY [==[${CMAKE_BINARY_DIR}]==])
+set(TOVRA_ENVIRONMENT [==[${environment}]==])
+include([==[${CMAKE_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # GoogleTest, GoogleMock and the common standard headers, compiled once and shared by every test
@@ -331,8 +345,13 @@ function(tovra_compile_as_test_tooling dir)
   endforeach()
 endfunction()
 
-# The compiler cache only trusts a precompiled header when told to ignore its time stamps.
+# The compiler cache only trusts a precompiled header when told to ignore its time stamps; clang
+# also writes the headers' time stamps into it and checks them on use unless told not to, so a
+# header restored from the cache would be refused.
 function(tovra_pch_launcher target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros

@@ -11,7 +11,7 @@ seconds=${2:-60}
 if [[ "$only" =~ ^[0-9]+$ && -z "${2:-}" ]]; then seconds=$only; only=; fi
 parallel=${TOVRA_FUZZ_PARALLEL:-2}
 
-bash scripts/setup.sh --fuzz
+bash scripts/setup.sh
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)

@@ -28,11 +28,9 @@ packages=(
   libbullet-dev
   # Ogg Vorbis and WAV decoding and the WAV output of the audio kit.
   libvorbis-dev libogg-dev libsndfile1-dev
+  # The sanitizer builds of the tests and the fuzz targets (libFuzzer) compile with clang.
+  clang libclang-rt-14-dev
 )
-# Fuzz targets build with clang's libFuzzer; only asked for by scripts/fuzz.sh.
-if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -28,8 +28,14 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 werror=OFF
 [[ "${CI:-}" == true ]] && werror=ON
 
+# TOVRA_CLANG=1 builds the sanitizer builds with clang: it compiles them in about two thirds of
+# g++'s time, and its UndefinedBehaviorSanitizer checks more (calls through mistyped function
+# pointers, dynamic types). Not yet the default: the player's smoke runs report leaks under it.
+compilers=()
+[[ "${TOVRA_CLANG:-}" == 1 ]] && compilers=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)
+
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON -DTOVRA_BATCHES=ON \
-  -DTOVRA_WARNINGS_AS_ERRORS=$werror "${launcher[@]}"
+  -DTOVRA_WARNINGS_AS_ERRORS=$werror "${compilers[@]}" "${launcher[@]}"
 cmake --build build/test -j "$jobs"
 stage "sanitizer build"
 
@@ -113,7 +119,7 @@ if ((${#tsan_targets[@]})); then
     linked_option=(-DTOVRA_LINKED_SOURCES="$linked")
   fi
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON -DTOVRA_BATCHES=ON \
-    -DTOVRA_WARNINGS_AS_ERRORS=$werror "${linked_option[@]}" "${launcher[@]}"
+    -DTOVRA_WARNINGS_AS_ERRORS=$werror "${linked_option[@]}" "${compilers[@]}" "${launcher[@]}"
   # The ThreadSanitizer build runs beside the sanitizer tests at the lowest priority: the tests
   # spend much of their time waiting (on GL, worker threads, child players), and the build takes
   # the idle cores without slowing them. Its own process group lets a failing stage stop all of it.
@@ -146,7 +152,7 @@ if ((${#tsan_targets[@]})); then
   tail -n 1 "$tsan_log"
   stage "thread-sanitizer build (what the tests left)"
   (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-     ctest --output-on-failure -j "$jobs" -R 'Concurrency\.' --timeout 600 --no-tests=ignore)
+     ctest --output-on-failure -j "$jobs" -R 'Concurrency(/|$)' --timeout 600 --no-tests=ignore)
   stage "thread-sanitizer tests"
 fi
 echo "== all stages: $((SECONDS - started)) s"

@@ -11,7 +11,7 @@
 
 #include <pthread.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TOVRA_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -310,7 +310,7 @@ __attribute__((no_sanitize("address", "thread"))) void ScanRange(HeapState& s, M
             continue;
         if (Object* object = ObjectContaining(s, word))
             marker.Visit(object);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TOVRA_ADDRESS_SANITIZER)
         void* begin = nullptr;
         void* end = nullptr;
         if (fakeStack && __asan_addr_is_in_fake_stack(fakeStack, reinterpret_cast<void*>(word), &begin, &end) &&
@@ -580,7 +580,7 @@ __attribute__((noinline)) void Park(ParkReason reason, void (*work)(void*), void
     ThreadRecord* self = t_Record;
     __builtin_unwind_init();
     uintptr_t sp = CurrentStackPointer();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TOVRA_ADDRESS_SANITIZER)
     self->fakeStack = __asan_get_current_fake_stack();
 #endif
     std::unique_lock<std::mutex> lock(s.worldMutex);

@@ -31,6 +31,13 @@ public:
     using Function = R (*)(A...);
     explicit constexpr InternalCall(const char* signature) : m_Signature(signature) {}
 
+    // The managed side names its own types (Transform*, String*) where the native function takes
+    // the runtime's handles (ScriptingObject*): the same pointers under other names, so the call
+    // crosses the border through a pointer of another function type, and clang's check of
+    // function types is left out of this one call.
+#if defined(__clang__)
+    __attribute__((no_sanitize("function")))
+#endif
     R operator()(A... args) { return Bind()(args...); }
     Function Bind()
     {

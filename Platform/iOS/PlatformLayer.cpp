@@ -27,7 +27,7 @@ namespace
 const SystemHeapFunctions& ChosenHeap()
 {
     static const SystemHeapFunctions& heap = []() -> const SystemHeapFunctions& {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TOVRA_ADDRESS_SANITIZER) || defined(TOVRA_THREAD_SANITIZER)
         return kCLibraryHeap;
 #else
         const char* choice = std::getenv("TOVRA_SYSTEM_HEAP");

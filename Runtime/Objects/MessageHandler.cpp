@@ -50,6 +50,15 @@ void ClearDeclaredMessagesCallback(void*)
 }
 InitCleanupRegistrar gDeclaredMessagesRegistrar(&RegisterDeclaredMessagesCallback, &ClearDeclaredMessagesCallback, 0);
 
+// The declarations carry the identifiers of the current registry.
+void AssignDeclaredMessageIDs()
+{
+    if (gDeclaredMessages != nullptr)
+        for (MessageIdentifier* message : *gDeclaredMessages)
+            if (!(message->options & MessageIdentifier::kDontSendToRegistry))
+                message->messageID = gRegistry->FindMessageID(message->messageName);
+}
+
 void DestroyForwardersInProgress()
 {
     DeleteObjectWithLabel(gForwardersInProgress, kMemBaseObject);
@@ -167,10 +176,7 @@ void CreateMessageRegistry()
     }
     gRegistry->m_MessageCount = nextID;
 
-    if (gDeclaredMessages != nullptr)
-        for (MessageIdentifier* message : *gDeclaredMessages)
-            if (!(message->options & MessageIdentifier::kDontSendToRegistry))
-                message->messageID = gRegistry->FindMessageID(message->messageName);
+    AssignDeclaredMessageIDs();
 }
 
 void RegisterMessageHandler(int classID, const MessageIdentifier& message, MessageHandlerFunction handler,
@@ -272,6 +278,25 @@ void DestroyMessageRegistry()
     gRegistry = nullptr;
     DestroyForwardersInProgress();
     gHighestComponentClassID = -1;
+}
+
+MessageRegistryState TakeMessageRegistry()
+{
+    MessageRegistryState state{gRegistry, gForwardersInProgress, gHighestComponentClassID};
+    gRegistry = nullptr;
+    gForwardersInProgress = nullptr;
+    gHighestComponentClassID = -1;
+    return state;
+}
+
+void RestoreMessageRegistry(const MessageRegistryState& state)
+{
+    DestroyMessageRegistry();
+    gRegistry = state.registry;
+    gForwardersInProgress = state.forwardersInProgress;
+    gHighestComponentClassID = state.highestComponentClassID;
+    if (gRegistry != nullptr)
+        AssignDeclaredMessageIDs();
 }
 
 MessageHandlerRegistry& GetMessageHandlerRegistry()

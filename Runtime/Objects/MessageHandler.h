@@ -178,6 +178,18 @@ void CreateMessageRegistry();
 void BuildMessageHandlerTable();
 void DestroyMessageRegistry();
 MessageHandlerRegistry& GetMessageHandlerRegistry();
+
+// The registry with the handlers registered so far, taken out whole and later put back (the
+// current registry is destroyed then): code that builds a registry of its own for a while, tests
+// above all, leaves the process's as it found it.
+struct MessageRegistryState
+{
+    MessageHandlerRegistry* registry = nullptr;
+    dynamic_array<MessageForwarder>* forwardersInProgress = nullptr;
+    int highestComponentClassID = -1;
+};
+MessageRegistryState TakeMessageRegistry();
+void RestoreMessageRegistry(const MessageRegistryState& state);
 bool HasMessageHandlerRegistry();
 
 // The process-wide list of declared messages: the start-up table fills it from the declarations,

@@ -4,6 +4,8 @@
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 
+#include <algorithm>
+
 #include "Runtime/Core/Log.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/TextRendering/Font.h"
@@ -40,9 +42,11 @@ const FT_Bitmap* ToEightBitGray(const FT_Bitmap& bitmap)
     const int levels = converted.num_grays;
     if (levels != 256 && levels > 1)
     {
+        // A malformed face can hand back levels above its count: they saturate at full coverage.
         const size_t bytes = size_t(converted.rows) * size_t(converted.pitch);
         for (size_t i = 0; i < bytes; ++i)
-            converted.buffer[i] = UInt8((1.0f / float(levels - 1)) * 255.0f * float(converted.buffer[i]));
+            converted.buffer[i] = UInt8((1.0f / float(levels - 1)) * 255.0f *
+                                        float(std::min(int(converted.buffer[i]), levels - 1)));
     }
     return &converted;
 }

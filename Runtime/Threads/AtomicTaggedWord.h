@@ -32,7 +32,7 @@ public:
     // The halves are read one after the other: a pair torn by a concurrent update only makes the
     // compare-and-exchange that follows every such read fail and hand back the current word.
     // This spares the locked 16-byte exchange that an exact 16-byte load would cost.
-#if defined(__SANITIZE_THREAD__)
+#if defined(TOVRA_THREAD_SANITIZER)
     // The race detector tracks synchronisation per address and access size, so under it every
     // read is a whole 16-byte load; the behaviour is the same.
     TaggedPointer Load() const

@@ -304,7 +304,6 @@ private:
     GfxThreadableDevice* m_RealDevice = nullptr;
     bool m_Threaded;
     bool m_Serialize;
-    int m_RecordingDepth = 0;
     StreamRingBuffer* m_CurrentStream = nullptr;
     CommandStreamHolder m_Holders[2];
     CommandStreamHolder* m_CurrentHolder = nullptr;

@@ -250,7 +250,9 @@ TEST(VectorKernelStreams, EveryTableEntryMatchesTheReferenceWithGuardBytes)
             ASSERT_EQ(kernel, kTransformVertexStreamKernels[6 * group + extra / 4]);
             for (size_t n = 0; n <= 20; ++n)
             {
-                const std::vector<float> source = RandomFloats(random, n * strideFloats);
+                // One vertex more than the kernel reads: the source is never empty, so the stream
+                // offsets below never start from a null pointer.
+                const std::vector<float> source = RandomFloats(random, (n + 1) * strideFloats);
                 const uint8_t* bytes = reinterpret_cast<const uint8_t*>(source.data());
                 GuardedOutput output(n * outBytes);
                 kernel(bytes, bytes + n * stride, bytes + 24, matrix, output.data(), stride, bytes + 24 + extra);

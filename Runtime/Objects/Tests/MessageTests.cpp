@@ -99,7 +99,21 @@ bool ScriptTest(Object*, int)
     return gScriptImplements;
 }
 
-// Registers handlers between a fresh numbering and the table build, and leaves a clean registry.
+// Sets the process's registry, with the handlers the classes registered at start-up, aside for its
+// lifetime, and puts it back: the tests that follow still dispatch to those handlers.
+class KeptMessageRegistry
+{
+public:
+    KeptMessageRegistry() : m_Kept(TakeMessageRegistry()) {}
+    ~KeptMessageRegistry() { RestoreMessageRegistry(m_Kept); }
+    KeptMessageRegistry(const KeptMessageRegistry&) = delete;
+    KeptMessageRegistry& operator=(const KeptMessageRegistry&) = delete;
+
+private:
+    MessageRegistryState m_Kept;
+};
+
+// Registers handlers between a fresh numbering and the table build.
 class MessageFixture : public ::testing::Test
 {
 protected:
@@ -112,14 +126,13 @@ protected:
     {
         for (GameObject* go : m_GameObjects)
             DestroyGameObjectAndComponents(go);
-        CreateMessageRegistry();
-        BuildMessageHandlerTable();
     }
     GameObject* Track(GameObject* go)
     {
         m_GameObjects.push_back(go);
         return go;
     }
+    KeptMessageRegistry m_Kept;
     std::vector<GameObject*> m_GameObjects;
 };
 } // namespace
@@ -151,6 +164,7 @@ TEST(MessageRegistry, ConflictingDeclarationsAreLoggedAndTheFirstKept)
 {
     static MessageIdentifier otherParameter("OnLayersChanged", 100000, 0);
     static MessageIdentifier otherOptions("OnLayersChanged", 0, 1);
+    KeptMessageRegistry kept;
     LogCapture log;
     AddDeclaredMessageIdentifier(otherParameter);
     AddDeclaredMessageIdentifier(otherOptions);
@@ -164,8 +178,6 @@ TEST(MessageRegistry, ConflictingDeclarationsAreLoggedAndTheFirstKept)
 
     ClearDeclaredMessageIdentifiers();
     RegisterDeclaredMessageIdentifiers();
-    CreateMessageRegistry();
-    BuildMessageHandlerTable();
 }
 
 TEST_F(MessageFixture, HandlersAreInheritedNearestBaseFirst)

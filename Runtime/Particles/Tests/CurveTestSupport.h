@@ -55,8 +55,11 @@ inline AnimationCurve RandomCurve(XorShift128& random, int count, float first = 
             const float step = (last - first) / float(count - 1);
             time = i == count - 1 ? last : first + step * (float(i) + (i == 0 ? 0.0f : Uniform(random, -0.3f, 0.3f)));
         }
-        Keyframe key = Key(time, Uniform(random, -5.0f, 5.0f), Uniform(random, -10.0f, 10.0f),
-                           Uniform(random, -10.0f, 10.0f));
+        // Drawn one by one (the order of a call's arguments differs between compilers), last first:
+        // the curves the tests were written against.
+        const float outSlope = Uniform(random, -10.0f, 10.0f), inSlope = Uniform(random, -10.0f, 10.0f);
+        const float value = Uniform(random, -5.0f, 5.0f);
+        Keyframe key = Key(time, value, inSlope, outSlope);
         if (random.NextUInt() % 8 == 0)
             key.outSlope = std::numeric_limits<float>::infinity();
         keys.push_back(key);

@@ -162,7 +162,8 @@ TEST_F(ThreadedClientConcurrency, AStoppedWorkerIsAnInvalidStateAndReleasesEvery
 {
     LogCapture log;
     SetConsoleCallback(DropClientConsoleLine);
-    WriteCommand(*m_Client->GetCurrentStream(), GfxCommand(99999));
+    // Written as the raw field: no command of the enumeration has this value.
+    WriteCommandField(*m_Client->GetCurrentStream(), int32_t(99999));
     m_Client->FinishRendering();
     SetConsoleCallback(nullptr);
     EXPECT_EQ(log.CountContaining("Gfx command not handled: 99999"), 1);

@@ -118,7 +118,10 @@ struct CasterScene
             node.layer = int(random() % 8);
             nodes.push_back(node);
             const float e = size(random);
-            bounds.push_back(AABB(Vector3f(spread(random), spread(random), spread(random)), Vector3f(e, e, e)));
+            // Drawn one by one: the order of a call's arguments differs between compilers. The
+            // scene is the one drawn z first.
+            const float z = spread(random), y = spread(random), x = spread(random);
+            bounds.push_back(AABB(Vector3f(x, y, z), Vector3f(e, e, e)));
             renderers.push_back(std::move(renderer));
         }
     }
