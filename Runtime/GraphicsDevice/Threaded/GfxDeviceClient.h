@@ -304,6 +304,7 @@ private:
     GfxThreadableDevice* m_RealDevice = nullptr;
     bool m_Threaded;
     bool m_Serialize;
+    int m_RecordingDepth = 0;
     StreamRingBuffer* m_CurrentStream = nullptr;
     CommandStreamHolder m_Holders[2];
     CommandStreamHolder* m_CurrentHolder = nullptr;
