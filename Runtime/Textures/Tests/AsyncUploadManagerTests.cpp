@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -90,11 +91,13 @@ protected:
         DestroyAsyncUploadManager();
         CreateAsyncUploadManager();
     }
-    // Pumps until the manager has nothing in flight or queued.
+    // Pumps until the manager has nothing in flight or queued. Bounded by time, not by a count of
+    // pumps: on a loaded machine the reading thread may not run for many of them.
     void Drain(int bufferSizeMB)
     {
         AsyncUploadManager& manager = *GetAsyncUploadManager();
-        for (int i = 0; i < 100000; ++i)
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < giveUp)
         {
             PumpAsyncUploads(m_Pumping, 1000, bufferSizeMB);
             if (manager.GetIssuedCount() == manager.GetCompletedCount() && !manager.HasPendingRequest() &&
