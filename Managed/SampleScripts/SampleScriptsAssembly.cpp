@@ -3,6 +3,7 @@
 #include "Managed/SampleScripts/CameraDirector.h"
 #include "Managed/SampleScripts/ClockWatcher.h"
 #include "Managed/SampleScripts/FieldReporter.h"
+#include "Managed/SampleScripts/GainFilter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
 #include "Managed/SampleScripts/TextSetter.h"
@@ -24,6 +25,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ClockWatcher>();
     qorvax::ClassOf<SampleScripts::TexturePainter>();
     qorvax::ClassOf<SampleScripts::CameraDirector>();
+    qorvax::ClassOf<SampleScripts::GainFilter>();
 }
 } // namespace
 
