@@ -25,6 +25,7 @@
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -457,7 +458,9 @@ void AudioManager::Update()
                       std::memory_order_relaxed);
     m_Listeners.ForEach([](AudioListener& listener) { listener.Update(); });
     m_Sources.ForEach([](AudioSource& source) { source.Update(); });
-    m_System->update();
+    // The mixing thread runs script filters while this thread waits for it inside the update: the
+    // wait must not hold up a collection that the filters' managed code stops for.
+    ScriptingRunBlocking([](void* system) { static_cast<audiokit::System*>(system)->update(); }, m_System);
     if (m_ResetRequested)
     {
         m_ResetRequested = false;
