@@ -73,8 +73,11 @@ void AudioListener::AddToManager()
 
 void AudioListener::RemoveFromManager()
 {
-    if (AudioManager* manager = GetAudioManagerPtr()) manager->RemoveAudioListener(*this);
-    m_ListenerNode.RemoveFromList();
+    // Filter units stay where they are.
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveAudioListener(*this);
+    else
+        m_ListenerNode.RemoveFromList();
 }
 
 int AudioListener::ResolveVelocityUpdateMode()

@@ -116,7 +116,10 @@ void AudioSource::AddToManager()
 
 void AudioSource::RemoveFromManager()
 {
-    m_SourceNode.RemoveFromList();
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveAudioSource(*this);
+    else
+        m_SourceNode.RemoveFromList();
 }
 
 void AudioSource::NormaliseDistanceCurves()
