@@ -4,6 +4,7 @@
 #include "Managed/SampleScripts/ClockWatcher.h"
 #include "Managed/SampleScripts/FallReporter.h"
 #include "Managed/SampleScripts/FieldReporter.h"
+#include "Managed/SampleScripts/GainFilter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
@@ -28,6 +29,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::TexturePainter>();
     qorvax::ClassOf<SampleScripts::MeshBuilder>();
     qorvax::ClassOf<SampleScripts::CameraDirector>();
+    qorvax::ClassOf<SampleScripts::GainFilter>();
 }
 } // namespace
 

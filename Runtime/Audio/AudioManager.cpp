@@ -7,25 +7,34 @@
 
 #include "Kits/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffectPlugin.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioKitCallbacks.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioScriptBufferManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/CommandLine.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
+#include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace
 {
 const int kStreamBufferSize = 64000;
 const int kMaxSoftwareInputChannels = 8;
 const int kEffectFactoryReserve = 1024;
+const int kRigidbodyClassID = 54;
 
 enum SessionCategory
 {
@@ -45,6 +54,17 @@ enum SessionCategory
         }                                                                                                    \
     } while (0)
 
+// New scripts mean a new managed world: the shared arrays are made again in it.
+void RebuildScriptBuffers()
+{
+    if (AudioManager* manager = GetAudioManagerPtr()) manager->GetAudioScriptBufferManager().Init();
+}
+
+void CollectScriptComponents(dynamic_array<Object*>& components)
+{
+    Object::CollectObjectsOfClass(QorvaxBehaviour::kClassID, components, 0);
+}
+
 float Clamped(float value, float low, float high)
 {
     // A NaN is taken as the low end.
@@ -62,6 +82,13 @@ void AudioManager::RegisterInClassRegistry()
 AudioManager::AudioManager(MemoryLabel label) : GlobalGameManager(label)
 {
     Reset();
+    CallbackArray<CallbackFunction>& reloaded = GetGlobalCallbacks().scriptsReloaded;
+    if (!reloaded.IsRegistered(&RebuildScriptBuffers)) reloaded.Register(&RebuildScriptBuffers);
+}
+
+AudioManager::~AudioManager()
+{
+    GetGlobalCallbacks().scriptsReloaded.Unregister(&RebuildScriptBuffers);
 }
 
 void AudioManager::Reset()
@@ -336,6 +363,7 @@ void AudioManager::AbandonSoundSystem()
 void AudioManager::CloseSoundSystem()
 {
     if (m_System == nullptr) return;
+    ReleaseFilterUnits();
     ReleaseChannelGroups();
     DestroySoundManager();
     m_System->close();
@@ -373,6 +401,7 @@ void AudioManager::ResetSoundSystem()
     CloseSoundSystem();
     InitSoundSystem();
     if (m_SoundManager != nullptr) ReloadClips();
+    RestoreFilterUnits();
     m_ConfigurationChanged = true;
     DispatchConfigurationChanged();
 }
@@ -385,6 +414,9 @@ void AudioManager::CleanupBeforeDestroy()
         m_System->release();
         m_System = nullptr;
     }
+    m_Sources.clear();
+    m_Listeners.clear();
+    m_ScriptBufferManager.reset();
     DestroyAudioEffectFactories(m_EffectFactories);
     Super::CleanupBeforeDestroy();
 }
@@ -424,7 +456,11 @@ void AudioManager::Update()
     clock.sampleRate.store(uint32_t(rate), std::memory_order_relaxed);
     clock.flags.store(kAudioDSPClockUpdated | (m_PlayerPause ? kAudioDSPClockPlayerPaused : 0u),
                       std::memory_order_relaxed);
-    m_System->update();
+    m_Listeners.ForEach([](AudioListener& listener) { listener.Update(); });
+    m_Sources.ForEach([](AudioSource& source) { source.Update(); });
+    // The mixing thread runs script filters while this thread waits for it inside the update: the
+    // wait must not hold up a collection that the filters' managed code stops for.
+    ScriptingRunBlocking([](void* system) { static_cast<audiokit::System*>(system)->update(); }, m_System);
     if (m_ResetRequested)
     {
         m_ResetRequested = false;
@@ -435,7 +471,74 @@ void AudioManager::Update()
 
 void AudioManager::FixedUpdate()
 {
-    // Listeners and sources are the only fixed-step users, and none registers yet.
+    if (m_System == nullptr) return;
+    m_Listeners.ForEach([](AudioListener& listener) { listener.FixedUpdate(); });
+    m_Sources.ForEach([](AudioSource& source) { source.FixedUpdate(); });
+}
+
+void AudioManager::AddAudioSource(AudioSource& source)
+{
+    m_Sources.push_back(source.GetSourceNode());
+}
+
+void AudioManager::RemoveAudioSource(AudioSource& source)
+{
+    source.GetSourceNode().RemoveFromList();
+}
+
+void AudioManager::AddAudioListener(AudioListener& listener)
+{
+    m_Listeners.push_back(listener.GetListenerNode());
+}
+
+void AudioManager::RemoveAudioListener(AudioListener& listener)
+{
+    listener.GetListenerNode().RemoveFromList();
+}
+
+AudioListener* AudioManager::GetActiveAudioListener() const
+{
+    AudioListener* last = nullptr;
+    m_Listeners.ForEach([&last](AudioListener& listener) { last = &listener; });
+    return last;
+}
+
+AudioScriptBufferManager& AudioManager::GetAudioScriptBufferManager()
+{
+    if (m_ScriptBufferManager == nullptr) m_ScriptBufferManager = std::make_unique<AudioScriptBufferManager>();
+    return *m_ScriptBufferManager;
+}
+
+void AudioManager::ReleaseFilterUnits()
+{
+    dynamic_array<Object*> components(kMemTempAlloc);
+    CollectScriptComponents(components);
+    for (Object* object : components)
+    {
+        audiokit::DSP* dsp = static_cast<audiokit::DSP*>(static_cast<QorvaxBehaviour*>(object)->GetAudioFilterDSP());
+        AudioCustomFilter* filter = AudioCustomFilter::FromDSP(dsp);
+        if (filter == nullptr) continue;
+        AUDIO_KIT_CALL(dsp->getBypass(&filter->m_SavedBypassState), (void)0);
+        filter->Release();
+    }
+}
+
+void AudioManager::RestoreFilterUnits()
+{
+    m_Listeners.ForEach([](AudioListener& listener) { listener.ApplyFilters(); });
+    dynamic_array<Object*> components(kMemTempAlloc);
+    CollectScriptComponents(components);
+    for (Object* object : components)
+    {
+        QorvaxBehaviour* behaviour = static_cast<QorvaxBehaviour*>(object);
+        audiokit::DSP* dsp = static_cast<audiokit::DSP*>(behaviour->GetOrCreateAudioFilterDSP());
+        if (dsp == nullptr) continue;
+        AudioCustomFilter* filter = AudioCustomFilter::FromDSP(dsp);
+        if (filter == nullptr)
+            AUDIO_KIT_CALL(dsp->setBypass(!behaviour->GetEnabled()), (void)0);
+        else
+            AUDIO_KIT_CALL(dsp->setBypass(filter->m_SavedBypassState), (void)0);
+    }
 }
 
 bool AudioManager::IsPaused(bool ignoreListenerPause) const
@@ -556,6 +659,20 @@ AudioEffectFactory* AudioManager::GetSpatializerEffect()
     for (AudioEffectFactory* factory : spatializers)
         if (m_SpatializerPlugin == factory->GetDefinition().name) return factory;
     return nullptr;
+}
+
+int GetVelocityUpdateMode(Tovra::GameObject& gameObject)
+{
+    for (Transform* transform = static_cast<Transform*>(gameObject.QueryComponentDerivedFrom(Transform::kClassID));
+         transform != nullptr; transform = transform->GetParent())
+    {
+        Tovra::GameObject* holder = transform->GetGameObjectPtr();
+        if (holder != nullptr && holder->QueryComponentExactClassID(kRigidbodyClassID) != nullptr)
+            return kVelocityUpdateFixedStep;
+    }
+    // Without a transform the game object itself is all there is to look at.
+    if (gameObject.QueryComponentExactClassID(kRigidbodyClassID) != nullptr) return kVelocityUpdateFixedStep;
+    return kVelocityUpdateEveryFrame;
 }
 
 AudioManager* GetAudioManagerPtr()

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Kits/AudioKit/Result.h"
+#include "Runtime/Core/LinkedList.h"
 #include "Runtime/Objects/GameManager.h"
 
 namespace audiokit
@@ -13,7 +15,14 @@ class ChannelGroup;
 class DSP;
 } // namespace audiokit
 class AudioEffectFactory;
+class AudioListener;
+class AudioScriptBufferManager;
+class AudioSource;
 class SoundManager;
+namespace Tovra
+{
+class GameObject;
+}
 
 // The project's audio settings and the owner of the audio kit's system: it starts and stops the
 // kit, builds the channel-group tree every sound plays into, keeps the pause state and the DSP
@@ -38,6 +47,7 @@ public:
     };
 
     explicit AudioManager(MemoryLabel label);
+    ~AudioManager() override;
 
     void Reset() override;
     void CheckConsistency() override;
@@ -69,6 +79,16 @@ public:
     void DispatchConfigurationChanged();
     bool SelectOutputDriver(const uint8_t* id);
     const uint8_t* SetOutputDeviceId(const uint8_t* id);
+
+    // Registered sources and listeners, in order of registration; a node in a list moves.
+    void AddAudioSource(AudioSource& source);
+    void RemoveAudioSource(AudioSource& source);
+    void AddAudioListener(AudioListener& listener);
+    void RemoveAudioListener(AudioListener& listener);
+    // The most recently registered listener still registered, or null.
+    AudioListener* GetActiveAudioListener() const;
+    // Made on first request, kept for the manager's lifetime.
+    AudioScriptBufferManager& GetAudioScriptBufferManager();
 
     void SetListenerAttributes(const float position[3], const float velocity[3], const float up[3],
                                const float forward[3]);
@@ -124,6 +144,9 @@ private:
     void ApplyPauseBookkeeping();
     void ApplyVolumeAndSettings();
     void LogKitCallFailure(int line, const char* expression, audiokit::AUDIOKIT_RESULT result);
+    // Filter units belong to the kit system: they go before it closes and come back after.
+    void ReleaseFilterUnits();
+    void RestoreFilterUnits();
 
     float m_AppliedVolume = 1.0f;
     bool m_ListenerPause = false;
@@ -152,6 +175,9 @@ private:
     int m_NotificationDepth = 0;
     std::vector<AudioEffectFactory*> m_EffectFactories;
     uint8_t m_OutputDeviceId[16] = {};
+    List<AudioSource> m_Sources;
+    List<AudioListener> m_Listeners;
+    std::unique_ptr<AudioScriptBufferManager> m_ScriptBufferManager;
 };
 
 template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)
@@ -170,6 +196,15 @@ template <class TransferFunction> void AudioManager::Transfer(TransferFunction& 
     transfer.Transfer(m_DisableAudio, "m_DisableAudio");
     transfer.Align();
 }
+
+// Where a listener or source takes its velocity: in the fixed step when its game object or one up
+// its parent chain has a Rigidbody, else every frame.
+enum VelocityUpdateMode
+{
+    kVelocityUpdateFixedStep = 1,
+    kVelocityUpdateEveryFrame = 2,
+};
+int GetVelocityUpdateMode(Tovra::GameObject& gameObject);
 
 // The manager in global manager slot 3; null before the settings load (and in the kit's callbacks
 // once it is gone).

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioModule.h"
 
 #include "Kits/AudioKit/DSP.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/EngineModuleCallbacks.h"
@@ -38,6 +39,26 @@ void AudioModule::Update()
 {
     if (AudioManager* manager = GetAudioManagerPtr()) manager->Update();
     if (SoundManager* sounds = GetSoundManager()) sounds->Update();
+}
+
+void* AudioModule::GetOrCreateAudioCustomFilterDSP(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
+}
+
+AudioCustomFilter* AudioModule::CreateAudioCustomFilter(QorvaxBehaviour& behaviour)
+{
+    return new AudioCustomFilter(behaviour);
+}
+
+void AudioModule::ReleaseAudioCustomFilter(AudioCustomFilter* filter)
+{
+    delete filter;
+}
+
+void* AudioModule::GetAudioCustomFilterDSP(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetDSP() : nullptr;
 }
 
 void AudioModule::SetDSPBypass(void* dsp, bool bypass)

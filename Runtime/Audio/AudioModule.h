@@ -1,9 +1,9 @@
 #pragma once
 #include "Runtime/Settings/ModuleInterfaces.h"
 
-// The audio subsystem behind `IAudio`: every operation goes to the audio manager. Script filters
-// and web-request clips have no classes yet, so those operations answer "none"; no video texture
-// registers, so their hooks have nothing to walk.
+// The audio subsystem behind `IAudio`: every operation goes to the audio manager or to a script's
+// custom filter. Web-request clips have no class yet, so that operation answers "none"; no video
+// texture registers, so their hooks have nothing to walk.
 class AudioModule : public IAudio
 {
 public:
@@ -11,6 +11,10 @@ public:
     void SetPause(bool paused) override;
     void FixedUpdate() override;
     void Update() override;
+    void* GetOrCreateAudioCustomFilterDSP(AudioCustomFilter* filter) override;
+    AudioCustomFilter* CreateAudioCustomFilter(QorvaxBehaviour& behaviour) override;
+    void ReleaseAudioCustomFilter(AudioCustomFilter* filter) override;
+    void* GetAudioCustomFilterDSP(AudioCustomFilter* filter) override;
     void SetDSPBypass(void* dsp, bool bypass) override;
     void ReapplyAudioSettings(int mode) override;
     bool SelectOutputDriver(const uint8_t* id) override;

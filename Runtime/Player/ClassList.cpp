@@ -6,8 +6,11 @@
 
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/SampleClip.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/ResourceManager.h"
@@ -194,7 +197,7 @@ const ClassEntry kClassEntries[] = {
     {49, &TextAsset::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(53), {54, &Rigidbody::RegisterInClassRegistry, &Rigidbody::InitializeClass, nullptr, nullptr},
     {55, &PhysicsManager::RegisterInClassRegistry, &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass},
     {56, &Collider::RegisterInClassRegistry, &Collider::InitializeClass, nullptr, nullptr},
-    LISTED(58), LISTED(64), {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {74, &AnimationClip::RegisterInClassRegistry, &AnimationClip::InitializeClass, nullptr, &AnimationClip::CleanupClass}, {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(81), LISTED(82), {83, &AudioClip::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    LISTED(58), LISTED(64), {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {74, &AnimationClip::RegisterInClassRegistry, &AnimationClip::InitializeClass, nullptr, &AnimationClip::CleanupClass}, {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {81, &AudioListener::RegisterInClassRegistry, &AudioListener::InitializeClass, nullptr, nullptr}, {82, &AudioSource::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {83, &AudioClip::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {84, &RenderTexture::RegisterInClassRegistry, &RenderTexture::InitializeClass, nullptr, &RenderTexture::CleanupClass},
     LISTED(88), {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {92, &GUILayer::RegisterInClassRegistry, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass}, LISTED(93), {94, &ScriptMapper::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(95),
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
@@ -206,7 +209,7 @@ const ClassEntry kClassEntries[] = {
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {131, &GUITexture::RegisterInClassRegistry, nullptr, nullptr, &GUITexture::CleanupClass}, {132, &TextRenderingPrivate::GUIText::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {133, &GUIElement::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {136, &CapsuleCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {137, &SkinnedMeshRenderer::RegisterInClassRegistry, &SkinnedMeshRenderer::InitializeClass, nullptr, &SkinnedMeshRenderer::CleanupClass}, {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(148), LISTED(149), {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(180), {184, &ProcKitArchive::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    LISTED(148), LISTED(149), {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {180, &AudioBehaviour::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {184, &ProcKitArchive::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {185, &ProceduralMaterial::RegisterInClassRegistry, &ProceduralMaterial::InitializeClass, nullptr, &ProceduralMaterial::CleanupClass},
     {186, &ProceduralTexture::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {198, &ParticleSystem::RegisterInClassRegistry, &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass}, {199, &ParticleSystemRenderer::RegisterInClassRegistry, &ParticleSystemRenderer::InitializeClass, nullptr, nullptr},
     {207, &Motion::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {212, &SpriteRenderer::RegisterInClassRegistry, &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass}, {213, &Sprite::RegisterInClassRegistry, &Sprite::InitializeClass, nullptr, &Sprite::CleanupClass},
