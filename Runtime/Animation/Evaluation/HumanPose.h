@@ -14,8 +14,7 @@ struct HumanGoal
     float m_HintWeightT;
 
     static const char* GetTypeString() { return "HumanGoal"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_X, "m_X");
         transfer.Transfer(m_WeightT, "m_WeightT");
@@ -65,6 +64,11 @@ enum
     kMaskTDoFStartIndex = kMaskRightHandIndex + 1,
     kMaskBitCount = kMaskTDoFStartIndex + kHumanTDoFCount,
 };
+
+inline uint32_t HumanPoseMaskBit(const HumanPoseMask& mask, uint32_t bit)
+{
+    return (mask.m_Words[bit / 32] >> (bit % 32)) & 1u;
+}
 
 void HumanPoseMaskSetAll(HumanPoseMask& mask);
 uint32_t HumanPoseMaskGoal0(const HumanPoseMask& mask);
