@@ -24,9 +24,11 @@ bool HasAxes(const Skeleton& skeleton, int32_t node)
 
 bool IsHandInSkeleton(const Hand* hand, const Skeleton& skeleton)
 {
-    if (hand == nullptr) return false;
+    if (hand == nullptr)
+        return false;
     for (int32_t node : hand->boneIndex)
-        if (!IsNodeOrMissing(skeleton, node)) return false;
+        if (!IsNodeOrMissing(skeleton, node))
+            return false;
     return true;
 }
 } // namespace
@@ -35,20 +37,20 @@ const char* FindHumanError(const Human& human)
 {
     const Skeleton* skeleton = human.skeleton.Get();
     const SkeletonPose* pose = human.skeletonPose.Get();
-    if (skeleton == nullptr || pose == nullptr || pose->count != skeleton->nodeCount ||
-        skeleton->nodeCount == 0)
+    if (skeleton == nullptr || pose == nullptr || pose->count != skeleton->nodeCount || skeleton->nodeCount == 0)
         return "the human has no skeleton or no default pose for it";
     for (int32_t node : human.boneIndex)
-        if (!IsNodeOrMissing(*skeleton, node)) return "a human bone names a node outside the human skeleton";
+        if (!IsNodeOrMissing(*skeleton, node))
+            return "a human bone names a node outside the human skeleton";
     for (HumanBone bone : kRequiredBones)
-        if (human.boneIndex[bone] == -1) return "the human lacks a required bone";
+        if (human.boneIndex[bone] == -1)
+            return "the human lacks a required bone";
     if (skeleton->nodes[human.boneIndex[kBoneHips]].parentId != 0)
         return "the human's hips are not a child of its root node";
     if ((human.hasLeftHand && !IsHandInSkeleton(human.leftHand.Get(), *skeleton)) ||
         (human.hasRightHand && !IsHandInSkeleton(human.rightHand.Get(), *skeleton)))
         return "a hand of the human names a node outside the human skeleton";
-    if (!HasAxes(*skeleton, human.boneIndex[kBoneLeftFoot]) ||
-        !HasAxes(*skeleton, human.boneIndex[kBoneRightFoot]))
+    if (!HasAxes(*skeleton, human.boneIndex[kBoneLeftFoot]) || !HasAxes(*skeleton, human.boneIndex[kBoneRightFoot]))
         return "a foot of the human has no joint frame";
     for (uint32_t k = 0; human.hasTDoF && k < kHumanTDoFCount; ++k)
     {
@@ -58,7 +60,9 @@ const char* FindHumanError(const Human& human)
     }
     float total = 0.0f;
     for (uint32_t bone = 0; bone < kHumanBoneCount; ++bone)
-        if (human.boneIndex[bone] != -1) total += human.boneMass[bone];
-    if (!(total > 0.0f)) return "the human's bones have no mass";
+        if (human.boneIndex[bone] != -1)
+            total += human.boneMass[bone];
+    if (!(total > 0.0f))
+        return "the human's bones have no mass";
     return nullptr;
 }

@@ -39,11 +39,11 @@ float4 HumanBoneCenter(const Human& human, const SkeletonPose& global, uint32_t 
     case kBoneRightLowerLeg:
         return mid(kBoneRightLowerLeg, kBoneRightFoot);
     case kBoneSpine:
-        if (HasBone(human, kBoneChest)) return mid(kBoneSpine, kBoneChest);
+        if (HasBone(human, kBoneChest))
+            return mid(kBoneSpine, kBoneChest);
         return 0.1f * p(kBoneSpine) + 0.45f * (p(kBoneLeftUpperArm) + p(kBoneRightUpperArm));
     case kBoneChest:
-        if (HasBone(human, kBoneNeck) && HasBone(human, kBoneLeftShoulder) &&
-            HasBone(human, kBoneRightShoulder))
+        if (HasBone(human, kBoneNeck) && HasBone(human, kBoneLeftShoulder) && HasBone(human, kBoneRightShoulder))
             return 0.25f * (p(kBoneChest) + p(kBoneNeck) + p(kBoneLeftShoulder) + p(kBoneRightShoulder));
         return kThird * (p(kBoneChest) + p(kBoneLeftUpperArm) + p(kBoneRightUpperArm));
     case kBoneNeck:
@@ -72,9 +72,9 @@ float4 HumanComputeBodyOrientation(const Human& human, const SkeletonPose& globa
     const float4 hips = Midpoint(human, global, kBoneLeftUpperLeg, kBoneRightUpperLeg);
     const float4 shoulders = Midpoint(human, global, kBoneLeftUpperArm, kBoneRightUpperArm);
     const float4 up = Normalize3(shoulders - hips);
-    const float4 right = Normalize3(
-        (BonePosition(human, global, kBoneRightUpperLeg) - BonePosition(human, global, kBoneLeftUpperLeg)) +
-        (BonePosition(human, global, kBoneRightUpperArm) - BonePosition(human, global, kBoneLeftUpperArm)));
+    const float4 right =
+        Normalize3((BonePosition(human, global, kBoneRightUpperLeg) - BonePosition(human, global, kBoneLeftUpperLeg)) +
+                   (BonePosition(human, global, kBoneRightUpperArm) - BonePosition(human, global, kBoneLeftUpperArm)));
     const float4 forward = Cross3(right, up);
     const float4 basis = QuatFromBasis(Cross3(up, forward), up, forward);
     return QuaternionNormalize(QuaternionMultiply(basis, QuaternionConjugate(human.rootX.q)));
@@ -86,7 +86,8 @@ void HumanComputeBodyX(xform& result, const Human& human, const SkeletonPose& gl
     float total = 0.0f;
     for (uint32_t bone = 0; bone < kHumanBoneCount; ++bone)
     {
-        if (!HasBone(human, bone)) continue;
+        if (!HasBone(human, bone))
+            continue;
         sum = sum + human.boneMass[bone] * HumanBoneCenter(human, global, bone);
         total += human.boneMass[bone];
     }

@@ -20,8 +20,7 @@ class CurveNameWriter
 public:
     void Add(const char* first, const char* second = "", const char* third = "", const char* fourth = "")
     {
-        std::snprintf(gHumanCurveName.names[m_Next++], kHumanCurveNameSize, "%s%s%s%s", first, second, third,
-                      fourth);
+        std::snprintf(gHumanCurveName.names[m_Next++], kHumanCurveNameSize, "%s%s%s%s", first, second, third, fourth);
     }
     // name + "T" + .x .y .z, then name + "Q" + .x .y .z .w
     void AddTransform(const char* name)
@@ -72,8 +71,8 @@ int32_t FindHumanCurveIndex(uint32_t hash)
 {
     const HumanCurveName::Pair* begin = std::begin(gHumanCurveName.pairs);
     const HumanCurveName::Pair* end = std::end(gHumanCurveName.pairs);
-    const HumanCurveName::Pair* found = std::lower_bound(
-        begin, end, hash, [](const HumanCurveName::Pair& pair, uint32_t h) { return pair.hash < h; });
+    const HumanCurveName::Pair* found =
+        std::lower_bound(begin, end, hash, [](const HumanCurveName::Pair& pair, uint32_t h) { return pair.hash < h; });
     return found != end && found->hash == hash ? int32_t(found->index) : -1;
 }
 

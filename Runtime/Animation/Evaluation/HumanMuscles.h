@@ -15,5 +15,4 @@ void HumanBoneApplyMuscles(const Human& human, const HumanPose& pose, SkeletonPo
 // Bones 1 to 23 (the hips are placed, not bent), then the fingers of the hands the human has.
 void HumanApplyMuscles(const Human& human, const HumanPose& pose, SkeletonPose& local);
 // Each finger bone the hand has, from its stretch muscle and, for the proximal bone, its spread.
-void HandPoseApplyToSkeleton(const Hand& hand, const Skeleton& skeleton, const HandPose& pose,
-                             SkeletonPose& local);
+void HandPoseApplyToSkeleton(const Hand& hand, const Skeleton& skeleton, const HandPose& pose, SkeletonPose& local);

@@ -14,7 +14,8 @@ struct HumanGoal
     float m_HintWeightT;
 
     static const char* GetTypeString() { return "HumanGoal"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_X, "m_X");
         transfer.Transfer(m_WeightT, "m_WeightT");

@@ -15,8 +15,7 @@ const float kTrunkMirror[kMuscleNeck - kMuscleSpine] = {1, -1, -1, 1, -1, -1};
 const float kHeadMirror[kMuscleLeftLeg - kMuscleNeck] = {1, -1, -1, 1, -1, -1, 1, -1, 1, -1, 1, -1};
 
 // Keeps a mirrored goal's own axes: a half turn about y for the feet, about z for the hands.
-const float4 kGoalMirrorCorrection[kHumanGoalCount] = {
-    {0, 1, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 1, 0}};
+const float4 kGoalMirrorCorrection[kHumanGoalCount] = {{0, 1, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 1, 0}};
 
 void MirrorRotation(float4& q)
 {
@@ -27,19 +26,18 @@ void MirrorRotation(float4& q)
 
 void HumanPoseAdd(HumanPose& result, const HumanPose& a, const HumanPose& b)
 {
-    ForEachHumanPoseTransform([](uint32_t, xform& r, const xform& x, const xform& y) { r = XformMul(x, y); },
-                              result, a, b);
+    ForEachHumanPoseTransform([](uint32_t, xform& r, const xform& x, const xform& y) { r = XformMul(x, y); }, result, a,
+                              b);
     ForEachHumanPoseMuscle([](uint32_t, float& r, float x, float y) { r = x + y; }, result, a, b);
 }
 
 void HumanPoseSub(HumanPose& result, const HumanPose& a, const HumanPose& b)
 {
     ForEachHumanPoseTransform(
-        [](uint32_t, xform& r, const xform& x, const xform& y)
-        {
+        [](uint32_t, xform& r, const xform& x, const xform& y) {
             const float4 inverseQ = QuaternionConjugate(y.q);
-            r = {QuaternionRotate(inverseQ, x.t - y.t),
-                 QuaternionNormalize(QuaternionMultiply(inverseQ, x.q)), kUnitScale};
+            r = {QuaternionRotate(inverseQ, x.t - y.t), QuaternionNormalize(QuaternionMultiply(inverseQ, x.q)),
+                 kUnitScale};
         },
         result, a, b);
     ForEachHumanPoseMuscle([](uint32_t, float& r, float x, float y) { r = x - y; }, result, a, b);

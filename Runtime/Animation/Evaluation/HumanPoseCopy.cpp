@@ -59,19 +59,23 @@ void HumanPoseMaskedCopy(HumanPose& destination, const HumanPose& source, const 
         HumanPoseCopy(destination, source, 0);
         return;
     }
-    ForEachHumanPoseTransform([&mask](uint32_t bit, xform& out, const xform& x)
-                              { out = HumanPoseMaskBit(mask, bit) ? x : XFormIdentity(); },
-                              destination, source);
-    ForEachHumanPoseMuscle([&mask](uint32_t bit, float& out, float value)
-                           { out = HumanPoseMaskBit(mask, bit) ? value : 0.0f; },
-                           destination, source);
+    ForEachHumanPoseTransform(
+        [&mask](uint32_t bit, xform& out, const xform& x) { out = HumanPoseMaskBit(mask, bit) ? x : XFormIdentity(); },
+        destination, source);
+    ForEachHumanPoseMuscle(
+        [&mask](uint32_t bit, float& out, float value) { out = HumanPoseMaskBit(mask, bit) ? value : 0.0f; },
+        destination, source);
 }
 
 void HumanFoldMissingBones(const Human& human, HumanPose& pose)
 {
     float* dof = pose.m_DoFArray;
-    if (human.boneIndex[kBoneNeck] < 0) FoldThree(dof, kMuscleNeck, kMuscleHead);
-    if (human.boneIndex[kBoneChest] < 0) FoldThree(dof, kMuscleChest, kMuscleSpine);
-    if (human.boneIndex[kBoneLeftShoulder] < 0) FoldShoulder(dof, kMuscleLeftArm);
-    if (human.boneIndex[kBoneRightShoulder] < 0) FoldShoulder(dof, kMuscleRightArm);
+    if (human.boneIndex[kBoneNeck] < 0)
+        FoldThree(dof, kMuscleNeck, kMuscleHead);
+    if (human.boneIndex[kBoneChest] < 0)
+        FoldThree(dof, kMuscleChest, kMuscleSpine);
+    if (human.boneIndex[kBoneLeftShoulder] < 0)
+        FoldShoulder(dof, kMuscleLeftArm);
+    if (human.boneIndex[kBoneRightShoulder] < 0)
+        FoldShoulder(dof, kMuscleRightArm);
 }

@@ -23,11 +23,9 @@ void ForEachHumanPoseMuscle(F&& f, HumanPose& output, const Inputs&... inputs)
     for (uint32_t i = 0; i < kMuscleCount; ++i)
         f(kMaskDoFStartIndex + i, output.m_DoFArray[i], inputs.m_DoFArray[i]...);
     for (uint32_t i = 0; i < kHandDoFCount; ++i)
-        f(uint32_t(kMaskLeftHandIndex), output.m_LeftHandPose.m_DoFArray[i],
-          inputs.m_LeftHandPose.m_DoFArray[i]...);
+        f(uint32_t(kMaskLeftHandIndex), output.m_LeftHandPose.m_DoFArray[i], inputs.m_LeftHandPose.m_DoFArray[i]...);
     for (uint32_t i = 0; i < kHandDoFCount; ++i)
-        f(uint32_t(kMaskRightHandIndex), output.m_RightHandPose.m_DoFArray[i],
-          inputs.m_RightHandPose.m_DoFArray[i]...);
+        f(uint32_t(kMaskRightHandIndex), output.m_RightHandPose.m_DoFArray[i], inputs.m_RightHandPose.m_DoFArray[i]...);
     for (uint32_t k = 0; k < kHumanTDoFCount; ++k)
     {
         const uint32_t bit = kMaskTDoFStartIndex + k;

@@ -24,13 +24,13 @@ void HumanApplyTDoF(const Human& human, const HumanPose& pose, SkeletonPose& loc
     {
         const int32_t moved = human.boneIndex[GetTDoFBone(k)];
         const int32_t frame = human.boneIndex[HumanTDoFFrameBone[k]];
-        if (moved == -1 || frame == -1) continue;
+        if (moved == -1 || frame == -1)
+            continue;
         // The chain from the frame bone down, relative to the frame bone's parent.
         global.x[skeleton.nodes[frame].parentId] = XFormIdentity();
         SkeletonPoseComputeGlobalChain(skeleton, local, global, moved, frame);
         const xform& frameX = global.x[frame];
-        const float4 r =
-            QuaternionNormalize(QuaternionMultiply(frameX.q, SkeletonNodeAxes(skeleton, frame)->postQ));
+        const float4 r = QuaternionNormalize(QuaternionMultiply(frameX.q, SkeletonNodeAxes(skeleton, frame)->postQ));
         const float4 offset = QuaternionRotate(r, frameX.s * (human.scale * pose.m_TDoFArray[k]));
         float4& t = global.x[moved].t;
         t = {t.x + offset.x, t.y + offset.y, t.z + offset.z, t.w};
@@ -38,18 +38,19 @@ void HumanApplyTDoF(const Human& human, const HumanPose& pose, SkeletonPose& loc
     }
 }
 
-void HumanPoseToSkeletonPose(const Human& human, const HumanPose& source, const HumanPose* override,
-                             const xform& X, HumanPose& out, SkeletonPose& local, SkeletonPose& global)
+void HumanPoseToSkeletonPose(const Human& human, const HumanPose& source, const HumanPose* overridePose, const xform& X,
+                             HumanPose& out, SkeletonPose& local, SkeletonPose& global)
 {
     const Skeleton& skeleton = *human.skeleton;
     HumanPoseCopy(out, source, 0);
     out.m_RootX = ScaledIntoWorld(X, out.m_RootX, human.scale);
-    const HumanPose& goals = override != nullptr ? *override : source;
+    const HumanPose& goals = overridePose != nullptr ? *overridePose : source;
     for (uint32_t k = 0; k < kHumanGoalCount; ++k)
     {
         xform& goal = out.m_GoalArray[k].m_X;
         goal = ScaledIntoWorld(X, goals.m_GoalArray[k].m_X, human.scale);
-        if (k > 1) continue;
+        if (k > 1)
+            continue;
         // The leg reaches for the ankle, a foot's length behind the foot goal.
         const float length = SkeletonNodeAxes(skeleton, human.boneIndex[kBoneLeftFoot + k])->length;
         goal.t = goal.t + QuaternionRotate(goal.q, {-length * goal.s.x, 0.0f, 0.0f, 0.0f});
@@ -66,12 +67,13 @@ void HumanPoseToSkeletonPose(const Human& human, const HumanPose& source, const 
     const xform hipsInBody = XformInvMul(body, global.x[hips]);
     local.x[hips] = {hipsInBody.t, hipsInBody.q, global.x[hips].s};
 
-    if (override != nullptr)
+    if (overridePose != nullptr)
     {
-        HumanPoseCopy(out, *override, 1);
+        HumanPoseCopy(out, *overridePose, 1);
         HumanFoldMissingBones(human, out);
         HumanApplyMuscles(human, out, local);
     }
-    if (human.hasTDoF) HumanApplyTDoF(human, out, local, global);
+    if (human.hasTDoF)
+        HumanApplyTDoF(human, out, local, global);
     local.x[0] = out.m_RootX;
 }

@@ -18,5 +18,5 @@ void HumanApplyTDoF(const Human& human, const HumanPose& pose, SkeletonPose& loc
 // the human skeleton's local pose, with the hips placed so that the body frame of the muscle pose
 // sits on out's root. The override, when given, supplies goals and muscles. Both skeleton poses
 // belong to the human skeleton; global is work space. The human must pass FindHumanError.
-void HumanPoseToSkeletonPose(const Human& human, const HumanPose& source, const HumanPose* override,
-                             const xform& X, HumanPose& out, SkeletonPose& local, SkeletonPose& global);
+void HumanPoseToSkeletonPose(const Human& human, const HumanPose& source, const HumanPose* overridePose, const xform& X,
+                             HumanPose& out, SkeletonPose& local, SkeletonPose& global);

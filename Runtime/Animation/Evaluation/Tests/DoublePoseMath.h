@@ -99,8 +99,7 @@ inline void ExpectNear(const float4& actual, const DoubleVec& expected, double t
 // Rotations compare up to sign: q and -q turn alike.
 inline void ExpectSameRotation(const float4& actual, const DoubleQuat& expected, double tolerance)
 {
-    const double dot =
-        actual.x * expected.x + actual.y * expected.y + actual.z * expected.z + actual.w * expected.w;
+    const double dot = actual.x * expected.x + actual.y * expected.y + actual.z * expected.z + actual.w * expected.w;
     const double sign = dot < 0.0 ? -1.0 : 1.0;
     EXPECT_NEAR(actual.x, sign * expected.x, tolerance);
     EXPECT_NEAR(actual.y, sign * expected.y, tolerance);

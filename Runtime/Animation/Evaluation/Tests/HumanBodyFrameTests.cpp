@@ -36,7 +36,8 @@ float TotalMass(const Human& human)
 {
     float total = 0.0f;
     for (uint32_t bone = 0; bone < kHumanBoneCount; ++bone)
-        if (human.boneIndex[bone] >= 0) total += human.boneMass[bone];
+        if (human.boneIndex[bone] >= 0)
+            total += human.boneMass[bone];
     return total;
 }
 
@@ -70,16 +71,13 @@ TEST(HumanBodyFrame, OrientationIsTheHipsAndShouldersBasisRelativeToTheReference
     global.Position(human.boneIndex[kBoneLeftUpperArm]) = {1, 2, 0, 0};
     global.Position(human.boneIndex[kBoneRightUpperArm]) = {-1, 2, 0, 0};
     human.rootX.q = {0, 0, 0, 1};
-    ExpectNear(AlignQuaternion(HumanComputeBodyOrientation(human, global.Get()), {0, 1, 0, 0}), {0, 1, 0, 0},
-               1e-6f);
+    ExpectNear(AlignQuaternion(HumanComputeBodyOrientation(human, global.Get()), {0, 1, 0, 0}), {0, 1, 0, 0}, 1e-6f);
     human.rootX.q = {0, 1, 0, 0};
-    ExpectNear(AlignQuaternion(HumanComputeBodyOrientation(human, global.Get()), {0, 0, 0, 1}), {0, 0, 0, 1},
-               1e-6f);
+    ExpectNear(AlignQuaternion(HumanComputeBodyOrientation(human, global.Get()), {0, 0, 0, 1}), {0, 0, 0, 1}, 1e-6f);
     // Turning the arms forward tilts the right direction; unnormalised lengths do not matter.
     global.Position(human.boneIndex[kBoneLeftUpperArm]) = {3, 6, 0, 0};
     global.Position(human.boneIndex[kBoneRightUpperArm]) = {-3, 6, 0, 0};
-    ExpectNear(AlignQuaternion(HumanComputeBodyOrientation(human, global.Get()), {0, 0, 0, 1}), {0, 0, 0, 1},
-               1e-6f);
+    ExpectNear(AlignQuaternion(HumanComputeBodyOrientation(human, global.Get()), {0, 0, 0, 1}), {0, 0, 0, 1}, 1e-6f);
 }
 
 TEST(HumanBodyFrame, MovesRigidlyWithThePose)
@@ -140,9 +138,8 @@ TEST(HumanBodyFrame, ChestCentreFallsBackToTheArmsWithoutNeckOrShoulders)
         GlobalPose global(humanoid);
         const auto p = [&](uint32_t bone) { return ToDouble(global.Position(human.boneIndex[bone])); };
         const DoubleVec expected =
-            c.neck && c.shoulders
-                ? 0.25 * (p(kBoneChest) + p(kBoneNeck) + p(kBoneLeftShoulder) + p(kBoneRightShoulder))
-                : (1.0 / 3.0) * (p(kBoneChest) + p(kBoneLeftUpperArm) + p(kBoneRightUpperArm));
+            c.neck && c.shoulders ? 0.25 * (p(kBoneChest) + p(kBoneNeck) + p(kBoneLeftShoulder) + p(kBoneRightShoulder))
+                                  : (1.0 / 3.0) * (p(kBoneChest) + p(kBoneLeftUpperArm) + p(kBoneRightUpperArm));
         ExpectNear(HumanBoneCenter(human, global.Get(), kBoneChest), expected, 1e-6);
     }
 }
@@ -160,8 +157,7 @@ TEST(HumanBodyFrame, TheLeftLowerArmCentreReadsTheUpperArmJoint)
     };
     const Case cases[] = {
         {kBoneLeftLowerArm, 0.5 * human.boneMass[kBoneLeftUpperArm] / total},
-        {kBoneRightLowerArm,
-         0.5 * (human.boneMass[kBoneRightUpperArm] + human.boneMass[kBoneRightLowerArm]) / total},
+        {kBoneRightLowerArm, 0.5 * (human.boneMass[kBoneRightUpperArm] + human.boneMass[kBoneRightLowerArm]) / total},
     };
     for (const Case& c : cases)
     {
@@ -208,20 +204,17 @@ TEST(Human, FindHumanErrorRefusesWhatTheKernelsCannotRunOn)
         {"a foot without a joint frame",
          [](SyntheticHumanoid& h) { h.GetSkeleton().nodes[h.BoneNode(kBoneRightFoot)].axesId = -1; }},
         {"a translation frame bone without a joint frame",
-         [](SyntheticHumanoid& h)
-         {
+         [](SyntheticHumanoid& h) {
              h.GetHuman().hasTDoF = 1;
              h.GetSkeleton().nodes[h.BoneNode(kBoneSpine)].axesId = -1;
          }},
         {"no mass",
-         [](SyntheticHumanoid& h)
-         {
+         [](SyntheticHumanoid& h) {
              for (float& mass : h.GetHuman().boneMass)
                  mass = 0.0f;
          }},
         {"mass on missing bones only",
-         [](SyntheticHumanoid& h)
-         {
+         [](SyntheticHumanoid& h) {
              for (float& mass : h.GetHuman().boneMass)
                  mass = 0.0f;
              h.GetHuman().boneMass[kBoneChest] = 1.0f;

@@ -17,7 +17,8 @@ namespace
 uint32_t MuscleNamed(const char* name)
 {
     for (uint32_t i = 0; i < kMuscleCount; ++i)
-        if (std::string(GetMuscleName(i)) == name) return i;
+        if (std::string(GetMuscleName(i)) == name)
+            return i;
     ADD_FAILURE() << "no muscle " << name;
     return 0;
 }
@@ -78,8 +79,8 @@ TEST(HumanPoseArithmetic, AddAndSubMatchTheCompositionInDoublePrecisionAndMayWri
     for (int i = 0; i < 1 + kHumanGoalCount; ++i)
     {
         ExpectNear(PoseTransform(restored, i).t, PoseTransform(a, i).t, 1e-5f);
-        ExpectNear(PoseTransform(restored, i).q,
-                   AlignQuaternion(PoseTransform(a, i).q, PoseTransform(restored, i).q), 1e-5f);
+        ExpectNear(PoseTransform(restored, i).q, AlignQuaternion(PoseTransform(a, i).q, PoseTransform(restored, i).q),
+                   1e-5f);
     }
 
     HumanPose inPlace = a;
@@ -116,9 +117,9 @@ TEST(HumanPoseArithmetic, WeightScalesTranslationsAndMusclesAndTurnsRotationsTow
         for (int i = 0; i < 1 + kHumanGoalCount; ++i)
         {
             const xform& x = PoseTransform(source, i);
-            const DoubleQuat q =
-                w == 0.0f ? DoubleQuat{0, 0, 0, x.q.w < 0 ? -1.0 : 1.0}
-                          : Normalized({double(w) * x.q.x, double(w) * x.q.y, double(w) * x.q.z, x.q.w});
+            const DoubleQuat q = w == 0.0f
+                                     ? DoubleQuat{0, 0, 0, x.q.w < 0 ? -1.0 : 1.0}
+                                     : Normalized({double(w) * x.q.x, double(w) * x.q.y, double(w) * x.q.z, x.q.w});
             const DoubleVec t = double(w) * ToDouble(x.t);
             ExpectNear(PoseTransform(weighted, i), DoubleXform{t, q, {1, 1, 1}}, 1e-6);
             // The scalar part keeps its sign: no flip to the other hemisphere.
@@ -178,8 +179,7 @@ TEST(HumanPoseArithmetic, MirrorExchangesTheSidesAndNegatesTheSidewaysMuscles)
     EXPECT_EQ(pose.m_GoalArray[1].m_WeightT, 0.0f);
     // The left hand goal's rotation (x, y, z, w) mirrors to (x, -y, -z, w) ⊗ (0, 0, 1, 0).
     const DoubleQuat hand = ToDoubleQuat(before.m_GoalArray[2].m_X.q);
-    ExpectSameRotation(pose.m_GoalArray[3].m_X.q, Mul({hand.x, -hand.y, -hand.z, hand.w}, {0, 0, 1, 0}),
-                       1e-6);
+    ExpectSameRotation(pose.m_GoalArray[3].m_X.q, Mul({hand.x, -hand.y, -hand.z, hand.w}, {0, 0, 1, 0}), 1e-6);
     ExpectNear(pose.m_RootX.t, float4{-0.5f, 1, -2, 0}, 0.0f);
     const float4 rootQ = before.m_RootX.q;
     ExpectNear(pose.m_RootX.q, float4{rootQ.x, -rootQ.y, -rootQ.z, rootQ.w}, 0.0f);
@@ -215,13 +215,13 @@ TEST(HumanPoseArithmetic, HandPoseSetsEachFingerBoneFromItsStretchAndTheProximal
         pose.m_DoFArray[i] = 0.04f * float(i + 1) - 0.4f;
     HandPoseApplyToSkeleton(hand, skeleton, pose, *local);
 
-    EXPECT_EQ(std::memcmp(&local->x[skippedProximal], &humanoid.GetPose().x[skippedProximal], sizeof(xform)),
-              0);
+    EXPECT_EQ(std::memcmp(&local->x[skippedProximal], &humanoid.GetPose().x[skippedProximal], sizeof(xform)), 0);
     for (uint32_t finger = 0; finger < kFingerCount; ++finger)
         for (uint32_t phalanx = 0; phalanx < kPhalanxCount; ++phalanx)
         {
             const int32_t node = hand.boneIndex[finger * kPhalanxCount + phalanx];
-            if (node < 0) continue;
+            if (node < 0)
+                continue;
             SCOPED_TRACE(testing::Message() << GetFingerName(finger) << " " << GetPhalanxName(phalanx));
             const float* dof = pose.m_DoFArray + finger * kFingerDoFCount;
             // "1 Stretched" and "Spread" drive the proximal bone, "2 Stretched" and "3 Stretched"

@@ -143,15 +143,12 @@ TEST(HumanPoseLayer, OverrideCopiesAtFullWeightBlendsBelowAndSkipsNoWeight)
         const DoubleXform l = ToDouble(TransformOf(layer, i));
         const double dot = o.q.x * l.q.x + o.q.y * l.q.y + o.q.z * l.q.z + o.q.w * l.q.w;
         const double sign = dot < 0 ? -1.0 : 1.0;
-        const DoubleQuat q =
-            Normalized({o.q.x + w * (sign * l.q.x - o.q.x), o.q.y + w * (sign * l.q.y - o.q.y),
-                        o.q.z + w * (sign * l.q.z - o.q.z), o.q.w + w * (sign * l.q.w - o.q.w)});
-        ExpectNear(TransformOf(output, i), DoubleXform{o.t + w * (l.t - o.t), q, o.s + w * (l.s - o.s)},
-                   1e-6);
+        const DoubleQuat q = Normalized({o.q.x + w * (sign * l.q.x - o.q.x), o.q.y + w * (sign * l.q.y - o.q.y),
+                                         o.q.z + w * (sign * l.q.z - o.q.z), o.q.w + w * (sign * l.q.w - o.q.w)});
+        ExpectNear(TransformOf(output, i), DoubleXform{o.t + w * (l.t - o.t), q, o.s + w * (l.s - o.s)}, 1e-6);
     }
     EXPECT_NEAR(output.m_DoFArray[40], 0.75 * before.m_DoFArray[40] + 0.25 * layer.m_DoFArray[40], 1e-6);
-    EXPECT_NEAR(output.m_TDoFArray[0].y, 0.75 * before.m_TDoFArray[0].y + 0.25 * layer.m_TDoFArray[0].y,
-                1e-6);
+    EXPECT_NEAR(output.m_TDoFArray[0].y, 0.75 * before.m_TDoFArray[0].y + 0.25 * layer.m_TDoFArray[0].y, 1e-6);
 }
 
 TEST(HumanPoseLayer, AdditiveComposesTheWeightedLayerAfterTheOutput)

@@ -15,8 +15,7 @@ inline HumanPose RandomHumanPose(uint32_t seed)
     std::uniform_real_distribution<float> lane(-1.0f, 1.0f);
     std::uniform_real_distribution<float> scale(0.6f, 1.5f);
     const auto vector = [&] { return float4{lane(random), lane(random), lane(random), 0.0f}; };
-    const auto transform = [&]
-    {
+    const auto transform = [&] {
         return xform{vector(),
                      QuaternionNormalize({lane(random), lane(random), lane(random), lane(random)}),
                      {scale(random), scale(random), scale(random), 1.0f}};

@@ -82,11 +82,12 @@ TEST(HumanPoseToSkeletonPose, TheNeutralPoseTurnsEveryBoneToItsJointFrameAndCent
     const int32_t hips = human.boneIndex[kBoneHips];
     for (uint32_t node = 1; node < skeleton.nodeCount; ++node)
     {
-        if (int32_t(node) == hips) continue;
+        if (int32_t(node) == hips)
+            continue;
         SCOPED_TRACE(node);
         ExpectNear(retarget.Local(int32_t(node)).t, rest.x[node].t, 0.0f);
-        ExpectSameRotation(retarget.Local(int32_t(node)).q,
-                           RestRotation(*SkeletonNodeAxes(skeleton, int32_t(node))), 1e-6);
+        ExpectSameRotation(retarget.Local(int32_t(node)).q, RestRotation(*SkeletonNodeAxes(skeleton, int32_t(node))),
+                           1e-6);
     }
     // The hips are placed so that the body frame sits on the pose's root (here the identity). The
     // orientation's basis columns are not unit length, so it follows the bones to about 1e-4 only.
@@ -101,12 +102,10 @@ TEST(HumanPoseToSkeletonPose, RootAndGoalsGoIntoTheWorldWithTheirPositionsScaled
     Retarget retarget;
     retarget.GetHuman().scale = 1.3f;
     const HumanPose source = RandomHumanPose(70);
-    const xform X = {
-        {1.0f, -0.5f, 2.0f, 0}, QuaternionNormalize({0.1f, 0.7f, -0.2f, 0.6f}), {1.2f, 0.9f, 1.1f, 1}};
+    const xform X = {{1.0f, -0.5f, 2.0f, 0}, QuaternionNormalize({0.1f, 0.7f, -0.2f, 0.6f}), {1.2f, 0.9f, 1.1f, 1}};
     retarget.Run(source, nullptr, X);
     const HumanPose& out = retarget.Out();
-    const auto scaled = [](const xform& x)
-    {
+    const auto scaled = [](const xform& x) {
         DoubleXform d = ToDouble(x);
         d.t = 1.3 * d.t;
         return d;
@@ -134,9 +133,7 @@ TEST(HumanPoseToSkeletonPose, FootGoalsMoveBackByTheFootLength)
     const Case cases[] = {
         {"identity", XFormIdentity(), {0.1, 0, 0.3}},
         {"scale 1.5", {{0, 0, 0, 0}, {0, 0, 0, 1}, {1.5f, 1.5f, 1.5f, 1}}, {0.3 - 0.15, 0, 0.45}},
-        {"a half turn about y and a shift",
-         {{1, 2, 3, 0}, halfTurnY, {1, 1, 1, 1}},
-         {1 - 0.2 + 0.1, 2, 3 - 0.3}},
+        {"a half turn about y and a shift", {{1, 2, 3, 0}, halfTurnY, {1, 1, 1, 1}}, {1 - 0.2 + 0.1, 2, 3 - 0.3}},
     };
     for (const Case& c : cases)
     {
@@ -153,8 +150,7 @@ TEST(HumanPoseToSkeletonPose, FootGoalsMoveBackByTheFootLength)
         // The right foot moves back by its own length; a hand goal not at all.
         const DoubleVec back = Rotate(ToDoubleQuat(c.X.q), {-(0.25 - 0.1) * c.X.s.x, 0, 0});
         ExpectNear(retarget.Out().m_GoalArray[1].m_X.t, c.expectedLeft + back, 1e-6);
-        const DoubleVec hand =
-            ToDouble(c.X.t) + Rotate(ToDoubleQuat(c.X.q), {0.2 * c.X.s.x, 0, 0.3 * c.X.s.z});
+        const DoubleVec hand = ToDouble(c.X.t) + Rotate(ToDoubleQuat(c.X.q), {0.2 * c.X.s.x, 0, 0.3 * c.X.s.z});
         ExpectNear(retarget.Out().m_GoalArray[2].m_X.t, hand, 1e-6);
     }
 }

@@ -32,13 +32,14 @@ void LocalByChains(const Skeleton& skeleton, SkeletonPose& pose)
     }
     for (int32_t leaf = int32_t(skeleton.nodeCount) - 1; leaf >= 0; --leaf)
     {
-        if (hasChild[size_t(leaf)]) continue;
+        if (hasChild[size_t(leaf)])
+            continue;
         int32_t stop = leaf;
-        while (skeleton.nodes[stop].parentId != -1 &&
-               globalChildren[size_t(skeleton.nodes[stop].parentId)] == 1)
+        while (skeleton.nodes[stop].parentId != -1 && globalChildren[size_t(skeleton.nodes[stop].parentId)] == 1)
             stop = skeleton.nodes[stop].parentId;
         SkeletonPoseComputeLocalChain(skeleton, pose, pose, leaf, stop);
-        if (skeleton.nodes[stop].parentId != -1) --globalChildren[size_t(skeleton.nodes[stop].parentId)];
+        if (skeleton.nodes[stop].parentId != -1)
+            --globalChildren[size_t(skeleton.nodes[stop].parentId)];
     }
 }
 } // namespace
@@ -81,7 +82,8 @@ static void PoseGlobalAndBack(const SyntheticHumanoidOptions& options)
     for (uint32_t node = 1; node < skeleton.nodeCount; ++node)
     {
         const int32_t type = skeleton.axes[skeleton.nodes[node].axesId].type;
-        if (type != 1 && type != 2) continue;
+        if (type != 1 && type != 2)
+            continue;
         const float4 back = SkeletonPoseRotationToMuscles(skeleton, *global, int32_t(node));
         EXPECT_NEAR(back.x, muscles[node].x, 1e-3f) << "node " << node;
         EXPECT_NEAR(back.y, muscles[node].y, 1e-3f) << "node " << node;
@@ -169,9 +171,9 @@ static void RetargetAndReadBack(const SyntheticHumanoidOptions& options)
     SkeletonPoseComputeGlobal(skeleton, *muscled, *muscled);
     xform body;
     HumanComputeBodyX(body, human, *muscled);
-    const DoubleXform hipsInBody = {
-        Rotate(Conjugate(ToDoubleQuat(body.q)), ToDouble(muscled->x[hips].t - body.t)),
-        Mul(Conjugate(ToDoubleQuat(body.q)), ToDoubleQuat(muscled->x[hips].q)), ToDouble(muscled->x[hips].s)};
+    const DoubleXform hipsInBody = {Rotate(Conjugate(ToDoubleQuat(body.q)), ToDouble(muscled->x[hips].t - body.t)),
+                                    Mul(Conjugate(ToDoubleQuat(body.q)), ToDoubleQuat(muscled->x[hips].q)),
+                                    ToDouble(muscled->x[hips].s)};
     SkeletonPoseComputeGlobal(skeleton, *local, *global);
     ExpectNear(global->x[hips], Compose(ToDouble(out.m_RootX), hipsInBody), 1e-5);
     HumanComputeBodyX(body, human, *global);

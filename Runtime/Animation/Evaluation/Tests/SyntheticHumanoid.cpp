@@ -68,8 +68,8 @@ float4 Mirror(const float4& offset, bool right)
 }
 } // namespace
 
-int32_t SyntheticHumanoid::AddLimbNode(const std::string& name, int32_t parent, const float4& offset,
-                                       int32_t type, bool right)
+int32_t SyntheticHumanoid::AddLimbNode(const std::string& name, int32_t parent, const float4& offset, int32_t type,
+                                       bool right)
 {
     // The bone's frame follows the bone towards its child; a bone's own offset stands in for it.
     const float4 along = Dot3(offset, offset) > 0.0f ? offset : float4{0, 1, 0, 0};
@@ -97,8 +97,7 @@ void SyntheticHumanoid::AddFingers(Hand& hand, int32_t handNode, bool right)
         float4 offset = Mirror({0.08f, 0.0f, 0.04f - 0.02f * float(finger), 0}, right);
         for (uint32_t phalanx = 0; phalanx < kPhalanxCount; ++phalanx)
         {
-            const std::string name =
-                std::string(right ? "Right" : "Left") + GetFingerName(finger) + GetPhalanxName(phalanx);
+            const std::string name = std::string(right ? "Right" : "Left") + GetFingerName(finger) + GetPhalanxName(phalanx);
             parent = AddLimbNode(name, parent, offset, 1, right);
             hand.boneIndex[finger * kPhalanxCount + phalanx] = parent;
             offset = Mirror({0.025f, 0.0f, 0.0f, 0}, right);
@@ -122,16 +121,17 @@ SyntheticHumanoid::SyntheticHumanoid(const SyntheticHumanoidOptions& options)
     for (bool right : {false, true})
     {
         const uint32_t side = right ? 1 : 0;
-        const int32_t upperLeg =
-            AddBone(kBoneLeftUpperLeg + side, hips, Mirror({0.1f, -0.05f, 0, 0}, right), 1);
+        const int32_t upperLeg = AddBone(kBoneLeftUpperLeg + side, hips, Mirror({0.1f, -0.05f, 0, 0}, right), 1);
         const int32_t lowerLeg = AddBone(kBoneLeftLowerLeg + side, upperLeg, {0, -0.42f, 0.01f, 0}, 2);
         const int32_t foot = AddBone(kBoneLeftFoot + side, lowerLeg, {0, -0.42f, -0.02f, 0}, 2);
         AddBone(kBoneLeftToes + side, foot, {0, -0.06f, 0.13f, 0}, 1);
     }
     int32_t upper = AddBone(kBoneSpine, hips, {0, 0.1f, 0.01f, 0}, 1);
-    if (options.chest) upper = AddBone(kBoneChest, upper, {0, 0.15f, 0, 0}, 1);
+    if (options.chest)
+        upper = AddBone(kBoneChest, upper, {0, 0.15f, 0, 0}, 1);
     int32_t headParent = upper;
-    if (options.neck) headParent = AddBone(kBoneNeck, upper, {0, 0.2f, -0.01f, 0}, 1);
+    if (options.neck)
+        headParent = AddBone(kBoneNeck, upper, {0, 0.2f, -0.01f, 0}, 1);
     const int32_t head = AddBone(kBoneHead, headParent, {0, 0.1f, 0.01f, 0}, 1);
     if (options.eyes)
     {
@@ -145,12 +145,11 @@ SyntheticHumanoid::SyntheticHumanoid(const SyntheticHumanoidOptions& options)
         int32_t armParent = upper;
         if (options.shoulders)
             armParent = AddBone(kBoneLeftShoulder + side, upper, Mirror({0.05f, 0.15f, 0, 0}, right), 1);
-        const int32_t upperArm =
-            AddBone(kBoneLeftUpperArm + side, armParent, Mirror({0.12f, 0, 0, 0}, right), 1);
-        const int32_t lowerArm =
-            AddBone(kBoneLeftLowerArm + side, upperArm, Mirror({0.28f, 0, 0, 0}, right), 2);
+        const int32_t upperArm = AddBone(kBoneLeftUpperArm + side, armParent, Mirror({0.12f, 0, 0, 0}, right), 1);
+        const int32_t lowerArm = AddBone(kBoneLeftLowerArm + side, upperArm, Mirror({0.28f, 0, 0, 0}, right), 2);
         const int32_t hand = AddBone(kBoneLeftHand + side, lowerArm, Mirror({0.26f, 0, 0, 0}, right), 2);
-        if (options.hands) AddFingers(right ? m_RightHand : m_LeftHand, hand, right);
+        if (options.hands)
+            AddFingers(right ? m_RightHand : m_LeftHand, hand, right);
     }
 
     Skeleton& skeleton = m_Skeleton.Finish();
@@ -158,8 +157,8 @@ SyntheticHumanoid::SyntheticHumanoid(const SyntheticHumanoidOptions& options)
     m_Pose.x = m_PoseEntries.data();
 
     // Relative masses of a standing adult, the left and right bones alike.
-    const float masses[kHumanBoneCount] = {0.145f, 0.12f,  0.12f,  0.05f,  0.05f,  0.01f,  0.01f,  0.12f,
-                                           0.12f,  0.01f,  0.06f,  0.005f, 0.005f, 0.025f, 0.025f, 0.015f,
+    const float masses[kHumanBoneCount] = {0.145f, 0.12f, 0.12f, 0.05f, 0.05f, 0.01f, 0.01f, 0.12f,
+                                           0.12f,  0.01f, 0.06f, 0.005f, 0.005f, 0.025f, 0.025f, 0.015f,
                                            0.015f, 0.006f, 0.006f, 0.002f, 0.002f, 0.0f,   0.0f,   0.0f};
     for (uint32_t bone = 0; bone < kHumanBoneCount; ++bone)
         m_Human.boneMass[bone] = m_Human.boneIndex[bone] == -1 ? 0.0f : masses[bone];

@@ -62,8 +62,7 @@ public:
 
 private:
     int32_t AddBone(uint32_t bone, int32_t parent, const float4& offset, int32_t type);
-    int32_t AddLimbNode(const std::string& name, int32_t parent, const float4& offset, int32_t type,
-                        bool right);
+    int32_t AddLimbNode(const std::string& name, int32_t parent, const float4& offset, int32_t type, bool right);
     void AddFingers(Hand& hand, int32_t handNode, bool right);
 
     TestSkeleton m_Skeleton;
