@@ -47,6 +47,19 @@ void ExpectUnmaskedPartsKept(const HumanPose& output, const HumanPose& before)
     ExpectNear(output.m_TDoFArray[4], before.m_TDoFArray[4], 0.0f);
 }
 
+// The transforms PartialMask keeps (goals 0, 1 and 3) against the blend written out in
+// double precision from the output's and the layer's values before.
+template <class Expected>
+void ExpectMaskedTransforms(const HumanPose& output, const HumanPose& before, const HumanPose& layer, Expected expected)
+{
+    for (int i : {1, 2, 4})
+    {
+        SCOPED_TRACE(i);
+        ExpectNear(TransformOf(output, i), expected(ToDouble(TransformOf(before, i)), ToDouble(TransformOf(layer, i))),
+                   1e-6);
+    }
+}
+
 HumanPose Mix(const HumanPose* inputs, const float* weights, int count)
 {
     HumanPose mixed = RandomHumanPose(99);
@@ -136,17 +149,13 @@ TEST(HumanPoseLayer, OverrideCopiesAtFullWeightBlendsBelowAndSkipsNoWeight)
     output = before;
     HumanPoseBlendLayer(output, layer, float(w), mask);
     ExpectUnmaskedPartsKept(output, before);
-    for (int i : {1, 2, 4})
-    {
-        SCOPED_TRACE(i);
-        const DoubleXform o = ToDouble(TransformOf(before, i));
-        const DoubleXform l = ToDouble(TransformOf(layer, i));
+    ExpectMaskedTransforms(output, before, layer, [w](const DoubleXform& o, const DoubleXform& l) {
         const double dot = o.q.x * l.q.x + o.q.y * l.q.y + o.q.z * l.q.z + o.q.w * l.q.w;
         const double sign = dot < 0 ? -1.0 : 1.0;
         const DoubleQuat q = Normalized({o.q.x + w * (sign * l.q.x - o.q.x), o.q.y + w * (sign * l.q.y - o.q.y),
                                          o.q.z + w * (sign * l.q.z - o.q.z), o.q.w + w * (sign * l.q.w - o.q.w)});
-        ExpectNear(TransformOf(output, i), DoubleXform{o.t + w * (l.t - o.t), q, o.s + w * (l.s - o.s)}, 1e-6);
-    }
+        return DoubleXform{o.t + w * (l.t - o.t), q, o.s + w * (l.s - o.s)};
+    });
     EXPECT_NEAR(output.m_DoFArray[40], 0.75 * before.m_DoFArray[40] + 0.25 * layer.m_DoFArray[40], 1e-6);
     EXPECT_NEAR(output.m_TDoFArray[0].y, 0.75 * before.m_TDoFArray[0].y + 0.25 * layer.m_TDoFArray[0].y, 1e-6);
 }
@@ -174,15 +183,10 @@ TEST(HumanPoseLayer, AdditiveComposesTheWeightedLayerAfterTheOutput)
     output = before;
     HumanPoseAddLayer(output, layer, float(w), mask);
     ExpectUnmaskedPartsKept(output, before);
-    for (int i : {1, 2, 4})
-    {
-        SCOPED_TRACE(i);
-        const DoubleXform o = ToDouble(TransformOf(before, i));
-        const DoubleXform l = ToDouble(TransformOf(layer, i));
+    ExpectMaskedTransforms(output, before, layer, [w](const DoubleXform& o, const DoubleXform& l) {
         const DoubleQuat d = Normalized({w * l.q.x, w * l.q.y, w * l.q.z, l.q.w});
-        const DoubleXform expected = {o.t + Rotate(o.q, Scale(o.s, w * l.t)), Normalized(Mul(o.q, d)), o.s};
-        ExpectNear(TransformOf(output, i), expected, 1e-6);
-    }
+        return DoubleXform{o.t + Rotate(o.q, Scale(o.s, w * l.t)), Normalized(Mul(o.q, d)), o.s};
+    });
     EXPECT_NEAR(output.m_DoFArray[0], before.m_DoFArray[0] + 0.5 * layer.m_DoFArray[0], 1e-6);
     EXPECT_NEAR(output.m_RightHandPose.m_DoFArray[7],
                 before.m_RightHandPose.m_DoFArray[7] + 0.5 * layer.m_RightHandPose.m_DoFArray[7], 1e-6);
