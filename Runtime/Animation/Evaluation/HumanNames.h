@@ -17,6 +17,50 @@ enum
     kHumanGoalCount = 4,
 };
 
+// Human bones in the order of the bone names.
+enum HumanBone : uint32_t
+{
+    kBoneHips,
+    kBoneLeftUpperLeg,
+    kBoneRightUpperLeg,
+    kBoneLeftLowerLeg,
+    kBoneRightLowerLeg,
+    kBoneLeftFoot,
+    kBoneRightFoot,
+    kBoneSpine,
+    kBoneChest,
+    kBoneNeck,
+    kBoneHead,
+    kBoneLeftShoulder,
+    kBoneRightShoulder,
+    kBoneLeftUpperArm,
+    kBoneRightUpperArm,
+    kBoneLeftLowerArm,
+    kBoneRightLowerArm,
+    kBoneLeftHand,
+    kBoneRightHand,
+    kBoneLeftToes,
+    kBoneRightToes,
+    kBoneLeftEye,
+    kBoneRightEye,
+    kBoneJaw,
+};
+
+// The first muscle of each group of the body muscles; a group's muscles follow in name order.
+enum HumanMuscleGroup : uint32_t
+{
+    kMuscleSpine = 0,     // Front-Back, Left-Right, Twist Left-Right
+    kMuscleChest = 3,     // the same three
+    kMuscleNeck = 6,      // Nod Down-Up, Tilt Left-Right, Turn Left-Right
+    kMuscleHead = 9,      // the same three
+    kMuscleLeftLeg = 18,  // upper leg, lower leg, foot and toes: eight muscles
+    kMuscleRightLeg = 26, // the same eight
+    kMuscleLeftArm = 34,  // shoulder Down-Up and Front-Back, then arm, forearm and hand: nine muscles
+    kMuscleRightArm = 43, // the same nine
+    kLegMuscleCount = 8,
+    kArmMuscleCount = 9,
+};
+
 const char* GetFingerName(uint32_t finger);
 const char* GetPhalanxName(uint32_t phalanx);
 const char* GetFingerDoFName(uint32_t fingerDoF);

@@ -4,14 +4,6 @@
 
 static_assert(kMaskBitCount == 66, "a pose mask selects 66 parts");
 
-namespace
-{
-uint32_t HumanPoseMaskBit(const HumanPoseMask& mask, uint32_t bit)
-{
-    return (mask.m_Words[bit / 32] >> (bit % 32)) & 1u;
-}
-} // namespace
-
 void HumanPoseMaskSetAll(HumanPoseMask& mask)
 {
     mask.m_Words[0] = 0xFFFFFFFFu;

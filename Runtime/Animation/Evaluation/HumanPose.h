@@ -66,6 +66,11 @@ enum
     kMaskBitCount = kMaskTDoFStartIndex + kHumanTDoFCount,
 };
 
+inline uint32_t HumanPoseMaskBit(const HumanPoseMask& mask, uint32_t bit)
+{
+    return (mask.m_Words[bit / 32] >> (bit % 32)) & 1u;
+}
+
 void HumanPoseMaskSetAll(HumanPoseMask& mask);
 uint32_t HumanPoseMaskGoal0(const HumanPoseMask& mask);
 uint32_t HumanPoseMaskGoal1(const HumanPoseMask& mask);

@@ -65,15 +65,6 @@ float4 EulerAngles(const float4& q)
             Atan2Approx(2.0f * (x * y + w * z), w * w + x * x - y * y - z * z), 0.0f};
 }
 
-const Axes* NodeAxes(const Skeleton& skeleton, int32_t node)
-{
-    assert(node >= 0 && uint32_t(node) < skeleton.nodeCount);
-    const int32_t k = skeleton.nodes[node].axesId;
-    if (k == -1)
-        return nullptr;
-    assert(k >= 0 && uint32_t(k) < skeleton.axesCount);
-    return &skeleton.axes[k];
-}
 } // namespace
 
 float4 LimitUnproject(const float4& muscle, const float4& limitMin, const float4& limitMax)
@@ -126,7 +117,7 @@ float4 RotationToMuscles(const Axes& axes, const float4& q)
 void SkeletonPoseApplyMuscles(const Skeleton& skeleton, SkeletonPose& pose, const float4& muscle, int32_t node)
 {
     assert(uint32_t(node) < pose.count);
-    const Axes* axes = NodeAxes(skeleton, node);
+    const Axes* axes = SkeletonNodeAxes(skeleton, node);
     if (axes == nullptr)
     {
         pose.x[node].q = QuaternionNormalize({muscle.x, muscle.y, muscle.z, 1.0f});
@@ -140,14 +131,14 @@ void SkeletonPoseApplyMuscles(const Skeleton& skeleton, SkeletonPose& pose, cons
 float4 SkeletonPoseRotationToMuscles(const Skeleton& skeleton, const SkeletonPose& pose, int32_t node)
 {
     assert(uint32_t(node) < pose.count);
-    const Axes* axes = NodeAxes(skeleton, node);
+    const Axes* axes = SkeletonNodeAxes(skeleton, node);
     const float4& q = pose.x[node].q;
     return axes == nullptr ? HalfAngleTangents(q) : RotationToMuscles(*axes, q);
 }
 
 void SkeletonAlignNodeAxis(const Skeleton& skeleton, const float4& ref, float4& q, int32_t node)
 {
-    const Axes* axes = NodeAxes(skeleton, node);
+    const Axes* axes = SkeletonNodeAxes(skeleton, node);
     if (axes == nullptr)
         return;
     const float4 boneAxis = {1.0f, 0.0f, 0.0f, 0.0f};

@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "Runtime/Animation/Evaluation/Float4.h"
 #include "Runtime/Animation/Evaluation/QuaternionMath.h"
 
@@ -30,6 +32,12 @@ inline float Dot3(const float4& a, const float4& b)
 inline float4 Cross3(const float4& a, const float4& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+
+// x, y and z scaled to unit length; w is scaled alike.
+inline float4 Normalize3(const float4& v)
+{
+    return (1.0f / std::sqrt(Dot3(v, v))) * v;
 }
 
 // The vector part of q ⊗ (v, 0) ⊗ conjugate(q); v's fourth lane is carried through.

@@ -25,6 +25,17 @@ inline float Dot4(const float4& a, const float4& b)
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
 
+// A partial override: floats and vectors round in their own order.
+inline float OverrideBlend(float base, float layer, float weight)
+{
+    return weight * layer + (1.0f - weight) * base;
+}
+
+inline float4 OverrideBlend(const float4& base, const float4& layer, float weight)
+{
+    return base + weight * (layer - base);
+}
+
 // `a` negated when the dot product with `reference` has its sign bit set, so two rotations blend
 // on one hemisphere.
 inline float4 AlignQuaternion(const float4& a, const float4& reference)

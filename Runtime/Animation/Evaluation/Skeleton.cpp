@@ -34,6 +34,16 @@ void DestroyPose(Pose* pose, pravik::memory::Allocator& allocator)
 }
 } // namespace
 
+const Axes* SkeletonNodeAxes(const Skeleton& skeleton, int32_t node)
+{
+    assert(node >= 0 && uint32_t(node) < skeleton.nodeCount);
+    const int32_t k = skeleton.nodes[node].axesId;
+    if (k == -1)
+        return nullptr;
+    assert(k >= 0 && uint32_t(k) < skeleton.axesCount);
+    return &skeleton.axes[k];
+}
+
 SkeletonPose* CreateSkeletonPose(const Skeleton& skeleton, pravik::memory::Allocator& allocator)
 {
     return CreatePose<SkeletonPose>(skeleton, XFormIdentity(), allocator);

@@ -36,6 +36,9 @@ struct SkeletonMatrixPose
     OffsetPtr<AffineMatrix> x;
 };
 
+// The node's joint frame, null for a node without one.
+const Axes* SkeletonNodeAxes(const Skeleton& skeleton, int32_t node);
+
 // Identity entries, one per node; a skeleton without nodes gives a null array.
 SkeletonPose* CreateSkeletonPose(const Skeleton& skeleton, pravik::memory::Allocator& allocator);
 SkeletonMatrixPose* CreateSkeletonMatrixPose(const Skeleton& skeleton, pravik::memory::Allocator& allocator);

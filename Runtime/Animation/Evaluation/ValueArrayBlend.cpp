@@ -64,17 +64,6 @@ void ForEachKind(const BlendArrays<Flags>& arrays, Linear linear, Rotate rotate,
                 &ValueArrayWeights::m_IntValues));
 }
 
-// A partial override: floats and vectors round in their own order.
-float OverrideBlend(float base, float layer, float weight)
-{
-    return weight * layer + (1.0f - weight) * base;
-}
-
-float4 OverrideBlend(const float4& base, const float4& layer, float weight)
-{
-    return base + weight * (layer - base);
-}
-
 const auto kLeaveIntegers = [](auto) {};
 } // namespace
 

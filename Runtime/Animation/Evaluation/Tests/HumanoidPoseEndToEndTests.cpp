@@ -2,58 +2,23 @@
 
 #include <cmath>
 #include <random>
+#include <tuple>
 #include <vector>
 
+#include "Runtime/Animation/Evaluation/HumanBodyFrame.h"
+#include "Runtime/Animation/Evaluation/HumanMuscles.h"
+#include "Runtime/Animation/Evaluation/HumanPoseArithmetic.h"
+#include "Runtime/Animation/Evaluation/HumanPoseCopy.h"
+#include "Runtime/Animation/Evaluation/HumanPoseToSkeletonPose.h"
 #include "Runtime/Animation/Evaluation/MuscleConversion.h"
 #include "Runtime/Animation/Evaluation/SkeletonPoseChains.h"
 #include "Runtime/Animation/Evaluation/Tests/CountingAllocator.h"
+#include "Runtime/Animation/Evaluation/Tests/DoublePoseMath.h"
+#include "Runtime/Animation/Evaluation/Tests/HumanPoseTestSupport.h"
 #include "Runtime/Animation/Evaluation/Tests/SyntheticHumanoid.h"
 
 namespace
 {
-// The xform composition in double precision, written out apart from the kernels.
-struct DoubleXform
-{
-    double t[3], q[4], s[3];
-};
-
-void QuatMul(const double a[4], const double b[4], double out[4])
-{
-    const double r[4] = {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
-                         a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
-                         a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
-                         a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
-    for (int i = 0; i < 4; ++i)
-        out[i] = r[i];
-}
-
-DoubleXform Compose(const DoubleXform& parent, const xform& local)
-{
-    DoubleXform out;
-    const double v[4] = {parent.s[0] * local.t.x, parent.s[1] * local.t.y, parent.s[2] * local.t.z, 0.0};
-    const double conjugate[4] = {-parent.q[0], -parent.q[1], -parent.q[2], parent.q[3]};
-    double rotated[4];
-    QuatMul(parent.q, v, rotated);
-    QuatMul(rotated, conjugate, rotated);
-    const double q[4] = {local.q.x, local.q.y, local.q.z, local.q.w};
-    QuatMul(parent.q, q, out.q);
-    const double length = std::sqrt(out.q[0] * out.q[0] + out.q[1] * out.q[1] + out.q[2] * out.q[2] + out.q[3] * out.q[3]);
-    for (double& lane : out.q)
-        lane /= length;
-    const double ls[3] = {local.s.x, local.s.y, local.s.z};
-    for (int i = 0; i < 3; ++i)
-    {
-        out.t[i] = parent.t[i] + rotated[i];
-        out.s[i] = parent.s[i] * ls[i];
-    }
-    return out;
-}
-
-DoubleXform FromFloat(const xform& x)
-{
-    return {{x.t.x, x.t.y, x.t.z}, {x.q.x, x.q.y, x.q.z, x.q.w}, {x.s.x, x.s.y, x.s.z}};
-}
-
 // Converts the global pose back to local with chains as long as they can be: a chain climbs from
 // a leaf while the next parent has no other child still global.
 void LocalByChains(const Skeleton& skeleton, SkeletonPose& pose)
@@ -104,19 +69,13 @@ static void PoseGlobalAndBack(const SyntheticHumanoidOptions& options)
 
     SkeletonPoseComputeGlobal(skeleton, *local, *global);
     std::vector<DoubleXform> expected(skeleton.nodeCount);
-    expected[0] = FromFloat(posed[0]);
+    expected[0] = ToDouble(posed[0]);
     for (uint32_t node = 1; node < skeleton.nodeCount; ++node)
-        expected[node] = Compose(expected[size_t(skeleton.nodes[node].parentId)], posed[node]);
+        expected[node] = Compose(expected[size_t(skeleton.nodes[node].parentId)], ToDouble(posed[node]));
     for (uint32_t node = 0; node < skeleton.nodeCount; ++node)
     {
-        const xform& g = global->x[node];
-        const DoubleXform& e = expected[node];
-        const double sign = g.q.x * e.q[0] + g.q.y * e.q[1] + g.q.z * e.q[2] + g.q.w * e.q[3] < 0.0 ? -1.0 : 1.0;
-        const float actual[10] = {g.t.x, g.t.y, g.t.z, g.q.x, g.q.y, g.q.z, g.q.w, g.s.x, g.s.y, g.s.z};
-        const double wanted[10] = {e.t[0], e.t[1], e.t[2], sign * e.q[0], sign * e.q[1], sign * e.q[2], sign * e.q[3],
-                                   e.s[0], e.s[1], e.s[2]};
-        for (int i = 0; i < 10; ++i)
-            EXPECT_NEAR(actual[i], wanted[i], 1e-5) << "node " << node << " lane " << i;
+        SCOPED_TRACE(node);
+        ExpectNear(global->x[node], expected[node], 1e-5);
     }
 
     LocalByChains(skeleton, *global);
@@ -145,4 +104,93 @@ TEST(HumanoidPoseEndToEnd, MusclesSurviveGlobalAndLocalAndGlobalsMatchTheChainPr
     SyntheticHumanoidOptions bare;
     bare.chest = bare.neck = bare.shoulders = bare.eyes = bare.hands = false;
     PoseGlobalAndBack(bare);
+}
+
+static void RetargetAndReadBack(const SyntheticHumanoidOptions& options)
+{
+    SyntheticHumanoid humanoid(options);
+    const Human& human = humanoid.GetHuman();
+    const Skeleton& skeleton = humanoid.GetSkeleton();
+
+    HumanPose pose = RandomHumanPose(80);
+    pose.m_RootX.s = {1, 1, 1, 1};
+    const HumanPose drawn = pose;
+    HumanPoseMirror(pose);
+    HumanPoseMirror(pose);
+    ExpectPoseNear(pose, drawn, 1e-6f);
+
+    CountingAllocator allocator;
+    SkeletonPose* local = CreateSkeletonPose(skeleton, allocator);
+    SkeletonPose* global = CreateSkeletonPose(skeleton, allocator);
+    HumanPose out;
+    HumanPoseInit(out);
+    const xform X = {{2.0f, 0.0f, -1.0f, 0}, QuaternionNormalize({0.0f, 0.6f, 0.1f, 0.8f}), {1, 1, 1, 1}};
+    HumanPoseToSkeletonPose(human, pose, nullptr, X, out, *local, *global);
+
+    // Every muscle comes back from the bone it turned; a joint axis without a muscle stays 0.
+    HumanPose folded = pose;
+    HumanFoldMissingBones(human, folded);
+    for (uint32_t bone = kBoneHips + 1; bone < kHumanBoneCount; ++bone)
+    {
+        const int32_t node = human.boneIndex[bone];
+        if (node < 0 || SkeletonNodeAxes(skeleton, node)->type == 3)
+            continue; // eyes and jaw: the three-angle read-back is only good to about 0.006
+        SCOPED_TRACE(GetBoneName(bone));
+        const float4 back = SkeletonPoseRotationToMuscles(skeleton, *local, node);
+        const float lanes[3] = {back.x, back.y, back.z};
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const int32_t dof = HumanBoneDoFTable[bone][axis];
+            EXPECT_NEAR(lanes[axis], dof < 0 ? 0.0f : folded.m_DoFArray[dof], 1e-3f) << "axis " << axis;
+        }
+    }
+    for (const auto& [hand, hasHand, fingers] :
+         {std::tuple{human.leftHand.Get(), human.hasLeftHand, &pose.m_LeftHandPose},
+          std::tuple{human.rightHand.Get(), human.hasRightHand, &pose.m_RightHandPose}})
+    {
+        for (uint32_t bone = 0; hasHand && bone < kFingerCount * kPhalanxCount; ++bone)
+        {
+            const float* dof = fingers->m_DoFArray + bone / kPhalanxCount * kFingerDoFCount;
+            const uint32_t phalanx = bone % kPhalanxCount;
+            const float4 back = SkeletonPoseRotationToMuscles(skeleton, *local, hand->boneIndex[bone]);
+            EXPECT_NEAR(back.y, phalanx == 0 ? dof[1] : 0.0f, 1e-3f) << "finger bone " << bone;
+            EXPECT_NEAR(back.z, dof[phalanx == 0 ? 0 : phalanx + 1], 1e-3f) << "finger bone " << bone;
+        }
+    }
+
+    // The root goes into the world under X, and the hips sit relative to it as they sit relative
+    // to the body frame of the muscle pose on the default root and hips: the centre of mass lands
+    // on the root. (The orientation's basis columns are not unit length, so the orientation of the
+    // placed skeleton is the root's only approximately.)
+    ExpectNear(out.m_RootX, Compose(ToDouble(X), ToDouble(pose.m_RootX)), 1e-5);
+    const int32_t hips = human.boneIndex[kBoneHips];
+    SkeletonPose* muscled = CreateSkeletonPose(skeleton, allocator);
+    SkeletonPoseCopy(*local, *muscled);
+    muscled->x[0] = humanoid.GetPose().x[0];
+    muscled->x[hips] = humanoid.GetPose().x[hips];
+    SkeletonPoseComputeGlobal(skeleton, *muscled, *muscled);
+    xform body;
+    HumanComputeBodyX(body, human, *muscled);
+    const DoubleXform hipsInBody = {Rotate(Conjugate(ToDoubleQuat(body.q)), ToDouble(muscled->x[hips].t - body.t)),
+                                    Mul(Conjugate(ToDoubleQuat(body.q)), ToDoubleQuat(muscled->x[hips].q)),
+                                    ToDouble(muscled->x[hips].s)};
+    SkeletonPoseComputeGlobal(skeleton, *local, *global);
+    ExpectNear(global->x[hips], Compose(ToDouble(out.m_RootX), hipsInBody), 1e-5);
+    HumanComputeBodyX(body, human, *global);
+    ExpectNear(body.t, out.m_RootX.t, 1e-5f);
+    DestroySkeletonPose(muscled, allocator);
+    DestroySkeletonPose(local, allocator);
+    DestroySkeletonPose(global, allocator);
+}
+
+TEST(HumanoidPoseEndToEnd, MirroredTwiceThenRetargetedTheMusclesReadBackAndTheBodySitsOnTheRoot)
+{
+    {
+        SCOPED_TRACE("every bone and the fingers");
+        RetargetAndReadBack({});
+    }
+    SCOPED_TRACE("no chest, neck, shoulders, eyes or fingers");
+    SyntheticHumanoidOptions bare;
+    bare.chest = bare.neck = bare.shoulders = bare.eyes = bare.hands = false;
+    RetargetAndReadBack(bare);
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Runtime/Animation/Evaluation/HumanBodyFrame.h"
+#include "Runtime/Animation/Evaluation/SkeletonPoseChains.h"
 #include "Runtime/Core/CRC32.h"
 
 int32_t TestSkeleton::AddNode(const std::string& name, int32_t parent, const Axes* axes)
@@ -29,25 +31,6 @@ Skeleton& TestSkeleton::Finish()
 
 namespace
 {
-enum
-{
-    kHips = 0,
-    kLeftUpperLeg = 1,
-    kLeftLowerLeg = 3,
-    kLeftFoot = 5,
-    kSpine = 7,
-    kChest = 8,
-    kNeck = 9,
-    kHead = 10,
-    kLeftShoulder = 11,
-    kLeftUpperArm = 13,
-    kLeftLowerArm = 15,
-    kLeftHand = 17,
-    kLeftToes = 19,
-    kLeftEye = 21,
-    kJaw = 23,
-};
-
 float4 AxisAngle(float x, float y, float z, float angle)
 {
     const float length = std::sqrt(x * x + y * y + z * z);
@@ -134,37 +117,37 @@ SyntheticHumanoid::SyntheticHumanoid(const SyntheticHumanoidOptions& options)
     m_Skeleton.AddNode("Root", -1);
     m_PoseEntries.push_back(XFormIdentity());
 
-    const int32_t hips = AddBone(kHips, 0, {0, 1.0f, 0, 0}, 1);
+    const int32_t hips = AddBone(kBoneHips, 0, {0, 1.0f, 0, 0}, 1);
     for (bool right : {false, true})
     {
         const uint32_t side = right ? 1 : 0;
-        const int32_t upperLeg = AddBone(kLeftUpperLeg + side, hips, Mirror({0.1f, -0.05f, 0, 0}, right), 1);
-        const int32_t lowerLeg = AddBone(kLeftLowerLeg + side, upperLeg, {0, -0.42f, 0.01f, 0}, 2);
-        const int32_t foot = AddBone(kLeftFoot + side, lowerLeg, {0, -0.42f, -0.02f, 0}, 2);
-        AddBone(kLeftToes + side, foot, {0, -0.06f, 0.13f, 0}, 1);
+        const int32_t upperLeg = AddBone(kBoneLeftUpperLeg + side, hips, Mirror({0.1f, -0.05f, 0, 0}, right), 1);
+        const int32_t lowerLeg = AddBone(kBoneLeftLowerLeg + side, upperLeg, {0, -0.42f, 0.01f, 0}, 2);
+        const int32_t foot = AddBone(kBoneLeftFoot + side, lowerLeg, {0, -0.42f, -0.02f, 0}, 2);
+        AddBone(kBoneLeftToes + side, foot, {0, -0.06f, 0.13f, 0}, 1);
     }
-    int32_t upper = AddBone(kSpine, hips, {0, 0.1f, 0.01f, 0}, 1);
+    int32_t upper = AddBone(kBoneSpine, hips, {0, 0.1f, 0.01f, 0}, 1);
     if (options.chest)
-        upper = AddBone(kChest, upper, {0, 0.15f, 0, 0}, 1);
+        upper = AddBone(kBoneChest, upper, {0, 0.15f, 0, 0}, 1);
     int32_t headParent = upper;
     if (options.neck)
-        headParent = AddBone(kNeck, upper, {0, 0.2f, -0.01f, 0}, 1);
-    const int32_t head = AddBone(kHead, headParent, {0, 0.1f, 0.01f, 0}, 1);
+        headParent = AddBone(kBoneNeck, upper, {0, 0.2f, -0.01f, 0}, 1);
+    const int32_t head = AddBone(kBoneHead, headParent, {0, 0.1f, 0.01f, 0}, 1);
     if (options.eyes)
     {
-        AddBone(kLeftEye, head, {0.03f, 0.07f, 0.08f, 0}, 3);
-        AddBone(kLeftEye + 1, head, {-0.03f, 0.07f, 0.08f, 0}, 3);
+        AddBone(kBoneLeftEye, head, {0.03f, 0.07f, 0.08f, 0}, 3);
+        AddBone(kBoneLeftEye + 1, head, {-0.03f, 0.07f, 0.08f, 0}, 3);
     }
-    AddBone(kJaw, head, {0, -0.02f, 0.05f, 0}, 3);
+    AddBone(kBoneJaw, head, {0, -0.02f, 0.05f, 0}, 3);
     for (bool right : {false, true})
     {
         const uint32_t side = right ? 1 : 0;
         int32_t armParent = upper;
         if (options.shoulders)
-            armParent = AddBone(kLeftShoulder + side, upper, Mirror({0.05f, 0.15f, 0, 0}, right), 1);
-        const int32_t upperArm = AddBone(kLeftUpperArm + side, armParent, Mirror({0.12f, 0, 0, 0}, right), 1);
-        const int32_t lowerArm = AddBone(kLeftLowerArm + side, upperArm, Mirror({0.28f, 0, 0, 0}, right), 2);
-        const int32_t hand = AddBone(kLeftHand + side, lowerArm, Mirror({0.26f, 0, 0, 0}, right), 2);
+            armParent = AddBone(kBoneLeftShoulder + side, upper, Mirror({0.05f, 0.15f, 0, 0}, right), 1);
+        const int32_t upperArm = AddBone(kBoneLeftUpperArm + side, armParent, Mirror({0.12f, 0, 0, 0}, right), 1);
+        const int32_t lowerArm = AddBone(kBoneLeftLowerArm + side, upperArm, Mirror({0.28f, 0, 0, 0}, right), 2);
+        const int32_t hand = AddBone(kBoneLeftHand + side, lowerArm, Mirror({0.26f, 0, 0, 0}, right), 2);
         if (options.hands)
             AddFingers(right ? m_RightHand : m_LeftHand, hand, right);
     }
@@ -179,8 +162,6 @@ SyntheticHumanoid::SyntheticHumanoid(const SyntheticHumanoidOptions& options)
                                            0.015f, 0.006f, 0.006f, 0.002f, 0.002f, 0.0f,   0.0f,   0.0f};
     for (uint32_t bone = 0; bone < kHumanBoneCount; ++bone)
         m_Human.boneMass[bone] = m_Human.boneIndex[bone] == -1 ? 0.0f : masses[bone];
-    m_Human.rootX = XFormIdentity();
-    m_Human.rootX.t = m_PoseEntries[size_t(hips)].t;
     m_Human.skeleton = &skeleton;
     m_Human.skeletonPose = &m_Pose;
     m_Human.leftHand = &m_LeftHand;
@@ -196,4 +177,19 @@ SyntheticHumanoid::SyntheticHumanoid(const SyntheticHumanoidOptions& options)
     m_Human.hasLeftHand = options.hands ? 1 : 0;
     m_Human.hasRightHand = options.hands ? 1 : 0;
     m_Human.hasTDoF = 0;
+
+    // The reference body frame is the default pose's own, as an avatar's setup records it.
+    std::vector<xform> globalEntries(m_PoseEntries.size());
+    SkeletonPose global = {};
+    global.count = m_Pose.count;
+    global.x = globalEntries.data();
+    SkeletonPoseComputeGlobal(skeleton, m_Pose, global);
+    m_Human.rootX = XFormIdentity();
+    HumanComputeBodyX(m_Human.rootX, m_Human, global);
+}
+
+Axes& SyntheticHumanoid::BoneAxes(uint32_t bone)
+{
+    Skeleton& skeleton = GetSkeleton();
+    return skeleton.axes[skeleton.nodes[BoneNode(bone)].axesId];
 }

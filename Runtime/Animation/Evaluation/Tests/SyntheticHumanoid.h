@@ -40,7 +40,8 @@ struct SyntheticHumanoidOptions
 
 // A humanoid built in code: a root node, then the 24 human bones (less those the options leave
 // out, and with the fingers when asked) in a standing pose, every human bone with its joint frame.
-// Joint types: 3 for the eyes and jaw, 2 for the lower limbs, hands and feet, 1 for the rest.
+// Its rootX is the body frame of the default pose. Joint types: 3 for the eyes and jaw, 2 for the
+// lower limbs, hands and feet, 1 for the rest.
 // The frames are tilted away from the identity and the right side mirrors the left through
 // negative muscle signs, so frame and sign mistakes show.
 class SyntheticHumanoid
@@ -56,6 +57,8 @@ public:
     SkeletonPose& GetPose() { return m_Pose; }
     // Node of a human bone, -1 when left out.
     int32_t BoneNode(uint32_t bone) const { return m_Human.boneIndex[bone]; }
+    // The joint frame of a present bone.
+    Axes& BoneAxes(uint32_t bone);
 
 private:
     int32_t AddBone(uint32_t bone, int32_t parent, const float4& offset, int32_t type);

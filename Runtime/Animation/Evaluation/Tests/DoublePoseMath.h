@@ -1,0 +1,115 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/Animation/Evaluation/Float4.h"
+
+// Quaternions, rotations and xform composition in double precision, written out apart from the
+// kernels, for expected values.
+struct DoubleVec
+{
+    double x, y, z;
+};
+
+struct DoubleQuat
+{
+    double x, y, z, w;
+};
+
+struct DoubleXform
+{
+    DoubleVec t;
+    DoubleQuat q;
+    DoubleVec s;
+};
+
+inline DoubleVec ToDouble(const float4& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+inline DoubleQuat ToDoubleQuat(const float4& q)
+{
+    return {q.x, q.y, q.z, q.w};
+}
+
+inline DoubleXform ToDouble(const xform& x)
+{
+    return {ToDouble(x.t), ToDoubleQuat(x.q), ToDouble(x.s)};
+}
+
+inline DoubleVec operator+(const DoubleVec& a, const DoubleVec& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+inline DoubleVec operator-(const DoubleVec& a, const DoubleVec& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+inline DoubleVec operator*(double s, const DoubleVec& a)
+{
+    return {s * a.x, s * a.y, s * a.z};
+}
+
+inline DoubleVec Scale(const DoubleVec& a, const DoubleVec& b)
+{
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+
+inline DoubleQuat Mul(const DoubleQuat& a, const DoubleQuat& b)
+{
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+inline DoubleQuat Conjugate(const DoubleQuat& q)
+{
+    return {-q.x, -q.y, -q.z, q.w};
+}
+
+inline DoubleQuat Normalized(const DoubleQuat& q)
+{
+    const double length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return {q.x / length, q.y / length, q.z / length, q.w / length};
+}
+
+inline DoubleVec Rotate(const DoubleQuat& q, const DoubleVec& v)
+{
+    const DoubleQuat r = Mul(Mul(q, {v.x, v.y, v.z, 0.0}), Conjugate(q));
+    return {r.x, r.y, r.z};
+}
+
+// parent then local: the child's frame in the parent's space.
+inline DoubleXform Compose(const DoubleXform& parent, const DoubleXform& local)
+{
+    return {parent.t + Rotate(parent.q, Scale(parent.s, local.t)), Normalized(Mul(parent.q, local.q)),
+            Scale(parent.s, local.s)};
+}
+
+inline void ExpectNear(const float4& actual, const DoubleVec& expected, double tolerance)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// Rotations compare up to sign: q and -q turn alike.
+inline void ExpectSameRotation(const float4& actual, const DoubleQuat& expected, double tolerance)
+{
+    const double dot = actual.x * expected.x + actual.y * expected.y + actual.z * expected.z + actual.w * expected.w;
+    const double sign = dot < 0.0 ? -1.0 : 1.0;
+    EXPECT_NEAR(actual.x, sign * expected.x, tolerance);
+    EXPECT_NEAR(actual.y, sign * expected.y, tolerance);
+    EXPECT_NEAR(actual.z, sign * expected.z, tolerance);
+    EXPECT_NEAR(actual.w, sign * expected.w, tolerance);
+}
+
+inline void ExpectNear(const xform& actual, const DoubleXform& expected, double tolerance)
+{
+    ExpectNear(actual.t, expected.t, tolerance);
+    ExpectSameRotation(actual.q, expected.q, tolerance);
+    ExpectNear(actual.s, expected.s, tolerance);
+}
