@@ -334,6 +334,57 @@ template <class T> IEnumerator* List<T>::GetEnumerator()
     return e;
 }
 
+// An array's own enumerator: its elements in order (value types boxed); the length is read at
+// each step, as arrays never change length.
+template <class T> class ArrayEnumerator : public Object, public IEnumerator
+{
+public:
+    Array<T>* array;
+    int32_t index;
+    Object* current;
+
+    bool MoveNext() override
+    {
+        if (index < array->Length())
+        {
+            current = ToObject(array->Data()[index++]);
+            return true;
+        }
+        index = array->Length() + 1;
+        current = nullptr;
+        return false;
+    }
+    Object* get_Current() override
+    {
+        if (index == 0 || index > array->Length())
+            RaiseEnumerationNotStarted();
+        return current;
+    }
+    void Reset() override
+    {
+        index = 0;
+        current = nullptr;
+    }
+    QORVAX_GENERIC_CLASS(ArrayEnumerator, Object, "mscorlib.dll", "System", "Array/ArrayEnumerator")
+    {
+        c.GenericInstance(type<T>);
+        c.Implements(type<IEnumerator>);
+        c.Field("array", &ArrayEnumerator::array, kFieldPrivate);
+        c.Field("index", &ArrayEnumerator::index, kFieldPrivate);
+        c.Field("current", &ArrayEnumerator::current, kFieldPrivate);
+    }
+};
+
+// A null array raises System.NullReferenceException, as enumerating one in a script does.
+template <class T> IEnumerator* GetArrayEnumerator(Array<T>* array)
+{
+    if (array == nullptr)
+        RaiseNullReference("");
+    auto* e = New<ArrayEnumerator<T>>();
+    e->array = array;
+    return e;
+}
+
 // The non-generic list of objects.
 class ArrayList : public List<Object*>
 {

@@ -164,7 +164,7 @@ struct ContactPoint
 static_assert(sizeof(ContactPoint) == 32);
 
 // A collision as one side of it receives it: the other side's body and collider.
-class Collision : public qorvax::Object
+class Collision : public qorvax::Object, public qorvax::IEnumerable
 {
 public:
     Vector3 impulse;
@@ -179,6 +179,8 @@ public:
     Rigidbody* get_rigidbody() { return rigidbody; }
     Collider* get_collider() { return collider; }
     qorvax::Array<ContactPoint>* get_contacts() { return contacts; }
+    // Enumerates the contacts through the array's own enumerator.
+    qorvax::IEnumerator* GetEnumerator() override { return qorvax::GetArrayEnumerator(contacts); }
     // The body's when it is alive, else the collider's.
     Transform* get_transform();
     GameObject* get_gameObject();
@@ -195,7 +197,9 @@ public:
         c.Field("rigidbody", &Collision::rigidbody, qorvax::kFieldPrivate);
         c.Field("collider", &Collision::collider, qorvax::kFieldPrivate);
         c.Field("contacts", &Collision::contacts, qorvax::kFieldPrivate);
+        c.Implements(qorvax::type<qorvax::IEnumerable>);
         c.Constructor(&Collision::ctor);
+        c.VirtualMethod("GetEnumerator", &Collision::GetEnumerator);
         c.Property("impulse", &Collision::get_impulse);
         c.Property("relativeVelocity", &Collision::get_relativeVelocity);
         c.Property("rigidbody", &Collision::get_rigidbody);

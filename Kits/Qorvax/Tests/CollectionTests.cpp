@@ -44,6 +44,27 @@ TEST(QorvaxCollections, ListLayoutAsNativeCodeReadsIt)
     EXPECT_EQ(*static_cast<int32_t*>(array->ElementAddress(3, 4)), 30);
 }
 
+TEST(QorvaxCollections, ArrayEnumeratorWalksTheElementsBoxedAndResets)
+{
+    Array<int32_t>* numbers = NewArray<int32_t>(3);
+    for (int32_t i = 0; i < 3; ++i)
+        numbers->Data()[i] = 10 * (i + 1);
+    IEnumerator* e = GetArrayEnumerator(numbers);
+    ExpectRaises(ClassOf<InvalidOperationException>(), [&] { e->get_Current(); });
+    std::vector<int32_t> seen;
+    while (e->MoveNext())
+        seen.push_back(UnboxValue<int32_t>(e->get_Current()));
+    EXPECT_EQ(seen, (std::vector<int32_t>{10, 20, 30}));
+    EXPECT_FALSE(e->MoveNext()) << "stays finished";
+    ExpectRaises(ClassOf<InvalidOperationException>(), [&] { e->get_Current(); });
+    e->Reset();
+    ASSERT_TRUE(e->MoveNext());
+    EXPECT_EQ(UnboxValue<int32_t>(e->get_Current()), 10);
+
+    EXPECT_FALSE(GetArrayEnumerator(NewArray<int32_t>(0))->MoveNext());
+    ExpectRaises(ClassOf<NullReferenceException>(), [&] { GetArrayEnumerator<int32_t>(nullptr); });
+}
+
 TEST(QorvaxCollections, ListOperationsAndErrors)
 {
     auto* list = New<List<String*>>();

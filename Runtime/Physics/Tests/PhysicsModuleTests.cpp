@@ -220,6 +220,20 @@ TEST_F(PhysicsModuleTest, CollisionTransformPrefersALiveBody)
     EXPECT_EQ(Raised([&] { collision->get_transform(); }), "System.NullReferenceException");
 }
 
+TEST_F(PhysicsModuleTest, CollisionEnumeratesItsContacts)
+{
+    auto* collision = qorvax::New<TovraEngine::Collision>();
+    EXPECT_EQ(Raised([&] { collision->GetEnumerator(); }), "System.NullReferenceException") << "no contacts yet";
+    collision->contacts = qorvax::NewArray<TovraEngine::ContactPoint>(2);
+    collision->contacts->Data()[0].m_Point = TovraEngine::Vector3{1, 0, 0};
+    collision->contacts->Data()[1].m_Point = TovraEngine::Vector3{2, 0, 0};
+    qorvax::IEnumerator* contacts = collision->GetEnumerator();
+    std::vector<float> xs;
+    while (contacts->MoveNext())
+        xs.push_back(qorvax::UnboxValue<TovraEngine::ContactPoint>(contacts->get_Current()).m_Point.x);
+    EXPECT_EQ(xs, (std::vector<float>{1, 2}));
+}
+
 TEST_F(PhysicsModuleTest, ControllerHitPushIsAWordOnTheManagedSide)
 {
     auto* hit = qorvax::New<TovraEngine::ControllerColliderHit>();
