@@ -8,6 +8,7 @@
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Particles/BillboardGeometry.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Particles/ParticleGeometryJob.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Rendering/Camera/Camera.h"
@@ -297,4 +298,37 @@ TEST_F(ParticleWorld, MainThreadPreparationTakesLimitsMatricesAndArraysFromCamer
     PrepareGeometryJob(renderer, system, *camera, 10.0f, params);
     EXPECT_TRUE(system.GetParticles().usesAxisOfRotation);
     EXPECT_TRUE(system.GetStagingParticles().usesAxisOfRotation);
+}
+
+TEST_F(ParticleWorld, ViewWidthIsTheNearPlaneBottomEdgeWhereverTheCameraLooks)
+{
+    // The viewport corners reach the world through the screen: any size of it gives the same width.
+    PlayerLoopServices& loop = GetPlayerLoopServices();
+    const PlayerLoopServices saved = loop;
+    loop.getScreenWidth = [] { return 320; };
+    loop.getScreenHeight = [] { return 200; };
+    GameObject& cameraObject = MakeGameObject();
+    Camera* camera = static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    camera->Reset();
+    cameraObject.AddComponentInternal(camera);
+    TransformOf(cameraObject).SetPosition(Vector3f(4.0f, -2.0f, 7.0f));
+    TransformOf(cameraObject).SetRotation(AxisAngleToQuaternion(Normalize(Vector3f(0.3f, 1.1f, -0.4f)), 0.9f));
+    struct Case
+    {
+        bool orthographic;
+        float nearPlane, fieldOfView, orthographicSize, aspect;
+        float width; // 2 near tan(fov / 2) aspect, or 2 size aspect
+    };
+    for (const Case& c : {Case{false, 0.5f, 90.0f, 1.0f, 2.0f, 2.0f}, Case{false, 2.0f, 60.0f, 1.0f, 1.5f, 3.4641016f},
+                          Case{true, 0.3f, 60.0f, 3.0f, 2.0f, 12.0f}, Case{true, 1.0f, 60.0f, 0.5f, 0.75f, 0.75f}})
+    {
+        SCOPED_TRACE(c.orthographic ? "orthographic" : "perspective");
+        camera->SetOrthographic(c.orthographic);
+        camera->SetNear(c.nearPlane);
+        camera->SetFieldOfView(c.fieldOfView);
+        camera->SetOrthographicSize(c.orthographicSize);
+        camera->SetAspect(c.aspect);
+        EXPECT_NEAR(ComputeViewWidth(*camera), c.width, 1e-4f * c.width);
+    }
+    loop = saved;
 }
