@@ -16,6 +16,7 @@
 #include "tools/serialized_file_writer/GUIShaders.h"
 #include "tools/serialized_file_writer/HiddenShaders.h"
 #include "tools/serialized_file_writer/LocalFileReferences.h"
+#include "tools/serialized_file_writer/ParticleShader.h"
 #include "tools/serialized_file_writer/SampleMaterials.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
 
@@ -134,4 +135,29 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
     if (written) AddSpritesDefaultMaterial(writer);
     CleanupShaderKeywords();
     return written;
+}
+
+bool AddParticleBlendShader(SerializedFileWriter& writer, SInt64 shaderPathID, SInt64 materialPathID)
+{
+    InitShaderKeywords();
+    ShaderAssetSource shader;
+    shader.name = "ParticleBlend.shader";
+    shader.text = kParticleBlendShaderText;
+    shader.entries = {Entry(kParticleBlendProgram, {{kShaderChannelColor, kVertexCompColor},
+                                                    {kShaderChannelTexCoord0, kVertexCompTexCoord0}}),
+                      FragmentStub()};
+    const bool written = AddShaderAsset(writer, shaderPathID, shader);
+    CleanupShaderKeywords();
+    if (!written) return false;
+    sample_materials::StoredMaterial material;
+    material.name = "ParticleBlend";
+    material.keywords.clear();
+    material.lightmapFlags = 4;
+    material.customRenderQueue = -1;
+    const SInt32 kShaderInstance = 1;
+    material.shader.SetInstanceID(kShaderInstance);
+    sample_materials::AddSavedTexEnv(material, "_MainTex", Vector2f(1, 1), Vector2f(0, 0));
+    LocalFileReferences references({{kShaderInstance, shaderPathID}});
+    sample_materials::AddSampleMaterial(writer, materialPathID, material, kTransferFileReferences);
+    return true;
 }

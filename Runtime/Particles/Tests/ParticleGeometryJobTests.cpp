@@ -66,7 +66,7 @@ protected:
                 const size_t i = AddParticle(system, Vector3f(float(k), depth * 0.5f, depth), Vector3f(0, 1, 0), 5.0f);
                 system.GetParticles().size[i] = depth * 0.25f;
                 system.GetParticles().rotation[i] = 0.0f;
-                system.GetParticles().color[i] = ColorRGBA32(uint8_t(depth), 2, 3, 4);
+                system.GetParticles().color[i] = ColorRGBA32(uint8_t(20.0f * depth), 200, 150, 100);
             }
             m_Entries.push_back({&system, &renderer});
         }
@@ -205,7 +205,10 @@ TEST_F(ParticleGeometryJobConcurrency, FourRenderersFillTheChunkWithSortedQuadsA
                 const ParticleBillboardVertex& v = vertices[size_t(16 * mode + 4 * k + c)];
                 for (int a = 0; a < 3; ++a)
                     EXPECT_NEAR(v.position[a], P[a] + o[c][a], 1e-5f) << "corner " << c << " axis " << a;
-                EXPECT_EQ(v.color, ColorRGBA32(uint8_t(depth), 2, 3, 4));
+                // The sample's colour over life (10, 20, 30, 255) tints the start colour:
+                // (c × (g + 1)) >> 8; its colour by speed is white.
+                const uint8_t red = uint8_t((int(20.0f * depth) * 11) >> 8);
+                EXPECT_EQ(v.color, ColorRGBA32(red, (200 * 21) >> 8, (150 * 31) >> 8, 100));
             }
         }
     ASSERT_EQ(indices.size(), 24u);
