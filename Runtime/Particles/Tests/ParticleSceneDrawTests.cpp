@@ -134,6 +134,8 @@ TEST_F(ParticleWorld, TheDrawnSceneLoadsAndDrawsForItsLoadedCamera)
         device.ClearCalls();
         ParticleSystem::SyncJobs();
         TearDown();
+        if (!bigEndian)
+            Object::DeleteObjectNow(loaded(materialPath));
         GetPersistentManager().UnloadFile(path, false);
     }
     SetGfxDevice(nullptr);
