@@ -251,3 +251,93 @@ TEST_F(ParticleRenderPreparation, RenderAloneWithoutACurrentCameraDrawsWhatIsPre
     const std::vector<std::string> drawn = {"SetWorldMatrix", "DynamicVBO::DrawChunk"};
     EXPECT_EQ(m_Device.Sequence(), drawn);
 }
+
+namespace
+{
+// Models a device with a render thread: the geometry jobs are synced only when the CPU fence
+// behind them is waited for, so they run on while the main thread goes on.
+class DeferredSyncDevice : public RecordingGfxDevice
+{
+public:
+    bool SyncGeometryJob(uint32_t handle) override
+    {
+        m_Deferred.push_back(handle);
+        return true;
+    }
+    uint32_t InsertCPUFence() override { return ++m_Fence; }
+    void WaitOnCPUFence(uint32_t) override
+    {
+        for (uint32_t handle : m_Deferred)
+            RecordingGfxDevice::SyncGeometryJob(handle);
+        m_Deferred.clear();
+        ++waits;
+    }
+    int waits = 0;
+
+private:
+    std::vector<uint32_t> m_Deferred;
+    uint32_t m_Fence = 0;
+};
+
+class ParticleRenderFenceConcurrency : public particle_tests::ParticleFrameWorld
+{
+protected:
+    void SetUp() override
+    {
+        ParticleFrameWorld::SetUp();
+        CreateJobSystem();
+        SetGfxDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        ParticleSystem::SyncJobs();
+        SetGfxDevice(nullptr);
+        ParticleFrameWorld::TearDown();
+        DestroyJobSystem();
+    }
+    DeferredSyncDevice m_Device;
+};
+} // namespace
+
+// Two cameras' geometry jobs read the particles while the main thread goes on; the next frame's
+// simulation writes them only after the render fence, which each preparation hands on.
+TEST_F(ParticleRenderFenceConcurrency, TwoCamerasGeometryRunsUntilTheNextSimulationWaits)
+{
+    ASSERT_GT(GetWorkerThreadCount(), 0);
+    std::vector<BaseRenderer*> renderers;
+    std::vector<ParticleSystem*> systems;
+    for (int k = 0; k < 6; ++k)
+    {
+        GameObject& object = MakeGameObject();
+        ParticleSystem& system = AddSystem(object);
+        ParticleSystemRenderer& renderer = AddRenderer(object);
+        object.Activate();
+        MakePlain(system, 200.0f + 20.0f * float(k), 500u + uint32_t(k));
+        renderer.GetWritableData().m_RenderMode = uint16_t(k % 4);
+        renderer.GetWritableData().m_SortMode = uint16_t(k % 4);
+        system.Play(true);
+        renderers.push_back(&renderer);
+        systems.push_back(&system);
+    }
+    Camera* cameras[2] = {};
+    for (int c = 0; c < 2; ++c)
+    {
+        GameObject& object = MakeGameObject();
+        cameras[c] = static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        cameras[c]->Reset();
+        object.AddComponentInternal(cameras[c]);
+        TransformOf(object).SetPosition(Vector3f(float(c), 1.0f, -10.0f));
+    }
+    for (int frame = 0; frame < 15; ++frame)
+    {
+        Frame(0.02f);
+        for (Camera* camera : cameras)
+            GetGlobalCallbacks().rendererPrepare[ParticleSystemRenderer::kRendererType].Invoke(
+                renderers.data(), int(renderers.size()), *camera);
+    }
+    ParticleSystem::SyncJobs();
+    // The second camera waited for the first one's jobs, each next frame for the second's.
+    EXPECT_EQ(m_Device.waits, 2 * 15);
+    for (ParticleSystem* system : systems)
+        EXPECT_GT(system->GetParticles().GetParticleCount(), 0u);
+}
