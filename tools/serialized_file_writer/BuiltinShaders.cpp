@@ -73,21 +73,22 @@ std::vector<uint8_t> FragmentStub()
     return WriteCompiledSubProgram(record);
 }
 
-// "Sprites-Default.mat": the default sprite shader with a white "_Color" and an empty "_MainTex"
-// (each renderer supplies its sprite's texture).
-void AddSpritesDefaultMaterial(SerializedFileWriter& writer)
+// A material of this file named name, drawing with the shader at shaderPathID with an empty
+// "_MainTex" (and a white "_Color" when asked), as the engine stores a new one.
+void AddShaderMaterial(SerializedFileWriter& writer, const char* name, SInt64 shaderPathID, SInt64 materialPathID,
+                       bool withColor)
 {
     sample_materials::StoredMaterial material;
-    material.name = "Sprites-Default";
+    material.name = name;
     material.keywords.clear();
     material.lightmapFlags = 4;
     material.customRenderQueue = -1;
     const SInt32 kShaderInstance = 1;
     material.shader.SetInstanceID(kShaderInstance);
     sample_materials::AddSavedTexEnv(material, "_MainTex", Vector2f(1, 1), Vector2f(0, 0));
-    sample_materials::AddSavedColor(material, "_Color", ColorRGBAf(1, 1, 1, 1));
-    LocalFileReferences references({{kShaderInstance, kSpritesDefaultShaderIdentifier}});
-    sample_materials::AddSampleMaterial(writer, kSpritesDefaultMaterialIdentifier, material, kTransferFileReferences);
+    if (withColor) sample_materials::AddSavedColor(material, "_Color", ColorRGBAf(1, 1, 1, 1));
+    LocalFileReferences references({{kShaderInstance, shaderPathID}});
+    sample_materials::AddSampleMaterial(writer, materialPathID, material, kTransferFileReferences);
 }
 
 std::string PassText(const char* name, const char* state)
@@ -132,7 +133,10 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
         hidden.source.name = hidden.fileName;
         written = written && AddShaderAsset(writer, hidden.localIdentifier, hidden.source);
     }
-    if (written) AddSpritesDefaultMaterial(writer);
+    // "Sprites-Default.mat": each sprite renderer supplies its sprite's texture.
+    if (written)
+        AddShaderMaterial(writer, "Sprites-Default", kSpritesDefaultShaderIdentifier, kSpritesDefaultMaterialIdentifier,
+                          true);
     CleanupShaderKeywords();
     return written;
 }
@@ -149,15 +153,6 @@ bool AddParticleBlendShader(SerializedFileWriter& writer, SInt64 shaderPathID, S
     const bool written = AddShaderAsset(writer, shaderPathID, shader);
     CleanupShaderKeywords();
     if (!written) return false;
-    sample_materials::StoredMaterial material;
-    material.name = "ParticleBlend";
-    material.keywords.clear();
-    material.lightmapFlags = 4;
-    material.customRenderQueue = -1;
-    const SInt32 kShaderInstance = 1;
-    material.shader.SetInstanceID(kShaderInstance);
-    sample_materials::AddSavedTexEnv(material, "_MainTex", Vector2f(1, 1), Vector2f(0, 0));
-    LocalFileReferences references({{kShaderInstance, shaderPathID}});
-    sample_materials::AddSampleMaterial(writer, materialPathID, material, kTransferFileReferences);
+    AddShaderMaterial(writer, "ParticleBlend", shaderPathID, materialPathID, false);
     return true;
 }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Tests/TempDirectory.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Loading/PersistentManager.h"
@@ -14,7 +13,6 @@
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
-#include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "tools/serialized_file_writer/SampleMaterials.h"
 #include "tools/serialized_file_writer/SampleParticles.h"
@@ -27,12 +25,7 @@ using particle_tests::ParticleWorld;
 // the file, drawn for that camera by the render preparation on the threaded job system.
 TEST_F(ParticleWorld, TheDrawnSceneLoadsAndDrawsForItsLoadedCamera)
 {
-    const bool ownFileSystem = GetFileSystemIfExists() == nullptr;
-    if (ownFileSystem)
-        CreateFileSystem();
-    const bool ownManager = GetPersistentManagerPtr() == nullptr;
-    if (ownManager)
-        InitPathNamePersistentManager();
+    const particle_tests::ScopedPersistentManager persistent;
     PlayerLoopServices& loop = GetPlayerLoopServices();
     const PlayerLoopServices savedServices = loop;
     loop.getScreenWidth = [] { return 320; };
@@ -57,17 +50,8 @@ TEST_F(ParticleWorld, TheDrawnSceneLoadsAndDrawsForItsLoadedCamera)
             sample_materials::AddSampleMaterial(writer, materialPath, material);
         ASSERT_TRUE(writer.WriteToFile(path.c_str()));
 
-        std::vector<SInt64> localIDs;
-        for (int k = 0; k < kObjects + (bigEndian ? 0 : 1); ++k)
-            localIDs.push_back(1 + k);
-        std::vector<int> instanceIDs(localIDs.size());
-        LogCapture log;
-        LoadProgress progress;
-        ASSERT_EQ(GetPersistentManager().LoadFileCompletelyThreaded(path, localIDs.data(), instanceIDs.data(),
-                                                                    int(localIDs.size()), true, progress),
-                  0);
-        GetPersistentManager().AwakeThreadedObjects();
-        EXPECT_EQ(log.Total(), 0u);
+        const std::vector<int> instanceIDs = particle_tests::LoadAsScene(path, kObjects + (bigEndian ? 0 : 1));
+        ASSERT_FALSE(instanceIDs.empty());
         const auto loaded = [&](SInt64 pathID) { return PPtrToObject(instanceIDs[size_t(pathID - 1)]); };
         for (int k = 0; k <= sample_particles::kDrawnSystemCount; ++k)
             m_GameObjects.push_back(instanceIDs[size_t(sample_particles::DrawnScenePath(1, k) - 1)]);
@@ -141,8 +125,4 @@ TEST_F(ParticleWorld, TheDrawnSceneLoadsAndDrawsForItsLoadedCamera)
     SetGfxDevice(nullptr);
     DestroyJobSystem();
     loop = savedServices;
-    if (ownManager)
-        CleanupPersistentManager();
-    if (ownFileSystem)
-        DestroyFileSystem();
 }
