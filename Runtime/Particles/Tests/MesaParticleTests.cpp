@@ -15,6 +15,7 @@
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
 #include "Runtime/Shaders/ShaderLangParser.h"
+#include "Runtime/Shaders/ShaderRuntimeBuild.h"
 #include "Runtime/Shaders/VertexChannelBindings.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/serialized_file_writer/ParticleShader.h"
@@ -26,7 +27,8 @@ using particle_tests::ParticleWorld;
 
 // A burst of five billboards prepared by the geometry jobs and drawn by the renderer with the sample
 // particle program on Mesa: every quad covers the pixels of its square, each quarter showing its
-// texel times the particle's colour blended over the clear colour by the colour's alpha.
+// texel times the particle's colour blended over the clear colour by the colour's alpha, in the
+// render state the shader's pass declares.
 namespace
 {
 constexpr uint8_t kTexels[2][2][4] = {{{255, 255, 255, 255}, {255, 0, 0, 255}},
@@ -95,10 +97,20 @@ protected:
         device.SetShadersThreadable(programs, parameters, nullptr);
         device.SetViewMatrix(Matrix4x4f());
         device.SetProjectionMatrix(Matrix4x4f());
-        GfxBlendState blend; // the shader's Blend SrcAlpha OneMinusSrcAlpha
-        blend.srcBlend = blend.srcBlendAlpha = 5;
-        blend.dstBlend = blend.dstBlendAlpha = 10;
-        device.SetBlendState(device.CreateBlendState(blend));
+        // The render state of the sample shader's pass, as its text gives it.
+        std::unique_ptr<ShaderLang::ParserShader> tree(ShaderLang::ParseShaderText(
+            kParticleBlendShaderText, sizeof kParticleBlendShaderText - 1, 4, nullptr));
+        if (tree == nullptr || tree->subShaders.empty() || tree->subShaders[0]->passes.empty())
+            return false;
+        std::vector<int> stateProperties;
+        ShaderLang::BuildPassState(m_PassState,
+                                   static_cast<const ShaderLang::ParserPass&>(*tree->subShaders[0]->passes[0]).state,
+                                   stateProperties);
+        const ShaderLang::PassDeviceStates* states = m_PassState.FindDeviceStates(0);
+        if (states == nullptr || states->blend == nullptr)
+            return false;
+        device.SetBlendState(states->blend);
+        device.SetDepthState(states->depth);
         m_Channels.Bind(kShaderChannelVertex, 0);
         m_Channels.Bind(kShaderChannelColor, 1);
         m_Channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
@@ -130,6 +142,7 @@ protected:
 
     GpuProgram* m_Program = nullptr;
     GpuProgramCreationOutput m_ProgramOutput;
+    ShaderLang::PassState m_PassState;
     ChannelAssigns m_Channels;
     Texture2D* m_Texture = nullptr;
     PlayerLoopServices m_SavedServices;
