@@ -18,6 +18,7 @@
 #include "Managed/TovraEngine/Graphics.h"
 #include "Managed/TovraEngine/Input.h"
 #include "Managed/TovraEngine/Light.h"
+#include "Managed/TovraEngine/ParticleSystem.h"
 #include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Mathf.h"
 #include "Managed/TovraEngine/Mesh.h"
@@ -217,6 +218,8 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::DepthTextureMode>();
     qorvax::ClassOf<TovraEngine::QueryTriggerInteraction>();
     qorvax::ClassOf<TovraEngine::Light>();
+    qorvax::ClassOf<TovraEngine::SystemVisitor>();
+    qorvax::ClassOf<TovraEngine::ParticleSystem>();
     qorvax::ClassOf<TovraEngine::Gizmos>();
     qorvax::ClassOf<TovraEngine::CullingStateRecord>();
     qorvax::ClassOf<TovraEngine::CullingStateChanged>();

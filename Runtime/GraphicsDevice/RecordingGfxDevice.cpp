@@ -611,6 +611,7 @@ void RecordingDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_
                                     const DynamicVBOSubRange* subRanges, int subRangeCount)
 {
     m_Device.Record("DynamicVBO::DrawChunk");
+    m_LastDrawRanges.assign(subRanges, subRanges + (subRanges != nullptr && subRangeCount > 0 ? subRangeCount : 0));
     m_Device.SetRecording(false);
     GenericDynamicVBO::DrawChunk(handle, requiredChannels, availableChannels, declaration, subRanges, subRangeCount);
     m_Device.SetRecording(true);

@@ -239,9 +239,12 @@ public:
     // The bytes of the last released chunk as the caller left them.
     const std::vector<uint8_t>& GetVertexBytes() const { return m_Vertices; }
     const std::vector<uint16_t>& GetIndices() const { return m_Indices; }
+    // The sub-ranges of the last DrawChunk (empty when it drew the whole chunk).
+    const std::vector<DynamicVBOSubRange>& GetLastDrawRanges() const { return m_LastDrawRanges; }
 
 private:
     RecordingGfxDevice& m_Device;
     std::vector<uint8_t> m_Vertices;
     std::vector<uint16_t> m_Indices;
+    std::vector<DynamicVBOSubRange> m_LastDrawRanges;
 };

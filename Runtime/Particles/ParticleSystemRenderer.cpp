@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -55,6 +56,12 @@ void ParticleSystemRenderer::RegisterInClassRegistry()
 void ParticleSystemRenderer::InitializeClass()
 {
     RegisterMessageHandler(kClassID, kDidModifyMeshDelete, &OnParticleRendererMeshDelete, Mesh::kClassID);
+    GetGlobalCallbacks().rendererPrepare[kRendererType].Register(&PrepareForDrawing);
+}
+
+void ParticleSystemRenderer::CleanupClass()
+{
+    GetGlobalCallbacks().rendererPrepare[kRendererType].Unregister(&PrepareForDrawing);
 }
 
 ParticleSystemRenderer::ParticleSystemRenderer(MemoryLabel label)
@@ -115,10 +122,7 @@ void ParticleSystemRenderer::FullReset()
         m_MeshIndices[j].clear();
     }
     m_WorldBounds = AABB::zero;
-}
-
-void ParticleSystemRenderer::Render(int /*subsetIndex*/, const ChannelAssigns& /*channels*/)
-{
+    m_RenderCache = ParticleRenderCache();
 }
 
 void ParticleSystemRenderer::SetWorldBounds(const AABB& bounds)

@@ -2,12 +2,15 @@
 #include <cstdint>
 
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/GraphicsDevice/DynamicVBO.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
 
+class Camera;
 class ParticleSystem;
 
 enum ParticleSystemRenderMode : uint16_t
@@ -55,6 +58,19 @@ struct ParticleSystemRendererData
     Mesh* cachedMeshes[kMaxMeshes] = {};
 };
 
+// Where the renderer's geometry for one camera lies in the frame's dynamic buffer. It stays valid
+// until the buffer starts a new frame or the camera or its matrix changes.
+struct ParticleRenderCache
+{
+    DynamicVBOChunkHandle geometryChunk;
+    uint32_t vertexByteOffset = 0;
+    uint32_t indexByteOffset = 0;
+    uint32_t particleCount = 0;
+    Matrix4x4f drawMatrix;
+    Matrix4x4f cachedCameraMatrix;
+    int cachedCameraId = 0;
+};
+
 // Draws the ParticleSystem of its game object (found by exact class, never held): camera-facing
 // quads or copies of up to four meshes, rebuilt per camera by geometry jobs. It caches the meshes
 // it may draw (packed to the front, strips as triangle lists) and stays in each mesh's user list so
@@ -74,6 +90,7 @@ public:
     ~ParticleSystemRenderer() override;
 
     static void InitializeClass();
+    static void CleanupClass();
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(int mode) override;
@@ -81,9 +98,17 @@ public:
     void FullReset() override;
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-    // BaseRenderer. Drawing belongs to the per-camera render preparation, which fills the dynamic
-    // buffer before a draw can name it; without it nothing is drawn.
+    // One geometry job per renderer for the camera (renderers are the BaseRenderer parts of particle
+    // renderers), scheduled as two groups, synced, then a CPU fence the next simulation waits for.
+    // A renderer already built for this camera, view and frame keeps its geometry.
+    static void PrepareRenderers(BaseRenderer** renderers, int count, Camera& camera);
+    // The pre-draw callback of the renderer type: the frame's particle jobs are synced first.
+    static void PrepareForDrawing(BaseRenderer** renderers, int count, Camera& camera);
+    // Prepares this renderer for the render manager's current camera, then draws it alone.
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    // The prepared billboards of the batch as ranges of one draw per chunk.
+    void RenderMultiple(const BatchRenderingArgs& batch, const ChannelAssigns& channels) override;
+    const ParticleRenderCache& GetRenderCache() const { return m_RenderCache; }
     float GetSortingDistanceOffset() const override { return m_Data.m_SortingFudge; }
 
     // The particle system's box in world space after its update; drawn and culled as given.
@@ -120,6 +145,7 @@ private:
     dynamic_array<uint16_t> m_MeshIndices[ParticleSystemRendererData::kMaxMeshes];
     PPtr<Mesh> m_Meshes[ParticleSystemRendererData::kMaxMeshes];
     AABB m_WorldBounds = AABB::zero;
+    ParticleRenderCache m_RenderCache;
 };
 
 template <class TransferFunction> void ParticleSystemRenderer::Transfer(TransferFunction& transfer)

@@ -287,12 +287,18 @@ void ParticleSystem::StartParticles(size_t first, float dt, float t, int32_t con
     ps.Resize(count);
 }
 
-void ParticleSystem::EvaluateRenderModules(const ParticleRenderModules& /*modules*/,
+void ParticleSystem::EvaluateRenderModules(const ParticleRenderModules& modules,
                                            const ParticleSystemParticles& particles, const ParticleRenderOutput& out,
                                            size_t from, size_t to)
 {
-    // The colour, size and sheet modules modify these copies as their passes land.
+    // The size and sheet modules modify their copies as their passes land.
     std::copy(particles.color.begin() + from, particles.color.begin() + to, out.color);
+    // The copies are indexed from `from`; the modules index like the particle arrays.
+    ColorRGBA32* colors = out.color - from;
+    if (modules.color->enabled)
+        modules.color->Apply(particles, colors, from, to);
+    if (modules.colorBySpeed->enabled)
+        modules.colorBySpeed->Apply(particles, colors, from, to);
     std::copy(particles.size.begin() + from, particles.size.begin() + to, out.size);
     if (out.frame != nullptr)
         std::fill(out.frame, out.frame + (to - from), 0.0f);

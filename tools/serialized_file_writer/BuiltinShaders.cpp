@@ -16,6 +16,7 @@
 #include "tools/serialized_file_writer/GUIShaders.h"
 #include "tools/serialized_file_writer/HiddenShaders.h"
 #include "tools/serialized_file_writer/LocalFileReferences.h"
+#include "tools/serialized_file_writer/ParticleShader.h"
 #include "tools/serialized_file_writer/SampleMaterials.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
 
@@ -72,21 +73,22 @@ std::vector<uint8_t> FragmentStub()
     return WriteCompiledSubProgram(record);
 }
 
-// "Sprites-Default.mat": the default sprite shader with a white "_Color" and an empty "_MainTex"
-// (each renderer supplies its sprite's texture).
-void AddSpritesDefaultMaterial(SerializedFileWriter& writer)
+// A material of this file named name, drawing with the shader at shaderPathID with an empty
+// "_MainTex" (and a white "_Color" when asked), as the engine stores a new one.
+void AddShaderMaterial(SerializedFileWriter& writer, const char* name, SInt64 shaderPathID, SInt64 materialPathID,
+                       bool withColor)
 {
     sample_materials::StoredMaterial material;
-    material.name = "Sprites-Default";
+    material.name = name;
     material.keywords.clear();
     material.lightmapFlags = 4;
     material.customRenderQueue = -1;
     const SInt32 kShaderInstance = 1;
     material.shader.SetInstanceID(kShaderInstance);
     sample_materials::AddSavedTexEnv(material, "_MainTex", Vector2f(1, 1), Vector2f(0, 0));
-    sample_materials::AddSavedColor(material, "_Color", ColorRGBAf(1, 1, 1, 1));
-    LocalFileReferences references({{kShaderInstance, kSpritesDefaultShaderIdentifier}});
-    sample_materials::AddSampleMaterial(writer, kSpritesDefaultMaterialIdentifier, material, kTransferFileReferences);
+    if (withColor) sample_materials::AddSavedColor(material, "_Color", ColorRGBAf(1, 1, 1, 1));
+    LocalFileReferences references({{kShaderInstance, shaderPathID}});
+    sample_materials::AddSampleMaterial(writer, materialPathID, material, kTransferFileReferences);
 }
 
 std::string PassText(const char* name, const char* state)
@@ -131,7 +133,26 @@ bool AddBuiltinShaders(SerializedFileWriter& writer)
         hidden.source.name = hidden.fileName;
         written = written && AddShaderAsset(writer, hidden.localIdentifier, hidden.source);
     }
-    if (written) AddSpritesDefaultMaterial(writer);
+    // "Sprites-Default.mat": each sprite renderer supplies its sprite's texture.
+    if (written)
+        AddShaderMaterial(writer, "Sprites-Default", kSpritesDefaultShaderIdentifier, kSpritesDefaultMaterialIdentifier,
+                          true);
     CleanupShaderKeywords();
     return written;
+}
+
+bool AddParticleBlendShader(SerializedFileWriter& writer, SInt64 shaderPathID, SInt64 materialPathID)
+{
+    InitShaderKeywords();
+    ShaderAssetSource shader;
+    shader.name = "ParticleBlend.shader";
+    shader.text = kParticleBlendShaderText;
+    shader.entries = {Entry(kParticleBlendProgram, {{kShaderChannelColor, kVertexCompColor},
+                                                    {kShaderChannelTexCoord0, kVertexCompTexCoord0}}),
+                      FragmentStub()};
+    const bool written = AddShaderAsset(writer, shaderPathID, shader);
+    CleanupShaderKeywords();
+    if (!written) return false;
+    AddShaderMaterial(writer, "ParticleBlend", shaderPathID, materialPathID, false);
+    return true;
 }

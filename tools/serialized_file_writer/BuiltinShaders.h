@@ -11,6 +11,10 @@
 // 203; "Internal-DeferredReflections", 204; "Internal-PrePassLighting", 205) under their own
 // identifiers. GLSL ES programs.
 
-class SerializedFileWriter;
+#include "Runtime/Serialize/SerializedFileWriter.h"
 
 bool AddBuiltinShaders(SerializedFileWriter& writer);
+
+// The sample particle shader "Sample/ParticleBlend" (ParticleShader.h) and a material "ParticleBlend"
+// drawing with it (an empty "_MainTex": the built-in white texture), for the sample particle scene.
+bool AddParticleBlendShader(SerializedFileWriter& writer, SInt64 shaderPathID, SInt64 materialPathID);

@@ -28,6 +28,11 @@
 #include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/StoredByteOrder.h"
+#include "Runtime/Math/BitField.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Serialize/TransferFlags.h"
+#include "tools/serialized_file_writer/LocalFileReferences.h"
 #include "tools/serialized_file_writer/SampleRenderers.h"
 
 namespace sample_particles
@@ -36,6 +41,7 @@ inline constexpr SInt16 kGameObjectClassID = 1;
 inline constexpr SInt16 kTransformClassID = 4;
 inline constexpr SInt16 kParticleSystemClassID = 198;
 inline constexpr SInt16 kParticleSystemRendererClassID = 199;
+inline constexpr SInt16 kCameraClassID = 20;
 // A sample file holds this many systems; the last one does not play on awake.
 inline constexpr int kSampleSystemCount = 3;
 
@@ -62,6 +68,10 @@ struct ComponentReference : StoredReference
 struct TransformReference : StoredReference
 {
     static const char* GetTypeString() { return "PPtr<Transform>"; }
+};
+struct RenderTextureReference : StoredReference
+{
+    static const char* GetTypeString() { return "PPtr<RenderTexture>"; }
 };
 struct ParticleSystemReference : StoredReference
 {
@@ -356,11 +366,13 @@ inline StoredParticleSystem BirthSampleSystem()
 }
 
 // Adds data in the file's byte order (the writer takes big-endian object bytes as given).
+// With kTransferFileReferences in flags, reference fields go through the installed persistent
+// manager (LocalFileReferences).
 template <class T>
 bool AddInByteOrder(SerializedFileWriter& writer, bool bigEndian, SInt64 pathID, SInt16 classID, T& data,
-                    const char* className)
+                    const char* className, UInt32 flags = 0)
 {
-    writer.AddObjectFromTransfer(pathID, classID, data, className);
+    writer.AddObjectFromTransfer(pathID, classID, data, className, flags);
     if (!bigEndian)
         return true;
     TypeTree tree;
@@ -368,6 +380,7 @@ bool AddInByteOrder(SerializedFileWriter& writer, bool bigEndian, SInt64 pathID,
     dynamic_array<UInt8> written(kMemTempAlloc);
     MemoryCacheWriter cache(written);
     BinaryWriteTransfer transfer;
+    transfer.SetFlags(flags);
     transfer.SetupWrite(cache);
     transfer.TransferRoot(data, className);
     transfer.CompleteWriting();
@@ -461,5 +474,128 @@ inline bool AddSampleDrawnSystems(SerializedFileWriter& writer, bool bigEndian, 
                             renderer, "ParticleSystemRenderer");
     }
     return ok;
+}
+
+// A camera in its stored layout (version 2), drawing the whole screen over a solid clear.
+struct StoredCamera
+{
+    GameObjectReference gameObject;
+    uint8_t enabled = 1;
+    uint32_t clearFlags = 2;
+    ColorRGBAf background = ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f);
+    Rectf viewport = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+    float nearClip = 0.5f, farClip = 100.0f, fieldOfView = 60.0f;
+    bool orthographic = false;
+    float orthographicSize = 5.0f, depth = 0.0f;
+    BitField cullingMask = BitField(0xFFFFFFFFu);
+    int32_t renderingPath = -1;
+    RenderTextureReference targetTexture;
+    int32_t targetDisplay = 0, targetEye = 3;
+    bool hdr = false, occlusionCulling = true;
+    float stereoConvergence = 10.0f, stereoSeparation = 0.022f;
+    bool stereoMirrorMode = false;
+    static const char* GetTypeString() { return "Camera"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject", 0x10041);
+        transfer.Transfer(enabled, "m_Enabled", 0x101);
+        transfer.Align();
+        transfer.SetVersion(2);
+        transfer.Transfer(clearFlags, "m_ClearFlags", 2048);
+        transfer.Transfer(background, "m_BackGroundColor", 2048);
+        transfer.Transfer(viewport, "m_NormalizedViewPortRect");
+        transfer.Transfer(nearClip, "near clip plane");
+        transfer.Transfer(farClip, "far clip plane");
+        transfer.Transfer(fieldOfView, "field of view", 2048);
+        transfer.Transfer(orthographic, "orthographic");
+        transfer.Align();
+        transfer.Transfer(orthographicSize, "orthographic size");
+        transfer.Transfer(depth, "m_Depth");
+        transfer.Transfer(cullingMask, "m_CullingMask");
+        transfer.Transfer(renderingPath, "m_RenderingPath");
+        transfer.Transfer(targetTexture, "m_TargetTexture");
+        transfer.Transfer(targetDisplay, "m_TargetDisplay");
+        transfer.Transfer(targetEye, "m_TargetEye");
+        transfer.Transfer(hdr, "m_HDR");
+        transfer.Transfer(occlusionCulling, "m_OcclusionCulling");
+        transfer.Align();
+        transfer.Transfer(stereoConvergence, "m_StereoConvergence");
+        transfer.Transfer(stereoSeparation, "m_StereoSeparation");
+        transfer.Transfer(stereoMirrorMode, "m_StereoMirrorMode");
+    }
+};
+
+// The drawn systems as a scene: system k on an active root "Drawn k" at (k, 0, 0) with a
+// Transform, its ParticleSystem and its ParticleSystemRenderer (material materialPathID, 0 for
+// none), and a "Particle Camera" at (1.5, 0, -10) looking along +Z. Objects of system k start at
+// DrawnScenePath(firstPathID, k); the camera's game object, transform and camera follow them.
+inline constexpr int kDrawnSceneObjectsPerSystem = 4;
+inline SInt64 DrawnScenePath(SInt64 firstPathID, int k)
+{
+    return firstPathID + kDrawnSceneObjectsPerSystem * k;
+}
+inline SInt64 DrawnCameraPath(SInt64 firstPathID)
+{
+    return DrawnScenePath(firstPathID, kDrawnSystemCount);
+}
+inline constexpr int kDrawnSceneObjectCount = kDrawnSceneObjectsPerSystem * kDrawnSystemCount + 3;
+
+inline bool AddSampleDrawnScene(SerializedFileWriter& writer, bool bigEndian, SInt64 firstPathID,
+                                SInt64 materialPathID)
+{
+    // The renderers' references are written through stand-in instance identifiers: each object's
+    // own path identifier.
+    std::vector<std::pair<SInt32, SInt64>> identity;
+    for (int i = 0; i < kDrawnSceneObjectCount; ++i)
+        identity.push_back({SInt32(firstPathID + i), firstPathID + i});
+    if (materialPathID != 0)
+        identity.push_back({SInt32(materialPathID), materialPathID});
+    LocalFileReferences references(identity);
+    const auto addGameObject = [&](SInt64 path, const std::string& name,
+                                   std::initializer_list<std::pair<SInt16, SInt64>> components) {
+        StoredGameObject gameObject;
+        gameObject.name = name;
+        for (const auto& [classID, componentPath] : components)
+        {
+            StoredComponentPair pair;
+            pair.classID = classID;
+            pair.component.pathID = componentPath;
+            gameObject.components.push_back(pair);
+        }
+        return AddInByteOrder(writer, bigEndian, path, kGameObjectClassID, gameObject, "GameObject");
+    };
+    const auto addTransform = [&](SInt64 path, SInt64 gameObjectPath, const Vector3f& position) {
+        StoredTransform transform;
+        transform.gameObject.pathID = gameObjectPath;
+        transform.localPosition = position;
+        return AddInByteOrder(writer, bigEndian, path, kTransformClassID, transform, "Transform");
+    };
+    bool ok = true;
+    for (int k = 0; k < kDrawnSystemCount; ++k)
+    {
+        const SInt64 first = DrawnScenePath(firstPathID, k);
+        StoredParticleSystem system = SampleParticleSystem(0);
+        system.playOnAwake = false;
+        system.gameObject.pathID = first;
+        sample_renderers::StoredParticleSystemRenderer renderer = SampleParticleRenderer(k);
+        renderer.gameObject.SetInstanceID(SInt32(first));
+        renderer.materials[0].SetInstanceID(SInt32(materialPathID));
+        ok = ok &&
+             addGameObject(first, "Drawn " + std::to_string(k),
+                           {{kTransformClassID, first + 1},
+                            {kParticleSystemClassID, first + 2},
+                            {kParticleSystemRendererClassID, first + 3}}) &&
+             addTransform(first + 1, first, Vector3f(float(k), 0.0f, 0.0f)) &&
+             AddInByteOrder(writer, bigEndian, first + 2, kParticleSystemClassID, system, "ParticleSystem") &&
+             AddInByteOrder(writer, bigEndian, first + 3, kParticleSystemRendererClassID, renderer,
+                            "ParticleSystemRenderer", kTransferFileReferences);
+    }
+    const SInt64 camera = DrawnCameraPath(firstPathID);
+    StoredCamera stored;
+    stored.gameObject.pathID = camera;
+    return ok &&
+           addGameObject(camera, "Particle Camera", {{kTransformClassID, camera + 1}, {kCameraClassID, camera + 2}}) &&
+           addTransform(camera + 1, camera, Vector3f(1.5f, 0.0f, -10.0f)) &&
+           AddInByteOrder(writer, bigEndian, camera + 2, kCameraClassID, stored, "Camera");
 }
 } // namespace sample_particles

@@ -484,7 +484,7 @@ int main(int argc, char** argv)
         return Usage();
     if (!clips.empty() && bigEndian)
         return Usage();
-    if (!textures.empty() || animationClips || !clips.empty())
+    if (!textures.empty() || animationClips || !clips.empty() || (particleSystems && !bigEndian))
     {
         InitializeThreadAllocators();
         RunInitCallbacks();
@@ -538,10 +538,20 @@ int main(int argc, char** argv)
     const SInt64 sceneStart = clipStart + (animationClips ? sample_clips::kSampleClipCount : 0);
     if (canvasScene)
         sample_canvas::AddSampleCanvasScene(writer, sceneStart);
-    if (particleSystems && !sample_particles::AddSampleParticleScene(writer, bigEndian, sceneStart))
+    if (particleSystems)
     {
-        std::fprintf(stderr, "could not write the particle systems\n");
-        return 1;
+        // The drawn systems follow the sample systems; the shader and its material (little-endian
+        // files only: shader data is written in that order) follow the drawn scene.
+        const SInt64 drawnStart = sceneStart + 3 * sample_particles::kSampleSystemCount;
+        const SInt64 shaderPath = drawnStart + sample_particles::kDrawnSceneObjectCount;
+        const SInt64 materialPath = bigEndian ? 0 : shaderPath + 1;
+        if (!sample_particles::AddSampleParticleScene(writer, bigEndian, sceneStart) ||
+            !sample_particles::AddSampleDrawnScene(writer, bigEndian, drawnStart, materialPath) ||
+            (!bigEndian && !AddParticleBlendShader(writer, shaderPath, materialPath)))
+        {
+            std::fprintf(stderr, "could not write the particle systems\n");
+            return 1;
+        }
     }
     // The audio clips follow the scene; their data goes to OUTPUT.resource, named as the player's
     // data folder sees it (beside the file).

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Math/Vector2f.h"
+
 // Base of the particle modules. The system calls each module's passes directly, in a fixed order,
 // so the only virtual operation is the destructor.
 class ParticleSystemModule
@@ -26,3 +28,11 @@ protected:
         transfer.Align();
     }
 };
+
+// The by-speed modules' map from a speed range to gradient or curve time: speed × scale + offset
+// is 0 at range.x and 1 at range.y.
+inline void RangeToScaleOffset(const Vector2f& range, float& scale, float& offset)
+{
+    scale = 1.0f / (range.y - range.x);
+    offset = -range.x * scale;
+}

@@ -8,6 +8,7 @@
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Particles/BillboardGeometry.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Particles/ParticleGeometryJob.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Rendering/Camera/Camera.h"
@@ -65,7 +66,7 @@ protected:
                 const size_t i = AddParticle(system, Vector3f(float(k), depth * 0.5f, depth), Vector3f(0, 1, 0), 5.0f);
                 system.GetParticles().size[i] = depth * 0.25f;
                 system.GetParticles().rotation[i] = 0.0f;
-                system.GetParticles().color[i] = ColorRGBA32(uint8_t(depth), 2, 3, 4);
+                system.GetParticles().color[i] = ColorRGBA32(uint8_t(20.0f * depth), 200, 150, 100);
             }
             m_Entries.push_back({&system, &renderer});
         }
@@ -204,7 +205,10 @@ TEST_F(ParticleGeometryJobConcurrency, FourRenderersFillTheChunkWithSortedQuadsA
                 const ParticleBillboardVertex& v = vertices[size_t(16 * mode + 4 * k + c)];
                 for (int a = 0; a < 3; ++a)
                     EXPECT_NEAR(v.position[a], P[a] + o[c][a], 1e-5f) << "corner " << c << " axis " << a;
-                EXPECT_EQ(v.color, ColorRGBA32(uint8_t(depth), 2, 3, 4));
+                // The sample's colour over life (10, 20, 30, 255) tints the start colour:
+                // (c × (g + 1)) >> 8; its colour by speed is white.
+                const uint8_t red = uint8_t((int(20.0f * depth) * 11) >> 8);
+                EXPECT_EQ(v.color, ColorRGBA32(red, (200 * 21) >> 8, (150 * 31) >> 8, 100));
             }
         }
     ASSERT_EQ(indices.size(), 24u);
@@ -297,4 +301,37 @@ TEST_F(ParticleWorld, MainThreadPreparationTakesLimitsMatricesAndArraysFromCamer
     PrepareGeometryJob(renderer, system, *camera, 10.0f, params);
     EXPECT_TRUE(system.GetParticles().usesAxisOfRotation);
     EXPECT_TRUE(system.GetStagingParticles().usesAxisOfRotation);
+}
+
+TEST_F(ParticleWorld, ViewWidthIsTheNearPlaneBottomEdgeWhereverTheCameraLooks)
+{
+    // The viewport corners reach the world through the screen: any size of it gives the same width.
+    PlayerLoopServices& loop = GetPlayerLoopServices();
+    const PlayerLoopServices saved = loop;
+    loop.getScreenWidth = [] { return 320; };
+    loop.getScreenHeight = [] { return 200; };
+    GameObject& cameraObject = MakeGameObject();
+    Camera* camera = static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    camera->Reset();
+    cameraObject.AddComponentInternal(camera);
+    TransformOf(cameraObject).SetPosition(Vector3f(4.0f, -2.0f, 7.0f));
+    TransformOf(cameraObject).SetRotation(AxisAngleToQuaternion(Normalize(Vector3f(0.3f, 1.1f, -0.4f)), 0.9f));
+    struct Case
+    {
+        bool orthographic;
+        float nearPlane, fieldOfView, orthographicSize, aspect;
+        float width; // 2 near tan(fov / 2) aspect, or 2 size aspect
+    };
+    for (const Case& c : {Case{false, 0.5f, 90.0f, 1.0f, 2.0f, 2.0f}, Case{false, 2.0f, 60.0f, 1.0f, 1.5f, 3.4641016f},
+                          Case{true, 0.3f, 60.0f, 3.0f, 2.0f, 12.0f}, Case{true, 1.0f, 60.0f, 0.5f, 0.75f, 0.75f}})
+    {
+        SCOPED_TRACE(c.orthographic ? "orthographic" : "perspective");
+        camera->SetOrthographic(c.orthographic);
+        camera->SetNear(c.nearPlane);
+        camera->SetFieldOfView(c.fieldOfView);
+        camera->SetOrthographicSize(c.orthographicSize);
+        camera->SetAspect(c.aspect);
+        EXPECT_NEAR(ComputeViewWidth(*camera), c.width, 1e-4f * c.width);
+    }
+    loop = saved;
 }

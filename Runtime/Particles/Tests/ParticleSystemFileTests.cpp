@@ -111,12 +111,7 @@ TEST_F(ParticleWorld, FirstFormFileLoadsAndAwakes)
 
 TEST_F(ParticleWorld, FirstFormSceneLoadsThroughThePersistentManagerAndAwakes)
 {
-    const bool ownFileSystem = GetFileSystemIfExists() == nullptr;
-    if (ownFileSystem)
-        CreateFileSystem();
-    const bool ownManager = GetPersistentManagerPtr() == nullptr;
-    if (ownManager)
-        InitPathNamePersistentManager();
+    const particle_tests::ScopedPersistentManager persistent;
     const TempDirectory folder("ParticleScene");
     ASSERT_FALSE(folder.Path().empty());
     for (const bool bigEndian : {false, true})
@@ -127,18 +122,8 @@ TEST_F(ParticleWorld, FirstFormSceneLoadsThroughThePersistentManagerAndAwakes)
         ASSERT_TRUE(sample_particles::AddSampleParticleScene(writer, bigEndian, 1));
         ASSERT_TRUE(writer.WriteToFile(path.c_str()));
 
-        // As a scene loads: every object of the file, then one awake pass.
-        std::vector<SInt64> localIDs;
-        for (int k = 0; k < 3 * kSystems; ++k)
-            localIDs.push_back(1 + k);
-        std::vector<int> instanceIDs(localIDs.size());
-        LogCapture log;
-        LoadProgress progress;
-        ASSERT_EQ(GetPersistentManager().LoadFileCompletelyThreaded(path, localIDs.data(), instanceIDs.data(),
-                                                                    int(localIDs.size()), true, progress),
-                  0);
-        GetPersistentManager().AwakeThreadedObjects();
-        EXPECT_EQ(log.Total(), 0u);
+        const std::vector<int> instanceIDs = particle_tests::LoadAsScene(path, 3 * kSystems);
+        ASSERT_FALSE(instanceIDs.empty());
         for (int k = 0; k < kSystems; ++k)
         {
             const auto loaded = [&](SInt64 pathID) { return PPtrToObject(instanceIDs[size_t(pathID - 1)]); };
@@ -161,10 +146,6 @@ TEST_F(ParticleWorld, FirstFormSceneLoadsThroughThePersistentManagerAndAwakes)
         TearDown();
         GetPersistentManager().UnloadFile(path, false);
     }
-    if (ownManager)
-        CleanupPersistentManager();
-    if (ownFileSystem)
-        DestroyFileSystem();
 }
 
 TEST_F(ParticleWorld, ACutStoredFormIsReportedAndLoadsInRange)

@@ -202,6 +202,15 @@ TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_BroadcastMessage(Scripting
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_Destroy(ScriptingObjectPtr object, float delay))
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_DestroyObject(ScriptingObjectPtr object, float delay))
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_DestroyImmediate(ScriptingObjectPtr object, bool allowDestroyingAssets))
+TOVRA_INTERNAL_CALL_DECLARATION(bool ParticleSystem_Get_Custom_PropIsPlaying(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(float ParticleSystem_Get_Custom_PropEmissionRate(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void ParticleSystem_Set_Custom_PropEmissionRate(ScriptingObjectPtr self, float value))
+TOVRA_INTERNAL_CALL_DECLARATION(float ParticleSystem_Get_Custom_PropStartSize(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void ParticleSystem_Set_Custom_PropStartSize(ScriptingObjectPtr self, float value))
+TOVRA_INTERNAL_CALL_DECLARATION(void ParticleSystem_CUSTOM_Internal_Play(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void ParticleSystem_CUSTOM_Internal_Stop(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void ParticleSystem_CUSTOM_Internal_Pause(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(bool ParticleSystem_CUSTOM_Internal_IsAlive(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Physics_CUSTOM_INTERNAL_CALL_RaycastAll(Vector3f* origin, Vector3f* direction, float maxDistance, int layerMask, int queryTriggerInteraction))
 TOVRA_INTERNAL_CALL_DECLARATION(bool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(Vector3f* origin, Vector3f* direction, ScriptingRaycastHit* hit, float maxDistance, int layerMask, int queryTriggerInteraction))
 TOVRA_INTERNAL_CALL_DECLARATION(bool Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest(Vector3f* origin, Vector3f* direction, float maxDistance, int layerMask, int queryTriggerInteraction))
@@ -635,6 +644,17 @@ TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Component::BroadcastMess
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::Destroy", Object_CUSTOM_Destroy)
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::DestroyObject", Object_CUSTOM_DestroyObject)
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::DestroyImmediate", Object_CUSTOM_DestroyImmediate)
+// module ParticleSystemBindings
+// class TovraEngine.ParticleSystem
+TOVRA_INTERNAL_CALL(ParticleSystemBindings, "TovraEngine.ParticleSystem::get_isPlaying", ParticleSystem_Get_Custom_PropIsPlaying)
+TOVRA_INTERNAL_CALL(ParticleSystemBindings, "TovraEngine.ParticleSystem::get_emissionRate", ParticleSystem_Get_Custom_PropEmissionRate)
+TOVRA_INTERNAL_CALL(ParticleSystemBindings, "TovraEngine.ParticleSystem::set_emissionRate", ParticleSystem_Set_Custom_PropEmissionRate)
+TOVRA_INTERNAL_CALL(ParticleSystemBindings, "TovraEngine.ParticleSystem::get_startSize", ParticleSystem_Get_Custom_PropStartSize)
+TOVRA_INTERNAL_CALL(ParticleSystemBindings, "TovraEngine.ParticleSystem::set_startSize", ParticleSystem_Set_Custom_PropStartSize)
+TOVRA_INTERNAL_CALL(ParticleSystemBindings, "TovraEngine.ParticleSystem::Internal_Play", ParticleSystem_CUSTOM_Internal_Play)
+TOVRA_INTERNAL_CALL(ParticleSystemBindings, "TovraEngine.ParticleSystem::Internal_Stop", ParticleSystem_CUSTOM_Internal_Stop)
+TOVRA_INTERNAL_CALL(ParticleSystemBindings, "TovraEngine.ParticleSystem::Internal_Pause", ParticleSystem_CUSTOM_Internal_Pause)
+TOVRA_INTERNAL_CALL(ParticleSystemBindings, "TovraEngine.ParticleSystem::Internal_IsAlive", ParticleSystem_CUSTOM_Internal_IsAlive)
 // module PhysicsBindings
 // class TovraEngine.Physics
 TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Physics::INTERNAL_CALL_RaycastAll", Physics_CUSTOM_INTERNAL_CALL_RaycastAll)
