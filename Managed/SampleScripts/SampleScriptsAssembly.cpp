@@ -6,6 +6,7 @@
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
+#include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/TextSetter.h"
 #include "Managed/SampleScripts/TexturePainter.h"
 #include "Managed/SampleScripts/TouchLogger.h"
@@ -26,6 +27,10 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::TexturePainter>();
     qorvax::ClassOf<SampleScripts::MeshBuilder>();
     qorvax::ClassOf<SampleScripts::CameraDirector>();
+    qorvax::ClassOf<SampleScripts::SceneHopper>();
+    qorvax::ClassOf<SampleScripts::Marker>();
+    qorvax::ClassOf<SampleScripts::HopRecord>();
+    qorvax::ClassOf<SampleScripts::scene_hopper::HopRoutine>();
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassIDs.h"
@@ -66,6 +67,9 @@
 namespace
 {
 const char* const kSampleScenePath = "Assets/Scenes/Sample.scene";
+const char* const kSecondScenePath = "Assets/Scenes/level1.scene";
+// The resource path of the stored prefab, lower-cased as the build keys it.
+const char* const kMarkerPrefabPath = "prefabs/marker";
 const char* const kGlobalManagerAssets = "globalgamemanagers.assets";
 // The built-in resources file as levels name it, and its default sprite material.
 const char* const kDefaultResources = "library/tovra default resources";
@@ -167,6 +171,7 @@ public:
         if (options.litScene && options.paintedQuad) classes.push_back(kTexturePainterClass);
         if (options.litScene && options.meshBuilder) classes.push_back(kMeshBuilderClass);
         if (options.litScene && options.directedCameras) classes.push_back(kCameraDirectorClass);
+        classes.insert(classes.end(), options.listedScriptClasses.begin(), options.listedScriptClasses.end());
         if (classes.empty()) return true;
         m_Manager = static_cast<QorvaxManager*>(
             Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -250,12 +255,44 @@ bool ReferBuiltinResources(TemporaryObjects& objects, ContentFileBuilder& file, 
     return true;
 }
 
+void AddScriptComponent(GameObject& go, QorvaxScript& script);
+
+// The resource manager's prefab and the local identifiers its objects take in the global managers'
+// assets file, after the scripts.
+struct MarkerPrefab
+{
+    GameObject* gameObject = nullptr;
+    std::vector<std::pair<Object*, SInt64>> objects; // the game object first, then its components
+
+    bool Make(TemporaryObjects& made, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
+              std::string& error)
+    {
+        if (options.markerPrefabScript.empty()) return true;
+        QorvaxScript* script = scripts.Find(options.markerPrefabScript);
+        gameObject = script != nullptr ? CreateGameObject("Marker", "Transform", nullptr) : nullptr;
+        if (gameObject == nullptr)
+        {
+            error = "could not make the prefab of " + options.markerPrefabScript;
+            return false;
+        }
+        made.Keep(*gameObject);
+        AddScriptComponent(*gameObject, *script);
+        SInt64 next = kFirstScriptIdentifier + SInt64(scripts.GetScripts().size());
+        objects.emplace_back(gameObject, next++);
+        for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+            objects.emplace_back(&gameObject->GetComponentAtIndex(c), next++);
+        return true;
+    }
+};
+
 bool WriteManagers(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
-                   std::string& error)
+                   const MarkerPrefab& prefab, std::string& error)
 {
     TemporaryObjects objects;
     ContentFileBuilder file;
     scripts.AddExternals(file);
+    for (const auto& [object, localIdentifier] : prefab.objects)
+        file.AddExternal(*object, kGlobalManagerAssets, localIdentifier);
     const GlobalManagerTable& table = GetGlobalManagerTable();
     for (int slot = 0; slot < kGlobalManagerCount; ++slot)
     {
@@ -270,12 +307,23 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
         if (BuildSettings* build = dynamic_cast<BuildSettings*>(manager))
         {
             build->scenes.assign(1, kSampleScenePath);
+            if (options.secondLevel) build->scenes.push_back(kSecondScenePath);
             build->m_Version = options.buildVersion;
             // The deferred path needs OpenGL ES 3 (renderer 11); without a list the player takes ES 2.
             if (options.deferred) build->m_GraphicsAPIs.push_back(11);
         }
         if (QorvaxManager* scripting = dynamic_cast<QorvaxManager*>(manager))
             scripting->m_AssemblyNames = options.assemblyNames;
+        if (auto* resources = dynamic_cast<ResourceManager*>(manager); resources != nullptr && prefab.gameObject != nullptr)
+        {
+            resources->GetContainer().emplace(kMarkerPrefabPath, PPtr<Object>(prefab.gameObject));
+            ResourceManager_Dependency dependency;
+            dependency.m_Object = PPtr<Object>(prefab.gameObject);
+            for (size_t i = 1; i < prefab.objects.size(); ++i)
+                dependency.m_Dependencies.emplace_back(prefab.objects[i].first);
+            resources->GetDependentAssets().push_back(dependency);
+            resources->SortDependentAssets();
+        }
         PhysicsManager* physics = dynamic_cast<PhysicsManager*>(manager);
         if (physics != nullptr && options.physicsScene)
         {
@@ -302,12 +350,14 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
 
 // The first object of an assets file lists what the file preloads; the loader's class may not
 // exist in this program yet, and then the file holds nothing but the scripts given.
-bool WriteAssetsFile(const std::string& path, const std::vector<QorvaxScript*>& scripts, std::string& error)
+bool WriteAssetsFile(const std::string& path, const std::vector<QorvaxScript*>& scripts, std::string& error,
+                     const std::vector<std::pair<Object*, SInt64>>& stored = {})
 {
     TemporaryObjects objects;
     ContentFileBuilder file;
     if (Object* preload = objects.Produce(kPreloadDataClassID)) file.Add(*preload, 1);
     for (size_t i = 0; i < scripts.size(); ++i) file.Add(*scripts[i], kFirstScriptIdentifier + SInt64(i));
+    for (const auto& [object, localIdentifier] : stored) file.Add(*object, localIdentifier);
     if (!file.Write(path))
     {
         error = "could not write " + path;
@@ -1217,7 +1267,8 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
             go->AddComponentNoAwake(renderer);
             filter->SetSharedMesh(PPtr<Mesh>(quad.mesh));
         }
-        for (QorvaxScript* script : scripts.GetScripts()) AddScriptComponent(*go, *script);
+        for (const std::string& scriptClass : options.scriptClasses)
+            if (QorvaxScript* script = scripts.Find(scriptClass)) AddScriptComponent(*go, *script);
         if (!AddGameObjectToFile(file, next, *go, options, firstScripts, error)) return false;
     }
     file.SetBigEndian(options.bigEndianLevel);
@@ -1361,12 +1412,19 @@ bool WriteSampleDataFolder(const std::string& dataFolder, const SampleBundleOpti
     }
     ScriptAssetSet scripts;
     if (!scripts.Create(options, error)) return false;
+    TemporaryObjects prefabObjects;
+    MarkerPrefab prefab;
+    if (!prefab.Make(prefabObjects, options, scripts, error)) return false;
     if (options.writeGlobalManagers &&
-        !WriteManagers(JoinPath(dataFolder, "globalgamemanagers"), options, scripts, error))
+        !WriteManagers(JoinPath(dataFolder, "globalgamemanagers"), options, scripts, prefab, error))
         return false;
     if (options.writeGlobalManagerAssets &&
-        !WriteAssetsFile(JoinPath(dataFolder, kGlobalManagerAssets), scripts.GetScripts(), error))
+        !WriteAssetsFile(JoinPath(dataFolder, kGlobalManagerAssets), scripts.GetScripts(), error, prefab.objects))
         return false;
-    return WriteLevel(JoinPath(dataFolder, "level0"), options, scripts, error) &&
-           WriteAssetsFile(JoinPath(dataFolder, "sharedassets0.assets"), {}, error);
+    const int levels = options.secondLevel ? 2 : 1;
+    for (int level = 0; level < levels; ++level)
+        if (!WriteLevel(JoinPath(dataFolder, "level" + std::to_string(level)), options, scripts, error) ||
+            !WriteAssetsFile(JoinPath(dataFolder, "sharedassets" + std::to_string(level) + ".assets"), {}, error))
+            return false;
+    return true;
 }
