@@ -2,6 +2,8 @@
 
 #include "Managed/SampleScripts/CameraDirector.h"
 #include "Managed/SampleScripts/ClockWatcher.h"
+#include "Managed/SampleScripts/EventListener.h"
+#include "Managed/SampleScripts/EventRaiser.h"
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
@@ -30,6 +32,8 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::SceneHopper>();
     qorvax::ClassOf<SampleScripts::Marker>();
     qorvax::ClassOf<SampleScripts::HopRecord>();
+    qorvax::ClassOf<SampleScripts::EventListener>();
+    qorvax::ClassOf<SampleScripts::EventRaiser>();
     qorvax::ClassOf<SampleScripts::scene_hopper::HopRoutine>();
 }
 } // namespace

@@ -83,6 +83,9 @@ const char* const kTexturePainterClass = "SampleScripts.TexturePainter";
 // The sample script that builds a quad from script in the lit scene.
 const char* const kMeshBuilderClass = "SampleScripts.MeshBuilder";
 const char* const kCameraDirectorClass = "SampleScripts.CameraDirector";
+// The event scene's scripts: the one with the stored event and the one its listeners name.
+const char* const kEventRaiserClass = "SampleScripts.EventRaiser";
+const char* const kEventListenerClass = "SampleScripts.EventListener";
 
 // The hidden shaders the player looks up by name in the shader name map, under the local
 // identifiers the built-in resources file stores them at (HiddenShaders.h, EffectShaders.h,
@@ -419,15 +422,25 @@ bool OlderScriptLayout(const TypeTree& current, const std::vector<OlderStoredFie
     return true;
 }
 
+// The objects of a level file that the field lists refer to, by local identifier.
+struct PlacedObjects
+{
+    std::map<std::string, SInt64> firstScripts; // the first script component of each class
+    std::map<std::string, int64_t> gameObjects; // by name
+    std::map<std::string, int64_t> firstScriptOf; // the first script component, by game object name
+};
+
 // Adds the game object and its components to the file, the transform right after the object; a
 // script component whose class has a field list stores those fields after its own, laid out under
-// the bound instance's layout (or, when asked, an older version's). `firstScripts` keeps the first
-// script component of each class, which the field lists refer to.
+// the bound instance's layout (or, when asked, an older version's). `placed` collects what the
+// field lists refer to.
 bool AddGameObjectToFile(ContentFileBuilder& file, SInt64& next, GameObject& go, const SampleBundleOptions& options,
-                         std::map<std::string, SInt64>& firstScripts, std::string& error)
+                         PlacedObjects& placed, std::string& error)
 {
     const SInt64 gameObjectIdentifier = next++;
     file.Add(go, gameObjectIdentifier);
+    const std::string gameObjectName = go.GetName();
+    placed.gameObjects.emplace(gameObjectName, gameObjectIdentifier);
     for (int c = 0; c < go.GetComponentCount(); ++c)
     {
         auto& component = go.GetComponentAtIndex(c);
@@ -436,8 +449,10 @@ bool AddGameObjectToFile(ContentFileBuilder& file, SInt64& next, GameObject& go,
         auto* behaviour = dynamic_cast<QorvaxBehaviour*>(&component);
         if (behaviour == nullptr) continue;
         const std::string className = behaviour->GetFullScriptClassName();
-        if (firstScripts.count(className) == 0) firstScripts[className] = identifier;
-        ScriptFieldReferences references{gameObjectIdentifier, gameObjectIdentifier + 1, firstScripts[className], 0};
+        placed.firstScripts.emplace(className, identifier);
+        placed.firstScriptOf.emplace(gameObjectName, identifier);
+        ScriptFieldReferences references{gameObjectIdentifier, gameObjectIdentifier + 1, placed.firstScripts[className],
+                                         0, placed.gameObjects, placed.firstScriptOf};
         if (const auto* renderer = dynamic_cast<const Renderer*>(go.QueryComponentDerivedFrom(Renderer::kClassID));
             renderer != nullptr && renderer->GetMaterialCount() > 0)
             if (const Material* material = renderer->GetMaterialPPtr(0).Resolve())
@@ -911,9 +926,9 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         }
         placed.push_back(go);
     }
-    std::map<std::string, SInt64> firstScripts;
+    PlacedObjects references;
     for (GameObject* go : placed)
-        if (!AddGameObjectToFile(file, next, *go, options, firstScripts, error)) return false;
+        if (!AddGameObjectToFile(file, next, *go, options, references, error)) return false;
     return true;
 }
 
@@ -1196,6 +1211,34 @@ bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64
     return true;
 }
 
+// The event scene: "Listener" and "Doomed" with an EventListener each, then "Raiser" with the
+// EventRaiser, whose stored event refers to both (ScriptFieldList.cpp).
+bool AddEventScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
+                   const ScriptAssetSet& scripts, std::string& error)
+{
+    QorvaxScript* listener = scripts.Find(kEventListenerClass);
+    QorvaxScript* raiser = scripts.Find(kEventRaiserClass);
+    if (listener == nullptr || raiser == nullptr)
+    {
+        error = "the event scene needs the scripts EventListener and EventRaiser";
+        return false;
+    }
+    PlacedObjects placed;
+    for (const auto& [name, script] : {std::pair{"Listener", listener}, {"Doomed", listener}, {"Raiser", raiser}})
+    {
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        if (go == nullptr)
+        {
+            error = "could not make the event scene's game objects";
+            return false;
+        }
+        objects.Keep(*go);
+        AddScriptComponent(*go, *script);
+        if (!AddGameObjectToFile(file, next, *go, options, placed, error)) return false;
+    }
+    return true;
+}
+
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -1203,12 +1246,13 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     ContentFileBuilder file;
     scripts.AddExternals(file);
     SInt64 next = 1;
-    std::map<std::string, SInt64> firstScripts;
+    PlacedObjects placed;
     Transform* root = nullptr;
     SampleQuadAssets quad;
-    if (options.litScene || options.physicsScene || options.cubeGridCount >= 0 || options.textScene)
+    if (options.litScene || options.physicsScene || options.cubeGridCount >= 0 || options.textScene || options.eventScene)
     {
         if (options.textScene && !AddTextScene(objects, file, next, scripts, error)) return false;
+        if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, error)) return false;
         if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options.cubeGridCount, error))
@@ -1269,7 +1313,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
         }
         for (const std::string& scriptClass : options.scriptClasses)
             if (QorvaxScript* script = scripts.Find(scriptClass)) AddScriptComponent(*go, *script);
-        if (!AddGameObjectToFile(file, next, *go, options, firstScripts, error)) return false;
+        if (!AddGameObjectToFile(file, next, *go, options, placed, error)) return false;
     }
     file.SetBigEndian(options.bigEndianLevel);
     if (!file.Write(path))

@@ -127,6 +127,10 @@ struct SampleBundleOptions
     // and a text mesh with a dynamic font, the text mesh running the first script of
     // scriptClasses. Needs the built-in resources file (the font's material takes its text shader).
     bool textScene = false;
+    // "level0" is the event scene instead: the game objects "Listener" and "Doomed" with the sample
+    // script EventListener and "Raiser" with EventRaiser, whose stored event names methods of both
+    // (ScriptFieldList.cpp). scriptClasses must hold both scripts.
+    bool eventScene = false;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.
