@@ -227,7 +227,11 @@ struct ScriptAsyncOperations : testing::Test
         managed->m_Ptr.value = intptr_t(static_cast<AsyncOperation*>(native));
         native->Retain(); // the test's own, so that the operation outlives the managed release
     }
-    void TearDown() override { native->Release(); }
+    void TearDown() override
+    {
+        if (managed->m_Ptr.value != 0) managed->InternalDestroy();
+        native->Release();
+    }
 
     ScriptedOperation* native = nullptr;
     te::AsyncOperation* managed = nullptr;
@@ -251,7 +255,17 @@ TEST_F(ScriptAsyncOperations, AccessorsReachTheNativeOperationAndANegativePriori
     EXPECT_EQ(log.Entries()[0].message, "Priority can't be set to negative value");
     managed->set_priority(9);
     EXPECT_EQ(managed->get_priority(), 9);
+}
+
+// A release followed by the finaliser (or a second release) drops the managed reference once.
+TEST_F(ScriptAsyncOperations, TheManagedReferenceIsReleasedOnce)
+{
     managed->InternalDestroy();
+    EXPECT_EQ(native->GetReferenceCount(), 1);
+    EXPECT_EQ(managed->m_Ptr.value, 0);
+    EXPECT_EQ(RaisedExceptionClass([&] { managed->InternalDestroy(); }), "System.NullReferenceException");
+    EXPECT_EQ(RaisedExceptionClass([&] { managed->Finalize(); }), "");
+    EXPECT_EQ(native->GetReferenceCount(), 1);
 }
 
 TEST_F(ScriptAsyncOperations, WithoutANativeOperationEveryAccessorRaisesGetRef)
