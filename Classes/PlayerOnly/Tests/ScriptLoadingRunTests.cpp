@@ -12,10 +12,16 @@
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/SceneManagement.h"
 #include "Managed/TovraEngine/Transform.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/BundleAssetRequest.h"
 #include "Runtime/Loading/LoadSceneOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/RuntimeScene.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Qorvax/CoreScriptingClasses.h"
+#include "Runtime/Qorvax/ScriptingRuntimeCast.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
 
 namespace
 {
@@ -68,6 +74,19 @@ void CheckResources()
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     CheckLine("request asset when done (%s): %s", request->get_isDone() ? "done" : "not done",
               Describe(request->get_asset()).c_str());
+
+    // A bundle request answers nothing before it is done.
+    auto* bundle = static_cast<AssetBundle*>(
+        Object::Produce(AssetBundle::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    bundle->Reset();
+    auto* unfinished = qorvax::New<te::AssetBundleRequest>();
+    ScriptingObjectSetNativeRecord(scripting_detail::Engine(unfinished),
+                                   static_cast<AsyncOperation*>(NewObjectWithLabel<BundleAssetRequest>(
+                                       kAsyncOperationLabel, *bundle, GetCoreScriptingClasses().object)));
+    CheckLine("unfinished bundle request: asset %s, %d assets", Describe(unfinished->get_asset()).c_str(),
+              int(unfinished->get_allAssets()->Length()));
+    unfinished->InternalDestroy();
+    Object::DeleteObjectNow(bundle);
 
     for (const char* name : {"HopRecord", "SceneHopper", "NoSuchScript"})
         CheckLine("create %s: %s", name,
@@ -133,6 +152,7 @@ TEST(ScriptLoadingRunTest, ResourcesScriptableObjectsAndSceneLoadsFromScripts)
                               "load Prefabs\\Missing: null",
                               "request asset before done (not done): TovraEngine.GameObject Marker",
                               "request asset when done (done): TovraEngine.GameObject Marker",
+                              "unfinished bundle request: asset null, 0 assets",
                               "create HopRecord: SampleScripts.HopRecord ",
                               "create SceneHopper: null",
                               "create NoSuchScript: null",
