@@ -55,11 +55,11 @@ public:
 
     bool MoveNext() override
     {
-        using namespace TovraEngine::SceneManagement;
+        namespace sm = TovraEngine::SceneManagement;
         switch (state)
         {
         case 0:
-            m_Operation = SceneManager::LoadSceneAsync(qorvax::StringNew("level1"), LoadSceneMode::Single);
+            m_Operation = sm::SceneManager::LoadSceneAsync(qorvax::StringNew("level1"), sm::LoadSceneMode::Single);
             if (m_Operation == nullptr)
             {
                 Log("level1 could not be loaded");
@@ -91,8 +91,7 @@ class SceneHopper : public TovraEngine::QorvaxBehaviour
 public:
     void Start()
     {
-        using namespace TovraEngine::SceneManagement;
-        qorvax::String* scene = SceneManager::GetActiveScene().get_name();
+        qorvax::String* scene = TovraEngine::SceneManagement::SceneManager::GetActiveScene().get_name();
         const std::string name = scene != nullptr ? qorvax::StringToUTF8(scene) : "(null)";
         scene_hopper::Log("Start in scene %s", name.c_str());
         if (name == "level1")
@@ -122,18 +121,18 @@ private:
 
     void InLevel1()
     {
-        using namespace TovraEngine;
-        auto* prefab = Resources::Load<GameObject>(qorvax::StringNew("PREFABS\\Marker"));
-        if (!Object::op_Implicit(prefab))
+        namespace te = TovraEngine;
+        auto* prefab = te::Resources::Load<te::GameObject>(qorvax::StringNew("PREFABS\\Marker"));
+        if (!te::Object::op_Implicit(prefab))
         {
             scene_hopper::Log("no prefab under Prefabs/Marker");
             return;
         }
-        GameObject* instance = Object::Instantiate<GameObject>(prefab);
+        te::GameObject* instance = te::Object::Instantiate<te::GameObject>(prefab);
         auto* marker = instance->GetComponent<Marker>();
         scene_hopper::Log("instantiated %s with script %s", qorvax::StringToUTF8(instance->get_name()).c_str(),
-                          Object::op_Implicit(marker) ? marker->GetClass()->GetFullName().c_str() : "(none)");
-        ScriptableObject* record = ScriptableObject::CreateInstance(qorvax::StringNew("HopRecord"));
+                          te::Object::op_Implicit(marker) ? marker->GetClass()->GetFullName().c_str() : "(none)");
+        te::ScriptableObject* record = te::ScriptableObject::CreateInstance(qorvax::StringNew("HopRecord"));
         scene_hopper::Log("created %s", record != nullptr ? record->GetClass()->GetFullName().c_str() : "null");
     }
 };
