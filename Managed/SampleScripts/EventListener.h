@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Kits/Qorvax/Qorvax.h"
-#include "Managed/TovraEngine/Debug.h"
+#include "Managed/SampleScripts/ScriptLog.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Transform.h"
 
@@ -25,8 +25,7 @@ public:
 protected:
     void Heard(const std::string& call)
     {
-        const std::string line = "EventListener " + qorvax::StringToUTF8(get_gameObject()->get_name()) + ": " + call;
-        TovraEngine::Debug::Log(qorvax::StringNew(line.c_str()));
+        ScriptLog("EventListener " + qorvax::StringToUTF8(get_gameObject()->get_name()), "%s", call.c_str());
     }
 };
 
@@ -37,12 +36,19 @@ public:
     void OnPing() { Heard("OnPing()"); }
     void OnObject(TovraEngine::GameObject* object)
     {
-        Heard("OnObject(" + (object != nullptr ? qorvax::StringToUTF8(object->get_name()) : std::string("null")) + ")");
+        Heard("OnObject(" +
+              (object != nullptr ? qorvax::StringToUTF8(object->get_name()) : std::string("null")) + ")");
     }
-    void OnTransform(TovraEngine::Transform* transform) { Heard(transform != nullptr ? "OnTransform(a transform)" : "OnTransform(null)"); }
+    void OnTransform(TovraEngine::Transform* transform)
+    {
+        Heard(transform != nullptr ? "OnTransform(a transform)" : "OnTransform(null)");
+    }
     void OnCount(int32_t count) { Heard("OnCount(" + std::to_string(count) + ")"); }
     void OnStoredFloat(float value) { Heard("OnStoredFloat(" + Number(value) + ")"); }
-    void OnText(qorvax::String* text) { Heard("OnText(" + (text != nullptr ? qorvax::StringToUTF8(text) : "null") + ")"); }
+    void OnText(qorvax::String* text)
+    {
+        Heard("OnText(" + (text != nullptr ? qorvax::StringToUTF8(text) : "null") + ")");
+    }
     void OnFlag(bool flag) { Heard(flag ? "OnFlag(true)" : "OnFlag(false)"); }
 
     QORVAX_CLASS(EventListener, EventListenerBase, "SampleScripts.dll", "SampleScripts", "EventListener")

@@ -4,13 +4,11 @@
 // logging the operation before and after; in "level1" it loads the prefab "Prefabs/Marker" (asked
 // for as "PREFABS\Marker"), instantiates it and logs its script and a scriptable object made by
 // name. Marker is the prefab's script, HopRecord the scriptable object.
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 
 #include "Kits/Qorvax/Collections.h"
 #include "Kits/Qorvax/Qorvax.h"
-#include "Managed/TovraEngine/Debug.h"
+#include "Managed/SampleScripts/ScriptLog.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/PlayerPrefs.h"
 #include "Managed/TovraEngine/SceneManagement.h"
@@ -25,26 +23,17 @@ class Marker : public TovraEngine::QorvaxBehaviour
 
 class HopRecord : public TovraEngine::ScriptableObject
 {
-    QORVAX_CLASS(HopRecord, TovraEngine::ScriptableObject, "SampleScripts.dll", "SampleScripts", "HopRecord") {}
+    QORVAX_CLASS(HopRecord, TovraEngine::ScriptableObject, "SampleScripts.dll", "SampleScripts", "HopRecord")
+    {
+    }
 };
 
 namespace scene_hopper
 {
-// Through the script log, as any script writes.
-[[gnu::format(printf, 1, 2)]] inline void Log(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    TovraEngine::Debug::Log(qorvax::StringNew((std::string("SceneHopper: ") + text).c_str()));
-}
-
 inline void LogOperation(const char* when, TovraEngine::AsyncOperation* operation)
 {
-    Log("%s: progress %.2f, isDone %s", when, double(operation->get_progress()),
-        operation->get_isDone() ? "true" : "false");
+    ScriptLog("SceneHopper", "%s: progress %.2f, isDone %s", when, double(operation->get_progress()),
+              operation->get_isDone() ? "true" : "false");
 }
 
 // Loads "level1" and waits for it as a yielded operation.
@@ -59,10 +48,11 @@ public:
         switch (state)
         {
         case 0:
-            m_Operation = sm::SceneManager::LoadSceneAsync(qorvax::StringNew("level1"), sm::LoadSceneMode::Single);
+            m_Operation =
+                sm::SceneManager::LoadSceneAsync(qorvax::StringNew("level1"), sm::LoadSceneMode::Single);
             if (m_Operation == nullptr)
             {
-                Log("level1 could not be loaded");
+                ScriptLog("SceneHopper", "level1 could not be loaded");
                 state = -1;
                 return false;
             }
@@ -74,7 +64,8 @@ public:
             LogOperation("loaded level1", m_Operation);
             state = -1;
             return false;
-        default: return false;
+        default:
+            return false;
         }
     }
 
@@ -93,14 +84,15 @@ public:
     {
         qorvax::String* scene = TovraEngine::SceneManagement::SceneManager::GetActiveScene().get_name();
         const std::string name = scene != nullptr ? qorvax::StringToUTF8(scene) : "(null)";
-        scene_hopper::Log("Start in scene %s", name.c_str());
+        ScriptLog("SceneHopper", "Start in scene %s", name.c_str());
         if (name == "level1")
             InLevel1();
         else
             InFirstScene();
     }
 
-    QORVAX_CLASS(SceneHopper, TovraEngine::QorvaxBehaviour, "SampleScripts.dll", "SampleScripts", "SceneHopper")
+    QORVAX_CLASS(SceneHopper, TovraEngine::QorvaxBehaviour, "SampleScripts.dll", "SampleScripts",
+                 "SceneHopper")
     {
         c.Method("Start", &SceneHopper::Start);
     }
@@ -111,7 +103,7 @@ private:
         using TovraEngine::PlayerPrefs;
         qorvax::String* key = qorvax::StringNew("runs");
         const int32_t runs = PlayerPrefs::GetInt(key);
-        scene_hopper::Log("runs %d", runs);
+        ScriptLog("SceneHopper", "runs %d", runs);
         PlayerPrefs::SetInt(key, runs + 1);
         PlayerPrefs::Save();
         // The coroutine runs on this behaviour, which must outlive the single load to see it end.
@@ -125,15 +117,17 @@ private:
         auto* prefab = te::Resources::Load<te::GameObject>(qorvax::StringNew("PREFABS\\Marker"));
         if (!te::Object::op_Implicit(prefab))
         {
-            scene_hopper::Log("no prefab under Prefabs/Marker");
+            ScriptLog("SceneHopper", "no prefab under Prefabs/Marker");
             return;
         }
         te::GameObject* instance = te::Object::Instantiate<te::GameObject>(prefab);
         auto* marker = instance->GetComponent<Marker>();
-        scene_hopper::Log("instantiated %s with script %s", qorvax::StringToUTF8(instance->get_name()).c_str(),
-                          te::Object::op_Implicit(marker) ? marker->GetClass()->GetFullName().c_str() : "(none)");
+        ScriptLog("SceneHopper", "instantiated %s with script %s",
+                  qorvax::StringToUTF8(instance->get_name()).c_str(),
+                  te::Object::op_Implicit(marker) ? marker->GetClass()->GetFullName().c_str() : "(none)");
         te::ScriptableObject* record = te::ScriptableObject::CreateInstance(qorvax::StringNew("HopRecord"));
-        scene_hopper::Log("created %s", record != nullptr ? record->GetClass()->GetFullName().c_str() : "null");
+        ScriptLog("SceneHopper", "created %s",
+                  record != nullptr ? record->GetClass()->GetFullName().c_str() : "null");
     }
 };
 } // namespace SampleScripts

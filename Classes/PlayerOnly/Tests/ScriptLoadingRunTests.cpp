@@ -64,10 +64,12 @@ void CheckResources()
         {"Prefabs\\Missing", te::TypeOfResult<te::Object>()},
     };
     for (const auto& load : loads)
-        CheckLine("load %s: %s", load.path, Describe(te::Resources::Load(Text(load.path), load.type)).c_str());
+        CheckLine("load %s: %s", load.path,
+                  Describe(te::Resources::Load(Text(load.path), load.type)).c_str());
 
     // The asset of an unfinished request is loaded there and then; a finished one loads it again.
-    te::ResourceRequest* request = te::Resources::LoadAsync(Text("Prefabs\\Marker"), te::TypeOfResult<te::GameObject>());
+    te::ResourceRequest* request =
+        te::Resources::LoadAsync(Text("Prefabs\\Marker"), te::TypeOfResult<te::GameObject>());
     const bool doneBefore = request->get_isDone();
     CheckLine("request asset before done (%s): %s", doneBefore ? "done" : "not done",
               Describe(request->get_asset()).c_str());
@@ -89,8 +91,7 @@ void CheckResources()
     Object::DeleteObjectNow(bundle);
 
     for (const char* name : {"HopRecord", "SceneHopper", "NoSuchScript"})
-        CheckLine("create %s: %s", name,
-                  Describe(te::ScriptableObject::CreateInstance(Text(name))).c_str());
+        CheckLine("create %s: %s", name, Describe(te::ScriptableObject::CreateInstance(Text(name))).c_str());
 }
 
 // Single, additive and the out-of-range mode 2 (single) through LoadScene, one a frame, each done
@@ -116,8 +117,10 @@ bool LoadingAfterFrame(int frame)
         CheckLine("after single: %s", OpenScenes().c_str());
         for (int mode : {0, 1, 2})
         {
-            te::AsyncOperation* operation = sm::SceneManager::LoadSceneAsync(Text("level1"), sm::LoadSceneMode(mode));
-            auto* native = dynamic_cast<LoadSceneOperation*>(reinterpret_cast<AsyncOperation*>(operation->m_Ptr.value));
+            te::AsyncOperation* operation =
+                sm::SceneManager::LoadSceneAsync(Text("level1"), sm::LoadSceneMode(mode));
+            auto* native =
+                dynamic_cast<LoadSceneOperation*>(reinterpret_cast<AsyncOperation*>(operation->m_Ptr.value));
             CheckLine("async mode %d: load mode %d, must complete %s", mode, native->GetLoadMode(),
                       native->MustCompleteNow() ? "yes" : "no");
         }
@@ -137,7 +140,8 @@ TEST(ScriptLoadingRunTest, ResourcesScriptableObjectsAndSceneLoadsFromScripts)
     SampleBundleOptions options;
     options.gameObjectCount = 1;
     options.assemblyNames = {"TovraEngine.dll", "SampleScripts.dll"};
-    options.listedScriptClasses = {"SampleScripts.Marker", "SampleScripts.HopRecord", "SampleScripts.SceneHopper"};
+    options.listedScriptClasses = {"SampleScripts.Marker", "SampleScripts.HopRecord",
+                                   "SampleScripts.SceneHopper"};
     options.markerPrefabScript = "SampleScripts.Marker";
     options.secondLevel = true;
     std::string error;
@@ -166,12 +170,14 @@ TEST(ScriptLoadingRunTest, ResourcesScriptableObjectsAndSceneLoadsFromScripts)
                               "after the asynchronous loads: level1 active level1",
                           }))
         << run.output;
-    EXPECT_NE(run.output.find("Instance of SceneHopper couldn't be created. The the script class needs to derive "
-                              "from ScriptableObject."),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find("Instance of SceneHopper couldn't be created. The the script class needs to derive "
+                        "from ScriptableObject."),
+        std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("Instance of NoSuchScript couldn't be created because there is no script with that "
-                              "name."),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find("Instance of NoSuchScript couldn't be created because there is no script with that "
+                        "name."),
+        std::string::npos)
         << run.output;
 }
