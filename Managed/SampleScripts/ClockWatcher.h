@@ -2,13 +2,11 @@
 // A sample script: logs what the application and the screen report in Start; from its 10th Update
 // on it runs the clock at half speed and logs the scaled beside the unscaled frame time; at its
 // 40th it asks the application to quit (twice: one quit follows).
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 
 #include "Kits/Qorvax/Qorvax.h"
+#include "Managed/SampleScripts/ScriptLog.h"
 #include "Managed/TovraEngine/Application.h"
-#include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Screen.h"
 #include "Managed/TovraEngine/Time.h"
@@ -25,10 +23,11 @@ public:
         using TovraEngine::Application;
         const std::string dataPath = qorvax::StringToUTF8(Application::get_dataPath());
         const bool inData = dataPath.size() >= 5 && dataPath.compare(dataPath.size() - 5, 5, "/Data") == 0;
-        Log("platform %d, engine %s, version %s, screen %dx%d, data path in Data: %s", int(Application::get_platform()),
-            qorvax::StringToUTF8(Application::get_tovraVersion()).c_str(),
-            qorvax::StringToUTF8(Application::get_version()).c_str(), TovraEngine::Screen::get_width(),
-            TovraEngine::Screen::get_height(), inData ? "yes" : "no");
+        ScriptLog("ClockWatcher", "platform %d, engine %s, version %s, screen %dx%d, data path in Data: %s",
+                  int(Application::get_platform()),
+                  qorvax::StringToUTF8(Application::get_tovraVersion()).c_str(),
+                  qorvax::StringToUTF8(Application::get_version()).c_str(), TovraEngine::Screen::get_width(),
+                  TovraEngine::Screen::get_height(), inData ? "yes" : "no");
     }
 
     void Update()
@@ -40,20 +39,22 @@ public:
             Time::set_timeScale(0.5f);
             const float delta = Time::get_deltaTime();
             const float unscaled = Time::get_unscaledDeltaTime();
-            Log("update %d, scale %g, delta %.9g, unscaled %.9g, half: %s", updates, double(Time::get_timeScale()),
-                double(delta), double(unscaled), delta * 2.0f == unscaled ? "exactly" : "no");
+            ScriptLog("ClockWatcher", "update %d, scale %g, delta %.9g, unscaled %.9g, half: %s", updates,
+                      double(Time::get_timeScale()), double(delta), double(unscaled),
+                      delta * 2.0f == unscaled ? "exactly" : "no");
         }
         if (updates == kQuitAtUpdate)
         {
-            Log("quitting");
+            ScriptLog("ClockWatcher", "quitting");
             TovraEngine::Application::Quit();
             TovraEngine::Application::Quit();
         }
     }
 
-    void OnDestroy() { Log("OnDestroy"); }
+    void OnDestroy() { ScriptLog("ClockWatcher", "OnDestroy"); }
 
-    QORVAX_CLASS(ClockWatcher, TovraEngine::QorvaxBehaviour, "SampleScripts.dll", "SampleScripts", "ClockWatcher")
+    QORVAX_CLASS(ClockWatcher, TovraEngine::QorvaxBehaviour, "SampleScripts.dll", "SampleScripts",
+                 "ClockWatcher")
     {
         c.Field("updates", &ClockWatcher::updates, qorvax::kFieldPrivate);
         c.Method("Start", &ClockWatcher::Start);
@@ -64,16 +65,5 @@ public:
 private:
     static constexpr int32_t kSlowFromUpdate = 10;
     static constexpr int32_t kQuitAtUpdate = 40;
-
-    // Through the script log, as any script writes.
-    [[gnu::format(printf, 1, 2)]] static void Log(const char* format, ...)
-    {
-        char text[512];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        TovraEngine::Debug::Log(qorvax::StringNew((std::string("ClockWatcher: ") + text).c_str()));
-    }
 };
 } // namespace SampleScripts

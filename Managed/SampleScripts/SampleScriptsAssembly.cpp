@@ -3,11 +3,14 @@
 #include "Managed/SampleScripts/CameraDirector.h"
 #include "Managed/SampleScripts/ClockWatcher.h"
 #include "Managed/SampleScripts/FallReporter.h"
+#include "Managed/SampleScripts/EventListener.h"
+#include "Managed/SampleScripts/EventRaiser.h"
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/GainFilter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
+#include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/TextSetter.h"
 #include "Managed/SampleScripts/TexturePainter.h"
 #include "Managed/SampleScripts/TouchLogger.h"
@@ -30,6 +33,12 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::MeshBuilder>();
     qorvax::ClassOf<SampleScripts::CameraDirector>();
     qorvax::ClassOf<SampleScripts::GainFilter>();
+    qorvax::ClassOf<SampleScripts::SceneHopper>();
+    qorvax::ClassOf<SampleScripts::Marker>();
+    qorvax::ClassOf<SampleScripts::HopRecord>();
+    qorvax::ClassOf<SampleScripts::EventListener>();
+    qorvax::ClassOf<SampleScripts::EventRaiser>();
+    qorvax::ClassOf<SampleScripts::scene_hopper::HopRoutine>();
 }
 } // namespace
 

@@ -35,7 +35,11 @@ public:
     qorvax::IntPtr m_Ptr;
 
     void InternalDestroy();
-    void Finalize() { InternalDestroy(); }
+    // An operation released already has nothing left to release.
+    void Finalize()
+    {
+        if (m_Ptr.value != 0) InternalDestroy();
+    }
     bool get_isDone();
     float get_progress();
     int32_t get_priority();

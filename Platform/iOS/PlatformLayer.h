@@ -37,13 +37,23 @@ struct ApplicationFolderServices
     void (*CreateUUIDBytes)(uint8_t bytes[16]);
 };
 
-// The shell's preference store. Each getter answers false when the key is absent or holds a value
-// of another kind (an integer is never read from a float or a string, nor the reverse).
+// The shell's preference store, which the engine's settings and scripts' preferences share. Each
+// getter answers false when the key is absent or holds a value of another kind (an integer is never
+// read from a float or a string, nor the reverse); each setter answers false when the store refuses
+// the value.
 struct PreferenceStoreServices
 {
     bool (*GetInt)(const char* key, int* value);
     bool (*GetString)(const char* key, std::string* value);
-    void (*SetString)(const char* key, const char* value);
+    bool (*SetString)(const char* key, const char* value);
+    bool (*GetFloat)(const char* key, float* value);
+    bool (*SetInt)(const char* key, int value);
+    bool (*SetFloat)(const char* key, float value);
+    bool (*HasKey)(const char* key);
+    void (*DeleteKey)(const char* key);
+    void (*DeleteAll)();
+    // Writes the store to persistent storage now; false when the write failed.
+    bool (*Synchronize)();
 };
 
 struct PlatformLayer

@@ -56,13 +56,19 @@ bool LayerGetString(const char* key, std::string* value)
     return true;
 }
 
-void LayerSetString(const char* key, const char* value)
+bool LayerGetFloat(const char* key, float* value)
 {
-    PrefsSetString(key, value);
+    const uikit::NSNumber* number = AsNumber(Store().valueForKey(StoreKey(key)));
+    if (number == nullptr || !IsFloatEncoding(number->objCType()))
+        return false;
+    *value = number->floatValue();
+    return true;
 }
 } // namespace
 
-constinit const PreferenceStoreServices kUserDefaultsPreferenceStore = {LayerGetInt, LayerGetString, LayerSetString};
+constinit const PreferenceStoreServices kUserDefaultsPreferenceStore = {
+    LayerGetInt, LayerGetString, PrefsSetString, LayerGetFloat,  PrefsSetInt,
+    PrefsSetFloat, PrefsHasKey,  PrefsDeleteKey, PrefsDeleteAll, PrefsSynchronize};
 
 bool PrefsSetInt(const char* key, int32_t value)
 {
@@ -90,9 +96,8 @@ int32_t PrefsGetInt(const char* key, int32_t defaultValue)
 
 float PrefsGetFloat(const char* key, float defaultValue)
 {
-    uikit::id stored = Store().valueForKey(StoreKey(key));
-    const uikit::NSNumber* number = AsNumber(stored);
-    return number != nullptr && IsFloatEncoding(number->objCType()) ? number->floatValue() : defaultValue;
+    float value = 0.0f;
+    return LayerGetFloat(key, &value) ? value : defaultValue;
 }
 
 std::string PrefsGetString(const char* key, const char* defaultValue)

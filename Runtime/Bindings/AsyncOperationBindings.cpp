@@ -33,6 +33,8 @@ ScriptingObjectPtr ManagedObjectOf(Object* object)
 void AsyncOperation_CUSTOM_InternalDestroy(ScriptingObjectPtr self)
 {
     AsyncOperation* operation = OperationOrRaise(self);
+    // The managed operation drops its one reference once: a later call finds none.
+    ScriptingObjectSetNativeRecord(self, nullptr);
     if (CurrentThreadIsMainThread())
     {
         operation->Release();

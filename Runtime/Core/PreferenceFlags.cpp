@@ -2,17 +2,18 @@
 
 #include <map>
 #include <mutex>
+#include <variant>
 
 #include "Platform/iOS/PlatformLayer.h"
 
 namespace
 {
-// Until the shell installs its persistent store, strings live in memory for the process. The store
-// never holds integers of its own, so integer reads answer their default.
+// Until the shell installs its persistent store, values live in memory for the process; nothing is
+// ever written out.
 struct MemoryStore
 {
     std::mutex mutex;
-    std::map<std::string, std::string> values;
+    std::map<std::string, std::variant<int, float, std::string>> values;
 };
 
 MemoryStore& GetMemoryStore()
@@ -21,27 +22,54 @@ MemoryStore& GetMemoryStore()
     return s_Store;
 }
 
-bool MemoryGetInt(const char*, int*)
-{
-    return false;
-}
-
-bool MemoryGetString(const char* key, std::string* value)
+template <class T> bool MemoryGet(const char* key, T* value)
 {
     MemoryStore& store = GetMemoryStore();
     std::lock_guard<std::mutex> lock(store.mutex);
     auto found = store.values.find(key);
-    if (found == store.values.end())
+    if (found == store.values.end() || !std::holds_alternative<T>(found->second))
         return false;
-    *value = found->second;
+    *value = std::get<T>(found->second);
     return true;
 }
 
-void MemorySetString(const char* key, const char* value)
+template <class T> bool MemorySet(const char* key, T value)
 {
     MemoryStore& store = GetMemoryStore();
     std::lock_guard<std::mutex> lock(store.mutex);
-    store.values[key] = value;
+    store.values[key] = std::move(value);
+    return true;
+}
+
+bool MemorySetString(const char* key, const char* value)
+{
+    return MemorySet(key, std::string(value));
+}
+
+bool MemoryHasKey(const char* key)
+{
+    MemoryStore& store = GetMemoryStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    return store.values.count(key) != 0;
+}
+
+void MemoryDeleteKey(const char* key)
+{
+    MemoryStore& store = GetMemoryStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    store.values.erase(key);
+}
+
+void MemoryDeleteAll()
+{
+    MemoryStore& store = GetMemoryStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    store.values.clear();
+}
+
+bool MemorySynchronize()
+{
+    return true;
 }
 
 const PreferenceStoreServices& Store()
@@ -51,7 +79,9 @@ const PreferenceStoreServices& Store()
 } // namespace
 
 extern const PreferenceStoreServices kMemoryPreferenceStore;
-constinit const PreferenceStoreServices kMemoryPreferenceStore = {MemoryGetInt, MemoryGetString, MemorySetString};
+constinit const PreferenceStoreServices kMemoryPreferenceStore = {
+    MemoryGet<int>,   MemoryGet<std::string>, MemorySetString, MemoryGet<float>, MemorySet<int>,
+    MemorySet<float>, MemoryHasKey,           MemoryDeleteKey, MemoryDeleteAll,  MemorySynchronize};
 
 int GetPreferenceInt(const char* key, int defaultValue)
 {

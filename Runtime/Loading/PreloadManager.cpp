@@ -72,6 +72,19 @@ void PreloadManager::StartThreadIfNeeded(bool stopping)
     m_Thread.Start(&PreloadManager::Run, this, kLoadingThreadStackSize);
 }
 
+namespace
+{
+// A wait of the loading thread, which the runtime's collector does not wait for.
+void WaitOutsideManagedCode(Semaphore& semaphore)
+{
+    const LoadingServices& services = GetLoadingServices();
+    if (services.scriptingRunBlocking)
+        services.scriptingRunBlocking([](void* waited) { static_cast<Semaphore*>(waited)->Wait(); }, &semaphore);
+    else
+        semaphore.Wait();
+}
+} // namespace
+
 void* PreloadManager::Run(void* userData)
 {
     PreloadManager& self = *static_cast<PreloadManager*>(userData);
@@ -85,11 +98,7 @@ void* PreloadManager::Run(void* userData)
     for (;;)
     {
         // Attached to the runtime, the idle thread must not hold up a collection on the main thread.
-        if (services.scriptingRunBlocking)
-            services.scriptingRunBlocking([](void* semaphore) { static_cast<Semaphore*>(semaphore)->Wait(); },
-                                          &self.m_QueueSemaphore);
-        else
-            self.m_QueueSemaphore.Wait();
+        WaitOutsideManagedCode(self.m_QueueSemaphore);
         GetGlobalCallbacks().loadingThreadWake.Invoke();
         if (self.m_Thread.IsQuitSignaled())
             break;
@@ -111,8 +120,11 @@ void PreloadManager::ProcessSingleOperation()
     const bool parallel = operation->AllowParallelExecution();
     operation->SetState(PreloadManagerOperation::kPerformed);
     // From here the main thread may integrate and release the operation: it is not touched again.
-    if (!parallel)
-        m_IntegrationSemaphore.Wait();
+    if (parallel)
+        return;
+    // The integration may collect managed garbage (a single scene load does), which waits for every
+    // attached thread, this one included.
+    WaitOutsideManagedCode(m_IntegrationSemaphore);
 }
 
 PreloadManagerOperation* PreloadManager::PopNextOperation()

@@ -11,6 +11,7 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassIDs.h"
@@ -67,6 +68,9 @@
 namespace
 {
 const char* const kSampleScenePath = "Assets/Scenes/Sample.scene";
+const char* const kSecondScenePath = "Assets/Scenes/level1.scene";
+// The resource path of the stored prefab, lower-cased as the build keys it.
+const char* const kMarkerPrefabPath = "prefabs/marker";
 const char* const kGlobalManagerAssets = "globalgamemanagers.assets";
 // The built-in resources file as levels name it, and its default sprite material.
 const char* const kDefaultResources = "library/tovra default resources";
@@ -80,6 +84,9 @@ const char* const kTexturePainterClass = "SampleScripts.TexturePainter";
 // The sample script that builds a quad from script in the lit scene.
 const char* const kMeshBuilderClass = "SampleScripts.MeshBuilder";
 const char* const kCameraDirectorClass = "SampleScripts.CameraDirector";
+// The event scene's scripts: the one with the stored event and the one its listeners name.
+const char* const kEventRaiserClass = "SampleScripts.EventRaiser";
+const char* const kEventListenerClass = "SampleScripts.EventListener";
 
 // The hidden shaders the player looks up by name in the shader name map, under the local
 // identifiers the built-in resources file stores them at (HiddenShaders.h, EffectShaders.h,
@@ -172,6 +179,7 @@ public:
         if (options.physicsScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
                                               "SampleScripts.dll") != options.assemblyNames.end())
             classes.push_back(physics_scene::kFallReporterClass);
+        classes.insert(classes.end(), options.listedScriptClasses.begin(), options.listedScriptClasses.end());
         if (classes.empty()) return true;
         m_Manager = static_cast<QorvaxManager*>(
             Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -255,12 +263,44 @@ bool ReferBuiltinResources(TemporaryObjects& objects, ContentFileBuilder& file, 
     return true;
 }
 
+void AddScriptComponent(GameObject& go, QorvaxScript& script);
+
+// The resource manager's prefab and the local identifiers its objects take in the global managers'
+// assets file, after the scripts.
+struct MarkerPrefab
+{
+    GameObject* gameObject = nullptr;
+    std::vector<std::pair<Object*, SInt64>> objects; // the game object first, then its components
+
+    bool Make(TemporaryObjects& made, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
+              std::string& error)
+    {
+        if (options.markerPrefabScript.empty()) return true;
+        QorvaxScript* script = scripts.Find(options.markerPrefabScript);
+        gameObject = script != nullptr ? CreateGameObject("Marker", "Transform", nullptr) : nullptr;
+        if (gameObject == nullptr)
+        {
+            error = "could not make the prefab of " + options.markerPrefabScript;
+            return false;
+        }
+        made.Keep(*gameObject);
+        AddScriptComponent(*gameObject, *script);
+        SInt64 next = kFirstScriptIdentifier + SInt64(scripts.GetScripts().size());
+        objects.emplace_back(gameObject, next++);
+        for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+            objects.emplace_back(&gameObject->GetComponentAtIndex(c), next++);
+        return true;
+    }
+};
+
 bool WriteManagers(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
-                   std::string& error)
+                   const MarkerPrefab& prefab, std::string& error)
 {
     TemporaryObjects objects;
     ContentFileBuilder file;
     scripts.AddExternals(file);
+    for (const auto& [object, localIdentifier] : prefab.objects)
+        file.AddExternal(*object, kGlobalManagerAssets, localIdentifier);
     const GlobalManagerTable& table = GetGlobalManagerTable();
     for (int slot = 0; slot < kGlobalManagerCount; ++slot)
     {
@@ -275,12 +315,23 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
         if (BuildSettings* build = dynamic_cast<BuildSettings*>(manager))
         {
             build->scenes.assign(1, kSampleScenePath);
+            if (options.secondLevel) build->scenes.push_back(kSecondScenePath);
             build->m_Version = options.buildVersion;
             // The deferred path needs OpenGL ES 3 (renderer 11); without a list the player takes ES 2.
             if (options.deferred) build->m_GraphicsAPIs.push_back(11);
         }
         if (QorvaxManager* scripting = dynamic_cast<QorvaxManager*>(manager))
             scripting->m_AssemblyNames = options.assemblyNames;
+        if (auto* resources = dynamic_cast<ResourceManager*>(manager); resources != nullptr && prefab.gameObject != nullptr)
+        {
+            resources->GetContainer().emplace(kMarkerPrefabPath, PPtr<Object>(prefab.gameObject));
+            ResourceManager_Dependency dependency;
+            dependency.m_Object = PPtr<Object>(prefab.gameObject);
+            for (size_t i = 1; i < prefab.objects.size(); ++i)
+                dependency.m_Dependencies.emplace_back(prefab.objects[i].first);
+            resources->GetDependentAssets().push_back(dependency);
+            resources->SortDependentAssets();
+        }
         PhysicsManager* physics = dynamic_cast<PhysicsManager*>(manager);
         if (physics != nullptr && options.physicsScene)
         {
@@ -307,12 +358,14 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
 
 // The first object of an assets file lists what the file preloads; the loader's class may not
 // exist in this program yet, and then the file holds nothing but the scripts given.
-bool WriteAssetsFile(const std::string& path, const std::vector<QorvaxScript*>& scripts, std::string& error)
+bool WriteAssetsFile(const std::string& path, const std::vector<QorvaxScript*>& scripts, std::string& error,
+                     const std::vector<std::pair<Object*, SInt64>>& stored = {})
 {
     TemporaryObjects objects;
     ContentFileBuilder file;
     if (Object* preload = objects.Produce(kPreloadDataClassID)) file.Add(*preload, 1);
     for (size_t i = 0; i < scripts.size(); ++i) file.Add(*scripts[i], kFirstScriptIdentifier + SInt64(i));
+    for (const auto& [object, localIdentifier] : stored) file.Add(*object, localIdentifier);
     if (!file.Write(path))
     {
         error = "could not write " + path;
@@ -374,15 +427,25 @@ bool OlderScriptLayout(const TypeTree& current, const std::vector<OlderStoredFie
     return true;
 }
 
+// The objects of a level file that the field lists refer to, by local identifier.
+struct PlacedObjects
+{
+    std::map<std::string, SInt64> firstScripts; // the first script component of each class
+    std::map<std::string, int64_t> gameObjects; // by name
+    std::map<std::string, int64_t> firstScriptOf; // the first script component, by game object name
+};
+
 // Adds the game object and its components to the file, the transform right after the object; a
 // script component whose class has a field list stores those fields after its own, laid out under
-// the bound instance's layout (or, when asked, an older version's). `firstScripts` keeps the first
-// script component of each class, which the field lists refer to.
+// the bound instance's layout (or, when asked, an older version's). `placed` collects what the
+// field lists refer to.
 bool AddGameObjectToFile(ContentFileBuilder& file, SInt64& next, GameObject& go, const SampleBundleOptions& options,
-                         std::map<std::string, SInt64>& firstScripts, std::string& error)
+                         PlacedObjects& placed, std::string& error)
 {
     const SInt64 gameObjectIdentifier = next++;
     file.Add(go, gameObjectIdentifier);
+    const std::string gameObjectName = go.GetName();
+    placed.gameObjects.emplace(gameObjectName, gameObjectIdentifier);
     for (int c = 0; c < go.GetComponentCount(); ++c)
     {
         auto& component = go.GetComponentAtIndex(c);
@@ -391,8 +454,10 @@ bool AddGameObjectToFile(ContentFileBuilder& file, SInt64& next, GameObject& go,
         auto* behaviour = dynamic_cast<QorvaxBehaviour*>(&component);
         if (behaviour == nullptr) continue;
         const std::string className = behaviour->GetFullScriptClassName();
-        if (firstScripts.count(className) == 0) firstScripts[className] = identifier;
-        ScriptFieldReferences references{gameObjectIdentifier, gameObjectIdentifier + 1, firstScripts[className], 0};
+        placed.firstScripts.emplace(className, identifier);
+        placed.firstScriptOf.emplace(gameObjectName, identifier);
+        ScriptFieldReferences references{gameObjectIdentifier, gameObjectIdentifier + 1, placed.firstScripts[className],
+                                         0, placed.gameObjects, placed.firstScriptOf};
         if (const auto* renderer = dynamic_cast<const Renderer*>(go.QueryComponentDerivedFrom(Renderer::kClassID));
             renderer != nullptr && renderer->GetMaterialCount() > 0)
             if (const Material* material = renderer->GetMaterialPPtr(0).Resolve())
@@ -866,9 +931,9 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         }
         placed.push_back(go);
     }
-    std::map<std::string, SInt64> firstScripts;
+    PlacedObjects references;
     for (GameObject* go : placed)
-        if (!AddGameObjectToFile(file, next, *go, options, firstScripts, error)) return false;
+        if (!AddGameObjectToFile(file, next, *go, options, references, error)) return false;
     return true;
 }
 
@@ -1166,6 +1231,34 @@ bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64
     return true;
 }
 
+// The event scene: "Listener" and "Doomed" with an EventListener each, then "Raiser" with the
+// EventRaiser, whose stored event refers to both (ScriptFieldList.cpp).
+bool AddEventScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
+                   const ScriptAssetSet& scripts, std::string& error)
+{
+    QorvaxScript* listener = scripts.Find(kEventListenerClass);
+    QorvaxScript* raiser = scripts.Find(kEventRaiserClass);
+    if (listener == nullptr || raiser == nullptr)
+    {
+        error = "the event scene needs the scripts EventListener and EventRaiser";
+        return false;
+    }
+    PlacedObjects placed;
+    for (const auto& [name, script] : {std::pair{"Listener", listener}, {"Doomed", listener}, {"Raiser", raiser}})
+    {
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        if (go == nullptr)
+        {
+            error = "could not make the event scene's game objects";
+            return false;
+        }
+        objects.Keep(*go);
+        AddScriptComponent(*go, *script);
+        if (!AddGameObjectToFile(file, next, *go, options, placed, error)) return false;
+    }
+    return true;
+}
+
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -1173,12 +1266,13 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     ContentFileBuilder file;
     scripts.AddExternals(file);
     SInt64 next = 1;
-    std::map<std::string, SInt64> firstScripts;
+    PlacedObjects placed;
     Transform* root = nullptr;
     SampleQuadAssets quad;
-    if (options.litScene || options.physicsScene || options.cubeGridCount >= 0 || options.textScene)
+    if (options.litScene || options.physicsScene || options.cubeGridCount >= 0 || options.textScene || options.eventScene)
     {
         if (options.textScene && !AddTextScene(objects, file, next, scripts, error)) return false;
+        if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, error)) return false;
         if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options.cubeGridCount, error))
@@ -1237,8 +1331,9 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
             go->AddComponentNoAwake(renderer);
             filter->SetSharedMesh(PPtr<Mesh>(quad.mesh));
         }
-        for (QorvaxScript* script : scripts.GetScripts()) AddScriptComponent(*go, *script);
-        if (!AddGameObjectToFile(file, next, *go, options, firstScripts, error)) return false;
+        for (const std::string& scriptClass : options.scriptClasses)
+            if (QorvaxScript* script = scripts.Find(scriptClass)) AddScriptComponent(*go, *script);
+        if (!AddGameObjectToFile(file, next, *go, options, placed, error)) return false;
     }
     file.SetBigEndian(options.bigEndianLevel);
     if (!file.Write(path))
@@ -1381,12 +1476,19 @@ bool WriteSampleDataFolder(const std::string& dataFolder, const SampleBundleOpti
     }
     ScriptAssetSet scripts;
     if (!scripts.Create(options, error)) return false;
+    TemporaryObjects prefabObjects;
+    MarkerPrefab prefab;
+    if (!prefab.Make(prefabObjects, options, scripts, error)) return false;
     if (options.writeGlobalManagers &&
-        !WriteManagers(JoinPath(dataFolder, "globalgamemanagers"), options, scripts, error))
+        !WriteManagers(JoinPath(dataFolder, "globalgamemanagers"), options, scripts, prefab, error))
         return false;
     if (options.writeGlobalManagerAssets &&
-        !WriteAssetsFile(JoinPath(dataFolder, kGlobalManagerAssets), scripts.GetScripts(), error))
+        !WriteAssetsFile(JoinPath(dataFolder, kGlobalManagerAssets), scripts.GetScripts(), error, prefab.objects))
         return false;
-    return WriteLevel(JoinPath(dataFolder, "level0"), options, scripts, error) &&
-           WriteAssetsFile(JoinPath(dataFolder, "sharedassets0.assets"), {}, error);
+    const int levels = options.secondLevel ? 2 : 1;
+    for (int level = 0; level < levels; ++level)
+        if (!WriteLevel(JoinPath(dataFolder, "level" + std::to_string(level)), options, scripts, error) ||
+            !WriteAssetsFile(JoinPath(dataFolder, "sharedassets" + std::to_string(level) + ".assets"), {}, error))
+            return false;
+    return true;
 }

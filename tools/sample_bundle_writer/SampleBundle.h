@@ -71,6 +71,16 @@ struct SampleBundleOptions
     std::vector<std::string> scriptClasses;
     // The scripts' execution orders, in the order of scriptClasses (0 for those not given).
     std::vector<int> scriptExecutionOrders;
+    // Script classes whose assets are only listed, after those of scriptClasses: scriptable objects
+    // made by name and the scripts of stored prefabs.
+    std::vector<std::string> listedScriptClasses;
+    // The build settings list a second scene, "Assets/Scenes/level1.scene", written as "level1"
+    // (with "sharedassets1.assets") in the same layout as "level0".
+    bool secondLevel = false;
+    // The resource manager lists under "prefabs/marker" a prefab stored in
+    // "globalgamemanagers.assets": a game object "Marker" with a Transform and a script component of
+    // this class, which must be one of the listed or attached classes; empty for none.
+    std::string markerPrefabScript;
     // Every game object of the level also draws a unit quad (uv 0 to 1 across it) through a
     // MeshFilter and a MeshRenderer whose material shows a 2x2 texture on "_MainTex" (texels, bottom
     // row first: red, green; blue, yellow). The mesh, texture and material are stored in the level.
@@ -118,6 +128,10 @@ struct SampleBundleOptions
     // and a text mesh with a dynamic font, the text mesh running the first script of
     // scriptClasses. Needs the built-in resources file (the font's material takes its text shader).
     bool textScene = false;
+    // "level0" is the event scene instead: the game objects "Listener" and "Doomed" with the sample
+    // script EventListener and "Raiser" with EventRaiser, whose stored event names methods of both
+    // (ScriptFieldList.cpp). scriptClasses must hold both scripts.
+    bool eventScene = false;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.

@@ -123,6 +123,69 @@ StoredField Nested(const char* name, std::vector<StoredField> fields)
     field.items = std::move(fields);
     return field;
 }
+int64_t Find(const std::map<std::string, int64_t>& objects, const char* name)
+{
+    const auto found = objects.find(name);
+    return found != objects.end() ? found->second : 0;
+}
+
+// One stored listener of a serializable event, its arguments record included.
+struct StoredListener
+{
+    int64_t target;
+    const char* method;
+    int mode;
+    int callState = 2;
+    int64_t objectArgument = 0;
+    const char* objectArgumentType = "";
+    int intArgument = 0;
+    float floatArgument = 0.0f;
+    const char* stringArgument = "";
+    bool boolArgument = false;
+};
+
+StoredField Listener(const StoredListener& l)
+{
+    using K = StoredFieldKind;
+    return Nested("", {Reference("m_Target", l.target), Text("m_MethodName", l.method),
+                       Value("m_Mode", K::Int32, {double(l.mode)}),
+                       Nested("m_Arguments", {Reference("m_ObjectArgument", l.objectArgument),
+                                              Text("m_ObjectArgumentTypeName", l.objectArgumentType),
+                                              Value("m_IntArgument", K::Int32, {double(l.intArgument)}),
+                                              Value("m_FloatArgument", K::Single, {double(l.floatArgument)}),
+                                              Text("m_StringArgument", l.stringArgument),
+                                              Value("m_BoolArgument", K::Byte, {l.boolArgument ? 1.0 : 0.0})}),
+                       Value("m_CallState", K::Int32, {double(l.callState)})});
+}
+
+// The EventRaiser's event: a listener per mode on the "Listener" game object's script, then one
+// switched off, one on the "Doomed" game object's script (which the raiser destroys), one naming a
+// method of the script's base class and one whose stored object is not of its stored type.
+std::vector<StoredField> EventRaiserFields(const ScriptFieldReferences& references)
+{
+    const int64_t listener = Find(references.firstScriptOf, "Listener");
+    const int64_t doomed = Find(references.firstScriptOf, "Doomed");
+    const int64_t listenerObject = Find(references.gameObjects, "Listener");
+    const StoredListener listeners[] = {
+        {listener, "OnRaised", 0},
+        {listener, "OnPing", 1},
+        {listener, "OnObject", 2, 2, listenerObject, "TovraEngine.GameObject"},
+        {listener, "OnCount", 3, 1, 0, "", 7},
+        {listener, "OnStoredFloat", 4, 2, 0, "", 0, 2.5f},
+        {listener, "OnText", 5, 2, 0, "", 0, 0.0f, "stored text"},
+        {listener, "OnFlag", 6, 2, 0, "", 0, 0.0f, "", true},
+        {listener, "OnPing", 1, 0},
+        {doomed, "OnPing", 1},
+        {listener, "OnBaseNamed", 1},
+        {listener, "OnTransform", 2, 2, listenerObject,
+         "TovraEngine.Transform, TovraEngine, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"},
+    };
+    std::vector<StoredField> calls;
+    for (const StoredListener& item : listeners) calls.push_back(Listener(item));
+    return {Nested("onValue", {Nested("m_PersistentCalls", {Array("m_Calls", StoredFieldKind::Nested, calls)}),
+                               Text("m_TypeName", "SampleScripts.SampleValueEvent, SampleScripts")}),
+            Reference("doomed", doomed)};
+}
 } // namespace
 
 void LayOutStoredFields(const std::vector<StoredField>& fields, std::vector<uint8_t>& out)
@@ -156,6 +219,7 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, const 
                 Value("spriteTint", K::Singles,
                       {kBuilderSpriteTint[0], kBuilderSpriteTint[1], kBuilderSpriteTint[2], kBuilderSpriteTint[3]})};
     }
+    if (className == "SampleScripts.EventRaiser") return EventRaiserFields(references);
     if (className != "SampleScripts.FieldReporter") return {};
     std::vector<double> matrixRows;
     for (int i = 1; i <= 16; ++i) matrixRows.push_back(i);

@@ -4,6 +4,7 @@
 // after strings and after arrays of 1- and 2-byte elements, matrices row by row, references as a
 // file index and a path identifier.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,17 @@ struct StoredField
 void LayOutStoredFields(const std::vector<StoredField>& fields, std::vector<uint8_t>& out);
 
 // The local identifiers of what a sample script's fields may refer to: the game object that holds
-// it, that object's transform, the first such script of the file and the material the object's
-// renderer draws with (0 without one).
+// it, that object's transform, the first such script of the file, the material the object's
+// renderer draws with (0 without one), and the game objects added before it (and itself) by name
+// with the first script component of each.
 struct ScriptFieldReferences
 {
     int64_t gameObject = 0;
     int64_t transform = 0;
     int64_t firstScript = 0;
     int64_t drawnMaterial = 0;
+    std::map<std::string, int64_t> gameObjects;
+    std::map<std::string, int64_t> firstScriptOf;
 };
 
 // The field list of a sample script class by full name; empty for a class without stored fields.

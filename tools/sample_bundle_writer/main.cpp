@@ -1,7 +1,7 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
 //        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text]
-//        [--type-trees] [--big-endian] [--older-layout] bundle-folder
+//        [--scene-hopper] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +26,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text] [--scene-hopper] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -80,6 +80,19 @@ int main(int argc, char** argv)
             options.textScene = options.builtinResources = true;
             options.scriptClasses = {"SampleScripts.TextSetter"};
         }
+        else if (arg == "--scene-hopper")
+        {
+            options.scriptClasses = {"SampleScripts.SceneHopper"};
+            options.listedScriptClasses = {"SampleScripts.Marker", "SampleScripts.HopRecord"};
+            options.markerPrefabScript = "SampleScripts.Marker";
+            options.secondLevel = true;
+            options.gameObjectCount = 1;
+        }
+        else if (arg == "--events")
+        {
+            options.eventScene = true;
+            options.scriptClasses = {"SampleScripts.EventListener", "SampleScripts.EventRaiser"};
+        }
         else if (arg == "--type-trees")
             options.scriptTypeTrees = true;
         else if (arg == "--big-endian")
@@ -95,7 +108,10 @@ int main(int argc, char** argv)
         (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)) ||
         ((options.drivenQuad || options.paintedQuad || options.directedCameras || options.meshBuilder) && !options.litScene) ||
         (int(options.drivenQuad) + int(options.paintedQuad) + int(options.meshBuilder) > 1) ||
-        (options.textScene && (options.litScene || options.physicsScene || options.cubeGridCount >= 0)))
+        (options.textScene && (options.litScene || options.physicsScene || options.cubeGridCount >= 0)) ||
+        (options.secondLevel && (options.textScene || options.litScene || options.physicsScene || options.cubeGridCount >= 0)) ||
+        (options.eventScene && (options.secondLevel || options.textScene || options.litScene || options.physicsScene ||
+                                options.cubeGridCount >= 0)))
         return Usage();
 
     // The objects are made and transferred by the engine's own classes; script assets need the

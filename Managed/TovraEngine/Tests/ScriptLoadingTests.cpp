@@ -16,6 +16,8 @@
 #include "Managed/TovraEngine/PlayerPrefs.h"
 #include "Managed/TovraEngine/SceneManagement.h"
 #include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
+#include "Platform/iOS/PlatformLayer.h"
+#include "Platform/iOS/PreferenceStore.h"
 #include "Platform/iOS/Tests/IOSTestSandbox.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -37,25 +39,101 @@ std::string Read(qorvax::String* text)
     return text != nullptr ? qorvax::StringToUTF8(text) : "(null)";
 }
 
+// The player's user-defaults store under a sandbox of its own, as the platform layer's store.
 struct ScriptPreferences : testing::Test
 {
-    void SetUp() override { managed_api_tests::EnsureManagedRuntime(); }
+    void SetUp() override
+    {
+        managed_api_tests::EnsureManagedRuntime();
+        UseStore(kUserDefaultsPreferenceStore);
+    }
+    void TearDown() override { SetPlatformLayer(m_Previous); }
+    void UseStore(const PreferenceStoreServices& store)
+    {
+        m_Layer = *m_Previous;
+        m_Layer.preferences = &store;
+        SetPlatformLayer(&m_Layer);
+    }
+
     IOSTestSandbox sandbox;
+    const PlatformLayer* m_Previous = &GetPlatformLayer();
+    PlatformLayer m_Layer{};
 };
 
+// The user-defaults store whose setters refuse every value.
+bool RefuseInt(const char*, int)
+{
+    return false;
+}
+bool RefuseFloat(const char*, float)
+{
+    return false;
+}
+bool RefuseString(const char*, const char*)
+{
+    return false;
+}
+
+TEST_F(ScriptPreferences, EverySetterRaisesWhenTheStoreRefusesAndNothingIsStored)
+{
+    PreferenceStoreServices refusing = kUserDefaultsPreferenceStore;
+    refusing.SetInt = RefuseInt;
+    refusing.SetFloat = RefuseFloat;
+    refusing.SetString = RefuseString;
+    UseStore(refusing);
+    const std::function<void()> setters[] = {
+        [] { te::PlayerPrefs::SetInt(Text("key"), 1); },
+        [] { te::PlayerPrefs::SetFloat(Text("key"), 1.5f); },
+        [] { te::PlayerPrefs::SetString(Text("key"), Text("value")); },
+    };
+    for (size_t i = 0; i < std::size(setters); ++i)
+    {
+        std::string raised, message;
+        try
+        {
+            setters[i]();
+        }
+        catch (const qorvax::ManagedException& e)
+        {
+            raised = e.Get()->GetClass()->GetFullName();
+            message = e.Get()->GetMessage();
+        }
+        EXPECT_EQ(raised, "TovraEngine.PreferencesException") << i;
+        EXPECT_EQ(message, te::PlayerPrefs::kRefusedMessage) << i;
+    }
+    EXPECT_FALSE(te::PlayerPrefs::HasKey(Text("key")));
+    // The refusal is the store's: the Try forms answer it without raising.
+    EXPECT_FALSE(te::PlayerPrefs::TrySetInt(Text("key"), 1));
+}
+
+// The player's store and the in-memory one that serves until the shell installs it.
 TEST_F(ScriptPreferences, MissingAndOtherKindsReadAsTheDefault)
 {
-    EXPECT_EQ(Read(te::PlayerPrefs::GetString(Text("absent"), nullptr)), "");
-    EXPECT_EQ(Read(te::PlayerPrefs::GetString(Text("absent"))), "");
-    EXPECT_EQ(Read(te::PlayerPrefs::GetString(Text("absent"), Text("fallback"))), "fallback");
+    for (const PreferenceStoreServices* store : {&kUserDefaultsPreferenceStore, GetDefaultPlatformLayer().preferences})
+    {
+        SCOPED_TRACE(store == &kUserDefaultsPreferenceStore ? "user defaults" : "memory");
+        UseStore(*store);
+        EXPECT_EQ(Read(te::PlayerPrefs::GetString(Text("absent"), nullptr)), "");
+        EXPECT_EQ(Read(te::PlayerPrefs::GetString(Text("absent"))), "");
+        EXPECT_EQ(Read(te::PlayerPrefs::GetString(Text("absent"), Text("fallback"))), "fallback");
 
-    te::PlayerPrefs::SetFloat(Text("volume"), 0.75f);
-    te::PlayerPrefs::SetInt(Text("runs"), 3);
-    EXPECT_EQ(te::PlayerPrefs::GetInt(Text("volume"), -1), -1);
-    EXPECT_EQ(te::PlayerPrefs::GetFloat(Text("runs"), -1.5f), -1.5f);
-    EXPECT_EQ(te::PlayerPrefs::GetFloat(Text("volume")), 0.75f);
-    EXPECT_EQ(te::PlayerPrefs::GetInt(Text("runs")), 3);
-    EXPECT_EQ(te::PlayerPrefs::GetInt(Text("absent")), 0);
+        te::PlayerPrefs::SetFloat(Text("volume"), 0.75f);
+        te::PlayerPrefs::SetInt(Text("runs"), 3);
+        te::PlayerPrefs::SetString(Text("name"), Text("Ada"));
+        EXPECT_EQ(te::PlayerPrefs::GetInt(Text("volume"), -1), -1);
+        EXPECT_EQ(te::PlayerPrefs::GetFloat(Text("runs"), -1.5f), -1.5f);
+        EXPECT_EQ(te::PlayerPrefs::GetInt(Text("name"), -1), -1);
+        EXPECT_EQ(te::PlayerPrefs::GetFloat(Text("volume")), 0.75f);
+        EXPECT_EQ(te::PlayerPrefs::GetInt(Text("runs")), 3);
+        EXPECT_EQ(Read(te::PlayerPrefs::GetString(Text("runs"), Text("not text"))), "not text");
+        EXPECT_EQ(te::PlayerPrefs::GetInt(Text("absent")), 0);
+
+        te::PlayerPrefs::DeleteKey(Text("runs"));
+        EXPECT_FALSE(te::PlayerPrefs::HasKey(Text("runs")));
+        EXPECT_TRUE(te::PlayerPrefs::HasKey(Text("name")));
+        te::PlayerPrefs::DeleteAll();
+        EXPECT_FALSE(te::PlayerPrefs::HasKey(Text("name")));
+    }
 }
 
 TEST_F(ScriptPreferences, ANullKeyIsTheEmptyKey)
@@ -149,7 +227,11 @@ struct ScriptAsyncOperations : testing::Test
         managed->m_Ptr.value = intptr_t(static_cast<AsyncOperation*>(native));
         native->Retain(); // the test's own, so that the operation outlives the managed release
     }
-    void TearDown() override { native->Release(); }
+    void TearDown() override
+    {
+        if (managed->m_Ptr.value != 0) managed->InternalDestroy();
+        native->Release();
+    }
 
     ScriptedOperation* native = nullptr;
     te::AsyncOperation* managed = nullptr;
@@ -173,7 +255,17 @@ TEST_F(ScriptAsyncOperations, AccessorsReachTheNativeOperationAndANegativePriori
     EXPECT_EQ(log.Entries()[0].message, "Priority can't be set to negative value");
     managed->set_priority(9);
     EXPECT_EQ(managed->get_priority(), 9);
+}
+
+// A release followed by the finaliser (or a second release) drops the managed reference once.
+TEST_F(ScriptAsyncOperations, TheManagedReferenceIsReleasedOnce)
+{
     managed->InternalDestroy();
+    EXPECT_EQ(native->GetReferenceCount(), 1);
+    EXPECT_EQ(managed->m_Ptr.value, 0);
+    EXPECT_EQ(RaisedExceptionClass([&] { managed->InternalDestroy(); }), "System.NullReferenceException");
+    EXPECT_EQ(RaisedExceptionClass([&] { managed->Finalize(); }), "");
+    EXPECT_EQ(native->GetReferenceCount(), 1);
 }
 
 TEST_F(ScriptAsyncOperations, WithoutANativeOperationEveryAccessorRaisesGetRef)

@@ -60,8 +60,9 @@ private:
         return true;
     }
     static bool GetString(const char*, std::string*) { return false; }
-    static void SetString(const char*, const char*) {}
-    static constexpr PreferenceStoreServices kStore = {GetInt, GetString, SetString};
+    static bool SetString(const char*, const char*) { return true; }
+    static constexpr PreferenceStoreServices kStore = {GetInt,  GetString, SetString, nullptr, nullptr,
+                                                       nullptr, nullptr,   nullptr,   nullptr, nullptr};
     PlatformLayer m_Layer = GetDefaultPlatformLayer();
 };
 

@@ -354,14 +354,20 @@ bool ScriptedGetString(const char*, std::string*)
     return false;
 }
 
-void ScriptedSetString(const char*, const char*) {}
+bool ScriptedSetString(const char*, const char*)
+{
+    return true;
+}
 
 const SystemHeapFunctions kCountingHeap = {CountedAllocate,        CountedReallocate, ForwardFree,
                                            CountedAllocateAligned, ForwardBlockSize,  ForwardSleep};
 const ApplicationFolderServices kScriptedFolders = {ScriptedContentsFolder, ScriptedDocumentsFolder,
                                                     ScriptedDirectoryExists, ScriptedPathExists,
                                                     ScriptedCreateDirectory, ScriptedUUID};
-const PreferenceStoreServices kScriptedPreferences = {ScriptedGetInt, ScriptedGetString, ScriptedSetString};
+const PreferenceStoreServices kScriptedPreferences = {ScriptedGetInt, ScriptedGetString, ScriptedSetString,
+                                                      nullptr,        nullptr,           nullptr,
+                                                      nullptr,        nullptr,           nullptr,
+                                                      nullptr};
 const PlatformLayer kScriptedLayer = {ScriptedTicks,  NanosecondTimebase, [] { return 3; },
                                       [] { return 2048; }, &kCountingHeap, &kScriptedFolders,
                                       &kScriptedPreferences};

@@ -1,0 +1,21 @@
+#pragma once
+// The sample scripts' lines in the script log, as any script writes them: "<source>: <text>".
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/Debug.h"
+
+namespace SampleScripts
+{
+[[gnu::format(printf, 2, 3)]] inline void ScriptLog(const std::string& source, const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    TovraEngine::Debug::Log(qorvax::StringNew((source + ": " + text).c_str()));
+}
+} // namespace SampleScripts
