@@ -352,7 +352,8 @@ private:
     void CompleteTween();
     void LoopTween();
     void InvokeCallback(const char* key);
-    void Invoke(ApplyFunction applier);
+    // An empty applier is the null-reference failure.
+    void CallApplier(ApplyFunction applier);
     void CutWait();
     void ResumeWait();
     void PauseStep();

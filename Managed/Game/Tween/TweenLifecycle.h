@@ -222,12 +222,12 @@ template <class State> void TweenBehaviour<State>::Step()
 // The applier shows the percentage the previous step reached: 0 (1 reversed) first.
 template <class State> void TweenBehaviour<State>::StepTween()
 {
-    Invoke(apply);
+    CallApplier(apply);
     InvokeCallback("onupdate");
     AdvanceProgress();
 }
 
-template <class State> void TweenBehaviour<State>::Invoke(ApplyFunction applier)
+template <class State> void TweenBehaviour<State>::CallApplier(ApplyFunction applier)
 {
     if (!applier)
         qorvax::RaiseNullReference("");
@@ -254,7 +254,7 @@ template <class State> void TweenBehaviour<State>::CompleteTween()
 {
     is_running = false;
     percentage = percentage > 0.5f ? 1.0f : 0.0f;
-    Invoke(apply);
+    CallApplier(apply);
     if (qorvax::StringEquals(type, qorvax::StringNew(TweenCodes::kValue)))
         InvokeCallback("onupdate");
     if (loop_type != LoopType::None)
@@ -271,7 +271,7 @@ template <class State> void TweenBehaviour<State>::LoopTween()
     case LoopType::Loop:
         running_time = 0.0f;
         percentage = 0.0f;
-        Invoke(apply);
+        CallApplier(apply);
         break;
     case LoopType::PingPong:
         reverse = !reverse;
