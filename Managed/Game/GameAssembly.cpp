@@ -12,8 +12,10 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::EasingFunction>();
     qorvax::ClassOf<Game::TweenComponent>();
     qorvax::ClassOf<Game::TweenComponent::Path>();
+    qorvax::ClassOf<Game::TweenComponent::Routine>();
     qorvax::ClassOf<Game::TweenComponentCopy>();
     qorvax::ClassOf<Game::TweenComponentCopy::Path>();
+    qorvax::ClassOf<Game::TweenComponentCopy::Routine>();
 }
 } // namespace
 

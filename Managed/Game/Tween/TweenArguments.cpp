@@ -92,8 +92,13 @@ int64_t ReadEnumeration(qorvax::Hashtable* table, const char* key, qorvax::Class
     if (qorvax::HoldsExactly<qorvax::String>(value) &&
         qorvax::EnumTryParse(enumeration, qorvax::StringToUTF8(static_cast<qorvax::String*>(value)), true, parsed))
         return parsed;
+    WarnNotAMember(key, role);
+    return fallback;
+}
+
+void WarnNotAMember(const char* key, const char* role)
+{
     TovraEngine::Debug::LogWarning(qorvax::StringNew(std::string("Tween warning: '") + key + "' does not name a " + role +
                                                      "; using the default."));
-    return fallback;
 }
 } // namespace Game::TweenArguments

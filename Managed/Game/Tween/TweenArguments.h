@@ -90,5 +90,7 @@ qorvax::String* ReadText(qorvax::Hashtable* table, const char* key);
 // the fallback. A null value raises the null-reference error.
 int64_t ReadEnumeration(qorvax::Hashtable* table, const char* key, qorvax::Class* enumeration, int64_t fallback,
                         const char* role);
+// The warning of the enumeration rule: `key` names no member of the `role` enumeration.
+void WarnNotAMember(const char* key, const char* role);
 } // namespace TweenArguments
 } // namespace Game

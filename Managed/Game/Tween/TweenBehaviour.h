@@ -3,6 +3,8 @@
 // behaviour, TweenComponent and TweenComponentCopy; each instantiation over its own `State`
 // keeps its own static state (registry of running tables, defaults), so a tween launched through
 // one class is seen only by that class's operations.
+#include <array>
+
 #include "Kits/Qorvax/Collections.h"
 #include "Kits/Qorvax/Delegate.h"
 #include "Kits/Qorvax/EnumUtil.h"
@@ -11,9 +13,13 @@
 #include "Managed/Game/Tween/EasingCurves.h"
 #include "Managed/Game/Tween/PathSpline.h"
 #include "Managed/Game/Tween/TweenArguments.h"
+#include "Managed/Game/Tween/TweenDispatch.h"
+#include "Managed/Game/Tween/TweenRoutine.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Physics.h"
 #include "Managed/TovraEngine/Transform.h"
+#include "Managed/TovraEngine/ValueTypes.h"
+#include "Managed/TovraEngine/YieldInstructions.h"
 
 namespace Game
 {
@@ -22,7 +28,25 @@ template <class State> class TweenBehaviour : public TovraEngine::QorvaxBehaviou
 {
 public:
     static constexpr const char* kPathClassName = State::kPathClassName;
+    static constexpr const char* kRoutineClassName = State::kRoutineClassName;
     using Path = CatmullRomPath<TweenBehaviour>;
+    using Routine = TweenRoutine<TweenBehaviour>;
+    // An applier bound to its component: writes the animated property for `percentage`.
+    using ApplyFunction = void (*)(TweenBehaviour&);
+    // What the dispatch runs for one row: the preparer once when the tween first begins (it fills
+    // the scratch values, or retires the tween), the applier on every step.
+    struct Route
+    {
+        void (*prepare)(TweenBehaviour&);
+        ApplyFunction apply;
+    };
+
+    // The class's dispatch table, by row. A row without a route is a family not built in.
+    static std::array<Route, kTweenRowCount>& Routes()
+    {
+        static std::array<Route, kTweenRowCount> routes{};
+        return routes;
+    }
 
     // Set once, before first use, and never changed; per class.
     struct TweenDefaults
@@ -49,22 +73,89 @@ public:
             State::s_Registry = qorvax::New<qorvax::List<qorvax::Hashtable*>>();
         return State::s_Registry;
     }
+    // The registry without the tables whose target object was destroyed: nothing else removes
+    // them, and every walk would fail on them.
+    static qorvax::List<qorvax::Hashtable*>* LiveRegistry();
 
-    qorvax::Hashtable* arguments;
+    // The fields, in declaration order.
     qorvax::String* id;
     qorvax::String* type;
-    qorvax::String* name;
     qorvax::String* method;
-    float time;
-    bool physics;
-    float delay;
-    ColorProperty color_property;
-    LoopType loop_type;
     EaseType ease_type;
-    TovraEngine::Space space;
+    float time;
+    float delay;
+    LoopType loop_type;
+    bool is_running;
+    bool is_paused;
+    qorvax::String* name;
+    float running_time;
+    float percentage;
+    float delay_started;
     bool is_local;
-    bool use_real_time;
+    bool restarted;
+    bool reverse;
+    bool begin_after_wait;
+    bool physics;
+    qorvax::Hashtable* arguments;
+    TovraEngine::Space space;
     EasingFunction* ease;
+    ApplyFunction apply;
+    qorvax::Array<TovraEngine::Vector3>* vectors3;
+    qorvax::Array<TovraEngine::Vector2>* vectors2;
+    qorvax::Array<qorvax::Array<TovraEngine::Color>*>* colors;
+    qorvax::Array<float>* floats;
+    qorvax::Array<TovraEngine::Rect>* rects;
+    Path* path;
+    TovraEngine::Vector3 pre_update;
+    TovraEngine::Vector3 post_update;
+    ColorProperty color_property;
+    float last_real_time;
+    bool use_real_time;
+    TovraEngine::Transform* own_transform;
+
+    // Lifecycle (TweenLifecycle.h).
+    // Registers the normalised table, codes written, at the front and adds a component for it.
+    static TweenBehaviour* Launch(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    void Awake();
+    qorvax::IEnumerator* Start();
+    qorvax::IEnumerator* WaitDelay();
+    qorvax::IEnumerator* RestartAfterDelay();
+    void RestartDelay();
+    void Update();
+    void FixedUpdate();
+    void OnEnable();
+    void OnDisable();
+    void Retire();
+    // One step of a routine of this component; the wait to yield, or null when it is done.
+    qorvax::Object* Resume(TweenRoutineKind kind, bool resumed);
+
+    // Control of launched tweens (TweenControl.h). `type` filters are case-insensitive prefixes of
+    // the type and method codes together; names match exactly.
+    static void ResumeTweens(TovraEngine::GameObject* target);
+    static void ResumeTweens(TovraEngine::GameObject* target, bool include_children);
+    static void ResumeTweens(TovraEngine::GameObject* target, qorvax::String* type);
+    static void ResumeTweens(TovraEngine::GameObject* target, qorvax::String* type, bool include_children);
+    static void ResumeTweens();
+    static void ResumeTweens(qorvax::String* type);
+    static void PauseTweens(TovraEngine::GameObject* target);
+    static void PauseTweens(TovraEngine::GameObject* target, bool include_children);
+    static void PauseTweens(TovraEngine::GameObject* target, qorvax::String* type);
+    static void PauseTweens(TovraEngine::GameObject* target, qorvax::String* type, bool include_children);
+    static void PauseTweens();
+    static void PauseTweens(qorvax::String* type);
+    static int32_t CountTweens();
+    static int32_t CountTweens(qorvax::String* type);
+    static int32_t CountTweens(TovraEngine::GameObject* target);
+    static int32_t CountTweens(TovraEngine::GameObject* target, qorvax::String* type);
+    static void StopTweens();
+    static void StopTweens(qorvax::String* type);
+    static void StopTweensByName(qorvax::String* name);
+    static void StopTweens(TovraEngine::GameObject* target);
+    static void StopTweens(TovraEngine::GameObject* target, bool include_children);
+    static void StopTweens(TovraEngine::GameObject* target, qorvax::String* type);
+    static void StopTweens(TovraEngine::GameObject* target, qorvax::String* type, bool include_children);
+    static void StopTweensByName(TovraEngine::GameObject* target, qorvax::String* name);
+    static void StopTweensByName(TovraEngine::GameObject* target, qorvax::String* name, bool include_children);
 
     static qorvax::Hashtable* MakeArgumentTable(qorvax::Array<qorvax::Object*>* args)
     {
@@ -76,17 +167,21 @@ public:
     }
     static qorvax::String* MakeTweenId() { return TweenArguments::MakeTweenId(); }
 
-    // From the component's wake-up: finds its table (the newest naming its game object) and copies
-    // the shared keys, filling absent ones from the defaults. A value of the wrong type stops the
-    // read with its cast error; enumeration keys fall back with a warning instead.
+    // From the component's wake-up: finds its table and copies the shared keys, filling absent
+    // ones from the defaults. The table is the one of the component's id when `Launch` wrote it
+    // (the object was inactive, so the component woke later), else the newest naming its game
+    // object. A value of the wrong type stops the read with its cast error; enumeration keys fall
+    // back with a warning instead.
     void ReadArguments()
     {
         using namespace TweenArguments;
         TovraEngine::GameObject* own = get_gameObject();
-        for (qorvax::Hashtable* table : *Registry())
+        for (qorvax::Hashtable* table : *LiveRegistry())
         {
-            auto* target = qorvax::DownCast<TovraEngine::GameObject>(Get(table, "target"));
-            if (TovraEngine::Object::op_Equality(target, own))
+            const bool mine =
+                id ? qorvax::StringEquals(ReadText(table, "id"), id)
+                   : TovraEngine::Object::op_Equality(qorvax::DownCast<TovraEngine::GameObject>(Get(table, "target")), own);
+            if (mine)
             {
                 arguments = table;
                 break;
@@ -105,6 +200,11 @@ public:
         color_property = ReadEnum<ColorProperty>("color_property", ColorProperty::_Color, TweenDefaults::color_property,
                                                  "colour property");
         loop_type = ReadEnum<LoopType>("loop_type", LoopType::None, LoopType::None, "loop type");
+        if (int32_t(loop_type) < int32_t(LoopType::None) || int32_t(loop_type) > int32_t(LoopType::PingPong))
+        {
+            WarnNotAMember("loop_type", "loop type");
+            loop_type = LoopType::None;
+        }
         ease_type = ReadEnum<EaseType>("ease_type", TweenDefaults::ease_type, TweenDefaults::ease_type, "ease type");
         space = ReadEnum<TovraEngine::Space>("space", TweenDefaults::space, TweenDefaults::space, "space");
         is_local = Has(arguments, "is_local") ? Read<bool>(arguments, "is_local") : TweenDefaults::is_local;
@@ -159,24 +259,54 @@ public:
     QORVAX_CLASS(TweenBehaviour, TovraEngine::QorvaxBehaviour, "Game.dll", "Game", State::kClassName)
     {
         c.StaticField("tweens", &State::s_Registry, qorvax::kFieldPrivate);
-        c.Field("arguments", &TweenBehaviour::arguments);
         c.Field("id", &TweenBehaviour::id);
         c.Field("type", &TweenBehaviour::type);
-        c.Field("name", &TweenBehaviour::name);
         c.Field("method", &TweenBehaviour::method);
-        c.Field("time", &TweenBehaviour::time);
-        c.Field("physics", &TweenBehaviour::physics);
-        c.Field("delay", &TweenBehaviour::delay);
-        c.Field("color_property", &TweenBehaviour::color_property);
-        c.Field("loop_type", &TweenBehaviour::loop_type);
         c.Field("ease_type", &TweenBehaviour::ease_type);
-        c.Field("space", &TweenBehaviour::space);
+        c.Field("time", &TweenBehaviour::time);
+        c.Field("delay", &TweenBehaviour::delay);
+        c.Field("loop_type", &TweenBehaviour::loop_type);
+        c.Field("is_running", &TweenBehaviour::is_running);
+        c.Field("is_paused", &TweenBehaviour::is_paused);
+        c.Field("name", &TweenBehaviour::name);
+        c.Field("running_time", &TweenBehaviour::running_time);
+        c.Field("percentage", &TweenBehaviour::percentage);
+        c.Field("delay_started", &TweenBehaviour::delay_started);
         c.Field("is_local", &TweenBehaviour::is_local);
-        c.Field("use_real_time", &TweenBehaviour::use_real_time);
+        c.Field("restarted", &TweenBehaviour::restarted);
+        c.Field("reverse", &TweenBehaviour::reverse);
+        c.Field("begin_after_wait", &TweenBehaviour::begin_after_wait);
+        c.Field("physics", &TweenBehaviour::physics);
+        c.Field("arguments", &TweenBehaviour::arguments);
+        c.Field("space", &TweenBehaviour::space);
         c.Field("ease", &TweenBehaviour::ease);
+        c.Field("vectors3", &TweenBehaviour::vectors3);
+        c.Field("vectors2", &TweenBehaviour::vectors2);
+        c.Field("colors", &TweenBehaviour::colors);
+        c.Field("floats", &TweenBehaviour::floats);
+        c.Field("rects", &TweenBehaviour::rects);
+        c.Field("path", &TweenBehaviour::path);
+        c.Field("pre_update", &TweenBehaviour::pre_update);
+        c.Field("post_update", &TweenBehaviour::post_update);
+        c.Field("color_property", &TweenBehaviour::color_property);
+        c.Field("last_real_time", &TweenBehaviour::last_real_time);
+        c.Field("use_real_time", &TweenBehaviour::use_real_time);
+        c.Field("own_transform", &TweenBehaviour::own_transform);
         c.Method("MakeArgumentTable", &TweenBehaviour::MakeArgumentTable);
         c.Method("NormalizeArguments", &TweenBehaviour::NormalizeArguments);
         c.Method("MakeTweenId", &TweenBehaviour::MakeTweenId);
+        c.Method("Launch", &TweenBehaviour::Launch);
+        c.Method("Awake", &TweenBehaviour::Awake);
+        c.Method("Start", &TweenBehaviour::Start);
+        c.Method("WaitDelay", &TweenBehaviour::WaitDelay);
+        c.Method("RestartAfterDelay", &TweenBehaviour::RestartAfterDelay);
+        c.Method("RestartDelay", &TweenBehaviour::RestartDelay);
+        c.Method("Update", &TweenBehaviour::Update);
+        c.Method("FixedUpdate", &TweenBehaviour::FixedUpdate);
+        c.Method("OnEnable", &TweenBehaviour::OnEnable);
+        c.Method("OnDisable", &TweenBehaviour::OnDisable);
+        c.Method("Retire", &TweenBehaviour::Retire);
+        DeclareControl(c);
         c.Method("ReadArguments", &TweenBehaviour::ReadArguments);
         c.Method("SelectEasing", &TweenBehaviour::SelectEasing);
         DeclareCurves(c);
@@ -199,12 +329,90 @@ public:
     }
 
 private:
+    // Which delay wait is running, and whether a pause or the object's deactivation cut it.
+    enum class Wait : uint8_t
+    {
+        None,
+        Delay,
+        Restart,
+    };
+    Wait m_Wait = Wait::None;
+    bool m_WaitCut = false;
+    // Retired: the table is gone and the component ends with the frame; it begins and steps no more.
+    bool m_Retired = false;
+
+    void BeginTween();
+    void ResolveConflicts();
+    // Picks and runs the row's preparer and binds its applier; a code without a row retires the
+    // tween with a logged error instead of failing on every step.
+    void PrepareTargets();
+    void Step();
+    void StepTween();
+    void AdvanceProgress();
+    void CompleteTween();
+    void LoopTween();
+    void InvokeCallback(const char* key);
+    // An empty applier is the null-reference failure.
+    void CallApplier(ApplyFunction applier);
+    void CutWait();
+    void ResumeWait();
+    void PauseStep();
+    void ResumeStep();
+    static bool SameTables(qorvax::Hashtable* mine, qorvax::Hashtable* theirs);
+    template <class Match, class Act>
+    static void ForEachTween(TovraEngine::GameObject* target, bool include_children, const Match& match, const Act& act);
+    template <class Match, class Act> static void ForEachRegisteredTarget(const Match& match, const Act& act);
+    static bool MatchesType(qorvax::String* tweenType, qorvax::String* tweenMethod, qorvax::String* filter);
+    static auto AnyTween()
+    {
+        return [](TweenBehaviour*) { return true; };
+    }
+    static auto TypeFilter(qorvax::String* filter)
+    {
+        return [filter](TweenBehaviour* t) { return MatchesType(t->type, t->method, filter); };
+    }
+    static auto NameFilter(qorvax::String* given)
+    {
+        return [given](TweenBehaviour* t) { return qorvax::StringEquals(t->name, given); };
+    }
+
     template <class E> E ReadEnum(const char* key, E fallback, E absent, const char* role)
     {
         if (!TweenArguments::Has(arguments, key))
             return absent;
         return static_cast<E>(TweenArguments::ReadEnumeration(arguments, key, qorvax::ClassOf<E>(),
                                                               static_cast<int64_t>(fallback), role));
+    }
+
+    template <class Builder> static void DeclareControl(Builder& c)
+    {
+        using GO = TovraEngine::GameObject;
+        using S = qorvax::String;
+        c.Method("ResumeTweens", static_cast<void (*)(GO*)>(&TweenBehaviour::ResumeTweens));
+        c.Method("ResumeTweens", static_cast<void (*)(GO*, bool)>(&TweenBehaviour::ResumeTweens));
+        c.Method("ResumeTweens", static_cast<void (*)(GO*, S*)>(&TweenBehaviour::ResumeTweens));
+        c.Method("ResumeTweens", static_cast<void (*)(GO*, S*, bool)>(&TweenBehaviour::ResumeTweens));
+        c.Method("ResumeTweens", static_cast<void (*)()>(&TweenBehaviour::ResumeTweens));
+        c.Method("ResumeTweens", static_cast<void (*)(S*)>(&TweenBehaviour::ResumeTweens));
+        c.Method("PauseTweens", static_cast<void (*)(GO*)>(&TweenBehaviour::PauseTweens));
+        c.Method("PauseTweens", static_cast<void (*)(GO*, bool)>(&TweenBehaviour::PauseTweens));
+        c.Method("PauseTweens", static_cast<void (*)(GO*, S*)>(&TweenBehaviour::PauseTweens));
+        c.Method("PauseTweens", static_cast<void (*)(GO*, S*, bool)>(&TweenBehaviour::PauseTweens));
+        c.Method("PauseTweens", static_cast<void (*)()>(&TweenBehaviour::PauseTweens));
+        c.Method("PauseTweens", static_cast<void (*)(S*)>(&TweenBehaviour::PauseTweens));
+        c.Method("CountTweens", static_cast<int32_t (*)()>(&TweenBehaviour::CountTweens));
+        c.Method("CountTweens", static_cast<int32_t (*)(S*)>(&TweenBehaviour::CountTweens));
+        c.Method("CountTweens", static_cast<int32_t (*)(GO*)>(&TweenBehaviour::CountTweens));
+        c.Method("CountTweens", static_cast<int32_t (*)(GO*, S*)>(&TweenBehaviour::CountTweens));
+        c.Method("StopTweens", static_cast<void (*)()>(&TweenBehaviour::StopTweens));
+        c.Method("StopTweens", static_cast<void (*)(S*)>(&TweenBehaviour::StopTweens));
+        c.Method("StopTweensByName", static_cast<void (*)(S*)>(&TweenBehaviour::StopTweensByName));
+        c.Method("StopTweens", static_cast<void (*)(GO*)>(&TweenBehaviour::StopTweens));
+        c.Method("StopTweens", static_cast<void (*)(GO*, bool)>(&TweenBehaviour::StopTweens));
+        c.Method("StopTweens", static_cast<void (*)(GO*, S*)>(&TweenBehaviour::StopTweens));
+        c.Method("StopTweens", static_cast<void (*)(GO*, S*, bool)>(&TweenBehaviour::StopTweens));
+        c.Method("StopTweensByName", static_cast<void (*)(GO*, S*)>(&TweenBehaviour::StopTweensByName));
+        c.Method("StopTweensByName", static_cast<void (*)(GO*, S*, bool)>(&TweenBehaviour::StopTweensByName));
     }
 
     // One method per selectable curve, named as its EaseType member, for SelectEasing to bind.
@@ -246,3 +454,6 @@ private:
     }
 };
 } // namespace Game
+
+#include "Managed/Game/Tween/TweenLifecycle.h"
+#include "Managed/Game/Tween/TweenControl.h"

@@ -8,6 +8,7 @@ struct TweenComponentState
 {
     static constexpr const char* kClassName = "TweenComponent";
     static constexpr const char* kPathClassName = "TweenComponent/CatmullRomPath";
+    static constexpr const char* kRoutineClassName = "TweenComponent/TweenRoutine";
     static inline qorvax::List<qorvax::Hashtable*>* s_Registry = nullptr;
 };
 
@@ -15,6 +16,7 @@ struct TweenComponentCopyState
 {
     static constexpr const char* kClassName = "TweenComponentCopy";
     static constexpr const char* kPathClassName = "TweenComponentCopy/CatmullRomPath";
+    static constexpr const char* kRoutineClassName = "TweenComponentCopy/TweenRoutine";
     static inline qorvax::List<qorvax::Hashtable*>* s_Registry = nullptr;
 };
 

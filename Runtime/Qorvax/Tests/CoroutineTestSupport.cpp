@@ -40,7 +40,7 @@ void CoroutineWorld::SetUp()
     SetPlatformLayer(&m_Layer);
     m_Time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
     m_Time->Reset();
-    m_Time->SetFixedDeltaTime(float(kFrameSeconds));
+    m_Time->SetFixedDeltaTime(float(m_FrameSeconds));
     m_Time->SetMaximumAllowedTimestep(1.0f);
     SetGlobalManagerSlot(kTimeManager, m_Time);
     m_Time->ResetClocks(true);
@@ -76,7 +76,7 @@ void CoroutineWorld::DestroyHost(QorvaxBehaviour& host)
 void CoroutineWorld::Frame(bool recordUpdates)
 {
     const size_t start = ScriptCalls().size();
-    s_CoroutineClockNow += kFrameSeconds;
+    s_CoroutineClockNow += m_FrameSeconds;
     PlayerLoop();
     if (!recordUpdates)
         ScriptCalls().erase(std::remove(ScriptCalls().begin() + long(start), ScriptCalls().end(), "Update"),

@@ -1,6 +1,7 @@
 #pragma once
 // The script world with a running player loop: a time manager over a clock the test moves by
-// 0.2 s per frame (one fixed step per frame), and a host behaviour whose Update is recorded.
+// 0.2 s per frame (one fixed step per frame; a derived world may choose another frame), and a host
+// behaviour whose Update is recorded.
 #include <vector>
 
 #include "Platform/iOS/PlatformLayer.h"
@@ -38,8 +39,12 @@ public:
     // their records.
     void ReleaseManagedCoroutines(std::vector<ScriptingObjectPtr>& coroutines);
 
+protected:
+    // The frame and fixed step; set before SetUp.
+    double m_FrameSeconds = kFrameSeconds;
+    TimeManager* m_Time = nullptr;
+
 private:
     PlatformLayer m_Layer;
-    TimeManager* m_Time = nullptr;
 };
 } // namespace script_tests

@@ -5,11 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Tween/TweenComponent.h"
-#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
-#include "Runtime/Qorvax/Tests/ScriptComponentTestSupport.h"
+#include "Runtime/Qorvax/Tests/TweenTestWorld.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace te = TovraEngine;
@@ -34,29 +32,9 @@ qorvax::String* TweenKey(const char* text)
     return qorvax::StringNew(text);
 }
 
-class TweenComponentWorld : public script_tests::ScriptWorld
+class TweenComponentWorld : public tween_tests::TweenWorld
 {
 protected:
-    void SetUp() override
-    {
-        ScriptWorld::SetUp();
-        static const bool registered = (RegisterGameAssembly(), true);
-        (void)registered;
-        m_Manager.reset();
-        m_Manager = std::make_unique<bridge_tests::ReadyManager>(
-            std::vector<std::string>{"TovraEngine.dll", "ScriptTests.dll", "Game.dll"});
-    }
-    void TearDown() override
-    {
-        Game::TweenComponent::Registry()->Clear();
-        Game::TweenComponentCopy::Registry()->Clear();
-        ScriptWorld::TearDown();
-    }
-
-    te::GameObject* Managed(Tovra::GameObject& gameObject)
-    {
-        return static_cast<te::GameObject*>(scripting_detail::Kit(GetOrCreateScriptingWrapper(&gameObject)));
-    }
     template <class Component> Component* AddTween(Tovra::GameObject& gameObject)
     {
         QorvaxBehaviour& behaviour =
