@@ -14,7 +14,7 @@ namespace
 // Awake modes after which the last position is where the source stands (no velocity jump).
 const int kAwakeModesThatPlaceTheSource = 0xD;
 
-void OnDidAddComponent(Object* receiver, int, MessageData&)
+void OnSourceDidAddComponent(Object* receiver, int, MessageData&)
 {
     static_cast<AudioSource*>(receiver)->ApplyFilters();
 }
@@ -121,7 +121,7 @@ void AudioSource::CheckConsistency()
 
 void AudioSource::InitializeClass()
 {
-    RegisterMessageHandler(kClassID, kDidAddComponent, &OnDidAddComponent, 0);
+    RegisterMessageHandler(kClassID, kDidAddComponent, &OnSourceDidAddComponent, 0);
 }
 
 void AudioSource::AwakeAfterLoad(int mode)
