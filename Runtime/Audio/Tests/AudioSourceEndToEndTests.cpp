@@ -52,10 +52,11 @@ TEST_F(AudioSourceEndToEnd, A3DSourceAtPitch2AndA2DOneShotMixAsTheirFormulasSay)
     AudioSource& near = NewSource("Near", Vector3f(0.0f, 0.0f, 0.0f), nullptr);
     near.SetVolume(0.5f);
     Frame(0.01);
-    ASSERT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateReady);
 
     // Each voice starts at the clock of the update after its start: nothing mixes in between.
+    // Playing loads the clip, which was never loaded.
     far.Play(0.0);
+    ASSERT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateReady);
     const uint64_t farStart = Manager().GetDSPClock();
     Frame(0.02);
     Frame(0.02);

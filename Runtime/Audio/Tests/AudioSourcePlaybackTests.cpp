@@ -230,6 +230,18 @@ TEST_F(AudioSourcePlaybackTest, ADelayStartsTheMainChannelThatManySamplesAfterTh
     main->getDelay(audiokit::AUDIOKIT_DELAYTYPE_DSPCLOCK_START, &high, &low);
     EXPECT_EQ((uint64_t(high) << 32) | low, now + uint64_t(rate));
     EXPECT_TRUE(source.HasScheduledStart());
+
+    // A pause of the player holds the start back by the paused span of the clock.
+    const uint64_t pausedAt = Manager().GetDSPClock();
+    Manager().SetPause(true);
+    EXPECT_TRUE(main->IsPaused());
+    Frame(0.1);
+    const uint64_t resumedAt = Manager().GetDSPClock();
+    ASSERT_GT(resumedAt, pausedAt);
+    Manager().SetPause(false);
+    EXPECT_FALSE(main->IsPaused());
+    main->getDelay(audiokit::AUDIOKIT_DELAYTYPE_DSPCLOCK_START, &high, &low);
+    EXPECT_EQ((uint64_t(high) << 32) | low, now + uint64_t(rate) + (resumedAt - pausedAt));
 }
 
 TEST_F(AudioSourcePlaybackTest, TwoChannelsOfOneSourceGetTheSameVelocityInAPass)
