@@ -2,17 +2,70 @@
 #include <limits>
 
 #include "Kits/AudioKit/Channel.h"
+#include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Tests/ScriptedAudioTestSupport.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
+#include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
 using namespace audio_tests;
 
 namespace
 {
+// Real time for a time manager of the test's own, moved by hand (ticks are nanoseconds).
+double gPlaybackNow = 0.0;
+uint64_t PlaybackTicks()
+{
+    return uint64_t(std::llround(gPlaybackNow * 1e9));
+}
+bool PlaybackTimebase(uint32_t* numerator, uint32_t* denominator)
+{
+    *numerator = 1;
+    *denominator = 1;
+    return true;
+}
+
+// A time manager in its global slot whose frames are as long as the test says; the slot and the
+// platform layer are given back afterwards.
+class ScopedFrameClock
+{
+public:
+    ScopedFrameClock()
+    {
+        m_Layer.GetTicks = &PlaybackTicks;
+        m_Layer.GetTimebase = &PlaybackTimebase;
+        SetPlatformLayer(&m_Layer);
+        m_Time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
+        m_Time->Reset();
+        m_Time->ResetClocks(true);
+        m_Previous = GetGlobalManagerSlot(kTimeManager);
+        SetGlobalManagerSlot(kTimeManager, m_Time);
+    }
+    ~ScopedFrameClock()
+    {
+        SetGlobalManagerSlot(kTimeManager, m_Previous);
+        DeleteObjectWithLabel(m_Time, kMemBaseObject);
+        SetPlatformLayer(nullptr);
+    }
+    ScopedFrameClock(const ScopedFrameClock&) = delete;
+    ScopedFrameClock& operator=(const ScopedFrameClock&) = delete;
+    void Advance(double seconds)
+    {
+        gPlaybackNow += seconds;
+        m_Time->Update();
+    }
+    const TimeManager& Time() const { return *m_Time; }
+
+private:
+    PlatformLayer m_Layer = GetDefaultPlatformLayer();
+    TimeManager* m_Time = nullptr;
+    Object* m_Previous = nullptr;
+};
+
 class AudioSourcePlaybackTest : public ScriptedAudioTest
 {
 protected:
@@ -250,6 +303,11 @@ TEST_F(AudioSourcePlaybackTest, TwoChannelsOfOneSourceGetTheSameVelocityInAPass)
     source.Play(0.0);
     source.PlayOneShot(*m_OtherClip, 1.0f);
     Frame(0.01);
+    ScopedFrameClock clock;
+    clock.Advance(0.02);
+    clock.Advance(0.02);
+    const float inverseFrameTime = clock.Time().GetInvDeltaTime();
+    ASSERT_GT(inverseFrameTime, 0.0f);
     TransformOf(source.GetGameObject()).SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
     source.Update3DAll();
     std::vector<audiokit::AUDIOKIT_VECTOR> velocities;
@@ -258,6 +316,8 @@ TEST_F(AudioSourcePlaybackTest, TwoChannelsOfOneSourceGetTheSameVelocityInAPass)
         EXPECT_EQ(channel.GetParameterBuffer().pos.x, 3.0f);
     });
     ASSERT_EQ(velocities.size(), 2u);
+    // 3 units since the last pass, times the inverse frame time, for both channels.
+    EXPECT_FLOAT_EQ(velocities[0].x, 3.0f * inverseFrameTime);
     EXPECT_EQ(velocities[0].x, velocities[1].x);
     EXPECT_EQ(velocities[0].y, velocities[1].y);
     EXPECT_EQ(velocities[0].z, velocities[1].z);
