@@ -5,6 +5,7 @@
 #include "Managed/TovraEngine/Application.h"
 #include "Managed/TovraEngine/AsyncRequests.h"
 #include "Managed/TovraEngine/AttributeHelperEngine.h"
+#include "Managed/TovraEngine/Audio.h"
 #include "Managed/TovraEngine/AudioSettings.h"
 #include "Managed/TovraEngine/Camera.h"
 #include "Managed/TovraEngine/CullingGroup.h"
@@ -210,6 +211,10 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::AssetBundleRequest>();
     qorvax::ClassOf<TovraEngine::AudioConfigurationChangeHandler>();
     qorvax::ClassOf<TovraEngine::AudioSettings>();
+    qorvax::ClassOf<TovraEngine::PCMReaderCallback>();
+    qorvax::ClassOf<TovraEngine::PCMSetPositionCallback>();
+    qorvax::ClassOf<TovraEngine::AudioClip>();
+    qorvax::ClassOf<TovraEngine::AudioSource>();
     qorvax::ClassOf<TovraEngine::RenderTexture>();
     qorvax::ClassOf<TovraEngine::CameraCallback>();
     qorvax::ClassOf<TovraEngine::Camera>();

@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxScriptCache.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
@@ -82,8 +83,8 @@ audiokit::DSP* AudioCustomFilter::GetOrCreateDSP()
 void AudioCustomFilter::Release()
 {
     if (m_DSP == nullptr) return;
-    // The source's channels stop with it, which unhooks this unit; until sources play, the link is
-    // all there is to undo.
+    // Stopping the source unhooks its filter units and clears this link.
+    if (AudioSource* source = m_AttachedSource) source->Stop(true);
     m_AttachedSource = nullptr;
     AUDIOKIT_CHECK_CALL(kFilterSourcePath, m_DSP->release());
     m_DSP = nullptr;

@@ -283,7 +283,8 @@ int AudioEffectFactory::GetLiveInstanceCount() const
 
 audiokit::DSP* AudioEffectFactory::CreateInstance(audiokit::System* system, void* effectData,
                                                   float* sideChainBuffer,
-                                                  AudioSpatializerData** spatializerData)
+                                                  AudioSpatializerData** spatializerData,
+                                                  AudioEffectState** effectState)
 {
     audiokit::DSP* unit = nullptr;
     if (m_KitPluginHandle != 0)
@@ -308,6 +309,7 @@ audiokit::DSP* AudioEffectFactory::CreateInstance(audiokit::System* system, void
         instance->unit = unit;
         if (spatializerData != nullptr && state.spatializerData != nullptr)
             *spatializerData = state.spatializerData;
+        if (effectState != nullptr) *effectState = &state;
         return unit;
     }
     // A refused create released nothing: the record is still ours.

@@ -127,9 +127,11 @@ public:
     AudioEffectFactory(const AudioEffectFactory&) = delete;
     AudioEffectFactory& operator=(const AudioEffectFactory&) = delete;
 
-    // A kit unit of this effect, or null; a spatializer's data is written to `spatializerData`.
+    // A kit unit of this effect, or null; a spatializer's data is written to `spatializerData` and
+    // the unit's plug-in state (valid while the unit lives) to `effectState`.
     audiokit::DSP* CreateInstance(audiokit::System* system, void* effectData, float* sideChainBuffer,
-                                  AudioSpatializerData** spatializerData = nullptr);
+                                  AudioSpatializerData** spatializerData = nullptr,
+                                  AudioEffectState** effectState = nullptr);
     const AudioEffectDefinition& GetDefinition() const;
     int GetLiveInstanceCount() const;
 

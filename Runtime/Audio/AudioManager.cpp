@@ -13,6 +13,7 @@
 #include "Runtime/Audio/AudioKitCallbacks.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
+#include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/CommandLine.h"
@@ -22,7 +23,6 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
-#include "Runtime/Qorvax/CoreScriptingClasses.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
@@ -31,6 +31,15 @@
 
 namespace
 {
+// Every loaded object of T's class, taken before any of them runs.
+template <class T, class Visit> void ForEachObjectOfClass(Visit visit)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::CollectObjectsOfClass(T::kClassID, objects, 0);
+    for (Object* object : objects)
+        visit(*static_cast<T*>(object));
+}
+
 const int kStreamBufferSize = 64000;
 const int kMaxSoftwareInputChannels = 8;
 const int kEffectFactoryReserve = 1024;
@@ -169,8 +178,7 @@ bool AudioManager::InitSoundSystem()
                        "AudioKit failed to initialize ... ") &&
         CheckKitResult(m_System->setCallback(&AudioKitSystemCallback),
                        "AudioKit failed to setup system callbacks ... ") &&
-        // No source class registers its channels yet, so every channel keeps its full gain.
-        CheckKitResult(m_System->set3DRolloffCallback([](audiokit::Channel*, float) { return 1.0f; }),
+        CheckKitResult(m_System->set3DRolloffCallback(&AudioSource::SourceRolloffCallback),
                        "AudioKit failed to setup channel callbacks ... ") &&
         CheckKitResult(m_System->getMasterChannelGroup(&m_ChannelGroup_AudioKitMaster),
                        "AudioKit failed to setup channel groups ... ");
@@ -364,6 +372,7 @@ void AudioManager::CloseSoundSystem()
 {
     if (m_System == nullptr) return;
     ReleaseFilterUnits();
+    ForEachObjectOfClass<AudioSource>([](AudioSource& source) { source.Cleanup(); });
     ReleaseChannelGroups();
     DestroySoundManager();
     m_System->close();
@@ -401,6 +410,7 @@ void AudioManager::ResetSoundSystem()
     CloseSoundSystem();
     InitSoundSystem();
     if (m_SoundManager != nullptr) ReloadClips();
+    ForEachObjectOfClass<AudioSource>([](AudioSource& source) { source.AwakeAfterLoad(0); });
     RestoreFilterUnits();
     m_ConfigurationChanged = true;
     DispatchConfigurationChanged();
@@ -415,6 +425,7 @@ void AudioManager::CleanupBeforeDestroy()
         m_System = nullptr;
     }
     m_Sources.clear();
+    m_ScheduledSources.clear();
     m_Listeners.clear();
     m_ScriptBufferManager.reset();
     DestroyAudioEffectFactories(m_EffectFactories);
@@ -456,6 +467,7 @@ void AudioManager::Update()
     clock.sampleRate.store(uint32_t(rate), std::memory_order_relaxed);
     clock.flags.store(kAudioDSPClockUpdated | (m_PlayerPause ? kAudioDSPClockPlayerPaused : 0u),
                       std::memory_order_relaxed);
+    ProcessScheduledSources();
     m_Listeners.ForEach([](AudioListener& listener) { listener.Update(); });
     m_Sources.ForEach([](AudioSource& source) { source.Update(); });
     // The mixing thread runs script filters while this thread waits for it inside the update: the
@@ -484,6 +496,45 @@ void AudioManager::AddAudioSource(AudioSource& source)
 void AudioManager::RemoveAudioSource(AudioSource& source)
 {
     source.GetSourceNode().RemoveFromList();
+    source.GetScheduledNode().RemoveFromList();
+}
+
+void AudioManager::ScheduleSource(AudioSource& source, double time)
+{
+    source.SetScheduledTime(time);
+    m_ScheduledSources.push_back(source.GetScheduledNode());
+}
+
+void AudioManager::UnscheduleSource(AudioSource& source)
+{
+    source.GetScheduledNode().RemoveFromList();
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    const uint64_t now = GetDSPClock();
+    int rate = 0;
+    m_System->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // Starting a source may stop another; the list is taken first.
+    std::vector<AudioSource*> starting;
+    m_ScheduledSources.ForEach([&starting](AudioSource& source) { starting.push_back(&source); });
+    for (AudioSource* source : starting)
+    {
+        if (!source->GetScheduledNode().IsInList()) continue;
+        source->GetScheduledNode().RemoveFromList();
+        const double time = source->GetScheduledTime();
+        SoundChannelInstance* main = source->GetMainChannel();
+        if (time != 0.0 && main != nullptr)
+        {
+            const uint64_t start = ScheduledStartClock(time, rate, m_PausedDSPTicks, now);
+            main->setDelay(audiokit::AUDIOKIT_DELAYTYPE_DSPCLOCK_START, unsigned(start >> 32), unsigned(start));
+            source->SetHasScheduledStart(true);
+        }
+        AddAudioSource(*source);
+        source->Update3DAll();
+        source->UpdatePauseState();
+    }
+    m_ScheduledSources.clear();
 }
 
 void AudioManager::AddAudioListener(AudioListener& listener)
@@ -551,6 +602,7 @@ void AudioManager::SetPause(bool paused)
     if (m_PlayerPause == paused) return;
     m_PlayerPause = paused;
     ApplyPauseBookkeeping();
+    m_Sources.ForEach([](AudioSource& source) { source.UpdatePauseState(); });
 }
 
 void AudioManager::SetListenerPause(bool paused)
@@ -558,6 +610,7 @@ void AudioManager::SetListenerPause(bool paused)
     if (m_ListenerPause == paused) return;
     m_ListenerPause = paused;
     ApplyPauseBookkeeping();
+    m_Sources.ForEach([](AudioSource& source) { source.UpdatePauseState(); });
 }
 
 void AudioManager::ApplyPauseBookkeeping()
@@ -601,7 +654,7 @@ void AudioManager::DispatchConfigurationChanged()
     m_DeviceChanged = false;
     if (m_NotificationDepth++ < 2)
     {
-        ScriptingMethodHandle method = GetCoreScriptingClasses().invokeOnAudioConfigurationChanged;
+        ScriptingMethodHandle method = GetAudioScriptingClasses().invokeOnAudioConfigurationChanged;
         if (method.method != nullptr)
         {
             ScriptingInvocation invocation(method);

@@ -83,6 +83,10 @@ public:
     // Registered sources and listeners, in order of registration; a node in a list moves.
     void AddAudioSource(AudioSource& source);
     void RemoveAudioSource(AudioSource& source);
+    // Sources whose main channel waits for its start: `time` is in seconds, positive from the start
+    // of the clock less the paused spans, negative from now (ScheduledStartClock).
+    void ScheduleSource(AudioSource& source, double time);
+    void UnscheduleSource(AudioSource& source);
     void AddAudioListener(AudioListener& listener);
     void RemoveAudioListener(AudioListener& listener);
     // The most recently registered listener still registered, or null.
@@ -142,6 +146,8 @@ private:
     // for the rest of the run.
     void AbandonSoundSystem();
     void ApplyPauseBookkeeping();
+    // Gives each scheduled source's main channel its start clock and lists the source as playing.
+    void ProcessScheduledSources();
     void ApplyVolumeAndSettings();
     void LogKitCallFailure(int line, const char* expression, audiokit::AUDIOKIT_RESULT result);
     // Filter units belong to the kit system: they go before it closes and come back after.
@@ -176,6 +182,7 @@ private:
     std::vector<AudioEffectFactory*> m_EffectFactories;
     uint8_t m_OutputDeviceId[16] = {};
     List<AudioSource> m_Sources;
+    List<AudioSource> m_ScheduledSources;
     List<AudioListener> m_Listeners;
     std::unique_ptr<AudioScriptBufferManager> m_ScriptBufferManager;
 };

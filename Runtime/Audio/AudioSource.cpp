@@ -5,10 +5,20 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 
 namespace
 {
+// Awake modes after which the last position is where the source stands (no velocity jump).
+const int kAwakeModesThatPlaceTheSource = 0xD;
+
+void OnSourceDidAddComponent(Object* receiver, int, MessageData&)
+{
+    static_cast<AudioSource*>(receiver)->ApplyFilters();
+}
+
 const float kMinDistanceGap = 0.000001f;
 
 // Stored data can hold NaN: it takes the setting's default, anything else its range.
@@ -37,7 +47,7 @@ void AudioSource::RegisterInClassRegistry()
     REGISTER_CLASS_RECORD(AudioSource, AudioBehaviour, &ProduceHelper<AudioSource>, false);
 }
 
-AudioSource::AudioSource(MemoryLabel label) : AudioBehaviour(label), m_SourceNode(this)
+AudioSource::AudioSource(MemoryLabel label) : AudioBehaviour(label), m_SourceNode(this), m_ScheduledNode(this)
 {
     Reset();
 }
@@ -109,17 +119,30 @@ void AudioSource::CheckConsistency()
     }
 }
 
+void AudioSource::InitializeClass()
+{
+    RegisterMessageHandler(kClassID, kDidAddComponent, &OnSourceDidAddComponent, 0);
+}
+
+void AudioSource::AwakeAfterLoad(int mode)
+{
+    if (IsActiveAndEnabled())
+    {
+        ApplyAll();
+        if ((mode & kAwakeModesThatPlaceTheSource) != 0) m_LastPosition = GetWorldPosition();
+    }
+    Super::AwakeAfterLoad(mode);
+}
+
 void AudioSource::AddToManager()
 {
-    if (AudioManager* manager = GetAudioManagerPtr()) manager->AddAudioSource(*this);
+    if (m_PlayOnAwake && IsApplicationPlaying()) Play(0.0);
 }
 
 void AudioSource::RemoveFromManager()
 {
-    if (AudioManager* manager = GetAudioManagerPtr())
-        manager->RemoveAudioSource(*this);
-    else
-        m_SourceNode.RemoveFromList();
+    Stop(true);
+    Cleanup();
 }
 
 void AudioSource::NormaliseDistanceCurves()

@@ -1,8 +1,12 @@
 #pragma once
 #include "Runtime/Audio/AudioBehaviour.h"
+#include <cstdint>
+#include <vector>
+
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/PPtr.h"
 
 // The mixer group a source's sound goes to. Its class comes with the mixer runtime; until then the
@@ -12,8 +16,20 @@ struct AudioMixerGroup
     static constexpr const char* kClassName = "AudioMixerGroup";
 };
 
+namespace audiokit
+{
+class Channel;
+class ChannelGroup;
+class DSP;
+} // namespace audiokit
+class AudioEffectFactory;
+struct AudioEffectState;
+struct AudioSpatializerData;
+
 // The component that plays clips at its game object's position: its settings, their clamps and the
-// stored form with the upgrades of older data.
+// stored form with the upgrades of older data; its main channel (started at a DSP clock through the
+// audio manager) and its one-shot channels, all routed through its dry group (the spatializer) and
+// wet group (the game object's filters) into the effects tree, and the per-pass 3D update.
 class AudioSource : public AudioBehaviour
 {
     DECLARE_OBJECT_CLASS(AudioSource, AudioBehaviour, 82, "AudioSource")
@@ -28,11 +44,76 @@ public:
     };
 
     explicit AudioSource(MemoryLabel label);
+    ~AudioSource() override;
+
+    static void InitializeClass();
 
     void Reset() override;
     void CheckConsistency() override;
+    void AwakeAfterLoad(int mode) override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+    // Playback. A delay counts in seconds from now.
+    void Play(double delay);
+    void PlayOneShot(AudioClip& clip, float volumeScale);
+    void Stop(bool stopOneShots);
+    void Pause();
+    bool IsPlaying() const;
+    void UpdatePauseState();
+    void ShiftDelays(uint64_t amount);
+    // The sound channels report a voice that ended, the main one or a one-shot.
+    void OnChannelEnded(SoundChannelInstance* channel);
+    void Cleanup();
+
+    // Setters that reach every channel.
+    void SetVolume(float volume);
+    void SetPitch(float pitch);
+    void SetPriority(int priority);
+    void SetDopplerLevel(float level);
+    void SetMinDistance(float distance);
+    void SetMaxDistance(float distance);
+    void SetLoop(bool loop);
+    void SetMute(bool mute);
+    void SetSpatialize(bool spatialize);
+    void SetPlayOnAwake(bool playOnAwake) { m_PlayOnAwake = playOnAwake; }
+    void SetSpatialBlend(float blend);
+    void SetClip(AudioClip* clip);
+    float GetVolume() const { return m_Volume; }
+    float GetPitch() const { return m_Pitch; }
+    AudioClip* GetClip() const { return m_audioClip.Resolve(); }
+
+    // Routing and the 3D update.
+    void CreateGroupsAndSpatializer();
+    void ApplyOutputGroups();
+    void ApplyFilters();
+    void ApplyAll();
+    void Update3DAll();
+    // Attenuation by distance, by the rolloff mode, in [0, 1].
+    float GetRolloffAttenuation(float distance) const;
+    float GetDistanceAttenuation() const;
+    // The kit's gain of a 3D channel: its source's distance attenuation (the kit's distance is not used).
+    static float SourceRolloffCallback(audiokit::Channel* channel, float distance);
+
+    // The one-shot channels, then the main one.
+    template <class Visit> void ForEachChannel(Visit visit) const
+    {
+        m_OneShots.ForEach([&visit](const OneShot& record) {
+            if (SoundChannelInstance* channel = record.channel.Get()) visit(*channel);
+        });
+        if (SoundChannelInstance* main = m_Channel.Get()) visit(*main);
+    }
+    SoundChannelInstance* GetMainChannel() const { return m_Channel.Get(); }
+    int GetOneShotCount() const;
+    audiokit::ChannelGroup* GetDryGroup() const { return m_dryGroup; }
+    audiokit::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
+    ListNode<AudioSource>& GetScheduledNode() { return m_ScheduledNode; }
+    double GetScheduledTime() const { return m_ScheduledTime; }
+    void SetScheduledTime(double time) { m_ScheduledTime = time; }
+    void SetHasScheduledStart(bool scheduled) { m_HasScheduledStart = scheduled; }
+    bool HasScheduledStart() const { return m_HasScheduledStart; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -67,12 +148,48 @@ public:
     bool m_PlayOnAwake;
 
 private:
+    // One channel playing a clip once.
+    struct OneShot
+    {
+        explicit OneShot(const SoundChannel& played) : node(this), channel(played) {}
+        ListNode<OneShot> node;
+        SoundChannel channel;
+    };
+
+    // Nothing when audio is off; a warning when the source is not active and enabled.
+    bool PrepareToPlay(AudioClip* clip);
+    void Update3D(SoundChannelInstance& channel, const Vector3f& position, const Vector3f& velocity);
+    Vector3f GetWorldPosition() const;
+    Vector3f PassVelocity(const Vector3f& position) const;
+    float DistanceToListener(const Vector3f& position) const;
+    float EvaluateDistanceCurve(const AnimationCurve& curve, float distance) const;
+    // Filter units of the game object's components in their order (only script filters exist).
+    bool GetFilterUnits(std::vector<audiokit::DSP*>& units, bool create) const;
+    void ReleaseSpatializer();
+    void ForgetOneShots();
+    int ResolveVelocityUpdateMode();
+
     template <class TransferFunction> void TransferVersion1(TransferFunction& transfer);
     // Version-2 curves ran over absolute distance.
     void NormaliseDistanceCurves();
 
     ListNode<AudioSource> m_SourceNode;
+    ListNode<AudioSource> m_ScheduledNode;
     bool m_FromOlderData = false;
+
+    SoundChannel m_Channel;
+    List<OneShot> m_OneShots;
+    audiokit::ChannelGroup* m_dryGroup = nullptr;
+    audiokit::ChannelGroup* m_wetGroup = nullptr;
+    audiokit::DSP* m_SpatializerDSP = nullptr;
+    AudioSpatializerData* m_SpatializerData = nullptr;
+    AudioEffectState* m_SpatializerState = nullptr;
+    double m_ScheduledTime = 0.0;
+    uint64_t m_PauseDSPClock = 0;
+    Vector3f m_LastPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    int m_VelocityUpdateMode = 0;
+    bool m_UserPaused = true;
+    bool m_HasScheduledStart = false;
 };
 
 template <class TransferFunction> void AudioSource::TransferVersion1(TransferFunction& transfer)

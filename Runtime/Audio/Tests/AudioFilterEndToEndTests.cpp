@@ -230,12 +230,13 @@ TEST_F(AudioFilterEndToEnd, AWrittenSceneUpgradesItsSourceAndTheListenersFilterD
     AddGainFilter(*head, 2.0f);
     Frame(0.01);
     ASSERT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateReady);
-    const uint64_t start = Manager().GetDSPClock() + 1024;
-    SoundChannel channel = clip->CreateChannel(false, start);
-    ASSERT_TRUE(channel.IsValid());
-    // Into the group every source's sound passes, as a playing source routes its channel.
-    ASSERT_EQ(channel->GetAudioKitChannel()->setChannelGroup(Manager().GetChannelGroup_FX_UseVolume()),
-              audiokit::AUDIOKIT_OK);
+    // The source plays it at its own pitch and full volume, 2D: through its groups into the
+    // effects tree the listener's filter heads, unpaused by the next update before that update mixes.
+    upgraded->SetPitch(1.0f);
+    upgraded->SetVolume(1.0f);
+    upgraded->Play(0.0);
+    ASSERT_NE(upgraded->GetMainChannel(), nullptr);
+    const uint64_t start = Manager().GetDSPClock();
     for (int frame = 0; frame < 8; ++frame)
         Frame(0.02);
 

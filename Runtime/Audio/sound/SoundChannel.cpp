@@ -2,6 +2,7 @@
 
 #include "Kits/AudioKit/Channel.h"
 #include "Runtime/Audio/AudioKitCheck.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundMainThread.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -54,6 +55,11 @@ SoundChannelInstance::SoundChannelInstance(const SoundHandle& sound, bool paused
 SoundChannelInstance::~SoundChannelInstance()
 {
     CheckSoundMainThread("virtual SoundChannelInstance::~SoundChannelInstance()");
+    if (AudioSource* source = m_AudioSource)
+    {
+        m_AudioSource = nullptr;
+        source->OnChannelEnded(this);
+    }
     m_ChannelNode.RemoveFromList();
     m_PendingStartNode.RemoveFromList();
     m_ManagerNode.RemoveFromList();
@@ -325,8 +331,16 @@ void SoundChannelInstance::UpdatePauseState()
 void SoundChannelInstance::Stop()
 {
     MAIN_THREAD_ONLY("void SoundChannelInstance::Stop()", );
-    // Waiting for its sound: the sound manager will never start it.
-    if (m_PendingStartNode.IsInList()) m_Stopped = true;
+    // Waiting for its sound: the sound manager will never start it, so it ends here for its source.
+    if (m_PendingStartNode.IsInList())
+    {
+        if (AudioSource* source = m_AudioSource)
+        {
+            m_AudioSource = nullptr;
+            source->OnChannelEnded(this);
+        }
+        m_Stopped = true;
+    }
     // The kit runs the end callback inside stop, which destroys this instance.
     if (m_AudioKitChannel != nullptr) CHANNEL_KIT_CALL(m_AudioKitChannel->stop());
 }

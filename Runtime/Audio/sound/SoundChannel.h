@@ -7,6 +7,8 @@
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/WeakPtr.h"
 
+class AudioSource;
+
 // A weak pointer to a voice: null once the kit has ended the voice.
 class SoundChannel
 {
@@ -119,6 +121,11 @@ public:
     void SetOneShot(bool oneShot) { m_OneShot = oneShot; }
     void SetPitch(float pitch) { m_Pitch = pitch; }
     void SetPaused(bool paused) { m_Paused = paused; }
+    bool IsPaused() const { return m_Paused; }
+    bool IsOneShot() const { return m_OneShot; }
+    // The source told when this voice ends (stopped before it started, or destroyed).
+    void SetAudioSource(AudioSource* source) { m_AudioSource = source; }
+    AudioSource* GetAudioSource() const { return m_AudioSource; }
     float GetMixVolume() const;
 
     void UpdateVolume();
@@ -153,6 +160,7 @@ private:
     bool m_Paused;
     bool m_Stopped = false;
     bool m_OneShot = false;
+    AudioSource* m_AudioSource = nullptr;
     WeakPtr<SoundChannelInstance>::SharedData* m_SharedData;
 };
 

@@ -1,0 +1,119 @@
+// Scripts' audio calls through the managed classes into the sources and clips.
+#include <limits>
+#include <string>
+
+#include "Kits/Qorvax/Exception.h"
+#include "Managed/TovraEngine/Audio.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/Tests/ScriptedAudioTestSupport.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Qorvax/InternalCallRegistration.h"
+#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
+
+using namespace audio_tests;
+namespace te = TovraEngine;
+
+namespace
+{
+std::string RaisedAudioError(void (*call)(te::AudioSource*), te::AudioSource* source)
+{
+    try
+    {
+        call(source);
+    }
+    catch (const qorvax::ManagedException& e)
+    {
+        return e.Get()->GetClass()->GetFullName() + ": " + static_cast<qorvax::Exception*>(e.Get())->GetMessage();
+    }
+    return {};
+}
+
+class AudioBindingTest : public ScriptedAudioTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptedAudioTest::SetUp();
+        RegisterAllInternalCalls();
+        sample_audio::ToneClip tone;
+        tone.name = "tone";
+        m_Clip = NewClip(tone);
+        Tovra::GameObject& gameObject = NewGameObject("Speaker", false);
+        m_Source = &Add<AudioSource>(gameObject);
+        m_Source->m_PlayOnAwake = false;
+        gameObject.Activate();
+        m_Managed = reinterpret_cast<te::AudioSource*>(GetOrCreateScriptingWrapper(m_Source));
+        m_ManagedClip = reinterpret_cast<te::AudioClip*>(GetOrCreateScriptingWrapper(m_Clip));
+    }
+
+    AudioClip* m_Clip = nullptr;
+    AudioSource* m_Source = nullptr;
+    te::AudioSource* m_Managed = nullptr;
+    te::AudioClip* m_ManagedClip = nullptr;
+};
+
+TEST_F(AudioBindingTest, ASampleDelayCountsAt44100AndWarnsWhileNoDelayIsQuiet)
+{
+    m_Managed->set_clip(m_ManagedClip);
+    EXPECT_EQ(m_Managed->get_clip(), m_ManagedClip);
+    Frame(0.01);
+    int rate = 0;
+    Kit().getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    {
+        LogCapture log;
+        m_Managed->Play();
+        EXPECT_EQ(log.Total(), 0u);
+    }
+    Frame(0.0);
+    EXPECT_FALSE(m_Source->HasScheduledStart()) << "no delay: no start clock";
+    EXPECT_TRUE(m_Managed->get_isPlaying());
+
+    const uint64_t now = Manager().GetDSPClock();
+    LogCapture log;
+    m_Managed->Play(uint64_t(44100));
+    EXPECT_EQ(log.Count("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!"), 1);
+    Frame(0.0);
+    ASSERT_NE(m_Source->GetMainChannel(), nullptr);
+    unsigned int high = 0, low = 0;
+    m_Source->GetMainChannel()->getDelay(audiokit::AUDIOKIT_DELAYTYPE_DSPCLOCK_START, &high, &low);
+    // One second of the output clock, whatever its rate.
+    EXPECT_EQ((uint64_t(high) << 32) | low, now + uint64_t(rate));
+}
+
+TEST_F(AudioBindingTest, NonFinitePitchesAreIgnoredWithTheirWarnings)
+{
+    m_Managed->set_pitch(1.5f);
+    LogCapture log;
+    m_Managed->set_pitch(std::numeric_limits<float>::infinity());
+    m_Managed->set_pitch(-std::numeric_limits<float>::infinity());
+    m_Managed->set_pitch(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(log.Count("Attempt to set pitch to infinite value from script ignored!"), 2);
+    EXPECT_EQ(log.Count("Attempt to set pitch to NaN value from script ignored!"), 1);
+    EXPECT_EQ(m_Managed->get_pitch(), 1.5f);
+}
+
+TEST_F(AudioBindingTest, AMissingClipIsNullAndPlaysNothingOnce)
+{
+    EXPECT_EQ(m_Managed->get_clip(), nullptr);
+    m_Managed->PlayOneShot(nullptr);
+    EXPECT_EQ(m_Source->GetOneShotCount(), 0);
+    m_Managed->PlayOneShot(m_ManagedClip, 0.5f);
+    EXPECT_EQ(m_Source->GetOneShotCount(), 1);
+    m_Managed->set_volume(0.25f);
+    EXPECT_EQ(m_Managed->get_volume(), 0.25f);
+    EXPECT_EQ(m_ManagedClip->get_length(), m_Clip->GetLength());
+    m_Managed->Stop();
+    EXPECT_EQ(m_Source->GetOneShotCount(), 0);
+}
+
+TEST_F(AudioBindingTest, ADestroyedSourceRaisesNullReference)
+{
+    DestroyObjectWithChecks(m_Source, true);
+    m_Source = nullptr;
+    EXPECT_EQ(RaisedAudioError([](te::AudioSource* s) { s->Stop(); }, m_Managed), "System.NullReferenceException: ");
+    EXPECT_EQ(RaisedAudioError([](te::AudioSource* s) { s->PlayOneShot(nullptr, 1.0f); }, m_Managed),
+              "System.NullReferenceException: ");
+    EXPECT_EQ(RaisedAudioError([](te::AudioSource* s) { s->Pause(); }, m_Managed), "System.NullReferenceException: ");
+}
+} // namespace
