@@ -156,14 +156,19 @@ void GfxDeviceClient::AcquireThreadContext()
     if (!m_Threaded) return;
     if (m_ThreadContextNesting++ > 0) return;
     // The worker gives the context up and answers once it has.
-    Record(kGfxCmd_ReleaseThreadContext);
-    if ((m_Options & kGfxCreateNotCurrent) == 0)
-        SubmitAndWaitForReply();
-    else
-        Submit();
+    RecordContextHandOver(kGfxCmd_ReleaseThreadContext);
     if (m_RealDevice != nullptr) m_RealDevice->AcquireThreadContext();
     SetRealGfxDeviceThread();
-    m_Serialize = false;
+    // A recording goes on recording.
+    m_Serialize = m_RecordingDepth > 0;
+}
+
+void GfxDeviceClient::RecordContextHandOver(GfxCommand command)
+{
+    StreamRingBuffer& mainRing = *m_Holders[0].stream;
+    RecordInto(mainRing, command);
+    mainRing.SubmitWriteData();
+    if ((m_Options & kGfxCreateNotCurrent) == 0 && m_Worker != nullptr) m_Worker->WaitForSignal();
 }
 
 void GfxDeviceClient::ReleaseThreadContext()
@@ -177,11 +182,7 @@ void GfxDeviceClient::ReleaseThreadContext()
     if (m_ThreadContextNesting-- > 1) return;
     if (m_RealDevice != nullptr) m_RealDevice->ReleaseThreadContext();
     m_Serialize = true;
-    Record(kGfxCmd_AcquireThreadContext);
-    if ((m_Options & kGfxCreateNotCurrent) == 0)
-        SubmitAndWaitForReply();
-    else
-        Submit();
+    RecordContextHandOver(kGfxCmd_AcquireThreadContext);
 }
 
 void GfxDeviceClient::InvalidateState()

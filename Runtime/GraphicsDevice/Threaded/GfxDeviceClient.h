@@ -4,10 +4,12 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevice/Threaded/ClientStateObject.h"
+#include "Runtime/GraphicsDevice/Threaded/DisplayListPatch.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/Threads/StreamRingBuffer.h"
 
 class GfxDeviceWorker;
+class ThreadedDisplayList;
 class ThreadedVertexDeclarationCache;
 
 // A stream the client writes commands to: the main ring the worker reads, or the growable buffer
@@ -20,6 +22,11 @@ struct CommandStreamHolder
     // What the stream's last shader binding made active, by stage.
     uint8_t stageActive[kShaderStageCount] = {};
     bool shaderSet = false;
+    // A recording's patches, the lists it calls (one reference each, handed to the new list) and
+    // whether it holds one-time work that must not be replayed.
+    DisplayListPatches patches;
+    dynamic_array<ThreadedDisplayList*> calledLists;
+    bool notReplayable = false;
 };
 
 // The client's render surface: the description callers read at once, the real device's record
@@ -183,6 +190,8 @@ public:
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      uint32_t channelMask) override;
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, uint32_t argumentBufferID, uint32_t offset) override;
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* boneMatrices,
@@ -253,6 +262,17 @@ public:
     void UpdateConstantBuffer(int32_t bufferID, const void* data, size_t size) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
+    // Display lists (GfxDeviceClientDisplayLists). One recording at a time: a second
+    // BeginRecording is refused with a logged error.
+    void BeginRecording();
+    // Ends the recording and calls the new list once with the sheet; false (and no list) when the
+    // recording held one-time work. Otherwise the caller owns the list's reference.
+    bool EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* sheet);
+    bool IsRecording() const { return m_RecordingDepth > 0; }
+    // ThreadedDisplayList::Call: recorded with the patch values while serializing (into a
+    // recording too: the recording then holds the list), else patched and played here.
+    void CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet);
+
     // Not run on the render worker yet: they reach the real device only while the main thread may
     // call it (GfxDeviceClientUntracked); otherwise they log an error and have no effect.
     void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
@@ -284,6 +304,13 @@ private:
     }
     // A name's length with its terminating zero, then its bytes.
     void RecordName(const char* name);
+    // One-time work (uploads, names, destruction) keeps a recording from being replayed.
+    void MarkNotReplayable()
+    {
+        if (m_RecordingDepth > 0) m_CurrentHolder->notReplayable = true;
+    }
+    // The thread-context hand-over always travels on the main ring: the worker must answer it now.
+    void RecordContextHandOver(GfxCommand command);
     // Content states are kept only while statistics are timing.
     bool IsTrackingContents() const { return m_Stats.IsMeasuring(); }
     // Rule E: uploads and sampler settings run on the calling thread only without a worker.

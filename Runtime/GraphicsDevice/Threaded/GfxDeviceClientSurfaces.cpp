@@ -271,6 +271,7 @@ void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const cha
         if (m_RealDevice != nullptr) m_RealDevice->SetRenderSurfaceName(RealSurfaceOf(surface), name);
         return;
     }
+    MarkNotReplayable();
     Record(kGfxCmd_SetRenderSurfaceName, surface);
     RecordName(name);
 }
