@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GraphicsDevice/Threaded/ThreadedCompute.h"
 #include "Runtime/GraphicsDevice/Threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -74,6 +75,10 @@ GfxDeviceClient::~GfxDeviceClient()
     if (m_Worker != nullptr) DeleteObjectWithLabel(m_Worker, kMemGfxDevice);
     m_Worker = nullptr;
     m_RealDevice = nullptr;
+    // Handles the caller never destroyed; the worker that filled them is gone.
+    for (auto& entry : m_ComputeConstantBuffers)
+        DeleteObjectWithLabel(entry.second, kMemGfxThread);
+    m_ComputeConstantBuffers.clear();
     for (CommandStreamHolder& holder : m_Holders)
     {
         DeleteObjectWithLabel(holder.stream, kMemGfxThread);
@@ -148,6 +153,11 @@ void GfxDeviceClient::Submit()
 void GfxDeviceClient::SubmitAndWaitForReply()
 {
     Submit();
+    WaitForWorker();
+}
+
+void GfxDeviceClient::WaitForWorker()
+{
     if (m_Worker != nullptr) m_Worker->WaitForSignal();
 }
 

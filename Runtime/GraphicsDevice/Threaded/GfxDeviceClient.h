@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
@@ -10,6 +12,7 @@
 
 class GfxDeviceWorker;
 class ThreadedDisplayList;
+struct ThreadedComputeConstantBuffer;
 class ThreadedVertexDeclarationCache;
 
 // A stream the client writes commands to: the main ring the worker reads, or the growable buffer
@@ -122,7 +125,8 @@ public:
     int GetActiveRenderTargetCount() override { return m_ActiveColorSurfaceCount; }
     size_t GetRenderSurfaceStructSize(bool colorSurface) const override;
     bool HandlesFrameStatsReset() override { return true; }
-    bool HasActiveRandomWriteTarget() const override { return m_RandomWriteTargetActive; }
+    // The flag only where the capabilities offer random writes.
+    bool HasActiveRandomWriteTarget() const override;
 
     // Frames, fences and statistics.
     void BeginFrame() override;
@@ -262,6 +266,36 @@ public:
     void UpdateConstantBuffer(int32_t bufferID, const void* data, size_t size) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
+    // Compute and its random-write targets (GfxDeviceClientCompute).
+    void SetComputeBufferData(uint32_t bufferID, const void* data, size_t size) override;
+    void GetComputeBufferData(uint32_t bufferID, void* destination, size_t size) override;
+    void CopyComputeBufferCount(uint32_t sourceID, uint32_t destinationID, uint32_t destinationOffset) override;
+    void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
+    void SetRandomWriteTargetBuffer(int index, uint32_t bufferID) override;
+    void ClearRandomWriteTargets() override;
+    // A handle the worker fills; destroying it frees the handle too.
+    ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgram* program) override;
+    void SetupComputeProgramBindings(ComputeProgram* program, ComputeProgramBindings& kernel,
+                                     std::vector<ComputeUniform>& members, int mode) override;
+    void SetComputeUniform(ComputeProgram* program, const ComputeUniform& uniform, size_t sizeBytes,
+                           const void* data) override;
+    // The client's own identifiers, each naming a handle the worker fills with the real one; at
+    // most 16 a call (more are refused with a logged error).
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, uint32_t* outIDs) override;
+    void DestroyComputeConstantBuffers(int count, const uint32_t* bufferIDs) override;
+    void CreateComputeBuffer(uint32_t bufferID, size_t count, size_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(uint32_t bufferID) override;
+    void UpdateComputeConstantBuffers(int count, const uint32_t* bufferIDs, uint32_t dirtyMask, const uint8_t* data,
+                                      const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindPoints) override;
+    // Nothing without resources; at most 16 of each kind.
+    void UpdateComputeResources(const ComputeResourceBindings& resources) override;
+    void DispatchComputeProgram(ComputeProgram* program, int threadGroupsX, int threadGroupsY,
+                                int threadGroupsZ) override;
+    // Null for an identifier the client did not give out (or already destroyed).
+    ThreadedComputeConstantBuffer* FindComputeConstantBuffer(uint32_t bufferID) const;
+
     // Display lists (GfxDeviceClientDisplayLists). One recording at a time: a second
     // BeginRecording is refused with a logged error.
     void BeginRecording();
@@ -311,6 +345,15 @@ private:
     }
     // The thread-context hand-over always travels on the main ring: the worker must answer it now.
     void RecordContextHandOver(GfxCommand command);
+    // For operations whose caller waits for the worker's answer: a recording would never answer.
+    template <class... Fields> void RecordOnMainRingAndWait(GfxCommand command, const Fields&... fields)
+    {
+        StreamRingBuffer& mainRing = *m_Holders[0].stream;
+        RecordInto(mainRing, command, fields...);
+        mainRing.SubmitWriteData();
+        WaitForWorker();
+    }
+    void WaitForWorker();
     // Content states are kept only while statistics are timing.
     bool IsTrackingContents() const { return m_Stats.IsMeasuring(); }
     // Rule E: uploads and sampler settings run on the calling thread only without a worker.
@@ -353,6 +396,7 @@ private:
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
     bool m_RandomWriteTargetActive = false;
+    std::map<uint32_t, ThreadedComputeConstantBuffer*> m_ComputeConstantBuffers;
 
     RenderSurfaceBase* m_ActiveColorSurfaces[kMaxSupportedRenderTargets] = {};
     RenderSurfaceBase* m_ActiveDepthSurface = nullptr;

@@ -152,7 +152,8 @@ StreamRingBuffer& GfxDeviceWorker::RunCommand(StreamRingBuffer& stream)
     default:
         if (RunFrameCommand(stream, command) || RunStateCommand(stream, command) ||
             RunBufferCommand(stream, command) || RunSurfaceCommand(stream, command) ||
-            RunTextureCommand(stream, command) || RunShaderCommand(stream, command))
+            RunTextureCommand(stream, command) || RunShaderCommand(stream, command) ||
+            RunComputeCommand(stream, command))
             break;
         ReportUnhandledCommand(s_LastCommand.load(), command);
         Stop();

@@ -86,6 +86,7 @@ private:
     bool RunSurfaceCommand(StreamRingBuffer& stream, int32_t command);
     bool RunTextureCommand(StreamRingBuffer& stream, int32_t command);
     bool RunShaderCommand(StreamRingBuffer& stream, int32_t command);
+    bool RunComputeCommand(StreamRingBuffer& stream, int32_t command);
     // A name as the client records it; valid until the stream's next release.
     const char* ReadName(StreamRingBuffer& stream);
     // The values a call carries for the list's patches, written into its bytes.
