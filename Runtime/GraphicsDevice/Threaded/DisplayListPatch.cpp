@@ -11,7 +11,8 @@ size_t GetPatchValueSize(DisplayListPatchKind kind)
     return kSizes[kind];
 }
 
-const dynamic_array<DisplayListPatch>& GetPatchList(const DisplayListPatches& patches, DisplayListPatchKind kind)
+const dynamic_array<DisplayListPatch>& GetPatchList(const DisplayListPatches& patches,
+                                                    DisplayListPatchKind kind)
 {
     const dynamic_array<DisplayListPatch>* lists[kPatchKindCount] = {
         &patches.scalars, &patches.vectors, &patches.matrices, &patches.textures, &patches.buffers};
@@ -102,8 +103,9 @@ bool FindValue(DisplayListPatchKind kind, const DisplayListPatch& patch, const S
 }
 } // namespace
 
-void ResolvePatchValue(DisplayListPatchKind kind, const DisplayListPatch& patch, const ShaderPropertySheet* sheet,
-                       const BuiltinShaderParamValues& builtins, uint8_t* value)
+void ResolvePatchValue(DisplayListPatchKind kind, const DisplayListPatch& patch,
+                       const ShaderPropertySheet* sheet, const BuiltinShaderParamValues& builtins,
+                       uint8_t* value)
 {
     const size_t size = GetPatchValueSize(kind);
     std::memset(value, 0, size);

@@ -27,9 +27,11 @@ enum DisplayListPatchKind
 
 // 4, 16, 64, 12 (a texture binding) and 4 bytes.
 size_t GetPatchValueSize(DisplayListPatchKind kind);
-const dynamic_array<DisplayListPatch>& GetPatchList(const DisplayListPatches& patches, DisplayListPatchKind kind);
+const dynamic_array<DisplayListPatch>& GetPatchList(const DisplayListPatches& patches,
+                                                    DisplayListPatchKind kind);
 
 // The value of one patch for a call with the sheet (null: every sheet lookup misses): a missing
 // float, buffer or texture reads 0, a missing vector (0, 0, 0, 0), a missing matrix the identity.
-void ResolvePatchValue(DisplayListPatchKind kind, const DisplayListPatch& patch, const ShaderPropertySheet* sheet,
-                       const BuiltinShaderParamValues& builtins, uint8_t* value);
+void ResolvePatchValue(DisplayListPatchKind kind, const DisplayListPatch& patch,
+                       const ShaderPropertySheet* sheet, const BuiltinShaderParamValues& builtins,
+                       uint8_t* value);

@@ -18,8 +18,8 @@ ComputeProgram* RealProgramOf(ComputeProgram* program)
 bool WithinEntryLimit(const char* operation, size_t count)
 {
     if (count <= kMaxThreadedComputeEntries) return true;
-    ErrorString(FormatString("GfxDevice: %s with %zu entries refused; at most %d are carried", operation, count,
-                             int(kMaxThreadedComputeEntries)));
+    ErrorString(FormatString("GfxDevice: %s with %zu entries refused; at most %d are carried", operation,
+                             count, int(kMaxThreadedComputeEntries)));
     return false;
 }
 } // namespace
@@ -48,11 +48,13 @@ void GfxDeviceClient::GetComputeBufferData(uint32_t bufferID, void* destination,
     RecordOnMainRingAndWait(kGfxCmd_GetComputeBufferData, bufferID, uint64_t(size), destination);
 }
 
-void GfxDeviceClient::CopyComputeBufferCount(uint32_t sourceID, uint32_t destinationID, uint32_t destinationOffset)
+void GfxDeviceClient::CopyComputeBufferCount(uint32_t sourceID, uint32_t destinationID,
+                                             uint32_t destinationOffset)
 {
     if (!m_Serialize)
     {
-        if (m_RealDevice != nullptr) m_RealDevice->CopyComputeBufferCount(sourceID, destinationID, destinationOffset);
+        if (m_RealDevice != nullptr)
+            m_RealDevice->CopyComputeBufferCount(sourceID, destinationID, destinationOffset);
         return;
     }
     Record(kGfxCmd_CopyComputeBufferCount, sourceID, destinationID, destinationOffset);
@@ -136,17 +138,18 @@ void GfxDeviceClient::SetupComputeProgramBindings(ComputeProgram* program, Compu
         return;
     }
     // The worker fills the caller's lists in place while the caller waits.
-    RecordOnMainRingAndWait(kGfxCmd_SetComputeProgramArgs, static_cast<ThreadedComputeProgram*>(program), &kernel,
-                            &members, int32_t(mode));
+    RecordOnMainRingAndWait(kGfxCmd_SetComputeProgramArgs, static_cast<ThreadedComputeProgram*>(program),
+                            &kernel, &members, int32_t(mode));
 }
 
-void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, const ComputeUniform& uniform, size_t sizeBytes,
-                                        const void* data)
+void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, const ComputeUniform& uniform,
+                                        size_t sizeBytes, const void* data)
 {
     if (program == nullptr) return;
     if (!m_Serialize)
     {
-        if (m_RealDevice != nullptr) m_RealDevice->SetComputeUniform(RealProgramOf(program), uniform, sizeBytes, data);
+        if (m_RealDevice != nullptr)
+            m_RealDevice->SetComputeUniform(RealProgramOf(program), uniform, sizeBytes, data);
         return;
     }
     const uint32_t recordedSize = data != nullptr ? uint32_t(sizeBytes) : 0;
@@ -253,7 +256,8 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(int count, const uint32_t* bu
     for (int i = 0; i < count; ++i)
     {
         handles[i] = FindComputeConstantBuffer(bufferIDs[i]);
-        if ((dirtyMask & (1u << i)) != 0 && offsets[i] + sizes[i] > dataSize) dataSize = offsets[i] + sizes[i];
+        if ((dirtyMask & (1u << i)) != 0 && offsets[i] + sizes[i] > dataSize)
+            dataSize = offsets[i] + sizes[i];
     }
     if (data == nullptr) dataSize = 0;
     if (!m_Serialize)
@@ -262,7 +266,8 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(int count, const uint32_t* bu
         uint32_t realIDs[kMaxThreadedComputeEntries] = {};
         for (int i = 0; i < count; ++i)
             realIDs[i] = handles[i] != nullptr ? handles[i]->realID : 0;
-        m_RealDevice->UpdateComputeConstantBuffers(count, realIDs, dirtyMask, data, sizes, offsets, bindPoints);
+        m_RealDevice->UpdateComputeConstantBuffers(count, realIDs, dirtyMask, data, sizes, offsets,
+                                                   bindPoints);
         return;
     }
     Record(kGfxCmd_UpdateComputeConstantBuffers, int32_t(count), dirtyMask);
@@ -279,7 +284,8 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(int count, const uint32_t* bu
 
 void GfxDeviceClient::UpdateComputeResources(const ComputeResourceBindings& resources)
 {
-    const size_t counts[3] = {resources.textures.size(), resources.buffers.size(), resources.randomWrites.size()};
+    const size_t counts[3] = {resources.textures.size(), resources.buffers.size(),
+                              resources.randomWrites.size()};
     if (counts[0] + counts[1] + counts[2] == 0) return;
     for (size_t count : counts)
         if (!WithinEntryLimit("UpdateComputeResources", count)) return;
@@ -289,8 +295,10 @@ void GfxDeviceClient::UpdateComputeResources(const ComputeResourceBindings& reso
         return;
     }
     Record(kGfxCmd_UpdateComputeResources, int32_t(counts[0]), int32_t(counts[1]), int32_t(counts[2]));
-    WriteCommandBytes(Stream(), resources.textures.data(), counts[0] * sizeof(ComputeResourceBindings::Texture));
-    WriteCommandBytes(Stream(), resources.buffers.data(), counts[1] * sizeof(ComputeResourceBindings::Buffer));
+    WriteCommandBytes(Stream(), resources.textures.data(),
+                      counts[0] * sizeof(ComputeResourceBindings::Texture));
+    WriteCommandBytes(Stream(), resources.buffers.data(),
+                      counts[1] * sizeof(ComputeResourceBindings::Buffer));
     WriteCommandBytes(Stream(), resources.randomWrites.data(),
                       counts[2] * sizeof(ComputeResourceBindings::RandomWrite));
 }
@@ -302,10 +310,11 @@ void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, int thread
     if (!m_Serialize)
     {
         if (m_RealDevice != nullptr)
-            m_RealDevice->DispatchComputeProgram(RealProgramOf(program), threadGroupsX, threadGroupsY, threadGroupsZ);
+            m_RealDevice->DispatchComputeProgram(RealProgramOf(program), threadGroupsX, threadGroupsY,
+                                                 threadGroupsZ);
         return;
     }
-    Record(kGfxCmd_DispatchComputeProgram, static_cast<ThreadedComputeProgram*>(program), int32_t(threadGroupsX),
-           int32_t(threadGroupsY), int32_t(threadGroupsZ));
+    Record(kGfxCmd_DispatchComputeProgram, static_cast<ThreadedComputeProgram*>(program),
+           int32_t(threadGroupsX), int32_t(threadGroupsY), int32_t(threadGroupsZ));
     Submit();
 }

@@ -90,8 +90,8 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const ShaderPro
             const dynamic_array<DisplayListPatch>& patchList = GetPatchList(patches, patchKind);
             if (patchList.empty()) continue;
             const size_t size = GetPatchValueSize(patchKind);
-            uint8_t* values = static_cast<uint8_t*>(
-                Stream().GetWritePointer(RoundUpToCommandField(patchList.size() * size), kGfxCommandFieldAlignment));
+            uint8_t* values = static_cast<uint8_t*>(Stream().GetWritePointer(
+                RoundUpToCommandField(patchList.size() * size), kGfxCommandFieldAlignment));
             if (values == nullptr) break;
             for (const DisplayListPatch& patch : patchList)
             {
@@ -111,12 +111,14 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const ShaderPro
             const size_t size = GetPatchValueSize(patchKind);
             values.resize_uninitialized(patchList.size() * size);
             for (size_t i = 0; i < patchList.size(); ++i)
-                ResolvePatchValue(patchKind, patchList[i], sheet, m_BuiltinParamValues, values.data() + i * size);
+                ResolvePatchValue(patchKind, patchList[i], sheet, m_BuiltinParamValues,
+                                  values.data() + i * size);
             list.WritePatchValues(patchKind, values.data());
         }
         if (m_Worker != nullptr) m_Worker->CallDisplayListNow(&list);
     }
     if (list.IsShaderSet())
-        std::memcpy(m_CurrentHolder->stageActive, list.GetStageActive(), sizeof(m_CurrentHolder->stageActive));
+        std::memcpy(m_CurrentHolder->stageActive, list.GetStageActive(),
+                    sizeof(m_CurrentHolder->stageActive));
     SetAuxiliaryState(list.GetRenderStateTag());
 }

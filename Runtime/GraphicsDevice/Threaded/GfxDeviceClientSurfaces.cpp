@@ -320,9 +320,8 @@ bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uin
         return m_RealDevice != nullptr &&
                m_RealDevice->CaptureScreenshot(x, y, width, height, rgbaDestination);
     uint8_t result = 0;
-    Record(kGfxCmd_CaptureScreenshot, int32_t(x), int32_t(y), int32_t(width), int32_t(height),
+    RecordOnMainRingAndWait(kGfxCmd_CaptureScreenshot, int32_t(x), int32_t(y), int32_t(width), int32_t(height),
            rgbaDestination, &result);
-    SubmitAndWaitForReply();
     return result != 0;
 }
 
@@ -333,9 +332,8 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int wid
         return m_RealDevice != nullptr &&
                m_RealDevice->ReadbackImage(image, x, y, width, height, destX, destY);
     uint8_t result = 0;
-    Record(kGfxCmd_ReadbackImage, &image, int32_t(x), int32_t(y), int32_t(width), int32_t(height),
+    RecordOnMainRingAndWait(kGfxCmd_ReadbackImage, &image, int32_t(x), int32_t(y), int32_t(width), int32_t(height),
            int32_t(destX), int32_t(destY), &result);
-    SubmitAndWaitForReply();
     return result != 0;
 }
 

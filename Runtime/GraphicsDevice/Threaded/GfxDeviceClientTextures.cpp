@@ -140,9 +140,8 @@ SparseTextureInfo GfxDeviceClient::CreateSparseTexture(int32_t textureID, int wi
                    : GfxDevice::CreateSparseTexture(textureID, width, height, format, mipCount, colorSpace);
     SparseTextureInfo result{1, 1};
     MarkNotReplayable();
-    Record(kGfxCmd_SyncTextureOperation, textureID, int32_t(width), int32_t(height), int32_t(format),
+    RecordOnMainRingAndWait(kGfxCmd_SyncTextureOperation, textureID, int32_t(width), int32_t(height), int32_t(format),
            int32_t(mipCount), int32_t(colorSpace), &result);
-    SubmitAndWaitForReply();
     return result;
 }
 

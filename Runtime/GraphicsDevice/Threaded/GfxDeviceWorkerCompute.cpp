@@ -16,8 +16,7 @@ ComputeProgram* RealProgramOf(ThreadedComputeProgram* program)
     return program != nullptr ? program->real : nullptr;
 }
 
-template <class Entry>
-bool ReadEntries(StreamRingBuffer& stream, int32_t count, std::vector<Entry>& entries)
+template <class Entry> bool ReadEntries(StreamRingBuffer& stream, int32_t count, std::vector<Entry>& entries)
 {
     if (count < 0 || count > kMaxThreadedComputeEntries) return false;
     const void* bytes = ReadCommandBytes(stream, sizeof(Entry) * size_t(count));
@@ -108,7 +107,8 @@ bool GfxDeviceWorker::RunComputeCommand(StreamRingBuffer& stream, int32_t comman
         ComputeProgramBindings* kernel = nullptr;
         std::vector<ComputeUniform>* members = nullptr;
         int32_t mode = 0;
-        if (!ReadCommandFields(stream, program, kernel, members, mode) || kernel == nullptr || members == nullptr)
+        if (!ReadCommandFields(stream, program, kernel, members, mode) || kernel == nullptr ||
+            members == nullptr)
             break;
         device.SetupComputeProgramBindings(RealProgramOf(program), *kernel, *members, mode);
         stream.ReleaseReadData();
@@ -118,8 +118,8 @@ bool GfxDeviceWorker::RunComputeCommand(StreamRingBuffer& stream, int32_t comman
     case kGfxCmd_SetComputeUniform:
     {
         ComputeUniform uniform;
-        if (!ReadCommandFields(stream, program, uniform.location, uniform.arraySize, uniform.baseType, uniform.rows,
-                               uniform.columns, size))
+        if (!ReadCommandFields(stream, program, uniform.location, uniform.arraySize, uniform.baseType,
+                               uniform.rows, uniform.columns, size))
             break;
         const void* data = size != 0 ? ReadDataBlock(stream, size, false) : nullptr;
         device.SetComputeUniform(RealProgramOf(program), uniform, size, data);
@@ -168,7 +168,8 @@ bool GfxDeviceWorker::RunComputeCommand(StreamRingBuffer& stream, int32_t comman
         uint32_t ids[kMaxThreadedComputeEntries] = {}, sizes[kMaxThreadedComputeEntries] = {},
                  offsets[kMaxThreadedComputeEntries] = {};
         int32_t bindPoints[kMaxThreadedComputeEntries] = {};
-        if (!ReadCommandFields(stream, count, dirtyMask) || count < 0 || count > kMaxThreadedComputeEntries) break;
+        if (!ReadCommandFields(stream, count, dirtyMask) || count < 0 || count > kMaxThreadedComputeEntries)
+            break;
         bool read = true;
         for (int32_t i = 0; i < count && read; ++i)
         {
@@ -177,8 +178,8 @@ bool GfxDeviceWorker::RunComputeCommand(StreamRingBuffer& stream, int32_t comman
         }
         if (!read || !ReadCommandFields(stream, size)) break;
         const void* data = size != 0 ? ReadDataBlock(stream, size, false) : nullptr;
-        device.UpdateComputeConstantBuffers(count, ids, dirtyMask, static_cast<const uint8_t*>(data), sizes, offsets,
-                                            bindPoints);
+        device.UpdateComputeConstantBuffers(count, ids, dirtyMask, static_cast<const uint8_t*>(data), sizes,
+                                            offsets, bindPoints);
         stream.ReleaseReadData();
         FreeScratch();
         return true;
@@ -188,7 +189,8 @@ bool GfxDeviceWorker::RunComputeCommand(StreamRingBuffer& stream, int32_t comman
         int32_t textures = 0, buffers = 0, randomWrites = 0;
         ComputeResourceBindings resources;
         if (!ReadCommandFields(stream, textures, buffers, randomWrites) ||
-            !ReadEntries(stream, textures, resources.textures) || !ReadEntries(stream, buffers, resources.buffers) ||
+            !ReadEntries(stream, textures, resources.textures) ||
+            !ReadEntries(stream, buffers, resources.buffers) ||
             !ReadEntries(stream, randomWrites, resources.randomWrites))
             break;
         device.UpdateComputeResources(resources);

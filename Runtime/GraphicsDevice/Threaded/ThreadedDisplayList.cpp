@@ -6,7 +6,8 @@
 #include "Runtime/GraphicsDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Memory/MemoryManager.h"
 
-ThreadedDisplayList* ThreadedDisplayList::Create(GfxDeviceClient& client, const DisplayListRecording& recording)
+ThreadedDisplayList* ThreadedDisplayList::Create(GfxDeviceClient& client,
+                                                 const DisplayListRecording& recording)
 {
     void* block = NewWithLabel(sizeof(ThreadedDisplayList), kMemGfxDevice, 16, __FILE__, __LINE__);
     if (block == nullptr) return nullptr;

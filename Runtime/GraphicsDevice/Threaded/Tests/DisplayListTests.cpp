@@ -48,7 +48,8 @@ public:
                 const int32_t index = ReadValueStreamWord(position);
                 position += 4;
                 if (index < 0) break;
-                const GpuProgramParameters::ValueParameter& parameter = stage->GetValueParams()[size_t(index)];
+                const GpuProgramParameters::ValueParameter& parameter =
+                    stage->GetValueParams()[size_t(index)];
                 const size_t size = ValueStreamPayloadSize(parameter);
                 std::vector<float> floats(size / 4);
                 std::memcpy(floats.data(), position, size);
@@ -88,7 +89,8 @@ protected:
         m_SavedDevice = HasGfxDevice() ? &GetGfxDevice() : nullptr;
         m_Device = NewObjectWithLabel<ValueDevice>(kMemGfxDevice);
         const bool threaded = GetParam().threaded;
-        m_Client = NewObjectWithLabel<GfxDeviceClient>(kMemGfxDevice, threaded, threaded ? kGfxCreateThreaded : 0u);
+        m_Client =
+            NewObjectWithLabel<GfxDeviceClient>(kMemGfxDevice, threaded, threaded ? kGfxCreateThreaded : 0u);
         ASSERT_TRUE(m_Client->StartWorker(m_Device));
         // The built-ins the lookups read at recording are the current device's.
         SetGfxDevice(m_Client);
@@ -179,13 +181,15 @@ TEST_P(DisplayListConcurrency, EachCallBindsItsSheetsValues)
         const char* name;
         std::vector<float> values[3];
     };
-    const std::vector<float> warp200 = [] {
+    const std::vector<float> warp200 = []
+    {
         std::vector<float> m;
         for (int i = 0; i < 16; ++i)
             m.push_back(210.0f + float(i));
         return m;
     }();
-    const std::vector<float> warp100 = [] {
+    const std::vector<float> warp100 = []
+    {
         std::vector<float> m;
         for (int i = 0; i < 16; ++i)
             m.push_back(110.0f + float(i));
@@ -263,8 +267,9 @@ TEST_P(DisplayListConcurrency, AListCalledInsideARecordingNestsAndReturns)
             call.rfind("DisableScissor", 0) == 0)
             calls.push_back(call);
     const std::string viewport = "SetViewport 1 2 3 4";
-    EXPECT_EQ(calls, (std::vector<std::string>{viewport, "SetWireframe 1", viewport, "SetWireframe 0",
-                                               "SetWireframe 1", viewport, "SetWireframe 0", "DisableScissor"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{viewport, "SetWireframe 1", viewport, "SetWireframe 0",
+                                        "SetWireframe 1", viewport, "SetWireframe 0", "DisableScissor"}));
     EXPECT_EQ(inner->GetRefCount(), 2) << "the caller's and the outer list's";
     outer->Release();
     EXPECT_EQ(inner->GetRefCount(), 1);
@@ -290,7 +295,8 @@ TEST_P(DisplayListConcurrency, AListReleasedRightAfterItsCallStillPlays)
 }
 
 // The client has one recording holder: a second recording is refused, an end without a recording
-// too; program creation inside a recording goes to the worker at once and stays out of the list.
+// too; program creation and waits inside a recording go to the worker at once and stay out of the
+// list.
 TEST_P(DisplayListConcurrency, RecordingRefusalsAndProgramCreation)
 {
     LogCapture log;
@@ -302,6 +308,8 @@ TEST_P(DisplayListConcurrency, RecordingRefusalsAndProgramCreation)
     EXPECT_NE(program, nullptr);
     EXPECT_EQ(m_Device->CountCalls("CreateGpuProgram 4 created while recording"), 1u);
     m_Client->SetWireframe(true);
+    // Waits answer from the main ring: they would never be answered from inside the recording.
+    m_Client->FinishRendering();
     ThreadedDisplayList* list = nullptr;
     ASSERT_TRUE(m_Client->EndRecording(&list, nullptr));
     list->Call(nullptr);

@@ -33,14 +33,15 @@ public:
     }
     void DestroyComputeProgram(ComputeProgram* program) override
     {
-        Record(program == (programs.empty() ? nullptr : programs.back().get()) ? "DestroyComputeProgram last"
-                                                                             : "DestroyComputeProgram other");
+        Record(program == (programs.empty() ? nullptr : programs.back().get())
+                   ? "DestroyComputeProgram last"
+                   : "DestroyComputeProgram other");
     }
     void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override
     {
-        Record(FormatString("DispatchComputeProgram %s %d %d %d",
-                            program == (programs.empty() ? nullptr : programs.back().get()) ? "last" : "other", x, y,
-                            z));
+        Record(FormatString(
+            "DispatchComputeProgram %s %d %d %d",
+            program == (programs.empty() ? nullptr : programs.back().get()) ? "last" : "other", x, y, z));
     }
     void CreateComputeConstantBuffers(int count, const uint32_t* sizes, uint32_t* outIDs) override
     {
@@ -55,21 +56,22 @@ public:
         for (int i = 0; i < count; ++i)
             Record(FormatString("DestroyComputeConstantBuffer %u", bufferIDs[i]));
     }
-    void UpdateComputeConstantBuffers(int count, const uint32_t* bufferIDs, uint32_t dirtyMask, const uint8_t* data,
-                                      const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints) override
+    void UpdateComputeConstantBuffers(int count, const uint32_t* bufferIDs, uint32_t dirtyMask,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindPoints) override
     {
         // The last byte of each upload: only the dirty ones carry data.
         for (int i = 0; i < count; ++i)
         {
             const bool dirty = ((dirtyMask >> i) & 1u) != 0;
-            Record(FormatString("UpdateComputeConstantBuffer %u %d %d %d", bufferIDs[i], dirty ? 1 : 0, bindPoints[i],
-                                dirty ? int(data[offsets[i] + sizes[i] - 1]) : -1));
+            Record(FormatString("UpdateComputeConstantBuffer %u %d %d %d", bufferIDs[i], dirty ? 1 : 0,
+                                bindPoints[i], dirty ? int(data[offsets[i] + sizes[i] - 1]) : -1));
         }
     }
     void UpdateComputeResources(const ComputeResourceBindings& resources) override
     {
-        Record(FormatString("UpdateComputeResources %zu %zu %zu", resources.textures.size(), resources.buffers.size(),
-                            resources.randomWrites.size()));
+        Record(FormatString("UpdateComputeResources %zu %zu %zu", resources.textures.size(),
+                            resources.buffers.size(), resources.randomWrites.size()));
     }
     void SetRandomWriteTargetTexture(int index, int32_t textureID) override
     {
@@ -93,7 +95,8 @@ protected:
 TEST_F(ThreadedComputeConcurrency, HandlesCarryTheRealObjects)
 {
     const std::string code = "kernel";
-    ComputeProgram* program = m_Client->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), code.size());
+    ComputeProgram* program =
+        m_Client->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), code.size());
     ASSERT_NE(program, nullptr);
     m_Client->DispatchComputeProgram(program, 2, 3, 4);
 
@@ -116,13 +119,17 @@ TEST_F(ThreadedComputeConcurrency, HandlesCarryTheRealObjects)
     EXPECT_EQ(m_Client->FindComputeConstantBuffer(ids[0]), nullptr);
     m_Client->DestroyComputeProgram(program);
 
-    std::vector<std::string> expected = {"CreateComputeProgram kernel", "DispatchComputeProgram last 2 3 4",
-                                         "CreateComputeConstantBuffer 16 100", "CreateComputeConstantBuffer 32 101",
+    std::vector<std::string> expected = {"CreateComputeProgram kernel",
+                                         "DispatchComputeProgram last 2 3 4",
+                                         "CreateComputeConstantBuffer 16 100",
+                                         "CreateComputeConstantBuffer 32 101",
                                          "CreateComputeConstantBuffer 64 102",
                                          "UpdateComputeConstantBuffer 100 1 1 7",
                                          "UpdateComputeConstantBuffer 101 0 -1 -1",
-                                         "DestroyComputeConstantBuffer 100", "DestroyComputeConstantBuffer 101",
-                                         "DestroyComputeConstantBuffer 102", "DestroyComputeProgram last"};
+                                         "DestroyComputeConstantBuffer 100",
+                                         "DestroyComputeConstantBuffer 101",
+                                         "DestroyComputeConstantBuffer 102",
+                                         "DestroyComputeProgram last"};
     std::vector<std::string> calls;
     for (const std::string& call : CallsAfterFinish())
         if (call.find("Compute") != std::string::npos) calls.push_back(call);
@@ -150,17 +157,22 @@ TEST(GfxDeviceClientStream, ComputeCallsPastSixteenEntriesAreRefused)
     std::vector<uint32_t> sizes(17, 16), ids(17, 5);
     s.client.CreateComputeConstantBuffers(17, sizes.data(), ids.data());
     EXPECT_EQ(ids, std::vector<uint32_t>(17, 0u));
-    EXPECT_EQ(log.Count("GfxDevice: CreateComputeConstantBuffers with 17 entries refused; at most 16 are carried"), 1);
+    EXPECT_EQ(
+        log.Count("GfxDevice: CreateComputeConstantBuffers with 17 entries refused; at most 16 are carried"),
+        1);
     ComputeResourceBindings resources;
     resources.randomWrites.resize(17);
     s.client.UpdateComputeResources(resources);
-    EXPECT_EQ(log.Count("GfxDevice: UpdateComputeResources with 17 entries refused; at most 16 are carried"), 1);
+    EXPECT_EQ(log.Count("GfxDevice: UpdateComputeResources with 17 entries refused; at most 16 are carried"),
+              1);
     std::vector<uint32_t> offsets(17, 0);
     std::vector<int32_t> bindPoints(17, 0);
     const uint8_t data[16] = {};
-    s.client.UpdateComputeConstantBuffers(17, ids.data(), 1u, data, sizes.data(), offsets.data(), bindPoints.data());
-    EXPECT_EQ(log.Count("GfxDevice: UpdateComputeConstantBuffers with 17 entries refused; at most 16 are carried"),
-              1);
+    s.client.UpdateComputeConstantBuffers(17, ids.data(), 1u, data, sizes.data(), offsets.data(),
+                                          bindPoints.data());
+    EXPECT_EQ(
+        log.Count("GfxDevice: UpdateComputeConstantBuffers with 17 entries refused; at most 16 are carried"),
+        1);
     s.client.SetWireframe(true);
     EXPECT_EQ(s.NextCommand(), kGfxCmd_SetWireframe);
 }
@@ -189,10 +201,11 @@ TEST(GfxDeviceClientStream, RandomWriteTargetNeedsTheCapability)
 
 namespace
 {
-const char* const kMesaFillSource = "#version 310 es\n"
-                                    "layout(local_size_x = 4) in;\n"
-                                    "layout(std430, binding = 0) buffer Data { uint values[]; };\n"
-                                    "void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * 3u + 1u; }\n";
+const char* const kMesaFillSource =
+    "#version 310 es\n"
+    "layout(local_size_x = 4) in;\n"
+    "layout(std430, binding = 0) buffer Data { uint values[]; };\n"
+    "void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * 3u + 1u; }\n";
 
 // Fills eight values with 3 i + 1 by a dispatch of two groups of four and reads them back.
 std::vector<uint32_t> FillByDispatch(GfxDevice& device)
@@ -222,7 +235,8 @@ TEST(ThreadedClientGLES, ADispatchThroughTheClientWritesWhatTheDeviceWrites)
     std::vector<uint32_t> direct;
     {
         ComputeTestDevice mesa(4);
-        if (mesa.device == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no compute-level GL context on this machine";
+        if (mesa.device == nullptr)
+            SKIP_WITHOUT_GL_CONTEXT() << "no compute-level GL context on this machine";
         if (!mesa.HasCompute()) GTEST_SKIP() << "the driver offers no compute shaders";
         direct = FillByDispatch(*mesa.device);
     }

@@ -56,6 +56,26 @@ void ApplyPass(GfxDevice& device, GpuProgram* program, const GpuProgramParameter
     }
 }
 
+// The current target's RGBA rows, bottom first, read with the waiting read-back.
+std::vector<uint8_t> ReadBackTarget(GfxDevice& device)
+{
+    Image image(kTargetSize, kTargetSize, kTexFormatRGBA32);
+    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kTargetSize, kTargetSize, 0, 0));
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < kTargetSize; ++y)
+        pixels.insert(pixels.end(), image.GetRowPtr(y), image.GetRowPtr(y) + kTargetSize * 4);
+    return pixels;
+}
+
+void BindBackBuffer(GfxDevice& device)
+{
+    RenderTargetSetup backBuffer;
+    backBuffer.color[0] = device.GetBackBufferColorSurface();
+    backBuffer.depth = device.GetBackBufferDepthSurface();
+    backBuffer.colorCount = 1;
+    device.SetRenderTargets(backBuffer);
+}
+
 // RGBA rows, bottom first.
 std::vector<uint8_t> DrawQuadIntoRenderTexture(GfxDevice& device)
 {
@@ -109,21 +129,13 @@ std::vector<uint8_t> DrawQuadIntoRenderTexture(GfxDevice& device)
     device.DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration,
                        (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));
 
-    Image image(kTargetSize, kTargetSize, kTexFormatRGBA32);
-    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kTargetSize, kTargetSize, 0, 0));
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < kTargetSize; ++y)
-        pixels.insert(pixels.end(), image.GetRowPtr(y), image.GetRowPtr(y) + kTargetSize * 4);
+    const std::vector<uint8_t> pixels = ReadBackTarget(device);
 
     device.DeleteBuffer(vertexBuffer);
     device.DeleteBuffer(indexBuffer);
     device.DeleteTexture(texture);
     device.DestroyGpuProgram(program);
-    RenderTargetSetup backBuffer;
-    backBuffer.color[0] = device.GetBackBufferColorSurface();
-    backBuffer.depth = device.GetBackBufferDepthSurface();
-    backBuffer.colorCount = 1;
-    device.SetRenderTargets(backBuffer);
+    BindBackBuffer(device);
     device.DestroyRenderSurface(color);
     device.DestroyRenderSurface(depth);
     device.EndFrame();
@@ -235,17 +247,9 @@ std::vector<uint8_t> DrawTwoHalves(GfxDevice& device, GfxDeviceClient* recorder)
     }
     device.DisableScissor();
 
-    Image image(kTargetSize, kTargetSize, kTexFormatRGBA32);
-    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kTargetSize, kTargetSize, 0, 0));
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < kTargetSize; ++y)
-        pixels.insert(pixels.end(), image.GetRowPtr(y), image.GetRowPtr(y) + kTargetSize * 4);
+    const std::vector<uint8_t> pixels = ReadBackTarget(device);
     device.DestroyGpuProgram(program);
-    RenderTargetSetup backBuffer;
-    backBuffer.color[0] = device.GetBackBufferColorSurface();
-    backBuffer.depth = device.GetBackBufferDepthSurface();
-    backBuffer.colorCount = 1;
-    device.SetRenderTargets(backBuffer);
+    BindBackBuffer(device);
     device.DestroyRenderSurface(color);
     device.EndFrame();
     return pixels;
