@@ -345,6 +345,9 @@ private:
     }
     // The thread-context hand-over always travels on the main ring: the worker must answer it now.
     void RecordContextHandOver(GfxCommand command);
+    // Operations whose caller waits for the answer run on the calling thread while it may call the
+    // real device (no worker thread, or the context held), whatever is being recorded.
+    bool ForwardsWaits() const { return !m_Threaded || m_ThreadContextNesting > 0; }
     // For operations whose caller waits for the worker's answer: a recording would never answer.
     template <class... Fields> void RecordOnMainRingAndWait(GfxCommand command, const Fields&... fields)
     {

@@ -39,7 +39,7 @@ void GfxDeviceClient::SetComputeBufferData(uint32_t bufferID, const void* data, 
 
 void GfxDeviceClient::GetComputeBufferData(uint32_t bufferID, void* destination, size_t size)
 {
-    if (!m_Serialize)
+    if (ForwardsWaits())
     {
         if (m_RealDevice != nullptr) m_RealDevice->GetComputeBufferData(bufferID, destination, size);
         return;
@@ -118,7 +118,7 @@ ComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_
 void GfxDeviceClient::DestroyComputeProgram(ComputeProgram* program)
 {
     if (program == nullptr) return;
-    if (!m_Serialize)
+    if (ForwardsWaits())
     {
         if (m_RealDevice != nullptr) m_RealDevice->DestroyComputeProgram(RealProgramOf(program));
         DeleteObjectWithLabel(static_cast<ThreadedComputeProgram*>(program), kMemGfxThread);

@@ -63,7 +63,7 @@ void GfxDeviceClient::PresentFrameAndCount(int frameID)
 
 void GfxDeviceClient::FinishRendering()
 {
-    if (!m_Serialize)
+    if (ForwardsWaits())
     {
         if (m_RealDevice != nullptr) m_RealDevice->FinishRendering();
         return;
@@ -73,7 +73,7 @@ void GfxDeviceClient::FinishRendering()
 
 void GfxDeviceClient::RebindBackBuffer(int contextKey)
 {
-    if (!m_Serialize)
+    if (ForwardsWaits())
     {
         if (m_RealDevice != nullptr) m_RealDevice->RebindBackBuffer(contextKey);
         return;

@@ -316,7 +316,7 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
 
 bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination)
 {
-    if (!m_Serialize)
+    if (ForwardsWaits())
         return m_RealDevice != nullptr &&
                m_RealDevice->CaptureScreenshot(x, y, width, height, rgbaDestination);
     uint8_t result = 0;
@@ -328,7 +328,7 @@ bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uin
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
                                     int destY)
 {
-    if (!m_Serialize)
+    if (ForwardsWaits())
         return m_RealDevice != nullptr &&
                m_RealDevice->ReadbackImage(image, x, y, width, height, destX, destY);
     uint8_t result = 0;

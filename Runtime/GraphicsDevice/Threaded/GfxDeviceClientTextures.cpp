@@ -122,7 +122,7 @@ void GfxDeviceClient::RegisterNativeTexture(int32_t textureID, void* nativeTextu
 
 void GfxDeviceClient::UnregisterNativeTexture(int32_t textureID)
 {
-    if (!m_Serialize)
+    if (ForwardsWaits())
     {
         if (m_RealDevice != nullptr) m_RealDevice->UnregisterNativeTexture(textureID);
         return;

@@ -313,8 +313,10 @@ TEST_P(DisplayListConcurrency, RecordingRefusalsAndProgramCreation)
     ThreadedDisplayList* list = nullptr;
     ASSERT_TRUE(m_Client->EndRecording(&list, nullptr));
     list->Call(nullptr);
-    EXPECT_FALSE(m_Client->EndRecording(&list, nullptr));
-    EXPECT_EQ(list, nullptr);
+    list->Release();
+    ThreadedDisplayList* none = list;
+    EXPECT_FALSE(m_Client->EndRecording(&none, nullptr));
+    EXPECT_EQ(none, nullptr);
     EXPECT_EQ(log.Count("GfxDevice: EndRecording without a display list being recorded"), 1);
     m_Client->FinishRendering();
     EXPECT_EQ(m_Device->CountCalls("CreateGpuProgram 4 created while recording"), 1u);
