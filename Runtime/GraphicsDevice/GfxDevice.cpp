@@ -643,7 +643,10 @@ ComputeProgram* GfxDevice::CreateComputeProgram(const uint8_t*, size_t)
 
 void GfxDevice::DestroyComputeProgram(ComputeProgram*) {}
 
-void GfxDevice::SetupComputeProgramBindings(ComputeProgram*, const ComputeProgramBindings&) {}
+void GfxDevice::SetupComputeProgramBindings(ComputeProgram*, ComputeProgramBindings&, std::vector<ComputeUniform>&,
+                                            int)
+{
+}
 
 void GfxDevice::CreateComputeConstantBuffers(int, const uint32_t*, uint32_t*) {}
 
@@ -653,10 +656,10 @@ void GfxDevice::CreateComputeBuffer(uint32_t, size_t, size_t, uint32_t) {}
 
 void GfxDevice::DestroyComputeBuffer(uint32_t) {}
 
-void GfxDevice::SetComputeUniform(ComputeProgram*, int, size_t, const void*) {}
+void GfxDevice::SetComputeUniform(ComputeProgram*, const ComputeUniform&, size_t, const void*) {}
 
 void GfxDevice::UpdateComputeConstantBuffers(int, const uint32_t*, uint32_t, const uint8_t*, const uint32_t*,
-                                             const uint32_t*)
+                                             const uint32_t*, const int32_t*)
 {
 }
 

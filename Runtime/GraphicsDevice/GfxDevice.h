@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Core/VersionedHandlePool.h"
 #include "Runtime/Core/dynamic_array.h"
@@ -33,6 +34,7 @@ class VertexDeclaration;
 struct VertexChannelLayout;
 struct GpuProgramPropertySources;
 struct ComputeProgramBindings;
+struct ComputeUniform;
 struct ComputeResourceBindings;
 
 struct GPUSkinPoseBuffer;
@@ -353,16 +355,22 @@ public:
     virtual bool HasActiveRandomWriteTarget() const;
     virtual ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size);
     virtual void DestroyComputeProgram(ComputeProgram* program);
-    virtual void SetupComputeProgramBindings(ComputeProgram* program, const ComputeProgramBindings& bindings);
+    // Reconciles the kernel's bindings with the program's reflection: mode 0 empties the kernel's
+    // lists first, mode 1 only updates their entries, others append.
+    virtual void SetupComputeProgramBindings(ComputeProgram* program, ComputeProgramBindings& kernel,
+                                             std::vector<ComputeUniform>& members, int mode);
     virtual void CreateComputeConstantBuffers(int count, const uint32_t* sizes, uint32_t* outIDs);
     virtual void DestroyComputeConstantBuffers(int count, const uint32_t* bufferIDs);
     virtual void CreateComputeBuffer(uint32_t bufferID, size_t count, size_t stride, uint32_t flags);
     virtual void DestroyComputeBuffer(uint32_t bufferID);
-    virtual void SetComputeUniform(ComputeProgram* program, int constantBufferBinding, size_t sizeBytes,
+    // The uniform as the program's reflection describes it (SetupComputeProgramBindings' members).
+    virtual void SetComputeUniform(ComputeProgram* program, const ComputeUniform& uniform, size_t sizeBytes,
                                    const void* data);
+    // Uploads buffer i's sizes[i] bytes at data + offsets[i] when bit i of the mask is set, and
+    // binds each buffer with a binding point of 0 or more.
     virtual void UpdateComputeConstantBuffers(int count, const uint32_t* bufferIDs, uint32_t dirtyMask,
-                                              const uint8_t* data, const uint32_t* offsets,
-                                              const uint32_t* bindPoints);
+                                              const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                              const int32_t* bindPoints);
     virtual void UpdateComputeResources(const ComputeResourceBindings& resources);
     virtual void NotifyComputeProgram(ComputeProgram* program);
     virtual void DispatchComputeProgram(ComputeProgram* program, int threadGroupsX, int threadGroupsY,

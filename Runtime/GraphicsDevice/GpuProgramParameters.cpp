@@ -251,8 +251,15 @@ bool GpuProgramParameters::IsArrayParameter(const char* name, size_t length, int
     return arraySize > 1 || endsInZeroIndex;
 }
 
+void GpuProgramValueRecords::Clear()
+{
+    for (dynamic_array<GpuProgramValueRecord>* list : {&scalars, &vectors, &matrices, &textures, &buffers})
+        list->clear();
+    usedFallbackTexture = false;
+}
+
 void GpuProgramParameters::PrepareValues(const GpuProgramPropertySources& sources, GpuProgramValueBuffer& out,
-                                         GpuProgramValueRecords* records)
+                                         GpuProgramValueRecords* records, size_t recordingPosition)
 {
     MakeReady();
     StreamWriter writer(out);
@@ -268,7 +275,8 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySources& source
             const GpuProgramFetchKind kind = FetchKindFor(parameter);
             const int source = Fetch(sources, kind, parameter.name, value, sourceNumber);
             if (records != nullptr)
-                Record(*RecordListFor(*records, kind), source, sourceNumber, parameter.name, writer.Offset());
+                Record(*RecordListFor(*records, kind), source, sourceNumber, parameter.name,
+                       recordingPosition + writer.Offset());
             WriteValue(writer, parameter, value);
         }
         writer.Word(-1);
@@ -291,7 +299,8 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySources& source
                 const int32_t nameID =
                     source == 2 ? int32_t(uint32_t(sourceNumber) | 0xC0000000u) : texture.name.index;
                 records->textures.push_back(
-                    {sourceNumber, nameID, int32_t(writer.Offset()), texture.index, texture.samplerIndex});
+                    {sourceNumber, nameID, int32_t(recordingPosition + writer.Offset()), texture.index,
+                     texture.samplerIndex});
             }
             else if (source == 4)
                 records->usedFallbackTexture = true;
@@ -306,7 +315,8 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySources& source
         writer.Word(int32_t(j));
         const int source = Fetch(sources, kGpuFetchBuffer, m_BufferParams[j].name, value, sourceNumber);
         if (records != nullptr)
-            Record(records->buffers, source, sourceNumber, m_BufferParams[j].name, writer.Offset());
+            Record(records->buffers, source, sourceNumber, m_BufferParams[j].name,
+                       recordingPosition + writer.Offset());
         writer.Bytes(value.bytes, 4);
     }
     writer.Word(-1);

@@ -58,7 +58,10 @@ struct GpuProgramPropertyServices
 };
 GpuProgramPropertyServices& GetGpuProgramPropertyServices();
 
-// One value PrepareValues took from a property source, for callers that patch streams later.
+// One value PrepareValues took from a property source, for callers that patch streams later (a
+// display list's patch): the source number (a sheet offset, a built-in index, or -1), the
+// property, the value's offset in the stream plus the caller's position, and for textures the
+// unit and sampler of the binding.
 struct GpuProgramValueRecord
 {
     int32_t sourceNumber;
@@ -72,8 +75,10 @@ static_assert(sizeof(GpuProgramValueRecord) == 20, "patch entries are five words
 struct GpuProgramValueRecords
 {
     dynamic_array<GpuProgramValueRecord> scalars, vectors, matrices, textures, buffers;
-    // Set when a texture came from the fall-back.
+    // Set when a texture came from the fall-back: nothing can patch it in later.
     bool usedFallbackTexture = false;
+
+    void Clear();
 };
 
 // The uniforms, textures and buffers one program reads and where. Filled while the program is
@@ -163,8 +168,9 @@ public:
 
     // The value stream: per list (ungrouped, then each constant buffer) pairs of position and
     // value, -1; the texture count and its bindings; pairs of buffer position and handle, -1.
+    // With records, each recorded offset is recordingPosition plus the value's offset in out.
     void PrepareValues(const GpuProgramPropertySources& sources, GpuProgramValueBuffer& out,
-                       GpuProgramValueRecords* records = nullptr);
+                       GpuProgramValueRecords* records = nullptr, size_t recordingPosition = 0);
     // The same layout with only what the sheet holds. Positions index the lists as they stand.
     void PrepareValuesFromSheet(const ShaderPropertySheet& sheet, GpuProgramValueBuffer& out) const;
 

@@ -305,6 +305,11 @@ VertexDeclaration* RecordingGfxDevice::GetVertexDeclaration(uint32_t)
     return nullptr;
 }
 
+void RecordingGfxDevice::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    Record(FormatString("DrawNullGeometry %d %d %d", int(topology), vertexCount, instanceCount));
+}
+
 void RecordingGfxDevice::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource*, int streamCount,
                                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration*,
                                      uint32_t channelMask)

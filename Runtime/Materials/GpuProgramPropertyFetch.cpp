@@ -63,16 +63,19 @@ bool ReadFromSheet(const ShaderPropertySheet& sheet, GpuProgramFetchKind kind, S
         break;
     }
     }
-    if (index != nullptr) *index = found;
+    // A display list reads the value again at this offset of the sheet it is called with.
+    if (index != nullptr) *index = offset;
     return true;
 }
 
-// The device's own value of a built-in name.
-bool ReadBuiltin(GpuProgramFetchKind kind, ShaderPropertyID name, GpuProgramFetchedValue& value)
+// The device's own value of a built-in name; sourceNumber is its index in the built-in table.
+bool ReadBuiltin(GpuProgramFetchKind kind, ShaderPropertyID name, GpuProgramFetchedValue& value,
+                 int32_t& sourceNumber)
 {
     if (!name.IsBuiltin() || !HasGfxDevice()) return false;
     const BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
     const uint32_t index = uint32_t(name.index) & ShaderPropertyID::kIndexMask;
+    sourceNumber = int32_t(index);
     switch (uint32_t(name.index) & ShaderPropertyID::kKindMask)
     {
     case ShaderPropertyID::kBuiltinVector:
@@ -97,11 +100,13 @@ bool ReadBuiltin(GpuProgramFetchKind kind, ShaderPropertyID name, GpuProgramFetc
 int FetchShaderPropertyValue(const GpuProgramPropertySources& sources, GpuProgramFetchKind kind,
                              ShaderPropertyID name, GpuProgramFetchedValue& value, int32_t& sourceNumber)
 {
+    // Kinds: 1 the material (patched from the sheet of a display-list call), 2 the device's
+    // built-ins (patched from the device's state), 3 the global sheet (kept as recorded).
     if (sources.material != nullptr && ReadFromSheet(*sources.material, kind, name, value, &sourceNumber))
         return 1;
     if (sources.global != nullptr && ReadFromSheet(*sources.global, kind, name, value, &sourceNumber))
-        return 2;
-    if (ReadBuiltin(kind, name, value)) return 3;
+        return 3;
+    if (ReadBuiltin(kind, name, value, sourceNumber)) return 2;
     std::memset(value.bytes, 0, sizeof(value.bytes));
     sourceNumber = -1;
     return 4;

@@ -175,23 +175,19 @@ public:
     ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override;
     // The caller's handle is dangling afterwards.
     void DestroyComputeProgram(ComputeProgram* program) override;
-    using GfxDevice::SetComputeUniform;
-    using GfxDevice::SetupComputeProgramBindings;
-    using GfxDevice::UpdateComputeConstantBuffers;
-    // Mode 0 empties the kernel's lists first, mode 1 only updates their entries, others append.
     void SetupComputeProgramBindings(ComputeProgram* program, ComputeProgramBindings& kernel,
-                                     std::vector<ComputeUniform>& members, int mode);
+                                     std::vector<ComputeUniform>& members, int mode) override;
     void CreateComputeConstantBuffers(int count, const uint32_t* sizes, uint32_t* outIDs) override;
     void DestroyComputeConstantBuffers(int count, const uint32_t* bufferIDs) override;
     // Zeroes the identifiers.
     void DestroyComputeConstantBuffers(int count, uint32_t* bufferIDs);
     void CreateComputeBuffer(uint32_t bufferID, size_t count, size_t stride, uint32_t flags) override;
     void DestroyComputeBuffer(uint32_t bufferID) override;
-    // The uniform as the program's reflection describes it (SetupComputeProgramBindings' members).
     void SetComputeUniform(ComputeProgram* program, const ComputeUniform& uniform, size_t sizeBytes,
-                           const void* data);
+                           const void* data) override;
     void UpdateComputeConstantBuffers(int count, const uint32_t* bufferIDs, uint32_t dirtyMask, const uint8_t* data,
-                                      const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints);
+                                      const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindPoints) override;
     void UpdateComputeResources(const ComputeResourceBindings& resources) override;
     void DispatchComputeProgram(ComputeProgram* program, int threadGroupsX, int threadGroupsY,
                                 int threadGroupsZ) override;

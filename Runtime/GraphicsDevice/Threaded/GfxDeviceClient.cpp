@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GraphicsDevice/Threaded/ThreadedCompute.h"
 #include "Runtime/GraphicsDevice/Threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -74,6 +75,10 @@ GfxDeviceClient::~GfxDeviceClient()
     if (m_Worker != nullptr) DeleteObjectWithLabel(m_Worker, kMemGfxDevice);
     m_Worker = nullptr;
     m_RealDevice = nullptr;
+    // Handles the caller never destroyed; the worker that filled them is gone.
+    for (auto& entry : m_ComputeConstantBuffers)
+        DeleteObjectWithLabel(entry.second, kMemGfxThread);
+    m_ComputeConstantBuffers.clear();
     for (CommandStreamHolder& holder : m_Holders)
     {
         DeleteObjectWithLabel(holder.stream, kMemGfxThread);
@@ -148,6 +153,11 @@ void GfxDeviceClient::Submit()
 void GfxDeviceClient::SubmitAndWaitForReply()
 {
     Submit();
+    WaitForWorker();
+}
+
+void GfxDeviceClient::WaitForWorker()
+{
     if (m_Worker != nullptr) m_Worker->WaitForSignal();
 }
 
@@ -156,14 +166,19 @@ void GfxDeviceClient::AcquireThreadContext()
     if (!m_Threaded) return;
     if (m_ThreadContextNesting++ > 0) return;
     // The worker gives the context up and answers once it has.
-    Record(kGfxCmd_ReleaseThreadContext);
-    if ((m_Options & kGfxCreateNotCurrent) == 0)
-        SubmitAndWaitForReply();
-    else
-        Submit();
+    RecordContextHandOver(kGfxCmd_ReleaseThreadContext);
     if (m_RealDevice != nullptr) m_RealDevice->AcquireThreadContext();
     SetRealGfxDeviceThread();
-    m_Serialize = false;
+    // A recording goes on recording.
+    m_Serialize = m_RecordingDepth > 0;
+}
+
+void GfxDeviceClient::RecordContextHandOver(GfxCommand command)
+{
+    StreamRingBuffer& mainRing = *m_Holders[0].stream;
+    RecordInto(mainRing, command);
+    mainRing.SubmitWriteData();
+    if ((m_Options & kGfxCreateNotCurrent) == 0 && m_Worker != nullptr) m_Worker->WaitForSignal();
 }
 
 void GfxDeviceClient::ReleaseThreadContext()
@@ -177,11 +192,7 @@ void GfxDeviceClient::ReleaseThreadContext()
     if (m_ThreadContextNesting-- > 1) return;
     if (m_RealDevice != nullptr) m_RealDevice->ReleaseThreadContext();
     m_Serialize = true;
-    Record(kGfxCmd_AcquireThreadContext);
-    if ((m_Options & kGfxCreateNotCurrent) == 0)
-        SubmitAndWaitForReply();
-    else
-        Submit();
+    RecordContextHandOver(kGfxCmd_AcquireThreadContext);
 }
 
 void GfxDeviceClient::InvalidateState()

@@ -1,13 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevice/Threaded/ClientStateObject.h"
+#include "Runtime/GraphicsDevice/Threaded/DisplayListPatch.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/Threads/StreamRingBuffer.h"
 
 class GfxDeviceWorker;
+class ThreadedDisplayList;
+struct ThreadedComputeConstantBuffer;
 class ThreadedVertexDeclarationCache;
 
 // A stream the client writes commands to: the main ring the worker reads, or the growable buffer
@@ -20,6 +25,11 @@ struct CommandStreamHolder
     // What the stream's last shader binding made active, by stage.
     uint8_t stageActive[kShaderStageCount] = {};
     bool shaderSet = false;
+    // A recording's patches, the lists it calls (one reference each, handed to the new list) and
+    // whether it holds one-time work that must not be replayed.
+    DisplayListPatches patches;
+    dynamic_array<ThreadedDisplayList*> calledLists;
+    bool notReplayable = false;
 };
 
 // The client's render surface: the description callers read at once, the real device's record
@@ -115,7 +125,8 @@ public:
     int GetActiveRenderTargetCount() override { return m_ActiveColorSurfaceCount; }
     size_t GetRenderSurfaceStructSize(bool colorSurface) const override;
     bool HandlesFrameStatsReset() override { return true; }
-    bool HasActiveRandomWriteTarget() const override { return m_RandomWriteTargetActive; }
+    // The flag only where the capabilities offer random writes.
+    bool HasActiveRandomWriteTarget() const override;
 
     // Frames, fences and statistics.
     void BeginFrame() override;
@@ -183,6 +194,8 @@ public:
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      uint32_t channelMask) override;
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, uint32_t argumentBufferID, uint32_t offset) override;
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* boneMatrices,
@@ -253,6 +266,47 @@ public:
     void UpdateConstantBuffer(int32_t bufferID, const void* data, size_t size) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
+    // Compute and its random-write targets (GfxDeviceClientCompute).
+    void SetComputeBufferData(uint32_t bufferID, const void* data, size_t size) override;
+    void GetComputeBufferData(uint32_t bufferID, void* destination, size_t size) override;
+    void CopyComputeBufferCount(uint32_t sourceID, uint32_t destinationID, uint32_t destinationOffset) override;
+    void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
+    void SetRandomWriteTargetBuffer(int index, uint32_t bufferID) override;
+    void ClearRandomWriteTargets() override;
+    // A handle the worker fills; destroying it frees the handle too.
+    ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgram* program) override;
+    void SetupComputeProgramBindings(ComputeProgram* program, ComputeProgramBindings& kernel,
+                                     std::vector<ComputeUniform>& members, int mode) override;
+    void SetComputeUniform(ComputeProgram* program, const ComputeUniform& uniform, size_t sizeBytes,
+                           const void* data) override;
+    // The client's own identifiers, each naming a handle the worker fills with the real one; at
+    // most 16 a call (more are refused with a logged error).
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, uint32_t* outIDs) override;
+    void DestroyComputeConstantBuffers(int count, const uint32_t* bufferIDs) override;
+    void CreateComputeBuffer(uint32_t bufferID, size_t count, size_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(uint32_t bufferID) override;
+    void UpdateComputeConstantBuffers(int count, const uint32_t* bufferIDs, uint32_t dirtyMask, const uint8_t* data,
+                                      const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindPoints) override;
+    // Nothing without resources; at most 16 of each kind.
+    void UpdateComputeResources(const ComputeResourceBindings& resources) override;
+    void DispatchComputeProgram(ComputeProgram* program, int threadGroupsX, int threadGroupsY,
+                                int threadGroupsZ) override;
+    // Null for an identifier the client did not give out (or already destroyed).
+    ThreadedComputeConstantBuffer* FindComputeConstantBuffer(uint32_t bufferID) const;
+
+    // Display lists (GfxDeviceClientDisplayLists). One recording at a time: a second
+    // BeginRecording is refused with a logged error.
+    void BeginRecording();
+    // Ends the recording and calls the new list once with the sheet; false (and no list) when the
+    // recording held one-time work. Otherwise the caller owns the list's reference.
+    bool EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* sheet);
+    bool IsRecording() const { return m_RecordingDepth > 0; }
+    // ThreadedDisplayList::Call: recorded with the patch values while serializing (into a
+    // recording too: the recording then holds the list), else patched and played here.
+    void CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet);
+
     // Not run on the render worker yet: they reach the real device only while the main thread may
     // call it (GfxDeviceClientUntracked); otherwise they log an error and have no effect.
     void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
@@ -284,6 +338,25 @@ private:
     }
     // A name's length with its terminating zero, then its bytes.
     void RecordName(const char* name);
+    // One-time work (uploads, names, destruction) keeps a recording from being replayed.
+    void MarkNotReplayable()
+    {
+        if (m_RecordingDepth > 0) m_CurrentHolder->notReplayable = true;
+    }
+    // The thread-context hand-over always travels on the main ring: the worker must answer it now.
+    void RecordContextHandOver(GfxCommand command);
+    // Operations whose caller waits for the answer run on the calling thread while it may call the
+    // real device (no worker thread, or the context held), whatever is being recorded.
+    bool ForwardsWaits() const { return !m_Threaded || m_ThreadContextNesting > 0; }
+    // For operations whose caller waits for the worker's answer: a recording would never answer.
+    template <class... Fields> void RecordOnMainRingAndWait(GfxCommand command, const Fields&... fields)
+    {
+        StreamRingBuffer& mainRing = *m_Holders[0].stream;
+        RecordInto(mainRing, command, fields...);
+        mainRing.SubmitWriteData();
+        WaitForWorker();
+    }
+    void WaitForWorker();
     // Content states are kept only while statistics are timing.
     bool IsTrackingContents() const { return m_Stats.IsMeasuring(); }
     // Rule E: uploads and sampler settings run on the calling thread only without a worker.
@@ -326,6 +399,7 @@ private:
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
     bool m_RandomWriteTargetActive = false;
+    std::map<uint32_t, ThreadedComputeConstantBuffer*> m_ComputeConstantBuffers;
 
     RenderSurfaceBase* m_ActiveColorSurfaces[kMaxSupportedRenderTargets] = {};
     RenderSurfaceBase* m_ActiveDepthSurface = nullptr;

@@ -118,6 +118,7 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
         if (m_RealDevice != nullptr) m_RealDevice->SetBufferName(ThreadedFieldsOf(buffer)->real, name);
         return;
     }
+    MarkNotReplayable();
     Record(kGfxCmd_SetBufferName, buffer);
     RecordName(name);
 }
@@ -145,7 +146,7 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSo
                                   VertexDeclaration* declaration, uint32_t channelMask)
 {
     if (streamCount < 0 || streamCount > kMaxVertexStreams || rangeCount < 0) return;
-    if (!m_Threaded)
+    if (!m_Threaded && !m_Serialize)
     {
         if (m_RealDevice != nullptr)
             DrawThreadedBuffers(*m_RealDevice, indexBuffer, vertexStreams, streamCount, ranges, rangeCount,
@@ -158,6 +159,29 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSo
     WriteCommandBytes(Stream(), ranges, sizeof(DrawBuffersRange) * size_t(rangeCount));
     WriteCommandField(Stream(), declaration);
     WriteCommandField(Stream(), channelMask);
+    Submit();
+}
+
+void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    if (!m_Serialize)
+    {
+        if (m_RealDevice != nullptr) m_RealDevice->DrawNullGeometry(topology, vertexCount, instanceCount);
+        return;
+    }
+    Record(kGfxCmd_DrawNullGeometry, int32_t(topology), int32_t(vertexCount), int32_t(instanceCount));
+    Submit();
+}
+
+void GfxDeviceClient::DrawNullGeometryIndirect(GfxPrimitiveType topology, uint32_t argumentBufferID,
+                                               uint32_t offset)
+{
+    if (!m_Serialize)
+    {
+        if (m_RealDevice != nullptr) m_RealDevice->DrawNullGeometryIndirect(topology, argumentBufferID, offset);
+        return;
+    }
+    Record(kGfxCmd_DrawNullGeometryIndirect, int32_t(topology), argumentBufferID, offset);
     Submit();
 }
 

@@ -63,24 +63,22 @@ void GfxDeviceClient::PresentFrameAndCount(int frameID)
 
 void GfxDeviceClient::FinishRendering()
 {
-    if (!m_Serialize)
+    if (ForwardsWaits())
     {
         if (m_RealDevice != nullptr) m_RealDevice->FinishRendering();
         return;
     }
-    Record(kGfxCmd_FinishRendering);
-    SubmitAndWaitForReply();
+    RecordOnMainRingAndWait(kGfxCmd_FinishRendering);
 }
 
 void GfxDeviceClient::RebindBackBuffer(int contextKey)
 {
-    if (!m_Serialize)
+    if (ForwardsWaits())
     {
         if (m_RealDevice != nullptr) m_RealDevice->RebindBackBuffer(contextKey);
         return;
     }
-    Record(kGfxCmd_SetActiveContext, int32_t(contextKey));
-    SubmitAndWaitForReply();
+    RecordOnMainRingAndWait(kGfxCmd_SetActiveContext, int32_t(contextKey));
 }
 
 uint32_t GfxDeviceClient::InsertCPUFence()

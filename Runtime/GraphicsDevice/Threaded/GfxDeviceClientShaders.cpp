@@ -56,7 +56,19 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs,
     {
         if (stagePrograms[stage] == nullptr) continue;
         m_ShaderValues.clear();
-        if (stageParameters[stage] != nullptr) stageParameters[stage]->PrepareValues(sources, m_ShaderValues);
+        if (stageParameters[stage] != nullptr)
+        {
+            if (m_RecordingDepth > 0)
+            {
+                // The stage's bytes start after their size word; a texture the fall-back gave
+                // cannot be patched, so the recording is played once only.
+                stageParameters[stage]->PrepareValues(sources, m_ShaderValues, &holder.patches,
+                                                      Stream().GetDataSize() + 4);
+                if (holder.patches.usedFallbackTexture) holder.notReplayable = true;
+            }
+            else
+                stageParameters[stage]->PrepareValues(sources, m_ShaderValues);
+        }
         WriteCommandField(Stream(), uint32_t(m_ShaderValues.size()));
         WriteCommandBytes(Stream(), m_ShaderValues.data(), m_ShaderValues.size());
     }
@@ -96,7 +108,7 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const char* s
                                               GpuProgramCreationOutput& output)
 {
     // While the main thread holds the context the worker has none to compile with.
-    if (!m_Threaded || !m_Serialize)
+    if (!m_Threaded || m_ThreadContextNesting > 0)
         return m_RealDevice != nullptr ? m_RealDevice->CreateGpuProgram(programType, source, output)
                                        : nullptr;
     // Never into a recording: the caller needs the program now.
@@ -127,6 +139,7 @@ void GfxDeviceClient::DestroySubProgram(SubProgram* subProgram)
         if (m_RealDevice != nullptr) m_RealDevice->DestroySubProgram(subProgram);
         return;
     }
+    MarkNotReplayable();
     Record(kGfxCmd_DestroySubProgram, subProgram);
 }
 
@@ -148,6 +161,7 @@ void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
         if (m_RealDevice != nullptr) m_RealDevice->SetGpuProgramName(program, name);
         return;
     }
+    MarkNotReplayable();
     Record(kGfxCmd_SetGpuProgramName, program);
     RecordName(name);
 }

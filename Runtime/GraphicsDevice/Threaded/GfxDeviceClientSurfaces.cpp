@@ -271,6 +271,7 @@ void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const cha
         if (m_RealDevice != nullptr) m_RealDevice->SetRenderSurfaceName(RealSurfaceOf(surface), name);
         return;
     }
+    MarkNotReplayable();
     Record(kGfxCmd_SetRenderSurfaceName, surface);
     RecordName(name);
 }
@@ -315,26 +316,24 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
 
 bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination)
 {
-    if (!m_Serialize)
+    if (ForwardsWaits())
         return m_RealDevice != nullptr &&
                m_RealDevice->CaptureScreenshot(x, y, width, height, rgbaDestination);
     uint8_t result = 0;
-    Record(kGfxCmd_CaptureScreenshot, int32_t(x), int32_t(y), int32_t(width), int32_t(height),
+    RecordOnMainRingAndWait(kGfxCmd_CaptureScreenshot, int32_t(x), int32_t(y), int32_t(width), int32_t(height),
            rgbaDestination, &result);
-    SubmitAndWaitForReply();
     return result != 0;
 }
 
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
                                     int destY)
 {
-    if (!m_Serialize)
+    if (ForwardsWaits())
         return m_RealDevice != nullptr &&
                m_RealDevice->ReadbackImage(image, x, y, width, height, destX, destY);
     uint8_t result = 0;
-    Record(kGfxCmd_ReadbackImage, &image, int32_t(x), int32_t(y), int32_t(width), int32_t(height),
+    RecordOnMainRingAndWait(kGfxCmd_ReadbackImage, &image, int32_t(x), int32_t(y), int32_t(width), int32_t(height),
            int32_t(destX), int32_t(destY), &result);
-    SubmitAndWaitForReply();
     return result != 0;
 }
 

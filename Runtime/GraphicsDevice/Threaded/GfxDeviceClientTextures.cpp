@@ -43,6 +43,7 @@ void GfxDeviceClient::UploadTexture2D(int32_t textureID, int dimension, const ui
                                           mipCount, uploadFlags, usageMode, colorSpace);
         return;
     }
+    MarkNotReplayable();
     Record(kGfxCmd_UploadTexture2D, textureID, int32_t(dimension), uint32_t(dataSize), int32_t(width),
            int32_t(height), int32_t(format), int32_t(mipCount), uploadFlags, int32_t(usageMode),
            int32_t(colorSpace));
@@ -60,6 +61,7 @@ void GfxDeviceClient::UploadTextureSubData2D(int32_t textureID, const uint8_t* d
                                                  format, colorSpace);
         return;
     }
+    MarkNotReplayable();
     Record(kGfxCmd_UploadTextureSubData2D, textureID, uint32_t(dataSize), int32_t(mipLevel), int32_t(x),
            int32_t(y), int32_t(width), int32_t(height), int32_t(format), int32_t(colorSpace));
     WriteDataBlock(Stream(), data, dataSize, false, m_RecordingDepth > 0);
@@ -75,6 +77,7 @@ void GfxDeviceClient::UploadTextureCube(int32_t textureID, const uint8_t* data, 
                                             uploadFlags, colorSpace);
         return;
     }
+    MarkNotReplayable();
     Record(kGfxCmd_UploadTextureCube, textureID, uint32_t(dataSize), int32_t(faceSize), int32_t(format),
            int32_t(mipCount), uploadFlags, int32_t(colorSpace));
     WriteDataBlock(Stream(), data, dataSize, (uploadFlags & 1) != 0, m_RecordingDepth > 0);
@@ -90,6 +93,7 @@ void GfxDeviceClient::UploadTexture3D(int32_t textureID, const uint8_t* data, si
                                           uploadFlags);
         return;
     }
+    MarkNotReplayable();
     Record(kGfxCmd_UploadTexture3D, textureID, uint32_t(dataSize), int32_t(width), int32_t(height),
            int32_t(depth), int32_t(format), int32_t(mipCount), uploadFlags);
     WriteDataBlock(Stream(), data, dataSize, (uploadFlags & 1) != 0, m_RecordingDepth > 0);
@@ -118,7 +122,7 @@ void GfxDeviceClient::RegisterNativeTexture(int32_t textureID, void* nativeTextu
 
 void GfxDeviceClient::UnregisterNativeTexture(int32_t textureID)
 {
-    if (!m_Serialize)
+    if (ForwardsWaits())
     {
         if (m_RealDevice != nullptr) m_RealDevice->UnregisterNativeTexture(textureID);
         return;
@@ -135,9 +139,9 @@ SparseTextureInfo GfxDeviceClient::CreateSparseTexture(int32_t textureID, int wi
                    ? m_RealDevice->CreateSparseTexture(textureID, width, height, format, mipCount, colorSpace)
                    : GfxDevice::CreateSparseTexture(textureID, width, height, format, mipCount, colorSpace);
     SparseTextureInfo result{1, 1};
-    Record(kGfxCmd_SyncTextureOperation, textureID, int32_t(width), int32_t(height), int32_t(format),
+    MarkNotReplayable();
+    RecordOnMainRingAndWait(kGfxCmd_SyncTextureOperation, textureID, int32_t(width), int32_t(height), int32_t(format),
            int32_t(mipCount), int32_t(colorSpace), &result);
-    SubmitAndWaitForReply();
     return result;
 }
 
@@ -152,6 +156,7 @@ void GfxDeviceClient::UploadSparseTextureTile(int32_t textureID, int tileX, int 
         return;
     }
     const bool hasData = data != nullptr && dataSize != 0;
+    MarkNotReplayable();
     Record(kGfxCmd_UploadTextureData, textureID, int32_t(tileX), int32_t(tileY), int32_t(mipLevel),
            uint32_t(hasData ? dataSize : 0), int32_t(rowPitch));
     if (hasData) WriteDataBlock(Stream(), data, dataSize, false, m_RecordingDepth > 0);
@@ -164,6 +169,7 @@ void GfxDeviceClient::SetTextureName(int32_t textureID, const char* name)
         if (m_RealDevice != nullptr) m_RealDevice->SetTextureName(textureID, name);
         return;
     }
+    MarkNotReplayable();
     Record(kGfxCmd_SetTextureName, textureID);
     RecordName(name);
 }

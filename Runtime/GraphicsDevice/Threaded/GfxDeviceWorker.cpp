@@ -122,7 +122,14 @@ StreamRingBuffer& GfxDeviceWorker::RunCommand(StreamRingBuffer& stream)
     case kGfxCmd_CallDisplayList:
     {
         ThreadedDisplayList* list = nullptr;
-        ReadCommandField(stream, list);
+        if (!ReadCommandField(stream, list) || (list != nullptr && !ReadPatchValues(stream, *list)))
+        {
+            Stop();
+            return stream;
+        }
+        // A call recorded inside a list runs once per replay of that list, which owns one
+        // reference for its lifetime: each run takes its own.
+        if (list != nullptr && &stream != m_MainStream) list->AddRef();
         PushDisplayList(list);
         s_LastCommand.store(command);
         return *m_CurrentStream;
@@ -145,7 +152,8 @@ StreamRingBuffer& GfxDeviceWorker::RunCommand(StreamRingBuffer& stream)
     default:
         if (RunFrameCommand(stream, command) || RunStateCommand(stream, command) ||
             RunBufferCommand(stream, command) || RunSurfaceCommand(stream, command) ||
-            RunTextureCommand(stream, command) || RunShaderCommand(stream, command))
+            RunTextureCommand(stream, command) || RunShaderCommand(stream, command) ||
+            RunComputeCommand(stream, command))
             break;
         ReportUnhandledCommand(s_LastCommand.load(), command);
         Stop();
@@ -185,6 +193,20 @@ void GfxDeviceWorker::WaitOnCPUFence(uint32_t fence)
 {
     while (!m_Stopped.load() && int32_t(fence - m_PassedFence.load()) > 0)
         m_FenceSemaphore.Wait();
+}
+
+bool GfxDeviceWorker::ReadPatchValues(StreamRingBuffer& stream, ThreadedDisplayList& list)
+{
+    for (int kind = 0; kind < kPatchKindCount; ++kind)
+    {
+        const DisplayListPatchKind patchKind = DisplayListPatchKind(kind);
+        const size_t count = GetPatchList(list.GetPatches(), patchKind).size();
+        if (count == 0) continue;
+        const void* values = ReadCommandBytes(stream, count * GetPatchValueSize(patchKind));
+        if (values == nullptr) return false;
+        list.WritePatchValues(patchKind, static_cast<const uint8_t*>(values));
+    }
+    return true;
 }
 
 bool GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* list)

@@ -86,8 +86,11 @@ private:
     bool RunSurfaceCommand(StreamRingBuffer& stream, int32_t command);
     bool RunTextureCommand(StreamRingBuffer& stream, int32_t command);
     bool RunShaderCommand(StreamRingBuffer& stream, int32_t command);
+    bool RunComputeCommand(StreamRingBuffer& stream, int32_t command);
     // A name as the client records it; valid until the stream's next release.
     const char* ReadName(StreamRingBuffer& stream);
+    // The values a call carries for the list's patches, written into its bytes.
+    bool ReadPatchValues(StreamRingBuffer& stream, ThreadedDisplayList& list);
     // Refuses (and releases the call's reference) past the nesting capacity.
     bool PushDisplayList(ThreadedDisplayList* list);
     void PopDisplayList();

@@ -99,6 +99,23 @@ bool GfxDeviceWorker::RunBufferCommand(StreamRingBuffer& stream, int32_t command
         stream.ReleaseReadData();
         return true;
     }
+    case kGfxCmd_DrawNullGeometry:
+    {
+        int32_t topology = 0, vertexCount = 0, instanceCount = 0;
+        if (!ReadCommandFields(stream, topology, vertexCount, instanceCount)) break;
+        device.DrawNullGeometry(GfxPrimitiveType(topology), vertexCount, instanceCount);
+        stream.ReleaseReadData();
+        return true;
+    }
+    case kGfxCmd_DrawNullGeometryIndirect:
+    {
+        int32_t topology = 0;
+        uint32_t argumentBufferID = 0, offset = 0;
+        if (!ReadCommandFields(stream, topology, argumentBufferID, offset)) break;
+        device.DrawNullGeometryIndirect(GfxPrimitiveType(topology), argumentBufferID, offset);
+        stream.ReleaseReadData();
+        return true;
+    }
     case kGfxCmd_CreateGPUSkinPoseBuffer:
         if (!ReadCommandFields(stream, poseBuffer)) break;
         poseBuffer->real = device.CreateGPUSkinPoseBuffer();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
@@ -72,10 +74,21 @@ TEST(GpuProgramPropertyFetch, MaterialThenGlobalThenBuiltinThenZero)
     expected.push_back(-1);
     expected.insert(expected.end(), {2, 31, 0, -1, 0, 1, -1, -1});
     EXPECT_EQ(StreamWords(stream), expected);
-    EXPECT_EQ(records.vectors.size(), 2u)
-        << "the material's and the absent value; built-ins are not recorded";
-    EXPECT_EQ(records.scalars.size(), 1u);
-    EXPECT_EQ(records.textures.size(), 1u);
+    // The material's value carries its sheet offset, the built-in its table index, the absent one
+    // nothing; the global sheet's values are kept as they are.
+    std::vector<std::pair<int32_t, int32_t>> vectorRecords;
+    for (const GpuProgramValueRecord& record : records.vectors)
+        vectorRecords.push_back({record.nameID, record.sourceNumber});
+    std::sort(vectorRecords.begin(), vectorRecords.end());
+    std::vector<std::pair<int32_t, int32_t>> expectedRecords = {
+        {ShaderPropertyID::GetID("_Tint").index,
+         material.FindPropertyOffset(ShaderPropertyID::GetID("_Tint"), kShaderPropVector)},
+        {ShaderPropertyID::GetID("_Absent").index, -1},
+        {ShaderPropertyID::GetID(GetBuiltinVectorName(5)).index, 5}};
+    std::sort(expectedRecords.begin(), expectedRecords.end());
+    EXPECT_EQ(vectorRecords, expectedRecords);
+    EXPECT_EQ(records.scalars.size(), 0u);
+    EXPECT_EQ(records.textures.size(), 0u);
     EXPECT_TRUE(records.usedFallbackTexture);
 
     // From one sheet: only what it holds, textures of the wanted dimension.

@@ -12,8 +12,10 @@
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/TexturedProgramSource.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GraphicsDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Materials/GpuProgramPropertyFetch.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Meshes/VertexData.h"
@@ -52,6 +54,26 @@ void ApplyPass(GfxDevice& device, GpuProgram* program, const GpuProgramParameter
     {
         device.SetShadersMainThread(programs, stageParameters, sources);
     }
+}
+
+// The current target's RGBA rows, bottom first, read with the waiting read-back.
+std::vector<uint8_t> ReadBackTarget(GfxDevice& device)
+{
+    Image image(kTargetSize, kTargetSize, kTexFormatRGBA32);
+    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kTargetSize, kTargetSize, 0, 0));
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < kTargetSize; ++y)
+        pixels.insert(pixels.end(), image.GetRowPtr(y), image.GetRowPtr(y) + kTargetSize * 4);
+    return pixels;
+}
+
+void BindBackBuffer(GfxDevice& device)
+{
+    RenderTargetSetup backBuffer;
+    backBuffer.color[0] = device.GetBackBufferColorSurface();
+    backBuffer.depth = device.GetBackBufferDepthSurface();
+    backBuffer.colorCount = 1;
+    device.SetRenderTargets(backBuffer);
 }
 
 // RGBA rows, bottom first.
@@ -107,21 +129,13 @@ std::vector<uint8_t> DrawQuadIntoRenderTexture(GfxDevice& device)
     device.DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration,
                        (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));
 
-    Image image(kTargetSize, kTargetSize, kTexFormatRGBA32);
-    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kTargetSize, kTargetSize, 0, 0));
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < kTargetSize; ++y)
-        pixels.insert(pixels.end(), image.GetRowPtr(y), image.GetRowPtr(y) + kTargetSize * 4);
+    const std::vector<uint8_t> pixels = ReadBackTarget(device);
 
     device.DeleteBuffer(vertexBuffer);
     device.DeleteBuffer(indexBuffer);
     device.DeleteTexture(texture);
     device.DestroyGpuProgram(program);
-    RenderTargetSetup backBuffer;
-    backBuffer.color[0] = device.GetBackBufferColorSurface();
-    backBuffer.depth = device.GetBackBufferDepthSurface();
-    backBuffer.colorCount = 1;
-    device.SetRenderTargets(backBuffer);
+    BindBackBuffer(device);
     device.DestroyRenderSurface(color);
     device.DestroyRenderSurface(depth);
     device.EndFrame();
@@ -170,4 +184,112 @@ TEST(ThreadedClientGLES, TexturedQuadInARenderTextureReadsBackAsOnTheDeviceItsel
     ShutdownShellRendering();
     SetConsoleCallback(nullptr);
     EXPECT_TRUE(threaded == expected) << "pixel for pixel";
+}
+
+namespace
+{
+// A triangle covering the whole target, drawn without vertex input, in the material's "_Color".
+const char* const kMesaColorProgram = R"(#version 300 es
+#ifdef VERTEX
+void main() { gl_Position = vec4(float(gl_VertexID == 1) * 4.0 - 1.0, float(gl_VertexID == 2) * 4.0 - 1.0, 0.0, 1.0); }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform vec4 _Color;
+out vec4 c;
+void main() { c = _Color; }
+#endif
+)";
+
+// The left half of the target in one colour and the right half in another: one binding and draw
+// per half, recorded once as a display list and called with each colour's sheet (through a
+// client), or bound and drawn directly.
+std::vector<uint8_t> DrawTwoHalves(GfxDevice& device, GfxDeviceClient* recorder)
+{
+    device.BeginFrame();
+    RenderSurfaceBase* color =
+        device.CreateRenderColorSurface(device.CreateTextureID(), kTargetSize, kTargetSize, 2, 1, 0, 0, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    device.SetViewport(RectT<int>(0, 0, kTargetSize, kTargetSize));
+    device.Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.SetRasterState(device.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
+    GpuProgramCreationOutput output;
+    GpuProgram* program = device.CreateGpuProgram(4, kMesaColorProgram, output);
+    EXPECT_NE(program, nullptr);
+    ShaderPropertySheet red(kMemShader), green(kMemShader);
+    red.SetVector(ShaderPropertyID::GetID("_Color"), Vector4f(1, 0, 0, 1));
+    green.SetVector(ShaderPropertyID::GetID("_Color"), Vector4f(0, 1, 0, 1));
+
+    ThreadedDisplayList* list = nullptr;
+    if (recorder != nullptr)
+    {
+        device.SetScissorRect(RectT<int>(0, 0, kTargetSize / 2, kTargetSize));
+        recorder->BeginRecording();
+        ApplyPass(device, program, output.FindParameters(), red);
+        device.DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        EXPECT_TRUE(recorder->EndRecording(&list, &red)) << "the recording draws the left half once";
+        device.SetScissorRect(RectT<int>(kTargetSize / 2, 0, kTargetSize / 2, kTargetSize));
+        list->Call(&green);
+        list->Release();
+    }
+    else
+    {
+        const ShaderPropertySheet* sheets[2] = {&red, &green};
+        for (int half = 0; half < 2; ++half)
+        {
+            device.SetScissorRect(RectT<int>(half * kTargetSize / 2, 0, kTargetSize / 2, kTargetSize));
+            ApplyPass(device, program, output.FindParameters(), *sheets[half]);
+            device.DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        }
+    }
+    device.DisableScissor();
+
+    const std::vector<uint8_t> pixels = ReadBackTarget(device);
+    device.DestroyGpuProgram(program);
+    BindBackBuffer(device);
+    device.DestroyRenderSurface(color);
+    device.EndFrame();
+    return pixels;
+}
+} // namespace
+
+TEST(ThreadedClientGLES, ADisplayListCalledWithTwoColoursDrawsBothAsTheDirectCalls)
+{
+    SetConsoleCallback(DropMesaConsoleLine);
+    const GpuProgramPropertyServices savedServices = GetGpuProgramPropertyServices();
+    InstallGpuProgramPropertyFetch();
+    GfxThreadableDevice* direct = CreateRealGfxDevice(kGfxRendererOpenGLES3x, 0);
+    if (direct == nullptr)
+    {
+        GetGpuProgramPropertyServices() = savedServices;
+        SetConsoleCallback(nullptr);
+        SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES context on this machine";
+    }
+    SetGfxDevice(direct);
+    const std::vector<uint8_t> expected = DrawTwoHalves(*direct, nullptr);
+    SetGfxDevice(nullptr);
+    DeleteObjectWithLabel(direct, kMemGfxDevice);
+    ShutdownShellRendering();
+    const uint8_t redPixel[4] = {255, 0, 0, 255}, greenPixel[4] = {0, 255, 0, 255};
+    for (int y : {0, kTargetSize - 1})
+        for (int x : {0, kTargetSize / 2 - 1, kTargetSize / 2, kTargetSize - 1})
+            EXPECT_EQ(std::memcmp(&expected[size_t(y * kTargetSize + x) * 4],
+                                  x < kTargetSize / 2 ? redPixel : greenPixel, 4),
+                      0)
+                << x << ", " << y;
+
+    GfxDeviceClient* client = NewObjectWithLabel<GfxDeviceClient>(kMemGfxDevice, true, kGfxCreateThreaded);
+    ASSERT_TRUE(client->StartWorker(kGfxRendererOpenGLES3x));
+    SetGfxDevice(client);
+    const std::vector<uint8_t> replayed = DrawTwoHalves(*client, client);
+    EXPECT_TRUE(client->IsValidState());
+    SetGfxDevice(nullptr);
+    DeleteObjectWithLabel(client, kMemGfxDevice);
+    ShutdownShellRendering();
+    GetGpuProgramPropertyServices() = savedServices;
+    SetConsoleCallback(nullptr);
+    EXPECT_TRUE(replayed == expected) << "pixel for pixel";
 }

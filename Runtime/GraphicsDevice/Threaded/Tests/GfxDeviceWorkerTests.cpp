@@ -93,11 +93,8 @@ ThreadedDisplayList* RecordList(std::initializer_list<GfxCommand> commands, Thre
     for (GfxCommand command : commands)
     {
         WriteCommand(recording, command);
-        if (command == kGfxCmd_CallDisplayList)
-        {
-            nested->AddRef(); // the call's reference, as the client takes it
-            WriteCommandField(recording, nested);
-        }
+        // The test keeps the nested list alive; each run of the call takes its own reference.
+        if (command == kGfxCmd_CallDisplayList) WriteCommandField(recording, nested);
     }
     WriteCommand(recording, kGfxCmd_EndDisplayList);
     return ThreadedDisplayList::Create(recording.GetBuffer(), recording.GetDataSize());
