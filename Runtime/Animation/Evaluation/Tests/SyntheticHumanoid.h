@@ -52,6 +52,7 @@ public:
     SyntheticHumanoid& operator=(const SyntheticHumanoid&) = delete;
 
     Human& GetHuman() { return m_Human; }
+    const Human& GetHuman() const { return m_Human; }
     Skeleton& GetSkeleton() { return m_Skeleton.Get(); }
     // The default local pose.
     SkeletonPose& GetPose() { return m_Pose; }
