@@ -130,17 +130,20 @@ void HumanSolveLimbHint(const Skeleton& skeleton, int32_t top, int32_t mid, int3
                         SkeletonPose& local, SkeletonPose& global, float ratio)
 {
     const float4 p0 = global.x[top].t, p1 = global.x[mid].t, p2 = global.x[end].t;
+    const float limbLength = Length3(p1 - p0) + Length3(p2 - p1);
+    // Lengths at rounding level have no direction worth swinging about or to.
+    const float lost = 1e-6f * limbLength;
     const float4 a = p2 - p0;
     const float aLength = Length3(a);
-    if (!(aLength > 0.0f))
+    if (!(aLength > lost))
         return;
     const float4 d = (1.0f / aLength) * a;
     const float4 u = (p1 - p0) - Dot3(p1 - p0, d) * d;
     const float4 v = (hint - p0) - Dot3(hint - p0, d) * d;
     const float uLength = Length3(u), vLength = Length3(v);
-    if (!(uLength > 0.0f) || !(vLength > 0.0f))
+    if (!(uLength > lost) || !(vLength > lost))
         return;
-    const float m = ratio * (Length3(p1 - p0) + Length3(p2 - p1));
+    const float m = ratio * limbLength;
     if (uLength <= m)
         return;
     const float f = uLength > 2.0f * m ? 1.0f : 1.0f - (2.0f * m - uLength) / m;

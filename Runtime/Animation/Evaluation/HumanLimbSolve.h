@@ -17,7 +17,8 @@ void HumanLimbStretch(int32_t top, int32_t mid, int32_t end, const float4& targe
 void HumanSolveLimb(const Skeleton& skeleton, int32_t top, int32_t mid, int32_t end, const xform& goal, float w,
                     SkeletonPose& local, SkeletonPose& global);
 // Swings the limb about its top-to-end line so that the middle joint turns towards the hint; a
-// limb bent less than ratio × its length is left, and the turn ramps in up to twice that.
+// limb bent less than ratio × its length is left, and the turn ramps in up to twice that. Top and
+// end, or the middle joint or hint and the line, within 1e-6 of the limb's length count as one.
 // Rewrites global[top].q and local[top]; the end stays where it is.
 void HumanSolveLimbHint(const Skeleton& skeleton, int32_t top, int32_t mid, int32_t end, const float4& hint, float w,
                         SkeletonPose& local, SkeletonPose& global, float ratio);

@@ -36,7 +36,7 @@ TEST(HumanTwist, KeepsTheFactorOfTheTwistOnTheUpperBoneAndTheChildsOrientation)
             poses.Bend(7);
             const int32_t a = poses.Node(pair.a), b = poses.Node(pair.b);
             const Axes& axes = poses.NodeAxes(a);
-            const std::vector<xform> saved(poses.Local().x.Get(), poses.Local().x.Get() + poses.Local().count);
+            const std::vector<xform> saved = poses.LocalEntries();
             const DoubleQuat childBefore = poses.ChainFrom(a, b).q;
             const float4 musclesBefore = RotationToMuscles(axes, saved[a].q);
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "Runtime/Animation/Evaluation/HumanMuscles.h"
 #include "Runtime/Animation/Evaluation/SkeletonPoseChains.h"
@@ -46,6 +48,13 @@ public:
             dof = lane(random);
         SkeletonPoseCopy(m_Humanoid.GetPose(), *m_Local);
         HumanApplyMuscles(GetHuman(), pose, *m_Local);
+        SkeletonPoseComputeGlobal(GetSkeleton(), *m_Local, *m_Global);
+    }
+    std::vector<xform> LocalEntries() const { return {m_Local->x.Get(), m_Local->x.Get() + m_Local->count}; }
+    // Back to saved entries, with the global pose to match.
+    void SetLocal(const std::vector<xform>& entries)
+    {
+        std::copy(entries.begin(), entries.end(), m_Local->x.Get());
         SkeletonPoseComputeGlobal(GetSkeleton(), *m_Local, *m_Global);
     }
     // The global pose of the local one, made apart from the solvers' global pose.
