@@ -39,6 +39,16 @@ inline DoubleXform ToDouble(const xform& x)
     return {ToDouble(x.t), ToDoubleQuat(x.q), ToDouble(x.s)};
 }
 
+inline float4 ToFloat4(const DoubleVec& v)
+{
+    return {float(v.x), float(v.y), float(v.z), 0.0f};
+}
+
+inline float4 ToFloat4(const DoubleQuat& q)
+{
+    return {float(q.x), float(q.y), float(q.z), float(q.w)};
+}
+
 inline DoubleVec operator+(const DoubleVec& a, const DoubleVec& b)
 {
     return {a.x + b.x, a.y + b.y, a.z + b.z};

@@ -14,16 +14,11 @@ struct LimbNodes
     int32_t top, mid, end;
 };
 
-LimbNodes GoalNodes(const HumanoidPoses& poses, uint32_t goal)
+LimbNodes LimbOf(const HumanoidPoses& poses, uint32_t goal)
 {
     return {poses.Node(uint32_t(HumanGoalBoneTable[goal][kGoalTopBone])),
             poses.Node(uint32_t(HumanGoalBoneTable[goal][kGoalMiddleBone])),
             poses.Node(uint32_t(HumanGoalBoneTable[goal][kGoalEndBone]))};
-}
-
-float4 ToFloat4(const DoubleVec& v)
-{
-    return {float(v.x), float(v.y), float(v.z), 0.0f};
 }
 
 // A point at `fraction` of the limb's reach from its top joint, in a direction set by the angles.
@@ -47,7 +42,7 @@ TEST(HumanLimbGoals, TheTableNamesEachGoalsLimbAndTheHintSitsAtTheElbowOrBeforeT
     const Skeleton& skeleton = poses.GetSkeleton();
     for (uint32_t goal = 0; goal < kHumanGoalCount; ++goal)
     {
-        const LimbNodes limb = GoalNodes(poses, goal);
+        const LimbNodes limb = LimbOf(poses, goal);
         EXPECT_EQ(skeleton.nodes[limb.end].parentId, limb.mid) << goal;
         EXPECT_EQ(skeleton.nodes[limb.mid].parentId, limb.top) << goal;
         EXPECT_EQ(HumanGoalBoneTable[goal][kGoalEndBoneAgain], HumanGoalBoneTable[goal][kGoalEndBone]);
@@ -57,7 +52,7 @@ TEST(HumanLimbGoals, TheTableNamesEachGoalsLimbAndTheHintSitsAtTheElbowOrBeforeT
     poses.Bend(3);
     for (uint32_t goal : {2u, 3u})
     {
-        const LimbNodes limb = GoalNodes(poses, goal);
+        const LimbNodes limb = LimbOf(poses, goal);
         const float4 elbow = poses.Global().x[limb.mid].t;
         poses.Global().x[limb.end].q = QuaternionNormalize({0.3f, -0.7f, 0.2f, 0.4f});
         ExpectNear(HumanComputeGoalHint(poses.GetHuman(), poses.Global(), goal), elbow, 0.0f);
@@ -73,7 +68,7 @@ TEST(HumanLimbGoals, TheTableNamesEachGoalsLimbAndTheHintSitsAtTheElbowOrBeforeT
         for (uint32_t goal : {0u, 1u})
         {
             SCOPED_TRACE(testing::Message() << "scale " << c.scale << " goal " << goal);
-            const LimbNodes limb = GoalNodes(poses, goal);
+            const LimbNodes limb = LimbOf(poses, goal);
             poses.GetHuman().scale = c.scale;
             poses.Global().x[limb.end].q = QuaternionConjugate(poses.NodeAxes(limb.end).postQ);
             const float4 hint = HumanComputeGoalHint(poses.GetHuman(), poses.Global(), goal);
@@ -99,7 +94,7 @@ TEST(HumanLimbStretch, GrowsBothSegmentsQuadraticallyNearAndBeyondReach)
             SCOPED_TRACE(testing::Message() << "p " << c.p << " r " << c.r << " goal " << goal);
             HumanoidPoses poses;
             poses.Bend(11);
-            const LimbNodes limb = GoalNodes(poses, goal);
+            const LimbNodes limb = LimbOf(poses, goal);
             const std::vector<xform> saved = poses.LocalEntries();
             const DoubleVec target = TargetFrom(poses.Global(), limb, c.r, 0.4, 0.3);
 
@@ -133,7 +128,7 @@ TEST(HumanSolveLimb, ReachesTargetsWithinReachAndStretchesOutTowardsTargetsBeyon
             SCOPED_TRACE(testing::Message() << "goal " << goal << " fraction " << c.fraction << " yaw " << c.yaw);
             HumanoidPoses poses;
             poses.Bend(5 + goal);
-            const LimbNodes limb = GoalNodes(poses, goal);
+            const LimbNodes limb = LimbOf(poses, goal);
             const double length = LimbLength(poses.Global(), limb.top, limb.mid, limb.end);
             const DoubleVec target = TargetFrom(poses.Global(), limb, c.fraction, c.yaw, c.pitch);
             Solve(poses, limb, target, 1.0f);
@@ -149,7 +144,7 @@ TEST(HumanSolveLimb, ReachesTargetsWithinReachAndStretchesOutTowardsTargetsBeyon
         SCOPED_TRACE(testing::Message() << "out of reach, goal " << goal);
         HumanoidPoses poses;
         poses.Bend(9);
-        const LimbNodes limb = GoalNodes(poses, goal);
+        const LimbNodes limb = LimbOf(poses, goal);
         const double length = LimbLength(poses.Global(), limb.top, limb.mid, limb.end);
         const DoubleVec top = ToDouble(poses.Global().x[limb.top].t);
         const DoubleVec target = TargetFrom(poses.Global(), limb, 1.6, 0.5, -0.2);
@@ -169,7 +164,7 @@ TEST(HumanSolveLimb, WeightsTheBendLinearlyAndTheAimByOneLessTheFourthPower)
         SCOPED_TRACE(testing::Message() << "goal " << goal);
         HumanoidPoses poses;
         poses.Bend(13);
-        const LimbNodes limb = GoalNodes(poses, goal);
+        const LimbNodes limb = LimbOf(poses, goal);
         const std::vector<xform> saved = poses.LocalEntries();
         const DoubleVec target = TargetFrom(poses.Global(), limb, 0.6, -0.7, 0.4);
 
@@ -216,7 +211,7 @@ TEST(HumanSolveLimb, StraightLimbsAndZeroSegmentsStayFinite)
     {
         SCOPED_TRACE(testing::Message() << "straight, goal " << goal);
         HumanoidPoses poses;
-        const LimbNodes limb = GoalNodes(poses, goal);
+        const LimbNodes limb = LimbOf(poses, goal);
         const Axes& midAxes = poses.NodeAxes(limb.mid);
         SkeletonPose& local = poses.Local();
         local.x[limb.mid].q = QuaternionNormalize(QuaternionMultiply(midAxes.preQ, QuaternionConjugate(midAxes.postQ)));
@@ -242,7 +237,7 @@ TEST(HumanSolveLimb, StraightLimbsAndZeroSegmentsStayFinite)
         SCOPED_TRACE(c.name);
         HumanoidPoses poses;
         poses.Bend(17);
-        const LimbNodes limb = GoalNodes(poses, 0);
+        const LimbNodes limb = LimbOf(poses, 0);
         poses.Local().x[c.upper ? limb.mid : limb.end].t = {0, 0, 0, 0};
         SkeletonPoseComputeGlobal(poses.GetSkeleton(), poses.Local(), poses.Global());
         const DoubleVec target = TargetFrom(poses.Global(), limb, 0.5, 0.1, 0.1);
@@ -253,7 +248,7 @@ TEST(HumanSolveLimb, StraightLimbsAndZeroSegmentsStayFinite)
 
     // All three joints on one point: nothing to stretch, bend or aim.
     HumanoidPoses poses;
-    const LimbNodes limb = GoalNodes(poses, 1);
+    const LimbNodes limb = LimbOf(poses, 1);
     poses.Local().x[limb.mid].t = {0, 0, 0, 0};
     poses.Local().x[limb.end].t = {0, 0, 0, 0};
     SkeletonPoseComputeGlobal(poses.GetSkeleton(), poses.Local(), poses.Global());

@@ -76,6 +76,7 @@ public:
 
     SyntheticHumanoid& Humanoid() { return m_Humanoid; }
     Human& GetHuman() { return m_Humanoid.GetHuman(); }
+    const Human& GetHuman() const { return m_Humanoid.GetHuman(); }
     const Skeleton& GetSkeleton() const { return *m_Humanoid.GetHuman().skeleton; }
     int32_t Node(uint32_t bone) const { return m_Humanoid.BoneNode(bone); }
     const Axes& NodeAxes(int32_t node) const { return *SkeletonNodeAxes(GetSkeleton(), node); }
