@@ -81,6 +81,7 @@ public:
     int32_t Node(uint32_t bone) const { return m_Humanoid.BoneNode(bone); }
     const Axes& NodeAxes(int32_t node) const { return *SkeletonNodeAxes(GetSkeleton(), node); }
     SkeletonPose& Local() { return *m_Local; }
+    const SkeletonPose& Local() const { return *m_Local; }
     SkeletonPose& Global() { return *m_Global; }
     SkeletonPose& Work() { return *m_Work; }
 
