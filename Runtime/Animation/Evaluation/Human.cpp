@@ -11,6 +11,14 @@ const HumanBone kRequiredBones[] = {
     kBoneRightUpperArm, kBoneLeftLowerArm, kBoneRightLowerArm, kBoneLeftHand,     kBoneRightHand,
 };
 
+// The bones whose joint frames the retargeting and the limb and look-at solves read; the eyes
+// only when present.
+const HumanBone kFramedBones[] = {
+    kBoneLeftUpperLeg,  kBoneRightUpperLeg, kBoneLeftLowerLeg, kBoneRightLowerLeg, kBoneLeftFoot,
+    kBoneRightFoot,     kBoneHead,          kBoneLeftUpperArm, kBoneRightUpperArm, kBoneLeftLowerArm,
+    kBoneRightLowerArm, kBoneLeftHand,      kBoneRightHand,    kBoneLeftEye,       kBoneRightEye,
+};
+
 bool IsNodeOrMissing(const Skeleton& skeleton, int32_t node)
 {
     return node == -1 || (node >= 0 && uint32_t(node) < skeleton.nodeCount);
@@ -50,8 +58,9 @@ const char* FindHumanError(const Human& human)
     if ((human.hasLeftHand && !IsHandInSkeleton(human.leftHand.Get(), *skeleton)) ||
         (human.hasRightHand && !IsHandInSkeleton(human.rightHand.Get(), *skeleton)))
         return "a hand of the human names a node outside the human skeleton";
-    if (!HasAxes(*skeleton, human.boneIndex[kBoneLeftFoot]) || !HasAxes(*skeleton, human.boneIndex[kBoneRightFoot]))
-        return "a foot of the human has no joint frame";
+    for (HumanBone bone : kFramedBones)
+        if (human.boneIndex[bone] != -1 && !HasAxes(*skeleton, human.boneIndex[bone]))
+            return "a limb, head or eye bone of the human has no joint frame";
     for (uint32_t k = 0; human.hasTDoF && k < kHumanTDoFCount; ++k)
     {
         const int32_t frame = human.boneIndex[HumanTDoFFrameBone[k]];

@@ -38,7 +38,7 @@ struct Human
 
 // Null when the humanoid kernels can run on the human; otherwise what is wrong: a required bone
 // (hips, spine, head, legs, feet, arms, hands) missing, a bone or finger outside the skeleton,
-// hips that are not a child of the root node, feet (or, with translation entries, their frame
-// bones) without a joint frame, or present bones without mass. Avatar readers refuse a human
-// that fails it.
+// hips that are not a child of the root node, limb, head or present eye bones (or, with
+// translation entries, their frame bones) without a joint frame, or present bones without mass.
+// Avatar readers refuse a human that fails it.
 const char* FindHumanError(const Human& human);

@@ -28,13 +28,6 @@ float SinTurnsPolynomial(float u)
     return u * (6.2831855f - 41.283184f * u2 + 76.03546f * u2 * u2);
 }
 
-void SinCosTurns(float turns, float& sine, float& cosine)
-{
-    cosine = SinTurnsPolynomial(0.25f - std::fabs(turns - RoundToNearest(turns)));
-    const float quarterBack = turns - 0.25f;
-    sine = SinTurnsPolynomial(0.25f - std::fabs(quarterBack - RoundToNearest(quarterBack)));
-}
-
 float Determinant3(const AffineMatrix& m)
 {
     return Dot3(m.c[0], Cross3(m.c[1], m.c[2]));
@@ -136,6 +129,13 @@ float4 QuatFromTo(const float4& a, const float4& b)
         return QuaternionNormalize({perpendicular.x, perpendicular.y, perpendicular.z, 0.0f});
     }
     return QuaternionNormalize(q);
+}
+
+void SinCosTurns(float turns, float& sine, float& cosine)
+{
+    cosine = SinTurnsPolynomial(0.25f - std::fabs(turns - RoundToNearest(turns)));
+    const float quarterBack = turns - 0.25f;
+    sine = SinTurnsPolynomial(0.25f - std::fabs(quarterBack - RoundToNearest(quarterBack)));
 }
 
 float TanHalfAngle(float a)

@@ -34,6 +34,11 @@ inline float4 Cross3(const float4& a, const float4& b)
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
 
+inline float Length3(const float4& v)
+{
+    return std::sqrt(Dot3(v, v));
+}
+
 // x, y and z scaled to unit length; w is scaled alike.
 inline float4 Normalize3(const float4& v)
 {
@@ -62,6 +67,10 @@ float4 QuatFromBasis(const float4& x, const float4& y, const float4& z);
 // Directions need not be unit length; opposite ones give a half turn about an axis perpendicular
 // to a, and a zero direction the identity.
 float4 QuatFromTo(const float4& a, const float4& b);
+
+// Sine and cosine of an angle given in turns (radians × 0.15915494), by the polynomial the solvers
+// share.
+void SinCosTurns(float turns, float& sine, float& cosine);
 
 // tan of half the angle wrapped to [-π, π] (odd in a), the half angle clamped just inside ±π/2.
 float TanHalfAngle(float a);

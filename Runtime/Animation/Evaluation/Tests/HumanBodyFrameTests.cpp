@@ -203,6 +203,10 @@ TEST(Human, FindHumanErrorRefusesWhatTheKernelsCannotRunOn)
         {"a hand flag without the hand", [](SyntheticHumanoid& h) { h.GetHuman().rightHand = nullptr; }},
         {"a foot without a joint frame",
          [](SyntheticHumanoid& h) { h.GetSkeleton().nodes[h.BoneNode(kBoneRightFoot)].axesId = -1; }},
+        {"a lower arm without a joint frame",
+         [](SyntheticHumanoid& h) { h.GetSkeleton().nodes[h.BoneNode(kBoneLeftLowerArm)].axesId = -1; }},
+        {"a present eye without a joint frame",
+         [](SyntheticHumanoid& h) { h.GetSkeleton().nodes[h.BoneNode(kBoneRightEye)].axesId = -1; }},
         {"a translation frame bone without a joint frame",
          [](SyntheticHumanoid& h) {
              h.GetHuman().hasTDoF = 1;

@@ -6,9 +6,9 @@
 #include "Runtime/Animation/Evaluation/HumanPoseToSkeletonPose.h"
 #include "Runtime/Animation/Evaluation/MuscleConversion.h"
 #include "Runtime/Animation/Evaluation/SkeletonPoseChains.h"
-#include "Runtime/Animation/Evaluation/Tests/CountingAllocator.h"
 #include "Runtime/Animation/Evaluation/Tests/DoublePoseMath.h"
 #include "Runtime/Animation/Evaluation/Tests/HumanPoseTestSupport.h"
+#include "Runtime/Animation/Evaluation/Tests/HumanoidPoses.h"
 #include "Runtime/Animation/Evaluation/Tests/SyntheticHumanoid.h"
 
 namespace
@@ -17,44 +17,24 @@ namespace
 class Retarget
 {
 public:
-    explicit Retarget(const SyntheticHumanoidOptions& options = {}) : m_Humanoid(options)
-    {
-        m_Local = CreateSkeletonPose(m_Humanoid.GetSkeleton(), m_Allocator);
-        m_Global = CreateSkeletonPose(m_Humanoid.GetSkeleton(), m_Allocator);
-        m_Check = CreateSkeletonPose(m_Humanoid.GetSkeleton(), m_Allocator);
-        HumanPoseInit(m_Out);
-    }
-    ~Retarget()
-    {
-        DestroySkeletonPose(m_Local, m_Allocator);
-        DestroySkeletonPose(m_Global, m_Allocator);
-        DestroySkeletonPose(m_Check, m_Allocator);
-    }
+    explicit Retarget(const SyntheticHumanoidOptions& options = {}) : m_Poses(options) { HumanPoseInit(m_Out); }
 
     void Run(const HumanPose& source, const HumanPose* override = nullptr, const xform& X = XFormIdentity())
     {
-        HumanPoseToSkeletonPose(GetHuman(), source, override, X, m_Out, *m_Local, *m_Global);
+        HumanPoseToSkeletonPose(GetHuman(), source, override, X, m_Out, m_Poses.Local(), m_Poses.Global());
     }
     // The global pose of the output's local pose, made apart from the work pose.
-    const SkeletonPose& Global()
-    {
-        SkeletonPoseComputeGlobal(m_Humanoid.GetSkeleton(), *m_Local, *m_Check);
-        return *m_Check;
-    }
+    const SkeletonPose& Global() { return m_Poses.Recomputed(); }
 
-    SyntheticHumanoid& Humanoid() { return m_Humanoid; }
-    Human& GetHuman() { return m_Humanoid.GetHuman(); }
+    SyntheticHumanoid& Humanoid() { return m_Poses.Humanoid(); }
+    Human& GetHuman() { return m_Poses.GetHuman(); }
     const HumanPose& Out() const { return m_Out; }
     HumanPose& Out() { return m_Out; }
-    const xform& Local(int32_t node) const { return m_Local->x[node]; }
-    const SkeletonPose& LocalPose() const { return *m_Local; }
+    const xform& Local(int32_t node) const { return m_Poses.Local().x[node]; }
+    const SkeletonPose& LocalPose() const { return m_Poses.Local(); }
 
 private:
-    SyntheticHumanoid m_Humanoid;
-    CountingAllocator m_Allocator;
-    SkeletonPose* m_Local = nullptr;
-    SkeletonPose* m_Global = nullptr;
-    SkeletonPose* m_Check = nullptr;
+    HumanoidPoses m_Poses;
     HumanPose m_Out;
 };
 

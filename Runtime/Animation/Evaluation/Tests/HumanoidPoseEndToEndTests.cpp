@@ -6,15 +6,19 @@
 #include <vector>
 
 #include "Runtime/Animation/Evaluation/HumanBodyFrame.h"
+#include "Runtime/Animation/Evaluation/HumanIK.h"
+#include "Runtime/Animation/Evaluation/HumanLimbGoals.h"
 #include "Runtime/Animation/Evaluation/HumanMuscles.h"
 #include "Runtime/Animation/Evaluation/HumanPoseArithmetic.h"
 #include "Runtime/Animation/Evaluation/HumanPoseCopy.h"
 #include "Runtime/Animation/Evaluation/HumanPoseToSkeletonPose.h"
+#include "Runtime/Animation/Evaluation/HumanTwist.h"
 #include "Runtime/Animation/Evaluation/MuscleConversion.h"
 #include "Runtime/Animation/Evaluation/SkeletonPoseChains.h"
 #include "Runtime/Animation/Evaluation/Tests/CountingAllocator.h"
 #include "Runtime/Animation/Evaluation/Tests/DoublePoseMath.h"
 #include "Runtime/Animation/Evaluation/Tests/HumanPoseTestSupport.h"
+#include "Runtime/Animation/Evaluation/Tests/HumanoidPoses.h"
 #include "Runtime/Animation/Evaluation/Tests/SyntheticHumanoid.h"
 
 namespace
@@ -193,4 +197,89 @@ TEST(HumanoidPoseEndToEnd, MirroredTwiceThenRetargetedTheMusclesReadBackAndTheBo
     SyntheticHumanoidOptions bare;
     bare.chest = bare.neck = bare.shoulders = bare.eyes = bare.hands = false;
     RetargetAndReadBack(bare);
+}
+
+static void SolveGoalsAndLookAt(const SyntheticHumanoidOptions& options, double fraction, double yaw, double pitch)
+{
+    HumanoidPoses poses(options);
+    poses.Bend(90, 0.3f);
+    const Human& human = poses.GetHuman();
+    const SkeletonPose& before = poses.Global();
+
+    HumanPose pose;
+    HumanPoseInit(pose);
+    std::mt19937 random(uint32_t(91 + 10 * fraction + yaw + pitch));
+    std::uniform_real_distribution<float> lane(-1.0f, 1.0f);
+    double lengths[kHumanGoalCount];
+    for (uint32_t k = 0; k < kHumanGoalCount; ++k)
+    {
+        HumanGoal& goal = pose.m_GoalArray[k];
+        const int32_t top = poses.Node(uint32_t(HumanGoalBoneTable[k][kGoalTopBone]));
+        const int32_t mid = poses.Node(uint32_t(HumanGoalBoneTable[k][kGoalMiddleBone]));
+        const int32_t end = poses.Node(uint32_t(HumanGoalBoneTable[k][kGoalEndBone]));
+        lengths[k] = LimbLength(before, top, mid, end);
+        const double side = k % 2 == 0 ? 1.0 : -1.0;
+        const DoubleVec direction = {side * std::cos(pitch) * std::sin(yaw), -std::cos(pitch) * std::cos(yaw),
+                                     std::sin(pitch)};
+        goal.m_X.t = ToFloat4(ToDouble(before.x[top].t) + (fraction * lengths[k]) * direction);
+        goal.m_X.q = QuaternionNormalize({lane(random), lane(random), lane(random), lane(random)});
+        goal.m_WeightT = goal.m_WeightR = 1.0f;
+    }
+    // The clamp at 0.5 leaves a 90-degree cone; the target lies well inside it, ahead and above.
+    const DoubleXform head = poses.GlobalOf(poses.Node(kBoneHead));
+    const DoubleQuat headFrame = Mul(head.q, ToDoubleQuat(poses.NodeAxes(poses.Node(kBoneHead)).postQ));
+    const DoubleVec ahead = Rotate(headFrame, {std::sin(0.5 * yaw), -1.0, 0.3 * pitch});
+    pose.m_LookAtPosition = ToFloat4(head.t + 1.5 * ahead);
+    pose.m_LookAtWeight = {0.5f, 1.0f, 1.0f, 1.0f};
+
+    // The look-at turns the spine first, which carries the shoulders a little: the arm goals stay
+    // within reach since they ask for at most 0.85 of it.
+    HumanSolveIK(human, pose, poses.Local(), poses.Global(), poses.Work());
+
+    const SkeletonPose& solved = poses.Recomputed();
+    for (uint32_t k = 0; k < kHumanGoalCount; ++k)
+    {
+        SCOPED_TRACE(testing::Message() << "goal " << k);
+        const int32_t end = poses.Node(uint32_t(HumanGoalBoneTable[k][kGoalEndBone]));
+        ExpectNear(solved.x[end].t, ToDouble(pose.m_GoalArray[k].m_X.t), 1e-3 * lengths[k]);
+        const float4 frame = QuaternionMultiply(solved.x[end].q, poses.NodeAxes(end).postQ);
+        ExpectSameRotation(frame, ToDoubleQuat(pose.m_GoalArray[k].m_X.q), 1e-4);
+    }
+    const DoubleXform headAfter = poses.GlobalOf(poses.Node(kBoneHead));
+    const DoubleVec look = Rotate(Mul(headAfter.q, ToDoubleQuat(poses.NodeAxes(poses.Node(kBoneHead)).postQ)),
+                                  {0.0, -1.0, 0.0});
+    DoubleVec eyes = headAfter.t;
+    if (options.eyes)
+    {
+        const SkeletonPose& rest = poses.Humanoid().GetPose();
+        const DoubleVec center = 0.5 * (ToDouble(rest.x[poses.Node(kBoneLeftEye)].t) +
+                                        ToDouble(rest.x[poses.Node(kBoneRightEye)].t));
+        eyes = headAfter.t + Rotate(headAfter.q, Scale(headAfter.s, center));
+    }
+    const DoubleVec toTarget = ToDouble(pose.m_LookAtPosition) - eyes;
+    EXPECT_GT(Dot(look, toTarget) / Length(look) / Length(toTarget), std::cos(M_PI / 180.0));
+
+    // Spreading the twist afterwards keeps every hand and foot where the goals turned it.
+    const HumanBone ends[] = {kBoneLeftFoot, kBoneRightFoot, kBoneLeftHand, kBoneRightHand};
+    DoubleQuat endRotations[4];
+    for (int k = 0; k < 4; ++k)
+        endRotations[k] = poses.GlobalOf(poses.Node(ends[k])).q;
+    HumanTwistDistribute(human, poses.Local(), poses.Global());
+    for (int k = 0; k < 4; ++k)
+        ExpectSameRotation(poses.GlobalOf(poses.Node(ends[k])).q, endRotations[k], 1e-5);
+}
+
+TEST(HumanoidPoseEndToEnd, FourGoalsAndALookAtAreReachedAndTheTwistPassKeepsTheEnds)
+{
+    SyntheticHumanoidOptions bare;
+    bare.chest = bare.neck = bare.shoulders = bare.eyes = bare.hands = false;
+    for (const SyntheticHumanoidOptions& options : {SyntheticHumanoidOptions{}, bare})
+        for (double fraction : {0.5, 0.7, 0.85})
+            for (double yaw : {-0.6, 0.0, 0.7})
+                for (double pitch : {-0.4, 0.3})
+                {
+                    SCOPED_TRACE(testing::Message() << (options.chest ? "full" : "bare") << " fraction " << fraction
+                                                    << " yaw " << yaw << " pitch " << pitch);
+                    SolveGoalsAndLookAt(options, fraction, yaw, pitch);
+                }
 }

@@ -69,10 +69,11 @@ float4 Mirror(const float4& offset, bool right)
 } // namespace
 
 int32_t SyntheticHumanoid::AddLimbNode(const std::string& name, int32_t parent, const float4& offset, int32_t type,
-                                       bool right)
+                                       bool right, const float4* toChild)
 {
-    // The bone's frame follows the bone towards its child; a bone's own offset stands in for it.
-    const float4 along = Dot3(offset, offset) > 0.0f ? offset : float4{0, 1, 0, 0};
+    // The bone's frame follows the bone towards its child; where the caller does not give the
+    // child's offset, the bone's own offset stands in for it.
+    const float4 along = toChild != nullptr ? *toChild : Dot3(offset, offset) > 0.0f ? offset : float4{0, 1, 0, 0};
     const Axes axes = MakeAxes(along, type, right, uint32_t(m_PoseEntries.size()));
     const int32_t node = m_Skeleton.AddNode(name, parent, &axes);
     xform local = XFormIdentity();
@@ -81,10 +82,11 @@ int32_t SyntheticHumanoid::AddLimbNode(const std::string& name, int32_t parent, 
     return node;
 }
 
-int32_t SyntheticHumanoid::AddBone(uint32_t bone, int32_t parent, const float4& offset, int32_t type)
+int32_t SyntheticHumanoid::AddBone(uint32_t bone, int32_t parent, const float4& offset, int32_t type,
+                                   const float4* toChild)
 {
     const bool right = std::string(GetBoneName(bone)).rfind("Right", 0) == 0;
-    const int32_t node = AddLimbNode(GetBoneName(bone), parent, offset, type, right);
+    const int32_t node = AddLimbNode(GetBoneName(bone), parent, offset, type, right, toChild);
     m_Human.boneIndex[bone] = node;
     return node;
 }
@@ -121,9 +123,11 @@ SyntheticHumanoid::SyntheticHumanoid(const SyntheticHumanoidOptions& options)
     for (bool right : {false, true})
     {
         const uint32_t side = right ? 1 : 0;
-        const int32_t upperLeg = AddBone(kBoneLeftUpperLeg + side, hips, Mirror({0.1f, -0.05f, 0, 0}, right), 1);
-        const int32_t lowerLeg = AddBone(kBoneLeftLowerLeg + side, upperLeg, {0, -0.42f, 0.01f, 0}, 2);
-        const int32_t foot = AddBone(kBoneLeftFoot + side, lowerLeg, {0, -0.42f, -0.02f, 0}, 2);
+        // Thigh and shin twist about the line to the knee and the ankle, as the limb solves expect.
+        const float4 knee = {0, -0.42f, 0.01f, 0}, ankle = {0, -0.42f, -0.02f, 0};
+        const int32_t upperLeg = AddBone(kBoneLeftUpperLeg + side, hips, Mirror({0.1f, -0.05f, 0, 0}, right), 1, &knee);
+        const int32_t lowerLeg = AddBone(kBoneLeftLowerLeg + side, upperLeg, knee, 2, &ankle);
+        const int32_t foot = AddBone(kBoneLeftFoot + side, lowerLeg, ankle, 2);
         AddBone(kBoneLeftToes + side, foot, {0, -0.06f, 0.13f, 0}, 1);
     }
     int32_t upper = AddBone(kBoneSpine, hips, {0, 0.1f, 0.01f, 0}, 1);

@@ -40,8 +40,9 @@ struct SyntheticHumanoidOptions
 
 // A humanoid built in code: a root node, then the 24 human bones (less those the options leave
 // out, and with the fingers when asked) in a standing pose, every human bone with its joint frame.
-// Its rootX is the body frame of the default pose. Joint types: 3 for the eyes and jaw, 2 for the
-// lower limbs, hands and feet, 1 for the rest.
+// Its rootX is the body frame of the default pose. The upper and lower legs' bone axes run to
+// their child joints (the arms are straight, so their own offsets already do). Joint types: 3 for
+// the eyes and jaw, 2 for the lower limbs, hands and feet, 1 for the rest.
 // The frames are tilted away from the identity and the right side mirrors the left through
 // negative muscle signs, so frame and sign mistakes show.
 class SyntheticHumanoid
@@ -52,6 +53,7 @@ public:
     SyntheticHumanoid& operator=(const SyntheticHumanoid&) = delete;
 
     Human& GetHuman() { return m_Human; }
+    const Human& GetHuman() const { return m_Human; }
     Skeleton& GetSkeleton() { return m_Skeleton.Get(); }
     // The default local pose.
     SkeletonPose& GetPose() { return m_Pose; }
@@ -61,8 +63,9 @@ public:
     Axes& BoneAxes(uint32_t bone);
 
 private:
-    int32_t AddBone(uint32_t bone, int32_t parent, const float4& offset, int32_t type);
-    int32_t AddLimbNode(const std::string& name, int32_t parent, const float4& offset, int32_t type, bool right);
+    int32_t AddBone(uint32_t bone, int32_t parent, const float4& offset, int32_t type, const float4* toChild = nullptr);
+    int32_t AddLimbNode(const std::string& name, int32_t parent, const float4& offset, int32_t type, bool right,
+                        const float4* toChild = nullptr);
     void AddFingers(Hand& hand, int32_t handNode, bool right);
 
     TestSkeleton m_Skeleton;
