@@ -28,11 +28,11 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 werror=OFF
 [[ "${CI:-}" == true ]] && werror=ON
 
-# TOVRA_CLANG=1 builds the sanitizer builds with clang: it compiles them in about two thirds of
-# g++'s time, and its UndefinedBehaviorSanitizer checks more (calls through mistyped function
-# pointers, dynamic types). Not yet the default: the player's smoke runs report leaks under it.
-compilers=()
-[[ "${TOVRA_CLANG:-}" == 1 ]] && compilers=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)
+# The sanitizer builds compile with clang: it builds them in about two thirds of g++'s time, and
+# its UndefinedBehaviorSanitizer checks more (calls through mistyped function pointers, dynamic
+# types). TOVRA_GCC=1 builds them with g++ instead; code stays warning-free under both.
+compilers=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)
+[[ "${TOVRA_GCC:-}" == 1 ]] && compilers=(-DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc)
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON -DTOVRA_BATCHES=ON \
   -DTOVRA_WARNINGS_AS_ERRORS=$werror "${compilers[@]}" "${launcher[@]}"
