@@ -12,8 +12,10 @@
 #include "EngineShell/Notifications.h"
 #include "EngineShell/PlayerEntryPoints.h"
 #include "EngineShell/ScreenManagerIPhone.h"
+#include "Kits/CoreMotion/GameController.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/NSNotificationCenter.h"
+#include "Kits/UIKit/NSUserDefaults.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIDevice.h"
 #include "Managed/Game/GameAssembly.h"
@@ -23,6 +25,7 @@
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Platform/iOS/TouchTable.h"
+#include "Runtime/Player/PlayerLifecycle.h"
 
 namespace
 {
@@ -69,6 +72,18 @@ void ShutdownEngineOnce()
     if (gShell.EngineShutDown) return;
     gShell.EngineShutDown = true;
     PlayerShutdown();
+}
+
+// The application's delegate with its windows and views, and the platform's shared objects, were
+// made with the engine's allocators, which PlayerFinalCleanup takes down: they go first. Run when
+// the process ends (normally or through a script's quit), after the engine's shut-down.
+void FinishEngineShutdown()
+{
+    if (!PlayerIsShutDown()) return;
+    uikit::UIApplication::sharedApplication().Reset();
+    uikit::NSUserDefaults::resetStandardUserDefaults();
+    coremotion::GCController::DisconnectAll();
+    PlayerFinalCleanup();
 }
 
 void QuitThroughController()
@@ -148,6 +163,12 @@ int TovraMain(int argc, char** argv)
     static const char kReadOnlyData[] = "";
     uikit::NSLog("-> registered runtime modules %p\n", static_cast<const void*>(kReadOnlyData));
     std::signal(SIGPIPE, SIG_IGN);
+    // What the hook releases, and the run loop the delegate's display link leaves, are made
+    // first: static objects made later are gone by the time it runs.
+    uikit::UIApplication::sharedApplication();
+    uikit::NSRunLoop::mainRunLoop();
+    coremotion::GCController::controllers();
+    std::atexit(&FinishEngineShutdown);
     return uikit::UIApplicationMain(argc, argv, AppControllerClassName);
 }
 

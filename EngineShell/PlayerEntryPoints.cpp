@@ -49,6 +49,7 @@ namespace
 bool gCommandLineSet = false;
 AssetCatalogFileSystemHandler* gAssetCatalog = nullptr;
 GfxDevice* gDevice = nullptr;
+bool gShutDown = false;
 
 // Set by the posters, consumed by ProcessPendingPlayerEvents.
 uint8_t gDisplaysUpdated = 0;
@@ -154,6 +155,7 @@ void PlayerStartNoGraphics(const char* bundlePath)
         gAssetCatalog = NewObjectWithLabel<AssetCatalogFileSystemHandler>(kMemFile, "res:");
         GetFileSystem().Mount(gAssetCatalog);
     }
+    gShutDown = false;
     if (!PlayerInitEngineNoGraphics(data.c_str(), bundlePath)) FailStartUp("engine intialization failed");
     if (ScreenManager* screen = GetScreenManagerPtr()) ApplyOrientationPlayerSettings(*screen);
 }
@@ -274,6 +276,7 @@ void PlayerCaptureScreenshot(RenderSurfaceBase*)
 
 void PlayerShutdown()
 {
+    gShutDown = true;
     if (gAssetCatalog != nullptr)
     {
         GetFileSystem().Unmount(gAssetCatalog);
@@ -293,7 +296,11 @@ void PlayerShutdown()
         gDevice = nullptr;
         ShutdownShellRendering();
     }
-    PlayerFinalCleanup();
+}
+
+bool PlayerIsShutDown()
+{
+    return gShutDown;
 }
 
 bool PlayerGetDisableDepthAndStencil()

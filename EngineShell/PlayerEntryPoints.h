@@ -32,7 +32,11 @@ void PlayerDidBecomeActive();
 void PlayerFinishRendering();
 bool PlayerIsScreenshotRequested();
 void PlayerCaptureScreenshot(RenderSurfaceBase* surface);
+// The engine's shut-down short of PlayerFinalCleanup, whose allocators still hold the shell's own
+// objects (application delegate, windows, the platform's shared objects): the shell calls it once
+// they are gone.
 void PlayerShutdown();
+bool PlayerIsShutDown();
 
 bool PlayerGetDisableDepthAndStencil();
 bool PlayerGetUseOSAutorotation();

@@ -38,7 +38,8 @@ function(tovra_sources out)
 endfunction()
 
 # The sources of a Tests folder. The ThreadSanitizer stage's source list also names the test
-# files it needs (those holding ...Concurrency suites and what they link); other files are left out.
+# files it needs (those holding ...Concurrency suites, files without tests and the test files
+# defining what those use); other files are left out.
 function(tovra_test_sources out dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(TOVRA_TSAN AND TOVRA_LINKED_SOURCES)

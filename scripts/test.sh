@@ -28,11 +28,11 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 werror=OFF
 [[ "${CI:-}" == true ]] && werror=ON
 
-# TOVRA_CLANG=1 builds the sanitizer builds with clang: it compiles them in about two thirds of
-# g++'s time, and its UndefinedBehaviorSanitizer checks more (calls through mistyped function
-# pointers, dynamic types). Not yet the default: the player's smoke runs report leaks under it.
-compilers=()
-[[ "${TOVRA_CLANG:-}" == 1 ]] && compilers=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)
+# The sanitizer builds compile with clang: it builds them in about two thirds of g++'s time, and
+# its UndefinedBehaviorSanitizer checks more (calls through mistyped function pointers, dynamic
+# types). TOVRA_GCC=1 builds them with g++ instead; code stays warning-free under both.
+compilers=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)
+[[ "${TOVRA_GCC:-}" == 1 ]] && compilers=(-DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc)
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON -DTOVRA_BATCHES=ON \
   -DTOVRA_WARNINGS_AS_ERRORS=$werror "${compilers[@]}" "${launcher[@]}"
@@ -40,14 +40,17 @@ cmake --build build/test -j "$jobs"
 stage "sanitizer build"
 
 # The test files of one program (its object folder in the sanitizer build) that the ThreadSanitizer
-# stage needs: those of every object holding a ...Concurrency suite or a file without tests, and,
-# repeatedly, those of any object defining a symbol that a needed one uses (read from the
-# sanitizer build's objects). A batch's object stands for all the files it includes: what its
-# files use of each other never shows as an undefined symbol.
+# stage needs: every file holding a ...Concurrency suite or no tests at all, then, repeatedly, the
+# files defining what a needed file may use. Symbols come from the sanitizer build's objects, where
+# a batch's object stands for all the files it includes, so a strong symbol of a batch is put down
+# to its files by name: to those with an unindented line naming it (a definition; uses sit in
+# bodies), else to the files naming it at all, else to all of the batch's files.
+# A symbol counts when a needed object leaves it undefined or a needed file of the same batch names
+# it (uses within a batch never show as undefined). Test files of other suites are left out.
 concurrency_test_files() {
-  local dir=$1 object source member changed
+  local dir=$1 object source member changed symbols undefined mangled qualified base
   [[ -d $dir ]] || return 0
-  local -A members=() needed=()
+  local -A members=() files=() defined=()
   while IFS= read -r object; do
     source=${object#"$dir/"}
     source=${source%.o}
@@ -59,26 +62,62 @@ concurrency_test_files() {
       members[$object]=$source
     fi
     while IFS= read -r member; do
+      [[ -n $member ]] || continue
       if grep -qE '^TEST(_F|_P)?\([A-Za-z0-9_]*Concurrency,' "$member" || ! grep -qE '^TEST(_F|_P)?\(' "$member"; then
-        needed[$object]=1
+        files[$member]=1
       fi
     done <<<"${members[$object]}"
+    # Its strong symbols as "mangled<TAB>Qualifier::name<TAB>name", test cases and GoogleTest's aside.
+    symbols=$(nm -g --defined-only --format=posix "$object" 2>/dev/null | awk '$2 ~ /^[TDBRGS]$/ { print $1 }' | sort -u || true)
+    [[ -n $symbols ]] || continue
+    defined[$object]=$(paste -d '\t' <(echo "$symbols") <(echo "$symbols" | c++filt) \
+      | grep -vE $'\t.*(_Test::|_Test$|gtest|testing::|^[^\t]*\t(typeinfo|vtable|VTT|guard variable) )' \
+      | sed -E $'s/\t([^(]*)\\(.*$/\t\\1/; s/<[^<>]*>//g; s/<[^<>]*>//g; s/\t(.*::)?([^:]*::[^:]*)$/\t\\2/' \
+      | awk -F '\t' 'NF == 2 { n = $2; sub(/.*::/, "", n); print $1 "\t" $2 "\t" n }' || true)
   done < <(find "$dir" -name '*.o')
   changed=1
-  while ((changed)) && ((${#needed[@]})); do
+  while ((changed)); do
     changed=0
-    local undefined
-    undefined=$(nm -u --format=posix "${!needed[@]}" 2>/dev/null | awk 'NF >= 2 { print $1 }' | sort -u)
+    local -a needed_objects=()
     for object in "${!members[@]}"; do
-      [[ -n ${needed[$object]:-} ]] && continue
-      if nm -g --defined-only --format=posix "$object" 2>/dev/null | awk '$2 ~ /^[TDBRGS]$/ { print $1 }' \
-          | sort -u | comm -12 - <(echo "$undefined") | grep -q .; then
-        needed[$object]=1
+      while IFS= read -r member; do
+        if [[ -n $member && -n ${files[$member]:-} ]]; then needed_objects+=("$object"); break; fi
+      done <<<"${members[$object]}"
+    done
+    ((${#needed_objects[@]})) || break
+    undefined=$(nm -u --format=posix "${needed_objects[@]}" 2>/dev/null | awk 'NF >= 2 { print $1 }' | sort -u)
+    for object in "${!defined[@]}"; do
+      local -a chosen=() others=()
+      while IFS= read -r member; do
+        [[ -n $member ]] || continue
+        if [[ -n ${files[$member]:-} ]]; then chosen+=("$member"); else others+=("$member"); fi
+      done <<<"${members[$object]}"
+      ((${#others[@]})) || continue
+      while IFS=$'\t' read -r mangled qualified base; do
+        [[ -n $base ]] || continue
+        local named=0
+        ((${#chosen[@]})) && grep -qwF -- "$base" "${chosen[@]}" && named=1
+        if ((!named)) && ! grep -qxF -- "$mangled" <<<"$undefined"; then continue; fi
+        # Defined where a line of its own, not indented, carries the name: a use sits in a body.
+        local -a naming=()
+        if [[ $base =~ ^[A-Za-z_][A-Za-z0-9_]*$ ]]; then
+          ((${#chosen[@]})) && grep -qE -- "^[A-Za-z_].*\b$base\b" "${chosen[@]}" && continue
+          for member in "${others[@]}"; do grep -qE -- "^[A-Za-z_].*\b$base\b" "$member" && naming+=("$member"); done
+        fi
+        if ((!${#naming[@]})); then
+          for member in "${others[@]}"; do grep -qwF -- "$base" "$member" && naming+=("$member"); done
+        fi
+        if ((!${#naming[@]})); then
+          ((named)) && continue
+          naming=("${others[@]}")
+        fi
+        for member in "${naming[@]}"; do files[$member]=1; done
         changed=1
-      fi
+        break
+      done <<<"${defined[$object]}"
     done
   done
-  for object in "${!needed[@]}"; do printf '%s\n' "${members[$object]}"; done | sed '/^$/d'
+  printf '%s\n' "${!files[@]}"
 }
 
 # Concurrency tests: gtest suites whose name ends in "Concurrency", rebuilt with ThreadSanitizer.

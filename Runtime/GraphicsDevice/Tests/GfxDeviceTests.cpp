@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "Runtime/Core/StringUtility.h"
@@ -200,18 +201,31 @@ TEST(GraphicsCaps, LinearRenderingNeedsADeviceThatWritesSRGB)
     DeleteObjectWithLabel(settings, kMemBaseObject);
 }
 
-TEST(GfxDevice, FirstTextureIDIs11AndIDsAreNeverReused)
+TEST(GfxDevice, TextureAndBufferIDsAreNeverReused)
 {
-    // The process-wide counter starts at 10: IDs 1 to 10 are reserved for the built-in textures.
+    // The counter is the process's: earlier tests have taken IDs, but never the built-ins' 1 to 10.
     RecordingGfxDevice device;
     const int32_t first = device.CreateTextureID();
-    EXPECT_EQ(first, 11);
+    EXPECT_GT(first, 10);
     device.FreeTextureID(first);
     RecordingGfxDevice other;
     EXPECT_EQ(other.CreateTextureID(), first + 1);
     const uint32_t buffer = device.CreateComputeBufferID();
     EXPECT_GE(buffer, 1u);
     EXPECT_EQ(other.CreateComputeBufferID(), buffer + 1);
+}
+
+// The first ID of a process is 11 (the counter starts at 10: 1 to 10 are the built-in textures),
+// checked in a process of its own.
+TEST(GfxDeviceDeathTest, TheFirstTextureIDOfAProcessIs11)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            RecordingGfxDevice device;
+            std::_Exit(device.CreateTextureID() == 11 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(GfxDevice, InvertProjectionNegatesOnceAndRestoresExactly)

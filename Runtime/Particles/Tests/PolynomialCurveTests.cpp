@@ -153,28 +153,35 @@ TEST(CubicIntegrals, ExtremesOnRandomCurves)
     for (int n = 0; n < 200; ++n)
     {
         const float scale = Uniform(random, -2.0f, 2.0f);
-        TwoSegmentCubic poly = TwoSegments(RandomCurve(random, int(random.NextUInt() % 4)), scale);
+        const AnimationCurve polyKeys = RandomCurve(random, int(random.NextUInt() % 4));
+        TwoSegmentCubic poly = TwoSegments(polyKeys, scale);
         poly.IntegrateOnce();
         const AnimationCurve segmentedKeys = RandomSegmentedCurve(random);
         SegmentedCubicCurve segments = Segments(segmentedKeys, scale), segmentsTwice = segments;
         segments.IntegrateOnce();
         segmentsTwice.IntegrateTwice();
 
-        // The exact extremes against a dense scan of each form's own integral over its span.
-        const auto scan = [](auto integral, float end) {
+        // The exact extremes against a dense scan of each form's own integral over its span. The
+        // scan also takes the key times: where a stepped key jumps, the integral's slope jumps and
+        // its extreme can sit there, between two grid points (1.3e-4 off at this spacing).
+        const auto scan = [](auto integral, float end, const AnimationCurve& keys) {
             FloatRange range(0.0f, 0.0f);
             for (int k = 0; k <= 20000; ++k)
                 ExtendRange(range, integral(end * float(k) / 20000.0f));
+            for (int k = 0; k < keys.GetKeyCount(); ++k)
+                if (keys.GetKey(k).time >= 0.0f && keys.GetKey(k).time <= end)
+                    ExtendRange(range, integral(keys.GetKey(k).time));
             return range;
         };
-        const FloatRange polyScan = scan([&](float t) { return poly.EvaluateIntegral(t); }, 1.0f);
+        const FloatRange polyScan = scan([&](float t) { return poly.EvaluateIntegral(t); }, 1.0f, polyKeys);
         const FloatRange polyExact = poly.GetIntegralExtremes();
-        ASSERT_NEAR(polyExact.first, polyScan.first, 1e-4) << n;
-        ASSERT_NEAR(polyExact.second, polyScan.second, 1e-4) << n;
-        const FloatRange segmentScan = scan([&](float t) { return segments.EvaluateIntegral(t); }, 1.01f);
+        ASSERT_NEAR(polyExact.first, polyScan.first, 1e-5) << n;
+        ASSERT_NEAR(polyExact.second, polyScan.second, 1e-5) << n;
+        const FloatRange segmentScan =
+            scan([&](float t) { return segments.EvaluateIntegral(t); }, 1.01f, segmentedKeys);
         const FloatRange segmentExact = segments.GetIntegralExtremes();
-        ASSERT_NEAR(segmentExact.first, segmentScan.first, 1e-4) << n;
-        ASSERT_NEAR(segmentExact.second, segmentScan.second, 1e-4) << n;
+        ASSERT_NEAR(segmentExact.first, segmentScan.first, 1e-5) << n;
+        ASSERT_NEAR(segmentExact.second, segmentScan.second, 1e-5) << n;
 
         // The double integral is sampled at 0.05, 0.10, … 1.00 (and 0 itself).
         FloatRange expected(0.0f, 0.0f);

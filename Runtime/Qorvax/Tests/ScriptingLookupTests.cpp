@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Kits/Qorvax/Collections.h"
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Core/Log.h"
@@ -144,16 +146,24 @@ TEST(ScriptingLookup, CacheCallbacksAndCommonClasses)
     EXPECT_EQ(logged, missing);
 }
 
-TEST(ScriptingLookup, ASixtyFifthCacheRegistrationIsRefused)
+// Filled in a process of its own: the lists keep what is registered, and the tests after this one
+// (and the engine's own classes) register more.
+TEST(ScriptingLookupDeathTest, ASixtyFifthCacheRegistrationIsRefused)
 {
-    LogRecorder log;
-    // Fill the lists to their limit; the tests above may have taken some entries already.
-    int registered = 0;
-    while (log.entries.empty() && registered < kMaxCallback + 1)
-    {
-        RegisterScriptingClassCacheCallbacks(&NoClear, &NoClear);
-        ++registered;
-    }
-    ASSERT_FALSE(log.entries.empty());
-    EXPECT_EQ(log.entries[0].message, "Callback registration failed. Increase kMaxCallback.");
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            LogRecorder log;
+            // Fill the lists to their limit; start-up may have taken some entries already.
+            int registered = 0;
+            while (log.entries.empty() && registered < kMaxCallback + 1)
+            {
+                RegisterScriptingClassCacheCallbacks(&NoClear, &NoClear);
+                ++registered;
+            }
+            const bool refused =
+                !log.entries.empty() && log.entries[0].message == "Callback registration failed. Increase kMaxCallback.";
+            std::_Exit(refused ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }

@@ -4,6 +4,7 @@
 
 #include "Managed/TovraEngine/AsyncRequests.h"
 #include "Managed/TovraEngine/Object.h"
+#include "Managed/TovraEngine/TrackedReference.h"
 #include "Managed/TovraEngine/YieldInstructions.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
@@ -118,7 +119,9 @@ TEST_F(WrapperTest, TrackedReferencesAnswerOneWrapperWhileTheItemLives)
 {
     int item = 0;
     ScriptingGCHandle slot = 0;
-    ScriptingClassPtr klass = ClassPtr<TovraEngine::Coroutine>();
+    // The handles' own base class: a class whose finaliser reads its record (a coroutine's) would
+    // take the address of this stack int for its native thing once the wrapper is collected.
+    ScriptingClassPtr klass = ClassPtr<TovraEngine::TrackedReference>();
     ScriptingObjectPtr first = GetOrCreateTrackedReferenceWrapper(&item, slot, klass);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(GetOrCreateTrackedReferenceWrapper(&item, slot, klass), first);
