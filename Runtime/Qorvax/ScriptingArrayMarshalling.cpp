@@ -198,18 +198,36 @@ ScriptingArrayPtr GetScriptingListBackingArray(ScriptingObjectPtr list)
     return *reinterpret_cast<ScriptingArrayPtr*>(reinterpret_cast<char*>(list) + ScriptingFieldGetOffset(items));
 }
 
+ScriptingListFields* GetScriptingListFields(ScriptingObjectPtr list)
+{
+    if (list == nullptr) return nullptr;
+    ScriptingFieldPtr items = ScriptingGenericListItemsField(ScriptingObjectGetClass(list));
+    if (items == nullptr) return nullptr;
+    return reinterpret_cast<ScriptingListFields*>(reinterpret_cast<char*>(list) + ScriptingFieldGetOffset(items));
+}
+
 const void* GetScriptingListValues(ScriptingObjectPtr list, size_t elementSize, size_t& count)
 {
     count = 0;
-    ScriptingArrayPtr array = GetScriptingListBackingArray(list);
-    if (array == nullptr) return nullptr;
-    ScriptingFieldPtr items = ScriptingGenericListItemsField(ScriptingObjectGetClass(list));
-    int32_t size = 0;
-    // The item count is the 32-bit word after the backing array's reference.
-    std::memcpy(&size, reinterpret_cast<char*>(list) + ScriptingFieldGetOffset(items) + sizeof(void*), sizeof size);
-    const size_t length = ScriptingArrayLength(array);
-    count = size > 0 ? (size_t(size) < length ? size_t(size) : length) : 0;
-    return count != 0 ? ScriptingArrayElementAddress(array, 0, elementSize) : nullptr;
+    const ScriptingListFields* fields = GetScriptingListFields(list);
+    if (fields == nullptr || fields->items == nullptr) return nullptr;
+    const size_t length = ScriptingArrayLength(fields->items);
+    count = fields->size > 0 ? (size_t(fields->size) < length ? size_t(fields->size) : length) : 0;
+    return count != 0 ? ScriptingArrayElementAddress(fields->items, 0, elementSize) : nullptr;
+}
+
+bool SetScriptingListValues(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const void* data, size_t count,
+                            size_t elementSize)
+{
+    ScriptingListFields* fields = GetScriptingListFields(list);
+    if (fields == nullptr) return false;
+    if (data == nullptr) count = 0;
+    if (fields->items == nullptr || ScriptingArrayLength(fields->items) < count)
+        fields->items = NewArrayOf(elementClass, elementSize, count);
+    if (count != 0) std::memcpy(ScriptingArrayElementAddress(fields->items, 0, elementSize), data, count * elementSize);
+    fields->size = int32_t(count);
+    ++fields->version;
+    return true;
 }
 
 int FillScriptingArrayWithObjects(ScriptingArrayPtr array, Object* const* objects, size_t count)
