@@ -5,6 +5,7 @@
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
+#include "Managed/SampleScripts/TextGeneratorProbe.h"
 #include "Managed/SampleScripts/TextSetter.h"
 #include "Managed/SampleScripts/TexturePainter.h"
 #include "Managed/SampleScripts/TouchLogger.h"
@@ -21,6 +22,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ObjectWorkshop>();
     qorvax::ClassOf<SampleScripts::TransformDriver>();
     qorvax::ClassOf<SampleScripts::TextSetter>();
+    qorvax::ClassOf<SampleScripts::TextGeneratorProbe>();
     qorvax::ClassOf<SampleScripts::ClockWatcher>();
     qorvax::ClassOf<SampleScripts::TexturePainter>();
     qorvax::ClassOf<SampleScripts::CameraDirector>();
