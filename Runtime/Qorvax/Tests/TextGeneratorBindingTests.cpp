@@ -220,6 +220,22 @@ TEST_F(TextGeneratorBindings, APopulationReadsBackAsTheLayoutsNumbers)
     EXPECT_EQ(vertices->_version, version);
 }
 
+TEST_F(TextGeneratorBindings, PreferredSizesAreTheTextsOwnOnTheAxesThatOverflow)
+{
+    // Each glyph advances 8, each line is 12 high.
+    EXPECT_FLOAT_EQ(m_Generator->GetPreferredWidth(Text("abc"), Settings()), 24.0f);
+    EXPECT_FLOAT_EQ(m_Generator->GetPreferredHeight(Text("ab\nab\nab"), Settings()), 36.0f);
+    // The height keeps the horizontal mode: 20 wide wraps "ab ab" into two lines.
+    te::TextLayoutSettings narrow = Settings();
+    narrow.extents.x = 20.0f;
+    EXPECT_FLOAT_EQ(m_Generator->GetPreferredHeight(Text("ab ab"), narrow), 24.0f);
+    narrow.horizontalOverflowMode = 1;
+    EXPECT_FLOAT_EQ(m_Generator->GetPreferredHeight(Text("ab ab"), narrow), 12.0f);
+    // The settings passed are the caller's: the rectangle still reports its own size after them.
+    m_Generator->Populate(Text("abc"), Settings());
+    EXPECT_FLOAT_EQ(m_Generator->get_rectExtents().m_Width, 100.0001f);
+}
+
 TEST_F(TextGeneratorBindings, ListCopiesSizeTheBackingArrayToTheResults)
 {
     ASSERT_TRUE(m_Generator->Populate(Text("abc"), Settings()));
