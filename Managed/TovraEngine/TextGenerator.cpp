@@ -179,33 +179,29 @@ void TextGenerator::GetLines(qorvax::List<UILineInfo>* records)
     s_Call(this, records);
 }
 
+template <class T>
+qorvax::List<T>* TextGenerator::Fresh(qorvax::List<T>* list, bool& fresh, void (TextGenerator::*fill)(qorvax::List<T>*))
+{
+    if (!fresh)
+    {
+        (this->*fill)(list);
+        fresh = true;
+    }
+    return list;
+}
+
 qorvax::List<UIVertex>* TextGenerator::get_verts()
 {
-    if (!vertsFresh)
-    {
-        GetVertices(verts);
-        vertsFresh = true;
-    }
-    return verts;
+    return Fresh(verts, vertsFresh, &TextGenerator::GetVertices);
 }
 
 qorvax::List<UICharInfo>* TextGenerator::get_characters()
 {
-    if (!charactersFresh)
-    {
-        GetCharacters(characters);
-        charactersFresh = true;
-    }
-    return characters;
+    return Fresh(characters, charactersFresh, &TextGenerator::GetCharacters);
 }
 
 qorvax::List<UILineInfo>* TextGenerator::get_lines()
 {
-    if (!linesFresh)
-    {
-        GetLines(lines);
-        linesFresh = true;
-    }
-    return lines;
+    return Fresh(lines, linesFresh, &TextGenerator::GetLines);
 }
 } // namespace TovraEngine

@@ -158,6 +158,12 @@ public:
     void GetCharacters(qorvax::List<UICharInfo>* characters);
     void GetLines(qorvax::List<UILineInfo>* lines);
 
+private:
+    // The cached list, filled first when the population since did not fill it yet.
+    template <class T>
+    qorvax::List<T>* Fresh(qorvax::List<T>* list, bool& fresh, void (TextGenerator::*fill)(qorvax::List<T>*));
+
+public:
     QORVAX_CLASS(TextGenerator, qorvax::Object, "TovraEngine.dll", "TovraEngine", "TextGenerator")
     {
         c.Sealed();

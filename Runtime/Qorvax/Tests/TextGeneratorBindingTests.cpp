@@ -40,13 +40,13 @@ ScriptingObjectPtr ScriptingOf(qorvax::Object* object)
     return reinterpret_cast<ScriptingObjectPtr>(object);
 }
 
-struct Raised
+struct TextCallRaised
 {
     std::string className;
     std::string message;
 };
 
-Raised RaisedWith(const std::function<void()>& call)
+TextCallRaised RaisedWith(const std::function<void()>& call)
 {
     try
     {
@@ -285,7 +285,7 @@ TEST_F(TextGeneratorBindings, ANullListIsRefusedBeforeTheGenerator)
     for (auto copy : {&TextGenerator_CUSTOM_GetVerticesInternal, &TextGenerator_CUSTOM_GetCharactersInternal,
                       &TextGenerator_CUSTOM_GetLinesInternal})
     {
-        const Raised raised = RaisedWith([&] { copy(ScriptingOf(m_Generator), nullptr); });
+        const TextCallRaised raised = RaisedWith([&] { copy(ScriptingOf(m_Generator), nullptr); });
         EXPECT_EQ(raised.className, "System.ArgumentException");
         EXPECT_EQ(raised.message, "The results list cannot be null");
     }
@@ -308,7 +308,7 @@ TEST_F(TextGeneratorBindings, ADisposedGeneratorRaisesGetRefAndDisposesOnce)
     };
     for (const auto& call : calls)
     {
-        const Raised raised = RaisedWith(call);
+        const TextCallRaised raised = RaisedWith(call);
         EXPECT_EQ(raised.className, "System.NullReferenceException");
         EXPECT_EQ(raised.message, "GetRef");
     }
@@ -407,7 +407,7 @@ TEST_F(TextGeneratorBindings, FontCallsReadTheFontAndRaiseOnceItIsGone)
 
     Object::DeleteObjectNow(m_Font);
     m_Font = nullptr;
-    const Raised raised = RaisedWith([&] { m_ManagedFont->get_fontSize(); });
+    const TextCallRaised raised = RaisedWith([&] { m_ManagedFont->get_fontSize(); });
     EXPECT_EQ(raised.className, "System.NullReferenceException");
     EXPECT_EQ(raised.message, "");
     // A destroyed font populates nothing.
@@ -435,7 +435,7 @@ TEST_F(TextGeneratorBindings, ATextureRebuildRunsTheClassHandlersThenTheFontsOwn
 TEST_F(TextGeneratorBindings, AHandlerOfAnotherTypeIsRefused)
 {
     auto* other = ListenerDelegate<te::Font::TextureRebuildCallback>("Own");
-    const Raised raised =
+    const TextCallRaised raised =
         RaisedWith([&] { te::Font::add_textureRebuilt(reinterpret_cast<te::Font::TextureRebuiltHandler*>(other)); });
     EXPECT_EQ(raised.className, "System.InvalidCastException");
     EXPECT_EQ(te::Font::s_TextureRebuilt, nullptr);
@@ -549,7 +549,7 @@ TEST_F(TextGeneratorBindings, AnIndexPastAStreamIsRefusedAndChangesNothing)
         streams.indices->Add(0);
         streams.indices->Add(bad);
         const int32_t version = vertices->_version;
-        const Raised raised = RaisedWith([&] { streams.Create(vertices); });
+        const TextCallRaised raised = RaisedWith([&] { streams.Create(vertices); });
         EXPECT_EQ(raised.className, "System.ArgumentOutOfRangeException") << bad;
         EXPECT_EQ(vertices->_version, version);
         EXPECT_EQ(vertices->get_Count(), 3);
