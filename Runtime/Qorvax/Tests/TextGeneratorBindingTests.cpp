@@ -11,12 +11,12 @@
 
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/TextGenerator.h"
+#include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Qorvax/ScriptingArrayMarshalling.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
-#include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontSystem.h"
 #include "Runtime/TextRendering/NativeTextGenerator.h"
@@ -364,13 +364,13 @@ TEST_F(TextGeneratorBindings, AStaticFontDropsOverridesWithAWarningAtEveryLayout
         m_Generator->Populate(Text(text), settings);
     EXPECT_EQ(gNative.populations, 2);
     EXPECT_EQ(gNative.lastFontSize, 0);
-    EXPECT_EQ(log.Count("Font size and style overrides need a dynamic font."), 2);
-    EXPECT_EQ(log.Count("Best fit needs a dynamic font."), 2);
+    EXPECT_EQ(log.CountContaining("Font size and style overrides need a dynamic font."), 2);
+    EXPECT_EQ(log.CountContaining("Best fit needs a dynamic font."), 2);
 
     m_Font->SetConvertCase(TextRenderingPrivate::Font::kDynamicFont);
     m_Generator->Populate(Text("abcd"), settings);
     EXPECT_EQ(gNative.lastFontSize, 20);
-    EXPECT_EQ(log.Count("Font size and style overrides need a dynamic font."), 2);
+    EXPECT_EQ(log.CountContaining("Font size and style overrides need a dynamic font."), 2);
 }
 
 TEST_F(TextGeneratorBindings, VisibleCharactersAreTheQuadsOfTheLastText)
