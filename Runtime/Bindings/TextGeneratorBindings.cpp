@@ -64,7 +64,14 @@ void TextGenerator_CUSTOM_Init(ScriptingObjectPtr self)
 // internal call: TovraEngine.TextGenerator::Dispose_cpp
 void TextGenerator_CUSTOM_Dispose_cpp(ScriptingObjectPtr self)
 {
-    NativeTextGenerator** slot = GeneratorSlot(self);
+    // Finalisers call this on their own thread: the slot is found through the object's class,
+    // which never changes, rather than through the cache the main thread refills.
+    ScriptingFieldPtr field =
+        self != nullptr ? ScriptingClassGetField(ScriptingObjectGetClass(self), "m_Ptr") : nullptr;
+    NativeTextGenerator** slot =
+        field != nullptr ? reinterpret_cast<NativeTextGenerator**>(reinterpret_cast<char*>(self) +
+                                                                   ScriptingFieldGetOffset(field))
+                         : nullptr;
     if (slot == nullptr || *slot == nullptr)
         return;
     NativeTextGenerator* generator = *slot;

@@ -293,6 +293,12 @@ TEST_F(TextGeneratorBindings, ANullListIsRefusedBeforeTheGenerator)
 
 TEST_F(TextGeneratorBindings, ADisposedGeneratorRaisesGetRefAndDisposesOnce)
 {
+    // The finaliser disposes through the disposable interface.
+    auto* finalized = qorvax::New<te::TextGenerator>();
+    ASSERT_NE(finalized->m_Ptr.value, 0);
+    finalized->Finalize();
+    EXPECT_EQ(finalized->m_Ptr.value, 0);
+
     m_Generator->Dispose();
     EXPECT_EQ(m_Generator->m_Ptr.value, 0);
     m_Generator->Dispose();
