@@ -40,6 +40,7 @@
 #include "Managed/TovraEngine/StackTraceUtility.h"
 #include "Managed/TovraEngine/StateMachineBehaviour.h"
 #include "Managed/TovraEngine/SystemInfo.h"
+#include "Managed/TovraEngine/TextGenerator.h"
 #include "Managed/TovraEngine/TextRendering.h"
 #include "Managed/TovraEngine/Texture.h"
 #include "Managed/TovraEngine/Time.h"
@@ -240,6 +241,15 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::RectTransformUtility>();
     qorvax::ClassOf<TovraEngine::GUIElement>();
     qorvax::ClassOf<TovraEngine::GUILayer>();
+    qorvax::ClassOf<TovraEngine::FontStyle>();
+    qorvax::ClassOf<TovraEngine::Font>();
+    qorvax::ClassOf<TovraEngine::Font::TextureRebuildCallback>();
+    qorvax::ClassOf<TovraEngine::Font::TextureRebuiltHandler>();
+    qorvax::ClassOf<TovraEngine::TextAnchor>();
+    qorvax::ClassOf<TovraEngine::UICharInfo>();
+    qorvax::ClassOf<TovraEngine::UILineInfo>();
+    qorvax::ClassOf<TovraEngine::TextLayoutSettings>();
+    qorvax::ClassOf<TovraEngine::TextGenerator>();
     qorvax::ClassOf<TovraEngine::TextMesh>();
     qorvax::ClassOf<TovraEngine::GUIText>();
     qorvax::ClassOf<TovraEngine::HitInfo>();

@@ -61,6 +61,9 @@ TOVRA_INTERNAL_CALL_DECLARATION(void Camera_Set_Custom_PropUseOcclusionCulling(S
 TOVRA_INTERNAL_CALL_DECLARATION(void Camera_Set_Custom_PropDepthTextureMode(ScriptingObjectPtr self, int value))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Camera_CUSTOM_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, Ray* ray, float distance, int layerMask, int queryTriggerInteraction))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Camera_CUSTOM_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, Ray* ray, float distance, int layerMask))
+TOVRA_INTERNAL_CALL_DECLARATION(void CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal(ScriptingObjectPtr verts, ScriptingObjectPtr positions, ScriptingObjectPtr colors, ScriptingObjectPtr uv0S, ScriptingObjectPtr uv1S, ScriptingObjectPtr normals, ScriptingObjectPtr tangents))
+TOVRA_INTERNAL_CALL_DECLARATION(void CanvasRenderer_CUSTOM_SplitIndiciesStreamsInternal(ScriptingObjectPtr verts, ScriptingObjectPtr indicies))
+TOVRA_INTERNAL_CALL_DECLARATION(void CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal(ScriptingObjectPtr verts, ScriptingObjectPtr positions, ScriptingObjectPtr colors, ScriptingObjectPtr uv0S, ScriptingObjectPtr uv1S, ScriptingObjectPtr normals, ScriptingObjectPtr tangents, ScriptingObjectPtr indicies))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_GetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr type, bool includeInactive))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_GetComponentInParent(ScriptingObjectPtr self, ScriptingObjectPtr type))
@@ -306,6 +309,20 @@ TOVRA_INTERNAL_CALL_DECLARATION(bool SystemInfo_Get_Custom_PropSupportsImageEffe
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr SystemInfo_Get_Custom_PropDeviceUniqueIdentifier())
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr TextAsset_Get_Custom_PropText(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr TextAsset_Get_Custom_PropBytes(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void TextGenerator_CUSTOM_Init(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void TextGenerator_CUSTOM_Dispose_cpp(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(bool TextGenerator_CUSTOM_INTERNAL_CALL_Populate_Internal_cpp(ScriptingObjectPtr self, ScriptingStringArg str, ScriptingObjectPtr font, const ColorRGBAf* color, int fontSize, float scaleFactor, float lineSpacing, int style, bool richText, bool resizeTextForBestFit, int resizeTextMinSize, int resizeTextMaxSize, int verticalOverflow, int horizontalOverflow, bool generateOutOfBounds, int anchor, float extentsX, float extentsY, float pivotX, float pivotY, bool keepOverflowingLines, bool alignByGeometry))
+TOVRA_INTERNAL_CALL_DECLARATION(void TextGenerator_CUSTOM_INTERNAL_get_rectExtents(ScriptingObjectPtr self, Rectf* value))
+TOVRA_INTERNAL_CALL_DECLARATION(int TextGenerator_Get_Custom_PropVertexCount(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(int TextGenerator_Get_Custom_PropCharacterCount(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(int TextGenerator_Get_Custom_PropLineCount(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void TextGenerator_CUSTOM_GetVerticesInternal(ScriptingObjectPtr self, ScriptingObjectPtr vertices))
+TOVRA_INTERNAL_CALL_DECLARATION(void TextGenerator_CUSTOM_GetCharactersInternal(ScriptingObjectPtr self, ScriptingObjectPtr characters))
+TOVRA_INTERNAL_CALL_DECLARATION(void TextGenerator_CUSTOM_GetLinesInternal(ScriptingObjectPtr self, ScriptingObjectPtr lines))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Font_Get_Custom_PropMaterial(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(bool Font_CUSTOM_HasCharacter(ScriptingObjectPtr self, uint16_t c))
+TOVRA_INTERNAL_CALL_DECLARATION(bool Font_Get_Custom_PropDynamic(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(int Font_Get_Custom_PropFontSize(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr TextMesh_Get_Custom_PropText(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void TextMesh_Set_Custom_PropText(ScriptingObjectPtr self, ScriptingStringArg value))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GUIText_Get_Custom_PropMaterial(ScriptingObjectPtr self))
@@ -454,6 +471,11 @@ TOVRA_INTERNAL_CALL(CameraBindings, "TovraEngine.Camera::set_useOcclusionCulling
 TOVRA_INTERNAL_CALL(CameraBindings, "TovraEngine.Camera::set_depthTextureMode", Camera_Set_Custom_PropDepthTextureMode)
 TOVRA_INTERNAL_CALL(CameraBindings, "TovraEngine.Camera::INTERNAL_CALL_RaycastTry", Camera_CUSTOM_INTERNAL_CALL_RaycastTry)
 TOVRA_INTERNAL_CALL(CameraBindings, "TovraEngine.Camera::INTERNAL_CALL_RaycastTry2D", Camera_CUSTOM_INTERNAL_CALL_RaycastTry2D)
+// module CanvasRendererBindings
+// class TovraEngine.CanvasRenderer
+TOVRA_INTERNAL_CALL(CanvasRendererBindings, "TovraEngine.CanvasRenderer::SplitUIVertexStreamsInternal", CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal)
+TOVRA_INTERNAL_CALL(CanvasRendererBindings, "TovraEngine.CanvasRenderer::SplitIndiciesStreamsInternal", CanvasRenderer_CUSTOM_SplitIndiciesStreamsInternal)
+TOVRA_INTERNAL_CALL(CanvasRendererBindings, "TovraEngine.CanvasRenderer::CreateUIVertexStreamInternal", CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal)
 // module ComponentQueryBindings
 // class TovraEngine.GameObject
 TOVRA_INTERNAL_CALL(ComponentQueryBindings, "TovraEngine.GameObject::GetComponent", GameObject_CUSTOM_GetComponent)
@@ -775,6 +797,23 @@ TOVRA_INTERNAL_CALL(SystemInfoBindings, "TovraEngine.SystemInfo::get_deviceUniqu
 // class TovraEngine.TextAsset
 TOVRA_INTERNAL_CALL(TextAssetBindings, "TovraEngine.TextAsset::get_text", TextAsset_Get_Custom_PropText)
 TOVRA_INTERNAL_CALL(TextAssetBindings, "TovraEngine.TextAsset::get_bytes", TextAsset_Get_Custom_PropBytes)
+// module TextGeneratorBindings
+// class TovraEngine.TextGenerator
+TOVRA_INTERNAL_CALL(TextGeneratorBindings, "TovraEngine.TextGenerator::Init", TextGenerator_CUSTOM_Init)
+TOVRA_INTERNAL_CALL(TextGeneratorBindings, "TovraEngine.TextGenerator::Dispose_cpp", TextGenerator_CUSTOM_Dispose_cpp)
+TOVRA_INTERNAL_CALL(TextGeneratorBindings, "TovraEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp", TextGenerator_CUSTOM_INTERNAL_CALL_Populate_Internal_cpp)
+TOVRA_INTERNAL_CALL(TextGeneratorBindings, "TovraEngine.TextGenerator::INTERNAL_get_rectExtents", TextGenerator_CUSTOM_INTERNAL_get_rectExtents)
+TOVRA_INTERNAL_CALL(TextGeneratorBindings, "TovraEngine.TextGenerator::get_vertexCount", TextGenerator_Get_Custom_PropVertexCount)
+TOVRA_INTERNAL_CALL(TextGeneratorBindings, "TovraEngine.TextGenerator::get_characterCount", TextGenerator_Get_Custom_PropCharacterCount)
+TOVRA_INTERNAL_CALL(TextGeneratorBindings, "TovraEngine.TextGenerator::get_lineCount", TextGenerator_Get_Custom_PropLineCount)
+TOVRA_INTERNAL_CALL(TextGeneratorBindings, "TovraEngine.TextGenerator::GetVerticesInternal", TextGenerator_CUSTOM_GetVerticesInternal)
+TOVRA_INTERNAL_CALL(TextGeneratorBindings, "TovraEngine.TextGenerator::GetCharactersInternal", TextGenerator_CUSTOM_GetCharactersInternal)
+TOVRA_INTERNAL_CALL(TextGeneratorBindings, "TovraEngine.TextGenerator::GetLinesInternal", TextGenerator_CUSTOM_GetLinesInternal)
+// class TovraEngine.Font
+TOVRA_INTERNAL_CALL(TextGeneratorBindings, "TovraEngine.Font::get_material", Font_Get_Custom_PropMaterial)
+TOVRA_INTERNAL_CALL(TextGeneratorBindings, "TovraEngine.Font::HasCharacter", Font_CUSTOM_HasCharacter)
+TOVRA_INTERNAL_CALL(TextGeneratorBindings, "TovraEngine.Font::get_dynamic", Font_Get_Custom_PropDynamic)
+TOVRA_INTERNAL_CALL(TextGeneratorBindings, "TovraEngine.Font::get_fontSize", Font_Get_Custom_PropFontSize)
 // module TextRenderingBindings
 // class TovraEngine.TextMesh
 TOVRA_INTERNAL_CALL(TextRenderingBindings, "TovraEngine.TextMesh::get_text", TextMesh_Get_Custom_PropText)
