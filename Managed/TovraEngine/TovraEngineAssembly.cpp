@@ -7,6 +7,7 @@
 #include "Managed/TovraEngine/AttributeHelperEngine.h"
 #include "Managed/TovraEngine/AudioSettings.h"
 #include "Managed/TovraEngine/Camera.h"
+#include "Managed/TovraEngine/Canvas.h"
 #include "Managed/TovraEngine/CullingGroup.h"
 #include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Display.h"
@@ -170,6 +171,11 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::ISerializationCallbackReceiver>();
     TovraEngine::Events::DeclareEventClasses();
     qorvax::ClassOf<TovraEngine::UIVertex>();
+    qorvax::ClassOf<TovraEngine::RenderMode>();
+    qorvax::ClassOf<TovraEngine::WillRenderCanvases>();
+    qorvax::ClassOf<TovraEngine::Canvas>();
+    qorvax::ClassOf<TovraEngine::CanvasGroup>();
+    qorvax::ClassOf<TovraEngine::CanvasRenderer>();
     qorvax::ClassOf<TovraEngine::ApiString>();
     qorvax::ClassOf<TovraEngine::RuntimePlatform>();
     qorvax::ClassOf<TovraEngine::NetworkReachability>();

@@ -1,19 +1,32 @@
-// Internal calls of TovraEngine.CanvasRenderer: the bulk conversions between a list of UI vertices
-// and per-channel streams, written straight into the managed lists.
+// Internal calls of TovraEngine.CanvasRenderer: colour, clipping, materials, texture, mesh and the
+// cull switch of one renderer; and the bulk conversions between a list of UI vertices and
+// per-channel streams, written straight into the managed lists.
 #include <cstdint>
 #include <cstring>
 
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/ScriptingArrayMarshalling.h"
 #include "Runtime/Qorvax/ScriptingLookup.h"
+#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingRaise.h"
 #include "Runtime/TextRendering/TextScriptingClasses.h"
 #include "Runtime/TextRendering/UIVertex.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/UI/CanvasRenderer.h"
 
 namespace
 {
+UI::CanvasRenderer& RendererOf(ScriptingObjectPtr self)
+{
+    return *ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self);
+}
+
 ScriptingClassPtr IntClass()
 {
     if (const QorvaxManager* manager = GetQorvaxManager())
@@ -126,4 +139,113 @@ void CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal(ScriptingObjectPtr verts
         vertex.tangent = static_cast<const Vector4f*>(streams[5].items)[at];
     }
     WriteList(verts, GetTextScriptingClasses().uiVertex, vertices);
+}
+
+// internal call: TovraEngine.CanvasRenderer::INTERNAL_CALL_SetColor
+void CanvasRenderer_CUSTOM_INTERNAL_CALL_SetColor(ScriptingObjectPtr self, const ColorRGBAf* color)
+{
+    RendererOf(self).SetColor(*color);
+}
+
+// internal call: TovraEngine.CanvasRenderer::INTERNAL_CALL_GetColor
+void CanvasRenderer_CUSTOM_INTERNAL_CALL_GetColor(ScriptingObjectPtr self, ColorRGBAf* value)
+{
+    *value = RendererOf(self).GetColor();
+}
+
+// internal call: TovraEngine.CanvasRenderer::INTERNAL_CALL_EnableRectClipping
+void CanvasRenderer_CUSTOM_INTERNAL_CALL_EnableRectClipping(ScriptingObjectPtr self, const Rectf* rect)
+{
+    RendererOf(self).EnableRectClipping(*rect);
+}
+
+// internal call: TovraEngine.CanvasRenderer::DisableRectClipping
+void CanvasRenderer_CUSTOM_DisableRectClipping(ScriptingObjectPtr self)
+{
+    RendererOf(self).DisableRectClipping();
+}
+
+// internal call: TovraEngine.CanvasRenderer::set_hasPopInstruction
+void CanvasRenderer_Set_Custom_PropHasPopInstruction(ScriptingObjectPtr self, bool value)
+{
+    RendererOf(self).SetHasPopInstruction(value);
+}
+
+// internal call: TovraEngine.CanvasRenderer::get_materialCount
+int CanvasRenderer_Get_Custom_PropMaterialCount(ScriptingObjectPtr self)
+{
+    return RendererOf(self).GetMaterialCount();
+}
+
+// internal call: TovraEngine.CanvasRenderer::set_materialCount
+void CanvasRenderer_Set_Custom_PropMaterialCount(ScriptingObjectPtr self, int value)
+{
+    RendererOf(self).SetMaterialCount(value);
+}
+
+// internal call: TovraEngine.CanvasRenderer::SetMaterial
+void CanvasRenderer_CUSTOM_SetMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int index)
+{
+    RendererOf(self).SetMaterial(ScriptingObjectToNativeOrNull<Material>(material), index);
+}
+
+// internal call: TovraEngine.CanvasRenderer::GetMaterial
+ScriptingObjectPtr CanvasRenderer_CUSTOM_GetMaterial(ScriptingObjectPtr self, int index)
+{
+    Material* material = RendererOf(self).GetMaterial(index).Resolve();
+    return material != nullptr ? GetOrCreateScriptingWrapper(material) : nullptr;
+}
+
+// internal call: TovraEngine.CanvasRenderer::set_popMaterialCount
+void CanvasRenderer_Set_Custom_PropPopMaterialCount(ScriptingObjectPtr self, int value)
+{
+    RendererOf(self).SetPopMaterialCount(value);
+}
+
+// internal call: TovraEngine.CanvasRenderer::SetPopMaterial
+void CanvasRenderer_CUSTOM_SetPopMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int index)
+{
+    RendererOf(self).SetPopMaterial(ScriptingObjectToNativeOrNull<Material>(material), index);
+}
+
+// internal call: TovraEngine.CanvasRenderer::SetTexture
+void CanvasRenderer_CUSTOM_SetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    RendererOf(self).SetTexture(ScriptingObjectToNativeOrNull<Texture>(texture));
+}
+
+// internal call: TovraEngine.CanvasRenderer::SetMesh
+void CanvasRenderer_CUSTOM_SetMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+{
+    RendererOf(self).SetMesh(ScriptingObjectToNativeOrNull<Mesh>(mesh));
+}
+
+// internal call: TovraEngine.CanvasRenderer::Clear
+void CanvasRenderer_CUSTOM_Clear(ScriptingObjectPtr self)
+{
+    RendererOf(self).Clear();
+}
+
+// internal call: TovraEngine.CanvasRenderer::get_cull
+bool CanvasRenderer_Get_Custom_PropCull(ScriptingObjectPtr self)
+{
+    return RendererOf(self).GetCull();
+}
+
+// internal call: TovraEngine.CanvasRenderer::set_cull
+void CanvasRenderer_Set_Custom_PropCull(ScriptingObjectPtr self, bool value)
+{
+    RendererOf(self).SetCull(value);
+}
+
+// internal call: TovraEngine.CanvasRenderer::get_absoluteDepth
+int CanvasRenderer_Get_Custom_PropAbsoluteDepth(ScriptingObjectPtr self)
+{
+    return RendererOf(self).GetAbsoluteDepth();
+}
+
+// internal call: TovraEngine.CanvasRenderer::get_hasMoved
+bool CanvasRenderer_Get_Custom_PropHasMoved(ScriptingObjectPtr self)
+{
+    return RendererOf(self).GetHasMoved();
 }
