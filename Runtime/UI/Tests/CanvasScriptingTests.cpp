@@ -4,21 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Canvas.h"
-#include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Qorvax/InternalCallRegistration.h"
-#include "Runtime/Qorvax/QorvaxManager.h"
-#include "Runtime/Qorvax/ScriptingEngineSlots.h"
-#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
-#include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/UI/Tests/CanvasTestSupport.h"
@@ -121,40 +116,20 @@ protected:
     void SetUp() override
     {
         CanvasFixture::SetUp();
-        // One runtime for the program, as the player has one.
-        static const bool registered = [] {
-            if (!qorvax::IsInitialized())
-                qorvax::Initialize("Tests");
-            RegisterTovraEngineAssembly();
-            RegisterAllInternalCalls();
-            return true;
-        }();
-        (void)registered;
-        InstallScriptingEngineSlots();
-        m_SavedQorvax = GetGlobalManagerSlot(kQorvaxManager);
-        m_Qorvax = static_cast<QorvaxManager*>(
-            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Qorvax->m_AssemblyNames = {"TovraEngine.dll"};
-        m_Qorvax->AwakeAfterLoad(0);
+        m_Runtime = std::make_unique<CanvasScriptRuntime>();
         HandlerCalls().clear();
     }
     void TearDown() override
     {
         te::Canvas::s_WillRenderCanvases = nullptr;
-        Manager().ForgetScriptMethod();
         CanvasFixture::TearDown();
-        Object::DeleteObjectNow(m_Qorvax);
-        SetGlobalManagerSlot(kQorvaxManager, m_SavedQorvax);
-        RemoveScriptingEngineSlots();
+        m_Runtime.reset();
     }
 
-    template <class Managed> static Managed* Wrap(Object* native)
-    {
-        return reinterpret_cast<Managed*>(GetOrCreateScriptingWrapper(native));
-    }
+    template <class Managed> static Managed* Wrap(Object* native) { return CanvasScriptRuntime::Wrap<Managed>(native); }
     template <class Native> static Native* NativeOf(qorvax::Object* managed)
     {
-        return dynamic_cast<Native*>(ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(managed)));
+        return CanvasScriptRuntime::NativeOf<Native>(managed);
     }
     Material* MakeMaterial()
     {
@@ -164,8 +139,7 @@ protected:
     }
 
 private:
-    Object* m_SavedQorvax = nullptr;
-    QorvaxManager* m_Qorvax = nullptr;
+    std::unique_ptr<CanvasScriptRuntime> m_Runtime;
 };
 
 TEST_F(CanvasScripting, TheDefaultMaterialIsOneMaterialOnUIDefaultOrElseTheErrorShader)
