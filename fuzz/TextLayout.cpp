@@ -5,10 +5,7 @@
 // own size; other sizes and styles are packed from no face at all.
 #include <vector>
 
-#include "Runtime/Objects/BaseObject.h"
-#include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextLayout.h"
-#include "Runtime/Textures/Texture2D.h"
 #include "fuzz/FontFuzzSupport.h"
 
 using TextRenderingPrivate::Font;
@@ -18,24 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     StartFontFuzzingOnce();
     if (size < 6)
         return 0;
-    Font* font = static_cast<Font*>(Object::Produce(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    Object* texture = Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
-    font->SetConvertCase(Font::kDynamicFont);
-    font->SetFontSize(10);
-    font->SetLineSpacing(12.0f);
-    font->SetAscent(8.0f);
-    font->SetTexture(PPtr<Texture>(static_cast<Texture*>(texture)));
-    dynamic_array<CharacterInfo> records;
-    for (int ch = 32; ch < 127; ++ch)
-    {
-        CharacterInfo info;
-        info.index = ch;
-        info.vert = Rectf(1.0f, 7.0f, 6.0f, -9.0f);
-        info.uv = Rectf(0.0f, 0.5f, 0.25f, -0.5f);
-        info.advance = ch == ' ' ? 5.0f : 8.0f;
-        records.push_back(info);
-    }
-    font->SetCharacterRects(records);
+    Object* texture = nullptr;
+    Font* font = MakeFixedGlyphFuzzFont(texture);
 
     std::vector<uint16_t> units;
     for (size_t i = 6; i + 1 < size; i += 2)

@@ -11,6 +11,7 @@
 #include "Managed/SampleScripts/MeshBuilder.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
 #include "Managed/SampleScripts/SceneHopper.h"
+#include "Managed/SampleScripts/TextGeneratorProbe.h"
 #include "Managed/SampleScripts/TextSetter.h"
 #include "Managed/SampleScripts/TexturePainter.h"
 #include "Managed/SampleScripts/TouchLogger.h"
@@ -28,6 +29,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::TransformDriver>();
     qorvax::ClassOf<SampleScripts::FallReporter>();
     qorvax::ClassOf<SampleScripts::TextSetter>();
+    qorvax::ClassOf<SampleScripts::TextGeneratorProbe>();
     qorvax::ClassOf<SampleScripts::ClockWatcher>();
     qorvax::ClassOf<SampleScripts::TexturePainter>();
     qorvax::ClassOf<SampleScripts::MeshBuilder>();

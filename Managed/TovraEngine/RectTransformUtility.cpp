@@ -24,6 +24,26 @@ bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vec
     return s_Call(rect, &screenPoint, cam);
 }
 
+Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas)
+{
+    static qorvax::InternalCall<void(Vector2*, Transform*, Canvas*, Vector2*)> s_Call(
+        "TovraEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint(TovraEngine.Vector2&,TovraEngine.Transform,"
+        "TovraEngine.Canvas,TovraEngine.Vector2&)");
+    Vector2 result{};
+    s_Call(&point, elementTransform, canvas, &result);
+    return result;
+}
+
+Rect RectTransformUtility::PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas)
+{
+    static qorvax::InternalCall<void(RectTransform*, Canvas*, Rect*)> s_Call(
+        "TovraEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustRect(TovraEngine.RectTransform,TovraEngine.Canvas,"
+        "TovraEngine.Rect&)");
+    Rect result{};
+    s_Call(rectTransform, canvas, &result);
+    return result;
+}
+
 Ray RectTransformUtility::ScreenPointToRay(Camera* cam, Vector2 screenPos)
 {
     if (TovraEngine::Object::op_Implicit(cam))

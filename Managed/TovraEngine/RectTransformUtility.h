@@ -1,7 +1,8 @@
 #pragma once
-// Screen points against canvas rectangles: whether a point falls inside one, and conversions from
+// Screen points against canvas rectangles: whether a point falls inside one, pixel snapping, and conversions from
 // the screen to world space and to a rectangle's local space; and the mirroring of layouts.
 #include "Managed/TovraEngine/Camera.h"
+#include "Managed/TovraEngine/Canvas.h"
 #include "Managed/TovraEngine/RectTransform.h"
 
 namespace TovraEngine
@@ -10,6 +11,8 @@ class RectTransformUtility : public qorvax::Object
 {
 public:
     static bool RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* cam);
+    static Vector2 PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas);
+    static Rect PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas);
     // Without a live camera the ray runs from (x, y, -100) along +z, as a canvas drawn over the
     // screen is seen.
     static Ray ScreenPointToRay(Camera* cam, Vector2 screenPos);
@@ -26,6 +29,8 @@ public:
     {
         c.Sealed();
         c.Method("RectangleContainsScreenPoint", &RectTransformUtility::RectangleContainsScreenPoint);
+        c.Method("PixelAdjustPoint", &RectTransformUtility::PixelAdjustPoint);
+        c.Method("PixelAdjustRect", &RectTransformUtility::PixelAdjustRect);
         c.Method("ScreenPointToRay", &RectTransformUtility::ScreenPointToRay);
         c.Method("ScreenPointToWorldPointInRectangle", &RectTransformUtility::ScreenPointToWorldPointInRectangle);
         c.Method("ScreenPointToLocalPointInRectangle", &RectTransformUtility::ScreenPointToLocalPointInRectangle);

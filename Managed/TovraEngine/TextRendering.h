@@ -1,11 +1,76 @@
 #pragma once
-// The text components as scripts see them: a text mesh's string, a GUI text's own material.
+// Fonts and the text components as scripts see them: a font's material, size and glyph texture
+// rebuilds, a text mesh's string, a GUI text's own material.
+#include "Kits/Qorvax/Delegate.h"
 #include "Managed/TovraEngine/GUIElements.h"
 #include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Object.h"
 
 namespace TovraEngine
 {
+enum class FontStyle : int32_t
+{
+    Normal = 0,
+    Bold = 1,
+    Italic = 2,
+    BoldAndItalic = 3,
+};
+QORVAX_ENUM(FontStyle, "TovraEngine.dll", "TovraEngine", "FontStyle")
+{
+    c.Value("Normal", FontStyle::Normal);
+    c.Value("Bold", FontStyle::Bold);
+    c.Value("Italic", FontStyle::Italic);
+    c.Value("BoldAndItalic", FontStyle::BoldAndItalic);
+}
+
+class Font : public Object
+{
+public:
+    // No arguments: this font's texture was rebuilt.
+    class TextureRebuildCallback : public qorvax::MulticastDelegate
+    {
+        QORVAX_CLASS(TextureRebuildCallback, qorvax::MulticastDelegate, "TovraEngine.dll", "TovraEngine",
+                     "TextureRebuildCallback")
+        {
+        }
+    };
+    // Takes the font whose texture was rebuilt.
+    class TextureRebuiltHandler : public qorvax::MulticastDelegate
+    {
+        QORVAX_CLASS(TextureRebuiltHandler, qorvax::MulticastDelegate, "TovraEngine.dll", "TovraEngine",
+                     "TextureRebuiltHandler")
+        {
+        }
+    };
+
+    TextureRebuildCallback* textureRebuildCallback;
+    static TextureRebuiltHandler* s_TextureRebuilt;
+
+    Material* get_material();
+    bool HasCharacter(char16_t c);
+    bool get_dynamic();
+    int32_t get_fontSize();
+    static void add_textureRebuilt(TextureRebuiltHandler* value);
+    static void remove_textureRebuilt(TextureRebuiltHandler* value);
+    // Called by the engine when a font's texture was rebuilt: the class-wide handlers, then the
+    // font's own callback.
+    static void InvokeTextureRebuilt_Internal(Font* font);
+
+    QORVAX_CLASS(Font, Object, "TovraEngine.dll", "TovraEngine", "Font")
+    {
+        c.Sealed();
+        c.Field("textureRebuildCallback", &Font::textureRebuildCallback, qorvax::kFieldPrivate);
+        c.StaticField("textureRebuilt", &Font::s_TextureRebuilt, qorvax::kFieldPrivate);
+        c.Property("material", &Font::get_material);
+        c.Method("HasCharacter", &Font::HasCharacter);
+        c.Property("dynamic", &Font::get_dynamic);
+        c.Property("fontSize", &Font::get_fontSize);
+        c.Method("add_textureRebuilt", &Font::add_textureRebuilt);
+        c.Method("remove_textureRebuilt", &Font::remove_textureRebuilt);
+        c.Method("InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal);
+    }
+};
+
 class TextMesh : public Component
 {
 public:

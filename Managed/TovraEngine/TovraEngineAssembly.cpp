@@ -8,6 +8,7 @@
 #include "Managed/TovraEngine/Audio.h"
 #include "Managed/TovraEngine/AudioSettings.h"
 #include "Managed/TovraEngine/Camera.h"
+#include "Managed/TovraEngine/Canvas.h"
 #include "Managed/TovraEngine/CullingGroup.h"
 #include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Display.h"
@@ -42,6 +43,7 @@
 #include "Managed/TovraEngine/StackTraceUtility.h"
 #include "Managed/TovraEngine/StateMachineBehaviour.h"
 #include "Managed/TovraEngine/SystemInfo.h"
+#include "Managed/TovraEngine/TextGenerator.h"
 #include "Managed/TovraEngine/TextRendering.h"
 #include "Managed/TovraEngine/Texture.h"
 #include "Managed/TovraEngine/Time.h"
@@ -171,6 +173,11 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::ISerializationCallbackReceiver>();
     TovraEngine::Events::DeclareEventClasses();
     qorvax::ClassOf<TovraEngine::UIVertex>();
+    qorvax::ClassOf<TovraEngine::RenderMode>();
+    qorvax::ClassOf<TovraEngine::WillRenderCanvases>();
+    qorvax::ClassOf<TovraEngine::Canvas>();
+    qorvax::ClassOf<TovraEngine::CanvasGroup>();
+    qorvax::ClassOf<TovraEngine::CanvasRenderer>();
     qorvax::ClassOf<TovraEngine::ApiString>();
     qorvax::ClassOf<TovraEngine::RuntimePlatform>();
     qorvax::ClassOf<TovraEngine::NetworkReachability>();
@@ -248,6 +255,15 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::RectTransformUtility>();
     qorvax::ClassOf<TovraEngine::GUIElement>();
     qorvax::ClassOf<TovraEngine::GUILayer>();
+    qorvax::ClassOf<TovraEngine::FontStyle>();
+    qorvax::ClassOf<TovraEngine::Font>();
+    qorvax::ClassOf<TovraEngine::Font::TextureRebuildCallback>();
+    qorvax::ClassOf<TovraEngine::Font::TextureRebuiltHandler>();
+    qorvax::ClassOf<TovraEngine::TextAnchor>();
+    qorvax::ClassOf<TovraEngine::UICharInfo>();
+    qorvax::ClassOf<TovraEngine::UILineInfo>();
+    qorvax::ClassOf<TovraEngine::TextLayoutSettings>();
+    qorvax::ClassOf<TovraEngine::TextGenerator>();
     qorvax::ClassOf<TovraEngine::TextMesh>();
     qorvax::ClassOf<TovraEngine::GUIText>();
     qorvax::ClassOf<TovraEngine::HitInfo>();

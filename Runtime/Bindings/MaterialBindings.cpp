@@ -18,12 +18,6 @@ ShaderPropertyID PropertyFromScripting(int identifier)
     property.index = identifier;
     return property;
 }
-
-// An argument that must be an engine object of the class, or null; a destroyed object reads as null.
-template <class T> T* NativeArgument(ScriptingObjectPtr object)
-{
-    return dynamic_cast<T*>(ScriptingObjectGetCachedPtr(object));
-}
 } // namespace
 
 // internal call: TovraEngine.Shader::get_isSupported
@@ -55,7 +49,7 @@ ScriptingObjectPtr Material_Get_Custom_PropShader(ScriptingObjectPtr self)
 // internal call: TovraEngine.Material::set_shader
 void Material_Set_Custom_PropShader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
 {
-    ScriptingObjectToNativeOrRaise<Material>(self)->SetShader(NativeArgument<Shader>(shader));
+    ScriptingObjectToNativeOrRaise<Material>(self)->SetShader(ScriptingObjectToNativeOrNull<Shader>(shader));
 }
 
 // internal call: TovraEngine.Material::set_renderQueue
@@ -87,7 +81,7 @@ void Material_CUSTOM_INTERNAL_CALL_GetColor(ScriptingObjectPtr self, int name, C
 void Material_CUSTOM_SetTexture(ScriptingObjectPtr self, int name, ScriptingObjectPtr texture)
 {
     Material* material = ScriptingObjectToNativeOrRaise<Material>(self);
-    material->SetTexture(PropertyFromScripting(name), NativeArgument<Texture>(texture));
+    material->SetTexture(PropertyFromScripting(name), ScriptingObjectToNativeOrNull<Texture>(texture));
 }
 
 // internal call: TovraEngine.Material::GetTexture

@@ -7,6 +7,7 @@
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/ScriptingArrayMarshalling.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingRaise.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
@@ -135,27 +136,17 @@ void Traverse(const ComponentQuery& query, Collector& collector)
     VisitChildren(start, query.includeInactive != 0, collector);
 }
 
-// List<T>: the item array, then the 32-bit size and the version.
-struct ListLayout
-{
-    ScriptingArrayPtr items;
-    int32_t size;
-    int32_t version;
-};
-
 void FillList(ScriptingObjectPtr list, const dynamic_array<Tovra::Component*>& matches, ScriptingClassPtr elementClass)
 {
-    ScriptingFieldPtr itemsField = ScriptingGenericListItemsField(ScriptingObjectGetClass(list));
-    if (itemsField == nullptr) RaiseArgumentException("The result list must be a generic List.");
-    ListLayout& layout =
-        *reinterpret_cast<ListLayout*>(reinterpret_cast<char*>(list) + ScriptingFieldGetOffset(itemsField));
+    ScriptingListFields* layout = GetScriptingListFields(list);
+    if (layout == nullptr) RaiseArgumentException("The result list must be a generic List.");
     const size_t count = matches.size();
-    if (layout.items == nullptr || ScriptingArrayLength(layout.items) < count)
-        layout.items = ScriptingArrayNew(elementClass, sizeof(void*), count);
-    for (size_t i = 0; i < count; ++i) ScriptingArraySetRef(layout.items, i, ManagedObjectOf(*matches[i]));
-    for (size_t i = count; i < ScriptingArrayLength(layout.items); ++i) ScriptingArraySetRef(layout.items, i, nullptr);
-    layout.size = int32_t(count);
-    ++layout.version;
+    if (layout->items == nullptr || ScriptingArrayLength(layout->items) < count)
+        layout->items = ScriptingArrayNew(elementClass, sizeof(void*), count);
+    for (size_t i = 0; i < count; ++i) ScriptingArraySetRef(layout->items, i, ManagedObjectOf(*matches[i]));
+    for (size_t i = count; i < ScriptingArrayLength(layout->items); ++i) ScriptingArraySetRef(layout->items, i, nullptr);
+    layout->size = int32_t(count);
+    ++layout->version;
 }
 
 ScriptingObjectPtr FirstDerivedFrom(Tovra::GameObject& gameObject, int classID)

@@ -190,32 +190,48 @@ const void* GetScriptingArrayValues(ScriptingArrayPtr array, size_t elementSize,
     return count != 0 ? ScriptingArrayElementAddress(array, 0, elementSize) : nullptr;
 }
 
-ScriptingArrayPtr GetScriptingListBackingArray(ScriptingObjectPtr list)
+ScriptingListFields* GetScriptingListFields(ScriptingObjectPtr list)
 {
     if (list == nullptr) return nullptr;
     ScriptingFieldPtr items = ScriptingGenericListItemsField(ScriptingObjectGetClass(list));
     if (items == nullptr) return nullptr;
-    return *reinterpret_cast<ScriptingArrayPtr*>(reinterpret_cast<char*>(list) + ScriptingFieldGetOffset(items));
+    return reinterpret_cast<ScriptingListFields*>(reinterpret_cast<char*>(list) + ScriptingFieldGetOffset(items));
+}
+
+ScriptingArrayPtr GetScriptingListBackingArray(ScriptingObjectPtr list)
+{
+    const ScriptingListFields* fields = GetScriptingListFields(list);
+    return fields != nullptr ? fields->items : nullptr;
 }
 
 bool GetScriptingListValues(ScriptingObjectPtr list, size_t elementSize, const void*& values, size_t& count)
 {
     values = nullptr;
     count = 0;
-    ScriptingArrayPtr array = GetScriptingListBackingArray(list);
-    if (array == nullptr) return true;
-    ScriptingFieldPtr items = ScriptingGenericListItemsField(ScriptingObjectGetClass(list));
-    int32_t size = 0;
-    // The item count is the 32-bit word after the backing array's reference.
-    std::memcpy(&size, reinterpret_cast<char*>(list) + ScriptingFieldGetOffset(items) + sizeof(void*), sizeof size);
-    const size_t length = ScriptingArrayLength(array);
-    if (size > 0 && size_t(size) > length)
+    const ScriptingListFields* fields = GetScriptingListFields(list);
+    if (fields == nullptr || fields->items == nullptr) return true;
+    const size_t length = ScriptingArrayLength(fields->items);
+    if (fields->size > 0 && size_t(fields->size) > length)
     {
-        ErrorString(FormatString("A list of %d items holds an array of only %zu", size, length));
+        ErrorString(FormatString("A list of %d items holds an array of only %zu", fields->size, length));
         return false;
     }
-    count = size > 0 ? size_t(size) : 0;
-    values = count != 0 ? ScriptingArrayElementAddress(array, 0, elementSize) : nullptr;
+    count = fields->size > 0 ? size_t(fields->size) : 0;
+    values = count != 0 ? ScriptingArrayElementAddress(fields->items, 0, elementSize) : nullptr;
+    return true;
+}
+
+bool SetScriptingListValues(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const void* data, size_t count,
+                            size_t elementSize)
+{
+    ScriptingListFields* fields = GetScriptingListFields(list);
+    if (fields == nullptr) return false;
+    if (data == nullptr) count = 0;
+    if (fields->items == nullptr || ScriptingArrayLength(fields->items) < count)
+        fields->items = NewArrayOf(elementClass, elementSize, count);
+    if (count != 0) std::memcpy(ScriptingArrayElementAddress(fields->items, 0, elementSize), data, count * elementSize);
+    fields->size = int32_t(count);
+    ++fields->version;
     return true;
 }
 

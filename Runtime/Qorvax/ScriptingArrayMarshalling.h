@@ -118,6 +118,21 @@ const void* GetScriptingArrayValues(ScriptingArrayPtr array, size_t elementSize,
 bool GetScriptingListValues(ScriptingObjectPtr list, size_t elementSize, const void*& values, size_t& count);
 // The list's backing array; null for a null list.
 ScriptingArrayPtr GetScriptingListBackingArray(ScriptingObjectPtr list);
+// A managed List<T>'s fields in place: the backing array, then the 32-bit item count and version.
+struct ScriptingListFields
+{
+    ScriptingArrayPtr items;
+    int32_t size;
+    int32_t version;
+};
+// Null for a null list and for an object that is not a generic list.
+ScriptingListFields* GetScriptingListFields(ScriptingObjectPtr list);
+// Replaces a list's items with `count` values: a backing array shorter than that becomes a new one
+// of exactly `count` elements of the class (a longer one is kept, its items past the count left as
+// they are); the count is set and the version advances. False, with nothing written, when the
+// object is not a generic list.
+bool SetScriptingListValues(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const void* data, size_t count,
+                            size_t elementSize);
 // Fills a script's array with the managed objects of engine objects: a null array raises
 // System.NullReferenceException "(null)"; at most the array's length is filled, the rest is set to
 // null; answers the number filled.

@@ -30,6 +30,12 @@ template <class T> T* ScriptingObjectToNativeOrRaise(ScriptingObjectPtr object)
     return static_cast<T*>(native);
 }
 
+// An object argument as its native class: none for null, a destroyed object or another class.
+template <class T> T* ScriptingObjectToNativeOrNull(ScriptingObjectPtr object)
+{
+    return dynamic_cast<T*>(ScriptingObjectGetCachedPtr(object));
+}
+
 // A tracked-reference receiver: its native record, or System.NullReferenceException ("GetRef").
 template <class T> T* ScriptingTrackedReferenceOrRaise(ScriptingObjectPtr object)
 {

@@ -9,6 +9,7 @@
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextScriptingClasses.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace TextRenderingPrivate
@@ -193,7 +194,7 @@ void Font::GrowTexture(int largestSize)
 void Font::NotifyTextureRebuilt()
 {
     // Without the managed font class there is nobody to tell, and no wrapper is made for nothing.
-    ScriptingInvocation invocation("TovraEngine.dll", "TovraEngine", "Font", "InvokeTextureRebuilt_Internal");
+    ScriptingInvocation invocation(GetTextScriptingClasses().invokeTextureRebuilt);
     if (invocation.method.IsNull())
         return;
     ScriptingObjectPtr managed = GetOrCreateScriptingWrapper(this);

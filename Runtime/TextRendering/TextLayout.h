@@ -83,6 +83,8 @@ public:
     const dynamic_array<TextLine>& GetLines() const { return m_Lines; }
     const FormatChanges& GetFormatChanges() const { return m_Formats; }
     float GetWidestLine() const { return m_WidestLine; }
+    // The height the last line asked for; taller than the extents when not even one line fits.
+    float GetCurrentLineHeight() const { return m_LineHeight; }
 
 private:
     float Snap(float value) const;

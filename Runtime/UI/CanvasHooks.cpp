@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Qorvax/ScriptingLookup.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
 
@@ -79,7 +80,10 @@ void InstallCanvasHooks()
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.beforeCameraRenderOnRequest.Register(&QueueForCamera);
     callbacks.rendererSceneCleanup.Register(&ReleaseAllBatches);
-    callbacks.scriptsReloaded.Register(&ForgetScriptMethod);
+    // With the scripting class caches: a lookup made before the scripts loaded, or of an assembly
+    // since replaced, is made again.
+    if (!IsScriptingClassCacheFillCallbackRegistered(&ForgetScriptMethod))
+        RegisterScriptingClassCacheCallbacks(&ForgetScriptMethod, &ForgetScriptMethod);
 }
 
 void RemoveCanvasHooks()
@@ -87,5 +91,4 @@ void RemoveCanvasHooks()
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.beforeCameraRenderOnRequest.Unregister(&QueueForCamera);
     callbacks.rendererSceneCleanup.Unregister(&ReleaseAllBatches);
-    callbacks.scriptsReloaded.Unregister(&ForgetScriptMethod);
 }

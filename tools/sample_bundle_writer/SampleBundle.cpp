@@ -83,6 +83,9 @@ const char* const kTransformDriverClass = "SampleScripts.TransformDriver";
 const char* const kTexturePainterClass = "SampleScripts.TexturePainter";
 // The sample script that builds a quad from script in the lit scene.
 const char* const kMeshBuilderClass = "SampleScripts.MeshBuilder";
+// The text scene's sample scripts: one sets the text mesh's text, one lays text out from a script.
+const char* const kTextSetterClass = "SampleScripts.TextSetter";
+const char* const kTextGeneratorProbeClass = "SampleScripts.TextGeneratorProbe";
 const char* const kCameraDirectorClass = "SampleScripts.CameraDirector";
 // The event scene's scripts: the one with the stored event and the one its listeners name.
 const char* const kEventRaiserClass = "SampleScripts.EventRaiser";
@@ -1135,16 +1138,21 @@ bool AddTextScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& n
         renderer->FullReset();
     }
     auto* script = static_cast<QorvaxBehaviour*>(objects.Produce(QorvaxBehaviour::kClassID));
+    auto* probe = static_cast<QorvaxBehaviour*>(objects.Produce(QorvaxBehaviour::kClassID));
+    QorvaxScript* setterScript = scripts.Find(kTextSetterClass);
+    QorvaxScript* probeScript = scripts.Find(kTextGeneratorProbeClass);
     const Vector3f textMeshAt(kTextMeshPosition[0], kTextMeshPosition[1], kTextMeshPosition[2]);
-    if (!place("Main Camera", Vector3f(0, 0, 0), {camera, static_cast<GUILayer*>(objects.Produce(GUILayer::kClassID))}) ||
+    if (setterScript == nullptr || probeScript == nullptr ||
+        !place("Main Camera", Vector3f(0, 0, 0), {camera, static_cast<GUILayer*>(objects.Produce(GUILayer::kClassID))}) ||
         !place("Title", Vector3f(kGUITextPosition[0], kGUITextPosition[1], 0), {guiText}) ||
-        !place("Greeting", textMeshAt, {textMesh, renderer, script}))
+        !place("Greeting", textMeshAt, {textMesh, renderer, script}) || !place("Probe", Vector3f(0, 0, 0), {probe}))
     {
         error = "could not make the text scene's game objects";
         return false;
     }
-    // Bound once on its game object, as loading binds it.
-    script->SetScript(PPtr<QorvaxScript>(scripts.GetScripts().front()));
+    // Bound once on their game objects, as loading binds them.
+    script->SetScript(PPtr<QorvaxScript>(setterScript));
+    probe->SetScript(PPtr<QorvaxScript>(probeScript));
     return true;
 }
 

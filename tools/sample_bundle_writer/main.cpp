@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         else if (arg == "--text")
         {
             options.textScene = options.builtinResources = true;
-            options.scriptClasses = {"SampleScripts.TextSetter"};
+            options.scriptClasses = {"SampleScripts.TextSetter", "SampleScripts.TextGeneratorProbe"};
         }
         else if (arg == "--scene-hopper")
         {

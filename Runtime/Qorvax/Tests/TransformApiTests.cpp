@@ -382,10 +382,11 @@ TEST_F(TransformApi, ScreenPointsAgainstRectangles)
     EXPECT_EQ(local.x, 0.0f);
     EXPECT_EQ(local.y, 0.0f);
 
-    // Its internal call comes with the canvas; until then the call is missing.
-    EXPECT_EQ(TransformCallRaised([&] { te::RectTransformUtility::RectangleContainsScreenPoint(rect, {0.0f, 0.0f}, nullptr); })
-                  .rfind("System.MissingMethodException", 0),
-              0u);
+    // Without a camera the screen is the rectangle's world x and y; no rectangle holds nothing.
+    rect->set_rotation({0.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_TRUE(te::RectTransformUtility::RectangleContainsScreenPoint(rect, {0.0f, 0.0f}, nullptr));
+    EXPECT_FALSE(te::RectTransformUtility::RectangleContainsScreenPoint(rect, {1.0e6f, 0.0f}, nullptr));
+    EXPECT_FALSE(te::RectTransformUtility::RectangleContainsScreenPoint(nullptr, {0.0f, 0.0f}, nullptr));
 }
 
 namespace

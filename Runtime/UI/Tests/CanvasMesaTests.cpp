@@ -1,12 +1,18 @@
 // An overlay canvas drawn by the "UI/Default" shader on the OpenGL ES device over Mesa: each pixel
 // is texel x tint, blended by alpha over what is below, and nothing beyond a clip rectangle.
+#include <memory>
+
+#include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/Canvas.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/PassRenderContext.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/UI/Tests/CanvasTestSupport.h"
@@ -159,6 +165,116 @@ TEST_F(CanvasOnMesa, OverlayImagesShowTintedTexelsBlendedAndClipped)
     // Beyond the clip: the clear colour.
     ExpectPixel(canvasToScreen, 90, 75, 0, 0, 0, "B clipped");
     ExpectPixel(canvasToScreen, 90, 85, 0, 0, 0, "B clipped");
+}
+
+// The same two images made as a script makes them: quads of UI vertices split into streams for a
+// script-made mesh, the default UI material (on "UI/Default") and the texture set together, the
+// tint through the managed renderer.
+class ScriptedCanvasOnMesa : public CanvasOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        CanvasOnMesa::SetUp();
+        if (m_Mesa != nullptr)
+            m_Runtime = std::make_unique<CanvasScriptRuntime>();
+    }
+    void StopScene() override { m_Runtime.reset(); }
+
+    TovraEngine::Mesh* ScriptQuad(float size)
+    {
+        namespace te = TovraEngine;
+        auto* verts = qorvax::New<qorvax::List<te::UIVertex>>();
+        verts->ctorWithCapacity(6);
+        const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
+        for (const auto& corner : corners)
+        {
+            te::UIVertex vertex{};
+            vertex.position = {corner[0] * size, corner[1] * size, 0};
+            vertex.color = {255, 255, 255, 255};
+            vertex.uv0 = {corner[0], corner[1]};
+            verts->Add(vertex);
+        }
+        auto* positions = qorvax::New<qorvax::List<te::Vector3>>();
+        auto* colours = qorvax::New<qorvax::List<te::Color32>>();
+        auto* uv0 = qorvax::New<qorvax::List<te::Vector2>>();
+        auto* uv1 = qorvax::New<qorvax::List<te::Vector2>>();
+        auto* normals = qorvax::New<qorvax::List<te::Vector3>>();
+        auto* tangents = qorvax::New<qorvax::List<te::Vector4>>();
+        auto* indices = qorvax::New<qorvax::List<int32_t>>();
+        positions->ctorWithCapacity(0);
+        colours->ctorWithCapacity(0);
+        uv0->ctorWithCapacity(0);
+        uv1->ctorWithCapacity(0);
+        normals->ctorWithCapacity(0);
+        tangents->ctorWithCapacity(0);
+        indices->ctorWithCapacity(0);
+        te::CanvasRenderer::SplitUIVertexStreams(verts, positions, colours, uv0, uv1, normals, tangents, indices);
+        auto* mesh = qorvax::New<te::Mesh>();
+        mesh->SetVertices(positions);
+        mesh->SetColors(colours);
+        mesh->SetUVs(0, uv0);
+        mesh->SetTriangles(indices, 0);
+        m_Assets.push_back(CanvasScriptRuntime::NativeOf<Mesh>(mesh));
+        return mesh;
+    }
+
+    std::unique_ptr<CanvasScriptRuntime> m_Runtime;
+};
+
+TEST_F(ScriptedCanvasOnMesa, ScriptMadeImagesShowTintedTexelsBlended)
+{
+    namespace te = TovraEngine;
+    Shader* shader = UIMaterial()->GetShader();
+    Object* savedMapper = GetGlobalManagerSlot(kScriptMapper);
+    auto* mapper = static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Assets.push_back(mapper);
+    mapper->AddShader(shader, "UI/Default");
+    SetGlobalManagerSlot(kScriptMapper, mapper);
+    te::Material* material = te::Canvas::GetDefaultCanvasMaterial();
+    auto* nativeMaterial = CanvasScriptRuntime::NativeOf<Material>(material);
+    ASSERT_NE(nativeMaterial, nullptr);
+    m_Assets.push_back(nativeMaterial);
+    SetGlobalManagerSlot(kScriptMapper, savedMapper);
+    ASSERT_EQ(nativeMaterial->GetShader(), shader);
+
+    const ColorRGBA32 texels[4] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255),
+                                   ColorRGBA32(0, 0, 255, 255), ColorRGBA32(255, 255, 255, 255)};
+    auto* texture = CanvasScriptRuntime::Wrap<te::Texture>(Texels(texels));
+    Transform* root = Make("Root");
+    UI::Canvas* canvas = AddCanvas(root);
+    canvas->SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
+    struct Placed
+    {
+        const char* name;
+        Vector3f at;
+        te::Color tint;
+    };
+    // A opaque at canvas 40..80 x 30..70; B half transparent at 60..100 x 50..90, drawn after A.
+    for (const Placed& image : {Placed{"A", Vector3f(40, 30, 0), {1, 0.5f, 1, 1}},
+                                Placed{"B", Vector3f(60, 50, 0), {0.5f, 1, 1, 0.5f}}})
+    {
+        Transform* at = Make(image.name, root);
+        at->SetLocalPosition(image.at);
+        auto* renderer = CanvasScriptRuntime::Wrap<te::CanvasRenderer>(AddRenderer(at));
+        renderer->SetMaterial(material, texture);
+        renderer->SetColor(image.tint);
+        renderer->SetMesh(ScriptQuad(40));
+        ASSERT_EQ(renderer->get_materialCount(), 1);
+    }
+
+    Manager().UpdateCanvases();
+    Manager().DrawOverlayCanvases(0);
+    Matrix4x4f canvasToScreen;
+    root->GetLocalToWorldMatrix(canvasToScreen);
+    ExpectPixel(canvasToScreen, 45, 35, 1, 0, 0, "A over texel 0");
+    ExpectPixel(canvasToScreen, 75, 35, 0, 0.5, 0, "A over texel 1");
+    // A's white texel x (1, 0.5, 1) under B's red texel x (0.5, 1, 1) at alpha 0.5.
+    ExpectPixel(canvasToScreen, 75, 65, 0.75, 0.25, 0.5, "B over A");
+    // B's blue texel at alpha 0.5 over the clear colour; B's white texel at half over black.
+    ExpectPixel(canvasToScreen, 70, 85, 0, 0, 0.5, "B alone");
+    ExpectPixel(canvasToScreen, 95, 85, 0.25, 0.5, 0.5, "B alone");
+    ExpectPixel(canvasToScreen, 110, 95, 0, 0, 0, "beyond both");
 }
 
 // Overlay roots of sorting orders 5, -1 and a later 5, each a half-transparent image on one place,

@@ -1,6 +1,13 @@
 #include "Runtime/UI/Tests/CanvasTestSupport.h"
 
+#include "Kits/Qorvax/Runtime.h"
+#include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Qorvax/InternalCallRegistration.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/ScriptingEngineSlots.h"
+#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
@@ -50,6 +57,44 @@ template <class T> T* ProduceObject()
     return static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
 } // namespace
+
+CanvasScriptRuntime::CanvasScriptRuntime()
+{
+    static const bool started = [] {
+        if (!qorvax::IsInitialized())
+            qorvax::Initialize("Tests");
+        RegisterTovraEngineAssembly();
+        RegisterAllInternalCalls();
+        return true;
+    }();
+    (void)started;
+    InstallScriptingEngineSlots();
+    m_SavedManager = GetGlobalManagerSlot(kQorvaxManager);
+    auto* manager = static_cast<QorvaxManager*>(
+        Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    manager->m_AssemblyNames = {"TovraEngine.dll"};
+    manager->AwakeAfterLoad(0);
+    m_Manager = manager;
+}
+
+CanvasScriptRuntime::~CanvasScriptRuntime()
+{
+    if (CanvasManager* canvases = GetCanvasManagerPtr())
+        canvases->ForgetScriptMethod();
+    Object::DeleteObjectNow(m_Manager);
+    SetGlobalManagerSlot(kQorvaxManager, m_SavedManager);
+    RemoveScriptingEngineSlots();
+}
+
+void* CanvasScriptRuntime::Wrapper(Object* native)
+{
+    return GetOrCreateScriptingWrapper(native);
+}
+
+Object* CanvasScriptRuntime::NativeObject(void* managed)
+{
+    return ScriptingObjectGetCachedPtr(static_cast<ScriptingObjectPtr>(managed));
+}
 
 void CanvasFixture::SetUp()
 {

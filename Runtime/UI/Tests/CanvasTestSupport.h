@@ -36,6 +36,32 @@ public:
     int dimensionChanges = 0;
 };
 
+// The managed runtime with the engine's assembly and internal calls, as scripts reach the canvas:
+// started once for the program (as the player has one), the engine's slots and a QorvaxManager for
+// the life of this object.
+class CanvasScriptRuntime
+{
+public:
+    CanvasScriptRuntime();
+    ~CanvasScriptRuntime();
+    CanvasScriptRuntime(const CanvasScriptRuntime&) = delete;
+    CanvasScriptRuntime& operator=(const CanvasScriptRuntime&) = delete;
+
+    // The managed object of an engine object.
+    template <class Managed> static Managed* Wrap(Object* native)
+    {
+        return reinterpret_cast<Managed*>(Wrapper(native));
+    }
+    // The engine object of a managed one, of the class; else null.
+    template <class Native> static Native* NativeOf(void* managed) { return dynamic_cast<Native*>(NativeObject(managed)); }
+
+private:
+    static void* Wrapper(Object* native);
+    static Object* NativeObject(void* managed);
+    Object* m_SavedManager = nullptr;
+    Object* m_Manager = nullptr;
+};
+
 // Game objects with RectTransforms, canvases, groups, renderers and cameras on a 1024 x 768 screen;
 // all of them go after the test.
 class CanvasFixture : public ::testing::Test
