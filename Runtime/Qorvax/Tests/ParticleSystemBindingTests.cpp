@@ -173,8 +173,11 @@ TEST_F(ParticleSystemBindings, CallsOnADestroyedSystemRaiseBeforeAnyWait)
         {"Internal_Pause", [](te::ParticleSystem* s) { te::ParticleSystem::Internal_Pause(s); }},
         {"Internal_IsAlive", [](te::ParticleSystem* s) { te::ParticleSystem::Internal_IsAlive(s); }},
     };
-    for (const auto& [name, call] : calls)
+    // Not a structured binding: the lambdas below capture the call.
+    for (const auto& entry : calls)
     {
+        const char* name = entry.first;
+        const std::function<void(te::ParticleSystem*)>& call = entry.second;
         SCOPED_TRACE(name);
         GetParticleSystemManagerPtr()->renderFence = 7;
         m_Device.waits.clear();
@@ -195,8 +198,8 @@ TEST_F(ParticleSystemBindings, CallsOnADestroyedSystemRaiseBeforeAnyWait)
     Object::DeleteObjectNow(native);
     GetParticleSystemManagerPtr()->renderFence = 7;
     m_Device.waits.clear();
-    for (const auto& [name, call] : calls)
-        EXPECT_EQ(RaisedParticleError([&] { call(managed); }), "System.NullReferenceException") << name;
+    for (const auto& entry : calls)
+        EXPECT_EQ(RaisedParticleError([&] { entry.second(managed); }), "System.NullReferenceException") << entry.first;
     EXPECT_TRUE(m_Device.waits.empty());
     GetParticleSystemManagerPtr()->renderFence = 0;
 }
