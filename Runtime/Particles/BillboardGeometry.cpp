@@ -99,7 +99,9 @@ struct Kernel
         float nuMin = 0.0f, nvMin = 0.0f, nuMax = 1.0f, nvMax = 1.0f, blend = 0.0f;
         if (params.sheetTilesY & ParticleRenderParams::kSheetFramesBit)
         {
-            const float frame = temp.frames[i] * params.sheetFrameCount;
+            // A random row drawn at exactly 1 starts past the sheet; such a frame wraps to the top.
+            const float wrapped = temp.frames[i] < 1.0f ? temp.frames[i] : temp.frames[i] - std::floor(temp.frames[i]);
+            const float frame = wrapped * params.sheetFrameCount;
             const int j = int(frame);
             blend = frame - float(j);
             TileRect(j, uMin, vMin, uMax, vMax);
