@@ -100,8 +100,8 @@ struct Kernel
         if (params.sheetTilesY & ParticleRenderParams::kSheetFramesBit)
         {
             // A random row drawn at exactly 1 starts past the sheet; such a frame wraps to the top.
-            const float wrapped = temp.frames[i] < 1.0f ? temp.frames[i] : temp.frames[i] - std::floor(temp.frames[i]);
-            const float frame = wrapped * params.sheetFrameCount;
+            const float place = temp.frames[i];
+            const float frame = (place < 1.0f ? place : place - std::floor(place)) * params.sheetFrameCount;
             const int j = int(frame);
             blend = frame - float(j);
             TileRect(j, uMin, vMin, uMax, vMax);

@@ -1,8 +1,7 @@
-#include "Runtime/Math/FloatMath.h"
+#include "Runtime/Particles/MinMaxCurveIntegral.h"
 #include "Runtime/Particles/Modules/ParticleSampling.h"
 #include "Runtime/Particles/Modules/RotationBySpeedModule.h"
 #include "Runtime/Particles/Modules/RotationModule.h"
-#include "Runtime/Particles/SegmentedCubicCurve.h"
 
 namespace
 {
@@ -10,11 +9,10 @@ namespace
 // follows the Z curve.
 template <class TimeOf>
 void AddAngularVelocity(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, bool separateAxes,
-                        uint32_t offset, ParticleSystemParticles& ps, float randomizeRotationDirection, size_t from,
-                        size_t to, TimeOf timeOf)
+                        uint32_t offset, ParticleSystemParticles& ps, float randomizeRotationDirection,
+                        size_t from, size_t to, TimeOf timeOf)
 {
-    if (!ps.usesAngularVelocity)
-        return;
+    if (!ps.usesAngularVelocity) return;
     const MinMaxCurve& curveX = separateAxes ? x : z;
     const MinMaxCurve& curveY = separateAxes ? y : z;
     for (size_t i = from; i < to; ++i)
@@ -30,48 +28,14 @@ void AddAngularVelocity(const MinMaxCurve& x, const MinMaxCurve& y, const MinMax
         }
     }
 }
-
-// ∫₀ᵗ of the curve as lerp(∫ min, ∫ max, r), from the two-segment forms when valid, else from the
-// segmented ones.
-class CurveIntegral
-{
-public:
-    explicit CurveIntegral(const MinMaxCurve& curve) : m_Polynomial(curve.isPolynomial)
-    {
-        if (m_Polynomial)
-        {
-            m_MaxPoly = curve.maxPoly;
-            m_MinPoly = curve.minPoly;
-            m_MaxPoly.IntegrateOnce();
-            m_MinPoly.IntegrateOnce();
-        }
-        else
-        {
-            m_Segmented.Build(curve);
-            m_Segmented.IntegrateOnce();
-        }
-    }
-
-    float operator()(float t, float r) const
-    {
-        if (m_Polynomial)
-            return Lerp(m_MinPoly.EvaluateIntegral(t), m_MaxPoly.EvaluateIntegral(t), r);
-        return Lerp(m_Segmented.minCurve.EvaluateIntegral(t), m_Segmented.maxCurve.EvaluateIntegral(t), r);
-    }
-
-private:
-    bool m_Polynomial;
-    TwoSegmentCubic m_MaxPoly, m_MinPoly;
-    SegmentedCubicPair m_Segmented;
-};
 } // namespace
 
 void RotationModule::Update(const ParticleSystemReadOnlyState&, const ParticleSystemState&,
                             ParticleSystemParticles& ps, float randomizeRotationDirection, size_t from,
                             size_t to) const
 {
-    AddAngularVelocity(x, y, curve, separateAxes, kRotationModuleRandomOffset, ps, randomizeRotationDirection, from,
-                       to, [&ps](size_t i) { return ps.agePercent[i] * 0.01f; });
+    AddAngularVelocity(x, y, curve, separateAxes, kRotationModuleRandomOffset, ps, randomizeRotationDirection,
+                       from, to, [&ps](size_t i) { return ps.agePercent[i] * 0.01f; });
 }
 
 void RotationBySpeedModule::Update(const ParticleSystemReadOnlyState&, const ParticleSystemState&,
@@ -79,21 +43,25 @@ void RotationBySpeedModule::Update(const ParticleSystemReadOnlyState&, const Par
                                    size_t to) const
 {
     const SpeedToTime timeOf(range);
-    AddAngularVelocity(x, y, curve, separateAxes, kRotationBySpeedModuleRandomOffset, ps, randomizeRotationDirection,
-                       from, to, [&ps, timeOf](size_t i) { return timeOf(ps, i); });
+    AddAngularVelocity(x, y, curve, separateAxes, kRotationBySpeedModuleRandomOffset, ps,
+                       randomizeRotationDirection, from, to,
+                       [&ps, timeOf](size_t i) { return timeOf(ps, i); });
 }
 
 void RotationModule::UpdateProcedural(const ParticleSystemState&, ParticleSystemParticles& ps,
                                       float randomizeRotationDirection) const
 {
     const size_t count = ps.GetParticleCount();
-    const auto addIntegral = [&ps, count, randomizeRotationDirection](const MinMaxCurve& source, float* rotation) {
-        const CurveIntegral integral(source);
+    const auto addIntegral =
+        [&ps, count, randomizeRotationDirection](const MinMaxCurve& source, float* rotation)
+    {
+        const MinMaxCurveIntegral integral(source, source.isPolynomial);
         for (size_t i = 0; i < count; ++i)
         {
             const float t = ps.agePercent[i] * 0.01f;
             const float r = ParticleWeight(ps, i, kRotationModuleRandomOffset);
-            rotation[i] += RotationSign(ps, i, randomizeRotationDirection) * integral(t, r) / ps.invStartLifetime[i];
+            rotation[i] +=
+                RotationSign(ps, i, randomizeRotationDirection) * integral(t, r) / ps.invStartLifetime[i];
         }
     };
     addIntegral(curve, ps.rotation.data());

@@ -21,9 +21,10 @@ void UVModule::CheckConsistency()
 void UVModule::ComputeFrames(const ParticleSystemParticles& ps, float* frames, size_t from, size_t to) const
 {
     // The fractional part of the repeated animation, in [0, 1).
-    const auto positionOf = [this, &ps](size_t i) {
+    const auto positionOf = [this, &ps](size_t i)
+    {
         const float f = frameOverTime.Evaluate(ps.agePercent[i] * 0.01f,
-                                                ParticleWeight(ps, i, kUVModuleFrameRandomOffset));
+                                               ParticleWeight(ps, i, kUVModuleFrameRandomOffset));
         const float repeated = cycles * f;
         return repeated - std::floor(repeated);
     };
@@ -33,16 +34,16 @@ void UVModule::ComputeFrames(const ParticleSystemParticles& ps, float* frames, s
             frames[i] = positionOf(i);
         return;
     }
-    if (animationType != UVAnimationSingleRow)
-        return;
+    if (animationType != UVAnimationSingleRow) return;
     const float rowLength = (1.0f / float(tilesX * tilesY)) * float(tilesX);
     const float fixedRowStart = rowLength * std::floor(float(tilesY) * (rowLength * float(rowIndex)));
     for (size_t i = from; i < to; ++i)
     {
         // A draw of exactly 1 starts one row past the last; the renderer wraps it into the sheet.
-        const float rowStart = randomRow
-                                   ? rowLength * std::floor(float(tilesY) * ParticleWeight(ps, i, kUVModuleRowRandomOffset))
-                                   : fixedRowStart;
+        const float rowStart =
+            randomRow
+                ? rowLength * std::floor(float(tilesY) * ParticleWeight(ps, i, kUVModuleRowRandomOffset))
+                : fixedRowStart;
         const float g = positionOf(i);
         frames[i] = (1.0f - g) * rowStart + g * (rowStart + rowLength);
     }

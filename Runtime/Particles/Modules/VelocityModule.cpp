@@ -1,9 +1,8 @@
 #include "Runtime/Particles/Modules/VelocityModule.h"
 
-#include "Runtime/Math/FloatMath.h"
+#include "Runtime/Particles/MinMaxCurveIntegral.h"
 #include "Runtime/Particles/Modules/ParticleSampling.h"
 #include "Runtime/Particles/ParticleSystemState.h"
-#include "Runtime/Particles/SegmentedCubicCurve.h"
 
 namespace
 {
@@ -16,11 +15,13 @@ struct SpaceConversion
     SpaceConversion(bool inWorldSpace, const ParticleSystemReadOnlyState& rs, const ParticleSystemState& st)
     {
         const bool simulatesInWorld = !rs.moveWithTransform;
-        if (simulatesInWorld != inWorldSpace)
-            matrix = simulatesInWorld ? &st.localToWorld : &st.worldToLocal;
+        if (simulatesInWorld != inWorldSpace) matrix = simulatesInWorld ? &st.localToWorld : &st.worldToLocal;
     }
 
-    Vector3f operator()(const Vector3f& v) const { return matrix != nullptr ? matrix->MultiplyVector3(v) : v; }
+    Vector3f operator()(const Vector3f& v) const
+    {
+        return matrix != nullptr ? matrix->MultiplyVector3(v) : v;
+    }
 };
 
 struct AxisWeights
@@ -52,66 +53,42 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& rs, const Particl
     // is read the way theirs are.
     const SpaceConversion convert(inWorldSpace, rs, st);
     const bool allPolynomial = x.isPolynomial && y.isPolynomial && z.isPolynomial;
-    if (x.minMaxState == CurveModeScalar && y.minMaxState == CurveModeScalar && z.minMaxState == CurveModeScalar)
+    if (x.minMaxState == CurveModeScalar && y.minMaxState == CurveModeScalar &&
+        z.minMaxState == CurveModeScalar)
     {
         const Vector3f v = convert(Vector3f(x.scalar, y.scalar, z.scalar));
         for (size_t i = from; i < to; ++i)
             ps.animatedVelocity[i] += v;
     }
     else if (allPolynomial && x.IsRangeMode() && y.IsRangeMode() && z.IsRangeMode())
-        AddVelocities(ps, from, to, convert, [this, &ps](size_t i, float t) {
-            const AxisWeights r = DrawWeights(ps, i);
-            return Vector3f(x.EvaluatePolynomial(t, r.x), y.EvaluatePolynomial(t, r.y), z.EvaluatePolynomial(t, r.z));
-        });
+        AddVelocities(ps, from, to, convert,
+                      [this, &ps](size_t i, float t)
+                      {
+                          const AxisWeights r = DrawWeights(ps, i);
+                          return Vector3f(x.EvaluatePolynomial(t, r.x), y.EvaluatePolynomial(t, r.y),
+                                          z.EvaluatePolynomial(t, r.z));
+                      });
     else if (!allPolynomial)
-        AddVelocities(ps, from, to, convert, [this, &ps](size_t i, float t) {
-            const AxisWeights r = DrawWeights(ps, i);
-            return Vector3f(x.EvaluateCurves(t, r.x), y.EvaluateCurves(t, r.y), z.EvaluateCurves(t, r.z));
-        });
+        AddVelocities(ps, from, to, convert,
+                      [this, &ps](size_t i, float t)
+                      {
+                          const AxisWeights r = DrawWeights(ps, i);
+                          return Vector3f(x.EvaluateCurves(t, r.x), y.EvaluateCurves(t, r.y),
+                                          z.EvaluateCurves(t, r.z));
+                      });
     else
-        AddVelocities(ps, from, to, convert, [this](size_t, float t) {
-            return Vector3f(x.maxPoly.Evaluate(t), y.maxPoly.Evaluate(t), z.maxPoly.Evaluate(t));
-        });
+        AddVelocities(
+            ps, from, to, convert,
+            [this](size_t, float t)
+            { return Vector3f(x.maxPoly.Evaluate(t), y.maxPoly.Evaluate(t), z.maxPoly.Evaluate(t)); });
 }
-
-namespace
-{
-// ∫₀ᵗ of one curve's min and max forms, integrated once.
-struct AxisIntegral
-{
-    TwoSegmentCubic maxPoly, minPoly;
-    SegmentedCubicPair segmented;
-    bool polynomial;
-
-    AxisIntegral(const MinMaxCurve& curve, bool usePolynomial) : polynomial(usePolynomial)
-    {
-        if (polynomial)
-        {
-            maxPoly = curve.maxPoly;
-            minPoly = curve.minPoly;
-            maxPoly.IntegrateOnce();
-            minPoly.IntegrateOnce();
-            return;
-        }
-        segmented.Build(curve);
-        segmented.IntegrateOnce();
-    }
-
-    float operator()(float t, float r) const
-    {
-        if (polynomial)
-            return Lerp(minPoly.EvaluateIntegral(t), maxPoly.EvaluateIntegral(t), r);
-        return Lerp(segmented.minCurve.EvaluateIntegral(t), segmented.maxCurve.EvaluateIntegral(t), r);
-    }
-};
-} // namespace
 
 void VelocityModule::UpdateProcedural(const ParticleSystemReadOnlyState& rs, const ParticleSystemState& st,
                                       ParticleSystemParticles& ps) const
 {
     const SpaceConversion convert(inWorldSpace, rs, st);
     const bool allPolynomial = x.isPolynomial && y.isPolynomial && z.isPolynomial;
-    const AxisIntegral ix(x, allPolynomial), iy(y, allPolynomial), iz(z, allPolynomial);
+    const MinMaxCurveIntegral ix(x, allPolynomial), iy(y, allPolynomial), iz(z, allPolynomial);
     const size_t count = ps.GetParticleCount();
     for (size_t i = 0; i < count; ++i)
     {
@@ -130,8 +107,7 @@ void VelocityModule::CalculateBounds(MinMaxAABB& box, const Matrix4x4f& matrix, 
     const FloatRange rx = x.GetIntegralRange(), ry = y.GetIntegralRange(), rz = z.GetIntegralRange();
     box.m_Min = Vector3f(rx.first, ry.first, rz.first) * duration;
     box.m_Max = Vector3f(rx.second, ry.second, rz.second) * duration;
-    if (!inWorldSpace)
-        return;
+    if (!inWorldSpace) return;
     Matrix4x4f turn = matrix;
     turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
     box = TransformMinMaxAABB(box, turn);

@@ -17,18 +17,6 @@ using particle_tests::PlainSystemWorld;
 
 namespace
 {
-MinMaxCurve MakeMinMax(int16_t mode, float scalar, const AnimationCurve& maxCurve = MinMaxCurve().maxCurve,
-                       const AnimationCurve& minCurve = MinMaxCurve().minCurve)
-{
-    MinMaxCurve c;
-    c.minMaxState = mode;
-    c.scalar = scalar;
-    c.maxCurve = maxCurve;
-    c.minCurve = minCurve;
-    c.RebuildPolynomial();
-    return c;
-}
-
 MinMaxCurve WithScalar(MinMaxCurve c, float scalar)
 {
     c.scalar = scalar;
@@ -46,19 +34,19 @@ struct CurveCase
 // Every mode, each curve mode on both the polynomial and the general (five keys) path.
 std::vector<CurveCase> CurveCases()
 {
-    const AnimationCurve three = MakeCurve({Key(0.0f, 0.5f, 0.0f, 2.0f), Key(0.4f, 1.5f, 1.0f, 1.0f),
-                                            Key(1.0f, -0.5f, -3.0f, 0.0f)});
+    const AnimationCurve three =
+        MakeCurve({Key(0.0f, 0.5f, 0.0f, 2.0f), Key(0.4f, 1.5f, 1.0f, 1.0f), Key(1.0f, -0.5f, -3.0f, 0.0f)});
     const AnimationCurve low = MakeCurve({Key(0.0f, -0.2f, 0.5f, 0.5f), Key(1.0f, 0.8f, 1.0f, 1.0f)});
     const AnimationCurve five = MakeCurve({Key(0.0f, 1.0f), Key(0.2f, 2.0f, 1.0f, 1.0f), Key(0.5f, 0.3f),
                                            Key(0.7f, 1.2f, -2.0f, -2.0f), Key(1.0f, 0.4f)});
     return {
-        {"constant", MakeMinMax(CurveModeScalar, 1.7f), true},
-        {"negative constant", MakeMinMax(CurveModeScalar, -2.0f), true},
-        {"curve, polynomial", MakeMinMax(CurveModeCurve, 2.0f, three), true},
-        {"curve, general", MakeMinMax(CurveModeCurve, 2.0f, five), false},
-        {"range, polynomial", MakeMinMax(CurveModeCurveRange, 1.5f, three, low), true},
-        {"range, general", MakeMinMax(CurveModeCurveRange, 1.5f, five, low), false},
-        {"scalar range, polynomial", MakeMinMax(CurveModeScalarRange, 2.0f, three, low), true},
+        {"constant", CurveWith(CurveModeScalar, 1.7f), true},
+        {"negative constant", CurveWith(CurveModeScalar, -2.0f), true},
+        {"curve, polynomial", CurveWith(CurveModeCurve, 2.0f, three), true},
+        {"curve, general", CurveWith(CurveModeCurve, 2.0f, five), false},
+        {"range, polynomial", CurveWith(CurveModeCurveRange, 1.5f, three, low), true},
+        {"range, general", CurveWith(CurveModeCurveRange, 1.5f, five, low), false},
+        {"scalar range, polynomial", CurveWith(CurveModeScalarRange, 2.0f, three, low), true},
     };
 }
 
@@ -77,8 +65,7 @@ double Mix(double a, double b, double r)
 double StepValue(const MinMaxCurve& c, double t, double r)
 {
     const double s = c.scalar;
-    if (c.minMaxState == CurveModeScalar)
-        return s;
+    if (c.minMaxState == CurveModeScalar) return s;
     if (c.minMaxState == CurveModeCurveRange || (c.minMaxState == CurveModeScalarRange && c.isPolynomial))
         return Mix(s * H(c.minCurve, t), s * H(c.maxCurve, t), r);
     return s * H(c.maxCurve, t);
@@ -167,8 +154,8 @@ TEST_F(OverLifetimeModules, SizesFollowTheirCurvesOnEveryPathInTheRenderCopyOnly
             std::vector<float> sizes(kCount - from);
             std::vector<ColorRGBA32> colors(sizes.size());
             ParticleSystem::EvaluateRenderModules(m_System->GetRenderModules(), Particles(),
-                                                  ParticleRenderOutput{colors.data(), sizes.data(), nullptr}, from,
-                                                  kCount);
+                                                  ParticleRenderOutput{colors.data(), sizes.data(), nullptr},
+                                                  from, kCount);
             for (size_t i = from; i < kCount; ++i)
             {
                 const double t = bySpeed ? SpeedTime(i, range) : Age(i);
@@ -188,8 +175,8 @@ TEST_F(OverLifetimeModules, RotationAddsItsCurvesToEachAxisWithTheParticlesSign)
     m_System->GetInitialModule().randomizeRotationDirection = 0.5f;
     const Vector2f range(0.5f, 3.0f);
     m_System->GetRotationBySpeedModule().range = range;
-    const MinMaxCurve ignored = MakeMinMax(CurveModeScalar, 9.0f);
-    const MinMaxCurve y = MakeMinMax(CurveModeScalar, 0.3f);
+    const MinMaxCurve ignored = CurveWith(CurveModeScalar, 9.0f);
+    const MinMaxCurve y = CurveWith(CurveModeScalar, 0.3f);
     for (const CurveCase& c : CurveCases())
         for (const bool bySpeed : {false, true})
             for (const bool separate : {true, false})
@@ -212,7 +199,8 @@ TEST_F(OverLifetimeModules, RotationAddsItsCurvesToEachAxisWithTheParticlesSign)
                 for (size_t i = 0; i < kCount; ++i)
                 {
                     const double t = bySpeed ? SpeedTime(i, range) : Age(i);
-                    const float r = Draw(i, bySpeed ? kRotationBySpeedModuleRandomOffset : kRotationModuleRandomOffset);
+                    const float r =
+                        Draw(i, bySpeed ? kRotationBySpeedModuleRandomOffset : kRotationModuleRandomOffset);
                     const double z = Sign(i) * StepValue(c.curve, t, r);
                     ExpectClose(Particles().angularVelocity[i], z, "z");
                     ExpectClose(Particles().angularVelocityX[i], separate ? -z : z, "x");
@@ -229,11 +217,12 @@ TEST_F(OverLifetimeModules, HalfTheParticlesTurnBackwardsAndKeepTheirWayForLife)
         AddParticle(*m_System, Vector3f::zero, Vector3f::zero, 100.0f);
     RotationModule& rotation = m_System->GetRotationModule();
     rotation.enabled = true;
-    rotation.curve = MakeMinMax(CurveModeCurve, 2.0f, MakeCurve({Key(0, 1, 1, 1), Key(1, 2, 1, 1)}));
+    rotation.curve = CurveWith(CurveModeCurve, 2.0f, MakeCurve({Key(0, 1, 1, 1), Key(1, 2, 1, 1)}));
     const size_t count = Particles().GetParticleCount();
     m_System->UpdateModules(0, count, 0.01f);
     std::vector<float> first(Particles().angularVelocity.begin(), Particles().angularVelocity.end());
-    const size_t backwards = size_t(std::count_if(first.begin(), first.end(), [](float w) { return w < 0.0f; }));
+    const size_t backwards =
+        size_t(std::count_if(first.begin(), first.end(), [](float w) { return w < 0.0f; }));
     EXPECT_GT(backwards, count * 2 / 5);
     EXPECT_LT(backwards, count * 3 / 5);
     // Older on later frames: the speed changes, the way does not.
@@ -269,7 +258,7 @@ TEST_F(OverLifetimeModules, ProceduralRotationIsTheCurvesIntegralOverTheLife)
             SCOPED_TRACE(testing::Message() << c.what << (separate ? ", separate axes" : ", Z curve"));
             RotationModule& rotation = m_System->GetRotationModule();
             rotation.x = WithScalar(c.curve, 0.5f * c.curve.scalar);
-            rotation.y = MakeMinMax(CurveModeScalar, 0.3f);
+            rotation.y = CurveWith(CurveModeScalar, 0.3f);
             rotation.curve = c.curve;
             rotation.separateAxes = separate;
             for (size_t i = 0; i < kCount; ++i)
@@ -281,8 +270,8 @@ TEST_F(OverLifetimeModules, ProceduralRotationIsTheCurvesIntegralOverTheLife)
                 const float r = Draw(i, kRotationModuleRandomOffset);
                 const double turn = Sign(i) * life;
                 ExpectClose(Particles().rotation[i], 0.25 + turn * IntegralValue(c.curve, t, r), "z");
-                ExpectClose(Particles().rotationX[i], separate ? 0.25 + turn * IntegralValue(rotation.x, t, r) : 0.25,
-                            "x");
+                ExpectClose(Particles().rotationX[i],
+                            separate ? 0.25 + turn * IntegralValue(rotation.x, t, r) : 0.25, "x");
                 ExpectClose(Particles().rotationY[i], separate ? 0.25 + turn * 0.3 * t : 0.25, "y");
             }
         }
@@ -298,15 +287,17 @@ TEST_F(OverLifetimeModules, VelocityFollowsItsCurvesOnEveryPath)
     std::vector<CurveCase> cases = CurveCases();
     // A constant beside curves is read from its max polynomial.
     const AnimationCurve ramp = MakeCurve({Key(0, 1, 2, 2), Key(1, 3, 2, 2)});
-    cases.push_back({"constant beside curves", MakeMinMax(CurveModeScalar, 2.0f, ramp), true});
+    cases.push_back({"constant beside curves", CurveWith(CurveModeScalar, 2.0f, ramp), true});
     for (const CurveCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         const bool mixed = c.curve.minMaxState == CurveModeScalar && c.curve.maxCurve.GetKeyCount() == 2 &&
                            c.curve.maxCurve.GetKey(1).value == 3.0f;
         velocity.x = c.curve;
-        velocity.y = mixed ? MakeMinMax(CurveModeCurve, 1.0f, ramp) : WithScalar(c.curve, -0.5f * c.curve.scalar);
-        velocity.z = mixed ? MakeMinMax(CurveModeCurve, -1.0f, ramp) : WithScalar(c.curve, 2.0f * c.curve.scalar);
+        velocity.y =
+            mixed ? CurveWith(CurveModeCurve, 1.0f, ramp) : WithScalar(c.curve, -0.5f * c.curve.scalar);
+        velocity.z =
+            mixed ? CurveWith(CurveModeCurve, -1.0f, ramp) : WithScalar(c.curve, 2.0f * c.curve.scalar);
         m_System->UpdateModules(0, kCount, 0.01f);
         for (size_t i = 0; i < kCount; ++i)
         {
@@ -329,9 +320,9 @@ TEST_F(OverLifetimeModules, VelocityIsTakenIntoTheSimulationSpace)
 {
     VelocityModule& velocity = m_System->GetVelocityModule();
     velocity.enabled = true;
-    velocity.x = MakeMinMax(CurveModeScalar, 0.0f);
-    velocity.y = MakeMinMax(CurveModeScalar, 2.0f);
-    velocity.z = MakeMinMax(CurveModeScalar, 0.0f);
+    velocity.x = CurveWith(CurveModeScalar, 0.0f);
+    velocity.y = CurveWith(CurveModeScalar, 2.0f);
+    velocity.z = CurveWith(CurveModeScalar, 0.0f);
     Transform& transform = TransformOf(*m_Object);
     transform.SetRotation(AxisAngleToQuaternion(Vector3f::zAxis, 1.5707964f));
     transform.SetLocalScale(Vector3f(2, 2, 2));
@@ -340,10 +331,10 @@ TEST_F(OverLifetimeModules, VelocityIsTakenIntoTheSimulationSpace)
         bool simulateInWorld, inWorldSpace;
         Vector3f expected;
     } cases[] = {
-        {false, false, Vector3f(0, 2, 0)},  // local on local: as it is
-        {true, false, Vector3f(-4, 0, 0)},  // local on world: turned and doubled
-        {true, true, Vector3f(0, 2, 0)},    // world on world: as it is
-        {false, true, Vector3f(1, 0, 0)},   // world on local: turned back and halved
+        {false, false, Vector3f(0, 2, 0)}, // local on local: as it is
+        {true, false, Vector3f(-4, 0, 0)}, // local on world: turned and doubled
+        {true, true, Vector3f(0, 2, 0)},   // world on world: as it is
+        {false, true, Vector3f(1, 0, 0)},  // world on local: turned back and halved
     };
     for (const Case& c : cases)
     {
@@ -370,9 +361,9 @@ TEST_F(OverLifetimeModules, ProceduralVelocityDisplacesByTheIntegral)
 {
     VelocityModule& velocity = m_System->GetVelocityModule();
     // A constant c moves a particle by c × its age in seconds.
-    velocity.x = MakeMinMax(CurveModeScalar, 1.5f);
-    velocity.y = MakeMinMax(CurveModeScalar, -2.0f);
-    velocity.z = MakeMinMax(CurveModeScalar, 0.5f);
+    velocity.x = CurveWith(CurveModeScalar, 1.5f);
+    velocity.y = CurveWith(CurveModeScalar, -2.0f);
+    velocity.z = CurveWith(CurveModeScalar, 0.5f);
     ParticleSystemParticles& ps = Particles();
     for (size_t i = 0; i < kCount; ++i)
         ps.position[i] = ps.animatedVelocity[i] = Vector3f::zero;
@@ -409,12 +400,12 @@ TEST(VelocityModule, BoundsAreTheIntegralRangeOverTheDuration)
 {
     VelocityModule velocity;
     // ∫ 2t = t² over [0, 1]: [0, 1]; ∫ −3 = −3t: [−3, 0]; a range between −1 and 1: [−1, 1].
-    velocity.x = MakeMinMax(CurveModeCurve, 1.0f, MakeCurve({Key(0, 0, 2, 2), Key(1, 2, 2, 2)}));
-    velocity.y = MakeMinMax(CurveModeScalar, -3.0f);
-    velocity.z = MakeMinMax(CurveModeCurveRange, 1.0f, MakeCurve({Key(0, 1), Key(1, 1)}),
-                            MakeCurve({Key(0, -1), Key(1, -1)}));
-    const Matrix4x4f turn =
-        Matrix4x4f::MakeTranslationRotation(Vector3f(10, 0, 0), AxisAngleToQuaternion(Vector3f::zAxis, 1.5707964f));
+    velocity.x = CurveWith(CurveModeCurve, 1.0f, MakeCurve({Key(0, 0, 2, 2), Key(1, 2, 2, 2)}));
+    velocity.y = CurveWith(CurveModeScalar, -3.0f);
+    velocity.z = CurveWith(CurveModeCurveRange, 1.0f, MakeCurve({Key(0, 1), Key(1, 1)}),
+                           MakeCurve({Key(0, -1), Key(1, -1)}));
+    const Matrix4x4f turn = Matrix4x4f::MakeTranslationRotation(
+        Vector3f(10, 0, 0), AxisAngleToQuaternion(Vector3f::zAxis, 1.5707964f));
     struct Case
     {
         bool inWorldSpace;

@@ -38,9 +38,9 @@ protected:
     {
         std::vector<float> frames(kCount, -1.0f), sizes(kCount);
         std::vector<ColorRGBA32> colors(kCount);
-        ParticleSystem::EvaluateRenderModules(m_System->GetRenderModules(), Particles(),
-                                              ParticleRenderOutput{colors.data(), sizes.data(), frames.data()}, 0,
-                                              kCount);
+        ParticleSystem::EvaluateRenderModules(
+            m_System->GetRenderModules(), Particles(),
+            ParticleRenderOutput{colors.data(), sizes.data(), frames.data()}, 0, kCount);
         return frames;
     }
 
@@ -55,19 +55,12 @@ protected:
 
 MinMaxCurve Constant(float value)
 {
-    MinMaxCurve c;
-    c.scalar = value;
-    c.RebuildPolynomial();
-    return c;
+    return CurveWith(CurveModeScalar, value);
 }
 
 MinMaxCurve Linear()
 {
-    MinMaxCurve c;
-    c.minMaxState = CurveModeCurve;
-    c.maxCurve = MakeCurve({Key(0, 0, 1, 1), Key(1, 1, 1, 1)});
-    c.RebuildPolynomial();
-    return c;
+    return CurveWith(CurveModeCurve, 1.0f, MakeCurve({Key(0, 0, 1, 1), Key(1, 1, 1, 1)}));
 }
 } // namespace
 
