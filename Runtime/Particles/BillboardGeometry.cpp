@@ -99,7 +99,9 @@ struct Kernel
         float nuMin = 0.0f, nvMin = 0.0f, nuMax = 1.0f, nvMax = 1.0f, blend = 0.0f;
         if (params.sheetTilesY & ParticleRenderParams::kSheetFramesBit)
         {
-            const float frame = temp.frames[i] * params.sheetFrameCount;
+            // A random row drawn at exactly 1 starts past the sheet; such a frame wraps to the top.
+            const float place = temp.frames[i];
+            const float frame = (place < 1.0f ? place : place - std::floor(place)) * params.sheetFrameCount;
             const int j = int(frame);
             blend = frame - float(j);
             TileRect(j, uMin, vMin, uMax, vMax);

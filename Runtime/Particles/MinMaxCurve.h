@@ -40,6 +40,14 @@ public:
     // The modules' general path: scalar × maxCurve(t), and between the two curves by r only in
     // mode 2. Modes 0 and 3 are not told apart here, so they read their maxCurve too.
     float EvaluateCurves(float t, float r) const;
+    // The size and rotation modules' value: the scalar in mode 0, else the polynomial forms when
+    // valid (mode 3 then reads its curves over t, not their first keys), else EvaluateCurves.
+    float EvaluateOverLifetime(float t, float r) const
+    {
+        if (minMaxState == CurveModeScalar)
+            return scalar;
+        return isPolynomial ? EvaluatePolynomial(t, r) : EvaluateCurves(t, r);
+    }
 
     void RebuildPolynomial();
     // Whether the curves in use fit the segmented cubic form (maxCurve; minCurve too in the range

@@ -113,6 +113,7 @@ void ParticleSystem::CompleteModuleRead(bool versionedRead, bool firstForm, int3
     m_RenderModules.initial->CheckConsistency();
     m_ShapeModule.CheckConsistency();
     m_EmissionModule.CheckConsistency();
+    m_RenderModules.uv->CheckConsistency();
     CheckSpeedRanges();
     if (!versionedRead)
         return;

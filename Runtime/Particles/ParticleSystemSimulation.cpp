@@ -177,8 +177,20 @@ void ParticleSystem::UpdateModules(size_t from, size_t to, float dt)
 {
     if (from >= to)
         return;
-    const bool rotates = m_RenderModules.rotation->enabled || m_RenderModules.rotationBySpeed->enabled;
-    m_RenderModules.initial->Update(*m_ReadOnlyState, *m_State, *m_Particles, from, to, dt, rotates);
+    const ParticleSystemReadOnlyState& rs = *m_ReadOnlyState;
+    const ParticleSystemState& st = *m_State;
+    ParticleSystemParticles& ps = *m_Particles;
+    const ParticleRenderModules& modules = m_RenderModules;
+    const bool rotates = modules.rotation->enabled || modules.rotationBySpeed->enabled;
+    const float randomizeRotationDirection = modules.initial->randomizeRotationDirection;
+    modules.initial->Update(rs, st, ps, from, to, dt, rotates);
+    if (modules.rotation->enabled)
+        modules.rotation->Update(rs, st, ps, randomizeRotationDirection, from, to);
+    if (m_VelocityModule->enabled)
+        m_VelocityModule->Update(rs, st, ps, from, to);
+    // Last of the step's modules: it reads the speed the others left.
+    if (modules.rotationBySpeed->enabled)
+        modules.rotationBySpeed->Update(rs, st, ps, randomizeRotationDirection, from, to);
 }
 
 namespace
@@ -291,15 +303,23 @@ void ParticleSystem::EvaluateRenderModules(const ParticleRenderModules& modules,
                                            const ParticleSystemParticles& particles, const ParticleRenderOutput& out,
                                            size_t from, size_t to)
 {
-    // The size and sheet modules modify their copies as their passes land.
-    std::copy(particles.color.begin() + from, particles.color.begin() + to, out.color);
     // The copies are indexed from `from`; the modules index like the particle arrays.
+    std::copy(particles.color.begin() + from, particles.color.begin() + to, out.color);
     ColorRGBA32* colors = out.color - from;
     if (modules.color->enabled)
         modules.color->Apply(particles, colors, from, to);
     if (modules.colorBySpeed->enabled)
         modules.colorBySpeed->Apply(particles, colors, from, to);
     std::copy(particles.size.begin() + from, particles.size.begin() + to, out.size);
-    if (out.frame != nullptr)
+    float* sizes = out.size - from;
+    if (modules.size->enabled)
+        modules.size->Apply(particles, sizes, from, to);
+    if (modules.sizeBySpeed->enabled)
+        modules.sizeBySpeed->Apply(particles, sizes, from, to);
+    if (out.frame == nullptr)
+        return;
+    if (modules.uv->enabled)
+        modules.uv->ComputeFrames(particles, out.frame - from, from, to);
+    else
         std::fill(out.frame, out.frame + (to - from), 0.0f);
 }

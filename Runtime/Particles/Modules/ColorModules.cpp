@@ -4,6 +4,7 @@
 #include "Runtime/Math/XorShift128.h"
 #include "Runtime/Particles/Modules/ColorBySpeedModule.h"
 #include "Runtime/Particles/Modules/ColorModule.h"
+#include "Runtime/Particles/Modules/ParticleSampling.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 
@@ -54,10 +55,7 @@ void ColorModule::Apply(const ParticleSystemParticles& ps, ColorRGBA32* colors, 
 
 void ColorBySpeedModule::Apply(const ParticleSystemParticles& ps, ColorRGBA32* colors, size_t from, size_t to) const
 {
-    float scale = 0.0f, offset = 0.0f;
-    RangeToScaleOffset(range, scale, offset);
-    ApplyGradient(gradient, kColorBySpeedModuleRandomOffset, ps, colors, from, to, [&ps, scale, offset](size_t i) {
-        const float speed = Magnitude(ps.velocity[i] + ps.animatedVelocity[i]);
-        return std::clamp(speed * scale + offset, 0.0f, 1.0f);
-    });
+    const SpeedToTime timeOf(range);
+    ApplyGradient(gradient, kColorBySpeedModuleRandomOffset, ps, colors, from, to,
+                  [&ps, timeOf](size_t i) { return timeOf(ps, i); });
 }

@@ -68,6 +68,20 @@ protected:
         BuildBillboardGeometry(m_Params, m_Renderer, m_Particles, m_Temp, m_Vertices.data());
     }
 
+    // The first quad's (u, v, next u, next v) per corner and its blend.
+    void ExpectSheetCoordinates(const float (&expected)[4][4], float blend, float tolerance)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            const ParticleBillboardVertex& v = m_Vertices[c];
+            EXPECT_EQ(v.u, expected[c][0]) << c;
+            EXPECT_EQ(v.v, expected[c][1]) << c;
+            EXPECT_EQ(v.nextU, expected[c][2]) << c;
+            EXPECT_EQ(v.nextV, expected[c][3]) << c;
+            EXPECT_NEAR(v.blend, blend, tolerance);
+        }
+    }
+
     // The corner offsets from P of particle i.
     void ExpectOffsets(size_t i, const Vector3f (&offsets)[4], const Vector3f& p = kP, float tolerance = 0.0f)
     {
@@ -250,17 +264,41 @@ TEST_F(BillboardGeometry, SheetFramesPickTilesAndTheNextOne)
     // F = 2.4: tile 2 (column 2, row 0) blending 0.4 into tile 3.
     Build(0.3f);
     EXPECT_EQ(m_Params.sheetTilesY, 2 | ParticleRenderParams::kSheetFramesBit);
-    const float expected[4][4] = {{0.5f, 1.0f, 0.75f, 1.0f}, {0.75f, 1.0f, 1.0f, 1.0f}, {0.75f, 0.5f, 1.0f, 0.5f},
-                                  {0.5f, 0.5f, 0.75f, 0.5f}};
-    for (int c = 0; c < 4; ++c)
-    {
-        const ParticleBillboardVertex& v = m_Vertices[c];
-        EXPECT_EQ(v.u, expected[c][0]) << c;
-        EXPECT_EQ(v.v, expected[c][1]) << c;
-        EXPECT_EQ(v.nextU, expected[c][2]) << c;
-        EXPECT_EQ(v.nextV, expected[c][3]) << c;
-        EXPECT_NEAR(v.blend, 0.4f, 1e-6f);
-    }
+    ExpectSheetCoordinates({{0.5f, 1.0f, 0.75f, 1.0f}, {0.75f, 1.0f, 1.0f, 1.0f}, {0.75f, 0.5f, 1.0f, 0.5f},
+                            {0.5f, 0.5f, 0.75f, 0.5f}},
+                           0.4f, 1e-6f);
+}
+
+// The module's own frames reach the vertices: a constant 0.3 on a 4 × 2 sheet is F = 2.4.
+TEST_F(BillboardGeometry, TheSheetModulesFramesReachTheVertices)
+{
+    m_Modules.uv->enabled = true;
+    m_Modules.uv->tilesX = 4;
+    m_Modules.uv->tilesY = 2;
+    m_Modules.uv->frameOverTime.scalar = 0.3f;
+    m_Modules.uv->frameOverTime.RebuildPolynomial();
+    m_Params.sheetTilesX = 4;
+    m_Params.sheetTilesY = 2;
+    Add(kP, 1.0f);
+    Build();
+    const ParticleBillboardVertex& v = m_Vertices[0];
+    EXPECT_EQ(v.u, 0.5f);
+    EXPECT_EQ(v.nextU, 0.75f);
+    EXPECT_NEAR(v.blend, 0.4f, 1e-6f);
+}
+
+// A frame of 1 or more (a random row drawn at 1) wraps into the sheet: 1.075 on 4 × 4 shows tile
+// 1 blending 0.2 into tile 2, every coordinate inside the texture.
+TEST_F(BillboardGeometry, FramesPastTheSheetWrapIntoIt)
+{
+    m_Modules.uv->enabled = true;
+    m_Params.sheetTilesX = 4;
+    m_Params.sheetTilesY = 4;
+    Add(kP, 1.0f);
+    Build(1.075f);
+    ExpectSheetCoordinates({{0.25f, 1.0f, 0.5f, 1.0f}, {0.5f, 1.0f, 0.75f, 1.0f}, {0.5f, 0.75f, 0.75f, 0.75f},
+                            {0.25f, 0.75f, 0.5f, 0.75f}},
+                           0.2f, 1e-5f);
 }
 
 TEST_F(BillboardGeometry, SizeLimitsClampTheHalfSize)

@@ -10,6 +10,7 @@
 
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/XorShift128.h"
+#include "Runtime/Particles/MinMaxCurve.h"
 
 inline Keyframe Key(float time, float value, float inSlope = 0.0f, float outSlope = 0.0f)
 {
@@ -32,6 +33,19 @@ inline AnimationCurve MakeCurve(const std::vector<Keyframe>& keys)
     AnimationCurve curve;
     curve.AssignKeys(keys.data(), keys.data() + keys.size());
     curve.ResetEvaluationCache();
+    return curve;
+}
+
+// A MinMaxCurve of the mode, scalar and curves, its polynomial forms built.
+inline MinMaxCurve CurveWith(int16_t mode, float scalar, const AnimationCurve& maxCurve = MinMaxCurve().maxCurve,
+                             const AnimationCurve& minCurve = MinMaxCurve().minCurve)
+{
+    MinMaxCurve curve;
+    curve.minMaxState = mode;
+    curve.scalar = scalar;
+    curve.maxCurve = maxCurve;
+    curve.minCurve = minCurve;
+    curve.RebuildPolynomial();
     return curve;
 }
 

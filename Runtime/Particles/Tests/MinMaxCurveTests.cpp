@@ -8,17 +8,6 @@
 
 namespace
 {
-MinMaxCurve CurveWith(int16_t mode, float scalar, const AnimationCurve& maxCurve, const AnimationCurve& minCurve)
-{
-    MinMaxCurve curve;
-    curve.minMaxState = mode;
-    curve.scalar = scalar;
-    curve.maxCurve = maxCurve;
-    curve.minCurve = minCurve;
-    curve.RebuildPolynomial();
-    return curve;
-}
-
 // Keys 0 … 1 with a bump: 0 at both ends, slope 4 out of the first and −4 into the last, so the
 // cubic is 4u − 4u² and peaks at 1 when u = 0.5.
 AnimationCurve Bump()

@@ -196,7 +196,8 @@ TEST_F(ParticleGeometryJobConcurrency, FourRenderersFillTheChunkWithSortedQuadsA
         {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " particle " << k);
             const float depth = sortedDepths[k];
-            const float size = depth * 0.25f;
+            // The sample's size over life, a constant 3, scales the stored size.
+            const float size = depth * 0.25f * 3.0f;
             const Vector3f P(float(mode), depth * 0.5f, depth);
             Vector3f o[4];
             ReferenceOffsets(mode, 0.5f * size, size, o);

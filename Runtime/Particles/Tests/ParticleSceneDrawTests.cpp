@@ -96,15 +96,16 @@ TEST_F(ParticleWorld, TheDrawnSceneLoadsAndDrawsForItsLoadedCamera)
         static_cast<ParticleSystemRenderer*>(renderers[0])->RenderMultiple(batch, ChannelAssigns());
         EXPECT_EQ(device.CountCalls("DynamicVBO::DrawChunk"), 1u);
 
-        // The billboard renderer (system 0): the farther particle first, each a square of side 0.4
-        // facing the camera, which looks along +Z without a turn.
+        // The billboard renderer (system 0): the farther particle first, each a square facing the
+        // camera, which looks along +Z without a turn, of side 0.4 times the sample's size over
+        // life (a constant 3).
         const auto& vbo = static_cast<RecordingDynamicVBO&>(device.GetDynamicVBO());
         const std::vector<uint8_t>& bytes = vbo.GetVertexBytes();
         ASSERT_GE(bytes.size(), 4 * 2 * 4 * sizeof(ParticleBillboardVertex));
         ParticleBillboardVertex v[8];
         std::memcpy(v, bytes.data(), sizeof v);
-        const Vector3f corners[4] = {Vector3f(-0.2f, 0.2f, 0), Vector3f(0.2f, 0.2f, 0), Vector3f(0.2f, -0.2f, 0),
-                                     Vector3f(-0.2f, -0.2f, 0)};
+        const float h = 0.5f * 0.4f * 3.0f;
+        const Vector3f corners[4] = {Vector3f(-h, h, 0), Vector3f(h, h, 0), Vector3f(h, -h, 0), Vector3f(-h, -h, 0)};
         for (int p = 0; p < 2; ++p)
             for (int c = 0; c < 4; ++c)
             {

@@ -289,6 +289,33 @@ TEST_F(ParticleWorld, BirthModulesAreClampedAfterARead)
     }
 }
 
+TEST_F(ParticleWorld, SheetModuleIsClampedAfterARead)
+{
+    ParticleSystem& source = AddSystem(MakeGameObject());
+    UVModule& uv = source.GetUVModule();
+    uv.enabled = true;
+    uv.tilesX = 0;
+    uv.tilesY = 4;
+    uv.rowIndex = 7;
+    uv.cycles = 0.0f;
+    uv.animationType = 3;
+    uv.frameOverTime.scalar = 2.0f;
+    ParticleSystem& target = AddSystem(MakeGameObject());
+    ReadStoredForm(target, WriteStoredForm(source));
+    const UVModule& read = target.GetUVModule();
+    EXPECT_TRUE(read.enabled);
+    EXPECT_EQ(read.tilesX, 1);
+    EXPECT_EQ(read.tilesY, 4);
+    EXPECT_EQ(read.rowIndex, 3);
+    EXPECT_EQ(read.cycles, 1.0f);
+    EXPECT_EQ(read.animationType, 1);
+    EXPECT_EQ(read.frameOverTime.scalar, 1.0f);
+    int x = 0, y = 0;
+    target.GetUVTiles(x, y);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 4);
+}
+
 TEST_F(ParticleWorld, FirstFormBirthModulesAreConvertedThenClamped)
 {
     sample_particles::StoredParticleSystem stored = sample_particles::SampleParticleSystem(0);
