@@ -18,9 +18,11 @@ template <class State> void TweenBehaviour<State>::TweenFacingTo(TovraEngine::Ga
     using namespace TweenArguments;
     table = Normalized(table);
     // Kept in the table for the conflict check against other facing tweens; the preparer reads
-    // the look target itself. Without one the launch goes on: the preparer reports it.
+    // the look target itself. Without one the launch goes on: the preparer reports it. A
+    // destroyed transform has no pose: its tween turns nowhere.
     if (Has(table, "look_target"))
-        if (TovraEngine::Transform* other = TweenValues::AsTransform(TweenValues::Required(table, "look_target")))
+        if (TovraEngine::Transform* other = TweenValues::AsTransform(TweenValues::Required(table, "look_target"));
+            TovraEngine::Object::op_Implicit(other))
         {
             table->set_Item(qorvax::StringNew("position"), qorvax::BoxValue(other->get_position()));
             table->set_Item(qorvax::StringNew("rotation"), qorvax::BoxValue(other->get_eulerAngles()));
