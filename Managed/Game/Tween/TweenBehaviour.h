@@ -418,6 +418,10 @@ private:
     // The rigid-body hand-over: the transform back at `pre_update`, the body handed `post_update`.
     void HandRotationToBody();
     static void LookAtTarget(TovraEngine::Transform* transform, qorvax::Hashtable* table);
+    // Add and by: `amount` or the per-axis keys, in degrees times `degreesPerUnit`.
+    void PrepareRotationTurn(float degreesPerUnit);
+    // Add and by: the start combined with `amount`, or with the per-axis keys.
+    template <class Combine> void PrepareScaleWith(Combine combine);
     void CutWait();
     void ResumeWait();
     void PauseStep();

@@ -23,10 +23,7 @@ template <class State> void TweenBehaviour<State>::TweenFacingTo(TovraEngine::Ga
     if (Has(table, "look_target"))
         if (TovraEngine::Transform* other = TweenValues::AsTransform(TweenValues::Required(table, "look_target"));
             TovraEngine::Object::op_Implicit(other))
-        {
-            table->set_Item(qorvax::StringNew("position"), qorvax::BoxValue(other->get_position()));
-            table->set_Item(qorvax::StringNew("rotation"), qorvax::BoxValue(other->get_eulerAngles()));
-        }
+            TweenValues::KeepPose(table, other, false);
     LaunchWithCodes(target, table, TweenCodes::kLook, TweenCodes::kTo);
 }
 

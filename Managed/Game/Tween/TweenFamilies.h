@@ -82,6 +82,16 @@ inline Vector3 TurnAxis(qorvax::Hashtable* table, Vector3 before, Vector3 after)
     return after;
 }
 
+// A transform's pose as it stands now, put in the table as vectors: world position and Euler
+// angles, and the local scale when asked.
+inline void KeepPose(qorvax::Hashtable* table, TovraEngine::Transform* pose, bool withScale)
+{
+    table->set_Item(qorvax::StringNew("position"), qorvax::BoxValue(pose->get_position()));
+    table->set_Item(qorvax::StringNew("rotation"), qorvax::BoxValue(pose->get_eulerAngles()));
+    if (withScale)
+        table->set_Item(qorvax::StringNew("scale"), qorvax::BoxValue(pose->get_localScale()));
+}
+
 // The world rotation `world` as the rotation relative to the transform's parent.
 inline TovraEngine::Quaternion InParentSpace(TovraEngine::Transform* transform, TovraEngine::Quaternion world)
 {

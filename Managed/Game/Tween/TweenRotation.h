@@ -18,11 +18,7 @@ template <class State> void TweenBehaviour<State>::TweenRotationTo(TovraEngine::
     table = Normalized(table);
     // A transform's pose is taken now: the end does not follow it.
     if (TovraEngine::Transform* other = TweenValues::AsTransform(Get(table, "rotation")))
-    {
-        table->set_Item(qorvax::StringNew("position"), qorvax::BoxValue(other->get_position()));
-        table->set_Item(qorvax::StringNew("rotation"), qorvax::BoxValue(other->get_eulerAngles()));
-        table->set_Item(qorvax::StringNew("scale"), qorvax::BoxValue(other->get_localScale()));
-    }
+        TweenValues::KeepPose(table, other, true);
     LaunchWithCodes(target, table, TweenCodes::kRotate, TweenCodes::kTo);
 }
 
@@ -97,37 +93,33 @@ template <class State> void TweenBehaviour<State>::PrepareRotationTo()
 
 template <class State> void TweenBehaviour<State>::PrepareRotationAdd()
 {
-    using namespace TweenArguments;
-    using TovraEngine::Vector3;
-    vectors3 = qorvax::NewArray<Vector3>(4);
-    auto& v = *vectors3;
-    v[0] = own_transform->get_eulerAngles();
-    v[1] = v[0];
-    v[3] = v[0];
-    if (Has(arguments, "amount"))
-        v[1] = v[1] + qorvax::UnboxValue<Vector3>(TweenValues::Required(arguments, "amount"));
-    else
-        v[1] = TweenValues::CombineAxes(arguments, v[1], [](float angle, float degrees) { return angle + degrees; });
-    ApplySpeed(Vector3::Distance(v[0], v[1]));
+    PrepareRotationTurn(1.0f);
 }
 
+// Whole turns: every amount counts 360 degrees.
 template <class State> void TweenBehaviour<State>::PrepareRotationBy()
 {
-    using namespace TweenArguments;
+    PrepareRotationTurn(360.0f);
+}
+
+template <class State> void TweenBehaviour<State>::PrepareRotationTurn(float degreesPerUnit)
+{
     using TovraEngine::Vector3;
     vectors3 = qorvax::NewArray<Vector3>(4);
     auto& v = *vectors3;
+    // World angles also for a local tween: the turn is applied in `space`.
     v[0] = own_transform->get_eulerAngles();
     v[1] = v[0];
     v[3] = v[0];
-    if (Has(arguments, "amount"))
+    if (TweenArguments::Has(arguments, "amount"))
     {
-        const Vector3 turns = qorvax::UnboxValue<Vector3>(TweenValues::Required(arguments, "amount"));
-        v[1] = v[1] + Vector3{turns.x * 360.0f, turns.y * 360.0f, turns.z * 360.0f};
+        const Vector3 amount = qorvax::UnboxValue<Vector3>(TweenValues::Required(arguments, "amount"));
+        v[1] = v[1] + Vector3{amount.x * degreesPerUnit, amount.y * degreesPerUnit, amount.z * degreesPerUnit};
     }
     else
     {
-        v[1] = TweenValues::CombineAxes(arguments, v[1], [](float angle, float turns) { return angle + turns * 360.0f; });
+        v[1] = TweenValues::CombineAxes(arguments, v[1],
+                                        [degreesPerUnit](float angle, float units) { return angle + units * degreesPerUnit; });
     }
     ApplySpeed(Vector3::Distance(v[0], v[1]));
 }

@@ -34,11 +34,7 @@ template <class State> void TweenBehaviour<State>::TweenScaleTo(TovraEngine::Gam
     table = Normalized(table);
     // A transform's pose is taken now: the end does not follow it.
     if (TovraEngine::Transform* other = TweenValues::AsTransform(TweenArguments::Get(table, "scale")))
-    {
-        table->set_Item(qorvax::StringNew("position"), qorvax::BoxValue(other->get_position()));
-        table->set_Item(qorvax::StringNew("rotation"), qorvax::BoxValue(other->get_eulerAngles()));
-        table->set_Item(qorvax::StringNew("scale"), qorvax::BoxValue(other->get_localScale()));
-    }
+        TweenValues::KeepPose(table, other, true);
     LaunchWithCodes(target, table, TweenCodes::kScale, TweenCodes::kTo);
 }
 
@@ -94,27 +90,29 @@ template <class State> void TweenBehaviour<State>::PrepareScaleTo()
 
 template <class State> void TweenBehaviour<State>::PrepareScaleBy()
 {
-    using TovraEngine::Vector3;
-    vectors3 = qorvax::NewArray<Vector3>(3);
-    auto& v = *vectors3;
-    v[0] = own_transform->get_localScale();
-    if (TweenArguments::Has(arguments, "amount"))
-        v[1] = Vector3::Scale(v[0], qorvax::UnboxValue<Vector3>(TweenValues::Required(arguments, "amount")));
-    else
-        v[1] = TweenValues::CombineAxes(arguments, v[0], [](float scale, float factor) { return scale * factor; });
-    ApplySpeed(Vector3::Distance(v[0], v[1]));
+    PrepareScaleWith([](float scale, float factor) { return scale * factor; });
 }
 
 template <class State> void TweenBehaviour<State>::PrepareScaleAdd()
+{
+    PrepareScaleWith([](float scale, float offset) { return scale + offset; });
+}
+
+template <class State> template <class Combine> void TweenBehaviour<State>::PrepareScaleWith(Combine combine)
 {
     using TovraEngine::Vector3;
     vectors3 = qorvax::NewArray<Vector3>(3);
     auto& v = *vectors3;
     v[0] = own_transform->get_localScale();
     if (TweenArguments::Has(arguments, "amount"))
-        v[1] = v[0] + qorvax::UnboxValue<Vector3>(TweenValues::Required(arguments, "amount"));
+    {
+        const Vector3 amount = qorvax::UnboxValue<Vector3>(TweenValues::Required(arguments, "amount"));
+        v[1] = {combine(v[0].x, amount.x), combine(v[0].y, amount.y), combine(v[0].z, amount.z)};
+    }
     else
-        v[1] = TweenValues::CombineAxes(arguments, v[0], [](float scale, float offset) { return scale + offset; });
+    {
+        v[1] = TweenValues::CombineAxes(arguments, v[0], combine);
+    }
     ApplySpeed(Vector3::Distance(v[0], v[1]));
 }
 
