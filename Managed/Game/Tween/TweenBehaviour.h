@@ -44,9 +44,11 @@ public:
     // The class's dispatch table, by row. A row without a route is a family not built in.
     static std::array<Route, kTweenRowCount>& Routes()
     {
-        static std::array<Route, kTweenRowCount> routes{};
+        static std::array<Route, kTweenRowCount> routes = FamilyRoutes();
         return routes;
     }
+    // The rows of the families built in (TweenRoutes.h).
+    static std::array<Route, kTweenRowCount> FamilyRoutes();
 
     // Set once, before first use, and never changed; per class.
     struct TweenDefaults
@@ -123,6 +125,7 @@ public:
     void RestartDelay();
     void Update();
     void FixedUpdate();
+    void LateUpdate();
     void OnEnable();
     void OnDisable();
     void Retire();
@@ -156,6 +159,49 @@ public:
     static void StopTweens(TovraEngine::GameObject* target, qorvax::String* type, bool include_children);
     static void StopTweensByName(TovraEngine::GameObject* target, qorvax::String* name);
     static void StopTweensByName(TovraEngine::GameObject* target, qorvax::String* name, bool include_children);
+
+    // Rotation (TweenRotation.h): Euler angles in degrees; `by` counts whole turns.
+    static void TweenRotationTo(TovraEngine::GameObject* target, TovraEngine::Vector3 rotation, float time);
+    static void TweenRotationTo(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenRotationFrom(TovraEngine::GameObject* target, TovraEngine::Vector3 rotation, float time);
+    static void TweenRotationFrom(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenRotationAdd(TovraEngine::GameObject* target, TovraEngine::Vector3 amount, float time);
+    static void TweenRotationAdd(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenRotationBy(TovraEngine::GameObject* target, TovraEngine::Vector3 amount, float time);
+    static void TweenRotationBy(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void StepRotation(TovraEngine::GameObject* target, TovraEngine::Vector3 rotation, float time);
+    static void StepRotation(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    void PrepareRotationTo();
+    void PrepareRotationAdd();
+    void PrepareRotationBy();
+    void ApplyRotationTo();
+    void ApplyRotationAdd();
+
+    // Facing (TweenFacing.h): turning the forward axis toward `look_target`.
+    static void TweenFacingTo(TovraEngine::GameObject* target, TovraEngine::Vector3 point, float time);
+    static void TweenFacingTo(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenFacingFrom(TovraEngine::GameObject* target, TovraEngine::Vector3 point, float time);
+    static void TweenFacingFrom(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void StepFacing(TovraEngine::GameObject* target, TovraEngine::Vector3 point, float time);
+    static void StepFacing(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    void PrepareFacingTo();
+    void ApplyFacingTo();
+
+    // Scale (TweenScale.h): the local scale.
+    static void TweenScaleTo(TovraEngine::GameObject* target, TovraEngine::Vector3 scale, float time);
+    static void TweenScaleTo(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenScaleFrom(TovraEngine::GameObject* target, TovraEngine::Vector3 scale, float time);
+    static void TweenScaleFrom(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenScaleAdd(TovraEngine::GameObject* target, TovraEngine::Vector3 amount, float time);
+    static void TweenScaleAdd(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenScaleBy(TovraEngine::GameObject* target, TovraEngine::Vector3 amount, float time);
+    static void TweenScaleBy(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void StepScale(TovraEngine::GameObject* target, TovraEngine::Vector3 scale, float time);
+    static void StepScale(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    void PrepareScaleTo();
+    void PrepareScaleBy();
+    void PrepareScaleAdd();
+    void ApplyScaleTo();
 
     static qorvax::Hashtable* MakeArgumentTable(qorvax::Array<qorvax::Object*>* args)
     {
@@ -303,10 +349,12 @@ public:
         c.Method("RestartDelay", &TweenBehaviour::RestartDelay);
         c.Method("Update", &TweenBehaviour::Update);
         c.Method("FixedUpdate", &TweenBehaviour::FixedUpdate);
+        c.Method("LateUpdate", &TweenBehaviour::LateUpdate);
         c.Method("OnEnable", &TweenBehaviour::OnEnable);
         c.Method("OnDisable", &TweenBehaviour::OnDisable);
         c.Method("Retire", &TweenBehaviour::Retire);
         DeclareControl(c);
+        DeclareFamilies(c);
         c.Method("ReadArguments", &TweenBehaviour::ReadArguments);
         c.Method("SelectEasing", &TweenBehaviour::SelectEasing);
         DeclareCurves(c);
@@ -354,6 +402,26 @@ private:
     void InvokeCallback(const char* key);
     // An empty applier is the null-reference failure.
     void CallApplier(ApplyFunction applier);
+
+    // Shared by the families (TweenFamilies.h).
+    template <void (TweenBehaviour::*Operation)()> static void Run(TweenBehaviour& tween) { (tween.*Operation)(); }
+    // `ease`(start, end, percentage) per axis; an empty `ease` is the null-reference failure.
+    TovraEngine::Vector3 Eased(TovraEngine::Vector3 start, TovraEngine::Vector3 end);
+    // `speed` turns the distance into the duration; one of 0 or below would never complete.
+    void ApplySpeed(float distance);
+    // The convenience forms' table {key: value, "time": time}.
+    static qorvax::Hashtable* PairTable(const char* key, TovraEngine::Vector3 value, float time);
+    // The table form's launch: normalised, codes written.
+    static void LaunchWithCodes(TovraEngine::GameObject* target, qorvax::Hashtable* table, const char* type,
+                                const char* method);
+    static qorvax::Hashtable* Normalized(qorvax::Hashtable* table);
+    // The rigid-body hand-over: the transform back at `pre_update`, the body handed `post_update`.
+    void HandRotationToBody();
+    static void LookAtTarget(TovraEngine::Transform* transform, qorvax::Hashtable* table);
+    // Add and by: `amount` or the per-axis keys, in degrees times `degreesPerUnit`.
+    void PrepareRotationTurn(float degreesPerUnit);
+    // Add and by: the start combined with `amount`, or with the per-axis keys.
+    template <class Combine> void PrepareScaleWith(Combine combine);
     void CutWait();
     void ResumeWait();
     void PauseStep();
@@ -415,6 +483,52 @@ private:
         c.Method("StopTweensByName", static_cast<void (*)(GO*, S*, bool)>(&TweenBehaviour::StopTweensByName));
     }
 
+    template <class Builder> static void DeclareFamilies(Builder& c)
+    {
+        using GO = TovraEngine::GameObject;
+        using V = TovraEngine::Vector3;
+        using H = qorvax::Hashtable;
+        using ByValues = void (*)(GO*, V, float);
+        using ByTable = void (*)(GO*, H*);
+        c.Method("TweenRotationTo", static_cast<ByValues>(&TweenBehaviour::TweenRotationTo));
+        c.Method("TweenRotationTo", static_cast<ByTable>(&TweenBehaviour::TweenRotationTo));
+        c.Method("TweenRotationFrom", static_cast<ByValues>(&TweenBehaviour::TweenRotationFrom));
+        c.Method("TweenRotationFrom", static_cast<ByTable>(&TweenBehaviour::TweenRotationFrom));
+        c.Method("TweenRotationAdd", static_cast<ByValues>(&TweenBehaviour::TweenRotationAdd));
+        c.Method("TweenRotationAdd", static_cast<ByTable>(&TweenBehaviour::TweenRotationAdd));
+        c.Method("TweenRotationBy", static_cast<ByValues>(&TweenBehaviour::TweenRotationBy));
+        c.Method("TweenRotationBy", static_cast<ByTable>(&TweenBehaviour::TweenRotationBy));
+        c.Method("StepRotation", static_cast<ByValues>(&TweenBehaviour::StepRotation));
+        c.Method("StepRotation", static_cast<ByTable>(&TweenBehaviour::StepRotation));
+        c.Method("PrepareRotationTo", &TweenBehaviour::PrepareRotationTo);
+        c.Method("PrepareRotationAdd", &TweenBehaviour::PrepareRotationAdd);
+        c.Method("PrepareRotationBy", &TweenBehaviour::PrepareRotationBy);
+        c.Method("ApplyRotationTo", &TweenBehaviour::ApplyRotationTo);
+        c.Method("ApplyRotationAdd", &TweenBehaviour::ApplyRotationAdd);
+        c.Method("TweenFacingTo", static_cast<ByValues>(&TweenBehaviour::TweenFacingTo));
+        c.Method("TweenFacingTo", static_cast<ByTable>(&TweenBehaviour::TweenFacingTo));
+        c.Method("TweenFacingFrom", static_cast<ByValues>(&TweenBehaviour::TweenFacingFrom));
+        c.Method("TweenFacingFrom", static_cast<ByTable>(&TweenBehaviour::TweenFacingFrom));
+        c.Method("StepFacing", static_cast<ByValues>(&TweenBehaviour::StepFacing));
+        c.Method("StepFacing", static_cast<ByTable>(&TweenBehaviour::StepFacing));
+        c.Method("PrepareFacingTo", &TweenBehaviour::PrepareFacingTo);
+        c.Method("ApplyFacingTo", &TweenBehaviour::ApplyFacingTo);
+        c.Method("TweenScaleTo", static_cast<ByValues>(&TweenBehaviour::TweenScaleTo));
+        c.Method("TweenScaleTo", static_cast<ByTable>(&TweenBehaviour::TweenScaleTo));
+        c.Method("TweenScaleFrom", static_cast<ByValues>(&TweenBehaviour::TweenScaleFrom));
+        c.Method("TweenScaleFrom", static_cast<ByTable>(&TweenBehaviour::TweenScaleFrom));
+        c.Method("TweenScaleAdd", static_cast<ByValues>(&TweenBehaviour::TweenScaleAdd));
+        c.Method("TweenScaleAdd", static_cast<ByTable>(&TweenBehaviour::TweenScaleAdd));
+        c.Method("TweenScaleBy", static_cast<ByValues>(&TweenBehaviour::TweenScaleBy));
+        c.Method("TweenScaleBy", static_cast<ByTable>(&TweenBehaviour::TweenScaleBy));
+        c.Method("StepScale", static_cast<ByValues>(&TweenBehaviour::StepScale));
+        c.Method("StepScale", static_cast<ByTable>(&TweenBehaviour::StepScale));
+        c.Method("PrepareScaleTo", &TweenBehaviour::PrepareScaleTo);
+        c.Method("PrepareScaleBy", &TweenBehaviour::PrepareScaleBy);
+        c.Method("PrepareScaleAdd", &TweenBehaviour::PrepareScaleAdd);
+        c.Method("ApplyScaleTo", &TweenBehaviour::ApplyScaleTo);
+    }
+
     // One method per selectable curve, named as its EaseType member, for SelectEasing to bind.
     template <class Builder> static void DeclareCurves(Builder& c)
     {
@@ -457,3 +571,8 @@ private:
 
 #include "Managed/Game/Tween/TweenLifecycle.h"
 #include "Managed/Game/Tween/TweenControl.h"
+#include "Managed/Game/Tween/TweenFamilies.h"
+#include "Managed/Game/Tween/TweenRotation.h"
+#include "Managed/Game/Tween/TweenFacing.h"
+#include "Managed/Game/Tween/TweenScale.h"
+#include "Managed/Game/Tween/TweenRoutes.h"

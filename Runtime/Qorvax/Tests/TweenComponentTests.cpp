@@ -14,19 +14,6 @@ namespace te = TovraEngine;
 
 namespace
 {
-std::string TweenCallRaised(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const qorvax::ManagedException& e)
-    {
-        return e.Get()->GetClass()->GetFullName();
-    }
-    return "";
-}
-
 qorvax::String* TweenKey(const char* text)
 {
     return qorvax::StringNew(text);
@@ -101,7 +88,7 @@ TEST_F(TweenComponentWorld, AWakingComponentReadsTheNewestTableOfItsObjectFromIt
     Tovra::GameObject& elsewhere = NewGameObject("Elsewhere");
     Launched<Game::TweenComponent>(Managed(elsewhere));
     auto* stranger = AddTween<Game::TweenComponentCopy>(elsewhere);
-    EXPECT_EQ(TweenCallRaised([&] { stranger->ReadArguments(); }), "System.NullReferenceException");
+    EXPECT_EQ(tween_tests::Raised([&] { stranger->ReadArguments(); }), "System.NullReferenceException");
     EXPECT_EQ(stranger->arguments, nullptr);
 }
 
@@ -114,7 +101,7 @@ TEST_F(TweenComponentWorld, AValueOfTheWrongTypeStopsTheReadWhereItStands)
     table->Add(TweenKey("time"), qorvax::BoxValue(seconds));
     table->Add(TweenKey("ease_type"), TweenKey("Linear"));
     auto* tween = AddTween<Game::TweenComponent>(mover);
-    EXPECT_EQ(TweenCallRaised([&] { tween->ReadArguments(); }), "System.InvalidCastException");
+    EXPECT_EQ(tween_tests::Raised([&] { tween->ReadArguments(); }), "System.InvalidCastException");
     EXPECT_EQ(qorvax::StringToUTF8(tween->id), "kept");
     EXPECT_EQ(tween->ease, nullptr);
     EXPECT_EQ(static_cast<int32_t>(tween->ease_type), 0);
@@ -183,10 +170,10 @@ TEST_F(TweenComponentWorld, AScriptsTablePlacesItsObjectOnAClosedPath)
 
     // A bad fraction or a short path raises before anything moves.
     transform.SetPosition(Vector3f(7, 7, 7));
-    EXPECT_EQ(TweenCallRaised([&] { Game::TweenComponentCopy::PlaceOnPath(target, points, -0.01f); }),
+    EXPECT_EQ(tween_tests::Raised([&] { Game::TweenComponentCopy::PlaceOnPath(target, points, -0.01f); }),
               "System.IndexOutOfRangeException");
     auto* single = qorvax::NewArray<te::Vector3>(1);
-    EXPECT_EQ(TweenCallRaised([&] { Game::TweenComponentCopy::PlaceOnPath(target->get_transform(), single, 0.5f); }),
+    EXPECT_EQ(tween_tests::Raised([&] { Game::TweenComponentCopy::PlaceOnPath(target->get_transform(), single, 0.5f); }),
               "System.IndexOutOfRangeException");
     EXPECT_EQ(transform.GetPosition().x, 7.0f);
     EXPECT_EQ(transform.GetPosition().y, 7.0f);

@@ -1,5 +1,7 @@
 #include "Runtime/Qorvax/Tests/TweenTestWorld.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Managed/Game/GameAssembly.h"
@@ -69,6 +71,79 @@ qorvax::Object* Number(float value)
     return qorvax::BoxValue(value);
 }
 
+std::string Raised(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const qorvax::ManagedException& e)
+    {
+        return e.Get()->GetClass()->GetFullName();
+    }
+    return "";
+}
+
+qorvax::Hashtable* Args(std::initializer_list<Pair> pairs)
+{
+    auto* table = qorvax::New<qorvax::Hashtable>();
+    for (const Pair& pair : pairs)
+        table->Add(qorvax::StringNew(pair.first), pair.second);
+    return table;
+}
+
+qorvax::Object* Vector(float x, float y, float z)
+{
+    return qorvax::BoxValue(te::Vector3{x, y, z});
+}
+
+te::Vector3 VectorIn(qorvax::Hashtable* table, const char* key)
+{
+    return qorvax::UnboxValue<te::Vector3>(Game::TweenArguments::Get(table, key));
+}
+
+double DampedFromRest(double current, double target, double smoothing, double dt)
+{
+    const double k = 2.0 / std::max(smoothing, 0.0001) * dt;
+    return target + (current - target) * (1.0 + k) / (1.0 + k + 0.48 * k * k + 0.235 * k * k * k);
+}
+
+te::Quaternion EulerRotation(float x, float y, float z)
+{
+    // Half-angle quaternions about each axis, combined as y * x * z.
+    const double rad = std::acos(-1.0) / 360.0;
+    const double cx = std::cos(x * rad), sx = std::sin(x * rad);
+    const double cy = std::cos(y * rad), sy = std::sin(y * rad);
+    const double cz = std::cos(z * rad), sz = std::sin(z * rad);
+    struct Q
+    {
+        double x, y, z, w;
+    };
+    auto mul = [](Q a, Q b) {
+        return Q{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                 a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    };
+    const Q q = mul(mul(Q{0, sy, 0, cy}, Q{sx, 0, 0, cx}), Q{0, 0, sz, cz});
+    return {float(q.x), float(q.y), float(q.z), float(q.w)};
+}
+
+bool SameRotation(te::Quaternion a, te::Quaternion b)
+{
+    auto distance = [&](double sign) {
+        return std::sqrt(std::pow(a.x - sign * b.x, 2) + std::pow(a.y - sign * b.y, 2) +
+                         std::pow(a.z - sign * b.z, 2) + std::pow(a.w - sign * b.w, 2));
+    };
+    // About a hundredth of a degree of turn.
+    return std::min(distance(1.0), distance(-1.0)) < 1e-4;
+}
+
+std::string DescribeRotation(te::Quaternion q)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g, %g)", double(q.x), double(q.y), double(q.z), double(q.w));
+    return text;
+}
+
 void TweenWorld::SetUp()
 {
     CoroutineWorld::SetUp();
@@ -115,6 +190,17 @@ te::GameObject* TweenWorld::Managed(Tovra::GameObject& gameObject)
 te::GameObject* TweenWorld::NewTarget(const char* name, bool active)
 {
     return Managed(NewGameObject(name, active));
+}
+
+void TweenWorld::UseFamilyRoutes()
+{
+    for (size_t row = 0; row < m_SavedRoutes.size(); ++row)
+    {
+        if (m_SavedRoutes[row].prepare)
+            Game::TweenComponent::Routes()[row] = m_SavedRoutes[row];
+        if (m_SavedCopyRoutes[row].prepare)
+            Game::TweenComponentCopy::Routes()[row] = m_SavedCopyRoutes[row];
+    }
 }
 
 void TweenWorld::Frames(int count)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -71,6 +72,8 @@ public:
         table->set_Item(qorvax::StringNew("method"), Text(method));
         return table;
     }
+    // The families' own rows back in both classes; rows without a family keep recording.
+    void UseFamilyRoutes();
     // Frames, each followed by "|" in the record; the record since the last take.
     void Frames(int count);
     std::vector<std::string> Take();
@@ -82,6 +85,44 @@ private:
     std::array<Game::TweenComponent::Route, Game::kTweenRowCount> m_SavedRoutes{};
     std::array<Game::TweenComponentCopy::Route, Game::kTweenRowCount> m_SavedCopyRoutes{};
 };
+
+// The full name of the managed exception the call raised, or "" when it raised none.
+std::string Raised(const std::function<void()>& call);
+
+// A raw table, keys as written, for the entry points to normalise.
+qorvax::Hashtable* Args(std::initializer_list<Pair> pairs);
+qorvax::Object* Vector(float x, float y, float z);
+
+// The rotation of Euler angles in degrees (z about forward, then x about right, then y about up),
+// worked out in double precision apart from the engine's conversion.
+te::Quaternion EulerRotation(float x, float y, float z);
+// True when the two rotations turn alike (either sign), within about a hundredth of a degree.
+bool SameRotation(te::Quaternion a, te::Quaternion b);
+std::string DescribeRotation(te::Quaternion q);
+#define EXPECT_ROTATION(actual, x, y, z)                                                                              \
+    EXPECT_PRED2(::tween_tests::SameRotation, (actual), ::tween_tests::EulerRotation((x), (y), (z)))               \
+        << ::tween_tests::DescribeRotation(actual)
+
+// A world where the families built in run their own rows, for each of the two classes.
+template <class Component> class TweenFamilyWorld : public TweenWorld
+{
+protected:
+    void SetUp() override
+    {
+        TweenWorld::SetUp();
+        UseFamilyRoutes();
+    }
+};
+using BothTweenClasses = testing::Types<Game::TweenComponent, Game::TweenComponentCopy>;
+
+// The newest table of the class's registry.
+template <class Component> qorvax::Hashtable* NewestTable()
+{
+    return Component::Registry()->get_Item(0);
+}
+te::Vector3 VectorIn(qorvax::Hashtable* table, const char* key);
+// One frame of the critically damped approach from rest, in double precision.
+double DampedFromRest(double current, double target, double smoothing, double dt);
 
 // The number of live components of the class on the object.
 template <class Component> int32_t Components(te::GameObject* target)
