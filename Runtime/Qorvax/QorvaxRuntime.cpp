@@ -7,6 +7,7 @@
 #include "Runtime/Qorvax/InternalCallRegistration.h"
 #include "Runtime/Qorvax/ScriptingEngineSlots.h"
 #include "Runtime/Qorvax/ScriptingLogCallback.h"
+#include "Runtime/Threads/BackgroundWorkerPool.h"
 
 bool QorvaxInitializeRuntime(const char* configFolder, const char* dataFolder, int argc, const char* const* argv)
 {
@@ -28,4 +29,7 @@ void QorvaxShutdownRuntime()
     UnregisterScriptingLogMessageCallback();
     RemoveScriptingEngineSlots();
     qorvax::Shutdown();
+    // Finalisers that ran off the main thread handed their native releases to the main thread;
+    // nothing runs that queue after this point, so what they left would leak.
+    GetBackgroundWorkerPool().RunMainThreadCallbacks();
 }
