@@ -31,5 +31,5 @@ void QorvaxShutdownRuntime()
     qorvax::Shutdown();
     // Finalisers that ran off the main thread handed their native releases to the main thread;
     // nothing runs that queue after this point, so what they left would leak.
-    GetBackgroundWorkerPool().RunMainThreadCallbacks();
+    RunPendingMainThreadCallbacks();
 }

@@ -79,6 +79,12 @@ BackgroundWorkerPool& GetBackgroundWorkerPool()
     return *s_BackgroundWorkerPool.GetOrCreate();
 }
 
+void RunPendingMainThreadCallbacks()
+{
+    if (BackgroundWorkerPool* pool = s_BackgroundWorkerPool.Get())
+        pool->RunMainThreadCallbacks();
+}
+
 void DestroyBackgroundWorkerPool()
 {
     s_BackgroundWorkerPool.Destroy();

@@ -43,6 +43,9 @@ private:
 
 // Created on the first call (the player loop's first frame).
 BackgroundWorkerPool& GetBackgroundWorkerPool();
+// Runs the main-thread callbacks still queued, if the pool exists (shut-down paths: it is not
+// created for them).
+void RunPendingMainThreadCallbacks();
 // Stops and destroys the pool when it exists (engine shut-down, before DestroyJobSystem); the
 // clean-up pass of the init/clean-up table does the same.
 void DestroyBackgroundWorkerPool();
