@@ -87,5 +87,7 @@ void RunPendingMainThreadCallbacks()
 
 void DestroyBackgroundWorkerPool()
 {
+    // What was handed to the main thread (native releases from finalisers among it) still runs.
+    RunPendingMainThreadCallbacks();
     s_BackgroundWorkerPool.Destroy();
 }
