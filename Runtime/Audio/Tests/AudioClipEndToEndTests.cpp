@@ -1,5 +1,3 @@
-#include <vorbis/vorbisfile.h>
-
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -15,27 +13,6 @@ using namespace sound_tests;
 
 namespace
 {
-// libvorbisfile's own decode of an Ogg Vorbis file, interleaved.
-std::vector<float> DecodeWithVorbisFile(const std::string& path)
-{
-    OggVorbis_File file;
-    std::vector<float> samples;
-    if (ov_fopen(path.c_str(), &file) != 0) return samples;
-    const int channels = ov_info(&file, -1)->channels;
-    for (;;)
-    {
-        float** pcm = nullptr;
-        int section = 0;
-        const long got = ov_read_float(&file, &pcm, 4096, &section);
-        if (got <= 0) break;
-        for (long f = 0; f < got; ++f)
-            for (int c = 0; c < channels; ++c)
-                samples.push_back(pcm[c][f]);
-    }
-    ov_clear(&file);
-    return samples;
-}
-
 class AudioClipEndToEnd : public SoundTest
 {
 protected:

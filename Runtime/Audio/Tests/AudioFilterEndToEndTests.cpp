@@ -1,5 +1,3 @@
-#include <vorbis/vorbisfile.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +5,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Tests/ScriptedAudioTestSupport.h"
+#include "Runtime/Audio/Tests/SoundTestSupport.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -96,26 +95,6 @@ struct StoredVersion2Source : StoredBehaviour
         transfer.Transfer(reverbMix, "reverbZoneMixCustomCurve");
     }
 };
-
-std::vector<float> DecodeOgg(const std::string& path)
-{
-    OggVorbis_File file;
-    std::vector<float> samples;
-    if (ov_fopen(path.c_str(), &file) != 0) return samples;
-    const int channels = ov_info(&file, -1)->channels;
-    for (;;)
-    {
-        float** pcm = nullptr;
-        int section = 0;
-        const long got = ov_read_float(&file, &pcm, 4096, &section);
-        if (got <= 0) break;
-        for (long f = 0; f < got; ++f)
-            for (int c = 0; c < channels; ++c)
-                samples.push_back(pcm[c][f]);
-    }
-    ov_clear(&file);
-    return samples;
-}
 
 class AudioFilterEndToEnd : public ScriptedAudioTest
 {
@@ -245,7 +224,7 @@ TEST_F(AudioFilterEndToEnd, AWrittenSceneUpgradesItsSourceAndTheListenersFilterD
     ASSERT_NE(file, nullptr);
     std::fwrite(resource.data() + clip->m_Resource.m_Offset, 1, resource.size() - clip->m_Resource.m_Offset, file);
     std::fclose(file);
-    const std::vector<float> decoded = DecodeOgg(ogg);
+    const std::vector<float> decoded = sound_tests::DecodeWithVorbisFile(ogg);
     ASSERT_EQ(decoded.size(), 2u * 4800u);
     const std::vector<float> output = ReadOutput();
     ASSERT_GE(output.size(), 2 * start + decoded.size());

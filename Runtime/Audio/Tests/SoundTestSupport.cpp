@@ -1,6 +1,7 @@
 #include "Runtime/Audio/Tests/SoundTestSupport.h"
 
 #include <sndfile.h>
+#include <vorbis/vorbisfile.h>
 
 #include <cstdio>
 
@@ -9,6 +10,26 @@
 
 namespace sound_tests
 {
+std::vector<float> DecodeWithVorbisFile(const std::string& path)
+{
+    OggVorbis_File file;
+    std::vector<float> samples;
+    if (ov_fopen(path.c_str(), &file) != 0) return samples;
+    const int channels = ov_info(&file, -1)->channels;
+    for (;;)
+    {
+        float** pcm = nullptr;
+        int section = 0;
+        const long got = ov_read_float(&file, &pcm, 4096, &section);
+        if (got <= 0) break;
+        for (long f = 0; f < got; ++f)
+            for (int c = 0; c < channels; ++c)
+                samples.push_back(pcm[c][f]);
+    }
+    ov_clear(&file);
+    return samples;
+}
+
 void SoundTest::SetUp()
 {
     AudioManagerTest::SetUp();

@@ -50,6 +50,9 @@ protected:
     std::vector<AudioClip*> m_Clips;
 };
 
+// libvorbisfile's own decode of an Ogg Vorbis file, interleaved (empty when it cannot be read).
+std::vector<float> DecodeWithVorbisFile(const std::string& path);
+
 // A blocking 2D sample of a resource: the mode the channel tests play in.
 constexpr audiokit::AUDIOKIT_MODE kPlainSampleMode =
     audiokit::AUDIOKIT_SOFTWARE | audiokit::AUDIOKIT_2D | audiokit::AUDIOKIT_LOOP_OFF | audiokit::AUDIOKIT_CREATESAMPLE;
