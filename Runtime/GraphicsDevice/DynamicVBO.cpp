@@ -20,7 +20,8 @@ constexpr int kStackDrawRanges = 70;
 
 uint32_t DynamicVBO::s_LongLivedCounter = 0;
 
-DynamicVBO::DynamicVBO() : m_OffMainThread(!CurrentThreadIsMainThread()) {}
+// Parentheses: braces would make the scratch a one-element list.
+DynamicVBO::DynamicVBO() : m_QuadIndexScratch(kMemTempAlloc), m_OffMainThread(!CurrentThreadIsMainThread()) {}
 
 DynamicVBO::~DynamicVBO() = default;
 

@@ -94,7 +94,7 @@ protected:
     // Whether the device draws quads itself; otherwise quad chunks are turned into triangles.
     virtual bool HasNativeQuads() const;
 
-    dynamic_array<uint16_t> m_QuadIndexScratch{kMemTempAlloc};
+    dynamic_array<uint16_t> m_QuadIndexScratch;
     bool m_LastChunkResult = false;
     bool m_OffMainThread;
 

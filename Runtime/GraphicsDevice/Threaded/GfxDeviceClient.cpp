@@ -2,11 +2,11 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
-#include "Runtime/GraphicsDevice/GenericDynamicVBO.h"
 #include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GraphicsDevice/Threaded/ThreadedCompute.h"
+#include "Runtime/GraphicsDevice/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GraphicsDevice/Threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -327,5 +327,5 @@ size_t GfxDeviceClient::GetRenderSurfaceStructSize(bool) const
 
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 {
-    return new GenericDynamicVBO(*this, 1, 0, 0);
+    return new ThreadedDynamicVBO(*this);
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/GraphicsDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevice/Threaded/ClientStateObject.h"
@@ -201,6 +202,13 @@ public:
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* boneMatrices,
                               int count) override;
     void SkinOnGPU(const GPUSkinningInfo& info) override;
+    // ThreadedDynamicVBO's commands: a released chunk's written bytes under its handle, and a draw
+    // of it (no ranges: the whole chunk).
+    void RecordDynamicVBOChunk(const DynamicVBOChunkHandle& handle, uint32_t stride, uint32_t vertexCount,
+                               uint32_t indexCount, int32_t topology, const void* vertices, const uint16_t* indices);
+    void RecordDynamicVBODraw(const DynamicVBOChunkHandle& handle, uint32_t requiredChannels,
+                              uint32_t availableChannels, VertexDeclaration* declaration,
+                              const DynamicVBOSubRange* ranges, int rangeCount);
 
     // Render surfaces, targets, clears and read-backs (GfxDeviceClientSurfaces).
     RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;

@@ -240,3 +240,27 @@ void GfxDeviceClient::SkinOnGPU(const GPUSkinningInfo& info)
     Record(kGfxCmd_SkinOnGPU, info);
     Submit();
 }
+
+void GfxDeviceClient::RecordDynamicVBOChunk(const DynamicVBOChunkHandle& handle, uint32_t stride,
+                                            uint32_t vertexCount, uint32_t indexCount, int32_t topology,
+                                            const void* vertices, const uint16_t* indices)
+{
+    // A chunk lives for one frame: a replayed list would fill one that is gone.
+    MarkNotReplayable();
+    Record(kGfxCmd_DynamicVBOChunk, stride, vertexCount, indexCount, topology, handle.chunkIndex,
+           handle.frameStamp);
+    if (stride > 0) WriteDataBlock(Stream(), vertices, size_t(vertexCount) * stride, false, IsRecording());
+    if (indexCount > 0)
+        WriteDataBlock(Stream(), indices, size_t(indexCount) * sizeof(uint16_t), false, IsRecording());
+    Submit();
+}
+
+void GfxDeviceClient::RecordDynamicVBODraw(const DynamicVBOChunkHandle& handle, uint32_t requiredChannels,
+                                           uint32_t availableChannels, VertexDeclaration* declaration,
+                                           const DynamicVBOSubRange* ranges, int rangeCount)
+{
+    Record(kGfxCmd_DynamicVBODraw, requiredChannels, availableChannels, declaration, handle.chunkIndex,
+           handle.frameStamp, int32_t(rangeCount));
+    WriteCommandBytes(Stream(), ranges, sizeof(DynamicVBOSubRange) * size_t(rangeCount));
+    Submit();
+}

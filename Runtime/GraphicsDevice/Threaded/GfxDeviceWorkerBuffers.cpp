@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxDeviceWorker.h"
@@ -96,6 +97,56 @@ bool GfxDeviceWorker::RunBufferCommand(StreamRingBuffer& stream, int32_t command
         DrawThreadedBuffers(device, indexBuffer, streams, streamCount,
                             static_cast<const DrawBuffersRange*>(ranges), rangeCount, declaration,
                             channelMask);
+        stream.ReleaseReadData();
+        return true;
+    }
+    case kGfxCmd_DynamicVBOChunk:
+    {
+        uint32_t stride = 0, vertexCount = 0, indexCount = 0;
+        int32_t topology = 0;
+        DynamicVBOChunkHandle handle;
+        if (!ReadCommandFields(stream, stride, vertexCount, indexCount, topology, handle.chunkIndex,
+                               handle.frameStamp))
+            break;
+        // A lost device still consumes the bytes, which keeps the stream in step.
+        DynamicVBO* pool = device.IsValidState() ? &device.GetDynamicVBO() : nullptr;
+        const bool filled = pool != nullptr &&
+                            pool->GetChunk(stride, vertexCount, indexCount, GfxPrimitiveType(topology), handle);
+        const size_t vertexBytes = size_t(vertexCount) * stride;
+        if (vertexBytes > 0)
+        {
+            const void* vertices = ReadDataBlock(stream, vertexBytes, false);
+            if (vertices == nullptr) break;
+            if (filled && handle.vertexPtr != nullptr) memcpy(handle.vertexPtr, vertices, vertexBytes);
+        }
+        if (indexCount > 0)
+        {
+            const void* indices = ReadDataBlock(stream, size_t(indexCount) * sizeof(uint16_t), false);
+            if (indices == nullptr) break;
+            if (filled && handle.indexPtr != nullptr) memcpy(handle.indexPtr, indices, indexCount * sizeof(uint16_t));
+        }
+        if (filled) pool->ReleaseChunk(handle, vertexCount, indexCount);
+        stream.ReleaseReadData();
+        FreeScratch();
+        return true;
+    }
+    case kGfxCmd_DynamicVBODraw:
+    {
+        uint32_t requiredChannels = 0, availableChannels = 0;
+        VertexDeclaration* declaration = nullptr;
+        DynamicVBOChunkHandle handle;
+        int32_t rangeCount = 0;
+        if (!ReadCommandFields(stream, requiredChannels, availableChannels, declaration, handle.chunkIndex,
+                               handle.frameStamp, rangeCount) ||
+            rangeCount < 0)
+            break;
+        const void* ranges = ReadCommandBytes(stream, sizeof(DynamicVBOSubRange) * size_t(rangeCount));
+        if (ranges == nullptr && rangeCount > 0) break;
+        if (device.IsValidState())
+            device.GetDynamicVBO().DrawChunk(handle, requiredChannels, availableChannels,
+                                             RealDeclarationOf(declaration),
+                                             rangeCount > 0 ? static_cast<const DynamicVBOSubRange*>(ranges) : nullptr,
+                                             rangeCount);
         stream.ReleaseReadData();
         return true;
     }

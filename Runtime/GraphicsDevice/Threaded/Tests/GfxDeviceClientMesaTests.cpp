@@ -7,6 +7,7 @@
 #include "Kits/EAGL/Tests/RequireGLContext.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
@@ -76,8 +77,8 @@ void BindBackBuffer(GfxDevice& device)
     device.SetRenderTargets(backBuffer);
 }
 
-// RGBA rows, bottom first.
-std::vector<uint8_t> DrawQuadIntoRenderTexture(GfxDevice& device)
+// RGBA rows, bottom first. The quad comes from buffers of its own or from a dynamic-buffer chunk.
+std::vector<uint8_t> DrawQuadIntoRenderTexture(GfxDevice& device, bool fromDynamicChunk = false)
 {
     device.BeginFrame();
     RenderSurfaceBase* color =
@@ -122,12 +123,28 @@ std::vector<uint8_t> DrawQuadIntoRenderTexture(GfxDevice& device)
     device.SetViewMatrix(identity);
     device.SetProjectionMatrix(identity);
     device.SetWorldMatrix(world);
-    const VertexStreamSource stream = {vertexBuffer, 20};
-    DrawBuffersRange range;
-    range.indexCount = 6;
-    range.vertexCount = 4;
-    device.DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration,
-                       (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    if (fromDynamicChunk)
+    {
+        DynamicVBO& pool = device.GetDynamicVBO();
+        DynamicVBOChunkHandle chunk;
+        EXPECT_TRUE(pool.GetChunk(sizeof vertices[0], 4, 6, kPrimitiveTriangles, chunk));
+        if (chunk.vertexPtr != nullptr && chunk.indexPtr != nullptr)
+        {
+            std::memcpy(chunk.vertexPtr, vertices, sizeof vertices);
+            std::memcpy(chunk.indexPtr, indices, sizeof indices);
+        }
+        pool.ReleaseChunk(chunk, 4, 6);
+        pool.DrawChunk(chunk, channels, channels, declaration);
+    }
+    else
+    {
+        const VertexStreamSource stream = {vertexBuffer, 20};
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        device.DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration, channels);
+    }
 
     const std::vector<uint8_t> pixels = ReadBackTarget(device);
 
@@ -178,12 +195,15 @@ TEST(ThreadedClientGLES, TexturedQuadInARenderTextureReadsBackAsOnTheDeviceItsel
     ASSERT_TRUE(client->StartWorker(kGfxRendererOpenGLES3x));
     SetGfxDevice(client);
     const std::vector<uint8_t> threaded = DrawQuadIntoRenderTexture(*client);
+    // The same quad streamed as a dynamic chunk into the worker's pool.
+    const std::vector<uint8_t> fromChunk = DrawQuadIntoRenderTexture(*client, true);
     EXPECT_TRUE(client->IsValidState()) << "the worker read every command";
     SetGfxDevice(nullptr);
     DeleteObjectWithLabel(client, kMemGfxDevice);
     ShutdownShellRendering();
     SetConsoleCallback(nullptr);
     EXPECT_TRUE(threaded == expected) << "pixel for pixel";
+    EXPECT_TRUE(fromChunk == expected) << "pixel for pixel";
 }
 
 namespace
