@@ -3,12 +3,14 @@
 // in the preference "runs", keeps itself across the load and loads "level1" from a coroutine,
 // logging the operation before and after; in "level1" it loads the prefab "Prefabs/Marker" (asked
 // for as "PREFABS\Marker"), instantiates it and logs its script and a scriptable object made by
-// name. Marker is the prefab's script, HopRecord the scriptable object.
+// name, then quits: how many frames the load takes depends on the machine. Marker is the prefab's
+// script, HopRecord the scriptable object.
 #include <string>
 
 #include "Kits/Qorvax/Collections.h"
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/SampleScripts/ScriptLog.h"
+#include "Managed/TovraEngine/Application.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/PlayerPrefs.h"
 #include "Managed/TovraEngine/SceneManagement.h"
@@ -86,7 +88,10 @@ public:
         const std::string name = scene != nullptr ? qorvax::StringToUTF8(scene) : "(null)";
         ScriptLog("SceneHopper", "Start in scene %s", name.c_str());
         if (name == "level1")
+        {
             InLevel1();
+            TovraEngine::Application::Quit();
+        }
         else
             InFirstScene();
     }
