@@ -10,6 +10,8 @@
 #include "Kits/Qorvax/Runtime.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(TOVRA_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
@@ -134,6 +136,9 @@ struct HeapState
     std::vector<Chunk*> spare; // chunks with nothing live, kept for reuse
     std::vector<Chunk*> available[kSizeClassCount];
     std::map<uintptr_t, size_t> large;
+    // Blocks of large objects the last collection found dead, by size, taken up again before any
+    // new pages are mapped; those still unused at the next collection are unmapped.
+    std::multimap<size_t, uintptr_t> spareLarge;
 
     std::atomic<size_t> allocatedSinceCollection{0};
     size_t threshold = 64 << 20;
@@ -438,6 +443,40 @@ void ReleaseThreadChunks(HeapState& s, ThreadRecord* record)
     (void)s;
 }
 
+// --- Large objects --------------------------------------------------------------------------
+
+// A large object gets whole pages of its own. Mapped ones arrive zeroed and are faulted in at
+// once (one call, not a trap per page), so only a spare block taken up again is cleared.
+size_t LargeBlockSize(size_t size)
+{
+    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    return (size + page - 1) & ~(page - 1);
+}
+
+void* MapLargeBlock(size_t blockSize)
+{
+    void* memory = mmap(nullptr, blockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return memory != MAP_FAILED ? memory : nullptr;
+}
+
+void UnmapLargeBlock(void* block, size_t blockSize)
+{
+    munmap(block, blockSize);
+}
+
+// A spare block of at least `blockSize` bytes and at most a quarter more, or null; the caller holds
+// the heap mutex.
+void* TakeSpareLargeBlock(HeapState& s, size_t& blockSize)
+{
+    auto it = s.spareLarge.lower_bound(blockSize);
+    if (it == s.spareLarge.end() || it->first > blockSize + blockSize / 4)
+        return nullptr;
+    blockSize = it->first;
+    void* block = reinterpret_cast<void*>(it->second);
+    s.spareLarge.erase(it);
+    return block;
+}
+
 // --- The collection -------------------------------------------------------------------------
 
 void Sweep(HeapState& s)
@@ -486,6 +525,9 @@ void Sweep(HeapState& s)
         kept.push_back(chunk);
     }
     s.chunks.swap(kept);
+    for (auto& [size, address] : s.spareLarge)
+        UnmapLargeBlock(reinterpret_cast<void*>(address), size);
+    s.spareLarge.clear();
     for (auto it = s.large.begin(); it != s.large.end();)
     {
         auto* object = reinterpret_cast<Object*>(it->first);
@@ -497,7 +539,7 @@ void Sweep(HeapState& s)
             continue;
         }
         DestroyObject(object);
-        std::free(object);
+        s.spareLarge.emplace(it->second, it->first);
         it = s.large.erase(it);
     }
     s.liveObjects = live;
@@ -663,12 +705,18 @@ __attribute__((noinline)) Object* AllocateSlotSlow(HeapState& s, ThreadRecord* r
         ZeroSmallSlot(slot, size);
         return static_cast<Object*>(slot);
     }
-    void* memory = std::aligned_alloc(16, size);
-    if (!memory)
+    size_t blockSize = LargeBlockSize(size);
+    void* memory;
+    {
+        std::lock_guard<std::mutex> lock(s.heapMutex);
+        memory = TakeSpareLargeBlock(s, blockSize);
+    }
+    if (memory)
+        std::memset(memory, 0, size);
+    else if (!(memory = MapLargeBlock(blockSize)))
         return nullptr;
-    std::memset(memory, 0, size);
     std::lock_guard<std::mutex> lock(s.heapMutex);
-    s.large.emplace(reinterpret_cast<uintptr_t>(memory), size);
+    s.large.emplace(reinterpret_cast<uintptr_t>(memory), blockSize);
     return static_cast<Object*>(memory);
 }
 

@@ -3,6 +3,7 @@
 // finalisation on the finaliser thread.
 #include "Kits/Qorvax/Declare.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace qorvax
@@ -42,6 +43,17 @@ void GCCollect();
 // A safe point: runs a pending collection and lets a stopping collector in.
 void SafePoint();
 bool GCCollectionPending();
+// A collection is pending (requested, or enough allocated) / a collector is stopping the world.
+extern constinit std::atomic<bool> g_CollectionPending;
+extern constinit std::atomic<bool> g_WorldStopping;
+// Whether a safe point has anything to do: SafePoint looks closer only then.
+inline bool SafePointRequested()
+{
+    return g_CollectionPending.load(std::memory_order_relaxed) || g_WorldStopping.load(std::memory_order_acquire);
+}
+// A call from managed code into native code is a safe point while no invocation is active (as its
+// return is): what native code outside the runtime holds is not yet in play.
+void SafePointAtInternalCall();
 // Blocks until every object queued for finalisation has been finalised.
 void WaitForPendingFinalizers();
 // Number of collections run so far, and objects on the heap after the last one.

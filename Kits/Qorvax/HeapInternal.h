@@ -42,14 +42,6 @@ inline ThreadRecord* CurrentRecord()
     return t_Record;
 }
 
-// A collection is pending (requested, or enough allocated) / a collector is stopping the world.
-extern constinit std::atomic<bool> g_CollectionPending;
-extern constinit std::atomic<bool> g_WorldStopping;
-// Whether a safe point has anything to do: SafePoint looks closer only then.
-inline bool SafePointRequested()
-{
-    return g_CollectionPending.load(std::memory_order_relaxed) || g_WorldStopping.load(std::memory_order_acquire);
-}
 // Registers the calling thread with the collector (and back out).
 ThreadRecord* RegisterThread(Domain* domain);
 void UnregisterThread(ThreadRecord* record);

@@ -1,6 +1,8 @@
 #pragma once
 // The internal-call table: native functions registered under "Namespace.Class::Method" and bound by
 // the managed wrapper of the same name on its first call.
+#include "Kits/Qorvax/Heap.h"
+
 #include <atomic>
 #include <string>
 #include <string_view>
@@ -38,7 +40,12 @@ public:
 #if defined(__clang__)
     __attribute__((no_sanitize("function")))
 #endif
-    R operator()(A... args) { return Bind()(args...); }
+    R operator()(A... args)
+    {
+        if (SafePointRequested())
+            SafePointAtInternalCall();
+        return Bind()(args...);
+    }
     Function Bind()
     {
         Function fn = m_Function.load(std::memory_order_acquire);

@@ -135,6 +135,11 @@ void SafePointIfOutermost(ThreadRecord* record)
 
 } // namespace
 
+void SafePointAtInternalCall()
+{
+    SafePointIfOutermost(CurrentRecord());
+}
+
 Object* Invoke(const Method* method, void* target, void** args, Exception** exception)
 {
     ThreadRecord* record = CurrentRecord();

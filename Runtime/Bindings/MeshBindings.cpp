@@ -1,6 +1,7 @@
 // Internal calls of TovraEngine.Mesh, MeshFilter and SkinnedMeshRenderer over MeshScriptOperations and
-// RendererScriptOperations (which apply the readability rule). Arrays and lists are read in place;
-// a count a script passes is checked against the array it describes before anything is read.
+// RendererScriptOperations (which apply the readability rule). Arrays and lists are read in place,
+// and vertex data is answered in arrays the mesh writes straight into; a count a script passes is
+// checked against the array it describes before anything is read.
 #include <cstdint>
 
 #include "Runtime/Core/Log.h"
@@ -41,6 +42,30 @@ template <class T> bool MeshListValues(ScriptingObjectPtr list, const T*& values
 template <class T> ScriptingArrayPtr NewMeshValueArray(ScriptingClassPtr elementClass, const dynamic_array<T>& values)
 {
     return CreateScriptingArrayFromValues(elementClass, values.data(), values.size(), sizeof(T));
+}
+
+// A getter's values written straight into the new managed array it answers; an empty one where the
+// getter answers nothing.
+template <class T> struct NewArrayStorage
+{
+    ScriptingClassPtr elementClass;
+    ScriptingArrayPtr array = nullptr;
+
+    static T* Allocate(size_t count, void* context)
+    {
+        auto& self = *static_cast<NewArrayStorage*>(context);
+        self.array = ScriptingArrayNew(self.elementClass, int(sizeof(T)), count);
+        return count != 0 ? static_cast<T*>(ScriptingArrayElementAddress(self.array, 0, sizeof(T))) : nullptr;
+    }
+};
+
+template <class T>
+ScriptingArrayPtr NewMeshValueArray(ScriptingClassPtr elementClass, Mesh& mesh,
+                                    bool (*get)(Mesh&, const MeshScriptOperations::ValueStorage<T>&))
+{
+    NewArrayStorage<T> storage{elementClass, nullptr};
+    if (get(mesh, {&NewArrayStorage<T>::Allocate, &storage})) return storage.array;
+    return ScriptingArrayNew(elementClass, int(sizeof(T)), 0);
 }
 
 ScriptingArrayPtr NewIndexArray(const dynamic_array<int32_t>& indices)
@@ -105,9 +130,8 @@ void Mesh_CUSTOM_Clear(ScriptingObjectPtr self, bool keepVertexLayout)
 // internal call: TovraEngine.Mesh::get_vertices
 ScriptingArrayPtr Mesh_Get_Custom_PropVertices(ScriptingObjectPtr self)
 {
-    dynamic_array<Vector3f> values(kMemTempAlloc);
-    MeshScriptOperations::GetVertices(*ScriptingObjectToNativeOrRaise<Mesh>(self), values);
-    return NewMeshValueArray(GetCoreScriptingClasses().vector3, values);
+    return NewMeshValueArray<Vector3f>(GetCoreScriptingClasses().vector3, *ScriptingObjectToNativeOrRaise<Mesh>(self),
+                             &MeshScriptOperations::GetVertices);
 }
 
 // internal call: TovraEngine.Mesh::set_vertices
@@ -131,9 +155,8 @@ void Mesh_CUSTOM_SetVerticesInternal(ScriptingObjectPtr self, ScriptingObjectPtr
 // internal call: TovraEngine.Mesh::get_normals
 ScriptingArrayPtr Mesh_Get_Custom_PropNormals(ScriptingObjectPtr self)
 {
-    dynamic_array<Vector3f> values(kMemTempAlloc);
-    MeshScriptOperations::GetNormals(*ScriptingObjectToNativeOrRaise<Mesh>(self), values);
-    return NewMeshValueArray(GetCoreScriptingClasses().vector3, values);
+    return NewMeshValueArray<Vector3f>(GetCoreScriptingClasses().vector3, *ScriptingObjectToNativeOrRaise<Mesh>(self),
+                             &MeshScriptOperations::GetNormals);
 }
 
 // internal call: TovraEngine.Mesh::set_normals
@@ -157,9 +180,8 @@ void Mesh_CUSTOM_SetNormalsInternal(ScriptingObjectPtr self, ScriptingObjectPtr 
 // internal call: TovraEngine.Mesh::get_tangents
 ScriptingArrayPtr Mesh_Get_Custom_PropTangents(ScriptingObjectPtr self)
 {
-    dynamic_array<Vector4f> values(kMemTempAlloc);
-    MeshScriptOperations::GetTangents(*ScriptingObjectToNativeOrRaise<Mesh>(self), values);
-    return NewMeshValueArray(GetCoreScriptingClasses().vector4, values);
+    return NewMeshValueArray<Vector4f>(GetCoreScriptingClasses().vector4, *ScriptingObjectToNativeOrRaise<Mesh>(self),
+                             &MeshScriptOperations::GetTangents);
 }
 
 // internal call: TovraEngine.Mesh::SetTangentsInternal
@@ -250,9 +272,8 @@ ScriptingArrayPtr Mesh_CUSTOM_ExtractListData(ScriptingObjectPtr list)
 // internal call: TovraEngine.Mesh::get_colors
 ScriptingArrayPtr Mesh_Get_Custom_PropColors(ScriptingObjectPtr self)
 {
-    dynamic_array<ColorRGBAf> values(kMemTempAlloc);
-    MeshScriptOperations::GetColors(*ScriptingObjectToNativeOrRaise<Mesh>(self), values);
-    return NewMeshValueArray(GetCoreScriptingClasses().color, values);
+    return NewMeshValueArray<ColorRGBAf>(GetCoreScriptingClasses().color, *ScriptingObjectToNativeOrRaise<Mesh>(self),
+                             &MeshScriptOperations::GetColors);
 }
 
 // internal call: TovraEngine.Mesh::set_colors
@@ -267,9 +288,8 @@ void Mesh_Set_Custom_PropColors(ScriptingObjectPtr self, ScriptingArrayPtr value
 // internal call: TovraEngine.Mesh::get_colors32
 ScriptingArrayPtr Mesh_Get_Custom_PropColors32(ScriptingObjectPtr self)
 {
-    dynamic_array<ColorRGBA32> values(kMemTempAlloc);
-    MeshScriptOperations::GetColors32(*ScriptingObjectToNativeOrRaise<Mesh>(self), values);
-    return NewMeshValueArray(GetCoreScriptingClasses().color32, values);
+    return NewMeshValueArray<ColorRGBA32>(GetCoreScriptingClasses().color32, *ScriptingObjectToNativeOrRaise<Mesh>(self),
+                             &MeshScriptOperations::GetColors32);
 }
 
 // internal call: TovraEngine.Mesh::SetColors32Internal

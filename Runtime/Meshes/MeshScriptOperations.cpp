@@ -19,13 +19,24 @@ bool CheckReadable(const Mesh& mesh, const char* what)
 }
 
 template <class T>
+bool CopyOut(Mesh& mesh, const char* what, const ValueStorage<T>& storage, bool (*read)(const Mesh&, T*))
+{
+    if (!CheckReadable(mesh, what) || mesh.GetVertexData().GetDataPtr() == nullptr)
+        return false;
+    return read(mesh, storage.allocate(mesh.GetVertexCount(), storage.context));
+}
+
+template <class T>
 void CopyOut(Mesh& mesh, const char* what, dynamic_array<T>& out, bool (*read)(const Mesh&, T*))
 {
     out.clear();
-    if (!CheckReadable(mesh, what) || mesh.GetVertexData().GetDataPtr() == nullptr)
-        return;
-    out.resize_initialized(mesh.GetVertexCount(), T());
-    if (!read(mesh, out.data()))
+    const ValueStorage<T> storage{[](size_t count, void* context) {
+                                      auto& values = *static_cast<dynamic_array<T>*>(context);
+                                      values.resize_initialized(count, T());
+                                      return values.data();
+                                  },
+                                  &out};
+    if (!CopyOut(mesh, what, storage, read))
         out.clear();
 }
 
@@ -56,6 +67,11 @@ void GetVertices(Mesh& mesh, dynamic_array<Vector3f>& out)
     CopyOut<Vector3f>(mesh, "access vertices", out, [](const Mesh& m, Vector3f* o) { return m.GetVertices(o); });
 }
 
+bool GetVertices(Mesh& mesh, const ValueStorage<Vector3f>& storage)
+{
+    return CopyOut<Vector3f>(mesh, "access vertices", storage, [](const Mesh& m, Vector3f* o) { return m.GetVertices(o); });
+}
+
 void SetVertices(Mesh& mesh, const Vector3f* values, uint32_t count)
 {
     if (CheckReadable(mesh, "access vertices"))
@@ -67,6 +83,11 @@ void GetNormals(Mesh& mesh, dynamic_array<Vector3f>& out)
     CopyOut<Vector3f>(mesh, "access normals", out, &ReadDirections<Vector3f, kShaderChannelNormal, 3>);
 }
 
+bool GetNormals(Mesh& mesh, const ValueStorage<Vector3f>& storage)
+{
+    return CopyOut<Vector3f>(mesh, "access normals", storage, &ReadDirections<Vector3f, kShaderChannelNormal, 3>);
+}
+
 void SetNormals(Mesh& mesh, const Vector3f* values, uint32_t count)
 {
     if (CheckReadable(mesh, "access normals"))
@@ -76,6 +97,11 @@ void SetNormals(Mesh& mesh, const Vector3f* values, uint32_t count)
 void GetTangents(Mesh& mesh, dynamic_array<Vector4f>& out)
 {
     CopyOut<Vector4f>(mesh, "access tangents", out, &ReadDirections<Vector4f, kShaderChannelTangent, 4>);
+}
+
+bool GetTangents(Mesh& mesh, const ValueStorage<Vector4f>& storage)
+{
+    return CopyOut<Vector4f>(mesh, "access tangents", storage, &ReadDirections<Vector4f, kShaderChannelTangent, 4>);
 }
 
 void SetTangents(Mesh& mesh, const Vector4f* values, uint32_t count)
@@ -113,6 +139,11 @@ void GetColors(Mesh& mesh, dynamic_array<ColorRGBAf>& out)
     CopyOut<ColorRGBAf>(mesh, "access colors", out, [](const Mesh& m, ColorRGBAf* o) { return m.GetColorsFloat(o); });
 }
 
+bool GetColors(Mesh& mesh, const ValueStorage<ColorRGBAf>& storage)
+{
+    return CopyOut<ColorRGBAf>(mesh, "access colors", storage, [](const Mesh& m, ColorRGBAf* o) { return m.GetColorsFloat(o); });
+}
+
 void SetColors(Mesh& mesh, const ColorRGBAf* values, uint32_t count)
 {
     if (CheckReadable(mesh, "access colors"))
@@ -122,6 +153,11 @@ void SetColors(Mesh& mesh, const ColorRGBAf* values, uint32_t count)
 void GetColors32(Mesh& mesh, dynamic_array<ColorRGBA32>& out)
 {
     CopyOut<ColorRGBA32>(mesh, "access colors", out, [](const Mesh& m, ColorRGBA32* o) { return m.GetColors(o); });
+}
+
+bool GetColors32(Mesh& mesh, const ValueStorage<ColorRGBA32>& storage)
+{
+    return CopyOut<ColorRGBA32>(mesh, "access colors", storage, [](const Mesh& m, ColorRGBA32* o) { return m.GetColors(o); });
 }
 
 void SetColors32(Mesh& mesh, const ColorRGBA32* values, uint32_t count)

@@ -18,11 +18,24 @@ namespace MeshScriptOperations
 // A new mesh with an instance identifier, reset and woken as a script-made object.
 Mesh* CreateMesh();
 
+// Where a getter writes its values: `allocate` answers room for `count` of them, asked for only
+// once the mesh is known readable, so that a caller's own array (a new managed one) is filled in
+// place instead of through a copy. The getters taking one answer false where the answer is empty
+// (nothing written, whatever was allocated).
+template <class T> struct ValueStorage
+{
+    T* (*allocate)(size_t count, void* context);
+    void* context;
+};
+
 void GetVertices(Mesh& mesh, dynamic_array<Vector3f>& out);
+bool GetVertices(Mesh& mesh, const ValueStorage<Vector3f>& storage);
 void SetVertices(Mesh& mesh, const Vector3f* values, uint32_t count);
 void GetNormals(Mesh& mesh, dynamic_array<Vector3f>& out);
+bool GetNormals(Mesh& mesh, const ValueStorage<Vector3f>& storage);
 void SetNormals(Mesh& mesh, const Vector3f* values, uint32_t count);
 void GetTangents(Mesh& mesh, dynamic_array<Vector4f>& out);
+bool GetTangents(Mesh& mesh, const ValueStorage<Vector4f>& storage);
 void SetTangents(Mesh& mesh, const Vector4f* values, uint32_t count);
 // Texture set 0-3 with two components.
 void GetUv(Mesh& mesh, int set, dynamic_array<Vector2f>& out);
@@ -30,8 +43,10 @@ void SetUv(Mesh& mesh, int set, const Vector2f* values, uint32_t count);
 // The list form: 2, 3 or 4 components (other dimensions do nothing).
 void SetUvs(Mesh& mesh, int set, const float* values, int dimension, uint32_t count);
 void GetColors(Mesh& mesh, dynamic_array<ColorRGBAf>& out);
+bool GetColors(Mesh& mesh, const ValueStorage<ColorRGBAf>& storage);
 void SetColors(Mesh& mesh, const ColorRGBAf* values, uint32_t count);
 void GetColors32(Mesh& mesh, dynamic_array<ColorRGBA32>& out);
+bool GetColors32(Mesh& mesh, const ValueStorage<ColorRGBA32>& storage);
 void SetColors32(Mesh& mesh, const ColorRGBA32* values, uint32_t count);
 void RecalculateBounds(Mesh& mesh);
 void RecalculateNormals(Mesh& mesh);

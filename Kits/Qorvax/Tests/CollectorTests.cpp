@@ -1,3 +1,4 @@
+#include "Kits/Qorvax/HeapInternal.h"
 #include "Kits/Qorvax/Tests/TestClasses.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,35 @@ TEST(QorvaxCollector, ReferencesInArraysAndStackLocalsSurvive)
     GCHandleFree(weak);
 }
 
+// A dead large array's pages go to the next array of its size: cleared, and only once it is dead.
+TEST(QorvaxCollector, LargeArrayBlockIsTakenUpAgainClearedOnceDead)
+{
+    constexpr int32_t kLength = 300000; // 1.2 MB: an object of its own pages
+    GCHandle kept = GCHandleNew(NewArray<int32_t>(kLength));
+    uintptr_t deadAddress = 0; // held inverted: a plain copy on the stack would keep it alive
+    GCHandle weak = MakeWeak([&] {
+        Array<int32_t>* dead = NewArray<int32_t>(kLength);
+        for (int32_t i = 0; i < kLength; ++i)
+            (*dead)[i] = i + 1;
+        deadAddress = ~reinterpret_cast<uintptr_t>(dead);
+        return dead;
+    });
+    CollectClean();
+    ASSERT_FALSE(Alive(weak));
+    EXPECT_FALSE(GCIsHeapObject(reinterpret_cast<const void*>(~deadAddress)));
+    Array<int32_t>* reused = NewArray<int32_t>(kLength);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(reused), ~deadAddress);
+    EXPECT_NE(static_cast<Object*>(reused), GCHandleGetTarget(kept));
+    ASSERT_EQ(reused->Length(), kLength);
+    int32_t dirty = 0;
+    for (int32_t i = 0; i < kLength; ++i)
+        dirty += (*reused)[i] != 0 ? 1 : 0;
+    EXPECT_EQ(dirty, 0);
+    EXPECT_TRUE(GCIsHeapObject(reused));
+    GCHandleFree(kept);
+    GCHandleFree(weak);
+}
+
 // A collection asked for inside managed code waits for the next safe point: here, the return of
 // the outermost invocation.
 struct Probe : Object
@@ -161,6 +191,54 @@ TEST(QorvaxCollector, CollectionRequestedDuringCallRunsAtNextSafePoint)
     EXPECT_FALSE(GCCollectionPending());
     EXPECT_FALSE(Alive(Probe::s_Weak));
     GCHandleFree(Probe::s_Weak);
+}
+
+// Script code that only calls into the engine still has its garbage collected: a call from it into
+// native code is a safe point while no invocation is active. Inside one, the collection waits.
+struct NativeCaller : Object
+{
+    static inline uint64_t s_CountAfterCallInside = 0;
+    static void CallInside()
+    {
+        GCCollect();
+        Native();
+        s_CountAfterCallInside = GCCollectionCount();
+    }
+    static void Native()
+    {
+        static InternalCall<void()> s_Call("Shapes.Collecting::Touch()");
+        s_Call();
+    }
+    QORVAX_CLASS(NativeCaller, Object, "Tests.dll", "Shapes", "Collecting")
+    {
+        c.Method("CallInside", &NativeCaller::CallInside);
+    }
+};
+
+TEST(QorvaxCollector, PendingCollectionRunsAtAnInternalCallOutsideInvocations)
+{
+    RegisterInternalCall("Shapes.Collecting::Touch", +[] {});
+    const uint64_t before = GCCollectionCount();
+    NativeCaller::Native();
+    EXPECT_EQ(GCCollectionCount(), before); // nothing pending
+
+    // Enough allocated to ask for a collection (a small threshold, put back afterwards).
+    SetCollectionThreshold(1 << 20);
+    GCHandle weak = MakeWeak([] { return NewArray<int32_t>(1 << 19); });
+    ScrubStack();
+    const bool pending = GCCollectionPending();
+    NativeCaller::Native();
+    SetCollectionThreshold(64 << 20);
+    EXPECT_TRUE(pending);
+    EXPECT_EQ(GCCollectionCount(), before + 1);
+    EXPECT_FALSE(Alive(weak));
+    GCHandleFree(weak);
+
+    Exception* exception = nullptr;
+    Invoke(ClassOf<NativeCaller>()->GetMethod("CallInside"), nullptr, nullptr, &exception);
+    ASSERT_EQ(exception, nullptr);
+    EXPECT_EQ(NativeCaller::s_CountAfterCallInside, before + 1);
+    EXPECT_EQ(GCCollectionCount(), before + 2);
 }
 
 struct Finalizable : Object

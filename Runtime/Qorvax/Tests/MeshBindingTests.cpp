@@ -147,6 +147,13 @@ TEST_F(MeshBindings, ArraysAndListsReachTheMeshAndCountsNeverRunPastTheirArray)
     ASSERT_EQ(vertices->Length(), 4);
     EXPECT_EQ((*vertices)[3].x, 1.0f);
     EXPECT_EQ((*vertices)[3].y, 1.0f);
+    // Each read is an array of its own, filled from the mesh.
+    qorvax::Array<te::Vector3>* again = mesh->get_vertices();
+    ASSERT_NE(again, vertices);
+    ASSERT_EQ(again->Length(), 4);
+    (*again)[3].x = 9.0f;
+    EXPECT_EQ((*vertices)[3].x, 1.0f);
+    EXPECT_EQ((*mesh->get_vertices())[3].x, 1.0f);
 
     auto* uv = qorvax::NewArray<te::Vector2>(4);
     for (int i = 0; i < 4; ++i) (*uv)[i] = te::Vector2{0.25f * i, 1.0f - 0.25f * i};
