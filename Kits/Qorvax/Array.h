@@ -21,6 +21,7 @@ public:
 
 private:
     friend ArrayBase* ArrayNew(Class* elementClass, intptr_t length);
+    friend ArrayBase* ArrayNewForOverwrite(Class* elementClass, intptr_t length);
     uintptr_t m_Bounds; // null: one-dimensional, zero-based
     uintptr_t m_Length;
 };
@@ -55,6 +56,10 @@ public:
 
 // A new zeroed array; a negative length raises OverflowException.
 ArrayBase* ArrayNew(Class* elementClass, intptr_t length);
+// A new array for a caller that writes every element before managed code or a collection sees it:
+// elements holding no references may keep old bytes (clearing a large block can cost as much as
+// filling it).
+ArrayBase* ArrayNewForOverwrite(Class* elementClass, intptr_t length);
 template <class T> Array<T>* NewArray(intptr_t length)
 {
     return static_cast<Array<T>*>(ArrayNew(ClassOf<Array<T>>()->GetElementClass(), length));

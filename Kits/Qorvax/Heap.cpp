@@ -691,7 +691,8 @@ inline void ZeroSmallSlot(void* slot, size_t size)
 }
 
 // The chunk or the large block a slot comes from when the thread's current chunk is used up.
-__attribute__((noinline)) Object* AllocateSlotSlow(HeapState& s, ThreadRecord* record, size_t size)
+__attribute__((noinline)) Object* AllocateSlotSlow(HeapState& s, ThreadRecord* record, size_t size,
+                                                   size_t clearedBytes)
 {
     if (size <= kMaxSmallSize)
     {
@@ -712,7 +713,7 @@ __attribute__((noinline)) Object* AllocateSlotSlow(HeapState& s, ThreadRecord* r
         memory = TakeSpareLargeBlock(s, blockSize);
     }
     if (memory)
-        std::memset(memory, 0, size);
+        std::memset(memory, 0, std::min(size, clearedBytes));
     else if (!(memory = MapLargeBlock(blockSize)))
         return nullptr;
     std::lock_guard<std::mutex> lock(s.heapMutex);
@@ -720,12 +721,12 @@ __attribute__((noinline)) Object* AllocateSlotSlow(HeapState& s, ThreadRecord* r
     return static_cast<Object*>(memory);
 }
 
-inline Object* AllocateSlot(HeapState& s, ThreadRecord* record, size_t size)
+inline Object* AllocateSlot(HeapState& s, ThreadRecord* record, size_t size, size_t clearedBytes)
 {
     Chunk* chunk = size <= kMaxSmallSize ? record->current[size / 16 - 1] : nullptr;
     void* slot = chunk ? chunk->TakeSlot() : nullptr;
     if (!slot)
-        return AllocateSlotSlow(s, record, size);
+        return AllocateSlotSlow(s, record, size, clearedBytes);
     ZeroSmallSlot(slot, size);
     return static_cast<Object*>(slot);
 }
@@ -752,7 +753,7 @@ void NoteChunkContents(Chunk* chunk, bool destructible, bool finalizable)
     RaiseByName("System", "OutOfMemoryException", "Out of memory.");
 }
 
-Object* ObjectNewSized(Class* klass, size_t size)
+Object* ObjectNewSized(Class* klass, size_t size, size_t clearedBytes)
 {
     HeapState& s = State();
     ThreadRecord* record = RequireRecord();
@@ -760,7 +761,7 @@ Object* ObjectNewSized(Class* klass, size_t size)
     if (!construct && !klass->IsValueType())
         RaiseAbstractInstance(klass);
     size = std::max<size_t>((std::max<size_t>(size, kObjectHeaderSize) + 15) & ~size_t(15), 16);
-    Object* object = AllocateSlot(s, record, size);
+    Object* object = AllocateSlot(s, record, size, clearedBytes);
     if (!object)
         RaiseOutOfMemory();
     if (construct)

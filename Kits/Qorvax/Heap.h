@@ -14,8 +14,9 @@ using GCHandle = uint32_t;
 // Allocates a zeroed object of a class without running `.ctor`; raises OutOfMemoryException.
 // The calling thread must be attached.
 Object* ObjectNew(Class* klass);
-// Allocates `size` bytes (at least the class's instance size) for variable-sized objects.
-Object* ObjectNewSized(Class* klass, size_t size);
+// Allocates `size` bytes (at least the class's instance size) for variable-sized objects. Of a
+// large object only the first `clearedBytes` are cleared; the caller overwrites the rest.
+Object* ObjectNewSized(Class* klass, size_t size, size_t clearedBytes = SIZE_MAX);
 
 // Allocates a T and runs its `.ctor` with the arguments (the C++ member `ctor`), or leaves it
 // zeroed when T declares no `ctor`.

@@ -14,6 +14,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
+#include "Runtime/Serialize/SerializationTypes.h"
 
 #define TOVRA_INTERNAL_CALL_DECLARATION(signature) signature;
 #include "artifacts/generated/common/runtime/InternalCallList.gen.h"

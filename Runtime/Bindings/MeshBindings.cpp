@@ -54,7 +54,7 @@ template <class T> struct NewArrayStorage
     static T* Allocate(size_t count, void* context)
     {
         auto& self = *static_cast<NewArrayStorage*>(context);
-        self.array = ScriptingArrayNew(self.elementClass, int(sizeof(T)), count);
+        self.array = ScriptingArrayNewForOverwrite(self.elementClass, count);
         return count != 0 ? static_cast<T*>(ScriptingArrayElementAddress(self.array, 0, sizeof(T))) : nullptr;
     }
 };

@@ -41,6 +41,11 @@ ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, int, size_t 
     return Engine(qorvax::ArrayNew(Kit(elementClass), static_cast<intptr_t>(length)));
 }
 
+ScriptingArrayPtr ScriptingArrayNewForOverwrite(ScriptingClassPtr elementClass, size_t length)
+{
+    return Engine(qorvax::ArrayNewForOverwrite(Kit(elementClass), static_cast<intptr_t>(length)));
+}
+
 ScriptingClassPtr ScriptingArrayClassGet(ScriptingClassPtr elementClass, int rank)
 {
     return Engine(Kit(elementClass)->GetArrayClass(rank));

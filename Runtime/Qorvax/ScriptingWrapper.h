@@ -18,6 +18,9 @@ ScriptingObjectPtr ScriptingArrayGetRef(ScriptingArrayPtr array, size_t index);
 void ScriptingArraySetRef(ScriptingArrayPtr array, size_t index, ScriptingObjectPtr value);
 // The element size is derived by the runtime; the argument is accepted for the callers' symmetry.
 ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, int elementSize, size_t length);
+// For a caller that writes every element before returning the array: elements holding no
+// references may start with old bytes.
+ScriptingArrayPtr ScriptingArrayNewForOverwrite(ScriptingClassPtr elementClass, size_t length);
 ScriptingClassPtr ScriptingArrayClassGet(ScriptingClassPtr elementClass, int rank);
 // Bytes one element of the class takes in an array, by its type code; -1 for codes that have none.
 int ScriptingClassGetElementSize(ScriptingClassPtr klass);

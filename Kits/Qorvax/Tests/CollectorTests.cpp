@@ -161,6 +161,49 @@ TEST(QorvaxCollector, LargeArrayBlockIsTakenUpAgainClearedOnceDead)
     GCHandleFree(weak);
 }
 
+// An array made for overwriting takes a dead block up again like any other; only its references
+// must start null, as a collection traces them before the caller has written them.
+TEST(QorvaxCollector, ArrayForOverwriteClearsReferencesOnly)
+{
+    constexpr int32_t kLength = 300000;
+    auto deadBlock = [&](auto makeDirty) {
+        uintptr_t address = 0;
+        GCHandle weak = MakeWeak([&] {
+            auto* dead = makeDirty();
+            address = ~reinterpret_cast<uintptr_t>(dead);
+            return dead;
+        });
+        CollectClean();
+        EXPECT_FALSE(Alive(weak));
+        GCHandleFree(weak);
+        return ~address;
+    };
+    const uintptr_t intBlock = deadBlock([&] {
+        Array<int32_t>* dead = NewArray<int32_t>(kLength);
+        for (int32_t& value : *dead)
+            value = 7;
+        return dead;
+    });
+    auto* values =
+        static_cast<Array<int32_t>*>(ArrayNewForOverwrite(ClassOf<Array<int32_t>>()->GetElementClass(), kLength));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(values), intBlock);
+    EXPECT_EQ(values->Length(), kLength);
+
+    const uintptr_t refBlock = deadBlock([&] {
+        Array<Object*>* dead = NewArray<Object*>(kLength / 2);
+        for (int32_t i = 0; i < dead->Length(); ++i)
+            (*dead)[i] = dead;
+        return dead;
+    });
+    auto* references =
+        static_cast<Array<Object*>*>(ArrayNewForOverwrite(ClassOf<Array<Object*>>()->GetElementClass(), kLength / 2));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(references), refBlock);
+    int32_t dirty = 0;
+    for (Object* reference : *references)
+        dirty += reference != nullptr ? 1 : 0;
+    EXPECT_EQ(dirty, 0);
+}
+
 // A collection asked for inside managed code waits for the next safe point: here, the return of
 // the outermost invocation.
 struct Probe : Object
