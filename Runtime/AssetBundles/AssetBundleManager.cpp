@@ -156,7 +156,7 @@ void AssetBundleManager::CollectPreloadObjects(AssetBundle* bundle,
         // Explicit work list instead of recursion: dependency chains come from outside data.
         struct Pending
         {
-            dynamic_array<int> ids{kMemTempAlloc};
+            dynamic_array<int> ids = dynamic_array<int>(kMemTempAlloc);
             AssetBundle* bundle;
             const std::vector<SharedString>* dependencies;
         };

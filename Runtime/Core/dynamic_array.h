@@ -35,6 +35,7 @@ public:
     static constexpr size_t kMaxCapacity = 0x7fffffff;
 
     dynamic_array() = default;
+    // Parentheses, not braces: an array of integers brace-initialised with a label holds the label.
     explicit dynamic_array(MemoryLabel label) : m_Label(label) {}
     dynamic_array(size_t count, const T& value, MemoryLabel label = kMemDynamicArray) : m_Label(label)
     {

@@ -168,7 +168,7 @@ private:
     dynamic_array<MessageForwarder> m_Forwarders{kMemBaseObject};
     int m_ClassCount = 0;
     int m_MessageCount = 0;
-    dynamic_array<uint32_t> m_SupportedMessages{kMemBaseObject};
+    dynamic_array<uint32_t> m_SupportedMessages = dynamic_array<uint32_t>(kMemBaseObject);
 };
 
 void RegisterMessageHandler(int classID, const MessageIdentifier& message, MessageHandlerFunction handler,

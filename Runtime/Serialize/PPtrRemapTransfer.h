@@ -91,7 +91,7 @@ private:
     }
 
     GenerateIDFunctor* m_Functor;
-    dynamic_array<UInt32> m_MetaFlagStack{kMemTempAlloc};
+    dynamic_array<UInt32> m_MetaFlagStack = dynamic_array<UInt32>(kMemTempAlloc);
     UInt32 m_CurrentMetaFlags = 0;
     bool m_WriteBack;
 };

@@ -5,6 +5,9 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 
+// Its own namespace: test programs link several areas' log captures, which differ.
+namespace device_test
+{
 // Every message logged while alive.
 class LogCapture
 {
@@ -41,3 +44,5 @@ private:
     }
     static void Capture(const char* message, const char*, int, bool) { Messages().push_back(message); }
 };
+} // namespace device_test
+using device_test::LogCapture;

@@ -6,6 +6,9 @@
 
 #include "Runtime/Core/Log.h"
 
+// Its own namespace: test programs link several areas' log captures, which differ.
+namespace serialize_test
+{
 // Keeps every console line written while it lives, and keeps it off the console.
 class LogCapture
 {
@@ -40,3 +43,5 @@ private:
         return 0;
     }
 };
+} // namespace serialize_test
+using serialize_test::LogCapture;

@@ -6,6 +6,9 @@
 #include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 
+// Its own namespace: test programs link several areas' log captures, which differ.
+namespace thread_test
+{
 // Collects the messages that reach the log sink while it lives.
 class LogCapture
 {
@@ -39,6 +42,8 @@ private:
         return mutex;
     }
 };
+} // namespace thread_test
+using thread_test::LogCapture;
 
 // Pretends the machine has the given number of processors while it lives.
 class ScopedProcessorCount
