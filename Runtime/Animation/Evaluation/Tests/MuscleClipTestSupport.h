@@ -58,3 +58,16 @@ inline Keyframe SlopedKey(float time, float value, float slope)
     key.inSlope = key.outSlope = slope;
     return key;
 }
+
+// Channels first, first + 1, … read curves[0], curves[1], … (-1 leaves a channel without a curve).
+inline void BindChannels(ClipMuscleConstant& constant, uint32_t first, std::initializer_list<int32_t> curves)
+{
+    for (int32_t curve : curves)
+        constant.m_IndexArray[first++] = curve;
+}
+
+// A straight line a + b·t through [0, length], exact as a Hermite curve.
+inline AnimationCurve MakeLine(float a, float b, float length = 2.0f)
+{
+    return MakeHermiteCurve({SlopedKey(0.0f, a, b), SlopedKey(length, a + b * length, b)});
+}
