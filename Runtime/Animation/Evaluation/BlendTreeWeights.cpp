@@ -65,6 +65,35 @@ float DirectionalInfluence(const BlendTree2dData& data, const float2* coordinate
         g = a;
     return 1.0f - (a * g + b * (coordinates[i].y * data.m_PairFactors[i + j * n])) / (b * b + a * a);
 }
+
+// Child i's weight from `w`, lowered to the smallest influence(j) of its neighbours; a limit that
+// is not above 0 (or not a number, from coincident children) ends it at 0. The neighbour that set
+// the weight is recorded (i itself when none did).
+template <class Influence>
+float LimitByNeighbours(const BlendTree2dData& data, uint32_t i, float w, uint32_t* limitingNeighbours,
+                        Influence influence)
+{
+    limitingNeighbours[i] = i;
+    const NeighbourList& neighbours = data.m_NeighbourLists[i];
+    for (uint32_t k = 0; k < neighbours.m_Count; ++k)
+    {
+        const uint32_t j = neighbours.m_Children[k];
+        if (j == i)
+            continue;
+        const float h = influence(j);
+        if (!(h > 0.0f))
+        {
+            limitingNeighbours[i] = j;
+            return 0.0f;
+        }
+        if (h < w)
+        {
+            w = h;
+            limitingNeighbours[i] = j;
+        }
+    }
+    return w;
+}
 } // namespace
 
 void GetWeights1d(const BlendTree1dData& data, float* weights, float x)
@@ -200,31 +229,9 @@ void GetWeightsFreeformDirectional(const BlendTree2dData& data, float* weights, 
         coordinates[i] = {angle, r - data.m_Magnitudes[i]};
     }
     for (uint32_t i = 0; i < n; ++i)
-    {
-        float w = 1.0f - std::fabs(coordinates[i].x) * kInverseSpreadPi;
-        limitingNeighbours[i] = i;
-        const NeighbourList& neighbours = data.m_NeighbourLists[i];
-        for (uint32_t k = 0; k < neighbours.m_Count; ++k)
-        {
-            const uint32_t j = neighbours.m_Children[k];
-            if (j == i)
-                continue;
-            const float h = DirectionalInfluence(data, coordinates, i, j, input);
-            // A limit that is not above 0 (or not a number, from coincident children) ends the child.
-            if (!(h > 0.0f))
-            {
-                w = 0.0f;
-                limitingNeighbours[i] = j;
-                break;
-            }
-            if (h < w)
-            {
-                w = h;
-                limitingNeighbours[i] = j;
-            }
-        }
-        weights[i] = w;
-    }
+        weights[i] = LimitByNeighbours(data, i, 1.0f - std::fabs(coordinates[i].x) * kInverseSpreadPi,
+                                       limitingNeighbours,
+                                       [&](uint32_t j) { return DirectionalInfluence(data, coordinates, i, j, input); });
     if (!NormalizeWeights(weights, n))
         std::fill(weights, weights + n, 1.0f / float(n));
 }
@@ -237,30 +244,9 @@ void GetWeightsFreeformCartesian(const BlendTree2dData& data, float* weights, ui
     for (uint32_t i = 0; i < n; ++i)
         coordinates[i] = {input.x - p[i].x, input.y - p[i].y};
     for (uint32_t i = 0; i < n; ++i)
-    {
-        float w = 1.0f;
-        limitingNeighbours[i] = i;
-        const NeighbourList& neighbours = data.m_NeighbourLists[i];
-        for (uint32_t k = 0; k < neighbours.m_Count; ++k)
-        {
-            const uint32_t j = neighbours.m_Children[k];
-            if (j == i)
-                continue;
-            const float h = 1.0f - Dot2(coordinates[i], data.m_PairVectors[i + j * n]) * data.m_PairFactors[i + j * n];
-            if (h < 0.0f)
-            {
-                w = 0.0f;
-                limitingNeighbours[i] = j;
-                break;
-            }
-            if (h < w)
-            {
-                w = h;
-                limitingNeighbours[i] = j;
-            }
-        }
-        weights[i] = w;
-    }
+        weights[i] = LimitByNeighbours(data, i, 1.0f, limitingNeighbours, [&](uint32_t j) {
+            return 1.0f - Dot2(coordinates[i], data.m_PairVectors[i + j * n]) * data.m_PairFactors[i + j * n];
+        });
     NormalizeWeights(weights, n);
 }
 

@@ -17,7 +17,7 @@ enum
     kTransformChannels = 7,
 };
 
-const float4 kUnitScale = {1.0f, 1.0f, 1.0f, 1.0f};
+const float4 kMotionUnitScale = {1.0f, 1.0f, 1.0f, 1.0f};
 // More whole loops than this in one frame only come from broken times; the power stays cheap.
 const float kMaxLoops = 1073741824.0f;
 
@@ -33,7 +33,7 @@ xform ReadChannelTransform(const ClipMuscleConstant& constant, uint32_t first, R
         if (curve >= 0)
             read(uint32_t(curve), v[k]);
     }
-    return {{v[0], v[1], v[2], 0.0f}, QuaternionNormalize({v[3], v[4], v[5], v[6]}), kUnitScale};
+    return {{v[0], v[1], v[2], 0.0f}, QuaternionNormalize({v[3], v[4], v[5], v[6]}), kMotionUnitScale};
 }
 
 xform ReadCurveTransform(const ClipMuscleConstant& constant, uint32_t first, ClipMemory& memory, float time)
@@ -70,14 +70,14 @@ bool HasChannelCurves(const ClipMuscleConstant& constant, uint32_t first)
 // a then b, unit scale.
 xform Compose(const xform& a, const xform& b)
 {
-    return {a.t + QuaternionRotate(a.q, b.t), QuaternionNormalize(QuaternionMultiply(a.q, b.q)), kUnitScale};
+    return {a.t + QuaternionRotate(a.q, b.t), QuaternionNormalize(QuaternionMultiply(a.q, b.q)), kMotionUnitScale};
 }
 
 // a⁻¹ then b, unit scale.
 xform Relative(const xform& a, const xform& b)
 {
     const float4 inverse = QuaternionConjugate(a.q);
-    return {QuaternionRotate(inverse, b.t - a.t), QuaternionNormalize(QuaternionMultiply(inverse, b.q)), kUnitScale};
+    return {QuaternionRotate(inverse, b.t - a.t), QuaternionNormalize(QuaternionMultiply(inverse, b.q)), kMotionUnitScale};
 }
 
 xform Inverse(const xform& x)
@@ -89,7 +89,7 @@ xform Mask(const xform& x, const float4& translationMask, const float4& rotation
 {
     const float4 t = x.t * translationMask;
     const float4 q = {x.q.x * rotationMask.x, x.q.y * rotationMask.y, x.q.z * rotationMask.z, x.q.w};
-    return {{t.x, t.y, t.z, 0.0f}, QuaternionNormalize(q), kUnitScale};
+    return {{t.x, t.y, t.z, 0.0f}, QuaternionNormalize(q), kMotionUnitScale};
 }
 
 // The two clip times of an evaluation and the whole cycles of each.

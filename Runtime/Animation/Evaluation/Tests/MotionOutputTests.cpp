@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Evaluation/MotionOutput.h"
 #include "Runtime/Animation/Evaluation/QuaternionMath.h"
 #include "Runtime/Animation/Evaluation/RotationVector.h"
+#include "Runtime/Animation/Evaluation/Tests/HumanPoseTestSupport.h"
 #include "Runtime/Animation/Evaluation/Tests/ValueArrayTestSupport.h"
 
 namespace
@@ -85,13 +86,6 @@ void ExpectUnchangedOutsideParts(const MotionOutput& before, const MotionOutput&
     EXPECT_EQ(parts.velocity, before.m_GravityWeight != after.m_GravityWeight);
     EXPECT_EQ(parts.velocity, !Same(before.m_AngularVelocity, after.m_AngularVelocity));
     EXPECT_EQ(parts.human, !Same(before.m_MaximumVector, after.m_MaximumVector));
-}
-
-void ExpectXformNear(const xform& actual, const xform& expected, float tolerance)
-{
-    ExpectFloat4Near(actual.t, expected.t, tolerance);
-    ExpectFloat4Near(actual.q, expected.q, tolerance);
-    ExpectFloat4Near(actual.s, expected.s, tolerance);
 }
 } // namespace
 
