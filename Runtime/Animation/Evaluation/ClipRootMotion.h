@@ -14,8 +14,8 @@ struct ClipTimeInfo
 {
     float m_NormalizedTime;
     float m_PreviousNormalizedTime;
-    int32_t m_Count;
-    float m_Value;
+    int32_t m_Count; // the playable's; root motion does not read it
+    float m_Value;   // the playable's; root motion does not read it
     float m_Speed; // its sign selects reverse playback; 0 moves nothing
     bool m_Mirror;
     float m_CycleOffset;
