@@ -17,12 +17,19 @@ const float kHeadMirror[kMuscleLeftLeg - kMuscleNeck] = {1, -1, -1, 1, -1, -1, 1
 // Keeps a mirrored goal's own axes: a half turn about y for the feet, about z for the hands.
 const float4 kGoalMirrorCorrection[kHumanGoalCount] = {{0, 1, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 1, 0}};
 
-void MirrorRotation(float4& q)
-{
-    q.y = -q.y;
-    q.z = -q.z;
-}
 } // namespace
+
+xform MirrorXform(const xform& x)
+{
+    return {{-x.t.x, x.t.y, x.t.z, x.t.w}, {x.q.x, -x.q.y, -x.q.z, x.q.w}, x.s};
+}
+
+xform MirrorGoalXform(const xform& x, uint32_t goal)
+{
+    xform mirrored = MirrorXform(x);
+    mirrored.q = QuaternionNormalize(QuaternionMultiply(mirrored.q, kGoalMirrorCorrection[goal]));
+    return mirrored;
+}
 
 void HumanPoseAdd(HumanPose& result, const HumanPose& a, const HumanPose& b)
 {
@@ -67,14 +74,8 @@ void HumanPoseMirror(HumanPose& pose)
     std::swap(pose.m_GoalArray[0].m_X, pose.m_GoalArray[1].m_X);
     std::swap(pose.m_GoalArray[2].m_X, pose.m_GoalArray[3].m_X);
     for (uint32_t k = 0; k < kHumanGoalCount; ++k)
-    {
-        xform& x = pose.m_GoalArray[k].m_X;
-        x.t.x = -x.t.x;
-        MirrorRotation(x.q);
-        x.q = QuaternionNormalize(QuaternionMultiply(x.q, kGoalMirrorCorrection[k]));
-    }
-    pose.m_RootX.t.x = -pose.m_RootX.t.x;
-    MirrorRotation(pose.m_RootX.q);
+        pose.m_GoalArray[k].m_X = MirrorGoalXform(pose.m_GoalArray[k].m_X, k);
+    pose.m_RootX = MirrorXform(pose.m_RootX);
 
     for (uint32_t i = 0; i < kHandDoFCount; ++i)
         std::swap(pose.m_LeftHandPose.m_DoFArray[i], pose.m_RightHandPose.m_DoFArray[i]);

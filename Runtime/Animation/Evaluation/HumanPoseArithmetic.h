@@ -16,3 +16,6 @@ void HumanPoseWeight(HumanPose& result, const HumanPose& source, float w);
 // Left and right exchanged in place: muscles, goals, fingers and translation entries swap sides,
 // positions mirror across x. Mirroring twice gives the pose back.
 void HumanPoseMirror(HumanPose& pose);
+// One transform mirrored across x; a goal's also keeps its own axes (the caller swaps sides).
+xform MirrorXform(const xform& x);
+xform MirrorGoalXform(const xform& x, uint32_t goal);
