@@ -6,7 +6,7 @@
 
 // Blend trees described by value and built the way a run-time tree is: every record and array its
 // own block of the allocator, so DestroyBlendTreeConstant gives all of it back.
-struct BlendNodeSpec
+struct BlendNodeDesc
 {
     uint32_t type = kBlendType1D;
     uint32_t x = 0, y = 0;
@@ -22,44 +22,44 @@ struct BlendNodeSpec
     bool mirror = false;
 };
 
-inline BlendNodeSpec BlendLeaf(uint32_t clip, float durationScale = 1.0f)
+inline BlendNodeDesc BlendLeaf(uint32_t clip, float durationScale = 1.0f)
 {
-    BlendNodeSpec spec;
-    spec.clip = clip;
-    spec.durationScale = durationScale;
-    return spec;
+    BlendNodeDesc desc;
+    desc.clip = clip;
+    desc.durationScale = durationScale;
+    return desc;
 }
 
-inline BlendNodeSpec Blend1d(uint32_t parameter, std::vector<float> thresholds, std::vector<uint32_t> children)
+inline BlendNodeDesc Blend1d(uint32_t parameter, std::vector<float> thresholds, std::vector<uint32_t> children)
 {
-    BlendNodeSpec spec;
-    spec.x = parameter;
-    spec.thresholds = std::move(thresholds);
-    spec.children = std::move(children);
-    return spec;
+    BlendNodeDesc desc;
+    desc.x = parameter;
+    desc.thresholds = std::move(thresholds);
+    desc.children = std::move(children);
+    return desc;
 }
 
-inline BlendNodeSpec Blend2d(uint32_t type, uint32_t x, uint32_t y, std::vector<float2> positions,
+inline BlendNodeDesc Blend2d(uint32_t type, uint32_t x, uint32_t y, std::vector<float2> positions,
                              std::vector<uint32_t> children)
 {
-    BlendNodeSpec spec;
-    spec.type = type;
-    spec.x = x;
-    spec.y = y;
-    spec.positions = std::move(positions);
-    spec.children = std::move(children);
-    spec.freeform = type != kBlendTypeSimpleDirectional2D;
-    return spec;
+    BlendNodeDesc desc;
+    desc.type = type;
+    desc.x = x;
+    desc.y = y;
+    desc.positions = std::move(positions);
+    desc.children = std::move(children);
+    desc.freeform = type != kBlendTypeSimpleDirectional2D;
+    return desc;
 }
 
-inline BlendNodeSpec BlendDirect(std::vector<uint32_t> parameters, bool normalize, std::vector<uint32_t> children)
+inline BlendNodeDesc BlendDirect(std::vector<uint32_t> parameters, bool normalize, std::vector<uint32_t> children)
 {
-    BlendNodeSpec spec;
-    spec.type = kBlendTypeDirect;
-    spec.parameters = std::move(parameters);
-    spec.normalize = normalize;
-    spec.children = std::move(children);
-    return spec;
+    BlendNodeDesc desc;
+    desc.type = kBlendTypeDirect;
+    desc.parameters = std::move(parameters);
+    desc.normalize = normalize;
+    desc.children = std::move(children);
+    return desc;
 }
 
 template <class T>
@@ -122,47 +122,47 @@ inline void DeriveFreeformData(uint32_t type, const std::vector<float2>& p, Blen
     data.m_NeighbourLists = lists;
 }
 
-inline BlendTreeConstant* BuildBlendTree(const std::vector<BlendNodeSpec>& specs, pravik::memory::Allocator& allocator)
+inline BlendTreeConstant* BuildBlendTree(const std::vector<BlendNodeDesc>& descs, pravik::memory::Allocator& allocator)
 {
     BlendTreeConstant* tree = allocator.AllocateRecord<BlendTreeConstant>();
-    tree->m_NodeCount = uint32_t(specs.size());
-    OffsetPtr<BlendTreeNode>* nodes = allocator.AllocateArray<OffsetPtr<BlendTreeNode>>(specs.size());
+    tree->m_NodeCount = uint32_t(descs.size());
+    OffsetPtr<BlendTreeNode>* nodes = allocator.AllocateArray<OffsetPtr<BlendTreeNode>>(descs.size());
     tree->m_Nodes = nodes;
-    for (size_t i = 0; i < specs.size(); ++i)
+    for (size_t i = 0; i < descs.size(); ++i)
     {
-        const BlendNodeSpec& spec = specs[i];
+        const BlendNodeDesc& desc = descs[i];
         BlendTreeNode* node = allocator.AllocateRecord<BlendTreeNode>();
-        node->m_BlendType = spec.type;
-        node->m_ParameterXID = spec.x;
-        node->m_ParameterYID = spec.y;
-        node->m_ChildCount = uint32_t(spec.children.size());
-        node->m_Children = CopyToBlock(spec.children, allocator);
-        node->m_ClipIndex = spec.clip;
-        node->m_DurationScale = spec.durationScale;
-        node->m_Offset = spec.offset;
-        node->m_Mirror = spec.mirror;
-        if (!spec.thresholds.empty())
+        node->m_BlendType = desc.type;
+        node->m_ParameterXID = desc.x;
+        node->m_ParameterYID = desc.y;
+        node->m_ChildCount = uint32_t(desc.children.size());
+        node->m_Children = CopyToBlock(desc.children, allocator);
+        node->m_ClipIndex = desc.clip;
+        node->m_DurationScale = desc.durationScale;
+        node->m_Offset = desc.offset;
+        node->m_Mirror = desc.mirror;
+        if (!desc.thresholds.empty())
         {
             BlendTree1dData* data = allocator.AllocateRecord<BlendTree1dData>();
-            data->m_ThresholdCount = uint32_t(spec.thresholds.size());
-            data->m_Thresholds = CopyToBlock(spec.thresholds, allocator);
+            data->m_ThresholdCount = uint32_t(desc.thresholds.size());
+            data->m_Thresholds = CopyToBlock(desc.thresholds, allocator);
             node->m_Data1d = data;
         }
-        if (!spec.positions.empty())
+        if (!desc.positions.empty())
         {
             BlendTree2dData* data = allocator.AllocateRecord<BlendTree2dData>();
-            data->m_PositionCount = uint32_t(spec.positions.size());
-            data->m_Positions = CopyToBlock(spec.positions, allocator);
-            if (spec.freeform)
-                DeriveFreeformData(spec.type, spec.positions, *data, allocator);
+            data->m_PositionCount = uint32_t(desc.positions.size());
+            data->m_Positions = CopyToBlock(desc.positions, allocator);
+            if (desc.freeform)
+                DeriveFreeformData(desc.type, desc.positions, *data, allocator);
             node->m_Data2d = data;
         }
-        if (spec.type == kBlendTypeDirect)
+        if (desc.type == kBlendTypeDirect)
         {
             BlendTreeDirectData* data = allocator.AllocateRecord<BlendTreeDirectData>();
-            data->m_Count = uint32_t(spec.parameters.size());
-            data->m_ParameterIDs = CopyToBlock(spec.parameters, allocator);
-            data->m_Normalize = spec.normalize;
+            data->m_Count = uint32_t(desc.parameters.size());
+            data->m_ParameterIDs = CopyToBlock(desc.parameters, allocator);
+            data->m_Normalize = desc.normalize;
             node->m_DirectData = data;
         }
         nodes[i] = node;

@@ -71,9 +71,9 @@ struct BlendRig
     void Set(uint32_t id, float value) { values->m_FloatValues[constant->m_ValueArray[FindValueIndex(constant, id)].m_Index] = value; }
 
     // Evaluates the tree and answers the weight of each clip (0 for clips without a leaf entry).
-    std::vector<float> Evaluate(const std::vector<BlendNodeSpec>& specs, uint32_t clipCount)
+    std::vector<float> Evaluate(const std::vector<BlendNodeDesc>& descs, uint32_t clipCount)
     {
-        BlendTreeConstant* tree = BuildBlendTree(specs, allocator);
+        BlendTreeConstant* tree = BuildBlendTree(descs, allocator);
         EXPECT_EQ(FindBlendTreeError(*tree), nullptr);
         EvaluateBlendTreeNodes(*tree, *input, *output, *workspace, clipList.data(), uint32_t(clipList.size()));
         DestroyBlendTreeConstant(tree, allocator);
@@ -85,16 +85,16 @@ struct BlendRig
 };
 
 // A root node over one leaf per child, leaf k playing clip k.
-std::vector<BlendNodeSpec> OverLeaves(BlendNodeSpec root, uint32_t n)
+std::vector<BlendNodeDesc> OverLeaves(BlendNodeDesc root, uint32_t n)
 {
-    std::vector<BlendNodeSpec> specs = {root};
-    specs[0].children.clear();
+    std::vector<BlendNodeDesc> descs = {root};
+    descs[0].children.clear();
     for (uint32_t k = 0; k < n; ++k)
     {
-        specs[0].children.push_back(k + 1);
-        specs.push_back(BlendLeaf(k));
+        descs[0].children.push_back(k + 1);
+        descs.push_back(BlendLeaf(k));
     }
-    return specs;
+    return descs;
 }
 
 void ExpectWeights(const std::vector<float>& actual, const std::vector<float>& expected, const char* name)
@@ -164,7 +164,7 @@ TEST(BlendTree, SimpleDirectionalNodesSplitBetweenTheNeighboursAndTheCentre)
         rig.Set(kParamX, c.v.x);
         rig.Set(kParamY, c.v.y);
         const uint32_t n = uint32_t(c.positions.size());
-        const BlendNodeSpec root = Blend2d(kBlendTypeSimpleDirectional2D, kParamX, kParamY, c.positions, {});
+        const BlendNodeDesc root = Blend2d(kBlendTypeSimpleDirectional2D, kParamX, kParamY, c.positions, {});
         ExpectWeights(rig.Evaluate(OverLeaves(root, n), n), c.weights, c.name);
     }
 }
@@ -244,7 +244,7 @@ TEST(BlendTree, DirectNodesTakeOneParameterPerChild)
         rig.Set(kParamA, c.a);
         rig.Set(kParamB, c.b);
         // The third child names no parameter, the fourth one the values do not hold.
-        const BlendNodeSpec root = BlendDirect({kParamA, kParamB, kBlendTreeNoParameter, kParamMissing}, c.normalize, {});
+        const BlendNodeDesc root = BlendDirect({kParamA, kParamB, kBlendTreeNoParameter, kParamMissing}, c.normalize, {});
         std::vector<float> weights = rig.Evaluate(OverLeaves(root, 4), 4);
         EXPECT_EQ(weights[3], 0.0f) << c.name;
         weights.pop_back();
@@ -257,11 +257,11 @@ TEST(BlendTree, TheWalkListsWeightedLeavesInNodeOrderWithTheTreesDuration)
     BlendRig rig;
     // Root 1D over clip 0, a direct node over clips 1 and 2, and clip 3 (scaled by 2, offset and
     // mirrored); clip k lasts k + 1 seconds.
-    std::vector<BlendNodeSpec> specs = {Blend1d(kParamX, {0.0f, 1.0f, 2.0f}, {1, 2, 5}), BlendLeaf(0),
+    std::vector<BlendNodeDesc> descs = {Blend1d(kParamX, {0.0f, 1.0f, 2.0f}, {1, 2, 5}), BlendLeaf(0),
                                         BlendDirect({kParamA, kParamB}, false, {3, 4}), BlendLeaf(1),
                                         BlendLeaf(2, 0.0f), BlendLeaf(3, 2.0f)};
-    specs[5].offset = 0.25f;
-    specs[5].mirror = true;
+    descs[5].offset = 0.25f;
+    descs[5].mirror = true;
     struct Case
     {
         const char* name;
@@ -278,7 +278,7 @@ TEST(BlendTree, TheWalkListsWeightedLeavesInNodeOrderWithTheTreesDuration)
         {"every leaf at 0", 1.0f, 0.0f, 0.0f, {}, {}, {}, 1.0f},
         {"two quarter weights", 1.0f, 0.25f, 0.25f, {1, 2}, {1, 2}, {0.25f, 0.25f}, (0.25f * 2.0f + 0.0f) / 0.5f},
     };
-    BlendTreeConstant* tree = BuildBlendTree(specs, rig.allocator);
+    BlendTreeConstant* tree = BuildBlendTree(descs, rig.allocator);
     ASSERT_EQ(FindBlendTreeError(*tree), nullptr);
     for (const Case& c : cases)
     {
@@ -293,7 +293,7 @@ TEST(BlendTree, TheWalkListsWeightedLeavesInNodeOrderWithTheTreesDuration)
             EXPECT_EQ(leaves[k].m_ClipIndex, c.clips[k]);
             EXPECT_EQ(leaves[k].m_LeafOrdinal, c.ordinals[k]);
             EXPECT_NEAR(leaves[k].m_Weight, c.weights[k], 1e-6f);
-            const BlendNodeSpec& leaf = specs[c.clips[k] + 1 + (c.clips[k] >= 1 ? 1 : 0)];
+            const BlendNodeDesc& leaf = descs[c.clips[k] + 1 + (c.clips[k] >= 1 ? 1 : 0)];
             EXPECT_EQ(leaves[k].m_ReciprocalDurationScale, leaf.durationScale == 0.0f ? 1.0f : 1.0f / leaf.durationScale);
             EXPECT_EQ(leaves[k].m_Offset, leaf.offset);
             EXPECT_EQ(leaves[k].m_Mirror, leaf.mirror);
@@ -316,8 +316,8 @@ TEST(BlendTree, TheWalkListsWeightedLeavesInNodeOrderWithTheTreesDuration)
 TEST(BlendTree, MissingAndNonFiniteParametersAndOversizedTrees)
 {
     BlendRig rig;
-    const std::vector<BlendNodeSpec> present = OverLeaves(Blend1d(kParamX, {-1.0f, 1.0f}, {}), 2);
-    std::vector<BlendNodeSpec> missing = present, integer = present;
+    const std::vector<BlendNodeDesc> present = OverLeaves(Blend1d(kParamX, {-1.0f, 1.0f}, {}), 2);
+    std::vector<BlendNodeDesc> missing = present, integer = present;
     missing[0].x = kParamMissing;
     integer[0].x = kParamInt;
     rig.Set(kParamX, 1.0f);
@@ -331,7 +331,7 @@ TEST(BlendTree, MissingAndNonFiniteParametersAndOversizedTrees)
     rig.input->m_Values = rig.values;
 
     // A non-finite parameter gives the node's children nothing; the duration stays finite.
-    const std::vector<BlendNodeSpec> twoD = OverLeaves(
+    const std::vector<BlendNodeDesc> twoD = OverLeaves(
         Blend2d(kBlendTypeFreeformDirectional2D, kParamX, kParamY, {{0, 0}, {1, 0}, {0, 1}}, {}), 3);
     for (float bad : {kNaN, kInf, -kInf})
     {
@@ -426,7 +426,7 @@ TEST(BlendTree, TreesWhoseCountsDisagreeAreRefused)
         {"direct data missing", [](BlendTreeConstant& t) { t.m_Nodes[2]->m_DirectData = nullptr; }},
     };
     // Root 1D over a freeform directional node (two leaves), a direct node (two leaves) and a leaf.
-    const std::vector<BlendNodeSpec> specs = {
+    const std::vector<BlendNodeDesc> descs = {
         Blend1d(kParamX, {0, 1, 2}, {1, 2, 7}),
         Blend2d(kBlendTypeFreeformDirectional2D, kParamX, kParamY, {{1, 0}, {0, 1}}, {3, 4}),
         BlendDirect({kParamA, kParamB}, true, {5, 6}),
@@ -434,7 +434,7 @@ TEST(BlendTree, TreesWhoseCountsDisagreeAreRefused)
     CountingAllocator allocator;
     for (const Case& c : cases)
     {
-        BlendTreeConstant* tree = BuildBlendTree(specs, allocator);
+        BlendTreeConstant* tree = BuildBlendTree(descs, allocator);
         ASSERT_EQ(FindBlendTreeError(*tree), nullptr);
         // Damage a copy of the tree record so the original still frees everything it built.
         BlendTreeConstant damaged = *tree;
