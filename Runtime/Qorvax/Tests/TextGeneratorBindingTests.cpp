@@ -13,6 +13,7 @@
 #include "Managed/TovraEngine/TextGenerator.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Qorvax/ScriptingArrayMarshalling.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
@@ -35,11 +36,6 @@ void CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal(ScriptingObjectPtr verts
 
 namespace
 {
-ScriptingObjectPtr ScriptingOf(qorvax::Object* object)
-{
-    return reinterpret_cast<ScriptingObjectPtr>(object);
-}
-
 struct TextCallRaised
 {
     std::string className;
@@ -239,7 +235,7 @@ TEST_F(TextGeneratorBindings, PreferredSizesAreTheTextsOwnOnTheAxesThatOverflow)
 TEST_F(TextGeneratorBindings, ListCopiesSizeTheBackingArrayToTheResults)
 {
     ASSERT_TRUE(m_Generator->Populate(Text("abc"), Settings()));
-    ScriptingObjectPtr self = ScriptingOf(m_Generator);
+    ScriptingObjectPtr self = scripting_detail::Engine(m_Generator);
     struct Copy
     {
         const char* name;
@@ -261,10 +257,10 @@ TEST_F(TextGeneratorBindings, ListCopiesSizeTheBackingArrayToTheResults)
         for (int32_t capacity : {0, 2, 100})
         {
             qorvax::Object* list = c.make(capacity);
-            ScriptingListFields& fields = *GetScriptingListFields(ScriptingOf(list));
+            ScriptingListFields& fields = *GetScriptingListFields(scripting_detail::Engine(list));
             const ScriptingArrayPtr before = fields.items;
             const int32_t version = fields.version;
-            c.copy(self, ScriptingOf(list));
+            c.copy(self, scripting_detail::Engine(list));
             ASSERT_EQ(fields.size, int32_t(c.count)) << c.name;
             EXPECT_EQ(fields.version, version + 1) << c.name;
             const size_t length = ScriptingArrayLength(fields.items);
@@ -285,7 +281,7 @@ TEST_F(TextGeneratorBindings, ANullListIsRefusedBeforeTheGenerator)
     for (auto copy : {&TextGenerator_CUSTOM_GetVerticesInternal, &TextGenerator_CUSTOM_GetCharactersInternal,
                       &TextGenerator_CUSTOM_GetLinesInternal})
     {
-        const TextCallRaised raised = RaisedWith([&] { copy(ScriptingOf(m_Generator), nullptr); });
+        const TextCallRaised raised = RaisedWith([&] { copy(scripting_detail::Engine(m_Generator), nullptr); });
         EXPECT_EQ(raised.className, "System.ArgumentException");
         EXPECT_EQ(raised.message, "The results list cannot be null");
     }
@@ -474,17 +470,17 @@ struct Streams
     std::vector<qorvax::Object*> Channels() const { return {positions, colors, uv0, uv1, normals, tangents}; }
     void Split(qorvax::List<te::UIVertex>* vertices) const
     {
-        CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal(ScriptingOf(vertices), ScriptingOf(positions),
-                                                           ScriptingOf(colors), ScriptingOf(uv0), ScriptingOf(uv1),
-                                                           ScriptingOf(normals), ScriptingOf(tangents));
-        CanvasRenderer_CUSTOM_SplitIndiciesStreamsInternal(ScriptingOf(vertices), ScriptingOf(indices));
+        CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal(scripting_detail::Engine(vertices), scripting_detail::Engine(positions),
+                                                           scripting_detail::Engine(colors), scripting_detail::Engine(uv0), scripting_detail::Engine(uv1),
+                                                           scripting_detail::Engine(normals), scripting_detail::Engine(tangents));
+        CanvasRenderer_CUSTOM_SplitIndiciesStreamsInternal(scripting_detail::Engine(vertices), scripting_detail::Engine(indices));
     }
     void Create(qorvax::List<te::UIVertex>* vertices) const
     {
-        CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal(ScriptingOf(vertices), ScriptingOf(positions),
-                                                           ScriptingOf(colors), ScriptingOf(uv0), ScriptingOf(uv1),
-                                                           ScriptingOf(normals), ScriptingOf(tangents),
-                                                           ScriptingOf(indices));
+        CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal(scripting_detail::Engine(vertices), scripting_detail::Engine(positions),
+                                                           scripting_detail::Engine(colors), scripting_detail::Engine(uv0), scripting_detail::Engine(uv1),
+                                                           scripting_detail::Engine(normals), scripting_detail::Engine(tangents),
+                                                           scripting_detail::Engine(indices));
     }
 };
 } // namespace
@@ -493,16 +489,16 @@ TEST_F(TextGeneratorBindings, SplittingAnEmptyListEmptiesEveryStream)
 {
     Streams streams;
     for (qorvax::Object* channel : streams.Channels())
-        GetScriptingListFields(ScriptingOf(channel))->size = 0;
+        GetScriptingListFields(scripting_detail::Engine(channel))->size = 0;
     std::vector<int32_t> versions;
     for (qorvax::Object* channel : streams.Channels())
-        versions.push_back(GetScriptingListFields(ScriptingOf(channel))->version);
+        versions.push_back(GetScriptingListFields(scripting_detail::Engine(channel))->version);
     streams.Split(ListWithCapacity<te::UIVertex>(0));
     const std::vector<qorvax::Object*> channels = streams.Channels();
     for (size_t i = 0; i < channels.size(); ++i)
     {
-        EXPECT_EQ(GetScriptingListFields(ScriptingOf(channels[i]))->size, 0) << i;
-        EXPECT_EQ(GetScriptingListFields(ScriptingOf(channels[i]))->version, versions[i] + 1) << i;
+        EXPECT_EQ(GetScriptingListFields(scripting_detail::Engine(channels[i]))->size, 0) << i;
+        EXPECT_EQ(GetScriptingListFields(scripting_detail::Engine(channels[i]))->version, versions[i] + 1) << i;
     }
     EXPECT_EQ(streams.indices->get_Count(), 0);
 }

@@ -19,6 +19,7 @@
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Image/ImageEncoders.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -30,11 +31,6 @@ using namespace bridge_tests;
 namespace
 {
 namespace te = TovraEngine;
-
-ScriptingObjectPtr ScriptingOf(qorvax::Object* object)
-{
-    return reinterpret_cast<ScriptingObjectPtr>(object);
-}
 
 // The class and message of the managed exception the call raises; empty when none.
 std::pair<std::string, std::string> Raised(const std::function<void()>& call)
@@ -94,7 +90,7 @@ protected:
         RenderTexture::SetActive(nullptr);
         if (m_OwnsPool) CleanupRenderBufferManager();
         for (te::Object* object : m_Created)
-            if (Object* native = ScriptingObjectGetCachedPtr(ScriptingOf(object)))
+            if (Object* native = ScriptingObjectGetCachedPtr(scripting_detail::Engine(object)))
                 Object::DeleteObjectNow(native);
         SetScreenReadAllowed(true);
         SetGfxDevice(nullptr);
@@ -118,7 +114,7 @@ protected:
     }
     template <class T> T* Native(te::Object* managed)
     {
-        return dynamic_cast<T*>(ScriptingObjectGetCachedPtr(ScriptingOf(managed)));
+        return dynamic_cast<T*>(ScriptingObjectGetCachedPtr(scripting_detail::Engine(managed)));
     }
 
     std::unique_ptr<ReadyManager> m_Manager;
@@ -194,7 +190,7 @@ TEST_F(TextureBindings, InvalidCreationRaisesAndLeavesNoObject)
             << c.what;
         EXPECT_EQ(GetLoadedObjectCount(), objects) << c.what;
         ASSERT_NE(texture, nullptr);
-        EXPECT_EQ(ScriptingObjectGetCachedPtr(ScriptingOf(texture)), nullptr) << c.what;
+        EXPECT_EQ(ScriptingObjectGetCachedPtr(scripting_detail::Engine(texture)), nullptr) << c.what;
     }
 }
 

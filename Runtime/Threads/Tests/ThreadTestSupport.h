@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Threads/Tests/ScopedProcessorCount.h"
 
 // Its own namespace: test programs link several areas' log captures, which differ.
 namespace thread_test
@@ -44,21 +44,3 @@ private:
 };
 } // namespace thread_test
 using thread_test::LogCapture;
-
-// Pretends the machine has the given number of processors while it lives.
-class ScopedProcessorCount
-{
-public:
-    explicit ScopedProcessorCount(int count)
-    {
-        s_Count = count;
-        m_Layer = GetDefaultPlatformLayer();
-        m_Layer.GetHardwareProcessorCount = [] { return s_Count; };
-        SetPlatformLayer(&m_Layer);
-    }
-    ~ScopedProcessorCount() { SetPlatformLayer(nullptr); }
-
-private:
-    static inline int s_Count = 1;
-    PlatformLayer m_Layer;
-};

@@ -1,5 +1,5 @@
 #include "Runtime/Threads/JobSystem.h"
-#include "Runtime/Threads/Tests/ThreadTestSupport.h"
+#include "Runtime/Threads/Tests/ScopedProcessorCount.h"
 #include "Runtime/UI/Tests/CanvasBatcherTestSupport.h"
 
 namespace
