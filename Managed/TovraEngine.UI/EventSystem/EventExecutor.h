@@ -112,6 +112,7 @@ public:
             }
             try
             {
+                if (functor == nullptr) qorvax::RaiseNullReference("");
                 functor->Invoke(handler, eventData);
             }
             catch (const qorvax::ManagedException& e)
@@ -134,7 +135,10 @@ public:
         GameObject* handled = nullptr;
         for (int32_t i = 0; i < chain->get_Count() && handled == nullptr; ++i)
         {
-            GameObject* each = chain->get_Item(i)->get_gameObject();
+            // A handler below may have destroyed this part of the hierarchy.
+            Transform* t = chain->get_Item(i);
+            if (TovraEngine::Object::op_Equality(t, nullptr)) continue;
+            GameObject* each = t->get_gameObject();
             if (Execute<T>(each, eventData, callbackFunction)) handled = each;
         }
         ListRecyclePool<Transform*>::Release(chain);

@@ -155,7 +155,8 @@ public:
             .Attribute(qorvax::type<FormerlySerializedAsAttribute>, "delegates");
         c.Property("triggers", &EventTrigger::get_triggers, &EventTrigger::set_triggers);
         c.Property("delegates", &EventTrigger::get_delegates, &EventTrigger::set_delegates)
-            .Attribute(qorvax::type<qorvax::ObsoleteAttribute>, "Please use triggers instead (TovraUpgradable) -> triggers");
+            .Attribute(qorvax::type<qorvax::ObsoleteAttribute>, "Please use triggers instead (TovraUpgradable) -> triggers",
+                       true);
         c.VirtualMethod("OnPointerEnter", &EventTrigger::OnPointerEnter);
         c.VirtualMethod("OnPointerExit", &EventTrigger::OnPointerExit);
         c.VirtualMethod("OnPointerDown", &EventTrigger::OnPointerDown);

@@ -78,7 +78,10 @@ TEST_F(EventDispatch, ExecuteCallsEveryEligibleHandlerInComponentOrder)
         EXPECT_EQ(TakeEventCalls(), c.expected) << c.name;
         const std::vector<std::string> log = TakeLog();
         EXPECT_EQ(Exceptions(log), c.exceptions) << c.name;
-        if (c.exceptions == 1) EXPECT_NE(log[0].find("probe 1 failed"), std::string::npos) << log[0];
+        if (c.exceptions == 1)
+        {
+            EXPECT_NE(log[0].find("probe 1 failed"), std::string::npos) << log[0];
+        }
     }
 
     Tovra::GameObject& idle = NewGameObject("Idle", false);
@@ -93,6 +96,14 @@ TEST_F(EventDispatch, ExecuteCallsEveryEligibleHandlerInComponentOrder)
     EXPECT_FALSE(Exec::Execute(ManagedObject(NewGameObject("Plain")), pointer, Exec::get_pointerClickHandler()))
         << "no component implements the kind";
     EXPECT_TRUE(TakeEventCalls().empty());
+
+    Tovra::GameObject& nothingToCall = NewGameObject("NoCall");
+    te::GameObject* handlerObject = Managed(Click(nothingToCall, 5));
+    TakeLog();
+    EXPECT_TRUE(Exec::Execute<ui::PointerClickHandler>(handlerObject, pointer, nullptr))
+        << "without a call function the handler is found but not called";
+    EXPECT_TRUE(TakeEventCalls().empty());
+    EXPECT_EQ(Exceptions(TakeLog()), 1);
 }
 
 TEST_F(EventDispatch, HierarchyWalksStopAtTheFirstObjectWithHandlers)
