@@ -6,12 +6,18 @@ namespace TovraEngine::UI
 {
 GameObject* SystemEventData::get_selectedObject()
 {
-    return m_EventSystem->get_currentSelectedGameObject();
+    return Owner()->get_currentSelectedGameObject();
 }
 
 void SystemEventData::set_selectedObject(GameObject* value)
 {
-    m_EventSystem->SetSelectedGameObject(value, this);
+    Owner()->SetSelectedGameObject(value, this);
+}
+
+EventSystem* SystemEventData::Owner()
+{
+    if (m_EventSystem == nullptr) qorvax::RaiseNullReference("The event data has no event system.");
+    return m_EventSystem;
 }
 
 void PointerEventData::ctor(EventSystem* eventSystem)

@@ -105,6 +105,9 @@ public:
         c.Property("eventSystem", &SystemEventData::get_eventSystem);
         c.Property("selectedObject", &SystemEventData::get_selectedObject, &SystemEventData::set_selectedObject);
     }
+
+private:
+    EventSystem* Owner();
 };
 
 class MoveEventData : public SystemEventData

@@ -2,6 +2,8 @@
 // Delivers UI events: finds the components of a game object (or of the first suitable object up
 // its parent chain) that implement a handler kind, and calls the kind's operation on each.
 // Dispatch allocates nothing once warm: handler, component and chain lists all come from pools.
+#include <type_traits>
+
 #include "Kits/Qorvax/Delegate.h"
 #include "Managed/TovraEngine.UI/Core/RecyclePool.h"
 #include "Managed/TovraEngine.UI/EventSystem/EventHandlers.h"
@@ -50,24 +52,15 @@ public:
     static inline EventHandlerCall<SubmitHandler>* s_SubmitHandler = nullptr;
     static inline EventHandlerCall<CancelHandler>* s_CancelHandler = nullptr;
 
-    // The call functions' bodies: each kind's operation with the data as the kind's record.
-    static void Execute(PointerEnterHandler* handler, EventDataBase* eventData);
-    static void Execute(PointerExitHandler* handler, EventDataBase* eventData);
-    static void Execute(PointerDownHandler* handler, EventDataBase* eventData);
-    static void Execute(PointerUpHandler* handler, EventDataBase* eventData);
-    static void Execute(PointerClickHandler* handler, EventDataBase* eventData);
-    static void Execute(PotentialDragHandler* handler, EventDataBase* eventData);
-    static void Execute(BeginDragHandler* handler, EventDataBase* eventData);
-    static void Execute(DragHandler* handler, EventDataBase* eventData);
-    static void Execute(EndDragHandler* handler, EventDataBase* eventData);
-    static void Execute(DropHandler* handler, EventDataBase* eventData);
-    static void Execute(ScrollHandler* handler, EventDataBase* eventData);
-    static void Execute(UpdateSelectedHandler* handler, EventDataBase* eventData);
-    static void Execute(SelectHandler* handler, EventDataBase* eventData);
-    static void Execute(DeselectHandler* handler, EventDataBase* eventData);
-    static void Execute(MoveHandler* handler, EventDataBase* eventData);
-    static void Execute(SubmitHandler* handler, EventDataBase* eventData);
-    static void Execute(CancelHandler* handler, EventDataBase* eventData);
+    // A call function's body: the kind's operation with the data as the kind's record (the
+    // selection, submit and cancel kinds take the data as it is).
+    template <class T, class R, void (T::*Operation)(R*)> static void Execute(T* handler, EventDataBase* eventData)
+    {
+        if constexpr (std::is_same_v<R, EventDataBase>)
+            (handler->*Operation)(eventData);
+        else
+            (handler->*Operation)(ValidateEventData<R>(eventData));
+    }
 
     static EventHandlerCall<PointerEnterHandler>* get_pointerEnterHandler() { return CallOf(s_PointerEnterHandler); }
     static EventHandlerCall<PointerExitHandler>* get_pointerExitHandler() { return CallOf(s_PointerExitHandler); }
@@ -244,23 +237,23 @@ template <class Builder> void EventExecutor::DescribeStatics(Builder& c)
     c.StaticField("s_MoveHandler", &s_MoveHandler, qorvax::kFieldPrivate);
     c.StaticField("s_SubmitHandler", &s_SubmitHandler, qorvax::kFieldPrivate);
     c.StaticField("s_CancelHandler", &s_CancelHandler, qorvax::kFieldPrivate);
-    c.Method("Execute", static_cast<void (*)(PointerEnterHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(PointerExitHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(PointerDownHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(PointerUpHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(PointerClickHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(PotentialDragHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(BeginDragHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(DragHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(EndDragHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(DropHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(ScrollHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(UpdateSelectedHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(SelectHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(DeselectHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(MoveHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(SubmitHandler*, EventDataBase*)>(&Execute));
-    c.Method("Execute", static_cast<void (*)(CancelHandler*, EventDataBase*)>(&Execute));
+    c.Method("Execute", &Execute<PointerEnterHandler, PointerEventData, &PointerEnterHandler::OnPointerEnter>);
+    c.Method("Execute", &Execute<PointerExitHandler, PointerEventData, &PointerExitHandler::OnPointerExit>);
+    c.Method("Execute", &Execute<PointerDownHandler, PointerEventData, &PointerDownHandler::OnPointerDown>);
+    c.Method("Execute", &Execute<PointerUpHandler, PointerEventData, &PointerUpHandler::OnPointerUp>);
+    c.Method("Execute", &Execute<PointerClickHandler, PointerEventData, &PointerClickHandler::OnPointerClick>);
+    c.Method("Execute", &Execute<PotentialDragHandler, PointerEventData, &PotentialDragHandler::OnPotentialDrag>);
+    c.Method("Execute", &Execute<BeginDragHandler, PointerEventData, &BeginDragHandler::OnBeginDrag>);
+    c.Method("Execute", &Execute<DragHandler, PointerEventData, &DragHandler::OnDrag>);
+    c.Method("Execute", &Execute<EndDragHandler, PointerEventData, &EndDragHandler::OnEndDrag>);
+    c.Method("Execute", &Execute<DropHandler, PointerEventData, &DropHandler::OnDrop>);
+    c.Method("Execute", &Execute<ScrollHandler, PointerEventData, &ScrollHandler::OnScroll>);
+    c.Method("Execute", &Execute<UpdateSelectedHandler, EventDataBase, &UpdateSelectedHandler::OnUpdateSelected>);
+    c.Method("Execute", &Execute<SelectHandler, EventDataBase, &SelectHandler::OnSelect>);
+    c.Method("Execute", &Execute<DeselectHandler, EventDataBase, &DeselectHandler::OnDeselect>);
+    c.Method("Execute", &Execute<MoveHandler, MoveEventData, &MoveHandler::OnMove>);
+    c.Method("Execute", &Execute<SubmitHandler, EventDataBase, &SubmitHandler::OnSubmit>);
+    c.Method("Execute", &Execute<CancelHandler, EventDataBase, &CancelHandler::OnCancel>);
     c.Property("pointerEnterHandler", &get_pointerEnterHandler);
     c.Property("pointerExitHandler", &get_pointerExitHandler);
     c.Property("pointerDownHandler", &get_pointerDownHandler);

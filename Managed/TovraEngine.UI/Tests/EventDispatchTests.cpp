@@ -254,6 +254,17 @@ TEST_F(EventDispatch, SelectionDeselectsBeforeSelectingWithTheSameData)
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("0 ", 0), 0u) << "an error: " << log[0];
     EXPECT_NE(one->lastData, pointer) << "the system's own record";
+
+    std::string raised;
+    try
+    {
+        pointer->get_selectedObject();
+    }
+    catch (const qorvax::ManagedException& e)
+    {
+        raised = e.Get()->GetClass()->GetFullName();
+    }
+    EXPECT_EQ(raised, "System.NullReferenceException") << "a record without an event system";
 }
 
 TEST_F(EventDispatch, SteadyStateExecuteAllocatesNothing)
