@@ -6,6 +6,7 @@ namespace TovraEngine::UI
 {
 void EventExecutor::GetEventChain(GameObject* root, qorvax::List<Transform*>* eventChain)
 {
+    if (eventChain == nullptr) qorvax::RaiseArgumentNull("eventChain");
     eventChain->Clear();
     if (TovraEngine::Object::op_Equality(root, nullptr)) return;
     for (Transform* t = root->get_transform(); TovraEngine::Object::op_Inequality(t, nullptr); t = t->get_parent())

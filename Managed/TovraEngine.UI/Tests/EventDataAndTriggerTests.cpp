@@ -143,6 +143,7 @@ struct TriggerWorld : UITestWorld
     ui::EventTrigger* trigger = nullptr;
     TriggerListener* listener = nullptr;
     ui::PointerEventData* pointer = nullptr;
+    qorvax::GCHandle pointerHandle = 0;
     void SetUp() override
     {
         UITestWorld::SetUp();
@@ -153,6 +154,13 @@ struct TriggerWorld : UITestWorld
         listener->tag = 1;
         listener->trigger = trigger;
         pointer = qorvax::New<ui::PointerEventData>(static_cast<ui::EventSystem*>(nullptr));
+        // The fixture is no root the collector sees.
+        pointerHandle = qorvax::GCHandleNew(pointer);
+    }
+    void TearDown() override
+    {
+        qorvax::GCHandleFree(pointerHandle);
+        UITestWorld::TearDown();
     }
     ui::EventTriggerEntry* Entry(ui::EventTriggerKind kind, const char* method)
     {
@@ -172,6 +180,11 @@ TEST_F(EventTriggers, EntriesListenToTheirKindInListOrder)
     EXPECT_EQ(trigger->m_Triggers, nullptr);
     EXPECT_EQ(trigger->get_triggers()->get_Count(), 0) << "made on first read";
     EXPECT_EQ(qorvax::New<ui::EventTriggerEntry>()->eventID, ui::EventTriggerKind::PointerClick);
+    const qorvax::Property* former = qorvax::ClassOf<ui::EventTrigger>()->GetProperty("delegates");
+    ASSERT_NE(former, nullptr);
+    EXPECT_TRUE(former->HasAttribute(qorvax::ClassOf<qorvax::ObsoleteAttribute>()));
+    trigger->set_delegates(nullptr);
+    EXPECT_EQ(trigger->get_delegates(), trigger->get_triggers()) << "the former name reaches the same list";
 
     Entry(ui::EventTriggerKind::PointerClick, "OnEvent");
     Entry(ui::EventTriggerKind::Submit, "AppendEntry");

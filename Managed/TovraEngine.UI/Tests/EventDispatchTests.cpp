@@ -20,11 +20,19 @@ using Exec = ui::EventExecutor;
 struct DispatchWorld : UITestWorld
 {
     ui::PointerEventData* pointer = nullptr;
+    qorvax::GCHandle pointerHandle = 0;
     void SetUp() override
     {
         UITestWorld::SetUp();
         TakeEventCalls();
         pointer = qorvax::New<ui::PointerEventData>(static_cast<ui::EventSystem*>(nullptr));
+        // The fixture is no root the collector sees.
+        pointerHandle = qorvax::GCHandleNew(pointer);
+    }
+    void TearDown() override
+    {
+        qorvax::GCHandleFree(pointerHandle);
+        UITestWorld::TearDown();
     }
     ClickProbe* Click(Tovra::GameObject& go, int32_t tag, bool throws = false, bool enabled = true)
     {
@@ -33,8 +41,8 @@ struct DispatchWorld : UITestWorld
         probe->throws = throws;
         return probe;
     }
-    // A managed game object with a child under it, the child returned.
     static te::GameObject* Managed(ClickProbe* probe) { return probe->get_gameObject(); }
+    // The managed face of an object that handles nothing (its listener script handles no kind).
     te::GameObject* ManagedObject(Tovra::GameObject& go)
     {
         return AddScript<ui_tests::TriggerListener>(go)->get_gameObject();
