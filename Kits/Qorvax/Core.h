@@ -111,16 +111,32 @@ class ObsoleteAttribute : public Attribute
 {
 public:
     String* m_Message = nullptr;
+    // Using the member is an error rather than a warning.
+    bool m_IsError = false;
 
     void ctor(String* message) { m_Message = message; }
+    void ctor(String* message, bool error)
+    {
+        m_Message = message;
+        m_IsError = error;
+    }
     void ctor(const char* message);
+    void ctor(const char* message, bool error)
+    {
+        ctor(message);
+        m_IsError = error;
+    }
     String* get_Message() { return m_Message; }
+    bool get_IsError() { return m_IsError; }
 
     QORVAX_CLASS(ObsoleteAttribute, Attribute, "mscorlib.dll", "System", "ObsoleteAttribute")
     {
         c.Field("m_Message", &ObsoleteAttribute::m_Message, kFieldPrivate);
+        c.Field("m_IsError", &ObsoleteAttribute::m_IsError, kFieldPrivate);
         c.Constructor(static_cast<void (ObsoleteAttribute::*)(String*)>(&ObsoleteAttribute::ctor));
+        c.Constructor(static_cast<void (ObsoleteAttribute::*)(String*, bool)>(&ObsoleteAttribute::ctor));
         c.Property("Message", &ObsoleteAttribute::get_Message);
+        c.Property("IsError", &ObsoleteAttribute::get_IsError);
     }
 };
 

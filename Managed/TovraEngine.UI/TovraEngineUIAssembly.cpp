@@ -5,6 +5,9 @@
 #include "Managed/TovraEngine.UI/Core/RecyclePool.h"
 #include "Managed/TovraEngine.UI/Core/TweenCoroutineRunner.h"
 #include "Managed/TovraEngine.UI/Core/UIComponentBase.h"
+#include "Managed/TovraEngine.UI/EventSystem/EventExecutor.h"
+#include "Managed/TovraEngine.UI/EventSystem/EventTrigger.h"
+#include "Managed/TovraEngine.UI/EventSystem/RaycasterRegistry.h"
 #include "Managed/TovraEngine/UIVertex.h"
 
 namespace
@@ -30,6 +33,42 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::FloatTweenInfo>();
     qorvax::ClassOf<ui::TweenCoroutineRunner<ui::ColorTweenInfo>>();
     qorvax::ClassOf<ui::TweenCoroutineRunner<ui::FloatTweenInfo>>();
+    qorvax::ClassOf<ui::MoveDirection>();
+    qorvax::ClassOf<ui::PointerButton>();
+    qorvax::ClassOf<ui::FramePressState>();
+    qorvax::ClassOf<ui::EventDataBase>();
+    qorvax::ClassOf<ui::SystemEventData>();
+    qorvax::ClassOf<ui::MoveEventData>();
+    qorvax::ClassOf<ui::PointerEventData>();
+    qorvax::ClassOf<ui::UIRaycastResult>();
+    qorvax::ClassOf<ui::RaycasterBase>();
+    qorvax::ClassOf<ui::RaycasterRegistry>();
+    qorvax::ClassOf<ui::EventSystem>();
+    qorvax::ClassOf<ui::UIEventHandler>();
+    qorvax::ClassOf<ui::PointerEnterHandler>();
+    qorvax::ClassOf<ui::PointerExitHandler>();
+    qorvax::ClassOf<ui::PointerDownHandler>();
+    qorvax::ClassOf<ui::PointerUpHandler>();
+    qorvax::ClassOf<ui::PointerClickHandler>();
+    qorvax::ClassOf<ui::PotentialDragHandler>();
+    qorvax::ClassOf<ui::BeginDragHandler>();
+    qorvax::ClassOf<ui::DragHandler>();
+    qorvax::ClassOf<ui::EndDragHandler>();
+    qorvax::ClassOf<ui::DropHandler>();
+    qorvax::ClassOf<ui::ScrollHandler>();
+    qorvax::ClassOf<ui::UpdateSelectedHandler>();
+    qorvax::ClassOf<ui::SelectHandler>();
+    qorvax::ClassOf<ui::DeselectHandler>();
+    qorvax::ClassOf<ui::MoveHandler>();
+    qorvax::ClassOf<ui::SubmitHandler>();
+    qorvax::ClassOf<ui::CancelHandler>();
+    qorvax::ClassOf<ui::EventExecutor>();
+    qorvax::ClassOf<ui::ListRecyclePool<TovraEngine::Component*>>();
+    qorvax::ClassOf<ui::ListRecyclePool<TovraEngine::Transform*>>();
+    qorvax::ClassOf<ui::EventTriggerKind>();
+    qorvax::ClassOf<ui::EventTriggerEvent>();
+    qorvax::ClassOf<ui::EventTriggerEntry>();
+    qorvax::ClassOf<ui::EventTrigger>();
 }
 } // namespace
 
