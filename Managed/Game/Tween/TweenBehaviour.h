@@ -316,6 +316,8 @@ public:
         const qorvax::Method* curve =
             self->GetMethod(qorvax::EnumToString(qorvax::ClassOf<EaseType>(), value), 3);
         ease = static_cast<EasingFunction*>(qorvax::DelegateCreate(qorvax::ClassOf<EasingFunction>(), this, curve));
+        m_BoundEase = ease;
+        m_BoundCurve = Easing::CurveOf(ease_type);
     }
 
     template <Easing::Curve F> float Ease(float start, float end, float value) { return F(start, end, value); }
@@ -436,6 +438,10 @@ private:
     bool m_Retired = false;
     // The rigid body of a physics tween went missing and was reported.
     bool m_BodyLost = false;
+    // The delegate SelectEasing made and the curve its method calls: while `ease` is that delegate
+    // the appliers call the curve directly, without a reflective call and a boxed result per axis.
+    EasingFunction* m_BoundEase = nullptr;
+    Easing::Curve m_BoundCurve = nullptr;
 
     void BeginTween();
     void ResolveConflicts();

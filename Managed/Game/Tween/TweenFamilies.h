@@ -154,6 +154,8 @@ TovraEngine::Vector3 TweenBehaviour<State>::Eased(TovraEngine::Vector3 start, To
 
 template <class State> float TweenBehaviour<State>::EaseValue(float start, float end, float value)
 {
+    if (ease && ease == m_BoundEase && m_BoundCurve)
+        return m_BoundCurve(start, end, value);
     if (!ease)
         qorvax::RaiseNullReference("");
     void* args[] = {&start, &end, &value};

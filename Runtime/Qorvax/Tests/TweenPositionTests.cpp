@@ -107,6 +107,20 @@ TYPED_TEST(TweenPosition, AnOvershootingCurvePassesTheEndBeforeLandingOnIt)
     EXPECT_EQ(PositionOf(moved).x, 1.0f);
 }
 
+TYPED_TEST(TweenPosition, ACurveGivenInPlaceOfTheSelectedOneIsTheOneFollowed)
+{
+    using Tween = TypeParam;
+    te::GameObject* moved = this->NewTarget("Moved");
+    Tween::TweenPositionTo(moved, Args({{"x", Number(8)}, {"time", Number(1)}, {"ease_type", Text("easeInQuad")}}));
+    this->Frames(2);
+    EXPECT_FLOAT_EQ(PositionOf(moved).x, 8.0f * 0.25f * 0.25f);
+    Tween* tween = moved->GetComponent<Tween>();
+    tween->ease = static_cast<Game::EasingFunction*>(qorvax::DelegateCreate(
+        qorvax::ClassOf<Game::EasingFunction>(), tween, qorvax::ClassOf<Tween>()->GetMethod("Linear", 3)));
+    this->Frames(1);
+    EXPECT_FLOAT_EQ(PositionOf(moved).x, 8.0f * 0.5f);
+}
+
 TYPED_TEST(TweenPosition, AByMoveRunsAlongTheOwnAxesInSelfSpaceAndTheWorldAxesInWorldSpace)
 {
     using Tween = TypeParam;
