@@ -24,13 +24,6 @@ te::Vector3 PositionOf(te::GameObject* object)
     return object->get_transform()->get_position();
 }
 
-void ExpectNear(te::Vector3 actual, te::Vector3 expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 qorvax::Object* Points(std::initializer_list<te::Vector3> points)
 {
     auto* array = qorvax::NewArray<te::Vector3>(int32_t(points.size()));

@@ -35,7 +35,7 @@ private:
 };
 TYPED_TEST_SUITE(TweenShake, BothTweenClasses);
 
-using Read = te::Vector3 (*)(te::Transform*);
+using ReadVector = te::Vector3 (*)(te::Transform*);
 te::Vector3 WorldPosition(te::Transform* t)
 {
     return t->get_position();
@@ -45,13 +45,6 @@ te::Vector3 LocalScale(te::Transform* t)
     return t->get_localScale();
 }
 
-void ExpectNear(te::Vector3 actual, te::Vector3 expected, float tolerance)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 TYPED_TEST(TweenShake, ShakesDrawXYZWithinTheFadingBoundAndEndOnTheStart)
 {
     using Tween = TypeParam;
@@ -59,7 +52,7 @@ TYPED_TEST(TweenShake, ShakesDrawXYZWithinTheFadingBoundAndEndOnTheStart)
     {
         const char* name;
         void (*launch)(te::GameObject*, qorvax::Hashtable*);
-        Read read;
+        ReadVector read;
     } cases[] = {
         {"position", &Tween::TweenPositionShake, &WorldPosition},
         {"scale", &Tween::TweenScaleShake, &LocalScale},
@@ -89,15 +82,23 @@ TYPED_TEST(TweenShake, ShakesDrawXYZWithinTheFadingBoundAndEndOnTheStart)
             EXPECT_LE(std::fabs(x), fade * 1.0f);
             EXPECT_LE(std::fabs(z), fade * 3.0f);
             if (c.read)
+            {
                 ExpectNear(c.read(transform) - start, {x, y, z}, 1e-5f);
+            }
             else
+            {
                 EXPECT_ROTATION(transform->get_rotation(), x, y, z);
+            }
         }
         EXPECT_EQ(Components<Tween>(shaken), 0);
         if (c.read)
+        {
             EXPECT_EQ(c.read(transform), start);
+        }
         else
+        {
             EXPECT_ROTATION(transform->get_rotation(), 0, 0, 0);
+        }
     }
 }
 
@@ -139,7 +140,7 @@ TYPED_TEST(TweenShake, PunchesFollowTheCurveAndANegativeAmountMirrorsIt)
     {
         const char* name;
         void (*launch)(te::GameObject*, te::Vector3, float);
-        Read read;
+        ReadVector read;
     } cases[] = {
         {"position", &Tween::TweenPositionPunch, &WorldPosition},
         {"scale", &Tween::TweenScalePunch, &LocalScale},
@@ -176,7 +177,9 @@ TYPED_TEST(TweenShake, PunchesFollowTheCurveAndANegativeAmountMirrorsIt)
         ExpectNear(c.read(up->get_transform()), {1, 1, 1}, 1e-5f);
         ExpectNear(c.read(down->get_transform()), {1, 1, 1}, 1e-5f);
         if (c.read == &LocalScale)
+        {
             EXPECT_EQ(up->get_transform()->get_localScale().y, 1.0f);
+        }
     }
 }
 
