@@ -19,8 +19,6 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Qorvax/InternalCallRegistration.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
-#include "Runtime/Qorvax/QorvaxManager.h"
-#include "Runtime/Qorvax/QorvaxRuntime.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
@@ -85,23 +83,11 @@ struct TweenScene
     {
         script_bench::StartObjectModel();
         InstallComponentRules();
-        SetGlobalManagerSlot(kDelayedCallManager, Object::Produce(DelayedCallManager::kClassID, 0,
-                                                                  kMemBaseObject, kCreateObjectDefault));
-        time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
-        time->Reset();
-        SetGlobalManagerSlot(kTimeManager, time);
-        time->ResetClocks(true);
+        time = script_bench::StartFrameManagers();
         time->SetTimeScale(0.0f);
         RegisterAllInternalCalls();
-        RegisterTovraEngineAssembly();
         RegisterGameAssembly();
-        qorvax::RegisterAssemblyDefinition("TweenBench.dll", &DeclareTweenBenchClasses);
-        static const char* const arguments[] = {""};
-        QorvaxInitializeRuntime("/tmp", "/tmp", 1, arguments);
-        auto* manager = static_cast<QorvaxManager*>(
-            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        manager->m_AssemblyNames = {"TovraEngine.dll", "Game.dll", "TweenBench.dll"};
-        manager->AwakeAfterLoad(0);
+        script_bench::StartScripting("TweenBench.dll", &DeclareTweenBenchClasses, {"Game.dll"});
 
         auto* moved = qorvax::NewArray<TovraEngine::Transform*>(kTweenCount);
         auto* starts = qorvax::NewArray<TovraEngine::Vector3>(kTweenCount);
