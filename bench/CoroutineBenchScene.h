@@ -72,12 +72,7 @@ struct CoroutineScene
     {
         script_bench::StartObjectModel();
         InstallComponentRules();
-        SetGlobalManagerSlot(kDelayedCallManager, Object::Produce(DelayedCallManager::kClassID, 0,
-                                                                  kMemBaseObject, kCreateObjectDefault));
-        time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
-        time->Reset();
-        SetGlobalManagerSlot(kTimeManager, time);
-        time->ResetClocks(true);
+        time = script_bench::StartFrameManagers();
         script_bench::StartScripting("CoroutineBench.dll", &DeclareCoroutineBenchClasses);
         Make(scripting_detail::Engine(qorvax::ClassOf<Waiter>()), waiterCount, waiters);
         Make(scripting_detail::Engine(qorvax::ClassOf<Ticker>()), tickerCount, tickers);

@@ -3,12 +3,15 @@
 // with a QorvaxManager over "TovraEngine.dll" and the program's own assembly. Also the script the
 // field benchmarks read: a value of each common kind.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Managed/TovraEngine/ValueTypes.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -16,6 +19,7 @@
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxRuntime.h"
+#include "Runtime/Settings/TimeManager.h"
 
 namespace script_bench
 {
@@ -29,8 +33,9 @@ inline void StartObjectModel()
     BuildMessageHandlerTable();
 }
 
-// `declare` declares the classes of `assembly`.
-inline void StartScripting(const char* assembly, void (*declare)())
+// `declare` declares the classes of `assembly`; `registered` names assemblies the program has
+// registered itself, loaded after the engine's.
+inline void StartScripting(const char* assembly, void (*declare)(), std::vector<std::string> registered = {})
 {
     RegisterTovraEngineAssembly();
     qorvax::RegisterAssemblyDefinition(assembly, declare);
@@ -38,8 +43,23 @@ inline void StartScripting(const char* assembly, void (*declare)())
     QorvaxInitializeRuntime("/tmp", "/tmp", 1, arguments);
     auto* manager = static_cast<QorvaxManager*>(
         Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    manager->m_AssemblyNames = {"TovraEngine.dll", assembly};
+    manager->m_AssemblyNames = {"TovraEngine.dll"};
+    manager->m_AssemblyNames.insert(manager->m_AssemblyNames.end(), registered.begin(), registered.end());
+    manager->m_AssemblyNames.push_back(assembly);
     manager->AwakeAfterLoad(0);
+}
+
+// The managers a frame of scripts with coroutines and clocks needs: the delayed calls and a time
+// manager with its clocks reset, in their slots.
+inline TimeManager* StartFrameManagers()
+{
+    SetGlobalManagerSlot(kDelayedCallManager,
+                         Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
+    time->Reset();
+    SetGlobalManagerSlot(kTimeManager, time);
+    time->ResetClocks(true);
+    return time;
 }
 
 // A new game object `name` with a Transform and a behaviour running `script`, awake.

@@ -1,7 +1,8 @@
 // The headless player: the application shell launches it as on the device (main, the
 // application object, the application controller, the engine's entry points, the display link)
 // and it runs a given number of frames, saving the last presented one when asked, and what a named
-// render texture holds after the last frame (a camera's target, which is never presented).
+// render texture holds after the last frame, or the frame of a script's quit (a camera's target,
+// which is never presented).
 // With --audio-out the audio kit mixes on the run loop's virtual clock into that WAV file; without
 // it the kit lists no output driver.
 // usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE]
@@ -25,6 +26,7 @@
 #include "Kits/UIKit/UIApplication.h"
 #include "Runtime/Capture/RenderTextureCapture.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 namespace
@@ -97,6 +99,14 @@ public:
         Finish();
     }
 };
+
+// A script's quit ends the run inside its frame, which was drawn whole: the texture is saved then,
+// before the engine shuts down. After the last frame it was saved already.
+void SaveTextureAtQuit()
+{
+    if (gRun.done || gRun.savedTexture.empty()) return;
+    gRun.textureSaved = SaveRenderTextureToPNG(gRun.savedTexture, gRun.savedTextureFile);
+}
 
 // The device's system log is the machine's.
 void WriteSystemLog(const std::string& line)
@@ -178,6 +188,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tovra-player: the sensor file %s cannot be used\n", gRun.sensors.c_str());
         return 1;
     }
+    GetGlobalCallbacks().playerQuit.Register(&SaveTextureAtQuit);
     int status = TovraMain(argc, argv);
     if (status == 0 && !gRun.screenshot.empty())
     {

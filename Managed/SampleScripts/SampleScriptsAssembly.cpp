@@ -10,12 +10,14 @@
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
+#include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/TextGeneratorProbe.h"
 #include "Managed/SampleScripts/TextSetter.h"
 #include "Managed/SampleScripts/TexturePainter.h"
 #include "Managed/SampleScripts/TouchLogger.h"
 #include "Managed/SampleScripts/TransformDriver.h"
+#include "Managed/SampleScripts/TweenStopper.h"
 
 namespace
 {
@@ -41,6 +43,8 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::EventListener>();
     qorvax::ClassOf<SampleScripts::EventRaiser>();
     qorvax::ClassOf<SampleScripts::scene_hopper::HopRoutine>();
+    qorvax::ClassOf<SampleScripts::PathMover>();
+    qorvax::ClassOf<SampleScripts::TweenStopper>();
 }
 } // namespace
 

@@ -16,14 +16,20 @@
 // printed screen point of the textured quad's centre for the last frame against the projection
 // through the main camera. --built checks the scene as its MeshBuilder script leaves it: the quad
 // it builds showing the textured quad's four texels, the quad it gave that material showing texel
-// (0, 0) (its mesh has no uv) and the sprite in the script's tint. --cube-grid N checks the player's screenshot of the cube-grid scene
+// (0, 0) (its mesh has no uv) and the sprite in the script's tint. --tweened LOG checks the scene
+// as its tween scripts leave it: the path quad where the Catmull-Rom formula puts it at the
+// percentage of the last step PathMover logged (at the path's end once it logged its arrival; with
+// --at SECONDS that step must be the one of that moment, still under way), and the stopped quad
+// where the linear move puts it at the percentage TweenStopper logged. --cube-grid N checks the player's screenshot of the cube-grid scene
 // instead (CubeGridCheck.h).
-// usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted | --built] [--directed LOG] |
+// usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted | --built] [--directed LOG]
+//        [--tweened LOG [--at SECONDS]] |
 //        lit_scene_check --cube-grid N FILE
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +50,8 @@ C Texel(const uint8_t* t) { return {t[0] / 255.0, t[1] / 255.0, t[2] / 255.0}; }
 
 // Set by --built: the scene as the MeshBuilder script changes it.
 bool g_MeshBuilt = false;
+// Set by --tweened: the centres of the Lambert quads the tween scripts moved, by name.
+std::map<std::string, V> g_MovedQuads;
 
 // The main camera: looking down +z from its position, perspective with the layout's field of view.
 struct Camera
@@ -152,7 +160,9 @@ std::vector<Surface> SceneSurfaces(const QuadPose& quad, bool painted)
     for (const LambertQuad& quad : kLambertQuads)
     {
         const double half = kLambertQuadSide * 0.5;
-        const V corner = FromLayout(quad.center) + RotateY({-half, -half, 0}, quad.yaw);
+        const auto moved = g_MovedQuads.find(quad.name);
+        const V centre = moved != g_MovedQuads.end() ? moved->second : FromLayout(quad.center);
+        const V corner = centre + RotateY({-half, -half, 0}, quad.yaw);
         const bool retextured = g_MeshBuilt && std::string(quad.name) == kRetexturedQuad;
         surfaces.push_back(Upright(quad.name, corner, kLambertQuadSide, kLambertQuadSide, quad.yaw,
                                    retextured ? FromLayout(kTexturedQuadColor) * Texel(kQuadTexels[0][0])
@@ -405,10 +415,97 @@ bool ExpectDirectorPoint(const char* log, const Camera& camera)
     return true;
 }
 
+// The uniform Catmull-Rom curve through the points, extended by one control point at each end
+// along the end chords, at a fraction of the whole: every segment takes an equal share.
+V CatmullRom(const std::vector<V>& points, double fraction)
+{
+    std::vector<V> c;
+    c.push_back(points[0] + (points[0] - points[1]));
+    c.insert(c.end(), points.begin(), points.end());
+    const size_t n = points.size();
+    c.push_back(points[n - 1] + (points[n - 1] - points[n - 2]));
+    const double u = double(n - 1) * fraction;
+    const size_t i = std::min(size_t(std::floor(u)), n - 2);
+    const double t = u - double(i);
+    const V a = c[i], b = c[i + 1], d = c[i + 2], e = c[i + 3];
+    return (b * 2.0 + (d - a) * t + (a * 2.0 - b * 5.0 + d * 4.0 - e) * (t * t) + (b * 3.0 - a - d * 3.0 + e) * (t * t * t)) *
+           0.5;
+}
+
+// Places the tweened quads from the scripts' last lines in the log. With `at` (seconds, or a
+// negative number) the path quad must still be under way at its step of that moment.
+bool PlaceTweenedQuads(const char* log, double at)
+{
+    std::ifstream in(log);
+    if (!in)
+    {
+        std::fprintf(stderr, "lit_scene_check: %s cannot be read\n", log);
+        return false;
+    }
+    double stepTime = -1, frameStep = 0, stepShown = -1, stopShown = -1;
+    bool arrived = false;
+    for (std::string line; std::getline(in, line);)
+    {
+        double time = 0, step = 0, shown = 0;
+        if (std::sscanf(line.c_str(), "PathMover: step at %lf s, %lf s after the frame before, percentage %lf", &time,
+                        &step, &shown) == 3)
+        {
+            stepTime = time;
+            frameStep = step;
+            stepShown = shown;
+        }
+        else if (line == "PathMover: arrived")
+            arrived = true;
+        else if (std::sscanf(line.c_str(), "TweenStopper: stopped at percentage %lf", &shown) == 1)
+            stopShown = shown;
+    }
+    using namespace lit_scene;
+    // The stop comes at the first step past its mark, within one frame's step of it.
+    if (stopShown < kStopperAt || stopShown > kStopperAt + frameStep / kStopperTime + 1e-6)
+    {
+        std::fprintf(stderr, "lit_scene_check: %s holds no stop of TweenStopper at %.2f of the way\n", log, double(kStopperAt));
+        return false;
+    }
+    double pathShown = 1.0;
+    if (at >= 0)
+    {
+        // The first frame at that moment or after. The path began with the first frame after its
+        // wait, so it may lag the clock by up to two frames' steps.
+        const double expected = (at - kPathWait) / kPathTime;
+        if (arrived || stepTime < at || stepTime > at + frameStep + 1e-4 ||
+            std::fabs(stepShown - expected) > 2.0 * frameStep / kPathTime + 1e-6)
+        {
+            std::fprintf(stderr, "lit_scene_check: PathMover's last step is at %.4f s, %.4f of the way; expected %.4f s, "
+                                 "about %.4f, under way\n", stepTime, stepShown, at, expected);
+            return false;
+        }
+        pathShown = stepShown;
+    }
+    else if (!arrived)
+    {
+        std::fprintf(stderr, "lit_scene_check: %s does not say that PathMover arrived\n", log);
+        return false;
+    }
+    const LambertQuad* pathQuad = nullptr;
+    const LambertQuad* stoppedQuad = nullptr;
+    for (const LambertQuad& quad : kLambertQuads)
+    {
+        if (std::string(quad.name) == kPathQuad) pathQuad = &quad;
+        if (std::string(quad.name) == kStoppedQuad) stoppedQuad = &quad;
+    }
+    const std::vector<V> path = {FromLayout(pathQuad->center), FromLayout(kPathPoints[0]), FromLayout(kPathPoints[1]),
+                                 FromLayout(kPathPoints[2])};
+    g_MovedQuads[kPathQuad] = CatmullRom(path, pathShown);
+    const V start = FromLayout(stoppedQuad->center);
+    g_MovedQuads[kStoppedQuad] = start + (FromLayout(kStopperEnd) - start) * stopShown;
+    std::printf("lit_scene_check: the path quad at %.4f of the way, the stopped quad at %.4f\n", pathShown, stopShown);
+    return true;
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted | --built] "
-                         "[--directed LOG] | lit_scene_check --cube-grid N FILE\n");
+                         "[--directed LOG] [--tweened LOG [--at SECONDS]] | lit_scene_check --cube-grid N FILE\n");
     return 2;
 }
 
@@ -433,6 +530,8 @@ int main(int argc, char** argv)
     long drivenFrames = 0;
     const char* log = nullptr;
     const char* directorLog = nullptr;
+    const char* tweenLog = nullptr;
+    double tweenMoment = -1;
     for (int i = 2; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -448,11 +547,17 @@ int main(int argc, char** argv)
             log = argv[++i];
         else if (arg == "--directed" && i + 1 < argc)
             directorLog = argv[++i];
+        else if (arg == "--tweened" && i + 1 < argc)
+            tweenLog = argv[++i];
+        else if (arg == "--at" && i + 1 < argc && (tweenMoment = std::strtod(argv[++i], nullptr)) > 0)
+            continue;
         else
             return Usage();
     }
-    if ((log != nullptr && drivenFrames == 0) || (int(painted) + int(drivenFrames != 0) + int(g_MeshBuilt) > 1))
+    if ((log != nullptr && drivenFrames == 0) || (int(painted) + int(drivenFrames != 0) + int(g_MeshBuilt) > 1) ||
+        (tweenMoment > 0 && tweenLog == nullptr) || (tweenLog != nullptr && g_MeshBuilt))
         return Usage();
+    if (tweenLog != nullptr && !PlaceTweenedQuads(tweenLog, tweenMoment)) return 1;
     Frame frame;
     if (!frame.Read(argv[1], lit_scene::kTargetWidth, lit_scene::kTargetHeight)) return 1;
     if (directorLog != nullptr) g_SunColor = FromLayout(lit_scene::kDirectorSunColor);

@@ -64,6 +64,19 @@ inline constexpr uint8_t kQuadTexels[2][2][3] = {{{255, 64, 32}, {32, 200, 64}},
 // and it is turned by N * turn.
 inline constexpr float kDriverTurn = 6.0f;
 inline constexpr float kDriverStep = 0.1f;
+// With the tween scripts (sample_bundle_writer --tweened-quads) the Lambert quad kPathQuad carries
+// PathMover: after kPathWait seconds it runs in kPathTime seconds, linear, along the Catmull-Rom path
+// through its centre and these three points (in front of the others, so it never shares their
+// plane); the Lambert quad kStoppedQuad carries TweenStopper: it runs linear toward kStopperEnd in
+// kStopperTime seconds and is stopped by its script at the first step showing kStopperAt or more.
+inline constexpr char kPathQuad[] = "Red Quad";
+inline constexpr Vec3 kPathPoints[3] = {{-4.0f, 1.2f, -0.5f}, {-4.2f, 2.4f, -0.8f}, {-3.2f, 1.0f, -1.0f}};
+inline constexpr float kPathTime = 2.0f;
+inline constexpr float kPathWait = 0.5f;
+inline constexpr char kStoppedQuad[] = "Blue Quad";
+inline constexpr Vec3 kStopperEnd{3.6f, 2.6f, -0.8f};
+inline constexpr float kStopperTime = 2.0f;
+inline constexpr float kStopperAt = 0.5f;
 // With the TexturePainter script (sample_bundle_writer --painted-quad) the quad shows instead the
 // point-filtered 8x8 RGBA32 texture the script paints, texel (x, y) (bottom row first) being
 // ((x + 0.5) / 8, (y + 0.5) / 8, 0.8 where x + y is odd else 0.2, 1) in 8 bits, and its material's

@@ -83,6 +83,8 @@ const char* const kTransformDriverClass = "SampleScripts.TransformDriver";
 const char* const kTexturePainterClass = "SampleScripts.TexturePainter";
 // The sample script that builds a quad from script in the lit scene.
 const char* const kMeshBuilderClass = "SampleScripts.MeshBuilder";
+const char* const kPathMoverClass = "SampleScripts.PathMover";
+const char* const kTweenStopperClass = "SampleScripts.TweenStopper";
 // The text scene's sample scripts: one sets the text mesh's text, one lays text out from a script.
 const char* const kTextSetterClass = "SampleScripts.TextSetter";
 const char* const kTextGeneratorProbeClass = "SampleScripts.TextGeneratorProbe";
@@ -177,6 +179,11 @@ public:
         if (options.litScene && options.drivenQuad) classes.push_back(kTransformDriverClass);
         if (options.litScene && options.paintedQuad) classes.push_back(kTexturePainterClass);
         if (options.litScene && options.meshBuilder) classes.push_back(kMeshBuilderClass);
+        if (options.litScene && options.tweenedQuads)
+        {
+            classes.push_back(kPathMoverClass);
+            classes.push_back(kTweenStopperClass);
+        }
         if (options.litScene && options.directedCameras) classes.push_back(kCameraDirectorClass);
         // The falling boxes carry their reporter when the sample scripts are there to write it.
         if (options.physicsScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
@@ -769,6 +776,20 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         go->AddComponentNoAwake(filter);
         go->AddComponentNoAwake(renderer);
         filter->SetSharedMesh(PPtr<Mesh>(item.mesh));
+        const char* tweenScript = !options.tweenedQuads                               ? nullptr
+                                  : std::string(item.name) == lit_scene::kPathQuad    ? kPathMoverClass
+                                  : std::string(item.name) == lit_scene::kStoppedQuad ? kTweenStopperClass
+                                                                                      : nullptr;
+        if (tweenScript != nullptr)
+        {
+            QorvaxScript* script = scripts.Find(tweenScript);
+            if (script == nullptr)
+            {
+                error = std::string("no script asset of ") + tweenScript;
+                return false;
+            }
+            AddScriptComponent(*go, *script);
+        }
         placed.push_back(go);
     }
 

@@ -103,6 +103,11 @@ struct SampleBundleOptions
     // The lit scene's textured quad carries the sample script MeshBuilder instead, with the layout's
     // built quad, the quad it gives the textured material and the sprite's new tint.
     bool meshBuilder = false;
+    // Two of the lit scene's Lambert quads carry the tween sample scripts with the layout's numbers
+    // (LitSceneLayout.h): PathMover moves one along a path with the game's tween class and quits
+    // when it arrives, TweenStopper tweens the other and stops it midway. The game's assembly is
+    // loaded for them.
+    bool tweenedQuads = false;
     // The lit scene's main camera bears the "MainCamera" tag and the sample script CameraDirector
     // with the layout's clear colour, sun colour and the textured quad's centre (LitSceneLayout.h).
     bool directedCameras = false;

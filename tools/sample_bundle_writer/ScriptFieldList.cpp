@@ -201,6 +201,19 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, const 
     if (className == "SampleScripts.TransformDriver")
         return {Value("side", K::Single, {lit_scene::kTexturedQuadSide}), Value("turn", K::Single, {lit_scene::kDriverTurn}),
                 Value("step", K::Single, {lit_scene::kDriverStep})};
+    if (className == "SampleScripts.PathMover")
+    {
+        using namespace lit_scene;
+        auto point = [](const char* name, Vec3 p) { return Value(name, K::Singles, {p.x, p.y, p.z}); };
+        return {point("second", kPathPoints[0]), point("third", kPathPoints[1]), point("fourth", kPathPoints[2]),
+                Value("duration", K::Single, {kPathTime}), Value("wait", K::Single, {kPathWait})};
+    }
+    if (className == "SampleScripts.TweenStopper")
+    {
+        using namespace lit_scene;
+        return {Value("end", K::Singles, {kStopperEnd.x, kStopperEnd.y, kStopperEnd.z}),
+                Value("duration", K::Single, {kStopperTime}), Value("stopAt", K::Single, {kStopperAt})};
+    }
     if (className == "SampleScripts.TexturePainter")
         return {Reference("target", references.drawnMaterial),
                 Value("tint", K::Singles, {lit_scene::kPainterTint.r, lit_scene::kPainterTint.g, lit_scene::kPainterTint.b, 1.0})};

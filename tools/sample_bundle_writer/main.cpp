@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text]
 //        [--scene-hopper] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -26,7 +26,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text] [--scene-hopper] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text] [--scene-hopper] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -56,6 +56,8 @@ int main(int argc, char** argv)
             options.litScene = true;
         else if (arg == "--driven-quad")
             options.drivenQuad = true;
+        else if (arg == "--tweened-quads")
+            options.tweenedQuads = true;
         else if (arg == "--painted-quad")
             options.paintedQuad = options.builtinResources = true;
         else if (arg == "--mesh-builder")
@@ -106,7 +108,9 @@ int main(int argc, char** argv)
     }
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
         (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)) ||
-        ((options.drivenQuad || options.paintedQuad || options.directedCameras || options.meshBuilder) && !options.litScene) ||
+        ((options.drivenQuad || options.paintedQuad || options.directedCameras || options.meshBuilder ||
+          options.tweenedQuads) &&
+         !options.litScene) ||
         (int(options.drivenQuad) + int(options.paintedQuad) + int(options.meshBuilder) > 1) ||
         (options.textScene && (options.litScene || options.physicsScene || options.cubeGridCount >= 0)) ||
         (options.secondLevel && (options.textScene || options.litScene || options.physicsScene || options.cubeGridCount >= 0)) ||
@@ -119,10 +123,12 @@ int main(int argc, char** argv)
     PlayerPreInitialize();
     const bool withScripts =
         !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras ||
-        options.meshBuilder || options.physicsScene;
+        options.meshBuilder || options.physicsScene || options.tweenedQuads;
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "SampleScripts.dll"};
+        // The tween scripts add components of the game's tween class.
+        if (options.tweenedQuads) options.assemblyNames.push_back("Game.dll");
         RegisterTovraEngineAssembly();
         RegisterTovraEngineUIAssembly();
         RegisterGameAssembly();

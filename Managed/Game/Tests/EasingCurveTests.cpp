@@ -167,6 +167,8 @@ template <class Component> void ExpectEveryValueBindsItsNamedCurve()
         EXPECT_EQ(component->ease->GetMethod()->GetName(), kSelectable[value].first);
         EXPECT_EQ(component->ease->GetMethod()->GetClass(), qorvax::ClassOf<Component>());
         EXPECT_EQ(component->ease->get_Target(), component);
+        // The curve the appliers call directly while `ease` is this delegate.
+        EXPECT_EQ(easing::CurveOf(component->ease_type), kSelectable[value].second) << value;
         for (float v : {0.1f, 0.45f, 0.8f, 0.95f})
             EXPECT_EQ(CallEase(component->ease, 1.0f, 5.0f, v), kSelectable[value].second(1.0f, 5.0f, v))
                 << kSelectable[value].first << " at " << v;
@@ -175,6 +177,8 @@ template <class Component> void ExpectEveryValueBindsItsNamedCurve()
     component->ease_type = Game::EaseType::Punch;
     component->SelectEasing();
     EXPECT_EQ(component->ease, nullptr);
+    EXPECT_EQ(easing::CurveOf(Game::EaseType::Punch), nullptr);
+    EXPECT_EQ(easing::CurveOf(static_cast<Game::EaseType>(-1)), nullptr);
 }
 
 TEST_F(TweenEaseSelection, EveryValueBindsItsNamedCurveOnBothClasses)

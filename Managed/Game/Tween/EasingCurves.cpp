@@ -282,4 +282,19 @@ float PunchCurve(float amplitude, float v)
     return (Pow2(-10.0f * v) * amplitude) * std::sin((v * kTwoPi) / 0.3f);
 }
 
+Curve CurveOf(EaseType type)
+{
+    // In the order of the EaseType values.
+    static constexpr Curve kCurves[] = {
+        &EaseInQuad,   &EaseOutQuad,   &EaseInOutQuad,   &EaseInCubic,   &EaseOutCubic,    &EaseInOutCubic,
+        &EaseInQuart,  &EaseOutQuart,  &EaseInOutQuart,  &EaseInQuint,   &EaseOutQuint,    &EaseInOutQuint,
+        &EaseInSine,   &EaseOutSine,   &EaseInOutSine,   &EaseInExpo,    &EaseOutExpo,     &EaseInOutExpo,
+        &EaseInCirc,   &EaseOutCirc,   &EaseInOutCirc,   &Linear,        &Spring,          &EaseInBounce,
+        &EaseOutBounce, &EaseInOutBounce, &EaseInBack,   &EaseOutBack,   &EaseInOutBack,   &EaseInElastic,
+        &EaseOutElastic, &EaseInOutElastic,
+    };
+    static_assert(sizeof kCurves / sizeof kCurves[0] == size_t(EaseType::Punch));
+    const auto value = static_cast<int32_t>(type);
+    return value >= 0 && value < int32_t(EaseType::Punch) ? kCurves[value] : nullptr;
+}
 } // namespace Game::Easing

@@ -44,4 +44,6 @@ float EaseInOutElastic(float s, float e, float v);
 float PunchCurve(float amplitude, float v);
 
 using Curve = float (*)(float, float, float);
+// The curve an EaseType value 0 to 31 names; null for any other value.
+Curve CurveOf(EaseType type);
 } // namespace Game::Easing

@@ -15,22 +15,6 @@ Points* RequirePoints(Points* path)
     return path;
 }
 
-// The world positions, read once each in index order.
-Points* Positions(Transforms* path)
-{
-    if (!path)
-        qorvax::RaiseNullReference("");
-    Points* points = qorvax::NewArray<Vector3>(path->Length());
-    for (int32_t i = 0; i < path->Length(); ++i)
-    {
-        TovraEngine::Transform* transform = (*path)[i];
-        if (!transform)
-            qorvax::RaiseNullReference("");
-        (*points)[i] = transform->get_position();
-    }
-    return points;
-}
-
 TovraEngine::Transform* RequireTransform(TovraEngine::GameObject* target)
 {
     if (!target)
@@ -45,6 +29,21 @@ void Place(TovraEngine::Transform* target, Points* path, float fraction)
     target->set_position(PathPoint(path, fraction));
 }
 } // namespace
+
+Points* Positions(Transforms* path)
+{
+    if (!path)
+        qorvax::RaiseNullReference("");
+    Points* points = qorvax::NewArray<Vector3>(path->Length());
+    for (int32_t i = 0; i < path->Length(); ++i)
+    {
+        TovraEngine::Transform* transform = (*path)[i];
+        if (!transform)
+            qorvax::RaiseNullReference("");
+        (*points)[i] = transform->get_position();
+    }
+    return points;
+}
 
 Points* BuildSplinePoints(Points* path)
 {

@@ -12,6 +12,9 @@ namespace Game::Spline
 using Points = qorvax::Array<TovraEngine::Vector3>;
 using Transforms = qorvax::Array<TovraEngine::Transform*>;
 
+// The world positions of the transforms, read once each in index order; a null element is the
+// null-reference failure.
+Points* Positions(Transforms* path);
 // A new array of n + 2 control points; no points raise the index error, null the null error.
 Points* BuildSplinePoints(Points* path);
 // Not clamped: a fraction below 0 raises the index error, one above 1 runs on past the end.

@@ -203,6 +203,52 @@ public:
     void PrepareScaleAdd();
     void ApplyScaleTo();
 
+    // Position (TweenPosition.h): world positions, or local ones with `is_local`; by and add
+    // translate in `space`.
+    static void TweenPositionTo(TovraEngine::GameObject* target, TovraEngine::Vector3 position, float time);
+    static void TweenPositionTo(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenPositionFrom(TovraEngine::GameObject* target, TovraEngine::Vector3 position, float time);
+    static void TweenPositionFrom(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenPositionAdd(TovraEngine::GameObject* target, TovraEngine::Vector3 amount, float time);
+    static void TweenPositionAdd(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenPositionBy(TovraEngine::GameObject* target, TovraEngine::Vector3 amount, float time);
+    static void TweenPositionBy(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void StepPosition(TovraEngine::GameObject* target, TovraEngine::Vector3 position, float time);
+    static void StepPosition(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void Prewarm(TovraEngine::GameObject* target);
+    void PreparePositionTo();
+    void PreparePositionBy();
+    void PreparePositionPath();
+    void ApplyPositionTo();
+    void ApplyPositionBy();
+    void ApplyPositionPath();
+
+    // Shake and punch (TweenShake.h): on the linear percentage, back at the start when done.
+    static void TweenPositionShake(TovraEngine::GameObject* target, TovraEngine::Vector3 amount, float time);
+    static void TweenPositionShake(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenScaleShake(TovraEngine::GameObject* target, TovraEngine::Vector3 amount, float time);
+    static void TweenScaleShake(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenRotationShake(TovraEngine::GameObject* target, TovraEngine::Vector3 amount, float time);
+    static void TweenRotationShake(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenPositionPunch(TovraEngine::GameObject* target, TovraEngine::Vector3 amount, float time);
+    static void TweenPositionPunch(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenRotationPunch(TovraEngine::GameObject* target, TovraEngine::Vector3 amount, float time);
+    static void TweenRotationPunch(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenScalePunch(TovraEngine::GameObject* target, TovraEngine::Vector3 amount, float time);
+    static void TweenScalePunch(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    void PreparePositionShake();
+    void PrepareScaleShake();
+    void PrepareRotationShake();
+    void PreparePositionPunch();
+    void PrepareRotationPunch();
+    void PrepareScalePunch();
+    void ApplyPositionShake();
+    void ApplyScaleShake();
+    void ApplyRotationShake();
+    void ApplyPositionPunch();
+    void ApplyRotationPunch();
+    void ApplyScalePunch();
+
     static qorvax::Hashtable* MakeArgumentTable(qorvax::Array<qorvax::Object*>* args)
     {
         return TweenArguments::MakeArgumentTable(args);
@@ -270,6 +316,8 @@ public:
         const qorvax::Method* curve =
             self->GetMethod(qorvax::EnumToString(qorvax::ClassOf<EaseType>(), value), 3);
         ease = static_cast<EasingFunction*>(qorvax::DelegateCreate(qorvax::ClassOf<EasingFunction>(), this, curve));
+        m_BoundEase = ease;
+        m_BoundCurve = Easing::CurveOf(ease_type);
     }
 
     template <Easing::Curve F> float Ease(float start, float end, float value) { return F(start, end, value); }
@@ -388,6 +436,12 @@ private:
     bool m_WaitCut = false;
     // Retired: the table is gone and the component ends with the frame; it begins and steps no more.
     bool m_Retired = false;
+    // The rigid body of a physics tween went missing and was reported.
+    bool m_BodyLost = false;
+    // The delegate SelectEasing made and the curve its method calls: while `ease` is that delegate
+    // the appliers call the curve directly, without a reflective call and a boxed result per axis.
+    EasingFunction* m_BoundEase = nullptr;
+    Easing::Curve m_BoundCurve = nullptr;
 
     void BeginTween();
     void ResolveConflicts();
@@ -407,6 +461,9 @@ private:
     template <void (TweenBehaviour::*Operation)()> static void Run(TweenBehaviour& tween) { (tween.*Operation)(); }
     // `ease`(start, end, percentage) per axis; an empty `ease` is the null-reference failure.
     TovraEngine::Vector3 Eased(TovraEngine::Vector3 start, TovraEngine::Vector3 end);
+    float EaseValue(float start, float end, float value);
+    // The step functions' smoothing time: `time` times the factor, or the default.
+    static float StepSmoothing(qorvax::Hashtable* table);
     // `speed` turns the distance into the duration; one of 0 or below would never complete.
     void ApplySpeed(float distance);
     // The convenience forms' table {key: value, "time": time}.
@@ -417,11 +474,24 @@ private:
     static qorvax::Hashtable* Normalized(qorvax::Hashtable* table);
     // The rigid-body hand-over: the transform back at `pre_update`, the body handed `post_update`.
     void HandRotationToBody();
+    // `post_update` from the transform, then with `physics` the hand-over of the position.
+    void HandOverPosition();
+    // The body to hand over to; null, reported once, when it is gone.
+    TovraEngine::Rigidbody* HandOverBody();
+    // Translation in `space`; while facing a look target, along the axes of the Euler angles `frame`.
+    void TranslateInFrame(TovraEngine::Vector3 displacement, TovraEngine::Vector3 frame);
     static void LookAtTarget(TovraEngine::Transform* transform, qorvax::Hashtable* table);
     // Add and by: `amount` or the per-axis keys, in degrees times `degreesPerUnit`.
     void PrepareRotationTurn(float degreesPerUnit);
     // Add and by: the start combined with `amount`, or with the per-axis keys.
     template <class Combine> void PrepareScaleWith(Combine combine);
+    // Shake and punch: the launch (punches get their own ease type), the scratch array with the
+    // amount read, and the offsets of one step.
+    static void LaunchJolt(TovraEngine::GameObject* target, qorvax::Hashtable* table, const char* type,
+                           const char* method);
+    void PrepareJolt(int32_t count, int32_t amountAt);
+    TovraEngine::Vector3 ShakeOffset(TovraEngine::Vector3 amount);
+    void PunchOffset(TovraEngine::Vector3 amount, TovraEngine::Vector3& offset);
     void CutWait();
     void ResumeWait();
     void PauseStep();
@@ -527,6 +597,47 @@ private:
         c.Method("PrepareScaleBy", &TweenBehaviour::PrepareScaleBy);
         c.Method("PrepareScaleAdd", &TweenBehaviour::PrepareScaleAdd);
         c.Method("ApplyScaleTo", &TweenBehaviour::ApplyScaleTo);
+        c.Method("TweenPositionTo", static_cast<ByValues>(&TweenBehaviour::TweenPositionTo));
+        c.Method("TweenPositionTo", static_cast<ByTable>(&TweenBehaviour::TweenPositionTo));
+        c.Method("TweenPositionFrom", static_cast<ByValues>(&TweenBehaviour::TweenPositionFrom));
+        c.Method("TweenPositionFrom", static_cast<ByTable>(&TweenBehaviour::TweenPositionFrom));
+        c.Method("TweenPositionAdd", static_cast<ByValues>(&TweenBehaviour::TweenPositionAdd));
+        c.Method("TweenPositionAdd", static_cast<ByTable>(&TweenBehaviour::TweenPositionAdd));
+        c.Method("TweenPositionBy", static_cast<ByValues>(&TweenBehaviour::TweenPositionBy));
+        c.Method("TweenPositionBy", static_cast<ByTable>(&TweenBehaviour::TweenPositionBy));
+        c.Method("StepPosition", static_cast<ByValues>(&TweenBehaviour::StepPosition));
+        c.Method("StepPosition", static_cast<ByTable>(&TweenBehaviour::StepPosition));
+        c.Method("Prewarm", &TweenBehaviour::Prewarm);
+        c.Method("PreparePositionTo", &TweenBehaviour::PreparePositionTo);
+        c.Method("PreparePositionBy", &TweenBehaviour::PreparePositionBy);
+        c.Method("PreparePositionPath", &TweenBehaviour::PreparePositionPath);
+        c.Method("ApplyPositionTo", &TweenBehaviour::ApplyPositionTo);
+        c.Method("ApplyPositionBy", &TweenBehaviour::ApplyPositionBy);
+        c.Method("ApplyPositionPath", &TweenBehaviour::ApplyPositionPath);
+        c.Method("TweenPositionShake", static_cast<ByValues>(&TweenBehaviour::TweenPositionShake));
+        c.Method("TweenPositionShake", static_cast<ByTable>(&TweenBehaviour::TweenPositionShake));
+        c.Method("TweenScaleShake", static_cast<ByValues>(&TweenBehaviour::TweenScaleShake));
+        c.Method("TweenScaleShake", static_cast<ByTable>(&TweenBehaviour::TweenScaleShake));
+        c.Method("TweenRotationShake", static_cast<ByValues>(&TweenBehaviour::TweenRotationShake));
+        c.Method("TweenRotationShake", static_cast<ByTable>(&TweenBehaviour::TweenRotationShake));
+        c.Method("TweenPositionPunch", static_cast<ByValues>(&TweenBehaviour::TweenPositionPunch));
+        c.Method("TweenPositionPunch", static_cast<ByTable>(&TweenBehaviour::TweenPositionPunch));
+        c.Method("TweenRotationPunch", static_cast<ByValues>(&TweenBehaviour::TweenRotationPunch));
+        c.Method("TweenRotationPunch", static_cast<ByTable>(&TweenBehaviour::TweenRotationPunch));
+        c.Method("TweenScalePunch", static_cast<ByValues>(&TweenBehaviour::TweenScalePunch));
+        c.Method("TweenScalePunch", static_cast<ByTable>(&TweenBehaviour::TweenScalePunch));
+        c.Method("PreparePositionShake", &TweenBehaviour::PreparePositionShake);
+        c.Method("PrepareScaleShake", &TweenBehaviour::PrepareScaleShake);
+        c.Method("PrepareRotationShake", &TweenBehaviour::PrepareRotationShake);
+        c.Method("PreparePositionPunch", &TweenBehaviour::PreparePositionPunch);
+        c.Method("PrepareRotationPunch", &TweenBehaviour::PrepareRotationPunch);
+        c.Method("PrepareScalePunch", &TweenBehaviour::PrepareScalePunch);
+        c.Method("ApplyPositionShake", &TweenBehaviour::ApplyPositionShake);
+        c.Method("ApplyScaleShake", &TweenBehaviour::ApplyScaleShake);
+        c.Method("ApplyRotationShake", &TweenBehaviour::ApplyRotationShake);
+        c.Method("ApplyPositionPunch", &TweenBehaviour::ApplyPositionPunch);
+        c.Method("ApplyRotationPunch", &TweenBehaviour::ApplyRotationPunch);
+        c.Method("ApplyScalePunch", &TweenBehaviour::ApplyScalePunch);
     }
 
     // One method per selectable curve, named as its EaseType member, for SelectEasing to bind.
@@ -575,4 +686,6 @@ private:
 #include "Managed/Game/Tween/TweenRotation.h"
 #include "Managed/Game/Tween/TweenFacing.h"
 #include "Managed/Game/Tween/TweenScale.h"
+#include "Managed/Game/Tween/TweenPosition.h"
+#include "Managed/Game/Tween/TweenShake.h"
 #include "Managed/Game/Tween/TweenRoutes.h"

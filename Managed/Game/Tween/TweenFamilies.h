@@ -1,7 +1,7 @@
 #pragma once
 // What the transform families share: reading vectors and per-axis keys from a table, the wrap of
-// end angles, easing per axis, the speed rule, the launch of a table form, the rigid-body
-// hand-over of a turn and the look-at step.
+// end angles, easing per axis, the speed rule, the step functions' smoothing time, the launch of a
+// table form, the rigid-body hand-overs and the look-at step.
 #include <cmath>
 #include <string>
 
@@ -55,6 +55,47 @@ template <class Combine> Vector3 CombineAxes(qorvax::Hashtable* table, Vector3 v
 }
 
 inline float Replace(float, float value) { return value; }
+inline float Sum(float base, float value) { return base + value; }
+
+// The end under `key` (a transform gives `of(transform)`, a vector itself, another value keeps
+// `base`); without the key, `base` with the per-axis keys put in.
+template <class Of> Vector3 EndFrom(qorvax::Hashtable* table, const char* key, Vector3 base, Of of)
+{
+    if (TweenArguments::Has(table, key))
+        return VectorOf(Required(table, key), base, of);
+    return CombineAxes(table, base, &Replace);
+}
+
+// `base` combined per axis with `amount`, or without it with the per-axis keys.
+template <class Combine> Vector3 OffsetFrom(qorvax::Hashtable* table, Vector3 base, Combine combine)
+{
+    if (!TweenArguments::Has(table, "amount"))
+        return CombineAxes(table, base, combine);
+    const Vector3 amount = qorvax::UnboxValue<Vector3>(Required(table, "amount"));
+    return {combine(base.x, amount.x), combine(base.y, amount.y), combine(base.z, amount.z)};
+}
+
+inline Vector3 PositionOf(TovraEngine::Transform* transform)
+{
+    return transform->get_position();
+}
+inline Vector3 EulerAnglesOf(TovraEngine::Transform* transform)
+{
+    return transform->get_eulerAngles();
+}
+
+// The local position when `local`, else the world position.
+inline Vector3 PositionIn(TovraEngine::Transform* transform, bool local)
+{
+    return local ? transform->get_localPosition() : transform->get_position();
+}
+inline void PlaceIn(TovraEngine::Transform* transform, bool local, Vector3 position)
+{
+    if (local)
+        transform->set_localPosition(position);
+    else
+        transform->set_position(position);
+}
 
 // Each axis of `end` within half a turn of `start` (the angle curve at its end).
 inline Vector3 WrapToward(Vector3 start, Vector3 end)
@@ -105,17 +146,20 @@ inline TovraEngine::Quaternion InParentSpace(TovraEngine::Transform* transform, 
 template <class State>
 TovraEngine::Vector3 TweenBehaviour<State>::Eased(TovraEngine::Vector3 start, TovraEngine::Vector3 end)
 {
+    const float x = EaseValue(start.x, end.x, percentage);
+    const float y = EaseValue(start.y, end.y, percentage);
+    const float z = EaseValue(start.z, end.z, percentage);
+    return {x, y, z};
+}
+
+template <class State> float TweenBehaviour<State>::EaseValue(float start, float end, float value)
+{
+    if (ease && ease == m_BoundEase && m_BoundCurve)
+        return m_BoundCurve(start, end, value);
     if (!ease)
         qorvax::RaiseNullReference("");
-    auto curve = [this](float s, float e) {
-        float value = percentage;
-        void* args[] = {&s, &e, &value};
-        return qorvax::UnboxValue<float>(qorvax::DelegateInvoke(ease, args));
-    };
-    const float x = curve(start.x, end.x);
-    const float y = curve(start.y, end.y);
-    const float z = curve(start.z, end.z);
-    return {x, y, z};
+    void* args[] = {&start, &end, &value};
+    return qorvax::UnboxValue<float>(qorvax::DelegateInvoke(ease, args));
 }
 
 template <class State> void TweenBehaviour<State>::ApplySpeed(float distance)
@@ -130,6 +174,12 @@ template <class State> void TweenBehaviour<State>::ApplySpeed(float distance)
         return;
     }
     time = std::fabs(distance) / speed;
+}
+
+template <class State> float TweenBehaviour<State>::StepSmoothing(qorvax::Hashtable* table)
+{
+    using namespace TweenArguments;
+    return Has(table, "time") ? Read<float>(table, "time") * TweenDefaults::step_time_factor : TweenDefaults::step_time;
 }
 
 template <class State>
@@ -159,13 +209,53 @@ void TweenBehaviour<State>::LaunchWithCodes(TovraEngine::GameObject* target, qor
     Launch(target, table);
 }
 
+template <class State> TovraEngine::Rigidbody* TweenBehaviour<State>::HandOverBody()
+{
+    auto* body = GetComponent<TovraEngine::Rigidbody>();
+    if (TovraEngine::Object::op_Implicit(body))
+        return body;
+    // The body went after the tween started: the transform keeps the step, once reported, rather
+    // than every step failing.
+    if (!m_BodyLost)
+        TovraEngine::Debug::LogError(qorvax::StringNew(
+            "Tween error: the rigid body of a running tween was removed; the transform moves instead."));
+    m_BodyLost = true;
+    return nullptr;
+}
+
 template <class State> void TweenBehaviour<State>::HandRotationToBody()
 {
-    own_transform->set_eulerAngles(pre_update);
-    auto* body = GetComponent<TovraEngine::Rigidbody>();
+    TovraEngine::Rigidbody* body = HandOverBody();
     if (!body)
-        qorvax::RaiseNullReference("");
+        return;
+    own_transform->set_eulerAngles(pre_update);
     body->MoveRotation(TovraEngine::Quaternion::EulerVector(post_update));
+}
+
+template <class State> void TweenBehaviour<State>::HandOverPosition()
+{
+    post_update = own_transform->get_position();
+    if (!physics)
+        return;
+    TovraEngine::Rigidbody* body = HandOverBody();
+    if (!body)
+        return;
+    own_transform->set_position(pre_update);
+    body->MovePosition(post_update);
+}
+
+template <class State>
+void TweenBehaviour<State>::TranslateInFrame(TovraEngine::Vector3 displacement, TovraEngine::Vector3 frame)
+{
+    // Facing a look target turns the object while it moves: its own axes stay those it had when
+    // prepared.
+    const bool facing = TweenArguments::Has(arguments, "look_target");
+    const TovraEngine::Vector3 kept = facing ? own_transform->get_eulerAngles() : TovraEngine::Vector3{};
+    if (facing)
+        own_transform->set_eulerAngles(frame);
+    own_transform->Translate(displacement, space);
+    if (facing)
+        own_transform->set_eulerAngles(kept);
 }
 
 template <class State> void TweenBehaviour<State>::LookAtTarget(TovraEngine::Transform* transform, qorvax::Hashtable* table)

@@ -39,11 +39,7 @@ void TweenBehaviour<State>::TweenRotationFrom(TovraEngine::GameObject* target, q
     TovraEngine::Transform* transform = target->get_transform();
     const bool local = Has(table, "is_local") ? Read<bool>(table, "is_local") : TweenDefaults::is_local;
     const Vector3 start = local ? transform->get_localEulerAngles() : transform->get_eulerAngles();
-    const Vector3 from =
-        Has(table, "rotation")
-            ? TweenValues::VectorOf(TweenValues::Required(table, "rotation"), start,
-                                    [](TovraEngine::Transform* other) { return other->get_eulerAngles(); })
-            : TweenValues::CombineAxes(table, start, &TweenValues::Replace);
+    const Vector3 from = TweenValues::EndFrom(table, "rotation", start, &TweenValues::EulerAnglesOf);
     if (local)
         transform->set_localEulerAngles(from);
     else
@@ -76,18 +72,11 @@ template <class State> void TweenBehaviour<State>::TweenRotationBy(TovraEngine::
 
 template <class State> void TweenBehaviour<State>::PrepareRotationTo()
 {
-    using namespace TweenArguments;
     using TovraEngine::Vector3;
     vectors3 = qorvax::NewArray<Vector3>(3);
     auto& v = *vectors3;
     v[0] = is_local ? own_transform->get_localEulerAngles() : own_transform->get_eulerAngles();
-    v[1] = v[0];
-    if (Has(arguments, "rotation"))
-        v[1] = TweenValues::VectorOf(TweenValues::Required(arguments, "rotation"), v[0],
-                                     [](TovraEngine::Transform* other) { return other->get_eulerAngles(); });
-    else
-        v[1] = TweenValues::CombineAxes(arguments, v[1], &TweenValues::Replace);
-    v[1] = TweenValues::WrapToward(v[0], v[1]);
+    v[1] = TweenValues::WrapToward(v[0], TweenValues::EndFrom(arguments, "rotation", v[0], &TweenValues::EulerAnglesOf));
     ApplySpeed(Vector3::Distance(v[0], v[1]));
 }
 
@@ -109,18 +98,9 @@ template <class State> void TweenBehaviour<State>::PrepareRotationTurn(float deg
     auto& v = *vectors3;
     // World angles also for a local tween: the turn is applied in `space`.
     v[0] = own_transform->get_eulerAngles();
-    v[1] = v[0];
     v[3] = v[0];
-    if (TweenArguments::Has(arguments, "amount"))
-    {
-        const Vector3 amount = qorvax::UnboxValue<Vector3>(TweenValues::Required(arguments, "amount"));
-        v[1] = v[1] + Vector3{amount.x * degreesPerUnit, amount.y * degreesPerUnit, amount.z * degreesPerUnit};
-    }
-    else
-    {
-        v[1] = TweenValues::CombineAxes(arguments, v[1],
-                                        [degreesPerUnit](float angle, float units) { return angle + units * degreesPerUnit; });
-    }
+    v[1] = TweenValues::OffsetFrom(arguments, v[0],
+                                   [degreesPerUnit](float angle, float units) { return angle + units * degreesPerUnit; });
     ApplySpeed(Vector3::Distance(v[0], v[1]));
 }
 
@@ -171,14 +151,12 @@ template <class State> void TweenBehaviour<State>::StepRotation(TovraEngine::Gam
         qorvax::RaiseNullReference("");
     TovraEngine::Transform* transform = target->get_transform();
     const Vector3 initial = transform->get_eulerAngles();
-    const float smoothing = Has(table, "time") ? Read<float>(table, "time") * TweenDefaults::step_time_factor
-                                               : TweenDefaults::step_time;
+    const float smoothing = StepSmoothing(table);
     const bool local = Has(table, "is_local") ? Read<bool>(table, "is_local") : TweenDefaults::is_local;
     const Vector3 current = local ? transform->get_localEulerAngles() : initial;
     Vector3 goal{};
     if (Has(table, "rotation"))
-        goal = TweenValues::VectorOf(TweenValues::Required(table, "rotation"), goal,
-                                     [](TovraEngine::Transform* other) { return other->get_eulerAngles(); });
+        goal = TweenValues::VectorOf(TweenValues::Required(table, "rotation"), goal, &TweenValues::EulerAnglesOf);
     // No velocity carries over: each call starts from rest.
     float vx = 0.0f, vy = 0.0f, vz = 0.0f;
     const float x = Mathf::SmoothDampAngle(current.x, goal.x, vx, smoothing);

@@ -16,6 +16,15 @@ std::array<typename TweenBehaviour<State>::Route, kTweenRowCount> TweenBehaviour
     routes[size_t(TweenRow::ScaleTo)] = {&Run<&T::PrepareScaleTo>, &Run<&T::ApplyScaleTo>};
     routes[size_t(TweenRow::ScaleBy)] = {&Run<&T::PrepareScaleBy>, &Run<&T::ApplyScaleTo>};
     routes[size_t(TweenRow::ScaleAdd)] = {&Run<&T::PrepareScaleAdd>, &Run<&T::ApplyScaleTo>};
+    routes[size_t(TweenRow::PositionTo)] = {&Run<&T::PreparePositionTo>, &Run<&T::ApplyPositionTo>};
+    routes[size_t(TweenRow::PositionBy)] = {&Run<&T::PreparePositionBy>, &Run<&T::ApplyPositionBy>};
+    routes[size_t(TweenRow::PositionPath)] = {&Run<&T::PreparePositionPath>, &Run<&T::ApplyPositionPath>};
+    routes[size_t(TweenRow::PositionShake)] = {&Run<&T::PreparePositionShake>, &Run<&T::ApplyPositionShake>};
+    routes[size_t(TweenRow::ScaleShake)] = {&Run<&T::PrepareScaleShake>, &Run<&T::ApplyScaleShake>};
+    routes[size_t(TweenRow::RotationShake)] = {&Run<&T::PrepareRotationShake>, &Run<&T::ApplyRotationShake>};
+    routes[size_t(TweenRow::PositionPunch)] = {&Run<&T::PreparePositionPunch>, &Run<&T::ApplyPositionPunch>};
+    routes[size_t(TweenRow::RotationPunch)] = {&Run<&T::PrepareRotationPunch>, &Run<&T::ApplyRotationPunch>};
+    routes[size_t(TweenRow::ScalePunch)] = {&Run<&T::PrepareScalePunch>, &Run<&T::ApplyScalePunch>};
     return routes;
 }
 } // namespace Game

@@ -17,9 +17,7 @@ inline Vector3 LocalScaleOf(TovraEngine::Transform* transform)
 // `base` with the per-axis keys put in.
 inline Vector3 ScaleFrom(qorvax::Hashtable* table, Vector3 base)
 {
-    if (TweenArguments::Has(table, "scale"))
-        return VectorOf(Required(table, "scale"), base, &LocalScaleOf);
-    return CombineAxes(table, base, &Replace);
+    return EndFrom(table, "scale", base, &LocalScaleOf);
 }
 } // namespace TweenValues
 
@@ -95,7 +93,7 @@ template <class State> void TweenBehaviour<State>::PrepareScaleBy()
 
 template <class State> void TweenBehaviour<State>::PrepareScaleAdd()
 {
-    PrepareScaleWith([](float scale, float offset) { return scale + offset; });
+    PrepareScaleWith(&TweenValues::Sum);
 }
 
 template <class State> template <class Combine> void TweenBehaviour<State>::PrepareScaleWith(Combine combine)
@@ -104,15 +102,7 @@ template <class State> template <class Combine> void TweenBehaviour<State>::Prep
     vectors3 = qorvax::NewArray<Vector3>(3);
     auto& v = *vectors3;
     v[0] = own_transform->get_localScale();
-    if (TweenArguments::Has(arguments, "amount"))
-    {
-        const Vector3 amount = qorvax::UnboxValue<Vector3>(TweenValues::Required(arguments, "amount"));
-        v[1] = {combine(v[0].x, amount.x), combine(v[0].y, amount.y), combine(v[0].z, amount.z)};
-    }
-    else
-    {
-        v[1] = TweenValues::CombineAxes(arguments, v[0], combine);
-    }
+    v[1] = TweenValues::OffsetFrom(arguments, v[0], combine);
     ApplySpeed(Vector3::Distance(v[0], v[1]));
 }
 
@@ -136,8 +126,7 @@ template <class State> void TweenBehaviour<State>::StepScale(TovraEngine::GameOb
     using TovraEngine::Mathf;
     // Only the in-place number conversion: keys are read as the caller wrote them.
     Normalized(table);
-    const float smoothing = Has(table, "time") ? Read<float>(table, "time") * TweenDefaults::step_time_factor
-                                               : TweenDefaults::step_time;
+    const float smoothing = StepSmoothing(table);
     if (!target)
         qorvax::RaiseNullReference("");
     TovraEngine::Transform* transform = target->get_transform();

@@ -102,6 +102,13 @@ te::Vector3 VectorIn(qorvax::Hashtable* table, const char* key)
     return qorvax::UnboxValue<te::Vector3>(Game::TweenArguments::Get(table, key));
 }
 
+void ExpectNear(te::Vector3 actual, te::Vector3 expected, float tolerance)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
 double DampedFromRest(double current, double target, double smoothing, double dt)
 {
     const double k = 2.0 / std::max(smoothing, 0.0001) * dt;

@@ -121,6 +121,8 @@ template <class Component> qorvax::Hashtable* NewestTable()
     return Component::Registry()->get_Item(0);
 }
 te::Vector3 VectorIn(qorvax::Hashtable* table, const char* key);
+// Each axis within the tolerance.
+void ExpectNear(te::Vector3 actual, te::Vector3 expected, float tolerance = 1e-4f);
 // One frame of the critically damped approach from rest, in double precision.
 double DampedFromRest(double current, double target, double smoothing, double dt);
 
