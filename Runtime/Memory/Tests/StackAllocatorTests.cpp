@@ -8,13 +8,13 @@
 
 namespace
 {
-const size_t kBlock = 64 * 1024;
+const size_t kStackBlock = 64 * 1024;
 
 // A private stack over the fallback label 3, as a thread other than the main one gets.
 class StackAllocatorTest : public ::testing::Test
 {
 protected:
-    StackAllocator stack{kBlock, kMemTempOverflow, "ALLOC_TEMP_TEST"};
+    StackAllocator stack{kStackBlock, kMemTempOverflow, "ALLOC_TEMP_TEST"};
     BaseAllocator* overflow = GetAllocatorRegistry().GetAllocator(kMemTempOverflow);
 };
 }
@@ -80,11 +80,11 @@ TEST_F(StackAllocatorTest, OverflowGoesToTheFallbackLabelAndGrowsTheBlockWhenQui
 
     // Not quiet yet: blocks are live.
     stack.FrameMaintenance(false);
-    EXPECT_EQ(stack.GetBlockSize(), kBlock);
+    EXPECT_EQ(stack.GetBlockSize(), kStackBlock);
     stack.Deallocate(big);
     EXPECT_EQ(stack.GetOverflowBytes(), 0u);
     stack.FrameMaintenance(false);
-    EXPECT_EQ(stack.GetBlockSize(), kBlock);
+    EXPECT_EQ(stack.GetBlockSize(), kStackBlock);
     stack.Deallocate(small);
 
     stack.FrameMaintenance(false);
@@ -138,7 +138,7 @@ TEST_F(StackAllocatorTest, TopBlockGrowsInPlaceLowerBlocksMove)
 
 TEST_F(StackAllocatorTest, ForeignBlocksAreDeclined)
 {
-    StackAllocator other(kBlock, kMemTempOverflow, "ALLOC_TEMP_OTHER");
+    StackAllocator other(kStackBlock, kMemTempOverflow, "ALLOC_TEMP_OTHER");
     void* foreign = other.Allocate(64, 16);
     EXPECT_FALSE(stack.TryDeallocate(foreign));
     EXPECT_FALSE(stack.Contains(foreign));

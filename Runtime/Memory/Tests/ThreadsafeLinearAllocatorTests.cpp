@@ -14,7 +14,7 @@
 
 namespace
 {
-const size_t kBlock = 256 * 1024;
+const size_t kJobBlock = 256 * 1024;
 const char* const kInvalidPointer = "Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!";
 
 class JobAllocatorActive : public ActiveRegistryTest
@@ -67,9 +67,9 @@ TEST_F(JobAllocatorActive, SecondFreeIsRefusedWithoutTouchingFreedMemory)
 
 TEST(JobAllocator, AllocationsCarryTheirHeader)
 {
-    ThreadsafeLinearAllocator allocator(kBlock, 4, "ALLOC_TEMP_JOB_TEST");
+    ThreadsafeLinearAllocator allocator(kJobBlock, 4, "ALLOC_TEMP_JOB_TEST");
     EXPECT_EQ(allocator.GetBlockCount(), 1);
-    EXPECT_EQ(allocator.GetTotalUsedSize(), kBlock);
+    EXPECT_EQ(allocator.GetTotalUsedSize(), kJobBlock);
     for (size_t alignment : {16, 32, 48, 64, 4096})
     {
         void* ptr = allocator.Allocate(77, alignment);
@@ -124,7 +124,7 @@ TEST(JobAllocator, BlocksAreReusedAndOverflowWhenAllAreBusy)
 
 TEST(JobAllocator, FrameSlotsCountLiveAllocations)
 {
-    ThreadsafeLinearAllocator allocator(kBlock, 4, "ALLOC_TEMP_JOB_TEST");
+    ThreadsafeLinearAllocator allocator(kJobBlock, 4, "ALLOC_TEMP_JOB_TEST");
     void* first = allocator.Allocate(10, 16);
     EXPECT_EQ(allocator.GetFrameSlotAllocations(0), 1);
     allocator.FrameMaintenance(false);
@@ -148,7 +148,7 @@ TEST(JobAllocator, ThreadChunksHoldNoAllocationsOfTheirOwn)
     for (bool leaveOneLive : {false, true})
     {
         SCOPED_TRACE(leaveOneLive ? "one block left live" : "all blocks freed");
-        ThreadsafeLinearAllocator allocator(kBlock, 4, "ALLOC_TEMP_JOB_TEST");
+        ThreadsafeLinearAllocator allocator(kJobBlock, 4, "ALLOC_TEMP_JOB_TEST");
         void* fromWorker = nullptr;
         std::thread worker([&] {
             std::vector<void*> blocks;
@@ -210,7 +210,7 @@ TEST(JobAllocator, ReturnedChunkLetsItsBlockBeReused)
 
 TEST(JobAllocator, ForeignPointerIsRefused)
 {
-    ThreadsafeLinearAllocator allocator(kBlock, 4, "ALLOC_TEMP_JOB_TEST");
+    ThreadsafeLinearAllocator allocator(kJobBlock, 4, "ALLOC_TEMP_JOB_TEST");
     int local[8] = {};
     EXPECT_FALSE(allocator.Contains(&local[4]));
     EXPECT_FALSE(allocator.TryDeallocate(&local[4]));
