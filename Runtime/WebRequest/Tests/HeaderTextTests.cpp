@@ -135,7 +135,9 @@ TEST(RequestHead, RefusesWhatCouldInjectOrOverflow)
         const char* refusal = CheckRequestHead(c.url.c_str(), c.method, c.headers);
         EXPECT_EQ(c.refused, refusal != nullptr) << c.name;
         if (refusal != nullptr)
+        {
             EXPECT_EQ(std::string::npos, std::string(refusal).find("evil")) << "no value is echoed";
+        }
     }
     EXPECT_NE(nullptr, CheckRequestHead(nullptr, "GET", {}));
 }

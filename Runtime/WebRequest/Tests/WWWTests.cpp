@@ -31,7 +31,10 @@ TEST_F(WebRequestTest, TheVersionHeaderGoesToURLsStartingExactlyWithHttp)
         ScriptedWWW& request = Request(c.url);
         const auto found = request.GetSentHeaders().find("X-Tovra-Version");
         EXPECT_EQ(c.versioned, found != request.GetSentHeaders().end()) << c.url;
-        if (c.versioned) EXPECT_EQ("5.3.5f1", found->second);
+        if (c.versioned)
+        {
+            EXPECT_EQ("5.3.5f1", found->second);
+        }
         EXPECT_EQ(c.url, request.GetSentUrl());
         request.Release();
     }
