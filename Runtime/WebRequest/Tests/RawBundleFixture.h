@@ -1,35 +1,15 @@
 #pragma once
-// An asset bundle in the old stored streamed form ("TovraRaw"), as a download delivers it: one
-// serialized file "CAB-web" holding the bundle object (local ID 1, listing "assets/Thing.asset")
-// and a PreloadData asset named "Thing" (local ID 2). Needs the class registry. Header-only, so
-// the scripting bridge's tests load the same bundle.
+// An asset bundle in the old stored streamed form ("TovraRaw"), as a download delivers it: the
+// bundle fixture's serialized file (MakeBundleSerializedFile) as the node "CAB-web". Needs the
+// class registry. Header-only, so the scripting bridge's tests load the same bundle.
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "Runtime/AssetBundles/AssetBundle.h"
-#include "Runtime/Loading/PreloadData.h"
-#include "Runtime/Objects/PersistentManagerInterface.h"
-#include "Runtime/Serialize/CopySerialized.h"
-#include "Runtime/Serialize/SerializedFileWriter.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/AssetBundles/Tests/BundleSerializedFile.h"
 
 namespace webrequest_tests
 {
-// References between the fixture's two objects as references into the same file.
-class RawBundleResolver : public PersistentManagerInterface
-{
-public:
-    std::map<int, SInt64> pathIDs;
-    FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32) override
-    {
-        auto found = pathIDs.find(instanceID);
-        return found == pathIDs.end() ? FileReference() : FileReference{0, found->second};
-    }
-    SInt32 FileReferenceToInstanceID(const FileReference&, UInt32) override { return 0; }
-};
-
 inline void AppendU32BigEndian(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -42,48 +22,14 @@ inline void AppendCString(std::vector<uint8_t>& out, const std::string& text)
     out.push_back(0);
 }
 
-inline std::vector<uint8_t> MakeSerializedBundleFile(const std::string& bundleName)
-{
-    AssetBundle* bundle =
-        static_cast<AssetBundle*>(Object::Produce(AssetBundle::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    PreloadData* asset =
-        static_cast<PreloadData*>(Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    asset->SetName("Thing");
-    bundle->SetName(bundleName.c_str());
-    bundle->m_AssetBundleName.AssignText(bundleName.c_str());
-    AssetInfo info;
-    info.asset.SetInstanceID(asset->GetInstanceID());
-    bundle->m_Container.emplace("assets/Thing.asset", info);
-    bundle->m_MainAsset = info;
-
-    RawBundleResolver resolver;
-    resolver.pathIDs[bundle->GetInstanceID()] = 1;
-    resolver.pathIDs[asset->GetInstanceID()] = 2;
-    PersistentManagerInterface* previous = GetPersistentManagerInterface();
-    SetPersistentManagerInterface(&resolver);
-    SerializedFileWriter writer;
-    writer.SetWriteTypeTrees(false);
-    Object* objects[] = {bundle, asset};
-    for (SInt64 pathID = 1; pathID <= 2; ++pathID)
-    {
-        Object& object = *objects[pathID - 1];
-        writer.AddType(object.GetClassID(), nullptr);
-        dynamic_array<UInt8> bytes(kMemTempAlloc);
-        WriteObjectToVector(object, bytes, kTransferFileReferences);
-        writer.AddObject(pathID, SInt16(object.GetClassID()), bytes.data(), bytes.size(), object.GetClassID());
-    }
-    SetPersistentManagerInterface(previous);
-    Object::DeleteObjectNow(bundle);
-    Object::DeleteObjectNow(asset);
-    return writer.Write();
-}
-
 // Version 3 of the streamed form: the header, then one stored stream of the directory (names with
 // offsets from the stream's start) and the file. A node name with an extension other than
 // ".assets" holds no serialized file, which the bundle load refuses.
 inline std::vector<uint8_t> MakeRawBundle(const std::string& bundleName = "web", const std::string& node = "CAB-web")
 {
-    const std::vector<uint8_t> file = MakeSerializedBundleFile(bundleName);
+    BundleRecipe recipe;
+    recipe.bundleName = bundleName;
+    const std::vector<uint8_t> file = MakeBundleSerializedFile(recipe);
     std::vector<uint8_t> stream;
     AppendU32BigEndian(stream, 1);
     AppendCString(stream, node);
