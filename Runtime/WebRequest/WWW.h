@@ -70,7 +70,6 @@ public:
     void FeedArchiveStream(bool isLast);
     // The stream record's error once it refused data or failed to finish; null otherwise.
     const char* GetArchiveStreamError();
-    uint32_t GetArchiveCrc() const { return m_ArchiveCrc; }
 
 protected:
     explicit WWW(uint32_t archiveCrc) : m_ArchiveCrc(archiveCrc) {}

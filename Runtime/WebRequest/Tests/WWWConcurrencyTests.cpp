@@ -31,44 +31,48 @@ TEST_F(WWWConcurrency, TransportThreadsFeedWhileTheMainThreadPollsUpdatesAndRele
 {
     const Bytes bundle = MakeRawBundle();
     const Bytes text(5000, 'x');
-    std::vector<ScriptedWWW*> requests;
-    for (size_t i = 0; i < 6; ++i)
+    for (int round = 0; round < 4; ++round)
     {
-        ScriptedWWW& request = Request();
-        DeliverInBlocks(request, i % 2 == 0 ? bundle : text, i);
-        requests.push_back(&request);
-    }
-    ScriptedWWW& abandoned = Request();
-    DeliverInBlocks(abandoned, bundle, 99);
+        SCOPED_TRACE(round);
+        std::vector<ScriptedWWW*> requests;
+        for (size_t i = 0; i < 6; ++i)
+        {
+            ScriptedWWW& request = Request();
+            DeliverInBlocks(request, i % 2 == 0 ? bundle : text, i);
+            requests.push_back(&request);
+        }
+        ScriptedWWW& abandoned = Request();
+        DeliverInBlocks(abandoned, bundle, 99);
 
-    bool released = false;
-    for (int frame = 0; frame < 100000; ++frame)
-    {
-        WWWArchiveStreamRegistry::UpdateAll();
-        bool allDone = true;
-        for (ScriptedWWW* request : requests)
+        bool released = false;
+        for (int frame = 0; frame < 100000; ++frame)
         {
-            request->GetProgress();
-            request->GetError();
-            allDone = request->IsDone() && allDone;
+            WWWArchiveStreamRegistry::UpdateAll();
+            bool allDone = true;
+            for (ScriptedWWW* request : requests)
+            {
+                request->GetProgress();
+                request->GetError();
+                allDone = request->IsDone() && allDone;
+            }
+            if (!released)
+            {
+                abandoned.Cancel();
+                abandoned.Release();
+                released = true;
+            }
+            if (allDone) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
-        if (!released)
+        for (size_t i = 0; i < requests.size(); ++i)
         {
-            abandoned.Cancel();
-            abandoned.Release();
-            released = true;
+            ScriptedWWW* request = requests[i];
+            ASSERT_TRUE(request->IsDone()) << i;
+            EXPECT_EQ(nullptr, request->GetError()) << i;
+            EXPECT_EQ(i % 2 == 0 ? bundle.size() : text.size(), request->GetSize()) << i;
+            EXPECT_EQ(i % 2 == 0, request->GetArchiveStream() != nullptr) << i;
+            request->Release();
         }
-        if (allDone) break;
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    for (size_t i = 0; i < requests.size(); ++i)
-    {
-        ScriptedWWW* request = requests[i];
-        ASSERT_TRUE(request->IsDone()) << i;
-        EXPECT_EQ(nullptr, request->GetError()) << i;
-        EXPECT_EQ(i % 2 == 0 ? bundle.size() : text.size(), request->GetSize()) << i;
-        EXPECT_EQ(i % 2 == 0, request->GetArchiveStream() != nullptr) << i;
-        request->Release();
     }
 }
 

@@ -46,7 +46,6 @@ TEST_F(WebRequestTest, TheCallersVersionHeaderIsReplacedOnlyUnderItsExactName)
         Request("https://h/x", {{"X-Tovra-Version", "1.0"}, {"x-tovra-version", "mine"}, {"Accept", "*/*"}});
     EXPECT_EQ(WWWHeaders({{"Accept", "*/*"}, {"X-Tovra-Version", "5.3.5f1"}, {"x-tovra-version", "mine"}}),
               request.GetSentHeaders());
-    EXPECT_EQ(0u, request.GetArchiveCrc());
     request.Release();
 
     const uint8_t body[3] = {1, 2, 3};
