@@ -224,3 +224,26 @@ TEST_F(WWWCoroutineWorld, ADisposedRequestEndsTheCoroutine)
     ReleaseManagedCoroutines(started);
     EXPECT_EQ(coroutines, GetLiveCoroutineCount());
 }
+
+// The resumed step stops every coroutine of its owner, its own wait among them, while the poll is
+// still in its continuation: the wait ends once and nothing touches it after (AddressSanitizer).
+TEST_F(WWWCoroutineWorld, AResumedStepThatStopsItsOwnersCoroutinesEndsItsWaitOnce)
+{
+    const int coroutines = GetLiveCoroutineCount();
+    QorvaxBehaviour& host = NewHost();
+    StoppingHost() = &host;
+    ScriptedWWW& request = YieldedRequest();
+    std::vector<ScriptingObjectPtr> started = {
+        host.StartCoroutine_Auto(Managed(ScriptedRoutine::Make('t', {kYieldShared, kStopAllThenYieldNull, kYieldNull})))};
+    request.Complete();
+    request.WaitIdle();
+    Frame(false);
+    Frame(false);
+    EXPECT_EQ(Calls({"t0", "t1", "|", "|"}), TakeCalls());
+    EXPECT_EQ(1, request.GetReferenceCount());
+    StoppingHost() = nullptr;
+    Dispose(request, false);
+    DestroyHost(host);
+    ReleaseManagedCoroutines(started);
+    EXPECT_EQ(coroutines, GetLiveCoroutineCount());
+}
