@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "Runtime/Archive/ArchiveHeaderReader.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Core/SlotCensus.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/IFileAdapter.h"
 #include "Runtime/Loading/EngineIdentity.h"
@@ -134,9 +136,11 @@ WWW* CreateWWW(const char* url, const uint8_t* body, int bodyLength, const WWWHe
     if (url != nullptr && std::strlen(url) > 3 && std::strncmp(url, "http", 4) == 0)
         copied["X-Tovra-Version"] = GetEngineVersion();
     const bool hasBody = body != nullptr && bodyLength > 0;
-    if (const char* refusal = CheckRequestHead(url, hasBody ? "POST" : "GET", copied))
-        return new RefusedWWW(url, refusal);
+    const char* refusal = CheckRequestHead(url, hasBody ? "POST" : "GET", copied);
     WWWTransportFactory factory = GetWWWTransportFactory();
-    if (factory == nullptr) return new RefusedWWW(url, "This player has no web transport");
-    return factory(url, body, bodyLength, copied, 0);
+    if (refusal == nullptr && factory != nullptr) return factory(url, body, bodyLength, copied, 0);
+    if (refusal == nullptr) refusal = "This player has no web transport";
+    // The URL stays out of the log: it may hold credentials or the very line break refused.
+    ErrorString(FormatString("Web request not sent: %s", refusal));
+    return new RefusedWWW(url, refusal);
 }

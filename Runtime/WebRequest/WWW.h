@@ -104,5 +104,6 @@ WWWTransportFactory GetWWWTransportFactory();
 // A new request with one reference. Headers are copied byte-wise; a URL whose first four characters
 // are exactly "http" gets "X-Tovra-Version" with the engine version under exactly that name. A
 // request that must not be sent (CheckRequestHead), or one made without a transport, is returned
-// done with its reason as its error, nothing sent. bodyLength is -1 without a body.
+// done with its reason as its error, nothing sent, and the reason logged. bodyLength is -1
+// without a body.
 WWW* CreateWWW(const char* url, const uint8_t* body, int bodyLength, const WWWHeaders& headers);

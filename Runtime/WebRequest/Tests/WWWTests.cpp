@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/AssetBundles/AssetBundleLoadFromStreamAsyncOperation.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/WebRequest/RefusedWWW.h"
 #include "Runtime/WebRequest/Tests/WebRequestTestSupport.h"
 
@@ -70,6 +71,7 @@ TEST_F(WebRequestTest, ARequestThatMustNotBeSentIsDoneWithItsReason)
     };
     for (const Case& c : cases)
     {
+        LogCapture log;
         WWW* request = CreateWWW(c.url, nullptr, -1, c.headers);
         EXPECT_EQ(nullptr, ScriptedTransport::Last()) << c.name << ": nothing reached the transport";
         ASSERT_NE(nullptr, dynamic_cast<RefusedWWW*>(request)) << c.name;
@@ -77,15 +79,19 @@ TEST_F(WebRequestTest, ARequestThatMustNotBeSentIsDoneWithItsReason)
         EXPECT_TRUE(request->IsDownloadFinished()) << c.name;
         ASSERT_NE(nullptr, request->GetError()) << c.name;
         EXPECT_EQ(std::string::npos, std::string(request->GetError()).find("Cookie")) << c.name;
+        EXPECT_EQ(1, log.Count(std::string("Web request not sent: ") + request->GetError())) << c.name;
+        EXPECT_EQ(0, log.Count("Cookie") + log.Count("other")) << c.name << ": no URL or value in the log";
         EXPECT_EQ(0u, request->GetSize());
         request->WaitForCompletion();
         request->Release();
     }
 
     SetWWWTransportFactory(nullptr);
+    LogCapture log;
     WWW* untransported = CreateWWW("http://h/", nullptr, -1, {});
     EXPECT_TRUE(untransported->IsDone());
     EXPECT_STREQ("This player has no web transport", untransported->GetError());
+    EXPECT_EQ(1, log.Count("Web request not sent: This player has no web transport"));
     untransported->Release();
 }
 
