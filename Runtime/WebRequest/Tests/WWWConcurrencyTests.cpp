@@ -45,7 +45,8 @@ TEST_F(WWWConcurrency, TransportThreadsFeedWhileTheMainThreadPollsUpdatesAndRele
         DeliverInBlocks(abandoned, bundle, 99);
 
         bool released = false;
-        for (int frame = 0; frame < 100000; ++frame)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < deadline)
         {
             WWWArchiveStreamRegistry::UpdateAll();
             bool allDone = true;
