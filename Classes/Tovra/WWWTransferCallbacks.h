@@ -2,8 +2,8 @@
 #include <cstdint>
 
 // The engine's web-request record hears of its connection through these five calls, all made on
-// the connection's thread. The web-request registry fills the slot; while it is empty the calls do
-// nothing.
+// the connection's thread. The engine's iOS request (`iPhoneWWW`) fills the slot; while it is
+// empty the calls do nothing.
 struct WWWTransferCallbacks
 {
     void (*onResponse)(void* record, int status, uint32_t expectedLength, const char* headerText);

@@ -13,6 +13,7 @@
 #include "Runtime/Qorvax/ScriptingInvocation.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Threads/MainThread.h"
+#include "Runtime/WebRequest/WWWWaitRecord.h"
 
 namespace
 {
@@ -195,7 +196,15 @@ void Coroutine::ProcessYield(ScriptingObjectPtr value)
         m_WaitingFor = other;
         return;
     }
-    // Web requests do not exist in this player yet, so a WWW class never matches here.
+    if (IsInstanceOf(value, core.www))
+    {
+        // A disposed request holds no wait: the coroutine ends with its step's references.
+        WWW* request = static_cast<WWW*>(ScriptingObjectGetNativeRecord(value));
+        if (request == nullptr) return;
+        AddReference();
+        WaitForWWWCompletion(request, &Coroutine::ContinueCoroutine, m_Behaviour, this, &Coroutine::Release);
+        return;
+    }
     if (IsInstanceOf(value, core.asyncOperation))
     {
         AsyncOperation* operation = static_cast<AsyncOperation*>(ScriptingObjectGetNativeRecord(value));

@@ -12,6 +12,7 @@
 #include "Runtime/Qorvax/ScriptingLookup.h"
 #include "Runtime/Qorvax/ScriptingTypeCodes.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
+#include "Runtime/WebRequest/WWWWaitRecord.h"
 
 namespace
 {
@@ -249,6 +250,11 @@ namespace
 // continuation of a behaviour belongs to a coroutine in its list: a record leaves the list only when
 // released (nothing queued) or stopped (after this). A clean-up may free records and, through
 // their waiters, others in the list, so the handles are all read before any is used.
+template <class Match> bool WaitingCoroutineMatches(void* coroutine, void* match)
+{
+    return (*static_cast<const Match*>(match))(*static_cast<const Coroutine*>(coroutine));
+}
+
 template <class Match> void CancelContinuations(const QorvaxBehaviour& behaviour, CoroutineLink& list,
                                                 const Match& match)
 {
@@ -280,6 +286,8 @@ template <class Match> void CancelContinuations(const QorvaxBehaviour& behaviour
         const Pending& pending = i < kInline ? inlinePending[i] : morePending[i - kInline];
         calls->CancelCall(pending.handle, ownerID, &Coroutine::ContinueCoroutine, pending.coroutine);
     }
+    // A coroutine that waits on a web request has no continuation queued but the request's poll.
+    CancelWWWWaits(ownerID, &WaitingCoroutineMatches<Match>, const_cast<Match*>(&match));
 }
 
 template <class Match> void StopFirstMatching(const CoroutineLink& list, Match& match)

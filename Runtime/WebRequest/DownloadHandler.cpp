@@ -1,0 +1,34 @@
+#include "Runtime/WebRequest/DownloadHandler.h"
+
+#include <algorithm>
+
+#include "Runtime/Memory/MemoryManager.h"
+
+void DownloadHandler::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1) DeleteObjectWithLabel(this, kMemWebRequest);
+}
+
+uint32_t DownloadHandlerBuffer::ReceiveData(const void* bytes, uint32_t length)
+{
+    if (length == 0 || uint64_t(m_Data.size()) + length > dynamic_array<uint8_t>::kMaxCapacity) return 0;
+    const uint8_t* first = static_cast<const uint8_t*>(bytes);
+    m_Data.insert(m_Data.end(), first, first + length);
+    m_Capacity.store(uint32_t(m_Data.capacity()), std::memory_order_relaxed);
+    m_ReceivedTotal.fetch_add(int32_t(length), std::memory_order_relaxed);
+    return length;
+}
+
+void DownloadHandlerBuffer::OnContentLength(uint32_t length)
+{
+    m_Data.reserve(std::min(length, kMaxReservedLength));
+    m_Capacity.store(uint32_t(m_Data.capacity()), std::memory_order_relaxed);
+}
+
+float DownloadHandlerBuffer::GetProgress()
+{
+    if (IsDone()) return 1.0f;
+    const uint32_t capacity = m_Capacity.load(std::memory_order_relaxed);
+    if (capacity == 0) return 0.5f;
+    return float(GetReceivedSize()) / float(capacity);
+}
