@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 
 #include "Runtime/Director/DirectorPlayer.h"
 #include "Runtime/Director/Playable.h"
@@ -142,14 +143,7 @@ DirectorManager::DirectorManager()
 
 DirectorManager::~DirectorManager()
 {
-    Drain<PlayerBinding>(s_BindingsToRemove,
-                         [this](PlayerBinding* binding)
-                         {
-                             binding->ClearRemovalQueued();
-                             RemoveBinding(binding);
-                             if (binding->IsDestroyed())
-                                 PlayerBinding::Free(binding);
-                         });
+    DrainRemovals();
     Clear();
     GetPlayableConnectionPool().FreePooledBlocks();
 }
@@ -276,6 +270,12 @@ void DirectorManager::AdvanceFixedTime()
 void DirectorManager::DrainQueues()
 {
     Drain<PlayerBinding>(s_BindingsToAdd, [this](PlayerBinding* binding) { AddBinding(binding); });
+    DrainRemovals();
+    DrainPlayableQueues();
+}
+
+void DirectorManager::DrainRemovals()
+{
     Drain<PlayerBinding>(s_BindingsToRemove,
                          [this](PlayerBinding* binding)
                          {
@@ -284,7 +284,6 @@ void DirectorManager::DrainQueues()
                              if (binding->IsDestroyed())
                                  PlayerBinding::Free(binding);
                          });
-    DrainPlayableQueues();
 }
 
 void DirectorManager::DrainPlayableQueues()
@@ -302,14 +301,11 @@ void DirectorManager::DestroyPlayables(dynamic_array<Playable*>& doomed)
         playable->MarkDestroying();
     // No link, root or phase entry outlives its playable.
     Playable::ClearLinksToDestroying();
-    for (PlayerBinding* binding : m_FrameTimeBindings)
-        for (int i = 0; i < binding->GetPlayerCount(); ++i)
-            if (Playable* root = binding->GetRootPlayable(i); root != nullptr && root->IsDestroying())
-                binding->ClearRootPlayable(i);
-    for (PlayerBinding* binding : m_FixedTimeBindings)
-        for (int i = 0; i < binding->GetPlayerCount(); ++i)
-            if (Playable* root = binding->GetRootPlayable(i); root != nullptr && root->IsDestroying())
-                binding->ClearRootPlayable(i);
+    for (const dynamic_array<PlayerBinding*>* list : {&m_FrameTimeBindings, &m_FixedTimeBindings})
+        for (PlayerBinding* binding : *list)
+            for (int i = 0; i < binding->GetPlayerCount(); ++i)
+                if (Playable* root = binding->GetRootPlayable(i); root != nullptr && root->IsDestroying())
+                    binding->ClearRootPlayable(i);
     const auto forget = [](DirectorPhaseEntry& entry)
     {
         if (entry.root != nullptr && entry.root->IsDestroying())
@@ -398,11 +394,9 @@ void DirectorManager::Clear()
 
 void DirectorManager::OnShutdown()
 {
-    for (PlayerBinding* binding : m_FrameTimeBindings)
-        for (int i = 0; i < binding->GetPlayerCount(); ++i)
-            binding->GetPlayer(i)->ReleasePlayables();
-    for (PlayerBinding* binding : m_FixedTimeBindings)
-        for (int i = 0; i < binding->GetPlayerCount(); ++i)
-            binding->GetPlayer(i)->ReleasePlayables();
+    for (const dynamic_array<PlayerBinding*>* list : {&m_FrameTimeBindings, &m_FixedTimeBindings})
+        for (PlayerBinding* binding : *list)
+            for (int i = 0; i < binding->GetPlayerCount(); ++i)
+                binding->GetPlayer(i)->ReleasePlayables();
     Clear();
 }

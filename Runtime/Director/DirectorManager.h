@@ -100,6 +100,7 @@ public:
 
 private:
     void DrainQueues();
+    void DrainRemovals();
     void DrainPlayableQueues();
     void DestroyPlayables(dynamic_array<Playable*>& doomed);
 

@@ -104,16 +104,22 @@ TEST_F(PlayableLinks, ConnectionsRefusedAsTheirMessagesSay)
         Playable* parent = NewPlayable("parent");
         Playable* other = NewPlayable("other");
         if (c.childAlreadyConnected)
+        {
             ASSERT_TRUE(Playable::Connect(child, other, -1, -1));
+        }
         const size_t logged = Logged().size();
         EXPECT_EQ(Playable::Connect(child, parent, c.childOutputPort, c.parentInputPort), c.result);
         EXPECT_EQ(parent->GetInputCount(), c.parentInputs);
         if (c.parentInputs == 1)
+        {
             EXPECT_EQ(parent->GetInput(0), child); // set even when the child's output refused
+        }
         EXPECT_EQ(child->GetOutput(0), c.childAlreadyConnected ? other : (c.result ? parent : nullptr));
         ASSERT_EQ(Logged().size(), logged + (c.message != nullptr ? 1 : 0));
         if (c.message != nullptr)
+        {
             EXPECT_EQ(Logged().back(), *c.message);
+        }
     }
 }
 

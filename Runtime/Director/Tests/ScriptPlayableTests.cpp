@@ -193,7 +193,9 @@ TEST_F(ScriptPlayables, ThreeScriptPlayablesUnderAPlayerThroughPlayerLoopFrames)
         ++frame;
         SCOPED_TRACE(frame);
         if (step.reconnect)
+        {
             ASSERT_TRUE(managed::Playable::Connect(NewScripted(4), muted));
+        }
         const double last = time;
         const std::vector<std::string> heardCalls = Frame(step.seconds);
         EXPECT_NEAR(Time().GetDeltaTime(), 0.5 * step.seconds, 1e-6);
