@@ -324,6 +324,8 @@ void DirectorManager::DestroyPlayables(dynamic_array<Playable*>& doomed)
     EraseSwapIf(m_ScriptPlayables, [](Playable* playable) { return playable->IsDestroying(); });
     for (Playable* playable : doomed)
     {
+        // Its script object may outlive it: it must not keep the address.
+        playable->DetachScriptObject();
         playable->ReleaseResources();
         DeleteObjectWithLabel(playable, kMemDirector);
     }
@@ -382,13 +384,10 @@ void DirectorManager::Clear()
 {
     m_ScriptClassMethods.clear();
     m_ScriptPlayableMethods.clear_dealloc();
-    // Released playables still waiting are destroyed first, so none is queued twice.
+    // Script playables still waiting to be listed are listed first (released ones destroyed).
     DrainPlayableQueues();
     for (Playable* playable : m_ScriptPlayables)
-    {
-        playable->DetachScriptObject();
         playable->QueueForDestruction();
-    }
     DrainPlayableQueues();
 }
 

@@ -8,7 +8,7 @@ namespace
 // A playable on the current path, linked from the deepest up, on the walk's own stack.
 struct PlayablePathLink
 {
-    const Playable* playable;
+    Playable* playable;
     const PlayablePathLink* parent;
 };
 
@@ -35,7 +35,7 @@ void Visit(PlayableGraphVisitor& visitor, const PlayableFrameInfo& info, Playabl
     }
     if (visitor.parallel && !playable->CanPrepareInParallel())
         visitor.parallel = false;
-    Playable* parent = path != nullptr ? const_cast<Playable*>(path->playable) : nullptr;
+    Playable* parent = path != nullptr ? path->playable : nullptr;
     if (weight > 0.0f)
         visitor.callback(info, playable, parent, a, b, c);
     const PlayablePathLink link{playable, path};
@@ -44,7 +44,8 @@ void Visit(PlayableGraphVisitor& visitor, const PlayableFrameInfo& info, Playabl
         Playable* input = playable->GetInput(i);
         const float inputWeight = playable->GetInputWeight(i);
         visitor.graphHash ^= PlayableGraphHashTerm(input, i + 1);
-        const bool followed = input != nullptr && visitor.followPlaying && input->GetPlayState() == kPlayStatePlaying;
+        const bool followed = input != nullptr && input != PlayerMarker() && visitor.followPlaying &&
+                              input->GetPlayState() == kPlayStatePlaying;
         if (followed || inputWeight > 0.0f)
             Visit(visitor, info, input, &link, a, b, c, inputWeight * weight);
     }

@@ -279,3 +279,19 @@ TEST_F(DirectorBindings, TheFrameTimeAdvanceRefillsThePool)
     for (PlayableConnections* block : taken)
         pool.Return(block);
 }
+
+TEST_F(DirectorBindings, ShutdownLetsEveryBoundPlayerReleaseItsPlayables)
+{
+    class ReleasingPlayer : public TestPlayer
+    {
+    public:
+        void ReleasePlayables() override { ++released; }
+        int released = 0;
+    };
+    ReleasingPlayer player;
+    ReleasingPlayer idle;
+    player.Play(NewPlayable("root"), nullptr);
+    Manager().OnShutdown();
+    EXPECT_EQ(player.released, 1);
+    EXPECT_EQ(idle.released, 0);
+}

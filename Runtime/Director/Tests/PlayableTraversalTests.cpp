@@ -102,6 +102,15 @@ TEST_F(GraphWalks, WeightZeroInputsAreHashedByThePreparePassButCalledByNeither)
     }
 }
 
+TEST_F(GraphWalks, APlayerMarkerInputIsHashedButNeverEntered)
+{
+    Playable* root = Node("root");
+    ASSERT_TRUE(root->SetInputConnection(PlayerMarker(), -1));
+    EXPECT_EQ(Walk(root, true), ExpectedTerm(PlayerMarker(), 1));
+    EXPECT_EQ(Walk(root, false), ExpectedTerm(PlayerMarker(), 1));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"PrepareFrame root"}));
+}
+
 TEST_F(GraphWalks, OnePlayableThatCannotBePreparedInParallelClearsTheFlag)
 {
     Playable* root = NewPlayable("root");
