@@ -1054,6 +1054,13 @@ void StopFinalizerThread()
     delete thread;
 }
 
+void GCSuppressFinalize(Object* object)
+{
+    // The collector queues only objects not yet marked finalised.
+    if (object != nullptr)
+        Heap::SetFinalized(object);
+}
+
 void WaitForPendingFinalizers()
 {
     HeapState& s = State();

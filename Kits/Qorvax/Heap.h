@@ -57,6 +57,8 @@ inline bool SafePointRequested()
 void SafePointAtInternalCall();
 // Blocks until every object queued for finalisation has been finalised.
 void WaitForPendingFinalizers();
+// System.GC.SuppressFinalize: the object's finaliser will not run (null is ignored).
+void GCSuppressFinalize(Object* object);
 // Number of collections run so far, and objects on the heap after the last one.
 uint64_t GCCollectionCount();
 size_t GCLiveObjectCount();

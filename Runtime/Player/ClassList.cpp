@@ -57,7 +57,7 @@
 #include "Runtime/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Settings/TagManager.h"
 #include "Runtime/Settings/TimeManager.h"
-#include "Runtime/Support/DirectorPlayer.h"
+#include "Runtime/Director/DirectorPlayer.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
@@ -220,7 +220,7 @@ const ClassEntry kClassEntries[] = {
     {258, &LightProbes::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {271, &SampleClip::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {300, &RuntimeInitializeOnLoadManager::RegisterInClassRegistry, &RuntimeInitializeOnLoadManager::InitializeClass, nullptr, &RuntimeInitializeOnLoadManager::CleanupClass},
-    {320, &DirectorPlayer::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {320, &DirectorPlayer::RegisterInClassRegistry, &DirectorPlayer::InitializeClass, nullptr, &DirectorPlayer::CleanupClass},
 };
 
 #undef LISTED

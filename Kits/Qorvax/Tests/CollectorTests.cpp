@@ -316,6 +316,25 @@ TEST(QorvaxCollector, FinalizersRunOnTheFinalizerThreadAndObjectsGoAfterwards)
     GCHandleFree(weak);
 }
 
+TEST(QorvaxCollector, SuppressedFinalizersNeverRun)
+{
+    const int before = Finalizable::s_Finalized.load();
+    GCHandle weak = MakeWeak(
+        []
+        {
+            Finalizable* suppressed = New<Finalizable>();
+            GCSuppressFinalize(suppressed);
+            return suppressed;
+        });
+    MakeWeak([] { return New<Finalizable>(); });
+    GCSuppressFinalize(nullptr);
+    CollectClean();
+    WaitForPendingFinalizers();
+    EXPECT_EQ(Finalizable::s_Finalized.load(), before + 1);
+    EXPECT_FALSE(Alive(weak));
+    GCHandleFree(weak);
+}
+
 TEST(QorvaxCollectorConcurrency, AttachedThreadsAllocateWhileOthersCollect)
 {
     std::atomic<int> done{0};
