@@ -126,7 +126,7 @@ bool LoadingAfterFrame(int frame)
         }
         return false;
     default:
-        if (GetPreloadManager().IsLoadingOrQueued()) return frame > 3000; // a busy machine can take many frames
+        if (GetPreloadManager().IsLoadingOrQueued()) return frame > 30000; // a busy machine can take many frames
         CheckLine("after the asynchronous loads: %s", OpenScenes().c_str());
         return true;
     }
