@@ -7,26 +7,29 @@
 
 namespace
 {
-// The states a record of `count` entries in `size` bytes may name.
-int RecordCount(Animation& animation, size_t size, int count)
+// The states a record of `count` entries in `size` bytes may name; none for another class.
+int RecordCount(Animation* animation, size_t size, int count)
 {
+    if (animation == nullptr)
+        return 0;
     const int held = int(std::min<size_t>(size / IAnimationStateNetworkProvider::kStateRecordSize, 0x7fffffff));
-    return std::max(0, std::min({count, animation.GetStateCount(), held}));
+    return std::max(0, std::min({count, animation->GetStateCount(), held}));
 }
 } // namespace
 
-int AnimationStateNetworkProvider::GetStateCount(Object& animation)
+int AnimationStateNetworkProvider::GetStateCount(Object& object)
 {
-    return static_cast<Animation&>(animation).GetStateCount();
+    Animation* animation = dynamic_cast<Animation*>(&object);
+    return animation != nullptr ? animation->GetStateCount() : 0;
 }
 
 int AnimationStateNetworkProvider::WriteStates(Object& object, uint8_t* buffer, size_t size, int count)
 {
-    Animation& animation = static_cast<Animation&>(object);
+    Animation* animation = dynamic_cast<Animation*>(&object);
     const int states = RecordCount(animation, size, count);
     for (int i = 0; i < states; ++i)
     {
-        const AnimationState& state = *animation.GetStateAtIndex(i);
+        const AnimationState& state = *animation->GetStateAtIndex(i);
         uint8_t* record = buffer + size_t(i) * kStateRecordSize;
         const float weight = state.GetWeight();
         const float time = float(state.GetTime());
@@ -40,11 +43,11 @@ int AnimationStateNetworkProvider::WriteStates(Object& object, uint8_t* buffer, 
 
 int AnimationStateNetworkProvider::ReadStates(Object& object, const uint8_t* buffer, size_t size, int count)
 {
-    Animation& animation = static_cast<Animation&>(object);
+    Animation* animation = dynamic_cast<Animation*>(&object);
     const int states = RecordCount(animation, size, count);
     for (int i = 0; i < states; ++i)
     {
-        AnimationState& state = *animation.GetStateAtIndex(i);
+        AnimationState& state = *animation->GetStateAtIndex(i);
         const uint8_t* record = buffer + size_t(i) * kStateRecordSize;
         float weight = 0;
         float time = 0;

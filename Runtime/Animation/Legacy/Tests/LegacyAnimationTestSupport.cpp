@@ -69,6 +69,7 @@ AnimationClip& LegacyWorld::NewClip(const ClipSpec& spec)
         AnimationEvent event;
         event.time = time;
         event.functionName = function;
+        event.floatParameter = time;
         clip->m_Events.push_back(event);
     }
     clip->AwakeAfterLoad(0);

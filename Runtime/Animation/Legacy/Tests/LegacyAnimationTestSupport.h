@@ -13,7 +13,8 @@
 
 namespace legacy_tests
 {
-// A clip whose range is [start, end] (one float curve keyed at both), with events at the times.
+// A clip whose range is [start, end] (one float curve keyed at both), with events at the times
+// (each passes its time as its float argument).
 struct ClipSpec
 {
     const char* name;
