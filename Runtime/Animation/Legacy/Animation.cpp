@@ -24,7 +24,7 @@ constexpr float kCrossFadeInstantLength = 0.001f;
 constexpr float kSyncedWeightFloor = 0.0001f;
 constexpr float kSampledWeightFloor = 0.0001f;
 
-AnimationStateNetworkProvider* s_NetworkProvider = nullptr;
+AnimationStateNetworkProvider s_NetworkProvider;
 
 double CurrentAnimationTime()
 {
@@ -62,15 +62,12 @@ void Animation::InitializeClass()
 {
     CreateAnimationUpdateLists();
     AnimationClip::SetClipChangedCallback(&AnimationState::OnClipChanged);
-    s_NetworkProvider = new AnimationStateNetworkProvider();
-    SetAnimationStateNetworkProvider(s_NetworkProvider);
+    SetAnimationStateNetworkProvider(&s_NetworkProvider);
 }
 
 void Animation::CleanupClass()
 {
     SetAnimationStateNetworkProvider(nullptr);
-    delete s_NetworkProvider;
-    s_NetworkProvider = nullptr;
     AnimationClip::SetClipChangedCallback(nullptr);
     DestroyAnimationUpdateLists();
 }

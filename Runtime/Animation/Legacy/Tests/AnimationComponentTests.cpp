@@ -12,7 +12,7 @@
 
 using namespace legacy_tests;
 
-namespace
+namespace legacy_component_tests
 {
 bool InList(List<Animation>& list, Animation& animation)
 {
@@ -26,7 +26,9 @@ class AnimationComponentWorld : public LegacyWorld
 protected:
     AnimationUpdateLists& Lists() { return *GetAnimationUpdateLists(); }
 };
-} // namespace
+} // namespace legacy_component_tests
+
+using namespace legacy_component_tests;
 
 TEST_F(AnimationComponentWorld, StatesComeFromLegacyClipsOnly)
 {

@@ -9,7 +9,7 @@
 
 using namespace legacy_tests;
 
-namespace
+namespace legacy_state_tests
 {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -29,7 +29,9 @@ protected:
 
     AnimationState m_State;
 };
-} // namespace
+} // namespace legacy_state_tests
+
+using namespace legacy_state_tests;
 
 TEST(AnimationStateWrap, TimesMapIntoTheRangeByMode)
 {
