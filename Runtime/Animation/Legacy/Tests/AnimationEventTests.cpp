@@ -9,6 +9,8 @@
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Animation/Legacy/Tests/LegacyAnimationTestSupport.h"
+#include "Runtime/Files/Tests/TempDirectory.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
@@ -16,7 +18,9 @@
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/ScriptingEngineSlots.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
+#include "tools/serialized_file_writer/SampleLegacyAnimation.h"
 
 using namespace legacy_tests;
 
@@ -92,6 +96,12 @@ protected:
     AnimationState& PlayWithReceiver(std::initializer_list<AnimationClip*> clips)
     {
         Tovra::GameObject& gameObject = NewGameObject("Animated");
+        AddReceiver(gameObject);
+        m_Animation = &AddAnimation(gameObject, clips, true, false, Animation::kNoCulling);
+        return *m_Animation->GetStateAtIndex(0);
+    }
+    void AddReceiver(Tovra::GameObject& gameObject)
+    {
         QorvaxScript* script = CreateQorvaxScriptForClass(scripting_detail::Engine(qorvax::ClassOf<StepReceiver>()));
         m_Objects.push_back(script->GetInstanceID());
         auto* behaviour = static_cast<QorvaxBehaviour*>(
@@ -100,8 +110,6 @@ protected:
         gameObject.AddComponentNoAwake(behaviour);
         behaviour->SetScript(PPtr<QorvaxScript>(script));
         behaviour->AwakeAfterLoad(0);
-        m_Animation = &AddAnimation(gameObject, clips, true, false, Animation::kNoCulling);
-        return *m_Animation->GetStateAtIndex(0);
     }
 
     QorvaxManager* m_Scripting = nullptr;
@@ -188,24 +196,21 @@ namespace
 {
 struct Timeline
 {
-    const char* name;
-    int wrapMode;
-    double length;
-    std::vector<float> events;
-    int startFrame;    // played before this frame's update
-    double startTime;  // the clock when it was played
+    const sample_legacy_animation::SampleLegacyClip& clip;
+    int startFrame;   // played before this frame's update
+    double startTime; // the clock when it was played
 };
 
 // The events a state fires over (from, to] of its play time, in firing order: under Once each
 // event once, under Loop once a period, under PingPong on the way up and on the way down.
-std::vector<float> ExpectedEvents(const Timeline& clip, double from, double to)
+std::vector<float> ExpectedEvents(const sample_legacy_animation::SampleLegacyClip& clip, double from, double to)
 {
     std::vector<std::pair<double, float>> passes;
     for (float event : clip.events)
     {
         if (clip.wrapMode == kWrapModeOnce)
         {
-            if (event > from && event <= std::min(to, clip.length))
+            if (event > from && event <= std::min(to, double(clip.length)))
                 passes.push_back({event, event});
             continue;
         }
@@ -228,32 +233,37 @@ std::vector<float> ExpectedEvents(const Timeline& clip, double from, double to)
 }
 } // namespace
 
-// Three clips over 180 frames at 1/60 s through the player loop's animation entry: a default clip
-// played on waking (Once, two events), a looping one started on layer 1 after half a second and a
-// ping-pong one cross-faded in over 0.5 s on layer 2 after one second. Lengths and event times
-// keep off the frame boundaries.
-TEST_F(LegacyEventWorld, ThreeClipsFollowTheirTimelineFrameByFrame)
+// The writer's legacy scene over 180 frames at 1/60 s through the player loop's animation entry:
+// the default clip played on waking (Once, two events), the looping one started on layer 1 after
+// half a second and the ping-pong one cross-faded in over 0.5 s on layer 2 after one second.
+// Lengths and event times keep off the frame boundaries.
+TEST_F(LegacyEventWorld, AToolsWrittenSceneFollowsItsTimelineFrameByFrame)
 {
-    Timeline clips[] = {
-        {"Intro", kWrapModeOnce, 1.013, {0.26f, 0.74f}, 0, 0},
-        {"Spin", kWrapModeLoop, 0.437, {0.13f}, 31, 0},
-        {"Sway", kWrapModePingPong, 0.813, {0.41f}, 61, 0},
-    };
-    std::vector<AnimationClip*> assets;
-    for (const Timeline& clip : clips)
+    using namespace sample_legacy_animation;
+    const ScopedPersistentManager persistent;
+    const TempDirectory folder("LegacyAnimationScene");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string path = folder / "scene.assets";
+    SerializedFileWriter writer;
+    ASSERT_TRUE(AddSampleLegacyAnimationScene(writer, 1));
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    const std::vector<int> instanceIDs = LoadAsScene(path, kObjectCount);
+    ASSERT_EQ(instanceIDs.size(), size_t(kObjectCount));
+    auto* gameObject = dynamic_cast<Tovra::GameObject*>(PPtrToObject(instanceIDs[kGameObjectOffset]));
+    m_Animation = dynamic_cast<Animation*>(PPtrToObject(instanceIDs[kAnimationOffset]));
+    ASSERT_NE(gameObject, nullptr);
+    ASSERT_NE(m_Animation, nullptr);
+    AddReceiver(*gameObject);
+    EXPECT_TRUE(m_Animation->IsPlaying());
+
+    Timeline clips[kClipCount] = {{kClips[0], 0, Now()}, {kClips[1], 31, 0}, {kClips[2], 61, 0}};
+    AnimationState* states[kClipCount];
+    for (int i = 0; i < kClipCount; ++i)
     {
-        std::vector<std::pair<float, const char*>> events;
-        for (float time : clip.events)
-            events.push_back({time, "Hit"});
-        assets.push_back(&NewClip({clip.name, 0, float(clip.length), clip.wrapMode, events}));
+        states[i] = m_Animation->GetState(kClips[i].name);
+        ASSERT_NE(states[i], nullptr) << kClips[i].name;
+        states[i]->SetLayer(i);
     }
-    PlayWithReceiver({assets[0], assets[1], assets[2]});
-    clips[0].startTime = Now();
-    AnimationState* states[3];
-    for (int i = 0; i < 3; ++i)
-        states[i] = m_Animation->GetState(clips[i].name);
-    states[1]->SetLayer(1);
-    states[2]->SetLayer(2);
 
     double previous = Now();
     size_t firedInAll = 0;
@@ -274,18 +284,20 @@ TEST_F(LegacyEventWorld, ThreeClipsFollowTheirTimelineFrameByFrame)
         const double now = Now();
 
         std::vector<float> expectedFired;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < kClipCount; ++i)
         {
-            const Timeline& clip = clips[i];
+            const Timeline& timeline = clips[i];
+            const SampleLegacyClip& clip = timeline.clip;
             const AnimationState& state = *states[i];
-            const bool started = frame >= clip.startFrame;
-            const double playTime = now - clip.startTime;
-            const bool ended = clip.wrapMode == kWrapModeOnce && playTime > clip.length;
-            const bool endedBefore = clip.wrapMode == kWrapModeOnce && previous - clip.startTime > clip.length;
+            const bool started = frame >= timeline.startFrame;
+            const double playTime = now - timeline.startTime;
+            const bool once = clip.wrapMode == kWrapModeOnce;
+            const bool ended = once && playTime > clip.length;
+            const bool endedBefore = once && previous - timeline.startTime > clip.length;
             if (started && !endedBefore)
             {
-                const std::vector<float> fired =
-                    ExpectedEvents(clip, frame == clip.startFrame ? -1.0 : previous - clip.startTime, playTime);
+                const std::vector<float> fired = ExpectedEvents(
+                    clip, frame == timeline.startFrame ? -1.0 : previous - timeline.startTime, playTime);
                 expectedFired.insert(expectedFired.end(), fired.begin(), fired.end());
             }
             const bool enabled = started && !ended;
@@ -300,4 +312,9 @@ TEST_F(LegacyEventWorld, ThreeClipsFollowTheirTimelineFrameByFrame)
     }
     // Intro's two; Spin at 0.13 + 0.437 n within 2.5 s: six; Sway at 0.41 and 1.216 within 2 s.
     EXPECT_EQ(firedInAll, 10u);
+
+    // The scene goes before its file: the game object takes its components along.
+    for (SInt64 offset : {kGameObjectOffset, ClipOffset(0), ClipOffset(1), ClipOffset(2)})
+        DestroyObjectWithChecks(PPtrToObject(instanceIDs[size_t(offset)]), true);
+    GetPersistentManager().UnloadFile(path, false);
 }

@@ -49,4 +49,22 @@ protected:
     TimeManager* m_Time = nullptr;
     std::vector<int> m_Objects;
 };
+
+// A file system and a persistent manager while it lives, unless the program has them already.
+class ScopedPersistentManager
+{
+public:
+    ScopedPersistentManager();
+    ~ScopedPersistentManager();
+    ScopedPersistentManager(const ScopedPersistentManager&) = delete;
+    ScopedPersistentManager& operator=(const ScopedPersistentManager&) = delete;
+
+private:
+    bool m_OwnFileSystem;
+    bool m_OwnManager;
+};
+
+// Loads the objects of path identifiers 1 to count as a scene load does, awake; their instance
+// identifiers in that order (none when the load fails or logs).
+std::vector<int> LoadAsScene(const std::string& path, int count);
 } // namespace legacy_tests
