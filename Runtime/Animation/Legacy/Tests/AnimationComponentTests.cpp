@@ -350,3 +350,16 @@ TEST_F(AnimationComponentWorld, TheNetworkRecordCarriesEnabledWeightAndTime)
     EXPECT_EQ(provider.ReadStates(copy, five, 13, 5), 1);
     EXPECT_EQ(provider.ReadStates(copy, five, sizeof(five), -3), 0);
 }
+
+// A hierarchy's destructors run on the deleting thread: its states must have left their clips'
+// lists by the time the destruction call returns.
+TEST_F(AnimationComponentWorld, DestroyingTheGameObjectLetsGoOfTheClipsAtOnce)
+{
+    AnimationClip& walk = NewClip({"Walk", 0, 2, kWrapModeLoop});
+    Tovra::GameObject& root = NewGameObject("Animated");
+    Animation& animation = AddAnimation(root, {&walk}, true, false, Animation::kNoCulling);
+    animation.Play("Walk", Animation::kQueuedPlay);
+    EXPECT_EQ(walk.GetAnimationStates().size(), 2u);
+    DestroyObjectWithChecks(&root, true);
+    EXPECT_TRUE(walk.GetAnimationStates().empty());
+}
