@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -203,7 +204,7 @@ const ClassEntry kClassEntries[] = {
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {102, &TextRenderingPrivate::TextMesh::RegisterInClassRegistry, &TextRenderingPrivate::TextMesh::InitializeClass, nullptr, nullptr},
     {104, &RenderSettings::RegisterInClassRegistry, &RenderSettings::InitializeClass, &RenderSettings::PostInitializeClass, &RenderSettings::CleanupClass},
-    {108, &Light::RegisterInClassRegistry, &Light::InitializeClass, nullptr, &Light::CleanupClass}, LISTED(111), {114, &QorvaxBehaviour::RegisterInClassRegistry, &QorvaxBehaviour::InitializeClass, nullptr, &QorvaxBehaviour::CleanupClass},
+    {108, &Light::RegisterInClassRegistry, &Light::InitializeClass, nullptr, &Light::CleanupClass}, {111, &Animation::RegisterInClassRegistry, &Animation::InitializeClass, nullptr, &Animation::CleanupClass}, {114, &QorvaxBehaviour::RegisterInClassRegistry, &QorvaxBehaviour::InitializeClass, nullptr, &QorvaxBehaviour::CleanupClass},
     {115, &QorvaxScript::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {116, &QorvaxManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {117, &Texture3D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {124, &FlareLayer::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {128, &TextRenderingPrivate::Font::RegisterInClassRegistry, &InitializeFontSystem, nullptr, &CleanupFontSystem},
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},

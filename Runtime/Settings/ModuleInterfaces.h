@@ -388,10 +388,21 @@ public:
     virtual void RegisterBinding(int /*classID*/, int /*kind*/, IAnimationBinding* /*binding*/) {}
 };
 
+// The legacy peer networking's view of an Animation component's states: per state 12 bytes, its
+// enabled flag (one byte, three of padding), weight and time (32-bit floats).
 class IAnimationStateNetworkProvider
 {
 public:
+    enum { kStateRecordSize = 12 };
     virtual ~IAnimationStateNetworkProvider() {}
+    // Each builds the component's states first; `animation` is an Animation component.
+    virtual int GetStateCount(Object& animation) = 0;
+    // Writes the first `count` states, no more than there are and than the buffer holds; answers
+    // how many it wrote.
+    virtual int WriteStates(Object& animation, uint8_t* buffer, size_t size, int count) = 0;
+    // Applies the records of the first `count` states, no more than the component has and than
+    // the buffer holds (the count comes from the network); answers how many it applied.
+    virtual int ReadStates(Object& animation, const uint8_t* buffer, size_t size, int count) = 0;
 };
 
 struct ScriptingMethod;

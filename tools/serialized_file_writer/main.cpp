@@ -5,7 +5,7 @@
 //        [--material NAME]... [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]...
 //        [--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... [--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]...
 //        [--procedural NAME]... [--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]...
-//        [--animation-clips]
+//        [--animation-clips] [--legacy-animation-scene]
 //        [--audio-clip NAME,ogg|wav,CHANNELS,FREQUENCY,FRAMES[,stream][,ondemand]]...
 //        [--canvas-scene | --particle-systems] [--builtin-resources [--builtin-font FONTFILE]] output
 // --builtin-resources writes the engine's built-in resources file (its shaders, meshes and default
@@ -39,6 +39,7 @@
 #include "tools/serialized_file_writer/SampleMaterials.h"
 #include "tools/serialized_file_writer/SampleMeshes.h"
 #include "tools/serialized_file_writer/SampleClips.h"
+#include "tools/serialized_file_writer/SampleLegacyAnimation.h"
 #include "tools/serialized_file_writer/SampleParticles.h"
 #include "tools/serialized_file_writer/SampleProcedural.h"
 #include "Runtime/Image/Image.h"
@@ -316,6 +317,7 @@ int Usage()
                  "[--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... "
                  "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... [--procedural NAME]... "
                  "[--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]... [--animation-clips] "
+                 "[--legacy-animation-scene] "
                  "[--audio-clip NAME,ogg|wav,CHANNELS,FREQUENCY,FRAMES[,stream][,ondemand]]... "
                  "[--canvas-scene | --particle-systems] "
                  "[--builtin-resources [--builtin-font FONTFILE]] "
@@ -336,6 +338,7 @@ int main(int argc, char** argv)
     bool meshes = false;
     bool particleSystems = false;
     bool animationClips = false;
+    bool legacyAnimationScene = false;
     bool builtinResources = false;
     bool canvasScene = false;
     std::string builtinFontFile = builtin_font::kDefaultFontFile;
@@ -375,6 +378,8 @@ int main(int argc, char** argv)
             particleSystems = true;
         else if (arg == "--animation-clips")
             animationClips = true;
+        else if (arg == "--legacy-animation-scene")
+            legacyAnimationScene = true;
         else if (arg == "--mesh-layout" && hasValue)
             meshLayout = std::atoi(argv[++i]);
         else if (arg == "--light-version" && hasValue)
@@ -419,6 +424,7 @@ int main(int argc, char** argv)
         objects < 0 || objects > 10000000 || (meshes && bigEndian) || (meshLayout != 5 && meshLayout != 8) ||
         (!materials.empty() && bigEndian) || (!fonts.empty() && bigEndian) || (canvasScene && bigEndian) ||
         (canvasScene && particleSystems) || (animationClips && bigEndian) ||
+        (legacyAnimationScene && (bigEndian || canvasScene || particleSystems)) ||
         (lightVersion != 0 && (bigEndian || (lightVersion != 2 && lightVersion != 5 && lightVersion != 6))))
         return Usage();
 
@@ -538,6 +544,11 @@ int main(int argc, char** argv)
     const SInt64 sceneStart = clipStart + (animationClips ? sample_clips::kSampleClipCount : 0);
     if (canvasScene)
         sample_canvas::AddSampleCanvasScene(writer, sceneStart);
+    if (legacyAnimationScene && !sample_legacy_animation::AddSampleLegacyAnimationScene(writer, sceneStart))
+    {
+        std::fprintf(stderr, "could not write the legacy animation scene\n");
+        return 1;
+    }
     if (particleSystems)
     {
         // The drawn systems follow the sample systems; the shader and its material (little-endian

@@ -1,0 +1,161 @@
+#include "Runtime/Animation/Legacy/Tests/LegacyAnimationTestSupport.h"
+
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
+
+namespace legacy_tests
+{
+namespace
+{
+// Start-up as the engine runs it; the physics kit that class initialisation starts is stopped again.
+class LegacyEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        RegisterGeneratedClassList();
+        RegisterAllClasses();
+        CreateMessageRegistry();
+        InitializeGlobalManagerSlots();
+        InitializeAllClasses();
+        BuildMessageHandlerTable();
+        PhysicsManager::CleanupClass();
+    }
+    void TearDown() override { CleanupAllClasses(); }
+};
+::testing::Environment* const gLegacyEnvironment = ::testing::AddGlobalTestEnvironment(new LegacyEnvironment);
+} // namespace
+
+void LegacyWorld::SetUp()
+{
+    m_Time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
+    m_Time->Reset();
+    SetGlobalManagerSlot(kTimeManager, m_Time);
+    m_Time->ResetClocks(true);
+    // The first update after a reset keeps the clock.
+    m_Time->Update();
+}
+
+void LegacyWorld::TearDown()
+{
+    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        if (Object* object = FindInstanceIDInMap(*it))
+            DestroyObjectWithChecks(object, true);
+    m_Objects.clear();
+    SetGlobalManagerSlot(kTimeManager, nullptr);
+    DeleteObjectWithLabel(m_Time, kMemBaseObject);
+}
+
+AnimationClip& LegacyWorld::NewClip(const ClipSpec& spec)
+{
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    clip->SetName(spec.name);
+    m_Objects.push_back(clip->GetInstanceID());
+    clip->m_Legacy = spec.legacy;
+    clip->m_WrapMode = spec.wrapMode;
+    FloatCurve curve;
+    curve.attribute = "m_Value";
+    curve.curve.AddKey(Keyframe(spec.start, 0.0f));
+    curve.curve.AddKey(Keyframe(spec.end, 1.0f));
+    clip->m_FloatCurves.push_back(curve);
+    for (const auto& [time, function] : spec.events)
+    {
+        AnimationEvent event;
+        event.time = time;
+        event.functionName = function;
+        event.floatParameter = time;
+        clip->m_Events.push_back(event);
+    }
+    clip->AwakeAfterLoad(0);
+    return *clip;
+}
+
+Tovra::GameObject& LegacyWorld::NewGameObject(const char* name, bool active)
+{
+    Tovra::GameObject* gameObject = CreateGameObjectWithHideFlags(name, active, 0, "Transform", nullptr);
+    m_Objects.push_back(gameObject->GetInstanceID());
+    return *gameObject;
+}
+
+Animation& LegacyWorld::AddAnimation(Tovra::GameObject& gameObject, std::initializer_list<AnimationClip*> clips,
+                                     bool playAutomatically, bool animatePhysics, int cullingType)
+{
+    auto* animation =
+        static_cast<Animation*>(Object::Produce(Animation::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    for (AnimationClip* clip : clips)
+        animation->m_Animations.push_back(PPtr<AnimationClip>(clip));
+    if (clips.size() != 0)
+        animation->m_Animation = PPtr<AnimationClip>(*clips.begin());
+    animation->m_PlayAutomatically = playAutomatically;
+    animation->m_AnimatePhysics = animatePhysics;
+    animation->m_CullingType = cullingType;
+    gameObject.AddComponentNoAwake(animation);
+    animation->AwakeAfterLoad(1);
+    return *animation;
+}
+
+Animation& LegacyWorld::NewAnimation(std::initializer_list<AnimationClip*> clips, bool playAutomatically,
+                                     bool animatePhysics, int cullingType)
+{
+    return AddAnimation(NewGameObject("Animated"), clips, playAutomatically, animatePhysics, cullingType);
+}
+
+void LegacyWorld::Tick(float dt)
+{
+    // A frame after a pause takes the nominal step times the time scale, whatever the clock did.
+    constexpr float kNominalStep = 0.02f;
+    m_Time->SetTimeScale(dt / kNominalStep);
+    m_Time->OnPauseStateChanged();
+    m_Time->Update();
+}
+
+void LegacyWorld::Frame(float dt)
+{
+    Tick(dt);
+    GetPlayerLoopCallbacks().AnimationUpdate();
+}
+
+ScopedPersistentManager::ScopedPersistentManager()
+    : m_OwnFileSystem(GetFileSystemIfExists() == nullptr), m_OwnManager(GetPersistentManagerPtr() == nullptr)
+{
+    if (m_OwnFileSystem)
+        CreateFileSystem();
+    if (m_OwnManager)
+        InitPathNamePersistentManager();
+}
+
+ScopedPersistentManager::~ScopedPersistentManager()
+{
+    if (m_OwnManager)
+        CleanupPersistentManager();
+    if (m_OwnFileSystem)
+        DestroyFileSystem();
+}
+
+std::vector<int> LoadAsScene(const std::string& path, int count)
+{
+    std::vector<SInt64> localIDs;
+    for (int k = 0; k < count; ++k)
+        localIDs.push_back(1 + k);
+    std::vector<int> instanceIDs(localIDs.size());
+    LogCapture log;
+    LoadProgress progress;
+    const int result = GetPersistentManager().LoadFileCompletelyThreaded(path, localIDs.data(), instanceIDs.data(),
+                                                                         count, true, progress);
+    EXPECT_EQ(result, 0) << path;
+    if (result != 0)
+        return {};
+    GetPersistentManager().AwakeThreadedObjects();
+    EXPECT_EQ(log.Total(), 0u);
+    return instanceIDs;
+}
+} // namespace legacy_tests

@@ -1,0 +1,70 @@
+#pragma once
+// The engine's class tables, a time manager the tests step, and builders of clips and animated
+// game objects for the legacy animation tests.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Legacy/Animation.h"
+#include "Runtime/Settings/TimeManager.h"
+
+namespace legacy_tests
+{
+// A clip whose range is [start, end] (one float curve keyed at both), with events at the times
+// (each passes its time as its float argument).
+struct ClipSpec
+{
+    const char* name;
+    float start = 0.0f;
+    float end = 2.0f;
+    int wrapMode = kWrapModeDefault;
+    std::vector<std::pair<float, const char*>> events = {};
+    bool legacy = true;
+};
+
+class LegacyWorld : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    AnimationClip& NewClip(const ClipSpec& spec);
+    Tovra::GameObject& NewGameObject(const char* name, bool active = true);
+    // An Animation on a new game object with the clips (the first is the default), awoken as a
+    // load does.
+    Animation& NewAnimation(std::initializer_list<AnimationClip*> clips, bool playAutomatically = false,
+                            bool animatePhysics = false, int cullingType = Animation::kNoCulling);
+    Animation& AddAnimation(Tovra::GameObject& gameObject, std::initializer_list<AnimationClip*> clips,
+                            bool playAutomatically, bool animatePhysics, int cullingType);
+
+    // Advances the frame clock by dt seconds (the fixed clock does not follow).
+    void Tick(float dt);
+    double Now() const { return m_Time->GetCurTime(); }
+    // One frame: the clock, then the legacy animations of the normal list.
+    void Frame(float dt);
+
+    TimeManager* m_Time = nullptr;
+    std::vector<int> m_Objects;
+};
+
+// A file system and a persistent manager while it lives, unless the program has them already.
+class ScopedPersistentManager
+{
+public:
+    ScopedPersistentManager();
+    ~ScopedPersistentManager();
+    ScopedPersistentManager(const ScopedPersistentManager&) = delete;
+    ScopedPersistentManager& operator=(const ScopedPersistentManager&) = delete;
+
+private:
+    bool m_OwnFileSystem;
+    bool m_OwnManager;
+};
+
+// Loads the objects of path identifiers 1 to count as a scene load does, awake; their instance
+// identifiers in that order (none when the load fails or logs).
+std::vector<int> LoadAsScene(const std::string& path, int count);
+} // namespace legacy_tests
