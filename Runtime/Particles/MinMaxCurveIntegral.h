@@ -35,14 +35,12 @@ public:
 
     float operator()(float t, float r) const
     {
-        if (m_Polynomial)
-            return Lerp(Of(m_MinPoly, t), Of(m_MaxPoly, t), r);
+        if (m_Polynomial) return Lerp(Of(m_MinPoly, t), Of(m_MaxPoly, t), r);
         return Lerp(Of(m_Segmented.minCurve, t), Of(m_Segmented.maxCurve, t), r);
     }
 
 private:
-    template <class Form>
-    float Of(const Form& form, float t) const
+    template <class Form> float Of(const Form& form, float t) const
     {
         return m_Twice ? form.EvaluateDoubleIntegral(t) : form.EvaluateIntegral(t);
     }

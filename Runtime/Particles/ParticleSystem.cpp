@@ -84,6 +84,8 @@ ParticleSystem::ParticleSystem(MemoryLabel label)
 ParticleSystem::~ParticleSystem()
 {
     RemoveFromManagerList();
+    // Records of a frame that was prepared but never finished.
+    ExternalForcesModule::ReleaseWindSources(*m_State);
     // The other modules and the states go with the members; a renderer job still holding the
     // particles keeps what it reads until it lets go.
     ReleaseParticleRenderData(m_Particles, m_RenderModules);

@@ -1,6 +1,8 @@
 // The procedural path: systems whose particles move as closed forms of their age are not stepped
 // particle by particle; their sub-steps record emission batches, from which all particles are
 // rebuilt at once.
+#include <algorithm>
+
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -17,18 +19,17 @@ bool AllSegmentable(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurv
 
 bool ParticleSystem::ComputeSupportsProcedural() const
 {
-    if (!m_ReadOnlyState->moveWithTransform || m_EmissionModule.m_Type == kDistanceEmissionType)
-        return false;
-    if (m_ExternalForcesModule->enabled || m_ClampVelocityModule->enabled || m_RenderModules.rotationBySpeed->enabled ||
-        m_CollisionModule->enabled || m_SubModule->enabled)
+    if (!m_ReadOnlyState->moveWithTransform || m_EmissionModule.m_Type == kDistanceEmissionType) return false;
+    if (m_ExternalForcesModule->enabled || m_ClampVelocityModule->enabled ||
+        m_RenderModules.rotationBySpeed->enabled || m_CollisionModule->enabled || m_SubModule->enabled)
         return false;
     const RotationModule& rotation = *m_RenderModules.rotation;
     if (rotation.enabled &&
-        !(rotation.curve.IsSegmentable() && (!rotation.separateAxes || (rotation.x.IsSegmentable() && rotation.y.IsSegmentable()))))
+        !(rotation.curve.IsSegmentable() &&
+          (!rotation.separateAxes || (rotation.x.IsSegmentable() && rotation.y.IsSegmentable()))))
         return false;
     const VelocityModule& velocity = *m_VelocityModule;
-    if (velocity.enabled && !AllSegmentable(velocity.x, velocity.y, velocity.z))
-        return false;
+    if (velocity.enabled && !AllSegmentable(velocity.x, velocity.y, velocity.z)) return false;
     const ForceModule& force = *m_ForceModule;
     return !force.enabled || (AllSegmentable(force.x, force.y, force.z) && !force.randomizePerFrame);
 }
@@ -37,8 +38,7 @@ bool ParticleSystem::IsProcedural() const
 {
     // Stretched particles need each particle's stepped velocity.
     const ParticleSystemRenderer* renderer = FindRenderer();
-    if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderStretch)
-        return false;
+    if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderStretch) return false;
     return m_State->supportsProcedural && !m_State->invalidateProcedural;
 }
 
@@ -48,9 +48,9 @@ void ParticleSystem::RecordProceduralBatch(float t, float step, int32_t continuo
     uint32_t sum = 0;
     for (const ProceduralEmitBatch& batch : st.proceduralBatches)
         sum += uint32_t(batch.count);
-    const uint32_t total = std::min(uint32_t(m_RenderModules.initial->maxNumParticles), sum + uint32_t(count));
-    if (total == sum)
-        return;
+    const uint32_t total =
+        std::min(uint32_t(m_RenderModules.initial->maxNumParticles), sum + uint32_t(count));
+    if (total == sum) return;
     ProceduralEmitBatch batch;
     batch.t = t;
     batch.fractionOffset = st.emissionState.fraction;
@@ -88,8 +88,7 @@ void ParticleSystem::UpdateProcedural()
             batches.pop_back();
             continue;
         }
-        if (m_ShapeModule.enabled)
-            m_ShapeModule.Start(st, ps, emitMatrix, first);
+        if (m_ShapeModule.enabled) m_ShapeModule.Start(st, ps, emitMatrix, first);
         const float tn = batch.t / rs.lengthInSec;
         for (size_t j = first; j < count; ++j)
         {
@@ -106,8 +105,6 @@ void ParticleSystem::UpdateProcedural()
     const ParticleRenderModules& modules = m_RenderModules;
     if (modules.rotation->enabled)
         modules.rotation->UpdateProcedural(st, ps, modules.initial->randomizeRotationDirection);
-    if (m_VelocityModule->enabled)
-        m_VelocityModule->UpdateProcedural(rs, st, ps);
-    if (m_ForceModule->enabled)
-        m_ForceModule->UpdateProcedural(rs, st, ps);
+    if (m_VelocityModule->enabled) m_VelocityModule->UpdateProcedural(rs, st, ps);
+    if (m_ForceModule->enabled) m_ForceModule->UpdateProcedural(rs, st, ps);
 }

@@ -23,8 +23,8 @@ float PulsedStrength(const WindZoneRecord& zone, float time)
 {
     const float theta = time * 3.1415927f * zone.windPulseFrequency;
     return zone.windMain *
-           (1.0f + zone.windPulseMagnitude * (std::cos(theta) + std::cos(0.375f * theta) + std::cos(0.05f * theta)) *
-                       0.333f);
+           (1.0f + zone.windPulseMagnitude *
+                       (std::cos(theta) + std::cos(0.375f * theta) + std::cos(0.05f * theta)) * 0.333f);
 }
 } // namespace
 
@@ -32,8 +32,7 @@ void ExternalForcesModule::PrepareWindSources(ParticleSystemState& st)
 {
     ReleaseWindSources(st);
     const size_t count = GetWindZones().size();
-    if (count == 0)
-        return;
+    if (count == 0) return;
     st.windSources = static_cast<WindSourceRecord*>(
         MallocWithLabel(sizeof(WindSourceRecord) * count, alignof(WindSourceRecord), kMemTempAlloc));
     st.windSourceCount = int32_t(count);
@@ -61,8 +60,7 @@ void ExternalForcesModule::FillWindSources(ParticleSystemState& st)
 
 void ExternalForcesModule::ReleaseWindSources(ParticleSystemState& st)
 {
-    if (st.windSources != nullptr)
-        FreeWithLabel(st.windSources, kMemTempAlloc);
+    if (st.windSources != nullptr) FreeWithLabel(st.windSources, kMemTempAlloc);
     st.windSources = nullptr;
     st.windSourceCount = 0;
 }
@@ -77,20 +75,19 @@ void ExternalForcesModule::Update(const ParticleSystemReadOnlyState& rs, const P
         const WindSourceRecord& record = st.windSources[w];
         const float s = record.strength * multiplier;
         // A damaged zone or multiplier moves nothing.
-        if (!std::isfinite(s))
-            continue;
+        if (!std::isfinite(s)) continue;
         if (record.mode == float(kDirectionalWind))
         {
             const Vector3f pull = toSimulation.MultiplyVector3(record.direction) * (dt * s);
-            if (!IsFinite(pull))
-                continue;
+            if (!IsFinite(pull)) continue;
             for (size_t i = from; i < to; ++i)
                 ps.velocity[i] += pull;
         }
         else if (record.mode == float(kSphericalWind))
         {
             const Vector3f centre = toSimulation.MultiplyPoint3(record.position);
-            if (!(record.radius > 0.0f) || !IsFinite(centre) || !SphereIntersectsAABB(bounds, Sphere(centre, record.radius)))
+            if (!(record.radius > 0.0f) || !IsFinite(centre) ||
+                !SphereIntersectsAABB(bounds, Sphere(centre, record.radius)))
                 continue;
             const float invRadius = 1.0f / record.radius;
             for (size_t i = from; i < to; ++i)

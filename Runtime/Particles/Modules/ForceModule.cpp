@@ -12,8 +12,7 @@ void AddForces(ParticleSystemParticles& ps, size_t from, size_t to, float dt, co
     for (size_t i = from; i < to; ++i)
     {
         const Vector3f f = forceOf(i, ps.agePercent[i] * 0.01f);
-        if (IsFinite(f))
-            ps.velocity[i] += space.ToSimulation(f) * dt;
+        if (IsFinite(f)) ps.velocity[i] += space.ToSimulation(f) * dt;
     }
 }
 
@@ -47,8 +46,7 @@ void ForceModule::Update(const ParticleSystemReadOnlyState& rs, const ParticleSy
     if (AllModes(x, y, z, CurveModeScalar))
     {
         const Vector3f f(x.scalar, y.scalar, z.scalar);
-        if (!IsFinite(f))
-            return;
+        if (!IsFinite(f)) return;
         const Vector3f step = space.ToSimulation(f) * dt;
         for (size_t i = from; i < to; ++i)
             ps.velocity[i] += step;
@@ -70,7 +68,8 @@ void ForceModule::Update(const ParticleSystemReadOnlyState& rs, const ParticleSy
                   [this, &ps](size_t i, float t)
                   {
                       const AxisWeights r = DrawAxisWeights(ps, i, kForceModuleRandomOffset);
-                      return Vector3f(x.EvaluateCurves(t, r.x), y.EvaluateCurves(t, r.y), z.EvaluateCurves(t, r.z));
+                      return Vector3f(x.EvaluateCurves(t, r.x), y.EvaluateCurves(t, r.y),
+                                      z.EvaluateCurves(t, r.z));
                   });
 }
 
@@ -80,18 +79,17 @@ void ForceModule::UpdateProcedural(const ParticleSystemReadOnlyState& rs, const 
     const ModuleSpace space(inWorldSpace, rs, st);
     const bool allPolynomial = x.isPolynomial && y.isPolynomial && z.isPolynomial;
     const MinMaxCurveIntegral vx(x, allPolynomial), vy(y, allPolynomial), vz(z, allPolynomial);
-    const MinMaxCurveIntegral px(x, allPolynomial, true), py(y, allPolynomial, true), pz(z, allPolynomial, true);
+    const MinMaxCurveIntegral px(x, allPolynomial, true), py(y, allPolynomial, true),
+        pz(z, allPolynomial, true);
     const size_t count = ps.GetParticleCount();
     for (size_t i = 0; i < count; ++i)
     {
         const float lifetime = 1.0f / ps.invStartLifetime[i];
         const float t = ps.agePercent[i] * 0.01f;
         const AxisWeights r = DrawAxisWeights(ps, i, kForceModuleRandomOffset);
-        const Vector3f displacement =
-            Vector3f(px(t, r.x), py(t, r.y), pz(t, r.z)) * (lifetime * lifetime);
+        const Vector3f displacement = Vector3f(px(t, r.x), py(t, r.y), pz(t, r.z)) * (lifetime * lifetime);
         const Vector3f velocity = Vector3f(vx(t, r.x), vy(t, r.y), vz(t, r.z)) * lifetime;
-        if (!IsFinite(displacement) || !IsFinite(velocity))
-            continue;
+        if (!IsFinite(displacement) || !IsFinite(velocity)) continue;
         ps.position[i] += space.ToSimulation(displacement);
         ps.velocity[i] += space.ToSimulation(velocity);
     }
@@ -114,8 +112,7 @@ void ForceModule::CalculateBounds(MinMaxAABB& box, const Matrix4x4f& matrix, flo
     const float square = maxLifetime * maxLifetime;
     box.m_Min = Vector3f(rx.first, ry.first, rz.first) * square;
     box.m_Max = Vector3f(rx.second, ry.second, rz.second) * square;
-    if (!inWorldSpace)
-        return;
+    if (!inWorldSpace) return;
     Matrix4x4f turn = matrix;
     turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
     box = TransformMinMaxAABB(box, turn);

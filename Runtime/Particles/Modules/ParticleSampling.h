@@ -48,7 +48,10 @@ struct ModuleSpace
         toModule = simulatesInWorld ? &st.worldToLocal : &st.localToWorld;
     }
 
-    Vector3f ToSimulation(const Vector3f& v) const { return toSimulation != nullptr ? toSimulation->MultiplyVector3(v) : v; }
+    Vector3f ToSimulation(const Vector3f& v) const
+    {
+        return toSimulation != nullptr ? toSimulation->MultiplyVector3(v) : v;
+    }
     Vector3f ToModule(const Vector3f& v) const { return toModule != nullptr ? toModule->MultiplyVector3(v) : v; }
 };
 

@@ -19,8 +19,7 @@ float ClampComponent(float s, float limit, float k)
 {
     limit = limit > 0.0f ? limit : 0.0f;
     const float a = std::fabs(s);
-    if (!(a > limit))
-        return s;
+    if (!(a > limit)) return s;
     return std::copysign((1.0f - k) * a + k * limit, s);
 }
 
@@ -44,7 +43,8 @@ void WithCurvePath(const MinMaxCurve& curve, const ParticleSystemParticles& ps, 
     if (curve.minMaxState == CurveModeScalar)
         body([&curve](size_t, float) { return curve.scalar; });
     else if (!curve.isPolynomial)
-        body([&curve, &ps, offset](size_t i, float t) { return curve.EvaluateCurves(t, ParticleWeight(ps, i, offset)); });
+        body([&curve, &ps, offset](size_t i, float t)
+             { return curve.EvaluateCurves(t, ParticleWeight(ps, i, offset)); });
     else if (curve.IsRangeMode())
         body([&curve, &ps, offset](size_t i, float t)
              { return curve.EvaluatePolynomial(t, ParticleWeight(ps, i, offset)); });
@@ -69,7 +69,8 @@ void ClampVelocityModule::Update(const ParticleSystemReadOnlyState& rs, const Pa
         const float t = ps.agePercent[i] * 0.01f;
         const AxisWeights r = DrawAxisWeights(ps, i, kClampVelocityModuleRandomOffset);
         const Vector3f v = space.ToModule(ps.velocity[i] + ps.animatedVelocity[i]);
-        const Vector3f clamped(ClampComponent(v.x, x.Evaluate(t, r.x), k), ClampComponent(v.y, y.Evaluate(t, r.y), k),
+        const Vector3f clamped(ClampComponent(v.x, x.Evaluate(t, r.x), k),
+                               ClampComponent(v.y, y.Evaluate(t, r.y), k),
                                ClampComponent(v.z, z.Evaluate(t, r.z), k));
         ps.velocity[i] = space.ToSimulation(clamped) - ps.animatedVelocity[i];
     }
@@ -89,11 +90,9 @@ void ClampVelocityModule::CheckConsistency()
 void InheritVelocityModule::Update(const ParticleSystemReadOnlyState& rs, const ParticleSystemState& st,
                                    ParticleSystemParticles& ps, size_t from, size_t to) const
 {
-    if (rs.moveWithTransform)
-        return;
+    if (rs.moveWithTransform) return;
     const bool current = m_Mode == kInheritCurrent;
-    if (!current && (!ps.usesEmitterVelocity || InheritsConstantAtBirth()))
-        return;
+    if (!current && (!ps.usesEmitterVelocity || InheritsConstantAtBirth())) return;
     const Vector3f emitterVelocity = st.emitterVelocity;
     WithCurvePath(m_Curve, ps, kInheritVelocityModuleRandomOffset,
                   [&ps, from, to, current, emitterVelocity](auto multiplierOf)

@@ -49,7 +49,8 @@ protected:
     ParticleSystemParticles& Particles() { return m_System->GetParticles(); }
     void Pull(float dt)
     {
-        Wind().Update(m_System->GetReadOnlyState(), State(), Particles(), 0, Particles().GetParticleCount(), dt);
+        Wind().Update(m_System->GetReadOnlyState(), State(), Particles(), 0, Particles().GetParticleCount(),
+                      dt);
     }
 };
 
@@ -92,8 +93,10 @@ TEST_F(WindForces, ASphereFallsOffWithTheSquareOfTheDistanceAndEndsAtItsRadius)
         Vector3f position;
         float share; // of the strength, towards the centre
     };
-    const std::vector<Falloff> cases = {{Vector3f(8, 0, 0), 0.75f},  {Vector3f(10, 0, 1), 0.9375f},
-                                        {Vector3f(10, -4, 0), 0.0f}, {Vector3f(16, 0, 0), 0.0f},
+    const std::vector<Falloff> cases = {{Vector3f(8, 0, 0), 0.75f},
+                                        {Vector3f(10, 0, 1), 0.9375f},
+                                        {Vector3f(10, -4, 0), 0.0f},
+                                        {Vector3f(16, 0, 0), 0.0f},
                                         {Vector3f(10, 0, 0), 0.0f}};
     for (const Falloff& c : cases)
         AddParticle(*m_System, c.position, Vector3f::zero, 5.0f);
@@ -104,7 +107,8 @@ TEST_F(WindForces, ASphereFallsOffWithTheSquareOfTheDistanceAndEndsAtItsRadius)
     {
         SCOPED_TRACE(i);
         const Vector3f towards = NormalizeSafe(Vector3f(10, 0, 0) - cases[i].position);
-        EXPECT_TRUE(CompareApproximately(Particles().velocity[i], towards * (0.5f * 2.0f * cases[i].share), 1e-6f));
+        EXPECT_TRUE(
+            CompareApproximately(Particles().velocity[i], towards * (0.5f * 2.0f * cases[i].share), 1e-6f));
     }
 }
 
@@ -124,8 +128,8 @@ TEST_F(WindForces, ASphereThatMissesTheBoundsMovesNoParticleEvenInsideIt)
     // Reaching the bounds, the same sphere pulls the particle inside it.
     State().maxBounds = Vector3f(6.5f, 1, 1);
     Pull(0.5f);
-    EXPECT_TRUE(CompareApproximately(Particles().velocity[0], Vector3f(0.5f * 3.0f * (1.0f - 1.0f / 16.0f), 0, 0),
-                                     1e-6f));
+    EXPECT_TRUE(CompareApproximately(Particles().velocity[0],
+                                     Vector3f(0.5f * 3.0f * (1.0f - 1.0f / 16.0f), 0, 0), 1e-6f));
 }
 
 TEST_F(WindForces, InLocalSimulationTheSphereIsTakenIntoTheSystemsSpace)
@@ -190,7 +194,8 @@ TEST_F(WindPulse, TheStrengthPulsesWithTheGameTime)
     ASSERT_EQ(st.windSourceCount, 2);
     EXPECT_EQ(st.windSources[0].strength, 2.5f);
     const double theta = time * 3.1415927 * 1.5;
-    const double pulsed = 2.0 * (1.0 + 0.5 * (std::cos(theta) + std::cos(0.375 * theta) + std::cos(0.05 * theta)) * 0.333);
+    const double pulsed =
+        2.0 * (1.0 + 0.5 * (std::cos(theta) + std::cos(0.375 * theta) + std::cos(0.05 * theta)) * 0.333);
     EXPECT_NEAR(st.windSources[1].strength, pulsed, 1e-5);
     system.FinishUpdate();
 }

@@ -32,7 +32,8 @@ const AnimationCurve& ThreeKeyRise()
 
 const AnimationCurve& TwoKeyLow()
 {
-    static const AnimationCurve curve = MakeCurve({Key(0.0f, -0.5f, 0.3f, 0.3f), Key(1.0f, 0.6f, 2.0f, 2.0f)});
+    static const AnimationCurve curve =
+        MakeCurve({Key(0.0f, -0.5f, 0.3f, 0.3f), Key(1.0f, 0.6f, 2.0f, 2.0f)});
     return curve;
 }
 
@@ -45,8 +46,9 @@ const AnimationCurve& FlatOne()
 // Five keys: past the two-segment form, so the step takes the general loop.
 const AnimationCurve& FiveKeyWave()
 {
-    static const AnimationCurve curve = MakeCurve({Key(0.0f, 0.5f), Key(0.25f, 1.8f, 1.0f, 1.0f), Key(0.5f, -0.7f),
-                                                   Key(0.8f, 1.1f, -1.5f, -1.5f), Key(1.0f, 0.3f)});
+    static const AnimationCurve curve =
+        MakeCurve({Key(0.0f, 0.5f), Key(0.25f, 1.8f, 1.0f, 1.0f), Key(0.5f, -0.7f),
+                   Key(0.8f, 1.1f, -1.5f, -1.5f), Key(1.0f, 0.3f)});
     return curve;
 }
 
@@ -67,7 +69,8 @@ protected:
         XorShift128 random(515);
         for (int i = 0; i < kForceParticles; ++i)
         {
-            const size_t k = AddParticle(*m_System, Vector3f::zero, Vector3f::zero, Uniform(random, 0.5f, 6.0f));
+            const size_t k =
+                AddParticle(*m_System, Vector3f::zero, Vector3f::zero, Uniform(random, 0.5f, 6.0f));
             Particles().agePercent[k] = Uniform(random, 0.0f, 100.0f);
             Particles().randomSeed[k] = random.NextUInt();
         }
@@ -163,7 +166,8 @@ TEST_F(ForceModules, MixedModesAreReadTheWayTheChosenLoopReadsThem)
             const double t = Age(i);
             const double shape = HermiteValue(*c.curves, t);
             const double zLow = HermiteValue(TwoKeyLow(), t);
-            const double z = c.curves == &FiveKeyWave() ? 3.0 * (zLow + (shape - zLow) * Weight(i, 2)) : 3.0 * shape;
+            const double z =
+                c.curves == &FiveKeyWave() ? 3.0 * (zLow + (shape - zLow) * Weight(i, 2)) : 3.0 * shape;
             ExpectRelative(Particles().velocity[i].x, 2.0 * shape, 1e-5, "x");
             ExpectRelative(Particles().velocity[i].y, -1.5 * shape, 1e-5, "y");
             ExpectRelative(Particles().velocity[i].z, z, 1e-5, "z");
@@ -229,7 +233,8 @@ TEST_F(ForceModules, PerFrameRandomnessDrawsThreeValuesPerParticleInOrder)
         Step(1.0f);
         for (size_t i = 0; i < n; ++i)
             for (int axis = 0; axis < 3; ++axis)
-                EXPECT_FLOAT_EQ(Particles().velocity[i][axis], -1.0f + 4.0f * reference.NextFloat()) << i << axis;
+                EXPECT_FLOAT_EQ(Particles().velocity[i][axis], -1.0f + 4.0f * reference.NextFloat())
+                    << i << axis;
     }
     EXPECT_EQ(Force().random.NextUInt(), reference.NextUInt());
 }
@@ -254,8 +259,8 @@ TEST_F(ForceModules, ProceduralOffsetsAreTheIntegralsOverTheLifeSoFar)
             {
                 const double r = Weight(i, axis);
                 ExpectRelative(Particles().position[i][axis],
-                               lifetime * lifetime * ReferenceCurveIntegral(*axes[axis], Age(i), r, true), 1e-4,
-                               "position");
+                               lifetime * lifetime * ReferenceCurveIntegral(*axes[axis], Age(i), r, true),
+                               1e-4, "position");
                 ExpectRelative(Particles().velocity[i][axis],
                                lifetime * ReferenceCurveIntegral(*axes[axis], Age(i), r), 1e-4, "velocity");
             }
@@ -312,22 +317,26 @@ TEST_F(DamagedForceSettings, NoNonFiniteForceLimitOrWindReachesAPosition)
         {"force NaN", [nan](ParticleSystem& s, WindZoneRecord&) { s.GetForceModule().x.scalar = nan; }},
         {"force infinite", [inf](ParticleSystem& s, WindZoneRecord&) { s.GetForceModule().y.scalar = -inf; }},
         {"force curve key NaN",
-         [nan](ParticleSystem& s, WindZoneRecord&)
-         { s.GetForceModule().z = CurveWith(CurveModeCurve, 1.0f, MakeCurve({Key(0.0f, 1.0f), Key(1.0f, nan)})); }},
+         [nan](ParticleSystem& s, WindZoneRecord&) {
+             s.GetForceModule().z =
+                 CurveWith(CurveModeCurve, 1.0f, MakeCurve({Key(0.0f, 1.0f), Key(1.0f, nan)}));
+         }},
         {"force per frame NaN",
          [nan](ParticleSystem& s, WindZoneRecord&)
          {
              s.GetForceModule().randomizePerFrame = true;
              s.GetForceModule().x.scalar = nan;
          }},
-        {"limit NaN", [nan](ParticleSystem& s, WindZoneRecord&) { s.GetClampVelocityModule().magnitude.scalar = nan; }},
+        {"limit NaN",
+         [nan](ParticleSystem& s, WindZoneRecord&) { s.GetClampVelocityModule().magnitude.scalar = nan; }},
         {"limit curve −inf",
          [inf](ParticleSystem& s, WindZoneRecord&)
          {
              s.GetClampVelocityModule().magnitude =
                  CurveWith(CurveModeCurve, 1.0f, MakeCurve({Key(0.0f, -inf), Key(1.0f, 1.0f)}));
          }},
-        {"dampen NaN", [nan](ParticleSystem& s, WindZoneRecord&) { s.GetClampVelocityModule().dampen = nan; }},
+        {"dampen NaN",
+         [nan](ParticleSystem& s, WindZoneRecord&) { s.GetClampVelocityModule().dampen = nan; }},
         {"wind multiplier infinite",
          [inf](ParticleSystem& s, WindZoneRecord&) { s.GetExternalForcesModule().multiplier = inf; }},
         {"wind strength NaN", [nan](ParticleSystem&, WindZoneRecord& zone) { zone.windMain = nan; }},

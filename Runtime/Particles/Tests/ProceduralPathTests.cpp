@@ -51,7 +51,8 @@ TEST_F(ProceduralPath, OnlySettingsWithClosedFormsSupportIt)
     };
     const std::vector<Setting> cases = {
         {"plain", [](ParticleSystem&) {}, true},
-        {"world simulation", [](ParticleSystem& s) { s.GetReadOnlyState().moveWithTransform = false; }, false},
+        {"world simulation", [](ParticleSystem& s) { s.GetReadOnlyState().moveWithTransform = false; },
+         false},
         {"distance emission", [](ParticleSystem& s) { s.GetEmissionModule().m_Type = 1; }, false},
         {"collision", [](ParticleSystem& s) { s.GetCollisionModule().enabled = true; }, false},
         {"wind", [](ParticleSystem& s) { s.GetExternalForcesModule().enabled = true; }, false},
@@ -89,7 +90,8 @@ TEST_F(ProceduralPath, OnlySettingsWithClosedFormsSupportIt)
          },
          false},
         {"force drawn per frame",
-         [](ParticleSystem& s) { s.GetForceModule().enabled = s.GetForceModule().randomizePerFrame = true; }, false},
+         [](ParticleSystem& s) { s.GetForceModule().enabled = s.GetForceModule().randomizePerFrame = true; },
+         false},
     };
     for (const Setting& c : cases)
     {
@@ -198,7 +200,8 @@ TEST_F(ProceduralPath, AgreesWithTheSteppedSimulationAfterThreeSeconds)
     GameObject& otherObject = MakeGameObject();
     ParticleSystem& stepped = AddSystem(otherObject);
     otherObject.Activate();
-    const AnimationCurve rise = MakeCurve({Key(0.0f, 0.0f, 1.0f, 1.0f), Key(0.5f, 1.0f, 0.0f, 0.0f), Key(1.0f, 0.5f)});
+    const AnimationCurve rise =
+        MakeCurve({Key(0.0f, 0.0f, 1.0f, 1.0f), Key(0.5f, 1.0f, 0.0f, 0.0f), Key(1.0f, 0.5f)});
     const AnimationCurve fall = MakeCurve({Key(0.0f, 1.0f, -1.0f, -1.0f), Key(1.0f, -0.5f, 0.0f, 0.0f)});
     for (ParticleSystem* system : {m_System, &stepped})
     {

@@ -48,10 +48,11 @@ TEST_F(VelocityLimits, SpeedMovesTowardsTheLimitByTheFrameRateIndependentDamping
         float expected;
     };
     // k = 1 − (1 − dampen)^(30·dt) of the excess goes: 0.5 at 1/30 s, 0.75 at 1/15 s.
-    for (const Damping& c : {Damping{1.0f, 1.0f / 30.0f, 10.0f, 4.0f, 4.0f}, Damping{1.0f, 0.001f, 10.0f, 4.0f, 4.0f},
-                             Damping{1.0f, 0.5f, 100.0f, 0.25f, 0.25f}, Damping{0.5f, 1.0f / 30.0f, 10.0f, 4.0f, 7.0f},
-                             Damping{0.5f, 1.0f / 15.0f, 10.0f, 4.0f, 5.5f}, Damping{0.0f, 0.1f, 10.0f, 4.0f, 10.0f},
-                             Damping{0.5f, 1.0f / 30.0f, 3.0f, 4.0f, 3.0f}})
+    for (const Damping& c :
+         {Damping{1.0f, 1.0f / 30.0f, 10.0f, 4.0f, 4.0f}, Damping{1.0f, 0.001f, 10.0f, 4.0f, 4.0f},
+          Damping{1.0f, 0.5f, 100.0f, 0.25f, 0.25f}, Damping{0.5f, 1.0f / 30.0f, 10.0f, 4.0f, 7.0f},
+          Damping{0.5f, 1.0f / 15.0f, 10.0f, 4.0f, 5.5f}, Damping{0.0f, 0.1f, 10.0f, 4.0f, 10.0f},
+          Damping{0.5f, 1.0f / 30.0f, 3.0f, 4.0f, 3.0f}})
     {
         SCOPED_TRACE(testing::Message() << "dampen " << c.dampen << ", dt " << c.dt << ", speed " << c.speed);
         Clamp().dampen = c.dampen;
@@ -81,7 +82,8 @@ TEST_F(VelocityLimits, SeparateAxesKeepEachSignInTheModulesSpace)
     Clamp().x = CurveWith(CurveModeScalar, 5.0f);
     Clamp().y = CurveWith(CurveModeScalar, 5.0f);
     Clamp().z = CurveWith(CurveModeScalar, 5.0f);
-    EXPECT_TRUE(CompareApproximately(ClampOnce(Vector3f(-10, 2, 0), Vector3f::zero, 0.02f), Vector3f(-5, 2, 0), 1e-6f));
+    EXPECT_TRUE(CompareApproximately(ClampOnce(Vector3f(-10, 2, 0), Vector3f::zero, 0.02f),
+                                     Vector3f(-5, 2, 0), 1e-6f));
 
     // Turned 90° about Z, local (−10, 2, 0) is world (−2, −10, 0): world limits (5, 1) make it
     // (−2, −1, 0), local (−1, 2, 0). The same limits along local axes give (−5, 1, 0).
@@ -89,9 +91,11 @@ TEST_F(VelocityLimits, SeparateAxesKeepEachSignInTheModulesSpace)
     m_System->ComputeEmitterSpace();
     Clamp().y = CurveWith(CurveModeScalar, 1.0f);
     Clamp().inWorldSpace = true;
-    EXPECT_TRUE(CompareApproximately(ClampOnce(Vector3f(-10, 2, 0), Vector3f::zero, 0.02f), Vector3f(-1, 2, 0), 1e-5f));
+    EXPECT_TRUE(CompareApproximately(ClampOnce(Vector3f(-10, 2, 0), Vector3f::zero, 0.02f),
+                                     Vector3f(-1, 2, 0), 1e-5f));
     Clamp().inWorldSpace = false;
-    EXPECT_TRUE(CompareApproximately(ClampOnce(Vector3f(-10, 2, 0), Vector3f::zero, 0.02f), Vector3f(-5, 1, 0), 1e-5f));
+    EXPECT_TRUE(CompareApproximately(ClampOnce(Vector3f(-10, 2, 0), Vector3f::zero, 0.02f),
+                                     Vector3f(-5, 1, 0), 1e-5f));
 }
 
 TEST_F(VelocityLimits, LimitCurvesAreReadByAgeWithTheParticlesWeight)
@@ -103,8 +107,7 @@ TEST_F(VelocityLimits, LimitCurvesAreReadByAgeWithTheParticlesWeight)
     {
         SCOPED_TRACE(polynomial);
         Clamp().magnitude = CurveWith(CurveModeCurveRange, 1.0f, high, low);
-        if (!polynomial)
-            Clamp().magnitude.isPolynomial = false;
+        if (!polynomial) Clamp().magnitude.isPolynomial = false;
         for (uint32_t seed : {1u, 99u, 12345u})
         {
             Particles().Resize(0);
@@ -190,7 +193,8 @@ TEST_F(VelocityLimits, TheCurrentEmitterVelocityIsAddedByTheCurveOverTheLife)
     InheritOnce();
     for (size_t i = 0; i < Particles().GetParticleCount(); ++i)
         EXPECT_TRUE(CompareApproximately(Particles().animatedVelocity[i],
-                                         Vector3f(3, 0, -1) * (2.0f * Particles().agePercent[i] * 0.01f), 1e-5f));
+                                         Vector3f(3, 0, -1) * (2.0f * Particles().agePercent[i] * 0.01f),
+                                         1e-5f));
 }
 
 TEST_F(VelocityLimits, InheritingAtBirthUsesEachParticlesEmitterVelocity)
