@@ -112,8 +112,5 @@ void ForceModule::CalculateBounds(MinMaxAABB& box, const Matrix4x4f& matrix, flo
     const float square = maxLifetime * maxLifetime;
     box.m_Min = Vector3f(rx.first, ry.first, rz.first) * square;
     box.m_Max = Vector3f(rx.second, ry.second, rz.second) * square;
-    if (!inWorldSpace) return;
-    Matrix4x4f turn = matrix;
-    turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
-    box = TransformMinMaxAABB(box, turn);
+    if (inWorldSpace) box = TurnedBox(box, matrix);
 }

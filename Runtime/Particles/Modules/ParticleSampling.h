@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/XorShift128.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
 #include "Runtime/Particles/ParticleRandom.h"
@@ -54,6 +55,14 @@ struct ModuleSpace
     }
     Vector3f ToModule(const Vector3f& v) const { return toModule != nullptr ? toModule->MultiplyVector3(v) : v; }
 };
+
+// A module's displacement box given in world space, through the matrix's rotation and scale only.
+inline MinMaxAABB TurnedBox(const MinMaxAABB& box, const Matrix4x4f& matrix)
+{
+    Matrix4x4f turn = matrix;
+    turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
+    return TransformMinMaxAABB(box, turn);
+}
 
 inline bool IsFinite(const Vector3f& v)
 {

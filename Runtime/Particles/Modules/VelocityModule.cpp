@@ -76,8 +76,5 @@ void VelocityModule::CalculateBounds(MinMaxAABB& box, const Matrix4x4f& matrix, 
     const FloatRange rx = x.GetIntegralRange(), ry = y.GetIntegralRange(), rz = z.GetIntegralRange();
     box.m_Min = Vector3f(rx.first, ry.first, rz.first) * duration;
     box.m_Max = Vector3f(rx.second, ry.second, rz.second) * duration;
-    if (!inWorldSpace) return;
-    Matrix4x4f turn = matrix;
-    turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
-    box = TransformMinMaxAABB(box, turn);
+    if (inWorldSpace) box = TurnedBox(box, matrix);
 }
