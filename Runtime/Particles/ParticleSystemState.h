@@ -74,8 +74,9 @@ struct ParticleSystemState
     float t = 0.0f; // time within the current cycle
 
     EmissionAccumulator emissionState;
-    // The emitting sub-steps of the procedural path, until all their particles are dead.
-    dynamic_array<ProceduralEmitBatch> proceduralBatches{kMemDynamicArray};
+    // The emitting sub-steps of the procedural path, until all their particles are dead (under the
+    // arrays' default label, "DynamicArray").
+    dynamic_array<ProceduralEmitBatch> proceduralBatches;
 
     // The collision module's planes of this frame (temporary memory) and the particle where its
     // world collisions go on next frame.
