@@ -104,7 +104,7 @@ void BM_ParticleSystemUpdate(benchmark::State& state)
         FillSystem(system, data);
         state.ResumeTiming();
         for (int frame = 0; frame < kFrames; ++frame)
-            system.Update(kFrameTime, false, 0);
+            system.Update(kFrameTime, false, false, 0);
         alive = system.GetParticles().GetParticleCount();
     }
     state.counters["alive"] = double(alive);

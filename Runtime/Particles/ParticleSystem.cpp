@@ -84,6 +84,8 @@ ParticleSystem::ParticleSystem(MemoryLabel label)
 ParticleSystem::~ParticleSystem()
 {
     RemoveFromManagerList();
+    // Records of a frame that was prepared but never finished.
+    ExternalForcesModule::ReleaseWindSources(*m_State);
     // The other modules and the states go with the members; a renderer job still holding the
     // particles keeps what it reads until it lets go.
     ReleaseParticleRenderData(m_Particles, m_RenderModules);
@@ -113,6 +115,7 @@ void ParticleSystem::CompleteModuleRead(bool versionedRead, bool firstForm, int3
     m_RenderModules.initial->CheckConsistency();
     m_ShapeModule.CheckConsistency();
     m_EmissionModule.CheckConsistency();
+    m_ClampVelocityModule->CheckConsistency();
     m_RenderModules.uv->CheckConsistency();
     CheckSpeedRanges();
     if (!versionedRead)
@@ -127,6 +130,7 @@ void ParticleSystem::CompleteModuleRead(bool versionedRead, bool firstForm, int3
     }
     initial.firstFormInheritVelocity = 0.0f;
     m_State->invalidateProcedural = true;
+    m_State->supportsProcedural = ComputeSupportsProcedural();
     if (m_ReadOnlyState->scalingMode != scalingModeBefore)
         m_State->transformNeedsUpdate = true;
 }
@@ -205,6 +209,7 @@ void ParticleSystem::Play(bool /*allowPrewarm*/)
     if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActiveInHierarchy())
         return;
     ParticleSystemState& st = *m_State;
+    st.supportsProcedural = ComputeSupportsProcedural();
     if (st.isSubEmitter)
     {
         // The parent drives a sub-emitter's time.
@@ -257,6 +262,7 @@ void ParticleSystem::Clear(bool emitFinish, bool keepPlaying)
 {
     m_Particles->Resize(0);
     m_StagingParticles.Resize(0);
+    m_State->proceduralBatches.clear();
     if (m_State->stopEmitting)
     {
         if (!keepPlaying)

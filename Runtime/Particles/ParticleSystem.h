@@ -66,10 +66,12 @@ public:
     // localToWorld, worldToLocal and the two scales from the transform and the scaling mode.
     void ComputeEmitterSpace();
 
-    // Steps this system by one frame of dt seconds (its job, or the main thread).
-    void Update(float dt, bool fixedStep, int32_t raycastBudgetOfFrame);
+    // Steps this system by one frame of dt seconds (its job, or the main thread). Procedural, the
+    // sub-steps only age and record emission batches, and the particles are rebuilt from them in
+    // closed form at the end.
+    void Update(float dt, bool fixedStep, bool procedural, int32_t raycastBudgetOfFrame);
     static float StepSize(bool fixedStep, float scaledDt);
-    void SimulateSteps(float step);
+    void SimulateSteps(float step, bool procedural);
     void AdvanceTime(float step);
     void UpdateParticles(size_t from, float step);
     void UpdateModules(size_t from, size_t to, float dt);
@@ -82,6 +84,15 @@ public:
     // The render-time values of particles [from, to) for a renderer job.
     static void EvaluateRenderModules(const ParticleRenderModules& modules, const ParticleSystemParticles& particles,
                                       const ParticleRenderOutput& out, size_t from, size_t to);
+
+    // The procedural path: whether the settings make every particle's motion a closed form of its
+    // age (stored in the state at play and after a versioned load), whether this system may take
+    // the path now, one emitting sub-step recorded instead of emitted (never beyond
+    // maxNumParticles), and the rebuild of all particles from the batches.
+    bool ComputeSupportsProcedural() const;
+    bool IsProcedural() const;
+    void RecordProceduralBatch(float t, float step, int32_t continuousCount, size_t count);
+    void UpdateProcedural();
 
     // The box of the particles in simulation space (minBounds, maxBounds), and in world space.
     void ComputeBounds();

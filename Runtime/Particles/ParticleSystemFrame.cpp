@@ -40,7 +40,8 @@ int32_t FrameRaycastBudget()
 void UpdateSystemJob(void* userData, uint32_t)
 {
     ParticleSystem& system = *static_cast<ParticleSystem*>(userData);
-    system.Update(system.deltaTime, false, system.raycastBudget);
+    // The frame's jobs always step: the procedural path is for fast-forwards.
+    system.Update(system.deltaTime, false, false, system.raycastBudget);
 }
 
 // The frame's job entries: on the stack for a few systems, else in the job temporary allocator,
@@ -274,10 +275,18 @@ void ParticleSystem::PrepareUpdate()
     st.previousEmitterPosition = st.localToWorld.GetPosition();
     ComputeEmitterSpace();
     MergeStagingParticles();
+    // Filled here rather than in the job: scripts may move or change the zones during LateUpdate,
+    // while the jobs run.
+    if (m_ExternalForcesModule->enabled)
+    {
+        ExternalForcesModule::PrepareWindSources(st);
+        ExternalForcesModule::FillWindSources(st);
+    }
 }
 
 void ParticleSystem::FinishUpdate()
 {
+    ExternalForcesModule::ReleaseWindSources(*m_State);
     MergeStagingParticles();
     if (ParticleSystemRenderer* renderer = FindRenderer())
         renderer->SetWorldBounds(GetWorldBounds());

@@ -18,20 +18,13 @@ constexpr float kLongPendingStep = 1.0f;
 constexpr float kMediumPending = 5.0f;
 constexpr float kMediumPendingStep = 0.2f;
 constexpr int32_t kDistanceEmission = 1;
-constexpr int32_t kInheritAtBirth = 0;
-
-bool IsCurveMode(const MinMaxCurve& curve, int mode)
-{
-    return curve.minMaxState == mode;
-}
 } // namespace
 
 void ParticleSystem::SwitchOnParticleArrays()
 {
     const InheritVelocityModule& inherit = *m_InheritVelocityModule;
-    const bool emitterVelocity = inherit.enabled && inherit.m_Mode == kInheritAtBirth &&
-                                 (IsCurveMode(inherit.m_Curve, CurveModeCurve) ||
-                                  IsCurveMode(inherit.m_Curve, CurveModeCurveRange));
+    const bool emitterVelocity = inherit.enabled && inherit.m_Mode == InheritVelocityModule::kInheritAtBirth &&
+                                 !inherit.InheritsConstantAtBirth();
     const RotationModule& rotation = *m_RenderModules.rotation;
     const RotationBySpeedModule& rotationBySpeed = *m_RenderModules.rotationBySpeed;
     const bool rotation3D = m_RenderModules.initial->rotation3D || (rotation.enabled && rotation.separateAxes) ||
@@ -52,7 +45,7 @@ void ParticleSystem::SwitchOnParticleArrays()
     }
 }
 
-void ParticleSystem::Update(float dt, bool fixedStep, int32_t raycastBudgetOfFrame)
+void ParticleSystem::Update(float dt, bool fixedStep, bool procedural, int32_t raycastBudgetOfFrame)
 {
     const ParticleSystemReadOnlyState& rs = *m_ReadOnlyState;
     ParticleSystemState& st = *m_State;
@@ -90,7 +83,9 @@ void ParticleSystem::Update(float dt, bool fixedStep, int32_t raycastBudgetOfFra
                                                              st.emitterVelocity, st.t, t1, scaledDt, rs.lengthInSec);
             Emit(size_t(count.total), t1, scaledDt, count.continuous, 0.0f);
         }
-        SimulateSteps(step);
+        SimulateSteps(step, procedural);
+        if (procedural)
+            UpdateProcedural();
     }
     ComputeBounds();
 }
@@ -107,7 +102,7 @@ float ParticleSystem::StepSize(bool fixedStep, float scaledDt)
     return scaledDt;
 }
 
-void ParticleSystem::SimulateSteps(float frameStep)
+void ParticleSystem::SimulateSteps(float frameStep, bool procedural)
 {
     const ParticleSystemReadOnlyState& rs = *m_ReadOnlyState;
     ParticleSystemState& st = *m_State;
@@ -138,17 +133,24 @@ void ParticleSystem::SimulateSteps(float frameStep)
             st.stopEmitting = true;
             st.cullTime = 0.0;
         }
-        UpdateParticles(0, step);
+        if (procedural)
+            for (ProceduralEmitBatch& batch : st.proceduralBatches)
+                batch.age += step;
+        else
+            UpdateParticles(0, step);
         if (emission.enabled && emission.m_Type != kDistanceEmission && !st.stopEmitting)
         {
             const EmissionCount count = EmissionModule::Emit(st.emissionState, emission, m_EmissionModule.random,
                                                              st.emitterVelocity, t0, t1, step, rs.lengthInSec);
-            Emit(size_t(count.total), t1, step, count.continuous, offset);
+            if (procedural)
+                RecordProceduralBatch(t1, step, count.continuous, size_t(count.total));
+            else
+                Emit(size_t(count.total), t1, step, count.continuous, offset);
         }
         st.accumulatedDt -= step;
         MergeStagingParticles();
-        // The force fields touching the system are chosen by its bounds.
-        if (m_ExternalForcesModule->enabled && st.accumulatedDt >= step)
+        // The wind zones touching the system are chosen by its bounds.
+        if (!procedural && m_ExternalForcesModule->enabled && st.accumulatedDt >= step)
             ComputeBounds();
     }
 }
@@ -188,6 +190,15 @@ void ParticleSystem::UpdateModules(size_t from, size_t to, float dt)
         modules.rotation->Update(rs, st, ps, randomizeRotationDirection, from, to);
     if (m_VelocityModule->enabled)
         m_VelocityModule->Update(rs, st, ps, from, to);
+    if (m_InheritVelocityModule->enabled)
+        m_InheritVelocityModule->Update(rs, st, ps, from, to);
+    if (m_ForceModule->enabled)
+        m_ForceModule->Update(rs, st, ps, from, to, dt);
+    if (m_ExternalForcesModule->enabled)
+        m_ExternalForcesModule->Update(rs, st, ps, from, to, dt);
+    // After the forces, so that the limit holds for the step's whole velocity.
+    if (m_ClampVelocityModule->enabled)
+        m_ClampVelocityModule->Update(rs, st, ps, from, to, dt);
     // Last of the step's modules: it reads the speed the others left.
     if (modules.rotationBySpeed->enabled)
         modules.rotationBySpeed->Update(rs, st, ps, randomizeRotationDirection, from, to);
@@ -266,8 +277,7 @@ void ParticleSystem::StartParticles(size_t first, float dt, float t, int32_t con
         ps.velocity[i] *= initial.startSpeed.Evaluate(tn, random.NextFloat());
     }
     const InheritVelocityModule& inherit = *m_InheritVelocityModule;
-    if (!rs.moveWithTransform && inherit.enabled && inherit.m_Mode == kInheritAtBirth &&
-        (IsCurveMode(inherit.m_Curve, CurveModeScalar) || IsCurveMode(inherit.m_Curve, CurveModeScalarRange)))
+    if (!rs.moveWithTransform && inherit.enabled && inherit.InheritsConstantAtBirth())
         for (size_t i = first; i < count; ++i)
         {
             XorShift128 random(ps.randomSeed[i] + kInheritVelocityModuleRandomOffset);

@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/Modules/EmissionModule.h"
+#include "Runtime/Particles/ProceduralEmitBatch.h"
 
 // The serialized main settings of a system; never written while its simulation job runs.
 struct ParticleSystemReadOnlyState
@@ -72,6 +74,9 @@ struct ParticleSystemState
     float t = 0.0f; // time within the current cycle
 
     EmissionAccumulator emissionState;
+    // The emitting sub-steps of the procedural path, until all their particles are dead (under the
+    // arrays' default label, "DynamicArray").
+    dynamic_array<ProceduralEmitBatch> proceduralBatches;
 
     // The collision module's planes of this frame (temporary memory) and the particle where its
     // world collisions go on next frame.

@@ -150,12 +150,15 @@ private:
 };
 
 // One wind zone of the scene, registered while its component is enabled: mode 0 directional (its
-// forward axis), 1 spherical (its position and radius).
+// forward axis), 1 spherical (its position and radius). Particles pulse its main strength by the
+// pulse magnitude at the pulse frequency; trees read the main strength only.
 struct WindZoneRecord
 {
     int mode = 0;
     float radius = 20.0f;
     float windMain = 1.0f;
+    float windPulseMagnitude = 0.0f;
+    float windPulseFrequency = 0.0f;
     Vector3f position;
     Vector3f forward{0, 0, 1};
 };

@@ -6,43 +6,12 @@
 
 namespace
 {
-// The module's vectors into the simulation space: unchanged when both spaces agree, else through
-// the rotation and scale of the state's matrix from the module's space.
-struct SpaceConversion
-{
-    const Matrix4x4f* matrix = nullptr;
-
-    SpaceConversion(bool inWorldSpace, const ParticleSystemReadOnlyState& rs, const ParticleSystemState& st)
-    {
-        const bool simulatesInWorld = !rs.moveWithTransform;
-        if (simulatesInWorld != inWorldSpace) matrix = simulatesInWorld ? &st.localToWorld : &st.worldToLocal;
-    }
-
-    Vector3f operator()(const Vector3f& v) const
-    {
-        return matrix != nullptr ? matrix->MultiplyVector3(v) : v;
-    }
-};
-
-struct AxisWeights
-{
-    float x, y, z;
-};
-
-AxisWeights DrawWeights(const ParticleSystemParticles& ps, size_t i)
-{
-    XorShift128 random(ps.randomSeed[i] + kVelocityModuleRandomOffset);
-    const float x = random.NextFloat();
-    const float y = random.NextFloat();
-    return AxisWeights{x, y, random.NextFloat()};
-}
-
 template <class ValueOf>
-void AddVelocities(ParticleSystemParticles& ps, size_t from, size_t to, const SpaceConversion& convert,
+void AddVelocities(ParticleSystemParticles& ps, size_t from, size_t to, const ModuleSpace& space,
                    ValueOf valueOf)
 {
     for (size_t i = from; i < to; ++i)
-        ps.animatedVelocity[i] += convert(valueOf(i, ps.agePercent[i] * 0.01f));
+        ps.animatedVelocity[i] += space.ToSimulation(valueOf(i, ps.agePercent[i] * 0.01f));
 }
 } // namespace
 
@@ -51,34 +20,34 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& rs, const Particl
 {
     // One path per call, chosen from all three curves: a curve whose mode differs from the others'
     // is read the way theirs are.
-    const SpaceConversion convert(inWorldSpace, rs, st);
+    const ModuleSpace space(inWorldSpace, rs, st);
     const bool allPolynomial = x.isPolynomial && y.isPolynomial && z.isPolynomial;
     if (x.minMaxState == CurveModeScalar && y.minMaxState == CurveModeScalar &&
         z.minMaxState == CurveModeScalar)
     {
-        const Vector3f v = convert(Vector3f(x.scalar, y.scalar, z.scalar));
+        const Vector3f v = space.ToSimulation(Vector3f(x.scalar, y.scalar, z.scalar));
         for (size_t i = from; i < to; ++i)
             ps.animatedVelocity[i] += v;
     }
     else if (allPolynomial && x.IsRangeMode() && y.IsRangeMode() && z.IsRangeMode())
-        AddVelocities(ps, from, to, convert,
+        AddVelocities(ps, from, to, space,
                       [this, &ps](size_t i, float t)
                       {
-                          const AxisWeights r = DrawWeights(ps, i);
+                          const AxisWeights r = DrawAxisWeights(ps, i, kVelocityModuleRandomOffset);
                           return Vector3f(x.EvaluatePolynomial(t, r.x), y.EvaluatePolynomial(t, r.y),
                                           z.EvaluatePolynomial(t, r.z));
                       });
     else if (!allPolynomial)
-        AddVelocities(ps, from, to, convert,
+        AddVelocities(ps, from, to, space,
                       [this, &ps](size_t i, float t)
                       {
-                          const AxisWeights r = DrawWeights(ps, i);
+                          const AxisWeights r = DrawAxisWeights(ps, i, kVelocityModuleRandomOffset);
                           return Vector3f(x.EvaluateCurves(t, r.x), y.EvaluateCurves(t, r.y),
                                           z.EvaluateCurves(t, r.z));
                       });
     else
         AddVelocities(
-            ps, from, to, convert,
+            ps, from, to, space,
             [this](size_t, float t)
             { return Vector3f(x.maxPoly.Evaluate(t), y.maxPoly.Evaluate(t), z.maxPoly.Evaluate(t)); });
 }
@@ -86,19 +55,19 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& rs, const Particl
 void VelocityModule::UpdateProcedural(const ParticleSystemReadOnlyState& rs, const ParticleSystemState& st,
                                       ParticleSystemParticles& ps) const
 {
-    const SpaceConversion convert(inWorldSpace, rs, st);
+    const ModuleSpace space(inWorldSpace, rs, st);
     const bool allPolynomial = x.isPolynomial && y.isPolynomial && z.isPolynomial;
     const MinMaxCurveIntegral ix(x, allPolynomial), iy(y, allPolynomial), iz(z, allPolynomial);
     const size_t count = ps.GetParticleCount();
     for (size_t i = 0; i < count; ++i)
     {
         const float t = ps.agePercent[i] * 0.01f;
-        const AxisWeights r = DrawWeights(ps, i);
+        const AxisWeights r = DrawAxisWeights(ps, i, kVelocityModuleRandomOffset);
         const float inv = ps.invStartLifetime[i];
         const Vector3f displacement(ix(t, r.x) / inv, iy(t, r.y) / inv, iz(t, r.z) / inv);
         const Vector3f velocity(x.Evaluate(t, r.x), y.Evaluate(t, r.y), z.Evaluate(t, r.z));
-        ps.position[i] += convert(displacement);
-        ps.animatedVelocity[i] += convert(velocity);
+        ps.position[i] += space.ToSimulation(displacement);
+        ps.animatedVelocity[i] += space.ToSimulation(velocity);
     }
 }
 
@@ -107,8 +76,5 @@ void VelocityModule::CalculateBounds(MinMaxAABB& box, const Matrix4x4f& matrix, 
     const FloatRange rx = x.GetIntegralRange(), ry = y.GetIntegralRange(), rz = z.GetIntegralRange();
     box.m_Min = Vector3f(rx.first, ry.first, rz.first) * duration;
     box.m_Max = Vector3f(rx.second, ry.second, rz.second) * duration;
-    if (!inWorldSpace) return;
-    Matrix4x4f turn = matrix;
-    turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
-    box = TransformMinMaxAABB(box, turn);
+    if (inWorldSpace) box = TurnedBox(box, matrix);
 }

@@ -136,3 +136,26 @@ inline double ReferenceDoubleIntegral(const AnimationCurve& curve, float scale, 
 {
     return IntegrateBetweenKeys(curve, 0.0, t, [&](double s) { return ReferenceIntegral(curve, scale, s); });
 }
+
+// What the step passes read of a curve whose axes share its mode: the scalar in mode 0; between the
+// two curves in mode 2, and in mode 3 when it has the polynomial forms; else the max curve.
+inline double ReferenceStepValue(const MinMaxCurve& c, double t, double r)
+{
+    const double s = c.scalar;
+    if (c.minMaxState == CurveModeScalar)
+        return s;
+    const double high = s * HermiteValue(c.maxCurve, t);
+    if (c.minMaxState == CurveModeCurveRange || (c.minMaxState == CurveModeScalarRange && c.isPolynomial))
+        return s * HermiteValue(c.minCurve, t) + (high - s * HermiteValue(c.minCurve, t)) * r;
+    return high;
+}
+
+// ∫₀ᵗ (twice: ∫₀ᵗ∫₀ˢ) of the curves the closed forms integrate: max, and min in the range modes.
+inline double ReferenceCurveIntegral(const MinMaxCurve& c, double t, double r, bool twice = false)
+{
+    const AnimationCurve& minUsed = c.IsRangeMode() ? c.minCurve : c.maxCurve;
+    const auto integral = [&](const AnimationCurve& curve)
+    { return twice ? ReferenceDoubleIntegral(curve, c.scalar, t) : ReferenceIntegral(curve, c.scalar, t); };
+    const double low = integral(minUsed);
+    return low + (integral(c.maxCurve) - low) * r;
+}

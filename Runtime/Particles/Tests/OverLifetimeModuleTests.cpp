@@ -60,30 +60,12 @@ double Mix(double a, double b, double r)
     return a + (b - a) * r;
 }
 
-// The step modules' value: the scalar in mode 0; between the two curves in mode 2, and in mode 3
-// when it has the polynomial forms; else the max curve.
-double StepValue(const MinMaxCurve& c, double t, double r)
-{
-    const double s = c.scalar;
-    if (c.minMaxState == CurveModeScalar) return s;
-    if (c.minMaxState == CurveModeCurveRange || (c.minMaxState == CurveModeScalarRange && c.isPolynomial))
-        return Mix(s * H(c.minCurve, t), s * H(c.maxCurve, t), r);
-    return s * H(c.maxCurve, t);
-}
-
 // The procedural value: as StepValue, but mode 3 between its curves' first keys.
 double ProceduralValue(const MinMaxCurve& c, double t, double r)
 {
     if (c.minMaxState == CurveModeScalarRange)
         return Mix(c.scalar * c.minCurve.GetKey(0).value, c.scalar * c.maxCurve.GetKey(0).value, r);
-    return StepValue(c, t, r);
-}
-
-// ∫₀ᵗ of the curves the closed forms integrate: max, and min in the range modes.
-double IntegralValue(const MinMaxCurve& c, double t, double r)
-{
-    const AnimationCurve& minUsed = c.IsRangeMode() ? c.minCurve : c.maxCurve;
-    return Mix(ReferenceIntegral(minUsed, c.scalar, t), ReferenceIntegral(c.maxCurve, c.scalar, t), r);
+    return ReferenceStepValue(c, t, r);
 }
 
 void ExpectClose(double actual, double expected, const char* what)
@@ -160,7 +142,7 @@ TEST_F(OverLifetimeModules, SizesFollowTheirCurvesOnEveryPathInTheRenderCopyOnly
             {
                 const double t = bySpeed ? SpeedTime(i, range) : Age(i);
                 const float r = Draw(i, bySpeed ? kSizeBySpeedModuleRandomOffset : kSizeModuleRandomOffset);
-                const double expected = stored[i] * std::max(StepValue(c.curve, t, r), 0.0);
+                const double expected = stored[i] * std::max(ReferenceStepValue(c.curve, t, r), 0.0);
                 ExpectClose(sizes[i - from], expected, "size");
                 EXPECT_GE(sizes[i - from], 0.0f);
                 EXPECT_EQ(Particles().size[i], stored[i]);
@@ -201,7 +183,7 @@ TEST_F(OverLifetimeModules, RotationAddsItsCurvesToEachAxisWithTheParticlesSign)
                     const double t = bySpeed ? SpeedTime(i, range) : Age(i);
                     const float r =
                         Draw(i, bySpeed ? kRotationBySpeedModuleRandomOffset : kRotationModuleRandomOffset);
-                    const double z = Sign(i) * StepValue(c.curve, t, r);
+                    const double z = Sign(i) * ReferenceStepValue(c.curve, t, r);
                     ExpectClose(Particles().angularVelocity[i], z, "z");
                     ExpectClose(Particles().angularVelocityX[i], separate ? -z : z, "x");
                     ExpectClose(Particles().angularVelocityY[i], separate ? Sign(i) * 0.3 : z, "y");
@@ -269,9 +251,9 @@ TEST_F(OverLifetimeModules, ProceduralRotationIsTheCurvesIntegralOverTheLife)
                 const double t = Age(i), life = 1.0 / Particles().invStartLifetime[i];
                 const float r = Draw(i, kRotationModuleRandomOffset);
                 const double turn = Sign(i) * life;
-                ExpectClose(Particles().rotation[i], 0.25 + turn * IntegralValue(c.curve, t, r), "z");
+                ExpectClose(Particles().rotation[i], 0.25 + turn * ReferenceCurveIntegral(c.curve, t, r), "z");
                 ExpectClose(Particles().rotationX[i],
-                            separate ? 0.25 + turn * IntegralValue(rotation.x, t, r) : 0.25, "x");
+                            separate ? 0.25 + turn * ReferenceCurveIntegral(rotation.x, t, r) : 0.25, "x");
                 ExpectClose(Particles().rotationY[i], separate ? 0.25 + turn * 0.3 * t : 0.25, "y");
             }
         }
@@ -309,9 +291,9 @@ TEST_F(OverLifetimeModules, VelocityFollowsItsCurvesOnEveryPath)
                 ExpectClose(v.y, H(ramp, t), "y");
                 continue;
             }
-            ExpectClose(v.x, StepValue(velocity.x, t, Draw(i, kVelocityModuleRandomOffset, 0)), "x");
-            ExpectClose(v.y, StepValue(velocity.y, t, Draw(i, kVelocityModuleRandomOffset, 1)), "y");
-            ExpectClose(v.z, StepValue(velocity.z, t, Draw(i, kVelocityModuleRandomOffset, 2)), "z");
+            ExpectClose(v.x, ReferenceStepValue(velocity.x, t, Draw(i, kVelocityModuleRandomOffset, 0)), "x");
+            ExpectClose(v.y, ReferenceStepValue(velocity.y, t, Draw(i, kVelocityModuleRandomOffset, 1)), "y");
+            ExpectClose(v.z, ReferenceStepValue(velocity.z, t, Draw(i, kVelocityModuleRandomOffset, 2)), "z");
         }
     }
 }
@@ -390,7 +372,7 @@ TEST_F(OverLifetimeModules, ProceduralVelocityDisplacesByTheIntegral)
             {
                 const double t = Age(i), life = 1.0 / ps.invStartLifetime[i];
                 const float r = Draw(i, kVelocityModuleRandomOffset, a);
-                ExpectClose(ps.position[i][a], IntegralValue(*axes[a], t, r) * life, "displacement");
+                ExpectClose(ps.position[i][a], ReferenceCurveIntegral(*axes[a], t, r) * life, "displacement");
                 ExpectClose(ps.animatedVelocity[i][a], ProceduralValue(*axes[a], t, r), "velocity");
             }
     }

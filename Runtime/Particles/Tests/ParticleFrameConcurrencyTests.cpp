@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Particles/ParticleSystemManager.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
+#include "Runtime/Rendering/TreeWind.h"
 #include "Runtime/Threads/JobSystem.h"
 
 using particle_tests::MakePlain;
@@ -83,7 +84,67 @@ void MoveEmitters(void* userData)
     for (size_t i = 0; i < work.transforms.size(); ++i)
         work.transforms[i]->SetPosition(Vector3f(float(i), 0.01f * float(work.frame), 0.0f));
 }
+// The scripts' LateUpdate with wind zones: it registers, moves and drops zones while the jobs run,
+// which read only the records taken before them.
+struct WindZoneWork
+{
+    std::vector<WindZoneRecord> zones;
+    int frame = 0;
+};
+
+void StirWindZones(void* userData)
+{
+    WindZoneWork& work = *static_cast<WindZoneWork*>(userData);
+    WindZoneRecord& moving = work.zones[0];
+    moving.position = Vector3f(0.1f * float(work.frame), 0.0f, 0.0f);
+    moving.windMain = 1.0f + 0.05f * float(work.frame);
+    WindZoneRecord& coming = work.zones[1 + size_t(work.frame) % (work.zones.size() - 1)];
+    if (work.frame % 2 == 0)
+        RegisterWindZone(&coming);
+    else
+        UnregisterWindZone(&coming);
+}
 } // namespace
+
+TEST_F(ParticleFrameConcurrency, WindZonesChangeBesideTheJobsThatPullByThem)
+{
+    ASSERT_GT(GetWorkerThreadCount(), 0);
+    WindZoneWork work;
+    work.zones.resize(5);
+    for (size_t k = 0; k < work.zones.size(); ++k)
+    {
+        work.zones[k].mode = int(k % 2);
+        work.zones[k].radius = 50.0f;
+        work.zones[k].windPulseMagnitude = 0.5f;
+        work.zones[k].windPulseFrequency = 2.0f;
+    }
+    RegisterWindZone(&work.zones[0]);
+    std::vector<ParticleSystem*> systems;
+    for (int k = 0; k < 16; ++k)
+    {
+        GameObject& object = MakeGameObject();
+        ParticleSystem& system = AddSystem(object);
+        object.Activate();
+        MakePlain(system, 100.0f, 500u + uint32_t(k));
+        system.GetExternalForcesModule().enabled = true;
+        system.GetReadOnlyState().moveWithTransform = (k % 2) == 0;
+        system.Play(true);
+        systems.push_back(&system);
+    }
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        work.frame = frame;
+        Frame(0.02f, &StirWindZones, &work);
+    }
+    ParticleSystem::SyncJobs();
+    for (WindZoneRecord& zone : work.zones)
+        UnregisterWindZone(&zone);
+    for (ParticleSystem* system : systems)
+    {
+        EXPECT_GT(system->GetParticles().GetParticleCount(), 0u);
+        EXPECT_EQ(system->GetState().windSources, nullptr);
+    }
+}
 
 TEST_F(ParticleFrameConcurrency, HundredSystemsRunBesideLateUpdateAndBeforeTheNextGeometry)
 {

@@ -26,7 +26,7 @@ protected:
     void Step(float dt)
     {
         m_System->PrepareUpdate();
-        m_System->Update(dt, false, 0);
+        m_System->Update(dt, false, false, 0);
     }
 };
 } // namespace
