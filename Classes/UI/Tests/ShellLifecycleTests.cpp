@@ -90,6 +90,8 @@ TEST(ShellLifecycle, ResigningPausesByBackgroundBehaviourAndResumesOnlyWhatItPau
 
 TEST(ShellLifecycle, QuitWithAHandlerDrawsNoMoreFramesAndWithoutOneExits)
 {
+    // A forked child of a process with running threads can inherit a held lock and hang at exit.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ShellFixture shell;
     ShellTestController& app = shell.InstallController();
     EXPECT_EXIT(QuitApplication(), testing::ExitedWithCode(0), "");
@@ -138,6 +140,8 @@ int SystemLogGetsConsoleEntries(bool stdoutOnFile)
 
 TEST(ShellLifecycle, TheSystemLogTakesEngineEntriesOnlyWithoutAPositionableOutput)
 {
+    // A forked child of a process with running threads can inherit a held lock and hang at exit.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(SystemLogGetsConsoleEntries(false)), testing::ExitedWithCode(3), "");
     EXPECT_EXIT(std::exit(SystemLogGetsConsoleEntries(true)), testing::ExitedWithCode(4), "");
 }
