@@ -13,6 +13,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Physics/ColliderFilterData.h"
+#include "Runtime/Physics/DisallowDestroyImmediateScope.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -39,19 +40,6 @@ bool IsFiniteControllerVector(const Vector3f& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
-
-// Immediate destruction is refused while scripts hear of the hits.
-class DisallowDestroyImmediateDuringHits
-{
-public:
-    DisallowDestroyImmediateDuringHits() : m_Previous(GetDisallowDestroyImmediate()) { SetDisallowDestroyImmediate(true); }
-    ~DisallowDestroyImmediateDuringHits() { SetDisallowDestroyImmediate(m_Previous); }
-    DisallowDestroyImmediateDuringHits(const DisallowDestroyImmediateDuringHits&) = delete;
-    DisallowDestroyImmediateDuringHits& operator=(const DisallowDestroyImmediateDuringHits&) = delete;
-
-private:
-    bool m_Previous;
-};
 } // namespace
 
 IMPLEMENT_OBJECT_SERIALIZE(CharacterController)
@@ -373,7 +361,7 @@ int CharacterController::Move(const Vector3f& motion)
     const int flags = m_Controller->move(ToPx(motion), m_MinMoveDistance, elapsed, filters);
 
     {
-        DisallowDestroyImmediateDuringHits refuseDestroy;
+        DisallowDestroyImmediateScope refuseDestroy;
         dynamic_array<ControllerHitRecord> hits(kMemTempAlloc);
         GetControllerHitReport().TakeHits(hits);
         for (const ControllerHitRecord& hit : hits)

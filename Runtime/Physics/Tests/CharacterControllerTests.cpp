@@ -445,3 +445,18 @@ TEST_F(ControllerTest, StoredFormReadsBackAndOlderDataCapsTheSlope)
     EXPECT_EQ(CountContaining(log, "The stored CharacterController is damaged"), 1);
     EXPECT_EQ(kept.GetSkinWidth(), 0.08f);
 }
+
+// The controller manager lives on the main scene and moves to a new one when the scene is made
+// again: a controller made afterwards moves in the new scene.
+TEST_F(ControllerTest, TheManagerFollowsTheMainScene)
+{
+    ASSERT_NE(CharacterController::GetControllerManager(), nullptr);
+    EXPECT_EQ(&CharacterController::GetControllerManager()->getScene(), PhysicsManager::GetKitScene());
+    PhysicsManager::RecreateSceneIfEmpty();
+    ASSERT_NE(CharacterController::GetControllerManager(), nullptr);
+    EXPECT_EQ(&CharacterController::GetControllerManager()->getScene(), PhysicsManager::GetKitScene());
+    MakeBox("Wall", Vector3f(1.5f, 0, 0), Vector3f(1, 4, 4));
+    CharacterController& controller = MakeController("After", Vector3f(0, 0, 0));
+    EXPECT_EQ(controller.Move(Vector3f(2, 0, 0)), 1);
+    EXPECT_NEAR(PositionOf(controller).x, 1 - kSweptRadius, 1e-3f);
+}
