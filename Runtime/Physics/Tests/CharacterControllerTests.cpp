@@ -282,7 +282,7 @@ TEST_F(ControllerTest, TransformChangesMoveAndResizeTheController)
 }
 
 // Root motion: the vertical speed gathers gravity, the weight mixes it with the animated rise, the
-// rotation is the message's; landing zeroes the falling speed.
+// rotation is the message's; landing zeroes a falling speed and keeps a rising one.
 TEST_F(ControllerTest, RootMotionMixesGravityByItsWeight)
 {
     CharacterController& controller = MakeController("Animated", Vector3f(0, 10, 0));
@@ -308,6 +308,24 @@ TEST_F(ControllerTest, RootMotionMixesGravityByItsWeight)
     controller.OnAnimatorMoveBuiltin(land);
     EXPECT_EQ(controller.GetCollisionFlags(), 4);
     EXPECT_EQ(controller.GetVerticalSpeed(), 0.0f);
+
+    // Under a gravity that points up (read from a stored form with its sign turned), the speed
+    // gathered rises; landing keeps it.
+    std::vector<UInt8> settings = WriteStoredForm(*m_Manager);
+    const float down = -9.81f, up = 9.81f;
+    bool turned = false;
+    for (size_t i = 0; i + 4 <= settings.size() && !turned; ++i)
+        if (std::memcmp(settings.data() + i, &down, 4) == 0)
+        {
+            std::memcpy(settings.data() + i, &up, 4);
+            turned = true;
+        }
+    ASSERT_TRUE(turned);
+    ReadStoredForm(*m_Manager, settings);
+    ASSERT_EQ(m_Manager->GetGravity().y, up);
+    controller.OnAnimatorMoveBuiltin(land);
+    EXPECT_EQ(controller.GetCollisionFlags(), 4);
+    EXPECT_FLOAT_EQ(controller.GetVerticalSpeed(), dt * up);
 }
 
 // What blocks a move: not the colliders of its own hierarchy; another controller only when the
@@ -321,6 +339,10 @@ TEST_F(ControllerTest, OwnCollidersAndSeparatedLayersDoNotBlock)
     TransformOf(child).SetLocalPosition(Vector3f(1, 0, 0));
     shield.SetSize(Vector3f(0.2f, 3, 3));
     ASSERT_NE(shield.GetShape(), nullptr);
+    BoxCollider& around = Add<BoxCollider>(controller.GetGameObject());
+    around.SetSize(Vector3f(3, 3, 3));
+    around.AwakeAfterLoad(0);
+    ASSERT_NE(around.GetShape(), nullptr);
     controller.Move(Vector3f(2, 0, 0));
     EXPECT_NEAR(PositionOf(controller).x, 2.0f, 1e-5f);
 
