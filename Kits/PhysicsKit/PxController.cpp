@@ -178,9 +178,6 @@ PxController* PxController::create(PxControllerManager& manager, const PxCapsule
     controller->m_SlopeLimit = desc.slopeLimit;
     controller->m_Density = desc.density;
     controller->m_ScaleCoeff = desc.scaleCoeff;
-    controller->m_VolumeGrowth = desc.volumeGrowth;
-    controller->m_InvisibleWallHeight = desc.invisibleWallHeight;
-    controller->m_MaxJumpHeight = desc.maxJumpHeight;
     controller->m_ClimbingMode = desc.climbingMode;
     controller->m_NonWalkableMode = desc.nonWalkableMode;
     controller->m_Report = desc.reportCallback;
@@ -222,30 +219,6 @@ void PxController::release()
 {
     m_Manager->forgetController(*this);
     destroy();
-}
-
-PxCapsuleControllerDesc PxController::getDesc() const
-{
-    PxCapsuleControllerDesc desc;
-    desc.position = m_Position;
-    desc.slopeLimit = m_SlopeLimit;
-    desc.invisibleWallHeight = m_InvisibleWallHeight;
-    desc.maxJumpHeight = m_MaxJumpHeight;
-    desc.contactOffset = m_ContactOffset;
-    desc.stepOffset = m_StepOffset;
-    desc.density = m_Density;
-    desc.scaleCoeff = m_ScaleCoeff;
-    desc.volumeGrowth = m_VolumeGrowth;
-    desc.reportCallback = m_Report;
-    desc.nonWalkableMode = m_NonWalkableMode;
-    desc.userData = m_UserData;
-    desc.radius = m_Radius;
-    desc.height = m_Height;
-    desc.climbingMode = m_ClimbingMode;
-    PxShape* shape = nullptr;
-    if (m_Actor->getShapes(&shape, 1) == 1)
-        desc.material = shape->getMaterial();
-    return desc;
 }
 
 // The swept capsule carries the skin; the actor's is the scaled core.

@@ -142,6 +142,7 @@ public:
     PxVec3 upDirection{0, 1, 0};
     // The cosine of the steepest walkable slope.
     PxReal slopeLimit = 0.707f;
+    // Checked and otherwise unused: the kit raises no invisible walls.
     PxReal invisibleWallHeight = 0;
     PxReal maxJumpHeight = 0;
     // The skin kept between the controller and what it touches.
@@ -151,7 +152,8 @@ public:
     PxReal density = 10;
     // The kinematic actor's size relative to the controller's.
     PxReal scaleCoeff = 0.8f;
-    // How much larger than the motion the volume of cached surroundings is.
+    // Checked (at least 1) and otherwise unused: no surroundings are cached beyond the ground
+    // under the controller.
     PxReal volumeGrowth = 1.5f;
     PxUserControllerHitReport* reportCallback = nullptr;
     PxControllerNonWalkableMode::Enum nonWalkableMode = PxControllerNonWalkableMode::ePREVENT_CLIMBING;
@@ -212,7 +214,6 @@ public:
     void destroy();
     // The elapsed time the last move was given.
     PxReal getLastElapsedTime() const { return m_LastElapsedTime; }
-    PxCapsuleControllerDesc getDesc() const;
 
 private:
     struct SweepHit;
@@ -249,9 +250,6 @@ private:
     PxReal m_SlopeLimit = 0;
     PxReal m_Density = 0;
     PxReal m_ScaleCoeff = 0;
-    PxReal m_VolumeGrowth = 0;
-    PxReal m_InvisibleWallHeight = 0;
-    PxReal m_MaxJumpHeight = 0;
     PxCapsuleClimbingMode::Enum m_ClimbingMode = PxCapsuleClimbingMode::eEASY;
     PxControllerNonWalkableMode::Enum m_NonWalkableMode = PxControllerNonWalkableMode::ePREVENT_CLIMBING;
     PxUserControllerHitReport* m_Report = nullptr;
