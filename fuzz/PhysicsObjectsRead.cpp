@@ -1,11 +1,13 @@
 // Hostile stored forms of the physics manager (versions 1 and 2), the box collider (1 and 2), the
-// capsule collider and the rigidbody (1 and 2) through the stored-object readers. The first byte picks the class; what
+// capsule collider, the rigidbody (1 and 2) and the character controller (1 and 2) through the
+// stored-object readers. The first byte picks the class; what
 // loads must hold only values the physics can be given.
 #include <cmath>
 #include <cstdlib>
 
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "fuzz/FuzzObjectModel.h"
@@ -23,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     StartObjectModelOnce();
     if (size < 1) return 0;
-    switch (bytes[0] % 4)
+    switch (bytes[0] % 5)
     {
     case 0:
         return FuzzStoredObject<PhysicsManager>(bytes + 1, size - 1, "PhysicsManager", 2, [](PhysicsManager& manager) {
@@ -42,6 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
                 !std::isfinite(body.GetAngularDrag()))
                 std::abort();
         });
+    case 4:
+        return FuzzStoredObject<CharacterController>(
+            bytes + 1, size - 1, "CharacterController", 2, [](CharacterController& controller) {
+                if (!std::isfinite(controller.GetRadius()) || !std::isfinite(controller.GetHeight()) ||
+                    !std::isfinite(controller.GetSlopeLimit()) || !std::isfinite(controller.GetStepOffset()) ||
+                    !std::isfinite(controller.GetSkinWidth()) || !std::isfinite(controller.GetMinMoveDistance()) ||
+                    !IsFinite(controller.GetCenter()))
+                    std::abort();
+            });
     default:
         return FuzzStoredObject<CapsuleCollider>(bytes + 1, size - 1, "CapsuleCollider", 1,
                                                  [](CapsuleCollider& capsule) {

@@ -1,5 +1,6 @@
 #pragma once
 // The physics kit, whole.
+#include "Kits/PhysicsKit/PxController.h"
 #include "Kits/PhysicsKit/PxCooking.h"
 #include "Kits/PhysicsKit/PxExtensions.h"
 #include "Kits/PhysicsKit/PxFiltering.h"

@@ -2,6 +2,7 @@
 
 #include "Managed/SampleScripts/CameraDirector.h"
 #include "Managed/SampleScripts/ClockWatcher.h"
+#include "Managed/SampleScripts/ControllerWalker.h"
 #include "Managed/SampleScripts/FallReporter.h"
 #include "Managed/SampleScripts/EventListener.h"
 #include "Managed/SampleScripts/EventRaiser.h"
@@ -30,6 +31,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ObjectWorkshop>();
     qorvax::ClassOf<SampleScripts::TransformDriver>();
     qorvax::ClassOf<SampleScripts::FallReporter>();
+    qorvax::ClassOf<SampleScripts::ControllerWalker>();
     qorvax::ClassOf<SampleScripts::TextSetter>();
     qorvax::ClassOf<SampleScripts::TextGeneratorProbe>();
     qorvax::ClassOf<SampleScripts::ClockWatcher>();

@@ -1,9 +1,10 @@
-// Internal calls of the 3D physics: ray queries and the Rigidbody, Collider and CapsuleCollider
-// setters.
+// Internal calls of the 3D physics: ray queries, the Rigidbody, Collider and CapsuleCollider
+// setters and the CharacterController's move.
 #include "Runtime/Bindings/ScriptingRaycastHit.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsClassCache.h"
 #include "Runtime/Physics/PhysicsQuery.h"
@@ -138,4 +139,10 @@ void Collider_CUSTOM_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value)
 void CapsuleCollider_Set_Custom_PropHeight(ScriptingObjectPtr self, float value)
 {
     ScriptingObjectToNativeOrRaise<CapsuleCollider>(self)->SetHeight(value);
+}
+
+// internal call: TovraEngine.CharacterController::INTERNAL_CALL_Move
+int CharacterController_CUSTOM_INTERNAL_CALL_Move(ScriptingObjectPtr self, Vector3f* motion)
+{
+    return ScriptingObjectToNativeOrRaise<CharacterController>(self)->Move(*motion);
 }

@@ -426,8 +426,7 @@ void Collider::CreateShapeOnActor(const physkit::PxGeometry& geometry, physkit::
     if (m_Shape == nullptr)
         return;
     m_Shape->userData = this;
-    if (m_Handle == 0)
-        m_Handle = ColliderHandles::Register(*this);
+    RegisterHandle();
 
     const physkit::PxShapeFlags flags =
         ColliderShapeFlags(m_Shape->getFlags(), m_IsTrigger, actor, m_Shape->getGeometryType());
@@ -466,6 +465,12 @@ void Collider::UpdateRigidbodyMass()
 {
     if (Rigidbody* body = GetRigidbody())
         body->UpdateMassDistribution();
+}
+
+void Collider::RegisterHandle()
+{
+    if (m_Handle == 0)
+        m_Handle = ColliderHandles::Register(*this);
 }
 
 void Collider::SetCollisionsDisabled(bool disabled)

@@ -91,6 +91,8 @@ protected:
     bool CalculateShapeLocalPose(Transform& bodyTransform, Matrix4x4f& out);
     void UpdateRigidbodyMass();
     void SetCollisionsDisabled(bool disabled);
+    // Gives the collider the name its shapes carry, once.
+    void RegisterHandle();
     Rigidbody* FindNewAttachedRigidbody(Rigidbody* ignore);
     Transform& GetTransform() const;
     bool IsActiveAndEnabled() const;

@@ -29,6 +29,13 @@ void FillPhysicsClassCache()
     cache.collisionRigidbody = FieldOffset(cache.collision, "rigidbody");
     cache.collisionCollider = FieldOffset(cache.collision, "collider");
     cache.collisionContacts = FieldOffset(cache.collision, "contacts");
+    cache.controllerHitController = FieldOffset(cache.controllerColliderHit, "m_Controller");
+    cache.controllerHitCollider = FieldOffset(cache.controllerColliderHit, "m_Collider");
+    cache.controllerHitPoint = FieldOffset(cache.controllerColliderHit, "m_Point");
+    cache.controllerHitNormal = FieldOffset(cache.controllerColliderHit, "m_Normal");
+    cache.controllerHitMoveDirection = FieldOffset(cache.controllerColliderHit, "m_MoveDirection");
+    cache.controllerHitMoveLength = FieldOffset(cache.controllerColliderHit, "m_MoveLength");
+    cache.controllerHitPush = FieldOffset(cache.controllerColliderHit, "m_Push");
 }
 
 void ClearPhysicsClassCache()

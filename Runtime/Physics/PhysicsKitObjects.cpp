@@ -1,5 +1,6 @@
 // The physics kit's process-wide objects, owned by the physics manager's class functions: the
-// foundation, the physics object, the cooking object, the main scene and the kit's first material.
+// foundation, the physics object, the cooking object, the main scene, the controller manager on it
+// and the kit's first material.
 #include "Kits/PhysicsKit/PxCooking.h"
 #include "Kits/PhysicsKit/PxExtensions.h"
 #include "Kits/PhysicsKit/PxFoundation.h"
@@ -8,6 +9,7 @@
 #include "Kits/PhysicsKit/PxScene.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/ColliderHandles.h"
 #include "Runtime/Physics/ErrorStream.h"
 #include "Runtime/Physics/PhysicsFilterShader.h"
@@ -104,6 +106,7 @@ void PhysicsManager::InitializeClass()
     gKit.cooking = physkit::PxCreateCooking(physkit::PX_PHYSICS_VERSION, *gKit.foundation,
                                             MakeCookingParams(gKit.physics->getTolerancesScale()));
     CreateScene(false);
+    CharacterController::CreateControllerManager();
 }
 
 void PhysicsManager::CleanupClass()
@@ -114,6 +117,7 @@ void PhysicsManager::CleanupClass()
     delete gKit.raycast;
     if (gKit.physics != nullptr)
     {
+        CharacterController::ReleaseControllerManager();
         ReleaseScene();
         if (gKit.cooking != nullptr)
             gKit.cooking->release();
@@ -192,6 +196,7 @@ void PhysicsManager::RecreateSceneIfEmpty()
         return;
     ReleaseScene();
     CreateScene(manager != nullptr && manager->m_EnableAdaptiveForce);
+    CharacterController::RecreateControllerManager();
     if (manager == nullptr || gKit.scene == nullptr)
         return;
     gKit.scene->setSimulationEventCallback(manager);

@@ -6,6 +6,7 @@
 #include "Kits/PhysicsKit/PxShape.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/DisallowDestroyImmediateScope.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -65,19 +66,6 @@ void SendCollisionMessage(Collision& collision, const MessageIdentifier& message
     SendTo(collision.rigidbodyB != nullptr ? static_cast<Tovra::Component*>(collision.rigidbodyB) : collision.colliderB,
            message, data);
 }
-
-// Immediate destruction stays refused until the dispatch ends, however it ends.
-class DisallowDestroyImmediateScope
-{
-public:
-    DisallowDestroyImmediateScope() : m_Previous(GetDisallowDestroyImmediate()) { SetDisallowDestroyImmediate(true); }
-    ~DisallowDestroyImmediateScope() { SetDisallowDestroyImmediate(m_Previous); }
-    DisallowDestroyImmediateScope(const DisallowDestroyImmediateScope&) = delete;
-    DisallowDestroyImmediateScope& operator=(const DisallowDestroyImmediateScope&) = delete;
-
-private:
-    bool m_Previous;
-};
 } // namespace
 
 void PhysicsManager::onTrigger(physkit::PxTriggerPair* pairs, physkit::PxU32 count)

@@ -28,6 +28,7 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
@@ -209,7 +210,7 @@ const ClassEntry kClassEntries[] = {
     {128, &TextRenderingPrivate::Font::RegisterInClassRegistry, &InitializeFontSystem, nullptr, &CleanupFontSystem},
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    {131, &GUITexture::RegisterInClassRegistry, nullptr, nullptr, &GUITexture::CleanupClass}, {132, &TextRenderingPrivate::GUIText::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {133, &GUIElement::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {136, &CapsuleCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {137, &SkinnedMeshRenderer::RegisterInClassRegistry, &SkinnedMeshRenderer::InitializeClass, nullptr, &SkinnedMeshRenderer::CleanupClass}, {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(143), {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {131, &GUITexture::RegisterInClassRegistry, nullptr, nullptr, &GUITexture::CleanupClass}, {132, &TextRenderingPrivate::GUIText::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {133, &GUIElement::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {136, &CapsuleCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {137, &SkinnedMeshRenderer::RegisterInClassRegistry, &SkinnedMeshRenderer::InitializeClass, nullptr, &SkinnedMeshRenderer::CleanupClass}, {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {143, &CharacterController::RegisterInClassRegistry, &CharacterController::InitializeClass, nullptr, &CharacterController::CleanupClass}, {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     LISTED(148), LISTED(149), {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {180, &AudioBehaviour::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {184, &ProcKitArchive::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {185, &ProceduralMaterial::RegisterInClassRegistry, &ProceduralMaterial::InitializeClass, nullptr, &ProceduralMaterial::CleanupClass},
     {186, &ProceduralTexture::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {198, &ParticleSystem::RegisterInClassRegistry, &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass}, {199, &ParticleSystemRenderer::RegisterInClassRegistry, &ParticleSystemRenderer::InitializeClass, nullptr, &ParticleSystemRenderer::CleanupClass},

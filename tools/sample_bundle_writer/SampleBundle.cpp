@@ -20,6 +20,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
@@ -54,6 +55,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
+#include "tools/sample_bundle_writer/ControllerSceneLayout.h"
 #include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
@@ -1260,6 +1262,71 @@ bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64
     return true;
 }
 
+// The sample controller scene's ground, platform, ramp and walker, added to the level file.
+bool AddControllerScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const ScriptAssetSet& scripts,
+                        std::string& error)
+{
+    using namespace controller_scene;
+    QorvaxScript* walkerScript = scripts.Find(kWalkerClass);
+    if (walkerScript == nullptr)
+    {
+        error = std::string("the controller scene needs the script ") + kWalkerClass;
+        return false;
+    }
+    std::vector<GameObject*> placed;
+    auto place = [&](const char* name, const Vector3f& position, const Quaternionf& rotation) -> GameObject* {
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        if (go == nullptr) return nullptr;
+        objects.Keep(*go);
+        auto* transform = static_cast<Transform*>(go->QueryComponentExactClassID(Transform::kClassID));
+        transform->SetLocalPosition(position);
+        transform->SetLocalRotation(rotation);
+        placed.push_back(go);
+        return go;
+    };
+    auto box = [&](const char* name, const Vector3f& position, const Quaternionf& rotation, const Vector3f& size) {
+        GameObject* go = place(name, position, rotation);
+        auto* collider = static_cast<BoxCollider*>(objects.Produce(BoxCollider::kClassID));
+        if (go == nullptr || collider == nullptr) return false;
+        collider->SetSize(size);
+        go->AddComponentNoAwake(collider);
+        return true;
+    };
+    const float angle = kRampDegrees * 3.1415927f / 180.0f;
+    const Vector3f along(std::cos(angle), std::sin(angle), 0.0f);
+    const Vector3f up(-std::sin(angle), std::cos(angle), 0.0f);
+    const Vector3f foot(kRampFoot, kPlatformHeight, 0.0f);
+    const Quaternionf level = Quaternionf::identity();
+    const Quaternionf tilted(0.0f, 0.0f, std::sin(0.5f * angle), std::cos(0.5f * angle));
+    const bool made =
+        box(kGroundName, Vector3f(kGroundPosition.x, kGroundPosition.y, kGroundPosition.z), level,
+            Vector3f(kGroundSize.x, kGroundSize.y, kGroundSize.z)) &&
+        box(kPlatformName, Vector3f(kPlatformStart + 0.5f * kPlatformLength, 0.5f * kPlatformHeight, 0.0f), level,
+            Vector3f(kPlatformLength, kPlatformHeight, kGroundSize.z)) &&
+        box(kRampName, foot + along * (0.5f * kRampLength) - up * (0.5f * kRampThickness), tilted,
+            Vector3f(kRampLength, kRampThickness, kGroundSize.z));
+    GameObject* walker = place(kWalkerName, Vector3f(kWalkerPosition.x, kWalkerPosition.y, kWalkerPosition.z), level);
+    auto* controller = static_cast<CharacterController*>(objects.Produce(CharacterController::kClassID));
+    if (!made || walker == nullptr || controller == nullptr)
+    {
+        error = "could not make the controller scene's game objects";
+        return false;
+    }
+    controller->SetRadius(kRadius);
+    controller->SetHeight(kHeight);
+    controller->SetSkinWidth(kSkinWidth);
+    controller->SetStepOffset(kStepOffset);
+    walker->AddComponentNoAwake(controller);
+    AddScriptComponent(*walker, *walkerScript);
+    for (GameObject* go : placed)
+    {
+        file.Add(*go, next++);
+        for (int c = 0; c < go->GetComponentCount(); ++c)
+            file.Add(go->GetComponentAtIndex(c), next++);
+    }
+    return true;
+}
+
 // The event scene: "Listener" and "Doomed" with an EventListener each, then "Raiser" with the
 // EventRaiser, whose stored event refers to both (ScriptFieldList.cpp).
 bool AddEventScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
@@ -1298,12 +1365,14 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     PlacedObjects placed;
     Transform* root = nullptr;
     SampleQuadAssets quad;
-    if (options.litScene || options.physicsScene || options.cubeGridCount >= 0 || options.textScene || options.eventScene)
+    if (options.litScene || options.physicsScene || options.controllerScene || options.cubeGridCount >= 0 ||
+        options.textScene || options.eventScene)
     {
         if (options.textScene && !AddTextScene(objects, file, next, scripts, error)) return false;
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, error)) return false;
+        if (options.controllerScene && !AddControllerScene(objects, file, next, scripts, error)) return false;
         if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options.cubeGridCount, error))
             return false;
         if (!file.Write(path))

@@ -129,6 +129,10 @@ struct SampleBundleOptions
     // by the physics manager, and three boxes with rigidbodies above the ground that carry the
     // FallReporter script when the sample scripts are among the assemblies.
     bool physicsScene = false;
+    // "level0" is the sample controller scene instead (ControllerSceneLayout.h): a ground, a
+    // platform with a 60-degree ramp on it, and a character controller with the ControllerWalker
+    // script, which scriptClasses must hold.
+    bool controllerScene = false;
     // "level0" is the text scene instead (TextSceneLayout.h): a camera with a GUI layer, a GUI text
     // and a text mesh with a dynamic font, the text mesh running the first script of
     // scriptClasses. Needs the built-in resources file (the font's material takes its text shader).

@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--text]
 //        [--scene-hopper] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
 #include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
+#include "tools/sample_bundle_writer/ControllerSceneLayout.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Loading/EngineInitialization.h"
@@ -26,7 +27,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--text] [--scene-hopper] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--text] [--scene-hopper] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -77,6 +78,11 @@ int main(int argc, char** argv)
             options.deferred = options.builtinResources = true;
         else if (arg == "--physics-scene")
             options.physicsScene = true;
+        else if (arg == "--controller-scene")
+        {
+            options.controllerScene = true;
+            options.scriptClasses = {controller_scene::kWalkerClass};
+        }
         else if (arg == "--text")
         {
             options.textScene = options.builtinResources = true;
@@ -108,6 +114,8 @@ int main(int argc, char** argv)
     }
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
         (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)) ||
+        (options.controllerScene && (options.litScene || options.physicsScene || options.textScene ||
+                                     options.eventScene || options.secondLevel || options.cubeGridCount >= 0)) ||
         ((options.drivenQuad || options.paintedQuad || options.directedCameras || options.meshBuilder ||
           options.tweenedQuads) &&
          !options.litScene) ||

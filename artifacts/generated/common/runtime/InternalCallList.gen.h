@@ -286,6 +286,7 @@ TOVRA_INTERNAL_CALL_DECLARATION(void Collider_Set_Custom_PropEnabled(ScriptingOb
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Collider_Get_Custom_PropAttachedRigidbody(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void Collider_CUSTOM_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value))
 TOVRA_INTERNAL_CALL_DECLARATION(void CapsuleCollider_Set_Custom_PropHeight(ScriptingObjectPtr self, float value))
+TOVRA_INTERNAL_CALL_DECLARATION(int CharacterController_CUSTOM_INTERNAL_CALL_Move(ScriptingObjectPtr self, Vector3f* motion))
 TOVRA_INTERNAL_CALL_DECLARATION(void Playable_CUSTOM_InstantiateEnginePlayable(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void Playable_CUSTOM_ReleaseEnginePlayable(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(int Playable_CUSTOM_GenerateUniqueId())
@@ -840,6 +841,8 @@ TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Collider::get_attachedRigidbod
 TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Collider::INTERNAL_get_bounds", Collider_CUSTOM_INTERNAL_get_bounds)
 // class TovraEngine.CapsuleCollider
 TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.CapsuleCollider::set_height", CapsuleCollider_Set_Custom_PropHeight)
+// class TovraEngine.CharacterController
+TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.CharacterController::INTERNAL_CALL_Move", CharacterController_CUSTOM_INTERNAL_CALL_Move)
 // module PlayableBindings
 // class TovraEngine.Experimental.Director.Playable
 TOVRA_INTERNAL_CALL(PlayableBindings, "TovraEngine.Experimental.Director.Playable::InstantiateEnginePlayable", Playable_CUSTOM_InstantiateEnginePlayable)
