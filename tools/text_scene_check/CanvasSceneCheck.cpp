@@ -12,13 +12,14 @@
 
 namespace
 {
-using namespace canvas_scene;
+// Qualified, not a using-directive: the text scene's check shares the folder and its names.
+namespace cs = canvas_scene;
 using pixel_check::C;
 using pixel_check::V;
 
 C Texel(int column, int row)
 {
-    const uint8_t(&t)[3] = kTexels[row][column];
+    const uint8_t(&t)[3] = cs::kTexels[row][column];
     return {t[0] / 255.0, t[1] / 255.0, t[2] / 255.0};
 }
 
@@ -30,18 +31,18 @@ C Rgb(const float (&c)[4])
 // The frame the scene should leave, with the pixels not to compare.
 struct ExpectedFrame
 {
-    std::vector<C> colour = std::vector<C>(size_t(kWidth) * kHeight, C{kClear[0] / 255.0, kClear[1] / 255.0, kClear[2] / 255.0});
-    std::vector<bool> skipped = std::vector<bool>(size_t(kWidth) * kHeight, false);
+    std::vector<C> colour = std::vector<C>(size_t(cs::kWidth) * cs::kHeight, C{cs::kClear[0] / 255.0, cs::kClear[1] / 255.0, cs::kClear[2] / 255.0});
+    std::vector<bool> skipped = std::vector<bool>(size_t(cs::kWidth) * cs::kHeight, false);
     // What was drawn last at each pixel, for the messages.
-    std::vector<const char*> drawn = std::vector<const char*>(size_t(kWidth) * kHeight, "clear colour");
+    std::vector<const char*> drawn = std::vector<const char*>(size_t(cs::kWidth) * cs::kHeight, "clear colour");
 
-    C& At(int x, int y) { return colour[size_t(y) * kWidth + size_t(x)]; }
+    C& At(int x, int y) { return colour[size_t(y) * cs::kWidth + size_t(x)]; }
     // A source colour blended over the pixel by its alpha, stored in 8 bits as the target keeps it.
     void Blend(int x, int y, C source, double alpha, const char* what)
     {
         C& pixel = At(x, y);
         pixel = pixel_check::Stored(pixel * (1.0 - alpha) + source * alpha);
-        drawn[size_t(y) * kWidth + size_t(x)] = what;
+        drawn[size_t(y) * cs::kWidth + size_t(x)] = what;
     }
 };
 
@@ -56,22 +57,22 @@ struct TurnedImage
 
     TurnedImage()
     {
-        const double scale = 2.0 * kPlaneDistance * std::tan(kFieldOfView * pixel_check::kPi / 360.0) / kHeight;
-        const V origin{kCameraImage.x - kWidth / 2.0, kCameraImage.y - kHeight / 2.0, 0.0};
+        const double scale = 2.0 * cs::kPlaneDistance * std::tan(cs::kFieldOfView * pixel_check::kPi / 360.0) / cs::kHeight;
+        const V origin{cs::kCameraImage.x - cs::kWidth / 2.0, cs::kCameraImage.y - cs::kHeight / 2.0, 0.0};
         auto world = [&](V local) {
-            const V onCanvas = origin + pixel_check::RotateY(local, kCameraImageTurn);
-            return V{0, 0, kPlaneDistance} + onCanvas * scale;
+            const V onCanvas = origin + pixel_check::RotateY(local, cs::kCameraImageTurn);
+            return V{0, 0, cs::kPlaneDistance} + onCanvas * scale;
         };
         corner = world({0, 0, 0});
-        across = world({kCameraImage.width, 0, 0}) - corner;
-        up = world({0, kCameraImage.height, 0}) - corner;
-        focal = (kHeight / 2.0) / std::tan(kFieldOfView * pixel_check::kPi / 360.0);
+        across = world({cs::kCameraImage.width, 0, 0}) - corner;
+        up = world({0, cs::kCameraImage.height, 0}) - corner;
+        focal = (cs::kHeight / 2.0) / std::tan(cs::kFieldOfView * pixel_check::kPi / 360.0);
     }
 
     // The texel (0..3, column + 2 row) the ray through a screen point meets; -1 off the image.
     int TexelAt(double x, double y) const
     {
-        const V ray{(x - kWidth / 2.0) / focal, (y - kHeight / 2.0) / focal, 1.0};
+        const V ray{(x - cs::kWidth / 2.0) / focal, (y - cs::kHeight / 2.0) / focal, 1.0};
         const V normal = pixel_check::Cross(across, up);
         const double t = pixel_check::Dot(corner, normal) / pixel_check::Dot(ray, normal);
         const V onPlane = ray * t - corner;
@@ -86,8 +87,8 @@ struct TurnedImage
 void DrawTurnedImage(ExpectedFrame& frame)
 {
     const TurnedImage image;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    for (int y = 0; y < cs::kHeight; ++y)
+        for (int x = 0; x < cs::kWidth; ++x)
         {
             const int texel = image.TexelAt(x + 0.5, y + 0.5);
             // A pixel the edge or a texel boundary crosses may go either way.
@@ -95,14 +96,14 @@ void DrawTurnedImage(ExpectedFrame& frame)
             for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
                 certain = certain && image.TexelAt(x + dx, y + dy) == texel;
             if (!certain)
-                frame.skipped[size_t(y) * kWidth + size_t(x)] = true;
+                frame.skipped[size_t(y) * cs::kWidth + size_t(x)] = true;
             else if (texel >= 0)
-                frame.Blend(x, y, Texel(texel % 2, texel / 2) * Rgb(kCameraTint), kCameraTint[3], "camera image");
+                frame.Blend(x, y, Texel(texel % 2, texel / 2) * Rgb(cs::kCameraTint), cs::kCameraTint[3], "camera image");
         }
 }
 
 // An overlay image: screen pixels, as the root overlay canvas has the screen's size at scale 1.
-void DrawOverlayImage(ExpectedFrame& frame, const Rect& rect, const float (&tint)[4], const char* what)
+void DrawOverlayImage(ExpectedFrame& frame, const cs::Rect& rect, const float (&tint)[4], const char* what)
 {
     for (int y = int(rect.y); y < int(rect.y + rect.height); ++y)
         for (int x = int(rect.x); x < int(rect.x + rect.width); ++x)
@@ -123,26 +124,26 @@ bool DrawLabel(ExpectedFrame& frame, int& glyphCount)
         std::fprintf(stderr, "text_scene_check: cannot open %s\n", text_scene::kFontFile);
         return false;
     }
-    const C text{kLabelColor[0] / 255.0, kLabelColor[1] / 255.0, kLabelColor[2] / 255.0};
+    const C text{cs::kLabelColor[0] / 255.0, cs::kLabelColor[1] / 255.0, cs::kLabelColor[2] / 255.0};
     const int baseline = int(std::floor(face.ascent + 0.5f));
     int pen = 0;
-    for (const char* c = kLabelText; *c != '\0'; ++c)
+    for (const char* c = cs::kLabelText; *c != '\0'; ++c)
     {
         glyph_face::Glyph glyph;
         if (!face.Render(*c, glyph)) return false;
-        const int left = int(kLabelCorner[0]) + pen + glyph.left;
-        const int top = int(kLabelCorner[1]) - (baseline - glyph.top) - 1;
+        const int left = int(cs::kLabelCorner[0]) + pen + glyph.left;
+        const int top = int(cs::kLabelCorner[1]) - (baseline - glyph.top) - 1;
         for (int r = 0; r < glyph.rows; ++r)
             for (int column = 0; column < glyph.width; ++column)
             {
                 const int x = left + column, y = top - r;
-                if (x < 0 || x >= kWidth || y < 0 || y >= kHeight)
+                if (x < 0 || x >= cs::kWidth || y < 0 || y >= cs::kHeight)
                 {
                     std::fprintf(stderr, "text_scene_check: the label leaves the screen\n");
                     return false;
                 }
                 const double a = glyph.coverage[size_t(r) * size_t(glyph.width) + size_t(column)] / 255.0 *
-                                 (kLabelColor[3] / 255.0);
+                                 (cs::kLabelColor[3] / 255.0);
                 frame.Blend(x, y, text, a, "label glyph");
             }
         glyphCount += glyph.width > 0 && glyph.rows > 0 ? 1 : 0;
@@ -182,23 +183,23 @@ bool CheckLog(const char* path, int& calls)
 int CheckCanvasScene(const char* screenshot, const char* log)
 {
     pixel_check::Frame frame;
-    if (!frame.Read(screenshot, kWidth, kHeight)) return 1;
+    if (!frame.Read(screenshot, cs::kWidth, cs::kHeight)) return 1;
     ExpectedFrame expected;
     DrawTurnedImage(expected);
-    DrawOverlayImage(expected, kImageA, kTintA, "image A");
-    DrawOverlayImage(expected, kImageB, kTintB, "image B");
+    DrawOverlayImage(expected, cs::kImageA, cs::kTintA, "image A");
+    DrawOverlayImage(expected, cs::kImageB, cs::kTintB, "image B");
     int glyphs = 0;
     if (!DrawLabel(expected, glyphs)) return 1;
 
     pixel_check::Tally tally{"text_scene_check"};
     int skipped = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    for (int y = 0; y < cs::kHeight; ++y)
+        for (int x = 0; x < cs::kWidth; ++x)
         {
-            if (expected.skipped[size_t(y) * kWidth + size_t(x)])
+            if (expected.skipped[size_t(y) * cs::kWidth + size_t(x)])
                 ++skipped;
             else
-                tally.Expect(frame, x, y, expected.At(x, y), expected.drawn[size_t(y) * kWidth + size_t(x)]);
+                tally.Expect(frame, x, y, expected.At(x, y), expected.drawn[size_t(y) * cs::kWidth + size_t(x)]);
         }
     int calls = 0;
     const bool logMatches = CheckLog(log, calls);
