@@ -4,7 +4,8 @@
 // with the texture "Canvas Texels" on the default UI material, in its tint; the label renderer gets
 // the `label` text laid out by a TextGenerator with the bundle's "Sample Font" from its rectangle's
 // upper left corner, drawn with the font's material and texture. It counts frames in Update and
-// logs every willRenderCanvases call with its count, so the log shows one per frame.
+// logs every willRenderCanvases call with its count, so the log shows one per frame, until it is
+// destroyed.
 #include <cstdint>
 #include <string>
 
@@ -72,15 +73,14 @@ public:
                 continue;
             ++filled;
         }
-        auto* handler = static_cast<te::WillRenderCanvases*>(qorvax::DelegateCreate(
-            qorvax::ClassOf<te::WillRenderCanvases>(), nullptr, qorvax::ClassOf<CanvasPainter>()->GetMethod("WillRender")));
-        te::Canvas::add_willRenderCanvases(handler);
-        ScriptLog("CanvasPainter", "filled %d canvas renderers with %s", filled, material->get_name() != nullptr
-                                                                                 ? qorvax::StringToUTF8(material->get_name()).c_str()
-                                                                                 : "");
+        te::Canvas::add_willRenderCanvases(WillRenderHandler());
+        const std::string materialName = qorvax::StringToUTF8(material->get_name());
+        ScriptLog("CanvasPainter", "filled %d canvas renderers with %s", filled, materialName.c_str());
     }
 
     void Update() { ++s_Updates; }
+    // A delegate equal to the one added removes it.
+    void OnDestroy() { te::Canvas::remove_willRenderCanvases(WillRenderHandler()); }
 
     static void WillRender()
     {
@@ -97,10 +97,17 @@ public:
         c.Field("labelColor", &CanvasPainter::labelColor);
         c.Method("Start", &CanvasPainter::Start);
         c.Method("Update", &CanvasPainter::Update);
+        c.Method("OnDestroy", &CanvasPainter::OnDestroy);
         c.Method("WillRender", &CanvasPainter::WillRender);
     }
 
 private:
+    static te::WillRenderCanvases* WillRenderHandler()
+    {
+        return static_cast<te::WillRenderCanvases*>(qorvax::DelegateCreate(
+            qorvax::ClassOf<te::WillRenderCanvases>(), nullptr, qorvax::ClassOf<CanvasPainter>()->GetMethod("WillRender")));
+    }
+
     template <class T> static qorvax::List<T>* NewList()
     {
         auto* list = qorvax::New<qorvax::List<T>>();
