@@ -1,6 +1,7 @@
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
 
 #include "Managed/SampleScripts/CameraDirector.h"
+#include "Managed/SampleScripts/CanvasPainter.h"
 #include "Managed/SampleScripts/ClockWatcher.h"
 #include "Managed/SampleScripts/ControllerWalker.h"
 #include "Managed/SampleScripts/FallReporter.h"
@@ -44,6 +45,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::HopRecord>();
     qorvax::ClassOf<SampleScripts::EventListener>();
     qorvax::ClassOf<SampleScripts::EventRaiser>();
+    qorvax::ClassOf<SampleScripts::CanvasPainter>();
     qorvax::ClassOf<SampleScripts::scene_hopper::HopRoutine>();
     qorvax::ClassOf<SampleScripts::PathMover>();
     qorvax::ClassOf<SampleScripts::TweenStopper>();

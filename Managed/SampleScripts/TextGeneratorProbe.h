@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Kits/Qorvax/Qorvax.h"
+#include "Managed/SampleScripts/FindAsset.h"
 #include "Managed/SampleScripts/TextSetter.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/TextGenerator.h"
@@ -20,7 +21,7 @@ public:
 
     void Start()
     {
-        TovraEngine::Font* font = FindFont();
+        auto* font = FindAsset<TovraEngine::Font>(kFontName);
         if (font == nullptr)
         {
             std::printf("TextGeneratorProbe: no font named %s\n", kFontName);
@@ -53,20 +54,6 @@ public:
                  "TextGeneratorProbe")
     {
         c.Method("Start", &TextGeneratorProbe::Start);
-    }
-
-private:
-    static TovraEngine::Font* FindFont()
-    {
-        // The engine's array is of the font's array class: read through its untyped base.
-        auto* found = reinterpret_cast<qorvax::ArrayBase*>(TovraEngine::Object::FindObjectsOfTypeIncludingAssets(
-            TovraEngine::TypeOfResult<TovraEngine::Font>()));
-        const size_t length = found != nullptr ? found->GetLength() : 0;
-        auto** fonts = length != 0 ? static_cast<TovraEngine::Object**>(found->GetData()) : nullptr;
-        for (size_t i = 0; i < length; ++i)
-            if (qorvax::StringToUTF8(fonts[i]->get_name()) == kFontName)
-                return qorvax::DownCast<TovraEngine::Font>(fonts[i]);
-        return nullptr;
     }
 };
 } // namespace SampleScripts

@@ -134,6 +134,7 @@ private:
 // Counts the pixels compared and those off by more than 3 of 255 in a channel, naming each.
 struct Tally
 {
+    const char* program = "lit_scene_check";
     int checked = 0, failed = 0;
 
     void Expect(const Frame& frame, int x, int y, C expected, const std::string& what)
@@ -145,8 +146,8 @@ struct Tally
             std::fabs(actual.b - expected.b) <= tolerance)
             return;
         ++failed;
-        std::fprintf(stderr, "lit_scene_check: %s at pixel %d,%d is (%.0f, %.0f, %.0f), expected (%.0f, %.0f, %.0f)\n",
-                     what.c_str(), x, y, actual.r * 255, actual.g * 255, actual.b * 255, expected.r * 255,
+        std::fprintf(stderr, "%s: %s at pixel %d,%d is (%.0f, %.0f, %.0f), expected (%.0f, %.0f, %.0f)\n",
+                     program, what.c_str(), x, y, actual.r * 255, actual.g * 255, actual.b * 255, expected.r * 255,
                      expected.g * 255, expected.b * 255);
     }
     // The summary line and the program's status.
@@ -154,10 +155,10 @@ struct Tally
     {
         if (failed != 0)
         {
-            std::printf("lit_scene_check: %d of %d pixels differ\n", failed, checked);
+            std::printf("%s: %d of %d pixels differ\n", program, failed, checked);
             return 1;
         }
-        std::printf("lit_scene_check: all %d pixels match\n", checked);
+        std::printf("%s: all %d pixels match\n", program, checked);
         return 0;
     }
 };

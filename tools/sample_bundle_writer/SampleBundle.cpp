@@ -52,7 +52,12 @@
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Managed/SampleScripts/CanvasPainter.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "tools/sample_bundle_writer/CanvasSceneLayout.h"
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
@@ -94,6 +99,8 @@ const char* const kCameraDirectorClass = "SampleScripts.CameraDirector";
 // The event scene's scripts: the one with the stored event and the one its listeners name.
 const char* const kEventRaiserClass = "SampleScripts.EventRaiser";
 const char* const kEventListenerClass = "SampleScripts.EventListener";
+// The canvas scene's script, which fills its canvas renderers.
+const char* const kCanvasPainterClass = "SampleScripts.CanvasPainter";
 
 // The hidden shaders the player looks up by name in the shader name map, under the local
 // identifiers the built-in resources file stores them at (HiddenShaders.h, EffectShaders.h,
@@ -1076,11 +1083,10 @@ bool AddCubeGridScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
     return true;
 }
 
-// The text scene (TextSceneLayout.h): a dynamic font carrying the fixture font with a material of
-// its own on the built-in text shader, a camera with a GUI layer, a pixel-correct GUI text on the
-// built-in font and a text mesh whose game object runs the first script of the set.
-bool AddTextScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const ScriptAssetSet& scripts,
-                  std::string& error)
+// The dynamic font "Sample Font" carrying the fixture font at the text scene's size, with a
+// material of its own on the built-in text shader, added to the file; null with a reason.
+TextRenderingPrivate::Font* AddSampleFont(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next,
+                                          std::string& error)
 {
     using namespace text_scene;
     using TextRenderingPrivate::Font;
@@ -1090,10 +1096,10 @@ bool AddTextScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& n
     auto* material = static_cast<Material*>(objects.Produce(Material::kClassID));
     Shader* shader = BuiltinShaderReference(objects, file, font_shader::kFontShaderIdentifier);
     if (fontFile.empty() || font == nullptr || texture == nullptr || material == nullptr || shader == nullptr ||
-        !texture->InitTexture(1, 1, kTexFormatAlpha8, 0, 1, -1, nullptr) || scripts.GetScripts().empty())
+        !texture->InitTexture(1, 1, kTexFormatAlpha8, 0, 1, -1, nullptr))
     {
-        error = "could not make the text scene's font";
-        return false;
+        error = "could not make the sample font";
+        return nullptr;
     }
     texture->SetName("Sample Font Texture");
     // Glyphs are drawn texel for texel: anisotropic filtering, which quality levels may force,
@@ -1113,6 +1119,23 @@ bool AddTextScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& n
     font->SetMaterial(PPtr<Material>(material));
     for (Object* asset : std::initializer_list<Object*>{texture, material, font})
         file.Add(*asset, next++);
+    return font;
+}
+
+// The text scene (TextSceneLayout.h): the sample font, a camera with a GUI layer, a pixel-correct
+// GUI text on the built-in font and a text mesh whose game object runs the first script of the set.
+bool AddTextScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const ScriptAssetSet& scripts,
+                  std::string& error)
+{
+    using namespace text_scene;
+    using TextRenderingPrivate::Font;
+    if (scripts.GetScripts().empty())
+    {
+        error = "the text scene needs its scripts";
+        return false;
+    }
+    Font* font = AddSampleFont(objects, file, next, error);
+    if (font == nullptr) return false;
 
     auto place = [&](const char* name, const Vector3f& position, std::initializer_list<Component*> components) {
         for (Component* component : components)
@@ -1176,6 +1199,96 @@ bool AddTextScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& n
     // Bound once on their game objects, as loading binds them.
     script->SetScript(PPtr<QorvaxScript>(setterScript));
     probe->SetScript(PPtr<QorvaxScript>(probeScript));
+    return true;
+}
+
+// The canvas scene (CanvasSceneLayout.h): the sample font, the images' texture, a camera, an
+// overlay canvas running CanvasPainter with its images and label, and a camera-mode canvas with its
+// turned image. The renderers stay empty until the script fills them.
+bool AddCanvasScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
+                    const ScriptAssetSet& scripts, std::string& error)
+{
+    using namespace canvas_scene;
+    QorvaxScript* painter = scripts.Find(kCanvasPainterClass);
+    Texture2D* texels = MakePointTexture(objects, "Canvas Texels", kTexels);
+    if (painter == nullptr || texels == nullptr || AddSampleFont(objects, file, next, error) == nullptr)
+    {
+        if (error.empty()) error = "could not make the canvas scene's script or texture";
+        return false;
+    }
+    file.Add(*texels, next++);
+
+    PlacedObjects placed;
+    std::vector<GameObject*> made;
+    auto make = [&](const char* name, const char* transformClass) -> GameObject* {
+        GameObject* go = CreateGameObject(name, transformClass, nullptr);
+        if (go != nullptr)
+        {
+            objects.Keep(*go);
+            made.push_back(go);
+        }
+        return go;
+    };
+    auto add = [&](GameObject& go, int classID) -> Object* {
+        auto* component = static_cast<Component*>(objects.Produce(classID));
+        if (component != nullptr) go.AddComponentNoAwake(component);
+        return component;
+    };
+    auto rootCanvas = [&](const char* name, int mode) -> UI::Canvas* {
+        GameObject* go = make(name, "RectTransform");
+        auto* canvas = go != nullptr ? static_cast<UI::Canvas*>(add(*go, UI::Canvas::kClassID)) : nullptr;
+        if (canvas != nullptr) canvas->SetRenderMode(mode);
+        return canvas;
+    };
+    // An element under the canvas: anchored at its lower left corner, the pivot at `pivot` of the
+    // rectangle, which starts at (x, y) and has the size.
+    auto element = [&](UI::Canvas& canvas, const char* name, float x, float y, float width, float height,
+                       const Vector2f& pivot) -> UI::RectTransform* {
+        GameObject* go = make(name, "RectTransform");
+        if (go == nullptr || add(*go, UI::CanvasRenderer::kClassID) == nullptr) return nullptr;
+        auto* rect = static_cast<UI::RectTransform*>(go->QueryComponentExactClassID(UI::RectTransform::kClassID));
+        rect->SetParent(canvas.GetTransformPtr(), false);
+        rect->SetAnchorMin(Vector2f(0, 0));
+        rect->SetAnchorMax(Vector2f(0, 0));
+        rect->SetPivot(pivot);
+        rect->SetSizeDelta(Vector2f(width, height));
+        rect->SetAnchoredPosition(Vector2f(x + pivot.x * width, y + pivot.y * height));
+        return rect;
+    };
+
+    GameObject* cameraObject = make("Main Camera", "Transform");
+    auto* camera = cameraObject != nullptr ? static_cast<Camera*>(add(*cameraObject, Camera::kClassID)) : nullptr;
+    UI::Canvas* overlay = rootCanvas("Overlay Canvas", UI::Canvas::kScreenSpaceOverlay);
+    UI::Canvas* cameraCanvas = rootCanvas("Camera Canvas", UI::Canvas::kScreenSpaceCamera);
+    if (camera == nullptr || overlay == nullptr || cameraCanvas == nullptr)
+    {
+        error = "could not make the canvas scene's camera or canvases";
+        return false;
+    }
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f));
+    camera->SetFieldOfView(kFieldOfView);
+    cameraCanvas->SetCamera(camera);
+    cameraCanvas->SetPlaneDistance(kPlaneDistance);
+    AddScriptComponent(overlay->GetGameObject(), *painter);
+
+    using Painter = SampleScripts::CanvasPainter;
+    UI::RectTransform* turned = element(*cameraCanvas, Painter::kCameraImage, kCameraImage.x, kCameraImage.y,
+                                        kCameraImage.width, kCameraImage.height, Vector2f(0, 0));
+    if (element(*overlay, Painter::kImageA, kImageA.x, kImageA.y, kImageA.width, kImageA.height, Vector2f(0, 0)) ==
+            nullptr ||
+        element(*overlay, Painter::kImageB, kImageB.x, kImageB.y, kImageB.width, kImageB.height, Vector2f(0, 0)) ==
+            nullptr ||
+        element(*overlay, Painter::kLabel, kLabelCorner[0], kLabelCorner[1] - kLabelSize[1], kLabelSize[0],
+                kLabelSize[1], Vector2f(0, 1)) == nullptr ||
+        turned == nullptr)
+    {
+        error = "could not make the canvas scene's elements";
+        return false;
+    }
+    turned->SetLocalRotation(AxisAngle(Vector3f(0, 1, 0), kCameraImageTurn));
+    for (GameObject* go : made)
+        if (!AddGameObjectToFile(file, next, *go, options, placed, error)) return false;
     return true;
 }
 
@@ -1366,9 +1479,10 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     Transform* root = nullptr;
     SampleQuadAssets quad;
     if (options.litScene || options.physicsScene || options.controllerScene || options.cubeGridCount >= 0 ||
-        options.textScene || options.eventScene)
+        options.textScene || options.eventScene || options.canvasScene)
     {
         if (options.textScene && !AddTextScene(objects, file, next, scripts, error)) return false;
+        if (options.canvasScene && !AddCanvasScene(objects, file, next, options, scripts, error)) return false;
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, error)) return false;

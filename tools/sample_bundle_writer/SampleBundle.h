@@ -137,6 +137,11 @@ struct SampleBundleOptions
     // and a text mesh with a dynamic font, the text mesh running the first script of
     // scriptClasses. Needs the built-in resources file (the font's material takes its text shader).
     bool textScene = false;
+    // "level0" is the canvas scene instead (CanvasSceneLayout.h): the sample font, a camera, an
+    // overlay canvas with two images and a label that SampleScripts.CanvasPainter (which
+    // scriptClasses must hold) fills in Start, and a camera-mode canvas with a turned image. Needs
+    // the built-in resources file (the default UI material's shader and the font's).
+    bool canvasScene = false;
     // "level0" is the event scene instead: the game objects "Listener" and "Doomed" with the sample
     // script EventListener and "Raiser" with EventRaiser, whose stored event names methods of both
     // (ScriptFieldList.cpp). scriptClasses must hold both scripts.

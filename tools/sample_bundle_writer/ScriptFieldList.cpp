@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tools/sample_bundle_writer/CanvasSceneLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 
 namespace
@@ -231,6 +232,15 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, const 
                 Value("side", K::Single, {kBuiltQuadSide}), Text("otherQuad", kRetexturedQuad),
                 Value("spriteTint", K::Singles,
                       {kBuilderSpriteTint[0], kBuilderSpriteTint[1], kBuilderSpriteTint[2], kBuilderSpriteTint[3]})};
+    }
+    if (className == "SampleScripts.CanvasPainter")
+    {
+        using namespace canvas_scene;
+        auto colour = [](const char* name, const float (&c)[4]) { return Value(name, K::Singles, {c[0], c[1], c[2], c[3]}); };
+        return {colour("tintA", kTintA), colour("tintB", kTintB), colour("cameraTint", kCameraTint),
+                Text("label", kLabelText),
+                Value("labelColor", K::Singles,
+                      {kLabelColor[0] / 255.0, kLabelColor[1] / 255.0, kLabelColor[2] / 255.0, kLabelColor[3] / 255.0})};
     }
     if (className == "SampleScripts.EventRaiser") return EventRaiserFields(references);
     if (className != "SampleScripts.FieldReporter") return {};

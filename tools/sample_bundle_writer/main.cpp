@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--text]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--text] [--canvas]
 //        [--scene-hopper] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -27,7 +27,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--text] [--scene-hopper] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--text] [--canvas] [--scene-hopper] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -88,6 +88,11 @@ int main(int argc, char** argv)
             options.textScene = options.builtinResources = true;
             options.scriptClasses = {"SampleScripts.TextSetter", "SampleScripts.TextGeneratorProbe"};
         }
+        else if (arg == "--canvas")
+        {
+            options.canvasScene = options.builtinResources = true;
+            options.scriptClasses = {"SampleScripts.CanvasPainter"};
+        }
         else if (arg == "--scene-hopper")
         {
             options.scriptClasses = {"SampleScripts.SceneHopper"};
@@ -115,12 +120,15 @@ int main(int argc, char** argv)
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
         (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)) ||
         (options.controllerScene && (options.litScene || options.physicsScene || options.textScene ||
-                                     options.eventScene || options.secondLevel || options.cubeGridCount >= 0)) ||
+                                     options.eventScene || options.secondLevel || options.canvasScene ||
+                                     options.cubeGridCount >= 0)) ||
         ((options.drivenQuad || options.paintedQuad || options.directedCameras || options.meshBuilder ||
           options.tweenedQuads) &&
          !options.litScene) ||
         (int(options.drivenQuad) + int(options.paintedQuad) + int(options.meshBuilder) > 1) ||
         (options.textScene && (options.litScene || options.physicsScene || options.cubeGridCount >= 0)) ||
+        (options.canvasScene && (options.textScene || options.litScene || options.physicsScene ||
+                                 options.cubeGridCount >= 0 || options.eventScene || options.secondLevel)) ||
         (options.secondLevel && (options.textScene || options.litScene || options.physicsScene || options.cubeGridCount >= 0)) ||
         (options.eventScene && (options.secondLevel || options.textScene || options.litScene || options.physicsScene ||
                                 options.cubeGridCount >= 0)))

@@ -8,10 +8,8 @@
 // (within 2 per channel); every pixel outside the glyphs and outside the text mesh's box (its line
 // projected by the camera, with a margin) must be the clear colour, and the text mesh's box must
 // show drawn text. The output must hold the script's line. Nothing is taken from an earlier run.
-// usage: text_scene_check SCREENSHOT LOG
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
+// --canvas checks the canvas scene's screenshot and output instead (CanvasSceneCheck.h).
+// usage: text_scene_check [--canvas] SCREENSHOT LOG
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,63 +18,15 @@
 #include <vector>
 
 #include "tools/lit_scene_check/PixelCheck.h"
+#include "tools/text_scene_check/CanvasSceneCheck.h"
+#include "tools/text_scene_check/GlyphFace.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
 
 namespace
 {
 using namespace text_scene;
-
-struct Glyph
-{
-    int width = 0, rows = 0, left = 0, top = 0, advance = 0;
-    std::vector<unsigned char> coverage;
-};
-
-class Face
-{
-public:
-    bool Open(const char* path)
-    {
-        if (FT_Init_FreeType(&m_Library) != 0 || FT_New_Face(m_Library, path, 0, &m_Face) != 0)
-            return false;
-        // The font's metrics at its size, as a dynamic font computes them on load.
-        FT_Set_Pixel_Sizes(m_Face, FT_UInt(kFontSize), 0);
-        const float pixelsPerEm = float(m_Face->size->metrics.y_ppem);
-        ascent = float(m_Face->ascender) * pixelsPerEm / float(m_Face->units_per_EM);
-        lineSpacing = float(m_Face->height) * pixelsPerEm / float(m_Face->units_per_EM);
-        return true;
-    }
-    ~Face()
-    {
-        if (m_Face != nullptr) FT_Done_Face(m_Face);
-        if (m_Library != nullptr) FT_Done_FreeType(m_Library);
-    }
-    bool Render(char ch, Glyph& glyph) const
-    {
-        FT_Set_Char_Size(m_Face, 0, FT_F26Dot6(kFontSize * 64), 72, 72);
-        const FT_UInt index = FT_Get_Char_Index(m_Face, FT_ULong(static_cast<unsigned char>(ch)));
-        if (index == 0 || FT_Load_Glyph(m_Face, index, FT_LOAD_NO_HINTING) != 0 ||
-            FT_Render_Glyph(m_Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
-            return false;
-        const FT_GlyphSlot slot = m_Face->glyph;
-        glyph.width = int(slot->bitmap.width);
-        glyph.rows = int(slot->bitmap.rows);
-        glyph.left = slot->bitmap_left;
-        glyph.top = slot->bitmap_top;
-        glyph.advance = int(std::floor(float(slot->metrics.horiAdvance) / 64.0f + 0.5f));
-        glyph.coverage.clear();
-        for (int r = 0; r < glyph.rows; ++r)
-            for (int c = 0; c < glyph.width; ++c)
-                glyph.coverage.push_back(slot->bitmap.buffer[r * slot->bitmap.pitch + c]);
-        return true;
-    }
-
-    float ascent = 0, lineSpacing = 0;
-
-private:
-    FT_Library m_Library = nullptr;
-    FT_Face m_Face = nullptr;
-};
+using glyph_face::Face;
+using glyph_face::Glyph;
 
 float Snap(float v)
 {
@@ -164,9 +114,11 @@ bool LogHoldsScriptLine(const char* path)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--canvas")
+        return CheckCanvasScene(argv[2], argv[3]);
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: text_scene_check SCREENSHOT LOG\n");
+        std::fprintf(stderr, "usage: text_scene_check [--canvas] SCREENSHOT LOG\n");
         return 2;
     }
     Face face;
