@@ -12,6 +12,7 @@
 #include "Managed/SampleScripts/ObjectWorkshop.h"
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/SceneHopper.h"
+#include "Managed/SampleScripts/SoundPlayer.h"
 #include "Managed/SampleScripts/TextGeneratorProbe.h"
 #include "Managed/SampleScripts/TextSetter.h"
 #include "Managed/SampleScripts/TexturePainter.h"
@@ -45,6 +46,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::scene_hopper::HopRoutine>();
     qorvax::ClassOf<SampleScripts::PathMover>();
     qorvax::ClassOf<SampleScripts::TweenStopper>();
+    qorvax::ClassOf<SampleScripts::SoundPlayer>();
 }
 } // namespace
 
