@@ -1325,17 +1325,12 @@ bool AddAudioScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& 
         tone.channels = clip->channels;
         tone.frequency = clip->frequency;
         tone.frames = clip->frames;
-        const std::vector<uint8_t> encoded = sample_audio::EncodeClip(tone);
         auto* made = static_cast<AudioClip*>(objects.Produce(AudioClip::kClassID));
-        if (encoded.empty() || made == nullptr)
+        if (made == nullptr || !sample_audio::EncodeClipInto(tone, *made, resource, kResourceName))
         {
             error = std::string("could not encode the clip ") + clip->name;
             return false;
         }
-        while (resource.size() % 16 != 0)
-            resource.push_back(0);
-        sample_audio::DescribeClip(*made, tone, kResourceName, resource.size(), encoded.size());
-        resource.insert(resource.end(), encoded.begin(), encoded.end());
         placed.assets.emplace(clip->name, next);
         file.Add(*made, next++);
         clips[clip] = made;
