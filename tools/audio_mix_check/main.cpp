@@ -190,17 +190,23 @@ int main(int argc, char** argv)
     if (uint64_t(info.frames) != expectedFrames)
         return Fail("the mix has " + std::to_string(info.frames) + " frames, the run " + std::to_string(expectedFrames));
 
-    // A centred mono voice goes to each side at cos(pi / 4); a stereo one keeps its sides.
+    // The pan law of a mono voice: left cos((pan + 1) pi / 4), right sin((pan + 1) pi / 4); a
+    // stereo one at pan 0 keeps its sides. The 2D voices are centred.
     const float centre = float(std::cos(M_PI / 4.0));
-    // Logarithmic rolloff: min / distance, for a fully 3D voice.
+    // The fully 3D voice: logarithmic rolloff (min / distance) and the pan of its direction's share
+    // along the listener's right (up x forward = +x), at spread 0. Neither it nor the listener
+    // moves, so no Doppler shift.
     const float dx = kFarPosition.x - kListenerPosition.x, dy = kFarPosition.y - kListenerPosition.y,
                 dz = kFarPosition.z - kListenerPosition.z;
     const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     const float attenuation = std::clamp(kFarMinDistance / std::max(distance, 0.000001f), 0.0f, 1.0f);
+    const double farPan = dx / distance;
+    const float farLeft = attenuation * float(std::cos((farPan + 1.0) * M_PI / 4.0));
+    const float farRight = attenuation * float(std::sin((farPan + 1.0) * M_PI / 4.0));
     const float shotGain = kNearVolume * kShotScale;
     const Voice voices[] = {
         {&clips[0], 0, double(kNearClip.frequency) / rate, kNearVolume * centre, kNearVolume * centre},
-        {&clips[1], 0, double(kFarClip.frequency) * kFarPitch / rate, attenuation * centre, attenuation * centre},
+        {&clips[1], 0, double(kFarClip.frequency) * kFarPitch / rate, farLeft, farRight},
         {&clips[2], interval * uint64_t(kShotUpdate - 1 - kSilentUpdates), double(kShotClip.frequency) / rate, shotGain,
          shotGain},
     };
