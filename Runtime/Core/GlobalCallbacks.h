@@ -39,6 +39,8 @@ struct GlobalCallbacks
     CallbackArray<PlayerPausedCallback> playerPaused;
     CallbackArray<CallbackFunction> playerQuit;
     CallbackArray<CallbackFunction> exitPlayMode;
+    // Scripts reloaded: bindings of script fields dropped.
+    CallbackArray<CallbackFunction> scriptsReloaded;
     // Runs first at engine shut-down; modules created late add their destruction here.
     CallbackArray<CallbackFunction> shutdown;
     CallbackArray<CallbackFunction> destroyObjectsAtShutdownBegin;
