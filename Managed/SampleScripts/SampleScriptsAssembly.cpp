@@ -14,6 +14,7 @@
 #include "Managed/SampleScripts/ObjectWorkshop.h"
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/SceneHopper.h"
+#include "Managed/SampleScripts/SoundPlayer.h"
 #include "Managed/SampleScripts/TextGeneratorProbe.h"
 #include "Managed/SampleScripts/TextSetter.h"
 #include "Managed/SampleScripts/TexturePainter.h"
@@ -49,6 +50,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::scene_hopper::HopRoutine>();
     qorvax::ClassOf<SampleScripts::PathMover>();
     qorvax::ClassOf<SampleScripts::TweenStopper>();
+    qorvax::ClassOf<SampleScripts::SoundPlayer>();
 }
 } // namespace
 

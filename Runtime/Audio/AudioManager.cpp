@@ -17,7 +17,6 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/CommandLine.h"
-#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -25,6 +24,7 @@
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
+#include "Runtime/Qorvax/ScriptingLookup.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Transform/Transform.h"
@@ -63,10 +63,16 @@ enum SessionCategory
         }                                                                                                    \
     } while (0)
 
-// New scripts mean a new managed world: the shared arrays are made again in it.
+// New scripts mean a new managed world: the shared arrays are made again in it, with the scripting
+// class caches, and let go of with them.
 void RebuildScriptBuffers()
 {
     if (AudioManager* manager = GetAudioManagerPtr()) manager->GetAudioScriptBufferManager().Init();
+}
+
+void ReleaseScriptBuffers()
+{
+    if (AudioManager* manager = GetAudioManagerPtr()) manager->GetAudioScriptBufferManager().Release();
 }
 
 void CollectScriptComponents(dynamic_array<Object*>& components)
@@ -91,14 +97,11 @@ void AudioManager::RegisterInClassRegistry()
 AudioManager::AudioManager(MemoryLabel label) : GlobalGameManager(label)
 {
     Reset();
-    CallbackArray<CallbackFunction>& reloaded = GetGlobalCallbacks().scriptsReloaded;
-    if (!reloaded.IsRegistered(&RebuildScriptBuffers)) reloaded.Register(&RebuildScriptBuffers);
+    if (!IsScriptingClassCacheFillCallbackRegistered(&RebuildScriptBuffers))
+        RegisterScriptingClassCacheCallbacks(&RebuildScriptBuffers, &ReleaseScriptBuffers);
 }
 
-AudioManager::~AudioManager()
-{
-    GetGlobalCallbacks().scriptsReloaded.Unregister(&RebuildScriptBuffers);
-}
+AudioManager::~AudioManager() = default;
 
 void AudioManager::Reset()
 {

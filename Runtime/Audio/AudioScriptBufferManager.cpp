@@ -26,6 +26,12 @@ AudioScriptBufferManager::AudioScriptBufferManager()
 
 AudioScriptBufferManager::~AudioScriptBufferManager()
 {
+    Release();
+}
+
+void AudioScriptBufferManager::Release()
+{
+    // The filter lock first, as the mixing thread takes it.
     std::lock_guard<std::recursive_mutex> filterLock(m_FilterLock);
     std::lock_guard<std::recursive_mutex> pcmLock(m_PCMLock);
     Free(m_PCM);

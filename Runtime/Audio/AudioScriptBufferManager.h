@@ -20,6 +20,8 @@ public:
 
     // (Re)creates both shared arrays for the kit's current block size and channel counts.
     void Init();
+    // Lets both shared arrays go (the managed world they live in is going away).
+    void Release();
 
     // An array of exactly `length` floats; null without a managed runtime. Callers hold the lock of
     // the kind.

@@ -39,7 +39,7 @@ struct GlobalCallbacks
     CallbackArray<PlayerPausedCallback> playerPaused;
     CallbackArray<CallbackFunction> playerQuit;
     CallbackArray<CallbackFunction> exitPlayMode;
-    // Scripts reloaded: the script-buffer manager is rebuilt, bindings of script fields dropped.
+    // Scripts reloaded: bindings of script fields dropped.
     CallbackArray<CallbackFunction> scriptsReloaded;
     // Runs first at engine shut-down; modules created late add their destruction here.
     CallbackArray<CallbackFunction> shutdown;

@@ -7,6 +7,9 @@
 
 #include "Kits/UIKit/Foundation.h"
 #include "Kits/UIKit/PropertyList.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/GraphicsDevice/ShaderPropertyID.h"
@@ -55,6 +58,7 @@
 #include "Managed/SampleScripts/CanvasPainter.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "tools/sample_bundle_writer/AudioSceneLayout.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "tools/sample_bundle_writer/CanvasSceneLayout.h"
@@ -69,6 +73,7 @@
 #include "tools/serialized_file_writer/DeferredShaders.h"
 #include "tools/serialized_file_writer/EffectShaders.h"
 #include "tools/serialized_file_writer/FontShader.h"
+#include "tools/serialized_file_writer/SampleAudioClips.h"
 #include "tools/serialized_file_writer/SceneShaders.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
 
@@ -198,6 +203,7 @@ public:
         if (options.physicsScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
                                               "SampleScripts.dll") != options.assemblyNames.end())
             classes.push_back(physics_scene::kFallReporterClass);
+        if (options.audioScene) classes.push_back(audio_scene::kSoundPlayerClass);
         classes.insert(classes.end(), options.listedScriptClasses.begin(), options.listedScriptClasses.end());
         if (classes.empty()) return true;
         m_Manager = static_cast<QorvaxManager*>(
@@ -452,6 +458,8 @@ struct PlacedObjects
     std::map<std::string, SInt64> firstScripts; // the first script component of each class
     std::map<std::string, int64_t> gameObjects; // by name
     std::map<std::string, int64_t> firstScriptOf; // the first script component, by game object name
+    std::map<std::string, int64_t> audioSourceOf; // the audio source, by game object name
+    std::map<std::string, int64_t> assets;        // by name
 };
 
 // Adds the game object and its components to the file, the transform right after the object; a
@@ -470,13 +478,15 @@ bool AddGameObjectToFile(ContentFileBuilder& file, SInt64& next, GameObject& go,
         auto& component = go.GetComponentAtIndex(c);
         const SInt64 identifier = next++;
         file.Add(component, identifier);
+        if (component.GetClassID() == AudioSource::kClassID) placed.audioSourceOf.emplace(gameObjectName, identifier);
         auto* behaviour = dynamic_cast<QorvaxBehaviour*>(&component);
         if (behaviour == nullptr) continue;
         const std::string className = behaviour->GetFullScriptClassName();
         placed.firstScripts.emplace(className, identifier);
         placed.firstScriptOf.emplace(gameObjectName, identifier);
         ScriptFieldReferences references{gameObjectIdentifier, gameObjectIdentifier + 1, placed.firstScripts[className],
-                                         0, placed.gameObjects, placed.firstScriptOf};
+                                         0, placed.gameObjects, placed.firstScriptOf, placed.audioSourceOf,
+                                         placed.assets};
         if (const auto* renderer = dynamic_cast<const Renderer*>(go.QueryComponentDerivedFrom(Renderer::kClassID));
             renderer != nullptr && renderer->GetMaterialCount() > 0)
             if (const Material* material = renderer->GetMaterialPPtr(0).Resolve())
@@ -1468,6 +1478,92 @@ bool AddEventScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& 
     return true;
 }
 
+Vector3f ToVector(const audio_scene::Vec3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+// The sample audio scene: its clips (their Ogg Vorbis data in the resource file beside the level),
+// the listener on the camera, the 3D source and the 2D source with the SoundPlayer script.
+bool AddAudioScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
+                   const ScriptAssetSet& scripts, const std::string& dataFolder, std::string& error)
+{
+    using namespace audio_scene;
+    QorvaxScript* player = scripts.Find(kSoundPlayerClass);
+    if (player == nullptr)
+    {
+        error = "the audio scene needs the script SoundPlayer";
+        return false;
+    }
+    PlacedObjects placed;
+    std::vector<uint8_t> resource;
+    std::map<const Clip*, AudioClip*> clips;
+    for (const Clip* clip : kClips)
+    {
+        sample_audio::ToneClip tone;
+        tone.name = clip->name;
+        tone.channels = clip->channels;
+        tone.frequency = clip->frequency;
+        tone.frames = clip->frames;
+        auto* made = static_cast<AudioClip*>(objects.Produce(AudioClip::kClassID));
+        if (made == nullptr || !sample_audio::EncodeClipInto(tone, *made, resource, kResourceName))
+        {
+            error = std::string("could not encode the clip ") + clip->name;
+            return false;
+        }
+        placed.assets.emplace(clip->name, next);
+        file.Add(*made, next++);
+        clips[clip] = made;
+    }
+    const std::string resourcePath = JoinPath(dataFolder, kResourceName);
+    if (!WriteBytesToFile(resource.data(), resource.size(), resourcePath.c_str()))
+    {
+        error = "could not write " + resourcePath;
+        return false;
+    }
+
+    auto place = [&](const char* name, const Vec3& position, std::initializer_list<Component*> components,
+                     QorvaxScript* script) {
+        for (Component* component : components)
+            if (component == nullptr) return false;
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        if (go == nullptr) return false;
+        objects.Keep(*go);
+        static_cast<Transform*>(go->QueryComponentExactClassID(Transform::kClassID))->SetPosition(ToVector(position));
+        for (Component* component : components)
+            go->AddComponentNoAwake(component);
+        if (script != nullptr) AddScriptComponent(*go, *script);
+        return AddGameObjectToFile(file, next, *go, options, placed, error);
+    };
+    auto source = [&](const Clip& clip, float volume, float pitch) {
+        auto* made = static_cast<AudioSource*>(objects.Produce(AudioSource::kClassID));
+        if (made == nullptr) return made;
+        made->m_audioClip = PPtr<AudioClip>(clips[&clip]);
+        made->m_PlayOnAwake = true;
+        made->m_Volume = volume;
+        made->m_Pitch = pitch;
+        return made;
+    };
+    AudioSource* far = source(kFarClip, 1.0f, kFarPitch);
+    if (far != nullptr)
+    {
+        far->SetSpatialBlend(1.0f);
+        far->rolloffMode = AudioSource::kRolloffLogarithmic;
+        far->MinDistance = kFarMinDistance;
+    }
+    if (!place(kCameraName, kListenerPosition,
+               {static_cast<Camera*>(objects.Produce(Camera::kClassID)),
+                static_cast<AudioListener*>(objects.Produce(AudioListener::kClassID))},
+               nullptr) ||
+        !place(kFarSourceName, kFarPosition, {far}, nullptr) ||
+        !place(kNearSourceName, kNearPosition, {source(kNearClip, kNearVolume, 1.0f)}, player))
+    {
+        if (error.empty()) error = "could not make the audio scene's game objects";
+        return false;
+    }
+    return true;
+}
+
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -1479,8 +1575,11 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     Transform* root = nullptr;
     SampleQuadAssets quad;
     if (options.litScene || options.physicsScene || options.controllerScene || options.cubeGridCount >= 0 ||
-        options.textScene || options.eventScene || options.canvasScene)
+        options.textScene || options.eventScene || options.canvasScene || options.audioScene)
     {
+        if (options.audioScene &&
+            !AddAudioScene(objects, file, next, options, scripts, DeleteLastPathComponent(path), error))
+            return false;
         if (options.textScene && !AddTextScene(objects, file, next, scripts, error)) return false;
         if (options.canvasScene && !AddCanvasScene(objects, file, next, options, scripts, error)) return false;
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;

@@ -146,6 +146,10 @@ struct SampleBundleOptions
     // script EventListener and "Raiser" with EventRaiser, whose stored event names methods of both
     // (ScriptFieldList.cpp). scriptClasses must hold both scripts.
     bool eventScene = false;
+    // "level0" is the sample audio scene instead (AudioSceneLayout.h): a listener on the camera, a
+    // 3D and a 2D source playing on awake, the 2D one with the SoundPlayer script, and three Ogg
+    // Vorbis clips whose data goes to the resource file beside the level.
+    bool audioScene = false;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.

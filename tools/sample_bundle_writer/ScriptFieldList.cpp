@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tools/sample_bundle_writer/AudioSceneLayout.h"
 #include "tools/sample_bundle_writer/CanvasSceneLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 
@@ -243,6 +244,13 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, const 
                       {kLabelColor[0] / 255.0, kLabelColor[1] / 255.0, kLabelColor[2] / 255.0, kLabelColor[3] / 255.0})};
     }
     if (className == "SampleScripts.EventRaiser") return EventRaiserFields(references);
+    if (className == audio_scene::kSoundPlayerClass)
+    {
+        using namespace audio_scene;
+        return {Reference("shot", Find(references.assets, kShotClip.name)),
+                Reference("far", Find(references.audioSourceOf, kFarSourceName)),
+                Value("shotUpdate", K::Int32, {double(kShotUpdate)}), Value("volumeScale", K::Single, {kShotScale})};
+    }
     if (className != "SampleScripts.FieldReporter") return {};
     std::vector<double> matrixRows;
     for (int i = 1; i <= 16; ++i) matrixRows.push_back(i);

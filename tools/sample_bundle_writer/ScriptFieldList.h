@@ -44,7 +44,8 @@ void LayOutStoredFields(const std::vector<StoredField>& fields, std::vector<uint
 // The local identifiers of what a sample script's fields may refer to: the game object that holds
 // it, that object's transform, the first such script of the file, the material the object's
 // renderer draws with (0 without one), and the game objects added before it (and itself) by name
-// with the first script component of each.
+// with the first script component and the audio source of each, and the assets added before it by
+// name.
 struct ScriptFieldReferences
 {
     int64_t gameObject = 0;
@@ -53,6 +54,8 @@ struct ScriptFieldReferences
     int64_t drawnMaterial = 0;
     std::map<std::string, int64_t> gameObjects;
     std::map<std::string, int64_t> firstScriptOf;
+    std::map<std::string, int64_t> audioSourceOf;
+    std::map<std::string, int64_t> assets;
 };
 
 // The field list of a sample script class by full name; empty for a class without stored fields.

@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--text] [--canvas]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--audio-scene] [--text] [--canvas]
 //        [--scene-hopper] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -27,7 +27,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--text] [--canvas] [--scene-hopper] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--audio-scene] [--text] [--canvas] [--scene-hopper] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -83,6 +83,8 @@ int main(int argc, char** argv)
             options.controllerScene = true;
             options.scriptClasses = {controller_scene::kWalkerClass};
         }
+        else if (arg == "--audio-scene")
+            options.audioScene = true;
         else if (arg == "--text")
         {
             options.textScene = options.builtinResources = true;
@@ -131,6 +133,9 @@ int main(int argc, char** argv)
                                  options.cubeGridCount >= 0 || options.eventScene || options.secondLevel)) ||
         (options.secondLevel && (options.textScene || options.litScene || options.physicsScene || options.cubeGridCount >= 0)) ||
         (options.eventScene && (options.secondLevel || options.textScene || options.litScene || options.physicsScene ||
+                                options.cubeGridCount >= 0)) ||
+        (options.audioScene && (options.eventScene || options.secondLevel || options.textScene || options.litScene ||
+                                options.physicsScene || options.controllerScene || options.canvasScene ||
                                 options.cubeGridCount >= 0)))
         return Usage();
 
@@ -139,7 +144,8 @@ int main(int argc, char** argv)
     PlayerPreInitialize();
     const bool withScripts =
         !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras ||
-        options.meshBuilder || options.physicsScene || options.tweenedQuads;
+        options.meshBuilder || options.physicsScene || options.tweenedQuads ||
+        options.audioScene;
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "SampleScripts.dll"};

@@ -1,7 +1,7 @@
 #pragma once
 // Sample audio clips: generated tones, encoded as 16-bit PCM WAV (compression format 0) or as Ogg
 // Vorbis through libvorbisenc (format 1), stored one after another in a ".resource" file that the
-// clips' stored forms point into. Also used by the audio tests' fixtures.
+// clips' stored forms point into. Also used by the audio tests' fixtures and the sample audio scene.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -169,10 +169,10 @@ inline void DescribeClip(AudioClip& clip, const ToneClip& toneClip, const std::s
     clip.m_CompressionFormat = toneClip.encoding;
 }
 
-// Encodes the clip into `resource` (each clip starting at a multiple of 16) and adds its
-// AudioClip to the file; false when the encoder failed.
-inline bool AddSampleAudioClip(SerializedFileWriter& writer, SInt64 pathID, const ToneClip& toneClip,
-                               std::vector<uint8_t>& resource, const std::string& resourceName)
+// Encodes the clip into `resource` (each clip starting at a multiple of 16) and describes `clip`
+// as pointing there; false when the encoder failed.
+inline bool EncodeClipInto(const ToneClip& toneClip, AudioClip& clip, std::vector<uint8_t>& resource,
+                           const std::string& resourceName)
 {
     const std::vector<uint8_t> encoded = EncodeClip(toneClip);
     if (encoded.empty()) return false;
@@ -180,8 +180,17 @@ inline bool AddSampleAudioClip(SerializedFileWriter& writer, SInt64 pathID, cons
         resource.push_back(0);
     const uint64_t offset = resource.size();
     resource.insert(resource.end(), encoded.begin(), encoded.end());
-    AudioClip clip(kMemBaseObject);
     DescribeClip(clip, toneClip, resourceName, offset, encoded.size());
+    return true;
+}
+
+// Encodes the clip into `resource` and adds its AudioClip to the file; false when the encoder
+// failed.
+inline bool AddSampleAudioClip(SerializedFileWriter& writer, SInt64 pathID, const ToneClip& toneClip,
+                               std::vector<uint8_t>& resource, const std::string& resourceName)
+{
+    AudioClip clip(kMemBaseObject);
+    if (!EncodeClipInto(toneClip, clip, resource, resourceName)) return false;
     writer.AddObjectFromTransfer(pathID, AudioClip::kClassID, clip, "AudioClip");
     return true;
 }

@@ -1,13 +1,16 @@
 // Scripts' audio calls through the managed classes into the sources and clips.
+#include <algorithm>
 #include <limits>
 #include <string>
 
 #include "Kits/Qorvax/Exception.h"
 #include "Managed/TovraEngine/Audio.h"
+#include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Tests/ScriptedAudioTestSupport.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Qorvax/InternalCallRegistration.h"
+#include "Runtime/Qorvax/ScriptingInvocation.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 
@@ -98,6 +101,15 @@ TEST_F(AudioBindingTest, AMissingClipIsNullAndPlaysNothingOnce)
     EXPECT_EQ(m_Managed->get_clip(), nullptr);
     m_Managed->PlayOneShot(nullptr);
     EXPECT_EQ(m_Source->GetOneShotCount(), 0);
+    // A clip whose native object is gone plays nothing and raises nothing either.
+    sample_audio::ToneClip tone;
+    tone.name = "gone";
+    AudioClip* gone = NewClip(tone);
+    auto* managedGone = reinterpret_cast<te::AudioClip*>(GetOrCreateScriptingWrapper(gone));
+    m_Clips.erase(std::find(m_Clips.begin(), m_Clips.end(), gone));
+    DestroyObjectWithChecks(gone, true);
+    m_Managed->PlayOneShot(managedGone, 1.0f);
+    EXPECT_EQ(m_Source->GetOneShotCount(), 0);
     m_Managed->PlayOneShot(m_ManagedClip, 0.5f);
     EXPECT_EQ(m_Source->GetOneShotCount(), 1);
     m_Managed->set_volume(0.25f);
@@ -105,6 +117,22 @@ TEST_F(AudioBindingTest, AMissingClipIsNullAndPlaysNothingOnce)
     EXPECT_EQ(m_ManagedClip->get_length(), m_Clip->GetLength());
     m_Managed->Stop();
     EXPECT_EQ(m_Source->GetOneShotCount(), 0);
+}
+
+TEST_F(AudioBindingTest, AReaderThatRaisesReachesTheEnginesInvocationWhichLogsIt)
+{
+    const AudioScriptingClasses& classes = GetAudioScriptingClasses();
+    ASSERT_TRUE(classes.invokePCMReaderCallbackFound);
+    m_ManagedClip->pcmReaderCallback = static_cast<te::PCMReaderCallback*>(qorvax::DelegateCreate(
+        qorvax::ClassOf<te::PCMReaderCallback>(), nullptr, qorvax::ClassOf<ThrowingReader>()->GetMethod("Read")));
+    ScriptingInvocation invocation(classes.invokePCMReaderCallback);
+    invocation.object = reinterpret_cast<ScriptingObjectPtr>(m_ManagedClip);
+    invocation.AddArray(reinterpret_cast<ScriptingArrayPtr>(qorvax::NewArray<float>(16)));
+    LogCapture log;
+    invocation.InvokeDefault();
+    EXPECT_NE(invocation.exception, nullptr);
+    EXPECT_EQ(log.Count("reader failed"), 1);
+    m_ManagedClip->pcmReaderCallback = nullptr;
 }
 
 TEST_F(AudioBindingTest, ADestroyedSourceRaisesNullReference)

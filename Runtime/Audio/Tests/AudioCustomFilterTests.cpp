@@ -5,9 +5,9 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Audio/Tests/ScriptedAudioTestSupport.h"
+#include "Runtime/Qorvax/ScriptingLookup.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
-#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 
 using namespace audio_tests;
@@ -195,9 +195,12 @@ TEST_F(AudioCustomFilterTest, TheSharedArrayServesOnlyBlocksOfItsOwnLength)
     EXPECT_EQ(CountingFilter::Blocks().load(), kFrames / kBlock);
     EXPECT_EQ(CountingFilter::LastLength().load(), kBlock * 2);
 
-    // New scripts mean new shared arrays.
-    GetGlobalCallbacks().scriptsReloaded.Invoke();
+    // New scripts mean new shared arrays: they come with the scripting class caches' refill.
+    const ScriptingArrayPtr pcm = buffers.GetPCMArray(AudioScriptBufferManager::kPCMArrayLength);
+    InvokeScriptingClassCacheFillCallbacks();
     EXPECT_EQ(buffers.GetSharedFilterLength(), size_t(kBlock * 8));
     EXPECT_NE(buffers.GetFilterArray(kBlock * 8), shared);
+    EXPECT_NE(buffers.GetPCMArray(AudioScriptBufferManager::kPCMArrayLength), pcm);
+    EXPECT_EQ(buffers.GetSharedPCMLength(), AudioScriptBufferManager::kPCMArrayLength);
 }
 } // namespace

@@ -268,6 +268,30 @@ TEST_F(AudioSourcePlaybackTest, PlayingStateFollowsScheduleOneShotsAndPause)
     EXPECT_FALSE(source.IsPlaying());
 }
 
+TEST_F(AudioSourcePlaybackTest, ASourceWhoseSoundIsStillLoadingIsPlayingUnlessPaused)
+{
+    sample_audio::ToneClip tone;
+    tone.name = "background";
+    tone.preload = false;
+    tone.loadInBackground = true;
+    AudioSource& source = NewSource();
+    source.m_audioClip = PPtr<AudioClip>(NewClip(tone));
+    source.Play(0.0);
+    // The manager's update starts the scheduled source; its voice gets a kit channel only when the
+    // sound manager's update, later in the frame, finds the sound loaded.
+    Manager().Update();
+    EXPECT_FALSE(source.GetScheduledNode().IsInList());
+    ASSERT_NE(source.GetMainChannel(), nullptr);
+    ASSERT_EQ(KitChannelOf(source.GetMainChannel()), nullptr);
+    EXPECT_TRUE(source.IsPlaying());
+    source.Pause();
+    EXPECT_FALSE(source.IsPlaying());
+    source.Play(0.0);
+    Frame(0.01);
+    EXPECT_NE(KitChannelOf(source.GetMainChannel()), nullptr);
+    EXPECT_TRUE(source.IsPlaying());
+}
+
 TEST_F(AudioSourcePlaybackTest, ADelayStartsTheMainChannelThatManySamplesAfterTheClock)
 {
     AudioSource& source = NewSource();

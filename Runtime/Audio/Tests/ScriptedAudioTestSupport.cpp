@@ -23,6 +23,7 @@ void DeclareAudioTestClasses()
 {
     qorvax::ClassOf<ThrowingFilter>();
     qorvax::ClassOf<CountingFilter>();
+    qorvax::ClassOf<ThrowingReader>();
 }
 
 // One runtime for the whole program, started before the first test, as the player starts it.
@@ -50,6 +51,11 @@ void EnsureManagedWorld()
 void ThrowingFilter::OnAudioFilterRead(qorvax::Array<float>*, int32_t)
 {
     qorvax::RaiseByName("System", "InvalidOperationException", "filter failed");
+}
+
+void ThrowingReader::Read(qorvax::Array<float>*)
+{
+    qorvax::RaiseByName("System", "InvalidOperationException", "reader failed");
 }
 
 void CountingFilter::OnAudioFilterRead(qorvax::Array<float>* data, int32_t)

@@ -40,6 +40,17 @@ public:
     }
 };
 
+// A script's PCM reader that raises on every block.
+class ThrowingReader : public qorvax::Object
+{
+public:
+    static void Read(qorvax::Array<float>* data);
+    QORVAX_CLASS(ThrowingReader, qorvax::Object, "AudioTests.dll", "AudioTests", "ThrowingReader")
+    {
+        c.Method("Read", &ThrowingReader::Read);
+    }
+};
+
 class ScriptedAudioTest : public sound_tests::SoundTest
 {
 protected:
