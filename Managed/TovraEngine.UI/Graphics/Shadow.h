@@ -32,6 +32,7 @@ public:
     {
         ApplyShadowZeroAlloc(verts, color, start, end, x, y);
     }
+    using BaseMeshEffect::ModifyMesh;
     void ModifyMesh(VertexHelper* vh) override;
 
     QORVAX_CLASS(Shadow, BaseMeshEffect, "TovraEngine.UI.dll", "TovraEngine.UI", "Shadow")
@@ -54,6 +55,7 @@ public:
 class Outline : public Shadow
 {
 public:
+    using Shadow::ModifyMesh;
     void ModifyMesh(VertexHelper* vh) override;
     QORVAX_CLASS(Outline, Shadow, "TovraEngine.UI.dll", "TovraEngine.UI", "Outline")
     {
@@ -65,6 +67,7 @@ public:
 class PositionAsUV1 : public BaseMeshEffect
 {
 public:
+    using BaseMeshEffect::ModifyMesh;
     void ModifyMesh(VertexHelper* vh) override;
     QORVAX_CLASS(PositionAsUV1, BaseMeshEffect, "TovraEngine.UI.dll", "TovraEngine.UI", "PositionAsUV1")
     {
