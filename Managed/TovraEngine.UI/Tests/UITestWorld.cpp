@@ -22,6 +22,7 @@
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/ScriptingEngineSlots.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -176,6 +177,11 @@ qorvax::Object* UITestWorld::ManagedOf(QorvaxBehaviour& behaviour)
 qorvax::Object* UITestWorld::ManagedObjectOf(Object& native)
 {
     return scripting_detail::Kit(GetOrCreateScriptingWrapper(&native));
+}
+
+Object* UITestWorld::NativeOf(qorvax::Object* managed)
+{
+    return ScriptingObjectGetCachedPtr(scripting_detail::Engine(managed));
 }
 
 Tovra::GameObject& UITestWorld::NewUIObject(const char* name, Tovra::GameObject* parent)

@@ -57,6 +57,8 @@ public:
     static qorvax::Object* ManagedOf(QorvaxBehaviour& behaviour);
     // The managed object of an engine object, of the managed class T.
     template <class T> static T* Managed(Object& native) { return static_cast<T*>(ManagedObjectOf(native)); }
+    // The engine object of a managed one; null when it has none.
+    static Object* NativeOf(qorvax::Object* managed);
     // A game object with a rect transform, placed at the parent's origin.
     Tovra::GameObject& NewUIObject(const char* name, Tovra::GameObject* parent = nullptr);
     // An engine component (canvas, canvas renderer, canvas group) added as a loaded scene has it.
