@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Managed/TovraEngine.UI/Graphics/Graphic.h"
 #include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -134,6 +135,12 @@ void UITestWorld::TearDown()
             if (object->GetClassID() == Tovra::GameObject::kClassID || object->GetClassID() == QorvaxScript::kClassID)
                 DestroyObjectWithChecks(object, true);
     GetDelayedCallManager().ClearAll();
+    // The graphics' shared mesh and the default material they fetched are engine objects that
+    // outlive the static field reset; the material is made on the shaders of the case.
+    for (TovraEngine::Object* made : {static_cast<TovraEngine::Object*>(TovraEngine::UI::Graphic::s_WorkerMesh),
+                                      static_cast<TovraEngine::Object*>(TovraEngine::UI::Graphic::s_DefaultGraphicMaterial)})
+        if (made != nullptr)
+            if (Object* native = NativeOf(made)) Object::DeleteObjectNow(native);
     TovraEngine::Canvas::s_WillRenderCanvases = nullptr;
     TovraEngine::RectTransform::s_ReapplyDrivenProperties = nullptr;
     if (CanvasManager* canvases = GetCanvasManagerPtr()) canvases->ForgetScriptMethod();
