@@ -27,8 +27,8 @@ void VertexHelper::ctor()
 
 void VertexHelper::ctor(Mesh* m)
 {
-    ctor();
     if (m == nullptr) qorvax::RaiseNullReference("");
+    ctor();
     AppendArray(m_Positions, m->get_vertices());
     AppendArray(m_Colors, m->get_colors32());
     AppendArray(m_Uv0S, m->get_uv());

@@ -219,4 +219,30 @@ TEST_F(GraphicWorld, DirtyListenersAndTheOwningCanvas)
     graphic->MarkVerticesDirty();
     EXPECT_TRUE(TakeRebuildTrace().empty());
 }
+// Fades change the renderer's colour multiplier over unscaled frames; a fade to the colour the
+// renderer already has starts nothing, so a running fade goes on.
+TEST_F(GraphicWorld, FadesDriveTheRendererColourAndAFadeToTheCurrentColourStartsNothing)
+{
+    QuadGraphic* graphic = Graphic("Graphic", 10, 10);
+    te::CanvasRenderer* renderer = graphic->get_canvasRenderer();
+    renderer->SetColor(te::Color{0.5f, 0.6f, 0.7f, 1});
+    // Frames without a device: the canvas is switched off so it batches nothing.
+    static_cast<UI::Canvas*>(m_Root->QueryComponentExactClassID(UI::Canvas::kClassID))->SetEnabled(false);
+    SetTimeScale(0);
+    graphic->FadeAlphaTo(0, 1, true);
+    Frame(0.25);
+    const te::Color partway = renderer->GetColor();
+    ASSERT_GT(partway.a, 0.0f);
+    ASSERT_LT(partway.a, 1.0f);
+    graphic->FadeColorTo(partway, 1, true, true);
+    for (int i = 0; i < 5; ++i)
+        Frame(0.25);
+    const te::Color end = renderer->GetColor();
+    EXPECT_EQ(end.a, 0);
+    EXPECT_EQ(end.r, 0.5f);
+    EXPECT_EQ(end.g, 0.6f);
+    EXPECT_EQ(end.b, 0.7f);
+    EXPECT_EQ(graphic->get_color().a, 1);
+    SetTimeScale(1);
+}
 } // namespace
