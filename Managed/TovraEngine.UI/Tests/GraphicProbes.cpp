@@ -9,6 +9,7 @@ namespace
 {
 const UITestClass kQuadGraphic{&qorvax::ClassOf<QuadGraphic>};
 const UITestClass kFilterProbe{&qorvax::ClassOf<FilterProbe>};
+const UITestClass kMaterialSwapper{&qorvax::ClassOf<MaterialSwapper>};
 const UITestClass kThrowingModifier{&qorvax::ClassOf<ThrowingModifier>};
 } // namespace
 

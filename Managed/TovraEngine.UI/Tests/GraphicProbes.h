@@ -35,6 +35,26 @@ public:
     }
 };
 
+// Renders with its own material in place of the one it is given; records what it was given.
+class MaterialSwapper : public TovraEngine::UI::UIComponentBase, public TovraEngine::UI::IRenderMaterialModifier
+{
+public:
+    TovraEngine::Material* replacement;
+    TovraEngine::Material* given;
+    TovraEngine::Material* ModifyRenderMaterial(TovraEngine::Material* baseMaterial) override
+    {
+        given = baseMaterial;
+        return replacement;
+    }
+    QORVAX_CLASS(MaterialSwapper, TovraEngine::UI::UIComponentBase, "UITests.dll", "UITests", "MaterialSwapper")
+    {
+        c.Implements(qorvax::type<TovraEngine::UI::IRenderMaterialModifier>);
+        c.Field("replacement", &MaterialSwapper::replacement);
+        c.Field("given", &MaterialSwapper::given);
+        c.VirtualMethod("ModifyRenderMaterial", &MaterialSwapper::ModifyRenderMaterial);
+    }
+};
+
 class ThrowingModifier : public TovraEngine::UI::UIComponentBase, public TovraEngine::UI::IMeshModifier
 {
 public:

@@ -245,4 +245,25 @@ TEST_F(GraphicWorld, FadesDriveTheRendererColourAndAFadeToTheCurrentColourStarts
     EXPECT_EQ(graphic->get_color().a, 1);
     SetTimeScale(1);
 }
+// Material modifiers on the object replace the material in component order; the renderer gets
+// the last one's answer with the main texture.
+TEST_F(GraphicWorld, MaterialModifiersChooseTheRenderedMaterial)
+{
+    QuadGraphic* graphic = Graphic("Graphic", 10, 10);
+    Tovra::GameObject& go = ObjectOf(graphic);
+    auto* first = AddScript<ui_tests::MaterialSwapper>(go);
+    auto* second = AddScript<ui_tests::MaterialSwapper>(go);
+    auto* chosen = static_cast<te::Material*>(qorvax::ObjectNew(qorvax::ClassOf<te::Material>()));
+    chosen->ctorWithMaterial(graphic->get_defaultMaterial());
+    first->replacement = chosen;
+    second->replacement = graphic->get_defaultMaterial();
+    EXPECT_EQ(graphic->get_renderMaterial(), graphic->get_defaultMaterial());
+    EXPECT_EQ(first->given, graphic->get_defaultMaterial());
+    EXPECT_EQ(second->given, chosen);
+    second->replacement = chosen;
+    graphic->MarkMaterialDirty();
+    WillRender();
+    EXPECT_EQ(graphic->get_canvasRenderer()->GetMaterial(0), chosen);
+    Object::DeleteObjectNow(NativeOf(chosen));
+}
 } // namespace
