@@ -8,6 +8,14 @@
 #include "Managed/TovraEngine.UI/EventSystem/EventExecutor.h"
 #include "Managed/TovraEngine.UI/EventSystem/EventTrigger.h"
 #include "Managed/TovraEngine.UI/EventSystem/RaycasterRegistry.h"
+#include "Managed/TovraEngine.UI/Graphics/CanvasRebuildRegistry.h"
+#include "Managed/TovraEngine.UI/Graphics/Graphic.h"
+#include "Managed/TovraEngine.UI/Graphics/RectClipperRegistry.h"
+#include "Managed/TovraEngine.UI/Graphics/Shadow.h"
+#include "Managed/TovraEngine.UI/Layout/LayoutComponents.h"
+#include "Managed/TovraEngine.UI/Layout/LayoutElement.h"
+#include "Managed/TovraEngine.UI/Layout/LayoutRebuildEntry.h"
+#include "Managed/TovraEngine.UI/Layout/LayoutSizeQuery.h"
 #include "Managed/TovraEngine/UIVertex.h"
 
 namespace
@@ -69,6 +77,31 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::EventTriggerEvent>();
     qorvax::ClassOf<ui::EventTriggerEntry>();
     qorvax::ClassOf<ui::EventTrigger>();
+    qorvax::ClassOf<ui::ListRecyclePool<TovraEngine::Canvas*>>();
+    qorvax::ClassOf<ui::RebuildStage>();
+    qorvax::ClassOf<ui::IRebuildElement>();
+    qorvax::ClassOf<ui::IRectClipper>();
+    qorvax::ClassOf<ui::RectClipperRegistry>();
+    qorvax::ClassOf<ui::CanvasRebuildRegistry>();
+    qorvax::ClassOf<ui::IMeshModifier>();
+    qorvax::ClassOf<ui::IRenderMaterialModifier>();
+    qorvax::ClassOf<ui::VertexHelper>();
+    qorvax::ClassOf<ui::Graphic>();
+    qorvax::ClassOf<ui::BaseMeshEffect>();
+    qorvax::ClassOf<ui::Shadow>();
+    qorvax::ClassOf<ui::Outline>();
+    qorvax::ClassOf<ui::PositionAsUV1>();
+    qorvax::ClassOf<ui::VertexEffectBase>();
+    qorvax::ClassOf<ui::ILayoutSizeSource>();
+    qorvax::ClassOf<ui::ILayoutDriver>();
+    qorvax::ClassOf<ui::ILayoutSelfDriver>();
+    qorvax::ClassOf<ui::ILayoutContainer>();
+    qorvax::ClassOf<ui::ILayoutExclusion>();
+    qorvax::ClassOf<ui::LayoutComponents>();
+    qorvax::ClassOf<ui::LayoutSizeQuery>();
+    qorvax::ClassOf<ui::LayoutElement>();
+    qorvax::ClassOf<ui::RecyclePool<ui::LayoutRebuildEntry*>>();
+    qorvax::ClassOf<ui::LayoutRebuildEntry>();
 }
 } // namespace
 

@@ -90,7 +90,18 @@ public:
     }
 };
 
-class CanvasGroup : public Behaviour
+// A component that decides whether a raycast at a screen point may reach the graphics below it.
+class IRaycastLocationFilter : public qorvax::Interface
+{
+public:
+    virtual bool IsRaycastLocationValid(Vector2 sp, Camera* eventCamera) = 0;
+    QORVAX_INTERFACE(IRaycastLocationFilter, "TovraEngine.dll", "TovraEngine", "IRaycastLocationFilter")
+    {
+        c.VirtualMethod("IsRaycastLocationValid", &IRaycastLocationFilter::IsRaycastLocationValid);
+    }
+};
+
+class CanvasGroup : public Behaviour, public IRaycastLocationFilter
 {
 public:
     float get_alpha();
@@ -99,16 +110,17 @@ public:
     bool get_blocksRaycasts();
     bool get_ignoreParentGroups();
     // Where on the screen and through which camera do not matter: a group blocks or passes all.
-    bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera);
+    bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera) override;
 
     QORVAX_CLASS(CanvasGroup, Behaviour, "TovraEngine.dll", "TovraEngine", "CanvasGroup")
     {
         c.Sealed();
+        c.Implements(qorvax::type<IRaycastLocationFilter>);
         c.Property("alpha", &CanvasGroup::get_alpha, &CanvasGroup::set_alpha);
         c.Property("interactable", &CanvasGroup::get_interactable);
         c.Property("blocksRaycasts", &CanvasGroup::get_blocksRaycasts);
         c.Property("ignoreParentGroups", &CanvasGroup::get_ignoreParentGroups);
-        c.Method("IsRaycastLocationValid", &CanvasGroup::IsRaycastLocationValid);
+        c.VirtualMethod("IsRaycastLocationValid", &CanvasGroup::IsRaycastLocationValid);
     }
 };
 

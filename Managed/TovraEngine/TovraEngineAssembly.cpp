@@ -176,6 +176,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::RenderMode>();
     qorvax::ClassOf<TovraEngine::WillRenderCanvases>();
     qorvax::ClassOf<TovraEngine::Canvas>();
+    qorvax::ClassOf<TovraEngine::IRaycastLocationFilter>();
     qorvax::ClassOf<TovraEngine::CanvasGroup>();
     qorvax::ClassOf<TovraEngine::CanvasRenderer>();
     qorvax::ClassOf<TovraEngine::ApiString>();

@@ -94,6 +94,8 @@ public:
     int GetIndexContribution() const { return m_IndexContribution; }
     const MinMaxAABB& GetLocalBounds() const { return m_LocalBounds; }
     int GetSubMeshCount() const { return int(m_SubMeshes.size()); }
+    // The mesh content taken over at the last SetMesh; null after Clear.
+    const SharedMeshData* GetMeshData() const { return m_MeshData; }
 
     // The canvas makes the main (or the pop) instruction for this renderer while it rebuilds its
     // instruction list; everything is synchronised again.

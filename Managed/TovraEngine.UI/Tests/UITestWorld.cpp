@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Managed/TovraEngine.UI/Graphics/Graphic.h"
 #include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -14,14 +15,22 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Qorvax/InternalCallRegistration.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/ScriptingEngineSlots.h"
+#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Settings/TimeManager.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Managed/TovraEngine/Canvas.h"
+#include "Managed/TovraEngine/RectTransform.h"
 
 namespace ui_tests
 {
@@ -94,6 +103,11 @@ void UITestWorld::SetUp()
     m_Manager->AwakeAfterLoad(0);
     ResetStaticState("TovraEngine.UI.dll");
     ResetStaticState("UITests.dll");
+    // The library's registries subscribe to these engine events; a case's subscribers go with it.
+    TovraEngine::Canvas::s_WillRenderCanvases = nullptr;
+    TovraEngine::RectTransform::s_ReapplyDrivenProperties = nullptr;
+    m_SavedScreen = GetScreenManagerPtr();
+    SetScreenManager(&m_Screen);
 
     m_Layer = GetDefaultPlatformLayer();
     m_Layer.GetTicks = &ClockTicks;
@@ -121,6 +135,16 @@ void UITestWorld::TearDown()
             if (object->GetClassID() == Tovra::GameObject::kClassID || object->GetClassID() == QorvaxScript::kClassID)
                 DestroyObjectWithChecks(object, true);
     GetDelayedCallManager().ClearAll();
+    // The graphics' shared mesh and the default material they fetched are engine objects that
+    // outlive the static field reset; the material is made on the shaders of the case.
+    for (TovraEngine::Object* made : {static_cast<TovraEngine::Object*>(TovraEngine::UI::Graphic::s_WorkerMesh),
+                                      static_cast<TovraEngine::Object*>(TovraEngine::UI::Graphic::s_DefaultGraphicMaterial)})
+        if (made != nullptr)
+            if (Object* native = NativeOf(made)) Object::DeleteObjectNow(native);
+    TovraEngine::Canvas::s_WillRenderCanvases = nullptr;
+    TovraEngine::RectTransform::s_ReapplyDrivenProperties = nullptr;
+    if (CanvasManager* canvases = GetCanvasManagerPtr()) canvases->ForgetScriptMethod();
+    SetScreenManager(m_SavedScreen);
     Object::DeleteObjectNow(m_Manager);
     m_Manager = nullptr;
     // The deletion thread frees through the platform layer's heap: it must be done before the
@@ -155,6 +179,69 @@ QorvaxBehaviour& UITestWorld::AddScript(Tovra::GameObject& gameObject, qorvax::C
 qorvax::Object* UITestWorld::ManagedOf(QorvaxBehaviour& behaviour)
 {
     return scripting_detail::Kit(behaviour.GetInstance());
+}
+
+qorvax::Object* UITestWorld::ManagedObjectOf(Object& native)
+{
+    return scripting_detail::Kit(GetOrCreateScriptingWrapper(&native));
+}
+
+Object* UITestWorld::NativeOf(qorvax::Object* managed)
+{
+    return ScriptingObjectGetCachedPtr(scripting_detail::Engine(managed));
+}
+
+Tovra::GameObject& UITestWorld::NewUIObject(const char* name, Tovra::GameObject* parent)
+{
+    Tovra::GameObject* gameObject = CreateGameObjectWithHideFlags(name, true, 0, "RectTransform", nullptr);
+    m_Objects.push_back(gameObject->GetInstanceID());
+    if (parent != nullptr)
+        static_cast<Transform*>(gameObject->QueryTransform())->SetParent(static_cast<Transform*>(parent->QueryTransform()), false);
+    return *gameObject;
+}
+
+Component& UITestWorld::AddEngineComponent(Tovra::GameObject& gameObject, int classID)
+{
+    EngineString error;
+    Component* component = AddComponent(gameObject, classID, nullptr, &error);
+    EXPECT_NE(component, nullptr) << error.c_str();
+    return *component;
+}
+
+ReceivedMesh UITestWorld::MeshOf(Tovra::GameObject& gameObject)
+{
+    ReceivedMesh mesh;
+    auto* renderer = static_cast<UI::CanvasRenderer*>(gameObject.QueryComponentExactClassID(UI::CanvasRenderer::kClassID));
+    if (renderer == nullptr || renderer->GetMeshData() == nullptr) return mesh;
+    const SharedMeshData& data = *renderer->GetMeshData();
+    const VertexData& vertices = data.m_VertexData;
+    for (uint32_t i = 0; i < vertices.GetVertexCount(); ++i)
+    {
+        const uint8_t* at = vertices.GetDataPtr() + vertices.GetChannelOffset(kShaderChannelVertex) +
+                            size_t(i) * vertices.GetChannelStride(kShaderChannelVertex);
+        Vector3f position;
+        std::memcpy(&position, at, sizeof position);
+        mesh.positions.push_back(position);
+        if (vertices.HasChannel(kShaderChannelColor) && vertices.GetChannel(kShaderChannelColor).format == kChannelFormatColor)
+        {
+            ColorRGBA32 colour;
+            std::memcpy(&colour, vertices.GetDataPtr() + vertices.GetChannelOffset(kShaderChannelColor) +
+                                     size_t(i) * vertices.GetChannelStride(kShaderChannelColor),
+                        sizeof colour);
+            mesh.colours.push_back(colour);
+        }
+    }
+    if (!data.m_SubMeshes.empty())
+    {
+        const SubMesh& first = data.m_SubMeshes[0];
+        for (uint32_t i = 0; i < first.indexCount; ++i)
+        {
+            uint16_t index;
+            std::memcpy(&index, data.m_IndexBuffer.data() + first.firstByte + 2 * size_t(i), sizeof index);
+            mesh.indices.push_back(int(index));
+        }
+    }
+    return mesh;
 }
 
 void UITestWorld::Destroy(Object& object)

@@ -10,14 +10,36 @@
 
 #include "Kits/Qorvax/Qorvax.h"
 #include "Platform/iOS/PlatformLayer.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 class QorvaxManager;
 class TimeManager;
 
 namespace ui_tests
 {
+// The screen the world's overlay canvases fill.
+class UITestScreen : public ScreenManager
+{
+public:
+    int GetWidth() override { return width; }
+    int GetHeight() override { return height; }
+    int width = 160;
+    int height = 120;
+};
+
+// What a canvas renderer holds from its last SetMesh: positions, colours and the indices of its
+// first sub-mesh.
+struct ReceivedMesh
+{
+    std::vector<Vector3f> positions;
+    std::vector<ColorRGBA32> colours;
+    std::vector<int> indices;
+};
+
 class UITestWorld : public testing::Test
 {
 protected:
@@ -33,6 +55,15 @@ public:
         return static_cast<T*>(ManagedOf(AddScript(gameObject, qorvax::ClassOf<T>(), enabled)));
     }
     static qorvax::Object* ManagedOf(QorvaxBehaviour& behaviour);
+    // The managed object of an engine object, of the managed class T.
+    template <class T> static T* Managed(Object& native) { return static_cast<T*>(ManagedObjectOf(native)); }
+    // The engine object of a managed one; null when it has none.
+    static Object* NativeOf(qorvax::Object* managed);
+    // A game object with a rect transform, placed at the parent's origin.
+    Tovra::GameObject& NewUIObject(const char* name, Tovra::GameObject* parent = nullptr);
+    // An engine component (canvas, canvas renderer, canvas group) added as a loaded scene has it.
+    Component& AddEngineComponent(Tovra::GameObject& gameObject, int classID);
+    static ReceivedMesh MeshOf(Tovra::GameObject& gameObject);
     void Destroy(Object& object);
 
     // One player-loop frame after the clock moved by `seconds`.
@@ -45,11 +76,18 @@ public:
 private:
     static void RecordLog(const char* message, const char* stripped, int logType, bool);
     static void ResetStaticState(const char* imageName);
+    static qorvax::Object* ManagedObjectOf(Object& native);
 
     PlatformLayer m_Layer;
     TimeManager* m_Time = nullptr;
     QorvaxManager* m_Manager = nullptr;
     std::vector<int> m_Objects;
+
+protected:
+    UITestScreen m_Screen;
+
+private:
+    ScreenManager* m_SavedScreen = nullptr;
 };
 
 // UI tests declare their managed classes to "UITests.dll" through one of these at namespace scope.
