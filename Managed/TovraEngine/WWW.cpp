@@ -1,5 +1,12 @@
 #include "Managed/TovraEngine/WWW.h"
 
+#include <string>
+
+#include "Kits/Qorvax/Text.h"
+#include "Managed/TovraEngine/Debug.h"
+#include "Managed/TovraEngine/TovraException.h"
+#include "Managed/TovraEngine/WebTranscoder.h"
+
 namespace TovraEngine
 {
 void WWW::ctor(qorvax::String* url)
@@ -15,6 +22,13 @@ void WWW::ctor(qorvax::String* url, qorvax::Array<uint8_t>* postData)
 void WWW::ctor(qorvax::String* url, qorvax::Array<uint8_t>* postData, Headers* headers)
 {
     InitWWW(url, postData, FlattenHeaders(headers));
+}
+
+void WWW::ctor(qorvax::String* url, WebForm* form)
+{
+    // The body first: building it may draw the boundary the headers then name.
+    qorvax::Array<uint8_t>* body = form->get_data();
+    InitWWW(url, body, FlattenHeaders(form->get_headers()));
 }
 
 void WWW::Dispose()
@@ -80,5 +94,77 @@ qorvax::Array<qorvax::String*>* WWW::FlattenHeaders(Headers* headers)
         (*flat)[i++] = value;
     });
     return flat;
+}
+qorvax::String* WWW::get_text()
+{
+    if (!get_isDone())
+        qorvax::Raise(qorvax::New<TovraException>(
+            qorvax::StringNew(std::string("The web request has not finished downloading yet: its text cannot be read"))));
+    return GetTextEncoding()->GetString(get_bytes());
+}
+
+WWW::Headers* WWW::get_responseHeaders()
+{
+    if (!get_isDone())
+        qorvax::Raise(qorvax::New<TovraException>(qorvax::StringNew(
+            std::string("The web request has not finished downloading yet: its response headers cannot be read"))));
+    return ParseHeaderText(get_responseHeadersString());
+}
+
+qorvax::Encoding* WWW::GetTextEncoding()
+{
+    qorvax::String* contentType = nullptr;
+    if (!get_responseHeaders()->TryGetValue(qorvax::StringNew(std::string("CONTENT-TYPE")), contentType))
+        return qorvax::Encoding::get_UTF8();
+    const std::string type = qorvax::StringToUTF8(contentType);
+    std::string lower = type;
+    for (char& c : lower)
+        c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    const size_t parameter = lower.find("charset");
+    const size_t equals = parameter == std::string::npos ? std::string::npos : type.find('=', parameter);
+    if (equals == std::string::npos) return qorvax::Encoding::get_UTF8();
+    // Cut at the next parameter before trimming: a quoted value followed by one would keep its
+    // closing quote otherwise.
+    std::string name = type.substr(equals + 1);
+    name = name.substr(0, name.find(';'));
+    auto trim = [&name](const char* set) {
+        const size_t first = name.find_first_not_of(set);
+        name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(set) - first + 1);
+    };
+    trim(" \t");
+    trim("'\"");
+    trim(" \t");
+    try
+    {
+        return qorvax::Encoding::GetEncoding(qorvax::StringNew(name));
+    }
+    catch (const qorvax::ManagedException&)
+    {
+        Debug::Log(qorvax::StringNew("Unsupported character set '" + name + "' in the response: the text is read as UTF-8"));
+        return qorvax::Encoding::get_UTF8();
+    }
+}
+
+WWW::Headers* WWW::ParseHeaderText(qorvax::String* text)
+{
+    if (text == nullptr) qorvax::RaiseArgument("The header text must not be null.");
+    auto* headers = qorvax::New<Headers>();
+    const std::string all = qorvax::StringToUTF8(text);
+    size_t start = 0;
+    bool first = true;
+    while (start < all.size())
+    {
+        size_t end = all.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = all.size();
+        const std::string line = all.substr(start, end - start);
+        start = end + (all.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (first && line.rfind("HTTP/", 0) == 0)
+            headers->set_Item(qorvax::StringNew(std::string("STATUS")), qorvax::StringNew(line));
+        else if (const size_t separator = line.find(": "); separator != std::string::npos)
+            headers->set_Item(qorvax::StringToUpperInvariant(qorvax::StringNew(line.substr(0, separator))),
+                              qorvax::StringNew(line.substr(separator + 2)));
+        first = false;
+    }
+    return headers;
 }
 } // namespace TovraEngine

@@ -3,8 +3,10 @@
 // finalisation) and reads its state through internal calls. A coroutine that yields it resumes
 // once the download is done.
 #include "Kits/Qorvax/Dictionary.h"
+#include "Kits/Qorvax/Encoding.h"
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Texture.h"
+#include "Managed/TovraEngine/WebForm.h"
 
 namespace TovraEngine
 {
@@ -20,6 +22,7 @@ public:
     void ctor(qorvax::String* url);
     void ctor(qorvax::String* url, qorvax::Array<uint8_t>* postData);
     void ctor(qorvax::String* url, qorvax::Array<uint8_t>* postData, Headers* headers);
+    void ctor(qorvax::String* url, WebForm* form);
     void Dispose();
     void Finalize();
 
@@ -30,6 +33,16 @@ public:
     qorvax::Array<uint8_t>* get_bytes();
     Texture2D* get_texture() { return GetTexture(false); }
     Texture2D* GetTexture(bool markNonReadable);
+    // Both raise TovraException until the request is done.
+    qorvax::String* get_text();
+    Headers* get_responseHeaders();
+    // The response's charset, UTF-8 without one or for a name the runtime does not know.
+    qorvax::Encoding* GetTextEncoding();
+    static qorvax::Encoding* get_defaultEncoding() { return qorvax::Encoding::get_ASCII(); }
+
+    // "Name: value" lines into a dictionary under upper-cased names, a later line replacing an
+    // earlier one; a first line that is a status line goes under "STATUS".
+    static Headers* ParseHeaderText(qorvax::String* text);
 
     // Keys and values in the dictionary's order, one after the other; null for null.
     static qorvax::Array<qorvax::String*>* FlattenHeaders(Headers* headers);
@@ -46,6 +59,7 @@ public:
         c.Method(".ctor", static_cast<void (WWW::*)(qorvax::String*)>(&WWW::ctor));
         c.Method(".ctor", static_cast<void (WWW::*)(qorvax::String*, qorvax::Array<uint8_t>*)>(&WWW::ctor));
         c.Method(".ctor", static_cast<void (WWW::*)(qorvax::String*, qorvax::Array<uint8_t>*, Headers*)>(&WWW::ctor));
+        c.Method(".ctor", static_cast<void (WWW::*)(qorvax::String*, WebForm*)>(&WWW::ctor));
         c.Method("Dispose", &WWW::Dispose);
         c.Finalizer(&WWW::Finalize);
         c.Property("isDone", &WWW::get_isDone);
@@ -55,6 +69,11 @@ public:
         c.Property("texture", &WWW::get_texture);
         c.Method("GetTexture", &WWW::GetTexture);
         c.Method("FlattenHeaders", &WWW::FlattenHeaders);
+        c.Property("text", &WWW::get_text);
+        c.Property("responseHeaders", &WWW::get_responseHeaders);
+        c.Method("GetTextEncoding", &WWW::GetTextEncoding);
+        c.Method("get_defaultEncoding", &WWW::get_defaultEncoding);
+        c.Method("ParseHeaderText", &WWW::ParseHeaderText);
     }
 };
 } // namespace TovraEngine

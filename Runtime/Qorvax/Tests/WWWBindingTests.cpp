@@ -227,3 +227,42 @@ TEST_F(WWWBindings, ADisposedRequestRaisesAndReleasesOnce)
         EXPECT_EQ(disposed, RaisedBy(call));
     scripted->Release();
 }
+
+// Text and headers raise until the request is done; the text then decodes with the response's
+// charset (quotes and blanks around it ignored), UTF-8 without one, and UTF-8 after one log line
+// for a name the runtime does not know.
+TEST_F(WWWBindings, TextDecodesWithTheResponsesCharset)
+{
+    {
+        auto made = Request();
+        EXPECT_EQ("TovraEngine.TovraException", RaisedBy([&] { made.first->get_text(); }).first);
+        EXPECT_EQ("TovraEngine.TovraException", RaisedBy([&] { made.first->get_responseHeaders(); }).first);
+    }
+    const struct
+    {
+        const char* contentType;
+        std::vector<uint8_t> body;
+        std::u16string text;
+        int logLines;
+    } cases[] = {
+        {"text/plain; Charset = \"ISO-8859-1\" ; format=flowed", {'c', 'a', 'f', 0xE9}, u"caf\u00E9", 0},
+        {"text/plain", {'c', 'a', 'f', 0xC3, 0xA9}, u"caf\u00E9", 0},
+        {"text/plain;charset='us-ascii'", {'c', 'a', 'f', 0xC3}, u"caf?", 0},
+        {nullptr, {'o', 'k'}, u"ok", 0},
+        {"text/plain; charset=klingon-8", {'c', 'a', 'f', 0xC3, 0xA9}, u"caf\u00E9", 1},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        auto made = Request();
+        std::string headers = "Status: HTTP/1.1 200 OK\n";
+        if (c.contentType != nullptr) headers += std::string("Content-Type: ") + c.contentType + "\n";
+        made.second->Respond(200, headers);
+        made.second->Block(c.body);
+        made.second->Complete();
+        made.second->WaitIdle();
+        EXPECT_EQ(c.text, std::u16string(made.first->get_text()->View())) << (c.contentType ? c.contentType : "none");
+        EXPECT_EQ(c.logLines, log.CountContaining("klingon-8")) << (c.contentType ? c.contentType : "none");
+        EXPECT_EQ(c.contentType != nullptr ? 2 : 1, made.first->get_responseHeaders()->get_Count());
+    }
+}
