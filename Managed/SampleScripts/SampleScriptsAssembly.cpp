@@ -16,6 +16,7 @@
 #include "Managed/SampleScripts/TexturePainter.h"
 #include "Managed/SampleScripts/TouchLogger.h"
 #include "Managed/SampleScripts/TransformDriver.h"
+#include "Managed/SampleScripts/WebFetcher.h"
 
 namespace
 {
@@ -41,6 +42,8 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::EventListener>();
     qorvax::ClassOf<SampleScripts::EventRaiser>();
     qorvax::ClassOf<SampleScripts::scene_hopper::HopRoutine>();
+    qorvax::ClassOf<SampleScripts::WebFetcher>();
+    qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
 }
 } // namespace
 

@@ -201,6 +201,7 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, const 
     if (className == "SampleScripts.TransformDriver")
         return {Value("side", K::Single, {lit_scene::kTexturedQuadSide}), Value("turn", K::Single, {lit_scene::kDriverTurn}),
                 Value("step", K::Single, {lit_scene::kDriverStep})};
+    if (className == "SampleScripts.WebFetcher") return {Text("url", references.webFetcherUrl.c_str())};
     if (className == "SampleScripts.TexturePainter")
         return {Reference("target", references.drawnMaterial),
                 Value("tint", K::Singles, {lit_scene::kPainterTint.r, lit_scene::kPainterTint.g, lit_scene::kPainterTint.b, 1.0})};

@@ -53,6 +53,8 @@ struct ScriptFieldReferences
     int64_t drawnMaterial = 0;
     std::map<std::string, int64_t> gameObjects;
     std::map<std::string, int64_t> firstScriptOf;
+    // The WebFetcher's server URL.
+    std::string webFetcherUrl;
 };
 
 // The field list of a sample script class by full name; empty for a class without stored fields.

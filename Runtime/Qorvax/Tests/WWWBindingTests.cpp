@@ -12,6 +12,7 @@
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Image/ImageEncoders.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
