@@ -233,3 +233,35 @@ TEST(PlayerWebConnection, AnUnreadableBodyEndsTheRecordWithItsError)
     EXPECT_TRUE(connection.IsFinished());
     connection.Wait();
 }
+
+// Fifty requests at once, each on its own connection thread: every one gets its own answer, and
+// every other one is cancelled or released while its transfer may still be running.
+class PlayerWebRequestConcurrency : public PlayerWebRequest
+{
+};
+
+TEST_F(PlayerWebRequestConcurrency, FiftyParallelRequestsGetTheirOwnAnswersWhileOthersAreDropped)
+{
+    constexpr int kCount = 50;
+    std::vector<WWW*> requests;
+    for (int i = 0; i < kCount; ++i)
+    {
+        const std::string body = "n=" + std::to_string(i);
+        requests.push_back(CreateWWW(m_Server.URL("/echo").c_str(), reinterpret_cast<const uint8_t*>(body.data()),
+                                     int(body.size()), {}));
+    }
+    for (int i = 1; i < kCount; i += 2)
+    {
+        if (i % 4 == 1) requests[size_t(i)]->Cancel();
+        requests[size_t(i)]->Release();
+        requests[size_t(i)] = nullptr;
+    }
+    for (int i = 0; i < kCount; i += 2)
+    {
+        WWW& request = *requests[size_t(i)];
+        ASSERT_TRUE(WaitDone(request)) << i;
+        EXPECT_EQ("POST x-tovra-version=5.3.5f1; n=" + std::to_string(i), Body(request)) << i;
+        EXPECT_FALSE(request.GetResponseHeaders().empty()) << i;
+        request.Release();
+    }
+}
