@@ -15,20 +15,20 @@ namespace
 {
 namespace te = TovraEngine;
 
-qorvax::String* Text(const std::string& utf8)
+qorvax::String* FormText(const std::string& utf8)
 {
     return qorvax::StringNew(utf8);
 }
 
-std::string Utf8(qorvax::String* text)
+std::string FormUtf8(qorvax::String* text)
 {
     return qorvax::StringToUTF8(text);
 }
 
-std::string Header(qorvax::Dictionary<qorvax::String*, qorvax::String*>* headers, const char* name)
+std::string FormHeader(qorvax::Dictionary<qorvax::String*, qorvax::String*>* headers, const char* name)
 {
     qorvax::String* value = nullptr;
-    return headers->TryGetValue(Text(name), value) ? Utf8(value) : std::string("<absent>");
+    return headers->TryGetValue(FormText(name), value) ? FormUtf8(value) : std::string("<absent>");
 }
 
 class ScriptWebForms : public testing::Test
@@ -58,11 +58,11 @@ TEST_F(ScriptWebForms, EscapingInTheUrlAndQuotedForms)
         EXPECT_EQ(c.url, te::WebTranscoder::UrlEscape(c.input)) << c.input;
         EXPECT_EQ(c.quoted, te::WebTranscoder::QuotedEscape(c.input)) << c.input;
     }
-    EXPECT_EQ("a_b", Utf8(te::WebTranscoder::QuotedEscape(Text("a b"), qorvax::Encoding::get_UTF8())));
+    EXPECT_EQ("a_b", FormUtf8(te::WebTranscoder::QuotedEscape(FormText("a b"), qorvax::Encoding::get_UTF8())));
     EXPECT_EQ("%c3%a9", std::string(te::ByteView(te::WebTranscoder::UrlEscape(te::NewByteArray("\xC3\xA9")))));
-    EXPECT_TRUE(te::WebTranscoder::IsSevenBitClean(Text("plain ~"), qorvax::Encoding::get_UTF8()));
-    EXPECT_FALSE(te::WebTranscoder::IsSevenBitClean(Text("tab\there"), qorvax::Encoding::get_UTF8()));
-    EXPECT_FALSE(te::WebTranscoder::IsSevenBitClean(Text("\xC3\xA9"), qorvax::Encoding::get_UTF8()));
+    EXPECT_TRUE(te::WebTranscoder::IsSevenBitClean(FormText("plain ~"), qorvax::Encoding::get_UTF8()));
+    EXPECT_FALSE(te::WebTranscoder::IsSevenBitClean(FormText("tab\there"), qorvax::Encoding::get_UTF8()));
+    EXPECT_FALSE(te::WebTranscoder::IsSevenBitClean(FormText("\xC3\xA9"), qorvax::Encoding::get_UTF8()));
 }
 
 // Text fields alone make a URL-encoded body; the first binary field switches body and header to
@@ -74,13 +74,13 @@ TEST_F(ScriptWebForms, TextFieldsAreUrlEncodedUntilABinaryFieldMakesItMultipart)
     ASSERT_EQ(40u, boundary.size());
     for (char c : boundary)
         EXPECT_TRUE(std::isalnum(uint8_t(c))) << boundary;
-    form->AddField(Text("name"), Text("Ada L"));
-    form->AddField(Text("x&y"), Text("1=2"));
+    form->AddField(FormText("name"), FormText("Ada L"));
+    form->AddField(FormText("x&y"), FormText("1=2"));
     EXPECT_EQ("name=Ada+L&x%26y=1%3d2", Body(form));
-    EXPECT_EQ("application/x-www-form-urlencoded", Header(form->get_headers(), "Content-Type"));
+    EXPECT_EQ("application/x-www-form-urlencoded", FormHeader(form->get_headers(), "Content-Type"));
 
-    form->AddBinaryData(Text("blob"), te::NewByteArray("\x01\x02"), nullptr);
-    EXPECT_EQ("multipart/form-data; boundary=\"" + boundary + "\"", Header(form->get_headers(), "Content-Type"));
+    form->AddBinaryData(FormText("blob"), te::NewByteArray("\x01\x02"), nullptr);
+    EXPECT_EQ("multipart/form-data; boundary=\"" + boundary + "\"", FormHeader(form->get_headers(), "Content-Type"));
     const std::string expected = "\r\n--" + boundary +
                                  "\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n"
                                  "Content-Disposition: form-data; name=\"name\"\r\n\r\nAda L"
@@ -113,8 +113,8 @@ TEST_F(ScriptWebForms, PngDetectionNeedsMoreThanTheSignature)
     for (const auto& c : cases)
     {
         auto* form = qorvax::New<te::WebForm>();
-        form->AddBinaryData(Text("pic"), te::NewByteArray(c.bytes), c.fileName ? Text(c.fileName) : nullptr,
-                            c.type ? Text(c.type) : nullptr);
+        form->AddBinaryData(FormText("pic"), te::NewByteArray(c.bytes), c.fileName ? FormText(c.fileName) : nullptr,
+                            c.type ? FormText(c.type) : nullptr);
         const std::string body = Body(form);
         EXPECT_NE(std::string::npos, body.find("filename=\"" + c.expectedName + "\"")) << body;
         EXPECT_NE(std::string::npos, body.find("Content-Type: " + c.expectedType + "\r\n")) << body;
@@ -140,7 +140,7 @@ TEST_F(ScriptWebForms, NamesThatAreNotPlainBecomeEncodedWords)
     for (const auto& c : cases)
     {
         auto* form = qorvax::New<te::WebForm>();
-        form->AddBinaryData(Text(c.name), te::NewByteArray("1"), Text(c.name), nullptr);
+        form->AddBinaryData(FormText(c.name), te::NewByteArray("1"), FormText(c.name), nullptr);
         const std::string body = Body(form);
         const std::string written = c.written;
         EXPECT_NE(std::string::npos, body.find("name=\"" + written + "\"; filename=\"" + written + "\"\r\n")) << body;
@@ -152,12 +152,12 @@ TEST_F(ScriptWebForms, APartHoldingTheBoundaryDrawsANewOne)
 {
     auto* form = qorvax::New<te::WebForm>();
     const std::string first = Boundary(form);
-    form->AddBinaryData(Text("trap"), te::NewByteArray("before\r\n--" + first + "--\r\nafter"), nullptr);
+    form->AddBinaryData(FormText("trap"), te::NewByteArray("before\r\n--" + first + "--\r\nafter"), nullptr);
     const std::string body = Body(form);
     const std::string drawn = Boundary(form);
     EXPECT_NE(first, drawn);
     EXPECT_EQ(0u, body.find("\r\n--" + drawn + "\r\n"));
-    EXPECT_EQ("multipart/form-data; boundary=\"" + drawn + "\"", Header(form->get_headers(), "Content-Type"));
+    EXPECT_EQ("multipart/form-data; boundary=\"" + drawn + "\"", FormHeader(form->get_headers(), "Content-Type"));
 }
 
 // Case variants of a name leave one entry under the upper-cased name with the later value; a
@@ -165,12 +165,12 @@ TEST_F(ScriptWebForms, APartHoldingTheBoundaryDrawsANewOne)
 TEST_F(ScriptWebForms, HeaderTextIsReadUnderUpperCasedNames)
 {
     auto* headers = te::WWW::ParseHeaderText(
-        Text("HTTP/1.1 200 OK\r\ncontent-type: text/plain\nContent-Type: text/html; charset=\"utf-8\"\r\nnoise\rX-A: b: c\r\n"));
+        FormText("HTTP/1.1 200 OK\r\ncontent-type: text/plain\nContent-Type: text/html; charset=\"utf-8\"\r\nnoise\rX-A: b: c\r\n"));
     EXPECT_EQ(3, headers->get_Count());
-    EXPECT_EQ("HTTP/1.1 200 OK", Header(headers, "STATUS"));
-    EXPECT_EQ("text/html; charset=\"utf-8\"", Header(headers, "CONTENT-TYPE"));
-    EXPECT_EQ("b: c", Header(headers, "X-A"));
-    EXPECT_EQ("HTTP/1.1 404 Not Found", Header(te::WWW::ParseHeaderText(Text("Status: HTTP/1.1 404 Not Found\n")), "STATUS"));
-    EXPECT_EQ(0, te::WWW::ParseHeaderText(Text(""))->get_Count());
+    EXPECT_EQ("HTTP/1.1 200 OK", FormHeader(headers, "STATUS"));
+    EXPECT_EQ("text/html; charset=\"utf-8\"", FormHeader(headers, "CONTENT-TYPE"));
+    EXPECT_EQ("b: c", FormHeader(headers, "X-A"));
+    EXPECT_EQ("HTTP/1.1 404 Not Found", FormHeader(te::WWW::ParseHeaderText(FormText("Status: HTTP/1.1 404 Not Found\n")), "STATUS"));
+    EXPECT_EQ(0, te::WWW::ParseHeaderText(FormText(""))->get_Count());
     EXPECT_EQ("System.ArgumentException", managed_api_tests::RaisedExceptionClass([] { te::WWW::ParseHeaderText(nullptr); }));
 }

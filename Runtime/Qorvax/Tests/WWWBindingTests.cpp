@@ -15,6 +15,7 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/WebRequest/Tests/ScriptedWWW.h"
@@ -29,7 +30,7 @@ namespace
 namespace te = TovraEngine;
 typedef te::WWW::Headers StringDictionary;
 
-std::pair<std::string, std::string> RaisedBy(const std::function<void()>& call)
+std::pair<std::string, std::string> RaisedByRequest(const std::function<void()>& call)
 {
     try
     {
@@ -49,7 +50,7 @@ qorvax::Array<uint8_t>* ManagedBytes(const std::vector<uint8_t>& bytes)
     return array;
 }
 
-std::vector<uint8_t> Bytes(qorvax::Array<uint8_t>* array)
+std::vector<uint8_t> RequestBytes(qorvax::Array<uint8_t>* array)
 {
     return array != nullptr ? std::vector<uint8_t>(array->begin(), array->end()) : std::vector<uint8_t>();
 }
@@ -177,7 +178,7 @@ TEST_F(WWWBindings, BytesErrorAndHeadersFollowTheDownload)
     scripted->WaitIdle();
     EXPECT_TRUE(request->get_isDone());
     EXPECT_EQ("Not Found", qorvax::StringToUTF8(request->get_error()));
-    EXPECT_EQ((std::vector<uint8_t>{'g', 'o', 'n', 'e'}), Bytes(request->get_bytes()));
+    EXPECT_EQ((std::vector<uint8_t>{'g', 'o', 'n', 'e'}), RequestBytes(request->get_bytes()));
     const std::string headers = qorvax::StringToUTF8(request->get_responseHeadersString());
     EXPECT_NE(std::string::npos, headers.find("Content-Type: text/plain\r\n")) << headers;
 }
@@ -225,7 +226,7 @@ TEST_F(WWWBindings, ADisposedRequestRaisesAndReleasesOnce)
         [&] { request->get_texture(); },
     };
     for (const auto& call : calls)
-        EXPECT_EQ(disposed, RaisedBy(call));
+        EXPECT_EQ(disposed, RaisedByRequest(call));
     scripted->Release();
 }
 
@@ -236,8 +237,8 @@ TEST_F(WWWBindings, TextDecodesWithTheResponsesCharset)
 {
     {
         auto made = Request();
-        EXPECT_EQ("TovraEngine.TovraException", RaisedBy([&] { made.first->get_text(); }).first);
-        EXPECT_EQ("TovraEngine.TovraException", RaisedBy([&] { made.first->get_responseHeaders(); }).first);
+        EXPECT_EQ("TovraEngine.TovraException", RaisedByRequest([&] { made.first->get_text(); }).first);
+        EXPECT_EQ("TovraEngine.TovraException", RaisedByRequest([&] { made.first->get_responseHeaders(); }).first);
     }
     const struct
     {
