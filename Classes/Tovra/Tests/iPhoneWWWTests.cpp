@@ -199,10 +199,11 @@ TEST(PlayerWebConnection, StartRefusesACustomMethodThatIsNoToken)
     EXPECT_FALSE(connection.Cancel()) << "no delegate was made";
     EXPECT_FALSE(download.IsDone());
 
-    WebConnection aborted;
+    // Declared before the record, so that they outlive its connection thread's callbacks.
     StatusHelper otherStatus;
     HeaderMap otherHeaders;
     WebResponseTarget otherTarget{&otherStatus, &otherHeaders};
+    WebConnection aborted;
     EXPECT_EQ(0, aborted.Start("http://127.0.0.1:1/", -1, kRequestMethodGet, "", {}, nullptr, nullptr, &otherTarget,
                                false));
     EXPECT_TRUE(aborted.Cancel());
