@@ -76,6 +76,7 @@ void RegisterCoreClasses()
     ClassOf<List<Object*>>();
     ClassOf<ArrayList>();
     ClassOf<Hashtable>();
+    ClassOf<StringComparer>();
     ClassOf<AppDomain>();
     ClassOf<UnhandledExceptionEventArgs>();
     ClassOf<UnhandledExceptionEventHandler>();

@@ -149,6 +149,7 @@ WWW::Headers* WWW::ParseHeaderText(qorvax::String* text)
 {
     if (text == nullptr) qorvax::RaiseArgument("The header text must not be null.");
     auto* headers = qorvax::New<Headers>();
+    headers->ctorWithComparer(qorvax::StringComparer::get_OrdinalIgnoreCase());
     const std::string all = qorvax::StringToUTF8(text);
     size_t start = 0;
     bool first = true;

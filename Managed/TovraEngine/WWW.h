@@ -40,8 +40,9 @@ public:
     qorvax::Encoding* GetTextEncoding();
     static qorvax::Encoding* get_defaultEncoding() { return qorvax::Encoding::get_ASCII(); }
 
-    // "Name: value" lines into a dictionary under upper-cased names, a later line replacing an
-    // earlier one; a first line that is a status line goes under "STATUS".
+    // "Name: value" lines into a dictionary under upper-cased names that compare without regard
+    // to case, a later line replacing an earlier one; a first line that is a status line goes
+    // under "STATUS".
     static Headers* ParseHeaderText(qorvax::String* text);
 
     // Keys and values in the dictionary's order, one after the other; null for null.

@@ -161,7 +161,7 @@ TEST_F(ScriptWebForms, APartHoldingTheBoundaryDrawsANewOne)
 }
 
 // Case variants of a name leave one entry under the upper-cased name with the later value; a
-// status line goes under its own key; lines without the separator are skipped.
+// status line goes under its own key; lines without the separator are skipped. Lookups ignore case.
 TEST_F(ScriptWebForms, HeaderTextIsReadUnderUpperCasedNames)
 {
     auto* headers = te::WWW::ParseHeaderText(
@@ -170,6 +170,7 @@ TEST_F(ScriptWebForms, HeaderTextIsReadUnderUpperCasedNames)
     EXPECT_EQ("HTTP/1.1 200 OK", FormHeader(headers, "STATUS"));
     EXPECT_EQ("text/html; charset=\"utf-8\"", FormHeader(headers, "CONTENT-TYPE"));
     EXPECT_EQ("b: c", FormHeader(headers, "X-A"));
+    EXPECT_EQ("text/html; charset=\"utf-8\"", FormHeader(headers, "Content-Type")) << "keys compare without case";
     EXPECT_EQ("HTTP/1.1 404 Not Found", FormHeader(te::WWW::ParseHeaderText(FormText("Status: HTTP/1.1 404 Not Found\n")), "STATUS"));
     EXPECT_EQ(0, te::WWW::ParseHeaderText(FormText(""))->get_Count());
     EXPECT_EQ("System.ArgumentException", managed_api_tests::RaisedExceptionClass([] { te::WWW::ParseHeaderText(nullptr); }));
