@@ -14,6 +14,11 @@ void SetWWWTransferCallbacks(const WWWTransferCallbacks* callbacks)
     gCallbacks = callbacks;
 }
 
+const WWWTransferCallbacks* GetWWWTransferCallbacks()
+{
+    return gCallbacks.load();
+}
+
 void WWWTransferOnResponse(void* record, int status, uint32_t expectedLength, const char* headerText)
 {
     if (const WWWTransferCallbacks* c = gCallbacks.load(); c && c->onResponse)

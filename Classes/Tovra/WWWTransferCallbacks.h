@@ -14,6 +14,7 @@ struct WWWTransferCallbacks
 };
 
 void SetWWWTransferCallbacks(const WWWTransferCallbacks* callbacks);
+const WWWTransferCallbacks* GetWWWTransferCallbacks();
 
 void WWWTransferOnResponse(void* record, int status, uint32_t expectedLength, const char* headerText);
 void WWWTransferOnData(void* record, const uint8_t* bytes, uint32_t length, uint32_t expectedLength);

@@ -35,3 +35,37 @@ void RaiseDuplicateKey()
 }
 
 } // namespace qorvax
+
+namespace qorvax
+{
+bool StringEqualsIgnoreCase(const String* a, const String* b)
+{
+    if (a == nullptr || b == nullptr) return a == b;
+    const std::u16string_view x = a->View(), y = b->View();
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (FoldCaseOrdinal(x[i]) != FoldCaseOrdinal(y[i])) return false;
+    return true;
+}
+
+int32_t StringHashIgnoreCase(const String* text)
+{
+    if (text == nullptr) return 0;
+    uint32_t hash = 2166136261u;
+    for (char16_t c : text->View())
+        hash = (hash ^ FoldCaseOrdinal(c)) * 16777619u;
+    return int32_t(hash);
+}
+
+StringComparer* StringComparer::get_Ordinal()
+{
+    return static_cast<StringComparer*>(ObjectNew(ClassOf<StringComparer>()));
+}
+
+StringComparer* StringComparer::get_OrdinalIgnoreCase()
+{
+    StringComparer* comparer = get_Ordinal();
+    comparer->m_IgnoreCase = true;
+    return comparer;
+}
+} // namespace qorvax

@@ -3,6 +3,7 @@
 #include "Kits/Qorvax/AppDomain.h"
 #include "Kits/Qorvax/Delegate.h"
 #include "Kits/Qorvax/Dictionary.h"
+#include "Kits/Qorvax/Encoding.h"
 #include "Kits/Qorvax/Reflection.h"
 #include "Kits/Qorvax/Time.h"
 #include "Kits/Qorvax/Xml.h"
@@ -75,6 +76,7 @@ void RegisterCoreClasses()
     ClassOf<List<Object*>>();
     ClassOf<ArrayList>();
     ClassOf<Hashtable>();
+    ClassOf<StringComparer>();
     ClassOf<AppDomain>();
     ClassOf<UnhandledExceptionEventArgs>();
     ClassOf<UnhandledExceptionEventHandler>();
@@ -83,6 +85,7 @@ void RegisterCoreClasses()
     ClassOf<Delegate>();
     ClassOf<MulticastDelegate>();
     ClassOf<StringBuilder>();
+    ClassOf<Encoding>();
     ClassOf<TimeSpan>();
     ClassOf<DateTime>();
     ClassOf<DateTimeKind>();

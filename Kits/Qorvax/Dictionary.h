@@ -4,6 +4,7 @@
 // reported to the collector through VisitReferences.
 #include "Kits/Qorvax/Collections.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace qorvax
@@ -77,6 +78,32 @@ template <class T> bool HoldsExactly(const Object* value)
 [[noreturn]] void RaiseDuplicateKey();
 
 // The hash table behind both dictionaries.
+// The letter case folding of ordinal comparisons that ignore case (StringComparer.OrdinalIgnoreCase):
+// the same upper-casing as ToUpperInvariant.
+inline char16_t FoldCaseOrdinal(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ? char16_t(c - 32) : c;
+}
+bool StringEqualsIgnoreCase(const String* a, const String* b);
+int32_t StringHashIgnoreCase(const String* text);
+
+// Chooses how a dictionary of string keys compares them; other key types always compare by value.
+class StringComparer : public Object
+{
+public:
+    bool m_IgnoreCase;
+
+    static StringComparer* get_Ordinal();
+    static StringComparer* get_OrdinalIgnoreCase();
+
+    QORVAX_CLASS(StringComparer, Object, "mscorlib.dll", "System", "StringComparer")
+    {
+        c.Field("m_IgnoreCase", &StringComparer::m_IgnoreCase, kFieldPrivate);
+        c.Method("get_Ordinal", &StringComparer::get_Ordinal);
+        c.Method("get_OrdinalIgnoreCase", &StringComparer::get_OrdinalIgnoreCase);
+    }
+};
+
 template <class K, class V> class HashStore
 {
 public:
@@ -91,15 +118,32 @@ public:
     std::vector<int32_t> buckets;
     int32_t freeList = -1;
     int32_t freeCount = 0;
+    // String keys compare ordinally without regard to case.
+    bool ignoreCase = false;
+
+    int32_t KeyHash(const K& key) const
+    {
+        if constexpr (std::is_same_v<K, String*>)
+            if (ignoreCase)
+                return StringHashIgnoreCase(key);
+        return ValueHash(key);
+    }
+    bool KeysEqual(const K& a, const K& b) const
+    {
+        if constexpr (std::is_same_v<K, String*>)
+            if (ignoreCase)
+                return StringEqualsIgnoreCase(a, b);
+        return ValuesEqual(a, b);
+    }
 
     int32_t Count() const { return static_cast<int32_t>(entries.size()) - freeCount; }
     int32_t Find(const K& key) const
     {
         if (buckets.empty())
             return -1;
-        int32_t hash = ValueHash(key) & 0x7FFFFFFF;
+        int32_t hash = KeyHash(key) & 0x7FFFFFFF;
         for (int32_t i = buckets[size_t(hash) % buckets.size()]; i >= 0; i = entries[size_t(i)].next)
-            if (entries[size_t(i)].hash == hash && ValuesEqual(entries[size_t(i)].key, key))
+            if (entries[size_t(i)].hash == hash && KeysEqual(entries[size_t(i)].key, key))
                 return i;
         return -1;
     }
@@ -115,7 +159,7 @@ public:
         }
         if (buckets.empty() || Count() + 1 > static_cast<int32_t>(buckets.size()))
             Rehash(buckets.empty() ? 7 : buckets.size() * 2 + 1);
-        int32_t hash = ValueHash(key) & 0x7FFFFFFF;
+        int32_t hash = KeyHash(key) & 0x7FFFFFFF;
         int32_t index;
         if (freeCount > 0)
         {
@@ -138,12 +182,12 @@ public:
     {
         if (buckets.empty())
             return false;
-        int32_t hash = ValueHash(key) & 0x7FFFFFFF;
+        int32_t hash = KeyHash(key) & 0x7FFFFFFF;
         size_t bucket = size_t(hash) % buckets.size();
         for (int32_t i = buckets[bucket], last = -1; i >= 0; last = i, i = entries[size_t(i)].next)
         {
             Entry& e = entries[size_t(i)];
-            if (e.hash != hash || !ValuesEqual(e.key, key))
+            if (e.hash != hash || !KeysEqual(e.key, key))
                 continue;
             if (last < 0)
                 buckets[bucket] = e.next;
@@ -254,7 +298,14 @@ public:
     HashStore<K, V> m_Store;
     int32_t _version;
 
+    StringComparer* _comparer;
+
     void ctor() {}
+    void ctorWithComparer(StringComparer* comparer)
+    {
+        _comparer = comparer;
+        m_Store.ignoreCase = comparer != nullptr && comparer->m_IgnoreCase;
+    }
     int32_t get_Count() override { return m_Store.Count(); }
     V get_Item(K key)
     {
@@ -351,7 +402,9 @@ public:
         c.Implements(type<IDictionary>);
         c.NativeReferences();
         c.Field("_version", &Dictionary::_version, kFieldPrivate);
+        c.Field("_comparer", &Dictionary::_comparer, kFieldPrivate);
         c.Constructor(&Dictionary::ctor);
+        c.Method(".ctor", &Dictionary::ctorWithComparer);
         c.Property("Count", &Dictionary::get_Count);
         c.Property("Item", &Dictionary::get_Item, &Dictionary::set_Item);
         c.Method("Add", &Dictionary::Add);

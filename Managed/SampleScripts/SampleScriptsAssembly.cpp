@@ -21,6 +21,7 @@
 #include "Managed/SampleScripts/TouchLogger.h"
 #include "Managed/SampleScripts/TransformDriver.h"
 #include "Managed/SampleScripts/TweenStopper.h"
+#include "Managed/SampleScripts/WebFetcher.h"
 
 namespace
 {
@@ -51,6 +52,8 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::PathMover>();
     qorvax::ClassOf<SampleScripts::TweenStopper>();
     qorvax::ClassOf<SampleScripts::SoundPlayer>();
+    qorvax::ClassOf<SampleScripts::WebFetcher>();
+    qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
 }
 } // namespace
 

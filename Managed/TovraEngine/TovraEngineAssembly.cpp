@@ -44,6 +44,9 @@
 #include "Managed/TovraEngine/StateMachineBehaviour.h"
 #include "Managed/TovraEngine/SystemInfo.h"
 #include "Managed/TovraEngine/TextGenerator.h"
+#include "Managed/TovraEngine/WWW.h"
+#include "Managed/TovraEngine/WebForm.h"
+#include "Managed/TovraEngine/WebTranscoder.h"
 #include "Managed/TovraEngine/TextRendering.h"
 #include "Managed/TovraEngine/Texture.h"
 #include "Managed/TovraEngine/Time.h"
@@ -265,6 +268,9 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::UILineInfo>();
     qorvax::ClassOf<TovraEngine::TextLayoutSettings>();
     qorvax::ClassOf<TovraEngine::TextGenerator>();
+    qorvax::ClassOf<TovraEngine::WWW>();
+    qorvax::ClassOf<TovraEngine::WebForm>();
+    qorvax::ClassOf<TovraEngine::WebTranscoder>();
     qorvax::ClassOf<TovraEngine::TextMesh>();
     qorvax::ClassOf<TovraEngine::GUIText>();
     qorvax::ClassOf<TovraEngine::HitInfo>();

@@ -486,7 +486,7 @@ bool AddGameObjectToFile(ContentFileBuilder& file, SInt64& next, GameObject& go,
         placed.firstScriptOf.emplace(gameObjectName, identifier);
         ScriptFieldReferences references{gameObjectIdentifier, gameObjectIdentifier + 1, placed.firstScripts[className],
                                          0, placed.gameObjects, placed.firstScriptOf, placed.audioSourceOf,
-                                         placed.assets};
+                                         placed.assets, options.webFetcherUrl};
         if (const auto* renderer = dynamic_cast<const Renderer*>(go.QueryComponentDerivedFrom(Renderer::kClassID));
             renderer != nullptr && renderer->GetMaterialCount() > 0)
             if (const Material* material = renderer->GetMaterialPPtr(0).Resolve())

@@ -69,6 +69,8 @@ struct SampleBundleOptions
     // QorvaxManager's script list. The managed runtime must be running with their assemblies
     // registered; the assemblies must be named in assemblyNames.
     std::vector<std::string> scriptClasses;
+    // The server URL stored in the WebFetcher sample script's field.
+    std::string webFetcherUrl;
     // The scripts' execution orders, in the order of scriptClasses (0 for those not given).
     std::vector<int> scriptExecutionOrders;
     // Script classes whose assets are only listed, after those of scriptClasses: scriptable objects

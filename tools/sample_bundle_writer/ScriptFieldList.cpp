@@ -216,6 +216,7 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, const 
         return {Value("end", K::Singles, {kStopperEnd.x, kStopperEnd.y, kStopperEnd.z}),
                 Value("duration", K::Single, {kStopperTime}), Value("stopAt", K::Single, {kStopperAt})};
     }
+    if (className == "SampleScripts.WebFetcher") return {Text("url", references.webFetcherUrl.c_str())};
     if (className == "SampleScripts.TexturePainter")
         return {Reference("target", references.drawnMaterial),
                 Value("tint", K::Singles, {lit_scene::kPainterTint.r, lit_scene::kPainterTint.g, lit_scene::kPainterTint.b, 1.0})};

@@ -56,6 +56,8 @@ struct ScriptFieldReferences
     std::map<std::string, int64_t> firstScriptOf;
     std::map<std::string, int64_t> audioSourceOf;
     std::map<std::string, int64_t> assets;
+    // The WebFetcher's server URL.
+    std::string webFetcherUrl;
 };
 
 // The field list of a sample script class by full name; empty for a class without stored fields.

@@ -1,7 +1,7 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
 //        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--audio-scene] [--text] [--canvas]
-//        [--scene-hopper] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
+//        [--scene-hopper] [--web-fetcher URL] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +27,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--audio-scene] [--text] [--canvas] [--scene-hopper] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--audio-scene] [--text] [--canvas] [--scene-hopper] [--web-fetcher URL] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -101,6 +101,12 @@ int main(int argc, char** argv)
             options.listedScriptClasses = {"SampleScripts.Marker", "SampleScripts.HopRecord"};
             options.markerPrefabScript = "SampleScripts.Marker";
             options.secondLevel = true;
+            options.gameObjectCount = 1;
+        }
+        else if (arg == "--web-fetcher" && hasValue)
+        {
+            options.scriptClasses = {"SampleScripts.WebFetcher"};
+            options.webFetcherUrl = argv[++i];
             options.gameObjectCount = 1;
         }
         else if (arg == "--events")

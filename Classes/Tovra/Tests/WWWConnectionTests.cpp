@@ -59,6 +59,7 @@ protected:
         // The servers are on the loopback address: a proxy from the environment would stand between.
         for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             unsetenv(name);
+        m_SavedCallbacks = GetWWWTransferCallbacks();
         SetWWWTransferCallbacks(&WWWTransferTestRecord::kCallbacks);
         network::SetAdditionalTrustedAuthorities(WWWTestCertificates::Get().authorityCert);
         uikit::SetSystemLogSink([this](const std::string& line) {
@@ -69,7 +70,7 @@ protected:
     void TearDown() override
     {
         network::WaitForGlobalQueueIdle();
-        SetWWWTransferCallbacks(nullptr);
+        SetWWWTransferCallbacks(m_SavedCallbacks);
         network::SetAdditionalTrustedAuthorities({});
         uikit::SetSystemLogSink(nullptr);
         uikit::SetAssertionHandler(nullptr);
@@ -107,6 +108,7 @@ protected:
     }
 
     std::mutex m_LogLock;
+    const WWWTransferCallbacks* m_SavedCallbacks = nullptr;
     std::vector<std::string> m_Log;
 };
 

@@ -162,6 +162,29 @@ struct Reading
     }
 };
 
+// With the ordinal ignore-case comparer, keys differing only in letter case (ASCII and Latin-1)
+// are one key that keeps its first spelling; the plain dictionary keeps them apart.
+TEST(QorvaxCollections, DictionaryKeysCompareIgnoringCaseWithThatComparer)
+{
+    auto* folded = New<Dictionary<String*, int32_t>>();
+    folded->ctorWithComparer(StringComparer::get_OrdinalIgnoreCase());
+    folded->set_Item(StringNew("Content-Type"), 1);
+    folded->set_Item(StringNew("CONTENT-TYPE"), 2);
+    folded->set_Item(StringNew("caf\xC3\xA9"), 3);
+    EXPECT_EQ(folded->get_Count(), 2);
+    EXPECT_EQ(folded->get_Item(StringNew("content-type")), 2);
+    EXPECT_EQ(folded->get_Item(StringNew("CAF\xC3\x89")), 3);
+    EXPECT_TRUE(folded->Remove(StringNew("content-TYPE")));
+    EXPECT_FALSE(folded->ContainsKey(StringNew("Content-Type")));
+    folded->ForEach([](String* key, int32_t) { EXPECT_EQ(StringToUTF8(key), "caf\xC3\xA9"); });
+
+    auto* plain = New<Dictionary<String*, int32_t>>();
+    plain->ctorWithComparer(StringComparer::get_Ordinal());
+    plain->set_Item(StringNew("a"), 1);
+    plain->set_Item(StringNew("A"), 2);
+    EXPECT_EQ(plain->get_Count(), 2);
+}
+
 TEST(QorvaxCollections, HashtableCopiesAndBoxedValuesCompareByValue)
 {
     auto* table = New<Hashtable>();

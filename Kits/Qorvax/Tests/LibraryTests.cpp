@@ -1,4 +1,5 @@
 #include "Kits/Qorvax/Delegate.h"
+#include "Kits/Qorvax/Encoding.h"
 #include "Kits/Qorvax/EnumUtil.h"
 #include "Kits/Qorvax/Format.h"
 #include "Kits/Qorvax/Tests/TestClasses.h"
@@ -60,6 +61,35 @@ TEST(QorvaxText, StringOperationsAndTheirErrors)
     builder->Insert(0, StringNew(">"));
     EXPECT_EQ(U8(builder->ToString()), ">abc42");
     EXPECT_EQ(RaisedClass([&] { builder->Remove(4, 9); }), "ArgumentOutOfRangeException");
+}
+
+// Each code page by its names, what it cannot hold, and an unknown name refused.
+TEST(QorvaxText, EncodingsByNameAndWhatTheyCannotHold)
+{
+    const struct
+    {
+        const char* name;
+        const char* webName;
+        std::string bytes; // of "a\u00E9\u20AC"
+        const char16_t* decoded;
+    } cases[] = {
+        {"UTF-8", "utf-8", "a\xC3\xA9\xE2\x82\xAC", u"a\u00E9\u20AC"},
+        {"us-ascii", "us-ascii", "a??", u"a??"},
+        {"ISO-8859-1", "iso-8859-1", "a\xE9?", u"a\u00E9?"},
+        {"utf-16", "utf-16", std::string("a\0\xE9\0\xAC\x20", 6), u"a\u00E9\u20AC"},
+        {"UTF-16BE", "utf-16be", std::string("\0a\0\xE9\x20\xAC", 6), u"a\u00E9\u20AC"},
+    };
+    for (const auto& c : cases)
+    {
+        Encoding* encoding = Encoding::GetEncoding(StringNew(c.name));
+        EXPECT_EQ(U8(encoding->get_WebName()), c.webName) << c.name;
+        Array<uint8_t>* bytes = encoding->GetBytes(StringNew(std::u16string_view(u"a\u00E9\u20AC")));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->Data()), size_t(bytes->Length())), c.bytes) << c.name;
+        EXPECT_EQ(std::u16string(encoding->GetString(bytes)->View()), std::u16string(c.decoded)) << c.name;
+    }
+    EXPECT_EQ(std::u16string(Encoding::get_ASCII()->GetString(Encoding::get_UTF8()->GetBytes(StringNew("\xC3\xA9")))->View()), u"??");
+    EXPECT_EQ(RaisedClass([] { Encoding::GetEncoding(StringNew("klingon-8")); }), "ArgumentException");
+    EXPECT_EQ(RaisedClass([] { Encoding::GetEncoding(nullptr); }), "ArgumentNullException");
 }
 
 TEST(QorvaxText, CompositeAndInvariantFormatting)

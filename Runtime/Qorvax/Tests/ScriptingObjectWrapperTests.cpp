@@ -140,7 +140,7 @@ TEST_F(WrapperTest, CoreClassesAreFilledOnceAndMissingOptionalEntriesStayNull)
     EXPECT_EQ(again.object, ClassPtr<TovraEngine::Object>());
     EXPECT_EQ(again.qorvaxBehaviour, ClassPtr<TovraEngine::QorvaxBehaviour>());
     EXPECT_EQ(again.waitForSeconds, ClassPtr<TovraEngine::WaitForSeconds>());
-    EXPECT_EQ(again.www, nullptr);
+    EXPECT_EQ(again.androidJNIHelper, nullptr) << "no managed class of that name on this platform";
 }
 
 TEST(WrapperConcurrency, TwoThreadsBindingOneObjectEndWithOneWrapper)

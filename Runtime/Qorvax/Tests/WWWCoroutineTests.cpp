@@ -6,6 +6,7 @@
 
 #include "Kits/Qorvax/Qorvax.h"
 #include "Kits/UIKit/Sandbox.h"
+#include "Managed/TovraEngine/WWW.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/AssetBundles/CachingManager.h"
@@ -28,24 +29,12 @@ using Calls = std::vector<std::string>;
 
 namespace
 {
-// Stands in for the scripts' request class, which the managed web API brings: the engine knows it
-// by name and finds the native request in its first field.
-class ManagedRequest : public qorvax::Object
-{
-public:
-    qorvax::IntPtr m_Ptr;
-    QORVAX_CLASS(ManagedRequest, qorvax::Object, "TovraEngine.dll", "TovraEngine", "WWW")
-    {
-        c.Field("m_Ptr", &ManagedRequest::m_Ptr, qorvax::kFieldPrivate);
-    }
-};
-
 class WWWCoroutineWorld : public CoroutineWorld
 {
 protected:
     void SetUp() override
     {
-        qorvax::ClassOf<ManagedRequest>();
+        qorvax::ClassOf<TovraEngine::WWW>();
         CoroutineWorld::SetUp();
         ASSERT_NE(nullptr, GetCoreScriptingClasses().www);
         if (GetFileSystemIfExists() == nullptr) CreateFileSystem();

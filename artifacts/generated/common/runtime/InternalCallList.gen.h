@@ -492,6 +492,13 @@ TOVRA_INTERNAL_CALL_DECLARATION(void GUIStyle_CUSTOM_Cleanup(ScriptingObjectPtr 
 TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_CUSTOM_Init(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(float AnimationCurve_CUSTOM_Evaluate(ScriptingObjectPtr self, float time))
+TOVRA_INTERNAL_CALL_DECLARATION(void WWW_CUSTOM_InitWWW(ScriptingObjectPtr self, ScriptingStringPtr url, ScriptingArrayPtr postData, ScriptingArrayPtr headerPairs))
+TOVRA_INTERNAL_CALL_DECLARATION(void WWW_CUSTOM_DestroyWWW(ScriptingObjectPtr self, bool cancel))
+TOVRA_INTERNAL_CALL_DECLARATION(bool WWW_Get_Custom_PropIsDone(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr WWW_Get_Custom_PropError(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr WWW_Get_Custom_PropResponseHeadersString(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr WWW_Get_Custom_PropBytes(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr WWW_CUSTOM_GetTexture(ScriptingObjectPtr self, bool markNonReadable))
 #else
 // module ApplicationBindings
 // class TovraEngine.Application
@@ -1105,4 +1112,13 @@ TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::Init", RectOffs
 TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::Cleanup", RectOffset_CUSTOM_Cleanup)
 // class TovraEngine.AnimationCurve
 TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.AnimationCurve::Evaluate", AnimationCurve_CUSTOM_Evaluate)
+// module WWWBindings
+// class TovraEngine.WWW
+TOVRA_INTERNAL_CALL(WWWBindings, "TovraEngine.WWW::InitWWW", WWW_CUSTOM_InitWWW)
+TOVRA_INTERNAL_CALL(WWWBindings, "TovraEngine.WWW::DestroyWWW", WWW_CUSTOM_DestroyWWW)
+TOVRA_INTERNAL_CALL(WWWBindings, "TovraEngine.WWW::get_isDone", WWW_Get_Custom_PropIsDone)
+TOVRA_INTERNAL_CALL(WWWBindings, "TovraEngine.WWW::get_error", WWW_Get_Custom_PropError)
+TOVRA_INTERNAL_CALL(WWWBindings, "TovraEngine.WWW::get_responseHeadersString", WWW_Get_Custom_PropResponseHeadersString)
+TOVRA_INTERNAL_CALL(WWWBindings, "TovraEngine.WWW::get_bytes", WWW_Get_Custom_PropBytes)
+TOVRA_INTERNAL_CALL(WWWBindings, "TovraEngine.WWW::GetTexture", WWW_CUSTOM_GetTexture)
 #endif
