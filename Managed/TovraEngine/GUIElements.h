@@ -1,7 +1,8 @@
 #pragma once
-// The legacy screen-space GUI elements as far as mouse-event dispatch needs them: a camera's GUI
-// layer hit-tests the elements it draws.
+// The legacy screen-space GUI elements: textures drawn in screen space, and the camera's GUI layer
+// that draws and hit-tests them.
 #include "Managed/TovraEngine/Object.h"
+#include "Managed/TovraEngine/Texture.h"
 #include "Managed/TovraEngine/ValueTypes.h"
 
 namespace TovraEngine
@@ -10,6 +11,21 @@ class GUIElement : public Behaviour
 {
 public:
     QORVAX_CLASS(GUIElement, Behaviour, "TovraEngine.dll", "TovraEngine", "GUIElement") {}
+};
+
+class GUITexture : public GUIElement
+{
+public:
+    Color get_color();
+    void set_color(Color value);
+    void set_texture(Texture* value);
+
+    QORVAX_CLASS(GUITexture, GUIElement, "TovraEngine.dll", "TovraEngine", "GUITexture")
+    {
+        c.Sealed();
+        c.Property("color", &GUITexture::get_color, &GUITexture::set_color);
+        c.Property("texture", nullptr, &GUITexture::set_texture);
+    }
 };
 
 class GUILayer : public Behaviour

@@ -259,6 +259,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::RectTransformUtility>();
     qorvax::ClassOf<TovraEngine::GUIElement>();
     qorvax::ClassOf<TovraEngine::GUILayer>();
+    qorvax::ClassOf<TovraEngine::GUITexture>();
     qorvax::ClassOf<TovraEngine::FontStyle>();
     qorvax::ClassOf<TovraEngine::Font>();
     qorvax::ClassOf<TovraEngine::Font::TextureRebuildCallback>();

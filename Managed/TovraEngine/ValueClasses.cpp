@@ -52,6 +52,75 @@ void RectOffset::Finalize()
     s_Call(this);
 }
 
+int32_t RectOffset::get_left()
+{
+    static qorvax::InternalCall<int32_t(RectOffset*)> s_Call("TovraEngine.RectOffset::get_left()");
+    return s_Call(this);
+}
+
+void RectOffset::set_left(int32_t value)
+{
+    static qorvax::InternalCall<void(RectOffset*, int32_t)> s_Call("TovraEngine.RectOffset::set_left(System.Int32)");
+    s_Call(this, value);
+}
+
+int32_t RectOffset::get_right()
+{
+    static qorvax::InternalCall<int32_t(RectOffset*)> s_Call("TovraEngine.RectOffset::get_right()");
+    return s_Call(this);
+}
+
+void RectOffset::set_right(int32_t value)
+{
+    static qorvax::InternalCall<void(RectOffset*, int32_t)> s_Call("TovraEngine.RectOffset::set_right(System.Int32)");
+    s_Call(this, value);
+}
+
+int32_t RectOffset::get_top()
+{
+    static qorvax::InternalCall<int32_t(RectOffset*)> s_Call("TovraEngine.RectOffset::get_top()");
+    return s_Call(this);
+}
+
+void RectOffset::set_top(int32_t value)
+{
+    static qorvax::InternalCall<void(RectOffset*, int32_t)> s_Call("TovraEngine.RectOffset::set_top(System.Int32)");
+    s_Call(this, value);
+}
+
+int32_t RectOffset::get_bottom()
+{
+    static qorvax::InternalCall<int32_t(RectOffset*)> s_Call("TovraEngine.RectOffset::get_bottom()");
+    return s_Call(this);
+}
+
+void RectOffset::set_bottom(int32_t value)
+{
+    static qorvax::InternalCall<void(RectOffset*, int32_t)> s_Call("TovraEngine.RectOffset::set_bottom(System.Int32)");
+    s_Call(this, value);
+}
+
+int32_t RectOffset::get_horizontal()
+{
+    static qorvax::InternalCall<int32_t(RectOffset*)> s_Call("TovraEngine.RectOffset::get_horizontal()");
+    return s_Call(this);
+}
+
+int32_t RectOffset::get_vertical()
+{
+    static qorvax::InternalCall<int32_t(RectOffset*)> s_Call("TovraEngine.RectOffset::get_vertical()");
+    return s_Call(this);
+}
+
+Rect RectOffset::Add(Rect rect)
+{
+    static qorvax::InternalCall<void(RectOffset*, Rect*, Rect*)> s_Call(
+        "TovraEngine.RectOffset::INTERNAL_CALL_Add(TovraEngine.RectOffset,TovraEngine.Rect&,TovraEngine.Rect&)");
+    Rect result{};
+    s_Call(this, &rect, &result);
+    return result;
+}
+
 void GUIStyle::ctor()
 {
     static qorvax::InternalCall<void(GUIStyle*)> s_Call("TovraEngine.GUIStyle::Init()");

@@ -56,6 +56,19 @@ public:
 
     void ctor();
     void Finalize();
+    // An offset without its native value raises System.NullReferenceException "GetRef".
+    int32_t get_left();
+    void set_left(int32_t value);
+    int32_t get_right();
+    void set_right(int32_t value);
+    int32_t get_top();
+    void set_top(int32_t value);
+    int32_t get_bottom();
+    void set_bottom(int32_t value);
+    int32_t get_horizontal();
+    int32_t get_vertical();
+    // The rectangle grown by the offset on every side.
+    Rect Add(Rect rect);
 
     QORVAX_CLASS(RectOffset, qorvax::Object, "TovraEngine.dll", "TovraEngine", "RectOffset")
     {
@@ -65,6 +78,13 @@ public:
         c.Field("m_SourceStyle", &RectOffset::m_SourceStyle, qorvax::kFieldPrivate);
         c.Constructor(&RectOffset::ctor);
         c.Finalizer(&RectOffset::Finalize);
+        c.Property("left", &RectOffset::get_left, &RectOffset::set_left);
+        c.Property("right", &RectOffset::get_right, &RectOffset::set_right);
+        c.Property("top", &RectOffset::get_top, &RectOffset::set_top);
+        c.Property("bottom", &RectOffset::get_bottom, &RectOffset::set_bottom);
+        c.Property("horizontal", &RectOffset::get_horizontal);
+        c.Property("vertical", &RectOffset::get_vertical);
+        c.Method("Add", &RectOffset::Add);
     }
 };
 // The immediate-mode GUI's style; the module reports this class to script serialization.

@@ -7,6 +7,7 @@
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Qorvax/ScriptingRaise.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 
@@ -93,4 +94,72 @@ void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self)
 float AnimationCurve_CUSTOM_Evaluate(ScriptingObjectPtr self, float time)
 {
     return ScriptingTrackedReferenceOrRaise<AnimationCurve>(self)->Evaluate(time);
+}
+
+// internal call: TovraEngine.RectOffset::get_left
+int RectOffset_Get_Custom_PropLeft(ScriptingObjectPtr self)
+{
+    return ScriptingTrackedReferenceOrRaise<RectOffset>(self)->left;
+}
+
+// internal call: TovraEngine.RectOffset::set_left
+void RectOffset_Set_Custom_PropLeft(ScriptingObjectPtr self, int value)
+{
+    ScriptingTrackedReferenceOrRaise<RectOffset>(self)->left = value;
+}
+
+// internal call: TovraEngine.RectOffset::get_right
+int RectOffset_Get_Custom_PropRight(ScriptingObjectPtr self)
+{
+    return ScriptingTrackedReferenceOrRaise<RectOffset>(self)->right;
+}
+
+// internal call: TovraEngine.RectOffset::set_right
+void RectOffset_Set_Custom_PropRight(ScriptingObjectPtr self, int value)
+{
+    ScriptingTrackedReferenceOrRaise<RectOffset>(self)->right = value;
+}
+
+// internal call: TovraEngine.RectOffset::get_top
+int RectOffset_Get_Custom_PropTop(ScriptingObjectPtr self)
+{
+    return ScriptingTrackedReferenceOrRaise<RectOffset>(self)->top;
+}
+
+// internal call: TovraEngine.RectOffset::set_top
+void RectOffset_Set_Custom_PropTop(ScriptingObjectPtr self, int value)
+{
+    ScriptingTrackedReferenceOrRaise<RectOffset>(self)->top = value;
+}
+
+// internal call: TovraEngine.RectOffset::get_bottom
+int RectOffset_Get_Custom_PropBottom(ScriptingObjectPtr self)
+{
+    return ScriptingTrackedReferenceOrRaise<RectOffset>(self)->bottom;
+}
+
+// internal call: TovraEngine.RectOffset::set_bottom
+void RectOffset_Set_Custom_PropBottom(ScriptingObjectPtr self, int value)
+{
+    ScriptingTrackedReferenceOrRaise<RectOffset>(self)->bottom = value;
+}
+
+// internal call: TovraEngine.RectOffset::get_horizontal
+int RectOffset_Get_Custom_PropHorizontal(ScriptingObjectPtr self)
+{
+    return ScriptingTrackedReferenceOrRaise<RectOffset>(self)->GetHorizontal();
+}
+
+// internal call: TovraEngine.RectOffset::get_vertical
+int RectOffset_Get_Custom_PropVertical(ScriptingObjectPtr self)
+{
+    return ScriptingTrackedReferenceOrRaise<RectOffset>(self)->GetVertical();
+}
+
+// internal call: TovraEngine.RectOffset::INTERNAL_CALL_Add
+void RectOffset_CUSTOM_INTERNAL_CALL_Add(ScriptingObjectPtr self, const Rectf* rect, Rectf* value)
+{
+    const RectOffset& offset = *ScriptingTrackedReferenceOrRaise<RectOffset>(self);
+    *value = Rectf(rect->x - float(offset.left), rect->y - float(offset.top),
+                   rect->width + float(offset.GetHorizontal()), rect->height + float(offset.GetVertical()));
 }

@@ -12,6 +12,7 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Camera.h"
 #include "Managed/TovraEngine/CullingGroup.h"
+#include "Managed/TovraEngine/GUIElements.h"
 #include "Managed/TovraEngine/Gizmos.h"
 #include "Managed/TovraEngine/Light.h"
 #include "Managed/TovraEngine/QualitySettings.h"
@@ -29,6 +30,8 @@
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Rendering/Effects/GUILayer.h"
+#include "Runtime/Rendering/Effects/GUITexture.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Shadows/CullingGroup.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
@@ -513,6 +516,60 @@ TEST_F(CameraBindings, LightColourRoundTripsAndRefreshesTheLight)
     EXPECT_EQ(light->GetColor(), ColorRGBAf(0.2f, 0.4f, 0.6f, 0.8f));
     // The derived values the renderers read follow at once.
     EXPECT_FLOAT_EQ(light->GetLightData().m_LinearColor.g, GammaToLinearSpace(0.4f));
+}
+
+// The screen is 400 by 200; each texture covers the pixel inset it is given, at its local z.
+TEST_F(CameraBindings, GUILayerHitTestPicksTheFrontElementTheCameraSees)
+{
+    GUILayer::InitializeClass();
+    Camera* camera = MakeCamera();
+    auto* layer = static_cast<GUILayer*>(Object::Produce(GUILayer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    camera->GetGameObject().AddComponentInternal(layer);
+    const auto addTexture = [&](float z, int objectLayer, const Rectf& inset) {
+        Tovra::GameObject* gameObject = MakeObject();
+        auto& transform = static_cast<Transform&>(*gameObject->QueryTransform());
+        transform.SetLocalPosition(Vector3f(0, 0, z));
+        transform.SetLocalScale(Vector3f(0, 0, 1));
+        gameObject->SetLayer(uint32_t(objectLayer));
+        auto* texture =
+            static_cast<GUITexture*>(Object::Produce(GUITexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        texture->SetPixelInset(inset);
+        gameObject->AddComponentInternal(texture);
+        gameObject->Activate();
+        return CameraTestManaged<te::GUITexture>(texture);
+    };
+    te::GUITexture* back = addTexture(1, 0, Rectf(0, 0, 100, 100));
+    te::GUITexture* front = addTexture(3, 0, Rectf(50, 50, 100, 100));
+    te::GUITexture* sameZ = addTexture(3, 0, Rectf(50, 50, 100, 100));
+    te::GUITexture* ignored = addTexture(9, 2, Rectf(0, 0, 400, 200));
+    te::GUITexture* culled = addTexture(8, 5, Rectf(0, 0, 400, 200));
+    (void)ignored;
+    (void)culled;
+    camera->SetCullingMask(~(1u << 5));
+    GetGUIElementRegistry()->ApplyPending();
+
+    te::GUILayer* managedLayer = CameraTestManaged<te::GUILayer>(layer);
+    EXPECT_EQ(managedLayer->HitTest({10, 10, 0}), back);
+    // On equal z the element earlier in the registry (the lower instance identifier) stays.
+    te::GUITexture* earlier = front->instanceID < sameZ->instanceID ? front : sameZ;
+    EXPECT_EQ(managedLayer->HitTest({75, 75, 0}), earlier);
+    EXPECT_EQ(managedLayer->HitTest({300, 150, 0}), nullptr);
+    // Left of the camera's viewport.
+    camera->SetNormalizedViewportRect(Rectf(0.25f, 0, 0.75f, 1));
+    EXPECT_EQ(managedLayer->HitTest({50, 50, 0}), nullptr);
+
+    front->set_color({0.25f, 0.5f, 0.75f, 1});
+    const te::Color colour = front->get_color();
+    EXPECT_EQ(ColorRGBAf(colour.r, colour.g, colour.b, colour.a), ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+    front->set_texture(nullptr);
+    EXPECT_EQ(static_cast<GUITexture*>(ScriptingObjectGetCachedPtr(AsCameraTestObject(front)))->GetTexture(), nullptr);
+
+    for (Tovra::GameObject* gameObject : m_GameObjects)
+        Destroy(gameObject);
+    m_GameObjects.clear();
+    GUITexture::CleanupClass();
+    GUILayer::CleanupClass();
 }
 
 TEST_F(CameraBindings, GizmosChangeNothingAndTheColourSpaceIsGammaOnGles)

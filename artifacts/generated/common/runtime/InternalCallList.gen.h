@@ -141,6 +141,10 @@ TOVRA_INTERNAL_CALL_DECLARATION(void DebugLogHandler_CUSTOM_Internal_LogExceptio
 TOVRA_INTERNAL_CALL_DECLARATION(bool Debug_Get_Custom_PropDeveloperConsoleVisible())
 TOVRA_INTERNAL_CALL_DECLARATION(void Debug_Set_Custom_PropDeveloperConsoleVisible(bool visible))
 TOVRA_INTERNAL_CALL_DECLARATION(bool Debug_Get_Custom_PropIsDebugBuild())
+TOVRA_INTERNAL_CALL_DECLARATION(void GUITexture_CUSTOM_INTERNAL_get_color(ScriptingObjectPtr self, ColorRGBAf* value))
+TOVRA_INTERNAL_CALL_DECLARATION(void GUITexture_CUSTOM_INTERNAL_set_color(ScriptingObjectPtr self, const ColorRGBAf* value))
+TOVRA_INTERNAL_CALL_DECLARATION(void GUITexture_Set_Custom_PropTexture(ScriptingObjectPtr self, ScriptingObjectPtr value))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GUILayer_CUSTOM_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, const Vector3f* screenPosition))
 TOVRA_INTERNAL_CALL_DECLARATION(void GameObject_CUSTOM_Internal_CreateGameObject(ScriptingObjectPtr mono, ScriptingStringArg name))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_CreatePrimitive(int type))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr GameObject_CUSTOM_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr componentType))
@@ -492,6 +496,17 @@ TOVRA_INTERNAL_CALL_DECLARATION(void GUIStyle_CUSTOM_Cleanup(ScriptingObjectPtr 
 TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_CUSTOM_Init(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(float AnimationCurve_CUSTOM_Evaluate(ScriptingObjectPtr self, float time))
+TOVRA_INTERNAL_CALL_DECLARATION(int RectOffset_Get_Custom_PropLeft(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_Set_Custom_PropLeft(ScriptingObjectPtr self, int value))
+TOVRA_INTERNAL_CALL_DECLARATION(int RectOffset_Get_Custom_PropRight(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_Set_Custom_PropRight(ScriptingObjectPtr self, int value))
+TOVRA_INTERNAL_CALL_DECLARATION(int RectOffset_Get_Custom_PropTop(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_Set_Custom_PropTop(ScriptingObjectPtr self, int value))
+TOVRA_INTERNAL_CALL_DECLARATION(int RectOffset_Get_Custom_PropBottom(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_Set_Custom_PropBottom(ScriptingObjectPtr self, int value))
+TOVRA_INTERNAL_CALL_DECLARATION(int RectOffset_Get_Custom_PropHorizontal(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(int RectOffset_Get_Custom_PropVertical(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void RectOffset_CUSTOM_INTERNAL_CALL_Add(ScriptingObjectPtr self, const Rectf* rect, Rectf* value))
 TOVRA_INTERNAL_CALL_DECLARATION(void WWW_CUSTOM_InitWWW(ScriptingObjectPtr self, ScriptingStringPtr url, ScriptingArrayPtr postData, ScriptingArrayPtr headerPairs))
 TOVRA_INTERNAL_CALL_DECLARATION(void WWW_CUSTOM_DestroyWWW(ScriptingObjectPtr self, bool cancel))
 TOVRA_INTERNAL_CALL_DECLARATION(bool WWW_Get_Custom_PropIsDone(ScriptingObjectPtr self))
@@ -666,6 +681,13 @@ TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.DebugLogHandler::Internal_LogExc
 TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.Debug::get_developerConsoleVisible", Debug_Get_Custom_PropDeveloperConsoleVisible)
 TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.Debug::set_developerConsoleVisible", Debug_Set_Custom_PropDeveloperConsoleVisible)
 TOVRA_INTERNAL_CALL(DebugBindings, "TovraEngine.Debug::get_isDebugBuild", Debug_Get_Custom_PropIsDebugBuild)
+// module GUIElementBindings
+// class TovraEngine.GUITexture
+TOVRA_INTERNAL_CALL(GUIElementBindings, "TovraEngine.GUITexture::INTERNAL_get_color", GUITexture_CUSTOM_INTERNAL_get_color)
+TOVRA_INTERNAL_CALL(GUIElementBindings, "TovraEngine.GUITexture::INTERNAL_set_color", GUITexture_CUSTOM_INTERNAL_set_color)
+TOVRA_INTERNAL_CALL(GUIElementBindings, "TovraEngine.GUITexture::set_texture", GUITexture_Set_Custom_PropTexture)
+// class TovraEngine.GUILayer
+TOVRA_INTERNAL_CALL(GUIElementBindings, "TovraEngine.GUILayer::INTERNAL_CALL_HitTest", GUILayer_CUSTOM_INTERNAL_CALL_HitTest)
 // module GameObjectBindings
 // class TovraEngine.GameObject
 TOVRA_INTERNAL_CALL(GameObjectBindings, "TovraEngine.GameObject::Internal_CreateGameObject", GameObject_CUSTOM_Internal_CreateGameObject)
@@ -1112,6 +1134,18 @@ TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::Init", RectOffs
 TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::Cleanup", RectOffset_CUSTOM_Cleanup)
 // class TovraEngine.AnimationCurve
 TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.AnimationCurve::Evaluate", AnimationCurve_CUSTOM_Evaluate)
+// class TovraEngine.RectOffset
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::get_left", RectOffset_Get_Custom_PropLeft)
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::set_left", RectOffset_Set_Custom_PropLeft)
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::get_right", RectOffset_Get_Custom_PropRight)
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::set_right", RectOffset_Set_Custom_PropRight)
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::get_top", RectOffset_Get_Custom_PropTop)
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::set_top", RectOffset_Set_Custom_PropTop)
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::get_bottom", RectOffset_Get_Custom_PropBottom)
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::set_bottom", RectOffset_Set_Custom_PropBottom)
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::get_horizontal", RectOffset_Get_Custom_PropHorizontal)
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::get_vertical", RectOffset_Get_Custom_PropVertical)
+TOVRA_INTERNAL_CALL(ValueClassBindings, "TovraEngine.RectOffset::INTERNAL_CALL_Add", RectOffset_CUSTOM_INTERNAL_CALL_Add)
 // module WWWBindings
 // class TovraEngine.WWW
 TOVRA_INTERNAL_CALL(WWWBindings, "TovraEngine.WWW::InitWWW", WWW_CUSTOM_InitWWW)
