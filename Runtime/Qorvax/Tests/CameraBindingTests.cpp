@@ -14,6 +14,7 @@
 #include "Managed/TovraEngine/CullingGroup.h"
 #include "Managed/TovraEngine/GUIElements.h"
 #include "Managed/TovraEngine/Gizmos.h"
+#include "Managed/TovraEngine/SendMouseEvents.h"
 #include "Managed/TovraEngine/Light.h"
 #include "Managed/TovraEngine/QualitySettings.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
+#include "Runtime/Player/MouseEventDispatch.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
@@ -34,6 +36,8 @@
 #include "Runtime/Rendering/Effects/GUITexture.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Shadows/CullingGroup.h"
+#include "Runtime/Settings/InputManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
 #include "Runtime/Threads/BackgroundWorkerPool.h"
 #include "Runtime/Transform/Transform.h"
@@ -570,6 +574,69 @@ TEST_F(CameraBindings, GUILayerHitTestPicksTheFrontElementTheCameraSees)
     m_GameObjects.clear();
     GUITexture::CleanupClass();
     GUILayer::CleanupClass();
+}
+
+// The player loop's step runs the managed dispatcher over the cameras: the texture under the mouse
+// becomes this frame's GUI hit unless its camera renders into a texture and the step skips those.
+TEST_F(CameraBindings, TheMouseEventStepHitTestsTheGUILayersOfTheCamerasItKeeps)
+{
+    ASSERT_EQ(GetPlayerLoopServices().sendMouseEvents, &DispatchMouseEventsToScripts);
+    auto* input = NewObjectWithLabel<InputManager>(kMemBaseObject, kMemBaseObject);
+    input->Reset();
+    SetGlobalManagerSlot(kInputManager, input);
+    GUILayer::InitializeClass();
+    auto* target = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    target->SetWidth(400);
+    target->SetHeight(200);
+    static int s_TargetID;
+    s_TargetID = target->GetInstanceID();
+    GetCameraTargetTextureServices().isRenderTexture = [](int id) { return id == s_TargetID; };
+    Camera* camera = MakeCamera();
+    camera->SetTargetTexture(target->GetInstanceID());
+    camera->GetGameObject().AddComponentInternal(
+        static_cast<GUILayer*>(Object::Produce(GUILayer::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+    Tovra::GameObject* gameObject = MakeObject();
+    static_cast<Transform&>(*gameObject->QueryTransform()).SetLocalScale(Vector3f(0, 0, 1));
+    auto* texture =
+        static_cast<GUITexture*>(Object::Produce(GUITexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->Reset();
+    texture->SetPixelInset(Rectf(0, 0, 100, 100));
+    gameObject->AddComponentInternal(texture);
+    gameObject->Activate();
+    GetGUIElementRegistry()->ApplyPending();
+    input->SetMousePosition(Vector2f(20, 20));
+
+    const auto guiHit = [] { return (*te::SendMouseEvents::s_CurrentHit)[te::SendMouseEvents::kGUIElementHit]; };
+    DispatchMouseEventsToScripts(1);
+    EXPECT_EQ(guiHit().target, nullptr);
+    qorvax::Array<te::Camera*>* buffer = te::SendMouseEvents::s_Cameras;
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->Length(), 1);
+
+    GetPlayerLoopServices().sendMouseEvents(0);
+    EXPECT_EQ(guiHit().target, CameraTestManaged<te::GameObject>(gameObject));
+    EXPECT_EQ(guiHit().camera, CameraTestManaged<te::Camera>(camera));
+    // The same number of cameras keeps the buffer.
+    EXPECT_EQ(te::SendMouseEvents::s_Cameras, buffer);
+
+    // Marked as used for the frame: nothing is hit, and the mark lasts one frame only.
+    te::SendMouseEvents::SetMouseMoved();
+    DispatchMouseEventsToScripts(0);
+    EXPECT_EQ(guiHit().target, nullptr);
+    DispatchMouseEventsToScripts(0);
+    EXPECT_EQ(guiHit().target, CameraTestManaged<te::GameObject>(gameObject));
+
+    for (Tovra::GameObject* made : m_GameObjects)
+        Destroy(made);
+    m_GameObjects.clear();
+    Object::DeleteObjectNow(target);
+    // Without cameras the dispatcher forgets this world's objects, as the next test expects.
+    DispatchMouseEventsToScripts(0);
+    GUITexture::CleanupClass();
+    GUILayer::CleanupClass();
+    SetGlobalManagerSlot(kInputManager, nullptr);
+    DeleteObjectWithLabel(input, kMemBaseObject);
 }
 
 TEST_F(CameraBindings, GizmosChangeNothingAndTheColourSpaceIsGammaOnGles)
