@@ -10,25 +10,25 @@
 
 namespace
 {
-LocalNotificationWrapper* WrapperOf(ScriptingObjectPtr self)
+LocalNotificationWrapper* LocalWrapperOf(ScriptingObjectPtr self)
 {
     return self != nullptr ? static_cast<LocalNotificationWrapper*>(ScriptingObjectGetNativeRecord(self)) : nullptr;
 }
 
-RemoteNotificationRecord* RecordOf(ScriptingObjectPtr self)
+RemoteNotificationRecord* RemoteRecordOf(ScriptingObjectPtr self)
 {
     return self != nullptr ? static_cast<RemoteNotificationRecord*>(ScriptingObjectGetNativeRecord(self)) : nullptr;
 }
 
-ScriptingStringPtr StringOrNull(const char* text)
+ScriptingStringPtr NotificationTextOrNull(const char* text)
 {
     return text != nullptr ? ScriptingStringNew(text) : nullptr;
 }
 
 // Holds the UTF-8 form for the length of the call; null for a null managed string.
-struct TextArgument
+struct NotificationTextArgument
 {
-    explicit TextArgument(ScriptingStringArg text) : isNull(text.IsNull()), utf8(text.ToUTF8()) {}
+    explicit NotificationTextArgument(ScriptingStringArg text) : isNull(text.IsNull()), utf8(text.ToUTF8()) {}
     const char* get() const { return isNull ? nullptr : utf8.c_str(); }
     bool isNull;
     std::string utf8;
@@ -45,7 +45,7 @@ void LocalNotification_CUSTOM_InitWrapper(ScriptingObjectPtr self)
 // internal call: TovraEngine.iOS.LocalNotification::Destroy
 void LocalNotification_CUSTOM_Destroy(ScriptingObjectPtr self)
 {
-    LocalNotificationWrapper* wrapper = WrapperOf(self);
+    LocalNotificationWrapper* wrapper = LocalWrapperOf(self);
     if (wrapper == nullptr)
         return;
     ScriptingObjectSetNativeRecord(self, nullptr);
@@ -55,175 +55,175 @@ void LocalNotification_CUSTOM_Destroy(ScriptingObjectPtr self)
 // internal call: TovraEngine.iOS.LocalNotification::GetFireDate
 double LocalNotification_CUSTOM_GetFireDate(ScriptingObjectPtr self)
 {
-    return LocalNotificationGetFireDate(WrapperOf(self));
+    return LocalNotificationGetFireDate(LocalWrapperOf(self));
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::SetFireDate
 void LocalNotification_CUSTOM_SetFireDate(ScriptingObjectPtr self, double seconds)
 {
-    LocalNotificationSetFireDate(WrapperOf(self), seconds);
+    LocalNotificationSetFireDate(LocalWrapperOf(self), seconds);
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::get_timeZone
 ScriptingStringPtr LocalNotification_Get_Custom_PropTimeZone(ScriptingObjectPtr self)
 {
-    return StringOrNull(LocalNotificationGetTimeZone(WrapperOf(self)));
+    return NotificationTextOrNull(LocalNotificationGetTimeZone(LocalWrapperOf(self)));
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::set_timeZone
 void LocalNotification_Set_Custom_PropTimeZone(ScriptingObjectPtr self, ScriptingStringArg value)
 {
-    LocalNotificationSetTimeZone(WrapperOf(self), TextArgument(value).get());
+    LocalNotificationSetTimeZone(LocalWrapperOf(self), NotificationTextArgument(value).get());
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::get_alertBody
 ScriptingStringPtr LocalNotification_Get_Custom_PropAlertBody(ScriptingObjectPtr self)
 {
-    return StringOrNull(LocalNotificationGetAlertBody(WrapperOf(self)));
+    return NotificationTextOrNull(LocalNotificationGetAlertBody(LocalWrapperOf(self)));
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::set_alertBody
 void LocalNotification_Set_Custom_PropAlertBody(ScriptingObjectPtr self, ScriptingStringArg value)
 {
-    LocalNotificationSetAlertBody(WrapperOf(self), TextArgument(value).get());
+    LocalNotificationSetAlertBody(LocalWrapperOf(self), NotificationTextArgument(value).get());
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::get_alertAction
 ScriptingStringPtr LocalNotification_Get_Custom_PropAlertAction(ScriptingObjectPtr self)
 {
-    return StringOrNull(LocalNotificationGetAlertAction(WrapperOf(self)));
+    return NotificationTextOrNull(LocalNotificationGetAlertAction(LocalWrapperOf(self)));
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::set_alertAction
 void LocalNotification_Set_Custom_PropAlertAction(ScriptingObjectPtr self, ScriptingStringArg value)
 {
-    LocalNotificationSetAlertAction(WrapperOf(self), TextArgument(value).get());
+    LocalNotificationSetAlertAction(LocalWrapperOf(self), NotificationTextArgument(value).get());
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::get_alertLaunchImage
 ScriptingStringPtr LocalNotification_Get_Custom_PropAlertLaunchImage(ScriptingObjectPtr self)
 {
-    return StringOrNull(LocalNotificationGetAlertLaunchImage(WrapperOf(self)));
+    return NotificationTextOrNull(LocalNotificationGetAlertLaunchImage(LocalWrapperOf(self)));
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::set_alertLaunchImage
 void LocalNotification_Set_Custom_PropAlertLaunchImage(ScriptingObjectPtr self, ScriptingStringArg value)
 {
-    LocalNotificationSetAlertLaunchImage(WrapperOf(self), TextArgument(value).get());
+    LocalNotificationSetAlertLaunchImage(LocalWrapperOf(self), NotificationTextArgument(value).get());
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::get_soundName
 ScriptingStringPtr LocalNotification_Get_Custom_PropSoundName(ScriptingObjectPtr self)
 {
-    return StringOrNull(LocalNotificationGetSoundName(WrapperOf(self)));
+    return NotificationTextOrNull(LocalNotificationGetSoundName(LocalWrapperOf(self)));
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::set_soundName
 void LocalNotification_Set_Custom_PropSoundName(ScriptingObjectPtr self, ScriptingStringArg value)
 {
-    LocalNotificationSetSoundName(WrapperOf(self), TextArgument(value).get());
+    LocalNotificationSetSoundName(LocalWrapperOf(self), NotificationTextArgument(value).get());
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::get_repeatInterval
 int LocalNotification_Get_Custom_PropRepeatInterval(ScriptingObjectPtr self)
 {
-    return static_cast<int>(LocalNotificationGetRepeatInterval(WrapperOf(self)));
+    return static_cast<int>(LocalNotificationGetRepeatInterval(LocalWrapperOf(self)));
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::set_repeatInterval
 void LocalNotification_Set_Custom_PropRepeatInterval(ScriptingObjectPtr self, int units)
 {
-    LocalNotificationSetRepeatInterval(WrapperOf(self), static_cast<uint64_t>(static_cast<uint32_t>(units)));
+    LocalNotificationSetRepeatInterval(LocalWrapperOf(self), static_cast<uint64_t>(static_cast<uint32_t>(units)));
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::get_repeatCalendar
 int LocalNotification_Get_Custom_PropRepeatCalendar(ScriptingObjectPtr self)
 {
-    return LocalNotificationGetRepeatCalendar(WrapperOf(self));
+    return LocalNotificationGetRepeatCalendar(LocalWrapperOf(self));
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::set_repeatCalendar
 void LocalNotification_Set_Custom_PropRepeatCalendar(ScriptingObjectPtr self, int calendar)
 {
-    LocalNotificationSetRepeatCalendar(WrapperOf(self), calendar);
+    LocalNotificationSetRepeatCalendar(LocalWrapperOf(self), calendar);
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::get_hasAction
 bool LocalNotification_Get_Custom_PropHasAction(ScriptingObjectPtr self)
 {
-    return LocalNotificationGetHasAction(WrapperOf(self));
+    return LocalNotificationGetHasAction(LocalWrapperOf(self));
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::set_hasAction
 void LocalNotification_Set_Custom_PropHasAction(ScriptingObjectPtr self, bool hasAction)
 {
-    LocalNotificationSetHasAction(WrapperOf(self), hasAction);
+    LocalNotificationSetHasAction(LocalWrapperOf(self), hasAction);
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::get_applicationIconBadgeNumber
 int LocalNotification_Get_Custom_PropApplicationIconBadgeNumber(ScriptingObjectPtr self)
 {
-    return LocalNotificationGetApplicationIconBadgeNumber(WrapperOf(self));
+    return LocalNotificationGetApplicationIconBadgeNumber(LocalWrapperOf(self));
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::set_applicationIconBadgeNumber
 void LocalNotification_Set_Custom_PropApplicationIconBadgeNumber(ScriptingObjectPtr self, int number)
 {
-    LocalNotificationSetApplicationIconBadgeNumber(WrapperOf(self), number);
+    LocalNotificationSetApplicationIconBadgeNumber(LocalWrapperOf(self), number);
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::get_defaultSoundName
 ScriptingStringPtr LocalNotification_Get_Custom_PropDefaultSoundName()
 {
-    return StringOrNull(LocalNotificationDefaultSoundName());
+    return NotificationTextOrNull(LocalNotificationDefaultSoundName());
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::get_userInfo
 ScriptingObjectPtr LocalNotification_Get_Custom_PropUserInfo(ScriptingObjectPtr self)
 {
-    return LocalNotificationGetUserInfo(WrapperOf(self));
+    return LocalNotificationGetUserInfo(LocalWrapperOf(self));
 }
 
 // internal call: TovraEngine.iOS.LocalNotification::set_userInfo
 void LocalNotification_Set_Custom_PropUserInfo(ScriptingObjectPtr self, ScriptingObjectPtr dictionary)
 {
-    LocalNotificationSetUserInfo(WrapperOf(self), dictionary);
+    LocalNotificationSetUserInfo(LocalWrapperOf(self), dictionary);
 }
 
 // internal call: TovraEngine.iOS.RemoteNotification::get_alertBody
 ScriptingStringPtr RemoteNotification_Get_Custom_PropAlertBody(ScriptingObjectPtr self)
 {
-    return StringOrNull(RemoteNotificationGetAlertBody(RecordOf(self)));
+    return NotificationTextOrNull(RemoteNotificationGetAlertBody(RemoteRecordOf(self)));
 }
 
 // internal call: TovraEngine.iOS.RemoteNotification::get_hasAction
 bool RemoteNotification_Get_Custom_PropHasAction(ScriptingObjectPtr self)
 {
-    return RemoteNotificationGetHasAction(RecordOf(self));
+    return RemoteNotificationGetHasAction(RemoteRecordOf(self));
 }
 
 // internal call: TovraEngine.iOS.RemoteNotification::get_applicationIconBadgeNumber
 int RemoteNotification_Get_Custom_PropApplicationIconBadgeNumber(ScriptingObjectPtr self)
 {
-    return RemoteNotificationGetBadge(RecordOf(self));
+    return RemoteNotificationGetBadge(RemoteRecordOf(self));
 }
 
 // internal call: TovraEngine.iOS.RemoteNotification::get_soundName
 ScriptingStringPtr RemoteNotification_Get_Custom_PropSoundName(ScriptingObjectPtr self)
 {
-    return StringOrNull(RemoteNotificationGetSoundName(RecordOf(self)));
+    return NotificationTextOrNull(RemoteNotificationGetSoundName(RemoteRecordOf(self)));
 }
 
 // internal call: TovraEngine.iOS.RemoteNotification::get_userInfo
 ScriptingObjectPtr RemoteNotification_Get_Custom_PropUserInfo(ScriptingObjectPtr self)
 {
-    return RemoteNotificationGetUserInfo(RecordOf(self));
+    return RemoteNotificationGetUserInfo(RemoteRecordOf(self));
 }
 
 // internal call: TovraEngine.iOS.RemoteNotification::Destroy
 void RemoteNotification_CUSTOM_Destroy(ScriptingObjectPtr self)
 {
-    RemoteNotificationRecord* record = RecordOf(self);
+    RemoteNotificationRecord* record = RemoteRecordOf(self);
     if (record == nullptr)
         return;
     ScriptingObjectSetNativeRecord(self, nullptr);
