@@ -247,6 +247,8 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::iOS::ADInterstitialAd>();
     qorvax::ClassOf<TovraEngine::iOS::LocalNotification>();
     qorvax::ClassOf<TovraEngine::iOS::RemoteNotification>();
+    qorvax::ClassOf<TovraEngine::iOS::NotificationServices>();
+    qorvax::ClassOf<TovraEngine::iOS::Device>();
     qorvax::ClassOf<TovraEngine::NetworkPlayer>();
     qorvax::ClassOf<TovraEngine::NetworkViewID>();
     qorvax::ClassOf<TovraEngine::NetworkMessageInfo>();

@@ -1,4 +1,5 @@
-// Internal calls of TovraEngine.SystemInfo: the image-effects capability and the device's identifier.
+// Internal calls of TovraEngine.SystemInfo and TovraEngine.iOS.Device: the image-effects capability
+// and the device's identifiers.
 #include "Platform/iOS/DeviceInfo.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
@@ -14,4 +15,10 @@ bool SystemInfo_Get_Custom_PropSupportsImageEffects()
 ScriptingStringPtr SystemInfo_Get_Custom_PropDeviceUniqueIdentifier()
 {
     return ScriptingStringNew(GetDeviceUniqueIdentifier());
+}
+
+// internal call: TovraEngine.iOS.Device::get_vendorIdentifier
+ScriptingStringPtr Device_Get_Custom_PropVendorIdentifier()
+{
+    return ScriptingStringNew(GetVendorIdentifier());
 }
