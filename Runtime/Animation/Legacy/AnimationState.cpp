@@ -61,6 +61,14 @@ AnimationState::~AnimationState()
     m_ClipLink.RemoveFromList();
 }
 
+bool AnimationState::SortsBefore(const AnimationState& a, const AnimationState& b)
+{
+    if (a.m_Layer != b.m_Layer)
+        return a.m_Layer > b.m_Layer;
+    // std::string compares bytes as unsigned char and a prefix first.
+    return a.m_Name.compare(b.m_Name) > 0;
+}
+
 void AnimationState::AllocateCurves(int count)
 {
     ReleaseCurves();

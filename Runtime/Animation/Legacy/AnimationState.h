@@ -93,6 +93,10 @@ public:
     void AddMixingTransform(const Transform& transform, bool recursive);
     bool MixesTransform(const Transform& transform) const;
 
+    // The sampling order: higher layers first, then names in descending byte order (a name before
+    // its prefixes).
+    static bool SortsBefore(const AnimationState& a, const AnimationState& b);
+
     // Clip changes (load, destruction) reach the states playing the clip.
     static void OnClipChanged(AnimationClip* clip, List<AnimationState>& states);
 
