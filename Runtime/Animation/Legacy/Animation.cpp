@@ -323,6 +323,7 @@ AnimationState* Animation::CloneStateForQueue(AnimationState& source)
                 true);
     clone->SetParentName(source.GetName());
     clone->SetLayer(source.GetLayer());
+    clone->ShareCurves(source);
     clone->TakeDirty();
     m_States.push_back(std::move(clone));
     m_Dirty |= kStatesDirty;

@@ -55,9 +55,42 @@ AnimationState::AnimationState() : m_ClipLink(this) {}
 
 AnimationState::~AnimationState()
 {
+    ReleaseCurves();
     m_Clip = nullptr;
     m_MixingTransforms.clear();
     m_ClipLink.RemoveFromList();
+}
+
+bool AnimationState::SortsBefore(const AnimationState& a, const AnimationState& b)
+{
+    if (a.m_Layer != b.m_Layer)
+        return a.m_Layer > b.m_Layer;
+    // std::string compares bytes as unsigned char and a prefix first.
+    return a.m_Name.compare(b.m_Name) > 0;
+}
+
+void AnimationState::AllocateCurves(int count)
+{
+    ReleaseCurves();
+    m_Curves = new const void*[static_cast<size_t>(count)]();
+    m_CurveCount = count;
+    m_Flags |= kOwnsCurves;
+}
+
+void AnimationState::ShareCurves(const AnimationState& other)
+{
+    ReleaseCurves();
+    m_Curves = other.m_Curves;
+    m_CurveCount = other.m_CurveCount;
+}
+
+void AnimationState::ReleaseCurves()
+{
+    if ((m_Flags & kOwnsCurves) != 0)
+        delete[] m_Curves;
+    m_Flags &= uint16_t(~kOwnsCurves);
+    m_Curves = nullptr;
+    m_CurveCount = 0;
 }
 
 void AnimationState::ReadClipRange()
@@ -73,6 +106,7 @@ void AnimationState::ReadClipRange()
 
 void AnimationState::Init(const std::string& name, AnimationClip* clip, double time, int wrapMode, bool isClone)
 {
+    ReleaseCurves();
     m_Clip = clip;
     m_Flags = isClone ? uint16_t(kIsClone) : uint16_t(0);
     if (clip != nullptr)

@@ -78,9 +78,24 @@ public:
     void BeginFinalSample();
     void EndFinalSample();
 
+    // The state's curve for each bound curve of its component (null where its clip has none): a
+    // QuaternionCurve, Vector3Curve or FloatCurve of the clip, told apart by the bound curve's
+    // kind. A queued clone shares its source's table until the next rebuild.
+    void AllocateCurves(int count);
+    void ShareCurves(const AnimationState& other);
+    void ReleaseCurves();
+    void SetCurve(int index, const void* curve) { m_Curves[index] = curve; }
+    const void* GetCurve(int index) const { return m_Curves[index]; }
+    bool HasCurves() const { return m_Curves != nullptr; }
+    int GetCurveCount() const { return m_CurveCount; }
+
     // Empty means every transform.
     void AddMixingTransform(const Transform& transform, bool recursive);
     bool MixesTransform(const Transform& transform) const;
+
+    // The sampling order: higher layers first, then names in descending byte order (a name before
+    // its prefixes).
+    static bool SortsBefore(const AnimationState& a, const AnimationState& b);
 
     // Clip changes (load, destruction) reach the states playing the clip.
     static void OnClipChanged(AnimationClip* clip, List<AnimationState>& states);
@@ -165,6 +180,9 @@ private:
     float m_RangeStart = 0;
     float m_RangeEnd = 0;
     AnimationClip* m_Clip = nullptr;
+    // Owned when kOwnsCurves is set.
+    const void** m_Curves = nullptr;
+    int m_CurveCount = 0;
     ListNode<AnimationState> m_ClipLink;
     std::string m_Name;
     std::string m_ParentName;

@@ -363,3 +363,36 @@ TEST_F(AnimationComponentWorld, DestroyingTheGameObjectLetsGoOfTheClipsAtOnce)
     DestroyObjectWithChecks(&root, true);
     EXPECT_TRUE(walk.GetAnimationStates().empty());
 }
+
+namespace legacy_component_curve_tests
+{
+TEST_F(AnimationComponentWorld, QueuedClonesShareTheirSourcesCurveTable)
+{
+    AnimationClip& wave = NewClip({"Wave", 0, 1, kWrapModeOnce});
+    Animation& animation = NewAnimation({&wave});
+    AnimationState& source = *animation.GetState("Wave");
+    source.AllocateCurves(3);
+    EXPECT_TRUE((source.GetFlags() & AnimationState::kOwnsCurves) != 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(source.GetCurve(i), nullptr);
+    const int marker = 0;
+    source.SetCurve(2, &marker);
+
+    animation.Play("Wave", Animation::kQueuedPlay);
+    ASSERT_EQ(animation.GetStateCount(), 2);
+    AnimationState& clone = *animation.GetStateAtIndex(1);
+    EXPECT_EQ(clone.GetCurveCount(), 3);
+    EXPECT_EQ(clone.GetCurve(2), &marker);
+    EXPECT_FALSE((clone.GetFlags() & AnimationState::kOwnsCurves) != 0);
+
+    // Releasing the clone's view leaves the source's table alone; the clone may then own its own.
+    clone.ReleaseCurves();
+    EXPECT_FALSE(clone.HasCurves());
+    EXPECT_EQ(source.GetCurve(2), &marker);
+    clone.AllocateCurves(1);
+    EXPECT_EQ(clone.GetCurve(0), nullptr);
+    source.ReleaseCurves();
+    EXPECT_FALSE(source.HasCurves());
+    EXPECT_EQ(source.GetCurveCount(), 0);
+}
+} // namespace legacy_component_curve_tests

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "Runtime/Animation/Legacy/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -258,3 +261,31 @@ TEST_F(AnimationStateWorld, MixingTransformsNameNodesOrWholeBranches)
     state.AddMixingTransform(armTransform, true);
     EXPECT_TRUE(state.MixesTransform(handTransform));
 }
+
+namespace legacy_state_order_tests
+{
+TEST_F(AnimationStateWorld, SortsHigherLayersThenDescendingNames)
+{
+    struct Entry
+    {
+        const char* name;
+        int layer;
+    };
+    const Entry entries[] = {{"Walk", 0}, {"Run", 0}, {"Wave", 1}, {"Walking", 0}, {"\xC3walk", 0}, {"Aim", 2}};
+    AnimationClip& clip = NewClip({"Clip", 0, 1, kWrapModeLoop});
+    std::vector<std::unique_ptr<AnimationState>> states;
+    for (const Entry& e : entries)
+    {
+        states.push_back(std::make_unique<AnimationState>());
+        states.back()->Init(e.name, &clip, 0.0, kWrapModeDefault, false);
+        states.back()->SetLayer(e.layer);
+    }
+    std::sort(states.begin(), states.end(),
+              [](const std::unique_ptr<AnimationState>& a, const std::unique_ptr<AnimationState>& b)
+              { return AnimationState::SortsBefore(*a, *b); });
+    // Bytes compare unsigned (0xC3 after every letter), a name before its prefix.
+    const char* expected[] = {"Aim", "Wave", "\xC3walk", "Walking", "Walk", "Run"};
+    for (size_t i = 0; i < states.size(); ++i)
+        EXPECT_EQ(states[i]->GetName(), expected[i]) << i;
+}
+} // namespace legacy_state_order_tests
