@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <utility>
 
 #include "Runtime/Core/EngineString.h"
@@ -13,6 +14,8 @@ struct PathCurve
 {
     Curve curve;
     EngineString path;
+    // In memory only: the legacy binding hash of the path and attribute, 0 until computed.
+    uint32_t bindingHash = 0;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -40,6 +43,8 @@ struct FloatCurve
     EngineString path;
     int classID = 0;
     PPtr<QorvaxScript> script;
+    // In memory only, as PathCurve's.
+    uint32_t bindingHash = 0;
 
     static const char* GetTypeString() { return "FloatCurve"; }
     template <class TransferFunction>

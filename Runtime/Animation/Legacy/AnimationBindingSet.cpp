@@ -3,9 +3,32 @@
 #include <cstring>
 #include <utility>
 
+#include "Runtime/Animation/Clips/AnimationClip.h"
+
+const char* const kLocalRotationAttribute = "m_LocalRotation";
+const char* const kLocalEulerAttribute = "m_LocalEuler";
+const char* const kLocalPositionAttribute = "m_LocalPosition";
+const char* const kLocalScaleAttribute = "m_LocalScale";
+
 namespace
 {
 constexpr uint32_t kEmptyHash = 0;
+constexpr int kTransformClassID = 4;
+
+template <class Curve>
+uint32_t CachedBindingHash(Curve& curve, const char* attribute)
+{
+    if (curve.bindingHash == 0)
+        curve.bindingHash = AnimationBindingHash(curve.path.c_str(), attribute);
+    return curve.bindingHash;
+}
+
+template <class Curves>
+void AddTransformBindings(AnimationBindingSet& set, Curves& curves, const char* attribute)
+{
+    for (auto& curve : curves)
+        set.Insert(curve.path.c_str(), kTransformClassID, attribute, nullptr, CachedBindingHash(curve, attribute));
+}
 constexpr size_t kMinimumBuckets = 32;
 // Sized for 1024 entries.
 constexpr size_t kInitialBuckets = 4096;
@@ -97,4 +120,15 @@ void AnimationBindingSet::Rehash(size_t bucketCount)
                                     entry.hash);
         m_Buckets[bucket] = std::move(entry);
     }
+}
+
+void AddClipBindings(AnimationBindingSet& set, AnimationClip& clip)
+{
+    AddTransformBindings(set, clip.m_RotationCurves, kLocalRotationAttribute);
+    AddTransformBindings(set, clip.m_EulerCurves, kLocalEulerAttribute);
+    AddTransformBindings(set, clip.m_PositionCurves, kLocalPositionAttribute);
+    AddTransformBindings(set, clip.m_ScaleCurves, kLocalScaleAttribute);
+    for (FloatCurve& curve : clip.m_FloatCurves)
+        set.Insert(curve.path.c_str(), curve.classID, curve.attribute.c_str(), curve.script.Resolve(),
+                   CachedBindingHash(curve, curve.attribute.c_str()));
 }

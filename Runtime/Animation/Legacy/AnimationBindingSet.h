@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class AnimationClip;
 class Object;
 
 // The ELF hash of a zero-terminated string.
@@ -49,3 +50,13 @@ private:
     std::vector<Entry> m_Buckets;
     int m_Count = 0;
 };
+
+// The legacy transform attributes, as bindings name them.
+extern const char* const kLocalRotationAttribute;
+extern const char* const kLocalEulerAttribute;
+extern const char* const kLocalPositionAttribute;
+extern const char* const kLocalScaleAttribute;
+
+// Inserts a binding per curve of the clip: rotation, Euler, position and scale curves of the
+// transform, then the float curves (with their scripts); computes and caches each curve's hash.
+void AddClipBindings(AnimationBindingSet& set, AnimationClip& clip);

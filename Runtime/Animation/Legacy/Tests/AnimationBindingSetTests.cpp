@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Legacy/AnimationBindingSet.h"
+#include "Runtime/Animation/Legacy/Tests/LegacyAnimationTestSupport.h"
 
 namespace legacy_binding_set_tests
 {
@@ -58,5 +60,37 @@ TEST(AnimationBindingSet, GrowsPastHalfFullAndKeepsEveryIndex)
         const std::string path = "Bone" + std::to_string(i);
         ASSERT_EQ(set.Find(path.c_str(), 4, "m_LocalPosition", nullptr, 2u + static_cast<uint32_t>(i % 7) * 4096u), i);
     }
+}
+class ClipBindingWorld : public legacy_tests::LegacyWorld
+{
+};
+
+TEST_F(ClipBindingWorld, TwoClipsOnOnePropertyShareTheirEntry)
+{
+    AnimationClip& walk = NewClip({"Walk", 0, 1, kWrapModeLoop});
+    walk.m_PositionCurves.emplace_back().path = "Arm";
+    walk.m_RotationCurves.emplace_back().path = "Arm";
+    FloatCurve& alpha = walk.m_FloatCurves.emplace_back();
+    alpha.path = "Arm";
+    alpha.classID = 23;
+    alpha.attribute = "material._Color.a";
+    AnimationClip& wave = NewClip({"Wave", 0, 1, kWrapModeLoop});
+    wave.m_ScaleCurves.emplace_back().path = "";
+    wave.m_RotationCurves.emplace_back().path = "Arm";
+
+    AnimationBindingSet set;
+    AddClipBindings(set, walk);
+    AddClipBindings(set, wave);
+    // Rotations come first in each clip; the second clip's rotation and its "m_Value" curve (every
+    // test clip has one) find the first clip's entries.
+    EXPECT_EQ(set.GetCount(), 5);
+    const uint32_t rotation = AnimationBindingHash("Arm", kLocalRotationAttribute);
+    EXPECT_EQ(walk.m_RotationCurves[0].bindingHash, rotation);
+    EXPECT_EQ(wave.m_RotationCurves[0].bindingHash, rotation);
+    EXPECT_EQ(set.Find("Arm", 4, kLocalRotationAttribute, nullptr, rotation), 0);
+    EXPECT_EQ(set.Find("Arm", 4, kLocalPositionAttribute, nullptr, walk.m_PositionCurves[0].bindingHash), 1);
+    EXPECT_EQ(set.Find("", 0, "m_Value", nullptr, AnimationBindingHash("", "m_Value")), 2);
+    EXPECT_EQ(set.Find("Arm", 23, "material._Color.a", nullptr, alpha.bindingHash), 3);
+    EXPECT_EQ(set.Find("", 4, kLocalScaleAttribute, nullptr, AnimationBindingHash("", kLocalScaleAttribute)), 4);
 }
 } // namespace legacy_binding_set_tests
