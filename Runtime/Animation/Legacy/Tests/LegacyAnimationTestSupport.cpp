@@ -54,20 +54,20 @@ void LegacyWorld::TearDown()
     DeleteObjectWithLabel(m_Time, kMemBaseObject);
 }
 
-AnimationClip& LegacyWorld::NewClip(const ClipSpec& spec)
+AnimationClip& LegacyWorld::NewClip(const ClipDesc& desc)
 {
     auto* clip = static_cast<AnimationClip*>(
         Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    clip->SetName(spec.name);
+    clip->SetName(desc.name);
     m_Objects.push_back(clip->GetInstanceID());
-    clip->m_Legacy = spec.legacy;
-    clip->m_WrapMode = spec.wrapMode;
+    clip->m_Legacy = desc.legacy;
+    clip->m_WrapMode = desc.wrapMode;
     FloatCurve curve;
     curve.attribute = "m_Value";
-    curve.curve.AddKey(Keyframe(spec.start, 0.0f));
-    curve.curve.AddKey(Keyframe(spec.end, 1.0f));
+    curve.curve.AddKey(Keyframe(desc.start, 0.0f));
+    curve.curve.AddKey(Keyframe(desc.end, 1.0f));
     clip->m_FloatCurves.push_back(curve);
-    for (const auto& [time, function] : spec.events)
+    for (const auto& [time, function] : desc.events)
     {
         AnimationEvent event;
         event.time = time;

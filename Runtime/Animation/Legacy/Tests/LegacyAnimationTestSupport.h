@@ -15,7 +15,7 @@ namespace legacy_tests
 {
 // A clip whose range is [start, end] (one float curve keyed at both), with events at the times
 // (each passes its time as its float argument).
-struct ClipSpec
+struct ClipDesc
 {
     const char* name;
     float start = 0.0f;
@@ -31,7 +31,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    AnimationClip& NewClip(const ClipSpec& spec);
+    AnimationClip& NewClip(const ClipDesc& desc);
     Tovra::GameObject& NewGameObject(const char* name, bool active = true);
     // An Animation on a new game object with the clips (the first is the default), awoken as a
     // load does.
