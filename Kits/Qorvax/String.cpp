@@ -2,9 +2,13 @@
 
 #include "Kits/Qorvax/Core.h"
 #include "Kits/Qorvax/Exception.h"
+#include "Kits/Qorvax/Heap.h"
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace qorvax
 {
@@ -27,6 +31,40 @@ bool String::Equals(Object* other)
 int32_t String::GetHashCode()
 {
     return StringHash(this);
+}
+
+namespace
+{
+struct TextHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using LiteralTable = std::unordered_map<std::string, String*, TextHash, std::equal_to<>>;
+} // namespace
+
+String* StringLiteral(std::string_view utf8)
+{
+    // Each thread looks in its own table first: the shared one is locked only for a text new to
+    // the thread.
+    thread_local LiteralTable seen;
+    if (const auto found = seen.find(utf8); found != seen.end())
+        return found->second;
+    // Made outside the lock: an allocation may wait for a collection, which waits for every
+    // thread, one blocked on this lock too.
+    String* made = StringNewLength(utf8.data(), utf8.size());
+    String* literal;
+    {
+        static std::mutex mutex;
+        static LiteralTable literals;
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto [entry, added] = literals.try_emplace(std::string(utf8), made);
+        if (added)
+            GCHandleNew(made);
+        literal = entry->second;
+    }
+    seen.emplace(std::string(utf8), literal);
+    return literal;
 }
 
 std::string String::ToUTF8() const

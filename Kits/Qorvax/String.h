@@ -43,6 +43,10 @@ String* StringNew(const char* utf8);
 String* StringNewLength(const char* utf8, size_t byteCount);
 String* StringNew(std::u16string_view text);
 inline String* StringNew(const std::string& utf8) { return StringNewLength(utf8.data(), utf8.size()); }
+// The one string of a text the program itself spells out, as a compiled literal is: made on first
+// use and kept for the program's life, so hot paths that key tables by fixed texts allocate
+// nothing. Never for outside input: every distinct text stays.
+String* StringLiteral(std::string_view utf8);
 // Empty for null.
 std::string StringToUTF8(const String* text);
 int32_t StringLength(const String* text);

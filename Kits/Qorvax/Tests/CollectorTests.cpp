@@ -107,6 +107,32 @@ TEST(QorvaxCollector, StrongHandleAndStaticFieldKeepObjectsAlive)
     GCHandleFree(viaStatic);
 }
 
+TEST(QorvaxCollector, LiteralsAreOneStringPerTextAndOutliveCollections)
+{
+    // Made deep and found again only through the weak handle: nothing but the literal table
+    // keeps the first string alive.
+    GCHandle first = MakeWeak([] { return StringLiteral("literal key"); });
+    CollectClean();
+    ASSERT_TRUE(Alive(first));
+    EXPECT_EQ(TextOf(first), "literal key");
+    EXPECT_EQ(StringLiteral(std::string("literal ") + "key"), GCHandleGetTarget(first));
+    EXPECT_NE(StringLiteral("literal kex"), GCHandleGetTarget(first));
+    GCHandleFree(first);
+}
+
+TEST(QorvaxCollectorConcurrency, ThreadsAskingForANewLiteralAtOnceGetOneString)
+{
+    std::atomic<String*> fromThread{nullptr};
+    std::thread other([&] {
+        Thread* attached = ThreadAttach(GetRootDomain());
+        fromThread = StringLiteral("raced literal");
+        ThreadDetach(attached);
+    });
+    String* here = StringLiteral("raced literal");
+    other.join();
+    EXPECT_EQ(fromThread.load(), here);
+}
+
 TEST(QorvaxCollector, FreedHandleStaysNullWhenItsSlotIsReused)
 {
     GCHandle first = GCHandleNew(New<Shape>());

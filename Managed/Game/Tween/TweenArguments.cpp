@@ -67,12 +67,12 @@ qorvax::String* MakeTweenId()
 
 qorvax::Object* Get(qorvax::Hashtable* table, const char* key)
 {
-    return table->get_Item(qorvax::StringNew(key));
+    return table->get_Item(qorvax::StringLiteral(key));
 }
 
 bool Has(qorvax::Hashtable* table, const char* key)
 {
-    return table->ContainsKey(qorvax::StringNew(key));
+    return table->ContainsKey(qorvax::StringLiteral(key));
 }
 
 qorvax::String* ReadText(qorvax::Hashtable* table, const char* key)

@@ -2,6 +2,8 @@
 // The argument table of a tween: a hash table from lower-case text keys to values tested by their
 // exact run-time type. Its enumerations, the texts of the type and method codes, and the
 // operations that build, normalise and read a table without a component.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "Kits/Qorvax/Dictionary.h"
@@ -75,9 +77,24 @@ qorvax::Hashtable* NormalizeArguments(qorvax::Hashtable* table);
 // A random version-4 identifier: 36 lower-case characters.
 qorvax::String* MakeTweenId();
 
-// The value under `key`: null when absent.
+// A key spelled in the code as a template argument, `Key<"onupdate">()`: its literal string is
+// looked up once per key, so a per-step check costs only the table's probe.
+template <size_t N> struct KeyText
+{
+    char text[N];
+    constexpr KeyText(const char (&spelled)[N]) { std::copy_n(spelled, N, text); }
+};
+template <KeyText K> qorvax::String* Key()
+{
+    static qorvax::String* const literal = qorvax::StringLiteral(K.text);
+    return literal;
+}
+
+// The value under `key`: null when absent. Keys are texts the code spells out.
 qorvax::Object* Get(qorvax::Hashtable* table, const char* key);
 bool Has(qorvax::Hashtable* table, const char* key);
+inline qorvax::Object* Get(qorvax::Hashtable* table, qorvax::String* key) { return table->get_Item(key); }
+inline bool Has(qorvax::Hashtable* table, qorvax::String* key) { return table->ContainsKey(key); }
 // `(T)table[key]` of a value type: null raises the null-reference error, another type the
 // invalid-cast error.
 template <class T> T Read(qorvax::Hashtable* table, const char* key)

@@ -453,7 +453,7 @@ private:
     void AdvanceProgress();
     void CompleteTween();
     void LoopTween();
-    void InvokeCallback(const char* key);
+    void InvokeCallback(qorvax::String* key);
     // An empty applier is the null-reference failure.
     void CallApplier(ApplyFunction applier);
 

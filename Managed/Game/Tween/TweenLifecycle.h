@@ -113,7 +113,7 @@ template <class State> qorvax::Object* TweenBehaviour<State>::Resume(TweenRoutin
 
 template <class State> void TweenBehaviour<State>::BeginTween()
 {
-    InvokeCallback("onstart");
+    InvokeCallback(TweenArguments::Key<"onstart">());
     if (!restarted)
     {
         // A tween that a conflict or its preparer retired ends with the frame without beginning.
@@ -223,7 +223,7 @@ template <class State> void TweenBehaviour<State>::Step()
 template <class State> void TweenBehaviour<State>::StepTween()
 {
     CallApplier(apply);
-    InvokeCallback("onupdate");
+    InvokeCallback(TweenArguments::Key<"onupdate">());
     AdvanceProgress();
 }
 
@@ -236,18 +236,24 @@ template <class State> void TweenBehaviour<State>::CallApplier(ApplyFunction app
 
 template <class State> void TweenBehaviour<State>::AdvanceProgress()
 {
-    const float now = TovraEngine::Time::get_realtimeSinceStartup();
     // A real-time step is never longer than the frame's real time: the delay and a pause before
-    // it are no part of the leg.
-    const float step = use_real_time ? TovraEngine::Mathf::Min(now - last_real_time, TovraEngine::Time::get_unscaledDeltaTime())
-                                     : TovraEngine::Time::get_deltaTime();
+    // it are no part of the leg. Only real-time tweens read the clock (a read per tween per frame
+    // is no small part of a frame of many tweens).
+    float step;
+    if (use_real_time)
+    {
+        const float now = TovraEngine::Time::get_realtimeSinceStartup();
+        step = TovraEngine::Mathf::Min(now - last_real_time, TovraEngine::Time::get_unscaledDeltaTime());
+        last_real_time = now;
+    }
+    else
+        step = TovraEngine::Time::get_deltaTime();
     running_time = running_time + step;
     // A leg of no duration is over after its first step.
     if (time == 0.0f)
         percentage = reverse ? 0.0f : 1.0f;
     else
         percentage = reverse ? 1.0f - running_time / time : running_time / time;
-    last_real_time = now;
 }
 
 template <class State> void TweenBehaviour<State>::CompleteTween()
@@ -256,12 +262,12 @@ template <class State> void TweenBehaviour<State>::CompleteTween()
     percentage = percentage > 0.5f ? 1.0f : 0.0f;
     CallApplier(apply);
     if (qorvax::StringEquals(type, qorvax::StringNew(TweenCodes::kValue)))
-        InvokeCallback("onupdate");
+        InvokeCallback(TweenArguments::Key<"onupdate">());
     if (loop_type != LoopType::None)
         LoopTween();
     else
         Retire();
-    InvokeCallback("oncomplete");
+    InvokeCallback(TweenArguments::Key<"oncomplete">());
 }
 
 template <class State> void TweenBehaviour<State>::LoopTween()
@@ -282,14 +288,14 @@ template <class State> void TweenBehaviour<State>::LoopTween()
     StartCoroutine(qorvax::StringNew("RestartAfterDelay"));
 }
 
-template <class State> void TweenBehaviour<State>::InvokeCallback(const char* key)
+template <class State> void TweenBehaviour<State>::InvokeCallback(qorvax::String* key)
 {
     using namespace TweenArguments;
     if (!arguments)
         qorvax::RaiseNullReference("");
-    if (!Has(arguments, key) || Has(arguments, "is_child"))
+    if (!Has(arguments, key) || Has(arguments, Key<"is_child">()))
         return;
-    const std::string callback = key;
+    const std::string callback = qorvax::StringToUTF8(key);
     TovraEngine::GameObject* receiver = get_gameObject();
     if (Has(arguments, (callback + "target").c_str()))
         receiver = qorvax::DownCast<TovraEngine::GameObject>(Get(arguments, (callback + "target").c_str()));
