@@ -44,6 +44,7 @@ constexpr size_t kChunkSize = 64 * 1024;
 constexpr size_t kChunkHeader = 64;
 constexpr size_t kMaxSmallSize = kSizeClassCount * 16;
 constexpr size_t kMaxSpareChunks = 1024;
+constexpr size_t kLargeBudgetFloor = 8 << 20;
 
 } // namespace
 
@@ -142,6 +143,13 @@ struct HeapState
 
     std::atomic<size_t> allocatedSinceCollection{0};
     size_t threshold = 64 << 20;
+    // Large blocks have a budget of their own: as many bytes as lived after the last collection,
+    // at least kLargeBudgetFloor. Dead large blocks are reused only after a collection, so a
+    // program making one big array after another would otherwise write through the whole general
+    // threshold of fresh, cold memory; the budget keeps that cycle cache-sized while the live heap
+    // is small and the collections' cost in proportion to it when it is not.
+    size_t largeSinceCollection = 0; // heap mutex
+    size_t liveBytes = 0;
     // Threads count their allocations privately and add them here in steps of this many bytes, so
     // that an allocation touches no shared line; small thresholds report every allocation.
     size_t reportStep = 64 << 10;
@@ -482,6 +490,7 @@ void* TakeSpareLargeBlock(HeapState& s, size_t& blockSize)
 void Sweep(HeapState& s)
 {
     size_t live = 0;
+    size_t liveBytes = 0;
     std::vector<Chunk*> kept;
     for (auto& list : s.available)
         list.clear();
@@ -508,6 +517,7 @@ void Sweep(HeapState& s)
                 ClearSlotHeader(slot);
             }
         live += used;
+        liveBytes += size_t(used) * chunk->slotSize;
         if (used == 0)
         {
             // Nothing in it lives: it is taken up again as empty, its slots handed out from the first.
@@ -535,6 +545,7 @@ void Sweep(HeapState& s)
         {
             Heap::ClearMark(object);
             ++live;
+            liveBytes += it->second;
             ++it;
             continue;
         }
@@ -543,6 +554,8 @@ void Sweep(HeapState& s)
         it = s.large.erase(it);
     }
     s.liveObjects = live;
+    s.liveBytes = liveBytes;
+    s.largeSinceCollection = 0;
 }
 
 // Runs with the world stopped; `self` is the collecting thread, already parked.
@@ -718,6 +731,9 @@ __attribute__((noinline)) Object* AllocateSlotSlow(HeapState& s, ThreadRecord* r
         return nullptr;
     std::lock_guard<std::mutex> lock(s.heapMutex);
     s.large.emplace(reinterpret_cast<uintptr_t>(memory), blockSize);
+    s.largeSinceCollection += blockSize;
+    if (s.largeSinceCollection > std::max(kLargeBudgetFloor, s.liveBytes))
+        g_CollectionPending.store(true, std::memory_order_relaxed);
     return static_cast<Object*>(memory);
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -189,6 +190,37 @@ TEST(QorvaxCollector, LargeArrayBlockIsTakenUpAgainClearedOnceDead)
 
 // An array made for overwriting takes a dead block up again like any other; only its references
 // must start null, as a collection traces them before the caller has written them.
+// Dead large arrays are collected after a budget of large bytes far below the general threshold
+// (64 MB), which grows with what lives: a big live heap is not collected for every few arrays.
+TEST(QorvaxCollector, LargeGarbageHasABudgetThatGrowsWithTheLiveHeap)
+{
+    constexpr int32_t kMegabyte = 1 << 18; // int32 elements
+    CollectClean();
+    const uint64_t before = GCCollectionCount();
+    for (int i = 0; i < 24; ++i)
+    {
+        Deep([&] { return NewArray<int32_t>(kMegabyte); });
+        SafePoint();
+    }
+    const uint64_t withSmallHeap = GCCollectionCount() - before;
+    EXPECT_GE(withSmallHeap, 2u);
+
+    std::vector<GCHandle> live;
+    for (int i = 0; i < 32; ++i)
+        live.push_back(GCHandleNew(NewArray<int32_t>(kMegabyte)));
+    CollectClean();
+    const uint64_t start = GCCollectionCount();
+    for (int i = 0; i < 24; ++i)
+    {
+        Deep([&] { return NewArray<int32_t>(kMegabyte); });
+        SafePoint();
+    }
+    EXPECT_EQ(GCCollectionCount() - start, 0u);
+    for (GCHandle handle : live)
+        GCHandleFree(handle);
+    CollectClean();
+}
+
 TEST(QorvaxCollector, ArrayForOverwriteClearsReferencesOnly)
 {
     constexpr int32_t kLength = 300000;
