@@ -2,6 +2,7 @@
 
 #include "Managed/SampleScripts/CameraDirector.h"
 #include "Managed/SampleScripts/CanvasPainter.h"
+#include "Managed/SampleScripts/ClickReporter.h"
 #include "Managed/SampleScripts/ClockWatcher.h"
 #include "Managed/SampleScripts/ControllerWalker.h"
 #include "Managed/SampleScripts/FallReporter.h"
@@ -30,6 +31,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::LifecycleLogger>();
     qorvax::ClassOf<SampleScripts::FieldReporter>();
     qorvax::ClassOf<SampleScripts::TouchLogger>();
+    qorvax::ClassOf<SampleScripts::ClickReporter>();
     qorvax::ClassOf<SampleScripts::WorkshopTool>();
     qorvax::ClassOf<SampleScripts::ObjectWorkshop>();
     qorvax::ClassOf<SampleScripts::TransformDriver>();
