@@ -12,6 +12,7 @@
 #include "Managed/SampleScripts/GainFilter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
+#include "Managed/SampleScripts/NoticeBoard.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/SceneHopper.h"
@@ -32,6 +33,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::FieldReporter>();
     qorvax::ClassOf<SampleScripts::TouchLogger>();
     qorvax::ClassOf<SampleScripts::ClickReporter>();
+    qorvax::ClassOf<SampleScripts::NoticeBoard>();
     qorvax::ClassOf<SampleScripts::WorkshopTool>();
     qorvax::ClassOf<SampleScripts::ObjectWorkshop>();
     qorvax::ClassOf<SampleScripts::TransformDriver>();
