@@ -9,6 +9,7 @@
 #include "Classes/Tovra/GlesHelper.h"
 #include "Classes/Tovra/MoviePlaybackHost.h"
 #include "Classes/Tovra/Sensors.h"
+#include "Classes/Tovra/TovraADBanner.h"
 #include "EngineShell/Notifications.h"
 #include "EngineShell/PlayerEntryPoints.h"
 #include "EngineShell/ScreenManagerIPhone.h"
@@ -80,6 +81,7 @@ void ShutdownEngineOnce()
 void FinishEngineShutdown()
 {
     if (!PlayerIsShutDown()) return;
+    ReleaseShellAdViews();
     uikit::UIApplication::sharedApplication().Reset();
     uikit::NSUserDefaults::resetStandardUserDefaults();
     coremotion::GCController::DisconnectAll();
@@ -167,6 +169,8 @@ int TovraMain(int argc, char** argv)
     // first: static objects made later are gone by the time it runs.
     uikit::UIApplication::sharedApplication();
     uikit::NSRunLoop::mainRunLoop();
+    // The shell's ad views stop observing the view controllers there.
+    uikit::NSNotificationCenter::defaultCenter();
     coremotion::GCController::controllers();
     std::atexit(&FinishEngineShutdown);
     return uikit::UIApplicationMain(argc, argv, AppControllerClassName);
@@ -289,6 +293,7 @@ bool TovraAppController::didFinishLaunchingWithOptions(uikit::UIApplication&, co
     GetTouchInputShell().mainView = &MainTouchView;
     SetMoviePlaybackHost(&kMovieHost);
     SetFrameResolvedCallback(&NotifyFrameResolved);
+    InstallShellAdEvents();
     PlayerStartNoGraphics(uikit::NSBundle::mainBundle().bundlePath().c_str());
     selectRenderingAPI();
     TovraRenderingView::InitializeForAPI(renderingAPI());

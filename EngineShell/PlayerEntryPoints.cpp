@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "EngineShell/AdEventDelivery.h"
 #include "EngineShell/AssetCatalogFileSystemHandler.h"
 #include "EngineShell/DisplaySurfaces.h"
 #include "Platform/iOS/KeyboardBridge.h"
@@ -378,6 +379,7 @@ void ProcessPendingPlayerEvents()
         gApplicationResume = 0;
         BroadcastApplicationPause(false);
     }
+    DeliverPendingAdEvents();
 }
 
 void InstallPlayerEventDelivery()

@@ -1,5 +1,6 @@
 // The application's event files (the player's --events) over arbitrary bytes: a file is taken
-// whole or not at all, and every event of an accepted one is then delivered without failing.
+// whole or not at all, and every event of an accepted one is then delivered without failing,
+// notifications with their property-list payloads and the ads' lines included.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Kits/UIKit/Views.h"
+#include "Kits/iAd/ScriptedAdEvents.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -16,12 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     loop.Reset(std::make_shared<uikit::VirtualClock>());
     uikit::UIApplication& application = uikit::UIApplication::sharedApplication();
     application.Reset();
+    iad::ADBannerView banner;
+    iad::ADInterstitialAd interstitial;
+    iad::InstallScriptedAdEvents({[&] { return &banner; }, [&] { return &interstitial; }});
     const bool accepted = application.ScheduleEventScript(std::string(reinterpret_cast<const char*>(data), size));
     const bool due = loop.RunOneTurn();
     // Nothing of a refused file may be left to run.
     if (!accepted && due) abort();
     if (accepted) loop.RunUntil(1e4);
     loop.Reset(std::make_shared<uikit::VirtualClock>());
+    iad::UninstallScriptedAdEvents();
     application.Reset();
     uikit::UIScreen::ResetScreens();
     uikit::SetSystemLogSink(nullptr);

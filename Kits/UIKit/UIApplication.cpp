@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Kits/UIKit/NSNotificationCenter.h"
+#include "Kits/UIKit/PropertyList.h"
 #include "Kits/UIKit/RunLoop.h"
 #include "Kits/UIKit/SystemLog.h"
 
@@ -28,6 +29,15 @@ const char* const UIDeviceOrientationDidChangeNotification = "UIDeviceOrientatio
 namespace
 {
 std::mutex gClassLock;
+// The property-list <dict> element that makes up the rest of an event line; null when it is none.
+std::shared_ptr<const NSDictionary> ScriptedDictionary(std::istringstream& in)
+{
+    std::string text;
+    std::getline(in >> std::ws, text);
+    text = "<plist>" + text + "</plist>";
+    return std::dynamic_pointer_cast<const NSDictionary>(ReadPropertyList(text.data(), text.size(), nullptr));
+}
+
 std::map<std::string, DelegateFactory>& Classes()
 {
     static std::map<std::string, DelegateFactory> classes;
@@ -329,9 +339,42 @@ bool UIApplication::SendScriptedEvent(const std::string& line)
             return NSLog("bad scripted event: %s", line.c_str()), false;
         Rotate(UIInterfaceOrientation(orientation));
     }
+    else if (event == "local-notification")
+    {
+        const std::shared_ptr<const NSDictionary> properties = ScriptedDictionary(in);
+        std::string error = "not a property-list dictionary";
+        const std::shared_ptr<UILocalNotification> notification =
+            properties != nullptr ? LocalNotificationFromDictionary(*properties, &error) : nullptr;
+        if (notification == nullptr)
+            return NSLog("bad scripted event (%s): %s", error.c_str(), line.c_str()), false;
+        ReceiveLocalNotification(*notification);
+    }
+    else if (event == "remote-notification")
+    {
+        const std::shared_ptr<const NSDictionary> payload = ScriptedDictionary(in);
+        if (payload == nullptr)
+            return NSLog("bad scripted event (not a property-list dictionary): %s", line.c_str()), false;
+        ReceiveRemoteNotification(*payload);
+    }
+    else if (auto kind = m_ScriptedEventKinds.find(event); kind != m_ScriptedEventKinds.end())
+    {
+        std::string arguments;
+        std::getline(in >> std::ws, arguments);
+        // A copy: the handler may change the kinds.
+        const ScriptedEventHandler handler = kind->second;
+        return handler(arguments);
+    }
     else
         return NSLog("bad scripted event: %s", line.c_str()), false;
     return true;
+}
+
+void UIApplication::RegisterScriptedEventKind(const std::string& kind, ScriptedEventHandler handler)
+{
+    if (handler)
+        m_ScriptedEventKinds[kind] = std::move(handler);
+    else
+        m_ScriptedEventKinds.erase(kind);
 }
 
 bool UIApplication::ScheduleEventScript(const std::string& text)

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ public:
 // the remote payload's dictionary).
 extern const char* const UIApplicationLaunchOptionsLocalNotificationKey;
 extern const char* const UIApplicationLaunchOptionsRemoteNotificationKey;
+
+// A kind of event line that another kit adds ("ad ..."): the handler takes the rest of the line
+// after the kind and answers whether it was good (it logs why not).
+using ScriptedEventHandler = std::function<bool(const std::string& arguments)>;
 
 // Classes made by name.
 using DelegateFactory = std::function<std::unique_ptr<UIApplicationDelegate>()>;
@@ -120,13 +125,17 @@ public:
 
     // One scripted event line: "active", "resign", "background", "foreground",
     // "memory-warning", "terminate", "screen-connect W H SCALE", "screen-disconnect INDEX",
-    // "touch began|moved|ended|cancelled X Y [FINGER]", "rotate ORIENTATION". False for a line that is
-    // none of these (logged).
+    // "touch began|moved|ended|cancelled X Y [FINGER]", "rotate ORIENTATION",
+    // "local-notification DICT" (LocalNotificationFromDictionary), "remote-notification PAYLOAD"
+    // (DICT and PAYLOAD a property list's <dict> element on the line), and the kinds other kits
+    // registered. False for a line that is none of these (logged).
     bool SendScriptedEvent(const std::string& line);
     // Schedules "TIME EVENT..." lines on the main run loop, TIME in seconds from now; lines
     // starting with "#" and empty lines are skipped. False (nothing scheduled) when a line is bad.
     bool ScheduleEventScript(const std::string& text);
     bool ScheduleEventScriptFile(const std::string& path);
+    // Adds a kind of event line; an empty handler removes it. Kinds outlive Reset.
+    void RegisterScriptedEventKind(const std::string& kind, ScriptedEventHandler handler);
 
     // Back to a fresh, not launched application (tests).
     void Reset();
@@ -138,6 +147,7 @@ private:
     bool m_Terminated = false;
     bool m_TerminationPending = false;
     std::vector<std::string> m_OpenedURLs;
+    std::map<std::string, ScriptedEventHandler> m_ScriptedEventKinds;
     UIWindow* m_KeyWindow = nullptr;
     UIInterfaceOrientation m_Orientation = UIInterfaceOrientationPortrait;
     // Unknown until the device first turns.

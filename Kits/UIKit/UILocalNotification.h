@@ -80,6 +80,12 @@ public:
     std::shared_ptr<const NSDictionary> userInfo;
 };
 
+// A notification from a dictionary of its properties by name: "fireDate" (a date), "timeZone",
+// "alertBody", "alertAction", "alertLaunchImage", "soundName" (strings), "hasAction" (a boolean),
+// "applicationIconBadgeNumber", "repeatInterval" (integers), "userInfo" (a dictionary). Null with
+// the reason in `error` for another key or a value of another kind.
+std::shared_ptr<UILocalNotification> LocalNotificationFromDictionary(const NSDictionary& properties, std::string* error);
+
 // Whether the system offers the local-notification class; systems before it do not. Tests turn it off.
 bool LocalNotificationClassAvailable();
 void SetLocalNotificationClassAvailable(bool available);

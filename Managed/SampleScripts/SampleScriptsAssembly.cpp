@@ -2,6 +2,7 @@
 
 #include "Managed/SampleScripts/CameraDirector.h"
 #include "Managed/SampleScripts/CanvasPainter.h"
+#include "Managed/SampleScripts/ClickReporter.h"
 #include "Managed/SampleScripts/ClockWatcher.h"
 #include "Managed/SampleScripts/ControllerWalker.h"
 #include "Managed/SampleScripts/FallReporter.h"
@@ -11,6 +12,7 @@
 #include "Managed/SampleScripts/GainFilter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
+#include "Managed/SampleScripts/NoticeBoard.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/SceneHopper.h"
@@ -30,6 +32,8 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::LifecycleLogger>();
     qorvax::ClassOf<SampleScripts::FieldReporter>();
     qorvax::ClassOf<SampleScripts::TouchLogger>();
+    qorvax::ClassOf<SampleScripts::ClickReporter>();
+    qorvax::ClassOf<SampleScripts::NoticeBoard>();
     qorvax::ClassOf<SampleScripts::WorkshopTool>();
     qorvax::ClassOf<SampleScripts::ObjectWorkshop>();
     qorvax::ClassOf<SampleScripts::TransformDriver>();

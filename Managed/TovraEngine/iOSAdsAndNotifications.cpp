@@ -8,29 +8,119 @@ BannerFailedToLoadDelegate* ADBannerView::s_OnBannerFailedToLoad;
 InterstitialWasLoadedDelegate* ADInterstitialAd::s_OnInterstitialWasLoaded;
 InterstitialWasViewedDelegate* ADInterstitialAd::s_OnInterstitialWasViewed;
 
+namespace
+{
+template <class Event> Event* CombinedAdEvent(Event* event, Event* value)
+{
+    return static_cast<Event*>(qorvax::DelegateCombine(event, value));
+}
+template <class Event> Event* RemovedAdEvent(Event* event, Event* value)
+{
+    return static_cast<Event*>(qorvax::DelegateRemove(event, value));
+}
+template <class Event> void FireAdEvent(Event* event)
+{
+    if (event != nullptr) qorvax::DelegateInvoke(event, nullptr);
+}
+} // namespace
+
+void ADBannerView::add_onBannerWasClicked(BannerWasClickedDelegate* value)
+{
+    s_OnBannerWasClicked = CombinedAdEvent(s_OnBannerWasClicked, value);
+}
+
+void ADBannerView::remove_onBannerWasClicked(BannerWasClickedDelegate* value)
+{
+    s_OnBannerWasClicked = RemovedAdEvent(s_OnBannerWasClicked, value);
+}
+
+void ADBannerView::add_onBannerWasLoaded(BannerWasLoadedDelegate* value)
+{
+    s_OnBannerWasLoaded = CombinedAdEvent(s_OnBannerWasLoaded, value);
+}
+
+void ADBannerView::remove_onBannerWasLoaded(BannerWasLoadedDelegate* value)
+{
+    s_OnBannerWasLoaded = RemovedAdEvent(s_OnBannerWasLoaded, value);
+}
+
+void ADBannerView::add_onBannerFailedToLoad(BannerFailedToLoadDelegate* value)
+{
+    s_OnBannerFailedToLoad = CombinedAdEvent(s_OnBannerFailedToLoad, value);
+}
+
+void ADBannerView::remove_onBannerFailedToLoad(BannerFailedToLoadDelegate* value)
+{
+    s_OnBannerFailedToLoad = RemovedAdEvent(s_OnBannerFailedToLoad, value);
+}
+
 void ADBannerView::FireBannerWasClicked()
 {
-    qorvax::DelegateInvoke(s_OnBannerWasClicked, nullptr);
+    FireAdEvent(s_OnBannerWasClicked);
 }
 
 void ADBannerView::FireBannerWasLoaded()
 {
-    qorvax::DelegateInvoke(s_OnBannerWasLoaded, nullptr);
+    FireAdEvent(s_OnBannerWasLoaded);
 }
 
 void ADBannerView::FireBannerFailedToLoad()
 {
-    qorvax::DelegateInvoke(s_OnBannerFailedToLoad, nullptr);
+    FireAdEvent(s_OnBannerFailedToLoad);
+}
+
+void ADBannerView::Native_DestroyBanner(qorvax::IntPtr handle)
+{
+    static qorvax::InternalCall<void(qorvax::IntPtr)> s_Call("TovraEngine.iOS.ADBannerView::Native_DestroyBanner(System.IntPtr)");
+    s_Call(handle);
+}
+
+// The base finaliser does nothing, so a destroy call that raises leaves nothing to run after it.
+void ADBannerView::Finalize()
+{
+    Native_DestroyBanner(bannerHandle);
+}
+
+void ADInterstitialAd::add_onInterstitialWasLoaded(InterstitialWasLoadedDelegate* value)
+{
+    s_OnInterstitialWasLoaded = CombinedAdEvent(s_OnInterstitialWasLoaded, value);
+}
+
+void ADInterstitialAd::remove_onInterstitialWasLoaded(InterstitialWasLoadedDelegate* value)
+{
+    s_OnInterstitialWasLoaded = RemovedAdEvent(s_OnInterstitialWasLoaded, value);
+}
+
+void ADInterstitialAd::add_onInterstitialWasViewed(InterstitialWasViewedDelegate* value)
+{
+    s_OnInterstitialWasViewed = CombinedAdEvent(s_OnInterstitialWasViewed, value);
+}
+
+void ADInterstitialAd::remove_onInterstitialWasViewed(InterstitialWasViewedDelegate* value)
+{
+    s_OnInterstitialWasViewed = RemovedAdEvent(s_OnInterstitialWasViewed, value);
 }
 
 void ADInterstitialAd::FireInterstitialWasLoaded()
 {
-    qorvax::DelegateInvoke(s_OnInterstitialWasLoaded, nullptr);
+    FireAdEvent(s_OnInterstitialWasLoaded);
 }
 
 void ADInterstitialAd::FireInterstitialWasViewed()
 {
-    qorvax::DelegateInvoke(s_OnInterstitialWasViewed, nullptr);
+    FireAdEvent(s_OnInterstitialWasViewed);
+}
+
+void ADInterstitialAd::Native_DestroyInterstitial(qorvax::IntPtr handle)
+{
+    static qorvax::InternalCall<void(qorvax::IntPtr)> s_Call(
+        "TovraEngine.iOS.ADInterstitialAd::Native_DestroyInterstitial(System.IntPtr)");
+    s_Call(handle);
+}
+
+void ADInterstitialAd::Finalize()
+{
+    Native_DestroyInterstitial(interstitialHandle);
 }
 
 int64_t LocalNotification::s_ReferenceDateTicks =

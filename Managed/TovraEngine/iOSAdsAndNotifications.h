@@ -26,6 +26,7 @@ TOVRA_AD_EVENT(InterstitialWasLoadedDelegate, ADInterstitialAd, "InterstitialWas
 TOVRA_AD_EVENT(InterstitialWasViewedDelegate, ADInterstitialAd, "InterstitialWasViewedDelegate")
 #undef TOVRA_AD_EVENT
 
+// A banner of the shell's over its native handle; the shell's delegate fires the class-wide events.
 class ADBannerView : public qorvax::Object
 {
 public:
@@ -35,23 +36,43 @@ public:
     static BannerWasLoadedDelegate* s_OnBannerWasLoaded;
     static BannerFailedToLoadDelegate* s_OnBannerFailedToLoad;
 
+    static void add_onBannerWasClicked(BannerWasClickedDelegate* value);
+    static void remove_onBannerWasClicked(BannerWasClickedDelegate* value);
+    static void add_onBannerWasLoaded(BannerWasLoadedDelegate* value);
+    static void remove_onBannerWasLoaded(BannerWasLoadedDelegate* value);
+    static void add_onBannerFailedToLoad(BannerFailedToLoadDelegate* value);
+    static void remove_onBannerFailedToLoad(BannerFailedToLoadDelegate* value);
+
+    // Invoked by the engine by name, once a frame at most; nothing without subscribers.
     static void FireBannerWasClicked();
     static void FireBannerWasLoaded();
     static void FireBannerFailedToLoad();
+
+    static void Native_DestroyBanner(qorvax::IntPtr handle);
+    void Finalize();
 
     QORVAX_CLASS(ADBannerView, qorvax::Object, "TovraEngine.dll", "TovraEngine.iOS", "ADBannerView")
     {
         c.Sealed();
         c.Field("bannerHandle", &ADBannerView::bannerHandle, qorvax::kFieldPrivate);
-        c.StaticField("onBannerWasClicked", &ADBannerView::s_OnBannerWasClicked);
-        c.StaticField("onBannerWasLoaded", &ADBannerView::s_OnBannerWasLoaded);
-        c.StaticField("onBannerFailedToLoad", &ADBannerView::s_OnBannerFailedToLoad);
+        c.StaticField("onBannerWasClicked", &ADBannerView::s_OnBannerWasClicked, qorvax::kFieldPrivate);
+        c.StaticField("onBannerWasLoaded", &ADBannerView::s_OnBannerWasLoaded, qorvax::kFieldPrivate);
+        c.StaticField("onBannerFailedToLoad", &ADBannerView::s_OnBannerFailedToLoad, qorvax::kFieldPrivate);
+        c.Method("add_onBannerWasClicked", &ADBannerView::add_onBannerWasClicked);
+        c.Method("remove_onBannerWasClicked", &ADBannerView::remove_onBannerWasClicked);
+        c.Method("add_onBannerWasLoaded", &ADBannerView::add_onBannerWasLoaded);
+        c.Method("remove_onBannerWasLoaded", &ADBannerView::remove_onBannerWasLoaded);
+        c.Method("add_onBannerFailedToLoad", &ADBannerView::add_onBannerFailedToLoad);
+        c.Method("remove_onBannerFailedToLoad", &ADBannerView::remove_onBannerFailedToLoad);
         c.Method("FireBannerWasClicked", &ADBannerView::FireBannerWasClicked);
         c.Method("FireBannerWasLoaded", &ADBannerView::FireBannerWasLoaded);
         c.Method("FireBannerFailedToLoad", &ADBannerView::FireBannerFailedToLoad);
+        c.Method("Native_DestroyBanner", &ADBannerView::Native_DestroyBanner);
+        c.Finalizer(&ADBannerView::Finalize);
     }
 };
 
+// A full-screen ad of the shell's over its native handle.
 class ADInterstitialAd : public qorvax::Object
 {
 public:
@@ -60,17 +81,31 @@ public:
     static InterstitialWasLoadedDelegate* s_OnInterstitialWasLoaded;
     static InterstitialWasViewedDelegate* s_OnInterstitialWasViewed;
 
+    static void add_onInterstitialWasLoaded(InterstitialWasLoadedDelegate* value);
+    static void remove_onInterstitialWasLoaded(InterstitialWasLoadedDelegate* value);
+    static void add_onInterstitialWasViewed(InterstitialWasViewedDelegate* value);
+    static void remove_onInterstitialWasViewed(InterstitialWasViewedDelegate* value);
+
     static void FireInterstitialWasLoaded();
     static void FireInterstitialWasViewed();
+
+    static void Native_DestroyInterstitial(qorvax::IntPtr handle);
+    void Finalize();
 
     QORVAX_CLASS(ADInterstitialAd, qorvax::Object, "TovraEngine.dll", "TovraEngine.iOS", "ADInterstitialAd")
     {
         c.Sealed();
         c.Field("interstitialHandle", &ADInterstitialAd::interstitialHandle, qorvax::kFieldPrivate);
-        c.StaticField("onInterstitialWasLoaded", &ADInterstitialAd::s_OnInterstitialWasLoaded);
-        c.StaticField("onInterstitialWasViewed", &ADInterstitialAd::s_OnInterstitialWasViewed);
+        c.StaticField("onInterstitialWasLoaded", &ADInterstitialAd::s_OnInterstitialWasLoaded, qorvax::kFieldPrivate);
+        c.StaticField("onInterstitialWasViewed", &ADInterstitialAd::s_OnInterstitialWasViewed, qorvax::kFieldPrivate);
+        c.Method("add_onInterstitialWasLoaded", &ADInterstitialAd::add_onInterstitialWasLoaded);
+        c.Method("remove_onInterstitialWasLoaded", &ADInterstitialAd::remove_onInterstitialWasLoaded);
+        c.Method("add_onInterstitialWasViewed", &ADInterstitialAd::add_onInterstitialWasViewed);
+        c.Method("remove_onInterstitialWasViewed", &ADInterstitialAd::remove_onInterstitialWasViewed);
         c.Method("FireInterstitialWasLoaded", &ADInterstitialAd::FireInterstitialWasLoaded);
         c.Method("FireInterstitialWasViewed", &ADInterstitialAd::FireInterstitialWasViewed);
+        c.Method("Native_DestroyInterstitial", &ADInterstitialAd::Native_DestroyInterstitial);
+        c.Finalizer(&ADInterstitialAd::Finalize);
     }
 };
 

@@ -31,6 +31,7 @@
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Effects/GUILayer.h"
+#include "Runtime/Rendering/Effects/GUITexture.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
@@ -62,6 +63,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "tools/sample_bundle_writer/CanvasSceneLayout.h"
+#include "tools/sample_bundle_writer/ClickSceneLayout.h"
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
@@ -1564,6 +1566,50 @@ bool AddAudioScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& 
     return true;
 }
 
+// The click scene (ClickSceneLayout.h): a camera with a GUI layer and the two overlapping GUI
+// textures, each with the ClickReporter script.
+bool AddClickScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
+                   const ScriptAssetSet& scripts, std::string& error)
+{
+    using namespace click_scene;
+    QorvaxScript* reporter = scripts.Find(kClickReporterClass);
+    auto* camera = static_cast<Camera*>(objects.Produce(Camera::kClassID));
+    auto* layer = static_cast<GUILayer*>(objects.Produce(GUILayer::kClassID));
+    GameObject* cameraObject = CreateGameObject("Main Camera", "Transform", nullptr);
+    if (reporter == nullptr || camera == nullptr || layer == nullptr || cameraObject == nullptr)
+    {
+        error = "could not make the click scene's camera or script";
+        return false;
+    }
+    objects.Keep(*cameraObject);
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    cameraObject->AddComponentNoAwake(camera);
+    cameraObject->AddComponentNoAwake(layer);
+    PlacedObjects placed;
+    if (!AddGameObjectToFile(file, next, *cameraObject, options, placed, error)) return false;
+    for (const Element& element : {kBack, kFront})
+    {
+        auto* texture = static_cast<GUITexture*>(objects.Produce(GUITexture::kClassID));
+        GameObject* go = CreateGameObject(element.name, "Transform", nullptr);
+        if (texture == nullptr || go == nullptr)
+        {
+            error = "could not make the click scene's GUI textures";
+            return false;
+        }
+        objects.Keep(*go);
+        texture->Reset();
+        texture->SetPixelInset(Rectf(element.x, element.y, element.width, element.height));
+        // No scale: the inset alone places the texture.
+        auto* transform = static_cast<Transform*>(go->QueryComponentExactClassID(Transform::kClassID));
+        transform->SetPosition(Vector3f(0, 0, element.z));
+        transform->SetLocalScale(Vector3f(0, 0, 1));
+        go->AddComponentNoAwake(texture);
+        AddScriptComponent(*go, *reporter);
+        if (!AddGameObjectToFile(file, next, *go, options, placed, error)) return false;
+    }
+    return true;
+}
+
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -1575,8 +1621,9 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     Transform* root = nullptr;
     SampleQuadAssets quad;
     if (options.litScene || options.physicsScene || options.controllerScene || options.cubeGridCount >= 0 ||
-        options.textScene || options.eventScene || options.canvasScene || options.audioScene)
+        options.textScene || options.eventScene || options.canvasScene || options.audioScene || options.clickScene)
     {
+        if (options.clickScene && !AddClickScene(objects, file, next, options, scripts, error)) return false;
         if (options.audioScene &&
             !AddAudioScene(objects, file, next, options, scripts, DeleteLastPathComponent(path), error))
             return false;

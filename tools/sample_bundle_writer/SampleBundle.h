@@ -152,6 +152,9 @@ struct SampleBundleOptions
     // 3D and a 2D source playing on awake, the 2D one with the SoundPlayer script, and three Ogg
     // Vorbis clips whose data goes to the resource file beside the level.
     bool audioScene = false;
+    // "level0" is the click scene instead (ClickSceneLayout.h): a camera with a GUI layer and two
+    // overlapping GUI textures with the ClickReporter script, which scriptClasses must hold.
+    bool clickScene = false;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.

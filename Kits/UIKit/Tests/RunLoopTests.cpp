@@ -272,3 +272,78 @@ TEST_F(RunLoopTest, NotificationEventsReachTheDelegate)
     application.SetDelegate(nullptr);
     gDelegateLog = nullptr;
 }
+
+namespace
+{
+// Keeps the notifications the application hands its delegate.
+class NotificationKeeper : public UIApplicationDelegate
+{
+public:
+    void didReceiveLocalNotification(UIApplication&, const UILocalNotification& n) override { local->push_back(n); }
+    void didReceiveRemoteNotification(UIApplication&, const NSDictionary& payload) override
+    {
+        remote->push_back(payload.EntriesMap());
+    }
+    std::vector<UILocalNotification>* local = nullptr;
+    std::vector<NSDictionary::Entries>* remote = nullptr;
+};
+} // namespace
+
+// Notification lines carry their properties and payloads as property-list dictionaries; a line that
+// names an unknown property, one of the wrong kind, or no dictionary is logged and delivers nothing.
+TEST_F(RunLoopTest, NotificationLinesReachTheDelegateAndBadOnesNothing)
+{
+    std::vector<UILocalNotification> local;
+    std::vector<NSDictionary::Entries> remote;
+    auto keeper = std::make_unique<NotificationKeeper>();
+    keeper->local = &local;
+    keeper->remote = &remote;
+    UIApplication& app = UIApplication::sharedApplication();
+    app.SetDelegate(std::move(keeper));
+
+    ASSERT_TRUE(app.SendScriptedEvent(
+        "local-notification <dict><key>alertBody</key><string>Tea at five</string>"
+        "<key>fireDate</key><date>2027-03-04T17:00:00Z</date><key>hasAction</key><false/>"
+        "<key>applicationIconBadgeNumber</key><integer>3</integer><key>timeZone</key><string>Europe/Oslo</string>"
+        "<key>repeatInterval</key><integer>16</integer><key>userInfo</key><dict><key>room</key><string>B2</string></dict></dict>"));
+    ASSERT_TRUE(app.SendScriptedEvent("local-notification <dict/>"));
+    ASSERT_TRUE(app.SendScriptedEvent(
+        "remote-notification <dict><key>aps</key><dict><key>alert</key><string>Hi</string></dict>"
+        "<key>level</key><integer>4</integer></dict>"));
+    ASSERT_EQ(local.size(), 2u);
+    const UILocalNotification& tea = local[0];
+    ASSERT_NE(tea.alertBody, nullptr);
+    EXPECT_EQ(tea.alertBody->UTF8String(), "Tea at five");
+    ASSERT_NE(tea.fireDate, nullptr);
+    EXPECT_EQ(tea.fireDate->ISO8601Text(), "2027-03-04T17:00:00Z");
+    EXPECT_FALSE(tea.hasAction);
+    EXPECT_EQ(tea.applicationIconBadgeNumber, 3);
+    ASSERT_NE(tea.timeZone, nullptr);
+    EXPECT_EQ(tea.timeZone->name(), "Europe/Oslo");
+    EXPECT_EQ(tea.repeatInterval, 16u);
+    ASSERT_NE(tea.userInfo, nullptr);
+    EXPECT_TRUE(IsEqual(tea.userInfo->objectForKey("room"), std::make_shared<NSString>("B2")));
+    EXPECT_EQ(local[1].alertBody, nullptr);
+    EXPECT_EQ(local[1].fireDate, nullptr);
+    ASSERT_EQ(remote.size(), 1u);
+    EXPECT_EQ(remote[0].size(), 2u);
+
+    std::vector<std::string> logged;
+    SetSystemLogSink([&](const std::string& line) { logged.push_back(line); });
+    for (const char* line :
+         {"local-notification", "local-notification <array/>", "local-notification <dict><key>alertBody</key>",
+          "local-notification <dict><key>colour</key><string>red</string></dict>",
+          "local-notification <dict><key>fireDate</key><string>tomorrow</string></dict>",
+          "local-notification <dict><key>hasAction</key><integer>1</integer></dict>",
+          "local-notification <dict><key>repeatInterval</key><integer>-2</integer></dict>",
+          "local-notification <dict><key>applicationIconBadgeNumber</key><real>1.5</real></dict>",
+          "local-notification <dict><key>timeZone</key><string></string></dict>",
+          "local-notification <dict><key>userInfo</key><string>x</string></dict>",
+          "remote-notification", "remote-notification <string>aps</string>", "remote-notification <dict>"})
+        EXPECT_FALSE(app.SendScriptedEvent(line)) << line;
+    SetSystemLogSink(nullptr);
+    EXPECT_EQ(local.size(), 2u);
+    EXPECT_EQ(remote.size(), 1u);
+    ASSERT_EQ(logged.size(), 13u);
+    EXPECT_NE(logged[3].find("unknown local-notification property colour"), std::string::npos) << logged[3];
+}

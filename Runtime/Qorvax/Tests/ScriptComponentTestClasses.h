@@ -204,6 +204,35 @@ public:
     QORVAX_CLASS(Outer, qorvax::Object, "ScriptTests.dll", "ScriptTests", "Outer") {}
 };
 
+// Receives the seven mouse messages, each recorded as "<game object> <message>".
+class MouseReceiver : public TovraEngine::QorvaxBehaviour
+{
+public:
+#define MOUSE_TEST_MESSAGE(Name)                                                                             \
+    void Name()                                                                                              \
+    {                                                                                                        \
+        RecordScriptCall(this, (qorvax::StringToUTF8(get_name()) + " " #Name).c_str());                      \
+    }
+    MOUSE_TEST_MESSAGE(OnMouseDown)
+    MOUSE_TEST_MESSAGE(OnMouseUpAsButton)
+    MOUSE_TEST_MESSAGE(OnMouseUp)
+    MOUSE_TEST_MESSAGE(OnMouseDrag)
+    MOUSE_TEST_MESSAGE(OnMouseEnter)
+    MOUSE_TEST_MESSAGE(OnMouseOver)
+    MOUSE_TEST_MESSAGE(OnMouseExit)
+#undef MOUSE_TEST_MESSAGE
+    QORVAX_CLASS(MouseReceiver, TovraEngine::QorvaxBehaviour, "ScriptTests.dll", "ScriptTests", "MouseReceiver")
+    {
+        c.Method("OnMouseDown", &MouseReceiver::OnMouseDown);
+        c.Method("OnMouseUpAsButton", &MouseReceiver::OnMouseUpAsButton);
+        c.Method("OnMouseUp", &MouseReceiver::OnMouseUp);
+        c.Method("OnMouseDrag", &MouseReceiver::OnMouseDrag);
+        c.Method("OnMouseEnter", &MouseReceiver::OnMouseEnter);
+        c.Method("OnMouseOver", &MouseReceiver::OnMouseOver);
+        c.Method("OnMouseExit", &MouseReceiver::OnMouseExit);
+    }
+};
+
 #undef SCRIPT_TEST_METHOD
 
 // Declares every class above; the assembly "ScriptTests.dll" opens through it.

@@ -2,6 +2,8 @@
 // TOVRA_INTERNAL_CALL_DECLARATION(signature) once per native function, then
 // TOVRA_INTERNAL_CALL(module, registered name, native function) in registration order.
 #ifdef TOVRA_INTERNAL_CALL_DECLARATION
+TOVRA_INTERNAL_CALL_DECLARATION(void ADBannerView_CUSTOM_Native_DestroyBanner(void* handle))
+TOVRA_INTERNAL_CALL_DECLARATION(void ADInterstitialAd_CUSTOM_Native_DestroyInterstitial(void* handle))
 TOVRA_INTERNAL_CALL_DECLARATION(void Application_CUSTOM_Quit())
 TOVRA_INTERNAL_CALL_DECLARATION(bool Application_Get_Custom_PropIsPlaying())
 TOVRA_INTERNAL_CALL_DECLARATION(bool Application_Get_Custom_PropIsEditor())
@@ -549,6 +551,11 @@ TOVRA_INTERNAL_CALL_DECLARATION(ScriptingStringPtr WWW_Get_Custom_PropResponseHe
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr WWW_Get_Custom_PropBytes(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr WWW_CUSTOM_GetTexture(ScriptingObjectPtr self, bool markNonReadable))
 #else
+// module AdViewBindings
+// class TovraEngine.iOS.ADBannerView
+TOVRA_INTERNAL_CALL(AdViewBindings, "TovraEngine.iOS.ADBannerView::Native_DestroyBanner", ADBannerView_CUSTOM_Native_DestroyBanner)
+// class TovraEngine.iOS.ADInterstitialAd
+TOVRA_INTERNAL_CALL(AdViewBindings, "TovraEngine.iOS.ADInterstitialAd::Native_DestroyInterstitial", ADInterstitialAd_CUSTOM_Native_DestroyInterstitial)
 // module ApplicationBindings
 // class TovraEngine.Application
 TOVRA_INTERNAL_CALL(ApplicationBindings, "TovraEngine.Application::Quit", Application_CUSTOM_Quit)
