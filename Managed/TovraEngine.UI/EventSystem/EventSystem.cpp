@@ -1,5 +1,6 @@
 #include "Managed/TovraEngine.UI/EventSystem/EventSystem.h"
 
+#include "Managed/TovraEngine.UI/Core/RecyclePool.h"
 #include "Managed/TovraEngine.UI/EventSystem/EventExecutor.h"
 #include "Managed/TovraEngine.UI/EventSystem/InputModuleBase.h"
 #include "Managed/TovraEngine.UI/EventSystem/RaycasterRegistry.h"
@@ -21,7 +22,13 @@ template <class T> int32_t GreaterFirst(T lhs, T rhs)
 
 void EventSystem::UpdateModules()
 {
-    GetComponents<InputModuleBase>(m_SystemInputModules);
+    // The engine fills component lists with component arrays: fetch into one, then keep the modules.
+    qorvax::List<Component*>* components = ListRecyclePool<Component*>::Get();
+    GetComponents(TypeOfResult<InputModuleBase>(), components);
+    m_SystemInputModules->Clear();
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+        m_SystemInputModules->Add(static_cast<InputModuleBase*>(components->get_Item(i)));
+    ListRecyclePool<Component*>::Release(components);
     for (int32_t i = m_SystemInputModules->get_Count() - 1; i >= 0; --i)
     {
         InputModuleBase* module = m_SystemInputModules->get_Item(i);
