@@ -8,6 +8,13 @@
 #include "Managed/TovraEngine.UI/Tests/InputProbes.h"
 #include "Managed/TovraEngine.UI/Tests/InputTestWorld.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Qorvax/ScriptSerialization.h"
+#include "Runtime/Qorvax/ScriptingRuntimeCast.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
 namespace
 {
@@ -18,6 +25,24 @@ using ui_tests::KeyedRaycaster;
 using ui_tests::ProbeModule;
 using ui_tests::TakeEventCalls;
 using Calls = std::vector<std::string>;
+
+// The event system as older scene data stored it: the first selection under its former name.
+class FormerEventSystem : public te::QorvaxBehaviour
+{
+public:
+    te::GameObject* m_Selected;
+    bool m_SendNavigationEvents;
+    int32_t m_PixelDragThreshold;
+    QORVAX_CLASS(FormerEventSystem, te::QorvaxBehaviour, "UITests.dll", "UITests", "FormerEventSystem")
+    {
+        c.Field("m_Selected", &FormerEventSystem::m_Selected, qorvax::kFieldPrivate).Attribute(qorvax::type<te::SerializeField>);
+        c.Field("m_SendNavigationEvents", &FormerEventSystem::m_SendNavigationEvents, qorvax::kFieldPrivate)
+            .Attribute(qorvax::type<te::SerializeField>);
+        c.Field("m_PixelDragThreshold", &FormerEventSystem::m_PixelDragThreshold, qorvax::kFieldPrivate)
+            .Attribute(qorvax::type<te::SerializeField>);
+    }
+};
+const ui_tests::UITestClass kFormerEventSystem{&qorvax::ClassOf<FormerEventSystem>};
 
 struct SystemWorld : InputTestWorld
 {
@@ -137,6 +162,44 @@ TEST_F(EventSystemOrder, RaycastAllAsksActiveRaycastersAndSortsTheirHits)
     EXPECT_EQ(results->get_Item(1).distance, 1.0f);
     EXPECT_EQ(results->get_Item(1).index, 1.0f) << "indices stamp the append order";
     EXPECT_EQ(results->get_Item(2).index, 0.0f);
+}
+
+TEST_F(EventSystemModules, StoredFieldsAreReadUnderTheFormerSelectionName)
+{
+    Tovra::GameObject& storedObject = NewGameObject("Stored");
+    auto* former = AddScript<FormerEventSystem>(storedObject);
+    former->m_Selected = former->get_gameObject();
+    former->m_PixelDragThreshold = 9;
+    ScriptingClassPtr formerClass = scripting_detail::Engine(qorvax::ClassOf<FormerEventSystem>());
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        build.BeginTransfer("Base", "FormerEventSystem", nullptr, 0);
+        TransferScriptData(build, scripting_detail::Engine(former), formerClass, nullptr);
+        build.EndTransfer();
+    }
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter writer(bytes);
+        BinaryWriteTransfer write(0);
+        write.SetupWrite(writer);
+        TransferScriptData(write, scripting_detail::Engine(former), formerClass, nullptr);
+        write.CompleteWriting();
+    }
+    auto* loaded = AddScript<ui::EventSystem>(NewGameObject("Loaded"));
+    {
+        MemoryCacheReader reader(bytes);
+        TypeTreeReadTransfer read(0);
+        read.SetupRead(reader, tree.Root(), 0, bytes.size());
+        ASSERT_NE(read.BeginTransfer("Base", "EventSystem", nullptr, true), TypeTreeReadTransfer::kNotFound);
+        TransferScriptData(read, scripting_detail::Engine(loaded), scripting_detail::Engine(qorvax::ClassOf<ui::EventSystem>()),
+                           nullptr);
+        read.EndTransfer();
+    }
+    EXPECT_EQ(loaded->get_firstSelectedGameObject(), former->get_gameObject());
+    EXPECT_FALSE(loaded->get_sendNavigationEvents());
+    EXPECT_EQ(loaded->get_pixelDragThreshold(), 9);
+    EXPECT_EQ(loaded->get_lastSelectedGameObject(), nullptr);
 }
 
 TEST_F(EventSystemModules, TheFirstSupportedModuleStartsAndAChangeProcessesNothing)
