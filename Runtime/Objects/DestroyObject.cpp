@@ -49,9 +49,15 @@ std::string ScriptsDependingOn(GameObject& gameObject, Component& component)
     ScriptingClassPtr removed = scripts != nullptr ? ManagedClassOfComponent(*scripts, component) : nullptr;
     if (removed == nullptr)
         return dependents;
-    auto meets = [&](Component& candidate, ScriptingClassPtr required) {
-        ScriptingClassPtr klass = ManagedClassOfComponent(*scripts, candidate);
-        return klass != nullptr && scripts->ClassIsSubclassOf(klass, required);
+    auto metByAnother = [&](ScriptingClassPtr required) {
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            Component& other = gameObject.GetComponentAtIndex(i);
+            ScriptingClassPtr klass = &other != &component ? ManagedClassOfComponent(*scripts, other) : nullptr;
+            if (klass != nullptr && scripts->ClassIsSubclassOf(klass, required))
+                return true;
+        }
+        return false;
     };
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
@@ -65,14 +71,7 @@ std::string ScriptsDependingOn(GameObject& gameObject, Component& component)
         scripts->GetRequiredComponents(scriptClass, required);
         bool depends = false;
         for (ScriptingClassPtr type : required)
-        {
-            if (type == nullptr || !scripts->ClassIsSubclassOf(removed, type))
-                continue;
-            bool metElsewhere = false;
-            for (int j = 0; j < gameObject.GetComponentCount() && !metElsewhere; ++j)
-                metElsewhere = &gameObject.GetComponentAtIndex(j) != &component && meets(gameObject.GetComponentAtIndex(j), type);
-            depends = depends || !metElsewhere;
-        }
+            depends = depends || (type != nullptr && scripts->ClassIsSubclassOf(removed, type) && !metByAnother(type));
         if (!depends)
             continue;
         if (!dependents.empty())
