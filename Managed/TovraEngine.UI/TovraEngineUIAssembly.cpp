@@ -7,6 +7,8 @@
 #include "Managed/TovraEngine.UI/Core/UIComponentBase.h"
 #include "Managed/TovraEngine.UI/EventSystem/EventExecutor.h"
 #include "Managed/TovraEngine.UI/EventSystem/EventTrigger.h"
+#include "Managed/TovraEngine.UI/EventSystem/Physics2DRaycaster.h"
+#include "Managed/TovraEngine.UI/EventSystem/PointerInputModule.h"
 #include "Managed/TovraEngine.UI/EventSystem/RaycasterRegistry.h"
 #include "Managed/TovraEngine.UI/Graphics/CanvasRebuildRegistry.h"
 #include "Managed/TovraEngine.UI/Graphics/Graphic.h"
@@ -52,6 +54,13 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::RaycasterBase>();
     qorvax::ClassOf<ui::RaycasterRegistry>();
     qorvax::ClassOf<ui::EventSystem>();
+    qorvax::ClassOf<ui::PhysicsRaycaster>();
+    qorvax::ClassOf<ui::Physics2DRaycaster>();
+    qorvax::ClassOf<ui::InputModuleBase>();
+    qorvax::ClassOf<ui::MouseButtonEvent>();
+    qorvax::ClassOf<ui::PointerButtonState>();
+    qorvax::ClassOf<ui::MousePointerState>();
+    qorvax::ClassOf<ui::PointerInputModule>();
     qorvax::ClassOf<ui::UIEventHandler>();
     qorvax::ClassOf<ui::PointerEnterHandler>();
     qorvax::ClassOf<ui::PointerExitHandler>();

@@ -32,6 +32,55 @@ Component* ParentTransform(GameObject& gameObject)
     return hierarchy != nullptr && transform != nullptr ? hierarchy->GetParent(*transform) : nullptr;
 }
 
+// The managed class a component counts as: a script's own class, else its engine class's twin.
+ScriptingClassPtr ManagedClassOfComponent(ScriptComponentInterface& scripts, Component& component)
+{
+    const int classID = component.GetClassID();
+    return classID == kQorvaxBehaviourClassID ? scripts.GetScriptClass(component)
+                                              : scripts.GetScriptingClassForClassID(classID);
+}
+
+// Scripts whose required types the component meets and no other component of its game object
+// does, by their class names.
+std::string ScriptsDependingOn(GameObject& gameObject, Component& component)
+{
+    std::string dependents;
+    ScriptComponentInterface* scripts = GetScriptComponentInterface();
+    ScriptingClassPtr removed = scripts != nullptr ? ManagedClassOfComponent(*scripts, component) : nullptr;
+    if (removed == nullptr)
+        return dependents;
+    auto metByAnother = [&](ScriptingClassPtr required) {
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            Component& other = gameObject.GetComponentAtIndex(i);
+            ScriptingClassPtr klass = &other != &component ? ManagedClassOfComponent(*scripts, other) : nullptr;
+            if (klass != nullptr && scripts->ClassIsSubclassOf(klass, required))
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component& script = gameObject.GetComponentAtIndex(i);
+        if (&script == &component || script.GetClassID() != kQorvaxBehaviourClassID)
+            continue;
+        ScriptingClassPtr scriptClass = scripts->GetScriptClass(script);
+        if (scriptClass == nullptr)
+            continue;
+        dynamic_array<ScriptingClassPtr> required(kMemTempAlloc);
+        scripts->GetRequiredComponents(scriptClass, required);
+        bool depends = false;
+        for (ScriptingClassPtr type : required)
+            depends = depends || (type != nullptr && scripts->ClassIsSubclassOf(removed, type) && !metByAnother(type));
+        if (!depends)
+            continue;
+        if (!dependents.empty())
+            dependents += ", ";
+        dependents += scripts->GetScriptClassName(script).c_str();
+    }
+    return dependents;
+}
+
 template <class Visit>
 void ForEachChild(GameObject& gameObject, Visit visit)
 {
@@ -227,7 +276,14 @@ bool CanRemoveComponent(Component& component, EngineString* error)
         if (!isScript || (scriptClass != nullptr && GetScriptClassOf(gameObject->GetComponentAtIndex(i)) == scriptClass))
             ++sameKind;
     }
-    if (!dependents.empty() && sameKind <= 1)
+    if (sameKind > 1)
+        dependents.clear();
+    // A script's required components are held to the same rule; a second component meeting the
+    // required type lets this one go.
+    const std::string scriptDependents = ScriptsDependingOn(*gameObject, component);
+    if (!scriptDependents.empty())
+        dependents += (dependents.empty() ? "" : ", ") + scriptDependents;
+    if (!dependents.empty())
     {
         std::string name = Object::GetClassNameForID(classID);
         if (ScriptComponentInterface* scripts = GetScriptComponentInterface(); isScript && scripts != nullptr)

@@ -270,6 +270,35 @@ TEST_F(ScriptComponentFixture, DestroyingAScriptWhoseDestructionIsUnderwayIsRefu
     EXPECT_EQ(FindInstanceIDInMap(id), nullptr);
 }
 
+TEST_F(ScriptComponentFixture, WhatAScriptRequiresStaysWhileNothingElseMeetsTheType)
+{
+    FakeScriptClass* helper = ScriptClass("Helper");
+    FakeScriptClass* spawner = ScriptClass("Spawner");
+    spawner->required = {m_Collider, helper};
+    GameObject* go = Make();
+    FakeComponent* box = NewFakeComponent(kBoxCollider);
+    go->AddComponentInternal(box);
+    FakeComponent* helping = Attach(*go, helper);
+    FakeComponent* spawning = Attach(*go, spawner);
+
+    EngineString error;
+    EXPECT_FALSE(CanRemoveComponent(*box, &error)) << "a box collider is the required collider";
+    EXPECT_STREQ(error.c_str(), "Can't remove BoxCollider because Spawner depends on it");
+    EXPECT_FALSE(CanRemoveComponent(*helping, &error));
+    EXPECT_STREQ(error.c_str(), "Can't remove Helper (Script) because Spawner depends on it");
+    EXPECT_TRUE(CanRemoveComponent(*spawning, &error)) << "nothing requires the spawner";
+
+    FakeComponent* second = NewFakeComponent(kBoxCollider);
+    go->AddComponentInternal(second);
+    EXPECT_TRUE(CanRemoveComponent(*box, &error)) << "another collider meets the type";
+    EXPECT_STREQ(error.c_str(), "");
+    LogCapture log;
+    DestroyObjectWithChecks(helping, false);
+    EXPECT_EQ(log.Count("Can't remove Helper (Script) because Spawner depends on it"), 1);
+    DestroyObjectWithChecks(spawning, false);
+    EXPECT_TRUE(CanRemoveComponent(*helping, &error)) << "once the spawner is gone";
+}
+
 TEST_F(ScriptComponentFixture, TagNamesResolveOrRaise)
 {
     Object* previous = GetGlobalManagerSlot(kTagManager);

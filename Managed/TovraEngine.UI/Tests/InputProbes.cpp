@@ -1,0 +1,105 @@
+#include "Managed/TovraEngine.UI/Tests/InputProbes.h"
+
+#include "Managed/TovraEngine.UI/Tests/UITestWorld.h"
+#include "Managed/TovraEngine/Input.h"
+
+namespace ui_tests
+{
+namespace ui = TovraEngine::UI;
+
+void HoverProbe::OnPointerEnter(ui::PointerEventData*)
+{
+    EventCalls().push_back("enter " + std::to_string(tag));
+}
+
+void HoverProbe::OnPointerExit(ui::PointerEventData*)
+{
+    EventCalls().push_back("exit " + std::to_string(tag));
+}
+
+void DragProbe::OnPointerUp(ui::PointerEventData*)
+{
+    EventCalls().push_back("up " + std::to_string(tag));
+}
+
+void DragProbe::OnBeginDrag(ui::PointerEventData*)
+{
+    EventCalls().push_back("begin drag " + std::to_string(tag));
+}
+
+void DragProbe::OnDrag(ui::PointerEventData*)
+{
+    EventCalls().push_back("drag " + std::to_string(tag));
+}
+
+void KeyedRaycaster::ctor()
+{
+    hits = qorvax::New<qorvax::List<ui::UIRaycastResult>>();
+}
+
+void KeyedRaycaster::Raycast(ui::PointerEventData*, qorvax::List<ui::UIRaycastResult>* resultAppendList)
+{
+    for (int32_t i = 0; i < hits->get_Count(); ++i)
+    {
+        ui::UIRaycastResult hit = hits->get_Item(i);
+        hit.module = this;
+        hit.index = float(resultAppendList->get_Count());
+        resultAppendList->Add(hit);
+    }
+}
+
+void ProbeModule::ctor()
+{
+    PointerInputModule::ctor();
+    supported = true;
+}
+
+void ProbeModule::Process()
+{
+    EventCalls().push_back("process " + std::to_string(tag));
+    for (int32_t i = 0; i < TovraEngine::Input::get_touchCount(); ++i)
+    {
+        bool pressed = false;
+        bool released = false;
+        ui::PointerEventData* pointer = GetTouchPointerEventData(TovraEngine::Input::GetTouch(i), pressed, released);
+        if (released)
+        {
+            RemovePointerData(pointer);
+            continue;
+        }
+        ProcessMove(pointer);
+        ProcessDrag(pointer);
+    }
+    if (mouse) ProcessMove(GetMousePointerEventData()->GetButtonState(ui::PointerButton::Left)->m_EventData->buttonData);
+}
+
+bool ProbeModule::ShouldActivateModule()
+{
+    if (!PointerInputModule::ShouldActivateModule()) return false;
+    return wantsTouches ? TovraEngine::Input::get_touchCount() > 0 : wants;
+}
+
+void ProbeModule::ActivateModule()
+{
+    EventCalls().push_back("activate " + std::to_string(tag));
+}
+
+void ProbeModule::DeactivateModule()
+{
+    EventCalls().push_back("deactivate " + std::to_string(tag));
+}
+
+void ProbeModule::UpdateModule()
+{
+    EventCalls().push_back("update " + std::to_string(tag));
+}
+
+namespace
+{
+const UITestClass kHoverProbe{&qorvax::ClassOf<HoverProbe>};
+const UITestClass kDragProbe{&qorvax::ClassOf<DragProbe>};
+const UITestClass kKeyedRaycaster{&qorvax::ClassOf<KeyedRaycaster>};
+const UITestClass kTouchProbeModule{&qorvax::ClassOf<TouchProbeModule>};
+const UITestClass kMouseProbeModule{&qorvax::ClassOf<MouseProbeModule>};
+} // namespace
+} // namespace ui_tests
