@@ -12,6 +12,7 @@
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
+#include "Managed/SampleScripts/ParticleDriver.h"
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
@@ -53,6 +54,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::TweenStopper>();
     qorvax::ClassOf<SampleScripts::SoundPlayer>();
     qorvax::ClassOf<SampleScripts::WebFetcher>();
+    qorvax::ClassOf<SampleScripts::ParticleDriver>();
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
 }
 } // namespace

@@ -152,6 +152,10 @@ struct SampleBundleOptions
     // 3D and a 2D source playing on awake, the 2D one with the SoundPlayer script, and three Ogg
     // Vorbis clips whose data goes to the resource file beside the level.
     bool audioScene = false;
+    // "level0" is the sample particle scene instead (ParticleSceneLayout.h): an orthographic camera
+    // drawing into a render texture, and three particle systems on the "Sample/ParticleBlend"
+    // material under a parent with the ParticleDriver script.
+    bool particleScene = false;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.
