@@ -1,7 +1,8 @@
 #pragma once
-// A sample script on the parent of particle systems: every Update logs its frame's delta time (the
-// time the systems are stepped by), the `pauseAt`th pauses every system below it, the `playAt`th
-// plays them again (they resume where they stopped) and the `quitAt`th asks the application to quit.
+// A sample script on the parent of particle systems: Awake and every Update log the clock's delta
+// time (the finished scene load and each frame step the systems by it), the `pauseAt`th Update
+// pauses every system below it, the `playAt`th plays them again (they resume where they stopped)
+// and the `quitAt`th asks the application to quit.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/SampleScripts/ScriptLog.h"
 #include "Managed/TovraEngine/Application.h"
@@ -19,6 +20,8 @@ public:
     int32_t quitAt;
     qorvax::Array<TovraEngine::ParticleSystem*>* systems;
     int32_t frames;
+
+    void Awake() { ScriptLog("ParticleDriver", "loaded, delta %.9g", double(TovraEngine::Time::get_deltaTime())); }
 
     void Start() { systems = GetComponentsInChildren<TovraEngine::ParticleSystem>(); }
 
@@ -55,6 +58,7 @@ public:
         c.Field("quitAt", &ParticleDriver::quitAt);
         c.Field("systems", &ParticleDriver::systems, qorvax::kFieldPrivate);
         c.Field("frames", &ParticleDriver::frames, qorvax::kFieldPrivate);
+        c.Method("Awake", &ParticleDriver::Awake);
         c.Method("Start", &ParticleDriver::Start);
         c.Method("Update", &ParticleDriver::Update);
     }
