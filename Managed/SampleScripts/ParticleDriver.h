@@ -21,14 +21,18 @@ public:
     qorvax::Array<TovraEngine::ParticleSystem*>* systems;
     int32_t frames;
 
-    void Awake() { ScriptLog("ParticleDriver", "loaded, delta %.9g", double(TovraEngine::Time::get_deltaTime())); }
+    void Awake()
+    {
+        ScriptLog("ParticleDriver", "loaded, delta %.9g", double(TovraEngine::Time::get_deltaTime()));
+    }
 
     void Start() { systems = GetComponentsInChildren<TovraEngine::ParticleSystem>(); }
 
     void Update()
     {
         ++frames;
-        ScriptLog("ParticleDriver", "frame %d delta %.9g", frames, double(TovraEngine::Time::get_deltaTime()));
+        ScriptLog("ParticleDriver", "frame %d delta %.9g", frames,
+                  double(TovraEngine::Time::get_deltaTime()));
         if (frames == pauseAt || frames == playAt)
         {
             int32_t playing = 0;
@@ -40,8 +44,8 @@ public:
                     system->Play();
                 playing += system->get_isPlaying() ? 1 : 0;
             }
-            ScriptLog("ParticleDriver", "%s %d systems at frame %d, %d playing", frames == pauseAt ? "paused" : "played",
-                      systems->Length(), frames, playing);
+            ScriptLog("ParticleDriver", "%s %d systems at frame %d, %d playing",
+                      frames == pauseAt ? "paused" : "played", systems->Length(), frames, playing);
         }
         if (frames == quitAt)
         {

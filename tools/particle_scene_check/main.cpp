@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,11 +35,26 @@ struct F3
 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
 };
-F3 operator+(F3 a, F3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-F3 operator-(F3 a, F3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-F3 operator*(F3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Dot(F3 a, F3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-F3 Cross(F3 a, F3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+F3 operator+(F3 a, F3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+F3 operator-(F3 a, F3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+F3 operator*(F3 a, float s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+float Dot(F3 a, F3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+F3 Cross(F3 a, F3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 // v turned by the unit quaternion q: v + 2w (u × v) + 2 u × (u × v).
 F3 Rotate(const Quat& q, F3 v)
@@ -47,7 +63,10 @@ F3 Rotate(const Quat& q, F3 v)
     const F3 uv = Cross(u, v);
     return v + uv * (2.0f * q.w) + Cross(u, uv) * 2.0f;
 }
-Quat Inverse(const Quat& q) { return {-q.x, -q.y, -q.z, q.w}; }
+Quat Inverse(const Quat& q)
+{
+    return {-q.x, -q.y, -q.z, q.w};
+}
 
 // Marsaglia's xorshift128 with the engine's seeding and float conversion.
 class XorShift
@@ -81,7 +100,10 @@ private:
     uint32_t m_X, m_Y, m_Z, m_W;
 };
 
-int Lerp8(int c0, int c1, int w) { return c0 + (((c1 - c0) * w) >> 8); }
+int Lerp8(int c0, int c1, int w)
+{
+    return c0 + (((c1 - c0) * w) >> 8);
+}
 
 struct Particle
 {
@@ -135,8 +157,9 @@ private:
     void UpdateModules(size_t from, size_t to, float dt)
     {
         const F3 gravity =
-            m_Layout.localSimulation ? Rotate(Inverse(m_Layout.rotation), F3{0.0f, kGravity * m_Layout.gravityModifier, 0.0f})
-                                     : F3{0.0f, kGravity * m_Layout.gravityModifier, 0.0f};
+            m_Layout.localSimulation
+                ? Rotate(Inverse(m_Layout.rotation), F3{0.0f, kGravity * m_Layout.gravityModifier, 0.0f})
+                : F3{0.0f, kGravity * m_Layout.gravityModifier, 0.0f};
         const F3 d = gravity * dt;
         const Vec3& v = m_Layout.velocityOverLifetime;
         const Vec3& f = m_Layout.force;
@@ -172,34 +195,41 @@ private:
             }
             ++i;
         }
-        for (Particle& p : m_Particles) p.position = p.position + (p.velocity + p.animatedVelocity) * dt;
+        for (Particle& p : m_Particles)
+            p.position = p.position + (p.velocity + p.animatedVelocity) * dt;
     }
 
     void Emit(float t0, float t1, float dt)
     {
         m_Emission.NextFloat(); // the rate's weight: the rate is a constant
-        const float amount = (t1 - t0) * m_Layout.rate;
+        // A span that wrapped over the cycle's end emits for both of its parts.
+        const bool wrapped = t1 < t0;
+        const float amount =
+            wrapped ? t1 * m_Layout.rate + (kCycleLength - t0) * m_Layout.rate : (t1 - t0) * m_Layout.rate;
         m_TimePerParticle = amount < 0.0001f ? 1.0f : 1.0f / amount;
         const float pending = amount + m_Fraction;
         const int continuous = int(pending);
         m_Fraction = pending - float(continuous);
         // The burst at 0 has no random part, so it draws nothing.
-        const int total = continuous + (t0 <= 0.0f && 0.0f < t1 ? int(m_Layout.burstCount) : 0);
+        const bool burst = wrapped ? 0.0f < t1 : t0 <= 0.0f && 0.0f < t1;
+        const int total = continuous + (burst ? int(m_Layout.burstCount) : 0);
         const size_t first = m_Particles.size();
-        const F3 emitterPosition =
-            m_Layout.localSimulation ? F3{} : F3{m_Layout.position.x, m_Layout.position.y, m_Layout.position.z};
+        const F3 emitterPosition = m_Layout.localSimulation
+                                       ? F3{}
+                                       : F3{m_Layout.position.x, m_Layout.position.y, m_Layout.position.z};
         const F3 direction = FromLocal(F3{0.0f, 0.0f, 1.0f});
         for (int k = 0; k < total; ++k)
         {
             Particle p;
             const uint32_t u1 = m_Initial.NextUInt();
-            for (int draw = 0; draw < 3; ++draw) m_Initial.NextFloat(); // size, lifetime and rotation weights
-            m_Initial.NextUInt();                                         // the particle's seed
+            for (int draw = 0; draw < 3; ++draw)
+                m_Initial.NextFloat(); // size, lifetime and rotation weights
+            m_Initial.NextUInt();      // the particle's seed
             const int w = int((u1 >> 15) & 0xFFu);
             const Rgba8& lo = m_Layout.startColorMin;
             const Rgba8& hi = m_Layout.startColorMax;
-            p.color = {uint8_t(Lerp8(lo.r, hi.r, w)), uint8_t(Lerp8(lo.g, hi.g, w)), uint8_t(Lerp8(lo.b, hi.b, w)),
-                       uint8_t(Lerp8(lo.a, hi.a, w))};
+            p.color = {uint8_t(Lerp8(lo.r, hi.r, w)), uint8_t(Lerp8(lo.g, hi.g, w)),
+                       uint8_t(Lerp8(lo.b, hi.b, w)), uint8_t(Lerp8(lo.a, hi.a, w))};
             p.position = emitterPosition;
             p.velocity = direction * m_Layout.startSpeed;
             p.invStartLifetime = 1.0f / m_Layout.startLifetime;
@@ -210,8 +240,9 @@ private:
         for (size_t i = first; i < m_Particles.size();)
         {
             const size_t k = i - first;
-            const float l =
-                int(k) < continuous ? std::clamp(m_TimePerParticle * (float(k) + m_Fraction), 0.0f, 1.0f) : 0.0f;
+            const float l = int(k) < continuous
+                                ? std::clamp(m_TimePerParticle * (float(k) + m_Fraction), 0.0f, 1.0f)
+                                : 0.0f;
             const float h = l * dt;
             UpdateModules(i, i + 1, h);
             Particle& p = m_Particles[i];
@@ -260,8 +291,8 @@ struct DriverLog
                 deltas[frame] = delta;
             else if (std::sscanf(line.c_str(), "ParticleDriver: loaded, delta %f", &delta) == 1)
                 loadDelta = delta;
-            else if (std::sscanf(line.c_str(), "ParticleDriver: %15s %d systems at frame %d, %d playing", state, &count,
-                                 &frame, &playing) == 4 &&
+            else if (std::sscanf(line.c_str(), "ParticleDriver: %15s %d systems at frame %d, %d playing",
+                                 state, &count, &frame, &playing) == 4 &&
                      count == systems)
             {
                 if (std::string(state) == "paused" && playing == 0) pausedAt = frame;
@@ -272,8 +303,10 @@ struct DriverLog
         }
         if (pausedAt != kPauseFrame || playedAt != kPlayFrame || doneAt != kQuitFrame)
         {
-            std::fprintf(stderr, "%s: the log shows the systems paused at %d, played at %d and done at %d, not %d, %d, %d\n",
-                         kProgram, pausedAt, playedAt, doneAt, kPauseFrame, kPlayFrame, kQuitFrame);
+            std::fprintf(
+                stderr,
+                "%s: the log shows the systems paused at %d, played at %d and done at %d, not %d, %d, %d\n",
+                kProgram, pausedAt, playedAt, doneAt, kPauseFrame, kPlayFrame, kQuitFrame);
             return false;
         }
         if (loadDelta < 0.0f)
@@ -300,10 +333,16 @@ struct Quad
     int tile = -1; // the sheet tile, or -1 for the white texel
 };
 
-double PixelsPerUnit() { return kTargetHeight / (2.0 * kOrthographicSize); }
+double PixelsPerUnit()
+{
+    return kTargetHeight / (2.0 * kOrthographicSize);
+}
 
 // The value of a linear over-lifetime curve at the particle's age (the curve's polynomial form).
-float LinearAt(const Linear& line, float t) { return line.start + (line.end - line.start) * t; }
+float LinearAt(const Linear& line, float t)
+{
+    return line.start + (line.end - line.start) * t;
+}
 
 Quad MakeQuad(int system, const SimulatedSystem& simulated, const Particle& p)
 {
@@ -398,14 +437,17 @@ int main(int argc, char** argv)
     if (!log.Read(argv[2]) || !frame.Read(argv[1], kTargetWidth, kTargetHeight)) return 1;
 
     std::vector<SimulatedSystem> systems;
-    for (const SystemLayout* layout : kSystems) systems.emplace_back(*layout);
+    for (const SystemLayout* layout : kSystems)
+        systems.emplace_back(*layout);
     // The finished scene load steps the systems once, by the clock's delta of that moment.
-    for (SimulatedSystem& system : systems) system.StepFrame(log.loadDelta);
+    for (SimulatedSystem& system : systems)
+        system.StepFrame(log.loadDelta);
     for (int f = 1; f <= log.doneAt; ++f)
     {
         // The systems stood still from the pause's frame up to the play's.
         if (f >= log.pausedAt && f < log.playedAt) continue;
-        for (SimulatedSystem& system : systems) system.StepFrame(log.deltas[f]);
+        for (SimulatedSystem& system : systems)
+            system.StepFrame(log.deltas[f]);
     }
 
     std::vector<Quad> quads;
@@ -441,8 +483,9 @@ int main(int argc, char** argv)
             }
             if (!clearCut) continue;
             // The renderers' order among themselves is the transparent queue's: left out.
-            const bool oneSystem = std::all_of(covering.begin(), covering.end(),
-                                               [&](const Quad* quad) { return quad->system == covering.front()->system; });
+            const bool oneSystem =
+                std::all_of(covering.begin(), covering.end(),
+                            [&](const Quad* quad) { return quad->system == covering.front()->system; });
             if (!oneSystem)
             {
                 ++shared;

@@ -79,8 +79,8 @@ struct SystemLayout
     // The start colour, random between the two in 8-bit steps (both equal: a constant colour).
     Rgba8 startColorMin, startColorMax;
     float gravityModifier;
-    float rate;             // particles per second
-    uint16_t burstCount;    // particles of the burst at time 0, without a random part
+    float rate;          // particles per second
+    uint16_t burstCount; // particles of the burst at time 0, without a random part
     // Colour over lifetime: an alpha ramp over white colour keys (both 255: the module is off).
     uint8_t alphaStart, alphaEnd;
     // Size over lifetime (both 1: off) and velocity over lifetime in the system's local space (all
