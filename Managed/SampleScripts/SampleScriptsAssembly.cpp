@@ -14,6 +14,7 @@
 #include "Managed/SampleScripts/MeshBuilder.h"
 #include "Managed/SampleScripts/NoticeBoard.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
+#include "Managed/SampleScripts/ParticleDriver.h"
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
@@ -57,6 +58,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::TweenStopper>();
     qorvax::ClassOf<SampleScripts::SoundPlayer>();
     qorvax::ClassOf<SampleScripts::WebFetcher>();
+    qorvax::ClassOf<SampleScripts::ParticleDriver>();
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
 }
 } // namespace

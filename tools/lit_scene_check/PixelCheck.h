@@ -93,6 +93,8 @@ struct LambertLights
 class Frame
 {
 public:
+    const char* program = "lit_scene_check";
+
     // False, having said why, unless the file is a PNG of the given size.
     bool Read(const char* path, int width, int height)
     {
@@ -100,19 +102,20 @@ public:
         image.version = PNG_IMAGE_VERSION;
         if (!png_image_begin_read_from_file(&image, path))
         {
-            std::fprintf(stderr, "lit_scene_check: %s cannot be read: %s\n", path, image.message);
+            std::fprintf(stderr, "%s: %s cannot be read: %s\n", program, path, image.message);
             return false;
         }
         image.format = PNG_FORMAT_RGB;
         m_Pixels.resize(PNG_IMAGE_SIZE(image));
         if (!png_image_finish_read(&image, nullptr, m_Pixels.data(), 0, nullptr))
         {
-            std::fprintf(stderr, "lit_scene_check: %s cannot be decoded: %s\n", path, image.message);
+            std::fprintf(stderr, "%s: %s cannot be decoded: %s\n", program, path, image.message);
             return false;
         }
         if (int(image.width) != width || int(image.height) != height)
         {
-            std::fprintf(stderr, "lit_scene_check: %s is %ux%u, not %dx%d\n", path, image.width, image.height, width, height);
+            std::fprintf(stderr, "%s: %s is %ux%u, not %dx%d\n", program, path, image.width, image.height, width,
+                         height);
             return false;
         }
         m_Width = width;

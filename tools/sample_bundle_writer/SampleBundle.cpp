@@ -21,6 +21,8 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
@@ -67,6 +69,7 @@
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
+#include "tools/sample_bundle_writer/ParticleSceneLayout.h"
 #include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
@@ -75,6 +78,7 @@
 #include "tools/serialized_file_writer/DeferredShaders.h"
 #include "tools/serialized_file_writer/EffectShaders.h"
 #include "tools/serialized_file_writer/FontShader.h"
+#include "tools/serialized_file_writer/ParticleShader.h"
 #include "tools/serialized_file_writer/SampleAudioClips.h"
 #include "tools/serialized_file_writer/SceneShaders.h"
 #include "tools/serialized_file_writer/SpriteShader.h"
@@ -206,6 +210,7 @@ public:
                                               "SampleScripts.dll") != options.assemblyNames.end())
             classes.push_back(physics_scene::kFallReporterClass);
         if (options.audioScene) classes.push_back(audio_scene::kSoundPlayerClass);
+        if (options.particleScene) classes.push_back(particle_scene::kDriverClass);
         classes.insert(classes.end(), options.listedScriptClasses.begin(), options.listedScriptClasses.end());
         if (classes.empty()) return true;
         m_Manager = static_cast<QorvaxManager*>(
@@ -662,22 +667,27 @@ Mesh* MakeSkinnedStrip(TemporaryObjects& objects)
     return mesh;
 }
 
-// The built-in sprite shader's program takes the vertex colour from attribute 1 and the first
-// texture coordinates from attribute 3.
-ShaderAssetSource SpritesDefaultSource()
+// A shader whose program takes the vertex colour from attribute 1 and the first texture
+// coordinates from attribute 3, as the built-in sprite shader's and the sample particle shader's do.
+ShaderAssetSource ColoredTexturedSource(const char* name, const char* text, const char* glsl)
 {
     ShaderLang::ParserSubProgram record;
     record.gpuProgramType = 5;
-    const std::string program = kSpritesDefaultProgram;
+    const std::string program = glsl;
     record.programData.assign(program.begin(), program.end());
     record.bindings.Bind(0, 0, false, nullptr);
     record.bindings.Bind(2, 1, false, nullptr);
     record.bindings.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0, false, nullptr);
     ShaderAssetSource source;
-    source.name = "Sprites-Default";
-    source.text = kSpritesDefaultShaderText;
+    source.name = name;
+    source.text = text;
     source.entries = {WriteCompiledSubProgram(record), scene_shaders::GlslEntry("", false)};
     return source;
+}
+
+ShaderAssetSource SpritesDefaultSource()
+{
+    return ColoredTexturedSource("Sprites-Default", kSpritesDefaultShaderText, kSpritesDefaultProgram);
 }
 
 Quaternionf AxisAngle(const Vector3f& axis, float degrees)
@@ -1610,6 +1620,235 @@ bool AddClickScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& 
     return true;
 }
 
+// A curve of two keys from `from` at 0 to `to` at 1, linear (both slopes the line's).
+AnimationCurve LinearCurve(float from, float to)
+{
+    AnimationCurve curve;
+    for (const float time : {0.0f, 1.0f})
+    {
+        Keyframe key(time, time == 0.0f ? from : to);
+        key.inSlope = key.outSlope = to - from;
+        curve.AddKey(key);
+    }
+    return curve;
+}
+
+void SetConstant(MinMaxCurve& curve, float value)
+{
+    curve.minMaxState = CurveModeScalar;
+    curve.scalar = value;
+    curve.RebuildPolynomial();
+}
+
+void SetLinear(MinMaxCurve& curve, const particle_scene::Linear& line)
+{
+    curve.minMaxState = CurveModeCurve;
+    curve.scalar = 1.0f;
+    curve.maxCurve = LinearCurve(line.start, line.end);
+    curve.RebuildPolynomial();
+}
+
+ColorRGBA32 ToColor32(const particle_scene::Rgba8& c)
+{
+    return ColorRGBA32(c.r, c.g, c.b, c.a);
+}
+
+// The system's settings from the layout; every module it does not name stays off.
+void SetUpParticleSystem(ParticleSystem& system, const particle_scene::SystemLayout& layout)
+{
+    ParticleSystemReadOnlyState& rs = system.GetReadOnlyState();
+    rs.lengthInSec = particle_scene::kCycleLength;
+    SetConstant(rs.startDelay, 0.0f);
+    rs.speed = 1.0f;
+    rs.randomSeed = layout.randomSeed;
+    rs.looping = true;
+    rs.prewarm = false;
+    rs.playOnAwake = true;
+    rs.moveWithTransform = layout.localSimulation;
+    rs.scalingMode = 1;
+
+    InitialModule& initial = system.GetInitialModule();
+    SetConstant(initial.startLifetime, layout.startLifetime);
+    SetConstant(initial.startSpeed, layout.startSpeed);
+    SetConstant(initial.startSize, layout.startSize);
+    SetConstant(initial.startRotation, 0.0f);
+    initial.startColor.minMaxState = GradientModeColorRange;
+    initial.startColor.minColor = ToColor32(layout.startColorMin);
+    initial.startColor.maxColor = ToColor32(layout.startColorMax);
+    initial.gravityModifier = layout.gravityModifier;
+    initial.rotation3D = false;
+
+    system.GetShapeModule().enabled = false;
+    EmissionModule& emission = system.GetEmissionModule();
+    emission.enabled = true;
+    SetConstant(emission.rate, layout.rate);
+    emission.m_BurstCount = 1;
+    emission.time[0] = 0.0f;
+    emission.cnt[0] = emission.cntmax[0] = layout.burstCount;
+
+    if (layout.alphaStart != 255 || layout.alphaEnd != 255)
+    {
+        ColorModule& color = system.GetColorModule();
+        color.enabled = true;
+        color.gradient.minMaxState = GradientModeGradient;
+        Gradient& gradient = color.gradient.maxGradient;
+        gradient.m_Keys[0].a = layout.alphaStart;
+        gradient.m_Keys[1].a = layout.alphaEnd;
+    }
+    if (layout.sizeOverLifetime.start != 1.0f || layout.sizeOverLifetime.end != 1.0f)
+    {
+        SizeModule& size = system.GetSizeModule();
+        size.enabled = true;
+        SetLinear(size.curve, layout.sizeOverLifetime);
+    }
+    if (layout.sheet)
+    {
+        UVModule& uv = system.GetUVModule();
+        uv.enabled = true;
+        uv.tilesX = particle_scene::kSheetTilesX;
+        uv.tilesY = particle_scene::kSheetTilesY;
+        uv.animationType = UVModule::UVAnimationWholeSheet;
+        uv.cycles = 1.0f;
+        SetLinear(uv.frameOverTime, layout.frameOverLifetime);
+    }
+    const particle_scene::Vec3& v = layout.velocityOverLifetime;
+    if (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)
+    {
+        VelocityModule& velocity = system.GetVelocityModule();
+        velocity.enabled = true;
+        velocity.inWorldSpace = false;
+        SetConstant(velocity.x, v.x);
+        SetConstant(velocity.y, v.y);
+        SetConstant(velocity.z, v.z);
+    }
+    const particle_scene::Vec3& f = layout.force;
+    if (f.x != 0.0f || f.y != 0.0f || f.z != 0.0f)
+    {
+        ForceModule& force = system.GetForceModule();
+        force.enabled = true;
+        force.inWorldSpace = false;
+        SetConstant(force.x, f.x);
+        SetConstant(force.y, f.y);
+        SetConstant(force.z, f.z);
+    }
+    if (layout.speedLimit > 0.0f)
+    {
+        ClampVelocityModule& limit = system.GetClampVelocityModule();
+        limit.enabled = true;
+        limit.separateAxis = false;
+        SetConstant(limit.magnitude, layout.speedLimit);
+        limit.dampen = layout.dampen;
+    }
+}
+
+// The sample particle scene (ParticleSceneLayout.h): its shader, materials, sheet texture and
+// target, the camera, and the three systems under the driver's game object.
+bool AddParticleScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next,
+                      const SampleBundleOptions& options, const ScriptAssetSet& scripts, std::string& error)
+{
+    using namespace particle_scene;
+    QorvaxScript* driver = scripts.Find(kDriverClass);
+    std::vector<uint8_t> shaderBytes;
+    Shader* shader = MakeStoredShader(
+        objects, ColoredTexturedSource("ParticleBlend", kParticleBlendShaderText, kParticleBlendProgram), shaderBytes);
+    auto* sheet = static_cast<Texture2D*>(objects.Produce(Texture2D::kClassID));
+    auto* white = static_cast<Texture2D*>(objects.Produce(Texture2D::kClassID));
+    auto* target = static_cast<RenderTexture*>(objects.Produce(RenderTexture::kClassID));
+    auto* plain = static_cast<Material*>(objects.Produce(Material::kClassID));
+    auto* sheetMaterial = static_cast<Material*>(objects.Produce(Material::kClassID));
+    if (driver == nullptr || shader == nullptr || sheet == nullptr || target == nullptr || plain == nullptr ||
+        sheetMaterial == nullptr || white == nullptr ||
+        !sheet->InitTexture(kSheetWidth, kSheetHeight, kTexFormatRGBA32, 0, 1, 1, nullptr) ||
+        !white->InitTexture(1, 1, kTexFormatRGBA32, 0, 1, 1, nullptr))
+    {
+        error = "could not make the particle scene's assets";
+        return false;
+    }
+    sheet->SetName(kSheetTextureName);
+    ColorRGBA32 texels[kSheetWidth * kSheetHeight];
+    for (int y = 0; y < kSheetHeight; ++y)
+        for (int x = 0; x < kSheetWidth; ++x)
+            texels[y * kSheetWidth + x] = ToColor32(kSheetTexels[y][x]);
+    sheet->SetPixels32(0, texels, kSheetWidth * kSheetHeight);
+    sheet->SetFilterMode(0);
+    sheet->SetWrapMode(1);
+    white->SetName("Particle White");
+    const ColorRGBA32 opaqueWhite(255, 255, 255, 255);
+    white->SetPixels32(0, &opaqueWhite, 1);
+    target->SetName(kTargetName);
+    target->SetWidth(kTargetWidth);
+    target->SetHeight(kTargetHeight);
+    target->SetColorFormat(kRTFormatARGB32);
+    target->SetDepthFormat(kDepthFormat24);
+    file.AddStoredForm(*shader, next++, std::move(shaderBytes));
+    file.Add(*sheet, next++);
+    file.Add(*white, next++);
+    file.Add(*target, next++);
+    // The stored shader is not parsed here: the textures go straight into the saved properties.
+    const int mainTexture = ShaderPropertyID::GetID("_MainTex").index;
+    plain->SetName("ParticleBlend");
+    plain->SetShader(shader);
+    plain->GetSavedProperties().m_TexEnvs[mainTexture].m_Texture = PPtr<Texture>(white);
+    sheetMaterial->SetName("ParticleBlend Sheet");
+    sheetMaterial->SetShader(shader);
+    sheetMaterial->GetSavedProperties().m_TexEnvs[mainTexture].m_Texture = PPtr<Texture>(sheet);
+    file.Add(*plain, next++);
+    file.Add(*sheetMaterial, next++);
+
+    auto place = [&](const char* name, const Vec3& position, const Quat& rotation) -> GameObject* {
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        if (go == nullptr) return nullptr;
+        objects.Keep(*go);
+        static_cast<Transform*>(go->QueryComponentExactClassID(Transform::kClassID))
+            ->SetPositionAndRotation(Vector3f(position.x, position.y, position.z),
+                                     Quaternionf(rotation.x, rotation.y, rotation.z, rotation.w));
+        return go;
+    };
+    std::vector<GameObject*> placed;
+    GameObject* cameraObject = place(kCameraName, kCameraPosition, Quat{0.0f, 0.0f, 0.0f, 1.0f});
+    auto* camera = static_cast<Camera*>(objects.Produce(Camera::kClassID));
+    GameObject* parent = place(kDriverName, Vec3{0.0f, 0.0f, 0.0f}, Quat{0.0f, 0.0f, 0.0f, 1.0f});
+    if (cameraObject == nullptr || camera == nullptr || parent == nullptr)
+    {
+        error = "could not make the particle scene's camera and driver";
+        return false;
+    }
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f));
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(kOrthographicSize);
+    camera->SetNear(kNearClip);
+    camera->SetFar(kFarClip);
+    camera->SetTargetTexture(target->GetInstanceID());
+    cameraObject->AddComponentNoAwake(camera);
+    AddScriptComponent(*parent, *driver);
+    placed.push_back(cameraObject);
+    placed.push_back(parent);
+    Transform* parentTransform = static_cast<Transform*>(parent->QueryComponentExactClassID(Transform::kClassID));
+    for (const SystemLayout* layout : kSystems)
+    {
+        GameObject* go = place(layout->name, layout->position, layout->rotation);
+        auto* system = static_cast<ParticleSystem*>(objects.Produce(ParticleSystem::kClassID));
+        auto* renderer = static_cast<ParticleSystemRenderer*>(objects.Produce(ParticleSystemRenderer::kClassID));
+        if (go == nullptr || system == nullptr || renderer == nullptr)
+        {
+            error = "could not make the particle scene's systems";
+            return false;
+        }
+        static_cast<Transform*>(go->QueryComponentExactClassID(Transform::kClassID))->SetParent(parentTransform, true);
+        SetUpParticleSystem(*system, *layout);
+        renderer->FullReset();
+        renderer->SetMaterial(PPtr<Material>(layout->sheet ? sheetMaterial : plain), 0);
+        go->AddComponentNoAwake(system);
+        go->AddComponentNoAwake(renderer);
+        placed.push_back(go);
+    }
+    PlacedObjects references;
+    for (GameObject* go : placed)
+        if (!AddGameObjectToFile(file, next, *go, options, references, error)) return false;
+    return true;
+}
+
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -1621,13 +1860,15 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     Transform* root = nullptr;
     SampleQuadAssets quad;
     if (options.litScene || options.physicsScene || options.controllerScene || options.cubeGridCount >= 0 ||
-        options.textScene || options.eventScene || options.canvasScene || options.audioScene || options.clickScene)
+        options.textScene || options.eventScene || options.canvasScene || options.audioScene || options.clickScene ||
+        options.particleScene)
     {
         if (options.clickScene && !AddClickScene(objects, file, next, options, scripts, error)) return false;
         if (options.audioScene &&
             !AddAudioScene(objects, file, next, options, scripts, DeleteLastPathComponent(path), error))
             return false;
         if (options.textScene && !AddTextScene(objects, file, next, scripts, error)) return false;
+        if (options.particleScene && !AddParticleScene(objects, file, next, options, scripts, error)) return false;
         if (options.canvasScene && !AddCanvasScene(objects, file, next, options, scripts, error)) return false;
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;

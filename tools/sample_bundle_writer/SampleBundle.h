@@ -155,6 +155,10 @@ struct SampleBundleOptions
     // "level0" is the click scene instead (ClickSceneLayout.h): a camera with a GUI layer and two
     // overlapping GUI textures with the ClickReporter script, which scriptClasses must hold.
     bool clickScene = false;
+    // "level0" is the sample particle scene instead (ParticleSceneLayout.h): an orthographic camera
+    // drawing into a render texture, and three particle systems on the "Sample/ParticleBlend"
+    // material under a parent with the ParticleDriver script.
+    bool particleScene = false;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.

@@ -5,6 +5,7 @@
 #include "tools/sample_bundle_writer/AudioSceneLayout.h"
 #include "tools/sample_bundle_writer/CanvasSceneLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
+#include "tools/sample_bundle_writer/ParticleSceneLayout.h"
 
 namespace
 {
@@ -215,6 +216,12 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, const 
         using namespace lit_scene;
         return {Value("end", K::Singles, {kStopperEnd.x, kStopperEnd.y, kStopperEnd.z}),
                 Value("duration", K::Single, {kStopperTime}), Value("stopAt", K::Single, {kStopperAt})};
+    }
+    if (className == particle_scene::kDriverClass)
+    {
+        using namespace particle_scene;
+        return {Value("pauseAt", K::Int32, {double(kPauseFrame)}), Value("playAt", K::Int32, {double(kPlayFrame)}),
+                Value("quitAt", K::Int32, {double(kQuitFrame)})};
     }
     if (className == "SampleScripts.WebFetcher") return {Text("url", references.webFetcherUrl.c_str())};
     if (className == "SampleScripts.TexturePainter")

@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--audio-scene] [--click-scene] [--text] [--canvas]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene] [--text] [--canvas]
 //        [--scene-hopper] [--web-fetcher URL] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -27,7 +27,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--audio-scene] [--click-scene] [--text] [--canvas] [--scene-hopper] [--web-fetcher URL] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene] [--text] [--canvas] [--scene-hopper] [--web-fetcher URL] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -90,6 +90,8 @@ int main(int argc, char** argv)
             options.clickScene = true;
             options.scriptClasses = {"SampleScripts.ClickReporter"};
         }
+        else if (arg == "--particle-scene")
+            options.particleScene = true;
         else if (arg == "--text")
         {
             options.textScene = options.builtinResources = true;
@@ -145,12 +147,16 @@ int main(int argc, char** argv)
         (options.secondLevel && (options.textScene || options.litScene || options.physicsScene || options.cubeGridCount >= 0)) ||
         (options.eventScene && (options.secondLevel || options.textScene || options.litScene || options.physicsScene ||
                                 options.cubeGridCount >= 0)) ||
-        (options.clickScene && (options.audioScene || options.eventScene || options.secondLevel || options.textScene ||
+        (options.clickScene && (options.audioScene || options.particleScene || options.eventScene ||
+                                options.secondLevel || options.textScene ||
                                 options.litScene || options.physicsScene || options.controllerScene ||
                                 options.canvasScene || options.cubeGridCount >= 0)) ||
         (options.audioScene && (options.eventScene || options.secondLevel || options.textScene || options.litScene ||
                                 options.physicsScene || options.controllerScene || options.canvasScene ||
-                                options.cubeGridCount >= 0)))
+                                options.cubeGridCount >= 0)) ||
+        (options.particleScene && (options.audioScene || options.eventScene || options.secondLevel ||
+                                   options.textScene || options.litScene || options.physicsScene ||
+                                   options.controllerScene || options.canvasScene || options.cubeGridCount >= 0)))
         return Usage();
 
     // The objects are made and transferred by the engine's own classes; script assets need the
@@ -159,7 +165,7 @@ int main(int argc, char** argv)
     const bool withScripts =
         !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras ||
         options.meshBuilder || options.physicsScene || options.tweenedQuads ||
-        options.audioScene;
+        options.audioScene || options.particleScene;
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "SampleScripts.dll"};

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/ParticleSystem.h"
+#include "Managed/TovraEngine/Transform.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -74,6 +76,57 @@ public:
         c.Method("Boom", &ParticleVisitorListener::Boom);
     }
 };
+
+// Children as a scripted hierarchy yields them, with a record of the enumerator's disposal: the walk
+// is handed what no engine hierarchy gives (a child that is no transform, a disposable enumerator).
+class ScriptedChildren : public qorvax::Object, public qorvax::IEnumerator, public qorvax::IDisposable
+{
+public:
+    qorvax::Array<qorvax::Object*>* items;
+    int32_t index;
+    bool disposed;
+
+    bool MoveNext() override { return ++index < items->Length(); }
+    qorvax::Object* get_Current() override { return (*items)[index]; }
+    void Reset() override { index = -1; }
+    void Dispose() override { disposed = true; }
+
+    QORVAX_CLASS(ScriptedChildren, qorvax::Object, "ManagedTests.dll", "ManagedTests", "ScriptedChildren")
+    {
+        c.Implements(qorvax::type<qorvax::IEnumerator>);
+        c.Implements(qorvax::type<qorvax::IDisposable>);
+        c.Field("items", &ScriptedChildren::items, qorvax::kFieldPrivate);
+        c.Field("index", &ScriptedChildren::index, qorvax::kFieldPrivate);
+        c.Field("disposed", &ScriptedChildren::disposed, qorvax::kFieldPrivate);
+    }
+};
+
+class ScriptedTransform : public te::Transform
+{
+public:
+    ScriptedChildren* children;
+
+    qorvax::IEnumerator* GetEnumerator() override { return children; }
+
+    QORVAX_CLASS(ScriptedTransform, te::Transform, "ManagedTests.dll", "ManagedTests", "ScriptedTransform")
+    {
+        c.Field("children", &ScriptedTransform::children, qorvax::kFieldPrivate);
+        c.VirtualMethod("GetEnumerator", &ScriptedTransform::GetEnumerator);
+    }
+};
+
+ScriptedTransform* TransformWithChildren(std::initializer_list<qorvax::Object*> items)
+{
+    auto* children = qorvax::New<ScriptedChildren>();
+    children->items = qorvax::NewArray<qorvax::Object*>(items.size());
+    int32_t i = 0;
+    for (qorvax::Object* item : items)
+        (*children->items)[i++] = item;
+    children->index = -1;
+    auto* transform = qorvax::New<ScriptedTransform>();
+    transform->children = children;
+    return transform;
+}
 
 te::SystemVisitor* VisitorFor(const char* method)
 {
@@ -147,6 +200,10 @@ protected:
     static te::ParticleSystem* Managed(Tovra::GameObject* gameObject)
     {
         return reinterpret_cast<te::ParticleSystem*>(GetOrCreateScriptingWrapper(&NativeSystem(gameObject)));
+    }
+    static qorvax::Object* ManagedTransform(Tovra::GameObject* gameObject)
+    {
+        return reinterpret_cast<qorvax::Object*>(GetOrCreateScriptingWrapper(gameObject->QueryTransform()));
     }
 
     std::unique_ptr<ReadyManager> m_Manager;
@@ -299,4 +356,34 @@ TEST_F(ParticleSystemBindings, TheWalkVisitsDepthFirstAndEndsAtAnException)
     EXPECT_EQ(RaisedParticleError([&] { Managed(root)->VisitSystems(true, VisitorFor("Boom")); }),
               "System.InvalidOperationException");
     EXPECT_EQ(VisitedSystems().size(), 2u) << "nothing after the exception";
+}
+
+// A child that is not a transform raises the invalid cast; the enumerator is disposed all the same.
+TEST_F(ParticleSystemBindings, AChildThatIsNoTransformRaisesTheInvalidCast)
+{
+    ScriptedTransform* parent = TransformWithChildren({qorvax::New<ParticleVisitorListener>()});
+    EXPECT_EQ(RaisedParticleError([&] { te::ParticleSystem::VisitChildSystems(parent, VisitorFor("Record")); }),
+              "System.InvalidCastException");
+    EXPECT_TRUE(VisitedSystems().empty());
+    EXPECT_TRUE(parent->children->disposed);
+}
+
+// A visitor's exception ends the walk after the enumerator is disposed; a walk to its end disposes
+// it too.
+TEST_F(ParticleSystemBindings, TheWalkDisposesItsEnumeratorWhenAVisitorRaises)
+{
+    Tovra::GameObject* first = MakeObject(nullptr);
+    Tovra::GameObject* second = MakeObject(nullptr);
+    Tovra::GameObject* third = MakeObject(nullptr);
+    ScriptedTransform* parent =
+        TransformWithChildren({ManagedTransform(first), ManagedTransform(second), ManagedTransform(third)});
+    EXPECT_EQ(RaisedParticleError([&] { te::ParticleSystem::VisitChildSystems(parent, VisitorFor("Boom")); }),
+              "System.InvalidOperationException");
+    const std::vector<const Object*> visited = {&NativeSystem(first), &NativeSystem(second)};
+    EXPECT_EQ(VisitedSystems(), visited);
+    EXPECT_TRUE(parent->children->disposed);
+
+    ScriptedTransform* finished = TransformWithChildren({ManagedTransform(third)});
+    EXPECT_FALSE(te::ParticleSystem::VisitChildSystems(finished, VisitorFor("Record")));
+    EXPECT_TRUE(finished->children->disposed);
 }
