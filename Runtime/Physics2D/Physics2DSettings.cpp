@@ -36,13 +36,32 @@ void Physics2DSettings::RegisterInClassRegistry()
 }
 
 Physics2DSettings::Physics2DSettings(MemoryLabel label)
-    : GlobalGameManager(label), m_Gravity(kDefaultGravity2D), m_VelocityIterations(8), m_PositionIterations(3),
-      m_VelocityThreshold(1.0f), m_MaxLinearCorrection(0.2f), m_MaxAngularCorrection(8.0f),
-      m_MaxTranslationSpeed(100.0f), m_MaxRotationSpeed(360.0f), m_MinPenetrationForPenalty(0.01f),
-      m_BaumgarteScale(0.2f), m_BaumgarteTimeOfImpactScale(0.75f), m_TimeToSleep(0.5f),
-      m_LinearSleepTolerance(0.01f), m_AngularSleepTolerance(2.0f), m_QueriesHitTriggers(true),
-      m_QueriesStartInColliders(true), m_ChangeStopsCallbacks(false), m_LayerCollisionMatrix(kMemPhysics2D)
+    : GlobalGameManager(label), m_LayerCollisionMatrix(kMemPhysics2D)
 {
+    SetDefaultValues();
+}
+
+void Physics2DSettings::SetDefaultValues()
+{
+    m_Gravity = kDefaultGravity2D;
+    m_DefaultMaterial = PPtr<PhysicsMaterial2D>();
+    m_VelocityIterations = 8;
+    m_PositionIterations = 3;
+    m_VelocityThreshold = 1.0f;
+    m_MaxLinearCorrection = 0.2f;
+    m_MaxAngularCorrection = 8.0f;
+    m_MaxTranslationSpeed = 100.0f;
+    m_MaxRotationSpeed = 360.0f;
+    m_MinPenetrationForPenalty = 0.01f;
+    m_BaumgarteScale = 0.2f;
+    m_BaumgarteTimeOfImpactScale = 0.75f;
+    m_TimeToSleep = 0.5f;
+    m_LinearSleepTolerance = 0.01f;
+    m_AngularSleepTolerance = 2.0f;
+    m_QueriesHitTriggers = true;
+    m_QueriesStartInColliders = true;
+    m_ChangeStopsCallbacks = false;
+    m_LayerCollisionMatrix.clear();
     m_LayerCollisionMatrix.resize_initialized(kLayerCount, 0xFFFFFFFFu);
 }
 
@@ -79,27 +98,8 @@ void Physics2DSettings::CheckConsistency()
 void Physics2DSettings::Reset()
 {
     Super::Reset();
-    m_Gravity = kDefaultGravity2D;
-    m_DefaultMaterial = PPtr<PhysicsMaterial2D>();
-    m_VelocityIterations = 8;
-    m_PositionIterations = 3;
-    m_VelocityThreshold = 1.0f;
-    m_MaxLinearCorrection = 0.2f;
-    m_MaxAngularCorrection = 8.0f;
-    m_MaxTranslationSpeed = 100.0f;
-    m_MaxRotationSpeed = 360.0f;
-    m_MinPenetrationForPenalty = 0.01f;
-    m_BaumgarteScale = 0.2f;
-    m_BaumgarteTimeOfImpactScale = 0.75f;
-    m_TimeToSleep = 0.5f;
-    m_LinearSleepTolerance = 0.01f;
-    m_AngularSleepTolerance = 2.0f;
-    m_QueriesHitTriggers = true;
-    m_QueriesStartInColliders = true;
-    m_ChangeStopsCallbacks = false;
+    SetDefaultValues();
     ApplySolverSettings();
-    m_LayerCollisionMatrix.clear();
-    m_LayerCollisionMatrix.resize_initialized(kLayerCount, 0xFFFFFFFFu);
 }
 
 bool Physics2DSettings::GetIgnoreLayerCollision(int layerA, int layerB) const

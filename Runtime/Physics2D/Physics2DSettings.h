@@ -54,6 +54,8 @@ public:
     bool GetChangeStopsCallbacks() const { return m_ChangeStopsCallbacks; }
 
 private:
+    void SetDefaultValues();
+
     Vector2f m_Gravity;
     PPtr<PhysicsMaterial2D> m_DefaultMaterial;
     int m_VelocityIterations;
