@@ -41,8 +41,11 @@ public:
     // Builds the class's shapes on the body found without `excluded`; nothing on an inactive
     // GameObject.
     virtual void Create(Rigidbody2DBase* excluded) = 0;
+    // Destroys the fixtures. `keepContacts` (mode bit 1 of ReCreate, for an enabled collider) asks
+    // that its contact pairs go on as changed ones; the world keeps no contact pairs yet, so it
+    // changes nothing here.
     void Cleanup(bool keepContacts);
-    // Mode bit 1 keeps the contacts of an enabled collider as changed ones.
+    // Wakes the bodies touching the collider's body, then makes the fixtures again.
     void ReCreate(int mode, Rigidbody2DBase* excluded);
     // The rigidbody holding the fixtures; with `search`, else the nearest on the GameObject or an
     // ancestor; null without one.

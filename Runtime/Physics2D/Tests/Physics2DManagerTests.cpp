@@ -202,8 +202,12 @@ TEST_F(Physics2DManagerTest, AJointBreaksOnlyAboveItsLimits)
         joint.breakTorque = c.torque;
         joint.Connect(ball);
         const int jointID = joint.GetInstanceID();
+        TestJoint2D::s_BreakMessages = 0;
+        TestJoint2D::s_DestroyRefusedDuringBreak = false;
         Step();
         EXPECT_EQ(FindInstanceIDInMap(jointID) == nullptr, c.breaks);
+        EXPECT_EQ(TestJoint2D::s_BreakMessages, c.breaks ? 1 : 0);
+        EXPECT_EQ(TestJoint2D::s_DestroyRefusedDuringBreak, c.breaks);
         EXPECT_FALSE(GetDisallowDestroyImmediate());
     }
     // Infinite limits never break, whatever pulls.

@@ -128,9 +128,23 @@ void TestJoint2D::RegisterInClassRegistry()
     REGISTER_CLASS_RECORD(TestJoint2D, Component, &ProduceHelper<TestJoint2D>, false);
 }
 
+int TestJoint2D::s_BreakMessages = 0;
+bool TestJoint2D::s_DestroyRefusedDuringBreak = false;
+
 void TestJoint2D::RegisterTestClass()
 {
-    RegisterClassIDCallbacks(kClassID, &RegisterInClassRegistry, nullptr, nullptr, nullptr);
+    RegisterClassIDCallbacks(kClassID, &RegisterInClassRegistry, &InitializeClass, nullptr, nullptr);
+}
+
+void TestJoint2D::InitializeClass()
+{
+    RegisterMessageHandler(
+        kClassID, kJointBreak2D,
+        [](Object*, int, MessageData&) {
+            ++s_BreakMessages;
+            s_DestroyRefusedDuringBreak = GetDisallowDestroyImmediate();
+        },
+        kJoint2DClassID);
 }
 
 void TestJoint2D::Connect(TestRigidbody2D& body)

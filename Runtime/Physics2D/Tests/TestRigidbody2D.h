@@ -36,6 +36,11 @@ class TestJoint2D : public Joint2DBase
 public:
     explicit TestJoint2D(MemoryLabel label) : Joint2DBase(label) {}
     static void RegisterTestClass();
+    // Counts the "OnJointBreak2D" its GameObject hears, and whether immediate destruction was
+    // refused meanwhile.
+    static void InitializeClass();
+    static int s_BreakMessages;
+    static bool s_DestroyRefusedDuringBreak;
 
     void CleanupBeforeDestroy() override;
     b2Joint* GetJoint() const override { return m_Joint; }
