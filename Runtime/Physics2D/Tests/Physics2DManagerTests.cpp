@@ -133,24 +133,46 @@ TEST_F(Physics2DManagerTest, PendingMotionReachesTheBodyAtTheNextStep)
     EXPECT_FALSE(ball.pending.velocitySet);
 }
 
-// With the game's clock at the last fixed step, an interpolated body shows the pose of the step
-// before; an extrapolated one without speed keeps its pose.
+// Between steps an interpolated body shows the blend of the last two steps' poses by the share of
+// a fixed step that has passed, an extrapolated one its last pose carried on by its velocities.
 TEST_F(Physics2DManagerTest, InterpolationBlendsTheLastTwoStepsAndExtrapolationFollowsTheVelocity)
 {
     TestRigidbody2D& interpolated = MakeBall("Interpolated", Vector3f(0, 10, 1), 0.5f, Rigidbody2DBase::kInterpolate);
     TestRigidbody2D& extrapolated = MakeBall("Extrapolated", Vector3f(5, 10, 2), 0.5f, Rigidbody2DBase::kExtrapolate);
+    TestRigidbody2D& still = MakeBall("Still", Vector3f(10, 10, 0), 0.5f, Rigidbody2DBase::kExtrapolate);
+    extrapolated.GetBody()->SetAngularVelocity(3.0f);
+    still.GetBody()->SetGravityScale(0.0f);
     Step(3);
-    ASSERT_EQ(m_Manager->GetInterpolatedBodies().size(), 2u);
+    ASSERT_EQ(m_Manager->GetInterpolatedBodies().size(), 3u);
     const Vector3f before = interpolated.startPosition;
     const Vector3f last = interpolated.currentPosition;
     ASSERT_GT(before.y, last.y);
+
+    // The game's clock moves one nominal frame (0.02 s) past the fixed clock, which stays at 0;
+    // against a fixed step of 0.04 s that is half a step.
+    m_Time->Update();
+    m_Time->Update();
+    ASSERT_DOUBLE_EQ(m_Time->GetCurTime() - m_Time->GetFixedTime(), double(0.02f));
+    m_Time->SetFixedDeltaTime(0.04f);
+    const Quaternionf extrapolatedTurn = extrapolated.currentRotation;
     const Vector3f extrapolatedLast = extrapolated.currentPosition;
-    ASSERT_EQ(m_Time->GetCurTime(), m_Time->GetFixedTime());
+    const b2Vec2 velocity = extrapolated.GetBody()->GetLinearVelocity();
+    const Quaternionf stillRotation = still.currentRotation;
     m_Manager->Interpolate();
-    EXPECT_EQ(TransformOf(interpolated).GetPosition(), before);
-    // No time has passed since the step: the extrapolation adds nothing.
-    EXPECT_EQ(TransformOf(extrapolated).GetPosition(), extrapolatedLast);
+
+    const Vector3f blended = TransformOf(interpolated).GetPosition();
+    EXPECT_NEAR(blended.y, 0.5f * (before.y + last.y), 1e-5f);
+    EXPECT_FLOAT_EQ(blended.z, 1.0f);
+    const Vector3f carried = TransformOf(extrapolated).GetPosition();
+    EXPECT_NEAR(carried.x, extrapolatedLast.x + velocity.x * 0.02f, 1e-5f);
+    EXPECT_NEAR(carried.y, extrapolatedLast.y + velocity.y * 0.02f, 1e-5f);
+    EXPECT_FLOAT_EQ(carried.z, 2.0f);
+    EXPECT_NEAR(AngleAboutZ(TransformOf(extrapolated).GetRotation()), AngleAboutZ(extrapolatedTurn) + 3.0f * 0.02f,
+                1e-4f);
+    // Without angular speed the rotation stays as it was.
+    EXPECT_EQ(TransformOf(still).GetRotation(), stillRotation);
     EXPECT_EQ(interpolated.transformFollows, 0);
+    EXPECT_EQ(extrapolated.transformFollows, 0);
 }
 
 TEST_F(Physics2DManagerTest, EnabledStepComponentsRunEachStepWithTheFixedDelta)
