@@ -169,6 +169,30 @@ TEST_F(Collider2DTest, ALayerChangeRefiltersAtTheNextStep)
     EXPECT_EQ(touchingAfterStep(), 1);
 }
 
+// Fixtures meet only with a dynamic body or a sensor among them and their layers colliding (a
+// disabled collider has no fixtures to ask about).
+TEST_F(Collider2DTest, TheFilterLetsThroughOnlyPairsThatCanMeet)
+{
+    m_Settings->SetLayerCollisionMask(5, ~(1u << 6));
+    CircleCollider2D& ground = MakeCircle("Ground", Vector3f(0, 0, 0), 1.0f);
+    CircleCollider2D& otherGround = MakeCircle("Other ground", Vector3f(0.5f, 0, 0), 1.0f);
+    CircleCollider2D& trigger = MakeCircle("Trigger", Vector3f(-0.5f, 0, 0), 1.0f);
+    trigger.SetIsTrigger(true);
+    trigger.ReCreate(1, nullptr);
+    TestRigidbody2D& ball = MakeBall("Ball", Vector3f(0, 0.5f, 0), 0.5f, Rigidbody2DBase::kNoInterpolation, 5);
+    CircleCollider2D& ballCircle = static_cast<CircleCollider2D&>(*ball.GetGameObject().QueryComponentExactClassID(58));
+    CircleCollider2D& apart = MakeCircle("Apart", Vector3f(0, 1, 0), 1.0f, 6);
+    auto meet = [this](Collider2D& a, Collider2D& b) {
+        return World().GetFilter().ShouldCollide(a.GetFixtures()[0], b.GetFixtures()[0]);
+    };
+    EXPECT_FALSE(meet(ground, otherGround));
+    EXPECT_TRUE(meet(ground, trigger));
+    EXPECT_TRUE(meet(ballCircle, ground));
+    EXPECT_FALSE(meet(ballCircle, apart));
+    // Only row 5 lost layer 6's bit: the matrix is read for the first fixture's layer.
+    EXPECT_TRUE(meet(apart, ballCircle));
+}
+
 // Out-of-range stored values are clamped, never refused; version 1 names the offset "m_Center".
 TEST_F(Collider2DTest, StoredValuesAreClampedAndTheOlderCentreBecomesTheOffset)
 {
