@@ -31,6 +31,8 @@
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
@@ -184,7 +186,9 @@ const ClassEntry kClassEntries[] = {
     {11, &AudioManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {13, &InputManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(19), {20, &Camera::RegisterInClassRegistry, &Camera::InitializeClass, nullptr, nullptr},
+    {19, &Physics2DSettings::RegisterInClassRegistry, &Physics2DSettings::InitializeClass, nullptr,
+     &Physics2DSettings::CleanupClass},
+    {20, &Camera::RegisterInClassRegistry, &Camera::InitializeClass, nullptr, nullptr},
     {21, &Material::RegisterInClassRegistry, &Material::InitializeClass, nullptr, &Material::CleanupClass},
     {23, &MeshRenderer::RegisterInClassRegistry, &MeshRenderer::InitializeClass, nullptr, nullptr},
     {25, &Renderer::RegisterInClassRegistry, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass},
@@ -196,10 +200,11 @@ const ClassEntry kClassEntries[] = {
     {43, &Mesh::RegisterInClassRegistry, &Mesh::InitializeClass, nullptr, &Mesh::CleanupClass},
     {47, &QualitySettings::RegisterInClassRegistry, &QualitySettings::InitializeClass, nullptr, &QualitySettings::CleanupClass},
     {48, &Shader::RegisterInClassRegistry, nullptr, nullptr, &Shader::CleanupShaderAsset},
-    {49, &TextAsset::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(53), {54, &Rigidbody::RegisterInClassRegistry, &Rigidbody::InitializeClass, nullptr, nullptr},
+    {49, &TextAsset::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {53, &Collider2D::RegisterInClassRegistry, &Collider2D::InitializeClass, nullptr, nullptr},
+    {54, &Rigidbody::RegisterInClassRegistry, &Rigidbody::InitializeClass, nullptr, nullptr},
     {55, &PhysicsManager::RegisterInClassRegistry, &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass},
     {56, &Collider::RegisterInClassRegistry, &Collider::InitializeClass, nullptr, nullptr},
-    LISTED(58), LISTED(64), {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {74, &AnimationClip::RegisterInClassRegistry, &AnimationClip::InitializeClass, nullptr, &AnimationClip::CleanupClass}, {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {81, &AudioListener::RegisterInClassRegistry, &AudioListener::InitializeClass, nullptr, nullptr}, {82, &AudioSource::RegisterInClassRegistry, &AudioSource::InitializeClass, nullptr, nullptr}, {83, &AudioClip::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {58, &CircleCollider2D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(64), {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {74, &AnimationClip::RegisterInClassRegistry, &AnimationClip::InitializeClass, nullptr, &AnimationClip::CleanupClass}, {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {81, &AudioListener::RegisterInClassRegistry, &AudioListener::InitializeClass, nullptr, nullptr}, {82, &AudioSource::RegisterInClassRegistry, &AudioSource::InitializeClass, nullptr, nullptr}, {83, &AudioClip::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {84, &RenderTexture::RegisterInClassRegistry, &RenderTexture::InitializeClass, nullptr, &RenderTexture::CleanupClass},
     LISTED(88), {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {92, &GUILayer::RegisterInClassRegistry, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass}, LISTED(93), {94, &ScriptMapper::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(95),
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},

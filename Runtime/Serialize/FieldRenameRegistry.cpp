@@ -61,7 +61,6 @@ void RegisterEngineFieldRenames()
         {"GUISkin", "customStyles", "m_CustomStyles"},
         {"QorvaxBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier"},
         {"PhysicsManager", "m_BounceTreshold", "m_BounceThreshold"},
-        {"Physics2DSettings", "m_DeleteStopsCallbacks", "m_ChangeStopsCallbacks"},
         {"Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics"},
         {"Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible"},
         {"AnimationClip", "m_UseCompression", "m_Compressed"},

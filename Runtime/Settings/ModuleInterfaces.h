@@ -179,15 +179,24 @@ struct RaycastHit2D
     Collider2D* collider = nullptr;
 };
 
+// The 2D physics as the rest of the engine sees it. The queries answer neutrally (no hit) in a
+// module without them.
 class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() {}
+    // The world step, once per fixed step, and the poses of interpolated bodies once per frame.
+    virtual void FixedUpdate() = 0;
+    virtual void Interpolate() = 0;
     // The nearest collider the 3D ray (unit direction) meets within distance, projected onto the
     // 2D world.
-    virtual bool GetRayIntersection(const Ray& ray, float distance, uint32_t layerMask, RaycastHit2D& hit) const = 0;
+    virtual bool GetRayIntersection(const Ray& /*ray*/, float /*distance*/, uint32_t /*layerMask*/,
+                                    RaycastHit2D& /*hit*/) const
+    {
+        return false;
+    }
     // The GameObject of the hit collider's attached rigidbody, else of the collider; null without one.
-    virtual Tovra::GameObject* GetHitGameObject(const RaycastHit2D& hit) const = 0;
+    virtual Tovra::GameObject* GetHitGameObject(const RaycastHit2D& /*hit*/) const { return nullptr; }
 };
 
 class QorvaxBehaviour;

@@ -28,6 +28,8 @@
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
@@ -70,6 +72,7 @@
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
 #include "tools/sample_bundle_writer/ParticleSceneLayout.h"
+#include "tools/sample_bundle_writer/Physics2DSceneLayout.h"
 #include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
@@ -371,6 +374,8 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
             physics->SetLayerCollisionMask(kApartLayerA, ~(1u << kApartLayerB));
             physics->SetLayerCollisionMask(kApartLayerB, ~(1u << kApartLayerA));
         }
+        if (auto* physics2d = dynamic_cast<Physics2DSettings*>(manager); physics2d != nullptr && options.physics2dScene)
+            physics2d->SetGravity(Vector2f(physics2d_scene::kGravityX, physics2d_scene::kGravityY));
         if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(manager); player != nullptr && options.deferred)
             player->m_RenderingPath = player->m_MobileRenderingPath = kRenderPathDeferred;
         if (options.builtinResources && !ReferBuiltinResources(objects, file, *manager))
@@ -1397,6 +1402,42 @@ bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64
     return true;
 }
 
+// The sample 2D scene's circles under their scaled parents, added to the level file.
+bool AddPhysics2DScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, std::string& error)
+{
+    using namespace physics2d_scene;
+    std::vector<GameObject*> placed;
+    for (const ScaledCircle& item : kScaledCircles)
+    {
+        GameObject* parent = CreateGameObject(item.parentName, "Transform", nullptr);
+        GameObject* child = CreateGameObject(item.name, "Transform", nullptr);
+        auto* circle = static_cast<CircleCollider2D*>(objects.Produce(CircleCollider2D::kClassID));
+        if (parent == nullptr || child == nullptr || circle == nullptr)
+        {
+            error = "could not make the 2D scene's circles";
+            return false;
+        }
+        objects.Keep(*parent);
+        objects.Keep(*child);
+        auto* parentTransform = static_cast<Transform*>(parent->QueryComponentExactClassID(Transform::kClassID));
+        parentTransform->SetLocalPosition(Vector3f(item.parentPosition.x, item.parentPosition.y, item.parentPosition.z));
+        parentTransform->SetLocalScale(Vector3f(item.parentScale.x, item.parentScale.y, item.parentScale.z));
+        static_cast<Transform*>(child->QueryComponentExactClassID(Transform::kClassID))->SetParent(parentTransform, false);
+        circle->SetRadius(item.radius);
+        circle->SetOffset(Vector2f(item.offsetX, item.offsetY));
+        child->AddComponentNoAwake(circle);
+        placed.push_back(parent);
+        placed.push_back(child);
+    }
+    for (GameObject* go : placed)
+    {
+        file.Add(*go, next++);
+        for (int c = 0; c < go->GetComponentCount(); ++c)
+            file.Add(go->GetComponentAtIndex(c), next++);
+    }
+    return true;
+}
+
 // The sample controller scene's ground, platform, ramp and walker, added to the level file.
 bool AddControllerScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const ScriptAssetSet& scripts,
                         std::string& error)
@@ -1859,9 +1900,9 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     PlacedObjects placed;
     Transform* root = nullptr;
     SampleQuadAssets quad;
-    if (options.litScene || options.physicsScene || options.controllerScene || options.cubeGridCount >= 0 ||
-        options.textScene || options.eventScene || options.canvasScene || options.audioScene || options.clickScene ||
-        options.particleScene)
+    if (options.litScene || options.physicsScene || options.physics2dScene || options.controllerScene ||
+        options.cubeGridCount >= 0 || options.textScene || options.eventScene || options.canvasScene ||
+        options.audioScene || options.clickScene || options.particleScene)
     {
         if (options.clickScene && !AddClickScene(objects, file, next, options, scripts, error)) return false;
         if (options.audioScene &&
@@ -1873,6 +1914,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, error)) return false;
+        if (options.physics2dScene && !AddPhysics2DScene(objects, file, next, error)) return false;
         if (options.controllerScene && !AddControllerScene(objects, file, next, scripts, error)) return false;
         if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options.cubeGridCount, error))
             return false;

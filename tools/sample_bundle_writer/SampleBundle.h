@@ -131,6 +131,9 @@ struct SampleBundleOptions
     // by the physics manager, and three boxes with rigidbodies above the ground that carry the
     // FallReporter script when the sample scripts are among the assemblies.
     bool physicsScene = false;
+    // "level0" is the sample 2D physics scene instead (Physics2DSceneLayout.h): circle colliders
+    // under scaled parents, with the 2D settings' gravity from the layout.
+    bool physics2dScene = false;
     // "level0" is the sample controller scene instead (ControllerSceneLayout.h): a ground, a
     // platform with a 60-degree ramp on it, and a character controller with the ControllerWalker
     // script, which scriptClasses must hold.

@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene] [--text] [--canvas]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene] [--text] [--canvas]
 //        [--scene-hopper] [--web-fetcher URL] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -27,7 +27,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene] [--text] [--canvas] [--scene-hopper] [--web-fetcher URL] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene] [--text] [--canvas] [--scene-hopper] [--web-fetcher URL] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -78,6 +78,8 @@ int main(int argc, char** argv)
             options.deferred = options.builtinResources = true;
         else if (arg == "--physics-scene")
             options.physicsScene = true;
+        else if (arg == "--physics2d-scene")
+            options.physics2dScene = true;
         else if (arg == "--controller-scene")
         {
             options.controllerScene = true;
@@ -132,7 +134,13 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
+    // The 2D scene is a level of its own.
+    const int otherLevels = int(options.litScene) + int(options.physicsScene) + int(options.controllerScene) +
+                            int(options.textScene) + int(options.canvasScene) + int(options.eventScene) +
+                            int(options.audioScene) + int(options.clickScene) + int(options.particleScene) +
+                            int(options.secondLevel) + int(options.cubeGridCount >= 0);
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
+        (options.physics2dScene && otherLevels > 0) ||
         (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)) ||
         (options.controllerScene && (options.litScene || options.physicsScene || options.textScene ||
                                      options.eventScene || options.secondLevel || options.canvasScene ||

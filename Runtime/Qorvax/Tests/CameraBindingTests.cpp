@@ -107,6 +107,8 @@ public:
 class RecordingPhysics2D : public IPhysics2D
 {
 public:
+    void FixedUpdate() override {}
+    void Interpolate() override {}
     bool GetRayIntersection(const Ray& ray, float distance, uint32_t layerMask, RaycastHit2D&) const override
     {
         casts.push_back({ray, distance, layerMask, 0});

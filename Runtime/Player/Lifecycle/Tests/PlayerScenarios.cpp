@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+
 #include "EngineShell/PlayerEntryPoints.h"
 #include "Kits/PhysicsKit/PhysicsKit.h"
 #include "Platform/iOS/PlatformLayer.h"
@@ -21,6 +26,7 @@
 #include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Player/Lifecycle/Tests/LifecycleTestSupport.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -28,10 +34,15 @@
 #include "Runtime/Physics/ColliderHandles.h"
 #include "Runtime/Physics/PhysicsFilterShader.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/Physics2DWorld.h"
+#include "Runtime/Physics2D/Tests/TestRigidbody2D.h"
+#include "tools/sample_bundle_writer/Physics2DSceneLayout.h"
 #include "Runtime/Player/PlayerShellServices.h"
 #include "Runtime/Settings/InputManager.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace
 {
@@ -409,6 +420,83 @@ int RunOnScriptedPlatform(const std::string& bundle)
     ReportTrace();
     return 0;
 }
+// The circle fixtures of the 2D world's ground body, with their colliders' names.
+void ReportGroundCircles()
+{
+    const Physics2DWorld* holder = GetPhysics2DWorld();
+    const b2Vec2 gravity = holder->GetWorld()->GetGravity();
+    char line[160];
+    std::snprintf(line, sizeof(line), "gravity2d %.4f %.4f", gravity.x, gravity.y);
+    Record(line);
+    for (b2Fixture* fixture = holder->GetGroundBody()->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+    {
+        const auto* collider = reinterpret_cast<const Collider2D*>(fixture->GetUserData().pointer);
+        const auto* circle = static_cast<const b2CircleShape*>(fixture->GetShape());
+        std::snprintf(line, sizeof(line), "circle %s radius %.5f at %.5f %.5f", collider->GetGameObject().GetName(),
+                      circle->m_radius, circle->m_p.x, circle->m_p.y);
+        Record(line);
+    }
+}
+
+// Start-up on the sample 2D scene with a clock that moves one fixed step per frame; a test ball is
+// dropped onto one circle and the frames run until it sleeps.
+int RunPhysics2DScene(const std::string& bundle)
+{
+    using namespace physics2d_scene;
+    static PlatformLayer layer = GetDefaultPlatformLayer();
+    layer.GetTicks = ScriptedTicks;
+    layer.GetTimebase = NanosecondTimebase;
+    SetPlatformLayer(&layer);
+    CaptureConsole();
+    RegisterTestClasses();
+    TestRigidbody2D::RegisterTestClass();
+    PlayerPreInitialize();
+    const std::string data = JoinPath(bundle, "Data");
+    if (!PlayerInitEngineNoGraphics(data.c_str(), bundle.c_str())) return Fail("engine intialization failed");
+    CreateDevice();
+    if (!PlayerInitEngineGraphics()) return Fail("gfx intialization failed");
+    PlayerLoadFirstLevel();
+    if (GetPhysics2DWorld() == nullptr || GetPhysics2DWorld()->GetWorld() == nullptr) return Fail("no 2D world");
+    ReportGroundCircles();
+
+    const ScaledCircle& target = kScaledCircles[kLandingCircle];
+    const float top = target.parentPosition.y + target.offsetY * target.parentScale.y +
+                      std::fabs(target.radius * target.parentScale.y);
+    GameObject* dropped = CreateGameObject("Dropped", "Transform", nullptr);
+    static_cast<Transform*>(dropped->QueryTransform())
+        ->SetLocalPosition(Vector3f(target.parentPosition.x + target.offsetX * target.parentScale.x,
+                                    top + kDroppedRadius + kDropHeight, 0.0f));
+    auto* circle = static_cast<CircleCollider2D*>(Object::Produce(CircleCollider2D::kClassID, 0, kMemBaseObject,
+                                                                  kCreateObjectDefault));
+    circle->Reset();
+    circle->SetRadius(kDroppedRadius);
+    dropped->AddComponentInternal(circle);
+    auto* body = static_cast<TestRigidbody2D*>(Object::Produce(TestRigidbody2D::kClassID, 0, kMemBaseObject,
+                                                               kCreateObjectDefault));
+    dropped->AddComponentInternal(body);
+    dropped->Activate();
+    body->MakeBody();
+
+    // A generous cap: the ball lands and sleeps within a few hundred steps.
+    const int kMaxFrames = 5000;
+    int frame = 0;
+    for (; frame < kMaxFrames && body->GetBody()->IsAwake(); ++frame)
+    {
+        s_ScriptedNanoseconds += 20000000ull;
+        PlayerLoop();
+    }
+    if (body->GetBody()->IsAwake()) return Fail("the dropped ball did not come to rest");
+    const Vector3f rest = static_cast<Transform*>(dropped->QueryTransform())->GetPosition();
+    char line[160];
+    std::snprintf(line, sizeof(line), "rest %.5f %.5f", rest.x, rest.y);
+    Record(line);
+    PlayerCleanup();
+    DestroyDevice();
+    PlayerFinalCleanup();
+    ReportTrace();
+    return 0;
+}
+
 } // namespace
 
 // The shell's own start through its entry points: a failure ends the process with status 1.
@@ -427,6 +515,7 @@ int RunPlayerScenario(const char* scenario, const char* bundleFolder)
     if (bundleFolder != nullptr && std::strcmp(scenario, "player") == 0) return RunPlayer(bundleFolder);
     if (bundleFolder != nullptr && std::strcmp(scenario, "platform") == 0) return RunOnScriptedPlatform(bundleFolder);
     if (bundleFolder != nullptr && std::strcmp(scenario, "physics") == 0) return RunPhysicsScene(bundleFolder);
+    if (bundleFolder != nullptr && std::strcmp(scenario, "physics2d") == 0) return RunPhysics2DScene(bundleFolder);
     std::fprintf(stderr, "unknown scenario %s\n", scenario);
     return 2;
 }

@@ -12,5 +12,7 @@ inline const char* const kQuitAfterUpdatesVariable = "TOVRA_LIFECYCLE_QUIT_AFTER
 // Scenarios: "player" (start up, first level, frames, pause and focus, quit, shut down);
 // "platform" (the same on one replacement platform layer, reporting what came from it);
 // "entry-points" (the shell's start without graphics through the player's entry points);
-// "physics" (start-up and three frames on the sample physics scene, then the kit's static shapes).
+// "physics" (start-up and three frames on the sample physics scene, then the kit's static shapes);
+// "physics2d" (start-up on the sample 2D scene, the ground body's circles, then a ball dropped onto
+// one of them until it rests).
 int RunPlayerScenario(const char* scenario, const char* bundleFolder);

@@ -17,6 +17,7 @@
 #include "Runtime/Player/Lifecycle/Tests/ChildProcessOutput.h"
 #include "Runtime/Player/Lifecycle/Tests/LifecycleTestSupport.h"
 #include "Runtime/Player/Lifecycle/Tests/PlayerScenarios.h"
+#include "tools/sample_bundle_writer/Physics2DSceneLayout.h"
 #include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
 #include "tools/sample_bundle_writer/SampleBundle.h"
 
@@ -345,4 +346,49 @@ TEST_F(PlayerStartupTest, PhysicsSceneLoadsIntoTheKitsStaticActors)
     EXPECT_EQ(pair(kTriggerName, "Box 0", "flags 20"), 1) << run.output;
     EXPECT_EQ(pair(kGroundName, "Box 31", "flags 1025"), 1) << run.output;
     EXPECT_EQ(run.output.find("PhysicsManager was not found"), std::string::npos) << run.output;
+}
+
+// The sample 2D scene through the player's start-up: the ground body holds one circle per collider
+// with the radius and centre the layout gives under its scaled parent, the settings' gravity is the
+// world's, and a ball dropped onto a circle rests touching it.
+TEST_F(PlayerStartupTest, Physics2DSceneLoadsCirclesAndABallRestsOnOne)
+{
+    using namespace physics2d_scene;
+    SampleBundleOptions options;
+    options.physics2dScene = true;
+    WriteData(options);
+    const PlayerRun run = Run(0, "physics2d");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    char line[160];
+    std::snprintf(line, sizeof(line), "gravity2d %.4f %.4f", kGravityX, kGravityY);
+    EXPECT_EQ(run.CountEvents(line), 1) << run.output;
+    const std::vector<std::string> circles = run.EventsStartingWith("circle ");
+    EXPECT_EQ(circles.size(), std::size(kScaledCircles)) << run.output;
+    float landingRadius = 0.0f, landingX = 0.0f, landingY = 0.0f;
+    for (size_t i = 0; i < std::size(kScaledCircles); ++i)
+    {
+        const ScaledCircle& c = kScaledCircles[i];
+        const float radius =
+            std::max(std::fabs(c.parentScale.x), std::fabs(c.parentScale.y)) * c.radius;
+        const float x = c.parentPosition.x + c.offsetX * c.parentScale.x;
+        const float y = c.parentPosition.y + c.offsetY * c.parentScale.y;
+        std::snprintf(line, sizeof(line), "circle %s radius %.5f at %.5f %.5f", c.name, radius, x, y);
+        EXPECT_EQ(std::count(circles.begin(), circles.end(), std::string(line)), 1) << line << "\n" << run.output;
+        if (int(i) == kLandingCircle)
+        {
+            landingRadius = radius;
+            landingX = x;
+            landingY = y;
+        }
+    }
+
+    const std::vector<std::string> rest = run.EventsStartingWith("rest ");
+    ASSERT_EQ(rest.size(), 1u) << run.output;
+    float x = 0.0f, y = 0.0f;
+    ASSERT_EQ(std::sscanf(rest[0].c_str(), "rest %f %f", &x, &y), 2) << rest[0];
+    // Box2D lets resting shapes overlap by up to its linear slop (0.005).
+    const float distance = std::hypot(x - landingX, y - landingY);
+    EXPECT_NEAR(distance, landingRadius + kDroppedRadius, 0.005f) << rest[0];
+    EXPECT_GT(y, landingY);
 }

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/LinkedList.h"
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Physics2D/Physics2DComponents.h"
+#include "Runtime/Settings/ModuleInterfaces.h"
+
+struct EngineModuleCallbacks;
+
+// The 2D physics module: the world step once per fixed step (poses written back parents first,
+// per-step components, joint break checks) and the interpolation of bodies between steps. It keeps
+// the lists of what the step serves; the world itself is Physics2DWorld's.
+class Physics2DManager : public IPhysics2D
+{
+public:
+    enum { kDepthListCount = 64 };
+
+    Physics2DManager();
+    Physics2DManager(const Physics2DManager&) = delete;
+    Physics2DManager& operator=(const Physics2DManager&) = delete;
+
+    void FixedUpdate() override;
+    void Interpolate() override;
+
+    // Sets or clears, for every collider class, whether "OnTransformChanged" is handled.
+    void SetColliderTransformMessages(bool on);
+    bool GetColliderTransformMessages() const { return m_ColliderTransformMessages; }
+
+    // A body joins the list of its hierarchy depth (deeper ones share the last); an interpolating
+    // body also the interpolation list.
+    void AddBody(Rigidbody2DBase& body, int depth);
+    void AddInterpolatedBody(Rigidbody2DBase& body) { m_InterpolatedBodies.push_back(body.interpolationNode); }
+    void AddJoint(Joint2DBase& joint) { m_Joints.push_back(joint.jointNode); }
+    void AddStepComponent(Physics2DStepComponent& component) { m_StepComponents.push_back(component.stepNode); }
+    const List<Rigidbody2DBase>& GetInterpolatedBodies() const { return m_InterpolatedBodies; }
+
+private:
+    void WriteBodyPoses(bool firstStep);
+    void CheckJointBreaks(float deltaTime);
+
+    List<Rigidbody2DBase> m_Bodies[kDepthListCount];
+    List<Physics2DStepComponent> m_StepComponents;
+    List<Joint2DBase> m_Joints;
+    List<Rigidbody2DBase> m_InterpolatedBodies;
+    dynamic_array<int> m_ColliderClassIDs;
+    bool m_ColliderTransformMessages = true;
+    bool m_FirstStep = true;
+};
+
+// The module slot's manager as this class; null when the slot is empty.
+Physics2DManager* GetPhysics2DManagerImpl();
+
+// The engine-module callbacks' three functions (registered at static initialisation).
+void RegisterPhysics2DModuleCallbacks(EngineModuleCallbacks& callbacks);
+void CreatePhysics2DManager();
+void DestroyPhysics2DManager();
