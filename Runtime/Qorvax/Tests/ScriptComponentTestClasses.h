@@ -10,6 +10,7 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Physics.h"
+#include "Managed/TovraEngine/Transform.h"
 
 // An engine class the managed API will declare; the state-machine test names it.
 namespace TovraEngine
@@ -202,6 +203,24 @@ public:
         }
     };
     QORVAX_CLASS(Outer, qorvax::Object, "ScriptTests.dll", "ScriptTests", "Outer") {}
+};
+
+// Fields an animation curve may drive: a float, a bool, a reference to an engine object, and an
+// int (not animatable).
+class AnimatedFields : public TovraEngine::QorvaxBehaviour
+{
+public:
+    float speed;
+    bool lit;
+    TovraEngine::Transform* anchor;
+    int32_t count;
+    QORVAX_CLASS(AnimatedFields, TovraEngine::QorvaxBehaviour, "ScriptTests.dll", "ScriptTests", "AnimatedFields")
+    {
+        c.Field("speed", &AnimatedFields::speed);
+        c.Field("lit", &AnimatedFields::lit);
+        c.Field("anchor", &AnimatedFields::anchor);
+        c.Field("count", &AnimatedFields::count);
+    }
 };
 
 #undef SCRIPT_TEST_METHOD

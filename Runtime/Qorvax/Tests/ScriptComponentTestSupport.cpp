@@ -29,6 +29,7 @@ void DeclareScriptTestClasses()
     qorvax::ClassOf<NotAScript>();
     qorvax::ClassOf<Outer>();
     qorvax::ClassOf<Outer::Inner>();
+    qorvax::ClassOf<AnimatedFields>();
     DeclareCoroutineTestClasses();
 }
 
