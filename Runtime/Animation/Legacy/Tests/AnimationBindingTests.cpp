@@ -7,6 +7,9 @@
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Animation/Bindings/AnimatedPropertyBinder.h"
+#include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Lights/LightPropertyBinding.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -219,4 +222,33 @@ TEST_F(LegacyBindingWorld, DestroyingABoundRendererRebuildsEveryBindingAtTheNext
     ASSERT_EQ(animation.GetBoundCurves().size(), 2u);
     EXPECT_EQ(CountBound(animation), 1) << "the material curve has no renderer any more";
     EXPECT_NE(FindTarget(animation, *root.QueryTransform(), kCurveTransformPosition), nullptr);
+}
+
+TEST_F(LegacyBindingWorld, LightPropertiesGoThroughThePropertyBinder)
+{
+    // Registered as the light's class initialisation does with an animation module, for this test.
+    struct Registered
+    {
+        LightPropertyBinding binding;
+        Registered() { AnimatedPropertyBinder::RegisterCustomBinding(kLightClassID, kLightPropertyBindingKind, &binding); }
+        ~Registered() { AnimatedPropertyBinder::RegisterCustomBinding(kLightClassID, kLightPropertyBindingKind, nullptr); }
+    } registered;
+    const LightPropertyBinding& binding = registered.binding;
+    AnimationClip& clip = NewCurveClip("Dim");
+    AddFloat(clip, "Lamp", kLightClassID, "m_Intensity", 0.375f);
+    AddFloat(clip, "Lamp", kLightClassID, "m_NoSuchSetting", 1.0f);
+    clip.AwakeAfterLoad(0);
+    Tovra::GameObject& root = NewGameObject("Root");
+    Transform& lamp = AddChild(root, "Lamp");
+    auto* light = static_cast<Light*>(Object::Produce(Light::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    light->Reset();
+    lamp.GetGameObject().AddComponentNoAwake(light);
+    Animation& animation = AddAnimation(root, {&clip}, false, false, Animation::kNoCulling);
+    PlayAll(animation);
+
+    const CurveTarget* intensity = FindTarget(animation, *light, kCurveGenericBinding);
+    ASSERT_NE(intensity, nullptr);
+    EXPECT_EQ(intensity->generic.customBinding, &binding);
+    EXPECT_FLOAT_EQ(light->GetIntensity(), 0.375f);
+    EXPECT_EQ(CountBound(animation), 1) << "a setting the binding does not know stays unbound";
 }
