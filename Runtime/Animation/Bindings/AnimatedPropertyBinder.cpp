@@ -88,15 +88,7 @@ bool IsTrue(float value)
 
 int FieldKind(const TypeTreeIterator& field)
 {
-    const UInt32 flags = field.GetNode().m_MetaFlag;
-    if ((flags & kMetaNotAnimatable) != 0)
-        return 0;
-    const char* type = field.GetType();
-    if (std::strcmp(type, "float") == 0)
-        return BoundCurve::kFloatField;
-    if (std::strcmp(type, "bool") == 0 || (std::strcmp(type, "UInt8") == 0 && (flags & kMetaIntegerIsBool) != 0))
-        return BoundCurve::kBoolField;
-    return 0;
+    return (field.GetNode().m_MetaFlag & kMetaNotAnimatable) != 0 ? 0 : LayoutValueKind(field);
 }
 
 // The engine class a top-level script field refers to, or 0 when it is no reference to one.

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Bindings/ObjectLayout.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Settings/ModuleInterfaces.h"
 
 namespace
 {
@@ -42,6 +44,17 @@ void GenerateObjectLayout(Object& object, TypeTree& tree)
     if (ScriptingObjectPtr instance = ScriptInstanceOf(object))
         transfer.SetScriptInstance(instance, size_t(ScriptingClassGetInstanceSize(ScriptingObjectGetClass(instance))));
     object.TransferTypeTreeBuild(transfer);
+}
+
+int LayoutValueKind(const TypeTreeIterator& field)
+{
+    const char* type = field.GetType();
+    if (std::strcmp(type, "float") == 0)
+        return BoundCurve::kFloatField;
+    if (std::strcmp(type, "bool") == 0 ||
+        (std::strcmp(type, "UInt8") == 0 && (field.GetNode().m_MetaFlag & kMetaIntegerIsBool) != 0))
+        return BoundCurve::kBoolField;
+    return 0;
 }
 
 void* LayoutFieldAddress(Object& object, int32_t offset)

@@ -3,6 +3,7 @@
 
 class Object;
 class TypeTree;
+class TypeTreeIterator;
 
 enum : uint32_t
 {
@@ -16,6 +17,10 @@ enum : uint32_t
 // The serialized layout of the object with each field's byte offset in it; a script component's
 // own fields carry kScriptFieldOffsetBit and count from its managed instance.
 void GenerateObjectLayout(Object& object, TypeTree& tree);
+
+// What a field holds as an animated value: BoundCurve::kFloatField for "float",
+// BoundCurve::kBoolField for "bool" and for "UInt8" flagged as a bool, else 0.
+int LayoutValueKind(const TypeTreeIterator& field);
 
 // The address a layout offset names in the object (null for a script field without an instance).
 void* LayoutFieldAddress(Object& object, int32_t offset);

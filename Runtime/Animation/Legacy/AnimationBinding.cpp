@@ -246,11 +246,11 @@ bool Animation::BindCurve(int classID, Object& target, const char* attribute, Cu
     if (field.IsNull() || field.GetByteOffset() == -1)
         return false;
     const char* type = field.GetType();
-    const UInt32 flags = field.GetNode().m_MetaFlag;
+    const int valueKind = LayoutValueKind(field);
     CurveTargetKind kind = kCurveUnbound;
-    if (std::strcmp(type, "float") == 0)
+    if (valueKind == BoundCurve::kFloatField)
         kind = kCurveFloatField;
-    else if (std::strcmp(type, "bool") == 0 || (std::strcmp(type, "UInt8") == 0 && (flags & kMetaIntegerIsBool) != 0))
+    else if (valueKind == BoundCurve::kBoolField)
         kind = kCurveBoolField;
     else if (std::strcmp(type, "PPtr<Material>") == 0)
         kind = kCurveMaterialReference;

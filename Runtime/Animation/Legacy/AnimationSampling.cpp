@@ -124,6 +124,26 @@ void ApplyValue(const CurveTarget& bound, float v)
     }
 }
 
+bool HasCurve(const AnimationState& state, int k)
+{
+    return k < state.GetCurveCount() && state.GetCurve(k) != nullptr;
+}
+
+// Calls add (state, weight) for each state with a curve for bound curve k and a weight above
+// `floor`; true when there was one.
+template <class Add>
+bool ForContributing(AnimationState* const* states, const float* weights, int count, int k, float floor, Add add)
+{
+    bool contributed = false;
+    for (int i = 0; i < count; ++i)
+        if (weights[i] > floor && HasCurve(*states[i], k))
+        {
+            add(*states[i], weights[i]);
+            contributed = true;
+        }
+    return contributed;
+}
+
 // Blends bound curve k from the states with a curve for it and a weight above `floor`; nothing is
 // written when there is none.
 void BlendCurve(CurveTarget& bound, int k, AnimationState* const* states, const float* weights, int count, float floor,
@@ -132,17 +152,12 @@ void BlendCurve(CurveTarget& bound, int k, AnimationState* const* states, const 
     const CurveTargetKind kind = GetCurveTargetKind(bound.kind);
     if (kind == kCurveUnbound)
         return;
-    bool contributed = false;
     if (kind == kCurveTransformPosition || kind == kCurveTransformScale)
     {
         Vector3f sum(0, 0, 0);
-        for (int i = 0; i < count; ++i)
-            if (weights[i] > floor && k < states[i]->GetCurveCount() && states[i]->GetCurve(k) != nullptr)
-            {
-                sum += VectorCurve(*states[i], k).curve.Evaluate(states[i]->GetWrappedTime()) * weights[i];
-                contributed = true;
-            }
-        if (!contributed)
+        if (!ForContributing(states, weights, count, k, floor, [&](const AnimationState& state, float weight) {
+                sum += VectorCurve(state, k).curve.Evaluate(state.GetWrappedTime()) * weight;
+            }))
             return;
         *static_cast<Vector3f*>(bound.valueAddress) = sum;
         if (kind == kCurveTransformScale)
@@ -152,24 +167,16 @@ void BlendCurve(CurveTarget& bound, int k, AnimationState* const* states, const 
     if (kind == kCurveTransformRotation || kind == kCurveTransformEuler)
     {
         Quaternionf sum(0, 0, 0, 0);
-        for (int i = 0; i < count; ++i)
-            if (weights[i] > floor && k < states[i]->GetCurveCount() && states[i]->GetCurve(k) != nullptr)
-            {
-                AccumulateRotation(sum, SampleRotation(*states[i], k, kind), weights[i]);
-                contributed = true;
-            }
-        if (contributed)
+        if (ForContributing(states, weights, count, k, floor, [&](const AnimationState& state, float weight) {
+                AccumulateRotation(sum, SampleRotation(state, k, kind), weight);
+            }))
             *static_cast<Quaternionf*>(bound.valueAddress) = FinishRotation(sum);
         return;
     }
     float sum = 0;
-    for (int i = 0; i < count; ++i)
-        if (weights[i] > floor && k < states[i]->GetCurveCount() && states[i]->GetCurve(k) != nullptr)
-        {
-            sum += ScalarCurve(*states[i], k).curve.Evaluate(states[i]->GetWrappedTime()) * weights[i];
-            contributed = true;
-        }
-    if (!contributed)
+    if (!ForContributing(states, weights, count, k, floor, [&](const AnimationState& state, float weight) {
+            sum += ScalarCurve(state, k).curve.Evaluate(state.GetWrappedTime()) * weight;
+        }))
         return;
     ApplyValue(bound, sum);
     awake.Wrote(bound);
@@ -237,7 +244,7 @@ bool Animation::BuildActiveStateMasks()
         for (int l = 0; l < count; ++l)
         {
             const AnimationState& state = *m_ActiveStates[l];
-            if (int(k) < state.GetCurveCount() && state.GetCurve(int(k)) != nullptr)
+            if (HasCurve(state, int(k)))
                 mask |= 1u << l;
         }
         m_BoundCurves[k].activeStateMask = mask;
@@ -287,8 +294,7 @@ void Animation::BlendPerCurve()
             states.data(), count,
             [&](int i) {
                 const AnimationState& state = *states[size_t(i)];
-                return IsBlending(state) && state.GetBlendMode() == kBlendModeBlend && curve < state.GetCurveCount() &&
-                       state.GetCurve(curve) != nullptr;
+                return IsBlending(state) && state.GetBlendMode() == kBlendModeBlend && HasCurve(state, curve);
             },
             layers, raw, weights);
         BlendCurve(m_BoundCurves[k], curve, states.data(), weights.data(), count, kContributingWeight, awake);
@@ -314,7 +320,7 @@ void Animation::BlendAdditive()
         bool wrote = false;
         for (AnimationState* state : additive)
         {
-            if (curve >= state->GetCurveCount() || state->GetCurve(curve) == nullptr)
+            if (!HasCurve(*state, curve))
                 continue;
             const float w = AdditiveWeight(state->GetWeight());
             const float t = state->GetWrappedTime();
