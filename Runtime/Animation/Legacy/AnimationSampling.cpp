@@ -182,20 +182,18 @@ void BlendCurve(CurveTarget& bound, int k, AnimationState* const* states, const 
     awake.Wrote(bound);
 }
 
-// The weights of `count` states (sorted by layer) of which `contributes` says which take part.
+// The weights of `count` states (sorted by layer) of which `contributes` says which take part;
+// `layers` and `raw` are scratch of the same length.
 template <class Contributes>
-void StateWeights(AnimationState* const* states, int count, Contributes contributes, std::vector<int>& layers,
-                  std::vector<float>& raw, std::vector<float>& weights)
+void StateWeights(AnimationState* const* states, int count, Contributes contributes, int* layers, float* raw,
+                  float* weights)
 {
-    layers.resize(size_t(count));
-    raw.resize(size_t(count));
-    weights.resize(size_t(count));
     for (int i = 0; i < count; ++i)
     {
-        layers[size_t(i)] = states[i]->GetLayer();
-        raw[size_t(i)] = contributes(i) ? states[i]->GetWeight() : 0.0f;
+        layers[i] = states[i]->GetLayer();
+        raw[i] = contributes(i) ? states[i]->GetWeight() : 0.0f;
     }
-    CalculateBlendWeights(layers.data(), raw.data(), count, weights.data());
+    CalculateBlendWeights(layers, raw, count, weights);
 }
 } // namespace
 
@@ -254,8 +252,8 @@ bool Animation::BuildActiveStateMasks()
 
 void Animation::BlendMasked()
 {
-    std::vector<int> layers;
-    std::vector<float> raw, weights;
+    int layers[kMaxActiveStates];
+    float raw[kMaxActiveStates], weights[kMaxActiveStates];
     AwakeAfterWrites awake;
     bool computed = false;
     uint32_t weightsMask = 0;
@@ -273,7 +271,7 @@ void Animation::BlendMasked()
             weightsMask = mask;
         }
         // Every masked state takes part, whatever its share.
-        BlendCurve(bound, int(k), m_ActiveStates, weights.data(), m_ActiveCount, -1.0f, awake);
+        BlendCurve(bound, int(k), m_ActiveStates, weights, m_ActiveCount, -1.0f, awake);
     }
     awake.Finish();
 }
@@ -284,8 +282,8 @@ void Animation::BlendPerCurve()
     for (const auto& state : m_States)
         states.push_back(state.get());
     const int count = int(states.size());
-    std::vector<int> layers;
-    std::vector<float> raw, weights;
+    std::vector<int> layers(states.size());
+    std::vector<float> raw(states.size()), weights(states.size());
     AwakeAfterWrites awake;
     for (size_t k = 0; k < m_BoundCurves.size(); ++k)
     {
@@ -296,7 +294,7 @@ void Animation::BlendPerCurve()
                 const AnimationState& state = *states[size_t(i)];
                 return IsBlending(state) && state.GetBlendMode() == kBlendModeBlend && HasCurve(state, curve);
             },
-            layers, raw, weights);
+            layers.data(), raw.data(), weights.data());
         BlendCurve(m_BoundCurves[k], curve, states.data(), weights.data(), count, kContributingWeight, awake);
     }
     awake.Finish();
