@@ -36,7 +36,6 @@ struct FieldEntry
 // The animatable fields of a class (or a script class), sorted by the CRC-32 of their paths.
 struct FieldTable
 {
-    int classID = 0;
     ScriptingClassPtr scriptClass = nullptr;
     std::vector<FieldEntry> entries;
 };
@@ -139,7 +138,6 @@ std::unique_ptr<FieldTable> BuildFieldTable(Object& object, ScriptingClassPtr sc
     TypeTree tree;
     GenerateObjectLayout(object, tree);
     auto table = std::make_unique<FieldTable>();
-    table->classID = object.GetClassID();
     table->scriptClass = scriptClass;
     CollectFields(tree.Root(), Crc32Init(), true, scriptClass, table->entries);
     std::sort(table->entries.begin(), table->entries.end(),
