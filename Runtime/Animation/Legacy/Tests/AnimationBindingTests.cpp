@@ -11,6 +11,7 @@
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/LightPropertyBinding.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
 using namespace legacy_tests;
@@ -194,7 +195,9 @@ TEST_F(LegacyBindingWorld, ActiveFlagsOfChildrenAndFieldsBindWithoutMessagesWhen
     Tovra::GameObject& root = NewGameObject("Root");
     Transform& child = AddChild(root, "Child");
     Animation& animation = AddAnimation(root, {&clip}, false, false, Animation::kNoCulling);
+    const LogCapture log;
     PlayAll(animation);
+    EXPECT_EQ(log.Total(), 0u);
 
     EXPECT_NE(FindTarget(animation, child.GetGameObject(), kCurveActiveFlag), nullptr);
     EXPECT_FALSE(child.GetGameObject().IsActive()) << "0.0005 reads as false";
