@@ -2,6 +2,7 @@
 
 #include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/Core/AsyncReadManager.h"
+#include "Runtime/Animation/Bindings/PravikAnimation.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Core/EngineModuleCallbacks.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -87,6 +88,7 @@ bool InitializeEngineNoGraphics()
 
     RegisterOcclusionKitModule();
     RegisterAudioModule();
+    RegisterPravikAnimationModule();
     PrepareEngineModuleCallbacks();
     GetEngineModuleCallbacks().initialize.Invoke();
 

@@ -203,12 +203,13 @@ float AnimationCurveTpl<T>::WrapTime(float t) const
     return Repeat(t, first, length);
 }
 
-template <>
-float AnimationCurveTpl<float>::EvaluateWithoutCache(float t) const
+template <class T>
+T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
 {
+    typedef Components<T> C;
     const int count = int(m_Curve.size());
     if (count == 0)
-        return 0.0f;
+        return Key::Zero();
     if (count == 1)
         return m_Curve[0].value;
 
@@ -219,19 +220,36 @@ float AnimationCurveTpl<float>::EvaluateWithoutCache(float t) const
     const Key& rhs = m_Curve[rhsIndex];
 
     const float dx = rhs.time - lhs.time;
-    if (dx == 0.0f || lhs.outSlope == kInfinity || rhs.inSlope == kInfinity)
+    if (dx == 0.0f)
         return lhs.value;
+    bool stepped[C::kCount];
+    FindSteppedComponents(lhs, rhs, stepped);
     const float u = (w - lhs.time) / dx;
     const float u2 = u * u;
     const float u3 = u2 * u;
-    const float m0 = lhs.outSlope * dx;
-    const float m1 = rhs.inSlope * dx;
-    return (2.0f * u3 - 3.0f * u2 + 1.0f) * lhs.value + (u3 - 2.0f * u2 + u) * m0 + (u3 - u2) * m1 +
-           (3.0f * u2 - 2.0f * u3) * rhs.value;
+    T result;
+    float* r = C::Get(result);
+    const float* v0 = C::Get(lhs.value);
+    const float* v1 = C::Get(rhs.value);
+    const float* out = C::Get(lhs.outSlope);
+    const float* in = C::Get(rhs.inSlope);
+    for (int i = 0; i < C::kCount; ++i)
+    {
+        if (stepped[i])
+        {
+            r[i] = v0[i];
+            continue;
+        }
+        const float m0 = out[i] * dx;
+        const float m1 = in[i] * dx;
+        r[i] = (2.0f * u3 - 3.0f * u2 + 1.0f) * v0[i] + (u3 - 2.0f * u2 + u) * m0 + (u3 - u2) * m1 +
+               (3.0f * u2 - 2.0f * u3) * v1[i];
+    }
+    return result;
 }
 
-template <>
-float AnimationCurveTpl<float>::Evaluate(float t) const
+template <class T>
+T AnimationCurveTpl<T>::Evaluate(float t) const
 {
     const int count = int(m_Curve.size());
     if (count == 1)
@@ -239,7 +257,7 @@ float AnimationCurveTpl<float>::Evaluate(float t) const
     if (m_Cache.time <= t && t < m_Cache.timeEnd)
         return EvaluateCache(m_Cache, t);
     if (count == 0)
-        return 0.0f;
+        return Key::Zero();
 
     const int last = count - 1;
     const float firstTime = m_Curve[0].time;

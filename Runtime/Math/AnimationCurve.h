@@ -83,7 +83,8 @@ public:
 
     AnimationCurveTpl() = default;
 
-    // With wrap modes; uses and refills the evaluation cache. Float curves only (specialised below).
+    // With wrap modes; uses and refills the evaluation cache. Each component is its own cubic (a
+    // quaternion comes back unnormalised).
     T Evaluate(float time) const;
     // The wrap-mode value without touching the cache (ping-pong and unknown modes use it).
     T EvaluateWithoutCache(float time) const;
@@ -169,13 +170,6 @@ private:
     int m_PostInfinity = kWrapClamp;
     int m_RotationOrder = 4;
 };
-
-// Wrap-mode evaluation exists for float curves only: explicit specialisations rather than
-// constrained members, which some compilers reject under explicit instantiation.
-template <>
-float AnimationCurveTpl<float>::Evaluate(float time) const;
-template <>
-float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const;
 
 typedef AnimationCurveTpl<float> AnimationCurve;
 typedef AnimationCurveTpl<Vector3f> VectorAnimationCurve;

@@ -151,13 +151,17 @@ private:
 };
 
 // The animation binding of m_Enabled: any value outside +-0.001 enables.
-class QorvaxBehaviourPropertyBinding : public IAnimationPropertyBinding
+class QorvaxBehaviourPropertyBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(Object& target) const override;
-    void SetFloatValue(Object& target, float value) const override;
-    bool GenerateBinding(const char* attribute, bool pptrCurve) const override;
-    int GetValueType() const override { return 100001; }
+    float ReadFloat(const BoundCurve& curve) const override;
+    void WriteFloat(const BoundCurve& curve, float value) const override;
+    void WriteReference(const BoundCurve&, int) const override {}
+    int ReadReference(const BoundCurve&) const override { return 0; }
+    bool MatchAttribute(const char* attribute, bool isReference, GenericBinding& out) const override;
+    int ResolveTarget(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;
+    const char* SerializedPropertyPathToCurveAttribute(void*, const char*) const override { return ""; }
+    const char* CurveAttributeToSerializedPath(void*, const GenericBinding&) const override { return ""; }
 };
 constexpr int kQorvaxBehaviourBindingKind = 24;
 void RegisterQorvaxBehaviourPropertyBinding();

@@ -182,19 +182,25 @@ void QorvaxBehaviour::SetAudioFilterBypass(bool bypass)
 }
 
 // The animation binding of m_Enabled.
-float QorvaxBehaviourPropertyBinding::GetFloatValue(Object& target) const
+float QorvaxBehaviourPropertyBinding::ReadFloat(const BoundCurve& curve) const
 {
-    return static_cast<QorvaxBehaviour&>(target).GetEnabled() ? 1.0f : 0.0f;
+    return static_cast<QorvaxBehaviour*>(curve.targetObject)->GetEnabled() ? 1.0f : 0.0f;
 }
 
-void QorvaxBehaviourPropertyBinding::SetFloatValue(Object& target, float value) const
+void QorvaxBehaviourPropertyBinding::WriteFloat(const BoundCurve& curve, float value) const
 {
-    static_cast<QorvaxBehaviour&>(target).SetEnabled(value > 0.001f || value < -0.001f);
+    static_cast<QorvaxBehaviour*>(curve.targetObject)->SetEnabled(value > 0.001f || value < -0.001f);
 }
 
-bool QorvaxBehaviourPropertyBinding::GenerateBinding(const char* attribute, bool pptrCurve) const
+bool QorvaxBehaviourPropertyBinding::MatchAttribute(const char* attribute, bool isReference, GenericBinding&) const
 {
-    return attribute != nullptr && std::strcmp(attribute, "m_Enabled") == 0 && !pptrCurve;
+    return attribute != nullptr && std::strcmp(attribute, "m_Enabled") == 0 && !isReference;
+}
+
+int QorvaxBehaviourPropertyBinding::ResolveTarget(void* targetObject, const GenericBinding&, BoundCurve& out) const
+{
+    out.targetObject = targetObject;
+    return kAnimationBindingBool;
 }
 
 namespace
@@ -207,11 +213,14 @@ void RegisterQorvaxBehaviourPropertyBinding()
     IAnimation* animation = GetDizezidAnimation();
     if (animation == nullptr || s_PropertyBinding != nullptr) return;
     s_PropertyBinding = new QorvaxBehaviourPropertyBinding();
-    animation->RegisterPropertyBinding(QorvaxBehaviour::kClassID, kQorvaxBehaviourBindingKind, s_PropertyBinding);
+    animation->RegisterBinding(QorvaxBehaviour::kClassID, kQorvaxBehaviourBindingKind, s_PropertyBinding);
 }
 
 void UnregisterQorvaxBehaviourPropertyBinding()
 {
+    if (s_PropertyBinding == nullptr) return;
+    if (IAnimation* animation = GetDizezidAnimation())
+        animation->RegisterBinding(QorvaxBehaviour::kClassID, kQorvaxBehaviourBindingKind, nullptr);
     delete s_PropertyBinding;
     s_PropertyBinding = nullptr;
 }

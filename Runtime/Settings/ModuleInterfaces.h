@@ -325,20 +325,6 @@ public:
 
 class Object;
 
-// A property of a native class that animation curves can drive, registered by the class's area.
-class IAnimationPropertyBinding
-{
-public:
-    virtual ~IAnimationPropertyBinding() {}
-    virtual float GetFloatValue(Object& target) const = 0;
-    virtual void SetFloatValue(Object& target, float value) const = 0;
-    virtual void SetPPtrValue(Object& /*target*/, int /*instanceID*/) const {}
-    virtual int GetPPtrValue(Object& /*target*/) const { return 0; }
-    // Whether the attribute of a float curve (or, with the flag, an object curve) is this binding's.
-    virtual bool GenerateBinding(const char* attribute, bool pptrCurve) const = 0;
-    virtual int GetValueType() const = 0;
-};
-
 // An animation curve's binding as generated from its path and attribute text, and the same bound
 // to a target object.
 struct GenericBinding
@@ -364,10 +350,34 @@ struct GenericBinding
         transfer.Transfer(isPPtrCurve, "isPPtrCurve");
     }
 };
+class IAnimationBinding;
+
+// What binding an animated property resolved to: a plain field's address with its kind, or the
+// custom binding that reads and writes it.
 struct BoundCurve
 {
-    uint32_t attribute = 0;
+    enum Kind : int
+    {
+        kFloatField = 5,
+        kBoolField = 6,
+        kActiveFlag = 7,
+        kScriptReference = 9,
+    };
+    void* valueAddress = nullptr;
+    // One of Kind; any other value (a custom binding's type) goes through customBinding.
+    int kind = 0;
+    const IAnimationBinding* customBinding = nullptr;
     void* targetObject = nullptr;
+    // A custom binding's own key to the property (a channel, a slot, a property identifier).
+    uint32_t attribute = 0;
+};
+
+// Results of resolving a binding, besides the referenced class ID of an object-reference curve.
+enum AnimationBindingResult
+{
+    kAnimationBindingFailed = -1,
+    kAnimationBindingBool = 100001,
+    kAnimationBindingFloat = 100002,
 };
 
 // How the animation system reads and writes one kind of animated property of a component class.
@@ -375,13 +385,15 @@ class IAnimationBinding
 {
 public:
     virtual ~IAnimationBinding() {}
-    virtual float GetFloatValue(const BoundCurve& curve) const = 0;
-    virtual void SetFloatValue(const BoundCurve& curve, float value) const = 0;
-    virtual void SetPPtrValue(const BoundCurve& curve, int instanceID) const = 0;
-    virtual int GetPPtrValue(const BoundCurve& curve) const = 0;
-    virtual bool GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& out) const = 0;
-    // The value kind the curve carries (a class ID for object references).
-    virtual int BindValue(void* targetObject, const GenericBinding& binding, BoundCurve& out) const = 0;
+    virtual float ReadFloat(const BoundCurve& curve) const = 0;
+    virtual void WriteFloat(const BoundCurve& curve, float value) const = 0;
+    virtual void WriteReference(const BoundCurve& curve, int instanceID) const = 0;
+    virtual int ReadReference(const BoundCurve& curve) const = 0;
+    // Whether the attribute of a float curve (or, with the flag, an object curve) is this
+    // binding's; may set the binding's attribute to a value of its own.
+    virtual bool MatchAttribute(const char* attribute, bool isReference, GenericBinding& out) const = 0;
+    // An AnimationBindingResult, or for object-reference curves the referenced class ID.
+    virtual int ResolveTarget(void* targetObject, const GenericBinding& binding, BoundCurve& out) const = 0;
     virtual const char* SerializedPropertyPathToCurveAttribute(void* targetObject, const char* path) const = 0;
     virtual const char* CurveAttributeToSerializedPath(void* targetObject, const GenericBinding& binding) const = 0;
 };
@@ -391,9 +403,8 @@ class IAnimation
 public:
     TOVRA_MODULE_INTERFACE_NONCOPYABLE(IAnimation);
     virtual ~IAnimation() {}
-    // The binding stays owned by the caller, which keeps it until shut-down.
-    virtual void RegisterPropertyBinding(int /*classID*/, int /*bindingKind*/, IAnimationPropertyBinding* /*binding*/) {}
-    // Null forgets the binding of (class, kind).
+    // The binding stays owned by the caller, which keeps it until shut-down; null forgets the
+    // binding of (class, kind).
     virtual void RegisterBinding(int /*classID*/, int /*kind*/, IAnimationBinding* /*binding*/) {}
 };
 

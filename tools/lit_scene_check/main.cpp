@@ -20,10 +20,13 @@
 // as its tween scripts leave it: the path quad where the Catmull-Rom formula puts it at the
 // percentage of the last step PathMover logged (at the path's end once it logged its arrival; with
 // --at SECONDS that step must be the one of that moment, still under way), and the stopped quad
-// where the linear move puts it at the percentage TweenStopper logged. --cube-grid N checks the player's screenshot of the cube-grid scene
-// instead (CubeGridCheck.h).
+// where the linear move puts it at the percentage TweenStopper logged. --animated SECONDS checks the
+// scene as the strip's looping clip leaves it that far into its play: bone 1's turn and the
+// material's green and blue evaluated here from the layout's keys by the Hermite formula, the top
+// vertices (weighted fully to bone 1, bound where they lie) turned with it about the bone.
+// --cube-grid N checks the player's screenshot of the cube-grid scene instead (CubeGridCheck.h).
 // usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted | --built] [--directed LOG]
-//        [--tweened LOG [--at SECONDS]] |
+//        [--tweened LOG [--at SECONDS]] [--animated SECONDS] |
 //        lit_scene_check --cube-grid N FILE
 #include <cmath>
 #include <cstdio>
@@ -52,6 +55,56 @@ C Texel(const uint8_t* t) { return {t[0] / 255.0, t[1] / 255.0, t[2] / 255.0}; }
 bool g_MeshBuilt = false;
 // Set by --tweened: the centres of the Lambert quads the tween scripts moved, by name.
 std::map<std::string, V> g_MovedQuads;
+// Set by --animated: how far the strip's clip has played, in seconds.
+double g_AnimatedTime = -1;
+
+// The Hermite curve through the keys at a time inside them.
+template <class Value, class Slope>
+double Hermite(const lit_scene::CurveKey* keys, int count, double t, Value value, Slope slope)
+{
+    int k = 0;
+    while (k + 2 < count && t >= keys[k + 1].time) ++k;
+    const double span = keys[k + 1].time - keys[k].time;
+    const double u = (t - keys[k].time) / span, u2 = u * u, u3 = u2 * u;
+    return (2 * u3 - 3 * u2 + 1) * value(keys[k]) + (u3 - 2 * u2 + u) * span * slope(keys[k]) +
+           (3 * u2 - 2 * u3) * value(keys[k + 1]) + (u3 - u2) * span * slope(keys[k + 1]);
+}
+
+// The strip's clip at the animated time, looped: bone 1's turn in radians, the colour.
+struct StripPose
+{
+    double turn = 0;
+    C color = FromLayout(lit_scene::kStripColor);
+};
+
+StripPose AnimatedStrip()
+{
+    using namespace lit_scene;
+    StripPose pose;
+    if (g_AnimatedTime < 0) return pose;
+    const double length = kBendKeys[2].time;
+    const double t = std::fmod(g_AnimatedTime, length);
+    // The rotation curve's four components one by one, then normalised.
+    double q[4];
+    for (int i = 0; i < 4; ++i)
+        q[i] = Hermite(
+            kBendKeys, 3, t,
+            [i](const CurveKey& key) { float v[4], d[4]; BendKeyQuaternion(key, v, d); return double(v[i]); },
+            [i](const CurveKey& key) { float v[4], d[4]; BendKeyQuaternion(key, v, d); return double(d[i]); });
+    const double length4 = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    pose.turn = 2.0 * std::atan2(q[2] / length4, q[3] / length4);
+    auto value = [](const CurveKey& key) { return double(key.value); };
+    auto slope = [](const CurveKey& key) { return double(key.slope); };
+    pose.color.g = Hermite(kStripGreenKeys, 3, t, value, slope);
+    pose.color.b = Hermite(kStripBlueKeys, 3, t, value, slope);
+    return pose;
+}
+
+// Turned about z by the angle (radians).
+V RotateZ(V v, double radians)
+{
+    return {v.x * std::cos(radians) - v.y * std::sin(radians), v.x * std::sin(radians) + v.y * std::cos(radians), v.z};
+}
 
 // The main camera: looking down +z from its position, perspective with the layout's field of view.
 struct Camera
@@ -104,16 +157,18 @@ C Lambert(C albedo, V point, V normal)
 
 Tally g_Tally;
 
-// A flat rectangle of the scene: corner + s * edgeU + t * edgeV for s, t in 0..1, one albedo.
+// A flat rectangle of the scene: corner + s * edgeU + t * edgeV for s, t in 0..1, one albedo. With
+// a skew (in its plane) it is the convex quadrilateral whose far corner moved by it.
 struct Surface
 {
     std::string name;
     V corner, edgeU, edgeV;
     C albedo;
     bool lit = true; // false: the sprite, which hides what is behind it but is checked on its own
+    V skew{0, 0, 0};
 
     V Normal() const { return Normalized(Cross(edgeV, edgeU)); }
-    V At(double s, double t) const { return corner + edgeU * s + edgeV * t; }
+    V At(double s, double t) const { return corner + edgeU * s + edgeV * t + skew * (s * t); }
     // The distance along the ray to the rectangle, when the ray meets it in front of the origin.
     std::optional<double> Hit(V origin, V ray) const
     {
@@ -123,11 +178,32 @@ struct Surface
         const double t = Dot(corner - origin, normal) / facing;
         if (t <= 0) return std::nullopt;
         const V local = origin + ray * t - corner;
+        if (Dot(skew, skew) > 0)
+        {
+            // Inside when on the inner side of all four edges, taken round the corners in order.
+            const V corners[4] = {V{0, 0, 0}, edgeU, edgeU + edgeV + skew, edgeV};
+            for (int i = 0; i < 4; ++i)
+                if (Dot(Cross(local - corners[i], corners[(i + 1) % 4] - corners[i]), normal) < 0) return std::nullopt;
+            return t;
+        }
         const double s = Dot(local, edgeU) / Dot(edgeU, edgeU), r = Dot(local, edgeV) / Dot(edgeV, edgeV);
         if (s < 0 || s > 1 || r < 0 || r > 1) return std::nullopt;
         return t;
     }
 };
+
+// The skinned strip: its bottom edge on bone 0 at the strip's corner, its top edge on bone 1, lifted
+// above its bind place and turned about z by the pose.
+Surface StripSurface(const StripPose& pose)
+{
+    using namespace lit_scene;
+    const V corner = FromLayout(kStripCorner);
+    const V pivot{0, kStripLift, 0};
+    const V topLeft = pivot + RotateZ({0, kStripHeight, 0}, pose.turn);
+    const V topRight = pivot + RotateZ({kStripWidth, kStripHeight, 0}, pose.turn);
+    const V edgeU{kStripWidth, 0, 0};
+    return {"skinned strip", corner, edgeU, topLeft, pose.color, true, topRight - edgeU - topLeft};
+}
 
 // An upright rectangle whose normal is -z turned by `yaw` degrees about y.
 Surface Upright(const std::string& name, V corner, double width, double height, double yaw, C albedo)
@@ -191,8 +267,7 @@ std::vector<Surface> SceneSurfaces(const QuadPose& quad, bool painted)
                                        builtQuarter, builtQuarter, 0,
                                        FromLayout(kTexturedQuadColor) * Texel(kQuadTexels[row][column])));
     // The skinned strip reaches kStripLift above its bind height.
-    surfaces.push_back(Upright("skinned strip", FromLayout(kStripCorner), kStripWidth, kStripHeight + kStripLift, 0,
-                               FromLayout(kStripColor)));
+    surfaces.push_back(StripSurface(AnimatedStrip()));
     Surface sprite = Upright("sprite", FromLayout(kSpriteCenter) - V{kSpriteSide * 0.5, kSpriteSide * 0.5, 0},
                              kSpriteSide, kSpriteSide, 0, {0, 0, 0});
     sprite.lit = false;
@@ -311,9 +386,24 @@ void ExpectLitObjects(const Frame& frame, const Camera& camera, const QuadPose& 
 {
     ExpectLitSurfaces(frame, camera, quad, painted);
     if (painted) ExpectPaintedQuad(frame, camera, quad);
-    const V strip = FromLayout(lit_scene::kStripCorner);
-    const double top = lit_scene::kStripHeight + lit_scene::kStripLift;
-    ExpectSky(frame, camera, strip + V{lit_scene::kStripWidth * 0.5, top + 0.15, 0}, "sky above the strip");
+    const Surface strip = StripSurface(AnimatedStrip());
+    ExpectSky(frame, camera, strip.At(0.5, 1.0) + RotateZ({0, 0.15, 0}, AnimatedStrip().turn), "sky above the strip");
+    // Where the unturned strip's top right corner would be, the turned one shows the sky.
+    if (g_AnimatedTime >= 0)
+    {
+        using namespace lit_scene;
+        const V unturned = FromLayout(kStripCorner) + V{kStripWidth - 0.1, kStripLift + kStripHeight - 0.05, 0};
+        int x = 0, y = 0;
+        camera.PixelOf(unturned, x, y);
+        V seen{0, 0, 0};
+        if (SeenThrough(SceneSurfaces(quad, painted), camera, x, y, seen) != nullptr)
+        {
+            ++g_Tally.failed;
+            std::fprintf(stderr, "lit_scene_check: the turn leaves no sky at the strip's bind-pose corner\n");
+        }
+        else
+            ExpectSky(frame, camera, unturned, "sky beside the turned strip");
+    }
 }
 
 void ExpectSprite(const Frame& frame, const Camera& camera)
@@ -505,7 +595,7 @@ bool PlaceTweenedQuads(const char* log, double at)
 int Usage()
 {
     std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted | --built] "
-                         "[--directed LOG] [--tweened LOG [--at SECONDS]] | lit_scene_check --cube-grid N FILE\n");
+                         "[--directed LOG] [--tweened LOG [--at SECONDS]] [--animated SECONDS] | lit_scene_check --cube-grid N FILE\n");
     return 2;
 }
 
@@ -551,6 +641,8 @@ int main(int argc, char** argv)
             tweenLog = argv[++i];
         else if (arg == "--at" && i + 1 < argc && (tweenMoment = std::strtod(argv[++i], nullptr)) > 0)
             continue;
+        else if (arg == "--animated" && i + 1 < argc && (g_AnimatedTime = std::strtod(argv[++i], nullptr)) >= 0)
+            continue;
         else
             return Usage();
     }
@@ -558,6 +650,12 @@ int main(int argc, char** argv)
         (tweenMoment > 0 && tweenLog == nullptr) || (tweenLog != nullptr && g_MeshBuilt))
         return Usage();
     if (tweenLog != nullptr && !PlaceTweenedQuads(tweenLog, tweenMoment)) return 1;
+    if (g_AnimatedTime >= 0)
+    {
+        const StripPose pose = AnimatedStrip();
+        std::printf("lit_scene_check: the strip at %.4f s, bone 1 turned %.3f degrees, colour (%.4f, %.4f, %.4f)\n",
+                    g_AnimatedTime, pose.turn * 180.0 / kPi, pose.color.r, pose.color.g, pose.color.b);
+    }
     Frame frame;
     if (!frame.Read(argv[1], lit_scene::kTargetWidth, lit_scene::kTargetHeight)) return 1;
     if (directorLog != nullptr) g_SunColor = FromLayout(lit_scene::kDirectorSunColor);

@@ -2,6 +2,7 @@
 // Where the lit sample scene puts its camera, lights and drawn objects: the bundle writer places
 // them from here and the scene's pixel check computes the colours they should leave in the main
 // camera's target from the same numbers.
+#include <cmath>
 #include <cstdint>
 
 namespace lit_scene
@@ -106,6 +107,33 @@ inline constexpr float kStripWidth = 1.2f;
 inline constexpr float kStripHeight = 0.8f;
 inline constexpr float kStripLift = 0.7f;
 inline constexpr Rgb kStripColor{0.85f, 0.55f, 0.2f};
+
+// With an Animation (sample_bundle_writer --animated-scene) the strip's bones hang under the strip,
+// bone 1 under bone 0, and the strip plays its one legacy clip automatically, looping: bone 1
+// turns about z through kBendKeys and the material's "_Color" green and blue run through their
+// keys. Every curve is a Hermite curve through its keys with the keys' slopes.
+struct CurveKey
+{
+    float time, value, slope;
+};
+inline constexpr char kBendClip[] = "Bend";
+inline constexpr char kBentBonePath[] = "Strip Bone 0/Strip Bone 1";
+// Degrees about z and degrees per second; the clip is as long as its last key's time.
+inline constexpr CurveKey kBendKeys[3] = {{0.0f, 0.0f, 40.0f}, {1.0f, 28.0f, 10.0f}, {2.0f, 0.0f, -40.0f}};
+inline constexpr CurveKey kStripGreenKeys[3] = {{0.0f, 0.55f, 0.0f}, {1.0f, 0.9f, 0.3f}, {2.0f, 0.55f, 0.0f}};
+inline constexpr CurveKey kStripBlueKeys[3] = {{0.0f, 0.2f, 0.4f}, {1.0f, 0.7f, -0.2f}, {2.0f, 0.2f, 0.0f}};
+// A bend key as the rotation curve stores it: the quaternion (x, y, z, w) of the turn about z and
+// its rate of change (the key's tangent).
+inline void BendKeyQuaternion(const CurveKey& key, float q[4], float slope[4])
+{
+    const double half = key.value * 3.14159265358979323846 / 360.0;
+    const double halfRate = key.slope * 3.14159265358979323846 / 360.0;
+    q[0] = q[1] = slope[0] = slope[1] = 0.0f;
+    q[2] = float(std::sin(half));
+    q[3] = float(std::cos(half));
+    slope[2] = float(std::cos(half) * halfRate);
+    slope[3] = float(-std::sin(half) * halfRate);
+}
 
 // A sprite of 2x2 texels at 2 pixels per unit (one unit square) centred on its position, flipped
 // in x and tinted; its material is "Sprites-Default", blended over the sky.

@@ -7,6 +7,8 @@
 
 #include "Kits/UIKit/Foundation.h"
 #include "Kits/UIKit/PropertyList.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -672,6 +674,44 @@ Mesh* MakeSkinnedStrip(TemporaryObjects& objects)
     return mesh;
 }
 
+// The strip's clip (LitSceneLayout.h): bone 1 turning about z and the material's green and blue,
+// each curve through its keys with their slopes.
+AnimationClip* MakeBendClip(TemporaryObjects& objects)
+{
+    auto* clip = static_cast<AnimationClip*>(objects.Produce(AnimationClip::kClassID));
+    if (clip == nullptr) return nullptr;
+    clip->SetName(lit_scene::kBendClip);
+    clip->m_Legacy = true;
+    clip->m_WrapMode = kWrapModeLoop;
+    QuaternionCurve bend;
+    bend.path = lit_scene::kBentBonePath;
+    for (const lit_scene::CurveKey& key : lit_scene::kBendKeys)
+    {
+        float q[4], slope[4];
+        lit_scene::BendKeyQuaternion(key, q, slope);
+        KeyframeTpl<Quaternionf> stored(key.time, Quaternionf(q[0], q[1], q[2], q[3]));
+        stored.inSlope = stored.outSlope = Quaternionf(slope[0], slope[1], slope[2], slope[3]);
+        bend.curve.AddKey(stored);
+    }
+    clip->m_RotationCurves.push_back(bend);
+    const std::pair<const char*, const lit_scene::CurveKey*> tints[] = {{"_Color.g", lit_scene::kStripGreenKeys},
+                                                                        {"_Color.b", lit_scene::kStripBlueKeys}};
+    for (const auto& [attribute, keys] : tints)
+    {
+        FloatCurve tint;
+        tint.classID = kMaterialClassID;
+        tint.attribute = attribute;
+        for (int k = 0; k < 3; ++k)
+        {
+            Keyframe stored(keys[k].time, keys[k].value);
+            stored.inSlope = stored.outSlope = keys[k].slope;
+            tint.curve.AddKey(stored);
+        }
+        clip->m_FloatCurves.push_back(tint);
+    }
+    return clip;
+}
+
 // A shader whose program takes the vertex colour from attribute 1 and the first texture
 // coordinates from attribute 3, as the built-in sprite shader's and the sample particle shader's do.
 ShaderAssetSource ColoredTexturedSource(const char* name, const char* text, const char* glsl)
@@ -884,6 +924,26 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
             bones.push_back(PPtr<Transform>(static_cast<Transform*>(bone->QueryComponentExactClassID(Transform::kClassID))));
         renderer->SetBones(bones);
         renderer->SetMesh(strip);
+        if (options.animatedScene)
+        {
+            auto transformOf = [](GameObject* object) {
+                return static_cast<Transform*>(object->QueryComponentExactClassID(Transform::kClassID));
+            };
+            transformOf(bottom)->SetParent(transformOf(go));
+            transformOf(top)->SetParent(transformOf(bottom));
+            AnimationClip* clip = MakeBendClip(objects);
+            auto* animation = static_cast<Animation*>(objects.Produce(Animation::kClassID));
+            if (clip == nullptr || animation == nullptr)
+            {
+                error = "could not make the lit scene's strip animation";
+                return false;
+            }
+            file.Add(*clip, next++);
+            animation->m_Animation = PPtr<AnimationClip>(clip);
+            animation->m_Animations.push_back(PPtr<AnimationClip>(clip));
+            animation->m_PlayAutomatically = true;
+            go->AddComponentNoAwake(animation);
+        }
         placed.push_back(go);
         placed.push_back(bottom);
         placed.push_back(top);

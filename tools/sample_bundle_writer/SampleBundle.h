@@ -110,6 +110,10 @@ struct SampleBundleOptions
     // when it arrives, TweenStopper tweens the other and stops it midway. The game's assembly is
     // loaded for them.
     bool tweenedQuads = false;
+    // The lit scene's skinned strip hangs its bones under itself and plays the layout's looping
+    // clip through an Animation: bone 1 turning about z, the material's colour changing
+    // (LitSceneLayout.h).
+    bool animatedScene = false;
     // The lit scene's main camera bears the "MainCamera" tag and the sample script CameraDirector
     // with the layout's clear colour, sun colour and the textured quad's centre (LitSceneLayout.h).
     bool directedCameras = false;

@@ -130,6 +130,11 @@ void Animation::AwakeAfterLoad(int mode)
 void Animation::Deactivate(int mode)
 {
     Stop();
+    if (!m_BoundCurves.empty())
+    {
+        ReleaseBoundCurves();
+        m_Dirty |= kBindingsDirty;
+    }
     Super::Deactivate(mode);
 }
 
@@ -159,6 +164,7 @@ void Animation::DestroyStates()
 {
     m_States.clear();
     m_Queue.clear();
+    m_ActiveCount = 0;
 }
 
 void Animation::CreateStates()
@@ -478,11 +484,12 @@ bool Animation::UpdateAnimation(double time)
         AlignLayerTimes(layer);
 
     bool needsSample = false;
+    std::vector<AnimationState*> stopped;
     for (size_t i = 0; i < m_States.size();)
     {
         AnimationState& state = *m_States[i];
         if (state.IsEnabled() && state.UpdateAnimation(time, *this) && !state.IsToBeDestroyed())
-            needsSample = true; // its final sample
+            stopped.push_back(&state);
         if (state.GetClip() != nullptr && state.IsEnabled() && state.GetWeight() > kSampledWeightFloor)
             needsSample = true;
         m_Dirty |= state.TakeDirty();
@@ -490,12 +497,24 @@ bool Animation::UpdateAnimation(double time)
         {
             m_States.erase(m_States.begin() + std::ptrdiff_t(i));
             m_Dirty |= kStatesDirty;
+            m_ActiveCount = 0;
         }
         else
             ++i;
     }
     if (ProcessQueue())
         needsSample = true;
+    // A state that stopped is sampled once more at the time it stopped.
+    for (AnimationState* state : stopped)
+        state->BeginFinalSample();
+    if (!stopped.empty())
+        needsSample = true;
+    if (needsSample)
+    {
+        SampleStates();
+        for (AnimationState* state : stopped)
+            state->EndFinalSample();
+    }
     return needsSample;
 }
 

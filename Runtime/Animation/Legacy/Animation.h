@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "Runtime/Animation/Legacy/AnimationState.h"
+#include "Runtime/Animation/Legacy/CurveTarget.h"
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
 
+class AnimationBindingSet;
 class AnimationClip;
 class Renderer;
 
@@ -77,8 +79,11 @@ public:
 
     // The layer's enabled states run in step (weighted by their weights) from the next update on.
     void AddSyncLayer(int layer);
-    // Advances, fades and queues the states to `time`; true when a sample is due.
+    // Advances, fades and queues the states to `time`, and samples them when a sample is due;
+    // true when it sampled.
     bool UpdateAnimation(double time);
+    // Blends the states' curves into the properties they animate, rebinding first when needed.
+    void SampleStates();
 
     void SetVisible(bool visible);
     bool IsVisible() const { return m_Visible; }
@@ -89,6 +94,9 @@ public:
     ListNode<Animation>& GetManagerLink() { return m_ManagerLink; }
     bool IsInManagerList() const { return m_ManagerLink.IsInList(); }
     uint32_t GetDirty() const { return m_Dirty; }
+    const dynamic_array<CurveTarget>& GetBoundCurves() const { return m_BoundCurves; }
+    const dynamic_array<Transform*>& GetAnimatedTransforms() const { return m_AnimatedTransforms; }
+    uint32_t GetAnimatedChannels() const { return m_AnimatedChannels; }
     size_t GetQueueLength() const { return m_Queue.size(); }
 
     // Stored settings, read directly by the sampling and by tools.
@@ -124,6 +132,21 @@ private:
     static void OnRendererEvent(void* userData, Object* sender, int event);
     void LogNotAttached(const AnimationState* state) const;
 
+    // Binding (AnimationBinding.cpp).
+    void RebuildBindings();
+    void BindCurves(const AnimationBindingSet& set, Transform& root);
+    bool BindCurve(int classID, Object& target, const char* attribute, CurveTarget& out) const;
+    void ValidateCurveTargets();
+    void ReleaseBoundCurves();
+
+    // Sampling (AnimationSampling.cpp).
+    // False when more states blend than the active slots hold.
+    bool BuildActiveStateMasks();
+    void BlendMasked();
+    void BlendPerCurve();
+    void BlendAdditive();
+    void NotifyAnimatedTransforms();
+
     bool m_Visible = false;
     dynamic_array<Renderer*> m_Renderers{kMemAnimation};
     std::vector<std::unique_ptr<AnimationState>> m_States;
@@ -131,4 +154,11 @@ private:
     ListNode<Animation> m_ManagerLink;
     dynamic_array<int> m_SyncLayers{kMemAnimation};
     std::vector<QueueEntry> m_Queue;
+
+    enum { kMaxActiveStates = 32 };
+    dynamic_array<CurveTarget> m_BoundCurves{kMemAnimation};
+    dynamic_array<Transform*> m_AnimatedTransforms{kMemAnimation};
+    uint32_t m_AnimatedChannels = 0;
+    AnimationState* m_ActiveStates[kMaxActiveStates] = {};
+    int m_ActiveCount = 0;
 };

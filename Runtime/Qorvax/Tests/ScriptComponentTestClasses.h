@@ -10,6 +10,7 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Physics.h"
+#include "Managed/TovraEngine/Transform.h"
 
 // An engine class the managed API will declare; the state-machine test names it.
 namespace TovraEngine
@@ -230,6 +231,24 @@ public:
         c.Method("OnMouseEnter", &MouseReceiver::OnMouseEnter);
         c.Method("OnMouseOver", &MouseReceiver::OnMouseOver);
         c.Method("OnMouseExit", &MouseReceiver::OnMouseExit);
+    }
+};
+
+// Fields an animation curve may drive: a float, a bool, a reference to an engine object, and an
+// int (not animatable).
+class AnimatedFields : public TovraEngine::QorvaxBehaviour
+{
+public:
+    float speed;
+    bool lit;
+    TovraEngine::Transform* anchor;
+    int32_t count;
+    QORVAX_CLASS(AnimatedFields, TovraEngine::QorvaxBehaviour, "ScriptTests.dll", "ScriptTests", "AnimatedFields")
+    {
+        c.Field("speed", &AnimatedFields::speed);
+        c.Field("lit", &AnimatedFields::lit);
+        c.Field("anchor", &AnimatedFields::anchor);
+        c.Field("count", &AnimatedFields::count);
     }
 };
 

@@ -30,6 +30,7 @@ void DeclareScriptTestClasses()
     qorvax::ClassOf<Outer>();
     qorvax::ClassOf<Outer::Inner>();
     qorvax::ClassOf<MouseReceiver>();
+    qorvax::ClassOf<AnimatedFields>();
     DeclareCoroutineTestClasses();
 }
 

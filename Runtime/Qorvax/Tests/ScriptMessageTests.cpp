@@ -150,17 +150,20 @@ TEST_F(ScriptMessages, EnabledBindingThresholds)
         float value;
         bool enabled;
     };
+    GenericBinding generic;
+    BoundCurve curve;
+    EXPECT_EQ(kAnimationBindingBool, binding.ResolveTarget(&behaviour, generic, curve));
+    EXPECT_EQ(curve.targetObject, &behaviour);
     for (Case c : {Case{0.0005f, false}, Case{-1.0f, true}, Case{0.0f, false}, Case{0.002f, true}, Case{-0.0005f, false}})
     {
         SCOPED_TRACE(c.value);
-        binding.SetFloatValue(behaviour, c.value);
+        binding.WriteFloat(curve, c.value);
         EXPECT_EQ(c.enabled, behaviour.GetEnabled());
-        EXPECT_EQ(c.enabled ? 1.0f : 0.0f, binding.GetFloatValue(behaviour));
+        EXPECT_EQ(c.enabled ? 1.0f : 0.0f, binding.ReadFloat(curve));
     }
-    EXPECT_TRUE(binding.GenerateBinding("m_Enabled", false));
-    EXPECT_FALSE(binding.GenerateBinding("m_Enabled", true));
-    EXPECT_FALSE(binding.GenerateBinding("m_enabled", false));
-    EXPECT_EQ(100001, binding.GetValueType());
+    EXPECT_TRUE(binding.MatchAttribute("m_Enabled", false, generic));
+    EXPECT_FALSE(binding.MatchAttribute("m_Enabled", true, generic));
+    EXPECT_FALSE(binding.MatchAttribute("m_enabled", false, generic));
 }
 
 TEST_F(ScriptMessages, SendMessageFamily)

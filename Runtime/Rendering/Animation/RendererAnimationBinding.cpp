@@ -48,7 +48,7 @@ ShaderPropertySheet& GetOrCreatePropertyBlock(BaseRenderer& renderer)
     return *own;
 }
 
-void RendererAnimationBinding::SetPPtrValue(const BoundCurve& curve, int instanceID) const
+void RendererAnimationBinding::WriteReference(const BoundCurve& curve, int instanceID) const
 {
     BaseRenderer& renderer = TargetRenderer(curve);
     const int index = int(curve.attribute);
@@ -56,14 +56,14 @@ void RendererAnimationBinding::SetPPtrValue(const BoundCurve& curve, int instanc
     if (auto set = GetRendererAnimationServices().setMaterial) set(renderer, instanceID, index);
 }
 
-int RendererAnimationBinding::GetPPtrValue(const BoundCurve& curve) const
+int RendererAnimationBinding::ReadReference(const BoundCurve& curve) const
 {
     const BaseRenderer& renderer = TargetRenderer(curve);
     const int index = int(curve.attribute);
     return index >= 0 && index < renderer.GetMaterialCount() ? renderer.GetMaterial(index) : 0;
 }
 
-bool RendererAnimationBinding::GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& out) const
+bool RendererAnimationBinding::MatchAttribute(const char* attribute, bool pptrCurve, GenericBinding& out) const
 {
     if (std::strncmp(attribute, kMaterialSlotPrefix, sizeof(kMaterialSlotPrefix) - 1) != 0 ||
         std::strchr(attribute, ']') == nullptr)
@@ -75,14 +75,14 @@ bool RendererAnimationBinding::GenerateBinding(const char* attribute, bool pptrC
     return true;
 }
 
-int RendererAnimationBinding::BindValue(void* targetObject, const GenericBinding& binding, BoundCurve& out) const
+int RendererAnimationBinding::ResolveTarget(void* targetObject, const GenericBinding& binding, BoundCurve& out) const
 {
     out.targetObject = targetObject;
     out.attribute = binding.attribute;
     return kMaterialClassIDForBinding;
 }
 
-bool RendererMaterialAnimationBinding::GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& out) const
+bool RendererMaterialAnimationBinding::MatchAttribute(const char* attribute, bool pptrCurve, GenericBinding& out) const
 {
     using namespace MaterialCurveAttribute;
     if (pptrCurve || std::strncmp(attribute, kMaterialPropertyPrefix, sizeof(kMaterialPropertyPrefix) - 1) != 0)
@@ -115,17 +115,17 @@ int RendererMaterialAnimationBinding::ResolveCurveAttribute(const GenericBinding
     using namespace MaterialCurveAttribute;
     const ShaderPropertyID id = ShaderPropertyID::FindByHash(binding.attribute & kHashMask);
     attributeOut = (uint32_t(id.index) & kHashMask) | (binding.attribute & kKindBitsMask);
-    return kMaterialPropertyValueKind;
+    return kAnimationBindingFloat;
 }
 
-int RendererMaterialAnimationBinding::BindValue(void* targetObject, const GenericBinding& binding,
+int RendererMaterialAnimationBinding::ResolveTarget(void* targetObject, const GenericBinding& binding,
                                                 BoundCurve& out) const
 {
     out.targetObject = targetObject;
     return ResolveCurveAttribute(binding, out.attribute);
 }
 
-float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& curve) const
+float RendererMaterialAnimationBinding::ReadFloat(const BoundCurve& curve) const
 {
     using namespace MaterialCurveAttribute;
     BaseRenderer& renderer = TargetRenderer(curve);
@@ -158,7 +158,7 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& curve) c
     return 0.0f;
 }
 
-void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& curve, float value) const
+void RendererMaterialAnimationBinding::WriteFloat(const BoundCurve& curve, float value) const
 {
     using namespace MaterialCurveAttribute;
     BaseRenderer& renderer = TargetRenderer(curve);

@@ -42,7 +42,6 @@ enum
     kRendererMaterialSlotBinding = 21,
     kRendererMaterialPropertyBinding = 22,
     kMaterialClassIDForBinding = 21,
-    kMaterialPropertyValueKind = 100002,
 };
 
 // What the bindings need of renderers and materials beyond BaseRenderer, filled by the areas that
@@ -64,12 +63,12 @@ ShaderPropertySheet& GetOrCreatePropertyBlock(BaseRenderer& renderer);
 class RendererAnimationBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve& curve, int instanceID) const override;
-    int GetPPtrValue(const BoundCurve& curve) const override;
-    bool GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& out) const override;
-    int BindValue(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;
+    float ReadFloat(const BoundCurve&) const override { return 0.0f; }
+    void WriteFloat(const BoundCurve&, float) const override {}
+    void WriteReference(const BoundCurve& curve, int instanceID) const override;
+    int ReadReference(const BoundCurve& curve) const override;
+    bool MatchAttribute(const char* attribute, bool pptrCurve, GenericBinding& out) const override;
+    int ResolveTarget(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;
     const char* SerializedPropertyPathToCurveAttribute(void*, const char*) const override { return ""; }
     const char* CurveAttributeToSerializedPath(void*, const GenericBinding&) const override { return ""; }
 };
@@ -79,12 +78,12 @@ public:
 class RendererMaterialAnimationBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve& curve) const override;
-    void SetFloatValue(const BoundCurve& curve, float value) const override;
-    void SetPPtrValue(const BoundCurve&, int) const override {}
-    int GetPPtrValue(const BoundCurve&) const override { return 0; }
-    bool GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& out) const override;
-    int BindValue(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;
+    float ReadFloat(const BoundCurve& curve) const override;
+    void WriteFloat(const BoundCurve& curve, float value) const override;
+    void WriteReference(const BoundCurve&, int) const override {}
+    int ReadReference(const BoundCurve&) const override { return 0; }
+    bool MatchAttribute(const char* attribute, bool pptrCurve, GenericBinding& out) const override;
+    int ResolveTarget(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;
     const char* SerializedPropertyPathToCurveAttribute(void*, const char*) const override { return ""; }
     const char* CurveAttributeToSerializedPath(void*, const GenericBinding&) const override { return ""; }
 

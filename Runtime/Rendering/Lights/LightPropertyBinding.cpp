@@ -40,7 +40,7 @@ const char* LightPropertyBinding::GetPropertyPath(int property)
 int LightPropertyBinding::GetValueType(int property)
 {
     if (property < 0 || property >= kPropertyCount) return -1;
-    return property == kDrawHalo ? kAnimationValueTypeBool : kAnimationValueTypeFloat;
+    return property == kDrawHalo ? kAnimationBindingBool : kAnimationBindingFloat;
 }
 
 int LightPropertyBinding::FindProperty(uint32_t attribute) const
@@ -50,7 +50,7 @@ int LightPropertyBinding::FindProperty(uint32_t attribute) const
     return -1;
 }
 
-float LightPropertyBinding::GetFloatValue(const BoundCurve& curve) const
+float LightPropertyBinding::ReadFloat(const BoundCurve& curve) const
 {
     const Light* light = TargetLight(curve);
     const int property = FindProperty(curve.attribute);
@@ -74,7 +74,7 @@ float LightPropertyBinding::GetFloatValue(const BoundCurve& curve) const
     }
 }
 
-void LightPropertyBinding::SetFloatValue(const BoundCurve& curve, float value) const
+void LightPropertyBinding::WriteFloat(const BoundCurve& curve, float value) const
 {
     Light* light = TargetLight(curve);
     const int property = FindProperty(curve.attribute);
@@ -120,14 +120,14 @@ void LightPropertyBinding::SetFloatValue(const BoundCurve& curve, float value) c
     }
 }
 
-bool LightPropertyBinding::GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& out) const
+bool LightPropertyBinding::MatchAttribute(const char* attribute, bool pptrCurve, GenericBinding& out) const
 {
     out.attribute = ComputeAnimationAttribute(attribute != nullptr ? attribute : "");
     out.isPPtrCurve = pptrCurve ? 1 : 0;
     return FindProperty(out.attribute) >= 0;
 }
 
-int LightPropertyBinding::BindValue(void* targetObject, const GenericBinding& binding, BoundCurve& out) const
+int LightPropertyBinding::ResolveTarget(void* targetObject, const GenericBinding& binding, BoundCurve& out) const
 {
     if (binding.isPPtrCurve) return -1;
     out.attribute = binding.attribute;

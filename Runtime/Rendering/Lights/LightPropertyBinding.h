@@ -6,8 +6,6 @@
 enum
 {
     kLightPropertyBindingKind = 25,
-    kAnimationValueTypeBool = 100001,
-    kAnimationValueTypeFloat = 100002,
 };
 
 // How animation curves drive the twelve animatable settings of a Light. One instance serves all
@@ -35,13 +33,13 @@ public:
 
     LightPropertyBinding();
 
-    float GetFloatValue(const BoundCurve& curve) const override;
-    void SetFloatValue(const BoundCurve& curve, float value) const override;
-    void SetPPtrValue(const BoundCurve&, int) const override {}
-    int GetPPtrValue(const BoundCurve&) const override { return 0; }
-    bool GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& out) const override;
+    float ReadFloat(const BoundCurve& curve) const override;
+    void WriteFloat(const BoundCurve& curve, float value) const override;
+    void WriteReference(const BoundCurve&, int) const override {}
+    int ReadReference(const BoundCurve&) const override { return 0; }
+    bool MatchAttribute(const char* attribute, bool pptrCurve, GenericBinding& out) const override;
     // The value type of the bound property, -1 for an object-reference curve or an unknown one.
-    int BindValue(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;
+    int ResolveTarget(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;
     const char* SerializedPropertyPathToCurveAttribute(void*, const char*) const override { return ""; }
     const char* CurveAttributeToSerializedPath(void*, const GenericBinding&) const override { return ""; }
 

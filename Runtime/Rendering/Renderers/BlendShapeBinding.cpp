@@ -27,19 +27,19 @@ const char* KeepText(std::string text)
 }
 } // namespace
 
-float BlendshapePropertyBinding::GetFloatValue(const BoundCurve& curve) const
+float BlendshapePropertyBinding::ReadFloat(const BoundCurve& curve) const
 {
     SkinnedMeshRenderer* renderer = AsRenderer(curve.targetObject);
     return renderer != nullptr ? renderer->GetBlendShapeWeight(curve.attribute) : 0.0f;
 }
 
-void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& curve, float value) const
+void BlendshapePropertyBinding::WriteFloat(const BoundCurve& curve, float value) const
 {
     if (SkinnedMeshRenderer* renderer = AsRenderer(curve.targetObject))
         renderer->SetBlendShapeWeight(curve.attribute, value);
 }
 
-bool BlendshapePropertyBinding::GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& out) const
+bool BlendshapePropertyBinding::MatchAttribute(const char* attribute, bool pptrCurve, GenericBinding& out) const
 {
     if (pptrCurve || attribute == nullptr) return false;
     const size_t prefix = sizeof(kAttributePrefix) - 1;
@@ -48,7 +48,7 @@ bool BlendshapePropertyBinding::GenerateBinding(const char* attribute, bool pptr
     return true;
 }
 
-int BlendshapePropertyBinding::BindValue(void* targetObject, const GenericBinding& binding, BoundCurve& out) const
+int BlendshapePropertyBinding::ResolveTarget(void* targetObject, const GenericBinding& binding, BoundCurve& out) const
 {
     SkinnedMeshRenderer* renderer = AsRenderer(targetObject);
     Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
@@ -57,7 +57,7 @@ int BlendshapePropertyBinding::BindValue(void* targetObject, const GenericBindin
     if (index < 0) return -1;
     out.attribute = uint32_t(index);
     out.targetObject = targetObject;
-    return kAnimationValueTypeFloat;
+    return kAnimationBindingFloat;
 }
 
 const char* BlendshapePropertyBinding::SerializedPropertyPathToCurveAttribute(void* targetObject,

@@ -7,13 +7,13 @@
 class BlendshapePropertyBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve& curve) const override;
-    void SetFloatValue(const BoundCurve& curve, float value) const override;
-    void SetPPtrValue(const BoundCurve&, int) const override {}
-    int GetPPtrValue(const BoundCurve&) const override { return 0; }
-    bool GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& out) const override;
+    float ReadFloat(const BoundCurve& curve) const override;
+    void WriteFloat(const BoundCurve& curve, float value) const override;
+    void WriteReference(const BoundCurve&, int) const override {}
+    int ReadReference(const BoundCurve&) const override { return 0; }
+    bool MatchAttribute(const char* attribute, bool pptrCurve, GenericBinding& out) const override;
     // The bound curve's attribute becomes the channel index.
-    int BindValue(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;
+    int ResolveTarget(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;
     const char* SerializedPropertyPathToCurveAttribute(void* targetObject, const char* path) const override;
     const char* CurveAttributeToSerializedPath(void* targetObject, const GenericBinding& binding) const override;
 };

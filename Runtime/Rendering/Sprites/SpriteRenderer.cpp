@@ -433,19 +433,19 @@ void SpriteRenderer::RenderMultiple(const BatchRenderingArgs& batch, const Chann
     device.SetWorldMatrix(savedWorld);
 }
 
-void SpriteRendererAnimationBinding::SetPPtrValue(const BoundCurve& curve, int instanceID) const
+void SpriteRendererAnimationBinding::WriteReference(const BoundCurve& curve, int instanceID) const
 {
     if (auto* renderer = dynamic_cast<SpriteRenderer*>(static_cast<Object*>(curve.targetObject)))
         renderer->SetSprite(PPtr<Sprite>(instanceID));
 }
 
-int SpriteRendererAnimationBinding::GetPPtrValue(const BoundCurve& curve) const
+int SpriteRendererAnimationBinding::ReadReference(const BoundCurve& curve) const
 {
     auto* renderer = dynamic_cast<SpriteRenderer*>(static_cast<Object*>(curve.targetObject));
     return renderer != nullptr ? renderer->GetSprite().GetInstanceID() : 0;
 }
 
-bool SpriteRendererAnimationBinding::GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& out) const
+bool SpriteRendererAnimationBinding::MatchAttribute(const char* attribute, bool pptrCurve, GenericBinding& out) const
 {
     if (!pptrCurve || attribute == nullptr || std::strcmp(attribute, "m_Sprite") != 0) return false;
     out.attribute = 0;
@@ -453,7 +453,7 @@ bool SpriteRendererAnimationBinding::GenerateBinding(const char* attribute, bool
     return true;
 }
 
-int SpriteRendererAnimationBinding::BindValue(void* targetObject, const GenericBinding&, BoundCurve& out) const
+int SpriteRendererAnimationBinding::ResolveTarget(void* targetObject, const GenericBinding&, BoundCurve& out) const
 {
     out.targetObject = targetObject;
     out.attribute = 0;

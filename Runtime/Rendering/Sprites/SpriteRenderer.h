@@ -83,12 +83,12 @@ void TransformSpriteVertices(const SpriteVertex* vertices, size_t count, const M
 class SpriteRendererAnimationBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve& curve, int instanceID) const override;
-    int GetPPtrValue(const BoundCurve& curve) const override;
-    bool GenerateBinding(const char* attribute, bool pptrCurve, GenericBinding& out) const override;
-    int BindValue(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;
+    float ReadFloat(const BoundCurve&) const override { return 0.0f; }
+    void WriteFloat(const BoundCurve&, float) const override {}
+    void WriteReference(const BoundCurve& curve, int instanceID) const override;
+    int ReadReference(const BoundCurve& curve) const override;
+    bool MatchAttribute(const char* attribute, bool pptrCurve, GenericBinding& out) const override;
+    int ResolveTarget(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;
     const char* SerializedPropertyPathToCurveAttribute(void*, const char*) const override { return ""; }
     const char* CurveAttributeToSerializedPath(void*, const GenericBinding&) const override { return ""; }
 };

@@ -99,9 +99,9 @@ BoundCurve BindMaterialCurve(AnimatedTestRenderer& renderer, const char* text)
 {
     RendererMaterialAnimationBinding binding;
     GenericBinding generic;
-    EXPECT_TRUE(binding.GenerateBinding(text, false, generic)) << text;
+    EXPECT_TRUE(binding.MatchAttribute(text, false, generic)) << text;
     BoundCurve curve;
-    EXPECT_EQ(binding.BindValue(&renderer, generic, curve), kMaterialPropertyValueKind);
+    EXPECT_EQ(binding.ResolveTarget(&renderer, generic, curve), kAnimationBindingFloat);
     return curve;
 }
 } // namespace
@@ -128,7 +128,7 @@ TEST(RendererMaterialSlotBinding, GenerationFromAttributeText)
     for (const Case& c : cases)
     {
         GenericBinding out;
-        EXPECT_EQ(binding.GenerateBinding(c.text, c.pptr, out), c.ok) << c.text;
+        EXPECT_EQ(binding.MatchAttribute(c.text, c.pptr, out), c.ok) << c.text;
         if (c.ok)
         {
             EXPECT_EQ(out.attribute, c.attribute) << c.text;
@@ -143,16 +143,16 @@ TEST(RendererMaterialSlotBinding, ReadsAndWritesOnlySlotsThatExist)
     renderer.materials = {501, 502};
     RendererAnimationBinding binding;
     BoundCurve curve;
-    EXPECT_EQ(binding.BindValue(&renderer, AttributeBinding(3), curve), 21);
-    binding.SetPPtrValue(curve, 777);
-    EXPECT_EQ(binding.GetPPtrValue(curve), 0);
+    EXPECT_EQ(binding.ResolveTarget(&renderer, AttributeBinding(3), curve), 21);
+    binding.WriteReference(curve, 777);
+    EXPECT_EQ(binding.ReadReference(curve), 0);
     EXPECT_TRUE(AnimatedTestMaterials::SetCalls().empty());
 
-    binding.BindValue(&renderer, AttributeBinding(1), curve);
-    EXPECT_EQ(binding.GetPPtrValue(curve), 502);
-    binding.SetPPtrValue(curve, 777);
+    binding.ResolveTarget(&renderer, AttributeBinding(1), curve);
+    EXPECT_EQ(binding.ReadReference(curve), 502);
+    binding.WriteReference(curve, 777);
     EXPECT_EQ(AnimatedTestMaterials::SetCalls(), (std::vector<std::pair<int, int>>{{777, 1}}));
-    EXPECT_EQ(binding.GetFloatValue(curve), 0.0f);
+    EXPECT_EQ(binding.ReadFloat(curve), 0.0f);
 }
 
 TEST(RendererMaterialPropertyBinding, GenerationEncodesHashKindAndComponent)
@@ -184,7 +184,7 @@ TEST(RendererMaterialPropertyBinding, GenerationEncodesHashKindAndComponent)
     {
         SCOPED_TRACE(c.text);
         GenericBinding out;
-        ASSERT_EQ(binding.GenerateBinding(c.text, c.pptr, out), c.ok);
+        ASSERT_EQ(binding.MatchAttribute(c.text, c.pptr, out), c.ok);
         if (!c.ok) continue;
         EXPECT_EQ(out.attribute & 0x0FFFFFFFu, ZlibNameHash(c.name));
         EXPECT_EQ(MaterialCurveAttribute::Kind(out.attribute), c.kind);
@@ -228,12 +228,12 @@ TEST(RendererMaterialPropertyBinding, WritesGoToThePropertyBlockReadsFallBackToM
 
     // Nothing in a block yet: the first slot whose material has the property answers.
     const BoundCurve green = BindMaterialCurve(renderer, "material._Color.g");
-    EXPECT_FLOAT_EQ(binding.GetFloatValue(green), 0.2f);
-    EXPECT_FLOAT_EQ(binding.GetFloatValue(BindMaterialCurve(renderer, "material._Glossiness")), 0.75f);
-    EXPECT_EQ(binding.GetFloatValue(BindMaterialCurve(renderer, "material._Nothing59")), 0.0f);
+    EXPECT_FLOAT_EQ(binding.ReadFloat(green), 0.2f);
+    EXPECT_FLOAT_EQ(binding.ReadFloat(BindMaterialCurve(renderer, "material._Glossiness")), 0.75f);
+    EXPECT_EQ(binding.ReadFloat(BindMaterialCurve(renderer, "material._Nothing59")), 0.0f);
     EXPECT_EQ(renderer.Block(), nullptr);
 
-    binding.SetFloatValue(BindMaterialCurve(renderer, "material._Color.r"), 0.9f);
+    binding.WriteFloat(BindMaterialCurve(renderer, "material._Color.r"), 0.9f);
     ShaderPropertySheet* block = renderer.Block();
     ASSERT_NE(block, nullptr);
     const int offset = block->FindPropertyOffset(ShaderPropertyID{color}, kShaderPropVector);
@@ -242,18 +242,18 @@ TEST(RendererMaterialPropertyBinding, WritesGoToThePropertyBlockReadsFallBackToM
     EXPECT_EQ(value, Vector4f(0.9f, 0, 0, 0));
     const uint32_t hash = block->GetHash();
     // The block now answers for the colour; the material keeps its own value.
-    EXPECT_EQ(binding.GetFloatValue(green), 0.0f);
+    EXPECT_EQ(binding.ReadFloat(green), 0.0f);
     EXPECT_EQ(AnimatedTestMaterials::Colors()[602][color], Vector4f(0.1f, 0.2f, 0.3f, 0.4f));
-    binding.SetFloatValue(BindMaterialCurve(renderer, "material._Glossiness"), 0.5f);
-    EXPECT_FLOAT_EQ(binding.GetFloatValue(BindMaterialCurve(renderer, "material._Glossiness")), 0.5f);
+    binding.WriteFloat(BindMaterialCurve(renderer, "material._Glossiness"), 0.5f);
+    EXPECT_FLOAT_EQ(binding.ReadFloat(BindMaterialCurve(renderer, "material._Glossiness")), 0.5f);
     EXPECT_NE(block->GetHash(), hash);
     EXPECT_EQ(renderer.Block(), block);
 
     // A block someone else also holds is copied before the write.
     block->AddRef();
-    binding.SetFloatValue(green, 0.6f);
+    binding.WriteFloat(green, 0.6f);
     EXPECT_NE(renderer.Block(), block);
-    EXPECT_FLOAT_EQ(binding.GetFloatValue(green), 0.6f);
+    EXPECT_FLOAT_EQ(binding.ReadFloat(green), 0.6f);
     EXPECT_EQ(block->GetVectorValue(offset), Vector4f(0.9f, 0, 0, 0));
     block->Release();
     renderer.SetPropertyBlock(nullptr);
@@ -282,7 +282,7 @@ TEST(RendererMaterialPropertyBinding, EmissionBlueReachesRealtimeLightingOnlyWit
         gi.calls.clear();
         AnimatedTestRenderer renderer;
         renderer.m_LightmapIndexDynamic = c.dynamicIndex;
-        binding.SetFloatValue(BindMaterialCurve(renderer, c.text), 0.5f);
+        binding.WriteFloat(BindMaterialCurve(renderer, c.text), 0.5f);
         ASSERT_EQ(gi.calls.size(), c.notified ? 1u : 0u);
         if (c.notified)
         {
@@ -295,7 +295,7 @@ TEST(RendererMaterialPropertyBinding, EmissionBlueReachesRealtimeLightingOnlyWit
     SetGIKitRuntimeManager(nullptr);
     AnimatedTestRenderer renderer;
     renderer.m_LightmapIndexDynamic = 3;
-    binding.SetFloatValue(BindMaterialCurve(renderer, "material._EmissionColor.b"), 0.5f);
+    binding.WriteFloat(BindMaterialCurve(renderer, "material._EmissionColor.b"), 0.5f);
     renderer.SetPropertyBlock(nullptr);
 }
 

@@ -37,9 +37,9 @@ protected:
     BoundCurve Bind(Light& light, const char* path)
     {
         GenericBinding generic;
-        EXPECT_TRUE(m_Binding.GenerateBinding(path, false, generic)) << path;
+        EXPECT_TRUE(m_Binding.MatchAttribute(path, false, generic)) << path;
         BoundCurve curve;
-        EXPECT_GT(m_Binding.BindValue(&light, generic, curve), 0) << path;
+        EXPECT_GT(m_Binding.ResolveTarget(&light, generic, curve), 0) << path;
         return curve;
     }
 
@@ -74,10 +74,10 @@ TEST_F(LightPropertyBindingTest, AttributesAreTheCrc32OfThePaths)
     {
         EXPECT_EQ(m_Binding.GetAttribute(i), rows[i].crc) << rows[i].path;
         GenericBinding generic;
-        EXPECT_TRUE(m_Binding.GenerateBinding(rows[i].path, false, generic));
+        EXPECT_TRUE(m_Binding.MatchAttribute(rows[i].path, false, generic));
         EXPECT_EQ(generic.attribute, rows[i].crc);
         BoundCurve curve;
-        EXPECT_EQ(m_Binding.BindValue(light, generic, curve), rows[i].valueType) << rows[i].path;
+        EXPECT_EQ(m_Binding.ResolveTarget(light, generic, curve), rows[i].valueType) << rows[i].path;
         EXPECT_EQ(curve.attribute, rows[i].crc);
         EXPECT_EQ(curve.targetObject, light);
     }
@@ -89,25 +89,25 @@ TEST_F(LightPropertyBindingTest, OtherPathsAndObjectCurvesAreNotBound)
     for (const char* path : {"m_Flare", "m_Color", "m_color.r", "m_Range ", ""})
     {
         GenericBinding generic;
-        EXPECT_FALSE(m_Binding.GenerateBinding(path, false, generic)) << path;
+        EXPECT_FALSE(m_Binding.MatchAttribute(path, false, generic)) << path;
         EXPECT_EQ(generic.attribute, ComputeAnimationAttribute(path));
         BoundCurve curve;
-        EXPECT_EQ(m_Binding.BindValue(light, generic, curve), -1) << path;
+        EXPECT_EQ(m_Binding.ResolveTarget(light, generic, curve), -1) << path;
     }
     GenericBinding reference;
-    EXPECT_TRUE(m_Binding.GenerateBinding("m_Range", true, reference));
+    EXPECT_TRUE(m_Binding.MatchAttribute("m_Range", true, reference));
     BoundCurve curve;
-    EXPECT_EQ(m_Binding.BindValue(light, reference, curve), -1);
+    EXPECT_EQ(m_Binding.ResolveTarget(light, reference, curve), -1);
 
     // An unknown attribute reads 0 and writes nothing.
     BoundCurve unknown;
     unknown.attribute = ComputeAnimationAttribute("m_Flare");
     unknown.targetObject = light;
-    EXPECT_EQ(m_Binding.GetFloatValue(unknown), 0.0f);
+    EXPECT_EQ(m_Binding.ReadFloat(unknown), 0.0f);
     const float range = light->GetLightData().m_Range;
-    m_Binding.SetFloatValue(unknown, 3.0f);
+    m_Binding.WriteFloat(unknown, 3.0f);
     EXPECT_EQ(light->GetLightData().m_Range, range);
-    EXPECT_EQ(m_Binding.GetPPtrValue(unknown), 0);
+    EXPECT_EQ(m_Binding.ReadReference(unknown), 0);
 }
 
 TEST_F(LightPropertyBindingTest, WritesGoThroughTheLightsRules)
@@ -134,8 +134,8 @@ TEST_F(LightPropertyBindingTest, WritesGoThroughTheLightsRules)
     {
         Light* light = MakeLight(kLightSpot);
         const BoundCurve curve = Bind(*light, c.path);
-        m_Binding.SetFloatValue(curve, c.written);
-        EXPECT_FLOAT_EQ(m_Binding.GetFloatValue(curve), c.readBack) << c.path << " " << c.written;
+        m_Binding.WriteFloat(curve, c.written);
+        EXPECT_FLOAT_EQ(m_Binding.ReadFloat(curve), c.readBack) << c.path << " " << c.written;
     }
 }
 
@@ -147,13 +147,13 @@ TEST_F(LightPropertyBindingTest, ColourChannelsAreWrittenAlone)
     for (int channel = 0; channel < 4; ++channel)
     {
         const BoundCurve curve = Bind(*light, paths[channel]);
-        m_Binding.SetFloatValue(curve, 0.9f);
+        m_Binding.WriteFloat(curve, 0.9f);
         float expected[4] = {0.1f, 0.2f, 0.3f, 0.4f};
         for (int k = 0; k <= channel; ++k)
             expected[k] = 0.9f;
         const ColorRGBAf color = light->GetColor();
         EXPECT_EQ(color, ColorRGBAf(expected[0], expected[1], expected[2], expected[3])) << paths[channel];
-        EXPECT_FLOAT_EQ(m_Binding.GetFloatValue(curve), 0.9f);
+        EXPECT_FLOAT_EQ(m_Binding.ReadFloat(curve), 0.9f);
     }
     // The derived colour follows.
     EXPECT_FLOAT_EQ(light->GetLightData().m_VertexLight.color.g, 0.9f);
@@ -168,7 +168,7 @@ TEST_F(LightPropertyBindingTest, RangeRefreshesTheHaloAndSharedBlocksStayUntouch
     SharedLightData* held = light->GetSharedLightData();
     held->AddRef();
     const BoundCurve range = Bind(*light, "m_Range");
-    m_Binding.SetFloatValue(range, 7.0f);
+    m_Binding.WriteFloat(range, 7.0f);
     EXPECT_FLOAT_EQ(m_Halos.GetHalos()[0].size, 0.5f * 7.0f);
     EXPECT_FLOAT_EQ(light->GetLightData().m_VertexLight.range, 7.0f);
     EXPECT_NE(light->GetSharedLightData(), held);
@@ -176,9 +176,9 @@ TEST_F(LightPropertyBindingTest, RangeRefreshesTheHaloAndSharedBlocksStayUntouch
     held->Release();
 
     // The halo goes with m_DrawHalo.
-    m_Binding.SetFloatValue(Bind(*light, "m_DrawHalo"), 0.0f);
+    m_Binding.WriteFloat(Bind(*light, "m_DrawHalo"), 0.0f);
     EXPECT_TRUE(m_Halos.GetHalos().empty());
-    m_Binding.SetFloatValue(Bind(*light, "m_DrawHalo"), 0.5f);
+    m_Binding.WriteFloat(Bind(*light, "m_DrawHalo"), 0.5f);
     EXPECT_EQ(m_Halos.GetHalos().size(), 1u);
 }
 

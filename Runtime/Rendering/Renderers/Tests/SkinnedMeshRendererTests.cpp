@@ -285,11 +285,11 @@ TEST(SkinnedMeshRendererBlendShapeBinding, AttributesNeedTheExactPrefixAndMapToC
 {
     BlendshapePropertyBinding binding;
     GenericBinding out;
-    EXPECT_TRUE(binding.GenerateBinding("blendShape.Smile", false, out));
+    EXPECT_TRUE(binding.MatchAttribute("blendShape.Smile", false, out));
     EXPECT_EQ(out.attribute, ComputeAnimationAttribute("Smile"));
-    EXPECT_FALSE(binding.GenerateBinding("BlendShape.Smile", false, out));
-    EXPECT_FALSE(binding.GenerateBinding("blendshape.Smile", false, out));
-    EXPECT_FALSE(binding.GenerateBinding("blendShape.Smile", true, out));
+    EXPECT_FALSE(binding.MatchAttribute("BlendShape.Smile", false, out));
+    EXPECT_FALSE(binding.MatchAttribute("blendshape.Smile", false, out));
+    EXPECT_FALSE(binding.MatchAttribute("blendShape.Smile", true, out));
     GenericBinding bound;
     bound.attribute = 7;
     EXPECT_STREQ(binding.CurveAttributeToSerializedPath(nullptr, bound), "m_BlendShapeWeights.Array.data[7]");
@@ -312,14 +312,14 @@ TEST_F(SkinnedMeshRendererComponent, PropertyPathsMapToChannelsTheMeshHas)
                      "blendShape.c0");
         EXPECT_STREQ(binding.SerializedPropertyPathToCurveAttribute(renderer, "m_Materials.Array.data[0]"), "");
         GenericBinding generated;
-        ASSERT_TRUE(binding.GenerateBinding("blendShape.c1", false, generated));
+        ASSERT_TRUE(binding.MatchAttribute("blendShape.c1", false, generated));
         BoundCurve curve;
-        EXPECT_EQ(binding.BindValue(renderer, generated, curve), int(kAnimationValueTypeFloat));
-        binding.SetFloatValue(curve, 40.0f);
+        EXPECT_EQ(binding.ResolveTarget(renderer, generated, curve), int(kAnimationBindingFloat));
+        binding.WriteFloat(curve, 40.0f);
         EXPECT_EQ(renderer->GetBlendShapeWeight(1), 40.0f);
-        EXPECT_EQ(binding.GetFloatValue(curve), 40.0f);
-        ASSERT_TRUE(binding.GenerateBinding("blendShape.missing", false, generated));
-        EXPECT_EQ(binding.BindValue(renderer, generated, curve), -1);
+        EXPECT_EQ(binding.ReadFloat(curve), 40.0f);
+        ASSERT_TRUE(binding.MatchAttribute("blendShape.missing", false, generated));
+        EXPECT_EQ(binding.ResolveTarget(renderer, generated, curve), -1);
     }
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+#include "Runtime/Settings/ModuleInterfaces.h"
+
+// The animation module's object: what code outside animation reaches it through (the
+// GetDizezidAnimation slot), from the module's start-up to its shut-down.
+class PravikAnimation : public IAnimation
+{
+public:
+    // Hands the binding to the animated property binder for the class and its subclasses.
+    void RegisterBinding(int classID, int kind, IAnimationBinding* binding) override;
+};
+
+// Puts the module's creation and destruction into the engine-module lists; the creation runs
+// before the classes initialise, so their bindings find the module.
+void RegisterPravikAnimationModule();
+void CreatePravikAnimation();
+void DestroyPravikAnimation();
