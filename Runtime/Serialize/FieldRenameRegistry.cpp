@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/FieldRenameRegistry.h"
 
+#include "Runtime/Core/InitCleanup.h"
+
 const char* FieldRenameTable::Keep(const char* text)
 {
     if (!m_CopyStrings) return text;
@@ -75,3 +77,13 @@ void RegisterEngineFieldRenames()
     for (const auto& rename : kRenames)
         RegisterFieldRename(rename[0], rename[1], rename[2]);
 }
+
+namespace
+{
+// Stored data under a former name is read at the first load: the names must be known by then.
+void RegisterRenamesAtStartUp(void*)
+{
+    RegisterEngineFieldRenames();
+}
+InitCleanupRegistrar s_EngineRenamesRegistrar(&RegisterRenamesAtStartUp, nullptr);
+} // namespace

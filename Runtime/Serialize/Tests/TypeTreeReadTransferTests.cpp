@@ -238,6 +238,15 @@ struct OldStrings
     }
 };
 
+// Renames of classes that register none of their own are known from start-up, before any load.
+TEST(TypeTreeReadTransfer, EngineRenamesAreKnownFromStartUp)
+{
+    const FieldRenameTable& renames = GetFieldRenameRegistry();
+    EXPECT_TRUE(renames.IsFormerName("PhysicsManager", "m_BounceThreshold", "m_BounceTreshold"));
+    EXPECT_TRUE(renames.IsFormerName("Animation", "m_AnimatePhysics", "m_PlayFixedFrameRate"));
+    EXPECT_TRUE(renames.IsFormerName("GUISkin", "m_CustomStyles", "customStyles"));
+}
+
 TEST(TypeTreeReadTransfer, LayoutChangesWrittenOldReadNew)
 {
     RegisterBuiltinTypeConverters();
