@@ -31,6 +31,7 @@ void MaskableGraphic::set_maskable(bool value)
     if (value == m_Maskable) return;
     m_Maskable = value;
     m_ShouldRecalculateStencil = true;
+    UpdateClipParent();
     MarkMaterialDirty();
 }
 
