@@ -9,7 +9,7 @@
 // - clipper C (120, 20, 50 x 60) holds image M (145, 30, 50 x 30), magenta, half outside it.
 #include <cmath>
 
-#include "Managed/TovraEngine.UI/Tests/MaskingWorld.h"
+#include "Managed/TovraEngine.UI/Tests/MesaCanvasWorld.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/serialized_file_writer/SampleTextures.h"
 
@@ -18,19 +18,19 @@ namespace
 namespace te = TovraEngine;
 namespace ui = TovraEngine::UI;
 
-class MasksOnMesa : public ui_tests::MaskingWorld
+class MasksOnMesa : public ui_tests::MesaCanvasWorld
 {
 protected:
     void SetUp() override
     {
         m_Screen.width = 200;
         m_Screen.height = 150;
-        MaskingWorld::SetUp();
+        MesaCanvasWorld::SetUp();
     }
     void TearDown() override
     {
         if (m_Texture != nullptr) Object::DeleteObjectNow(m_Texture);
-        MaskingWorld::TearDown();
+        MesaCanvasWorld::TearDown();
     }
     // A node placed by screen pixels.
     Tovra::GameObject& At(const char* name, float x, float y, float w, float h, Tovra::GameObject* parent = nullptr)

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Managed/TovraEngine.UI/Graphics/CanvasRebuildRegistry.h"
-#include "Managed/TovraEngine.UI/Tests/MaskingWorld.h"
+#include "Managed/TovraEngine.UI/Tests/MesaCanvasWorld.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -11,7 +11,7 @@ namespace
 namespace te = TovraEngine;
 namespace ui = TovraEngine::UI;
 
-class RawImages : public ui_tests::MaskingWorld
+class RawImages : public ui_tests::MesaCanvasWorld
 {
 protected:
     static te::Rect MakeRect(float x, float y, float w, float h)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Managed/TovraEngine.UI/Graphics/RectClipperRegistry.h"
-#include "Managed/TovraEngine.UI/Tests/MaskingWorld.h"
+#include "Managed/TovraEngine.UI/Tests/MesaCanvasWorld.h"
 
 namespace
 {
@@ -25,18 +25,18 @@ public:
 };
 const ui_tests::UITestClass kCullRecorder{&qorvax::ClassOf<CullRecorder>};
 
-class RectClipping : public ui_tests::MaskingWorld
+class RectClipping : public ui_tests::MesaCanvasWorld
 {
 protected:
     void SetUp() override
     {
-        MaskingWorld::SetUp();
+        MesaCanvasWorld::SetUp();
         CullRecorder::s_Seen = &m_Seen;
     }
     void TearDown() override
     {
         CullRecorder::s_Seen = nullptr;
-        MaskingWorld::TearDown();
+        MesaCanvasWorld::TearDown();
     }
     void RecordCulling(ui::MaskableGraphic* graphic)
     {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Managed/TovraEngine.UI/Graphics/StencilMaterialCache.h"
-#include "Managed/TovraEngine.UI/Tests/MaskingWorld.h"
+#include "Managed/TovraEngine.UI/Tests/MesaCanvasWorld.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
 #include "Runtime/UI/Canvas.h"
@@ -30,7 +30,7 @@ std::ostream& operator<<(std::ostream& out, const StencilState& s)
                << s.comparison << " op " << s.operation << " colour " << s.colourMask;
 }
 
-class StencilMasks : public ui_tests::MaskingWorld
+class StencilMasks : public ui_tests::MesaCanvasWorld
 {
 protected:
     static StencilState StateOf(::Material* material)

@@ -1,4 +1,4 @@
-#include "Managed/TovraEngine.UI/Tests/MaskingWorld.h"
+#include "Managed/TovraEngine.UI/Tests/MesaCanvasWorld.h"
 
 #include "Managed/TovraEngine/Canvas.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
@@ -18,7 +18,7 @@ namespace ui_tests
 {
 namespace te = TovraEngine;
 
-void MaskingWorld::SetUp()
+void MesaCanvasWorld::SetUp()
 {
     UITestWorld::SetUp();
     SKIP_WITHOUT_MESA_DEVICE(StartMesaFrame(ColorRGBAf(0, 0, 0, 1)));
@@ -44,7 +44,7 @@ void MaskingWorld::SetUp()
     m_LowerLeft[m_Root->GetInstanceID()] = {-0.5f * float(m_Screen.width), -0.5f * float(m_Screen.height)};
 }
 
-void MaskingWorld::TearDown()
+void MesaCanvasWorld::TearDown()
 {
     UITestWorld::TearDown();
     if (m_Mesa == nullptr) return;
@@ -60,7 +60,7 @@ void MaskingWorld::TearDown()
     SetGfxDevice(nullptr);
 }
 
-Tovra::GameObject& MaskingWorld::Node(const char* name, float x, float y, float w, float h, Tovra::GameObject* parent)
+Tovra::GameObject& MesaCanvasWorld::Node(const char* name, float x, float y, float w, float h, Tovra::GameObject* parent)
 {
     Tovra::GameObject& go = NewUIObject(name, parent != nullptr ? parent : m_Root);
     AddEngineComponent(go, UI::CanvasRenderer::kClassID);
@@ -73,7 +73,7 @@ Tovra::GameObject& MaskingWorld::Node(const char* name, float x, float y, float 
     return go;
 }
 
-void MaskingWorld::MoveTo(Tovra::GameObject& go, float x, float y)
+void MesaCanvasWorld::MoveTo(Tovra::GameObject& go, float x, float y)
 {
     auto* parent = static_cast<Transform*>(go.QueryTransform())->GetParent();
     const std::pair<float, float> origin = m_LowerLeft.at(parent->GetGameObjectPtr()->GetInstanceID());
@@ -81,12 +81,12 @@ void MaskingWorld::MoveTo(Tovra::GameObject& go, float x, float y)
     m_LowerLeft[go.GetInstanceID()] = {x, y};
 }
 
-te::UI::RawImage* MaskingWorld::Image(Tovra::GameObject& go, bool enabled)
+te::UI::RawImage* MesaCanvasWorld::Image(Tovra::GameObject& go, bool enabled)
 {
     return AddScript<te::UI::RawImage>(go, enabled);
 }
 
-te::UI::Mask* MaskingWorld::MaskOn(Tovra::GameObject& go, bool showGraphic)
+te::UI::Mask* MesaCanvasWorld::MaskOn(Tovra::GameObject& go, bool showGraphic)
 {
     Image(go);
     auto* mask = AddScript<te::UI::Mask>(go);
@@ -94,37 +94,37 @@ te::UI::Mask* MaskingWorld::MaskOn(Tovra::GameObject& go, bool showGraphic)
     return mask;
 }
 
-te::UI::RectMask2D* MaskingWorld::ClipperOn(Tovra::GameObject& go)
+te::UI::RectMask2D* MesaCanvasWorld::ClipperOn(Tovra::GameObject& go)
 {
     return AddScript<te::UI::RectMask2D>(go);
 }
 
-Tovra::GameObject& MaskingWorld::ObjectOf(te::Component* component)
+Tovra::GameObject& MesaCanvasWorld::ObjectOf(te::Component* component)
 {
     return *static_cast<Tovra::GameObject*>(NativeOf(component->get_gameObject()));
 }
 
-UI::CanvasRenderer& MaskingWorld::RendererOf(Tovra::GameObject& go)
+UI::CanvasRenderer& MesaCanvasWorld::RendererOf(Tovra::GameObject& go)
 {
     return *static_cast<UI::CanvasRenderer*>(go.QueryComponentExactClassID(UI::CanvasRenderer::kClassID));
 }
 
-::Material* MaskingWorld::MaterialOf(Tovra::GameObject& go)
+::Material* MesaCanvasWorld::MaterialOf(Tovra::GameObject& go)
 {
     return RendererOf(go).GetMaterial(0);
 }
 
-::Material* MaskingWorld::PopMaterialOf(Tovra::GameObject& go)
+::Material* MesaCanvasWorld::PopMaterialOf(Tovra::GameObject& go)
 {
     return RendererOf(go).GetPopMaterial(0);
 }
 
-float MaskingWorld::Property(::Material* material, const char* name)
+float MesaCanvasWorld::Property(::Material* material, const char* name)
 {
     return material->GetFloat(ShaderPropertyID::GetID(name));
 }
 
-void MaskingWorld::DrawnFrame(const ColorRGBAf& clear)
+void MesaCanvasWorld::DrawnFrame(const ColorRGBAf& clear)
 {
     GfxDevice& device = *m_Mesa->device;
     if (!device.IsInsideFrame()) device.BeginFrame();
@@ -133,7 +133,7 @@ void MaskingWorld::DrawnFrame(const ColorRGBAf& clear)
     Frame(1.0 / 30);
 }
 
-std::array<int, 3> MaskingWorld::PixelAt(int x, int y)
+std::array<int, 3> MesaCanvasWorld::PixelAt(int x, int y)
 {
     uint8_t bytes[4] = {};
     ImageReference pixel(1, 1, 4, kTexFormatRGBA32, bytes);
@@ -141,7 +141,7 @@ std::array<int, 3> MaskingWorld::PixelAt(int x, int y)
     return {bytes[0], bytes[1], bytes[2]};
 }
 
-void MaskingWorld::WillRender()
+void MesaCanvasWorld::WillRender()
 {
     te::Canvas::SendWillRenderCanvases();
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The world the masking tests run in: the OpenGL ES device on Mesa (shaders load onto it), the
-// canvas default shader mapped as "UI/Default" (so the default material has the stencil
-// properties), the built-in textures, an overlay root canvas fitted to the screen, and objects
-// placed by their rectangles in that canvas's space.
+// The world canvases are drawn in on the OpenGL ES device over Mesa (shaders load onto it): the
+// canvas default shader mapped as "UI/Default" (the default material draws with it, stencil
+// properties and all), the built-in textures, an overlay root canvas fitted to the screen, objects
+// placed by their rectangles in that canvas's space, and frames read back pixel by pixel.
 #include <array>
 #include <map>
 #include <vector>
@@ -20,7 +20,7 @@ class Shader;
 
 namespace ui_tests
 {
-class MaskingWorld : public UITestWorld, public MesaDeviceFixture
+class MesaCanvasWorld : public UITestWorld, public MesaDeviceFixture
 {
 protected:
     void SetUp() override;
