@@ -7,16 +7,6 @@
 
 namespace TovraEngine::UI
 {
-namespace
-{
-CanvasRenderer* RendererOrRaise(Graphic* graphic)
-{
-    CanvasRenderer* renderer = graphic->get_canvasRenderer();
-    if (renderer == nullptr) qorvax::RaiseNullReference("");
-    return renderer;
-}
-} // namespace
-
 void MaskableGraphic::ctor()
 {
     m_ShouldRecalculateStencil = true;
@@ -74,14 +64,16 @@ void MaskableGraphic::UpdateClipParent()
 
 void MaskableGraphic::CullByClipRect(Rect clipRect, bool validRect)
 {
-    if (!RendererOrRaise(this)->get_hasMoved()) return;
+    CanvasRenderer* renderer = get_canvasRenderer();
+    if (TovraEngine::Object::op_Equality(renderer, nullptr) || !renderer->get_hasMoved()) return;
     const bool cull = !validRect || !clipRect.OverlapsInverse(get_rootCanvasRect(), true);
     UpdateCull(cull);
 }
 
 void MaskableGraphic::UpdateCull(bool cull)
 {
-    CanvasRenderer* renderer = RendererOrRaise(this);
+    CanvasRenderer* renderer = get_canvasRenderer();
+    if (TovraEngine::Object::op_Equality(renderer, nullptr)) return;
     const bool changed = renderer->get_cull() != cull;
     renderer->set_cull(cull);
     if (!changed) return;
@@ -91,10 +83,12 @@ void MaskableGraphic::UpdateCull(bool cull)
 
 void MaskableGraphic::SetClipRect(Rect clipRect, bool validRect)
 {
+    CanvasRenderer* renderer = get_canvasRenderer();
+    if (TovraEngine::Object::op_Equality(renderer, nullptr)) return;
     if (validRect)
-        RendererOrRaise(this)->EnableRectClipping(clipRect);
+        renderer->EnableRectClipping(clipRect);
     else
-        RendererOrRaise(this)->DisableRectClipping();
+        renderer->DisableRectClipping();
 }
 
 Rect MaskableGraphic::get_rootCanvasRect()

@@ -41,6 +41,8 @@ public:
     void UpdateStencilMasking() override;
     void ParentMaskStateChanged() {}
 
+    // A graphic whose canvas renderer is gone (its object being destroyed) has nothing to clip or
+    // cull: the clipping operations pass it over.
     void UpdateClipParent() override;
     RectTransform* ClipRectTransform() override { return get_rectTransform(); }
     void CullByClipRect(Rect clipRect, bool validRect) override;

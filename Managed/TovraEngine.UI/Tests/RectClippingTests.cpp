@@ -164,6 +164,24 @@ TEST_F(RectClipping, ADisabledClipperLeavesTheRegistryAndItsGraphics)
     ExpectClip(child, 0, 0, 50, 50);
 }
 
+TEST_F(RectClipping, DestroyingAClippedTreeOrItsRendererFirstLogsNothing)
+{
+    Tovra::GameObject& clipper = Node("Clipper", 0, 0, 50, 50);
+    ClipperOn(clipper);
+    Tovra::GameObject& child = Node("Child", 70, 10, 20, 20, &clipper);
+    Image(child);
+    Tovra::GameObject& other = Node("Other", 10, 10, 20, 20, &clipper);
+    ui::RawImage* otherImage = Image(other);
+    WillRender();
+    ASSERT_TRUE(RendererOf(child).GetCull());
+    TakeLog();
+    Destroy(RendererOf(other));
+    otherImage->set_enabled(false);
+    Destroy(clipper);
+    Frame(1.0 / 30);
+    EXPECT_TRUE(TakeLog().empty());
+}
+
 TEST_F(RectClipping, ARaycastOutsideAnEnabledClipperMissesEveryGraphicBelowIt)
 {
     Tovra::GameObject& clipper = Node("Clipper", 0, 0, 50, 50);
