@@ -52,8 +52,8 @@ Material* Mask::ModifyRenderMaterial(Material* baseMaterial)
     const int32_t depth = MaskUtility::GetStencilDepth(get_transform(), sortRoot);
     if (depth >= kMaxStencilDepth)
     {
-        Debug::LogError(qorvax::StringNew("Stencil mask depth limit reached: a mask nested eight deep or more does not "
-                                          "mask; see the masks above it."),
+        Debug::LogError(qorvax::StringNew("Stencil mask depth limit reached: masks nest at most eight deep, so this "
+                                          "mask does not mask."),
                         get_gameObject());
         return baseMaterial;
     }

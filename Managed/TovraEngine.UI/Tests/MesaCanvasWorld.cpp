@@ -1,5 +1,6 @@
 #include "Managed/TovraEngine.UI/Tests/MesaCanvasWorld.h"
 
+#include "Managed/TovraEngine.UI/Graphics/StencilMaterialCache.h"
 #include "Managed/TovraEngine/Canvas.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/ShaderPropertyID.h"
@@ -46,6 +47,11 @@ void MesaCanvasWorld::SetUp()
 
 void MesaCanvasWorld::TearDown()
 {
+    // The stencil copies a case made are engine objects that outlive the static field reset.
+    if (te::UI::StencilMaterialCache::m_List != nullptr)
+        for (int32_t i = 0; i < te::UI::StencilMaterialCache::m_List->get_Count(); ++i)
+            if (Object* copy = NativeOf(te::UI::StencilMaterialCache::m_List->get_Item(i)->customMat))
+                Object::DeleteObjectNow(copy);
     UITestWorld::TearDown();
     if (m_Mesa == nullptr) return;
     if (m_Mapper != nullptr)
