@@ -2,6 +2,7 @@
 // A maskable graphic that shows any texture over its rectangle through a UV rectangle: render
 // textures, downloaded images, textures without a sprite.
 #include "Managed/TovraEngine.UI/Graphics/MaskableGraphic.h"
+#include "Managed/TovraEngine/EngineAttributes.h"
 
 namespace TovraEngine::UI
 {
