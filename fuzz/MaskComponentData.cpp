@@ -8,18 +8,10 @@
 #include "Managed/TovraEngine.UI/Graphics/Mask.h"
 #include "Managed/TovraEngine.UI/Graphics/RawImage.h"
 #include "Managed/TovraEngine.UI/Graphics/RectMask2D.h"
-#include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
-#include "Managed/TovraEngine/TovraEngineAssembly.h"
-#include "Runtime/Objects/GameManager.h"
-#include "Runtime/Qorvax/CoreScriptingClasses.h"
-#include "Runtime/Qorvax/QorvaxManager.h"
-#include "Runtime/Qorvax/QorvaxRuntime.h"
-#include "Runtime/Qorvax/QorvaxScriptCache.h"
 #include "Runtime/Qorvax/ScriptSerialization.h"
-#include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
-#include "fuzz/FuzzObjectModel.h"
+#include "fuzz/UIRuntimeFuzzSupport.h"
 
 namespace
 {
@@ -34,22 +26,9 @@ struct MaskingCaches
 
 const MaskingCaches& StartMaskingRuntimeOnce()
 {
-    static const MaskingCaches caches = [] {
-        StartObjectModelOnce();
-        InitializeGlobalManagerSlots();
-        RegisterTovraEngineAssembly();
-        RegisterTovraEngineUIAssembly();
-        static const char* const arguments[] = {""};
-        QorvaxInitializeRuntime("/tmp", "/tmp", 1, arguments);
-        auto* manager = static_cast<QorvaxManager*>(
-            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        manager->m_AssemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll"};
-        manager->AwakeAfterLoad(0);
-        GetCoreScriptingClasses();
-        auto cacheOf = [](qorvax::Class* klass) { return AcquireQorvaxScriptCache(scripting_detail::Engine(klass)); };
-        return MaskingCaches{cacheOf(qorvax::ClassOf<ui::Mask>()), cacheOf(qorvax::ClassOf<ui::RectMask2D>()),
-                             cacheOf(qorvax::ClassOf<ui::RawImage>())};
-    }();
+    static const MaskingCaches caches{UIScriptCacheOf<ui::Mask>(),
+                                      UIScriptCacheOf<ui::RectMask2D>(),
+                                      UIScriptCacheOf<ui::RawImage>()};
     return caches;
 }
 
