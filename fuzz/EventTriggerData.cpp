@@ -5,18 +5,10 @@
 #include <cstdlib>
 
 #include "Managed/TovraEngine.UI/EventSystem/EventTrigger.h"
-#include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
-#include "Managed/TovraEngine/TovraEngineAssembly.h"
-#include "Runtime/Objects/GameManager.h"
-#include "Runtime/Qorvax/CoreScriptingClasses.h"
-#include "Runtime/Qorvax/QorvaxManager.h"
-#include "Runtime/Qorvax/QorvaxRuntime.h"
-#include "Runtime/Qorvax/QorvaxScriptCache.h"
 #include "Runtime/Qorvax/ScriptSerialization.h"
-#include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
-#include "fuzz/FuzzObjectModel.h"
+#include "fuzz/UIRuntimeFuzzSupport.h"
 
 namespace
 {
@@ -24,20 +16,7 @@ namespace ui = TovraEngine::UI;
 
 QorvaxScriptCache* StartTriggerRuntimeOnce()
 {
-    static QorvaxScriptCache* cache = [] {
-        StartObjectModelOnce();
-        InitializeGlobalManagerSlots();
-        RegisterTovraEngineAssembly();
-        RegisterTovraEngineUIAssembly();
-        static const char* const arguments[] = {""};
-        QorvaxInitializeRuntime("/tmp", "/tmp", 1, arguments);
-        auto* manager = static_cast<QorvaxManager*>(
-            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        manager->m_AssemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll"};
-        manager->AwakeAfterLoad(0);
-        GetCoreScriptingClasses();
-        return AcquireQorvaxScriptCache(scripting_detail::Engine(qorvax::ClassOf<ui::EventTrigger>()));
-    }();
+    static QorvaxScriptCache* cache = UIScriptCacheOf<ui::EventTrigger>();
     return cache;
 }
 

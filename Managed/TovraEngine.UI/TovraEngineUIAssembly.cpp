@@ -12,7 +12,13 @@
 #include "Managed/TovraEngine.UI/EventSystem/RaycasterRegistry.h"
 #include "Managed/TovraEngine.UI/Graphics/CanvasRebuildRegistry.h"
 #include "Managed/TovraEngine.UI/Graphics/Graphic.h"
+#include "Managed/TovraEngine.UI/Graphics/Mask.h"
+#include "Managed/TovraEngine.UI/Graphics/MaskUtility.h"
+#include "Managed/TovraEngine.UI/Graphics/MiscObjectUtil.h"
+#include "Managed/TovraEngine.UI/Graphics/RawImage.h"
 #include "Managed/TovraEngine.UI/Graphics/RectClipperRegistry.h"
+#include "Managed/TovraEngine.UI/Graphics/RectMask2D.h"
+#include "Managed/TovraEngine.UI/Graphics/StencilMaterialCache.h"
 #include "Managed/TovraEngine.UI/Graphics/Shadow.h"
 #include "Managed/TovraEngine.UI/Layout/LayoutComponents.h"
 #include "Managed/TovraEngine.UI/Layout/LayoutElement.h"
@@ -101,6 +107,19 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::Outline>();
     qorvax::ClassOf<ui::PositionAsUV1>();
     qorvax::ClassOf<ui::VertexEffectBase>();
+    qorvax::ClassOf<ui::IStencilMaskable>();
+    qorvax::ClassOf<ui::IRectClippable>();
+    qorvax::ClassOf<ui::MiscObjectUtil>();
+    qorvax::ClassOf<ui::StencilMaterialCache>();
+    qorvax::ClassOf<ui::StencilMaterialCache::MatEntry>();
+    qorvax::ClassOf<ui::MaskUtility>();
+    qorvax::ClassOf<ui::CullStateChangedEvent>();
+    qorvax::ClassOf<ui::MaskableGraphic>();
+    qorvax::ClassOf<ui::Mask>();
+    qorvax::ClassOf<ui::CanvasRectCalculator>();
+    qorvax::ClassOf<ui::ClipRectUtility>();
+    qorvax::ClassOf<ui::RectMask2D>();
+    qorvax::ClassOf<ui::RawImage>();
     qorvax::ClassOf<ui::ILayoutSizeSource>();
     qorvax::ClassOf<ui::ILayoutDriver>();
     qorvax::ClassOf<ui::ILayoutSelfDriver>();

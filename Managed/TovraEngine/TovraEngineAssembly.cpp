@@ -52,6 +52,7 @@
 #include "Managed/TovraEngine/Time.h"
 #include "Managed/TovraEngine/TovraException.h"
 #include "Managed/TovraEngine/TrackedReference.h"
+#include "Managed/TovraEngine/StencilEnums.h"
 #include "Managed/TovraEngine/Transform.h"
 #include "Managed/TovraEngine/UIVertex.h"
 #include "Managed/TovraEngine/UnhandledExceptionHandler.h"
@@ -65,6 +66,9 @@ namespace
 void DeclareTovraEngineClasses()
 {
     qorvax::ClassOf<TovraEngine::HideFlags>();
+    qorvax::ClassOf<TovraEngine::StencilOp>();
+    qorvax::ClassOf<TovraEngine::CompareFunction>();
+    qorvax::ClassOf<TovraEngine::ColorWriteMask>();
     qorvax::ClassOf<TovraEngine::PrimitiveType>();
     qorvax::ClassOf<TovraEngine::SendMessageOptions>();
     qorvax::ClassOf<TovraEngine::Object>();

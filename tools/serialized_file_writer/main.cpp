@@ -42,6 +42,7 @@
 #include "tools/serialized_file_writer/SampleLegacyAnimation.h"
 #include "tools/serialized_file_writer/SampleParticles.h"
 #include "tools/serialized_file_writer/SampleProcedural.h"
+#include "tools/serialized_file_writer/SampleTextures.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -168,49 +169,6 @@ bool ParseTexture(const std::string& text, TextureKind kind, TextureRequest& req
     }
     return request.width > 0 && request.height > 0 && request.depth > 0 && request.width <= 4096 &&
            request.height <= 4096 && request.depth <= 256;
-}
-
-// An ETC2 block in individual mode with both halves of one colour and every texel at index 0
-// (modifier +2): colour channel c of block b decodes to 17 * ((b * 3 + c * 5) % 14) + 2.
-void EtcBlock(int block, UInt8* out)
-{
-    int nibble[3];
-    for (int c = 0; c < 3; ++c)
-        nibble[c] = (block * 3 + c * 5) % 14;
-    out[0] = UInt8(nibble[0] << 4 | nibble[0]);
-    out[1] = UInt8(nibble[1] << 4 | nibble[1]);
-    out[2] = UInt8(nibble[2] << 4 | nibble[2]);
-    for (int i = 3; i < 8; ++i)
-        out[i] = 0;
-}
-
-// Texel (x, y) of image i reads (x * 16 + 8, y * 16 + 8, 128 + 20 * i, 255), in every level.
-void FillTexture(Texture2D& texture)
-{
-    const SharedTextureData& block = *texture.GetTextureData();
-    for (int image = 0; image < block.GetImageCount(); ++image)
-        for (int level = 0; level < block.GetMipCount(); ++level)
-        {
-            const int width = std::max(block.GetWidth() >> level, 1);
-            const int height = std::max(block.GetHeight() >> level, 1);
-            UInt8* data = texture.GetWriteImageData(image) +
-                          ComputeMipChainSize(block.GetWidth(), block.GetHeight(), block.GetFormat(), level);
-            if (block.GetFormat() == kTexFormatETC2_RGB)
-            {
-                const int blocks = ((width + 3) / 4) * ((height + 3) / 4);
-                for (int b = 0; b < blocks; ++b)
-                    EtcBlock(b, data + b * 8);
-                continue;
-            }
-            const int pixelBytes = GetBytesFromTextureFormat(block.GetFormat());
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                {
-                    UInt8* p = data + (size_t(y) * width + x) * pixelBytes;
-                    const UInt8 texel[4] = {UInt8(x * 16 + 8), UInt8(y * 16 + 8), UInt8(128 + 20 * image), 255};
-                    std::memcpy(p, texel, size_t(pixelBytes));
-                }
-        }
 }
 
 // Texel (x, y, z) of every level reads (x * 16 + 8, y * 16 + 8, z * 16 + 8, 255).
@@ -519,7 +477,7 @@ int main(int argc, char** argv)
         texture.SetName(request.name.c_str());
         if (!texture.InitTexture(request.width, request.height, request.format, request.mips ? 1 : 0, 1, -1, nullptr))
             return Usage();
-        FillTexture(texture);
+        sample_textures::FillTexture(texture);
         if (request.stream)
             StreamPixels(texture, resource, resourcePath);
         if (request.kind == kCubeTexture)

@@ -1,72 +1,21 @@
 // Graphics drawn by an overlay canvas on the OpenGL ES device over Mesa, frame by frame through the
 // player loop: each quad shows its vertex colour through the default canvas material, a group's
 // alpha blends it over the clear colour, an outline's copies lie at its distance with its alpha.
-#include <cmath>
-#include <memory>
-
 #include "Managed/TovraEngine.UI/Graphics/CanvasRebuildRegistry.h"
 #include "Managed/TovraEngine.UI/Graphics/Shadow.h"
 #include "Managed/TovraEngine.UI/Tests/GraphicProbes.h"
-#include "Managed/TovraEngine.UI/Tests/UITestWorld.h"
-#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
-#include "Runtime/Image/ImageReference.h"
-#include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Materials/PassRenderContext.h"
-#include "Runtime/Objects/GameManager.h"
-#include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
-#include "Runtime/UI/Canvas.h"
+#include "Managed/TovraEngine.UI/Tests/MesaCanvasWorld.h"
 #include "Runtime/UI/CanvasGroup.h"
-#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/UI/CanvasRenderer.h"
-#include "tools/serialized_file_writer/CanvasShaders.h"
 
 namespace
 {
 namespace te = TovraEngine;
 namespace ui = TovraEngine::UI;
 
-class OverlayCanvasOnMesa : public ui_tests::UITestWorld, public MesaDeviceFixture
+class OverlayCanvasOnMesa : public ui_tests::MesaCanvasWorld
 {
 protected:
-    void SetUp() override
-    {
-        UITestWorld::SetUp();
-        SKIP_WITHOUT_MESA_DEVICE(StartMesaFrame(ColorRGBAf(0, 0, 0, 1)));
-        InitBuiltinShaderParamNames();
-        if (GetPassRenderContext() == nullptr)
-        {
-            InitPassRenderContext();
-            m_OwnsContext = true;
-        }
-        // Graphics draw the built-in white texture.
-        InitializeBuiltinTextures();
-        // The default canvas material finds "UI/Default" through the shader name map.
-        m_Shader = LoadGlslPassShader(canvas_shaders::CanvasDefaultShader());
-        ASSERT_NE(m_Shader, nullptr);
-        m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
-        m_Mapper = static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Mapper->AddShader(m_Shader, "UI/Default");
-        SetGlobalManagerSlot(kScriptMapper, m_Mapper);
-
-        m_Root = &NewUIObject("Canvas");
-        auto& canvas = static_cast<UI::Canvas&>(AddEngineComponent(*m_Root, UI::Canvas::kClassID));
-        canvas.SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
-    }
-    void TearDown() override
-    {
-        UITestWorld::TearDown();
-        if (m_Mesa == nullptr) return;
-        SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
-        Object::DeleteObjectNow(m_Mapper);
-        Object::DeleteObjectNow(m_Shader);
-        CleanupBuiltinTextures();
-        if (m_OwnsContext) CleanupPassRenderContext();
-        m_Mesa.reset();
-        SetGfxDevice(nullptr);
-    }
-
     // A w x h graphic with its lower-left corner at screen point (x, y).
     ui_tests::QuadGraphic* Place(const char* name, float x, float y, float w, float h, te::Color colour)
     {
@@ -82,30 +31,14 @@ protected:
         graphic->set_color(colour);
         return graphic;
     }
-    // One player-loop frame drawn over the clear colour.
-    void DrawnFrame()
-    {
-        GfxDevice& device = *m_Mesa->device;
-        if (!device.IsInsideFrame()) device.BeginFrame();
-        device.SetViewport(RectT<int>(0, 0, kMainSurfaceWidth, kMainSurfaceHeight));
-        device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-        Frame(1.0 / 30);
-    }
+    void DrawnFrame() { MesaCanvasWorld::DrawnFrame(ColorRGBAf(0, 0, 0, 1)); }
     void ExpectPixel(int x, int y, double r, double g, double b, const char* what)
     {
-        uint8_t bytes[4] = {};
-        ImageReference pixel(1, 1, 4, kTexFormatRGBA32, bytes);
-        ASSERT_TRUE(m_Mesa->device->ReadbackImage(pixel, x, y, 1, 1, 0, 0));
-        EXPECT_NEAR(bytes[0], r * 255.0, 2) << what << " at " << x << "," << y;
-        EXPECT_NEAR(bytes[1], g * 255.0, 2) << what << " at " << x << "," << y;
-        EXPECT_NEAR(bytes[2], b * 255.0, 2) << what << " at " << x << "," << y;
+        const std::array<int, 3> got = PixelAt(x, y);
+        EXPECT_NEAR(got[0], r * 255.0, 2) << what << " at " << x << "," << y;
+        EXPECT_NEAR(got[1], g * 255.0, 2) << what << " at " << x << "," << y;
+        EXPECT_NEAR(got[2], b * 255.0, 2) << what << " at " << x << "," << y;
     }
-
-    Tovra::GameObject* m_Root = nullptr;
-    Shader* m_Shader = nullptr;
-    ScriptMapper* m_Mapper = nullptr;
-    Object* m_SavedMapper = nullptr;
-    bool m_OwnsContext = false;
 };
 
 TEST_F(OverlayCanvasOnMesa, GraphicsShowTheirColoursFadesAndOutlinesAndOnlyAChangedOneIsRebuilt)
