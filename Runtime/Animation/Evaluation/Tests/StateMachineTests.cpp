@@ -16,8 +16,6 @@ enum : uint32_t
     kAnyC = 104,
     kBToD = 105,
     kTrigger = 106,
-    kSpeed = 107,
-    kCount = 108,
 };
 
 enum : uint32_t
