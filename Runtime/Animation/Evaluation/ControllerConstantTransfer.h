@@ -149,18 +149,6 @@ template <> struct ArraySerializeType<NeighbourListArrayView> : std::true_type
     typedef NeighbourListView Element;
 };
 
-struct float2View
-{
-    float2& value;
-    static const char* GetTypeString() { return "float2"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(value.x, "x");
-        transfer.Transfer(value.y, "y");
-    }
-};
-
 struct BlendTree2dDataView
 {
     BlendTree2dData& data;
@@ -387,18 +375,21 @@ const char* TransferControllerConstant(TransferFunction& transfer, pravik::memor
     ArenaTransferState state{arena};
     ControllerConstantView view{*constant, &state};
     transfer.Transfer(view, "m_Controller");
-    if (!TransferFunction::IsReading())
+    if constexpr (!TransferFunction::IsReading())
         return nullptr;
-    const char* error = state.error;
-    if (error == nullptr && transfer.GetCursor().IsOutOfRange())
-        error = "its data ends early";
-    if (error == nullptr)
-        error = FindControllerConstantError(*constant);
-    if (error != nullptr)
+    else
     {
-        ErrorString(FormatString("The controller's constant could not be read: %s", error));
-        arena.ReleaseAll();
-        constant = nullptr;
+        const char* error = state.error;
+        if (error == nullptr && transfer.GetCursor().IsOutOfRange())
+            error = "its data ends early";
+        if (error == nullptr)
+            error = FindControllerConstantError(*constant);
+        if (error != nullptr)
+        {
+            ErrorString(FormatString("The controller's constant could not be read: %s", error));
+            arena.ReleaseAll();
+            constant = nullptr;
+        }
+        return error;
     }
-    return error;
 }

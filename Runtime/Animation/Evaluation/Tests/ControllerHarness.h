@@ -15,8 +15,13 @@ class ControllerHarness
 public:
     // Clip i of the controller lasts clipLengths[i] seconds.
     ControllerHarness(const ControllerDesc& desc, const std::vector<float>& clipLengths)
+        : ControllerHarness(static_cast<ControllerConstant*>(nullptr), clipLengths)
     {
-        constant = BuildController(desc, arena);
+        Start(BuildController(desc, arena));
+    }
+    // A constant that lives elsewhere, for as long as the harness.
+    ControllerHarness(ControllerConstant* existing, const std::vector<float>& clipLengths)
+    {
         for (size_t i = 0; i < clipLengths.size(); ++i)
         {
             m_ClipConstants.emplace_back(new ClipMuscleConstant);
@@ -26,6 +31,19 @@ public:
             m_Clips.push_back(clipHandles[i]);
             playables.SetClipLength(clipHandles[i], clipLengths[i]);
         }
+        if (existing != nullptr)
+            Start(existing);
+    }
+    ~ControllerHarness()
+    {
+        DestroyControllerEvaluationInput(input, allocator);
+        DestroyControllerMemory(memory, allocator);
+        DestroyControllerWorkspace(workspace, allocator);
+    }
+
+    void Start(ControllerConstant* built)
+    {
+        constant = built;
         memory = CreateControllerMemory(*constant, allocator);
         workspace = CreateControllerWorkspace(*constant, allocator);
         input = CreateControllerEvaluationInput(*constant, allocator);
@@ -37,12 +55,6 @@ public:
             workspace->m_StateMachineOutput[u]->m_MotionSetMixers = m_Mixers[u].data();
         }
         playables.calls.clear();
-    }
-    ~ControllerHarness()
-    {
-        DestroyControllerEvaluationInput(input, allocator);
-        DestroyControllerMemory(memory, allocator);
-        DestroyControllerWorkspace(workspace, allocator);
     }
 
     bool Step(float deltaTime, float speed = 1.0f)
