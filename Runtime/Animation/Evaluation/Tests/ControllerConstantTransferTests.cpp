@@ -187,7 +187,9 @@ TEST(ControllerConstantTransfer, DamagedRecordsAreRefusedWithAnError)
         const char* error = ReadConstant(bytes, arena, read);
         ASSERT_NE(error, nullptr);
         if (std::strncmp(c.what, "a blend tree", 12) != 0)
+        {
             EXPECT_STREQ(error, c.what);
+        }
         EXPECT_EQ(read, nullptr);
         EXPECT_EQ(log.Count("The controller's constant could not be read"), 1);
     }

@@ -70,7 +70,9 @@ TEST(StateMachineTransitionTest, ExitTimesFireInTheWindowThatCrossesThemInAnyLoo
         const TransitionTestResult result = EvaluateTransitionTest(transition, {c.start, c.end}, nullptr, values);
         EXPECT_EQ(result.m_Result, c.fires);
         if (c.fires)
+        {
             EXPECT_NEAR(result.m_Overshoot, c.overshoot, 1e-5f);
+        }
     }
     TransitionConstant never{};
     EXPECT_FALSE(EvaluateTransitionTest(never, {0.0f, 10.0f}, nullptr, values).m_Result);
